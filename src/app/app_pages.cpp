@@ -19,7 +19,9 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "offline/offline_pending_counts.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/auth/view/forgot_password_screen.h"
 #include "presentation/features/auth/view/login_screen_mobile.h"
+#include "presentation/features/auth/view/reset_password_screen.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/clients/view/clients_view_factory.h"
 #include "presentation/features/dashboard/view/dashboard_screen.h"
@@ -106,6 +108,13 @@ void registerAppPages(AppContext& context) {
         pending.peek = [] { return PendingOrderRouteStore::peek().value_or(QString()); };
         pending.take = [] { return PendingOrderRouteStore::take().value_or(QString()); };
         return new LoginScreenMobile(*controller, pending);
+    });
+    // Password reset through the company portal; the router hands over the link's token trimmed.
+    RoutePages::setFactory(QStringLiteral("esqueci-senha"),
+                           [](const RouteMatch&) -> QWidget* { return new ForgotPasswordScreen; });
+    RoutePages::setFactory(QStringLiteral("redefinir-senha"), [](const RouteMatch& match) -> QWidget* {
+        return new ResetPasswordScreen(
+            match.queryValue(QStringLiteral("token")).value_or(QString()).trimmed());
     });
     // The offline mode, behind the offline password (the route's redirect sees to that).
     RoutePages::setFactory(QStringLiteral("offline"), [](const RouteMatch&) -> QWidget* {

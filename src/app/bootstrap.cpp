@@ -4,6 +4,7 @@
 
 #include "app/app_context.h"
 #include "app/ponto_auto_import_wiring.h"
+#include "app/update_wiring.h"
 #include "core/app_mode.h"
 #include "core/async/spawn.h"
 #include "core/config/home_screen_preferences.h"
@@ -68,6 +69,8 @@ QCoro::Task<StartedApp> startupBody() {
     context.connectDataSourceCallbacks();
     // The root view's session listener starts and stops the background punch import.
     registerPontoAutoImport(context);
+    // The self-updater's check, question and exit step.
+    registerUpdater(context);
     // Pictures from the server come through the data source, which adds the session only for
     // the server's own address.
     NetworkImageLoader::set([&context](QString address) {

@@ -1,6 +1,7 @@
 #include "app/bootstrap.h"
 #include "app/device_position_wiring.h"
 #include "app/setting_write_notice.h"
+#include "app/update_wiring.h"
 #include "core/async/spawn.h"
 #include "core/config/local_app_config_store.h"
 #include "core/ui/dialog_stacking.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     };
     QTimer::singleShot(0, &app, [&] { vk::spawn(start()); });
     const int code = app.exec();
+    vk::finishUpdaterExitStep(started.window.get());
     vk::DevicePosition::setInstance(nullptr);
     vk::LocalAppConfigStore::waitForPendingWrites();
     return code;

@@ -33,6 +33,16 @@ QString& lastConfirmText() {
     return text;
 }
 
+QString& lastTimeHelpText() {
+    static QString text;
+    return text;
+}
+
+QString& lastTimeConfirmText() {
+    static QString text;
+    return text;
+}
+
 TimePickerAnswer& timeAnswerForTests() {
     static TimePickerAnswer answer;
     return answer;
@@ -117,16 +127,28 @@ void setTimePickerAnswerForTests(TimePickerAnswer answer) {
     date_picker_detail::timeAnswerForTests() = std::move(answer);
 }
 
-QCoro::Task<std::optional<QTime>> pickTime(QWidget* context, QTime initial) {
+QCoro::Task<std::optional<QTime>> pickTime(QWidget* context, QTime initial, QString helpText,
+                                           QString cancelText, QString confirmText) {
+    date_picker_detail::lastTimeHelpText() = helpText;
+    date_picker_detail::lastTimeConfirmText() = confirmText;
     if (const TimePickerAnswer& answer = date_picker_detail::timeAnswerForTests()) co_return answer(initial);
-    QPointer<QDialog> dialog = date_picker_detail::pickerDialog(context, QStringLiteral("timePickerDialog"),
-                                                                QStringLiteral("Selecionar horário"));
+    QPointer<QDialog> dialog = date_picker_detail::pickerDialog(
+        context, QStringLiteral("timePickerDialog"),
+        helpText.isEmpty() ? QStringLiteral("Selecionar horário") : helpText);
     auto* edit = new QTimeEdit(dialog);
     edit->setObjectName(QStringLiteral("timePickerEdit"));
     edit->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     edit->setDisplayFormat(QStringLiteral("HH:mm"));
     edit->setTime(initial.isValid() ? initial : QTime(0, 0));
-    date_picker_detail::addPickerBody(dialog, edit);
+    QWidget* body = edit;
+    if (!helpText.isEmpty()) {
+        body = new QWidget(dialog);
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(date_picker_detail::boldLabel(helpText, QStringLiteral("timePickerHelp"), dialog));
+        column->addWidget(edit);
+    }
+    date_picker_detail::addPickerBody(dialog, body, cancelText, confirmText);
     const bool accepted = co_await date_picker_detail::openUntilAnswered(dialog.data());
     std::optional<QTime> picked;
     if (accepted && dialog) {
@@ -135,6 +157,14 @@ QCoro::Task<std::optional<QTime>> pickTime(QWidget* context, QTime initial) {
     }
     if (dialog) dialog->deleteLater();
     co_return picked;
+}
+
+QString lastTimePickerHelpText() {
+    return date_picker_detail::lastTimeHelpText();
+}
+
+QString lastTimePickerConfirmText() {
+    return date_picker_detail::lastTimeConfirmText();
 }
 
 void setDatePickerAnswerForTests(DatePickerAnswer answer) {

@@ -32,8 +32,11 @@ QString lastDatePickerHelpText();
 QString lastDatePickerConfirmText();
 
 // The one time picker: hours and minutes (24 h, as in Brazil) opening on `initial`. None when
-// cancelled.
-QCoro::Task<std::optional<QTime>> pickTime(QWidget* context, QTime initial);
+// cancelled. A help text, when given, heads it and titles its window ("Selecione hora inicial");
+// the buttons say "Cancelar" and "OK" unless told otherwise ("Avançar", "Aplicar").
+QCoro::Task<std::optional<QTime>> pickTime(QWidget* context, QTime initial, QString helpText = {},
+                                           QString cancelText = QStringLiteral("Cancelar"),
+                                           QString confirmText = QStringLiteral("OK"));
 
 // The texts of the range picker: the help text heads it and titles its window.
 struct DateRangePickerTexts {
@@ -56,5 +59,8 @@ DateRangePickerTexts lastDateRangePickerTexts();
 
 using TimePickerAnswer = std::function<std::optional<QTime>(QTime initial)>;
 void setTimePickerAnswerForTests(TimePickerAnswer answer);
+// The help text and the confirm button's text of the latest pickTime call.
+QString lastTimePickerHelpText();
+QString lastTimePickerConfirmText();
 
 }  // namespace vk

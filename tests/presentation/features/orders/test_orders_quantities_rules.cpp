@@ -69,6 +69,118 @@ class OrdersQuantitiesRulesTest : public QObject {
                  std::optional<QString>(QStringLiteral("joao")));
         QCOMPARE(oq::userFilter(false, QStringLiteral("joao")), std::optional<QString>());
     }
+    void quickPeriods_data() {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        const int today = int(oq::QuickPeriod::today);
+        const int week = int(oq::QuickPeriod::week);
+        const int month = int(oq::QuickPeriod::month);
+        // 12 January 2026 is a Monday, 18 January the Sunday after it.
+        QTest::newRow("today") << QDate(2026, 1, 15) << today << QDate(2026, 1, 15) << QDate(2026, 1, 15);
+        QTest::newRow("week on a Monday")
+            << QDate(2026, 1, 12) << week << QDate(2026, 1, 12) << QDate(2026, 1, 18);
+        QTest::newRow("week on a Sunday")
+            << QDate(2026, 1, 18) << week << QDate(2026, 1, 12) << QDate(2026, 1, 18);
+        QTest::newRow("week over the new year")
+            << QDate(2025, 12, 31) << week << QDate(2025, 12, 29) << QDate(2026, 1, 4);
+        QTest::newRow("December") << QDate(2025, 12, 31) << month << QDate(2025, 12, 1)
+                                  << QDate(2025, 12, 31);
+        QTest::newRow("leap February")
+            << QDate(2024, 2, 29) << month << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+        QTest::newRow("February") << QDate(2025, 2, 10) << month << QDate(2025, 2, 1) << QDate(2025, 2, 28);
+    }
+    void quickPeriods() {
+        QFETCH(QDate, today);
+        QFETCH(int, period);
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        const QDateTime now(today, QTime(15, 42, 7));
+        const auto range = oq::quickPeriodRange(oq::QuickPeriod(period), now);
+        QCOMPARE(range.first, QDateTime(first, QTime(0, 0)));
+        QCOMPARE(range.second, QDateTime(last, QTime(23, 59, 59, 999)));
+        QCOMPARE(oq::matchingQuickPeriod(range.first, range.second, now),
+                 std::optional(oq::QuickPeriod(period)));
+    }
+
+    void pickedPeriods() {
+        // Whole minutes; an end before the start is swapped, not refused.
+        const auto range =
+            oq::pickedRange(QDate(2026, 1, 20), QTime(18, 30, 45), QDate(2026, 1, 10), QTime(23, 59, 59));
+        QCOMPARE(range.first, QDateTime(QDate(2026, 1, 10), QTime(23, 59)));
+        QCOMPARE(range.second, QDateTime(QDate(2026, 1, 20), QTime(18, 30)));
+        QCOMPARE(
+            oq::matchingQuickPeriod(range.first, range.second, QDateTime(QDate(2026, 1, 15), QTime(9, 0))),
+            std::optional<oq::QuickPeriod>());
+    }
+
+    void filteredAndSorted_data() {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("quantity, largest first")
+            << "" << int(oq::SortMode::byQuantityDesc)
+            << QStringList{"cobre", "Ferro", "Alumínio", "Cobre", "Ébano"};
+        QTest::newRow("quantity, smallest first")
+            << "" << int(oq::SortMode::byQuantityAsc)
+            << QStringList{"Ébano", "Cobre", "Alumínio", "Ferro", "cobre"};
+        // Case does not part names; accented initials come after the plain alphabet.
+        QTest::newRow("names A-Z") << "" << int(oq::SortMode::byNameAsc)
+                                   << QStringList{"Alumínio", "cobre", "Cobre", "Ferro", "Ébano"};
+        QTest::newRow("names Z-A") << "" << int(oq::SortMode::byNameDesc)
+                                   << QStringList{"Ébano", "Ferro", "cobre", "Cobre", "Alumínio"};
+        QTest::newRow("blank search") << "   " << int(oq::SortMode::byQuantityDesc)
+                                      << QStringList{"cobre", "Ferro", "Alumínio", "Cobre", "Ébano"};
+        QTest::newRow("search any case")
+            << " COB " << int(oq::SortMode::byNameAsc) << QStringList{"cobre", "Cobre"};
+        QTest::newRow("search without match")
+            << "prata" << int(oq::SortMode::byQuantityDesc) << QStringList{};
+    }
+    void filteredAndSorted() {
+        QFETCH(QString, search);
+        QFETCH(int, mode);
+        QFETCH(QStringList, names);
+        const QList<oq::MaterialQuantityRow> rows{
+            {"cobre", 50}, {"Ferro", 40}, {"Alumínio", 30}, {"Cobre", 20}, {"Ébano", 10}};
+        QStringList got;
+        for (const auto& r : oq::filteredRows(rows, search, oq::SortMode(mode))) got << r.material;
+        QCOMPARE(got, names);
+    }
+
+    void sortTexts() {
+        QCOMPARE(oq::toggledSort(oq::SortMode::byQuantityDesc), oq::SortMode::byNameAsc);
+        QCOMPARE(oq::toggledSort(oq::SortMode::byNameAsc), oq::SortMode::byQuantityDesc);
+        QCOMPARE(oq::toggledSort(oq::SortMode::byNameDesc), oq::SortMode::byQuantityDesc);
+        QCOMPARE(oq::toggledSort(oq::SortMode::byQuantityAsc), oq::SortMode::byQuantityDesc);
+        QCOMPARE(oq::sortToggleText(oq::SortMode::byQuantityDesc), QStringLiteral("Ordenar A-Z"));
+        QCOMPARE(oq::sortToggleText(oq::SortMode::byQuantityAsc), QStringLiteral("Ordenar A-Z"));
+        QCOMPARE(oq::sortToggleText(oq::SortMode::byNameDesc), QStringLiteral("Ordenar por quantidade"));
+        QCOMPARE(oq::sortLabel(oq::SortMode::byQuantityDesc), QStringLiteral("Classificar: Estoque maior"));
+        QCOMPARE(oq::sortLabel(oq::SortMode::byQuantityAsc), QStringLiteral("Classificar: Estoque menor"));
+        QCOMPARE(oq::sortLabel(oq::SortMode::byNameAsc), QStringLiteral("Classificar: Nome A-Z"));
+        QCOMPARE(oq::sortLabel(oq::SortMode::byNameDesc), QStringLiteral("Classificar: Nome Z-A"));
+        QCOMPARE(oq::sortEntryText(oq::SortMode::byNameDesc), QStringLiteral("Nome do material Z-A"));
+    }
+
+    void screenTexts() {
+        QCOMPARE(oq::screenTitle(oq::FilteredQuantityMode::purchase),
+                 QStringLiteral("Quantidade de compras por período"));
+        QCOMPARE(oq::screenTitle(oq::FilteredQuantityMode::sale),
+                 QStringLiteral("Quantidade de vendas por período"));
+        QCOMPARE(oq::periodText(QDateTime(QDate(2026, 1, 5), QTime(7, 3)),
+                                QDateTime(QDate(2026, 1, 11), QTime(23, 59, 59, 999))),
+                 QStringLiteral("05/01/2026 07:03 -> 11/01/2026 23:59"));
+        QCOMPARE(oq::weightText(oq::FilteredQuantityMode::purchase, 1234.5),
+                 QStringLiteral("Comprado: 1.234,50 kg"));
+        QCOMPARE(oq::weightText(oq::FilteredQuantityMode::sale, 0), QStringLiteral("Vendido: 0,00 kg"));
+        QCOMPARE(oq::matchedText(3, 5), QStringLiteral("Com itens de compra: 3  •  Materiais: 5"));
+        QCOMPARE(oq::valueTitle(oq::FilteredQuantityMode::sale), QStringLiteral("Valor total de vendas"));
+        QCOMPARE(oq::emptyListText(true, QStringLiteral("  prata ")),
+                 QStringLiteral("Nenhum material encontrado para \"prata\"."));
+        QCOMPARE(oq::emptyListText(false, QString()),
+                 QStringLiteral("Sem materiais comprados nesse período."));
+    }
 };
 
 VK_TEST_CLASS(OrdersQuantitiesRulesTest)

@@ -135,6 +135,32 @@ class DatePickerTest : public QObject {
         QCOMPARE(test::await(std::move(plain)), std::optional<QDate>());
     }
 
+    // The time picker worded by its caller: the help text heads it and titles its window, and the
+    // confirm button says what comes next.
+    void helpTextHeadsTheTime() {
+        using namespace test_date_picker_detail;
+        auto task = pickTime(m_window.get(), QTime(7, 45), QStringLiteral("Selecione hora inicial"),
+                             QStringLiteral("Cancelar"), QStringLiteral("Avançar"));
+        QDialog* dialog = openPicker(QStringLiteral("timePickerDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Selecione hora inicial"));
+        auto* help = dialog->findChild<QLabel*>(QStringLiteral("timePickerHelp"));
+        QVERIFY(help && help->isVisibleTo(dialog));
+        QCOMPARE(lastTimePickerHelpText(), QStringLiteral("Selecione hora inicial"));
+        QCOMPARE(lastTimePickerConfirmText(), QStringLiteral("Avançar"));
+        QVERIFY(!button(dialog, QStringLiteral("OK")));
+        QTest::mouseClick(button(dialog, QStringLiteral("Avançar")), Qt::LeftButton);
+        QCOMPARE(test::await(std::move(task)), std::optional<QTime>(QTime(7, 45)));
+
+        auto plain = pickTime(m_window.get(), QTime(8, 0));
+        dialog = openPicker(QStringLiteral("timePickerDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Selecionar horário"));
+        QVERIFY(!dialog->findChild<QLabel*>(QStringLiteral("timePickerHelp")));
+        QTest::mouseClick(button(dialog, QStringLiteral("Cancelar")), Qt::LeftButton);
+        QCOMPARE(test::await(std::move(plain)), std::optional<QTime>());
+    }
+
     // The range picker: two calendars under the help text, the last day never before the first,
     // the buttons as the caller words them.
     void aRangeIsPickedInOneWindow_data() { looks_data(); }

@@ -127,7 +127,10 @@ ClientMaterials materialRows(const QStringList& orders,
     ClientMaterials out;
     QHash<QString, qsizetype> index;
     for (const QString& number : orders) {
-        for (const JsonObject& item : itemsByOrder.value(number)) {
+        // Read in place: a copied list would be detached by the loop, copying every item.
+        const auto found = itemsByOrder.constFind(number);
+        if (found == itemsByOrder.constEnd()) continue;
+        for (const JsonObject& item : *found) {
             const QString name = d::firstNotEmpty(item, {"material", "name", "descricao", "description"});
             if (name.isEmpty()) continue;
             const double quantity = d::numberOf(item, {"quantity", "quantidade"});

@@ -1,5 +1,6 @@
 #include "presentation/features/orders/utils/orders_quantities_rules.h"
 
+#include "core/formatting/br_format.h"
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
 
@@ -102,6 +103,154 @@ std::pair<QDateTime, QDateTime> orderedRange(const QDateTime& start, const QDate
 std::optional<QString> userFilter(bool ownOrdersOnly, const std::optional<QString>& login) {
     if (!ownOrdersOnly) return std::nullopt;
     return login;
+}
+
+QList<MaterialQuantityRow> filteredRows(const QList<MaterialQuantityRow>& rows, const QString& search,
+                                        SortMode mode) {
+    const QString query = search.trimmed().toLower();
+    QList<MaterialQuantityRow> out;
+    if (query.isEmpty()) {
+        out = rows;
+    } else {
+        for (const MaterialQuantityRow& r : rows)
+            if (r.material.toLower().contains(query)) out.append(r);
+    }
+    switch (mode) {
+        case SortMode::byQuantityDesc:
+            std::stable_sort(out.begin(), out.end(),
+                             [](const auto& a, const auto& b) { return a.quantity > b.quantity; });
+            break;
+        case SortMode::byQuantityAsc:
+            std::stable_sort(out.begin(), out.end(),
+                             [](const auto& a, const auto& b) { return a.quantity < b.quantity; });
+            break;
+        case SortMode::byNameAsc:
+        case SortMode::byNameDesc: {
+            // Lower-cased once per row, not once per comparison.
+            QList<std::pair<QString, MaterialQuantityRow>> keyed;
+            keyed.reserve(out.size());
+            for (const MaterialQuantityRow& r : std::as_const(out)) keyed.append({r.material.toLower(), r});
+            const bool asc = mode == SortMode::byNameAsc;
+            std::stable_sort(keyed.begin(), keyed.end(), [asc](const auto& a, const auto& b) {
+                const int c = QString::compare(a.first, b.first, Qt::CaseSensitive);
+                return asc ? c < 0 : c > 0;
+            });
+            out.clear();
+            for (const auto& k : std::as_const(keyed)) out.append(k.second);
+            break;
+        }
+    }
+    return out;
+}
+
+std::pair<QDateTime, QDateTime> quickPeriodRange(QuickPeriod period, const QDateTime& now) {
+    const QDate today = now.date();
+    const auto first = [](const QDate& d) { return QDateTime(d, QTime(0, 0)); };
+    const auto last = [](const QDate& d) { return QDateTime(d, QTime(23, 59, 59, 999)); };
+    switch (period) {
+        case QuickPeriod::today:
+            return {first(today), last(today)};
+        case QuickPeriod::week: {
+            const QDate monday = today.addDays(-(today.dayOfWeek() - 1));
+            return {first(monday), last(monday.addDays(6))};
+        }
+        case QuickPeriod::month: {
+            const QDate start(today.year(), today.month(), 1);
+            return {first(start), last(start.addMonths(1).addDays(-1))};
+        }
+    }
+    return {first(today), last(today)};
+}
+
+std::optional<QuickPeriod> matchingQuickPeriod(const QDateTime& start, const QDateTime& end,
+                                               const QDateTime& now) {
+    for (QuickPeriod p : {QuickPeriod::today, QuickPeriod::week, QuickPeriod::month}) {
+        const auto range = quickPeriodRange(p, now);
+        // The list's periods end at the last millisecond, ours too; seconds are enough to match.
+        if (range.first == start && range.second.secsTo(end) == 0) return p;
+    }
+    return std::nullopt;
+}
+
+std::pair<QDateTime, QDateTime> pickedRange(const QDate& startDate, const QTime& startTime,
+                                            const QDate& endDate, const QTime& endTime) {
+    const QDateTime start(startDate, QTime(startTime.hour(), startTime.minute()));
+    const QDateTime end(endDate, QTime(endTime.hour(), endTime.minute()));
+    return orderedRange(start, end);
+}
+
+SortMode toggledSort(SortMode mode) {
+    return mode == SortMode::byQuantityDesc ? SortMode::byNameAsc : SortMode::byQuantityDesc;
+}
+
+QString sortToggleText(SortMode mode) {
+    return mode == SortMode::byNameAsc || mode == SortMode::byNameDesc
+               ? QStringLiteral("Ordenar por quantidade")
+               : QStringLiteral("Ordenar A-Z");
+}
+
+QString sortEntryText(SortMode mode) {
+    switch (mode) {
+        case SortMode::byQuantityDesc:
+            return QStringLiteral("Estoque maior");
+        case SortMode::byQuantityAsc:
+            return QStringLiteral("Estoque menor");
+        case SortMode::byNameAsc:
+            return QStringLiteral("Nome do material A-Z");
+        case SortMode::byNameDesc:
+            return QStringLiteral("Nome do material Z-A");
+    }
+    return {};
+}
+
+QString sortLabel(SortMode mode) {
+    switch (mode) {
+        case SortMode::byQuantityDesc:
+            return QStringLiteral("Classificar: Estoque maior");
+        case SortMode::byQuantityAsc:
+            return QStringLiteral("Classificar: Estoque menor");
+        case SortMode::byNameAsc:
+            return QStringLiteral("Classificar: Nome A-Z");
+        case SortMode::byNameDesc:
+            return QStringLiteral("Classificar: Nome Z-A");
+    }
+    return {};
+}
+
+QString screenTitle(FilteredQuantityMode mode) {
+    return mode == FilteredQuantityMode::sale ? QStringLiteral("Quantidade de vendas por período")
+                                              : QStringLiteral("Quantidade de compras por período");
+}
+
+QString periodText(const QDateTime& start, const QDateTime& end) {
+    const QString format = QStringLiteral("dd/MM/yyyy HH:mm");
+    return start.toString(format) + QStringLiteral(" -> ") + end.toString(format);
+}
+
+QString rowQuantityText(double kg) {
+    return fmt::number(kg, 2) + QStringLiteral(" kg");
+}
+
+QString weightText(FilteredQuantityMode mode, double kg) {
+    return (mode == FilteredQuantityMode::sale ? QStringLiteral("Vendido") : QStringLiteral("Comprado")) +
+           QStringLiteral(": ") + rowQuantityText(kg);
+}
+
+QString matchedText(qint64 matchedOrders, int materials) {
+    return QStringLiteral("Com itens de compra: ") + QString::number(matchedOrders) +
+           QStringLiteral("  •  Materiais: ") + QString::number(materials);
+}
+
+QString valueTitle(FilteredQuantityMode mode) {
+    return mode == FilteredQuantityMode::sale ? QStringLiteral("Valor total de vendas")
+                                              : QStringLiteral("Valor aplicado");
+}
+
+QString emptyListText(bool hasRows, const QString& search) {
+    if (hasRows)
+        return QStringLiteral("Nenhum material encontrado para \"") + search.trimmed() +
+               QStringLiteral("\".");
+    return QStringLiteral("Sem materiais comprados nesse período.");
 }
 
 }  // namespace vk::orders_quantities

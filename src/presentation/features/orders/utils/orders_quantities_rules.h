@@ -2,9 +2,11 @@
 
 #include "core/json/json_object.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QTime>
 
 #include <optional>
 #include <utility>
@@ -45,6 +47,55 @@ QuantitiesSummary parseQuantities(const JsonObject& quantities, const JsonObject
 std::pair<QDateTime, QDateTime> orderedRange(const QDateTime& start, const QDateTime& end);
 // The login sent as the user filter: only for a user limited to his own orders.
 std::optional<QString> userFilter(bool ownOrdersOnly, const std::optional<QString>& login);
+
+// The list's orders, in the order the menus offer them.
+enum class SortMode { byQuantityDesc, byQuantityAsc, byNameAsc, byNameDesc };
+enum class QuickPeriod { today, week, month };
+enum class QuantityQuickAction {
+    selecionarPeriodo,
+    alternarOrdenacao,
+    periodoHoje,
+    periodoSemana,
+    periodoMes
+};
+
+// The rows whose name holds the search (trimmed, any case; all rows for a blank search), sorted
+// by the mode. Names compare lower-cased by character code, so accented initials come after "z".
+QList<MaterialQuantityRow> filteredRows(const QList<MaterialQuantityRow>& rows, const QString& search,
+                                        SortMode mode);
+
+// Today, this week (Monday to Sunday) or this month, from the first to the last instant.
+std::pair<QDateTime, QDateTime> quickPeriodRange(QuickPeriod period, const QDateTime& now);
+// The quick period whose range the period is, if any.
+std::optional<QuickPeriod> matchingQuickPeriod(const QDateTime& start, const QDateTime& end,
+                                               const QDateTime& now);
+// The four picked steps as a period: whole minutes, swapped when the end comes first.
+std::pair<QDateTime, QDateTime> pickedRange(const QDate& startDate, const QTime& startTime,
+                                            const QDate& endDate, const QTime& endTime);
+
+// The narrow menu's sort toggle: quantity (either way) goes to names A-Z, names to quantity.
+SortMode toggledSort(SortMode mode);
+// "Ordenar A-Z" while sorted by quantity, "Ordenar por quantidade" while sorted by name.
+QString sortToggleText(SortMode mode);
+// "Classificar: Estoque maior" ...
+QString sortLabel(SortMode mode);
+// The sort menu's entry for a mode: "Estoque maior", ..., "Nome do material Z-A".
+QString sortEntryText(SortMode mode);
+
+// "Quantidade de compras por período" / "Quantidade de vendas por período".
+QString screenTitle(FilteredQuantityMode mode);
+// "dd/MM/yyyy HH:mm -> dd/MM/yyyy HH:mm".
+QString periodText(const QDateTime& start, const QDateTime& end);
+// "Comprado: 1.234,50 kg" / "Vendido: ...".
+QString weightText(FilteredQuantityMode mode, double kg);
+// "1.234,50 kg".
+QString rowQuantityText(double kg);
+// "Com itens de compra: 3  •  Materiais: 5".
+QString matchedText(qint64 matchedOrders, int materials);
+// "Valor aplicado" / "Valor total de vendas".
+QString valueTitle(FilteredQuantityMode mode);
+// What the list says with nothing to show: the search that hid every row, else the empty period.
+QString emptyListText(bool hasRows, const QString& search);
 
 }  // namespace orders_quantities
 

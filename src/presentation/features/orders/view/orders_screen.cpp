@@ -676,6 +676,7 @@ void OrdersScreen::rebuild() {
                                       fmt::date(state.endDateRange->date())
                                 : QStringLiteral("Período"));
     m_countBar->setValues(shownCount(), periodLabel());
+    updateCountBarLongPress();
     std::vector<OrderSummary> rows(m_visible.begin(), m_visible.end());
     const int scroll = m_list->verticalScrollBar()->value();
     m_model->setRecords(std::move(rows));

@@ -6,11 +6,13 @@
 #include "domain/entities/order_summary.h"
 #include "domain/entities/user_account.h"
 #include "presentation/features/orders/state/orders_state.h"
+#include "presentation/features/orders/utils/orders_quantities_rules.h"
 #include "services/fiscal_export/fiscal_termos_export_service.h"
 #include "services/fiscal_export/marked_orders_pdf.h"
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -21,6 +23,7 @@
 #include <qcoro/qcorotask.h>
 
 class QAbstractButton;
+class QDialog;
 class QButtonGroup;
 class QLabel;
 class QBoxLayout;
@@ -40,16 +43,33 @@ class TabIndexedStackBody;
 class TabResetOnActivateMixin;
 struct CupomRequest;
 
-// The count of the filtered orders and the period they cover ("Pedidos: 12 · Hoje").
+// The count of the filtered orders and the period they cover ("Pedidos: 12 · Hoje"). Held down
+// (or right-clicked) it runs its long-press action, when it has one.
 class FilteredCountBar : public QWidget {
     Q_OBJECT
   public:
+    static constexpr int kLongPressMs = 500;
+
     explicit FilteredCountBar(QWidget* parent = nullptr);
+    ~FilteredCountBar() override;
     void setValues(qint64 count, const QString& periodLabel);
     QString text() const;
+    void setLongPressAction(std::function<void()> action);
+    bool hasLongPressAction() const { return static_cast<bool>(m_longPressAction); }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    void cancelLongPress();
+
     QLabel* m_label = nullptr;
+    std::function<void()> m_longPressAction;
+    Clock::TimerId m_pressTimer = 0;
+    QPoint m_pressPos;
 };
 
 // The yard's order list ("/sales/orders"): today's orders at start, narrowed by period, kind and
@@ -124,6 +144,12 @@ class OrdersScreen : public QWidget {
     // Opens an export's folder or zip in the desktop's file manager.
     void openExportPath(const QString& path);
 
+    // The long press on the order count: purchases or sales in a sheet, then the material
+    // quantities of the list's period as a page of their own.
+    void onFilteredCountLongPress();
+    void openFilteredQuantities(orders_quantities::FilteredQuantityMode mode);
+    QDialog* quantitiesPage() const;
+
     // The custom period question; true when the range was set.
     QCoro::Task<bool> pickDateRange();
     QCoro::Task<bool> applyCustomRange(QDateTime start, QDateTime end);
@@ -142,6 +168,7 @@ class OrdersScreen : public QWidget {
     QWidget* buildClientGainsTab();
     QWidget* buildClientFidelizacaoTab();
     void rebuild();
+    void updateCountBarLongPress();
     void applyStyle();
     void onSearchChanged(const QString& text);
     void onScroll(int value);
@@ -220,6 +247,7 @@ class OrdersScreen : public QWidget {
     bool m_narrow = false;
     int m_styledDark = -1;
     QPoint m_lastPress;
+    QPointer<QDialog> m_quantitiesPage;
 };
 
 }  // namespace vk

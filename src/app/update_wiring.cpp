@@ -1,0 +1,69 @@
+#include "app/update_wiring.h"
+
+#include "app/app_context.h"
+#include "core/async/spawn.h"
+#include "core/config/local_app_config_store.h"
+#include "domain/entities/app_update_check_result.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/widgets/update_apply_pending_dialog.h"
+#include "services/update/update_hooks.h"
+#include "services/update/update_manager.h"
+#include "utils/preference_store.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QWidget>
+
+namespace vk {
+
+namespace update_wiring_detail {
+
+QCoro::Task<std::optional<AppUpdateCheckResult>> askServer(QString version) {
+    SalesLocalDataSource source;
+    co_return co_await source.checkForAppUpdate(std::move(version));
+}
+
+QCoro::Task<void> runExitStep() {
+    co_await UpdateManager::instance().handleAppExit();
+}
+
+// The launch, the 20-second wait for the updater's word and the pauses around them.
+constexpr qint64 kExitStepLimitMs = 30000;
+
+}  // namespace update_wiring_detail
+
+void registerUpdater(AppContext&) {
+    UpdateManager& updates = UpdateManager::instance();
+    UpdateManager::Services services;
+    services.checkForAppUpdate = &update_wiring_detail::askServer;
+    services.askApplyPending = [](QString title, QString body) {
+        return showApplyPendingUpdateDialog(QApplication::activeWindow(), std::move(title), std::move(body));
+    };
+    services.endProcess = [](int code) {
+        // The configuration writes are atomic; let the started ones reach the disk first.
+        LocalAppConfigStore::waitForPendingWrites();
+        PreferenceStore::waitForPendingWrites();
+        QCoreApplication::exit(code);
+    };
+    updates.setServices(std::move(services));
+    UpdateHooks::setInitialize([] { UpdateManager::instance().initialize(); });
+    UpdateHooks::setBackgroundCheck([] {
+        UpdateManager& manager = UpdateManager::instance();
+        spawn(manager.checkNow(UpdateCheckOrigin::background));
+    });
+    UpdateHooks::setExitStep(&update_wiring_detail::runExitStep);
+}
+
+void finishUpdaterExitStep(QWidget* window) {
+    UpdateManager& updates = UpdateManager::instance();
+    if (!updates.exitStepRunning()) return;
+    if (window) window->hide();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QEventLoop loop;
+    while (updates.exitStepRunning() && elapsed.elapsed() < update_wiring_detail::kExitStepLimitMs)
+        loop.processEvents(QEventLoop::WaitForMoreEvents, 100);
+}
+
+}  // namespace vk

@@ -1,0 +1,122 @@
+// The external updater: started by the program with the staged package, it announces itself in
+// its log, waits for the program to end, copies the staged files over the program folder,
+// records the installed version and starts the program again.
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+const QString kLogName = QStringLiteral("varkendal_updater.log");
+constexpr int kWaitLimitMs = 120000;
+constexpr int kWaitStepMs = 200;
+
+QString g_logPath;
+
+void logLine(const QString& text) {
+    if (g_logPath.isEmpty()) return;
+    QFile log(g_logPath);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    log.write(
+        (QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + text + QLatin1Char('\n'))
+            .toUtf8());
+}
+
+bool processAlive(qint64 pid) {
+    if (pid <= 0) return false;
+#ifdef Q_OS_WIN
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!process) return false;
+    const DWORD state = WaitForSingleObject(process, 0);
+    CloseHandle(process);
+    return state == WAIT_TIMEOUT;
+#else
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+// Files the program writes beside the package, not part of the program itself.
+bool isPackageBookkeeping(const QString& relative) {
+    return relative == QLatin1String(".varkendal_manifest") ||
+           relative == QLatin1String(".varkendal_manifest.sig") ||
+           relative == QLatin1String(".varkendal_target_version");
+}
+
+bool copyStagedFiles(const QString& stagedDir, const QString& appDir) {
+    const QDir staged(stagedDir);
+    const QDir app(appDir);
+    QDirIterator it(stagedDir, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString relative = staged.relativeFilePath(from);
+        if (relative.startsWith(QLatin1String("..")) || isPackageBookkeeping(relative)) continue;
+        const QString to = app.filePath(relative);
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        const QString fresh = to + QStringLiteral(".new");
+        QFile::remove(fresh);
+        if (!QFile::copy(from, fresh)) {
+            logLine(QStringLiteral("falha ao copiar ") + relative);
+            return false;
+        }
+        QFile::remove(to);
+        if (!QFile::rename(fresh, to)) {
+            logLine(QStringLiteral("falha ao substituir ") + relative);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QHash<QString, QString> options;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) options.insert(args.at(i), args.at(i + 1));
+    const QString appDir = options.value(QStringLiteral("--app-dir"));
+    const QString stagedDir = options.value(QStringLiteral("--staged-dir"));
+    const QString exeName = options.value(QStringLiteral("--exe-name"));
+    const QString toVersion = options.value(QStringLiteral("--to-version"));
+    const qint64 pid = options.value(QStringLiteral("--wait-pid")).toLongLong();
+    if (appDir.isEmpty() || stagedDir.isEmpty() || exeName.isEmpty()) return 1;
+    g_logPath = QDir(appDir).filePath(kLogName);
+    logLine(QStringLiteral("Updater iniciado de ") + options.value(QStringLiteral("--from-version")) +
+            QStringLiteral(" para ") + toVersion);
+
+    int waited = 0;
+    while (processAlive(pid) && waited < kWaitLimitMs) {
+        QThread::msleep(kWaitStepMs);
+        waited += kWaitStepMs;
+    }
+    if (processAlive(pid)) {
+        logLine(QStringLiteral("o aplicativo nao encerrou; atualizacao adiada"));
+        return 2;
+    }
+    if (!QFileInfo(stagedDir).isDir() || !copyStagedFiles(stagedDir, appDir)) {
+        logLine(QStringLiteral("atualizacao nao aplicada"));
+        return 3;
+    }
+    if (!toVersion.isEmpty() && toVersion != QLatin1String("nova")) {
+        QFile marker(QDir(appDir).filePath(QStringLiteral(".varkendal_installed_version")));
+        if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate)) marker.write(toVersion.toUtf8());
+    }
+    QDir(stagedDir).removeRecursively();
+    QFile::remove(QDir(QFileInfo(stagedDir).absolutePath()).filePath(QStringLiteral("update.zip")));
+    logLine(QStringLiteral("Atualizacao concluida"));
+    QProcess::startDetached(QDir(appDir).filePath(exeName), {}, appDir);
+    return 0;
+}

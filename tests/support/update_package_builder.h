@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace vk::test {
+
+struct PackageEntry {
+    QString name;
+    QByteArray data;
+    bool executable = false;
+};
+
+// A ZIP archive holding the entries in order (names taken as given, ".." included).
+QByteArray makeZip(const QList<PackageEntry>& entries);
+
+// An Ed25519 key made for one test: its public half as DER SubjectPublicKeyInfo, and
+// signatures by its private half.
+class SigningKey {
+  public:
+    SigningKey();
+    ~SigningKey();
+    SigningKey(const SigningKey&) = delete;
+    SigningKey& operator=(const SigningKey&) = delete;
+
+    QByteArray publicKeyDer() const;
+    QByteArray sign(const QByteArray& message) const;
+
+  private:
+    struct Key;
+    std::unique_ptr<Key> m_key;
+};
+
+// The manifest of the entries (hash, two blanks, name), one line each.
+QByteArray manifestOf(const QList<PackageEntry>& files);
+// The entries plus their manifest and the key's signature of it.
+QList<PackageEntry> signedPackage(QList<PackageEntry> files, const SigningKey& key);
+
+}  // namespace vk::test
