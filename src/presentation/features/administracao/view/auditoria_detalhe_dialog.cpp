@@ -6,6 +6,7 @@
 #include "presentation/features/administracao/utils/auditoria_rules.h"
 #include "presentation/widgets/app_icon.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,6 +24,26 @@ namespace vk {
 namespace auditoria_detalhe_dialog_detail {
 
 constexpr int kLarguraDialogo = 520;
+// What each text is (its size and tone) and which drawing an icon shows; the colours come from
+// the look in force, again whenever it changes.
+constexpr const char* kTom = "vkAuditoriaTom";
+constexpr const char* kIcone = "vkAuditoriaIcone";
+
+QString folhaDoTom(const QString& tom, const AppColorScheme& c) {
+    if (tom == QLatin1String("titulo"))
+        return QStringLiteral("font-size: 20px; font-weight: 800; color: %1;").arg(c.onSurface.name());
+    if (tom == QLatin1String("apoio"))
+        return QStringLiteral("font-size: 12px; color: %1;").arg(c.onSurfaceVariant.name());
+    if (tom == QLatin1String("rotuloFato"))
+        return QStringLiteral("font-size: 11px; color: %1;").arg(c.onSurfaceVariant.name());
+    if (tom == QLatin1String("valorFato"))
+        return QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(c.onSurface.name());
+    if (tom == QLatin1String("rotuloLinha"))
+        return QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(c.onSurfaceVariant.name());
+    if (tom == QLatin1String("valorLinha"))
+        return QStringLiteral("font-size: 15px; color: %1;").arg(c.onSurface.name());
+    return {};
+}
 
 QString iconeDoFato(const QString& rotulo) {
     if (rotulo == QLatin1String("O que aconteceu")) return QStringLiteral("history");
@@ -33,27 +54,24 @@ QString iconeDoFato(const QString& rotulo) {
 }
 
 // A fact box: an icon in the primary colour, a small muted label above a semi-bold value.
-QFrame* infoChip(const QString& icone, const QString& rotulo, const QString& valor, const AppColorScheme& c,
-                 QLabel** rotuloOut, QLabel** valorOut) {
+QFrame* infoChip(const QString& icone, const QString& rotulo, const QString& valor, QLabel** rotuloOut,
+                 QLabel** valorOut) {
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("auditoriaFato"));
-    box->setStyleSheet(QStringLiteral("#auditoriaFato { background: %1; border-radius: 10px; }")
-                           .arg(withOpacity(c.primary, 0.08).name(QColor::HexArgb)));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(10, 8, 12, 8);
     row->setSpacing(8);
     auto* icon = new QLabel(box);
-    icon->setPixmap(appIconPixmapNamed(icone, c.primary, 18, box->devicePixelRatioF()));
+    icon->setProperty(kIcone, icone);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     auto* label = new QLabel(rotulo, box);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(c.onSurfaceVariant.name()));
+    label->setProperty(kTom, QStringLiteral("rotuloFato"));
     auto* value = new QLabel(valor, box);
     value->setWordWrap(true);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    value->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 13px; font-weight: 600;").arg(c.onSurface.name()));
+    value->setProperty(kTom, QStringLiteral("valorFato"));
     column->addWidget(label);
     column->addWidget(value);
     row->addLayout(column, 1);
@@ -70,7 +88,6 @@ AuditoriaDetalheDialog::AuditoriaDetalheDialog(JsonObject item, bool narrow, QWi
     setObjectName(QStringLiteral("auditoriaDetalhe"));
     setWindowTitle(QStringLiteral("Detalhe da auditoria"));
     setModal(true);
-    const AppColorScheme c = themeOf(parent).colors;
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -105,12 +122,11 @@ AuditoriaDetalheDialog::AuditoriaDetalheDialog(JsonObject item, bool narrow, QWi
     m_titulo = new QLabel(auditoria::tituloItem(item), body);
     m_titulo->setObjectName(QStringLiteral("auditoriaDetalheTitulo"));
     m_titulo->setWordWrap(true);
-    m_titulo->setStyleSheet(
-        QStringLiteral("font-size: 20px; font-weight: 800; color: %1;").arg(c.onSurface.name()));
+    m_titulo->setProperty(d::kTom, QStringLiteral("titulo"));
     layout->addWidget(m_titulo);
     layout->addSpacing(4);
     auto* resumo = new QLabel(QStringLiteral("Resumo legível da operação registrada no sistema."), body);
-    resumo->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(c.onSurfaceVariant.name()));
+    resumo->setProperty(d::kTom, QStringLiteral("apoio"));
     layout->addWidget(resumo);
     layout->addSpacing(12);
 
@@ -122,7 +138,7 @@ AuditoriaDetalheDialog::AuditoriaDetalheDialog(JsonObject item, bool narrow, QWi
         QLabel* rotulo = nullptr;
         QLabel* valor = nullptr;
         QFrame* chip = d::infoChip(d::iconeDoFato(fatosItem[i].rotulo), fatosItem[i].rotulo,
-                                   fatosItem[i].valor, c, &rotulo, &valor);
+                                   fatosItem[i].valor, &rotulo, &valor);
         chip->setParent(body);
         fatos->addWidget(chip, i / colunas, i % colunas);
         m_fatos.append(std::make_pair(rotulo, valor));
@@ -135,13 +151,12 @@ AuditoriaDetalheDialog::AuditoriaDetalheDialog(JsonObject item, bool narrow, QWi
     layout->addWidget(detalhes);
     layout->addSpacing(2);
     auto* simples = new QLabel(QStringLiteral("Informações principais em linguagem simples."), body);
-    simples->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(c.onSurfaceVariant.name()));
+    simples->setProperty(d::kTom, QStringLiteral("apoio"));
     layout->addWidget(simples);
     layout->addSpacing(12);
     for (const auditoria::LinhaDetalhe& linha : auditoria::linhasDetalheAmigavel(item)) {
         auto* rotulo = new QLabel(linha.rotulo, body);
-        rotulo->setStyleSheet(
-            QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(c.onSurfaceVariant.name()));
+        rotulo->setProperty(d::kTom, QStringLiteral("rotuloLinha"));
         // A line height of 1.35 for values that run over several lines (the items of an order).
         auto* valor = new QLabel(body);
         valor->setTextFormat(Qt::RichText);
@@ -150,7 +165,7 @@ AuditoriaDetalheDialog::AuditoriaDetalheDialog(JsonObject item, bool narrow, QWi
                        QStringLiteral("</div>"));
         valor->setWordWrap(true);
         valor->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        valor->setStyleSheet(QStringLiteral("font-size: 15px; color: %1;").arg(c.onSurface.name()));
+        valor->setProperty(d::kTom, QStringLiteral("valorLinha"));
         valor->setProperty("vkPlainText", linha.valor);
         layout->addWidget(rotulo);
         layout->addSpacing(2);
@@ -172,6 +187,7 @@ AuditoriaDetalheDialog::AuditoriaDetalheDialog(JsonObject item, bool narrow, QWi
     actions->addWidget(m_fechar, m_page ? 1 : 0);
     outer->addLayout(actions);
     connect(m_fechar, &QPushButton::clicked, this, &QDialog::reject);
+    restyle();
 
     if (QWidget* window = parentWidget()) {
         if (m_page) {
@@ -180,6 +196,30 @@ AuditoriaDetalheDialog::AuditoriaDetalheDialog(JsonObject item, bool narrow, QWi
             const int altura = std::min(std::max(window->height() - 80, 360), 720);
             resize(d::kLarguraDialogo + 48 + 20, altura);
         }
+    }
+}
+
+void AuditoriaDetalheDialog::restyle() {
+    namespace d = auditoria_detalhe_dialog_detail;
+    const AppColorScheme c = themeOf(this).colors;
+    for (QLabel* label : findChildren<QLabel*>()) {
+        const QString tom = label->property(d::kTom).toString();
+        if (!tom.isEmpty()) label->setStyleSheet(d::folhaDoTom(tom, c));
+        const QString icone = label->property(d::kIcone).toString();
+        if (!icone.isEmpty()) label->setPixmap(appIconPixmapNamed(icone, c.primary, 18, devicePixelRatioF()));
+    }
+    for (QFrame* box : findChildren<QFrame*>(QStringLiteral("auditoriaFato")))
+        box->setStyleSheet(QStringLiteral("#auditoriaFato { background: %1; border-radius: 10px; }")
+                               .arg(withOpacity(c.primary, 0.08).name(QColor::HexArgb)));
+}
+
+void AuditoriaDetalheDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (m_restyling) return;
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
+        m_restyling = true;
+        restyle();
+        m_restyling = false;
     }
 }
 

@@ -26,8 +26,14 @@ class AuditoriaDetalheDialog : public QDialog {
     QList<std::pair<QString, QString>> factsShown() const;
     QList<std::pair<QString, QString>> rowsShown() const;
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
+    void restyle();
+
     bool m_page = false;
+    bool m_restyling = false;
     QLabel* m_titulo = nullptr;
     QPushButton* m_fechar = nullptr;
     QList<std::pair<QLabel*, QLabel*>> m_fatos;

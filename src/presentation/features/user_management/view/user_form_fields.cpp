@@ -29,8 +29,8 @@ QLineEdit* addUserFormField(QVBoxLayout* layout, const QString& label, const QSt
     auto* field = new QLineEdit(parent);
     field->setObjectName(objectName);
     field->setAccessibleName(label);
-    field->addAction(appIconNamed(icon, themeOf(parent).colors.onSurfaceVariant, 18),
-                     QLineEdit::LeadingPosition);
+    // A mid grey reads on the light and the dark look alike, so the mark needs no redrawing.
+    field->addAction(appIconNamed(icon, QColor(0x75, 0x75, 0x75), 18), QLineEdit::LeadingPosition);
     caption->setBuddy(field);
     layout->addWidget(field);
     return field;
