@@ -8,6 +8,7 @@
 #include "presentation/features/administracao/view/auditoria_detalhe_dialog.h"
 #include "presentation/features/administracao/view/auditoria_tab.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/features/user_management/controller/user_management_controller.h"
 #include "presentation/features/user_management/view/perfil_editor_dialog.h"
 #include "presentation/features/user_management/view/perfis_permissoes_screen.h"
 #include "presentation/features/user_management/view/user_account_form_dialog.h"
@@ -242,7 +243,18 @@ class AdministracaoScreenTest : public QObject {
         QTest::keyClicks(dialog->confirmationField(), QStringLiteral("caixa1"));
         QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
         QVERIFY(vk::test::waitFor([&] { return users->newUserDialog() == nullptr; }));
-        QVERIFY(vk::test::waitFor([&] { return users->list()->model()->rowCount() == 2; }));
+        // Read again by the controller after the creation and by the tab once the dialog said "ok".
+        QVERIFY(vk::test::waitFor([&] {
+            return rig.fx.server.requestsTo("GET", "/user_management/users").size() == 3 &&
+                   !users->controller().state().isLoading && users->list()->model()->rowCount() == 2;
+        }));
+        {
+            vk::test::ScopedAppLook look;
+            vk::test::applyLook(QStringLiteral("light"));
+            vk::test::grabToPng(screen, QStringLiteral("administracao_usuarios_light"));
+            vk::test::applyLook(QStringLiteral("dark"));
+            vk::test::grabToPng(screen, QStringLiteral("administracao_usuarios_dark"));
+        }
 
         // Back on "Auditoria" the list is read again; the day's filter leaves the creation.
         const qsizetype before = server.auditLoads();

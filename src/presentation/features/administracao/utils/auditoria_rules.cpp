@@ -381,7 +381,7 @@ const Json* valorDe(const JsonObject& valor) {
 
 }  // namespace auditoria_rules_detail
 
-namespace d = auditoria_rules_detail;
+namespace ard = auditoria_rules_detail;
 
 QList<OpcaoFiltro> opcoesArea() {
     QList<OpcaoFiltro> opcoes{{QString(), QStringLiteral("Todas")}};
@@ -432,22 +432,22 @@ QColor corTipo(const QString& acao) {
 }
 
 std::optional<QString> textoDe(const JsonObject& item, const char* key) {
-    const Json* v = d::membro(item.json(), key);
+    const Json* v = ard::membro(item.json(), key);
     if (!v) return std::nullopt;
-    return d::texto(v);
+    return ard::texto(v);
 }
 
 QString eventoDe(const JsonObject& item) {
-    return d::eventoJson(item.json());
+    return ard::eventoJson(item.json());
 }
 
 QString tituloItem(const JsonObject& item) {
     const Json& j = item.json();
-    const QString titulo = d::texto(d::membro(j, "titulo")).trimmed();
+    const QString titulo = ard::texto(ard::membro(j, "titulo")).trimmed();
     if (!titulo.isEmpty()) return titulo;
-    const Json* registro = d::membro(j, "registroId");
-    const QString n = registro ? d::texto(registro) : QStringLiteral("-");
-    const QString evento = d::eventoJson(j);
+    const Json* registro = ard::membro(j, "registroId");
+    const QString n = registro ? ard::texto(registro) : QStringLiteral("-");
+    const QString evento = ard::eventoJson(j);
     if (evento == QLatin1String("edicao_pedido")) return QStringLiteral("Pedido %1 foi alterado").arg(n);
     if (evento == QLatin1String("criacao_pedido")) return QStringLiteral("Pedido %1 foi criado").arg(n);
     if (evento == QLatin1String("exclusao_pedido")) return QStringLiteral("Pedido %1 foi excluído").arg(n);
@@ -458,37 +458,38 @@ QString tituloItem(const JsonObject& item) {
     if (evento == QLatin1String("ajuste_estoque_material"))
         return QStringLiteral("Estoque do material ajustado");
     if (evento == QLatin1String("exclusao_material")) return QStringLiteral("Material excluído");
-    return rotuloArea(d::texto(d::membro(j, "tabela"))) + QLatin1Char(' ') + n + QStringLiteral(" — ") +
-           rotuloTipo(d::texto(d::membro(j, "acao")));
+    return rotuloArea(ard::texto(ard::membro(j, "tabela"))) + QLatin1Char(' ') + n + QStringLiteral(" — ") +
+           rotuloTipo(ard::texto(ard::membro(j, "acao")));
 }
 
 QString formatarDataHora(const JsonObject& valor) {
-    return d::dataHora(d::valorDe(valor));
+    return ard::dataHora(ard::valorDe(valor));
 }
 
 QString dataLista(const JsonObject& item) {
-    return d::dataHora(d::membro(item.json(), "dataHora"));
+    return ard::dataHora(ard::membro(item.json(), "dataHora"));
 }
 
 QString resumoItem(const JsonObject& item) {
     const Json& j = item.json();
-    const QString descricao = d::texto(d::membro(j, "descricao")).trimmed();
+    const QString descricao = ard::texto(ard::membro(j, "descricao")).trimmed();
     if (!descricao.isEmpty()) return descricao;
     QStringList partes;
-    partes << d::dataHora(d::membro(j, "dataHora")) + QStringLiteral(" · por ") +
-                  d::autor(j, QStringLiteral("Usuário não informado"));
-    const Json& antigos = d::mapaDe(d::membro(j, "dadosAntigos"));
-    const Json& novos = d::mapaDe(d::membro(j, "dadosNovos"));
-    if (d::eventoDePedido(d::eventoJson(j)) || d::temChave(antigos, "total") || d::temChave(novos, "total")) {
-        const Json* o = d::membro(antigos, "total");
-        const Json* n = d::membro(novos, "total");
-        if (o && n && d::texto(o) != d::texto(n))
-            partes << QStringLiteral("Total: ") + d::valorMonetario(o) + QStringLiteral(" → ") +
-                          d::valorMonetario(n);
+    partes << ard::dataHora(ard::membro(j, "dataHora")) + QStringLiteral(" · por ") +
+                  ard::autor(j, QStringLiteral("Usuário não informado"));
+    const Json& antigos = ard::mapaDe(ard::membro(j, "dadosAntigos"));
+    const Json& novos = ard::mapaDe(ard::membro(j, "dadosNovos"));
+    if (ard::eventoDePedido(ard::eventoJson(j)) || ard::temChave(antigos, "total") ||
+        ard::temChave(novos, "total")) {
+        const Json* o = ard::membro(antigos, "total");
+        const Json* n = ard::membro(novos, "total");
+        if (o && n && ard::texto(o) != ard::texto(n))
+            partes << QStringLiteral("Total: ") + ard::valorMonetario(o) + QStringLiteral(" → ") +
+                          ard::valorMonetario(n);
         else if (n)
-            partes << QStringLiteral("Total: ") + d::valorMonetario(n);
+            partes << QStringLiteral("Total: ") + ard::valorMonetario(n);
     }
-    const QString motivo = d::texto(d::membro(j, "motivo")).trimmed();
+    const QString motivo = ard::texto(ard::membro(j, "motivo")).trimmed();
     if (!motivo.isEmpty()) partes << QStringLiteral("Motivo: ") + motivo;
     return partes.join(QStringLiteral(" · "));
 }
@@ -503,7 +504,7 @@ QString resumoLista(const JsonObject& item) {
 }
 
 QString autorLista(const JsonObject& item) {
-    return QStringLiteral("Por ") + d::autor(item.json(), QStringLiteral("usuário não informado"));
+    return QStringLiteral("Por ") + ard::autor(item.json(), QStringLiteral("usuário não informado"));
 }
 
 QString textoIndisponivelPadrao() {
@@ -529,19 +530,19 @@ QString contagemAlteracoes(int total) {
 QList<LinhaDetalhe> fatosDetalhe(const JsonObject& item) {
     const Json& j = item.json();
     QList<LinhaDetalhe> fatos;
-    fatos.append({QStringLiteral("O que aconteceu"), rotuloTipo(d::texto(d::membro(j, "acao")))});
-    const QString quem = d::texto(d::membro(j, "usuarioNome")).trimmed();
+    fatos.append({QStringLiteral("O que aconteceu"), rotuloTipo(ard::texto(ard::membro(j, "acao")))});
+    const QString quem = ard::texto(ard::membro(j, "usuarioNome")).trimmed();
     fatos.append({QStringLiteral("Quem fez"), quem.isEmpty() ? QStringLiteral("Não informado") : quem});
-    const Json* quando = d::membro(j, "dataHora");
-    QString texto = d::somenteData(quando);
-    const QString hora = d::somenteHora(quando);
+    const Json* quando = ard::membro(j, "dataHora");
+    QString texto = ard::somenteData(quando);
+    const QString hora = ard::somenteHora(quando);
     if (hora != QLatin1String("-")) texto += QStringLiteral(" às ") + hora;
     fatos.append({QStringLiteral("Quando"), texto});
-    const QString area = rotuloArea(d::texto(d::membro(j, "tabela")));
+    const QString area = rotuloArea(ard::texto(ard::membro(j, "tabela")));
     fatos.append({QStringLiteral("Onde"),
                   area == QLatin1String("Pedido") ? QStringLiteral("Pedidos (compra e venda)") : area});
-    if (const Json* registro = d::membro(j, "registroId")) {
-        const QString numero = d::texto(registro);
+    if (const Json* registro = ard::membro(j, "registroId")) {
+        const QString numero = ard::texto(registro);
         if (!numero.isEmpty() && numero != QLatin1String("-"))
             fatos.append({QStringLiteral("Número do registro"), numero});
     }
@@ -549,15 +550,15 @@ QList<LinhaDetalhe> fatosDetalhe(const JsonObject& item) {
 }
 
 QList<LinhaDetalhe> linhasDetalheAmigavel(const JsonObject& item) {
-    return d::linhasDe(item.json());
+    return ard::linhasDe(item.json());
 }
 
 QString listaItensAmigavel(const JsonObject& itens) {
-    return d::itensAmigaveis(d::valorDe(itens));
+    return ard::itensAmigaveis(ard::valorDe(itens));
 }
 
 QString resumoMudancaItens(const JsonObject& antigos, const JsonObject& novos) {
-    return d::mudancaItens(d::valorDe(antigos), d::valorDe(novos));
+    return ard::mudancaItens(ard::valorDe(antigos), ard::valorDe(novos));
 }
 
 QString rotuloCampo(const QString& chave) {
@@ -595,27 +596,27 @@ QString rotuloCampo(const QString& chave) {
 }
 
 QString formatarCampoValor(const QString& chave, const JsonObject& valor) {
-    return d::campoValor(chave, d::valorDe(valor));
+    return ard::campoValor(chave, ard::valorDe(valor));
 }
 
 QString formatarValor(const JsonObject& valor) {
-    return d::valorMonetario(d::valorDe(valor));
+    return ard::valorMonetario(ard::valorDe(valor));
 }
 
 QString formatarQuantidade(const JsonObject& valor) {
-    return d::valorQuantidade(d::valorDe(valor));
+    return ard::valorQuantidade(ard::valorDe(valor));
 }
 
 QString rotuloTipoPedido(const JsonObject& valor) {
-    return d::tipoPedido(d::valorDe(valor));
+    return ard::tipoPedido(ard::valorDe(valor));
 }
 
 QString formatarSomenteData(const JsonObject& valor) {
-    return d::somenteData(d::valorDe(valor));
+    return ard::somenteData(ard::valorDe(valor));
 }
 
 QString formatarSomenteHora(const JsonObject& valor) {
-    return d::somenteHora(d::valorDe(valor));
+    return ard::somenteHora(ard::valorDe(valor));
 }
 
 }  // namespace vk::auditoria

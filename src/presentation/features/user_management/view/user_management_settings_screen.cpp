@@ -4,6 +4,7 @@
 #include "core/models/record_list_model.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/auth/user_management_data_source.h"
 #include "presentation/features/user_management/controller/user_management_controller.h"
@@ -13,6 +14,7 @@
 #include "presentation/widgets/app_icon.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -222,7 +224,7 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(
     m_newUser = new QPushButton(QStringLiteral("Novo usuário"), this);
     m_newUser->setObjectName(QStringLiteral("usuariosNovo"));
     m_newUser->setProperty("vkButton", QStringLiteral("filled"));
-    m_newUser->setIcon(appIcon(AppIcon::personAdd, Qt::white, 20));
+    m_newUser->setIcon(appIcon(AppIcon::personAdd, themeOf(this).colors.onPrimary, 20));
     m_newUser->setMinimumHeight(44);
     m_newUser->setVisible(m_rights.canCreate);
     connect(m_newUser, &QPushButton::clicked, this, [this] { showUserAccountFormDialog(); });
@@ -354,6 +356,13 @@ void UserManagementSettingsScreen::placeNewUserButton() {
     m_newUser->setGeometry(width() - size.width() - 24, height() - size.height() - 24, size.width(),
                            size.height());
     m_newUser->raise();
+}
+
+void UserManagementSettingsScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The filled button's mark in the colour of its text, in either look.
+    if (m_newUser && (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange))
+        m_newUser->setIcon(appIcon(AppIcon::personAdd, themeOf(this).colors.onPrimary, 20));
 }
 
 void UserManagementSettingsScreen::resizeEvent(QResizeEvent* event) {

@@ -55,6 +55,7 @@ class UserManagementSettingsScreen : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void render();
