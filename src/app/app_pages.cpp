@@ -16,8 +16,11 @@
 #include "core/navigation/navigator.h"
 #include "core/routing/pending_order_route_store.h"
 #include "core/routing/route_table.h"
+#include "infrastructure/auth/perfis_data_source.h"
+#include "infrastructure/auth/user_management_data_source.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "offline/offline_pending_counts.h"
+#include "presentation/features/administracao/view/administracao_view_factory.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/forgot_password_screen.h"
 #include "presentation/features/auth/view/login_screen_mobile.h"
@@ -225,6 +228,19 @@ void registerAppPages(AppContext& context) {
                              &DashboardScreen::sessionChanged);
             return screen;
         });
+    // The desk's administration view ("/sales/administracao"): the change history, the users
+    // and the permission profiles, each by the rights of whoever is signed in.
+    {
+        AdministracaoScreen::Services admin;
+        admin.audit = &app->salesLocalDataSource();
+        admin.currentUser = [controller] { return controller->state().user; };
+        admin.usersDataSource = [app] { return app->createUserManagementDataSource(); };
+        admin.perfisDataSource = [] { return std::make_shared<PerfisDataSource>(); };
+        registerAdministracaoView(std::move(admin), [controller](AdministracaoScreen& screen) {
+            QObject::connect(controller, &AuthController::stateChanged, &screen,
+                             &AdministracaoScreen::sessionChanged);
+        });
+    }
     // The desk's finance view ("/sales/finance").
     SalesViewFactories::setViewFactory(
         SalesView::finance, [app, controller](const SalesViewContext&) -> QWidget* {

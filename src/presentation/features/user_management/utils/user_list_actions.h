@@ -21,6 +21,8 @@ struct UserListRights {
     bool canRemove = false;
     bool canResetPassword = false;
     QString privilege;  // the acting user's privilege text
+    // Shows "Novo usuário"; only a master gets the dialog from it.
+    bool canCreate = false;
 };
 
 // The row menu in its order. A manager who is not master gets no removal on a master's row.

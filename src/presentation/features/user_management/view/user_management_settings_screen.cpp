@@ -4,11 +4,17 @@
 #include "core/models/record_list_model.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/auth/user_management_data_source.h"
 #include "presentation/features/user_management/controller/user_management_controller.h"
+#include "presentation/features/user_management/utils/user_form_rules.h"
+#include "presentation/features/user_management/view/user_account_form_dialog.h"
+#include "presentation/features/user_management/view/user_editor_page.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -18,9 +24,12 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vk {
 
@@ -211,6 +220,15 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(
     m_pages->addWidget(m_list);
     layout->addWidget(m_pages, 1);
 
+    // The floating "Novo usuário" over the list's lower right corner.
+    m_newUser = new QPushButton(QStringLiteral("Novo usuário"), this);
+    m_newUser->setObjectName(QStringLiteral("usuariosNovo"));
+    m_newUser->setProperty("vkButton", QStringLiteral("filled"));
+    m_newUser->setIcon(appIcon(AppIcon::personAdd, themeOf(this).colors.onPrimary, 20));
+    m_newUser->setMinimumHeight(44);
+    m_newUser->setVisible(m_rights.canCreate);
+    connect(m_newUser, &QPushButton::clicked, this, [this] { showUserAccountFormDialog(); });
+
     connect(m_search, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_controller->updateSearch(text); });
     connect(retry, &QPushButton::clicked, this, [this] { spawn(this, m_controller->loadUsers()); });
@@ -240,10 +258,17 @@ std::unique_ptr<QMenu> UserManagementSettingsScreen::actionsMenu() {
     auto menu = std::make_unique<QMenu>(this);
     for (const UserAction action : userActionsFor(m_rights, *user)) {
         QAction* item = menu->addAction(userActionLabel(action));
-        // Editing and resetting have their own pages; removal is run here.
-        item->setEnabled(action == UserAction::remove);
-        if (action == UserAction::remove)
-            connect(item, &QAction::triggered, this, [this] { removeSelected(); });
+        switch (action) {
+            case UserAction::edit:
+                connect(item, &QAction::triggered, this, [this] { editSelected(); });
+                break;
+            case UserAction::resetPassword:
+                connect(item, &QAction::triggered, this, [this] { resetSelectedPassword(); });
+                break;
+            case UserAction::remove:
+                connect(item, &QAction::triggered, this, [this] { removeSelected(); });
+                break;
+        }
     }
     return menu;
 }
@@ -290,6 +315,59 @@ void UserManagementSettingsScreen::resetSelectedPassword() {
         [this](bool updated) {
             if (updated) SnackBar::show(this, QStringLiteral("Senha atualizada."), kUsersNoticeMs);
         });
+}
+
+UserAccountFormDialog* UserManagementSettingsScreen::newUserDialog() const {
+    return m_newUserDialog.data();
+}
+
+UserEditorPage* UserManagementSettingsScreen::editorPage() const {
+    return m_editor.data();
+}
+
+void UserManagementSettingsScreen::editSelected() {
+    const UserAccount* chosen = selected();
+    if (!chosen || m_editor) return;
+    m_editor = new UserEditorPage(*chosen, *m_controller, m_rights.privilege, this);
+    m_editor->setAttribute(Qt::WA_DeleteOnClose);
+    m_editor->open();
+    m_editor->form()->loginField()->setFocus();
+    if (!m_editor->form()->loginField()->isEnabled()) m_editor->form()->nomeField()->setFocus();
+}
+
+void UserManagementSettingsScreen::showUserAccountFormDialog() {
+    if (const std::optional<QString> refusal = newUserRefusal(m_rights.isMaster)) {
+        SnackBar::show(this, *refusal, kUsersNoticeMs);
+        return;
+    }
+    if (m_newUserDialog) return;
+    m_newUserDialog = new UserAccountFormDialog(m_rights.isMaster, *m_controller, this);
+    m_newUserDialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_newUserDialog, &QDialog::finished, this, [this](int result) {
+        if (result == QDialog::Accepted) spawn(this, m_controller->loadUsers());
+    });
+    m_newUserDialog->open();
+    m_newUserDialog->usernameField()->setFocus();
+}
+
+void UserManagementSettingsScreen::placeNewUserButton() {
+    m_newUser->adjustSize();
+    const QSize size(std::max(m_newUser->sizeHint().width() + 24, 160), 44);
+    m_newUser->setGeometry(width() - size.width() - 24, height() - size.height() - 24, size.width(),
+                           size.height());
+    m_newUser->raise();
+}
+
+void UserManagementSettingsScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The filled button's mark in the colour of its text, in either look.
+    if (m_newUser && (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange))
+        m_newUser->setIcon(appIcon(AppIcon::personAdd, themeOf(this).colors.onPrimary, 20));
+}
+
+void UserManagementSettingsScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeNewUserButton();
 }
 
 void UserManagementSettingsScreen::render() {

@@ -2,6 +2,7 @@
 
 #include "presentation/features/user_management/utils/user_list_actions.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -15,6 +16,8 @@ class QTableView;
 
 namespace vk {
 
+class UserEditorPage;
+class UserAccountFormDialog;
 class UserManagementController;
 class UserManagementDataSource;
 template <class T>
@@ -22,6 +25,7 @@ class RecordListModel;
 
 // The "Usuários" tab: the accounts on the server, searched as typed, with a row menu of what
 // the acting user may do. Removal asks twice and then for the password of the account itself.
+// "Novo usuário" shows for whoever may create users, but only a master gets the dialog.
 class UserManagementSettingsScreen : public QWidget {
     Q_OBJECT
   public:
@@ -35,14 +39,27 @@ class UserManagementSettingsScreen : public QWidget {
     QStackedWidget* pages() const { return m_pages; }
     QPushButton* actionsButton() const { return m_actions; }
     QLabel* errorLabel() const { return m_error; }
+    // Shown only with the right to create users.
+    QPushButton* newUserButton() const { return m_newUser; }
+    // The new-user dialog and the editor page while they are open.
+    UserAccountFormDialog* newUserDialog() const;
+    UserEditorPage* editorPage() const;
     // The menu of the chosen row, as the "Ações" button opens it.
     std::unique_ptr<QMenu> actionsMenu();
 
     void removeSelected();
     void resetSelectedPassword();
+    void editSelected();
+    // A master gets the new-user dialog; anyone else is told that only a master creates users.
+    void showUserAccountFormDialog();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void render();
+    void placeNewUserButton();
     const UserAccount* selected() const;
 
     UserListRights m_rights;
@@ -56,6 +73,9 @@ class UserManagementSettingsScreen : public QWidget {
     QLabel* m_empty = nullptr;
     QTableView* m_list = nullptr;
     QPushButton* m_actions = nullptr;
+    QPushButton* m_newUser = nullptr;
+    QPointer<UserAccountFormDialog> m_newUserDialog;
+    QPointer<UserEditorPage> m_editor;
 };
 
 }  // namespace vk
