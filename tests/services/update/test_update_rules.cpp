@@ -1,6 +1,7 @@
 #include "platform/update_platform.h"
 #include "services/update/update_manager.h"
 #include "services/update/update_rules.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -9,8 +10,6 @@ using namespace vk;
 namespace rules = vk::update_rules;
 
 Q_DECLARE_METATYPE(vk::UpdateCheckOrigin)
-Q_DECLARE_METATYPE(std::optional<qint64>)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 // The updater's rules that depend on their inputs alone.
 class UpdateRulesTest : public QObject {

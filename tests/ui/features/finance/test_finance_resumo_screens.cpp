@@ -124,9 +124,9 @@ class FinanceResumoScreensTest : public QObject {
         QCOMPARE(d::labelText(&screen, "financeResumoRodape"),
                  QStringLiteral("Até dia 15, vs mesmo período de fevereiro"));
         auto* weightMark =
-            screen.findChild<FinanceTrendSparklinePainter*>(QStringLiteral("financeResumoPesoTendencia"));
+            test::findShownByName<FinanceTrendSparklinePainter>(&screen, QStringLiteral("financeResumoPesoTendencia"));
         auto* valueMark =
-            screen.findChild<FinanceTrendSparklinePainter*>(QStringLiteral("financeResumoValorTendencia"));
+            test::findShownByName<FinanceTrendSparklinePainter>(&screen, QStringLiteral("financeResumoValorTendencia"));
         QVERIFY(weightMark && weightMark->subindo());
         QVERIFY(valueMark && !valueMark->subindo());
         QVERIFY(d::showsText(&screen, QStringLiteral("Total receitas")));
@@ -138,10 +138,10 @@ class FinanceResumoScreensTest : public QObject {
         QVERIFY(d::showsText(&screen, QStringLiteral("Movimentação no período")));
         QVERIFY(d::showsText(&screen, QStringLiteral("Pedidos no intervalo")));
         // The current month offers no jump to itself.
-        QVERIFY(!screen.findChild<QPushButton*>(QStringLiteral("financeResumoMesAtual")));
+        QVERIFY(!test::findShownByName<QPushButton>(&screen, QStringLiteral("financeResumoMesAtual")));
         // The four cards share one row.
-        auto* receitas = screen.findChild<QWidget*>(QStringLiteral("financeResumoReceitas"));
-        auto* resultado = screen.findChild<QWidget*>(QStringLiteral("financeResumoResultado"));
+        auto* receitas = test::findShownByName<QWidget>(&screen, QStringLiteral("financeResumoReceitas"));
+        auto* resultado = test::findShownByName<QWidget>(&screen, QStringLiteral("financeResumoResultado"));
         QCOMPARE(receitas->mapTo(&screen, QPoint()).y(), resultado->mapTo(&screen, QPoint()).y());
         QVERIFY(test::cutLabels(&screen, QStringLiteral("a m")).isEmpty());
         QVERIFY(test::emptyIcons(&screen).isEmpty());
@@ -175,7 +175,7 @@ class FinanceResumoScreensTest : public QObject {
         QVERIFY(d::showsText(&screen, QStringLiteral("100.0%")));
         QVERIFY(d::showsText(&screen, QStringLiteral("3 sucata")));
         QVERIFY(!d::showsText(&screen, QStringLiteral("0 compra(s) no período")));
-        auto* resultado = screen.findChild<FinanceGradientKpiCard*>(QStringLiteral("financeResumoResultado"));
+        auto* resultado = test::findShownByName<FinanceGradientKpiCard>(&screen, QStringLiteral("financeResumoResultado"));
         QCOMPARE(resultado->options().icon, QStringLiteral("warning_amber"));
 
         // The picker, its bounds and help text; it picks February.
@@ -218,7 +218,7 @@ class FinanceResumoScreensTest : public QObject {
         QVERIFY(d::showsText(&screen, QStringLiteral("Não foi possível carregar o resumo financeiro.")));
         QVERIFY(screen.monthSelector()->isEnabled());
         h.server.snapshotStatus = 200;
-        auto* retry = screen.findChild<QPushButton*>(QStringLiteral("financeResumoRetry"));
+        auto* retry = test::findShownByName<QPushButton>(&screen, QStringLiteral("financeResumoRetry"));
         QCOMPARE(retry->text(), QStringLiteral("Tentar novamente"));
         QTest::mouseClick(retry, Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return h.snapshots() == 2 && !screen.controller().state().carregando; }));
@@ -247,9 +247,9 @@ class FinanceResumoScreensTest : public QObject {
         QCOMPARE(screen.compactLayout(), compact);
         QCOMPARE(screen.cardsStacked(), stacked);
         QCOMPARE(screen.page(), compact ? 3 : 2);
-        auto* comparison = screen.findChild<QWidget*>(QStringLiteral("financeResumoComparativo"));
-        auto* receitas = screen.findChild<QWidget*>(QStringLiteral("financeResumoReceitas"));
-        auto* despesas = screen.findChild<QWidget*>(QStringLiteral("financeResumoDespesas"));
+        auto* comparison = test::findShownByName<QWidget>(&screen, QStringLiteral("financeResumoComparativo"));
+        auto* receitas = test::findShownByName<QWidget>(&screen, QStringLiteral("financeResumoReceitas"));
+        auto* despesas = test::findShownByName<QWidget>(&screen, QStringLiteral("financeResumoDespesas"));
         QVERIFY(comparison && receitas && despesas);
         const int compY = comparison->mapTo(&screen, QPoint()).y();
         const int recY = receitas->mapTo(&screen, QPoint()).y();
@@ -352,8 +352,8 @@ class PerformanceScreensTest : public QObject {
         QCOMPARE(screen.compactLayout(), compact);
         QCOMPARE(screen.page(), compact ? 3 : 2);
         QVERIFY(screen.cardsStacked());
-        auto* first = screen.findChild<QWidget*>(QStringLiteral("financePerformanceCard1"));
-        auto* second = screen.findChild<QWidget*>(QStringLiteral("financePerformanceCard2"));
+        auto* first = test::findShownByName<QWidget>(&screen, QStringLiteral("financePerformanceCard1"));
+        auto* second = test::findShownByName<QWidget>(&screen, QStringLiteral("financePerformanceCard2"));
         QVERIFY(second->mapTo(&screen, QPoint()).y() > first->mapTo(&screen, QPoint()).y());
         QCOMPARE(first->height(), 96);
         if (!compact) return;
@@ -444,12 +444,12 @@ class PerformanceScreensTest : public QObject {
         }));
         // The gradient cards keep their fixed white texts; the panels must read in both looks.
         const QStringList resumoFaults = test::lowContrastTexts(
-            resumo.findChild<QWidget*>(QStringLiteral("financeResumoListaComposicao")), 3.0);
+            test::findShownByName<QWidget>(&resumo, QStringLiteral("financeResumoListaComposicao")), 3.0);
         QVERIFY2(resumoFaults.isEmpty(), qPrintable(resumoFaults.join(QLatin1Char('\n'))));
         QStringList desempenhoFaults = test::lowContrastTexts(
-            desempenho.findChild<QWidget*>(QStringLiteral("financePerformanceResumo")), 3.0);
+            test::findShownByName<QWidget>(&desempenho, QStringLiteral("financePerformanceResumo")), 3.0);
         desempenhoFaults << test::lowContrastTexts(
-            desempenho.findChild<QWidget*>(QStringLiteral("financePerformanceBarra")), 3.0);
+            test::findShownByName<QWidget>(&desempenho, QStringLiteral("financePerformanceBarra")), 3.0);
         QVERIFY2(desempenhoFaults.isEmpty(), qPrintable(desempenhoFaults.join(QLatin1Char('\n'))));
         const QString tag = dark ? QStringLiteral("dark") : QStringLiteral("light");
         test::grabToPng(&resumo, QStringLiteral("finance_resumo_look_") + tag);

@@ -112,6 +112,8 @@ class PayeePaymentSectionsTest : public QObject {
         QVERIFY(test::waitFor([&] {
             return m_sheet->controller().state().user.text("telefone") == QLatin1String("41999990000");
         }));
+        // Each state change rebuilds the sections; a layout shows the new widgets one event later.
+        QVERIFY(test::waitFor([&] { return idle() && card("pixEntry0") && card("contaEntry0"); }));
     }
     void cleanup() {
         for (QWidget* w : QApplication::topLevelWidgets())
