@@ -15,6 +15,7 @@
 #include "presentation/features/employees/widgets/ponto_resumo_cards.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
+#include "presentation/widgets/quick_notes_overlay.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -357,7 +358,11 @@ bool ControlePontoTab::eventFilter(QObject* watched, QEvent* event) {
 
 void ControlePontoTab::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) estilizarMenuAcoes();
+    if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
+    // A new look: the menu is made again with icons in its colours.
+    if (!m_espacoMenu || !m_fab) return;
+    m_chaveFab.reset();
+    renderLargura();
 }
 
 // The fan's entries stand over the cards: raised pills, not flat text.
@@ -380,7 +385,18 @@ void ControlePontoTab::estilizarMenuAcoes() {
 void ControlePontoTab::posicionarMenuAcoes() {
     if (!m_fab || !m_fab->isVisibleTo(this)) return;
     const QSize hint = m_fab->sizeHint();
-    const QRect alvo(width() - hint.width() - 16, height() - hint.height() - 16, hint.width(), hint.height());
+    QRect alvo(width() - hint.width() - 16, height() - hint.height() - 16, hint.width(), hint.height());
+    // The frame's quick-notes button floats in the same corner: the menu stands beside it.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        auto* notas = qobject_cast<QuickNotesOverlay*>(w);
+        if (!notas) continue;
+        const QToolButton* botao = notas->notesButton();
+        if (botao && botao->isVisible()) {
+            const QRect r(mapFromGlobal(botao->mapToGlobal(QPoint(0, 0))), botao->size());
+            if (r.intersects(alvo)) alvo.moveRight(r.left() - 9);
+        }
+        break;
+    }
     if (m_fab->geometry() != alvo) m_fab->setGeometry(alvo);
     m_fab->raise();
 }
@@ -446,8 +462,11 @@ void ControlePontoTab::renderLargura() {
     const auto chave = std::make_tuple(escala, comDispositivo, estreita);
     if (!m_fab || m_chaveFab != chave) {
         m_chaveFab = chave;
-        if (m_fab) m_fab->deleteLater();
-        const QColor cor = palette().color(QPalette::ButtonText);
+        if (m_fab) {
+            m_fab->hide();
+            m_fab->deleteLater();
+        }
+        const QColor cor = themeOf(this).colors.onSecondaryContainer;
         QList<MobileFanFabAction> acoes{{QStringLiteral("Relatorio PDF"), appIcon(AppIcon::pdf, cor, 20),
                                          [this] { imprimirRelatorioPonto(); }, true},
                                         {QStringLiteral("Ponto manual"), appIcon(AppIcon::editNote, cor, 20),

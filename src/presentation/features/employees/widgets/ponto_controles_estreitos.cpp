@@ -105,7 +105,7 @@ PontoSeletorColaboradorMobile::PontoSeletorColaboradorMobile(QWidget* parent) : 
     topo->addWidget(icone);
     auto* rotulo = new QLabel(QStringLiteral("Colaborador"), this);
     rotulo->setObjectName(QStringLiteral("pontoSeletorColaboradorRotulo"));
-    rotulo->setProperty("vkText", QStringLiteral("labelSmall"));
+    rotulo->setProperty("vkText", QStringLiteral("labelMedium"));
     topo->addWidget(rotulo, 1);
     l->addLayout(topo);
     m_campo = new QComboBox(this);
