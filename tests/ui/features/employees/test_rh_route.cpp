@@ -225,6 +225,9 @@ class RhRouteTest : public QObject {
         QCOMPARE(screen->tabs()->tabText(1), QStringLiteral("Pagamentos"));
         QCOMPARE(screen->tabs()->tabText(2), QStringLiteral("Controle de Ponto"));
         QVERIFY(esperar([&] { return screen->rows().rowCount() == 2; }));
+        // Opening reads the first page once.
+        test::settleDesk(m_clock.get());
+        QCOMPARE(m_auth->fx.server.requestsTo("GET", "/api/employees").size(), 1);
         test::grabToPng(m_view.get(), dark ? QStringLiteral("rh_colaboradores_dark")
                                            : QStringLiteral("rh_colaboradores_light"));
 
