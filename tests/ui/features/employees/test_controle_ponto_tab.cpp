@@ -722,6 +722,71 @@ class ControlePontoTabTest : public QObject {
         QVERIFY(esperar([&] { return !m_tab->registrosSheet(); }));
     }
 
+    // The minutes beyond the tolerance: wide, a tooltip with the detail and no reaction to a
+    // tap; narrow, a tap opens "Acima da tolerancia" with the total and one line per violation;
+    // with none, "Nenhum" and neither.
+    void aboveToleranceCardByWidth_data() {
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<bool>("atrasos");
+        QTest::newRow("wide with late punches") << 1366 << true;
+        QTest::newRow("narrow with late punches") << 800 << true;
+        QTest::newRow("narrow on time") << 800 << false;
+        QTest::newRow("wide on time") << 1366 << false;
+    }
+    void aboveToleranceCardByWidth() {
+        QFETCH(int, largura);
+        QFETCH(bool, atrasos);
+        m_ponto->funcionarios.append(cptt_d::ana());
+        const QStringList horas = atrasos ? QStringList{"2026-01-15 08:40:00", "2026-01-15 12:00:00",
+                                                        "2026-01-15 13:00:00", "2026-01-15 16:30:00"}
+                                          : QStringList{"2026-01-15 08:00:00", "2026-01-15 12:00:00",
+                                                        "2026-01-15 13:00:00", "2026-01-15 18:00:00"};
+        int id = 1;
+        for (const QString& h : horas)
+            m_ponto->registros.append(FakePontoServer::batida(id++, h, cptt_d::kAna));
+        m_host->resize(largura, 768);
+        m_tab = new ControlePontoTab(*m_fx->dataSource, m_host.get());
+        auto* lay = new QVBoxLayout(m_host.get());
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(m_tab);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        ControlePontoController* c = m_tab->controller();
+        QVERIFY(esperar([&] { return !c->state().carregando && c->state().registros.size() == 4; }));
+        test::await(c->selecionarColaboradorTab(QStringLiteral("cod:12")));
+        AcimaToleranciaResumoCard* card = nullptr;
+        QVERIFY(esperar([&] {
+            card = test::findShownByName<AcimaToleranciaResumoCard>(m_tab,
+                                                                    QStringLiteral("acimaToleranciaCard"));
+            return card && card->valor() != QLatin1String("-");
+        }));
+        const std::optional<PontoApuracaoPeriodo> a = c->apuracaoColaborador();
+        QVERIFY(a);
+        QCOMPARE(card->titulo(), largura >= ControlePontoTab::kLarguraAmpla
+                                     ? QStringLiteral("Faltas/atrasos")
+                                     : QStringLiteral("Acima tolerancia"));
+        QCOMPARE(card->valor(), a->acimaToleranciaFmt());
+        QCOMPARE(card->valor() == QLatin1String("Nenhum"), !atrasos);
+        const bool tocavel = atrasos && largura < ControlePontoTab::kLarguraEstreita;
+        QCOMPARE(card->toolTip(), atrasos && !tocavel
+                                      ? a->textoAcimaToleranciaDetalhe(QStringLiteral("dd/MM/yyyy"))
+                                      : QString());
+        QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, card->rect().center());
+        QCoreApplication::processEvents();
+        VarkenDialog* dialog = test::openVarkenDialog(QStringLiteral("Acima da tolerancia"));
+        QCOMPARE(dialog != nullptr, tocavel);
+        if (!dialog) return;
+        QStringList linhas;
+        for (QLabel* l : dialog->findChildren<QLabel*>(QStringLiteral("acimaToleranciaLinha")))
+            linhas << l->text();
+        QCOMPARE(linhas, a->linhasAcimaToleranciaDetalhe(QStringLiteral("dd/MM/yyyy")));
+        QVERIFY(!linhas.isEmpty());
+        QVERIFY(test::findByText<QLabel>(dialog, QStringLiteral("Total: ") + a->acimaToleranciaFmt()));
+        test::grabToPng(dialog, QStringLiteral("controle_ponto_acima_tolerancia"));
+        test::click(dialog->actionButton(QStringLiteral("Fechar")));
+        QVERIFY(esperar([&] { return !test::openVarkenDialog(QStringLiteral("Acima da tolerancia")); }));
+    }
+
     // Every punch of the period invalidated: nothing to print.
     void reportWithoutActivePunches() {
         QJsonObject r = FakePontoServer::batida(1, QStringLiteral("2026-01-15 08:00:00"), cptt_d::kAna);
