@@ -718,6 +718,19 @@ class ControlePontoTabTest : public QObject {
             [&] { return !test::findShownByName<QWidget>(sheet, QStringLiteral("pontoDuplicataAlerta")); }));
         QCOMPARE(sheet->lista()->linhas().rowCount(), 7);
 
+        // A card's button in the sheet: the punch is invalidated, and the sheet shows it so.
+        cptt_d::clicarAcao(sheet->lista(), 2, pl::AcaoRegistro::invalidar);
+        VarkenDialog* dialog = nullptr;
+        QVERIFY(
+            esperar([&] { return (dialog = test::openVarkenDialog(QStringLiteral("Invalidar batida?"))); }));
+        if (auto* ciente = test::findByName<QCheckBox>(dialog, QStringLiteral("invalidarCiente")))
+            test::click(ciente);
+        test::click(dialog->actionButton(QStringLiteral("Invalidar")));
+        QVERIFY(esperar([&] { return test::snackText(m_tab) == QLatin1String("Batida invalidada."); }));
+        QVERIFY(esperar(
+            [&] { return cptt_d::badges(sheet->lista(), 2).contains(QStringLiteral("INVALIDADA")); }));
+        QCOMPARE(m_tab->registrosSheet(), sheet);
+
         test::click(sheet->fechar());
         QVERIFY(esperar([&] { return !m_tab->registrosSheet(); }));
     }
