@@ -121,19 +121,22 @@ class PartnerSectionTest : public QObject {
         services.sales = m_h->controller.get();
         services.currentUser = [] { return test::signedInOperator(); };
         m_tab = new PartnerSection(std::move(services));
-        connect(m_tab, &PartnerSection::messageShown, this, [this](const QString& text) { m_messages.append(text); });
+        connect(m_tab, &PartnerSection::messageShown, this,
+                [this](const QString& text) { m_messages.append(text); });
         column->addWidget(m_tab);
         m_window->resize(width, height);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         ScannerEnterGuard::instance().ensureAttached();
         test::PartnerTabDriver::settle();
-        QVERIFY(test::waitFor([this] { return QApplication::focusWidget() == m_tab->form()->materialField(); }));
+        QVERIFY(
+            test::waitFor([this] { return QApplication::focusWidget() == m_tab->form()->materialField(); }));
     }
 
     void look(const QString& which) {
-        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, which == QLatin1String("dark") ? ThemeBrightness::dark
-                                                                                              : ThemeBrightness::light));
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, which == QLatin1String("dark")
+                                                                    ? ThemeBrightness::dark
+                                                                    : ThemeBrightness::light));
     }
     void typeAt(QWidget* target, const QString& text) { test::typeAtPace(target, text, *m_clock); }
     void enter(QWidget* target) { test::enterAfterPause(target, *m_clock); }
@@ -161,8 +164,8 @@ class PartnerSectionTest : public QObject {
         m_h->controller->addPartnerLine(QStringLiteral("Alumínio"), 11, 6, 50, 5);
         m_h->controller->selectPartner(QStringLiteral("Zé das Sucatas"));
         m_h->controller->updatePartnerShare(0.4);
-        m_tab->controller().saveExpense(
-            PartnerExpenseEntry{QStringLiteral("9"), QStringLiteral("Combustível"), QStringLiteral("Diesel"), 120});
+        m_tab->controller().saveExpense(PartnerExpenseEntry{
+            QStringLiteral("9"), QStringLiteral("Combustível"), QStringLiteral("Diesel"), 120});
         test::drainQueued();
     }
 
@@ -183,7 +186,8 @@ class PartnerSectionTest : public QObject {
             const QString material = r.query.queryItemValue(QStringLiteral("material_id"));
             const bool sale = r.query.queryItemValue(QStringLiteral("price_type")) == QLatin1String("sale");
             if (material == QLatin1String("10"))
-                return test::FakeResponse::json(200, sale ? R"({"salePrice":36})" : R"({"purchasePrice":30})");
+                return test::FakeResponse::json(200,
+                                                sale ? R"({"salePrice":36})" : R"({"purchasePrice":30})");
             if (material == QLatin1String("11"))
                 return test::FakeResponse::json(200, sale ? R"({"salePrice":5})" : R"({"purchasePrice":6})");
             return test::FakeResponse::json(200, R"({"salePrice":0,"purchasePrice":0})");
@@ -191,7 +195,8 @@ class PartnerSectionTest : public QObject {
         m_postStatus = 201;
         m_holdPosts = false;
         m_h->fx.server.on("POST", "/api/partner-transactions", [this](const test::RecordedRequest&) {
-            test::FakeResponse r = test::FakeResponse::json(m_postStatus, R"({"orderNumber":61,"authCode":"61"})");
+            test::FakeResponse r =
+                test::FakeResponse::json(m_postStatus, R"({"orderNumber":61,"authCode":"61"})");
             r.held = m_holdPosts;
             return r;
         });
@@ -264,7 +269,8 @@ class PartnerSectionTest : public QObject {
         test::grabToPng(picker, QStringLiteral("socio_seletor_") + which);
         QTest::mouseClick(picker->createButton(), Qt::LeftButton);
         QuickPartnerRegisterDialog* quick = nullptr;
-        QVERIFY(test::waitFor([&] { return (quick = test::openDialog<QuickPartnerRegisterDialog>()) != nullptr; }));
+        QVERIFY(test::waitFor(
+            [&] { return (quick = test::openDialog<QuickPartnerRegisterDialog>()) != nullptr; }));
         QVERIFY(test::waitFor([&] { return quick->nameField()->hasFocus(); }));
         test::typeText(quick->nameField(), QStringLiteral("  Sucataria Irmãos  "));
         QTest::mouseClick(quick->saveButton(), Qt::LeftButton);
@@ -294,7 +300,8 @@ class PartnerSectionTest : public QObject {
         QCOMPARE(asked[0].query.queryItemValue("price_type"), QStringLiteral("purchase"));
         QCOMPARE(asked[1].query.queryItemValue("price_type"), QStringLiteral("sale"));
         QCOMPARE(asked[0].query.queryItemValue("table", QUrl::FullyDecoded), QStringLiteral("Padrão"));
-        m_driver.typeLine(QStringLiteral("FER"), QStringLiteral("50"), QStringLiteral("0,80"), QStringLiteral("1,10"));
+        m_driver.typeLine(QStringLiteral("FER"), QStringLiteral("50"), QStringLiteral("0,80"),
+                          QStringLiteral("1,10"));
         QCOMPARE(lines().size(), 2);
         QCOMPARE(lines()[1].material, QStringLiteral("Ferro"));
         QCOMPARE(lines()[1].purchaseUnitPrice, 0.8);
@@ -305,8 +312,8 @@ class PartnerSectionTest : public QObject {
         const std::vector<LineRowData>& rows = m_tab->linesTable()->rows();
         QCOMPARE(rows.size(), size_t(2));
         QCOMPARE(rows[0].quantityText, QStringLiteral("100,00 KG"));
-        QCOMPARE(rows[0].unitPriceText,
-                 QStringLiteral("Compra: ") + d::partnerMoney(30) + QStringLiteral(" | Venda: ") + d::partnerMoney(36));
+        QCOMPARE(rows[0].unitPriceText, QStringLiteral("Compra: ") + d::partnerMoney(30) +
+                                            QStringLiteral(" | Venda: ") + d::partnerMoney(36));
         QCOMPARE(rows[0].totalText, d::partnerMoney(600));
         // Half of the gross 615 to the partner, no expenses: Cobre carries 600/615 of it.
         QCOMPARE(rows[0].profitText, QStringLiteral("Custo efetivo: ") + d::partnerMoney(3000 + 300));
@@ -345,8 +352,10 @@ class PartnerSectionTest : public QObject {
         QTest::mouseClick(expense->saveButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return m_tab->controller().state().expenses.size() == 1; }));
         test::PartnerTabDriver::settle();
-        QCOMPARE(d::expenseTitles(m_tab->expenseList()), QStringList{QStringLiteral("Combustível · Diesel ida e volta")});
-        QCOMPARE(chip(QStringLiteral("Total despesas")), QStringLiteral("Total despesas: ") + d::partnerMoney(120.5));
+        QCOMPARE(d::expenseTitles(m_tab->expenseList()),
+                 QStringList{QStringLiteral("Combustível · Diesel ida e volta")});
+        QCOMPARE(chip(QStringLiteral("Total despesas")),
+                 QStringLiteral("Total despesas: ") + d::partnerMoney(120.5));
         // A new expense's id is the moment it is saved.
         m_clock->advance(1000);
         QTest::mouseClick(m_tab->addExpenseButton(), Qt::LeftButton);
@@ -358,7 +367,8 @@ class PartnerSectionTest : public QObject {
         QTest::mouseClick(expense->saveButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return m_tab->controller().state().expenses.size() == 2; }));
         test::PartnerTabDriver::settle();
-        QToolButton* editFirst = d::expenseButton<QToolButton>(m_tab->expenseList(), QStringLiteral("editPartnerExpense"), 0);
+        QToolButton* editFirst =
+            d::expenseButton<QToolButton>(m_tab->expenseList(), QStringLiteral("editPartnerExpense"), 0);
         QVERIFY(editFirst);
         QCOMPARE(editFirst->toolTip(), QStringLiteral("Editar despesa"));
         QTest::mouseClick(editFirst, Qt::LeftButton);
@@ -372,22 +382,32 @@ class PartnerSectionTest : public QObject {
         test::PartnerTabDriver::settle();
         QCOMPARE(d::expenseTitles(m_tab->expenseList()),
                  (QStringList{"Combustível · Diesel ida e volta", "Pedágio · BR-116"}));
+        // Both rows show whole, without scrolling.
+        QVERIFY(m_tab->expenseList()->parentWidget()->height() >= m_tab->expenseList()->sizeHint().height());
+        QVERIFY(m_tab->expenseList()->sizeHint().height() > 60);
         // Gross 615, expenses 130, net 485; 40 % to the partner.
-        QCOMPARE(chip(QStringLiteral("Total compra")), QStringLiteral("Total compra: ") + d::partnerMoney(3040));
-        QCOMPARE(chip(QStringLiteral("Total venda")), QStringLiteral("Total venda: ") + d::partnerMoney(3655));
+        QCOMPARE(chip(QStringLiteral("Total compra")),
+                 QStringLiteral("Total compra: ") + d::partnerMoney(3040));
+        QCOMPARE(chip(QStringLiteral("Total venda")),
+                 QStringLiteral("Total venda: ") + d::partnerMoney(3655));
         QCOMPARE(chip(QStringLiteral("Lucro bruto")), QStringLiteral("Lucro bruto: ") + d::partnerMoney(615));
-        QCOMPARE(chip(QStringLiteral("Lucro líquido")), QStringLiteral("Lucro líquido: ") + d::partnerMoney(485));
-        QCOMPARE(chip(QStringLiteral("Valor do sócio")), QStringLiteral("Valor do sócio: ") + d::partnerMoney(194));
-        QCOMPARE(chip(QStringLiteral("Valor da empresa")), QStringLiteral("Valor da empresa: ") + d::partnerMoney(291));
+        QCOMPARE(chip(QStringLiteral("Lucro líquido")),
+                 QStringLiteral("Lucro líquido: ") + d::partnerMoney(485));
+        QCOMPARE(chip(QStringLiteral("Valor do sócio")),
+                 QStringLiteral("Valor do sócio: ") + d::partnerMoney(194));
+        QCOMPARE(chip(QStringLiteral("Valor da empresa")),
+                 QStringLiteral("Valor da empresa: ") + d::partnerMoney(291));
         QCOMPARE(chip(QStringLiteral("Custo final materiais")),
                  QStringLiteral("Custo final materiais: ") + d::partnerMoney(3040 + 130 + 194));
         test::grabToPng(m_window.get(), QStringLiteral("socio_aba_simulacao_") + which);
-        QVERIFY2(test::lowContrastTexts(m_tab).isEmpty(), qPrintable(test::lowContrastTexts(m_tab).join("\n")));
+        QVERIFY2(test::lowContrastTexts(m_tab).isEmpty(),
+                 qPrintable(test::lowContrastTexts(m_tab).join("\n")));
         QVERIFY2(test::cutLabels(m_tab, QStringLiteral("R$")).isEmpty(),
                  qPrintable(test::cutLabels(m_tab, QStringLiteral("R$")).join("\n")));
         // Removing takes it out at once.
-        QTest::mouseClick(d::expenseButton<QToolButton>(m_tab->expenseList(), QStringLiteral("removePartnerExpense"), 1),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            d::expenseButton<QToolButton>(m_tab->expenseList(), QStringLiteral("removePartnerExpense"), 1),
+            Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return m_tab->controller().state().expenses.size() == 1; }));
 
         // The Ferro line edited: the form holds it, its row is marked, saving keeps its place.
@@ -438,7 +458,8 @@ class PartnerSectionTest : public QObject {
         QTest::newRow("print fails") << 201 << false << 1
                                      << QStringList{QStringLiteral("Falha ao imprimir comprovante."), ok};
         QTest::newRow("previewed") << 201 << true << 0
-                                   << QStringList{ok + QStringLiteral(" Comprovante disponível para visualização.")};
+                                   << QStringList{
+                                          ok + QStringLiteral(" Comprovante disponível para visualização.")};
         QTest::newRow("no receipt") << 201 << true << 2 << QStringList{ok};
         QTest::newRow("choice cancelled") << 201 << true << -1 << QStringList{ok};
         QTest::newRow("the server fails")
@@ -466,8 +487,8 @@ class PartnerSectionTest : public QObject {
         if (receipt >= -1) m_driver.chooseReceipt(receipt);
         if (receipt == 0) {
             PdfPreviewScreen* preview = nullptr;
-            QVERIFY(test::waitPaced([&] { return (preview = test::openDialog<PdfPreviewScreen>()) != nullptr; },
-                                    *m_clock));
+            QVERIFY(test::waitPaced(
+                [&] { return (preview = test::openDialog<PdfPreviewScreen>()) != nullptr; }, *m_clock));
             QCOMPARE(preview->title(), QStringLiteral("Comprovante - Pedido 61"));
             QVERIFY(preview->formatMenuButton()->isVisible());
             QVERIFY(preview->templateMenuButton()->isVisible());
@@ -482,7 +503,9 @@ class PartnerSectionTest : public QObject {
         QCOMPARE(m_h->state().selectedPartner.has_value(), !stored);
         QCOMPARE(m_h->state().partnerShare, stored ? 0.5 : 0.4);
         QCOMPARE(m_tab->controller().state().expenses.isEmpty(), stored);
-        QVERIFY(test::waitFor([&] { return m_tab->form()->buttons()->operationRow()->finalizeButton()->isEnabled() == !stored; }));
+        QVERIFY(test::waitFor([&] {
+            return m_tab->form()->buttons()->operationRow()->finalizeButton()->isEnabled() == !stored;
+        }));
         QVERIFY(m_tab->addExpenseButton()->isEnabled());
         if (receipt == 1 && printerUp) {
             QVERIFY(m_printer->waitForClosedBySender(1));
@@ -523,8 +546,9 @@ class PartnerSectionTest : public QObject {
         QTest::mouseClick(m_tab->form()->buttons()->operationRow()->finalizeButton(), Qt::LeftButton);
         m_driver.chooseReceipt(2);
         QVERIFY(test::waitPaced([&] { return !m_tab->controller().state().submitting; }, *m_clock));
-        QCOMPARE(m_messages, QStringList{QStringLiteral("Operação com sócio registrada (pedido 61). Operação gravada, "
-                                                        "mas o pedido anterior 55 não pôde ser excluído.")});
+        QCOMPARE(m_messages,
+                 QStringList{QStringLiteral("Operação com sócio registrada (pedido 61). Operação gravada, "
+                                            "mas o pedido anterior 55 não pôde ser excluído.")});
         QCOMPARE(m_h->requests("DELETE", "/api/orders/55"), 1);
         QVERIFY(!m_h->controller->isEditingPartner());
     }
@@ -545,7 +569,8 @@ class PartnerSectionTest : public QObject {
         QCOMPARE(m_tab->controller().state().expenses.size(), 1);
         QTest::mouseClick(m_tab->form()->buttons()->operationRow()->cancelButton(), Qt::LeftButton);
         QVERIFY(d::answer(QStringLiteral("Sim")));
-        QVERIFY(test::waitFor([&] { return m_messages == QStringList{QStringLiteral("Operação cancelada.")}; }));
+        QVERIFY(
+            test::waitFor([&] { return m_messages == QStringList{QStringLiteral("Operação cancelada.")}; }));
         QVERIFY(lines().isEmpty());
         QVERIFY(!m_h->state().selectedPartner);
         QCOMPARE(m_h->state().partnerShare, 0.5);
@@ -560,7 +585,8 @@ class PartnerSectionTest : public QObject {
         build();
         PartnerFormMobile* form = m_tab->form();
         QTest::mouseClick(form->buttons()->operationRow()->addButton(), Qt::LeftButton);
-        QCOMPARE(form->materialDecoration()->validationMessage(), std::optional<QString>(QStringLiteral("Informe um valor")));
+        QCOMPARE(form->materialDecoration()->validationMessage(),
+                 std::optional<QString>(QStringLiteral("Informe um valor")));
         QCOMPARE(form->quantityInput()->decoration()->validationMessage(),
                  std::optional<QString>(QStringLiteral("Informe a quantidade")));
         QCOMPARE(form->purchaseValueDecoration()->validationMessage(),
@@ -578,7 +604,8 @@ class PartnerSectionTest : public QObject {
         typeAt(form->saleValueField(), QStringLiteral("3"));
         QTest::mouseClick(form->buttons()->operationRow()->addButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([&] {
-            return m_messages.value(0) == QLatin1String("Selecione um material valido da lista antes de salvar.");
+            return m_messages.value(0) ==
+                   QLatin1String("Selecione um material valido da lista antes de salvar.");
         }));
         QVERIFY(lines().isEmpty());
         QCOMPARE(material->text(), QString());
@@ -620,8 +647,10 @@ class PartnerSectionTest : public QObject {
         QVERIFY(m_tab->form()->quantityField()->mapTo(m_tab, QPoint()).y() <
                 m_tab->form()->purchaseValueField()->mapTo(m_tab, QPoint()).y());
         test::grabToPng(m_window.get(), QStringLiteral("socio_aba_1024_") + which);
-        QVERIFY2(test::unreachableButtons(m_tab).isEmpty(), qPrintable(test::unreachableButtons(m_tab).join("\n")));
-        QVERIFY2(test::lowContrastTexts(m_tab).isEmpty(), qPrintable(test::lowContrastTexts(m_tab).join("\n")));
+        QVERIFY2(test::unreachableButtons(m_tab).isEmpty(),
+                 qPrintable(test::unreachableButtons(m_tab).join("\n")));
+        QVERIFY2(test::lowContrastTexts(m_tab).isEmpty(),
+                 qPrintable(test::lowContrastTexts(m_tab).join("\n")));
         m_window->resize(1920, 1080);
         QVERIFY(test::waitFor([&] { return !m_tab->form()->fieldsOnTwoRows(); }));
         test::grabToPng(m_window.get(), QStringLiteral("socio_aba_1920_") + which);

@@ -68,8 +68,9 @@ struct PartnerChipLook {
 // The eight figures of the division in the order the card shows them, with their colours; the
 // first two take the look's own surface, the others fixed light tints with dark text.
 QList<PartnerChipLook> partnerChipLooks(const ResolvedTheme& theme) {
-    const QColor surface = theme.colors.surfaceContainerHighest.isValid() ? theme.colors.surfaceContainerHighest
-                                                                          : theme.colors.surface;
+    const QColor surface = theme.colors.surfaceContainerHighest.isValid()
+                               ? theme.colors.surfaceContainerHighest
+                               : theme.colors.surface;
     const QColor onSurface = theme.colors.onSurface;
     const QColor greenBack(0xE8, 0xF5, 0xE9);
     const QColor greenText(0x1B, 0x5E, 0x20);
@@ -86,7 +87,7 @@ QList<PartnerChipLook> partnerChipLooks(const ResolvedTheme& theme) {
 }
 
 QList<double> partnerChipValues(const PartnerSimulationTotals& t) {
-    return {t.purchaseTotal, t.saleTotal,     t.grossProfit,    t.expensesTotal,
+    return {t.purchaseTotal, t.saleTotal,     t.grossProfit,   t.expensesTotal,
             t.netProfit,     t.partnerAmount, t.companyAmount, t.effectiveCostTotal};
 }
 
@@ -202,7 +203,8 @@ PartnerSection::PartnerSection(Services services, QWidget* parent)
     m_shareField->setObjectName(QStringLiteral("partnerShareField"));
     m_shareField->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_shareField->setAccessibleName(QStringLiteral("% do sócio"));
-    OperationFieldDecoration* shareDecoration = decoracaoCampoOperacao(m_shareField, QStringLiteral("% do sócio"));
+    OperationFieldDecoration* shareDecoration =
+        decoracaoCampoOperacao(m_shareField, QStringLiteral("% do sócio"));
     shareDecoration->setFixedWidth(160);
     connect(m_shareField, &QLineEdit::returnPressed, this, [self] {
         if (self) self->m_controller->applyShareText(self->m_shareField->text());
@@ -252,7 +254,8 @@ PartnerSection::PartnerSection(Services services, QWidget* parent)
     right->addWidget(linesCard, 1);
     row->addLayout(right, 3);
 
-    if (m_services.sales) connect(m_services.sales, &SalesController::stateChanged, this, &PartnerSection::render);
+    if (m_services.sales)
+        connect(m_services.sales, &SalesController::stateChanged, this, &PartnerSection::render);
     connect(m_controller, &PartnerSectionController::stateChanged, this, &PartnerSection::render);
     render();
     renderExpenses();
@@ -388,6 +391,7 @@ void PartnerSection::renderExpenses() {
         none->setObjectName(QStringLiteral("partnerNoExpenses"));
         none->setProperty("vkText", QStringLiteral("bodySmall"));
         m_expenseRows->addWidget(none);
+        none->show();
         fitExpenseList();
         return;
     }
@@ -435,6 +439,8 @@ void PartnerSection::renderExpenses() {
         });
         rowLayout->addWidget(remove);
         m_expenseRows->addWidget(line);
+        // Shown now, so the list is measured with it.
+        line->show();
     }
     fitExpenseList();
 }
@@ -494,16 +500,18 @@ QCoro::Task<void> PartnerSection::selectPartner() {
 QCoro::Task<void> PartnerSection::openExpenseDialog(std::optional<PartnerExpenseEntry> expense) {
     QPointer<PartnerSection> self(this);
     if (m_controller->state().submitting) co_return;
-    const std::optional<PartnerExpenseEntry> saved = co_await openPartnerExpenseDialog(this, std::move(expense));
+    const std::optional<PartnerExpenseEntry> saved =
+        co_await openPartnerExpenseDialog(this, std::move(expense));
     if (!self || !saved || !isVisible()) co_return;
     m_controller->saveExpense(*saved);
 }
 
 QCoro::Task<void> PartnerSection::cancelOperation() {
     QPointer<PartnerSection> self(this);
-    const bool yes = co_await showConfirmActionDialog(this, QStringLiteral("Confirmar cancelamento"),
-                                                      QStringLiteral("Deseja cancelar e limpar todos os campos?"),
-                                                      QStringLiteral("Sim"), QStringLiteral("Não"), true);
+    const bool yes =
+        co_await showConfirmActionDialog(this, QStringLiteral("Confirmar cancelamento"),
+                                         QStringLiteral("Deseja cancelar e limpar todos os campos?"),
+                                         QStringLiteral("Sim"), QStringLiteral("Não"), true);
     if (!self || !yes) co_return;
     const QString message = m_controller->cancelAll();
     m_form->clear();
@@ -550,7 +558,8 @@ QCoro::Task<void> PartnerSection::runFinalize() {
 
 QCoro::Task<QString> PartnerSection::runReceiptStep(PartnerSubmission submitted,
                                                     std::optional<QString> authenticationCode,
-                                                    std::optional<QString> counterpartyName, QString message) {
+                                                    std::optional<QString> counterpartyName,
+                                                    QString message) {
     namespace d = partner_section_detail;
     QPointer<PartnerSection> self(this);
     const std::optional<UserAccount> user =
@@ -558,8 +567,9 @@ QCoro::Task<QString> PartnerSection::runReceiptStep(PartnerSubmission submitted,
     CouponCompanySide company;
     company.headerLines = CompanyPreferences::buildHeaderLines();
     company.style = CompanyPreferences::cachedStyle();
-    const CupomRequest request = PartnerSectionController::receiptRequest(
-        submitted, d::partnerMoney, authenticationCode, counterpartyName, resolveCouponOperatorName(user), company);
+    const CupomRequest request =
+        PartnerSectionController::receiptRequest(submitted, d::partnerMoney, authenticationCode,
+                                                 counterpartyName, resolveCouponOperatorName(user), company);
     const std::optional<CouponAction> action = co_await askCouponAction(this);
     if (!self || !isVisible() || !action) co_return message;
     const QString number = QString::number(submitted.result.orderNumber);
@@ -581,7 +591,8 @@ QCoro::Task<QString> PartnerSection::runReceiptStep(PartnerSubmission submitted,
                 const CupomResolved prepared = co_await m_services.cupom.preparar(request);
                 if (!self || !self->isVisible()) co_return message;
                 qInfo().noquote() << "Sales: pushing preview to root navigator for partner " + number;
-                co_await m_services.previewReceipt(this, prepared, QStringLiteral("Comprovante - Pedido ") + number);
+                co_await m_services.previewReceipt(this, prepared,
+                                                   QStringLiteral("Comprovante - Pedido ") + number);
                 message += QStringLiteral(" Comprovante disponível para visualização.");
             } catch (const std::exception& e) {
                 qWarning().noquote() << "Partner preview error: " + QString::fromUtf8(e.what());

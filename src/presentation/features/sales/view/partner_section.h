@@ -86,7 +86,8 @@ class PartnerSection : public QWidget {
     void fitExpenseList();
     void submitLine(const PartnerLineSubmission& line);
     QCoro::Task<void> runFinalize();
-    QCoro::Task<QString> runReceiptStep(PartnerSubmission submitted, std::optional<QString> authenticationCode,
+    QCoro::Task<QString> runReceiptStep(PartnerSubmission submitted,
+                                        std::optional<QString> authenticationCode,
                                         std::optional<QString> counterpartyName, QString message);
 
     Services m_services;
