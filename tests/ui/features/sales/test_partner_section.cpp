@@ -654,6 +654,13 @@ class PartnerSectionTest : public QObject {
         m_window->resize(1920, 1080);
         QVERIFY(test::waitFor([&] { return !m_tab->form()->fieldsOnTwoRows(); }));
         test::grabToPng(m_window.get(), QStringLiteral("socio_aba_1920_") + which);
+        // The other look recolours the chips on the look's own surface.
+        look(which == QLatin1String("dark") ? QStringLiteral("light") : QStringLiteral("dark"));
+        test::PartnerTabDriver::settle();
+        QVERIFY2(m_tab->metricChip(QStringLiteral("Total compra"))
+                     ->styleSheet()
+                     .contains(themeOf(m_tab).colors.surfaceContainerHighest.name()),
+                 qPrintable(m_tab->metricChip(QStringLiteral("Total compra"))->styleSheet()));
     }
 };
 

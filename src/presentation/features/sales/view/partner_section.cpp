@@ -344,6 +344,16 @@ void PartnerSection::render() {
     m_lines->setRows(std::move(rows));
 }
 
+void PartnerSection::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
+    if (!m_lines || m_restyling) return;  // not built yet, or already at it
+    m_restyling = true;
+    renderSimulation(m_controller->totals());
+    renderExpenses();
+    m_restyling = false;
+}
+
 void PartnerSection::renderSimulation(const PartnerSimulationTotals& totals) {
     namespace d = partner_section_detail;
     const double share = m_services.sales ? m_services.sales->state().partnerShare : 0.5;

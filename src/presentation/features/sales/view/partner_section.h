@@ -79,6 +79,10 @@ class PartnerSection : public QWidget {
     // Every message the tab shows, as it shows it.
     void messageShown(const QString& text);
 
+  protected:
+    // A new look recolours the figure chips and the expense icons.
+    void changeEvent(QEvent* event) override;
+
   private:
     void render();
     void renderSimulation(const PartnerSimulationTotals& totals);
@@ -107,6 +111,7 @@ class PartnerSection : public QWidget {
     QVBoxLayout* m_expenseRows = nullptr;
     QList<PartnerExpenseEntry> m_shownExpenses;
     bool m_shownSubmitting = false;
+    bool m_restyling = false;
 };
 
 // The partner receipt in the program's PDF preview, on the prepared format and layout, with
