@@ -14,11 +14,13 @@
 #include "presentation/features/sales/widgets/sales_operation_field_style.h"
 #include "presentation/features/sales/widgets/summary_info_panel.h"
 #include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/pdf_preview_view.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "support/async.h"
 #include "support/closed_address.h"
 #include "support/escpos_reader.h"
 #include "support/fake_clock.h"
+#include "support/pdf_reader.h"
 #include "support/printer_sink.h"
 #include "support/screen_checks.h"
 #include "support/temp_home.h"
@@ -493,6 +495,14 @@ class PartnerSectionTest : public QObject {
             QVERIFY(preview->formatMenuButton()->isVisible());
             QVERIFY(preview->templateMenuButton()->isVisible());
             QCOMPARE(preview->format(), std::optional<CouponFormat>(CouponFormat::mm80));
+            // The receipt read back from its PDF: the division that was sent in its footer.
+            QVERIFY(test::waitFor([preview] { return preview->view()->isReady(); }));
+            const QString text = test::pdfText(preview->view()->pdf());
+            QVERIFY2(text.contains(QStringLiteral("Lucro empresa: ") + d::partnerMoney(258)),
+                     qPrintable(text));
+            QVERIFY2(text.contains(d::partnerMoney(172)), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("Zé das Sucatas")), qPrintable(text));
+            test::grabToPng(preview, QStringLiteral("socio_comprovante_previa"));
             QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
         }
         QVERIFY2(test::waitPaced([&] { return !m_tab->controller().state().submitting; }, *m_clock),
