@@ -5,7 +5,9 @@
 #include "core/ui/theme_apply.h"
 #include "presentation/features/employees/view/controle_ponto_tab.h"
 #include "presentation/features/employees/widgets/ponto_registros_list.h"
+#include "presentation/features/employees/widgets/ponto_registros_sheet.h"
 #include "presentation/features/employees/widgets/ponto_resumo_cards.h"
+#include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "support/async.h"
@@ -532,8 +534,9 @@ class ControlePontoTabTest : public QObject {
         QVERIFY(esperar([&] { return !cptt_d::previewAberto(); }));
     }
 
-    // Six cards in a row from 960 px; below, seven two by two with the journey line; below 900
-    // the floating "Acoes" menu replaces the button bar.
+    // Six cards in a row from 960 px; below, seven two by two with the journey line and the
+    // titled record count; below 900 the floating "Acoes" menu replaces the button bar, the
+    // compact period row the chips, and "Ver registros" the list.
     void layoutAcrossWidths_data() {
         QTest::addColumn<int>("largura");
         QTest::addColumn<QStringList>("titulos");
@@ -574,6 +577,29 @@ class ControlePontoTabTest : public QObject {
         QCOMPARE(linha != nullptr, jornada);
         if (linha) QVERIFY(linha->text().startsWith(QLatin1String("Jornada: ")));
         QCOMPARE(test::findShownByName<QWidget>(m_tab, QStringLiteral("pontoBarraBotoes")) == nullptr, menu);
+        const bool estreita = menu;
+        const bool media = jornada && !menu;
+        const auto visto = [this](const char* nome) {
+            return test::findShownByName<QWidget>(m_tab, QString::fromLatin1(nome)) != nullptr;
+        };
+        QCOMPARE(visto("pontoFiltrosPeriodo"), !estreita);
+        QCOMPARE(visto("pontoFiltrosPeriodoMobile"), estreita);
+        QCOMPARE(visto("pontoSeletorColaboradorMobile"), estreita);
+        QCOMPARE(visto("pontoSeletorColaboradorVazio"), estreita);
+        QCOMPARE(visto("pontoContagem"), !estreita);
+        QCOMPARE(visto("pontoListaVazia"), !estreita);
+        auto* titulo = test::findShownByName<QLabel>(m_tab, QStringLiteral("pontoTituloRegistros"));
+        QCOMPARE(titulo != nullptr, media);
+        if (titulo) QCOMPARE(titulo->text(), QStringLiteral("Registros (15/01/2026)"));
+        auto* ver = test::findShownByName<QPushButton>(m_tab, QStringLiteral("pontoVerRegistros"));
+        QCOMPARE(ver != nullptr, estreita);
+        if (ver) {
+            QCOMPARE(ver->text(), QStringLiteral("Ver registros (0)"));
+            // The free space under it keeps it clear of the floating menu.
+            QVERIFY(m_tab->height() - ver->mapTo(m_tab, QPoint(0, ver->height())).y() >=
+                    ControlePontoTab::kEspacoMenuEstreito);
+        }
+        test::grabToPng(m_host.get(), QStringLiteral("controle_ponto_largura_") + QString::number(largura));
         MobileFanFabMenu* fab = m_tab->menuAcoes();
         QVERIFY(fab);
         QCOMPARE(fab->isVisible(), menu);
@@ -586,10 +612,192 @@ class ControlePontoTabTest : public QObject {
                 acoes.prepend(b->text() + (b->isEnabled() ? "" : " (off)"));
             QCOMPARE(acoes, (QStringList{"Relatorio PDF", "Ponto manual", "Colaborador", "Escala (off)",
                                          "Empresa REP (off)", "Horario empresa", "Dispositivo"}));
-            QCoreApplication::processEvents();
+            // Every button of the open fan is drawn whole inside the tab, above the main one.
+            QVERIFY(esperar([&] {
+                QList<QPushButton*> todos = fab->actionButtons();
+                todos << fab->mainButton();
+                for (QPushButton* b : todos) {
+                    const QRect r(b->mapTo(m_tab, QPoint(0, 0)), b->size());
+                    if (!b->isVisible() || b->height() < b->sizeHint().height() || !m_tab->rect().contains(r))
+                        return false;
+                }
+                return true;
+            }));
+            QVERIFY(fab->actionButtons().last()->mapTo(m_tab, QPoint(0, 0)).y() <
+                    fab->mainButton()->mapTo(m_tab, QPoint(0, 0)).y());
             test::grabToPng(m_host.get(),
                             QStringLiteral("controle_ponto_estreita_") + QString::number(largura));
+            // A press where "Relatorio PDF" is drawn folds the fan and runs the report.
+            QPushButton* relatorio = fab->actionButtons().last();
+            QTest::mouseClick(relatorio, Qt::LeftButton, Qt::NoModifier, relatorio->rect().center());
+            QVERIFY(esperar([&] {
+                return test::snackText(m_tab) ==
+                       QLatin1String("Nenhuma batida ativa no periodo para gerar relatorio.");
+            }));
+            QVERIFY(!fab->isOpen());
+            QCOMPARE(fab->mainButton()->text(), QStringLiteral("Acoes"));
         }
+    }
+
+    // Narrow: the month chosen in the compact row, Ana in the employee field, her cards, and her
+    // punches in the sheet with the duplicate banner; the sheet follows "Ignorar" and closes.
+    void narrowRecordsSheet_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void narrowRecordsSheet() {
+        QFETCH(bool, dark);
+        test::ScopedAppLook look;
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        m_ponto->funcionarios.append(cptt_d::ana());
+        m_ponto->funcionarios.append(cptt_d::beto());
+        const QStringList horas{"2026-01-12 08:00:00", "2026-01-12 12:00:00", "2026-01-12 13:00:00",
+                                "2026-01-12 17:00:00", "2026-01-13 08:00:00", "2026-01-13 08:01:00",
+                                "2026-01-13 12:00:00"};
+        int id = 1;
+        for (const QString& h : horas)
+            m_ponto->registros.append(FakePontoServer::batida(id++, h, cptt_d::kAna));
+        m_ponto->registros.append(FakePontoServer::batida(id++, QStringLiteral("2026-01-13 09:00:00"),
+                                                          QStringLiteral("98765432100")));
+        m_host->resize(800, 768);
+        m_tab = new ControlePontoTab(*m_fx->dataSource, m_host.get());
+        auto* lay = new QVBoxLayout(m_host.get());
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(m_tab);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        ControlePontoController* c = m_tab->controller();
+        QVERIFY(esperar([&] { return !c->state().carregando && !c->state().testandoStatus; }));
+
+        test::click(test::findShownByName<QPushButton>(
+            m_tab, QStringLiteral("pontoPeriodoMobile_") + QString::number(int(PontoPeriodoPreset::mes))));
+        QVERIFY(esperar([&] { return c->state().periodoPreset == PontoPeriodoPreset::mes; }));
+        QVERIFY(esperar([&] { return c->state().registros.size() == 8; }));
+        auto* campo = test::findShownByName<QComboBox>(m_tab, QStringLiteral("pontoSeletorColaboradorCampo"));
+        QVERIFY(campo);
+        QCOMPARE(campo->count(), 3);
+        QCOMPARE(campo->itemText(0), QStringLiteral("Todos os colaboradores"));
+        QCOMPARE(campo->itemText(1), QStringLiteral("Ana Souza"));
+        campo->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(campo, Qt::Key_Down);
+        QVERIFY(esperar([&] { return c->state().colaboradorChave == std::optional<QString>("cod:12"); }));
+        QVERIFY(esperar([&] { return cptt_d::cardsDe(m_tab).value(1) == QLatin1String("Batidas: 7"); }));
+        QCOMPARE(cptt_d::cardsDe(m_tab).size(), 7);
+        QVERIFY(test::findShownByName<QLabel>(m_tab, QStringLiteral("pontoAvisoImpar")));
+        // The tab itself shows neither the banner nor the list.
+        QVERIFY(!test::findShownByName<QWidget>(m_tab, QStringLiteral("pontoDuplicataAlerta")));
+        QVERIFY(!test::findShownByName<PontoRegistrosList>(m_tab, QString()));
+        auto* ver = test::findShownByName<QPushButton>(m_tab, QStringLiteral("pontoVerRegistros"));
+        QVERIFY(ver);
+        QCOMPARE(ver->text(), QStringLiteral("Ver registros (7)"));
+        test::grabToPng(m_host.get(), dark ? QStringLiteral("controle_ponto_estreita_colaborador_dark")
+                                           : QStringLiteral("controle_ponto_estreita_colaborador_light"));
+        QCOMPARE(test::unreachableButtons(m_tab), QStringList());
+
+        test::click(ver);
+        PontoRegistrosSheet* sheet = nullptr;
+        QVERIFY(esperar([&] { return (sheet = m_tab->registrosSheet()) && sheet->isVisible(); }));
+        QCOMPARE(sheet->titulo()->text(), QStringLiteral("Registros (01/01/2026 - 15/01/2026)"));
+        QCOMPARE(sheet->contagem()->text(), QStringLiteral("7 registro(s)"));
+        QCOMPARE(sheet->fechar()->toolTip(), QStringLiteral("Fechar"));
+        QCOMPARE(sheet->lista()->linhas().rowCount(), 7);
+        QWidget* banner = test::findShownByName<QWidget>(sheet, QStringLiteral("pontoDuplicataAlerta"));
+        QVERIFY(banner);
+        QCOMPARE(test::findByName<QLabel>(banner, QStringLiteral("pontoDuplicataTexto"))->text(),
+                 QStringLiteral("Duplicata detectada (08:01 · base 08:00)"));
+        // It opens at 72 % of the window, over the tab.
+        QVERIFY(std::abs(sheet->folha()->heightFraction() - 0.72) < 0.01);
+        QCoreApplication::processEvents();
+        test::grabToPng(m_host.get(), dark ? QStringLiteral("controle_ponto_registros_sheet_dark")
+                                           : QStringLiteral("controle_ponto_registros_sheet_light"));
+
+        test::click(test::findByName<QPushButton>(banner, QStringLiteral("duplicataIgnorar")));
+        QVERIFY(esperar(
+            [&] { return !test::findShownByName<QWidget>(sheet, QStringLiteral("pontoDuplicataAlerta")); }));
+        QCOMPARE(sheet->lista()->linhas().rowCount(), 7);
+
+        // A card's button in the sheet: the punch is invalidated, and the sheet shows it so.
+        cptt_d::clicarAcao(sheet->lista(), 2, pl::AcaoRegistro::invalidar);
+        VarkenDialog* dialog = nullptr;
+        QVERIFY(
+            esperar([&] { return (dialog = test::openVarkenDialog(QStringLiteral("Invalidar batida?"))); }));
+        if (auto* ciente = test::findByName<QCheckBox>(dialog, QStringLiteral("invalidarCiente")))
+            test::click(ciente);
+        test::click(dialog->actionButton(QStringLiteral("Invalidar")));
+        QVERIFY(esperar([&] { return test::snackText(m_tab) == QLatin1String("Batida invalidada."); }));
+        QVERIFY(esperar(
+            [&] { return cptt_d::badges(sheet->lista(), 2).contains(QStringLiteral("INVALIDADA")); }));
+        QCOMPARE(m_tab->registrosSheet(), sheet);
+
+        test::click(sheet->fechar());
+        QVERIFY(esperar([&] { return !m_tab->registrosSheet(); }));
+    }
+
+    // The minutes beyond the tolerance: wide, a tooltip with the detail and no reaction to a
+    // tap; narrow, a tap opens "Acima da tolerancia" with the total and one line per violation;
+    // with none, "Nenhum" and neither.
+    void aboveToleranceCardByWidth_data() {
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<bool>("atrasos");
+        QTest::newRow("wide with late punches") << 1366 << true;
+        QTest::newRow("narrow with late punches") << 800 << true;
+        QTest::newRow("narrow on time") << 800 << false;
+        QTest::newRow("wide on time") << 1366 << false;
+    }
+    void aboveToleranceCardByWidth() {
+        QFETCH(int, largura);
+        QFETCH(bool, atrasos);
+        m_ponto->funcionarios.append(cptt_d::ana());
+        const QStringList horas = atrasos ? QStringList{"2026-01-15 08:40:00", "2026-01-15 12:00:00",
+                                                        "2026-01-15 13:00:00", "2026-01-15 16:30:00"}
+                                          : QStringList{"2026-01-15 08:00:00", "2026-01-15 12:00:00",
+                                                        "2026-01-15 13:00:00", "2026-01-15 18:00:00"};
+        int id = 1;
+        for (const QString& h : horas)
+            m_ponto->registros.append(FakePontoServer::batida(id++, h, cptt_d::kAna));
+        m_host->resize(largura, 768);
+        m_tab = new ControlePontoTab(*m_fx->dataSource, m_host.get());
+        auto* lay = new QVBoxLayout(m_host.get());
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(m_tab);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        ControlePontoController* c = m_tab->controller();
+        QVERIFY(esperar([&] { return !c->state().carregando && c->state().registros.size() == 4; }));
+        test::await(c->selecionarColaboradorTab(QStringLiteral("cod:12")));
+        AcimaToleranciaResumoCard* card = nullptr;
+        QVERIFY(esperar([&] {
+            card = test::findShownByName<AcimaToleranciaResumoCard>(m_tab,
+                                                                    QStringLiteral("acimaToleranciaCard"));
+            return card && card->valor() != QLatin1String("-");
+        }));
+        const std::optional<PontoApuracaoPeriodo> a = c->apuracaoColaborador();
+        QVERIFY(a);
+        QCOMPARE(card->titulo(), largura >= ControlePontoTab::kLarguraAmpla
+                                     ? QStringLiteral("Faltas/atrasos")
+                                     : QStringLiteral("Acima tolerancia"));
+        QCOMPARE(card->valor(), a->acimaToleranciaFmt());
+        QCOMPARE(card->valor() == QLatin1String("Nenhum"), !atrasos);
+        const bool tocavel = atrasos && largura < ControlePontoTab::kLarguraEstreita;
+        QCOMPARE(card->toolTip(), atrasos && !tocavel
+                                      ? a->textoAcimaToleranciaDetalhe(QStringLiteral("dd/MM/yyyy"))
+                                      : QString());
+        QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, card->rect().center());
+        QCoreApplication::processEvents();
+        VarkenDialog* dialog = test::openVarkenDialog(QStringLiteral("Acima da tolerancia"));
+        QCOMPARE(dialog != nullptr, tocavel);
+        if (!dialog) return;
+        QStringList linhas;
+        for (QLabel* l : dialog->findChildren<QLabel*>(QStringLiteral("acimaToleranciaLinha")))
+            linhas << l->text();
+        QCOMPARE(linhas, a->linhasAcimaToleranciaDetalhe(QStringLiteral("dd/MM/yyyy")));
+        QVERIFY(!linhas.isEmpty());
+        QVERIFY(test::findByText<QLabel>(dialog, QStringLiteral("Total: ") + a->acimaToleranciaFmt()));
+        test::grabToPng(dialog, QStringLiteral("controle_ponto_acima_tolerancia"));
+        test::click(dialog->actionButton(QStringLiteral("Fechar")));
+        QVERIFY(esperar([&] { return !test::openVarkenDialog(QStringLiteral("Acima da tolerancia")); }));
     }
 
     // Every punch of the period invalidated: nothing to print.

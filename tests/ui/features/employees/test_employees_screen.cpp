@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QTabBar>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <memory>
 
@@ -66,6 +67,11 @@ class EmployeesScreenTest : public QObject {
         EmployeesScreenServices seams;
         seams.openPaymentDialogFromReminder = [this](EmployeesScreen&, const LembretePagamentoLink& l) {
             m_lembretes << l;
+        };
+        seams.makeBell = [] {
+            auto* sino = new QLabel(QStringLiteral("sino"));
+            sino->setObjectName(QStringLiteral("sinoDeTeste"));
+            return sino;
         };
         registerEmployeesView(*m_fx->dataSource, seams);
         SalesViewContext context;
@@ -122,6 +128,10 @@ class EmployeesScreenTest : public QObject {
         QCOMPARE(screen->tabs()->tabText(0), QStringLiteral("Colaboradores"));
         QCOMPARE(screen->tabs()->tabText(1), QStringLiteral("Pagamentos"));
         QCOMPARE(screen->tabs()->tabText(2), QStringLiteral("Controle de Ponto"));
+        // Outside the desk's frame: its own title bar, "RH" with the bell.
+        QCOMPARE(test::findShownByName<QLabel>(screen, QStringLiteral("employeesTitulo"))->text(),
+                 QStringLiteral("RH"));
+        QVERIFY(test::findShownByName<QLabel>(screen, QStringLiteral("sinoDeTeste")));
         QVERIFY(esperar([&] { return screen->rows().rowCount() == 2; }));
         QCOMPARE(m_nav->gone, QStringList{QStringLiteral("/sales/employees")});
         QVERIFY(m_lembretes.isEmpty());
@@ -158,6 +168,34 @@ class EmployeesScreenTest : public QObject {
             esperar([&] { return screen->controlePontoTab() && screen->controlePontoTab()->isVisible(); }));
         QVERIFY(esperar([&] { return !screen->controlePontoTab()->controller()->state().carregando; }));
         QCOMPARE(m_lembretes.size(), 1);
+    }
+
+    // Hidden and shown again (another page stood over it): the register's first page again
+    // without a search text, on the first tab, and nothing of a pending search runs.
+    void shownAgainReadsTheFirstPage() {
+        EmployeesScreen* screen = abrir(QStringLiteral("/sales/employees"));
+        QVERIFY(screen);
+        QVERIFY(esperar([&] { return screen->rows().rowCount() == 2; }));
+        screen->searchBox()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(screen->searchBox(), QStringLiteral("Beto"));
+        m_clock->advance(300);
+        QVERIFY(esperar(
+            [&] { return !screen->controller().state().isLoading && screen->rows().rowCount() == 1; }));
+        est_d::clicarAba(screen->tabs(), 1);
+        QTest::keyClicks(screen->searchBox(), QStringLiteral("x"));
+        const qsizetype antes = leituras();
+        screen->hide();
+        screen->show();
+        QVERIFY(esperar([&] { return leituras() == antes + 1 && !screen->controller().state().isLoading; }));
+        QCOMPARE(screen->rows().rowCount(), 2);
+        const QUrlQuery ultima = m_fx->server.requestsTo("GET", "/api/employees").last().query;
+        QVERIFY(ultima.queryItemValue(QStringLiteral("q")).isEmpty());
+        QVERIFY(esperar([&] { return screen->tabs()->currentIndex() == 0; }));
+        QVERIFY(esperar([&] { return screen->searchBox() && screen->searchBox()->text().isEmpty(); }));
+        // The search typed before hiding never runs.
+        m_clock->advance(1000);
+        QCoreApplication::processEvents();
+        QCOMPARE(leituras(), antes + 1);
     }
 
     // A link that is not a number opens nothing and leaves the route alone.

@@ -6,20 +6,16 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "presentation/features/employees/utils/ponto_relatorio_pdf.h"
 #include "presentation/features/employees/view/ponto_time_control_dialogs.h"
-#include "presentation/features/employees/widgets/ponto_empresa_rep_dialog.h"
-#include "presentation/features/employees/widgets/ponto_horario_dialogs.h"
+#include "presentation/features/employees/widgets/ponto_controles_estreitos.h"
 #include "presentation/features/employees/widgets/ponto_invalidacao_dialogs.h"
-#include "presentation/features/employees/widgets/ponto_manual_dialog.h"
-#include "presentation/features/employees/widgets/ponto_registro_historico_sheet.h"
 #include "presentation/features/employees/widgets/ponto_registros_list.h"
+#include "presentation/features/employees/widgets/ponto_registros_sheet.h"
 #include "presentation/features/employees/widgets/ponto_relatorio_colaboradores_dialog.h"
 #include "presentation/features/employees/widgets/ponto_resumo_cards.h"
-#include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
-#include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/quick_notes_overlay.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -61,6 +57,10 @@ QPixmap ponto(const QColor& cor, qreal dpr) {
     p.setBrush(cor);
     p.drawEllipse(QRectF(1, 1, 10, 10));
     return pm;
+}
+
+QString rgba(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
 }
 
 QString rotuloOpcao(const PontoColaboradorOpcao& o) {
@@ -147,12 +147,15 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* pa
     cabecalho->addWidget(dispositivos);
     col->addLayout(cabecalho);
 
-    // Period chips.
-    auto* chips = new QHBoxLayout();
+    // Period chips (wide and medium).
+    m_chipsAmplos = new QWidget(corpo);
+    m_chipsAmplos->setObjectName(QStringLiteral("pontoFiltrosPeriodo"));
+    auto* chips = new QHBoxLayout(m_chipsAmplos);
+    chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(8);
     for (PontoPeriodoPreset preset : PontoPeriodoPreset::values()) {
         if (preset == PontoPeriodoPreset::personalizado) continue;
-        auto* chip = new QPushButton(preset.rotulo(), corpo);
+        auto* chip = new QPushButton(preset.rotulo(), m_chipsAmplos);
         chip->setObjectName(QStringLiteral("pontoPeriodo_") + QString::number(int(preset.value)));
         chip->setProperty("vkChip", true);
         chip->setCheckable(true);
@@ -165,12 +168,21 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* pa
         m_chipsPeriodo << chip;
     }
     m_chipDatas = cpt_d::botao(QStringLiteral("pontoPeriodoDatas"), QStringLiteral("Escolher datas"),
-                               AppIcon::dateRange, QStringLiteral("outlined"), corpo);
+                               AppIcon::dateRange, QStringLiteral("outlined"), m_chipsAmplos);
     connect(m_chipDatas, &QPushButton::clicked, this,
             [this] { vk::spawn(m_controller->escolherPeriodoPersonalizado()); });
     chips->addWidget(m_chipDatas);
     chips->addStretch();
-    col->addLayout(chips);
+    col->addWidget(m_chipsAmplos);
+    // Narrow: the same choices in one row of four parts.
+    m_filtrosMobile = new PontoFiltrosPeriodoMobile(corpo);
+    connect(m_filtrosMobile, &PontoFiltrosPeriodoMobile::presetEscolhido, this, [this](PontoPeriodoPreset p) {
+        vk::spawn(m_controller->aplicarPeriodo(p));
+        render();
+    });
+    connect(m_filtrosMobile, &PontoFiltrosPeriodoMobile::datasPedidas, this,
+            [this] { vk::spawn(m_controller->escolherPeriodoPersonalizado()); });
+    col->addWidget(m_filtrosMobile);
 
     // Button bar: employee, actions, clocks; scrolls sideways when the window is too narrow.
     auto* barraScroll = new QScrollArea(corpo);
@@ -217,6 +229,12 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* pa
     barraScroll->setFixedHeight(barraBotoes->sizeHint().height() + 14);
     col->addWidget(barraScroll);
     m_barra = barraScroll;
+    m_seletorMobile = new PontoSeletorColaboradorMobile(corpo);
+    connect(m_seletorMobile, &PontoSeletorColaboradorMobile::colaboradorEscolhido, this,
+            [this](std::optional<QString> chave) {
+                vk::spawn(m_controller->selecionarColaboradorTab(std::move(chave)));
+            });
+    col->addWidget(m_seletorMobile);
     m_jornada = new QLabel(corpo);
     m_jornada->setObjectName(QStringLiteral("pontoJornada"));
     m_jornada->setProperty("vkText", QStringLiteral("bodySmall"));
@@ -228,9 +246,19 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* pa
     m_avisoImpar->setProperty("vkText", QStringLiteral("bodySmall"));
     m_avisoImpar->setWordWrap(true);
     col->addWidget(m_avisoImpar);
-    m_cards = new QGridLayout();
+    // The cards; the narrow form lets them scroll inside the free height.
+    m_cardsScroll = new QScrollArea(corpo);
+    m_cardsScroll->setObjectName(QStringLiteral("pontoCardsScroll"));
+    m_cardsScroll->setFrameShape(QFrame::NoFrame);
+    m_cardsScroll->setWidgetResizable(true);
+    m_cardsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_cardsHost = new QWidget(m_cardsScroll);
+    m_cardsHost->setObjectName(QStringLiteral("pontoCards"));
+    m_cards = new QGridLayout(m_cardsHost);
+    m_cards->setContentsMargins(0, 0, 0, 0);
     m_cards->setSpacing(8);
-    col->addLayout(m_cards);
+    m_cardsScroll->setWidget(m_cardsHost);
+    col->addWidget(m_cardsScroll);
 
     auto* divisor = new QFrame(corpo);
     divisor->setProperty("vkRole", QStringLiteral("divider"));
@@ -238,6 +266,11 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* pa
     col->addWidget(divisor);
 
     auto* linhaContagem = new QHBoxLayout();
+    // Medium: the period's records are titled.
+    m_tituloRegistros = new QLabel(corpo);
+    m_tituloRegistros->setObjectName(QStringLiteral("pontoTituloRegistros"));
+    m_tituloRegistros->setProperty("vkText", QStringLiteral("titleSmall"));
+    linhaContagem->addWidget(m_tituloRegistros);
     m_avisoLimite = new QLabel(corpo);
     m_avisoLimite->setObjectName(QStringLiteral("pontoAvisoLimite"));
     m_avisoLimite->setProperty("vkText", QStringLiteral("bodySmall"));
@@ -264,6 +297,16 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* pa
     m_lista = new PontoRegistrosList(corpo);
     col->addWidget(m_lista, 1);
     connect(m_lista, &PontoRegistrosList::acaoPedida, this, &ControlePontoTab::onAcao);
+    // Narrow: the list opens in a sheet; the space below keeps the button clear of the menu.
+    m_verRegistros = cpt_d::botao(QStringLiteral("pontoVerRegistros"), QString(), AppIcon::list,
+                                  QStringLiteral("tonal"), corpo);
+    connect(m_verRegistros, &QPushButton::clicked, this, &ControlePontoTab::abrirRegistrosBottomSheet);
+    col->addWidget(m_verRegistros);
+    m_espacoMenu = new QWidget(corpo);
+    m_espacoMenu->setObjectName(QStringLiteral("pontoEspacoMenu"));
+    m_espacoMenu->setFixedHeight(kEspacoMenuEstreito);
+    col->addWidget(m_espacoMenu);
+    m_colunaCorpo = col;
 
     connect(m_controller, &ControlePontoController::stateChanged, this, &ControlePontoTab::render);
     connect(m_controller, &ControlePontoController::aviso, this,
@@ -286,6 +329,8 @@ void ControlePontoTab::render() {
     m_chipDatas->setText(s.periodoPreset == PontoPeriodoPreset::personalizado
                              ? m_controller->periodo().rotuloCurto(QStringLiteral("dd/MM/yyyy"))
                              : QStringLiteral("Escolher datas"));
+    m_filtrosMobile->mostrar(s.periodoPreset, m_chipDatas->text());
+    m_seletorMobile->mostrar(s.opcoesColaboradores, s.colaboradorChave);
     const std::optional<PontoColaboradorOpcao> escolhido = m_controller->colaboradorSelecionado();
     m_escala->setEnabled(escolhido && escolhido->codigoFuncionario);
     m_empresaRep->setEnabled(!s.dispositivos.isEmpty());
@@ -295,15 +340,65 @@ void ControlePontoTab::render() {
     renderResumo();
     renderDuplicatas();
     renderLista();
+    renderSheet();
     renderLargura();
 }
 
+PontoRegistrosSheet* ControlePontoTab::registrosSheet() const {
+    return m_sheet;
+}
+
 bool ControlePontoTab::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_fab && event->type() == QEvent::Resize) {
-        const QSize s = m_fab->size();
-        m_fab->move(width() - s.width() - 16, height() - s.height() - 16);
-    }
+    // Unfolded or folded, the menu takes the size its buttons ask for (they are shown only
+    // after the fan rebuilt them) and stays anchored at the bottom right.
+    if (watched == m_fab && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        posicionarMenuAcoes();
     return QWidget::eventFilter(watched, event);
+}
+
+void ControlePontoTab::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
+    // A new look: the menu is made again with icons in its colours.
+    if (!m_espacoMenu || !m_fab) return;
+    m_chaveFab.reset();
+    renderLargura();
+}
+
+// The fan's entries stand over the cards: raised pills, not flat text.
+void ControlePontoTab::estilizarMenuAcoes() {
+    if (!m_fab) return;
+    const AppColorScheme& c = themeOf(this).colors;
+    const QString folha =
+        QStringLiteral(
+            "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 14px;"
+            " padding: 8px 16px; }"
+            "QPushButton:disabled { background: %4; color: %5; }"
+            "QPushButton:focus { border: 2px solid %6; }"
+            "QPushButton#ponto_controle_main { background: %7; color: %8; }")
+            .arg(c.secondaryContainer.name(), c.onSecondaryContainer.name(), c.outlineVariant.name(),
+                 c.surfaceContainerHighest.name(), cpt_d::rgba(withOpacity(c.onSurface, 0.6)),
+                 c.primary.name(), c.primaryContainer.name(), c.onPrimaryContainer.name());
+    if (m_fab->styleSheet() != folha) m_fab->setStyleSheet(folha);
+}
+
+void ControlePontoTab::posicionarMenuAcoes() {
+    if (!m_fab || !m_fab->isVisibleTo(this)) return;
+    const QSize hint = m_fab->sizeHint();
+    QRect alvo(width() - hint.width() - 16, height() - hint.height() - 16, hint.width(), hint.height());
+    // The frame's quick-notes button floats in the same corner: the menu stands beside it.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        auto* notas = qobject_cast<QuickNotesOverlay*>(w);
+        if (!notas) continue;
+        const QToolButton* botao = notas->notesButton();
+        if (botao && botao->isVisible()) {
+            const QRect r(mapFromGlobal(botao->mapToGlobal(QPoint(0, 0))), botao->size());
+            if (r.intersects(alvo)) alvo.moveRight(r.left() - 9);
+        }
+        break;
+    }
+    if (m_fab->geometry() != alvo) m_fab->setGeometry(alvo);
+    m_fab->raise();
 }
 
 void ControlePontoTab::resizeEvent(QResizeEvent* event) {
@@ -331,14 +426,47 @@ void ControlePontoTab::renderLargura() {
     m_jornada->setToolTip(jornada);
     m_jornada->setVisible(!ampla);
     m_barra->setVisible(!estreita);
+    m_chipsAmplos->setVisible(!estreita);
+    m_filtrosMobile->setVisible(estreita);
+    m_seletorMobile->setVisible(estreita);
+    const bool media = !ampla && !estreita;
+    m_tituloRegistros->setVisible(media);
+    if (media)
+        m_tituloRegistros->setText(QStringLiteral("Registros (") +
+                                   m_controller->periodo().rotuloCurto(QStringLiteral("dd/MM/yyyy")) +
+                                   QLatin1Char(')'));
+    m_contagem->setVisible(!estreita);
+    const bool semRegistros = m_lista->linhas().rowCount() == 0;
+    m_vazio->setVisible(!estreita && semRegistros);
+    m_lista->setVisible(!estreita && !semRegistros);
+    m_verRegistros->setVisible(estreita);
+    m_espacoMenu->setVisible(estreita);
+    // Wide and medium: the cards stand at their own height above the list; narrow: they take
+    // the free height and scroll inside it.
+    m_colunaCorpo->setStretchFactor(m_cardsScroll, estreita ? 1 : 0);
+    if (estreita) {
+        m_cardsScroll->setMinimumHeight(0);
+        m_cardsScroll->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_cardsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    } else {
+        m_cardsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_cards->invalidate();
+        const int largura = std::max(100, width() - 32);
+        const int altura = m_cardsHost->hasHeightForWidth() ? m_cardsHost->heightForWidth(largura)
+                                                            : m_cardsHost->sizeHint().height();
+        m_cardsScroll->setFixedHeight(std::max(0, altura));
+    }
     const std::optional<PontoColaboradorOpcao> escolhido = m_controller->colaboradorSelecionado();
     const bool escala = escolhido && escolhido->codigoFuncionario;
     const bool comDispositivo = !s.dispositivos.isEmpty();
     const auto chave = std::make_tuple(escala, comDispositivo, estreita);
     if (!m_fab || m_chaveFab != chave) {
         m_chaveFab = chave;
-        if (m_fab) m_fab->deleteLater();
-        const QColor cor = palette().color(QPalette::ButtonText);
+        if (m_fab) {
+            m_fab->hide();
+            m_fab->deleteLater();
+        }
+        const QColor cor = themeOf(this).colors.onSecondaryContainer;
         QList<MobileFanFabAction> acoes{{QStringLiteral("Relatorio PDF"), appIcon(AppIcon::pdf, cor, 20),
                                          [this] { imprimirRelatorioPonto(); }, true},
                                         {QStringLiteral("Ponto manual"), appIcon(AppIcon::editNote, cor, 20),
@@ -359,14 +487,11 @@ void ControlePontoTab::renderLargura() {
         m_fab->setObjectName(QStringLiteral("pontoMenuAcoes"));
         // The fan grows upwards from the corner when it opens.
         m_fab->installEventFilter(this);
+        estilizarMenuAcoes();
     }
+    if (!estreita) m_fab->setOpen(false);
     m_fab->setVisible(estreita && !s.carregando);
-    if (estreita) {
-        const QSize hint = m_fab->sizeHint();
-        m_fab->setGeometry(width() - hint.width() - 16, height() - hint.height() - 16, hint.width(),
-                           hint.height());
-        m_fab->raise();
-    }
+    posicionarMenuAcoes();
 }
 
 // The cards and the odd-punch line are recomputed at every build, from the chosen employee's
@@ -415,12 +540,15 @@ void ControlePontoTab::renderResumo() {
                             corSaldo, pai),
         new AcimaToleranciaResumoCard(apuracao, QStringLiteral("dd/MM/yyyy"), false,
                                       QStringLiteral("Faltas/atrasos"), pai)};
+    // The rows keep their own height; what is left (narrow) stays below the last one.
+    for (int i = 0; i < m_cards->rowCount(); ++i) m_cards->setRowStretch(i, 0);
     if (width() >= kLarguraAmpla) {
         for (int i = 0; i < cards.size(); ++i) {
             m_cards->addWidget(cards[i], 0, i);
             m_cards->setColumnStretch(i, 1);
             cards[i]->show();
         }
+        m_cards->setRowStretch(1, 1);
         return;
     }
     // Medium and narrow: seven cards two by two, the hours first and the missing time added.
@@ -444,6 +572,7 @@ void ControlePontoTab::renderResumo() {
         m_cards->addWidget(ordem[i], i / 2, i % 2);
         ordem[i]->show();
     }
+    m_cards->setRowStretch(static_cast<int>(ordem.size() + 1) / 2, 1);
 }
 
 void ControlePontoTab::renderDuplicatas() {
@@ -453,11 +582,21 @@ void ControlePontoTab::renderDuplicatas() {
         m_duplicatas->deleteLater();
         m_duplicatas = nullptr;
     }
-    // Only the wide form shows the banner above its list.
-    if (sugestoes.isEmpty() || width() < kLarguraAmpla) return;
+    // Only the wide form shows the banner above its list (the narrow one, in its sheet).
+    if (width() < kLarguraAmpla) return;
+    m_duplicatas = novoBannerDuplicatas(sugestoes, m_avisoImpar->parentWidget());
+    if (!m_duplicatas) return;
+    m_duplicatasHost->addWidget(m_duplicatas);
+    m_duplicatas->show();
+}
+
+// Both invalidation buttons act on the first suggestion; "Ignorar" hides them all.
+QWidget* ControlePontoTab::novoBannerDuplicatas(const QList<PontoDuplicataSugestao>& sugestoes,
+                                                QWidget* parent) {
+    if (sugestoes.isEmpty()) return nullptr;
     const QPointer<ControlePontoController> c(m_controller);
     const PontoDuplicataSugestao primeira = sugestoes.first();
-    m_duplicatas = new PontoDuplicataAlertaBanner(
+    return new PontoDuplicataAlertaBanner(
         sugestoes, QStringLiteral("HH:mm"),
         [c, primeira] {
             if (c) vk::spawn(c->invalidarDuplicataSugerida(primeira, true));
@@ -468,56 +607,7 @@ void ControlePontoTab::renderDuplicatas() {
         [c, sugestoes] {
             if (c) c->ignorarDuplicatasSugeridas(sugestoes);
         },
-        m_avisoImpar->parentWidget());
-    m_duplicatasHost->addWidget(m_duplicatas);
-    m_duplicatas->show();
-}
-
-void ControlePontoTab::mostrarProgresso(bool visivel) {
-    if (!visivel) {
-        if (m_progresso) m_progresso->deleteLater();
-        m_progresso = nullptr;
-        return;
-    }
-    if (m_progresso) return;
-    auto* d = new QDialog(this, Qt::Dialog | Qt::FramelessWindowHint);
-    d->setObjectName(QStringLiteral("pontoRelatorioProgresso"));
-    d->setModal(true);
-    auto* l = new QVBoxLayout(d);
-    auto* barra = new QProgressBar(d);
-    barra->setRange(0, 0);
-    barra->setTextVisible(false);
-    barra->setFixedWidth(160);
-    l->addWidget(barra);
-    // Nothing closes it but the end of the work.
-    connect(d, &QDialog::rejected, d, [d] { d->show(); });
-    m_progresso = d;
-    d->show();
-}
-
-void ControlePontoTab::imprimirRelatorioPonto() {
-    vk::spawn([](QPointer<ControlePontoTab> tab) -> QCoro::Task<void> {
-        const std::optional<PontoRelatorioPedido> pedido =
-            co_await tab->m_controller->prepararRelatorioPonto();
-        if (!tab || !pedido) co_return;
-        QByteArray pdf;
-        QString erro;
-        try {
-            PdfPageFormat a4;
-            a4.width = 595.28;
-            a4.height = 841.89;
-            pdf =
-                co_await pontoRelatorioPdfLayout(pedido->secoes, pedido->empresa, pedido->periodoRotulo)(a4);
-        } catch (const std::exception& e) {
-            erro = QString::fromUtf8(e.what());
-        }
-        if (!tab) co_return;
-        if (!erro.isEmpty() || pdf.isEmpty()) {
-            SnackBar::show(tab, QStringLiteral("Falha ao gerar relatorio: ") + erro);
-            co_return;
-        }
-        co_await showPdfPreview(tab, pdf, QStringLiteral("Relatorio de Ponto"));
-    }(QPointer<ControlePontoTab>(this)));
+        parent);
 }
 
 void ControlePontoTab::renderColaborador() {
@@ -608,31 +698,36 @@ void ControlePontoTab::renderDispositivos() {
 }
 
 void ControlePontoTab::renderPainelRh() {
-    const std::optional<JsonObject> resumo = m_controller->state().resumoInvalidacoes;
     const bool gestor = ControlePontoController::gestorRhPonto();
-    const std::optional<JsonObject> chave = gestor ? resumo : std::nullopt;
-    // The panel draws nothing when there is nothing to count, and only HR sees it.
-    const bool visivel =
-        gestor && resumo && ponto_acoes::PontoResumoInvalidacoes::fromJson(*resumo).visivel();
-    if (!m_painelRh || !m_chaveRh || *m_chaveRh != chave) {
-        m_chaveRh = chave;
-        if (m_painelRh) {
-            m_painelRh->hide();
-            m_painelRh->deleteLater();
-        }
-        const QPointer<ControlePontoTab> self(this);
-        m_painelRh = new PontoRhInvalidacaoPanel(
-            resumo,
-            [self] {
-                if (self)
-                    SnackBar::show(
-                        self, QStringLiteral(
-                                  "Confirme as batidas invalidadas com badge \"PENDENTE RH\" na lista."));
-            },
-            this);
-        m_painelRhHost->addWidget(m_painelRh);
+    const std::optional<JsonObject> chave = gestor ? m_controller->state().resumoInvalidacoes : std::nullopt;
+    if (m_chaveRh && *m_chaveRh == chave) return;
+    m_chaveRh = chave;
+    if (m_painelRh) {
+        m_painelRh->hide();
+        m_painelRh->deleteLater();
     }
-    m_painelRh->setVisible(visivel);
+    m_painelRh = novoPainelRh(this);
+    if (!m_painelRh) return;
+    m_painelRhHost->addWidget(m_painelRh);
+    m_painelRh->show();
+}
+
+// Only HR sees the panel, and it draws nothing when there is nothing to count.
+QWidget* ControlePontoTab::novoPainelRh(QWidget* parent) {
+    const std::optional<JsonObject> resumo = m_controller->state().resumoInvalidacoes;
+    if (!ControlePontoController::gestorRhPonto() || !resumo ||
+        !ponto_acoes::PontoResumoInvalidacoes::fromJson(*resumo).visivel())
+        return nullptr;
+    const QPointer<ControlePontoTab> self(this);
+    return new PontoRhInvalidacaoPanel(
+        resumo,
+        [self] {
+            if (self)
+                SnackBar::show(
+                    self,
+                    QStringLiteral("Confirme as batidas invalidadas com badge \"PENDENTE RH\" na lista."));
+        },
+        parent);
 }
 
 void ControlePontoTab::renderLista() {
@@ -654,101 +749,38 @@ void ControlePontoTab::renderLista() {
     m_lista->setDetalheColaborador(detalhe);
     m_lista->setLinhas(ponto_lista::montarLinhas(filtrados, analise, s.nomesPorRef, chave.gestor));
     m_contagem->setText(QString::number(filtrados.size()) + QStringLiteral(" registro(s)"));
+    m_verRegistros->setText(QStringLiteral("Ver registros (") + QString::number(filtrados.size()) +
+                            QLatin1Char(')'));
     const QString limite = m_controller->avisoLimite();
     m_avisoLimite->setText(limite);
     m_avisoLimite->setVisible(!limite.isEmpty());
-    m_vazio->setVisible(filtrados.isEmpty());
-    m_lista->setVisible(!filtrados.isEmpty());
 }
 
-void ControlePontoTab::onAcao(const ponto_lista::LinhaRegistro& linha, AcaoRegistro acao) {
-    if (!linha.id) return;
-    const qint64 id = *linha.id;
-    switch (acao) {
-        case AcaoRegistro::historico:
-            vk::spawn(mostrarPontoRegistroHistoricoSheet(this, m_dataSource, id, linha.rotuloHistorico));
-            return;
-        case AcaoRegistro::confirmarRh:
-            vk::spawn(m_controller->confirmarInvalidacaoRh(id));
-            return;
-        case AcaoRegistro::reativar:
-            vk::spawn(m_controller->reativarPontoRegistro(id));
-            return;
-        case AcaoRegistro::invalidar:
-            break;
-    }
-    const PontoCategoriaInvalidacao categoria =
-        linha.duplicata ? PontoCategoriaInvalidacao::duplicata : PontoCategoriaInvalidacao::batidaIncorreta;
-    vk::spawn(m_controller->invalidarPontoRegistro(id, categoria));
+void ControlePontoTab::abrirRegistrosBottomSheet() {
+    m_chaveSheet.reset();
+    m_sheet = PontoRegistrosSheet::abrir(this);
+    if (!m_sheet) return;
+    connect(m_sheet, &PontoRegistrosSheet::acaoPedida, this, &ControlePontoTab::onAcaoSheet);
+    renderSheet();
 }
 
-void ControlePontoTab::importar(const PontoDispositivoConfig& dispositivo) {
-    if (m_controller->state().importando) return;
-    vk::spawn(m_controller->importarRegistros(dispositivo, false));
-}
-
-// ---- openers: each dialog, then the controller's follow-up when it saved something ----
-
-void ControlePontoTab::abrirConfiguracoes() {
-    const QPointer<ControlePontoTab> self(this);
-    vk::spawn([](QPointer<ControlePontoTab> tab) -> QCoro::Task<void> {
-        co_await SettingsPages::open(tab, SettingsPage::pontoDispositivos);
-        if (tab) co_await tab->m_controller->carregar();
-    }(self));
-}
-
-void ControlePontoTab::configurarJornada() {
-    const QPointer<ControlePontoTab> self(this);
-    const PontoJornadaConfig jornada = m_controller->state().jornada;
-    vk::spawn([](QPointer<ControlePontoTab> tab, PontoJornadaConfig j) -> QCoro::Task<void> {
-        const bool salvo = co_await mostrarDialogoJornadaEmpresa(tab, tab->m_dataSource, j);
-        if (tab && salvo) co_await tab->m_controller->aposJornadaSalva();
-    }(self, jornada));
-}
-
-void ControlePontoTab::configurarEscala() {
-    const std::optional<PontoColaboradorOpcao> opcao = m_controller->colaboradorSelecionado();
-    if (!opcao || !opcao->codigoFuncionario) return;
-    const QPointer<ControlePontoTab> self(this);
-    vk::spawn([](QPointer<ControlePontoTab> tab, PontoColaboradorOpcao o,
-                 PontoJornadaConfig j) -> QCoro::Task<void> {
-        const qint64 codigo = *o.codigoFuncionario;
-        const std::optional<bool> salvo =
-            co_await mostrarDialogoEscalaColaborador(tab, codigo, tab->m_dataSource, j, o.nome);
-        if (tab && salvo.value_or(false)) co_await tab->m_controller->carregarEscalaColaborador(codigo);
-    }(self, *opcao, m_controller->state().jornada));
-}
-
-void ControlePontoTab::cadastrarEmpresa() {
-    const QList<PontoDispositivoConfig> dispositivos = m_controller->state().dispositivos;
-    if (dispositivos.isEmpty()) {
-        SnackBar::show(this, QStringLiteral("Cadastre um dispositivo de ponto antes."));
-        return;
-    }
-    vk::spawn([](QPointer<ControlePontoTab> tab, QList<PontoDispositivoConfig> d) -> QCoro::Task<void> {
-        co_await mostrarDialogoCadastroEmpresaRep(tab, tab->m_dataSource, d);
-    }(QPointer<ControlePontoTab>(this), dispositivos));
-}
-
-void ControlePontoTab::cadastrarColaborador() {
-    const QPointer<ControlePontoTab> self(this);
-    vk::spawn([](QPointer<ControlePontoTab> tab, QList<PontoDispositivoConfig> d) -> QCoro::Task<void> {
-        const bool salvo = co_await mostrarDialogoCadastroColaboradorPonto(tab, tab->m_dataSource, d);
-        if (tab && salvo) co_await tab->m_controller->aposCadastroColaborador();
-    }(self, m_controller->state().dispositivos));
-}
-
-void ControlePontoTab::incluirPontoManual() {
-    const std::optional<PontoColaboradorOpcao> opcao = m_controller->colaboradorSelecionado();
-    const std::optional<qint64> codigo = opcao ? opcao->codigoFuncionario : std::nullopt;
-    const std::optional<QString> nome = opcao ? std::optional<QString>(opcao->nome) : std::nullopt;
-    const QPointer<ControlePontoTab> self(this);
-    vk::spawn([](QPointer<ControlePontoTab> tab, std::optional<qint64> c, QList<PontoColaboradorOpcao> opcoes,
-                 std::optional<QString> n) -> QCoro::Task<void> {
-        const std::optional<bool> salvo =
-            co_await mostrarDialogoRegistroPontoManual(c, opcoes, tab, tab->m_dataSource, n);
-        if (tab && salvo.value_or(false)) co_await tab->m_controller->aposPontoManual();
-    }(self, codigo, m_controller->state().opcoesColaboradores, nome));
+// The open sheet follows the tab: after an action reloads the punches it shows them as they are.
+void ControlePontoTab::renderSheet() {
+    if (!m_sheet) return;
+    const ControlePontoTabState& s = m_controller->state();
+    const bool gestor = ControlePontoController::gestorRhPonto();
+    ChaveSheet chave{ChaveLista{s.registros, s.colaboradorChave, s.opcoesColaboradores, s.nomesPorRef,
+                                s.jornada, s.escalaColaborador, gestor, false},
+                     m_controller->sugestoesDuplicata(), gestor ? s.resumoInvalidacoes : std::nullopt,
+                     m_controller->periodo().rotuloCurto(QStringLiteral("dd/MM/yyyy"))};
+    if (m_chaveSheet == chave) return;
+    const QList<JsonObject> filtrados = m_controller->registrosFiltrados();
+    const ponto_lista::AnaliseRegistros analise =
+        ponto_lista::analisar(filtrados, s.jornada, s.escalaColaborador);
+    m_sheet->mostrar(chave.periodo, static_cast<int>(filtrados.size()), novoPainelRh(m_sheet),
+                     novoBannerDuplicatas(chave.sugestoes, m_sheet),
+                     ponto_lista::montarLinhas(filtrados, analise, s.nomesPorRef, gestor));
+    m_chaveSheet = std::move(chave);
 }
 
 }  // namespace vk

@@ -13,6 +13,7 @@ class QGridLayout;
 class QLabel;
 class QHBoxLayout;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -20,17 +21,23 @@ class QVBoxLayout;
 namespace vk {
 
 class MobileFanFabMenu;
+class PontoFiltrosPeriodoMobile;
 class PontoRegistrosList;
+class PontoRegistrosSheet;
+class PontoSeletorColaboradorMobile;
 class SalesLocalDataSource;
 
 // "Controle de Ponto": the period chips, the employee choice, the clocks with their status dot
 // (a press imports from the clock), the actions that open the time-control dialogs, HR's
-// invalidation panel and the period's punches with their buttons. This is the wide arrangement.
+// invalidation panel and the period's punches with their buttons. Wide from 960 px; below 900 px
+// the actions move into a floating menu and the punches into a sheet; medium in between.
 class ControlePontoTab : public QWidget {
     Q_OBJECT
   public:
     static constexpr int kLarguraAmpla = 960;
     static constexpr int kLarguraEstreita = 900;
+    // Free space under "Ver registros", above the floating menu.
+    static constexpr int kEspacoMenuEstreito = 72;
 
     explicit ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* parent = nullptr);
 
@@ -38,6 +45,8 @@ class ControlePontoTab : public QWidget {
     PontoRegistrosList* lista() const { return m_lista; }
     // The narrow layout's floating "Acoes" menu.
     MobileFanFabMenu* menuAcoes() const { return m_fab; }
+    // The narrow form's punches, while their sheet is open.
+    PontoRegistrosSheet* registrosSheet() const;
 
     // Called whenever the tab is selected again.
     void atualizarAoEntrar();
@@ -52,9 +61,12 @@ class ControlePontoTab : public QWidget {
     void importar(const PontoDispositivoConfig& dispositivo);
     // "Relatorio PDF do periodo": the chosen employees' report in the preview.
     void imprimirRelatorioPonto();
+    // "Ver registros (N)": the filtered punches in a sheet, with HR's panel and the duplicates.
+    void abrirRegistrosBottomSheet();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -66,6 +78,14 @@ class ControlePontoTab : public QWidget {
     void renderPainelRh();
     void renderResumo();
     void renderDuplicatas();
+    void renderSheet();
+    void posicionarMenuAcoes();
+    void estilizarMenuAcoes();
+    // HR's panel and the duplicate banner, made for the tab or for the sheet (null when there is
+    // nothing to show).
+    QWidget* novoPainelRh(QWidget* parent);
+    QWidget* novoBannerDuplicatas(const QList<PontoDuplicataSugestao>& sugestoes, QWidget* parent);
+    void onAcaoSheet(const ponto_lista::LinhaRegistro& linha, ponto_lista::AcaoRegistro acao);
     void mostrarProgresso(bool visivel);
     void onAcao(const ponto_lista::LinhaRegistro& linha, ponto_lista::AcaoRegistro acao);
     void abrirMenuColaborador();
@@ -74,6 +94,9 @@ class ControlePontoTab : public QWidget {
     ControlePontoController* m_controller = nullptr;
     QStackedWidget* m_pilha = nullptr;
     QToolButton* m_atualizarStatus = nullptr;
+    QWidget* m_chipsAmplos = nullptr;
+    PontoFiltrosPeriodoMobile* m_filtrosMobile = nullptr;
+    PontoSeletorColaboradorMobile* m_seletorMobile = nullptr;
     QList<QPushButton*> m_chipsPeriodo;
     QPushButton* m_chipDatas = nullptr;
     QPushButton* m_colaborador = nullptr;
@@ -88,6 +111,13 @@ class ControlePontoTab : public QWidget {
     QLabel* m_vazio = nullptr;
     QLabel* m_avisoImpar = nullptr;
     QGridLayout* m_cards = nullptr;
+    QScrollArea* m_cardsScroll = nullptr;
+    QWidget* m_cardsHost = nullptr;
+    QVBoxLayout* m_colunaCorpo = nullptr;
+    QLabel* m_tituloRegistros = nullptr;
+    QPushButton* m_verRegistros = nullptr;
+    QWidget* m_espacoMenu = nullptr;
+    QPointer<PontoRegistrosSheet> m_sheet;
     QWidget* m_barra = nullptr;
     QLabel* m_jornada = nullptr;
     MobileFanFabMenu* m_fab = nullptr;
@@ -114,6 +144,15 @@ class ControlePontoTab : public QWidget {
     std::optional<std::tuple<QList<PontoDispositivoConfig>, QHash<QString, PontoStatusConexao>, bool>>
         m_chaveDisp;
     std::optional<std::optional<JsonObject>> m_chaveRh;
+    // What the open sheet was last filled from.
+    struct ChaveSheet {
+        ChaveLista lista;
+        QList<PontoDuplicataSugestao> sugestoes;
+        std::optional<JsonObject> resumo;
+        QString periodo;
+        bool operator==(const ChaveSheet&) const = default;
+    };
+    std::optional<ChaveSheet> m_chaveSheet;
 };
 
 }  // namespace vk

@@ -15,6 +15,7 @@
 #include "presentation/widgets/tab_reset_on_activate.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -131,11 +132,15 @@ EmployeesScreen::EmployeesScreen(SalesLocalDataSource& dataSource, EmployeesScre
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);
     if (!m_services.embedded) {
+        auto* barra = new QHBoxLayout;
+        barra->setContentsMargins(16, 12, 16, 4);
         auto* titulo = new QLabel(QStringLiteral("RH"), this);
         titulo->setObjectName(QStringLiteral("employeesTitulo"));
         titulo->setProperty("vkText", QStringLiteral("titleLarge"));
-        titulo->setContentsMargins(16, 12, 16, 4);
-        raiz->addWidget(titulo);
+        barra->addWidget(titulo, 1);
+        if (m_services.makeBell)
+            if (QWidget* sino = m_services.makeBell()) barra->addWidget(sino);
+        raiz->addLayout(barra);
     }
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("employeesTabs"));
@@ -163,6 +168,21 @@ EmployeesScreen::EmployeesScreen(SalesLocalDataSource& dataSource, EmployeesScre
 
 EmployeesScreen::~EmployeesScreen() {
     m_debounce.dispose();
+}
+
+// Shown again after being hidden: the tab bodies start afresh on the register, whose first page
+// is read again without a search text.
+void EmployeesScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_estevOculta) return;
+    m_estevOculta = false;
+    m_debounce.dispose();
+    reload();
+}
+
+void EmployeesScreen::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous()) m_estevOculta = true;
 }
 
 QWidget* EmployeesScreen::buildRegisterTab() {

@@ -32,6 +32,8 @@ struct EmployeesScreenServices {
     UsuarioLoginFn usuarioLogin;
     // Inside the desk its own bar carries the title.
     bool embedded = false;
+    // The notification bell of the standalone form's title bar (none: no bell).
+    std::function<QWidget*()> makeBell;
     // The location that opened the screen (a reminder link rides on it).
     RouteLocation location;
     // What a row's tap and long press open, and a reminder link's payment.
@@ -62,6 +64,10 @@ class EmployeesScreen : public QWidget {
     void openEmployeeForm(std::optional<Employee> existing = std::nullopt);
     void reload();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
   private:
     QWidget* buildRegisterTab();
     void render();
@@ -80,6 +86,7 @@ class EmployeesScreen : public QWidget {
     QPointer<QListView> m_lista;
     QPointer<QStackedWidget> m_estados;
     QPointer<QLabel> m_mensagem;
+    bool m_estevOculta = false;
 };
 
 }  // namespace vk

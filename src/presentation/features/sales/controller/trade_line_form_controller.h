@@ -61,6 +61,10 @@ class TradeLineFormController : public StateController<PurchaseFormState> {
     // above 0 when onlyAboveZero), only while no other material was chosen meanwhile.
     void deliverServerPrice(QObject* owner, QCoro::Task<std::optional<double>> lookup, bool onlyAboveZero,
                             std::function<void(QString)> onPrice);
+    // A ticket for a lookup of the chosen material's prices that deliverServerPrice does not
+    // cover; choosing another material (or none) makes it stale.
+    RequestTicket::Number nextPriceTicket() { return m_priceTicket.next(); }
+    bool isLatestPriceTicket(RequestTicket::Number ticket) const { return m_priceTicket.isLatest(ticket); }
 
   private:
     Services m_lineServices;

@@ -25,6 +25,9 @@ struct LineRowData {
     std::optional<QString> rowKey;
     std::function<void()> onMoveUp;
     std::function<void()> onMoveDown;
+    // The caption before profitText ("Lucro: "); a row whose text names its own figure (the
+    // partner's "Custo efetivo: ...") passes an empty one.
+    QString profitCaption = QStringLiteral("Lucro: ");
 };
 
 }  // namespace vk

@@ -13,6 +13,7 @@
 #include "utils/scanner_enter_guard.h"
 
 #include <QDebug>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -31,12 +32,14 @@ void TradeLineFormMobile::buildEntry(EntrySetup setup) {
     m_resolveBalanca = std::move(setup.resolveBalanca);
     m_priceShown = setup.priceShown;
     m_search = new MaterialLiveSearch(this);
+    m_twoRowsBelowWidth = setup.twoRowsBelowWidth;
 
     auto* column = new QVBoxLayout(this);
+    m_column = column;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto* row = new QHBoxLayout;
-    row->setSpacing(16);
+    row->setSpacing(setup.fieldSpacing);
 
     // Material: the text and its focus first, reported to the desk.
     m_materialEdit = new QLineEdit;
@@ -63,7 +66,6 @@ void TradeLineFormMobile::buildEntry(EntrySetup setup) {
     m_typeahead = new MaterialLiveTypeahead(std::move(typeahead), this);
     m_typeahead->hide();
     m_materialDecoration = decoracaoCampoOperacao(m_materialEdit, QStringLiteral("Material"));
-    row->addWidget(m_materialDecoration, 2, Qt::AlignTop);
 
     // Quantidade.
     m_quantityEdit = new QLineEdit;
@@ -77,22 +79,45 @@ void TradeLineFormMobile::buildEntry(EntrySetup setup) {
         if (onSubmitted) onSubmitted();
     };
     m_quantity = new BalancaQuantityField(std::move(quantity));
-    row->addWidget(m_quantity, 1, Qt::AlignTop);
 
-    // Valor unitário.
+    // Valor unitário (or the form's own label).
     m_priceEdit = new QLineEdit;
     m_priceEdit->setObjectName(QStringLiteral("valorUnitarioField"));
     m_priceEdit->setValidator(currencyInputFormatters(m_priceEdit));
     if (!setup.priceEditable) m_priceEdit->setEnabled(false);
     m_priceEdit->installEventFilter(this);
-    m_priceDecoration = decoracaoCampoOperacao(m_priceEdit, QStringLiteral("Valor unitário"));
-    if (m_priceShown) {
-        row->addWidget(m_priceDecoration, 1, Qt::AlignTop);
-    } else {
-        m_priceDecoration->setParent(this);
-        m_priceDecoration->hide();
+    m_priceDecoration = decoracaoCampoOperacao(m_priceEdit, setup.priceLabel);
+    if (setup.secondPriceLabel) {
+        m_secondPriceEdit = new QLineEdit;
+        m_secondPriceEdit->setObjectName(QStringLiteral("segundoValorField"));
+        m_secondPriceEdit->setValidator(currencyInputFormatters(m_secondPriceEdit));
+        m_secondPriceEdit->installEventFilter(this);
+        m_secondPriceDecoration = decoracaoCampoOperacao(m_secondPriceEdit, *setup.secondPriceLabel);
     }
-    column->addLayout(row);
+    if (m_twoRowsBelowWidth > 0) {
+        // Laid out again whenever the form's width crosses the limit.
+        m_fieldGrid = new QGridLayout;
+        m_fieldGrid->setHorizontalSpacing(setup.fieldSpacing);
+        m_fieldGrid->setVerticalSpacing(8);
+        if (!m_priceShown) {
+            m_priceDecoration->setParent(this);
+            m_priceDecoration->hide();
+        }
+        placeFields(false);
+        column->addLayout(m_fieldGrid);
+        delete row;
+    } else {
+        row->addWidget(m_materialDecoration, 2, Qt::AlignTop);
+        row->addWidget(m_quantity, 1, Qt::AlignTop);
+        if (m_priceShown) {
+            row->addWidget(m_priceDecoration, 1, Qt::AlignTop);
+        } else {
+            m_priceDecoration->setParent(this);
+            m_priceDecoration->hide();
+        }
+        if (m_secondPriceDecoration) row->addWidget(m_secondPriceDecoration, 1, Qt::AlignTop);
+        column->addLayout(row);
+    }
 
     m_imageHost = new QVBoxLayout;
     m_imageHost->setContentsMargins(0, 0, 0, 0);
@@ -116,7 +141,36 @@ void TradeLineFormMobile::buildEntry(EntrySetup setup) {
             if (self->m_hooks) self->m_hooks->handleMaterialInput(QString());
         });
     }
-    spawn(this, iniciarBalancaQuantidadeHelper());
+    if (setup.useScale)
+        spawn(this, iniciarBalancaQuantidadeHelper());
+    else
+        m_balancaReady = true;
+}
+
+void TradeLineFormMobile::placeFields(bool twoRows) {
+    m_twoRows = twoRows;
+    while (m_fieldGrid->count() > 0) delete m_fieldGrid->takeAt(0);
+    QList<QWidget*> fields{m_materialDecoration, m_quantity};
+    if (m_priceShown) fields.append(m_priceDecoration);
+    if (m_secondPriceDecoration) fields.append(m_secondPriceDecoration);
+    const int perRow = twoRows ? 2 : static_cast<int>(fields.size());
+    for (int i = 0; i < fields.size(); ++i)
+        m_fieldGrid->addWidget(fields[i], i / perRow, i % perRow, Qt::AlignTop);
+    for (int c = 0; c < 4; ++c) m_fieldGrid->setColumnStretch(c, 0);
+    if (twoRows) {
+        m_fieldGrid->setColumnStretch(0, 1);
+        m_fieldGrid->setColumnStretch(1, 1);
+    } else {
+        // The material field twice as wide as each of the others.
+        for (int c = 0; c < perRow; ++c) m_fieldGrid->setColumnStretch(c, c == 0 ? 2 : 1);
+    }
+}
+
+void TradeLineFormMobile::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!m_fieldGrid) return;
+    const bool twoRows = width() < m_twoRowsBelowWidth;
+    if (twoRows != m_twoRows) placeFields(twoRows);
 }
 
 TradeLineFormMobile::~TradeLineFormMobile() {
@@ -147,6 +201,7 @@ void TradeLineFormMobile::resetEntry() {
     m_materialEdit->clear();
     m_quantityEdit->clear();
     m_priceEdit->clear();
+    if (m_secondPriceEdit) m_secondPriceEdit->clear();
     m_lineController->setEditingLineId(std::nullopt);
     m_lineController->forgetMaterial();
     if (m_helper) m_helper->pararLeituraContinuaMaterial();
@@ -196,11 +251,12 @@ void TradeLineFormMobile::startQuantityForMaterial() {
     }
 }
 
-std::function<void(QString)> TradeLineFormMobile::serverPriceSink() {
+std::function<void(QString)> TradeLineFormMobile::serverPriceSink(QLineEdit* field) {
     QPointer<TradeLineFormMobile> self(this);
-    return [self](const QString& price) {
-        if (!self || !self->isShown()) return;
-        self->m_priceEdit->setText(price);
+    QPointer<QLineEdit> target(field ? field : m_priceEdit);
+    return [self, target](const QString& price) {
+        if (!self || !target || !self->isShown()) return;
+        target->setText(price);
         self->redraw();
     };
 }
@@ -320,9 +376,15 @@ bool TradeLineFormMobile::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_materialEdit &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         if (m_hooks) m_hooks->handleMaterialFocusChanged(event->type() == QEvent::FocusIn);
-    } else if (watched == m_priceEdit && event->type() == QEvent::KeyPress) {
+    } else if ((watched == m_priceEdit || (m_secondPriceEdit && watched == m_secondPriceEdit)) &&
+               event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
+            if (watched == m_priceEdit && m_secondPriceEdit) {
+                // The sale value comes next; only Enter there saves the line.
+                m_secondPriceEdit->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
             QPointer<TradeLineFormMobile> self(this);
             ScannerEnterGuard::runIfHumanEnter([self] {
                 if (self) self->submit();

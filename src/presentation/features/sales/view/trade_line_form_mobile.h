@@ -12,6 +12,8 @@
 
 #include <qcoro/qcorotask.h>
 
+class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -25,11 +27,12 @@ class SalesController;
 class SalesShellMaterialHooks;
 class TradeLineFormController;
 
-// What the purchase and the sale line entry forms share: the row "Material" (typed, searched
-// live or pushed in by the desk), "Quantidade" (from the scale or typed) and "Valor unitário",
-// the chosen material's picture under it, the scale helper behind the quantity, and Enter on
-// the price saving the line (a scanner's Enter never saves). Each form decides what a chosen
-// material, an Enter on the material field and a submit do.
+// What the line entry forms of the desk share: the row "Material" (typed, searched live or
+// pushed in by the desk), "Quantidade" (from the scale or typed) and "Valor unitário" (or a
+// second money field after it, as the partner form's sale value), the chosen material's
+// picture under it, the scale helper behind the quantity, and Enter on the last money field
+// saving the line (a scanner's Enter never saves). Each form decides what a chosen material,
+// an Enter on the material field and a submit do.
 class TradeLineFormMobile : public QWidget {
     Q_OBJECT
   public:
@@ -58,6 +61,8 @@ class TradeLineFormMobile : public QWidget {
     // None in the manual mode and until the helper has started.
     BalancaQuantidadeHelper* balancaHelper() const { return m_helper; }
     bool balancaReady() const { return m_balancaReady; }
+    // Whether the fields are on two rows now (a narrow form that asked for it).
+    bool fieldsOnTwoRows() const { return m_twoRows; }
 
   protected:
     // How a form wants its row.
@@ -74,6 +79,16 @@ class TradeLineFormMobile : public QWidget {
         bool priceEditable = true;
         // A hidden price field keeps its text but takes no place in the row.
         bool priceShown = true;
+        QString priceLabel = QStringLiteral("Valor unitário");
+        // A second money field after the price: Enter on the price then moves to it, and Enter
+        // on it saves the line. None: Enter on the price saves.
+        std::optional<QString> secondPriceLabel;
+        // Without the scale the quantity is a plain number field, whatever the desk's mode.
+        bool useScale = true;
+        // Narrower than this the fields take two rows (material and quantity above the money
+        // fields); 0 keeps them on one row.
+        int twoRowsBelowWidth = 0;
+        int fieldSpacing = 16;
     };
 
     explicit TradeLineFormMobile(QWidget* parent);
@@ -81,6 +96,7 @@ class TradeLineFormMobile : public QWidget {
     void buildEntry(EntrySetup setup);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Each form's own trace of a material pushed in by the desk, before it is applied.
     virtual void logMaterialSetterCall(const MaterialItem& material) const = 0;
 
@@ -89,8 +105,13 @@ class TradeLineFormMobile : public QWidget {
     void focusQuantityIfNeeded();
     BalancaQuantidadeHelper::Ativo shownTest();
     BalancaQuantidadeHelper::OnMudanca redrawCallback();
-    // Sets the price field from a server answer while the form is shown.
-    std::function<void(QString)> serverPriceSink();
+    // Sets the price field (or the given money field) from a server answer while the form is
+    // shown.
+    std::function<void(QString)> serverPriceSink(QLineEdit* field = nullptr);
+    // The form's column: the fields, the picture, then a closing stretch; a form puts its own
+    // parts around them.
+    QVBoxLayout* entryColumn() const { return m_column; }
+
     // The material's check and the quantity's; true when both pass.
     bool validateMaterialAndQuantity();
     // Empties the texts, forgets the material and the line being edited, stops the reading.
@@ -108,6 +129,9 @@ class TradeLineFormMobile : public QWidget {
     QLineEdit* m_priceEdit = nullptr;
     OperationFieldDecoration* m_materialDecoration = nullptr;
     OperationFieldDecoration* m_priceDecoration = nullptr;
+    // Only with a second money field.
+    QLineEdit* m_secondPriceEdit = nullptr;
+    OperationFieldDecoration* m_secondPriceDecoration = nullptr;
     MaterialLiveTypeahead* m_typeahead = nullptr;
     BalancaQuantityField* m_quantity = nullptr;
     QPointer<BalancaQuantidadeHelper> m_helper;
@@ -116,6 +140,7 @@ class TradeLineFormMobile : public QWidget {
 
   private:
     void refreshMaterialImage();
+    void placeFields(bool twoRows);
 
     TradeLineFormController* m_lineController = nullptr;
     MaterialLiveSearch* m_search = nullptr;
@@ -123,6 +148,10 @@ class TradeLineFormMobile : public QWidget {
     BalancaQuantidadeHelper::ResolverBalanca m_resolveBalanca;
     bool m_priceShown = true;
     bool m_balancaReady = false;
+    QVBoxLayout* m_column = nullptr;
+    QGridLayout* m_fieldGrid = nullptr;
+    int m_twoRowsBelowWidth = 0;
+    bool m_twoRows = false;
     QVBoxLayout* m_imageHost = nullptr;
     QPointer<QWidget> m_image;
     std::optional<MaterialItem> m_imageMaterial;

@@ -204,6 +204,9 @@ DesktopOperationButtonsRow::DesktopOperationButtonsRow(std::function<void()> onA
     row->addStretch(1);
 
     scroll->setWidget(content);
+    // Whatever the row sits on shows through (a scroll area fills its widget's background).
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     new OperationRowFit(scroll, content);
     outer->addWidget(scroll);
 }

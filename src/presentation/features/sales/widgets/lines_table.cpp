@@ -157,7 +157,7 @@ LineRowTexts LineRow::textsFor(const LineRowData& row, bool singleLine) {
     // Money never shows in the compact row.
     if (singleLine || row.hideMoney) return texts;
     texts.quantity += QStringLiteral("  X  ") + row.unitPriceText;
-    if (!row.profitText.isEmpty()) texts.profit = QStringLiteral("Lucro: ") + row.profitText;
+    if (!row.profitText.isEmpty()) texts.profit = row.profitCaption + row.profitText;
     texts.total = QStringLiteral("Total: ") + row.totalText;
     return texts;
 }
@@ -268,7 +268,7 @@ QSize LineRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& i
     const QChar sep(0x1f);
     const QString key =
         QString::number(width) + sep + row->material + sep + row->quantityText + sep + row->unitPriceText +
-        sep + row->totalText + sep + row->profitText + sep +
+        sep + row->totalText + sep + row->profitCaption + row->profitText + sep +
         QString::number(int(row->isBeingEdited) | int(row->hideMoney) << 1 |
                         int(row->hasPhotos && row->onViewPhotos) << 2 | int(bool(row->onEdit)) << 3 |
                         int(bool(row->onTara)) << 4 | int(bool(row->onViewPhotos)) << 5);

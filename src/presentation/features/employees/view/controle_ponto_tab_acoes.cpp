@@ -1,0 +1,174 @@
+#include "presentation/features/employees/view/controle_ponto_tab.h"
+
+#include "core/async/spawn.h"
+#include "core/ui/snack_bar.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/employees/utils/ponto_relatorio_pdf.h"
+#include "presentation/features/employees/view/ponto_time_control_dialogs.h"
+#include "presentation/features/employees/widgets/ponto_empresa_rep_dialog.h"
+#include "presentation/features/employees/widgets/ponto_horario_dialogs.h"
+#include "presentation/features/employees/widgets/ponto_manual_dialog.h"
+#include "presentation/features/employees/widgets/ponto_registro_historico_sheet.h"
+#include "presentation/features/settings/view/settings_pages.h"
+#include "presentation/widgets/pdf_preview_screen.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+// What the tab's buttons and card actions run: the dialogs, the report and the punch actions.
+namespace vk {
+
+using ponto_lista::AcaoRegistro;
+
+void ControlePontoTab::mostrarProgresso(bool visivel) {
+    if (!visivel) {
+        if (m_progresso) m_progresso->deleteLater();
+        m_progresso = nullptr;
+        return;
+    }
+    if (m_progresso) return;
+    auto* d = new QDialog(this, Qt::Dialog | Qt::FramelessWindowHint);
+    d->setObjectName(QStringLiteral("pontoRelatorioProgresso"));
+    d->setModal(true);
+    auto* l = new QVBoxLayout(d);
+    auto* barra = new QProgressBar(d);
+    barra->setRange(0, 0);
+    barra->setTextVisible(false);
+    barra->setFixedWidth(160);
+    l->addWidget(barra);
+    // Nothing closes it but the end of the work.
+    connect(d, &QDialog::rejected, d, [d] { d->show(); });
+    m_progresso = d;
+    d->show();
+}
+
+void ControlePontoTab::imprimirRelatorioPonto() {
+    vk::spawn([](QPointer<ControlePontoTab> tab) -> QCoro::Task<void> {
+        const std::optional<PontoRelatorioPedido> pedido =
+            co_await tab->m_controller->prepararRelatorioPonto();
+        if (!tab || !pedido) co_return;
+        QByteArray pdf;
+        QString erro;
+        try {
+            PdfPageFormat a4;
+            a4.width = 595.28;
+            a4.height = 841.89;
+            pdf =
+                co_await pontoRelatorioPdfLayout(pedido->secoes, pedido->empresa, pedido->periodoRotulo)(a4);
+        } catch (const std::exception& e) {
+            erro = QString::fromUtf8(e.what());
+        }
+        if (!tab) co_return;
+        if (!erro.isEmpty() || pdf.isEmpty()) {
+            SnackBar::show(tab, QStringLiteral("Falha ao gerar relatorio: ") + erro);
+            co_return;
+        }
+        co_await showPdfPreview(tab, pdf, QStringLiteral("Relatorio de Ponto"));
+    }(QPointer<ControlePontoTab>(this)));
+}
+// The history opened from the sheet takes its place over the window; the sheet comes back
+// when the history is closed.
+void ControlePontoTab::onAcaoSheet(const ponto_lista::LinhaRegistro& linha, AcaoRegistro acao) {
+    if (acao != AcaoRegistro::historico || !linha.id) {
+        onAcao(linha, acao);
+        return;
+    }
+    vk::spawn([](QPointer<ControlePontoTab> tab, qint64 id, QString rotulo) -> QCoro::Task<void> {
+        co_await mostrarPontoRegistroHistoricoSheet(tab, tab->m_dataSource, id, rotulo);
+        if (tab && tab->width() < kLarguraEstreita) tab->abrirRegistrosBottomSheet();
+    }(QPointer<ControlePontoTab>(this), *linha.id, linha.rotuloHistorico));
+}
+
+void ControlePontoTab::onAcao(const ponto_lista::LinhaRegistro& linha, AcaoRegistro acao) {
+    if (!linha.id) return;
+    const qint64 id = *linha.id;
+    switch (acao) {
+        case AcaoRegistro::historico:
+            vk::spawn(mostrarPontoRegistroHistoricoSheet(this, m_dataSource, id, linha.rotuloHistorico));
+            return;
+        case AcaoRegistro::confirmarRh:
+            vk::spawn(m_controller->confirmarInvalidacaoRh(id));
+            return;
+        case AcaoRegistro::reativar:
+            vk::spawn(m_controller->reativarPontoRegistro(id));
+            return;
+        case AcaoRegistro::invalidar:
+            break;
+    }
+    const PontoCategoriaInvalidacao categoria =
+        linha.duplicata ? PontoCategoriaInvalidacao::duplicata : PontoCategoriaInvalidacao::batidaIncorreta;
+    vk::spawn(m_controller->invalidarPontoRegistro(id, categoria));
+}
+
+void ControlePontoTab::importar(const PontoDispositivoConfig& dispositivo) {
+    if (m_controller->state().importando) return;
+    vk::spawn(m_controller->importarRegistros(dispositivo, false));
+}
+
+// ---- openers: each dialog, then the controller's follow-up when it saved something ----
+
+void ControlePontoTab::abrirConfiguracoes() {
+    const QPointer<ControlePontoTab> self(this);
+    vk::spawn([](QPointer<ControlePontoTab> tab) -> QCoro::Task<void> {
+        co_await SettingsPages::open(tab, SettingsPage::pontoDispositivos);
+        if (tab) co_await tab->m_controller->carregar();
+    }(self));
+}
+
+void ControlePontoTab::configurarJornada() {
+    const QPointer<ControlePontoTab> self(this);
+    const PontoJornadaConfig jornada = m_controller->state().jornada;
+    vk::spawn([](QPointer<ControlePontoTab> tab, PontoJornadaConfig j) -> QCoro::Task<void> {
+        const bool salvo = co_await mostrarDialogoJornadaEmpresa(tab, tab->m_dataSource, j);
+        if (tab && salvo) co_await tab->m_controller->aposJornadaSalva();
+    }(self, jornada));
+}
+
+void ControlePontoTab::configurarEscala() {
+    const std::optional<PontoColaboradorOpcao> opcao = m_controller->colaboradorSelecionado();
+    if (!opcao || !opcao->codigoFuncionario) return;
+    const QPointer<ControlePontoTab> self(this);
+    vk::spawn([](QPointer<ControlePontoTab> tab, PontoColaboradorOpcao o,
+                 PontoJornadaConfig j) -> QCoro::Task<void> {
+        const qint64 codigo = *o.codigoFuncionario;
+        const std::optional<bool> salvo =
+            co_await mostrarDialogoEscalaColaborador(tab, codigo, tab->m_dataSource, j, o.nome);
+        if (tab && salvo.value_or(false)) co_await tab->m_controller->carregarEscalaColaborador(codigo);
+    }(self, *opcao, m_controller->state().jornada));
+}
+
+void ControlePontoTab::cadastrarEmpresa() {
+    const QList<PontoDispositivoConfig> dispositivos = m_controller->state().dispositivos;
+    if (dispositivos.isEmpty()) {
+        SnackBar::show(this, QStringLiteral("Cadastre um dispositivo de ponto antes."));
+        return;
+    }
+    vk::spawn([](QPointer<ControlePontoTab> tab, QList<PontoDispositivoConfig> d) -> QCoro::Task<void> {
+        co_await mostrarDialogoCadastroEmpresaRep(tab, tab->m_dataSource, d);
+    }(QPointer<ControlePontoTab>(this), dispositivos));
+}
+
+void ControlePontoTab::cadastrarColaborador() {
+    const QPointer<ControlePontoTab> self(this);
+    vk::spawn([](QPointer<ControlePontoTab> tab, QList<PontoDispositivoConfig> d) -> QCoro::Task<void> {
+        const bool salvo = co_await mostrarDialogoCadastroColaboradorPonto(tab, tab->m_dataSource, d);
+        if (tab && salvo) co_await tab->m_controller->aposCadastroColaborador();
+    }(self, m_controller->state().dispositivos));
+}
+
+void ControlePontoTab::incluirPontoManual() {
+    const std::optional<PontoColaboradorOpcao> opcao = m_controller->colaboradorSelecionado();
+    const std::optional<qint64> codigo = opcao ? opcao->codigoFuncionario : std::nullopt;
+    const std::optional<QString> nome = opcao ? std::optional<QString>(opcao->nome) : std::nullopt;
+    const QPointer<ControlePontoTab> self(this);
+    vk::spawn([](QPointer<ControlePontoTab> tab, std::optional<qint64> c, QList<PontoColaboradorOpcao> opcoes,
+                 std::optional<QString> n) -> QCoro::Task<void> {
+        const std::optional<bool> salvo =
+            co_await mostrarDialogoRegistroPontoManual(c, opcoes, tab, tab->m_dataSource, n);
+        if (tab && salvo.value_or(false)) co_await tab->m_controller->aposPontoManual();
+    }(self, codigo, m_controller->state().opcoesColaboradores, nome));
+}
+
+}  // namespace vk
