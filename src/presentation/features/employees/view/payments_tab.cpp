@@ -6,6 +6,7 @@
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
+#include "presentation/features/employees/widgets/employee_screen_width.h"
 #include "presentation/features/employees/widgets/payment_form_dialog.h"
 #include "presentation/features/employees/widgets/payment_menu_sheet.h"
 #include "presentation/features/employees/widgets/payment_rows_list.h"
@@ -275,7 +276,7 @@ void PaymentsTab::render() {
 }
 
 void PaymentsTab::aplicarLargura() {
-    const int largura = window() ? window()->width() : width();
+    const int largura = employeeScreenWidth(this);
     m_estreito = largura < ptd_d::kLarguraEstreita;
     m_acoes->setVisible(!m_estreito);
     m_espacoFab->setVisible(m_estreito);
