@@ -10,6 +10,7 @@
 #include "presentation/features/employees/widgets/payment_form_dialog.h"
 #include "presentation/features/employees/widgets/payment_menu_sheet.h"
 #include "presentation/features/employees/widgets/payment_rows_list.h"
+#include "presentation/features/employees/widgets/salario_base_dialog.h"
 #include "presentation/features/employees/widgets/sugestao_ponto_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
@@ -185,7 +186,7 @@ PaymentsTab::PaymentsTab(PaymentsTabInput input, SalesLocalDataSource& dataSourc
     m_fab = new MobileFanFabMenu(
         {MobileFanFabAction{QStringLiteral("Alterar salario base"),
                             appIcon(AppIcon::pointOfSale, palette().color(QPalette::ButtonText), 20),
-                            [this] { m_controller->loadRegraPagamento(); }, true},
+                            [this] { openAlterarSalarioBase(); }, true},
          MobileFanFabAction{QStringLiteral("Sugerir pelo ponto"),
                             appIcon(AppIcon::history, palette().color(QPalette::ButtonText), 20),
                             [this] { sugerirValorPeloPonto(); }, ativo},
@@ -196,8 +197,7 @@ PaymentsTab::PaymentsTab(PaymentsTabInput input, SalesLocalDataSource& dataSourc
         QStringLiteral("Fechar"), this);
     m_fab->hide();
 
-    // The base-salary dialog comes with the pay rule; the button is its place.
-    connect(alterar, &QPushButton::clicked, m_controller, [this] { m_controller->loadRegraPagamento(); });
+    connect(alterar, &QPushButton::clicked, this, &PaymentsTab::openAlterarSalarioBase);
     connect(m_sugerir, &QPushButton::clicked, this, &PaymentsTab::sugerirValorPeloPonto);
     connect(registrar, &QPushButton::clicked, this, [this] {
         if (m_controller->ativo())
@@ -364,6 +364,14 @@ void PaymentsTab::excluirComPergunta(const JsonObject& pagamento) {
                                   QStringLiteral("Excluir"), QStringLiteral("Cancelar"), true),
           [this, pagamento](bool sim) {
               if (sim) m_controller->excluirPagamento(pagamento);
+          });
+}
+
+void PaymentsTab::openAlterarSalarioBase() {
+    if (m_controller->input().codigo <= 0) return;
+    spawn(this, mostrarSalarioBaseDialog(this, m_controller->entradaSalarioBase()),
+          [this](std::optional<salario_base::Resultado> resultado) {
+              if (resultado) m_controller->salvarSalarioBase(*resultado);
           });
 }
 

@@ -41,6 +41,8 @@ class PaymentsTab : public QWidget {
     void openEditDialogFor(const JsonObject& pagamento);
     void excluirComPergunta(const JsonObject& pagamento);
     void sugerirValorPeloPonto();
+    // "Alterar salario base": the dialog, then the record and the pay rule (with a code only).
+    void openAlterarSalarioBase();
     // Narrow below 900 px: the actions move into the floating menu.
     bool estreito() const { return m_estreito; }
 
