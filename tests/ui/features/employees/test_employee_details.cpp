@@ -7,10 +7,12 @@
 #include "presentation/features/employees/view/employee_details.h"
 #include "presentation/features/employees/view/employees_screen.h"
 #include "presentation/features/employees/view/payments_tab.h"
+#include "presentation/features/employees/widgets/employee_ponto_panel.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
+#include "support/fake_evo_clock.h"
 #include "support/fake_ponto_server.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
@@ -533,6 +535,131 @@ class EmployeeDetailsTest : public QObject {
         QCoreApplication::processEvents();
         test::grabToPng(m_screen.get(), nome + QStringLiteral("_menu"));
         QCOMPARE(test::lowContrastTexts(menu), QStringList());
+    }
+
+    // The whole road at 1366 px: the status from the details (nothing else reaches the server),
+    // a payment from the menu, the switch to daily pay paid weekly, the send to the default
+    // clock; at 800 px the same details as a sheet; and a reminder link's prefilled payment.
+    void theRoadFromTheRhScreen() {
+        test::FakeEvoClock evo;
+        evo.aceitarLogin();
+        evo.server.onJson("POST", "/api/employees/save", 200, "{\"success\":true}");
+        QJsonObject portaria;
+        portaria.insert("id", 41);
+        portaria.insert("local_id", "d-1");
+        portaria.insert("nome", "Portaria");
+        portaria.insert("host", "127.0.0.1");
+        portaria.insert("porta", 3000);
+        portaria.insert("padrao", true);
+        m_ponto->dispositivos.append(portaria);
+        m_ponto->funcionarios[0] = [] {
+            QJsonObject o = edt_d::funcionario(12, QStringLiteral("Ana Souza"), QStringLiteral("ATIVO"));
+            o.insert("cpf_cnpj", "529.982.247-25");
+            return o;
+        }();
+        m_fx->server.onJson("GET", "/api/ponto/vinculos", 200, "{\"items\":[]}");
+        m_fx->server.onJson("POST", "/api/ponto/vinculos", 201, "{\"item\":{}}");
+        m_fx->server.onJson("POST", "/api/employees/12/payments", 201, "{\"id\":\"p1\"}");
+        m_fx->server.onJson("POST", "/api/employees/12/regra-pagamento", 200, "{\"ok\":true}");
+        setDatePickerAnswerForTests(
+            [](QDate, QDate, QDate) { return std::optional<QDate>(QDate(2026, 1, 10)); });
+        QVERIFY(abrir(1366));
+
+        // The status.
+        tocar(linhaDe(QStringLiteral("Ana Souza")));
+        EmployeeDetailsDialog* d = dialogoDetalhes();
+        QVERIFY(d);
+        test::findByName<QComboBox>(d, QStringLiteral("detalhesStatus"))->setCurrentIndex(2);
+        test::click(test::findByName<QPushButton>(d, QStringLiteral("detalhesSalvarStatus")));
+        QVERIFY(
+            esperar([&] { return test::snackText(m_screen.get()) == QLatin1String("Status atualizado"); }));
+        QCOMPARE(edt_d::chaves(test::bodyOf(gravacoes().last())),
+                 (QStringList{"ativo", "codigo", "nome", "status"}));
+        QVERIFY(esperar([&] { return dialogoDetalhes() == nullptr; }));
+
+        // A payment from the menu.
+        escolherMenu(linhaDe(QStringLiteral("Ana Souza")), QStringLiteral("menuAdicionarPagamento"));
+        VarkenDialog* f = nullptr;
+        QVERIFY(esperar([&] { return (f = edt_d::formulario()); }));
+        test::typeText(test::findByName<QLineEdit>(f, QStringLiteral("pagamentoValor")),
+                       QStringLiteral("300,00"));
+        test::click(test::findByName<QPushButton>(f, QStringLiteral("pagamentoData")));
+        test::click(f->actionButton(QStringLiteral("Adicionar")));
+        QVERIFY(esperar(
+            [&] { return test::snackText(m_screen.get()) == QLatin1String("Pagamento registrado"); }));
+
+        // The salary, from the details' payments page.
+        tocar(linhaDe(QStringLiteral("Ana Souza")));
+        d = dialogoDetalhes();
+        QVERIFY(d);
+        auto* tabs = test::findByName<QTabBar>(d, QStringLiteral("detalhesTabs"));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        PaymentsTab* pagamentos = nullptr;
+        QVERIFY(esperar([&] {
+            pagamentos = d->findChild<PaymentsTab*>();
+            return pagamentos && !pagamentos->controller()->state().loading;
+        }));
+        test::click(test::findByName<QPushButton>(pagamentos, QStringLiteral("pagamentosAlterarSalario")));
+        VarkenDialog* salario = nullptr;
+        QVERIFY(esperar(
+            [&] { return (salario = test::openVarkenDialog(QStringLiteral("Alterar salario base"))); }));
+        test::findByName<QComboBox>(salario, QStringLiteral("salarioModelo"))->setCurrentIndex(1);
+        test::findByName<QComboBox>(salario, QStringLiteral("salarioQuandoPaga"))->setCurrentIndex(1);
+        test::replaceText(test::findByName<QLineEdit>(salario, QStringLiteral("salarioValor")),
+                          QStringLiteral("120"));
+        const qsizetype antes = m_fx->server.requests.size();
+        test::click(salario->actionButton(QStringLiteral("Salvar")));
+        QVERIFY(esperar([&] {
+            return test::snackText(pagamentos) == QLatin1String("Salario base e previsao atualizados.");
+        }));
+        QStringList escritas;
+        for (qsizetype i = antes; i < m_fx->server.requests.size(); ++i)
+            if (m_fx->server.requests.at(i).method == QLatin1String("POST"))
+                escritas << m_fx->server.requests.at(i).path;
+        QCOMPARE(escritas.mid(0, 2),
+                 (QStringList{"/api/employees/upsert", "/api/employees/12/regra-pagamento"}));
+        const QJsonObject regra =
+            test::bodyOf(m_fx->server.requestsTo("POST", "/api/employees/12/regra-pagamento").last());
+        QCOMPARE(regra.value("modo_calendario").toString(), QStringLiteral("semanal_dia_semana"));
+        QCOMPARE(regra.value("tipo_remuneracao").toString(), QStringLiteral("diaria"));
+
+        // The clock.
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        EmployeePontoPanel* ponto = nullptr;
+        QVERIFY(esperar([&] {
+            ponto = d->findChild<EmployeePontoPanel*>();
+            return ponto && !ponto->controller()->state().carregando;
+        }));
+        test::grabToPng(d, QStringLiteral("employee_details_ponto"));
+        test::click(test::findByName<QPushButton>(ponto, QStringLiteral("pontoEnviar")));
+        QVERIFY(esperar([&] { return m_fx->server.requestsTo("POST", "/api/ponto/vinculos").size() == 1; }));
+        QCOMPARE(test::bodyOf(m_fx->server.requestsTo("POST", "/api/ponto/vinculos").first())
+                     .value("status_sync")
+                     .toString(),
+                 QStringLiteral("ok"));
+        test::click(test::findByName<QPushButton>(d, QStringLiteral("detalhesFechar")));
+        QVERIFY(esperar([&] { return dialogoDetalhes() == nullptr && !PendingIo::count(); }));
+
+        // At 800 px: a sheet.
+        m_screen->resize(800, 768);
+        QCoreApplication::processEvents();
+        tocar(linhaDe(QStringLiteral("Ana Souza")));
+        QVERIFY(BottomSheet::openOver(m_screen.get()));
+        QVERIFY(!dialogoDetalhes());
+        BottomSheet::openOver(m_screen.get())->dismiss();
+        QVERIFY(esperar([&] { return BottomSheet::openOver(m_screen.get()) == nullptr; }));
+
+        // A reminder link.
+        LembretePagamentoLink link;
+        link.codigo = 12;
+        link.lembreteId = 9;
+        link.valorPrevisto = 99.9;
+        link.dataVencimento = QDateTime(QDate(2026, 1, 20), QTime(0, 0));
+        openPaymentDialogFromReminder(*m_screen, {}, link);
+        QVERIFY(esperar([&] { return (f = edt_d::formulario()); }));
+        QCOMPARE(test::findByName<QLineEdit>(f, QStringLiteral("pagamentoValor"))->text(),
+                 QStringLiteral("99.90"));
+        QCOMPARE(f->options().title, QStringLiteral("Registrar pagamento — Ana Souza"));
     }
 };
 

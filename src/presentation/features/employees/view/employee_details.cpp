@@ -9,6 +9,7 @@
 #include "presentation/features/employees/utils/employee_details_rules.h"
 #include "presentation/features/employees/view/employees_screen.h"
 #include "presentation/features/employees/view/payments_tab.h"
+#include "presentation/features/employees/widgets/employee_ponto_panel.h"
 #include "presentation/features/employees/widgets/payment_form_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
@@ -86,11 +87,7 @@ EmployeeDetailsTabs* paginas(EmployeesScreen& screen, SalesLocalDataSource& data
                                         return new PaymentsTab(ed::entradaPagamentos(e), *ds, s->controller(),
                                                                usuarioLogin);
                                     },
-                                    []() -> QWidget* {
-                                        auto* w = new QWidget;
-                                        w->setObjectName(QStringLiteral("detalhesPonto"));
-                                        return w;
-                                    }},
+                                    [ds, e]() -> QWidget* { return new EmployeePontoPanel(e, *ds); }},
                                    1);
 }
 

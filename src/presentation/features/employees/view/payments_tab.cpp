@@ -196,6 +196,7 @@ PaymentsTab::PaymentsTab(PaymentsTabInput input, SalesLocalDataSource& dataSourc
         QStringLiteral("emp_pay_") + QString::number(m_controller->input().codigo), QStringLiteral("Acoes"),
         QStringLiteral("Fechar"), this);
     m_fab->hide();
+    m_fab->installEventFilter(this);
 
     connect(alterar, &QPushButton::clicked, this, &PaymentsTab::openAlterarSalarioBase);
     connect(m_sugerir, &QPushButton::clicked, this, &PaymentsTab::sugerirValorPeloPonto);
@@ -281,14 +282,25 @@ void PaymentsTab::aplicarLargura() {
     m_acoes->setVisible(!m_estreito);
     m_espacoFab->setVisible(m_estreito);
     m_fab->setVisible(m_estreito);
-    if (m_estreito) {
-        const QSize hint = m_fab->sizeHint();
-        m_fab->setGeometry(width() - hint.width() - 16, height() - hint.height() - 16, hint.width(),
-                           hint.height());
-        m_fab->raise();
-    } else {
+    if (m_estreito)
+        ancorarFab();
+    else
         m_fab->setOpen(false);
-    }
+}
+
+void PaymentsTab::ancorarFab() {
+    if (!m_estreito) return;
+    const QSize hint = m_fab->sizeHint();
+    const QRect alvo(width() - hint.width() - 16, height() - hint.height() - 16, hint.width(), hint.height());
+    if (m_fab->geometry() != alvo) m_fab->setGeometry(alvo);
+    m_fab->raise();
+}
+
+bool PaymentsTab::eventFilter(QObject* watched, QEvent* event) {
+    // Its buttons are shown after the event that opened it, so it asks for a new layout then.
+    if (watched == m_fab && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        ancorarFab();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PaymentsTab::resizeEvent(QResizeEvent* event) {

@@ -48,10 +48,13 @@ class PaymentsTab : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void render();
     void aplicarLargura();
+    // The fan grows upwards from the bottom right corner as it opens.
+    void ancorarFab();
     void avisar(const QString& texto);
     void naoDisponivel(const QString& mensagem);
 
