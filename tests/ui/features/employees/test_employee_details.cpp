@@ -177,6 +177,40 @@ class EmployeeDetailsTest : public QObject {
         QCOMPARE(employee_details::linhasDados(e, folha), linhas);
     }
 
+    // What "Salvar Status" sends: nothing without a change or a code.
+    void statusPayload_data() {
+        QTest::addColumn<QString>("atual");
+        QTest::addColumn<bool>("comCodigo");
+        QTest::addColumn<QString>("escolhido");
+        QTest::addColumn<QString>("enviado");
+        QTest::newRow("unchanged") << "ATIVO" << true << "ATIVO"
+                                   << "";
+        QTest::newRow("none stored is active") << "" << true << "ATIVO"
+                                               << "";
+        QTest::newRow("lower case stored") << "afastado" << true << "AFASTADO"
+                                           << "";
+        QTest::newRow("no code") << "ATIVO" << false << "DEMITIDO"
+                                 << "";
+        QTest::newRow("nothing chosen") << "INATIVO" << true << ""
+                                        << "";
+        QTest::newRow("changed") << "ATIVO" << true << "DEMITIDO"
+                                 << "DEMITIDO";
+    }
+    void statusPayload() {
+        QFETCH(QString, atual);
+        QFETCH(bool, comCodigo);
+        QFETCH(QString, escolhido);
+        QFETCH(QString, enviado);
+        Employee e;
+        e.nome = QStringLiteral("Ana");
+        if (comCodigo) e.codigo = 12;
+        if (!atual.isEmpty()) e.status = atual;
+        const std::optional<QVariantMap> p = employee_details::payloadStatus(e, escolhido);
+        QCOMPARE(p.has_value(), !enviado.isEmpty());
+        if (p) QCOMPARE(*p, (QVariantMap{{"nome", QStringLiteral("Ana")}, {"status", enviado}}));
+        QCOMPARE(employee_details::payloadDesligamento(), (QVariantMap{{"ativo", false}}));
+    }
+
     // 899 px opens a sheet ("Dados", "Pagamento", "Ponto"), 900 px the dialog.
     void detailsDialogOrSheet_data() {
         QTest::addColumn<int>("largura");

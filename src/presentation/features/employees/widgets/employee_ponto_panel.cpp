@@ -43,16 +43,16 @@ QPushButton* acao(const QString& nome, const QString& rotulo, AppIcon icone, QWi
 }  // namespace employee_ponto_panel_detail
 
 namespace epp_d = employee_ponto_panel_detail;
-using LinhaHistorico = EmployeePontoPanelController::LinhaHistorico;
+using PontoPanelLinha = EmployeePontoPanelController::LinhaHistorico;
 
 EmployeePontoPanel::EmployeePontoPanel(Employee employee, SalesLocalDataSource& dataSource, QWidget* parent)
     : QWidget(parent), m_dataSource(dataSource) {
     setObjectName(QStringLiteral("employeePontoPanel"));
     m_controller = new EmployeePontoPanelController(std::move(employee), dataSource, this);
-    m_linhas = new RecordListModel<LinhaHistorico>(
-        {RecordColumn<LinhaHistorico>::text(
+    m_linhas = new RecordListModel<PontoPanelLinha>(
+        {RecordColumn<PontoPanelLinha>::text(
             QStringLiteral("Histórico de envio"),
-            [](const LinhaHistorico& l) -> QString { return l.titulo + QLatin1Char('\n') + l.subtitulo; })},
+            [](const PontoPanelLinha& l) -> QString { return l.titulo + QLatin1Char('\n') + l.subtitulo; })},
         this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -198,10 +198,10 @@ void EmployeePontoPanel::render() {
     m_escala->setEnabled(m_controller->temCodigo());
     m_mensagem->setText(s.mensagem.value_or(QString()));
     m_mensagem->setVisible(s.mensagem.has_value());
-    const QList<LinhaHistorico> linhas = m_controller->historico();
+    const QList<PontoPanelLinha> linhas = m_controller->historico();
     m_historicoTitulo->setVisible(!linhas.isEmpty());
     m_historico->setVisible(!linhas.isEmpty());
-    m_linhas->setRecords(std::vector<LinhaHistorico>(linhas.begin(), linhas.end()));
+    m_linhas->setRecords(std::vector<PontoPanelLinha>(linhas.begin(), linhas.end()));
     // As tall as its lines: the page scrolls, not the list.
     int altura = 2 * m_historico->frameWidth() + 4;
     for (int i = 0; i < m_linhas->rowCount(); ++i) altura += m_historico->sizeHintForRow(i);
