@@ -246,6 +246,10 @@ class EmployeeDetailsTest : public QObject {
             QVERIFY(d->isVisible());
         } else {
             QCOMPARE(sheet->heightFraction(), 0.92);
+            // It can be pulled up to 95% of the window.
+            sheet->setHeightFraction(0.99);
+            QCOMPARE(sheet->heightFraction(), 0.95);
+            sheet->setHeightFraction(0.92);
             QCOMPARE(test::findByName<QLabel>(sheet, QStringLiteral("detalhesNome"))->text(),
                      QStringLiteral("Ana Souza"));
         }

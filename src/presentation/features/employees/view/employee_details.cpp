@@ -144,6 +144,7 @@ void abrirFolha(EmployeesScreen& screen, SalesLocalDataSource& dataSource, const
     BottomSheet::Options options;
     options.initialFraction = 0.92;
     options.minFraction = 0.45;
+    options.maxFraction = 0.95;
     options.objectName = QStringLiteral("detalhesSheet");
     QPointer<BottomSheet> sheet = BottomSheet::open(&screen, conteudo, options);
     QPointer<EmployeesScreen> s(&screen);
