@@ -28,6 +28,7 @@
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/clients/view/clients_view_factory.h"
 #include "presentation/features/dashboard/view/dashboard_screen.h"
+#include "presentation/features/employees/view/employee_details.h"
 #include "presentation/features/employees/view/employees_view_factory.h"
 #include "presentation/features/finance/view/finance_resumo_screen.h"
 #include "presentation/features/finance/view/finance_tabs_screen.h"
@@ -165,6 +166,7 @@ void registerAppPages(AppContext& context) {
             if (!controller->state().user) return std::nullopt;
             return controller->state().user->usuarioLogin;
         };
+        installEmployeeDetailsSeams(rh, app->salesLocalDataSource());
         registerEmployeesView(app->salesLocalDataSource(), std::move(rh));
     }
     // The material catalogue and its price tables inside the desk ("/sales/materials"), with

@@ -101,7 +101,8 @@ BottomSheet::BottomSheet(QWidget* window, QWidget* content, Options options)
 }
 
 void BottomSheet::setHeightFraction(double fraction) {
-    m_fraction = std::clamp(fraction, 0.0, std::clamp(m_options.initialFraction, 0.05, 1.0));
+    const double topo = std::max(m_options.initialFraction, m_options.maxFraction);
+    m_fraction = std::clamp(fraction, 0.0, std::clamp(topo, 0.05, 1.0));
     relayout();
 }
 

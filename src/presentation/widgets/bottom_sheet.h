@@ -22,6 +22,7 @@ class BottomSheet : public QWidget {
         int cornerRadius = 16;
         QColor surface;  // invalid: the window colour of the palette
         QString objectName = QStringLiteral("bottomSheet");
+        double maxFraction = 0.0;  // how far up it drags; initialFraction when below it
     };
 
     // Shows content (the sheet takes it) over anchor's window.

@@ -133,6 +133,13 @@ QCoro::Task<bool> EmployeesController::upsertEmployee(std::optional<qint64> codi
     co_return saved;
 }
 
+QCoro::Task<bool> EmployeesController::updateEmployeeFields(qint64 codigo, QVariantMap fields) {
+    const QPointer<EmployeesController> self(this);
+    const bool saved = co_await m_dataSource.updateEmployeeFields(codigo, std::move(fields));
+    if (saved && self) co_await loadEmployees();
+    co_return saved;
+}
+
 QCoro::Task<bool> EmployeesController::addPayment(qint64 codigo, QDateTime date,
                                                   std::optional<QString> observacao,
                                                   std::optional<QString> tipo, QString usuarioLogin,

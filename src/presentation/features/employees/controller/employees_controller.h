@@ -34,6 +34,9 @@ class EmployeesController : public StateController<EmployeesState> {
 
     // Creates (no code) or updates the whole record; the first page is reloaded after a save.
     QCoro::Task<bool> upsertEmployee(std::optional<qint64> codigo, QVariantMap payload);
+    // Changes only the fields given of an existing employee; the first page is reloaded after
+    // a save.
+    QCoro::Task<bool> updateEmployeeFields(qint64 codigo, QVariantMap fields);
     // Refused locally for a listed employee who is not active; reloads after a payment.
     QCoro::Task<bool> addPayment(qint64 codigo, QDateTime date, std::optional<QString> observacao,
                                  std::optional<QString> tipo, QString usuarioLogin, double valor,

@@ -23,6 +23,23 @@ QCoro::Task<PrevisaoLida> lerPrevisao(SalesLocalDataSource& dataSource, qint64 c
     co_return lida;
 }
 
+struct SalarioGravado {
+    bool funcionario = false;
+    bool regra = false;
+};
+
+// The record's own fields first; the rule only after they were taken.
+QCoro::Task<SalarioGravado> gravarSalario(SalesLocalDataSource& dataSource, qint64 codigo,
+                                          salario_base::Resultado resultado) {
+    SalarioGravado g;
+    g.funcionario =
+        co_await dataSource.updateEmployeeFields(codigo, salario_base::camposFuncionario(resultado));
+    if (!g.funcionario) co_return g;
+    const std::optional<JsonObject> salva = co_await dataSource.saveRegraPagamento(codigo, resultado.payload);
+    g.regra = salva.has_value();
+    co_return g;
+}
+
 QDate hoje() {
     return Clock::instance().now().date();
 }
@@ -90,6 +107,39 @@ void PaymentsTabController::loadPrevisaoHistorico() {
             s.loadingPrevisao = false;
         });
     });
+}
+
+void PaymentsTabController::loadRegraPagamento() {
+    if (m_input.codigo <= 0) return;
+    spawn(this, m_dataSource.fetchRegraPagamento(m_input.codigo), [this](std::optional<JsonObject> regra) {
+        if (!regra) return;
+        PaymentsTabState s = state();
+        salario_base::aplicarRegra(*regra, s);
+        setState(std::move(s));
+    });
+}
+
+salario_base::Entrada PaymentsTabController::entradaSalarioBase() const {
+    return salario_base::entradaDe(m_input.nome, state());
+}
+
+void PaymentsTabController::salvarSalarioBase(const salario_base::Resultado& resultado) {
+    if (m_input.codigo <= 0 || m_salvandoSalario) return;
+    m_salvandoSalario = true;
+    spawn(this, ptc_d::gravarSalario(m_dataSource, m_input.codigo, resultado),
+          [this, resultado](ptc_d::SalarioGravado gravado) {
+              m_salvandoSalario = false;
+              if (!gravado.funcionario) {
+                  Q_EMIT aviso(QStringLiteral("Falha ao salvar salario base."));
+                  return;
+              }
+              update([&](PaymentsTabState& s) { salario_base::aplicarResultado(resultado, s); });
+              loadPrevisaoHistorico();
+              Q_EMIT aviso(gravado.regra
+                               ? QStringLiteral("Salario base e previsao atualizados.")
+                               : QStringLiteral("Salario base salvo, mas a regra de pagamento nao foi "
+                                                "gravada. Tente de novo."));
+          });
 }
 
 ep::SalarioResumo PaymentsTabController::salarioResumo() const {

@@ -5,6 +5,7 @@
 #include "presentation/features/employees/state/payments_tab_state.h"
 #include "presentation/features/employees/utils/employee_payments_rules.h"
 #include "presentation/features/employees/utils/pagamento_sugestao.h"
+#include "presentation/features/employees/utils/salario_base_rules.h"
 
 #include <QDate>
 
@@ -37,9 +38,15 @@ class PaymentsTabController : public StateController<PaymentsTabState> {
     void iniciar();
     void load();
     void loadPrevisaoHistorico();
-    // Reading the pay rule comes with the base-salary dialog; until then the page keeps the
-    // employee record's salary and periodicity.
-    void loadRegraPagamento() {}
+    // The server's pay rule over the record's salary and periodicity; without a rule (or a
+    // code) the page keeps the record's values.
+    void loadRegraPagamento();
+
+    // What the base-salary dialog opens with.
+    salario_base::Entrada entradaSalarioBase() const;
+    // The dialog's result: the employee's own fields first, then the pay rule, then the
+    // forecast again. aviso() says how it went; a failed record save sends no rule.
+    void salvarSalarioBase(const salario_base::Resultado& resultado);
 
     // Each reads the state and the clock's today.
     employee_payments::SalarioResumo salarioResumo() const;
@@ -73,6 +80,7 @@ class PaymentsTabController : public StateController<PaymentsTabState> {
     UsuarioLoginFn m_usuarioLogin;
     RequestTicket m_pagamentos;
     RequestTicket m_previsao;
+    bool m_salvandoSalario = false;
 };
 
 // The year's payments of every employee, edited and deleted one by one.

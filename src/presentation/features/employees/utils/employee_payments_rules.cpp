@@ -253,6 +253,13 @@ const QStringList& tiposPagamento() {
     return tipos;
 }
 
+const QList<std::pair<QString, QString>>& tiposLembrete() {
+    static const QList<std::pair<QString, QString>> tipos{
+        {QStringLiteral("Salário"), QStringLiteral("salario")},
+        {QStringLiteral("Pagamento"), QStringLiteral("Pagamento")}};
+    return tipos;
+}
+
 FormularioPagamento formularioAdicionar(const std::optional<QString>& nome,
                                         std::optional<double> valorPrevisto,
                                         const std::optional<QDateTime>& dataVencimento) {
@@ -312,7 +319,9 @@ std::optional<PagamentoEnviado> lerFormulario(const FormularioPagamento& form) {
     PagamentoEnviado e;
     e.data = *form.data;
     e.valor = valor;
-    if (form.tipo && *form.tipo != tiposPagamento().at(3)) {
+    if (form.lembrete) {
+        e.tipo = form.tipo;
+    } else if (form.tipo && *form.tipo != tiposPagamento().at(3)) {
         e.tipo = form.tipo;
     } else if (const QString esp = form.especifique.trimmed(); !esp.isEmpty()) {
         e.tipo = esp;

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // The rules of an employee's payments page and of the year's payment history: what the cards,
 // the banner and the statement say, and how the payment form starts and reads its fields.
@@ -89,9 +90,11 @@ struct FormularioPagamento {
     QString botao;
     QString valor;
     std::optional<QDateTime> data;
-    std::optional<QString> tipo;  // one of tiposPagamento()
+    std::optional<QString> tipo;  // one of tiposPagamento(), or a value of tiposLembrete()
     QString especifique;
     QString observacao;
+    // A reminder's payment: an unlabelled choice of tiposLembrete() and no "Especifique".
+    bool lembrete = false;
 
     // The date as the use shows it, "-" without one.
     QString dataTexto() const;
@@ -101,6 +104,8 @@ struct FormularioPagamento {
 
 // "Salário", "Adiantamentos", "Bônus", "Outros".
 const QStringList& tiposPagamento();
+// A reminder's choices as label and value: "Salário" ("salario") and "Pagamento".
+const QList<std::pair<QString, QString>>& tiposLembrete();
 FormularioPagamento formularioAdicionar(const std::optional<QString>& nome,
                                         std::optional<double> valorPrevisto,
                                         const std::optional<QDateTime>& dataVencimento);

@@ -6,9 +6,11 @@
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
+#include "presentation/features/employees/widgets/employee_screen_width.h"
 #include "presentation/features/employees/widgets/payment_form_dialog.h"
 #include "presentation/features/employees/widgets/payment_menu_sheet.h"
 #include "presentation/features/employees/widgets/payment_rows_list.h"
+#include "presentation/features/employees/widgets/salario_base_dialog.h"
 #include "presentation/features/employees/widgets/sugestao_ponto_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
@@ -184,7 +186,7 @@ PaymentsTab::PaymentsTab(PaymentsTabInput input, SalesLocalDataSource& dataSourc
     m_fab = new MobileFanFabMenu(
         {MobileFanFabAction{QStringLiteral("Alterar salario base"),
                             appIcon(AppIcon::pointOfSale, palette().color(QPalette::ButtonText), 20),
-                            [this] { m_controller->loadRegraPagamento(); }, true},
+                            [this] { openAlterarSalarioBase(); }, true},
          MobileFanFabAction{QStringLiteral("Sugerir pelo ponto"),
                             appIcon(AppIcon::history, palette().color(QPalette::ButtonText), 20),
                             [this] { sugerirValorPeloPonto(); }, ativo},
@@ -194,9 +196,9 @@ PaymentsTab::PaymentsTab(PaymentsTabInput input, SalesLocalDataSource& dataSourc
         QStringLiteral("emp_pay_") + QString::number(m_controller->input().codigo), QStringLiteral("Acoes"),
         QStringLiteral("Fechar"), this);
     m_fab->hide();
+    m_fab->installEventFilter(this);
 
-    // The base-salary dialog comes with the pay rule; the button is its place.
-    connect(alterar, &QPushButton::clicked, m_controller, [this] { m_controller->loadRegraPagamento(); });
+    connect(alterar, &QPushButton::clicked, this, &PaymentsTab::openAlterarSalarioBase);
     connect(m_sugerir, &QPushButton::clicked, this, &PaymentsTab::sugerirValorPeloPonto);
     connect(registrar, &QPushButton::clicked, this, [this] {
         if (m_controller->ativo())
@@ -275,19 +277,30 @@ void PaymentsTab::render() {
 }
 
 void PaymentsTab::aplicarLargura() {
-    const int largura = window() ? window()->width() : width();
+    const int largura = employeeScreenWidth(this);
     m_estreito = largura < ptd_d::kLarguraEstreita;
     m_acoes->setVisible(!m_estreito);
     m_espacoFab->setVisible(m_estreito);
     m_fab->setVisible(m_estreito);
-    if (m_estreito) {
-        const QSize hint = m_fab->sizeHint();
-        m_fab->setGeometry(width() - hint.width() - 16, height() - hint.height() - 16, hint.width(),
-                           hint.height());
-        m_fab->raise();
-    } else {
+    if (m_estreito)
+        ancorarFab();
+    else
         m_fab->setOpen(false);
-    }
+}
+
+void PaymentsTab::ancorarFab() {
+    if (!m_estreito) return;
+    const QSize hint = m_fab->sizeHint();
+    const QRect alvo(width() - hint.width() - 16, height() - hint.height() - 16, hint.width(), hint.height());
+    if (m_fab->geometry() != alvo) m_fab->setGeometry(alvo);
+    m_fab->raise();
+}
+
+bool PaymentsTab::eventFilter(QObject* watched, QEvent* event) {
+    // Its buttons are shown after the event that opened it, so it asks for a new layout then.
+    if (watched == m_fab && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        ancorarFab();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PaymentsTab::resizeEvent(QResizeEvent* event) {
@@ -363,6 +376,14 @@ void PaymentsTab::excluirComPergunta(const JsonObject& pagamento) {
                                   QStringLiteral("Excluir"), QStringLiteral("Cancelar"), true),
           [this, pagamento](bool sim) {
               if (sim) m_controller->excluirPagamento(pagamento);
+          });
+}
+
+void PaymentsTab::openAlterarSalarioBase() {
+    if (m_controller->input().codigo <= 0) return;
+    spawn(this, mostrarSalarioBaseDialog(this, m_controller->entradaSalarioBase()),
+          [this](std::optional<salario_base::Resultado> resultado) {
+              if (resultado) m_controller->salvarSalarioBase(*resultado);
           });
 }
 

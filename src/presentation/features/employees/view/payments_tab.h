@@ -41,15 +41,20 @@ class PaymentsTab : public QWidget {
     void openEditDialogFor(const JsonObject& pagamento);
     void excluirComPergunta(const JsonObject& pagamento);
     void sugerirValorPeloPonto();
+    // "Alterar salario base": the dialog, then the record and the pay rule (with a code only).
+    void openAlterarSalarioBase();
     // Narrow below 900 px: the actions move into the floating menu.
     bool estreito() const { return m_estreito; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void render();
     void aplicarLargura();
+    // The fan grows upwards from the bottom right corner as it opens.
+    void ancorarFab();
     void avisar(const QString& texto);
     void naoDisponivel(const QString& mensagem);
 

@@ -76,12 +76,17 @@ QCoro::Task<std::optional<ep::PagamentoEnviado>> mostrarFormularioPagamento(QWid
     data->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 8px;"));
     layout->addWidget(data);
     layout->addSpacing(6);
-    layout->addWidget(form_parts::caption(QStringLiteral("Tipo"), corpo));
+    if (!form->lembrete) layout->addWidget(form_parts::caption(QStringLiteral("Tipo"), corpo));
     auto* tipo = new QComboBox(corpo);
     tipo->setObjectName(QStringLiteral("pagamentoTipo"));
-    tipo->addItems(ep::tiposPagamento());
+    if (form->lembrete) {
+        tipo->setAccessibleName(QStringLiteral("Tipo"));
+        for (const auto& [rotulo, valor] : ep::tiposLembrete()) tipo->addItem(rotulo, valor);
+    } else {
+        for (const QString& t : ep::tiposPagamento()) tipo->addItem(t, t);
+    }
     tipo->setPlaceholderText(QStringLiteral("Selecione"));
-    tipo->setCurrentIndex(form->tipo ? tipo->findText(*form->tipo) : -1);
+    tipo->setCurrentIndex(form->tipo ? tipo->findData(*form->tipo) : -1);
     layout->addWidget(tipo);
     auto* especifiqueBloco = new QWidget(corpo);
     auto* eb = new QVBoxLayout(especifiqueBloco);
@@ -98,7 +103,7 @@ QCoro::Task<std::optional<ep::PagamentoEnviado>> mostrarFormularioPagamento(QWid
     observacao->setText(form->observacao);
     layout->addWidget(observacao);
     layout->addStretch(1);
-    especifiqueBloco->setVisible(form->tipo == ep::tiposPagamento().at(3));
+    especifiqueBloco->setVisible(!form->lembrete && form->tipo == ep::tiposPagamento().at(3));
 
     VarkenDialogOptions options;
     options.type = VarkenDialogType::payment;
@@ -123,8 +128,8 @@ QCoro::Task<std::optional<ep::PagamentoEnviado>> mostrarFormularioPagamento(QWid
     QObject::connect(observacao, &QLineEdit::textEdited, dialog,
                      [form](const QString& t) { form->observacao = t; });
     QObject::connect(tipo, &QComboBox::currentIndexChanged, dialog, [form, tipo, especifiqueBloco](int i) {
-        form->tipo = i >= 0 ? std::optional<QString>(tipo->itemText(i)) : std::nullopt;
-        especifiqueBloco->setVisible(form->tipo == ep::tiposPagamento().at(3));
+        form->tipo = i >= 0 ? std::optional<QString>(tipo->itemData(i).toString()) : std::nullopt;
+        especifiqueBloco->setVisible(!form->lembrete && form->tipo == ep::tiposPagamento().at(3));
     });
     QObject::connect(data, &QPushButton::clicked, dialog, [guard, form, data] {
         spawn(guard.data(), pfd_d::escolherData(QPointer<QWidget>(guard.data()), *form),

@@ -1,0 +1,129 @@
+#include "presentation/features/employees/controller/employee_ponto_panel_controller.h"
+
+#include "data/repositories/ponto_dispositivo_service.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "services/ponto/ponto_sync_service.h"
+
+#include <QPointer>
+
+namespace vk {
+
+EmployeePontoPanelController::EmployeePontoPanelController(Employee employee,
+                                                           SalesLocalDataSource& dataSource, QObject* parent)
+    : StateController<EmployeePontoPanelState>(EmployeePontoPanelState{}, parent),
+      m_employee(std::move(employee)),
+      m_dataSource(dataSource) {}
+
+QString EmployeePontoPanelController::refPontoColaborador(const Employee& e) {
+    QString digitos;
+    for (const QChar c : e.cpfCnpj.value_or(QString()))
+        if (c.isDigit()) digitos.append(c);
+    if (digitos.size() == 11) return digitos;
+    if (e.codigo) return QString::number(*e.codigo).rightJustified(4, QLatin1Char('0'));
+    return {};
+}
+
+QString EmployeePontoPanelController::linhaMatricula() const {
+    const QString ref = refPontoColaborador(m_employee);
+    return QStringLiteral("Matrícula no relógio: ") + (ref.isEmpty() ? QStringLiteral("—") : ref);
+}
+
+QString EmployeePontoPanelController::linhaDispositivo() const {
+    const std::optional<PontoDispositivoConfig>& d = state().dispositivo;
+    if (!d)
+        return QStringLiteral(
+            "Nenhum dispositivo padrão. Configure em Configurações > Dispositivos de ponto.");
+    return QStringLiteral("Dispositivo: ") + d->nome + QStringLiteral(" (") + d->rotuloConexao() +
+           QStringLiteral(")");
+}
+
+QList<EmployeePontoPanelController::LinhaHistorico> EmployeePontoPanelController::historico() const {
+    QList<LinhaHistorico> out;
+    for (const JsonObject& v : state().vinculos) {
+        LinhaHistorico l;
+        l.titulo = v.text("nome_dispositivo");
+        if (l.titulo.isEmpty()) l.titulo = QStringLiteral("Dispositivo");
+        const QString status = v.text("status_sync");
+        l.subtitulo = QStringLiteral("Status: ") + (status.isEmpty() ? QStringLiteral("—") : status);
+        if (v.contains("ultimo_erro")) l.subtitulo += QLatin1Char('\n') + v.text("ultimo_erro");
+        out << l;
+    }
+    return out;
+}
+
+QCoro::Task<void> EmployeePontoPanelController::carregar() {
+    const QPointer<EmployeePontoPanelController> self(this);
+    PontoDispositivoService devices(m_dataSource);
+    const std::optional<PontoDispositivoConfig> dispositivo = co_await devices.carregarAtivo();
+    if (!self) co_return;
+    QList<JsonObject> vinculos;
+    if (m_employee.codigo) vinculos = co_await m_dataSource.fetchPontoVinculos(*m_employee.codigo);
+    if (!self) co_return;
+    update([&](EmployeePontoPanelState& s) {
+        s.dispositivo = dispositivo;
+        s.vinculos = std::move(vinculos);
+        s.carregando = false;
+    });
+}
+
+QCoro::Task<void> EmployeePontoPanelController::sincronizar() {
+    if (!state().dispositivo) {
+        update([](EmployeePontoPanelState& s) {
+            s.mensagem = QStringLiteral("Cadastre um dispositivo de ponto padrão.");
+        });
+        co_return;
+    }
+    if (!temCodigo() || state().enviando) co_return;
+    const QPointer<EmployeePontoPanelController> self(this);
+    const PontoDispositivoConfig dispositivo = *state().dispositivo;
+    update([](EmployeePontoPanelState& s) { s.enviando = true; });
+    const PontoOperacaoResultado r =
+        co_await PontoSyncService::sincronizarColaborador(m_employee.cpfCnpj, dispositivo, m_employee.nome);
+    if (!self) co_return;
+    // Plain locals: a conditional inside a co_await's arguments is not safe with every compiler.
+    const QString status = r.ok ? QStringLiteral("ok") : QStringLiteral("erro");
+    std::optional<QString> ultimoErro;
+    if (!r.ok) ultimoErro = r.mensagem;
+    co_await registrarVinculo(status, ultimoErro);
+    if (!self) co_return;
+    update([&](EmployeePontoPanelState& s) {
+        s.enviando = false;
+        s.mensagem = r.mensagem;
+    });
+}
+
+QCoro::Task<void> EmployeePontoPanelController::capturarBiometria() {
+    if (!state().dispositivo || !temCodigo() || state().enviando) co_return;
+    const QPointer<EmployeePontoPanelController> self(this);
+    update([](EmployeePontoPanelState& s) { s.enviando = true; });
+    const PontoOperacaoResultado r = co_await PontoSyncService::capturarBiometria();
+    if (!self) co_return;
+    update([&](EmployeePontoPanelState& s) {
+        s.enviando = false;
+        s.mensagem = r.mensagem;
+    });
+}
+
+QCoro::Task<void> EmployeePontoPanelController::registrarVinculo(QString status,
+                                                                 std::optional<QString> ultimoErro) {
+    const std::optional<qint64> dispositivoId =
+        state().dispositivo ? state().dispositivo->dispositivoApiId() : std::nullopt;
+    if (!m_employee.codigo || !dispositivoId) co_return;
+    QVariantMap link;
+    link.insert(QStringLiteral("codigo_funcionario"), *m_employee.codigo);
+    link.insert(QStringLiteral("ponto_dispositivo_id"), *dispositivoId);
+    link.insert(QStringLiteral("matricula_ponto"), refPontoColaborador(m_employee));
+    link.insert(QStringLiteral("status_sync"), status);
+    if (ultimoErro) link.insert(QStringLiteral("ultimo_erro"), *ultimoErro);
+    const QPointer<EmployeePontoPanelController> self(this);
+    co_await m_dataSource.upsertPontoVinculo(JsonObject::fromVariantMap(link));
+    if (!self) co_return;
+    co_await carregar();
+}
+
+QCoro::Task<PontoJornadaConfig> EmployeePontoPanelController::jornadaParaEscala() {
+    const std::optional<JsonObject> lida = co_await m_dataSource.fetchPontoJornada();
+    co_return lida ? PontoJornadaConfig::fromJson(*lida) : PontoJornadaConfig::padraoSemanal();
+}
+
+}  // namespace vk
