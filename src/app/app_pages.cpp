@@ -51,10 +51,10 @@
 #include "presentation/features/sales/view/balanceiro_section.h"
 #include "presentation/features/sales/view/cacambas_logistica.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
+#include "presentation/features/sales/view/partner_section.h"
 #include "presentation/features/sales/view/purchase_finalize_flow.h"
 #include "presentation/features/sales/view/purchase_payee_mount.h"
 #include "presentation/features/sales/view/purchase_section.h"
-#include "presentation/features/sales/view/partner_section.h"
 #include "presentation/features/sales/view/sale_section.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
@@ -204,10 +204,10 @@ void registerAppPages(AppContext& context) {
         });
     // The partner tab in the desk's partner slot; the desk shows the tab only once partner
     // operations are released.
-    SalesViewFactories::setSectionFactory(
-        SalesSubmenu::partner, [](const SalesSectionContext& section) -> QWidget* {
-            return createPartnerSection(section.shell, section.sales);
-        });
+    SalesViewFactories::setSectionFactory(SalesSubmenu::partner,
+                                          [](const SalesSectionContext& section) -> QWidget* {
+                                              return createPartnerSection(section.shell, section.sales);
+                                          });
     // The weigher station, home of the weigher-only users ("/sales/balanceiro").
     SalesViewFactories::setViewFactory(SalesView::balanceiro, [](const SalesViewContext& view) -> QWidget* {
         return createBalanceiroSection(view.shell);

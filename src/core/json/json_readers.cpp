@@ -2,9 +2,9 @@
 
 #include "core/time/api_date_time.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -75,7 +75,62 @@ std::optional<qint64> parseNullableInt(const Json& value) {
     return std::nullopt;
 }
 
+namespace json_readers_detail {
+
+bool asciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// "1.500", "-12.345.678": one to three digits, not led by a zero, then groups of a dot and three
+// digits. Read by hand: this runs for every decimal text of every page.
+bool groupsThousands(QStringView t) {
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
+    if (i >= t.size() || t[i] < u'1' || t[i] > u'9') return false;
+    const qsizetype lead = i;
+    while (i < t.size() && asciiDigit(t[i]) && i - lead < 3) ++i;
+    if (i == t.size()) return false;  // at least one group
+    while (i < t.size()) {
+        if (t[i] != u'.' || i + 4 > t.size()) return false;
+        for (qsizetype k = 1; k <= 3; ++k)
+            if (!asciiDigit(t[i + k])) return false;
+        i += 4;
+    }
+    return true;
+}
+
+// A plain decimal ("12", "-0.500", "1234.56"), read without the locale-aware reader; nothing for
+// any other form, which that reader then takes. Both give the correctly rounded double.
+std::optional<double> plainDecimal(QStringView t) {
+    constexpr qsizetype kMaxPlain = 40;
+    if (t.isEmpty() || t.size() > kMaxPlain) return std::nullopt;
+    char ascii[kMaxPlain];
+    qsizetype i = 0;
+    if (t[0] == u'-') ascii[i++] = '-';
+    const qsizetype digitsFrom = i;
+    bool dot = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (asciiDigit(c)) {
+            ascii[i] = char(c.unicode());
+        } else if (c == u'.' && !dot && i > digitsFrom && i + 1 < t.size()) {
+            dot = true;
+            ascii[i] = '.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (i == digitsFrom) return std::nullopt;
+    double v = 0.0;
+    const auto [end, error] = std::from_chars(ascii, ascii + i, v);
+    if (error != std::errc() || end != ascii + i) return std::nullopt;
+    return v;
+}
+
+}  // namespace json_readers_detail
+
 double parseDoubleText(const QString& raw) {
+    namespace d = json_readers_detail;
     QString t = raw.trimmed();
     if (t.isEmpty()) return 0.0;
     if (t.contains(QLatin1Char(','))) {
@@ -85,11 +140,13 @@ double parseDoubleText(const QString& raw) {
         // Dots that form thousands groups ("1.500", "12.345.678") are grouping; a single other
         // dot ("12.5", "0.500") is the decimal point; several dots that form no groups are
         // dropped, as pt_BR grouping would be.
-        static const QRegularExpression groups(QStringLiteral("^[+-]?[1-9]\\d{0,2}(\\.\\d{3})+$"));
-        if (groups.match(t).hasMatch() || t.count(QLatin1Char('.')) > 1) t.remove(QLatin1Char('.'));
+        if (d::groupsThousands(t) || t.count(QLatin1Char('.')) > 1) t.remove(QLatin1Char('.'));
     }
+    const QString number = t.trimmed();
+    if (const std::optional<double> plain = d::plainDecimal(number))
+        return std::isfinite(*plain) ? *plain : 0.0;
     bool ok = false;
-    const double v = t.trimmed().toDouble(&ok);
+    const double v = number.toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0.0;
 }
 

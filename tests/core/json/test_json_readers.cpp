@@ -1,7 +1,13 @@
 #include "core/json/json_readers.h"
 #include "support/test_registry.h"
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <bit>
+#include <cmath>
+#include <functional>
 
 #include <optional>
 
@@ -13,6 +19,38 @@ Json value(const QByteArray& jsonText) {
     const Json v = parseJson(jsonText);
     if (v.is_discarded()) qFatal("bad JSON in the table: %s", jsonText.constData());
     return v;
+}
+
+// The text reader as it was written first (a pattern for the groups, the locale-aware reader for
+// every number): the faster reader must give the same bits for every text.
+double referenceDoubleText(const QString& raw) {
+    QString t = raw.trimmed();
+    if (t.isEmpty()) return 0.0;
+    if (t.contains(QLatin1Char(','))) {
+        t.remove(QLatin1Char('.'));
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    } else if (t.contains(QLatin1Char('.'))) {
+        static const QRegularExpression groups(QStringLiteral("^[+-]?[1-9]\\d{0,2}(\\.\\d{3})+$"));
+        if (groups.match(t).hasMatch() || t.count(QLatin1Char('.')) > 1) t.remove(QLatin1Char('.'));
+    }
+    bool ok = false;
+    const double v = t.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+// Every text of up to `length` letters of the alphabet.
+void eachText(const QString& alphabet, int length, const std::function<void(const QString&)>& visit) {
+    QString text;
+    std::function<void()> grow = [&] {
+        visit(text);
+        if (text.size() == length) return;
+        for (const QChar c : alphabet) {
+            text.append(c);
+            grow();
+            text.chop(1);
+        }
+    };
+    grow();
 }
 }  // namespace
 
@@ -54,6 +92,38 @@ class JsonReadersTest : public QObject {
         QFETCH(QByteArray, input);
         QFETCH(double, expected);
         QCOMPARE(json::parseDouble(value(input)), expected);
+    }
+
+    // Short texts of digits, signs, dots, commas, blanks and exponents, and long decimals whose
+    // last digits decide the rounding.
+    void parseDoubleTextAgreesWithTheLocaleReader() {
+        QString firstDifference;
+        int differences = 0;
+        const auto check = [&](const QString& text) {
+            const double got = json::parseDoubleText(text);
+            const double want = referenceDoubleText(text);
+            if (std::bit_cast<quint64>(got) == std::bit_cast<quint64>(want)) return;
+            if (differences++ == 0)
+                firstDifference = QStringLiteral("\"%1\": %2 against %3")
+                                      .arg(text)
+                                      .arg(got, 0, 'g', 17)
+                                      .arg(want, 0, 'g', 17);
+        };
+        eachText(QStringLiteral("0159.,-+ e"), 5, check);
+        QRandomGenerator random(20261217);
+        for (int i = 0; i < 3000; ++i) {
+            QString text;
+            if (random.bounded(2)) text += QLatin1Char('-');
+            const int whole = 1 + int(random.bounded(12));
+            const int fraction = int(random.bounded(18));
+            for (int k = 0; k < whole; ++k) text += QChar(u'0' + random.bounded(10));
+            if (fraction) text += QLatin1Char(random.bounded(4) ? '.' : ',');
+            for (int k = 0; k < fraction; ++k) text += QChar(u'0' + random.bounded(10));
+            check(text);
+        }
+        QVERIFY2(
+            differences == 0,
+            qPrintable(QStringLiteral("%1 texts differ, first %2").arg(differences).arg(firstDifference)));
     }
 
     void parseInt_data() {

@@ -70,8 +70,9 @@ class PartnerSectionControllerTest : public QObject {
     // A typed line goes in under the catalogue's name and id; an unknown material changes
     // nothing and says why; an edited line keeps its place and the line under edit is forgotten.
     void linesGoInUnderTheCatalogueName() {
-        QCOMPARE(m_tab->submitLine(pscd::typed(QStringLiteral("Zinco"), 5, 1, 2)),
-                 std::optional<QString>(QStringLiteral("Selecione um material valido da lista antes de salvar.")));
+        QCOMPARE(
+            m_tab->submitLine(pscd::typed(QStringLiteral("Zinco"), 5, 1, 2)),
+            std::optional<QString>(QStringLiteral("Selecione um material valido da lista antes de salvar.")));
         QVERIFY(m_h->state().partnerLines.isEmpty());
 
         QCOMPARE(m_tab->submitLine(pscd::typed(QStringLiteral("cob"), 10.5, 30, 36)), std::nullopt);
@@ -90,7 +91,8 @@ class PartnerSectionControllerTest : public QObject {
         // A refused edit keeps the line under edit.
         QVERIFY(m_tab->submitLine(pscd::typed(QStringLiteral("Zinco"), 1, 1, 1, first.id)).has_value());
         QCOMPARE(m_tab->state().editingLineId, std::optional<QString>(first.id));
-        QCOMPARE(m_tab->submitLine(pscd::typed(QStringLiteral("Ferro"), 100, 0.8, 1.1, first.id)), std::nullopt);
+        QCOMPARE(m_tab->submitLine(pscd::typed(QStringLiteral("Ferro"), 100, 0.8, 1.1, first.id)),
+                 std::nullopt);
         QCOMPARE(m_h->state().partnerLines.size(), 2);
         QCOMPARE(m_h->state().partnerLines[0].id, first.id);
         QCOMPARE(m_h->state().partnerLines[0].material, QStringLiteral("Ferro"));
@@ -182,13 +184,14 @@ class PartnerSectionControllerTest : public QObject {
     // Two lines at 40 % with a fuel expense: the server receives the expenses and the division
     // in their order, and the receipt's footer gives the same partner and company amounts.
     void theReceiptFooterIsTheDivisionSent() {
-        m_h->fx.server.onJson("POST", "/api/partner-transactions", 201, R"({"orderNumber":61,"authCode":"61"})");
+        m_h->fx.server.onJson("POST", "/api/partner-transactions", 201,
+                              R"({"orderNumber":61,"authCode":"61"})");
         QVERIFY(!m_tab->submitLine(pscd::typed(QStringLiteral("Cobre"), 100, 30, 36)));
         QVERIFY(!m_tab->submitLine(pscd::typed(QStringLiteral("Alumínio"), 50, 6, 5)));
         m_h->controller->selectPartner(QStringLiteral("Zé das Sucatas"));
         m_tab->applyShareText(QStringLiteral("40"));
-        m_tab->saveExpense(
-            PartnerExpenseEntry{QStringLiteral("9"), QStringLiteral("Combustível"), QStringLiteral("Diesel"), 120});
+        m_tab->saveExpense(PartnerExpenseEntry{QStringLiteral("9"), QStringLiteral("Combustível"),
+                                               QStringLiteral("Diesel"), 120});
         QVERIFY(m_tab->beginFinalize());
         const PartnerSubmission submitted = await(m_tab->submit());
         QCOMPARE(submitted.result.orderNumber, 61);
@@ -212,9 +215,9 @@ class PartnerSectionControllerTest : public QObject {
         QStringList keys;
         for (auto it = simulation["division"].begin(); it != simulation["division"].end(); ++it)
             keys.append(QString::fromStdString(it.key()));
-        QCOMPARE(keys, (QStringList{"shareFraction", "sharePercent", "purchaseTotal", "saleTotal", "grossProfit",
-                                    "expensesTotal", "netProfit", "partnerShareAmount", "companyShareAmount",
-                                    "effectiveCostTotal"}));
+        QCOMPARE(keys, (QStringList{"shareFraction", "sharePercent", "purchaseTotal", "saleTotal",
+                                    "grossProfit", "expensesTotal", "netProfit", "partnerShareAmount",
+                                    "companyShareAmount", "effectiveCostTotal"}));
         // Sale 3850, purchase 3300, gross 550, net 430: 172 to the partner, 258 to the company.
         const double partner = simulation["division"]["partnerShareAmount"].get<double>();
         const double company = simulation["division"]["companyShareAmount"].get<double>();
@@ -230,9 +233,9 @@ class PartnerSectionControllerTest : public QObject {
         QCOMPARE(request.documentType, std::optional<CupomDocumentoTipo>(CupomDocumentoTipo::pedido));
         QVERIFY(request.keepFooterMessage);
         QVERIFY(request.data.has_value());
-        QVERIFY2(request.data->footerMessage.value_or(QString())
-                     .startsWith(QStringLiteral("Lucro empresa: ") + fmt::money(company) +
-                                 QStringLiteral(" | Sócio: ") + fmt::money(partner)),
+        QVERIFY2(request.data->footerMessage.value_or(QString()).startsWith(
+                     QStringLiteral("Lucro empresa: ") + fmt::money(company) + QStringLiteral(" | Sócio: ") +
+                     fmt::money(partner)),
                  qPrintable(request.data->footerMessage.value_or(QString())));
         QCOMPARE(request.data->counterpartyName, std::optional<QString>(QStringLiteral("Zé das Sucatas")));
         QCOMPARE(request.data->lines.size(), 2);
@@ -251,7 +254,8 @@ class PartnerSectionControllerTest : public QObject {
                                  << "Adicione ao menos um item de sociedade antes de finalizar.";
         QTest::newRow("no partner") << true << false << 201 << "Selecione um sócio.";
         QTest::newRow("the server fails")
-            << true << true << 500 << "Falha ao registrar a operação com sócio. Verifique os dados e tente novamente.";
+            << true << true << 500
+            << "Falha ao registrar a operação com sócio. Verifique os dados e tente novamente.";
     }
     void refusalsKeepEverything() {
         QFETCH(bool, withLine);
@@ -275,10 +279,12 @@ class PartnerSectionControllerTest : public QObject {
         QTest::addColumn<qint64>("number");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("code is the number") << qint64(61) << "61" << "Operação com sócio registrada (pedido 61).";
-        QTest::newRow("no code") << qint64(61) << "  " << "Operação com sócio registrada (pedido 61).";
-        QTest::newRow("legacy code")
-            << qint64(61) << " Z9 " << "Operação com sócio registrada (pedido 61). Código legado: Z9.";
+        QTest::newRow("code is the number") << qint64(61) << "61"
+                                            << "Operação com sócio registrada (pedido 61).";
+        QTest::newRow("no code") << qint64(61) << "  "
+                                 << "Operação com sócio registrada (pedido 61).";
+        QTest::newRow("legacy code") << qint64(61) << " Z9 "
+                                     << "Operação com sócio registrada (pedido 61). Código legado: Z9.";
     }
     void theRegisteredMessage() {
         QFETCH(qint64, number);
@@ -323,8 +329,9 @@ class PartnerSectionControllerTest : public QObject {
         QCOMPARE(PartnerFormController::lineCountText(2), QStringLiteral("Total de itens: 2"));
         QCOMPARE(PartnerFormController::quantityTotalText(10.5 + 2.25),
                  QStringLiteral("Total de materiais: 12.75 KG"));
-        const PartnerLineSubmission line = form.prepareSubmit(QStringLiteral(" Cobre "), QStringLiteral("1.234,5"),
-                                                              QStringLiteral("abc"), QStringLiteral("7.50"));
+        const PartnerLineSubmission line =
+            form.prepareSubmit(QStringLiteral(" Cobre "), QStringLiteral("1.234,5"), QStringLiteral("abc"),
+                               QStringLiteral("7.50"));
         QCOMPARE(line.material, QStringLiteral("Cobre"));
         QCOMPARE(line.quantity, 1234.5);
         QCOMPARE(line.purchaseUnitPrice, 0.0);  // no number reads 0

@@ -123,10 +123,10 @@ class FinanceResumoScreensTest : public QObject {
                  QStringLiteral("R$ 350,00 a menos aplicado"));
         QCOMPARE(d::labelText(&screen, "financeResumoRodape"),
                  QStringLiteral("Até dia 15, vs mesmo período de fevereiro"));
-        auto* weightMark =
-            test::findShownByName<FinanceTrendSparklinePainter>(&screen, QStringLiteral("financeResumoPesoTendencia"));
-        auto* valueMark =
-            test::findShownByName<FinanceTrendSparklinePainter>(&screen, QStringLiteral("financeResumoValorTendencia"));
+        auto* weightMark = test::findShownByName<FinanceTrendSparklinePainter>(
+            &screen, QStringLiteral("financeResumoPesoTendencia"));
+        auto* valueMark = test::findShownByName<FinanceTrendSparklinePainter>(
+            &screen, QStringLiteral("financeResumoValorTendencia"));
         QVERIFY(weightMark && weightMark->subindo());
         QVERIFY(valueMark && !valueMark->subindo());
         QVERIFY(d::showsText(&screen, QStringLiteral("Total receitas")));
@@ -175,7 +175,8 @@ class FinanceResumoScreensTest : public QObject {
         QVERIFY(d::showsText(&screen, QStringLiteral("100.0%")));
         QVERIFY(d::showsText(&screen, QStringLiteral("3 sucata")));
         QVERIFY(!d::showsText(&screen, QStringLiteral("0 compra(s) no período")));
-        auto* resultado = test::findShownByName<FinanceGradientKpiCard>(&screen, QStringLiteral("financeResumoResultado"));
+        auto* resultado =
+            test::findShownByName<FinanceGradientKpiCard>(&screen, QStringLiteral("financeResumoResultado"));
         QCOMPARE(resultado->options().icon, QStringLiteral("warning_amber"));
 
         // The picker, its bounds and help text; it picks February.
@@ -247,7 +248,8 @@ class FinanceResumoScreensTest : public QObject {
         QCOMPARE(screen.compactLayout(), compact);
         QCOMPARE(screen.cardsStacked(), stacked);
         QCOMPARE(screen.page(), compact ? 3 : 2);
-        auto* comparison = test::findShownByName<QWidget>(&screen, QStringLiteral("financeResumoComparativo"));
+        auto* comparison =
+            test::findShownByName<QWidget>(&screen, QStringLiteral("financeResumoComparativo"));
         auto* receitas = test::findShownByName<QWidget>(&screen, QStringLiteral("financeResumoReceitas"));
         auto* despesas = test::findShownByName<QWidget>(&screen, QStringLiteral("financeResumoDespesas"));
         QVERIFY(comparison && receitas && despesas);

@@ -30,7 +30,8 @@ class PartnerTabDriver {
     // The material's code and Enter; once the table's two prices are in, the quantity and
     // Enter, the purchase value over the proposal (unless null) and Enter, the sale value
     // likewise and Enter, a person's pause before each Enter.
-    void typeLine(const QString& code, const QString& quantity, const QString& purchase, const QString& sale) {
+    void typeLine(const QString& code, const QString& quantity, const QString& purchase,
+                  const QString& sale) {
         PartnerFormMobile* form = m_tab->form();
         QLineEdit* material = form->materialField();
         material->setFocus();

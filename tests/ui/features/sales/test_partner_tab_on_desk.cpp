@@ -97,10 +97,10 @@ class PartnerTabOnDeskTest : public QObject {
         vk::FeatureSwitch::setUnderDevelopmentForTests(vk::AppFeature::socio, !partnersReleased);
         vk::test::installDeskPages(m_auth->controller.get(), m_sales.get(), m_updates.get(), m_notices.get(),
                                    m_notices.get());
-        vk::SalesViewFactories::setSectionFactory(vk::SalesSubmenu::partner,
-                                                  [](const vk::SalesSectionContext& section) -> QWidget* {
-                                                      return vk::createPartnerSection(section.shell, section.sales);
-                                                  });
+        vk::SalesViewFactories::setSectionFactory(
+            vk::SalesSubmenu::partner, [](const vk::SalesSectionContext& section) -> QWidget* {
+                return vk::createPartnerSection(section.shell, section.sales);
+            });
         m_view = std::make_unique<vk::RootView>(*m_auth->controller);
         m_view->resize(1366, 768);
         m_view->show();
@@ -137,13 +137,15 @@ class PartnerTabOnDeskTest : public QObject {
         m_auth->fx.signIn();
         vk::test::FakeApiServer& server = m_auth->fx.server;
         server.onJson("GET", "/api/orders/next-number", 200, R"({"nextNumber":61})");
-        server.onJson("GET", "/api/materials", 200,
-                      R"([{"id":10,"code":"COB","name":"Cobre","unit":"kg","price":30,"salePrice":35,"status":"ativo"},)"
-                      R"({"id":11,"code":"ALU","name":"Alumínio","price":6,"salePrice":7.5}])");
+        server.onJson(
+            "GET", "/api/materials", 200,
+            R"([{"id":10,"code":"COB","name":"Cobre","unit":"kg","price":30,"salePrice":35,"status":"ativo"},)"
+            R"({"id":11,"code":"ALU","name":"Alumínio","price":6,"salePrice":7.5}])");
         server.on("GET", "/api/price-tables/resolve", [](const vk::test::RecordedRequest& r) {
             const bool sale = r.query.queryItemValue(QStringLiteral("price_type")) == QLatin1String("sale");
             if (r.query.queryItemValue(QStringLiteral("material_id")) == QLatin1String("10"))
-                return vk::test::FakeResponse::json(200, sale ? R"({"salePrice":36})" : R"({"purchasePrice":30})");
+                return vk::test::FakeResponse::json(200,
+                                                    sale ? R"({"salePrice":36})" : R"({"purchasePrice":30})");
             return vk::test::FakeResponse::json(200, sale ? R"({"salePrice":5})" : R"({"purchasePrice":6})");
         });
         server.onJson("GET", "/api/partners", 200, R"(["Zé das Sucatas","Ana Sócia"])");
@@ -205,11 +207,13 @@ class PartnerTabOnDeskTest : public QObject {
         openPartnerTab();
         QCOMPARE(router().currentLocation(), QStringLiteral("/sales?submenu=partner"));
         QCOMPARE(m_tab->summary()->fields().orderText, QStringLiteral("61"));
-        QVERIFY(vk::test::waitFor([&] { return QApplication::focusWidget() == m_tab->form()->materialField(); }));
+        QVERIFY(
+            vk::test::waitFor([&] { return QApplication::focusWidget() == m_tab->form()->materialField(); }));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         vk::SelectionDialog* picker = nullptr;
-        QVERIFY(vk::test::waitFor([&] { return (picker = d::openDialog<vk::SelectionDialog>()) != nullptr; }));
+        QVERIFY(
+            vk::test::waitFor([&] { return (picker = d::openDialog<vk::SelectionDialog>()) != nullptr; }));
         QCOMPARE(picker->windowTitle(), QStringLiteral("Selecionar sócio"));
         picker->reject();
         vk::test::settleDesk(m_clock.get());
@@ -262,7 +266,8 @@ class PartnerTabOnDeskTest : public QObject {
 
         QTest::mouseClick(m_tab->addExpenseButton(), Qt::LeftButton);
         vk::PartnerExpenseDialog* expense = nullptr;
-        QVERIFY(vk::test::waitFor([&] { return (expense = vk::test::openDialog<vk::PartnerExpenseDialog>()) != nullptr; }));
+        QVERIFY(vk::test::waitFor(
+            [&] { return (expense = vk::test::openDialog<vk::PartnerExpenseDialog>()) != nullptr; }));
         QCOMPARE(expense->typeBox()->currentText(), QStringLiteral("Combustível"));
         vk::test::typeText(expense->descriptionField(), QStringLiteral("Diesel"));
         vk::test::typeText(expense->valueField(), QStringLiteral("120"));
@@ -292,7 +297,8 @@ class PartnerTabOnDeskTest : public QObject {
 
         const vk::test::EscPosDocument receipt = vk::test::readEscPos(m_printer->received());
         QVERIFY2(receipt.problems.isEmpty(), qPrintable(receipt.problems.join(QStringLiteral("; "))));
-        const std::optional<vk::test::EscPosLine> footer = receipt.lineContaining(QStringLiteral("Lucro empresa: "));
+        const std::optional<vk::test::EscPosLine> footer =
+            receipt.lineContaining(QStringLiteral("Lucro empresa: "));
         QVERIFY2(footer.has_value(), qPrintable(receipt.texts().join(QLatin1Char('\n'))));
         QVERIFY2(footer->text.contains(QStringLiteral("Lucro empresa: ") + vk::fmt::money(company)),
                  qPrintable(footer->text));
@@ -300,8 +306,9 @@ class PartnerTabOnDeskTest : public QObject {
         QVERIFY(receipt.indexOfText(QStringLiteral("Cobre")) >= 0);
         QVERIFY(receipt.endsWithCut());
 
-        QCOMPARE(vk::test::snackText(m_tab),
-                 QStringLiteral("Operação com sócio registrada (pedido 61). Comprovante enviado para impressão."));
+        QCOMPARE(
+            vk::test::snackText(m_tab),
+            QStringLiteral("Operação com sócio registrada (pedido 61). Comprovante enviado para impressão."));
         QVERIFY(m_sales->state().partnerLines.isEmpty());
         QVERIFY(m_tab->controller().state().expenses.isEmpty());
         vk::test::grabToPng(m_view.get(), QStringLiteral("socio_no_balcao_registrado"));

@@ -17,12 +17,13 @@ struct PartnerMaterialPrices {
     std::optional<double> sale;
 };
 
-QCoro::Task<PartnerMaterialPrices> fetchPartnerMaterialPrices(SalesMaterialsOps& materials, MaterialItem material,
-                                                              QString table) {
+QCoro::Task<PartnerMaterialPrices> fetchPartnerMaterialPrices(SalesMaterialsOps& materials,
+                                                              MaterialItem material, QString table) {
     PartnerMaterialPrices prices;
-    prices.purchase =
-        co_await SalePricing::fetchMaterialPriceFromDb(materials, material, QStringLiteral("purchase"), table);
-    prices.sale = co_await SalePricing::fetchMaterialPriceFromDb(materials, material, QStringLiteral("sale"), table);
+    prices.purchase = co_await SalePricing::fetchMaterialPriceFromDb(materials, material,
+                                                                     QStringLiteral("purchase"), table);
+    prices.sale =
+        co_await SalePricing::fetchMaterialPriceFromDb(materials, material, QStringLiteral("sale"), table);
     co_return prices;
 }
 
@@ -33,15 +34,18 @@ PartnerFormController::PartnerFormController(Services services, QObject* parent)
 
 QString PartnerFormController::suggestionSubtitle(const MaterialItem& material) const {
     QStringList parts;
-    if (!material.code.trimmed().isEmpty()) parts.append(QStringLiteral("Codigo: ") + material.code.trimmed());
-    if (!material.unit.trimmed().isEmpty()) parts.append(QStringLiteral("Unidade: ") + material.unit.trimmed());
+    if (!material.code.trimmed().isEmpty())
+        parts.append(QStringLiteral("Codigo: ") + material.code.trimmed());
+    if (!material.unit.trimmed().isEmpty())
+        parts.append(QStringLiteral("Unidade: ") + material.unit.trimmed());
     parts.append(QStringLiteral("Preco compra (padrao): ") + formatMoney(material.purchasePrice));
     return parts.join(QStringLiteral(" • "));
 }
 
 QString PartnerFormController::priceTableName() const {
-    const QString table =
-        lineServices().salesState ? lineServices().salesState().activePurchasePriceTable.trimmed() : QString();
+    const QString table = lineServices().salesState
+                              ? lineServices().salesState().activePurchasePriceTable.trimmed()
+                              : QString();
     return table.isEmpty() ? QString(kDefaultPriceTableName) : table;
 }
 
@@ -61,7 +65,8 @@ void PartnerFormController::requestServerPrices(QObject* owner, const MaterialIt
           });
 }
 
-PartnerLineSubmission PartnerFormController::prepareSubmit(const QString& materialText, const QString& quantityText,
+PartnerLineSubmission PartnerFormController::prepareSubmit(const QString& materialText,
+                                                           const QString& quantityText,
                                                            const QString& purchaseText,
                                                            const QString& saleText) const {
     PartnerLineSubmission line;

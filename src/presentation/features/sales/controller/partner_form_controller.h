@@ -25,8 +25,8 @@ class PartnerFormController : public TradeLineFormController {
     // The material's "purchase" and then its "sale" price in that table. Each price that comes
     // back goes to its callback as editable money text; one that does not keeps its field. An
     // answer that arrives after another material was chosen (or none) is dropped.
-    void requestServerPrices(QObject* owner, const MaterialItem& material, std::function<void(QString)> onPurchase,
-                             std::function<void(QString)> onSale);
+    void requestServerPrices(QObject* owner, const MaterialItem& material,
+                             std::function<void(QString)> onPurchase, std::function<void(QString)> onSale);
     PartnerLineSubmission prepareSubmit(const QString& materialText, const QString& quantityText,
                                         const QString& purchaseText, const QString& saleText) const;
 

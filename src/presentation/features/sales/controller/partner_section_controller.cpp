@@ -49,7 +49,8 @@ bool PartnerSectionController::canFinalize() const {
 std::optional<QString> PartnerSectionController::submitLine(const PartnerLineSubmission& line) {
     namespace d = partner_section_controller_detail;
     if (!m_sales) return std::nullopt;
-    const std::optional<MaterialItem> material = findMaterialByInput(m_sales->state().materials, line.material);
+    const std::optional<MaterialItem> material =
+        findMaterialByInput(m_sales->state().materials, line.material);
     if (!material) return QStringLiteral("Selecione um material valido da lista antes de salvar.");
     const std::optional<qint64> materialId = d::partnerMaterialId(material->id);
     if (!line.lineId) {
@@ -61,8 +62,8 @@ std::optional<QString> PartnerSectionController::submitLine(const PartnerLineSub
             for (const PartnerLine& existing : m_sales->state().partnerLines)
                 if (existing.id == *line.lineId) keptId = existing.materialId;
         }
-        m_sales->updatePartnerLine(*line.lineId, material->name, keptId, line.purchaseUnitPrice, line.quantity,
-                                   line.saleUnitPrice);
+        m_sales->updatePartnerLine(*line.lineId, material->name, keptId, line.purchaseUnitPrice,
+                                   line.quantity, line.saleUnitPrice);
     }
     update([](PartnerSectionState& s) { s.editingLineId.reset(); });
     return std::nullopt;
@@ -133,7 +134,8 @@ QCoro::Task<PartnerSubmission> PartnerSectionController::submit() {
         computePartnerSimulation(submitted.snapshot.partnerLines, submitted.snapshot.partnerShare, expenses);
     const JsonObject simulation =
         buildPartnerSimulationPayload(submitted.snapshot.partnerShare, expenses, submitted.totals);
-    submitted.result = co_await sales->finalizePartnerTransaction(partnerExpensesPayload(expenses), simulation);
+    submitted.result =
+        co_await sales->finalizePartnerTransaction(partnerExpensesPayload(expenses), simulation);
     submitted.editWarning = sales->partnerEditWarning();
     co_return submitted;
 }
@@ -145,9 +147,11 @@ void PartnerSectionController::finishFinalize() {
 QString PartnerSectionController::registeredMessage(qint64 orderNumber,
                                                     const std::optional<QString>& authenticationCode) {
     const QString number = QString::number(orderNumber);
-    QString message = QStringLiteral("Operação com sócio registrada (pedido ") + number + QStringLiteral(").");
+    QString message =
+        QStringLiteral("Operação com sócio registrada (pedido ") + number + QStringLiteral(").");
     const QString code = authenticationCode.value_or(QString()).trimmed();
-    if (!code.isEmpty() && code != number) message += QStringLiteral(" Código legado: ") + code + QStringLiteral(".");
+    if (!code.isEmpty() && code != number)
+        message += QStringLiteral(" Código legado: ") + code + QStringLiteral(".");
     return message;
 }
 

@@ -128,25 +128,28 @@ bool PartnerFormMobile::validateFields() {
         if (field->text().trimmed().isEmpty()) return message;
         return std::nullopt;
     };
-    const std::optional<QString> purchase = required(m_priceEdit, QStringLiteral("Informe o valor de compra"));
-    const std::optional<QString> sale = required(m_secondPriceEdit, QStringLiteral("Informe o valor de venda"));
+    const std::optional<QString> purchase =
+        required(m_priceEdit, QStringLiteral("Informe o valor de compra"));
+    const std::optional<QString> sale =
+        required(m_secondPriceEdit, QStringLiteral("Informe o valor de venda"));
     m_priceDecoration->setValidationMessage(purchase);
     m_secondPriceDecoration->setValidationMessage(sale);
     return valid && !purchase && !sale;
 }
 
 void PartnerFormMobile::submit() {
-    qInfo().noquote() << QStringLiteral(
-                             "PartnerForm._submit called -> material=\"%1\", quantity=\"%2\", purchase=\"%3\", "
-                             "sale=\"%4\", editingId=\"%5\"")
-                             .arg(m_materialEdit->text(), m_quantityEdit->text(), m_priceEdit->text(),
-                                  m_secondPriceEdit->text(), m_controller->state().editingLineId.value_or(QString()));
+    qInfo().noquote()
+        << QStringLiteral(
+               "PartnerForm._submit called -> material=\"%1\", quantity=\"%2\", purchase=\"%3\", "
+               "sale=\"%4\", editingId=\"%5\"")
+               .arg(m_materialEdit->text(), m_quantityEdit->text(), m_priceEdit->text(),
+                    m_secondPriceEdit->text(), m_controller->state().editingLineId.value_or(QString()));
     if (!validateFields()) {
         qInfo().noquote() << "PartnerForm._submit: validation failed";
         return;
     }
-    const PartnerLineSubmission line = m_controller->prepareSubmit(m_materialEdit->text(), m_quantityEdit->text(),
-                                                                   m_priceEdit->text(), m_secondPriceEdit->text());
+    const PartnerLineSubmission line = m_controller->prepareSubmit(
+        m_materialEdit->text(), m_quantityEdit->text(), m_priceEdit->text(), m_secondPriceEdit->text());
     if (m_options.onSubmit) m_options.onSubmit(line);
     resetFields();
     if (m_hooks) m_hooks->handleMaterialInput(QString());
