@@ -101,7 +101,7 @@ class DvrLinePhotosTest : public QObject {
         for (int round = 0; round < 5; ++round)
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
-        test::waitFor([] { return false; }, nullptr, 200);
+        QTest::qWait(200);  // the rejected dialogs finish closing
     }
 
   private Q_SLOTS:
