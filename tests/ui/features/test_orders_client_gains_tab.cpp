@@ -238,7 +238,10 @@ class OrdersClientGainsTabTest : public QObject {
         }
         for (int i = 0; i < 6; ++i)
             QVERIFY(m_tab->metricValue(i) == u"0" || m_tab->metricValue(i) == u"0,0%");
-        QVERIFY(m_tab->chart()->emptyLabel() && m_tab->chart()->emptyLabel()->isVisibleTo(m_tab.get()));
+        // The chart's empty label is laid out, and so shown, one event after the error.
+        QVERIFY(test::waitFor([this] {
+            return m_tab->chart()->emptyLabel() && m_tab->chart()->emptyLabel()->isVisibleTo(m_tab.get());
+        }));
         QCOMPARE(m_tab->chart()->emptyLabel()->text(), QStringLiteral("Sem dados no periodo."));
         QCOMPARE(m_tab->table()->model()->rowCount(), 0);
         QVERIFY(m_tab->refreshButton()->isEnabled());
