@@ -364,9 +364,14 @@ class SalarioBaseTest : public QObject {
             QByteArray(R"({"nome":"Ana Souza","salario_base":150.0,"periodicidade_pagamento":"diaria",)"
                        R"("dia_pagamento":5,"dia_semana_pagamento":5,"modo_calendario":"semanal_dia_semana",)"
                        R"("modo_periodo":"semana_anterior_seg_sex","tipo_remuneracao":"diaria"})"));
-        QVERIFY(m_fx->server.requestsTo("GET", "/api/employees/12/previsao-pagamento").size() > previsoes);
-        QCOMPARE(test::findByName<QLabel>(page, QStringLiteral("pagamentosSalarioDetalhe"))->text(),
-                 QStringLiteral("Diaria · pagamento semanal"));
+        // The forecast is read again once the rule is saved, after the message.
+        QVERIFY(test::waitFor([&] {
+            return m_fx->server.requestsTo("GET", "/api/employees/12/previsao-pagamento").size() > previsoes;
+        }));
+        QVERIFY(test::waitFor([&] {
+            return test::findByName<QLabel>(page, QStringLiteral("pagamentosSalarioDetalhe"))->text() ==
+                   QStringLiteral("Diaria · pagamento semanal");
+        }));
     }
 
     // A failed record save sends no rule; a failed rule save is said so.
