@@ -26,10 +26,13 @@ class FakeClock : public Clock {
     int pendingTimers() const { return static_cast<int>(m_timers.size()); }
     // Whether a timer is due exactly that long from now: a test waits on it to know that the
     // wait it is about to step through has started, not some other timer (a request's limit).
-    bool hasTimerDueIn(qint64 ms) const {
+    bool hasTimerDueIn(qint64 ms) const { return timersDueIn(ms) > 0; }
+    // How many timers are due exactly that long from now (several waits started together).
+    int timersDueIn(qint64 ms) const {
+        int count = 0;
         for (const auto& [key, entry] : m_timers)
-            if (entry.due - m_elapsedMs == ms) return true;
-        return false;
+            if (entry.due - m_elapsedMs == ms) ++count;
+        return count;
     }
 
   private:

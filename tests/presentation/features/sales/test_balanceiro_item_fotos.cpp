@@ -234,13 +234,15 @@ class BalanceiroItemFotosTest : public QObject {
         m_uploadStatuses = {200, 200, 200, 200, 200, 200};
         auto run = test::startTask(m_c->enviarImagensBalanceiroEmSegundoPlano(
             s().codigoAtual(), 100, m_capture->arquivoPainel, m_capture->arquivoPlataforma));
+        // Each failed answer is read before its retry's pause starts; until then a pending timer
+        // can be the request's own time limit.
         QTRY_COMPARE(uploads().size(), 2);
-        QTRY_COMPARE(m_clock->pendingTimers(), 2);
+        QTRY_COMPARE(m_clock->timersDueIn(600), 2);
         m_clock->advance(599);
         QCOMPARE(uploads().size(), 2);
         m_clock->advance(1);
         QTRY_COMPARE(uploads().size(), 4);
-        QTRY_COMPARE(m_clock->pendingTimers(), 2);
+        QTRY_COMPARE(m_clock->timersDueIn(1200), 2);
         m_clock->advance(1199);
         QCOMPARE(uploads().size(), 4);
         m_clock->advance(1);
