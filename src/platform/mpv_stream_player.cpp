@@ -5,8 +5,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <mpv/client.h>
-#include <mpv/render.h>
+#include "platform/mpv_library.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -20,13 +19,18 @@ namespace vk {
 
 namespace mpv_stream_player_detail {
 
+// Only reached once a player exists, which needs the library loaded.
+const MpvLibrary& mpvApi() {
+    return *MpvLibrary::get();
+}
+
 std::atomic<int>& shuttingDownCount() {
     static std::atomic<int> value{0};
     return value;
 }
 
 std::runtime_error failure(const char* what, int code) {
-    return std::runtime_error(std::string(what) + ": " + mpv_error_string(code));
+    return std::runtime_error(std::string(what) + ": " + mpvApi().error_string(code));
 }
 
 void check(int code, const char* what) {
@@ -50,12 +54,15 @@ bool streamLogPrefix(const char* prefix) {
 
 }  // namespace mpv_stream_player_detail
 
+using mpv_stream_player_detail::mpvApi;
+
 MpvStreamPlayer::MpvStreamPlayer() {
     namespace d = mpv_stream_player_detail;
     // libmpv refuses to start unless numbers are read the C way; the program's own number
     // formatting goes through QLocale and is unaffected.
     std::setlocale(LC_NUMERIC, "C");
-    m_mpv = mpv_create();
+    if (!MpvLibrary::get()) throw std::runtime_error("player de vídeo indisponível neste computador");
+    m_mpv = mpvApi().create();
     if (!m_mpv) throw std::runtime_error("player de vídeo indisponível neste computador");
     // A quiet, self-contained core: no terminal, no user config or scripts, no helper programs
     // run for web addresses, no on-screen display drawn into the frames, frames handed to us.
@@ -74,9 +81,9 @@ MpvStreamPlayer::MpvStreamPlayer() {
         {"idle", "yes"},
     };
     for (const auto& [name, value] : defaults) {
-        const int code = mpv_set_option_string(m_mpv, name, value);
+        const int code = mpvApi().set_option_string(m_mpv, name, value);
         if (code < 0) {
-            mpv_terminate_destroy(m_mpv);
+            mpvApi().terminate_destroy(m_mpv);
             m_mpv = nullptr;
             throw d::failure(name, code);
         }
@@ -100,29 +107,29 @@ void MpvStreamPlayer::setPlayerProperty(const QString& name, const QString& valu
     const QByteArray key = name.toUtf8();
     const QByteArray text = mpv_stream_player_detail::optionValue(value);
     // Before the core starts these are start-up options; afterwards, live properties.
-    const int code = m_started ? mpv_set_property_string(m_mpv, key.constData(), text.constData())
-                               : mpv_set_option_string(m_mpv, key.constData(), text.constData());
+    const int code = m_started ? mpvApi().set_property_string(m_mpv, key.constData(), text.constData())
+                               : mpvApi().set_option_string(m_mpv, key.constData(), text.constData());
     mpv_stream_player_detail::check(code, key.constData());
 }
 
 void MpvStreamPlayer::ensureStarted() {
     namespace d = mpv_stream_player_detail;
     if (m_started) return;
-    d::check(mpv_initialize(m_mpv), "initialize");
+    d::check(mpvApi().initialize(m_mpv), "initialize");
     m_started = true;
     char apiType[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_API_TYPE, apiType},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    d::check(mpv_render_context_create(&m_render, m_mpv, params), "render");
-    mpv_render_context_set_update_callback(m_render, &MpvStreamPlayer::onRenderUpdate, this);
-    mpv_observe_property(m_mpv, 0, "width", MPV_FORMAT_INT64);
-    mpv_observe_property(m_mpv, 0, "height", MPV_FORMAT_INT64);
-    mpv_observe_property(m_mpv, 0, "dwidth", MPV_FORMAT_INT64);
-    mpv_observe_property(m_mpv, 0, "dheight", MPV_FORMAT_INT64);
-    mpv_request_log_messages(m_mpv, "error");
-    mpv_set_wakeup_callback(m_mpv, &MpvStreamPlayer::onWakeup, this);
+    d::check(mpvApi().render_context_create(&m_render, m_mpv, params), "render");
+    mpvApi().render_context_set_update_callback(m_render, &MpvStreamPlayer::onRenderUpdate, this);
+    mpvApi().observe_property(m_mpv, 0, "width", MPV_FORMAT_INT64);
+    mpvApi().observe_property(m_mpv, 0, "height", MPV_FORMAT_INT64);
+    mpvApi().observe_property(m_mpv, 0, "dwidth", MPV_FORMAT_INT64);
+    mpvApi().observe_property(m_mpv, 0, "dheight", MPV_FORMAT_INT64);
+    mpvApi().request_log_messages(m_mpv, "error");
+    mpvApi().set_wakeup_callback(m_mpv, &MpvStreamPlayer::onWakeup, this);
 }
 
 void MpvStreamPlayer::open(const QString& url, const QVariantMap& perFileOptions) {
@@ -166,19 +173,20 @@ void MpvStreamPlayer::open(const QString& url, const QVariantMap& perFileOptions
     root.u.list = &argList;
     m_reportedFileError = false;
     // The address holds the recorder's password: it never goes into the error text.
-    d::check(mpv_command_node(m_mpv, &root, nullptr), "loadfile");
+    d::check(mpvApi().command_node(m_mpv, &root, nullptr), "loadfile");
 }
 
 void MpvStreamPlayer::setLoopFile(bool loop) {
     if (!m_mpv) return;
-    mpv_stream_player_detail::check(mpv_set_property_string(m_mpv, "loop-file", loop ? "inf" : "no"),
+    mpv_stream_player_detail::check(mpvApi().set_property_string(m_mpv, "loop-file", loop ? "inf" : "no"),
                                     "loop-file");
 }
 
 void MpvStreamPlayer::setVolume(int volume) {
     if (!m_mpv) return;
     const QByteArray text = QByteArray::number(volume);
-    mpv_stream_player_detail::check(mpv_set_property_string(m_mpv, "volume", text.constData()), "volume");
+    mpv_stream_player_detail::check(mpvApi().set_property_string(m_mpv, "volume", text.constData()),
+                                    "volume");
 }
 
 QSize MpvStreamPlayer::videoSize() const {
@@ -205,11 +213,11 @@ void MpvStreamPlayer::dispose() {
     // The renderer goes first (libmpv's rule); once its update hook and the wake-up hook are
     // cleared, no libmpv thread can reach this object any more.
     if (m_render) {
-        mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
-        mpv_render_context_free(m_render);
+        mpvApi().render_context_set_update_callback(m_render, nullptr, nullptr);
+        mpvApi().render_context_free(m_render);
         m_render = nullptr;
     }
-    mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+    mpvApi().set_wakeup_callback(m_mpv, nullptr, nullptr);
     mpv_handle* handle = m_mpv;
     m_mpv = nullptr;
     m_playing = false;
@@ -217,7 +225,7 @@ void MpvStreamPlayer::dispose() {
     // Stopping can wait on a stalled network read: the core shuts down off the UI thread.
     ++mpv_stream_player_detail::shuttingDownCount();
     QThreadPool::globalInstance()->start([handle] {
-        mpv_terminate_destroy(handle);
+        mpvApi().terminate_destroy(handle);
         --mpv_stream_player_detail::shuttingDownCount();
     });
 }
@@ -248,7 +256,7 @@ void MpvStreamPlayer::onRenderUpdate(void* self) {
 
 void MpvStreamPlayer::drainEvents() {
     while (m_mpv) {
-        mpv_event* event = mpv_wait_event(m_mpv, 0);
+        mpv_event* event = mpvApi().wait_event(m_mpv, 0);
         if (!event || event->event_id == MPV_EVENT_NONE) return;
         switch (event->event_id) {
             case MPV_EVENT_PROPERTY_CHANGE: {
@@ -274,7 +282,7 @@ void MpvStreamPlayer::drainEvents() {
                 const auto* end = static_cast<mpv_event_end_file*>(event->data);
                 if (end->reason == MPV_END_FILE_REASON_ERROR && !m_reportedFileError) {
                     m_reportedFileError = true;
-                    Q_EMIT errorMessage(QString::fromUtf8(mpv_error_string(end->error)));
+                    Q_EMIT errorMessage(QString::fromUtf8(mpvApi().error_string(end->error)));
                 }
                 if (m_playing) {
                     m_playing = false;
@@ -315,7 +323,7 @@ void MpvStreamPlayer::handleLog(const char* prefix, const char* level, const cha
 
 void MpvStreamPlayer::renderFrame() {
     if (!m_render) return;
-    const uint64_t flags = mpv_render_context_update(m_render);
+    const uint64_t flags = mpvApi().render_context_update(m_render);
     if (!(flags & MPV_RENDER_UPDATE_FRAME)) return;
     QSize size = m_displaySize.width() > 0 && m_displaySize.height() > 0 ? m_displaySize : m_videoSize;
     if (size.width() <= 0 || size.height() <= 0) size = QSize(640, 360);
@@ -330,7 +338,7 @@ void MpvStreamPlayer::renderFrame() {
         {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, frame.bits()},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_render(m_render, params) < 0) return;
+    if (mpvApi().render_context_render(m_render, params) < 0) return;
     m_lastFrame = frame;
     Q_EMIT frameReady(frame);
 }

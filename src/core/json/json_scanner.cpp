@@ -33,6 +33,19 @@ int hex4(const char* p) {
     return value;
 }
 
+// Whether none of the eight bytes at p is a quote, a backslash, below 0x20 or from 0x80 on.
+bool eightPlainBytes(const char* p) {
+    quint64 word;
+    std::memcpy(&word, p, sizeof word);
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    const auto zeroByte = [](quint64 x) { return (x - ones) & ~x & highs; };
+    const quint64 quote = zeroByte(word ^ (ones * '"'));
+    const quint64 backslash = zeroByte(word ^ (ones * '\\'));
+    const quint64 control = (word - ones * 0x20) & ~word & highs;  // a byte below 0x20
+    return ((quote | backslash | control | (word & highs))) == 0;
+}
+
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -291,6 +304,9 @@ bool JsonScanner::scanString(Value& out) {
     qsizetype i = m_at + 1;  // past the opening quote
     out = Value{i, 0, Kind::string};
     for (;;) {
+        // Eight plain bytes at a time: none a quote, a backslash, a control character or
+        // past ASCII.
+        while (m_size - i >= 8 && json_scanner_detail::eightPlainBytes(m_data + i)) i += 8;
         if (i >= m_size) return fail();
         const auto c = static_cast<unsigned char>(m_data[i]);
         if (c == '"') break;

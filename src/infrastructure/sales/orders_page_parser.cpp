@@ -14,10 +14,13 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vk {
@@ -170,11 +173,10 @@ quint64 keyBitsOf(const QJsonObject& row) {
 }
 
 // present() for a row whose key bits are known: a spelling whose bit is clear is not there.
-QJsonValue present(const QJsonObject& object, quint64 bits, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        const QLatin1String name(key);
-        if (!(bits & keyBit(name))) continue;
-        const auto it = object.constFind(name);
+QJsonValue present(const QJsonObject& object, quint64 bits, std::initializer_list<OrdersRowKey> keys) {
+    for (const OrdersRowKey& key : keys) {
+        if (!(bits & key.bit())) continue;
+        const auto it = object.constFind(key.latin1());
         if (it != object.constEnd() && !it->isNull()) return *it;
     }
     return QJsonValue(QJsonValue::Undefined);
@@ -213,8 +215,25 @@ class LocalDays {
         return *m_days.insert(date.toJulianDay(), day);
     }
 
+    // The day a "yyyy-MM-dd" text writes, read as the API reader reads it (a day past the end of
+    // its month runs on into the next); not valid when no such day is. Each text once a page.
+    const Day& ofWritten(int year, int month, int day) {
+        const qint64 key = (qint64(year) * 13 + month) * 32 + day;
+        Written& slot = m_written[std::size_t(key) % m_written.size()];
+        if (slot.key == key) return slot.day;
+        const QDate base = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
+        slot = Written{key, base.isValid() ? of(base) : Day{}};
+        return slot.day;
+    }
+
   private:
+    // The texts read last, by their fields: a page's rows fall on a few days.
+    struct Written {
+        qint64 key = -1;
+        Day day;
+    };
     QHash<qint64, Day> m_days;
+    std::array<Written, 64> m_written;
 };
 
 // The times are read from the decoded text or, for a plain ASCII text in the page's bytes,
@@ -286,9 +305,7 @@ std::optional<Instant> isoLocal(View text, LocalDays& days) {
             ms += fraction;
         }
     }
-    const QDate base = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
-    if (!base.isValid()) return std::nullopt;
-    const LocalDays::Day& local = days.of(base);
+    const LocalDays::Day& local = days.ofWritten(year, month, day);
     if (!local.valid) return std::nullopt;
     const qint64 msecs = local.midnight + ms;
     return Instant{QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime), msecs};
@@ -411,6 +428,17 @@ Json toJson(const ScannedValue& v) {
     return nullptr;
 }
 
+// What asDouble reads from a value that is not a text.
+double doubleOf(const QJsonValue& v) {
+    return asDouble(toJson(v));
+}
+
+double doubleOf(const ScannedValue& v) {
+    if (v.value.kind == json::JsonScanner::Kind::number)
+        return json::JsonScanner::numberValue(v.page->bytes, v.value).toDouble();
+    return asDouble(toJson(v));
+}
+
 QVariant variantOf(const ScannedValue& v) {
     using Kind = json::JsonScanner::Kind;
     if (v.isUndefined()) return {};
@@ -463,12 +491,40 @@ std::optional<Instant> commonTime(const ScannedValue& v, LocalDays& days) {
     return commonTime(QLatin1String(v.page->bytes.constData() + v.value.at, v.value.size).trimmed(), days);
 }
 
+// The short texts a page repeats row after row (the operator, the kind, a regular client),
+// each decoded once: the rows share one copy instead of allocating their own. Keyed by the
+// value's bytes in the page, which outlive the reading.
+class SharedTexts {
+  public:
+    QString of(const ScannedValue& v) {
+        if (v.value.size > kLongest) return trimmedText(v);
+        const std::string_view bytes(v.page->bytes.constData() + v.value.at, std::size_t(v.value.size));
+        const auto it = m_texts.find(bytes);
+        if (it != m_texts.end()) return it->second;
+        QString text = trimmedText(v);
+        if (m_texts.size() < kMostTexts) m_texts.emplace(bytes, text);
+        return text;
+    }
+    QString of(const QJsonValue& v) { return trimmedText(v); }
+
+  private:
+    static constexpr qsizetype kLongest = 64;
+    static constexpr std::size_t kMostTexts = 1024;
+    std::unordered_map<std::string_view, QString> m_texts;
+};
+
+// What the rows of one page share while it is read.
+struct PageReading {
+    LocalDays days;
+    SharedTexts texts;
+};
+
 // The members of a row read through Qt's document.
 struct DocumentRow {
     const QJsonObject& object;
     quint64 bits;
 
-    QJsonValue present(std::initializer_list<const char*> keys) const {
+    QJsonValue present(std::initializer_list<OrdersRowKey> keys) const {
         return orders_page_parser_detail::present(object, bits, keys);
     }
 };
@@ -482,14 +538,21 @@ struct ScannedRow {
 
     const ScannedMember* find(QByteArrayView key) const {
         if (!(bits & (quint64(1) << scannedKeyBit(key)))) return nullptr;
+        return findAmong(key);
+    }
+    const ScannedMember* find(const OrdersRowKey& key) const {
+        if (!(bits & key.bit())) return nullptr;
+        return findAmong(QByteArrayView(key.data(), key.size()));
+    }
+    const ScannedMember* findAmong(QByteArrayView key) const {
         for (const ScannedMember* m = begin; m != end; ++m)
             if (sameBytes(page.keyOf(*m), key)) return m;
         return nullptr;
     }
     // The first of keys that is there and not null; undefined when none is.
-    ScannedValue present(std::initializer_list<const char*> keys) const {
-        for (const char* key : keys) {
-            const ScannedMember* m = find(QByteArrayView(key));
+    ScannedValue present(std::initializer_list<OrdersRowKey> keys) const {
+        for (const OrdersRowKey& key : keys) {
+            const ScannedMember* m = find(key);
             if (m && m->kind != json::JsonScanner::Kind::null) return ScannedValue{&page, page.valueOf(*m)};
         }
         return {};
@@ -535,24 +598,31 @@ std::optional<QByteArrayView> utf8Key(QStringView key, Utf8Key& room) {
 // The values the page reader gives its own keys; every other key keeps the row's value. The
 // same reading for a decoded row and for one in the page's bytes.
 template <class Source>
-void OrdersPageRow::readOwnValues(const Source& source, orders_page_parser_detail::LocalDays& days) {
+void OrdersPageRow::readOwnValues(const Source& source, orders_page_parser_detail::PageReading& reading) {
     namespace detail = orders_page_parser_detail;
-    const auto text = [&](std::initializer_list<const char*> keys) {
+    detail::LocalDays& days = reading.days;
+    const auto text = [&](std::initializer_list<OrdersRowKey> keys) {
         const auto v = source.present(keys);
         if (v.isString()) return detail::trimmedText(v);
         return v.isUndefined() ? QString() : detail::asString(detail::toJson(v));
     };
+    // The same for a text that many rows repeat.
+    const auto sharedText = [&](std::initializer_list<OrdersRowKey> keys) {
+        const auto v = source.present(keys);
+        if (v.isString()) return reading.texts.of(v);
+        return v.isUndefined() ? QString() : detail::asString(detail::toJson(v));
+    };
     m_orderNumber = text({"orderNumber", "numero_pedido"});
-    m_clientName = text({"clientName", "nome_cliente"});
+    m_clientName = sharedText({"clientName", "nome_cliente"});
     m_clienteId = detail::variantOf(source.present({"clienteId", "cliente_id"}));
-    m_usuario = text({"usuario"});
-    m_type = text({"type", "tipo"});
+    m_usuario = sharedText({"usuario"});
+    m_type = sharedText({"type", "tipo"});
     m_authenticationCode = text({"authenticationCode", "authCode", "codigo_autenticacao"});
     const auto total = source.present({"total"});
     if (total.isString())
         m_total = json::parseDoubleText(total.toString());  // what asDouble does with a text
     else if (!total.isUndefined())
-        m_total = detail::asDouble(detail::toJson(total));
+        m_total = detail::doubleOf(total);
     const auto whenValue = source.present({"timestamp", "data_hora"});
     if (whenValue.isUndefined()) return;
     if (whenValue.isString()) {
@@ -572,19 +642,19 @@ void OrdersPageRow::readOwnValues(const Source& source, orders_page_parser_detai
 }
 
 OrdersPageRow::OrdersPageRow(QJsonObject row)
-    : OrdersPageRow(std::move(row), *std::make_unique<orders_page_parser_detail::LocalDays>()) {}
+    : OrdersPageRow(std::move(row), *std::make_unique<orders_page_parser_detail::PageReading>()) {}
 
-OrdersPageRow::OrdersPageRow(QJsonObject row, orders_page_parser_detail::LocalDays& days)
+OrdersPageRow::OrdersPageRow(QJsonObject row, orders_page_parser_detail::PageReading& reading)
     : m_row(std::move(row)), m_keyBits(orders_page_parser_detail::keyBitsOf(m_row)) {
-    readOwnValues(orders_page_parser_detail::DocumentRow{m_row, m_keyBits}, days);
+    readOwnValues(orders_page_parser_detail::DocumentRow{m_row, m_keyBits}, reading);
 }
 
 OrdersPageRow::OrdersPageRow(std::shared_ptr<const orders_page_parser_detail::ScannedPage> page,
-                             quint32 first, quint32 count, orders_page_parser_detail::LocalDays& days)
+                             quint32 first, quint32 count, orders_page_parser_detail::PageReading& reading)
     : m_scanned(std::move(page)), m_firstMember(first), m_memberCount(count) {
     const orders_page_parser_detail::ScannedMember* members = m_scanned->members.data() + first;
     for (quint32 i = 0; i < count; ++i) m_keyBits |= quint64(1) << members[i].keyBit;
-    readOwnValues(orders_page_parser_detail::scannedRow(*m_scanned, first, count, m_keyBits), days);
+    readOwnValues(orders_page_parser_detail::scannedRow(*m_scanned, first, count, m_keyBits), reading);
 }
 
 QString OrdersPageRow::timestampText() const {
@@ -592,18 +662,6 @@ QString OrdersPageRow::timestampText() const {
 }
 
 namespace orders_page_parser_detail {
-enum class OwnKey {
-    none,
-    orderNumber,
-    clientName,
-    clienteId,
-    usuario,
-    type,
-    authenticationCode,
-    total,
-    timestamp
-};
-
 template <class Key>
 OwnKey ownKeyOf(Key key) {
     // Every key a reader asks for passes here, most of them not the page reader's own: the
@@ -633,28 +691,35 @@ OwnKey ownKeyOf(Key key) {
 }
 }  // namespace orders_page_parser_detail
 
-template <class Key>
-QVariant OrdersPageRow::lookup(Key key) const {
-    switch (orders_page_parser_detail::ownKeyOf(key)) {
-        case orders_page_parser_detail::OwnKey::orderNumber:
+QVariant OrdersPageRow::ownValue(orders_page_parser_detail::OwnKey key) const {
+    using orders_page_parser_detail::OwnKey;
+    switch (key) {
+        case OwnKey::orderNumber:
             return m_orderNumber;
-        case orders_page_parser_detail::OwnKey::clientName:
+        case OwnKey::clientName:
             return m_clientName;
-        case orders_page_parser_detail::OwnKey::clienteId:
+        case OwnKey::clienteId:
             return m_clienteId;
-        case orders_page_parser_detail::OwnKey::usuario:
+        case OwnKey::usuario:
             return m_usuario;
-        case orders_page_parser_detail::OwnKey::type:
+        case OwnKey::type:
             return m_type;
-        case orders_page_parser_detail::OwnKey::authenticationCode:
+        case OwnKey::authenticationCode:
             return m_authenticationCode;
-        case orders_page_parser_detail::OwnKey::total:
+        case OwnKey::total:
             return m_total;
-        case orders_page_parser_detail::OwnKey::timestamp:
+        case OwnKey::timestamp:
             return timestampText();
-        case orders_page_parser_detail::OwnKey::none:
+        case OwnKey::none:
             break;
     }
+    return {};
+}
+
+template <class Key>
+QVariant OrdersPageRow::lookup(Key key) const {
+    const orders_page_parser_detail::OwnKey own = orders_page_parser_detail::ownKeyOf(key);
+    if (own != orders_page_parser_detail::OwnKey::none) return ownValue(own);
     if (m_scanned) return scannedLookup(key);
     if (!(m_keyBits & orders_page_parser_detail::keyBit(key))) return {};
     const auto it = m_row.constFind(key);
@@ -666,12 +731,49 @@ QVariant OrdersPageRow::scannedLookup(Key key) const {
     orders_page_parser_detail::Utf8Key room;
     const std::optional<QByteArrayView> utf8 = orders_page_parser_detail::utf8Key(key, room);
     if (!utf8) return {};
+    return scannedValue(*utf8);
+}
+
+QVariant OrdersPageRow::scannedValue(QByteArrayView utf8Key) const {
     const orders_page_parser_detail::ScannedPage& page = *m_scanned;
     const orders_page_parser_detail::ScannedMember* member =
-        orders_page_parser_detail::scannedRow(page, m_firstMember, m_memberCount, m_keyBits).find(*utf8);
+        orders_page_parser_detail::scannedRow(page, m_firstMember, m_memberCount, m_keyBits).find(utf8Key);
     if (!member) return {};
     return orders_page_parser_detail::variantOf(
         orders_page_parser_detail::ScannedValue{&page, page.valueOf(*member)});
+}
+
+const QString* OrdersPageRow::ownText(const OrdersRowKey& key) const {
+    using orders_page_parser_detail::OwnKey;
+    switch (key.own()) {
+        case OwnKey::orderNumber:
+            return &m_orderNumber;
+        case OwnKey::clientName:
+            return &m_clientName;
+        case OwnKey::usuario:
+            return &m_usuario;
+        case OwnKey::type:
+            return &m_type;
+        case OwnKey::authenticationCode:
+            return &m_authenticationCode;
+        default:
+            return nullptr;
+    }
+}
+
+QVariant OrdersPageRow::value(const OrdersRowKey& key) const {
+    if (key.own() != orders_page_parser_detail::OwnKey::none) return ownValue(key.own());
+    if (!(m_keyBits & key.bit())) return {};
+    if (m_scanned) {
+        const orders_page_parser_detail::ScannedPage& page = *m_scanned;
+        const orders_page_parser_detail::ScannedMember* member =
+            orders_page_parser_detail::scannedRow(page, m_firstMember, m_memberCount, m_keyBits).find(key);
+        if (!member) return {};
+        return orders_page_parser_detail::variantOf(
+            orders_page_parser_detail::ScannedValue{&page, page.valueOf(*member)});
+    }
+    const auto it = m_row.constFind(key.latin1());
+    return it == m_row.constEnd() ? QVariant() : orders_page_parser_detail::variantOf(*it);
 }
 
 QVariant OrdersPageRow::value(QLatin1String key) const {
@@ -774,7 +876,7 @@ ParsedPage parseOrdersPage(const QJsonDocument& body) {
     } else {
         list = body.array();
     }
-    LocalDays days;
+    PageReading reading;
     out.rows.reserve(list.size());
     out.dates.reserve(list.size());
     out.rowOfElement.reserve(list.size());
@@ -784,7 +886,7 @@ ParsedPage parseOrdersPage(const QJsonDocument& body) {
             continue;
         }
         out.rowOfElement.append(static_cast<int>(out.rows.size()));
-        out.rows.append(OrdersPageRow(element.toObject(), days));
+        out.rows.append(OrdersPageRow(element.toObject(), reading));
         out.dates.append(out.rows.last().when());
     }
     return out;
@@ -940,12 +1042,16 @@ namespace orders_page_parser_detail {
 QList<OrdersPageRow> newestFirst(QList<OrdersPageRow>& rows) {
     // Each row's instant is worked out once: comparing local date-times converts both every time.
     const qsizetype count = rows.size();
-    QList<qint64> numbers(count);
     QList<std::optional<qint64>> instants(count);
+    bool undated = false;
     for (qsizetype i = 0; i < count; ++i) {
-        numbers[i] = json::parseIntText(rows[i].orderNumber());
         instants[i] = rows[i].whenMSecs();
+        undated = undated || !instants[i];
     }
+    // The order numbers only order undated rows among themselves.
+    QList<qint64> numbers(undated ? count : 0);
+    if (undated)
+        for (qsizetype i = 0; i < count; ++i) numbers[i] = json::parseIntText(rows[i].orderNumber());
     QList<qsizetype> order(count);
     for (qsizetype i = 0; i < count; ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
@@ -1014,7 +1120,7 @@ std::optional<OrdersRowPage> scanRowPage(const QByteArray& raw, int limit) {
     if (!page->bytes.data_ptr().isMutable()) page->bytes = QByteArray(raw.constData(), raw.size());
     const QByteArrayView bytes(page->bytes);
     Scanner scanner(bytes);
-    LocalDays days;
+    PageReading reading;
     QList<OrdersPageRow> rows;
     const auto readRows = [&]() {
         if (!scanner.enterArray()) return false;
@@ -1027,7 +1133,7 @@ std::optional<OrdersRowPage> scanRowPage(const QByteArray& raw, int limit) {
             quint32 first = 0;
             quint32 count = 0;
             if (!scanRow(scanner, *page, first, count)) return false;
-            rows.append(OrdersPageRow(page, first, count, days));
+            rows.append(OrdersPageRow(page, first, count, reading));
         }
         return !scanner.failed();
     };

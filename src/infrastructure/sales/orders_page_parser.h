@@ -3,6 +3,7 @@
 #include "domain/entities/order_summary.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QLatin1String>
@@ -10,13 +11,83 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace vk {
 
 namespace orders_page_parser_detail {
-class LocalDays;
+struct PageReading;
 struct ScannedPage;
+
+// The keys whose values the page reader keeps itself.
+enum class OwnKey : quint8 {
+    none,
+    orderNumber,
+    clientName,
+    clienteId,
+    usuario,
+    type,
+    authenticationCode,
+    total,
+    timestamp
+};
+
+constexpr bool sameText(const char* a, qsizetype size, const char* b) {
+    for (qsizetype i = 0; i < size; ++i)
+        if (a[i] != b[i]) return false;
+    return b[size] == 0;
+}
+
+constexpr OwnKey ownKeyOf(const char* key, qsizetype size) {
+    constexpr std::pair<const char*, OwnKey> own[] = {{"orderNumber", OwnKey::orderNumber},
+                                                      {"clientName", OwnKey::clientName},
+                                                      {"clienteId", OwnKey::clienteId},
+                                                      {"usuario", OwnKey::usuario},
+                                                      {"type", OwnKey::type},
+                                                      {"authenticationCode", OwnKey::authenticationCode},
+                                                      {"total", OwnKey::total},
+                                                      {"timestamp", OwnKey::timestamp}};
+    for (const auto& [name, which] : own)
+        if (sameText(key, size, name)) return which;
+    return OwnKey::none;
+}
+
+// The bit of a key in a row's key bits, from its length and three of its letters: the same for
+// the UTF-16 units of a decoded key and the UTF-8 bytes of a scanned one when it is ASCII.
+constexpr quint64 asciiKeyBit(const char* key, qsizetype n) {
+    if (n == 0) return 1;
+    const auto byte = [&](qsizetype i) { return unsigned(static_cast<unsigned char>(key[i])); };
+    return quint64(1) << ((unsigned(n) * 7u + byte(0) * 3u + byte(n / 2) * 5u + byte(n - 1)) & 63u);
+}
 }  // namespace orders_page_parser_detail
+
+// A key the readers ask a page row for, written in the program: its length, its bit in a row's
+// key bits and whether the page reader keeps its value are worked out when the program is
+// built, so that the many spellings a row does not hold cost one bit test each.
+class OrdersRowKey {
+  public:
+    template <std::size_t N>
+    consteval OrdersRowKey(const char (&text)[N])  // NOLINT(google-explicit-constructor)
+        : m_text(text),
+          m_size(qsizetype(N - 1)),
+          m_bit(orders_page_parser_detail::asciiKeyBit(text, qsizetype(N - 1))),
+          m_own(orders_page_parser_detail::ownKeyOf(text, qsizetype(N - 1))) {
+        for (std::size_t i = 0; i + 1 < N; ++i)
+            if (static_cast<unsigned char>(text[i]) >= 0x80) throw "row keys are ASCII";
+    }
+
+    QLatin1String latin1() const { return QLatin1String(m_text, m_size); }
+    const char* data() const { return m_text; }
+    qsizetype size() const { return m_size; }
+    quint64 bit() const { return m_bit; }
+    orders_page_parser_detail::OwnKey own() const { return m_own; }
+
+  private:
+    const char* m_text;
+    qsizetype m_size;
+    quint64 m_bit;
+    orders_page_parser_detail::OwnKey m_own;
+};
 
 // Turns the answer of one order-list page into rows (newest first) and paging meta. Pure and
 // self-contained, so it runs on a worker thread: it touches no data source, setting or screen.
@@ -33,15 +104,23 @@ OrdersPage buildOrdersPage(const QByteArray& body, int limit);
 class OrdersPageRow {
   public:
     explicit OrdersPageRow(QJsonObject row);
-    // The same, with the local days already worked out for the page this row is part of.
-    OrdersPageRow(QJsonObject row, orders_page_parser_detail::LocalDays& days);
+    // The same, with what the page's other rows already worked out (local days, repeated texts).
+    OrdersPageRow(QJsonObject row, orders_page_parser_detail::PageReading& reading);
     // A row as the page's bytes hold it: count members of page from first on.
     OrdersPageRow(std::shared_ptr<const orders_page_parser_detail::ScannedPage> page, quint32 first,
-                  quint32 count, orders_page_parser_detail::LocalDays& days);
+                  quint32 count, orders_page_parser_detail::PageReading& reading);
 
     // Invalid when the row has no such key.
     QVariant value(QLatin1String key) const;
     QVariant value(const QString& key) const;
+    QVariant value(const OrdersRowKey& key) const;
+    // The page reader's own text for key ("orderNumber", "clientName", "usuario", "type",
+    // "authenticationCode"), which is always there; nullptr for every other key.
+    const QString* ownText(const OrdersRowKey& key) const;
+    // False when the row surely has no such key; true when it may (value() then tells).
+    bool mayHold(const OrdersRowKey& key) const {
+        return key.own() != orders_page_parser_detail::OwnKey::none || (m_keyBits & key.bit());
+    }
     QVariantMap toVariantMap() const;
     const QString& orderNumber() const { return m_orderNumber; }
     // The date-time the row is ordered by (local time), when its time is readable.
@@ -56,8 +135,10 @@ class OrdersPageRow {
     QVariant lookup(Key key) const;
     template <class Key>
     QVariant scannedLookup(Key key) const;
+    QVariant scannedValue(QByteArrayView utf8Key) const;
+    QVariant ownValue(orders_page_parser_detail::OwnKey key) const;
     template <class Source>
-    void readOwnValues(const Source& source, orders_page_parser_detail::LocalDays& days);
+    void readOwnValues(const Source& source, orders_page_parser_detail::PageReading& reading);
     QString timestampText() const;
 
     QJsonObject m_row;

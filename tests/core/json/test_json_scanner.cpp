@@ -188,6 +188,39 @@ class JsonScannerTest : public QObject {
         }
     }
 
+    // Long strings are read eight bytes at a time: a byte that stops the run (a quote, a
+    // backslash, a control character, a letter outside ASCII) is found at every place in it,
+    // and the text reads as Qt reads it or is refused where Qt refuses it.
+    void everyPlaceInALongStringIsLookedAt_data() {
+        QTest::addColumn<QByteArray>("special");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("escaped quote") << QByteArray("\\\"") << false;
+        QTest::newRow("escaped backslash") << QByteArray("\\\\") << false;
+        QTest::newRow("escape") << QByteArray("\\n") << false;
+        QTest::newRow("two-byte letter") << QByteArray("\xc3\xa9") << false;
+        QTest::newRow("four-byte letter") << QByteArray("\xf0\x9f\x98\x80") << false;
+        QTest::newRow("delete") << QByteArray("\x7f") << false;
+        // Qt's document lets these two through; the grammar does not.
+        QTest::newRow("control character") << QByteArray("\x01") << true;
+        QTest::newRow("tab") << QByteArray("\t") << true;
+        QTest::newRow("lone continuation byte") << QByteArray("\x80") << true;
+        QTest::newRow("bare quote") << QByteArray("\"") << true;
+    }
+
+    void everyPlaceInALongStringIsLookedAt() {
+        QFETCH(QByteArray, special);
+        QFETCH(bool, refused);
+        for (int at = 0; at <= 17; ++at) {
+            const QByteArray text =
+                "[\"" + QByteArray(at, 'a') + special + QByteArray(17 - at, 'b') + "\", \"z\"]";
+            const std::optional<QVariant> scanned = test_json_scanner_detail::scanned(text);
+            QVERIFY2(scanned.has_value() == !refused, text.constData());
+            if (!scanned) continue;
+            const QJsonDocument document = QJsonDocument::fromJson(text);
+            QVERIFY2(test_json_scanner_detail::sameVariant(*scanned, document.toVariant()), text.constData());
+        }
+    }
+
     void keysDecodeToUtf8() {
         const QByteArray text = "{\"a\\u00e9\\ud83d\\ude00\\\"\": 1}";
         json::JsonScanner scanner(text);

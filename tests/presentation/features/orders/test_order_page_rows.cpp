@@ -220,6 +220,30 @@ QByteArray generatedPage(int orders, int lines) {
     return out + "], \"page\": 1, \"pageSize\": 60, \"total\": 52000, \"meta\": {\"has_more\": true}}";
 }
 
+// Rows that repeat their operator, kind and client in spellings that read alike or not (blanks
+// around, escapes, letters outside ASCII, a name too long to share), over more days than the
+// reader keeps at hand, some of them past the end of their month.
+QByteArray repeatingPage(int orders) {
+    const char* const operators[] = {"maria", " maria ", "m\\u0061ria", "jo\xc3\xa3o", "jo\\u00e3o", "Maria"};
+    const char* const kinds[] = {"purchase", "sale", "\\u0073ale", " sale"};
+    const QByteArray longName = "Reciclagem " + QByteArray(70, 'x') + " Ltda";
+    QByteArray out = "[";
+    for (int i = 0; i < orders; ++i) {
+        if (i) out += ',';
+        const int day = 1 + (i * 7) % 31;
+        const int month = 1 + (i / 31) % 12;
+        const int year = 2023 + i % 2;
+        out += "{\"orderNumber\": \"" + QByteArray::number(500 + i) + "\", \"usuario\": \"" +
+               operators[i % 6] + "\", \"type\": \"" + kinds[i % 4] + "\", \"clientName\": \"" +
+               (i % 3 ? longName : QByteArray("Cliente ") + QByteArray::number(i % 5)) +
+               "\", \"timestamp\": \"" + QByteArray::number(year) + '-' +
+               QByteArray::number(month).rightJustified(2, '0') + '-' +
+               QByteArray::number(day).rightJustified(2, '0') +
+               "T08:" + QByteArray::number(i % 60).rightJustified(2, '0') + ":00\"}";
+    }
+    return out + "]";
+}
+
 QByteArray nestedRow(int depth) {
     return "[{\"orderNumber\": \"1\", \"deep\": " + QByteArray(depth, '[') + QByteArray(depth, ']') + "}]";
 }
@@ -469,6 +493,8 @@ class OrderPageRowsTest : public QObject {
             QTest::newRow(page.name) << QByteArray(page.body) << page.limit << true;
         QTest::newRow("a page as the server sends it")
             << test_order_page_rows_detail::generatedPage(60, 3) << 60 << true;
+        QTest::newRow("texts and days that repeat")
+            << test_order_page_rows_detail::repeatingPage(400) << 400 << true;
         QTest::newRow("nested as deep as it goes")
             << test_order_page_rows_detail::nestedRow(62) << 30 << true;
         QTest::newRow("nested deeper than one pass goes")

@@ -33,17 +33,57 @@ using variant_kind::isNumber;
 using variant_kind::isInteger;
 
 // The rows are read either from a map or in place from the decoded page; both answer value().
+// A page row answers the keys written here with one bit test when it does not hold them.
+QVariant valueOf(const QVariantMap& row, const OrdersRowKey& key) {
+    return row.value(key.latin1());
+}
+
+QVariant valueOf(const OrdersPageRow& row, const OrdersRowKey& key) {
+    return row.value(key);
+}
+
 template <class Row>
-std::optional<QVariant> firstPresent(const Row& row, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        QVariant v = row.value(QLatin1String(key));
+QVariant valueOf(const Row& row, const QString& key) {
+    return row.value(key);
+}
+
+// Whether the row may hold key: a map is asked; a page row rules most spellings out by its key bits.
+bool mayHold(const QVariantMap&, const OrdersRowKey&) {
+    return true;
+}
+
+bool mayHold(const OrdersPageRow& row, const OrdersRowKey& key) {
+    return row.mayHold(key);
+}
+
+template <class Row>
+bool mayHold(const Row&, const QString&) {
+    return true;
+}
+
+template <class Row>
+std::optional<QVariant> firstPresent(const Row& row, std::initializer_list<OrdersRowKey> keys) {
+    for (const OrdersRowKey& key : keys) {
+        if (!mayHold(row, key)) continue;
+        QVariant v = valueOf(row, key);
         if (!isAbsent(v)) return v;
     }
     return std::nullopt;
 }
 
+// The same for a page row, which hands over its own texts without a QVariant between.
+QString textOf(const OrdersPageRow& row, std::initializer_list<OrdersRowKey> keys) {
+    for (const OrdersRowKey& key : keys) {
+        if (!row.mayHold(key)) continue;
+        if (const QString* own = row.ownText(key)) return *own;
+        const QVariant v = row.value(key);
+        if (!isAbsent(v)) return v.toString();
+    }
+    return {};
+}
+
 template <class Row>
-QString textOf(const Row& row, std::initializer_list<const char*> keys) {
+QString textOf(const Row& row, std::initializer_list<OrdersRowKey> keys) {
     const auto v = firstPresent(row, keys);
     return v ? v->toString() : QString();
 }
@@ -54,8 +94,8 @@ std::optional<QString> nonBlank(const QString& text) {
 }
 
 template <class Row>
-std::optional<qint64> idOf(const Row& row, const char* camel, const char* snake) {
-    const QVariant camelValue = row.value(QLatin1String(camel));
+std::optional<qint64> idOf(const Row& row, const OrdersRowKey& camel, const OrdersRowKey& snake) {
+    const QVariant camelValue = mayHold(row, camel) ? valueOf(row, camel) : QVariant();
     if (!isAbsent(camelValue) && isInteger(camelValue)) return camelValue.toLongLong();
     const auto v = firstPresent(row, {camel, snake});
     if (!v) return std::nullopt;
@@ -108,7 +148,8 @@ int countOfKind(const QList<OrderSummary>& rows, OrdersTransactionFilter filter)
                                           [filter](const OrderSummary& r) { return ofKind(r, filter); }));
 }
 
-std::optional<double> readTotal(const QVariantMap& meta, const char* camel, const char* snake) {
+std::optional<double> readTotal(const QVariantMap& meta, const OrdersRowKey& camel,
+                                const OrdersRowKey& snake) {
     const auto v = firstPresent(meta, {camel, snake});
     if (!v) return std::nullopt;
     if (isNumber(*v)) return v->toDouble();
@@ -168,8 +209,10 @@ namespace orders_controller_detail {
 
 template <class Row>
 std::optional<bool> financialBoolOf(const Row& row) {
-    for (const char* key : {"alreadyPaid", "financeiro_imutavel", "financeiroImutavel"}) {
-        const QVariant v = row.value(QLatin1String(key));
+    for (const OrdersRowKey& key : {OrdersRowKey("alreadyPaid"), OrdersRowKey("financeiro_imutavel"),
+                                    OrdersRowKey("financeiroImutavel")}) {
+        if (!mayHold(row, key)) continue;
+        const QVariant v = valueOf(row, key);
         if (isAbsent(v)) continue;
         if (v.typeId() == QMetaType::Bool) return v.toBool();
         if (isNumber(v)) return v.toDouble() != 0.0;
@@ -181,10 +224,11 @@ std::optional<bool> financialBoolOf(const Row& row) {
     return std::nullopt;
 }
 
-template <class Row>
-std::optional<QString> financialStringOf(const Row& row, const QStringList& keys) {
-    for (const QString& key : keys) {
-        const QVariant v = row.value(key);
+template <class Row, class Keys>
+std::optional<QString> financialStringOf(const Row& row, const Keys& keys) {
+    for (const auto& key : keys) {
+        if (!mayHold(row, key)) continue;
+        const QVariant v = valueOf(row, key);
         if (isAbsent(v)) continue;
         const QString text = v.toString().trimmed();
         if (!text.isEmpty()) return text;
@@ -249,12 +293,10 @@ OrderSummary orderRowOf(const Row& row) {
     s.timestamp = timestampOf(row);
     s.clienteId = idOf(row, "clienteId", "cliente_id");
     s.pagamentoId = idOf(row, "pagamentoId", "pagamento_id");
+    using Keys = std::initializer_list<OrdersRowKey>;
     s.authenticationCode =
-        financialStringOf(row, {QStringLiteral("authenticationCode"), QStringLiteral("authCode"),
-                                QStringLiteral("codigo_autenticacao")});
-    s.paymentStatus =
-        financialStringOf(row, {QStringLiteral("paymentStatus"), QStringLiteral("statusPagamento"),
-                                QStringLiteral("status_pagamento")});
+        financialStringOf(row, Keys{"authenticationCode", "authCode", "codigo_autenticacao"});
+    s.paymentStatus = financialStringOf(row, Keys{"paymentStatus", "statusPagamento", "status_pagamento"});
     s.alreadyPaid = financialBoolOf(row);
     return s;
 }
