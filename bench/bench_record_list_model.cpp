@@ -88,8 +88,8 @@ void recordListFilter10k(benchmark::State& state) {
 }
 BENCHMARK(recordListFilter10k)->Unit(benchmark::kMillisecond);
 
-// A list sorted by its text column receiving a new load: the rows replaced and sorted again
-// before the view shows them. Goal: 25 ms.
+// A list sorted by its text column loaded again (a refresh: the texts it showed before): the
+// rows replaced and sorted again before the view shows them. Goal: 25 ms.
 void recordListSetThenSortByText10k(benchmark::State& state) {
     const std::vector<Row> data = rows(10000);
     vk::RecordListModel<Row> model(columns());
@@ -102,5 +102,25 @@ void recordListSetThenSortByText10k(benchmark::State& state) {
     }
 }
 BENCHMARK(recordListSetThenSortByText10k)->Unit(benchmark::kMillisecond);
+
+// The same with texts new to the list in every load, so that no collation key is at hand: what
+// a first load costs, or a load of a list that changed throughout.
+void recordListSetThenSortByNewTexts10k(benchmark::State& state) {
+    vk::RecordListModel<Row> model(columns());
+    vk::RecordFilterProxy proxy;
+    proxy.setSourceModel(&model);
+    proxy.sort(0, Qt::AscendingOrder);
+    int load = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<Row> data = rows(10000);
+        const QString suffix = QStringLiteral(" %1").arg(++load);
+        for (Row& row : data) row.name += suffix;
+        state.ResumeTiming();
+        model.setRecords(data);
+        benchmark::DoNotOptimize(recordListReadVisibleRows(proxy));
+    }
+}
+BENCHMARK(recordListSetThenSortByNewTexts10k)->Unit(benchmark::kMillisecond);
 
 }  // namespace

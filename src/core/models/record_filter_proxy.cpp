@@ -2,6 +2,8 @@
 
 #include "core/models/search_text.h"
 
+#include <algorithm>
+
 namespace vk {
 
 RecordFilterProxy::RecordFilterProxy(QObject* parent)
@@ -91,7 +93,14 @@ const RecordFilterProxy::SortValue& RecordFilterProxy::sortValueOf(const QModelI
     if (!v.ready) {
         v.value = index.data(sortRole());
         if (v.value.typeId() == QMetaType::QString) {
-            v.textKey = m_collator.sortKey(v.value.toString());
+            const QString text = v.value.toString();
+            auto key = m_textKeys.constFind(text);
+            if (key == m_textKeys.constEnd()) {
+                if (m_textKeys.size() > std::max<qsizetype>(2 * qsizetype(m_sortValues.size()), 4096))
+                    m_textKeys.clear();
+                key = m_textKeys.insert(text, m_collator.sortKey(text));
+            }
+            v.textKey = *key;
             v.value = QVariant();
         }
         v.ready = true;

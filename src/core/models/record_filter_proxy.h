@@ -3,6 +3,7 @@
 #include "core/models/record_list_model.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QSortFilterProxyModel>
@@ -72,6 +73,10 @@ class RecordFilterProxy : public QSortFilterProxyModel {
     mutable std::vector<SortValue> m_sortValues;
     mutable int m_sortValuesColumn = -1;
     mutable int m_sortValuesRole = -1;
+    // Collation keys by text, kept across loads: a list loaded again mostly shows the texts it
+    // showed before, and collating a text costs far more than finding its key. The collator
+    // never changes, so a key never goes stale; the cache is emptied when it outgrows the rows.
+    mutable QHash<QString, QCollatorSortKey> m_textKeys;
     QList<QMetaObject::Connection> m_sourceConnections;
 };
 

@@ -726,21 +726,24 @@ QVariant OrdersPageRow::lookup(Key key) const {
     return it == m_row.constEnd() ? QVariant() : orders_page_parser_detail::variantOf(*it);
 }
 
+// The value of the member key names in the page's bytes (UTF-8 bytes or a key written in the
+// program); invalid when the row has no such member.
+template <class Key>
+QVariant OrdersPageRow::scannedValue(const Key& key) const {
+    const orders_page_parser_detail::ScannedPage& page = *m_scanned;
+    const orders_page_parser_detail::ScannedMember* member =
+        orders_page_parser_detail::scannedRow(page, m_firstMember, m_memberCount, m_keyBits).find(key);
+    if (!member) return {};
+    return orders_page_parser_detail::variantOf(
+        orders_page_parser_detail::ScannedValue{&page, page.valueOf(*member)});
+}
+
 template <class Key>
 QVariant OrdersPageRow::scannedLookup(Key key) const {
     orders_page_parser_detail::Utf8Key room;
     const std::optional<QByteArrayView> utf8 = orders_page_parser_detail::utf8Key(key, room);
     if (!utf8) return {};
     return scannedValue(*utf8);
-}
-
-QVariant OrdersPageRow::scannedValue(QByteArrayView utf8Key) const {
-    const orders_page_parser_detail::ScannedPage& page = *m_scanned;
-    const orders_page_parser_detail::ScannedMember* member =
-        orders_page_parser_detail::scannedRow(page, m_firstMember, m_memberCount, m_keyBits).find(utf8Key);
-    if (!member) return {};
-    return orders_page_parser_detail::variantOf(
-        orders_page_parser_detail::ScannedValue{&page, page.valueOf(*member)});
 }
 
 const QString* OrdersPageRow::ownText(const OrdersRowKey& key) const {
@@ -764,14 +767,7 @@ const QString* OrdersPageRow::ownText(const OrdersRowKey& key) const {
 QVariant OrdersPageRow::value(const OrdersRowKey& key) const {
     if (key.own() != orders_page_parser_detail::OwnKey::none) return ownValue(key.own());
     if (!(m_keyBits & key.bit())) return {};
-    if (m_scanned) {
-        const orders_page_parser_detail::ScannedPage& page = *m_scanned;
-        const orders_page_parser_detail::ScannedMember* member =
-            orders_page_parser_detail::scannedRow(page, m_firstMember, m_memberCount, m_keyBits).find(key);
-        if (!member) return {};
-        return orders_page_parser_detail::variantOf(
-            orders_page_parser_detail::ScannedValue{&page, page.valueOf(*member)});
-    }
+    if (m_scanned) return scannedValue(key);
     const auto it = m_row.constFind(key.latin1());
     return it == m_row.constEnd() ? QVariant() : orders_page_parser_detail::variantOf(*it);
 }

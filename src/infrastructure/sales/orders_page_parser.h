@@ -135,7 +135,8 @@ class OrdersPageRow {
     QVariant lookup(Key key) const;
     template <class Key>
     QVariant scannedLookup(Key key) const;
-    QVariant scannedValue(QByteArrayView utf8Key) const;
+    template <class Key>
+    QVariant scannedValue(const Key& key) const;
     QVariant ownValue(orders_page_parser_detail::OwnKey key) const;
     template <class Source>
     void readOwnValues(const Source& source, orders_page_parser_detail::PageReading& reading);

@@ -1,8 +1,11 @@
+#include "core/formatting/br_format.h"
 #include "core/models/record_filter_proxy.h"
 #include "core/models/record_list_model.h"
 #include "core/models/search_text.h"
 #include "support/test_registry.h"
 
+#include <QCollator>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -115,6 +118,38 @@ class RecordListModelTest : public QObject {
         QCOMPARE(column(proxy, 0), sortColumn == 0 ? byNumber : byText);
         proxy.sort(sortColumn, Qt::AscendingOrder);
         QCOMPARE(column(proxy, 0), sortColumn == 0 ? byText : byNumber);
+    }
+
+    // Loads of other texts, more than the proxy keeps collation keys for, each sorted as the
+    // collator orders it: keys kept from an earlier load never stand for another text.
+    void reloadsSortWithTheirOwnTexts() {
+        RecordListModel<Row> model(columns());
+        RecordFilterProxy proxy;
+        proxy.setSourceModel(&model);
+        proxy.sort(0, Qt::AscendingOrder);
+        QCollator collator(fmt::ptBr());
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collator.setNumericMode(true);
+        for (int load = 0; load < 4; ++load) {
+            std::vector<Row> rows;
+            QStringList expected;
+            for (int i = 0; i < 3000; ++i) {
+                // Half the texts repeat the last load's, half are new to this one.
+                const int n = (i * 7919 + (i % 2 ? load * 100003 : (load - 1) * 100003)) % 1000003;
+                const QString name =
+                    (n % 3 ? QStringLiteral("Conceição %1") : QStringLiteral("conceicao %1")).arg(n);
+                rows.push_back({name, double(i)});
+                expected << name;
+            }
+            model.setRecords(rows);
+            const QStringList shown = column(proxy, 0);
+            QCOMPARE(shown.size(), expected.size());
+            for (qsizetype i = 0; i + 1 < shown.size(); ++i)
+                QVERIFY2(collator.compare(shown[i], shown[i + 1]) <= 0,
+                         qPrintable(shown[i] + " > " + shown[i + 1]));
+            QCOMPARE(QSet<QString>(shown.begin(), shown.end()),
+                     QSet<QString>(expected.begin(), expected.end()));
+        }
     }
 
     void filtersIgnoringAccentsAndCase_data() {
