@@ -150,6 +150,17 @@ double parseDoubleText(const QString& raw) {
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
+double parseDoubleText(QStringView raw) {
+    namespace d = json_readers_detail;
+    // Without a comma or a second dot, and not in thousands groups, the text stays as it is
+    // in the reading above and goes straight to the plain reader.
+    const QStringView t = raw.trimmed();
+    if (!t.contains(u',') && t.count(u'.') <= 1 && !d::groupsThousands(t))
+        if (const std::optional<double> plain = d::plainDecimal(t))
+            return std::isfinite(*plain) ? *plain : 0.0;
+    return parseDoubleText(raw.toString());
+}
+
 double parseDouble(const Json& value) {
     if (value.is_number()) return value.get<double>();
     if (value.is_string()) return parseDoubleText(toQString(value.get<std::string>()));

@@ -29,6 +29,8 @@ std::optional<qint64> parseNullableInt(const Json& value);
 double parseDouble(const Json& value);
 // The same reading for a text.
 double parseDoubleText(const QString& text);
+// The same for text in place: a plain decimal ("15.75", "-3") is read without a copy of it.
+double parseDoubleText(QStringView text);
 // Empty for null, else the value's text form, trimmed (numbers as written: 12 and 12.0 differ).
 QString stringValue(const Json& value);
 // Text form without trimming (strings unquoted, other values as compact JSON).

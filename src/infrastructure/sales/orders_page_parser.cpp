@@ -428,6 +428,21 @@ Json toJson(const ScannedValue& v) {
     return nullptr;
 }
 
+// What asDouble reads from a text value; a short ASCII text is read in place.
+double doubleOfText(const QJsonValue& v) {
+    return json::parseDoubleText(v.toString());
+}
+
+double doubleOfText(const ScannedValue& v) {
+    constexpr qsizetype kInPlace = 64;
+    if (v.value.escaped || !v.value.ascii || v.value.size > kInPlace)
+        return json::parseDoubleText(v.toString());
+    char16_t units[kInPlace];
+    const char* bytes = v.page->bytes.constData() + v.value.at;
+    for (qsizetype i = 0; i < v.value.size; ++i) units[i] = char16_t(static_cast<unsigned char>(bytes[i]));
+    return json::parseDoubleText(QStringView(units, v.value.size));
+}
+
 // What asDouble reads from a value that is not a text.
 double doubleOf(const QJsonValue& v) {
     return asDouble(toJson(v));
@@ -620,7 +635,7 @@ void OrdersPageRow::readOwnValues(const Source& source, orders_page_parser_detai
     m_authenticationCode = text({"authenticationCode", "authCode", "codigo_autenticacao"});
     const auto total = source.present({"total"});
     if (total.isString())
-        m_total = json::parseDoubleText(total.toString());  // what asDouble does with a text
+        m_total = detail::doubleOfText(total);  // what asDouble does with a text
     else if (!total.isUndefined())
         m_total = detail::doubleOf(total);
     const auto whenValue = source.present({"timestamp", "data_hora"});

@@ -102,7 +102,11 @@ class JsonReadersTest : public QObject {
         const auto check = [&](const QString& text) {
             const double got = json::parseDoubleText(text);
             const double want = referenceDoubleText(text);
-            if (std::bit_cast<quint64>(got) == std::bit_cast<quint64>(want)) return;
+            // The reading in place agrees too.
+            const double inPlace = json::parseDoubleText(QStringView(text));
+            if (std::bit_cast<quint64>(got) == std::bit_cast<quint64>(want) &&
+                std::bit_cast<quint64>(inPlace) == std::bit_cast<quint64>(want))
+                return;
             if (differences++ == 0)
                 firstDifference = QStringLiteral("\"%1\": %2 against %3")
                                       .arg(text)
