@@ -3,8 +3,6 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 
-#include <QString>
-
 namespace vk {
 
 // libmpv, loaded the first time a camera view starts a player. Linked at start-up it brings

@@ -61,8 +61,7 @@ MpvStreamPlayer::MpvStreamPlayer() {
     // libmpv refuses to start unless numbers are read the C way; the program's own number
     // formatting goes through QLocale and is unaffected.
     std::setlocale(LC_NUMERIC, "C");
-    if (!MpvLibrary::get()) throw std::runtime_error("player de vídeo indisponível neste computador");
-    m_mpv = mpvApi().create();
+    m_mpv = MpvLibrary::get() ? mpvApi().create() : nullptr;
     if (!m_mpv) throw std::runtime_error("player de vídeo indisponível neste computador");
     // A quiet, self-contained core: no terminal, no user config or scripts, no helper programs
     // run for web addresses, no on-screen display drawn into the frames, frames handed to us.

@@ -616,22 +616,17 @@ template <class Source>
 void OrdersPageRow::readOwnValues(const Source& source, orders_page_parser_detail::PageReading& reading) {
     namespace detail = orders_page_parser_detail;
     detail::LocalDays& days = reading.days;
-    const auto text = [&](std::initializer_list<OrdersRowKey> keys) {
+    // A text that many rows repeat (shared) is decoded once a page.
+    const auto text = [&](std::initializer_list<OrdersRowKey> keys, bool shared = false) {
         const auto v = source.present(keys);
-        if (v.isString()) return detail::trimmedText(v);
-        return v.isUndefined() ? QString() : detail::asString(detail::toJson(v));
-    };
-    // The same for a text that many rows repeat.
-    const auto sharedText = [&](std::initializer_list<OrdersRowKey> keys) {
-        const auto v = source.present(keys);
-        if (v.isString()) return reading.texts.of(v);
+        if (v.isString()) return shared ? reading.texts.of(v) : detail::trimmedText(v);
         return v.isUndefined() ? QString() : detail::asString(detail::toJson(v));
     };
     m_orderNumber = text({"orderNumber", "numero_pedido"});
-    m_clientName = sharedText({"clientName", "nome_cliente"});
+    m_clientName = text({"clientName", "nome_cliente"}, true);
     m_clienteId = detail::variantOf(source.present({"clienteId", "cliente_id"}));
-    m_usuario = sharedText({"usuario"});
-    m_type = sharedText({"type", "tipo"});
+    m_usuario = text({"usuario"}, true);
+    m_type = text({"type", "tipo"}, true);
     m_authenticationCode = text({"authenticationCode", "authCode", "codigo_autenticacao"});
     const auto total = source.present({"total"});
     if (total.isString())
@@ -677,58 +672,30 @@ QString OrdersPageRow::timestampText() const {
 }
 
 namespace orders_page_parser_detail {
+// The same for a key given as text (a QLatin1String or a QStringView): the length rules out
+// all but one or two spellings before any letter is compared.
 template <class Key>
 OwnKey ownKeyOf(Key key) {
-    // Every key a reader asks for passes here, most of them not the page reader's own: the
-    // length picks the one candidate to compare.
-    const auto is = [&](const char* name, OwnKey own) {
-        return key == QLatin1String(name) ? own : OwnKey::none;
-    };
-    switch (key.size()) {
-        case 4:
-            return is("type", OwnKey::type);
-        case 5:
-            return is("total", OwnKey::total);
-        case 7:
-            return is("usuario", OwnKey::usuario);
-        case 9:
-            if (OwnKey own = is("clienteId", OwnKey::clienteId); own != OwnKey::none) return own;
-            return is("timestamp", OwnKey::timestamp);
-        case 10:
-            return is("clientName", OwnKey::clientName);
-        case 11:
-            return is("orderNumber", OwnKey::orderNumber);
-        case 18:
-            return is("authenticationCode", OwnKey::authenticationCode);
-        default:
-            return OwnKey::none;
-    }
+    for (const auto& [name, which] : kOwnKeys)
+        if (key.size() == qsizetype(name.size()) && key == QLatin1String(name.data(), qsizetype(name.size())))
+            return which;
+    return OwnKey::none;
 }
 }  // namespace orders_page_parser_detail
 
 QVariant OrdersPageRow::ownValue(orders_page_parser_detail::OwnKey key) const {
     using orders_page_parser_detail::OwnKey;
+    if (const QString* text = ownText(key)) return *text;
     switch (key) {
-        case OwnKey::orderNumber:
-            return m_orderNumber;
-        case OwnKey::clientName:
-            return m_clientName;
         case OwnKey::clienteId:
             return m_clienteId;
-        case OwnKey::usuario:
-            return m_usuario;
-        case OwnKey::type:
-            return m_type;
-        case OwnKey::authenticationCode:
-            return m_authenticationCode;
         case OwnKey::total:
             return m_total;
         case OwnKey::timestamp:
             return timestampText();
-        case OwnKey::none:
-            break;
+        default:
+            return {};
     }
-    return {};
 }
 
 template <class Key>
@@ -761,9 +728,9 @@ QVariant OrdersPageRow::scannedLookup(Key key) const {
     return scannedValue(*utf8);
 }
 
-const QString* OrdersPageRow::ownText(const OrdersRowKey& key) const {
+const QString* OrdersPageRow::ownText(orders_page_parser_detail::OwnKey key) const {
     using orders_page_parser_detail::OwnKey;
-    switch (key.own()) {
+    switch (key) {
         case OwnKey::orderNumber:
             return &m_orderNumber;
         case OwnKey::clientName:

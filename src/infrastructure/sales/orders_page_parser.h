@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace vk {
@@ -32,23 +33,20 @@ enum class OwnKey : quint8 {
     timestamp
 };
 
-constexpr bool sameText(const char* a, qsizetype size, const char* b) {
-    for (qsizetype i = 0; i < size; ++i)
-        if (a[i] != b[i]) return false;
-    return b[size] == 0;
-}
+// Their spellings, for the keys written in the program and for the ones a caller passes.
+inline constexpr std::pair<std::string_view, OwnKey> kOwnKeys[] = {
+    {"orderNumber", OwnKey::orderNumber},
+    {"clientName", OwnKey::clientName},
+    {"clienteId", OwnKey::clienteId},
+    {"usuario", OwnKey::usuario},
+    {"type", OwnKey::type},
+    {"authenticationCode", OwnKey::authenticationCode},
+    {"total", OwnKey::total},
+    {"timestamp", OwnKey::timestamp}};
 
-constexpr OwnKey ownKeyOf(const char* key, qsizetype size) {
-    constexpr std::pair<const char*, OwnKey> own[] = {{"orderNumber", OwnKey::orderNumber},
-                                                      {"clientName", OwnKey::clientName},
-                                                      {"clienteId", OwnKey::clienteId},
-                                                      {"usuario", OwnKey::usuario},
-                                                      {"type", OwnKey::type},
-                                                      {"authenticationCode", OwnKey::authenticationCode},
-                                                      {"total", OwnKey::total},
-                                                      {"timestamp", OwnKey::timestamp}};
-    for (const auto& [name, which] : own)
-        if (sameText(key, size, name)) return which;
+constexpr OwnKey ownKeyOf(std::string_view key) {
+    for (const auto& [name, which] : kOwnKeys)
+        if (key == name) return which;
     return OwnKey::none;
 }
 
@@ -71,7 +69,7 @@ class OrdersRowKey {
         : m_text(text),
           m_size(qsizetype(N - 1)),
           m_bit(orders_page_parser_detail::asciiKeyBit(text, qsizetype(N - 1))),
-          m_own(orders_page_parser_detail::ownKeyOf(text, qsizetype(N - 1))) {
+          m_own(orders_page_parser_detail::ownKeyOf(std::string_view(text, N - 1))) {
         for (std::size_t i = 0; i + 1 < N; ++i)
             if (static_cast<unsigned char>(text[i]) >= 0x80) throw "row keys are ASCII";
     }
@@ -116,7 +114,7 @@ class OrdersPageRow {
     QVariant value(const OrdersRowKey& key) const;
     // The page reader's own text for key ("orderNumber", "clientName", "usuario", "type",
     // "authenticationCode"), which is always there; nullptr for every other key.
-    const QString* ownText(const OrdersRowKey& key) const;
+    const QString* ownText(const OrdersRowKey& key) const { return ownText(key.own()); }
     // False when the row surely has no such key; true when it may (value() then tells).
     bool mayHold(const OrdersRowKey& key) const {
         return key.own() != orders_page_parser_detail::OwnKey::none || (m_keyBits & key.bit());
@@ -138,6 +136,7 @@ class OrdersPageRow {
     template <class Key>
     QVariant scannedValue(const Key& key) const;
     QVariant ownValue(orders_page_parser_detail::OwnKey key) const;
+    const QString* ownText(orders_page_parser_detail::OwnKey key) const;
     template <class Source>
     void readOwnValues(const Source& source, orders_page_parser_detail::PageReading& reading);
     QString timestampText() const;
