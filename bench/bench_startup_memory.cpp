@@ -1,11 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
-#include <chrono>
-#include <thread>
+#include "bench_http_server.h"
 
 namespace bench_startup_memory_detail {
 
@@ -29,11 +30,28 @@ Resident residentOf(qint64 pid) {
     return Resident{statusKiB(lines, "VmRSS:"), statusKiB(lines, "RssAnon:")};
 }
 
-// Starts program offscreen in a home of its own, reads its memory 5 s later and ends it.
-Resident settled(const QString& program) {
+// Runs the events (the loopback server's among them) until quit or ms milliseconds have passed.
+void runEventsUntil(QEventLoop& loop, int ms) {
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Starts program offscreen, on a 1366 × 768 screen, in a home of its own and reads its memory 5 s after it is
+// ready, then ends it. Ready is at once, or when it prints readyLine (at most 60 s: zeros when it never
+// does).
+Resident settled(const QString& program, const QStringList& arguments = {},
+                 const QByteArray& readyLine = {}) {
     QTemporaryDir home;
+    // One screen of a yard's common size, so that the program's maximized window and the empty
+    // one have the same pixels to keep.
+    QFile screen(home.filePath(QStringLiteral("screen.json")));
+    if (!screen.open(QIODevice::WriteOnly)) return {};
+    screen.write(R"({"screens":[{"name":"yard","x":0,"y":0,"width":1366,"height":768,"logicalDpi":96,)"
+                 R"("logicalBaseDpi":96,"dpr":1}]})");
+    screen.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+               QStringLiteral("offscreen:configfile=") + screen.fileName());
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
@@ -41,15 +59,54 @@ Resident settled(const QString& program) {
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(program, {});
+    process.start(program, arguments);
     if (!process.waitForStarted(10'000)) return {};
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    bool ready = readyLine.isEmpty();
+    QByteArray printed;
+    {
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
+            printed += process.readAllStandardOutput();
+            if (!ready && printed.contains(readyLine)) {
+                ready = true;
+                loop.quit();
+            }
+        });
+        if (!ready) runEventsUntil(loop, 60'000);
+    }
+    if (ready) {
+        QEventLoop loop;
+        runEventsUntil(loop, 5'000);
+    }
     const Resident resident =
-        process.state() == QProcess::Running ? residentOf(process.processId()) : Resident{};
+        ready && process.state() == QProcess::Running ? residentOf(process.processId()) : Resident{};
     process.kill();
     process.waitForFinished(10'000);
     return resident;
+}
+
+// The server a freshly signed-in yard meets: the login, the ping and the connection probes
+// answer, every list is empty.
+vk::bench::HttpReply emptyYard(const vk::bench::HttpRequest& request) {
+    if (request.path.startsWith("/acesso_remoto_login"))
+        return {200, "application/json",
+                R"({"status":"ok","id":21,"usuario":"joao","nome":"João","sobrenome":"Souza",)"
+                R"("privilegio":"gerente","token":"tok-bench","api_key":"key-bench"})"};
+    if (request.path.startsWith("/api/ping")) return {200, "application/json", R"({"status":"ok"})"};
+    if (request.path.startsWith("/generate_204")) return {204, "text/plain", {}};
+    if (request.path.startsWith("/site")) return {200, "text/html", {}};
+    return {200, "application/json", "[]"};
+}
+
+void report(benchmark::State& state, const Resident& program, const Resident& empty) {
+    if (program.total <= 0 || empty.total <= 0 || empty.anonymous <= 0) {
+        state.SkipWithError("a process did not start, ended early or never got ready");
+        return;
+    }
+    state.counters["program_MiB"] = double(program.total) / 1024.0;
+    state.counters["empty_window_MiB"] = double(empty.total) / 1024.0;
+    state.counters["ratio"] = double(program.total) / double(empty.total);
+    state.counters["anonymous_ratio"] = double(program.anonymous) / double(empty.anonymous);
 }
 
 }  // namespace bench_startup_memory_detail
@@ -66,13 +123,26 @@ void startupMemoryOverEmptyWindow(benchmark::State& state) {
         program = bench_startup_memory_detail::settled(QStringLiteral(VARKENDAL_PROGRAM_PATH));
         empty = bench_startup_memory_detail::settled(QStringLiteral(VARKENDAL_EMPTY_WINDOW_PATH));
     }
-    if (program.total <= 0 || empty.total <= 0 || empty.anonymous <= 0) {
-        state.SkipWithError("a process did not start or ended early");
-        return;
-    }
-    state.counters["program_MiB"] = double(program.total) / 1024.0;
-    state.counters["empty_window_MiB"] = double(empty.total) / 1024.0;
-    state.counters["ratio"] = double(program.total) / double(empty.total);
-    state.counters["anonymous_ratio"] = double(program.anonymous) / double(empty.anonymous);
+    bench_startup_memory_detail::report(state, program, empty);
 }
 BENCHMARK(startupMemoryOverEmptyWindow)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The program signed in, 5 s after its desk opened, against the same empty window. The server
+// is a loopback peer in this process that answers the login and gives empty lists.
+void deskMemoryOverEmptyWindow(benchmark::State& state) {
+    using bench_startup_memory_detail::Resident;
+    vk::bench::LoopbackHttpServer server(&bench_startup_memory_detail::emptyYard);
+    if (!server.start()) {
+        state.SkipWithError("the loopback server did not start");
+        return;
+    }
+    Resident program;
+    Resident empty;
+    for (auto _ : state) {
+        program = bench_startup_memory_detail::settled(QStringLiteral(VARKENDAL_DESK_PROBE_PATH),
+                                                       {server.baseUrl()}, "desk");
+        empty = bench_startup_memory_detail::settled(QStringLiteral(VARKENDAL_EMPTY_WINDOW_PATH));
+    }
+    bench_startup_memory_detail::report(state, program, empty);
+}
+BENCHMARK(deskMemoryOverEmptyWindow)->Iterations(1)->Unit(benchmark::kSecond);

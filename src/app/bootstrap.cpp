@@ -17,10 +17,12 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "offline/offline_pending_counts.h"
 #include "offline/storage/offline_database.h"
+#include "platform/heap_release.h"
 #include "platform/mpv_stream_player.h"
 #include "platform/native_channel.h"
 #include "platform/qt_widgets/qt_window_control.h"
 #include "presentation/features/orders/utils/order_attachment_copies.h"
+#include "presentation/routing/router.h"
 #include "presentation/shell/root_view.h"
 #include "presentation/widgets/decoded_image_widgets.h"
 #include "services/telemetry/app_error_reporter.h"
@@ -76,7 +78,11 @@ QCoro::Task<StartedApp> startupBody() {
     NetworkImageLoader::set([&context](QString address) {
         return context.salesLocalDataSource().fetchAuthenticatedImageBytes(address);
     });
-    app.window = std::make_unique<RootView>(context.authController());
+    auto root = std::make_unique<RootView>(context.authController());
+    // Each new page frees what the previous one held: handed back once the pages settle.
+    auto* heapRelease = new HeapRelease(2000, &releaseFreedHeapMemory, root.get());
+    QObject::connect(&root->router(), &Router::locationChanged, heapRelease, &HeapRelease::settle);
+    app.window = std::move(root);
     app.windowControl = std::make_unique<QtWindowControl>(app.window.get());
     context.setWindowControl(app.windowControl.get());
     co_await configureDesktopWindow(*app.windowControl);

@@ -64,7 +64,7 @@ AuthRemoteDataSource::AuthRemoteDataSource()
 AuthRemoteDataSource::AuthRemoteDataSource(QStringList baseUrls) : m_baseUrls(std::move(baseUrls)) {}
 
 QString AuthRemoteDataSource::defaultServerUrl() {
-    return QStringLiteral("https://") + defaultServerHost() + QStringLiteral(":5050");
+    return computeApiBaseUrlFrom();
 }
 
 QStringList AuthRemoteDataSource::candidateBaseUrls(const QString& apiBaseUrl,

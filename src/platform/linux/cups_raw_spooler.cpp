@@ -4,8 +4,6 @@
 
 #include "platform/linux/cups_session.h"
 
-#include <cups/cups.h>
-
 #include <set>
 
 namespace vk {
@@ -45,13 +43,14 @@ int CupsRawSpooler::openPrinter(const QString& name, Handle* handle) {
     if (!handle || name.trimmed().isEmpty()) return 0;
     http_t* http = cups_session::connectTo(m_server);
     if (!http) return 0;
+    const CupsLibrary& cups = cups_session::api();
     const QByteArray queue = name.toUtf8();
-    cups_dest_t* dest = cupsGetNamedDest(http, queue.constData(), nullptr);
+    cups_dest_t* dest = cups.cupsGetNamedDest(http, queue.constData(), nullptr);
     if (!dest) {
-        httpClose(http);
+        cups.httpClose(http);
         return 0;
     }
-    cupsFreeDests(1, dest);
+    cups.cupsFreeDests(1, dest);
     auto* job = new Job;
     job->queue = queue;
     job->http = http;
@@ -69,10 +68,11 @@ quint32 CupsRawSpooler::startDocPrinter(Handle handle, const QString& docName, c
     const int id = cups_session::createJob(job->http, job->queue, title);
     if (id <= 0) return 0;
     job->jobId = id;
-    if (cupsStartDocument(job->http, job->queue.constData(), id, title.constData(), CUPS_FORMAT_RAW, 1) !=
-        HTTP_STATUS_CONTINUE) {
+    const CupsLibrary& cups = cups_session::api();
+    if (cups.cupsStartDocument(job->http, job->queue.constData(), id, title.constData(), CUPS_FORMAT_RAW,
+                               1) != HTTP_STATUS_CONTINUE) {
         // A job without a document would wait in the queue for ever.
-        cupsCancelJob2(job->http, job->queue.constData(), id, 1);
+        cups.cupsCancelJob2(job->http, job->queue.constData(), id, 1);
         job->jobId = 0;
         return 0;
     }
@@ -89,8 +89,10 @@ int CupsRawSpooler::writePrinter(Handle handle, const QByteArray& bytes, quint32
     if (written) *written = 0;
     Job* job = jobOf(handle);
     if (!job || !job->documentOpen || job->writeFailed) return 0;
-    if (!bytes.isEmpty() && cupsWriteRequestData(job->http, bytes.constData(),
-                                                 static_cast<size_t>(bytes.size())) != HTTP_STATUS_CONTINUE) {
+    const CupsLibrary& cups = cups_session::api();
+    if (!bytes.isEmpty() &&
+        cups.cupsWriteRequestData(job->http, bytes.constData(), static_cast<size_t>(bytes.size())) !=
+            HTTP_STATUS_CONTINUE) {
         job->writeFailed = true;
         return 0;
     }
@@ -105,11 +107,12 @@ int CupsRawSpooler::endPagePrinter(Handle handle) {
 int CupsRawSpooler::endDocPrinter(Handle handle) {
     Job* job = jobOf(handle);
     if (!job || job->jobId == 0) return 0;
+    const CupsLibrary& cups = cups_session::api();
     if (job->writeFailed) {
         // The streamed request is broken; cancel the job over a fresh connection.
         if (http_t* other = cups_session::connectTo(m_server)) {
-            cupsCancelJob2(other, job->queue.constData(), job->jobId, 1);
-            httpClose(other);
+            cups.cupsCancelJob2(other, job->queue.constData(), job->jobId, 1);
+            cups.httpClose(other);
         }
         job->documentOpen = false;
         job->jobId = 0;
@@ -117,9 +120,9 @@ int CupsRawSpooler::endDocPrinter(Handle handle) {
     }
     if (!job->documentOpen) return 0;
     job->documentOpen = false;
-    const ipp_status_t status = cupsFinishDocument(job->http, job->queue.constData());
+    const ipp_status_t status = cups.cupsFinishDocument(job->http, job->queue.constData());
     if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        cupsCancelJob2(job->http, job->queue.constData(), job->jobId, 1);
+        cups.cupsCancelJob2(job->http, job->queue.constData(), job->jobId, 1);
         job->jobId = 0;
         return 0;
     }
@@ -131,7 +134,7 @@ int CupsRawSpooler::closePrinter(Handle handle) {
     Job* job = jobOf(handle);
     if (!job) return 0;
     cups_raw_spooler_detail::liveHandles().erase(handle);
-    if (job->http) httpClose(job->http);
+    if (job->http) cups_session::api().httpClose(job->http);
     delete job;
     return 1;
 }

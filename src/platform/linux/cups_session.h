@@ -4,12 +4,15 @@
 #include <QByteArray>
 #include <QString>
 
-#include <cups/cups.h>
+#include "platform/linux/cups_library.h"
 
 namespace vk::cups_session {
 
+// The library's functions; valid once connectTo has given a connection, which loads them.
+const CupsLibrary& api();
+
 // "host:port", "host" or empty (the system's scheduler, which may be a local socket path) as a
-// connection; null when none can be made.
+// connection; null when none can be made (also when this computer has no libcups).
 http_t* connectTo(const QString& server);
 
 // Create-Job on the queue's own address, so the scheduler asked is the one connected to. (The

@@ -1,0 +1,89 @@
+#include "app/program.h"
+
+#include "app/bootstrap.h"
+#include "app/device_position_wiring.h"
+#include "app/setting_write_notice.h"
+#include "app/update_wiring.h"
+#include "core/async/spawn.h"
+#include "core/config/local_app_config_store.h"
+#include "core/ui/dialog_stacking.h"
+#include "platform/desktop_secure_storage.h"
+#include "platform/local_time_zone.h"
+#include "platform/qt_widgets/qt_file_picker.h"
+#include "platform/qt_widgets/qt_print_service.h"
+#include "platform/qt_widgets/qt_window_control.h"
+#include "presentation/widgets/receipt_share_ui.h"
+#ifdef VARKENDAL_QT_SPEECH
+#include "platform/qt_speech/qt_speech_engine.h"
+#endif
+#include "services/telemetry/app_error_reporter.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace vk {
+
+namespace {
+
+// Errors thrown out of event handlers go to the guarded zone's handler instead of ending the
+// process.
+class VarkendalApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            AppErrorReporter::reportUiError(
+                std::current_exception(),
+                receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QString());
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
+int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
+    pinLocalTimeZone();
+    VarkendalApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Varkendal"));
+    QCoreApplication::setApplicationName(QStringLiteral("varkendal"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VARKENDAL_VERSION));
+
+    DesktopSecureStorage secureStorage;
+    SecureStorage::setInstance(&secureStorage);
+    QtPrintService printService;
+    PrintService::setInstance(&printService);
+    QtFilePicker filePicker;
+    FilePicker::setInstance(&filePicker);
+    QtReceiptShareUi receiptShareUi;
+    ReceiptShareUi::setInstance(&receiptShareUi);
+    DialogStacking::install(app);
+    installSettingWriteNotice(&app);
+#ifdef VARKENDAL_QT_SPEECH
+    QtSpeechEngine speechEngine;
+    SpeechEngine::setInstance(&speechEngine);
+#endif
+
+    StartedApp started;
+    std::unique_ptr<DevicePosition> devicePosition;
+    auto start = [&]() -> QCoro::Task<void> {
+        devicePosition = co_await installDesktopDevicePosition();
+        started = co_await bootstrapPoint();
+        // A declined second instance has handed focus to the first one: nothing more to do.
+        if (!started.window) {
+            QCoreApplication::quit();
+            co_return;
+        }
+        if (hooks.started) hooks.started(started);
+    };
+    QTimer::singleShot(0, &app, [&] { spawn(start()); });
+    const int code = app.exec();
+    finishUpdaterExitStep(started.window.get());
+    DevicePosition::setInstance(nullptr);
+    LocalAppConfigStore::waitForPendingWrites();
+    return code;
+}
+
+}  // namespace vk

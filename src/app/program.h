@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+namespace vk {
+
+struct StartedApp;
+
+// What a caller adds around the program's own run: the benchmarks' probes sign in once the
+// window stands, the program itself adds nothing.
+struct ProgramHooks {
+    // After the start-up has built the window, on the event loop.
+    std::function<void(StartedApp&)> started;
+};
+
+// The whole program: the application object, the platform services, the start-up, the event
+// loop and the steps after it. Returns the process's exit code.
+int runVarkendal(int argc, char** argv, const ProgramHooks& hooks = {});
+
+}  // namespace vk

@@ -1,0 +1,28 @@
+#include "platform/heap_release.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace vk {
+
+void releaseFreedHeapMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+HeapRelease::HeapRelease(int quietMs, std::function<void()> release, QObject* parent)
+    : QObject(parent), m_release(std::move(release)) {
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(quietMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (m_release) m_release();
+    });
+}
+
+void HeapRelease::settle() {
+    m_timer.start();
+}
+
+}  // namespace vk

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+namespace vk {
+
+// Hands the pages the C library's allocator keeps free back to the system. Building a page and
+// dropping the previous one frees megabytes that the allocator would otherwise hold for the
+// rest of the day. Nothing where the allocator offers no way to do it.
+void releaseFreedHeapMemory();
+
+// Releases once things have settled: quietMs after the last settle() call, so that a run of
+// page changes costs one release.
+class HeapRelease : public QObject {
+  public:
+    explicit HeapRelease(int quietMs = 2000, std::function<void()> release = &releaseFreedHeapMemory,
+                         QObject* parent = nullptr);
+
+    void settle();
+
+  private:
+    QTimer m_timer;
+    std::function<void()> m_release;
+};
+
+}  // namespace vk
