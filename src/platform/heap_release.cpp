@@ -1,5 +1,7 @@
 #include "platform/heap_release.h"
 
+#include <QThreadPool>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -8,7 +10,7 @@ namespace vk {
 
 void releaseFreedHeapMemory() {
 #if defined(__GLIBC__)
-    malloc_trim(0);
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
 #endif
 }
 

@@ -9,7 +9,9 @@ namespace vk {
 
 // Hands the pages the C library's allocator keeps free back to the system. Building a page and
 // dropping the previous one frees megabytes that the allocator would otherwise hold for the
-// rest of the day. Nothing where the allocator offers no way to do it.
+// rest of the day. It runs on a pool thread: on a heap of some hundred megabytes (a long list
+// loaded) the allocator's walk takes a tenth of a second, which the screen should not wait for.
+// Nothing where the allocator offers no way to do it.
 void releaseFreedHeapMemory();
 
 // Releases once things have settled: quietMs after the last settle() call, so that a run of
