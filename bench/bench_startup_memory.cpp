@@ -36,9 +36,9 @@ void runEventsUntil(QEventLoop& loop, int ms) {
     loop.exec();
 }
 
-// Starts program offscreen, on a 1366 × 768 screen, in a home of its own and reads its memory 5 s after it is
-// ready, then ends it. Ready is at once, or when it prints readyLine (at most 60 s: zeros when it never
-// does).
+// Starts program offscreen, on a 1366 × 768 screen, in a home of its own, reads its memory 5 s
+// after it is ready and ends it. Ready is at once, or when it prints readyLine (at most 60 s:
+// zeros when it never does).
 Resident settled(const QString& program, const QStringList& arguments = {},
                  const QByteArray& readyLine = {}) {
     QTemporaryDir home;

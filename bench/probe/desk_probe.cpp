@@ -38,9 +38,10 @@ int main(int argc, char** argv) {
         std::fputs("uso: varkendal_desk_probe http://127.0.0.1:PORTA\n", stderr);
         return 2;
     }
-    vk::setApiBaseUrlForTests(QString::fromLocal8Bit(argv[1]));
+    const QString server = QString::fromLocal8Bit(argv[1]);
+    vk::setApiBaseUrlForTests(server);
     vk::ProgramHooks hooks;
-    hooks.started = [](vk::StartedApp& started) {
+    hooks.started = [server](vk::StartedApp& started) {
         auto* root = qobject_cast<vk::RootView*>(started.window.get());
         if (!root) return;
         QObject::connect(
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
                 if (!picture.isEmpty())
                     QTimer::singleShot(3000, root, [root, picture] { root->grab().save(picture); });
             });
-        vk::spawn(signIn(QCoreApplication::arguments().value(1)));
+        vk::spawn(signIn(server));
         QTimer::singleShot(300'000, QCoreApplication::instance(), &QCoreApplication::quit);
     };
     return vk::runVarkendal(argc, argv, hooks);

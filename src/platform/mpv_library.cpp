@@ -37,7 +37,7 @@ bool load(MpvLibrary& api) {
 }  // namespace mpv_library_detail
 
 const MpvLibrary* MpvLibrary::get() {
-    return loadedOnce(&mpv_library_detail::load);
+    return loadedOnce<MpvLibrary, &mpv_library_detail::load>();
 }
 
 }  // namespace vk

@@ -32,14 +32,15 @@ class SystemLibrary {
     const char* m_label;
 };
 
-// The function table of one library, filled by fill the first time it is asked for and kept for
-// the process; nullptr when the library or one of its functions is missing.
-template <class Api>
-const Api* loadedOnce(bool (*fill)(Api&)) {
+// The function table Fill makes of one library, made the first time it is asked for and kept
+// for the process; nullptr when the library or one of its functions is missing. Each Fill has a
+// table of its own, whatever its type.
+template <class Api, bool (*Fill)(Api&)>
+const Api* loadedOnce() {
     static Api api;
     static bool usable = false;
     static std::once_flag once;
-    std::call_once(once, [fill] { usable = fill(api); });
+    std::call_once(once, [] { usable = Fill(api); });
     return usable ? &api : nullptr;
 }
 

@@ -35,7 +35,7 @@ bool load(CupsLibrary& api) {
 }  // namespace cups_library_detail
 
 const CupsLibrary* CupsLibrary::get() {
-    return loadedOnce(&cups_library_detail::load);
+    return loadedOnce<CupsLibrary, &cups_library_detail::load>();
 }
 
 }  // namespace vk

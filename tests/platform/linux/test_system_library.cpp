@@ -36,12 +36,14 @@ class SystemLibraryTest : public QObject {
   private Q_SLOTS:
     // A library this computer lacks gives no table, however often it is asked for.
     void aMissingLibraryGivesNoTable() {
-        QCOMPARE(loadedOnce(&fillFromMissingLibrary), nullptr);
-        QCOMPARE(loadedOnce(&fillFromMissingLibrary), nullptr);
+        QCOMPARE((loadedOnce<NoSuchApi, &fillFromMissingLibrary>()), nullptr);
+        QCOMPARE((loadedOnce<NoSuchApi, &fillFromMissingLibrary>()), nullptr);
     }
 
     // One function missing makes the whole table unusable: no caller meets a null pointer.
-    void aMissingFunctionGivesNoTable() { QCOMPARE(loadedOnce(&fillWithOneMissingFunction), nullptr); }
+    void aMissingFunctionGivesNoTable() {
+        QCOMPARE((loadedOnce<PartialApi, &fillWithOneMissingFunction>()), nullptr);
+    }
 
     // The printing library is installed with the program: found whole, the same table each time.
     void theSystemPrintingLibraryIsFoundWhole() {
