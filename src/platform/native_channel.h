@@ -24,6 +24,9 @@ class NativeChannel {
 
     QCoro::Task<QVariant> invoke(QString channel, QString method, QVariantList arguments = {});
     void setHandler(const QString& channel, const QString& method, Handler handler);
+    bool hasHandler(const QString& channel, const QString& method) const {
+        return m_handlers.contains(channel + QLatin1Char('#') + method);
+    }
     void clear() {
         m_handlers.clear();
         m_appHandlers.clear();

@@ -118,6 +118,12 @@ QCoro::Task<void> WindowsBackgroundScanner::start(int tenantCode) {
 
 QCoro::Task<void> WindowsBackgroundScanner::stop() {
     if (!m_started && !m_bound) co_return;
+    // Without a native host (every start outside Windows) there is nothing to stop: asking would
+    // only raise and swallow the missing method's error.
+    if (!channel().hasHandler(windows_background_scanner_detail::channelName(), QStringLiteral("stop"))) {
+        m_started = false;
+        co_return;
+    }
     const QPointer<WindowsBackgroundScanner> self(this);
     try {
         co_await invoke(QStringLiteral("stop"));

@@ -114,7 +114,7 @@ AppDrawer::AppDrawer(QWidget* parent) : QFrame(parent) {
     m_list->setSpacing(0);
     scroll->setWidget(m_content);
     outer->addWidget(scroll);
-    connect(&ThemeController::instance(), &ThemeController::stateChanged, this, &AppDrawer::rebuild);
+    connect(&ThemeController::instance(), &ThemeController::stateChanged, this, &AppDrawer::rebuildWhenSeen);
 }
 
 void AppDrawer::setContent(const DrawerHeader& header, const QList<DrawerEntry>& entries,
@@ -124,7 +124,22 @@ void AppDrawer::setContent(const DrawerHeader& header, const QList<DrawerEntry>&
     m_header = header;
     m_entries = entries;
     m_highlighted = highlightedPath;
-    rebuild();
+    rebuildWhenSeen();
+}
+
+void AppDrawer::rebuildWhenSeen() {
+    m_stale = true;
+    if (isVisible()) rebuild();
+}
+
+void AppDrawer::ensureBuilt() const {
+    if (m_stale) const_cast<AppDrawer*>(this)->rebuild();
+}
+
+void AppDrawer::setVisible(bool visible) {
+    // Before the drawer shows, so that the new entries show with it.
+    if (visible) ensureBuilt();
+    QFrame::setVisible(visible);
 }
 
 QWidget* AppDrawer::buildHeader() {
@@ -242,6 +257,7 @@ QWidget* AppDrawer::buildEntry(const DrawerEntry& entry, bool highlighted) {
 }
 
 void AppDrawer::rebuild() {
+    m_stale = false;
     while (QLayoutItem* item = m_list->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -264,9 +280,15 @@ void AppDrawer::rebuild() {
 }
 
 QPushButton* AppDrawer::entryButton(const QString& title) const {
+    ensureBuilt();
     for (auto* button : m_content->findChildren<QPushButton*>(QStringLiteral("drawerEntry")))
         if (button->property("entryTitle").toString() == title && !button->isHidden()) return button;
     return nullptr;
+}
+
+QList<QColor> AppDrawer::entryIconColors() const {
+    ensureBuilt();
+    return m_iconColors;
 }
 
 QStringList AppDrawer::entryTitles() const {

@@ -25,15 +25,22 @@ class AppDrawer : public QFrame {
     QPushButton* entryButton(const QString& title) const;
     QStringList entryTitles() const;
     // The icon colour each entry was drawn with, in order (black and white look: neutral).
-    QList<QColor> entryIconColors() const { return m_iconColors; }
+    QList<QColor> entryIconColors() const;
 
   Q_SIGNALS:
     void entryActivated(const DrawerEntry& entry);
     void lerCupomRequested();
     void logoutRequested();
 
+  public:
+    void setVisible(bool visible) override;
+
   private:
+    // The entries are built when the drawer is first seen (or asked for them), and again only
+    // when they or the look changed: a closed drawer keeps no widgets, icons or style rules.
     void rebuild();
+    void rebuildWhenSeen();
+    void ensureBuilt() const;
     QWidget* buildHeader();
     QWidget* buildEntry(const DrawerEntry& entry, bool highlighted);
 
@@ -43,6 +50,7 @@ class AppDrawer : public QFrame {
     QVBoxLayout* m_list = nullptr;
     QWidget* m_content = nullptr;
     QList<QColor> m_iconColors;
+    bool m_stale = true;
 };
 
 // The product's word mark for the drawer's header: "Varken" and "dal_", with the "Ler cupom"

@@ -3,9 +3,13 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
-#include <QHash>
+#include <QGlyphRun>
 #include <QPainter>
-#include <QRegularExpression>
+#include <QRawFont>
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
 
 namespace vk {
 
@@ -21,25 +25,82 @@ QStringList candidateDirs(const char* debianDir) {
     return dirs;
 }
 
-const QHash<QString, char32_t>& codePoints() {
-    static const QHash<QString, char32_t> table = [] {
-        QHash<QString, char32_t> names;
+// The font's name table, read once: the names side by side in one block and a sorted index into
+// it. Some two thousand names; a hash of strings for them held ten times the memory.
+class CodePointTable {
+  public:
+    void add(QByteArrayView name, char32_t code) {
+        m_entries.push_back({static_cast<quint32>(m_names.size()), static_cast<quint16>(name.size()), code});
+        m_names.append(name);
+    }
+    void finish() {
+        std::sort(m_entries.begin(), m_entries.end(),
+                  [this](const Entry& a, const Entry& b) { return nameOf(a) < nameOf(b); });
+        m_entries.shrink_to_fit();
+        m_names.squeeze();
+    }
+    bool isEmpty() const { return m_entries.empty(); }
+    std::optional<char32_t> find(QByteArrayView name) const {
+        const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), name,
+                                         [this](const Entry& e, QByteArrayView n) { return nameOf(e) < n; });
+        if (it == m_entries.end() || nameOf(*it) != name) return std::nullopt;
+        return it->code;
+    }
+
+  private:
+    struct Entry {
+        quint32 offset;
+        quint16 length;
+        char32_t code;
+    };
+    QByteArrayView nameOf(const Entry& e) const { return QByteArrayView(m_names).sliced(e.offset, e.length); }
+
+    QByteArray m_names;
+    std::vector<Entry> m_entries;
+};
+
+// A line of the form:  "trending_up": e8e5,  (names are lower-case letters, digits and "_").
+bool parseEntry(QByteArrayView line, QByteArrayView& name, char32_t& code) {
+    const qsizetype open = line.indexOf('"');
+    if (open < 0) return false;
+    for (qsizetype i = 0; i < open; ++i)
+        if (line[i] != ' ' && line[i] != '\t') return false;
+    const qsizetype close = line.indexOf('"', open + 1);
+    if (close <= open + 1) return false;
+    name = line.sliced(open + 1, close - open - 1);
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    qsizetype i = close + 1;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size() || line[i] != ':') return false;
+    ++i;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const qsizetype digits = i;
+    while (i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i]))) ++i;
+    if (i == digits) return false;
+    bool ok = false;
+    code = static_cast<char32_t>(line.sliced(digits, i - digits).toUInt(&ok, 16));
+    return ok;
+}
+
+const CodePointTable& codePoints() {
+    static const CodePointTable table = [] {
+        CodePointTable names;
         for (const QString& dir : candidateDirs("/usr/share/fonts-material-design-icons-iconfont/scss")) {
             QFile file(dir + QStringLiteral("/_variables.scss"));
             if (!file.open(QIODevice::ReadOnly)) continue;
-            // Lines of the form:  "trending_up": e8e5,
-            static const QRegularExpression entry(
-                QStringLiteral("^\\s*\"([a-z0-9_]+)\"\\s*:\\s*([0-9a-fA-F]+)"));
-            while (!file.atEnd()) {
-                const QString line = QString::fromUtf8(file.readLine());
-                const QRegularExpressionMatch m = entry.match(line);
-                if (!m.hasMatch()) continue;
-                bool ok = false;
-                const uint code = m.captured(2).toUInt(&ok, 16);
-                if (ok) names.insert(m.captured(1), static_cast<char32_t>(code));
+            const QByteArray text = file.readAll();
+            for (QByteArrayView rest(text); !rest.isEmpty();) {
+                const qsizetype end = rest.indexOf('\n');
+                const QByteArrayView line = end < 0 ? rest : rest.first(end);
+                rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+                QByteArrayView name;
+                char32_t code = 0;
+                if (parseEntry(line, name, code)) names.add(name, code);
             }
             if (!names.isEmpty()) break;
         }
+        names.finish();
         return names;
     }();
     return table;
@@ -65,10 +126,7 @@ const QString& fontFamily() {
 std::optional<char32_t> materialCodePoint(const QString& name) {
     QString key = name.trimmed();
     if (key.endsWith(QLatin1String("_outlined"))) key.chop(9);
-    const auto& table = material_icon_detail::codePoints();
-    const auto it = table.constFind(key);
-    if (it == table.cend()) return std::nullopt;
-    return *it;
+    return material_icon_detail::codePoints().find(key.toLatin1());
 }
 
 bool materialIconFontAvailable() {
@@ -88,10 +146,23 @@ QPixmap materialPixmap(const QString& name, const QColor& color, int size, qreal
     QFont font(family);
     font.setPixelSize(size);
     font.setStyleStrategy(QFont::NoFontMerging);
-    painter.setFont(font);
     painter.setPen(color);
+    // The glyph is drawn by its index, centred as a line of text would be: laying it out as text
+    // would shape it, and shaping loads the font's tables of ligatures for every icon name,
+    // which the process would keep for nothing.
+    const QRawFont raw = QRawFont::fromFont(font);
     const char32_t glyph = *code;
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+    const QList<quint32> indexes = raw.glyphIndexesForString(QString::fromUcs4(&glyph, 1));
+    if (indexes.size() != 1 || indexes.first() == 0) return pixmap;
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes);
+    const qreal width = advances.isEmpty() ? 0.0 : advances.first().x();
+    const QPointF baseline((size - width) / 2.0,
+                           (size - (raw.ascent() + raw.descent())) / 2.0 + raw.ascent());
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions({QPointF(0, 0)});
+    painter.drawGlyphRun(baseline, run);
     return pixmap;
 }
 

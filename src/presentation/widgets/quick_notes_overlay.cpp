@@ -135,21 +135,10 @@ QuickNotesOverlay::QuickNotesOverlay(QWidget* child, QWidget* parent) : QWidget(
     m_pages->addWidget(notes);
 
     auto* epi = new QWidget;
-    auto* epiColumn = new QVBoxLayout(epi);
-    epiColumn->setContentsMargins(0, 0, 0, 0);
-    QWidget* epiBody = nullptr;
-    if (const QuickNotesOverlay::EpiPanelFactory& factory = quick_notes_overlay_detail::epiPanelFactory())
-        epiBody = factory([this] { m_controller->markInteraction(); });
-    if (!epiBody) {
-        auto* placeholder = new QLabel(QStringLiteral("Entrega rápida de EPI indisponível nesta versão."));
-        placeholder->setObjectName(QStringLiteral("quickEpiPlaceholder"));
-        placeholder->setWordWrap(true);
-        placeholder->setAlignment(Qt::AlignCenter);
-        epiBody = placeholder;
-    }
-    epiColumn->addWidget(epiBody, 1);
+    m_epiColumn = new QVBoxLayout(epi);
+    m_epiColumn->setContentsMargins(0, 0, 0, 0);
     auto* closeEpi = new QPushButton(QStringLiteral("Fechar"));
-    epiColumn->addWidget(closeEpi, 0, Qt::AlignRight);
+    m_epiColumn->addWidget(closeEpi, 0, Qt::AlignRight);
     m_pages->addWidget(epi);
     column->addWidget(m_pages, 1);
 
@@ -188,6 +177,22 @@ QuickNotesOverlay::QuickNotesOverlay(QWidget* child, QWidget* parent) : QWidget(
     render();
 }
 
+void QuickNotesOverlay::buildEpiBody() {
+    if (m_epiBuilt) return;
+    m_epiBuilt = true;
+    QWidget* epiBody = nullptr;
+    if (const QuickNotesOverlay::EpiPanelFactory& factory = quick_notes_overlay_detail::epiPanelFactory())
+        epiBody = factory([this] { m_controller->markInteraction(); });
+    if (!epiBody) {
+        auto* placeholder = new QLabel(QStringLiteral("Entrega rápida de EPI indisponível nesta versão."));
+        placeholder->setObjectName(QStringLiteral("quickEpiPlaceholder"));
+        placeholder->setWordWrap(true);
+        placeholder->setAlignment(Qt::AlignCenter);
+        epiBody = placeholder;
+    }
+    m_epiColumn->insertWidget(0, epiBody, 1);
+}
+
 QuickNotesOverlay::~QuickNotesOverlay() {
     // The children go one by one from here on: nothing may reach the controller meanwhile.
     m_field->removeEventFilter(this);
@@ -214,6 +219,7 @@ void QuickNotesOverlay::render() {
     m_buttonOpacity->setOpacity(m_hovered || s.open ? 1.0 : 0.42);
 
     const bool epi = s.visibleTab() == 1;
+    if (epi && s.loaded && s.open) buildEpiBody();
     m_panel->setVisible(s.loaded && s.open);
     m_panel->setFixedHeight(s.panelHeight());
     m_panel->setStyleSheet(QStringLiteral("QFrame#quickNotesPanel { background: %1; border-radius: 12px; }")

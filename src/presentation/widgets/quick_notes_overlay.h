@@ -42,6 +42,9 @@ class QuickNotesOverlay : public QWidget {
   private:
     void render();
     void place();
+    // The "EPI" tab's content is made when the tab is first shown: most users never open it,
+    // and it is a whole form with a controller of its own.
+    void buildEpiBody();
 
     QuickNotesController* m_controller = nullptr;
     QWidget* m_child;
@@ -55,6 +58,8 @@ class QuickNotesOverlay : public QWidget {
     QPushButton* m_notesTab = nullptr;
     QPushButton* m_epiTab = nullptr;
     QStackedWidget* m_pages = nullptr;
+    QVBoxLayout* m_epiColumn = nullptr;
+    bool m_epiBuilt = false;
     QPlainTextEdit* m_field = nullptr;
     QPushButton* m_pin = nullptr;
     bool m_hovered = false;

@@ -12,6 +12,10 @@
 
 namespace vk {
 
+BottomSheet* PontoRegistrosSheet::folha() const {
+    return m_folha;
+}
+
 PontoRegistrosSheet* PontoRegistrosSheet::abrir(QWidget* anchor) {
     if (!anchor || !anchor->window()) return nullptr;
     auto* conteudo = new PontoRegistrosSheet;

@@ -33,7 +33,7 @@ class PontoRegistrosSheet : public QWidget {
     void mostrar(const QString& periodo, int total, QWidget* painelRh, QWidget* duplicatas,
                  std::vector<ponto_lista::LinhaRegistro> linhas);
 
-    BottomSheet* folha() const { return m_folha; }
+    BottomSheet* folha() const;
     PontoRegistrosList* lista() const { return m_lista; }
     QLabel* titulo() const { return m_titulo; }
     QLabel* contagem() const { return m_contagem; }
