@@ -38,6 +38,22 @@ ConnectionDegradedOverlay::ConnectionDegradedOverlay(AuthController& auth, QWidg
     : QWidget(parent), m_auth(&auth), m_page(page) {
     if (m_page) m_page->setParent(this);
 
+    connect(m_auth, &AuthController::stateChanged, this, &ConnectionDegradedOverlay::refresh);
+    refresh();
+}
+
+QFrame* ConnectionDegradedOverlay::banner() const {
+    const_cast<ConnectionDegradedOverlay*>(this)->ensureBanner();
+    return m_banner;
+}
+
+QWidget* ConnectionDegradedOverlay::card() const {
+    const_cast<ConnectionDegradedOverlay*>(this)->ensureCard();
+    return m_scrim;
+}
+
+void ConnectionDegradedOverlay::ensureBanner() {
+    if (m_banner) return;
     m_banner = new QFrame(this);
     m_banner->setObjectName(QStringLiteral("connectionBanner"));
     m_banner->setAttribute(Qt::WA_StyledBackground);
@@ -63,6 +79,14 @@ ConnectionDegradedOverlay::ConnectionDegradedOverlay(AuthController& auth, QWidg
     m_bannerDismiss->setToolTip(QStringLiteral("Dispensar"));
     banner->addWidget(m_bannerDismiss);
 
+    connect(m_bannerTest, &QPushButton::clicked, this, [this] { spawn(retry()); });
+    connect(m_bannerDismiss, &QToolButton::clicked, this, [this] { m_auth->connectionRecovered(); });
+    m_banner->hide();
+    layoutChildren();
+}
+
+void ConnectionDegradedOverlay::ensureCard() {
+    if (m_scrim) return;
     m_scrim = new QWidget(this);
     m_scrim->setObjectName(QStringLiteral("connectionScrim"));
     m_scrim->setAttribute(Qt::WA_StyledBackground);
@@ -104,12 +128,10 @@ ConnectionDegradedOverlay::ConnectionDegradedOverlay(AuthController& auth, QWidg
     m_cardOffline->setProperty("vkButton", QStringLiteral("outlined"));
     card->addWidget(m_cardOffline);
 
-    connect(m_bannerTest, &QPushButton::clicked, this, [this] { spawn(retry()); });
     connect(m_cardRetry, &QPushButton::clicked, this, [this] { spawn(retry()); });
-    connect(m_bannerDismiss, &QToolButton::clicked, this, [this] { m_auth->connectionRecovered(); });
     connect(m_cardOffline, &QPushButton::clicked, this, [this] { spawn(enterOffline()); });
-    connect(m_auth, &AuthController::stateChanged, this, &ConnectionDegradedOverlay::refresh);
-    refresh();
+    m_scrim->hide();
+    layoutChildren();
 }
 
 void ConnectionDegradedOverlay::resizeEvent(QResizeEvent* event) {
@@ -119,10 +141,14 @@ void ConnectionDegradedOverlay::resizeEvent(QResizeEvent* event) {
 
 void ConnectionDegradedOverlay::layoutChildren() {
     if (m_page) m_page->setGeometry(rect());
-    m_banner->setGeometry(0, 0, width(), m_banner->sizeHint().height());
-    m_scrim->setGeometry(rect());
-    m_banner->raise();
-    m_scrim->raise();
+    if (m_banner) {
+        m_banner->setGeometry(0, 0, width(), m_banner->sizeHint().height());
+        m_banner->raise();
+    }
+    if (m_scrim) {
+        m_scrim->setGeometry(rect());
+        m_scrim->raise();
+    }
 }
 
 void ConnectionDegradedOverlay::refresh() {
@@ -143,7 +169,8 @@ void ConnectionDegradedOverlay::refresh() {
         m_autoRetry.stop();
     }
 
-    m_banner->setVisible(showBanner);
+    if (showBanner) ensureBanner();
+    if (m_banner) m_banner->setVisible(showBanner);
     if (showBanner) {
         m_bannerMessage->setText(s.connectionMessage.value_or(
             QStringLiteral("Conexao instavel. Voce pode continuar a operacao.")));
@@ -152,7 +179,8 @@ void ConnectionDegradedOverlay::refresh() {
         m_bannerDismiss->setVisible(!m_busy);
     }
 
-    m_scrim->setVisible(degraded);
+    if (degraded) ensureCard();
+    if (m_scrim) m_scrim->setVisible(degraded);
     if (degraded) {
         m_cardIcon->setSymbol(
             noInternet ? ConnectivityIcon::Symbol::wifiOff : ConnectivityIcon::Symbol::cloudOff,

@@ -30,8 +30,9 @@ class ConnectionDegradedOverlay : public QWidget {
     QWidget* page() const { return m_page; }
     bool isBusy() const { return m_busy; }
     bool autoRetryActive() const { return m_autoRetry.isActive(); }
-    QFrame* banner() const { return m_banner; }
-    QWidget* card() const { return m_scrim; }
+    // Made on first use: the connection holds nearly always, and then neither ever shows.
+    QFrame* banner() const;
+    QWidget* card() const;
 
     // A retry: does nothing while one runs. A silent retry does not show progress.
     QCoro::Task<void> retry(bool silent = false);
@@ -42,6 +43,8 @@ class ConnectionDegradedOverlay : public QWidget {
   private:
     void refresh();
     void layoutChildren();
+    void ensureBanner();
+    void ensureCard();
     QCoro::Task<void> enterOffline();
 
     AuthController* m_auth;

@@ -48,9 +48,8 @@ QuickNotesOverlay::QuickNotesOverlay(QWidget* child, QWidget* parent) : QWidget(
     setObjectName(QStringLiteral("quickNotesOverlay"));
     if (m_child) m_child->setParent(this);
 
-    m_field = new QPlainTextEdit;
     QuickNotesController::ViewProbe probe;
-    probe.fieldHasFocus = [this] { return m_field->hasFocus(); };
+    probe.fieldHasFocus = [this] { return m_field && m_field->hasFocus(); };
     probe.keyboardShown = [] { return QGuiApplication::inputMethod()->isVisible(); };
     m_controller = new QuickNotesController(probe, this);
 
@@ -70,6 +69,47 @@ QuickNotesOverlay::QuickNotesOverlay(QWidget* child, QWidget* parent) : QWidget(
     m_dot->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(m_button, &QToolButton::clicked, m_controller, &QuickNotesController::togglePanel);
 
+    connect(m_controller, &QuickNotesController::focusFieldRequested, this, [this] {
+        if (m_panel && m_panel->isVisible()) m_field->setFocus(Qt::OtherFocusReason);
+    });
+    connect(m_controller, &QuickNotesController::clearFocusRequested, this, [this] {
+        if (m_field && m_field->hasFocus()) m_field->clearFocus();
+    });
+    connect(m_controller, &QuickNotesController::stateChanged, this, &QuickNotesOverlay::render);
+    connect(&ThemeController::instance(), &ThemeController::stateChanged, this, &QuickNotesOverlay::render);
+
+    const QPointer<QuickNotesOverlay> self(this);
+    spawn(m_controller, m_controller->load(), [self] {
+        if (!self) return;
+        if (self->m_field) {
+            const QSignalBlocker block(self->m_field);
+            self->m_field->setPlainText(self->m_controller->text());
+        }
+        self->render();
+    });
+    render();
+}
+
+QFrame* QuickNotesOverlay::panel() const {
+    if (!m_panel) {
+        auto* self = const_cast<QuickNotesOverlay*>(this);
+        self->ensurePanel();
+        self->render();
+    }
+    return m_panel;
+}
+
+QPlainTextEdit* QuickNotesOverlay::noteField() const {
+    if (!m_panel) {
+        auto* self = const_cast<QuickNotesOverlay*>(this);
+        self->ensurePanel();
+        self->render();
+    }
+    return m_field;
+}
+
+void QuickNotesOverlay::ensurePanel() {
+    if (m_panel) return;
     m_panel = new QFrame(this);
     m_panel->setObjectName(QStringLiteral("quickNotesPanel"));
     m_panel->setFixedWidth(340);
@@ -116,7 +156,12 @@ QuickNotesOverlay::QuickNotesOverlay(QWidget* child, QWidget* parent) : QWidget(
     auto* notesColumn = new QVBoxLayout(notes);
     notesColumn->setContentsMargins(0, 0, 0, 0);
     notesColumn->setSpacing(8);
+    m_field = new QPlainTextEdit;
     m_field->setObjectName(QStringLiteral("quickNotesField"));
+    {
+        const QSignalBlocker block(m_field);
+        m_field->setPlainText(m_controller->text());
+    }
     m_field->setPlaceholderText(
         QStringLiteral("Comprar fio de cobre\nVerificar preco alum.\nLigar fornecedor"));
     m_field->installEventFilter(this);
@@ -158,23 +203,7 @@ QuickNotesOverlay::QuickNotesOverlay(QWidget* child, QWidget* parent) : QWidget(
     connect(m_epiTab, &QPushButton::clicked, this, [this] { m_controller->selectTab(1); });
     connect(m_field, &QPlainTextEdit::textChanged, this,
             [this] { m_controller->textChanged(m_field->toPlainText()); });
-    connect(m_controller, &QuickNotesController::focusFieldRequested, this, [this] {
-        if (m_panel->isVisible()) m_field->setFocus(Qt::OtherFocusReason);
-    });
-    connect(m_controller, &QuickNotesController::clearFocusRequested, this, [this] {
-        if (m_field->hasFocus()) m_field->clearFocus();
-    });
-    connect(m_controller, &QuickNotesController::stateChanged, this, &QuickNotesOverlay::render);
-    connect(&ThemeController::instance(), &ThemeController::stateChanged, this, &QuickNotesOverlay::render);
-
-    const QPointer<QuickNotesOverlay> self(this);
-    spawn(m_controller, m_controller->load(), [self] {
-        if (!self) return;
-        const QSignalBlocker block(self->m_field);
-        self->m_field->setPlainText(self->m_controller->text());
-        self->render();
-    });
-    render();
+    m_panel->hide();
 }
 
 void QuickNotesOverlay::buildEpiBody() {
@@ -195,9 +224,11 @@ void QuickNotesOverlay::buildEpiBody() {
 
 QuickNotesOverlay::~QuickNotesOverlay() {
     // The children go one by one from here on: nothing may reach the controller meanwhile.
-    m_field->removeEventFilter(this);
+    if (m_field) {
+        m_field->removeEventFilter(this);
+        m_field->disconnect(this);
+    }
     m_button->removeEventFilter(this);
-    m_field->disconnect(this);
     m_controller->disconnect(this);
     disconnect(&ThemeController::instance(), nullptr, this, nullptr);
     delete m_controller;
@@ -219,6 +250,11 @@ void QuickNotesOverlay::render() {
     m_buttonOpacity->setOpacity(m_hovered || s.open ? 1.0 : 0.42);
 
     const bool epi = s.visibleTab() == 1;
+    if (s.loaded && s.open) ensurePanel();
+    if (!m_panel) {
+        place();
+        return;
+    }
     if (epi && s.loaded && s.open) buildEpiBody();
     m_panel->setVisible(s.loaded && s.open);
     m_panel->setFixedHeight(s.panelHeight());
@@ -238,8 +274,9 @@ void QuickNotesOverlay::render() {
 void QuickNotesOverlay::place() {
     if (m_child) m_child->setGeometry(rect());
     m_button->move(width() - 16 - m_button->width(), height() - 16 - m_button->height());
-    m_panel->move(width() - 16 - m_panel->width(), height() - 72 - m_panel->height());
     m_button->raise();
+    if (!m_panel) return;
+    m_panel->move(width() - 16 - m_panel->width(), height() - 72 - m_panel->height());
     m_panel->raise();
 }
 

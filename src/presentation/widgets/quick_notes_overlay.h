@@ -32,8 +32,9 @@ class QuickNotesOverlay : public QWidget {
     QuickNotesController& controller() const { return *m_controller; }
     QWidget* child() const { return m_child; }
     QToolButton* notesButton() const { return m_button; }
-    QFrame* panel() const { return m_panel; }
-    QPlainTextEdit* noteField() const { return m_field; }
+    // The panel is made when it first opens (or is asked for).
+    QFrame* panel() const;
+    QPlainTextEdit* noteField() const;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -45,6 +46,7 @@ class QuickNotesOverlay : public QWidget {
     // The "EPI" tab's content is made when the tab is first shown: most users never open it,
     // and it is a whole form with a controller of its own.
     void buildEpiBody();
+    void ensurePanel();
 
     QuickNotesController* m_controller = nullptr;
     QWidget* m_child;

@@ -69,6 +69,9 @@ class ConnectionDegradedOverlayTest : public QObject {
     }
 
     void nothingOverAHealthyConnection() {
+        // Nothing is even made while the connection holds, as it does nearly all day.
+        QVERIFY(!m_overlay->findChild<QWidget*>(QStringLiteral("connectionBanner")));
+        QVERIFY(!m_overlay->findChild<QWidget*>(QStringLiteral("connectionScrim")));
         QVERIFY(m_page->isVisible());
         QCOMPARE(m_page->geometry(), m_overlay->rect());
         QVERIFY(!m_overlay->banner()->isVisible());
@@ -79,6 +82,8 @@ class ConnectionDegradedOverlayTest : public QObject {
 
     void unstableShowsTheBannerUntilDismissed() {
         m_auth->controller->connectionUnstable();
+        QVERIFY(m_overlay->findChild<QWidget*>(QStringLiteral("connectionBanner")));
+        QVERIFY(!m_overlay->findChild<QWidget*>(QStringLiteral("connectionScrim")));
         QVERIFY(m_overlay->banner()->isVisible());
         QVERIFY(!m_overlay->card()->isVisible());
         QVERIFY(m_page->isVisible());

@@ -11,8 +11,8 @@
 
 using namespace vk;
 
-// The "EPI" tab of the quick notes is a whole form: it is made the first time the tab shows,
-// once, and only for a user who may hand out supplies.
+// The quick notes' panel is made when it first opens, and its "EPI" tab (a whole form) the first
+// time that tab shows, once, and only for a user who may hand out supplies.
 class QuickNotesOverlayTest : public QObject {
     Q_OBJECT
 
@@ -54,6 +54,8 @@ class QuickNotesOverlayTest : public QObject {
         window.show();
         QTRY_VERIFY(overlay->notesButton()->isVisible());
         QCOMPARE(m_made, 0);
+        // Nor is the panel itself made before it first opens.
+        QVERIFY(!overlay->findChild<QWidget*>(QStringLiteral("quickNotesPanel")));
 
         QTest::mouseClick(overlay->notesButton(), Qt::LeftButton);
         QVERIFY(overlay->panel()->isVisible());
