@@ -91,21 +91,19 @@ QuickNotesOverlay::QuickNotesOverlay(QWidget* child, QWidget* parent) : QWidget(
 }
 
 QFrame* QuickNotesOverlay::panel() const {
-    if (!m_panel) {
-        auto* self = const_cast<QuickNotesOverlay*>(this);
-        self->ensurePanel();
-        self->render();
-    }
+    const_cast<QuickNotesOverlay*>(this)->ensurePanelDrawn();
     return m_panel;
 }
 
 QPlainTextEdit* QuickNotesOverlay::noteField() const {
-    if (!m_panel) {
-        auto* self = const_cast<QuickNotesOverlay*>(this);
-        self->ensurePanel();
-        self->render();
-    }
+    const_cast<QuickNotesOverlay*>(this)->ensurePanelDrawn();
     return m_field;
+}
+
+void QuickNotesOverlay::ensurePanelDrawn() {
+    if (m_panel) return;
+    ensurePanel();
+    render();
 }
 
 void QuickNotesOverlay::ensurePanel() {

@@ -47,6 +47,7 @@ class QuickNotesOverlay : public QWidget {
     // and it is a whole form with a controller of its own.
     void buildEpiBody();
     void ensurePanel();
+    void ensurePanelDrawn();  // made and filled in, for a caller that asks before it opens
 
     QuickNotesController* m_controller = nullptr;
     QWidget* m_child;
