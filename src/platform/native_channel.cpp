@@ -3,7 +3,7 @@
 namespace vk {
 
 QCoro::Task<QVariant> NativeChannel::invoke(QString channel, QString method, QVariantList arguments) {
-    const auto it = m_handlers.constFind(channel + QLatin1Char('#') + method);
+    const auto it = m_handlers.constFind(key(channel, method));
     if (it == m_handlers.constEnd())
         throw MissingMethodError(QString(QStringLiteral("No implementation found for method ") + method +
                                          QStringLiteral(" on channel ") + channel)
@@ -12,7 +12,7 @@ QCoro::Task<QVariant> NativeChannel::invoke(QString channel, QString method, QVa
 }
 
 void NativeChannel::setHandler(const QString& channel, const QString& method, Handler handler) {
-    m_handlers.insert(channel + QLatin1Char('#') + method, std::move(handler));
+    m_handlers.insert(key(channel, method), std::move(handler));
 }
 
 void NativeChannel::setMethodCallHandler(const QString& channel, CallHandler handler) {

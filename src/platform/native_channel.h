@@ -25,7 +25,7 @@ class NativeChannel {
     QCoro::Task<QVariant> invoke(QString channel, QString method, QVariantList arguments = {});
     void setHandler(const QString& channel, const QString& method, Handler handler);
     bool hasHandler(const QString& channel, const QString& method) const {
-        return m_handlers.contains(channel + QLatin1Char('#') + method);
+        return m_handlers.contains(key(channel, method));
     }
     void clear() {
         m_handlers.clear();
@@ -44,6 +44,10 @@ class NativeChannel {
     static NativeChannel& instance();
 
   private:
+    static QString key(const QString& channel, const QString& method) {
+        return channel + QLatin1Char('#') + method;
+    }
+
     QHash<QString, Handler> m_handlers;
     QHash<QString, CallHandler> m_appHandlers;
 };

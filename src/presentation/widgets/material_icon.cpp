@@ -61,20 +61,20 @@ class CodePointTable {
 
 // A line of the form:  "trending_up": e8e5,  (names are lower-case letters, digits and "_").
 bool parseEntry(QByteArrayView line, QByteArrayView& name, char32_t& code) {
-    const qsizetype open = line.indexOf('"');
-    if (open < 0) return false;
-    for (qsizetype i = 0; i < open; ++i)
-        if (line[i] != ' ' && line[i] != '\t') return false;
+    const auto blanksFrom = [&line](qsizetype i) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        return i;
+    };
+    const qsizetype open = blanksFrom(0);
+    if (open >= line.size() || line[open] != '"') return false;
     const qsizetype close = line.indexOf('"', open + 1);
     if (close <= open + 1) return false;
     name = line.sliced(open + 1, close - open - 1);
     for (char c : name)
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
-    qsizetype i = close + 1;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    qsizetype i = blanksFrom(close + 1);
     if (i >= line.size() || line[i] != ':') return false;
-    ++i;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    i = blanksFrom(i + 1);
     const qsizetype digits = i;
     while (i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i]))) ++i;
     if (i == digits) return false;

@@ -248,13 +248,14 @@ void QuickNotesOverlay::render() {
     m_buttonOpacity->setOpacity(m_hovered || s.open ? 1.0 : 0.42);
 
     const bool epi = s.visibleTab() == 1;
-    if (s.loaded && s.open) ensurePanel();
+    const bool shown = s.loaded && s.open;
+    if (shown) ensurePanel();
     if (!m_panel) {
         place();
         return;
     }
-    if (epi && s.loaded && s.open) buildEpiBody();
-    m_panel->setVisible(s.loaded && s.open);
+    if (epi && shown) buildEpiBody();
+    m_panel->setVisible(shown);
     m_panel->setFixedHeight(s.panelHeight());
     m_panel->setStyleSheet(QStringLiteral("QFrame#quickNotesPanel { background: %1; border-radius: 12px; }")
                                .arg(c.surface.name()));

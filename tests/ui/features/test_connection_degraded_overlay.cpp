@@ -94,6 +94,7 @@ class ConnectionDegradedOverlayTest : public QObject {
                                                                         QStringLiteral("Testar")));
         auto* dismiss = child<QToolButton>("connectionBannerDismiss");
         QCOMPARE(dismiss->toolTip(), QStringLiteral("Dispensar"));
+        test::grabToPng(m_overlay.get(), QStringLiteral("connection_banner"));
         QVERIFY(m_overlay->autoRetryActive());
         QTest::mouseClick(dismiss, Qt::LeftButton);
         QVERIFY(!m_overlay->banner()->isVisible());
@@ -148,6 +149,7 @@ class ConnectionDegradedOverlayTest : public QObject {
         loseConnection(ConnectivityKind(kind));
         QVERIFY(m_overlay->card()->isVisible());
         QCOMPARE(m_overlay->card()->geometry(), m_overlay->rect());
+        test::grabToPng(m_overlay.get(), QStringLiteral("connection_card_%1").arg(kind));
         QVERIFY(!m_overlay->banner()->isVisible());
         QVERIFY(child<QWidget>("connectionCard")->width() <= 380);
         QCOMPARE(text("connectionCardTitle"), title);
