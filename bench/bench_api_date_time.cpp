@@ -1,6 +1,7 @@
 #include "bench_support.h"
 #include "core/time/api_date_time.h"
 #include "platform/local_time_zone.h"
+#include "platform/program_module.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +39,8 @@ BENCHMARK(parseEpochNumbers);
 int main(int argc, char** argv) {
     vk::pinLocalTimeZone();
     vk::bench::ensureApplication();
+    // The program's modules (the charts of the chart benchmarks) are in the build's top folder.
+    vk::ProgramModule::addSearchDir(QStringLiteral(VARKENDAL_MODULE_DIR));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

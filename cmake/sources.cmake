@@ -20,12 +20,9 @@ function(varkendal_collect_sources out_core out_ui)
     if(_rel MATCHES "^platform/linux/" AND WIN32)
       continue()
     endif()
-    # The desktop voice builds into the program alone (see the top CMakeLists).
-    if(_rel MATCHES "^platform/qt_speech/")
-      continue()
-    endif()
-    # The desktop position service links Qt Positioning in its own library (top CMakeLists).
-    if(_rel MATCHES "^platform/qt_positioning/")
+    # The voice, the position service, the print dialog, the charts and the PDF pages are
+    # modules of their own, loaded when first needed (see the top CMakeLists).
+    if(_rel MATCHES "^platform/qt_(speech|positioning|print)/" OR _rel MATCHES "^presentation/widgets/qt_(charts|pdf)/")
       continue()
     endif()
     if(_rel MATCHES "(^|/)(view|widgets)/" OR _rel MATCHES "^core/ui/"

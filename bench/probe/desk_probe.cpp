@@ -8,6 +8,7 @@
 #include "core/async/spawn.h"
 #include "core/config/local_app_config_store.h"
 #include "core/http/base_url.h"
+#include "platform/program_module.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/root_view.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     }
     const QString server = QString::fromLocal8Bit(argv[1]);
     vk::setApiBaseUrlForTests(server);
+    vk::ProgramModule::addSearchDir(QStringLiteral(VARKENDAL_MODULE_DIR));
     vk::ProgramHooks hooks;
     hooks.started = [server](vk::StartedApp& started) {
         auto* root = qobject_cast<vk::RootView*>(started.window.get());

@@ -23,7 +23,8 @@ class DevicePositionConfig {
     Setting<QString> m_nmea;
 };
 
-// The source for a setting's text; none when the machine has no position service at all.
+// The source for a setting's text: the receiver it names, else the desktop's own service, looked
+// up when first asked (and answering as none when the machine has no position service at all).
 std::unique_ptr<DevicePosition> createDesktopDevicePosition(const QString& nmea);
 
 // Reads the setting and installs the source as the process-wide one; the caller keeps it alive

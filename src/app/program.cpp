@@ -9,12 +9,13 @@
 #include "core/ui/dialog_stacking.h"
 #include "platform/desktop_secure_storage.h"
 #include "platform/local_time_zone.h"
+#include "platform/program_module.h"
 #include "platform/qt_widgets/qt_file_picker.h"
 #include "platform/qt_widgets/qt_print_service.h"
 #include "platform/qt_widgets/qt_window_control.h"
 #include "presentation/widgets/receipt_share_ui.h"
 #ifdef VARKENDAL_QT_SPEECH
-#include "platform/qt_speech/qt_speech_engine.h"
+#include "platform/qt_speech/speech_module.h"
 #endif
 #include "services/telemetry/app_error_reporter.h"
 
@@ -62,7 +63,12 @@ int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
     DialogStacking::install(app);
     installSettingWriteNotice(&app);
 #ifdef VARKENDAL_QT_SPEECH
-    QtSpeechEngine speechEngine;
+    // The voice module is loaded when a term is first read aloud.
+    DeferredSpeechEngine speechEngine([]() -> std::unique_ptr<SpeechEngine> {
+        static ProgramModule module(QStringLiteral("speech"));
+        const SpeechModule* table = module.table<SpeechModule>();
+        return table ? std::unique_ptr<SpeechEngine>(table->create()) : nullptr;
+    });
     SpeechEngine::setInstance(&speechEngine);
 #endif
 

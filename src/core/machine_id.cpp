@@ -3,7 +3,6 @@
 #include "platform/secure_storage.h"
 #include "platform/system_commands.h"
 
-#include <QRegularExpression>
 #include <QUuid>
 
 namespace vk {
@@ -34,11 +33,41 @@ QString normalizeProcessOutput(const QVariant& output) {
     return {};
 }
 
+namespace {
+bool isAsciiHexDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
+}
+bool isGuidChar(QChar c) {
+    return isAsciiHexDigit(c) || c == u'-';
+}
+// The end of the run of blanks at `from`; `from` itself when there is none.
+qsizetype skipBlanks(QStringView text, qsizetype from) {
+    while (from < text.size() && isBlank(text[from])) ++from;
+    return from;
+}
+}  // namespace
+
+// reg's answer names the value, its type and its data, parted by blanks:
+// "MachineGuid    REG_SZ    8f2c...". Read by hand: this runs at every start, and a regular
+// expression would bring its compiler into memory for one line.
 std::optional<QString> parseMachineGuid(const QString& output) {
-    static const QRegularExpression pattern(QStringLiteral("MachineGuid\\s+REG_SZ\\s+([0-9a-fA-F-]+)"));
-    const auto match = pattern.match(output);
-    if (!match.hasMatch()) return std::nullopt;
-    return match.captured(1);
+    const QStringView text(output);
+    const QLatin1StringView name("MachineGuid");
+    const QLatin1StringView type("REG_SZ");
+    for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
+        qsizetype i = skipBlanks(text, at + name.size());
+        if (i == at + name.size() || !text.sliced(i).startsWith(type)) continue;
+        const qsizetype afterType = i + type.size();
+        i = skipBlanks(text, afterType);
+        if (i == afterType) continue;
+        qsizetype end = i;
+        while (end < text.size() && isGuidChar(text[end])) ++end;
+        if (end > i) return text.sliced(i, end - i).toString();
+    }
+    return std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> queryRegistryMachineGuid() {

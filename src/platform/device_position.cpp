@@ -1,5 +1,7 @@
 #include "platform/device_position.h"
 
+#include <utility>
+
 namespace vk {
 
 namespace device_position_detail {
@@ -35,6 +37,33 @@ QCoro::Task<LocationPermission> NoDevicePosition::requestPermission() {
 
 QCoro::Task<std::optional<PositionFix>> NoDevicePosition::currentPosition() {
     co_return std::nullopt;
+}
+
+DeferredDevicePosition::DeferredDevicePosition(Factory factory) : m_factory(std::move(factory)) {}
+
+DeferredDevicePosition::~DeferredDevicePosition() = default;
+
+DevicePosition& DeferredDevicePosition::source() {
+    if (m_factory) {
+        m_source = std::exchange(m_factory, nullptr)();
+    }
+    return m_source ? *m_source : m_none;
+}
+
+QCoro::Task<bool> DeferredDevicePosition::servicesEnabled() {
+    co_return co_await source().servicesEnabled();
+}
+
+QCoro::Task<LocationPermission> DeferredDevicePosition::permission() {
+    co_return co_await source().permission();
+}
+
+QCoro::Task<LocationPermission> DeferredDevicePosition::requestPermission() {
+    co_return co_await source().requestPermission();
+}
+
+QCoro::Task<std::optional<PositionFix>> DeferredDevicePosition::currentPosition() {
+    co_return co_await source().currentPosition();
 }
 
 }  // namespace vk

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include <qcoro/qcorotask.h>
@@ -51,6 +53,26 @@ class NoSpeechEngine : public SpeechEngine {
 };
 
 }  // namespace speech_engine_detail
+
+// An engine made the first time it is asked to speak: the desktop's voice lives in a module of
+// its own, which a desk that never reads a term aloud does not load. When the factory gives no
+// engine, speaking fails as on a computer without a voice.
+class DeferredSpeechEngine final : public SpeechEngine {
+  public:
+    using Factory = std::function<std::unique_ptr<SpeechEngine>()>;
+    explicit DeferredSpeechEngine(Factory factory);
+    ~DeferredSpeechEngine() override;
+
+    QCoro::Task<void> speak(QString text) override;
+    void stop() override;
+
+    bool made() const { return !m_factory; }
+
+  private:
+    Factory m_factory;  // empty once it has run
+    std::unique_ptr<SpeechEngine> m_engine;
+    speech_engine_detail::NoSpeechEngine m_none;
+};
 
 inline SpeechEngine& SpeechEngine::instance() {
     static speech_engine_detail::NoSpeechEngine none;

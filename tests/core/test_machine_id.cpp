@@ -111,6 +111,28 @@ class MachineIdTest : public QObject {
         }
     }
 
+    void lineShapes_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("expected");  // empty: none read
+        QTest::newRow("tabs and line ends") << "\tMachineGuid\tREG_SZ\t\tab-12\r\n"
+                                            << "ab-12";
+        QTest::newRow("an earlier mention is passed over")
+            << "MachineGuid not found in cache\r\nMachineGuid    REG_SZ    C0FFEE"
+            << "C0FFEE";
+        QTest::newRow("value ends at the first other character") << "MachineGuid REG_SZ 12ab}x"
+                                                                 << "12ab";
+        QTest::newRow("no blank after the name") << "MachineGuidREG_SZ 12ab" << QString();
+        QTest::newRow("no blank after the type") << "MachineGuid REG_SZ12ab" << QString();
+        QTest::newRow("no value") << "MachineGuid    REG_SZ    \r\n" << QString();
+        QTest::newRow("value cut at the end") << "MachineGuid REG_SZ" << QString();
+    }
+    void lineShapes() {
+        QFETCH(QString, output);
+        QFETCH(QString, expected);
+        const std::optional<QString> guid = machine_id_detail::parseMachineGuid(output);
+        QCOMPARE(guid.value_or(QString()), expected);
+        QCOMPARE(guid.has_value(), !expected.isEmpty());
+    }
     void commandThatCannotStartFallsBackToStoredCopy() {
         FakeSystemCommands commands;
         commands.script = [](const FakeSystemCommands::Call&) -> CommandResult {

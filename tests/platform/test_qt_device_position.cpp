@@ -172,15 +172,50 @@ class QtDevicePositionTest : public QObject {
         }
     }
 
+    // Both sources come from the position module, loaded when a position is first wanted.
     void theCompositionRootPicksTheReceiverNamedBySetting() {
         const std::unique_ptr<DevicePosition> nmea =
             createDesktopDevicePosition(QStringLiteral("  /dev/ttyACM0 "));
-        auto* receptor = dynamic_cast<NmeaDevicePosition*>(nmea.get());
+        auto* deferred = dynamic_cast<DeferredDevicePosition*>(nmea.get());
+        QVERIFY(deferred);
+        QVERIFY(!deferred->made());
+        test::await(deferred->servicesEnabled());
+        auto* receptor = dynamic_cast<NmeaDevicePosition*>(deferred->current());
         QVERIFY(receptor);
         QCOMPARE(receptor->caminho(), QStringLiteral("/dev/ttyACM0"));
         // Without one, the desktop's service when there is one (never the receiver).
         const std::unique_ptr<DevicePosition> desktop = createDesktopDevicePosition(QStringLiteral(" "));
-        QVERIFY(!dynamic_cast<NmeaDevicePosition*>(desktop.get()));
+        auto* service = dynamic_cast<DeferredDevicePosition*>(desktop.get());
+        QVERIFY(service);
+        QVERIFY(!service->made());
+        test::await(service->servicesEnabled());
+        QVERIFY(service->made());
+        QVERIFY(!dynamic_cast<NmeaDevicePosition*>(service->current()));
+    }
+
+    void theDesktopServiceIsLookedUpWhenFirstAsked() {
+        struct Counted final : NoDevicePosition {
+            QCoro::Task<bool> servicesEnabled() override { co_return true; }
+        };
+        int made = 0;
+        DeferredDevicePosition deferred([&made]() -> std::unique_ptr<DevicePosition> {
+            ++made;
+            return std::make_unique<Counted>();
+        });
+        QCOMPARE(made, 0);
+        QVERIFY(!deferred.made());
+        QVERIFY(test::await(deferred.servicesEnabled()));
+        QVERIFY(test::await(deferred.servicesEnabled()));
+        QCOMPARE(made, 1);
+        QVERIFY(deferred.made());
+    }
+
+    void aMachineWithoutServiceAnswersAsNone() {
+        DeferredDevicePosition deferred([]() -> std::unique_ptr<DevicePosition> { return nullptr; });
+        QVERIFY(!test::await(deferred.servicesEnabled()));
+        QCOMPARE(test::await(deferred.permission()), LocationPermission::unknown);
+        QCOMPARE(test::await(deferred.requestPermission()), LocationPermission::unknown);
+        QVERIFY(!test::await(deferred.currentPosition()));
     }
 
   private:

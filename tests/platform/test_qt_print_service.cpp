@@ -4,7 +4,36 @@
 #include "support/printer_sink.h"
 #include "support/test_registry.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Waits for the shown dialog of that title and hands it to act.
+void whenTheDialogShows(const QString& title, std::function<void(QDialog*)> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, title, act] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(w);
+            if (!dialog || !dialog->isVisible() || dialog->windowTitle() != title) continue;
+            poll->stop();
+            poll->deleteLater();
+            act(dialog);
+            return;
+        }
+    });
+    poll->start();
+}
+
+}  // namespace
 
 class QtPrintServiceTest : public QObject {
     Q_OBJECT
@@ -36,6 +65,57 @@ class QtPrintServiceTest : public QObject {
         QCOMPARE(laidOut, std::optional<vk::PdfPageFormat>(asked));
         QVERIFY2(sink.waitForReceived(pdf.size()), qPrintable(cups.errorLog().right(3000)));
         QCOMPARE(sink.received(), pdf);
+    }
+
+    // The dialog comes from the print module; cancelled, nothing is laid out or printed.
+    void aCancelledDialogPrintsNothing() {
+        vk::QtPrintService service;
+        bool laidOut = false;
+        const vk::PdfLayoutCallback layout = [&](vk::PdfPageFormat) -> QCoro::Task<QByteArray> {
+            laidOut = true;
+            co_return QByteArray("%PDF-1.4\n");
+        };
+        bool seen = false;
+        whenTheDialogShows(QStringLiteral("Imprimir cupom-88"), [&](QDialog* dialog) {
+            seen = true;
+            dialog->reject();
+        });
+        const bool printed = vk::test::await(service.layoutPdf(QStringLiteral("cupom-88"), layout,
+                                                               vk::PdfPageFormat{226.77, 600, 0, 0, 0, 0}));
+        QVERIFY(seen);
+        QVERIFY(!printed);
+        QVERIFY(!laidOut);
+    }
+
+    // Printing to a PDF file: laid out again for the page the dialog settled on, then written.
+    void aDialogPrintingToAFileWritesThePdf() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cupom.pdf"));
+        vk::QtPrintService service;
+        std::optional<vk::PdfPageFormat> laidOut;
+        const QByteArray pdf("%PDF-1.4\n% cupom\n%%EOF\n");
+        const vk::PdfLayoutCallback layout = [&](vk::PdfPageFormat page) -> QCoro::Task<QByteArray> {
+            laidOut = page;
+            co_return pdf;
+        };
+        bool fileField = false;
+        whenTheDialogShows(QStringLiteral("Imprimir cupom-88"), [&](QDialog* dialog) {
+            // With no printer installed the dialog prints to a file; its name is the dialog's field.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) {
+                fileField = true;
+                name->setText(path);
+            }
+            dialog->accept();
+        });
+        const bool printed = vk::test::await(service.layoutPdf(QStringLiteral("cupom-88"), layout,
+                                                               vk::PdfPageFormat{226.77, 600, 0, 0, 0, 0}));
+        if (!fileField) QSKIP("this machine's print dialog has no file field (a printer is installed)");
+        QVERIFY(printed);
+        QVERIFY(laidOut);
+        QVERIFY(laidOut->width > 0 && laidOut->height > 0);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), pdf);
     }
 
     void unknownQueueFails() {

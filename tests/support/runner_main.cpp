@@ -1,5 +1,6 @@
 #include "core/theme/app_theme.h"
 #include "core/ui/theme_apply.h"
+#include "platform/program_module.h"
 #include "support/loopback_guard.h"
 #include "support/test_registry.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VarkendalTests"));
     QApplication::setApplicationName(QStringLiteral("varkendal-tests"));
+    // The runners live in a folder of their own; the program's modules in the build's top one.
+    vk::ProgramModule::addSearchDir(QStringLiteral(VARKENDAL_MODULE_DIR));
     // VK_TEST_LOOK=light or dark puts the program's own look on the whole run, so the pictures a
     // run saves (VK_SCREENSHOT_DIR) show the screens as a user sees them in that look.
     const QString look = qEnvironmentVariable("VK_TEST_LOOK").trimmed().toLower();

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <csignal>
 
 namespace vk {
@@ -105,8 +105,11 @@ CommandResult PosixSystemCommands::regQuery(const QStringList& args) const {
         return result;
     }
     const QString id = QString::fromLatin1(file.readAll()).trimmed();
-    static const QRegularExpression hex32(QStringLiteral("^[0-9a-fA-F]{32}$"));
-    if (!hex32.match(id).hasMatch()) {
+    const bool hex32 =
+        id.size() == 32 && std::all_of(id.cbegin(), id.cend(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        });
+    if (!hex32) {
         result.exitCode = 1;
         return result;
     }

@@ -2,16 +2,14 @@
 
 #include "platform/file_picker.h"
 #include "platform/pdf_print_job.h"
+#include "platform/program_module.h"
+#include "platform/qt_print/print_dialog_module.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFuture>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -43,23 +41,23 @@ QCoro::Task<void> submitOrThrow(QString queue, QString jobName, QByteArray pdf, 
             .toStdString());
 }
 
-// The page the dialog settled on, in points, with the printer's margins.
-PdfPageFormat formatOf(const QPrinter& printer) {
-    const QPageLayout layout = printer.pageLayout();
-    const QRectF full = layout.fullRect(QPageLayout::Point);
-    const QMarginsF margins = layout.margins(QPageLayout::Point);
-    return {full.width(), full.height(), margins.left(), margins.top(), margins.right(), margins.bottom()};
+// Qt's printer list and print dialog, loaded the first time they are needed.
+const PrintDialogModule& printModuleOrThrow() {
+    static ProgramModule module(QStringLiteral("print"));
+    const PrintDialogModule* table = module.table<PrintDialogModule>();
+    if (!table)
+        throw std::runtime_error(
+            QString(QStringLiteral("Impressão indisponível: o módulo de impressão do programa não pôde ser "
+                                   "carregado (") +
+                    module.errorString() + QStringLiteral("). Reinstale o programa."))
+                .toStdString());
+    return *table;
 }
 
 }  // namespace qt_print_service_detail
 
 QCoro::Task<QList<PrinterInfo>> QtPrintService::printers() {
-    QList<PrinterInfo> out;
-    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
-        const QString description = info.description().trimmed();
-        out.append(PrinterInfo{info.printerName(), description.isEmpty() ? info.printerName() : description});
-    }
-    co_return out;
+    co_return qt_print_service_detail::printModuleOrThrow().printers();
 }
 
 QCoro::Task<bool> QtPrintService::directPrintPdf(PrinterInfo printer, QString jobName,
@@ -72,34 +70,22 @@ QCoro::Task<bool> QtPrintService::directPrintPdf(PrinterInfo printer, QString jo
 
 QCoro::Task<bool> QtPrintService::layoutPdf(QString jobName, PdfLayoutCallback onLayout,
                                             PdfPageFormat format) {
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(jobName);
-    if (format.width > 0 && format.height > 0) {
-        const QPageSize size(QSizeF(format.width, format.height), QPageSize::Point, QString(),
-                             QPageSize::FuzzyMatch);
-        printer->setPageLayout(QPageLayout(
-            size, QPageLayout::Portrait,
-            QMarginsF(format.marginLeft, format.marginTop, format.marginRight, format.marginBottom),
-            QPageLayout::Point));
-    }
-    QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
-    dialog->setWindowTitle(QStringLiteral("Imprimir ") + jobName);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->open();
+    const PrintDialogModule& module = qt_print_service_detail::printModuleOrThrow();
+    QPointer<QDialog> dialog = module.openDialog(jobName, format, QApplication::activeWindow());
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog) dialog->deleteLater();
+    if (!dialog) co_return false;
+    const PrintDialogChoice choice = module.choiceOf(dialog);
+    dialog->deleteLater();
     if (result != QDialog::Accepted) co_return false;
     // Laid out again for the page the user chose.
-    const PdfPageFormat chosen = qt_print_service_detail::formatOf(*printer);
-    const QByteArray pdf = co_await onLayout(chosen);
-    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
-        QSaveFile file(printer->outputFileName());
+    const QByteArray pdf = co_await onLayout(choice.format);
+    if (!choice.outputFile.isEmpty()) {
+        QSaveFile file(choice.outputFile);
         if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
             throw std::runtime_error("Falha ao gravar o PDF do cupom.");
         co_return true;
     }
-    const QString queue = printer->printerName();
-    co_await qt_print_service_detail::submitOrThrow(queue, jobName, pdf, m_cupsServer);
+    co_await qt_print_service_detail::submitOrThrow(choice.queue, jobName, pdf, m_cupsServer);
     co_return true;
 }
 

@@ -2,15 +2,14 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/snack_bar.h"
+#include "platform/program_module.h"
+#include "presentation/widgets/qt_pdf/pdf_pages_module.h"
 #include "utils/user_facing_error.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -21,6 +20,21 @@
 
 namespace vk {
 
+namespace {
+
+// The pages on screen come from the PDF module, loaded with the first preview.
+std::unique_ptr<PdfPages> pdfPages() {
+    static ProgramModule module(QStringLiteral("pdf"));
+    const PdfPagesModule* table = module.table<PdfPagesModule>();
+    return table ? std::unique_ptr<PdfPages>(table->pages()) : nullptr;
+}
+
+const QString kNoPdfModule = QStringLiteral(
+    "Visualização do PDF indisponível: o módulo de PDF do programa não foi encontrado. Reinstale o "
+    "programa.");
+
+}  // namespace
+
 PdfPreviewView::PdfPreviewView(Options options, QWidget* parent)
     : QWidget(parent), m_options(std::move(options)) {
     setObjectName(QStringLiteral("pdfPreviewView"));
@@ -29,20 +43,17 @@ PdfPreviewView::PdfPreviewView(Options options, QWidget* parent)
     column->setSpacing(0);
 
     m_stack = new QStackedWidget;
-    // The pages view before the document: children go in the order they were made.
-    m_pages = new QPdfView;
-    m_pages->setObjectName(QStringLiteral("pdfPreviewPages"));
-    m_pages->setPageMode(QPdfView::PageMode::MultiPage);
-    m_pages->setZoomMode(QPdfView::ZoomMode::Custom);
-    m_document = new QPdfDocument(this);
-    m_pages->setDocument(m_document);
+    m_pdf = pdfPages();
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("pdfPreviewStatus"));
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
     m_status->setMargin(24);
     m_stack->addWidget(m_status);
-    m_stack->addWidget(m_pages);
+    if (m_pdf) {
+        m_pdf->widget()->setObjectName(QStringLiteral("pdfPreviewPages"));
+        m_stack->addWidget(m_pdf->widget());
+    }
     column->addWidget(m_stack, 1);
 
     auto* bar = new QFrame;
@@ -85,16 +96,15 @@ PdfPreviewView::PdfPreviewView(Options options, QWidget* parent)
     applyOptions();
 }
 
-PdfPreviewView::~PdfPreviewView() {
-    if (m_pages) {
-        m_pages->setDocument(nullptr);
-        delete m_pages;
-        m_pages = nullptr;
-    }
-    delete m_document;
-    m_document = nullptr;
-    delete m_buffer;
-    m_buffer = nullptr;
+// The pages (and their document) go before the widgets around them.
+PdfPreviewView::~PdfPreviewView() = default;
+
+QPdfDocument* PdfPreviewView::document() const {
+    return m_pdf ? m_pdf->document() : nullptr;
+}
+
+QPdfView* PdfPreviewView::pagesView() const {
+    return m_pdf ? m_pdf->view() : nullptr;
 }
 
 void PdfPreviewView::setOptions(Options options) {
@@ -126,9 +136,10 @@ void PdfPreviewView::applyOptions() {
     m_print->setVisible(m_options.allowPrint);
     m_share->setVisible(m_options.allowShare);
     const QMargins& m = m_options.pageMargin;
-    m_pages->setDocumentMargins(
-        QMargins(m.left(), m.top() + m_options.listPadding, m.right(), m.bottom() + m_options.listPadding));
-    m_pages->setPageSpacing(m.top() + m.bottom());
+    if (m_pdf)
+        m_pdf->setMargins(QMargins(m.left(), m.top() + m_options.listPadding, m.right(),
+                                   m.bottom() + m_options.listPadding),
+                          m.top() + m.bottom());
     render();
 }
 
@@ -145,7 +156,7 @@ PdfPageFormat PdfPreviewView::pageFormat() const {
 }
 
 int PdfPreviewView::pageCount() const {
-    return m_document ? m_document->pageCount() : 0;
+    return m_pdf ? m_pdf->pageCount() : 0;
 }
 
 void PdfPreviewView::render() {
@@ -160,7 +171,7 @@ void PdfPreviewView::render() {
         return;
     }
     m_status->setText(QStringLiteral("Gerando PDF..."));
-    if (m_document->status() != QPdfDocument::Status::Ready) m_stack->setCurrentWidget(m_status);
+    if (!m_pdf || !m_pdf->ready()) m_stack->setCurrentWidget(m_status);
     spawn(
         this, m_options.build(pageFormat()),
         [this, generation](QByteArray bytes) {
@@ -176,21 +187,19 @@ void PdfPreviewView::render() {
 
 void PdfPreviewView::showPdf(QByteArray bytes) {
     m_bytes = std::move(bytes);
-    // The document reads its bytes from the buffer while pages render; the old buffer goes
-    // only once the document has let go of it.
-    auto* buffer = new QBuffer;
-    buffer->setData(m_bytes);
-    buffer->open(QIODevice::ReadOnly);
-    m_document->load(buffer);
-    delete m_buffer;
-    m_buffer = buffer;
+    // Without the module the document is still there to print or share, only not shown.
+    if (!m_pdf) {
+        showError(kNoPdfModule);
+        return;
+    }
+    const bool readable = m_pdf->load(m_bytes);
     ++m_renders;
-    if (m_document->status() == QPdfDocument::Status::Error || m_document->pageCount() <= 0) {
+    if (!readable) {
         showError(QStringLiteral("Erro ao gerar o PDF: documento ilegível."));
         return;
     }
     m_ready = true;
-    m_stack->setCurrentWidget(m_pages);
+    m_stack->setCurrentWidget(m_pdf->widget());
     updateZoom();
     Q_EMIT rendered();
 }
@@ -214,12 +223,12 @@ double PdfPreviewView::shownPageWidth() const {
 }
 
 void PdfPreviewView::updateZoom() {
-    if (!m_document || m_document->pageCount() <= 0) return;
-    const double points = m_document->pagePointSize(0).width();
+    if (!m_pdf || m_pdf->pageCount() <= 0) return;
+    const double points = m_pdf->pagePointSize(0).width();
     if (points <= 0) return;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double perPoint = (screen ? screen->logicalDotsPerInch() : 96.0) / 72.0;
-    m_pages->setZoomFactor(shownPageWidth() / (points * perPoint));
+    m_pdf->setZoomFactor(shownPageWidth() / (points * perPoint));
 }
 
 void PdfPreviewView::resizeEvent(QResizeEvent* event) {

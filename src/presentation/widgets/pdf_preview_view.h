@@ -9,9 +9,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
-class QBuffer;
 class QComboBox;
 class QLabel;
 class QPdfDocument;
@@ -21,6 +21,8 @@ class QStackedWidget;
 class QToolButton;
 
 namespace vk {
+
+class PdfPages;
 
 // The print service's preview of a PDF: the pages a layout function gives for a page format,
 // with an action bar to print (the print dialog) or share (on the desktop: save) it, and, when
@@ -68,8 +70,9 @@ class PdfPreviewView : public QWidget {
     bool isReady() const { return m_ready; }
     QString errorText() const { return m_error; }
     int pageCount() const;
-    QPdfDocument* document() const { return m_document; }
-    QPdfView* pagesView() const { return m_pages; }
+    // The document and the view of its pages (from the PDF module); nullptr without the module.
+    QPdfDocument* document() const;
+    QPdfView* pagesView() const;
     QByteArray pdf() const { return m_bytes; }
     // The width a page is shown at now, in logical pixels.
     double shownPageWidth() const;
@@ -106,9 +109,7 @@ class PdfPreviewView : public QWidget {
     int m_renders = 0;
     int m_generation = 0;
 
-    QBuffer* m_buffer = nullptr;
-    QPdfDocument* m_document = nullptr;
-    QPdfView* m_pages = nullptr;
+    std::unique_ptr<PdfPages> m_pdf;  // none without the PDF module
     QStackedWidget* m_stack = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_print = nullptr;

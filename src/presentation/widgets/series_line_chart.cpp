@@ -3,10 +3,6 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/smooth_line_chart.h"
 
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
-#include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -187,8 +183,7 @@ VarkendalSeriesLineChart::VarkendalSeriesLineChart(Config config, QWidget* paren
     m_plot->setAreaOpacity(0.18);
     m_plot->setPlotBorderColor(QColor(0xE0, 0xE0, 0xE0));
     if (m_config.color.isValid()) m_plot->setLineColor(m_config.color);
-    m_plot->view()->chart()->setAnimationDuration(350);
-    m_plot->view()->chart()->setAnimationEasingCurve(QEasingCurve(QEasingCurve::Linear));
+    m_plot->setAnimationDuration(350);
     const int count = static_cast<int>(m_config.points.size());
     m_plot->setTouchedPointRule([count](double x) { return series_chart::pointIndexAt(x, count); });
     m_plot->setStyleSheet(QStringLiteral(
@@ -239,7 +234,7 @@ bool VarkendalSeriesLineChart::showsHint() const {
 }
 
 bool VarkendalSeriesLineChart::plotShowsValueLabels() const {
-    return m_plot && m_plot->yAxis()->labelsVisible();
+    return m_plot && m_plot->valueLabelsVisible();
 }
 
 QStringList VarkendalSeriesLineChart::pinnedLabelTexts() const {
@@ -299,7 +294,7 @@ void VarkendalSeriesLineChart::relayout() {
             m_plot->setParent(m_row);
             row->addWidget(m_plot, 1);
         }
-        m_plot->yAxis()->setLabelsVisible(!scroll);
+        m_plot->setValueLabelsVisible(!scroll);
     }
     m_pinned->setVisible(scroll);
     m_scroll->setVisible(scroll);

@@ -1,15 +1,10 @@
 #include "presentation/widgets/smooth_line_chart.h"
 
-#include <QAreaSeries>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
+#include "presentation/widgets/charts.h"
+
 #include <QCursor>
-#include <QEasingCurve>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QLineSeries>
-#include <QScatterSeries>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -43,61 +38,38 @@ QList<QPointF> sampleSmoothCurve(const QList<QPointF>& points, double smoothness
 
 SmoothLineChart::SmoothLineChart(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("smoothLineChart"));
-    m_chart = new QChart;
-    m_chart->legend()->hide();
-    m_chart->setBackgroundRoundness(0);
-    m_chart->setMargins(QMargins(0, 0, 0, 0));
-    m_chart->setAnimationOptions(QChart::SeriesAnimations);
-    m_chart->setAnimationDuration(150);
-    m_chart->setAnimationEasingCurve(QEasingCurve(QEasingCurve::Linear));
-
-    m_line = new QLineSeries;
-    m_areaTop = new QLineSeries;
-    m_base = new QLineSeries;
-    m_area = new QAreaSeries(m_areaTop, m_base);
-    // The area series does not own its boundary lines.
-    m_areaTop->setParent(m_area);
-    m_base->setParent(m_area);
-    m_dots = new QScatterSeries;
-    m_dots->setMarkerSize(8);
-    m_line->setPointsVisible(false);
-    // The area first, so the line and the dots are drawn over it.
-    m_chart->addSeries(m_area);
-    m_chart->addSeries(m_line);
-    m_chart->addSeries(m_dots);
-
-    m_xAxis = new QCategoryAxis;
-    m_yAxis = new QCategoryAxis;
-    for (QCategoryAxis* axis : {m_xAxis, m_yAxis}) {
-        axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        axis->setMinorGridLineVisible(false);
-    }
-    m_xAxis->setGridLineVisible(false);
-    // Hidden value labels leave the first point's label at the very edge.
-    connect(m_yAxis, &QAbstractAxis::labelsVisibleChanged, this, [this] { keepRoomForEdgeLabels(); });
-    m_chart->addAxis(m_xAxis, Qt::AlignBottom);
-    m_chart->addAxis(m_yAxis, Qt::AlignLeft);
-    for (QAbstractSeries* s : QList<QAbstractSeries*>{m_area, m_line, m_dots}) {
-        s->attachAxis(m_xAxis);
-        s->attachAxis(m_yAxis);
-    }
-
-    m_view = new QChartView(m_chart, this);
-    m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->setFrameShape(QFrame::NoFrame);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(m_view);
-
-    connect(m_line, &QLineSeries::hovered, this, [this](const QPointF& p, bool state) {
-        if (state) pointTouched(p);
-    });
-    connect(m_line, &QLineSeries::clicked, this, &SmoothLineChart::pointTouched);
-    connect(m_dots, &QScatterSeries::hovered, this, [this](const QPointF& p, bool state) {
-        if (state) pointTouched(p);
-    });
-    connect(m_dots, &QScatterSeries::clicked, this, &SmoothLineChart::pointTouched);
+    const charts::Module* module = charts::module();
+    if (!module) {
+        v->addWidget(charts::unavailable(this));
+        return;
+    }
+    m_plot.reset(module->linePlot(this));
+    v->addWidget(m_plot->widget());
+    m_plot->setOnPointTouched([this](QPointF p) { pointTouched(p); });
     restyle();
+}
+
+SmoothLineChart::~SmoothLineChart() = default;
+
+QWidget* SmoothLineChart::view() const {
+    return m_plot ? m_plot->widget() : nullptr;
+}
+
+bool SmoothLineChart::valueLabelsVisible() const {
+    return m_plot && m_plot->valueLabelsVisible();
+}
+
+void SmoothLineChart::setValueLabelsVisible(bool visible) {
+    if (!m_plot || m_plot->valueLabelsVisible() == visible) return;
+    m_plot->setValueLabelsVisible(visible);
+    // Hidden value labels leave the first point's label at the very edge.
+    keepRoomForEdgeLabels();
+}
+
+void SmoothLineChart::setAnimationDuration(int ms) {
+    if (m_plot) m_plot->setAnimationDuration(ms);
 }
 
 void SmoothLineChart::setLineColor(const QColor& color) {
@@ -120,27 +92,17 @@ int SmoothLineChart::touchedPoint(double x) const {
 }
 
 void SmoothLineChart::restyle() {
+    if (!m_plot) return;
     const QPalette pal = palette();
-    const QColor line = m_lineColor.isValid() ? m_lineColor : pal.color(QPalette::Highlight);
-    m_chart->setBackgroundBrush(pal.color(QPalette::Base));
-    m_chart->setPlotAreaBackgroundVisible(true);
-    m_chart->setPlotAreaBackgroundBrush(pal.color(QPalette::Base));
-    m_chart->setPlotAreaBackgroundPen(
-        QPen(m_borderColor.isValid() ? m_borderColor : pal.color(QPalette::Mid), 1));
-    m_line->setPen(QPen(line, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QColor fill = line;
-    fill.setAlphaF(m_areaOpacity);
-    m_area->setPen(Qt::NoPen);
-    m_area->setBrush(fill);
-    m_dots->setColor(line);
-    m_dots->setBorderColor(pal.color(QPalette::Base));
-    for (QCategoryAxis* axis : {m_xAxis, m_yAxis}) {
-        axis->setLabelsColor(pal.color(QPalette::WindowText));
-        axis->setLinePen(Qt::NoPen);
-        QColor grid = pal.color(QPalette::Mid);
-        grid.setAlphaF(0.6);
-        axis->setGridLinePen(QPen(grid, 1, Qt::DashLine));
-    }
+    charts::LineLook look;
+    look.background = pal.color(QPalette::Base);
+    look.line = m_lineColor.isValid() ? m_lineColor : pal.color(QPalette::Highlight);
+    look.border = m_borderColor.isValid() ? m_borderColor : pal.color(QPalette::Mid);
+    look.text = pal.color(QPalette::WindowText);
+    look.grid = pal.color(QPalette::Mid);
+    look.grid.setAlphaF(0.6);
+    look.areaOpacity = m_areaOpacity;
+    m_plot->setLook(look);
 }
 
 void SmoothLineChart::changeEvent(QEvent* event) {
@@ -154,72 +116,56 @@ void SmoothLineChart::changeEvent(QEvent* event) {
 
 void SmoothLineChart::setData(Data data) {
     m_data = std::move(data);
-    QList<QPointF> curve = sampleSmoothCurve(m_data.points, m_smoothness);
-    QList<QPointF> base;
-    base.reserve(curve.size());
-    for (const QPointF& p : curve) base.append(QPointF(p.x(), m_data.y.min));
-    m_line->replace(curve);
-    m_areaTop->replace(curve);
-    m_base->replace(base);
+    if (!m_plot) return;
     QList<QPointF> dots;
     for (int i : m_data.dots)
         if (i >= 0 && i < m_data.points.size()) dots.append(m_data.points[i]);
-    m_dots->replace(dots);
-
-    const auto applyAxis = [](QCategoryAxis* axis, const Axis& spec) {
-        for (const QString& label : axis->categoriesLabels()) axis->remove(label);
-        axis->setStartValue(spec.min);
-        axis->setRange(spec.min, spec.max);
-        for (const auto& [value, text] : spec.labels) axis->append(text, value);
-        QFont f = axis->labelsFont();
-        f.setPixelSize(spec.labelPixelSize);
-        f.setWeight(QFont::DemiBold);
-        axis->setLabelsFont(f);
-        axis->setLabelsAngle(static_cast<int>(std::lround(spec.labelAngleDegrees)));
+    m_plot->setSeries(sampleSmoothCurve(m_data.points, m_smoothness), m_data.y.min, dots);
+    const auto axis = [](const Axis& a) {
+        return charts::Axis{a.min, a.max, a.labels, a.labelPixelSize, a.labelAngleDegrees};
     };
-    applyAxis(m_xAxis, m_data.x);
-    applyAxis(m_yAxis, m_data.y);
+    m_plot->setAxes(axis(m_data.x), axis(m_data.y));
     keepRoomForEdgeLabels();
 }
 
 void SmoothLineChart::keepRoomForEdgeLabels() {
+    if (!m_plot) return;
     // A label is centred on its point, so the labels of the first and last points spill half
     // their width past the plot; without room kept for them the chart cuts them ("2026-W").
     // On the left the value labels usually give that room; when they are hidden, the chart does.
     QMargins room;
     if (qFuzzyIsNull(m_data.x.labelAngleDegrees)) {
-        QFont f = m_xAxis->labelsFont();
-        const QFontMetrics metrics(f);
+        const QFontMetrics metrics(m_plot->xLabelFont());
         const double span = m_data.x.max - m_data.x.min;
         const double edge = std::abs(span) * 1e-6;
         for (const auto& [value, text] : m_data.x.labels) {
             const int half = (metrics.horizontalAdvance(text) + 1) / 2 + 2;
             if (std::abs(value - m_data.x.max) <= edge) room.setRight(std::max(room.right(), half));
-            if (!m_yAxis->labelsVisible() && std::abs(value - m_data.x.min) <= edge)
+            if (!m_plot->valueLabelsVisible() && std::abs(value - m_data.x.min) <= edge)
                 room.setLeft(std::max(room.left(), half));
         }
     }
-    m_chart->setMargins(room);
+    m_plot->setMargins(room);
 }
 
 QMargins SmoothLineChart::edgeLabelRoom() const {
-    return m_chart->margins();
+    return m_plot ? m_plot->margins() : QMargins();
 }
 
 QFont SmoothLineChart::xLabelFont() const {
-    return m_xAxis->labelsFont();
+    return m_plot ? m_plot->xLabelFont() : font();
 }
 
 QStringList SmoothLineChart::xLabels() const {
-    return m_xAxis->categoriesLabels();
+    return m_plot ? m_plot->xLabels() : QStringList();
 }
 
 QStringList SmoothLineChart::yLabels() const {
-    return m_yAxis->categoriesLabels();
+    return m_plot ? m_plot->yLabels() : QStringList();
 }
 
 int SmoothLineChart::dotCount() const {
-    return static_cast<int>(m_dots->count());
+    return m_plot ? m_plot->dotCount() : 0;
 }
 
 int SmoothLineChart::nearestPoint(double x) const {

@@ -12,16 +12,13 @@
 #include <functional>
 #include <utility>
 
-QT_BEGIN_NAMESPACE
-class QAreaSeries;
-class QCategoryAxis;
-class QChart;
-class QChartView;
-class QLineSeries;
-class QScatterSeries;
-QT_END_NAMESPACE
+#include <memory>
 
 namespace vk {
+
+namespace charts {
+class LinePlot;
+}
 
 // Points along a smooth curve through `points`: one cubic piece between each pair of neighbours,
 // its handles a `smoothness` share of the neighbours' spread (no overshoot prevention). The given
@@ -67,12 +64,14 @@ class SmoothLineChart : public QWidget {
     // The point a touch at x shows under the present rule, or -1.
     int touchedPoint(double x) const;
 
-    QChartView* view() const { return m_view; }
-    QLineSeries* line() const { return m_line; }
-    QAreaSeries* area() const { return m_area; }
-    QScatterSeries* dots() const { return m_dots; }
-    QCategoryAxis* xAxis() const { return m_xAxis; }
-    QCategoryAxis* yAxis() const { return m_yAxis; }
+    ~SmoothLineChart() override;
+    // The plot's own view (a Qt Charts view); nullptr when the charts module is missing.
+    QWidget* view() const;
+    // Whether the value axis writes its labels (on unless turned off).
+    bool valueLabelsVisible() const;
+    void setValueLabelsVisible(bool visible);
+    // How long the line takes to move to new data.
+    void setAnimationDuration(int ms);
     // The room kept around the plot for the labels of the first and last points.
     QMargins edgeLabelRoom() const;
     QFont xLabelFont() const;
@@ -104,15 +103,8 @@ class SmoothLineChart : public QWidget {
     QColor m_borderColor;
     bool m_tooltipsEnabled = true;
     std::function<int(double)> m_touchedPointRule;
-    QChart* m_chart = nullptr;
-    QChartView* m_view = nullptr;
-    QLineSeries* m_line = nullptr;
-    QLineSeries* m_areaTop = nullptr;
-    QLineSeries* m_base = nullptr;
-    QAreaSeries* m_area = nullptr;
-    QScatterSeries* m_dots = nullptr;
-    QCategoryAxis* m_xAxis = nullptr;
-    QCategoryAxis* m_yAxis = nullptr;
+    // Drawn by the charts module, loaded with the first chart; none without it.
+    std::unique_ptr<charts::LinePlot> m_plot;
 };
 
 }  // namespace vk

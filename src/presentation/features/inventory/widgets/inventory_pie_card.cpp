@@ -2,17 +2,13 @@
 
 #include "core/theme/resolved_theme.h"
 #include "presentation/features/finance/view/finance_kit.h"
+#include "presentation/widgets/charts.h"
 #include "presentation/widgets/flow_layout.h"
 
-#include <QChart>
-#include <QChartView>
-#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -107,47 +103,27 @@ PieCard::PieCard(Options options, QWidget* parent) : QScrollArea(parent), m_opti
     header->addWidget(total);
     column->addLayout(header);
 
-    m_series = new QPieSeries;
-    m_series->setPieStartAngle(0);
-    m_series->setPieEndAngle(360);
     const auto colour = [this](int index) {
         return m_options.colorFor ? m_options.colorFor(index) : QColor(Qt::gray);
     };
-    for (int i = 0; i < m_slices.size(); ++i) {
-        const Slice& s = m_slices[i];
-        auto* slice = m_series->append(slicePercentText(s.value, m_options.quantityTotal), s.value);
-        slice->setColor(colour(s.colorIndex));
-        slice->setBorderColor(palette.panel);
-        slice->setBorderWidth(2);
-        slice->setLabelVisible(true);
-        // The share is written on the section, dark on light colours and white on dark ones.
-        const QColor fill = colour(s.colorIndex);
-        const QColor ink = fill.lightnessF() > 0.62 ? QColor(0x1A, 0x1A, 0x1A) : QColor(Qt::white);
-        slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
-        slice->setLabelColor(ink);
-        slice->setLabelBrush(ink);
-        QFont labelFont = slice->labelFont();
-        labelFont.setBold(true);
-        labelFont.setPixelSize(11);
-        slice->setLabelFont(labelFont);
-        slice->setExplodeDistanceFactor(d::kHighlightGrowth / d::kOuter);
-        connect(slice, &QPieSlice::hovered, this, [this, i](bool state) { onSectionHovered(i, state); });
+    if (const charts::Module* module = charts::module()) {
+        QList<charts::PieSlice> slices;
+        for (const Slice& s : m_slices) {
+            // The share is written on the section, dark on light colours and white on dark ones.
+            const QColor fill = colour(s.colorIndex);
+            const QColor ink = fill.lightnessF() > 0.62 ? QColor(0x1A, 0x1A, 0x1A) : QColor(Qt::white);
+            slices.append({slicePercentText(s.value, m_options.quantityTotal), s.label, s.value, fill, ink});
+        }
+        charts::PieLook look;
+        look.border = palette.panel;
+        look.explodeDistance = d::kHighlightGrowth / d::kOuter;
+        m_plot.reset(module->piePlot(slices, look, content));
+        m_plot->setOnHovered([this](int slice, bool state) { onSectionHovered(slice, state); });
+        m_chart = m_plot->widget();
+    } else {
+        m_chart = charts::unavailable(content);
     }
-    auto* chart = new QChart;
-    chart->addSeries(m_series);
-    chart->legend()->hide();
-    chart->setBackgroundVisible(false);
-    chart->setPlotAreaBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    // Drawn at once: the chart always shows the highlight it is given, with no animation that
-    // could lag behind it.
-    chart->setAnimationOptions(QChart::NoAnimation);
-    m_chart = new QChartView(chart, content);
     m_chart->setObjectName(QStringLiteral("inventoryPieChart"));
-    m_chart->setRenderHint(QPainter::Antialiasing);
-    m_chart->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    m_chart->setFrameShape(QFrame::NoFrame);
     m_chart->setMouseTracking(true);
     m_chart->setMinimumHeight(140);
     m_chart->setAccessibleName(QStringLiteral("Distribuição por material"));
@@ -185,16 +161,16 @@ void PieCard::onSectionHovered(int sliceIndex, bool state) {
         m_options.onHighlight(hit ? std::optional<int>(m_slices[sliceIndex].colorIndex) : std::nullopt);
 }
 
+PieCard::~PieCard() = default;
+
 bool PieCard::sliceIsHighlighted(int sliceIndex) const {
-    const QList<QPieSlice*> all = m_series->slices();
-    return sliceIndex >= 0 && sliceIndex < all.size() && all[sliceIndex]->isExploded();
+    return m_plot && sliceIndex >= 0 && sliceIndex < m_slices.size() && m_plot->isExploded(sliceIndex);
 }
 
 void PieCard::applyHighlight() {
-    const QList<QPieSlice*> all = m_series->slices();
-    for (int i = 0; i < all.size() && i < m_slices.size(); ++i) {
+    for (int i = 0; i < m_slices.size(); ++i) {
         const bool on = m_options.highlightedIndex && *m_options.highlightedIndex == m_slices[i].colorIndex;
-        all[i]->setExploded(on);
+        if (m_plot) m_plot->setExploded(i, on);
         if (i < m_chips.size()) m_chips[i]->setSelected(on);
     }
 }
@@ -207,8 +183,9 @@ void PieCard::resizeEvent(QResizeEvent* event) {
     // The ring keeps its radius in pixels: its size is a fraction of the chart's height.
     // A chart too low for the full ring draws it smaller, in the same proportions.
     const double scale = std::min(1.0, (height - 8.0) / (2 * (d::kOuter + d::kHighlightGrowth)));
-    m_series->setPieSize(std::min(1.0, 2 * d::kOuter * scale / height));
-    m_series->setHoleSize(std::min(0.99, 2 * d::kHole * scale / height));
+    if (m_plot)
+        m_plot->setSizes(std::min(1.0, 2 * d::kOuter * scale / height),
+                         std::min(0.99, 2 * d::kHole * scale / height));
     placeCenter();
 }
 

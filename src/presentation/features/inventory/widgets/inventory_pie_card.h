@@ -5,14 +5,16 @@
 #include <QScrollArea>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
-class QPieSeries;
-class QPieSlice;
-class QChartView;
 
 namespace vk {
+
+namespace charts {
+class PiePlot;
+}
 
 // One legend entry: a dot in the section's colour, its label and share; marked when its section
 // is highlighted.
@@ -63,11 +65,12 @@ class PieCard : public QScrollArea {
         std::function<QColor(int)> colorFor;
     };
     explicit PieCard(Options options, QWidget* parent = nullptr);
+    ~PieCard() override;
 
     void setHighlightedIndex(std::optional<int> index);
     const QList<Slice>& slices() const { return m_slices; }
-    QPieSeries* series() const { return m_series; }
-    QChartView* chartView() const { return m_chart; }
+    // The ring's view (in words when the charts module is missing).
+    QWidget* chartView() const { return m_chart; }
     PieCenterInfo* centerInfo() const { return m_center; }
     QList<LegendChip*> legendChips() const { return m_chips; }
     // Whether a section is drawn as the highlighted one.
@@ -84,8 +87,8 @@ class PieCard : public QScrollArea {
 
     Options m_options;
     QList<Slice> m_slices;
-    QPieSeries* m_series = nullptr;
-    QChartView* m_chart = nullptr;
+    std::unique_ptr<charts::PiePlot> m_plot;  // none without the charts module
+    QWidget* m_chart = nullptr;
     PieCenterInfo* m_center = nullptr;
     QList<LegendChip*> m_chips;
 };

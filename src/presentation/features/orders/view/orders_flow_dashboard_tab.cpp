@@ -5,15 +5,12 @@
 #include "core/ui/date_picker.h"
 #include "presentation/features/orders/controller/orders_flow_dashboard_tab_controller.h"
 #include "presentation/features/orders/utils/orders_flow_rules.h"
+#include "presentation/widgets/charts.h"
 #include "presentation/widgets/flow_layout.h"
 
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -21,7 +18,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 namespace vk {
 
@@ -249,40 +245,21 @@ void OrdersFlowDashboardTab::render() {
         return;
     }
     const orders_flow::ChartLayout layout = orders_flow::chartLayout(flow.points);
-    auto* series = new QLineSeries;
-    QPen pen(palette().color(QPalette::Highlight));
-    pen.setWidthF(2.5);
-    series->setPen(pen);
-    for (int k = 0; k < counts.size(); ++k) series->append(k, counts[k]);
-    auto* chart = new QChart;
-    chart->legend()->hide();
-    chart->addSeries(series);
-    chart->setBackgroundVisible(false);
-    const QColor text = palette().color(QPalette::WindowText);
-    QColor grid = palette().color(QPalette::Mid);
-    grid.setAlphaF(0.35);
-    auto* xAxis = new QCategoryAxis;
-    xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    for (int k : layout.labelledPoints) xAxis->append(labels[k], k);
-    xAxis->setRange(0, std::max(1, int(counts.size()) - 1));
-    xAxis->setLabelsColor(text);
-    xAxis->setGridLineVisible(false);
-    auto* yAxis = new QValueAxis;
-    const double lo = *std::min_element(counts.begin(), counts.end());
-    double hi = *std::max_element(counts.begin(), counts.end());
-    if (hi - lo < 0.001) hi = lo + 1;
-    yAxis->setRange(lo, hi);
-    yAxis->setTickCount(5);
-    yAxis->setLabelFormat(QStringLiteral("%.0f"));
-    yAxis->setLabelsColor(text);
-    yAxis->setGridLineColor(grid);
-    chart->addAxis(xAxis, Qt::AlignBottom);
-    chart->addAxis(yAxis, Qt::AlignLeft);
-    series->attachAxis(xAxis);
-    series->attachAxis(yAxis);
-    auto* view = new QChartView(chart, m_chartStack);
+    charts::CountLine line;
+    line.counts = counts;
+    for (int k : layout.labelledPoints) line.x.labels.append({double(k), labels[k]});
+    line.x.min = 0;
+    line.x.max = std::max(1, int(counts.size()) - 1);
+    line.yMin = *std::min_element(counts.begin(), counts.end());
+    line.yMax = *std::max_element(counts.begin(), counts.end());
+    if (line.yMax - line.yMin < 0.001) line.yMax = line.yMin + 1;
+    line.line = palette().color(QPalette::Highlight);
+    line.text = palette().color(QPalette::WindowText);
+    line.grid = palette().color(QPalette::Mid);
+    line.grid.setAlphaF(0.35);
+    const charts::Module* module = charts::module();
+    QWidget* view = module ? module->countLine(line, m_chartStack) : charts::unavailable(m_chartStack);
     view->setObjectName(QStringLiteral("flowChart"));
-    view->setRenderHint(QPainter::Antialiasing);
     view->setStyleSheet(QStringLiteral("background:transparent;"));
     m_chartStack->addWidget(view);
     m_chartStack->setCurrentWidget(view);

@@ -1,0 +1,282 @@
+#include "presentation/widgets/qt_charts/charts_module.h"
+
+#include "platform/program_module.h"
+
+#include <QAreaSeries>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QEasingCurve>
+#include <QGraphicsLayout>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPointer>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <cmath>
+
+namespace vk::charts {
+
+namespace {
+
+class QtLinePlot final : public QObject, public LinePlot {
+  public:
+    explicit QtLinePlot(QWidget* parent) {
+        m_chart = new QChart;
+        m_chart->legend()->hide();
+        m_chart->setBackgroundRoundness(0);
+        m_chart->setMargins(QMargins(0, 0, 0, 0));
+        m_chart->setAnimationOptions(QChart::SeriesAnimations);
+        m_chart->setAnimationDuration(150);
+        m_chart->setAnimationEasingCurve(QEasingCurve(QEasingCurve::Linear));
+
+        m_line = new QLineSeries;
+        m_areaTop = new QLineSeries;
+        m_base = new QLineSeries;
+        m_area = new QAreaSeries(m_areaTop, m_base);
+        // The area series does not own its boundary lines.
+        m_areaTop->setParent(m_area);
+        m_base->setParent(m_area);
+        m_dots = new QScatterSeries;
+        m_dots->setMarkerSize(8);
+        m_line->setPointsVisible(false);
+        // The area first, so the line and the dots are drawn over it.
+        m_chart->addSeries(m_area);
+        m_chart->addSeries(m_line);
+        m_chart->addSeries(m_dots);
+
+        m_xAxis = new QCategoryAxis;
+        m_yAxis = new QCategoryAxis;
+        for (QCategoryAxis* axis : {m_xAxis.data(), m_yAxis.data()}) {
+            axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+            axis->setMinorGridLineVisible(false);
+        }
+        m_xAxis->setGridLineVisible(false);
+        m_chart->addAxis(m_xAxis, Qt::AlignBottom);
+        m_chart->addAxis(m_yAxis, Qt::AlignLeft);
+        for (QAbstractSeries* s : QList<QAbstractSeries*>{m_area, m_line, m_dots}) {
+            s->attachAxis(m_xAxis);
+            s->attachAxis(m_yAxis);
+        }
+
+        m_view = new QChartView(m_chart, parent);
+        m_view->setRenderHint(QPainter::Antialiasing);
+        m_view->setFrameShape(QFrame::NoFrame);
+
+        const auto touched = [this](const QPointF& p) {
+            if (m_touched) m_touched(p);
+        };
+        connect(m_line, &QLineSeries::hovered, this, [touched](const QPointF& p, bool state) {
+            if (state) touched(p);
+        });
+        connect(m_line, &QLineSeries::clicked, this, touched);
+        connect(m_dots, &QScatterSeries::hovered, this, [touched](const QPointF& p, bool state) {
+            if (state) touched(p);
+        });
+        connect(m_dots, &QScatterSeries::clicked, this, touched);
+    }
+
+    QWidget* widget() override { return m_view; }
+
+    void setLook(const LineLook& look) override {
+        if (!m_view) return;
+        m_chart->setBackgroundBrush(look.background);
+        m_chart->setPlotAreaBackgroundVisible(true);
+        m_chart->setPlotAreaBackgroundBrush(look.background);
+        m_chart->setPlotAreaBackgroundPen(QPen(look.border, 1));
+        m_line->setPen(QPen(look.line, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QColor fill = look.line;
+        fill.setAlphaF(look.areaOpacity);
+        m_area->setPen(Qt::NoPen);
+        m_area->setBrush(fill);
+        m_dots->setColor(look.line);
+        m_dots->setBorderColor(look.background);
+        for (QCategoryAxis* axis : {m_xAxis.data(), m_yAxis.data()}) {
+            axis->setLabelsColor(look.text);
+            axis->setLinePen(Qt::NoPen);
+            axis->setGridLinePen(QPen(look.grid, 1, Qt::DashLine));
+        }
+    }
+
+    void setSeries(const QList<QPointF>& curve, double baseY, const QList<QPointF>& dots) override {
+        if (!m_view) return;
+        QList<QPointF> base;
+        base.reserve(curve.size());
+        for (const QPointF& p : curve) base.append(QPointF(p.x(), baseY));
+        m_line->replace(curve);
+        m_areaTop->replace(curve);
+        m_base->replace(base);
+        m_dots->replace(dots);
+    }
+
+    void setAxes(const Axis& x, const Axis& y) override {
+        if (!m_view) return;
+        const auto apply = [](QCategoryAxis* axis, const Axis& spec) {
+            for (const QString& label : axis->categoriesLabels()) axis->remove(label);
+            axis->setStartValue(spec.min);
+            axis->setRange(spec.min, spec.max);
+            for (const auto& [value, text] : spec.labels) axis->append(text, value);
+            QFont f = axis->labelsFont();
+            f.setPixelSize(spec.labelPixelSize);
+            f.setWeight(QFont::DemiBold);
+            axis->setLabelsFont(f);
+            axis->setLabelsAngle(static_cast<int>(std::lround(spec.labelAngleDegrees)));
+        };
+        apply(m_xAxis, x);
+        apply(m_yAxis, y);
+    }
+
+    void setMargins(const QMargins& margins) override {
+        if (m_view) m_chart->setMargins(margins);
+    }
+    QMargins margins() const override { return m_view ? m_chart->margins() : QMargins(); }
+    QFont xLabelFont() const override { return m_view ? m_xAxis->labelsFont() : QFont(); }
+    QStringList xLabels() const override { return m_view ? m_xAxis->categoriesLabels() : QStringList(); }
+    QStringList yLabels() const override { return m_view ? m_yAxis->categoriesLabels() : QStringList(); }
+    int dotCount() const override { return m_view ? static_cast<int>(m_dots->count()) : 0; }
+    bool valueLabelsVisible() const override { return m_view && m_yAxis->labelsVisible(); }
+    void setValueLabelsVisible(bool visible) override {
+        if (m_view) m_yAxis->setLabelsVisible(visible);
+    }
+    void setAnimationDuration(int ms) override {
+        if (m_view) m_chart->setAnimationDuration(ms);
+    }
+    void setOnPointTouched(std::function<void(QPointF)> touched) override { m_touched = std::move(touched); }
+
+  private:
+    // The view belongs to its parent widget, which may delete it first: then every call is a no-op.
+    QPointer<QChartView> m_view;
+    QChart* m_chart = nullptr;
+    QLineSeries* m_line = nullptr;
+    QLineSeries* m_areaTop = nullptr;
+    QLineSeries* m_base = nullptr;
+    QAreaSeries* m_area = nullptr;
+    QScatterSeries* m_dots = nullptr;
+    QPointer<QCategoryAxis> m_xAxis;
+    QPointer<QCategoryAxis> m_yAxis;
+    std::function<void(QPointF)> m_touched;
+};
+
+class QtPiePlot final : public QObject, public PiePlot {
+  public:
+    QtPiePlot(const QList<PieSlice>& slices, const PieLook& look, QWidget* parent) {
+        m_series = new QPieSeries;
+        m_series->setPieStartAngle(0);  // the top
+        m_series->setPieEndAngle(360);
+        for (int i = 0; i < slices.size(); ++i) {
+            const PieSlice& s = slices[i];
+            QPieSlice* slice = m_series->append(s.text, s.value);
+            slice->setColor(s.color);
+            slice->setBorderColor(look.border);
+            slice->setBorderWidth(look.borderWidth);
+            slice->setLabelVisible(true);
+            if (look.labelsOutside) {
+                slice->setLabelPosition(QPieSlice::LabelOutside);
+                slice->setLabelArmLengthFactor(look.labelArmLength);
+            } else {
+                slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
+            }
+            slice->setLabelColor(s.labelColor);
+            slice->setLabelBrush(s.labelColor);
+            QFont font = slice->labelFont();
+            font.setBold(true);
+            font.setPixelSize(look.labelPixelSize);
+            slice->setLabelFont(font);
+            slice->setExplodeDistanceFactor(look.explodeDistance);
+            slice->setProperty("vkLabel", s.name);
+            connect(slice, &QPieSlice::hovered, this, [this, i](bool state) {
+                if (m_hovered) m_hovered(i, state);
+            });
+        }
+        auto* chart = new QChart;
+        chart->addSeries(m_series);
+        chart->legend()->hide();
+        chart->setBackgroundVisible(false);
+        chart->setPlotAreaBackgroundVisible(false);
+        chart->setMargins(QMargins(0, 0, 0, 0));
+        chart->layout()->setContentsMargins(0, 0, 0, 0);
+        chart->setBackgroundRoundness(0);
+        // Drawn at once: the ring always shows the highlight it is given, with no animation
+        // that could lag behind it.
+        chart->setAnimationOptions(QChart::NoAnimation);
+        m_view = new QChartView(chart, parent);
+        m_view->setRenderHint(QPainter::Antialiasing);
+        m_view->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        m_view->setFrameShape(QFrame::NoFrame);
+    }
+
+    QWidget* widget() override { return m_view; }
+    void setSizes(double pie, double hole) override {
+        if (!m_view) return;
+        m_series->setPieSize(pie);
+        m_series->setHoleSize(hole);
+    }
+    void setExploded(int slice, bool exploded) override {
+        if (QPieSlice* s = sliceAt(slice)) s->setExploded(exploded);
+    }
+    bool isExploded(int slice) const override {
+        const QPieSlice* s = sliceAt(slice);
+        return s && s->isExploded();
+    }
+    void setOnHovered(std::function<void(int, bool)> hovered) override { m_hovered = std::move(hovered); }
+
+  private:
+    QPieSlice* sliceAt(int index) const {
+        if (!m_view) return nullptr;
+        const QList<QPieSlice*> all = m_series->slices();
+        return index >= 0 && index < all.size() ? all[index] : nullptr;
+    }
+
+    QPointer<QChartView> m_view;
+    QPieSeries* m_series = nullptr;
+    std::function<void(int, bool)> m_hovered;
+};
+
+QWidget* countLine(const CountLine& spec, QWidget* parent) {
+    auto* series = new QLineSeries;
+    QPen pen(spec.line);
+    pen.setWidthF(2.5);
+    series->setPen(pen);
+    for (int k = 0; k < spec.counts.size(); ++k) series->append(k, spec.counts[k]);
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    chart->addSeries(series);
+    chart->setBackgroundVisible(false);
+    auto* xAxis = new QCategoryAxis;
+    xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (const auto& [value, text] : spec.x.labels) xAxis->append(text, value);
+    xAxis->setRange(spec.x.min, spec.x.max);
+    xAxis->setLabelsColor(spec.text);
+    xAxis->setGridLineVisible(false);
+    auto* yAxis = new QValueAxis;
+    yAxis->setRange(spec.yMin, spec.yMax);
+    yAxis->setTickCount(5);
+    yAxis->setLabelFormat(QStringLiteral("%.0f"));
+    yAxis->setLabelsColor(spec.text);
+    yAxis->setGridLineColor(spec.grid);
+    chart->addAxis(xAxis, Qt::AlignBottom);
+    chart->addAxis(yAxis, Qt::AlignLeft);
+    series->attachAxis(xAxis);
+    series->attachAxis(yAxis);
+    auto* view = new QChartView(chart, parent);
+    view->setRenderHint(QPainter::Antialiasing);
+    return view;
+}
+
+LinePlot* linePlot(QWidget* parent) {
+    return new QtLinePlot(parent);
+}
+
+PiePlot* piePlot(const QList<PieSlice>& slices, const PieLook& look, QWidget* parent) {
+    return new QtPiePlot(slices, look, parent);
+}
+
+const Module kTable{&linePlot, &piePlot, &countLine};
+
+}  // namespace
+
+}  // namespace vk::charts
+
+VARKENDAL_PROGRAM_MODULE(vk::charts::Module, vk::charts::kTable)
