@@ -180,9 +180,35 @@ template <class J>
 using JobPtr = std::unique_ptr<J, LaterDeleter>;
 }  // namespace
 
+namespace desktop_secure_storage_detail {
+
+bool sessionBusMayExist(const QString& busAddress, const QString& runtimeDir, const QString& display) {
+    if (!busAddress.trimmed().isEmpty()) return true;
+    // Where the bus library looks without an address: the user's runtime folder, then a bus
+    // started for the X display.
+    if (!runtimeDir.isEmpty() && QFileInfo::exists(QDir(runtimeDir).filePath(QStringLiteral("bus"))))
+        return true;
+    return !display.isEmpty();
+}
+
+}  // namespace desktop_secure_storage_detail
+
 QCoro::Task<bool> DesktopSecureStorage::keychainAvailable() {
     if (m_probed) co_return m_fallback == nullptr;
     m_probed = true;
+#if defined(Q_OS_LINUX)
+    // A Linux desktop's keychains (the Secret Service, KWallet) are all services of the
+    // session bus: without a bus there is nothing to ask, and asking would start the bus
+    // machinery (a thread and its connection) to learn it.
+    if (!desktop_secure_storage_detail::sessionBusMayExist(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
+                                                           qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                                                           qEnvironmentVariable("DISPLAY"))) {
+        qDebug().noquote() << "DesktopSecureStorage: sem barramento de sessão, usando arquivo cifrado";
+        m_fallback =
+            std::make_unique<EncryptedFileSecureStorage>(EncryptedFileSecureStorage::defaultFilePath());
+        co_return false;
+    }
+#endif
     JobPtr<QKeychain::ReadPasswordJob> probe(new QKeychain::ReadPasswordJob(m_service));
     probe->setKey(QStringLiteral("__probe__"));
     const QKeychain::Error error = co_await runJob(probe.get(), 3000);

@@ -42,6 +42,12 @@ class EncryptedFileSecureStorage : public SecureStorage {
 
 // The operating system's keychain (QtKeychain); falls back for the whole process to the
 // encrypted file when no keychain service answers, as on a headless machine.
+namespace desktop_secure_storage_detail {
+// Whether a session bus can be reached from what the environment says: an address, a bus in the
+// runtime folder, or an X display a bus may be started for.
+bool sessionBusMayExist(const QString& busAddress, const QString& runtimeDir, const QString& display);
+}  // namespace desktop_secure_storage_detail
+
 class DesktopSecureStorage : public SecureStorage {
   public:
     explicit DesktopSecureStorage(QString serviceName = QStringLiteral("Varkendal"));

@@ -1,5 +1,7 @@
 #include "platform/serial_port.h"
 
+#include "platform/system_library.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -34,10 +36,70 @@ QString writeStalledMessage() {
     return QStringLiteral("A balanca nao recebeu o comando (porta sem leitura)");
 }
 
+// libserialport, loaded with the first scale or port list: a desk without a scale never maps it.
+struct SerialLibrary {
+    decltype(&::sp_blocking_read_next) blocking_read_next = nullptr;
+    decltype(&::sp_blocking_write) blocking_write = nullptr;
+    decltype(&::sp_close) close = nullptr;
+    decltype(&::sp_flush) flush = nullptr;
+    decltype(&::sp_free_error_message) free_error_message = nullptr;
+    decltype(&::sp_free_port) free_port = nullptr;
+    decltype(&::sp_free_port_list) free_port_list = nullptr;
+    decltype(&::sp_get_port_by_name) get_port_by_name = nullptr;
+    decltype(&::sp_get_port_handle) get_port_handle = nullptr;
+    decltype(&::sp_get_port_name) get_port_name = nullptr;
+    decltype(&::sp_last_error_message) last_error_message = nullptr;
+    decltype(&::sp_list_ports) list_ports = nullptr;
+    decltype(&::sp_open) open = nullptr;
+    decltype(&::sp_set_baudrate) set_baudrate = nullptr;
+    decltype(&::sp_set_bits) set_bits = nullptr;
+    decltype(&::sp_set_parity) set_parity = nullptr;
+    decltype(&::sp_set_stopbits) set_stopbits = nullptr;
+};
+
+bool loadSerial(SerialLibrary& api) {
+#ifdef Q_OS_WIN
+    static SystemLibrary library(QStringLiteral("libserialport-0"), -1, "libserialport");
+#else
+    static SystemLibrary library(QStringLiteral("serialport"), 0, "libserialport");
+#endif
+    if (!library.load()) return false;
+    bool ok = true;
+    ok = library.resolve(api.blocking_read_next, "sp_blocking_read_next") && ok;
+    ok = library.resolve(api.blocking_write, "sp_blocking_write") && ok;
+    ok = library.resolve(api.close, "sp_close") && ok;
+    ok = library.resolve(api.flush, "sp_flush") && ok;
+    ok = library.resolve(api.free_error_message, "sp_free_error_message") && ok;
+    ok = library.resolve(api.free_port, "sp_free_port") && ok;
+    ok = library.resolve(api.free_port_list, "sp_free_port_list") && ok;
+    ok = library.resolve(api.get_port_by_name, "sp_get_port_by_name") && ok;
+    ok = library.resolve(api.get_port_handle, "sp_get_port_handle") && ok;
+    ok = library.resolve(api.get_port_name, "sp_get_port_name") && ok;
+    ok = library.resolve(api.last_error_message, "sp_last_error_message") && ok;
+    ok = library.resolve(api.list_ports, "sp_list_ports") && ok;
+    ok = library.resolve(api.open, "sp_open") && ok;
+    ok = library.resolve(api.set_baudrate, "sp_set_baudrate") && ok;
+    ok = library.resolve(api.set_bits, "sp_set_bits") && ok;
+    ok = library.resolve(api.set_parity, "sp_set_parity") && ok;
+    ok = library.resolve(api.set_stopbits, "sp_set_stopbits") && ok;
+    return ok;
+}
+
+// The library's functions; nullptr when this computer has no usable libserialport (why in the log).
+const SerialLibrary* serial() {
+    return loadedOnce<SerialLibrary, &loadSerial>();
+}
+
+QString missingLibraryMessage() {
+    return QStringLiteral("biblioteca de portas seriais (libserialport) ausente neste computador");
+}
+
 QString takeLibraryMessage() {
-    char* message = sp_last_error_message();
+    const SerialLibrary* lib = serial();
+    if (!lib) return missingLibraryMessage();
+    char* message = lib->last_error_message();
     QString text = message ? QString::fromLocal8Bit(message) : QString();
-    if (message) sp_free_error_message(message);
+    if (message) lib->free_error_message(message);
     return text.trimmed();
 }
 
@@ -53,25 +115,27 @@ class Device {
 
 class LibDevice final : public Device {
   public:
-    explicit LibDevice(sp_port* port) : m_port(port) {}
+    // Made only from a port the library opened, so the library is there.
+    explicit LibDevice(sp_port* port) : m_lib(serial()), m_port(port) {}
     ~LibDevice() override {
-        sp_close(m_port);
-        sp_free_port(m_port);
+        m_lib->close(m_port);
+        m_lib->free_port(m_port);
     }
     int readNext(char* buffer, int size, unsigned timeoutMs, QString& error) override {
-        const int n = sp_blocking_read_next(m_port, buffer, static_cast<size_t>(size), timeoutMs);
+        const int n = m_lib->blocking_read_next(m_port, buffer, static_cast<size_t>(size), timeoutMs);
         if (n < 0) error = takeLibraryMessage();
         return n;
     }
     bool write(const QByteArray& bytes, QString& error) override {
-        const int n = sp_blocking_write(m_port, bytes.constData(), static_cast<size_t>(bytes.size()),
-                                        SerialPort::kWriteDeadlineMs);
+        const int n = m_lib->blocking_write(m_port, bytes.constData(), static_cast<size_t>(bytes.size()),
+                                            SerialPort::kWriteDeadlineMs);
         if (n < 0) error = takeLibraryMessage();
         if (n >= 0 && n < bytes.size()) error = writeStalledMessage();
         return n == bytes.size();
     }
 
   private:
+    const SerialLibrary* m_lib;
     sp_port* m_port;
 };
 
@@ -206,34 +270,41 @@ std::unique_ptr<Device> openTermios(const QString& name, int baudRate, QString& 
 #endif
 
 std::unique_ptr<Device> openLibrary(const QString& name, int baudRate, QString& error, bool& unknownName) {
+    const SerialLibrary* lib = serial();
+    if (!lib) {
+        // Outside Windows the line can still be opened directly, as a pseudo-terminal is.
+        error = missingLibraryMessage();
+        unknownName = true;
+        return nullptr;
+    }
     sp_port* port = nullptr;
     const QByteArray raw = name.toLocal8Bit();
-    if (sp_get_port_by_name(raw.constData(), &port) != SP_OK) {
+    if (lib->get_port_by_name(raw.constData(), &port) != SP_OK) {
         error = takeLibraryMessage();
         unknownName = true;
         return nullptr;
     }
-    if (sp_open(port, SP_MODE_READ_WRITE) != SP_OK) {
+    if (lib->open(port, SP_MODE_READ_WRITE) != SP_OK) {
         error = takeLibraryMessage();
-        sp_free_port(port);
+        lib->free_port(port);
         return nullptr;
     }
 #ifndef Q_OS_WIN
     int fd = -1;
-    if (sp_get_port_handle(port, &fd) == SP_OK && fd >= 0 && !lockExclusive(fd, error)) {
-        sp_close(port);
-        sp_free_port(port);
+    if (lib->get_port_handle(port, &fd) == SP_OK && fd >= 0 && !lockExclusive(fd, error)) {
+        lib->close(port);
+        lib->free_port(port);
         return nullptr;
     }
 #endif
-    if (sp_set_baudrate(port, baudRate) != SP_OK || sp_set_bits(port, 8) != SP_OK ||
-        sp_set_parity(port, SP_PARITY_NONE) != SP_OK || sp_set_stopbits(port, 1) != SP_OK) {
+    if (lib->set_baudrate(port, baudRate) != SP_OK || lib->set_bits(port, 8) != SP_OK ||
+        lib->set_parity(port, SP_PARITY_NONE) != SP_OK || lib->set_stopbits(port, 1) != SP_OK) {
         error = takeLibraryMessage();
-        sp_close(port);
-        sp_free_port(port);
+        lib->close(port);
+        lib->free_port(port);
         return nullptr;
     }
-    sp_flush(port, SP_BUF_INPUT);
+    lib->flush(port, SP_BUF_INPUT);
     return std::make_unique<LibDevice>(port);
 }
 
@@ -336,11 +407,13 @@ class LibSerialPort final : public SerialPort {
 }  // namespace libserialport_serial_port_detail
 
 std::optional<QStringList> LibSerialPorts::listNames() {
+    const libserialport_serial_port_detail::SerialLibrary* lib = libserialport_serial_port_detail::serial();
+    if (!lib) return std::nullopt;
     sp_port** ports = nullptr;
-    if (sp_list_ports(&ports) != SP_OK) return std::nullopt;
+    if (lib->list_ports(&ports) != SP_OK) return std::nullopt;
     QStringList names;
-    for (int i = 0; ports && ports[i]; ++i) names << QString::fromLocal8Bit(sp_get_port_name(ports[i]));
-    sp_free_port_list(ports);
+    for (int i = 0; ports && ports[i]; ++i) names << QString::fromLocal8Bit(lib->get_port_name(ports[i]));
+    lib->free_port_list(ports);
     return names;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/update_package.h"
 
+#include "platform/zip_library.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -10,8 +12,6 @@
 
 #include <openssl/evp.h>
 #include <openssl/x509.h>
-
-#include <zip.h>
 
 #include <memory>
 
@@ -91,17 +91,22 @@ bool signatureMatches(const QByteArray& message, const QByteArray& signature,
 
 bool extractZip(const QString& zipPath, const QString& folder, QString* error) {
     namespace d = update_package_detail;
+    const ZipLibrary* zip = ZipLibrary::get();
+    if (!zip) {
+        d::setError(error, QStringLiteral("biblioteca de pacotes (libzip) ausente neste computador"));
+        return false;
+    }
     int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t* archive = zip->open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) {
         d::setError(error, QStringLiteral("pacote ilegivel"));
         return false;
     }
-    std::unique_ptr<zip_t, decltype(&zip_discard)> guard(archive, &zip_discard);
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    std::unique_ptr<zip_t, decltype(zip->discard)> guard(archive, zip->discard);
+    const zip_int64_t count = zip->get_num_entries(archive, 0);
     // Every name is checked before anything is written.
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* raw = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        const char* raw = zip->get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!raw || !d::isSafeEntryName(QString::fromUtf8(raw))) {
             d::setError(error, QStringLiteral("entrada fora da pasta: ") + QString::fromUtf8(raw ? raw : ""));
             return false;
@@ -114,7 +119,7 @@ bool extractZip(const QString& zipPath, const QString& folder, QString* error) {
     }
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
-        QString name = QString::fromUtf8(zip_get_name(archive, index, ZIP_FL_ENC_GUESS));
+        QString name = QString::fromUtf8(zip->get_name(archive, index, ZIP_FL_ENC_GUESS));
         name.replace(QLatin1Char('\\'), QLatin1Char('/'));
         const QString target = root.filePath(name);
         if (name.endsWith(QLatin1Char('/'))) {
@@ -128,12 +133,12 @@ bool extractZip(const QString& zipPath, const QString& folder, QString* error) {
             d::setError(error, QStringLiteral("pasta de ") + name);
             return false;
         }
-        zip_file_t* entry = zip_fopen_index(archive, index, 0);
+        zip_file_t* entry = zip->fopen_index(archive, index, 0);
         if (!entry) {
             d::setError(error, QStringLiteral("entrada ilegivel: ") + name);
             return false;
         }
-        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entryGuard(entry, &zip_fclose);
+        std::unique_ptr<zip_file_t, decltype(zip->fclose)> entryGuard(entry, zip->fclose);
         QSaveFile out(target);
         if (!out.open(QIODevice::WriteOnly)) {
             d::setError(error, QStringLiteral("gravacao de ") + name);
@@ -141,7 +146,7 @@ bool extractZip(const QString& zipPath, const QString& folder, QString* error) {
         }
         char buffer[64 * 1024];
         zip_int64_t read = 0;
-        while ((read = zip_fread(entry, buffer, sizeof buffer)) > 0) {
+        while ((read = zip->fread(entry, buffer, sizeof buffer)) > 0) {
             if (out.write(buffer, read) != read) {
                 d::setError(error, QStringLiteral("gravacao de ") + name);
                 return false;
@@ -153,7 +158,7 @@ bool extractZip(const QString& zipPath, const QString& folder, QString* error) {
         }
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 &&
+        if (zip->file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 &&
             system == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0111)) {
             QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner |
                                               QFileDevice::ExeUser | QFileDevice::ExeGroup |

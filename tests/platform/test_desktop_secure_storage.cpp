@@ -4,6 +4,7 @@
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -148,6 +149,32 @@ class EncryptedFileSecureStorageTest : public QObject {
         if (otherSecret.isEmpty()) return;
         EncryptedFileSecureStorage owner(m_path, kSecret);
         QCOMPARE(await(owner.read(kKey)), std::optional<QString>(kValue));
+    }
+
+    // Without any way to a session bus no keychain is asked (they all live on that bus).
+    void aKeychainIsAskedOnlyWhereASessionBusCanBe_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("busInRuntimeDir");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<bool>("mayExist");
+        QTest::newRow("an address") << "unix:path=/run/user/1000/bus" << false << QString() << true;
+        QTest::newRow("the runtime folder's bus") << QString() << true << QString() << true;
+        QTest::newRow("an X display") << QString() << false << ":0" << true;
+        QTest::newRow("a blank address only") << "  " << false << QString() << false;
+        QTest::newRow("nothing") << QString() << false << QString() << false;
+    }
+    void aKeychainIsAskedOnlyWhereASessionBusCanBe() {
+        QFETCH(QString, address);
+        QFETCH(bool, busInRuntimeDir);
+        QFETCH(QString, display);
+        QFETCH(bool, mayExist);
+        QTemporaryDir runtime;
+        if (busInRuntimeDir) {
+            QFile bus(runtime.filePath(QStringLiteral("bus")));
+            QVERIFY(bus.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(desktop_secure_storage_detail::sessionBusMayExist(address, runtime.path(), display),
+                 mayExist);
     }
 
     void defaultSecretTiesToMachineAndUser() {

@@ -1,6 +1,7 @@
 #include "core/crypto/bcrypt.h"
 
 #include "core/crypto/crypto.h"
+#include "platform/system_library.h"
 
 #include <openssl/crypto.h>
 
@@ -22,6 +23,24 @@ bool looksLikeBcrypt(const QByteArray& text) {
     return variant == 'a' || variant == 'b' || variant == 'y';
 }
 
+// libxcrypt, loaded with the first offline password set or checked.
+struct CryptLibrary {
+    decltype(&::crypt_r) crypt = nullptr;
+    decltype(&::crypt_gensalt_rn) gensalt = nullptr;
+};
+
+bool loadCrypt(CryptLibrary& api) {
+    static SystemLibrary library(QStringLiteral("crypt"), 1, "libcrypt");
+    if (!library.load()) return false;
+    bool ok = library.resolve(api.crypt, "crypt_r");
+    ok = library.resolve(api.gensalt, "crypt_gensalt_rn") && ok;
+    return ok;
+}
+
+const CryptLibrary* cryptLibrary() {
+    return loadedOnce<CryptLibrary, &loadCrypt>();
+}
+
 // crypt_data is large (about 32 KiB): on the heap, zeroed as the library asks.
 std::unique_ptr<crypt_data> freshData() {
     auto data = std::make_unique<crypt_data>();
@@ -32,14 +51,16 @@ std::unique_ptr<crypt_data> freshData() {
 }  // namespace bcrypt_detail
 
 std::optional<QString> bcryptHash(const QByteArray& password, int cost, const QByteArray& prefix) {
+    const bcrypt_detail::CryptLibrary* api = bcrypt_detail::cryptLibrary();
+    if (!api) return std::nullopt;
     const QByteArray salt = randomBytes(16);
     if (salt.size() != 16) return std::nullopt;
     char setting[CRYPT_GENSALT_OUTPUT_SIZE];
-    if (!crypt_gensalt_rn(prefix.constData(), static_cast<unsigned long>(cost), salt.constData(),
-                          static_cast<int>(salt.size()), setting, sizeof setting))
+    if (!api->gensalt(prefix.constData(), static_cast<unsigned long>(cost), salt.constData(),
+                      static_cast<int>(salt.size()), setting, sizeof setting))
         return std::nullopt;
     auto data = bcrypt_detail::freshData();
-    const char* out = crypt_r(password.constData(), setting, data.get());
+    const char* out = api->crypt(password.constData(), setting, data.get());
     if (!out || out[0] == '*') return std::nullopt;
     const QByteArray hash(out);
     OPENSSL_cleanse(data.get(), sizeof(crypt_data));
@@ -50,8 +71,10 @@ std::optional<QString> bcryptHash(const QByteArray& password, int cost, const QB
 bool bcryptVerify(const QByteArray& password, const QString& storedHash) {
     const QByteArray stored = storedHash.trimmed().toLatin1();
     if (!bcrypt_detail::looksLikeBcrypt(stored)) return false;
+    const bcrypt_detail::CryptLibrary* api = bcrypt_detail::cryptLibrary();
+    if (!api) return false;
     auto data = bcrypt_detail::freshData();
-    const char* out = crypt_r(password.constData(), stored.constData(), data.get());
+    const char* out = api->crypt(password.constData(), stored.constData(), data.get());
     bool same = false;
     if (out && out[0] != '*') {
         const size_t length = std::strlen(out);

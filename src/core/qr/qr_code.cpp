@@ -1,5 +1,7 @@
 #include "core/qr/qr_code.h"
 
+#include "platform/system_library.h"
+
 #include <qrencode.h>
 
 #include <QByteArray>
@@ -26,9 +28,27 @@ QRecLevel levelOf(ErrorCorrection errorCorrection) {
     return QR_ECLEVEL_M;
 }
 
-struct QrCodeDeleter {
-    void operator()(QRcode* code) const { QRcode_free(code); }
+// libqrencode, loaded with the first code drawn: most desks never draw one.
+struct QrencodeLibrary {
+    decltype(&::QRcode_encodeString) encodeString = nullptr;
+    decltype(&::QRcode_free) free = nullptr;
 };
+
+bool loadQrencode(QrencodeLibrary& api) {
+#ifdef Q_OS_WIN
+    static SystemLibrary library(QStringLiteral("qrencode"), -1, "libqrencode");
+#else
+    static SystemLibrary library(QStringLiteral("qrencode"), 4, "libqrencode");
+#endif
+    if (!library.load()) return false;
+    bool ok = library.resolve(api.encodeString, "QRcode_encodeString");
+    ok = library.resolve(api.free, "QRcode_free") && ok;
+    return ok;
+}
+
+const QrencodeLibrary* qrencode() {
+    return loadedOnce<QrencodeLibrary, &loadQrencode>();
+}
 
 }  // namespace qr_code_detail
 
@@ -37,9 +57,12 @@ std::optional<QrMatrix> encode(const QString& text, ErrorCorrection errorCorrect
     const QByteArray bytes = text.toUtf8();
     // The encoder reads a C string: a text with a NUL inside would be cut short silently.
     if (bytes.isEmpty() || bytes.contains('\0')) return std::nullopt;
+    const QrencodeLibrary* api = qrencode();
+    if (!api) return std::nullopt;
     // Version 0: the smallest that fits. Case-sensitive, so lower-case letters stay as written.
-    const std::unique_ptr<QRcode, QrCodeDeleter> code(
-        QRcode_encodeString(bytes.constData(), 0, levelOf(errorCorrection), QR_MODE_8, 1));
+    const auto release = [api](QRcode* code) { api->free(code); };
+    const std::unique_ptr<QRcode, decltype(release)> code(
+        api->encodeString(bytes.constData(), 0, levelOf(errorCorrection), QR_MODE_8, 1), release);
     if (!code || code->width <= 0) return std::nullopt;
     QrMatrix matrix;
     matrix.size = code->width;

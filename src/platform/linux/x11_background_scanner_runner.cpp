@@ -1,6 +1,7 @@
 #include "platform/linux/x11_background_scanner_runner.h"
 
 #include "platform/native_channel.h"
+#include "platform/system_library.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -38,12 +39,33 @@ Display* openDisplay(const QString& name) {
     return XOpenDisplay(name.isEmpty() ? nullptr : bytes.constData());
 }
 
+// libXi, opened when the reader starts: two of its functions are used, and a desk that never
+// reads in the background need not map it and libXext.
+struct XiLibrary {
+    decltype(&::XIQueryVersion) queryVersion = nullptr;
+    decltype(&::XISelectEvents) selectEvents = nullptr;
+};
+
+bool loadXi(XiLibrary& api) {
+    static SystemLibrary library(QStringLiteral("Xi"), 6, "libXi");
+    if (!library.load()) return false;
+    bool ok = library.resolve(api.queryVersion, "XIQueryVersion");
+    ok = library.resolve(api.selectEvents, "XISelectEvents") && ok;
+    return ok;
+}
+
+const XiLibrary* xi() {
+    return loadedOnce<XiLibrary, &loadXi>();
+}
+
 // The XInput opcode, or -1 without XInput 2.
 int xiOpcode(Display* display) {
+    const XiLibrary* api = xi();
+    if (!api) return -1;
     int opcode = 0, event = 0, error = 0;
     if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) return -1;
     int major = 2, minor = 0;
-    if (XIQueryVersion(display, &major, &minor) != 0 || major < 2) return -1;  // 0 is Success
+    if (api->queryVersion(display, &major, &minor) != 0 || major < 2) return -1;  // 0 is Success
     return opcode;
 }
 
@@ -127,7 +149,8 @@ bool X11BackgroundScannerRunner::start(qint64 tenantCode) {
     events.deviceid = XIAllMasterDevices;
     events.mask_len = sizeof(mask);
     events.mask = mask;
-    XISelectEvents(x->display, DefaultRootWindow(x->display), &events, 1);
+    // A known opcode means the library is loaded.
+    d::xi()->selectEvents(x->display, DefaultRootWindow(x->display), &events, 1);
     XFlush(x->display);
     x->notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(x->display), QSocketNotifier::Read);
     connect(x->notifier.get(), &QSocketNotifier::activated, this, &X11BackgroundScannerRunner::readEvents);

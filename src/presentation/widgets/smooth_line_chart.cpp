@@ -121,10 +121,7 @@ void SmoothLineChart::setData(Data data) {
     for (int i : m_data.dots)
         if (i >= 0 && i < m_data.points.size()) dots.append(m_data.points[i]);
     m_plot->setSeries(sampleSmoothCurve(m_data.points, m_smoothness), m_data.y.min, dots);
-    const auto axis = [](const Axis& a) {
-        return charts::Axis{a.min, a.max, a.labels, a.labelPixelSize, a.labelAngleDegrees};
-    };
-    m_plot->setAxes(axis(m_data.x), axis(m_data.y));
+    m_plot->setAxes(m_data.x, m_data.y);
     keepRoomForEdgeLabels();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/widgets/qt_charts/charts_module.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -10,15 +12,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
-#include <memory>
-
 namespace vk {
-
-namespace charts {
-class LinePlot;
-}
 
 // Points along a smooth curve through `points`: one cubic piece between each pair of neighbours,
 // its handles a `smoothness` share of the neighbours' spread (no overshoot prevention). The given
@@ -30,13 +27,7 @@ QList<QPointF> sampleSmoothCurve(const QList<QPointF>& points, double smoothness
 class SmoothLineChart : public QWidget {
     Q_OBJECT
   public:
-    struct Axis {
-        double min = 0.0;
-        double max = 1.0;
-        QList<std::pair<double, QString>> labels;  // value, text
-        int labelPixelSize = 10;
-        double labelAngleDegrees = 0.0;
-    };
+    using Axis = charts::Axis;
     struct Data {
         QList<QPointF> points;
         QList<int> dots;       // indexes into points

@@ -5,6 +5,7 @@
 #include "core/json/json_readers.h"
 #include "core/time/clock.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "platform/zip_library.h"
 #include "services/fiscal_export/marked_orders_pdf.h"
 
 #include <QDir>
@@ -17,8 +18,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
-
-#include <zip.h>
 
 #include <algorithm>
 #include <memory>
@@ -82,8 +81,10 @@ QCoro::Task<void> pause() {
 std::optional<QString> zipFolder(QString folder) {
     const QString zipPath = folder + QStringLiteral(".zip");
     QFile::remove(zipPath);
+    const ZipLibrary* zip = ZipLibrary::get();
+    if (!zip) return std::nullopt;
     int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip->open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) return std::nullopt;
     const QDir root(folder);
     bool ok = true;
@@ -95,18 +96,18 @@ std::optional<QString> zipFolder(QString folder) {
         const QString name = root.relativeFilePath(path);
         const QByteArray utf8 = name.toUtf8();
         if (QFileInfo(path).isDir()) {
-            if (zip_dir_add(archive, utf8.constData(), ZIP_FL_ENC_UTF_8) < 0) ok = false;
+            if (zip->dir_add(archive, utf8.constData(), ZIP_FL_ENC_UTF_8) < 0) ok = false;
             continue;
         }
-        zip_source_t* source = zip_source_file(archive, QFile::encodeName(path).constData(), 0, -1);
+        zip_source_t* source = zip->source_file(archive, QFile::encodeName(path).constData(), 0, -1);
         if (!source ||
-            zip_file_add(archive, utf8.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-            if (source) zip_source_free(source);
+            zip->file_add(archive, utf8.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            if (source) zip->source_free(source);
             ok = false;
         }
     }
-    if (zip_close(archive) < 0) {
-        zip_discard(archive);
+    if (zip->close(archive) < 0) {
+        zip->discard(archive);
         ok = false;
     }
     if (!ok || !QFileInfo::exists(zipPath)) return std::nullopt;
