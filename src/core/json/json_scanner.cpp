@@ -1,6 +1,7 @@
 #include "core/json/json_scanner.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -33,8 +34,9 @@ int hex4(const char* p) {
     return value;
 }
 
-// Whether none of the eight bytes at p is a quote, a backslash, below 0x20 or from 0x80 on.
-bool eightPlainBytes(const char* p) {
+// How many of the eight bytes at p, from the first on, are plain: none a quote, a backslash,
+// below 0x20 or from 0x80 on. Eight when all are.
+int plainBytes(const char* p) {
     quint64 word;
     std::memcpy(&word, p, sizeof word);
     constexpr quint64 ones = 0x0101010101010101ULL;
@@ -43,7 +45,21 @@ bool eightPlainBytes(const char* p) {
     const quint64 quote = zeroByte(word ^ (ones * '"'));
     const quint64 backslash = zeroByte(word ^ (ones * '\\'));
     const quint64 control = (word - ones * 0x20) & ~word & highs;  // a byte below 0x20
-    return ((quote | backslash | control | (word & highs))) == 0;
+    const quint64 special = quote | backslash | control | (word & highs);
+    if (special == 0) return 8;
+    if constexpr (std::endian::native == std::endian::little) {
+        // A borrow can mark bytes after the first special one, never one before it: the lowest
+        // mark is the first special byte.
+        return std::countr_zero(special) / 8;
+    } else {
+        int n = 0;
+        while (n < 8) {
+            const auto c = static_cast<unsigned char>(p[n]);
+            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+            ++n;
+        }
+        return n;
+    }
 }
 
 bool isDigit(char c) {
@@ -304,9 +320,13 @@ bool JsonScanner::scanString(Value& out) {
     qsizetype i = m_at + 1;  // past the opening quote
     out = Value{i, 0, Kind::string};
     for (;;) {
-        // Eight plain bytes at a time: none a quote, a backslash, a control character or
-        // past ASCII.
-        while (m_size - i >= 8 && json_scanner_detail::eightPlainBytes(m_data + i)) i += 8;
+        // Plain bytes eight at a time, straight to the first that is not: a quote, a backslash,
+        // a control character or a byte past ASCII.
+        while (m_size - i >= 8) {
+            const int plain = json_scanner_detail::plainBytes(m_data + i);
+            i += plain;
+            if (plain < 8) break;
+        }
         if (i >= m_size) return fail();
         const auto c = static_cast<unsigned char>(m_data[i]);
         if (c == '"') break;

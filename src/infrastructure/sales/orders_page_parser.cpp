@@ -1039,10 +1039,22 @@ QList<OrdersPageRow> newestFirst(QList<OrdersPageRow>& rows) {
         if (ta || tb) return ta.has_value();
         return numbers[a] > numbers[b];
     });
-    QList<OrdersPageRow> sorted;
-    sorted.reserve(count);
-    for (qsizetype i : order) sorted.append(std::move(rows[i]));
-    return sorted;
+    // Put in place, cycle by cycle: a second list of a thousand rows would be one more large
+    // block to take and give back for every page.
+    for (qsizetype start = 0; start < count; ++start) {
+        if (order[start] < 0) continue;
+        qsizetype to = start;
+        OrdersPageRow moving = std::move(rows[start]);
+        for (;;) {
+            const qsizetype from = order[to];
+            order[to] = -1;
+            if (from == start) break;
+            rows[to] = std::move(rows[from]);
+            to = from;
+        }
+        rows[to] = std::move(moving);
+    }
+    return std::move(rows);
 }
 
 // Reads one row object into page's members; false for a row the one-pass reader leaves to the
@@ -1085,6 +1097,18 @@ bool scanRow(json::JsonScanner& scanner, ScannedPage& page, quint32& first, quin
     return true;
 }
 
+// Room for the rows a page of this size holds when they are like its first one, with a little
+// to spare, and never more than the rows asked for: growing a list of a thousand rows by
+// doubling takes and gives back a large block at every step, and so does the members' list.
+void reserveLike(ScannedPage& page, QList<OrdersPageRow>& rows, qsizetype firstRowBytes, qsizetype bytesLeft,
+                 int limit) {
+    if (firstRowBytes <= 0 || limit <= 0) return;
+    const qsizetype estimate = bytesLeft / firstRowBytes;
+    const qsizetype room = std::min<qsizetype>(estimate + estimate / 8 + 4, limit);
+    rows.reserve(room);
+    page.members.reserve(std::size_t(room * qsizetype(page.members.size())));
+}
+
 // The page read in one pass over its bytes, with no document built: a list of rows, or an
 // object with one "data" list and the meta keys. Nothing for any other body (malformed, deeper
 // than the scanner goes, a key written twice, "data" not a list, ...): the general reader then
@@ -1108,9 +1132,12 @@ std::optional<OrdersRowPage> scanRowPage(const QByteArray& raw, int limit) {
                 if (!scanner.readValue(skipped)) return false;
                 continue;
             }
+            const qsizetype rowAt = scanner.position();
             quint32 first = 0;
             quint32 count = 0;
             if (!scanRow(scanner, *page, first, count)) return false;
+            if (rows.isEmpty())
+                reserveLike(*page, rows, scanner.position() - rowAt, bytes.size() - rowAt, limit);
             rows.append(OrdersPageRow(page, first, count, reading));
         }
         return !scanner.failed();
