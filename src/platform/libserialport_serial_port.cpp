@@ -1,6 +1,7 @@
 #include "platform/serial_port.h"
 
 #include "platform/system_library.h"
+#include "platform/system_library_versions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -61,7 +62,8 @@ bool loadSerial(SerialLibrary& api) {
 #ifdef Q_OS_WIN
     static SystemLibrary library(QStringLiteral("libserialport-0"), -1, "libserialport");
 #else
-    static SystemLibrary library(QStringLiteral("serialport"), 0, "libserialport");
+    static SystemLibrary library(QStringLiteral("serialport"), system_library_versions::kSerialport,
+                                 "libserialport");
 #endif
     if (!library.load()) return false;
     bool ok = true;

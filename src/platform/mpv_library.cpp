@@ -1,6 +1,7 @@
 #include "platform/mpv_library.h"
 
 #include "platform/system_library.h"
+#include "platform/system_library_versions.h"
 
 namespace vk {
 
@@ -11,7 +12,7 @@ bool load(MpvLibrary& api) {
 #ifdef Q_OS_WIN
     static SystemLibrary library(QStringLiteral("libmpv-2"), -1, "libmpv");
 #else
-    static SystemLibrary library(QStringLiteral("mpv"), 2, "libmpv");
+    static SystemLibrary library(QStringLiteral("mpv"), system_library_versions::kMpv, "libmpv");
 #endif
     if (!library.load()) return false;
     bool ok = library.resolve(api.create, "mpv_create");

@@ -45,7 +45,14 @@ QStringList ProgramModule::searchDirs() {
     return dirs;
 }
 
+QString ProgramModule::errorString() const {
+    const QMutexLocker lock(&m_mutex);
+    return m_error;
+}
+
 const void* ProgramModule::load(std::size_t tableSize) {
+    // The first use may come from two threads at once: the second waits for the first's answer.
+    const QMutexLocker lock(&m_mutex);
     if (m_tried) return m_table;
     m_tried = true;
     const QString file = QStringLiteral("varkendal_") + m_name;
@@ -62,9 +69,10 @@ const void* ProgramModule::load(std::size_t tableSize) {
         const auto entry = reinterpret_cast<ProgramModuleEntry>(loaded->library.resolve(kProgramModuleEntry));
         const void* table = entry ? entry(build::kVersion, tableSize) : nullptr;
         if (!table) {
+            // Left mapped: its initialisers (and those of the Qt libraries it brought in) have
+            // run and may have registered themselves with Qt.
             failures.append(
                 QStringLiteral("%1 é de outra versão do programa").arg(loaded->library.fileName()));
-            loaded->library.unload();
             continue;
         }
         m_loaded = std::move(loaded);

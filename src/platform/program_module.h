@@ -2,6 +2,7 @@
 
 #include "core/build_config.h"
 
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -12,7 +13,7 @@
 
 namespace vk {
 
-// A part of the program kept in a library of its own beside the program file
+// Program code kept in a library of its own beside the program file
 // (libvarkendal_<name>.so, varkendal_<name>.dll) and opened the first time a feature needs it.
 // Charts, the system print dialog and the position service each bring a Qt module and what it
 // pulls in; a desk that never uses them should not map and relocate all that at every start.
@@ -35,7 +36,7 @@ class ProgramModule {
     }
 
     // Why the last load failed, for the log and the operator's message; empty after a success.
-    QString errorString() const { return m_error; }
+    QString errorString() const;
 
     // Other folders to look in after the program's own, in order: the tests and benchmarks run
     // from folders of their own inside the build.
@@ -51,6 +52,7 @@ class ProgramModule {
     const void* m_table = nullptr;
     bool m_tried = false;
     QString m_error;
+    mutable QMutex m_mutex;
 };
 
 // The entry point a module's table is asked through: the build's version and the table's size

@@ -1,6 +1,7 @@
 #include "platform/zip_library.h"
 
 #include "platform/system_library.h"
+#include "platform/system_library_versions.h"
 
 namespace vk {
 
@@ -10,7 +11,7 @@ bool load(ZipLibrary& api) {
 #ifdef Q_OS_WIN
     static SystemLibrary library(QStringLiteral("zip"), -1, "libzip");
 #else
-    static SystemLibrary library(QStringLiteral("zip"), 4, "libzip");
+    static SystemLibrary library(QStringLiteral("zip"), system_library_versions::kZip, "libzip");
 #endif
     if (!library.load()) return false;
     bool ok = library.resolve(api.open, "zip_open");

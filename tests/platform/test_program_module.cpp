@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace vk;
 
 namespace {
@@ -37,6 +40,23 @@ class ProgramModuleTest : public QObject {
         QCOMPARE(module.table<PrintDialogModule>(), table);
     }
 
+    // Two threads asking at once both get the table, never the "nothing yet" of a load under way.
+    void aFirstUseFromTwoThreadsGivesBothTheTable() {
+        for (int round = 0; round < 20; ++round) {
+            ProgramModule module(QStringLiteral("print"));
+            std::atomic<bool> go{false};
+            const PrintDialogModule* seen[2] = {nullptr, nullptr};
+            std::thread other([&] {
+                while (!go.load()) std::this_thread::yield();
+                seen[1] = module.table<PrintDialogModule>();
+            });
+            go.store(true);
+            seen[0] = module.table<PrintDialogModule>();
+            other.join();
+            QVERIFY2(seen[0] && seen[0] == seen[1], qPrintable(module.errorString()));
+        }
+    }
+
     void aMissingModuleIsNoneWithItsReason() {
         ProgramModule module(QStringLiteral("nao_existe"));
         QVERIFY(!module.table<PrintDialogModule>());
@@ -62,7 +82,7 @@ class ProgramModuleTest : public QObject {
         QVERIFY2(named.table<PrintDialogModule>(), qPrintable(named.errorString()));
     }
 
-    // A module of another build answers nothing for this one's version: it is let go, not called.
+    // A module of another build answers nothing for this one's version: it is never called.
     void aModuleOfAnotherBuildIsRefused() {
         ProgramModule module(QStringLiteral("outra_versao"));
         QVERIFY(!module.table<PrintDialogModule>());

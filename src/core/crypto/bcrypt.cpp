@@ -2,6 +2,7 @@
 
 #include "core/crypto/crypto.h"
 #include "platform/system_library.h"
+#include "platform/system_library_versions.h"
 
 #include <openssl/crypto.h>
 
@@ -30,7 +31,7 @@ struct CryptLibrary {
 };
 
 bool loadCrypt(CryptLibrary& api) {
-    static SystemLibrary library(QStringLiteral("crypt"), 1, "libcrypt");
+    static SystemLibrary library(QStringLiteral("crypt"), system_library_versions::kCrypt, "libcrypt");
     if (!library.load()) return false;
     bool ok = library.resolve(api.crypt, "crypt_r");
     ok = library.resolve(api.gensalt, "crypt_gensalt_rn") && ok;
@@ -83,6 +84,10 @@ bool bcryptVerify(const QByteArray& password, const QString& storedHash) {
     }
     OPENSSL_cleanse(data.get(), sizeof(crypt_data));
     return same;
+}
+
+bool bcryptAvailable() {
+    return bcrypt_detail::cryptLibrary() != nullptr;
 }
 
 }  // namespace vk::crypto

@@ -19,4 +19,8 @@ std::optional<QString> bcryptHash(const QByteArray& password, int cost = 10,
 // (another scheme, a truncated or blank value) never matches.
 bool bcryptVerify(const QByteArray& password, const QString& storedHash);
 
+// Whether this computer's crypt library could be opened: without it nothing hashes and nothing
+// matches, which a caller must not take for a wrong password.
+bool bcryptAvailable();
+
 }  // namespace vk::crypto

@@ -1,6 +1,7 @@
 #include "core/qr/qr_code.h"
 
 #include "platform/system_library.h"
+#include "platform/system_library_versions.h"
 
 #include <qrencode.h>
 
@@ -38,7 +39,8 @@ bool loadQrencode(QrencodeLibrary& api) {
 #ifdef Q_OS_WIN
     static SystemLibrary library(QStringLiteral("qrencode"), -1, "libqrencode");
 #else
-    static SystemLibrary library(QStringLiteral("qrencode"), 4, "libqrencode");
+    static SystemLibrary library(QStringLiteral("qrencode"), system_library_versions::kQrencode,
+                                 "libqrencode");
 #endif
     if (!library.load()) return false;
     bool ok = library.resolve(api.encodeString, "QRcode_encodeString");

@@ -32,11 +32,21 @@ QString lockRecord(qint64 attempts, const std::optional<QDateTime>& lockedUntil)
     return QString::fromUtf8(dumpJson(o));
 }
 
+// A computer without the crypt library can neither set nor check the offline password: said as
+// such, never as a wrong password (which would count towards the lock).
+void requireBcrypt() {
+    if (!crypto::bcryptAvailable())
+        throw OfflineStateError(QStringLiteral(
+            "A senha offline não pode ser usada neste computador: a biblioteca de senhas (libcrypt) "
+            "está ausente. Reinstale o programa."));
+}
+
 }  // namespace offline_password_detail
 
 // --- hashing ------------------------------------------------------------------------------------
 
 QCoro::Task<QString> offlineHashPassword(QString password) {
+    offline_password_detail::requireBcrypt();
     // Cost 10 takes tens of milliseconds on purpose: never on the UI thread.
     const auto job = [password]() -> std::optional<QString> { return crypto::bcryptHash(password.toUtf8()); };
     QFuture<std::optional<QString>> hashing = QtConcurrent::run(job);
@@ -46,6 +56,7 @@ QCoro::Task<QString> offlineHashPassword(QString password) {
 }
 
 QCoro::Task<bool> offlineCheckPassword(QString password, QString storedHash) {
+    offline_password_detail::requireBcrypt();
     const auto job = [password, storedHash]() -> bool {
         return crypto::bcryptVerify(password.toUtf8(), storedHash);
     };

@@ -1,13 +1,14 @@
 #include "platform/linux/cups_library.h"
 
 #include "platform/system_library.h"
+#include "platform/system_library_versions.h"
 
 namespace vk {
 
 namespace cups_library_detail {
 
 bool load(CupsLibrary& api) {
-    static SystemLibrary library(QStringLiteral("cups"), 2, "libcups");
+    static SystemLibrary library(QStringLiteral("cups"), system_library_versions::kCups, "libcups");
     if (!library.load()) return false;
     bool ok = library.resolve(api.httpConnect2, "httpConnect2");
     ok = library.resolve(api.httpClose, "httpClose") && ok;

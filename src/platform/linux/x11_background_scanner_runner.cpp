@@ -2,6 +2,7 @@
 
 #include "platform/native_channel.h"
 #include "platform/system_library.h"
+#include "platform/system_library_versions.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -47,7 +48,7 @@ struct XiLibrary {
 };
 
 bool loadXi(XiLibrary& api) {
-    static SystemLibrary library(QStringLiteral("Xi"), 6, "libXi");
+    static SystemLibrary library(QStringLiteral("Xi"), system_library_versions::kXi, "libXi");
     if (!library.load()) return false;
     bool ok = library.resolve(api.queryVersion, "XIQueryVersion");
     ok = library.resolve(api.selectEvents, "XISelectEvents") && ok;

@@ -162,6 +162,7 @@ int PdfPreviewView::pageCount() const {
 void PdfPreviewView::render() {
     const int generation = ++m_generation;
     m_ready = false;
+    m_built = false;
     m_error.clear();
     if (!m_options.build) {
         // Nothing to lay out (yet): the opener gives the document next, or it is the opener's
@@ -190,6 +191,7 @@ void PdfPreviewView::showPdf(QByteArray bytes) {
     // Without the module the document is still there to print or share, only not shown.
     if (!m_pdf) {
         showError(kNoPdfModule);
+        m_built = true;
         return;
     }
     const bool readable = m_pdf->load(m_bytes);
@@ -199,6 +201,7 @@ void PdfPreviewView::showPdf(QByteArray bytes) {
         return;
     }
     m_ready = true;
+    m_built = true;
     m_stack->setCurrentWidget(m_pdf->widget());
     updateZoom();
     Q_EMIT rendered();
@@ -207,6 +210,7 @@ void PdfPreviewView::showPdf(QByteArray bytes) {
 void PdfPreviewView::showError(const QString& text) {
     m_error = text;
     m_ready = false;
+    m_built = false;
     m_status->setText(text);
     m_stack->setCurrentWidget(m_status);
     ++m_renders;
@@ -251,7 +255,7 @@ void PdfPreviewView::print() {
 }
 
 void PdfPreviewView::share() {
-    if (m_bytes.isEmpty() || !m_ready) return;
+    if (m_bytes.isEmpty() || !m_built) return;
     if (!PrintService::hasInstance()) {
         SnackBar::show(this, QStringLiteral("Compartilhamento indisponível neste computador."));
         return;

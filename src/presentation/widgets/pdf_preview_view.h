@@ -104,6 +104,8 @@ class PdfPreviewView : public QWidget {
     int m_formatIndex = -1;
     bool m_landscape = false;
     bool m_ready = false;
+    // A document was built for the last render: shown, or held without the PDF module to show it.
+    bool m_built = false;
     QString m_error;
     QByteArray m_bytes;
     int m_renders = 0;
