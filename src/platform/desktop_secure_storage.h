@@ -40,14 +40,14 @@ class EncryptedFileSecureStorage : public SecureStorage {
     QMap<QString, QString> m_values;
 };
 
-// The operating system's keychain (QtKeychain); falls back for the whole process to the
-// encrypted file when no keychain service answers, as on a headless machine.
 namespace desktop_secure_storage_detail {
 // Whether a session bus can be reached from what the environment says: an address, a bus in the
 // runtime folder, or an X display a bus may be started for.
 bool sessionBusMayExist(const QString& busAddress, const QString& runtimeDir, const QString& display);
 }  // namespace desktop_secure_storage_detail
 
+// The operating system's keychain (QtKeychain); falls back for the whole process to the
+// encrypted file when no keychain service answers, as on a headless machine.
 class DesktopSecureStorage : public SecureStorage {
   public:
     explicit DesktopSecureStorage(QString serviceName = QStringLiteral("Varkendal"));

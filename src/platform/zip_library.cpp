@@ -8,11 +8,8 @@ namespace vk {
 namespace zip_library_detail {
 
 bool load(ZipLibrary& api) {
-#ifdef Q_OS_WIN
-    static SystemLibrary library(QStringLiteral("zip"), -1, "libzip");
-#else
+    // The version only names the file outside Windows.
     static SystemLibrary library(QStringLiteral("zip"), system_library_versions::kZip, "libzip");
-#endif
     if (!library.load()) return false;
     bool ok = library.resolve(api.open, "zip_open");
     ok = library.resolve(api.close, "zip_close") && ok;

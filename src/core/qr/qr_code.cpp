@@ -36,12 +36,9 @@ struct QrencodeLibrary {
 };
 
 bool loadQrencode(QrencodeLibrary& api) {
-#ifdef Q_OS_WIN
-    static SystemLibrary library(QStringLiteral("qrencode"), -1, "libqrencode");
-#else
+    // The version only names the file outside Windows.
     static SystemLibrary library(QStringLiteral("qrencode"), system_library_versions::kQrencode,
                                  "libqrencode");
-#endif
     if (!library.load()) return false;
     bool ok = library.resolve(api.encodeString, "QRcode_encodeString");
     ok = library.resolve(api.free, "QRcode_free") && ok;

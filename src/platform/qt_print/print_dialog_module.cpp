@@ -23,17 +23,20 @@ QList<PrinterInfo> systemPrinters() {
     return out;
 }
 
+// The printer a dialog edits, held by a base of the dialog so that it is made before the dialog
+// and goes only after it: the dialog's own pages point at it to the end.
+struct HeldPrinter {
+    std::unique_ptr<QPrinter> held;
+};
+
 // The dialog keeps the printer it edits: what the operator chose is read from it after the
 // dialog has closed.
-class PrintDialogWithPrinter final : public QPrintDialog {
+class PrintDialogWithPrinter final : private HeldPrinter, public QPrintDialog {
   public:
     PrintDialogWithPrinter(std::unique_ptr<QPrinter> printer, QWidget* parent)
-        : QPrintDialog(printer.get(), parent), m_printer(std::move(printer)) {}
+        : HeldPrinter{std::move(printer)}, QPrintDialog(HeldPrinter::held.get(), parent) {}
 
-    const QPrinter& chosen() const { return *m_printer; }
-
-  private:
-    std::unique_ptr<QPrinter> m_printer;
+    const QPrinter& chosen() const { return *HeldPrinter::held; }
 };
 
 QDialog* openDialog(const QString& jobName, const PdfPageFormat& format, QWidget* parent) {

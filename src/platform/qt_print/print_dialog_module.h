@@ -25,7 +25,7 @@ struct PrintDialogModule {
     // The installed printers in the system's order.
     QList<PrinterInfo> (*printers)();
     // Opens the print dialog for a document laid out on `format` (unset: the printer's own),
-    // window-modal over parent; the caller waits for QDialog::finished and deletes it.
+    // application-modal, over parent; the caller waits for QDialog::finished and deletes it.
     QDialog* (*openDialog)(const QString& jobName, const PdfPageFormat& format, QWidget* parent);
     // What the dialog was left on; read before the dialog is deleted.
     PrintDialogChoice (*choiceOf)(QDialog* dialog);

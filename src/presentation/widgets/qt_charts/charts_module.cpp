@@ -185,7 +185,6 @@ class QtPiePlot final : public QObject, public PiePlot {
             font.setPixelSize(look.labelPixelSize);
             slice->setLabelFont(font);
             slice->setExplodeDistanceFactor(look.explodeDistance);
-            slice->setProperty("vkLabel", s.name);
             connect(slice, &QPieSlice::hovered, this, [this, i](bool state) {
                 if (m_hovered) m_hovered(i, state);
             });

@@ -62,7 +62,6 @@ class LinePlot {
 
 struct PieSlice {
     QString text;  // drawn on or beside the section
-    QString name;  // what the section stands for
     double value = 0.0;
     QColor color;
     QColor labelColor;

@@ -16,8 +16,7 @@ QWidget* createFinanceRevenuePie(const QList<FinancePieSection>& sections, doubl
         QList<charts::PieSlice> slices;
         for (const FinancePieSection& section : sections) {
             const double share = total > 0 ? section.amount / total * 100.0 : 0.0;
-            slices.append(
-                {financePercentText(share), section.label, section.amount, section.color, labelColor});
+            slices.append({financePercentText(share), section.amount, section.color, labelColor});
         }
         // The ring is too thin to carry its share inside: written beside it, in the panel's text
         // colour, which reads in both looks. The gaps between sections take the panel colour.

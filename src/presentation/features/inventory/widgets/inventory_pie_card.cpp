@@ -112,7 +112,7 @@ PieCard::PieCard(Options options, QWidget* parent) : QScrollArea(parent), m_opti
             // The share is written on the section, dark on light colours and white on dark ones.
             const QColor fill = colour(s.colorIndex);
             const QColor ink = fill.lightnessF() > 0.62 ? QColor(0x1A, 0x1A, 0x1A) : QColor(Qt::white);
-            slices.append({slicePercentText(s.value, m_options.quantityTotal), s.label, s.value, fill, ink});
+            slices.append({slicePercentText(s.value, m_options.quantityTotal), s.value, fill, ink});
         }
         charts::PieLook look;
         look.border = palette.panel;
