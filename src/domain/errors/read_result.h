@@ -30,7 +30,7 @@ inline QString readFailedMessage(const QString& what) {
 template <class T>
 class ReadResult {
   public:
-    ReadResult(T value) : m_value(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+    ReadResult(T value) : m_value(std::move(value)) {}                  // NOLINT(google-explicit-constructor)
     ReadResult(ReadFailure failure) : m_failure(std::move(failure)) {}  // NOLINT
 
     static ReadResult failed(QString message, int statusCode = 0) {
