@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -123,7 +124,7 @@ double textContrast(const QImage& image, const QRect& area, QString* detail) {
 
 QStringList lowContrastTexts(QWidget* root, double minimum) {
     namespace d = screen_checks_detail;
-    QCoreApplication::processEvents();
+    settleLayouts(root);
     const QImage image = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QStringList faults;
     for (QWidget* w : root->findChildren<QWidget*>()) {
@@ -141,8 +142,20 @@ QStringList lowContrastTexts(QWidget* root, double minimum) {
     return faults;
 }
 
+void settleLayouts(QWidget* root) {
+    if (!root) return;
+    // A layout pass may queue another (a child that grew asks its parent again): a few rounds,
+    // each of which runs everything queued before it.
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (QLayout* layout = root->layout()) layout->activate();
+    }
+}
+
 QStringList cutLabels(QWidget* root, const QString& mustShowWhole) {
     namespace d = screen_checks_detail;
+    settleLayouts(root);
     QStringList faults;
     for (QLabel* label : root->findChildren<QLabel*>()) {
         if (!label->isVisibleTo(root) || label->text().isEmpty()) continue;

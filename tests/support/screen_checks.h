@@ -27,6 +27,10 @@ QStringList lowContrastTexts(QWidget* root, double minimum = 4.5);
 // a single line wider than the label, wrapped lines taller than it, or the label's box cut by a
 // parent's edge. Content in a scroll area counts as whole when it can be scrolled into view.
 QStringList cutLabels(QWidget* root, const QString& mustShowWhole = QString());
+// Runs the layout work still queued under root (a style, a font or a combo's items changed
+// since the last pass), so that a check reads the geometry the screen is about to show and not
+// the one of an event before.
+void settleLayouts(QWidget* root);
 
 // Every visible button under root that cannot be reached or read whole: its box cut by a
 // parent's edge (a scroll area's viewport counts only along an axis that cannot scroll), or

@@ -8,6 +8,7 @@
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/fake_supplies_server.h"
+#include "support/screen_checks.h"
 #include "support/ui_driver.h"
 
 #include <QAbstractScrollArea>
@@ -76,6 +77,7 @@ struct SuppliesScreenFixture {
 // parent's edge: a form wider than its dialog, cut there. Inside a scroll area only the width
 // counts, since the height can be scrolled into view.
 inline QStringList fieldsOutside(QWidget* root) {
+    settleLayouts(root);
     QStringList out;
     for (QWidget* w : root->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(root)) continue;

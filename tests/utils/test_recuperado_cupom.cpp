@@ -11,6 +11,10 @@
 
 #include <memory>
 
+// Declared before the first test that carries them in a data table.
+Q_DECLARE_METATYPE(vk::RecuperadoVendaLinha)
+Q_DECLARE_METATYPE(vk::RecuperadoVendaItem)
+
 using namespace vk;
 using vk::test::await;
 
@@ -365,9 +369,6 @@ class RecuperadoCupomTest : public QObject {
         QCOMPARE(data.lines[1].totalLabel, QStringLiteral("R$ 5,00"));
     }
 };
-
-Q_DECLARE_METATYPE(vk::RecuperadoVendaLinha)
-Q_DECLARE_METATYPE(vk::RecuperadoVendaItem)
 
 VK_TEST_CLASS(RecuperadoCupomTest)
 #include "test_recuperado_cupom.moc"

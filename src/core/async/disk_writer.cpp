@@ -1,5 +1,7 @@
 #include "core/async/disk_writer.h"
 
+#include "core/io/pending_io.h"
+
 #include <QThreadPool>
 
 namespace vk {
@@ -9,6 +11,7 @@ QThreadPool& diskWriterPool() {
         auto* p = new QThreadPool;
         p->setMaxThreadCount(1);
         p->setExpiryTimeout(-1);
+        PendingIo::watchPool(p);
         return p;
     }();
     return *pool;

@@ -2,16 +2,21 @@
 
 #include <atomic>
 
+class QThreadPool;
+
 namespace vk {
 
-// How many exchanges with a peer (an HTTP request, a printer's socket) wait on the network now.
-// Nothing in the program decides by it; tests with a fake clock read it to move virtual time
-// at the pace of real time while an answer is on its way over loopback, so no time-out armed on
-// the clock overtakes it.
+// How much real work the program waits on now: exchanges with a peer (an HTTP request through
+// any client, a socket to a clock, a scale, a printer or a recorder while it connects or awaits
+// an answer) and the jobs running on its worker threads (files written, pictures encoded).
+// Nothing in the program decides by it; tests with a fake clock read it to move virtual time at
+// the pace of real time while such work runs, so no time-out armed on the clock overtakes an
+// answer or a file that a loaded machine is slow to deliver.
 class PendingIo {
   public:
     PendingIo() = delete;
-    static int count() { return counter().load(); }
+    // Counted exchanges, plus the running jobs of Qt's shared pool and of the watched pools.
+    static int count();
 
     // Counts one exchange for as long as it lives.
     class Scope {
@@ -21,6 +26,10 @@ class PendingIo {
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
     };
+
+    // A pool of the program's own whose running jobs count as well, from now on. The pool lives
+    // until the program ends (the pools that come and go count their jobs with a Scope).
+    static void watchPool(QThreadPool* pool);
 
   private:
     static std::atomic<int>& counter() {

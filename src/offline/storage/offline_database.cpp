@@ -1,5 +1,6 @@
 #include "offline/storage/offline_database.h"
 
+#include "core/io/pending_io.h"
 #include "core/time/api_date_time.h"
 #include "core/time/clock.h"
 #include "offline/models/offline_state_error.h"
@@ -201,6 +202,7 @@ QCoro::Task<void> OfflineDatabase::Worker::exec(OfflineJob job) {
             return std::current_exception();
         }
     };
+    const PendingIo::Scope onTheStore;  // the job runs on the store's own thread
     QFuture<std::exception_ptr> done = QtConcurrent::run(&m_pool, work);
     const std::exception_ptr failure = co_await done;
     if (failure) std::rethrow_exception(failure);

@@ -1,6 +1,7 @@
 #include "presentation/widgets/decoded_image_widgets.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/io/pending_io.h"
 #include "utils/decoded_image_size.h"
 
 #include <QGuiApplication>
@@ -23,6 +24,7 @@ NetworkImageLoader::Fetch& loader() {
 }
 
 QCoro::Task<std::optional<QByteArray>> plainFetch(QString address) {
+    const PendingIo::Scope onTheWire;
     static QNetworkAccessManager* manager = new QNetworkAccessManager;
     std::unique_ptr<QNetworkReply> reply(manager->get(QNetworkRequest(QUrl(address))));
     co_await reply.get();

@@ -142,6 +142,7 @@ void BalancaLiveReader::_conectarTcp(const BalancaConfig& config) {
         if (geracao != m_geracao) return;
         *conectado = true;
         if (m_timerConexaoTcp) Clock::instance().cancel(std::exchange(m_timerConexaoTcp, 0));
+        m_conectandoTcp.reset();
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_buffer.clear();
         reportarStatus(true, config.rotuloConexao());
@@ -179,8 +180,10 @@ void BalancaLiveReader::_conectarTcp(const BalancaConfig& config) {
     m_timerConexaoTcp = Clock::instance().schedule(kConexaoTcpMs, this, [this, geracao, conectado] {
         if (geracao != m_geracao) return;
         m_timerConexaoTcp = 0;
+        m_conectandoTcp.reset();
         if (!*conectado) _agendarReconexao(QStringLiteral("Falha ao conectar TCP"));
     });
+    m_conectandoTcp.emplace();
     s->connectToHost(config.host.trimmed(), static_cast<quint16>(config.porta));
 }
 
@@ -208,6 +211,7 @@ void BalancaLiveReader::_agendarReconexao(const QString& mensagem) {
 }
 
 void BalancaLiveReader::_limparConexoes() {
+    m_conectandoTcp.reset();
     if (m_socket) {
         m_socket->disconnect(this);
         try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/config/setting.h"
+#include "core/io/pending_io.h"
 #include "core/time/clock.h"
 #include "domain/entities/balanca_config.h"
 
@@ -85,6 +86,8 @@ class BalancaLiveReader : public QObject {
     std::unique_ptr<SerialPort> m_porta;
     Clock::TimerId m_timerReconexao = 0;
     Clock::TimerId m_timerConexaoTcp = 0;
+    // Held while a TCP connection is being made (not while it streams).
+    std::optional<PendingIo::Scope> m_conectandoTcp;
     Clock::TimerId m_timerSilencio = 0;
     qint64 m_ultimoByteMs = 0;
     QString m_buffer;

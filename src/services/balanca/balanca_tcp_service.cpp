@@ -1,5 +1,6 @@
 #include "services/balanca/balanca_tcp_service.h"
 
+#include "core/io/pending_io.h"
 #include "core/time/clock.h"
 #include "services/balanca/balanca_parser.h"
 #include "services/balanca/balanca_probe.h"
@@ -49,6 +50,7 @@ QCoro::Task<void> BalancaTcpService::fechar(QTcpSocket* socket) {
 
 QCoro::Task<std::optional<BalancaDescoberta>> BalancaTcpService::sondar(QString host, int porta,
                                                                         BalancaProtocolo protocolo) {
+    const PendingIo::Scope probing;  // bounded by the probe's own limits
     Clock& clock = Clock::instance();
     auto socket = std::make_unique<QTcpSocket>();
 

@@ -1,5 +1,6 @@
 #include "services/ponto/henry_session.h"
 
+#include "core/io/pending_io.h"
 #include "core/time/clock.h"
 #include "services/balanca/balanca_probe.h"
 #include "services/ponto/henry_crypto.h"
@@ -73,6 +74,7 @@ void HenrySession::desconectar() {
 
 QCoro::Task<std::optional<HenryResposta>> HenrySession::enviarELer(QByteArray frame) {
     if (m_pending) throw HenryError(QStringLiteral("Leitura TCP pendente na sessao Henry."));
+    const PendingIo::Scope awaitingAnswer;
     const std::shared_ptr<bool> alive = m_alive;
     PendingRead pending;
     m_pending = &pending;

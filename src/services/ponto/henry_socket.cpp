@@ -1,5 +1,6 @@
 #include "services/ponto/henry_socket.h"
 
+#include "core/io/pending_io.h"
 #include "core/time/clock.h"
 #include "services/balanca/balanca_probe.h"
 
@@ -40,6 +41,7 @@ QString describe(QAbstractSocket::SocketError error, const QString& host, int po
 }  // namespace henry_socket_detail
 
 QCoro::Task<HenrySocket> HenrySocketConnector::conectar(QString host, int porta, qint64 timeoutMs) {
+    const PendingIo::Scope onTheWire;
     HenrySocket socket(new QTcpSocket());
     if (porta < 1 || porta > 65535)
         throw HenryConexaoError(QStringLiteral("Porta inválida: ") + QString::number(porta) +

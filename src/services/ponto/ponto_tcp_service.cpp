@@ -1,5 +1,6 @@
 #include "services/ponto/ponto_tcp_service.h"
 
+#include "core/io/pending_io.h"
 #include "core/time/clock.h"
 #include "services/balanca/balanca_probe.h"
 #include "services/dvr/intelbras_dvr_service.h"
@@ -60,6 +61,7 @@ void PontoTcpService::setPortaSondagem(std::optional<int> porta) {
 
 QCoro::Task<std::optional<HenryResposta>> PontoTcpService::enviarComando(QString host, int porta,
                                                                          qint64 timeoutMs) {
+    const PendingIo::Scope exchange;
     HenrySocket socket = co_await HenrySocketConnector::conectar(host, porta, timeoutMs);
     QByteArray collected;
     balanca_detail::ProbeOutcome<bool> read;
