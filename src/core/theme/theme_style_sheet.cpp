@@ -5,7 +5,8 @@
 //   vkChip    on a checkable QPushButton: true
 //   vkSegment on a checkable QToolButton or QPushButton: true (one segment of a group)
 //   vkSwitch  on QCheckBox:    true
-//   vkRole    on a container:  "card", "appBar", "drawer", "divider", "snackBar";
+//   vkRole    on a container:  "card", "appBar", "drawer", "divider", "snackBar",
+//                              "loadFailed" (the line that says a reload failed);
 //             on a QListView:  "navigationDrawer"
 #include "core/theme/contrast.h"
 #include "core/theme/resolved_theme.h"
@@ -128,6 +129,11 @@ QString ResolvedTheme::styleSheet(double fontScale) const {
     w.rule(QStringLiteral("QFrame[vkRole=\"snackBar\"]"),
            {{"background-color", css(c.snackBarBackground)}, {"border-radius", "4px"}});
     w.rule(QStringLiteral("QFrame[vkRole=\"snackBar\"] QLabel"), {{"color", css(c.snackBarText)}});
+    w.rule(QStringLiteral("QFrame[vkRole=\"loadFailed\"]"),
+           {{"background-color", css(s.errorContainer)}, {"border-radius", "8px"}});
+    w.rule(QStringLiteral("QFrame[vkRole=\"loadFailed\"] QLabel"), {{"color", css(s.onErrorContainer)}});
+    w.rule(QStringLiteral("QFrame[vkRole=\"loadFailed\"] QPushButton"),
+           {{"color", css(s.onErrorContainer)}, {"font-weight", "700"}});
     w.rule(QStringLiteral("QToolTip"), {{"background-color", css(s.inverseSurface)},
                                         {"color", css(s.onInverseSurface)},
                                         {"border", "none"},

@@ -164,6 +164,8 @@ class OrdersPageRow {
 struct OrdersRowPage {
     QList<OrdersPageRow> rows;  // newest first, as buildOrdersPage orders them
     QVariantMap meta;           // as buildOrdersPage gives it
+    // The server could not be asked for the page: no rows, and no "there are none" either.
+    bool unread = false;
 };
 
 // The same page as buildOrdersPage, with the rows read in place: in one pass when

@@ -128,8 +128,17 @@ QCoro::Task<void> QuickEpiDeliveryController::carregar(std::optional<qint64> man
             candidatos.append(item);
             ids.append(*id);
         }
-        const QMap<qint64, double> saldos = co_await supplies->fetchStockSaldosBatch(ids);
+        const ReadResult<QMap<qint64, double>> lidos = co_await supplies->fetchStockSaldosBatchResult(ids);
         if (!self) co_return;
+        // Balances that could not be read would drop every item as "without balance".
+        if (!lidos) {
+            update([](QuickEpiDeliveryState& s) {
+                s.loading = false;
+                s.erro = loadFailedMessage(QStringLiteral("o estoque de suprimentos"));
+            });
+            co_return;
+        }
+        const QMap<qint64, double>& saldos = *lidos;
         QList<JsonObject> itens;
         for (int i = 0; i < candidatos.size(); ++i) {
             const double saldo = saldos.value(ids[i], 0.0);
@@ -160,6 +169,7 @@ QCoro::Task<void> QuickEpiDeliveryController::carregar(std::optional<qint64> man
                 s.variacoes.clear();
                 s.variacaoId.reset();
                 s.saldo = 0;
+                s.saldoLoad = LoadState{};
             });
         } else if (escolhido == manterItemId && manterVariacaoId) {
             co_await restaurarItem(*escolhido, manterVariacaoId);
@@ -172,6 +182,15 @@ QCoro::Task<void> QuickEpiDeliveryController::carregar(std::optional<qint64> man
             s.loading = false;
             s.erro = QStringLiteral("Nao foi possivel carregar o estoque de suprimentos.");
         });
+    }
+}
+
+void QuickEpiDeliveryController::aplicarSaldo(QuickEpiDeliveryState& s, const ReadResult<double>& saldo) {
+    if (saldo) {
+        s.saldo = *saldo;
+        s.saldoLoad.succeed(false);
+    } else {
+        s.saldoLoad.fail(loadFailedMessage(QStringLiteral("o saldo do item")));
     }
 }
 
@@ -202,23 +221,19 @@ QCoro::Task<void> QuickEpiDeliveryController::trocarItem(qint64 itemId, std::opt
     for (const JsonObject& v : variacoes)
         if (manterVariacao && qd::inteiro(v, "id") == manterVariacao) variacao = manterVariacao;
     if (!variacao && !variacoes.isEmpty()) variacao = qd::inteiro(variacoes.first(), "id");
-    double saldo = 0;
-    try {
-        saldo = co_await supplies->fetchStockSaldo(itemId, variacao);
-    } catch (...) {
-        saldo = 0;
-    }
+    update([](QuickEpiDeliveryState& s) { s.saldoLoad.begin(); });
+    const ReadResult<double> saldo = co_await supplies->fetchStockSaldoResult(itemId, variacao);
     if (!self || !m_escolha.isLatest(ticket)) co_return;
     update([&](QuickEpiDeliveryState& s) {
         s.itemId = itemId;
         s.variacoes = variacoes;
         s.variacaoId = variacao;
-        s.saldo = saldo;
-        if (!restaurar) return;
+        aplicarSaldo(s, saldo);
+        if (!restaurar || !saldo) return;
         for (JsonObject& item : s.itens)
             if (qd::inteiro(item, "id") == itemId) {
                 Json copia = item.json();
-                copia["_saldo"] = saldo;
+                copia["_saldo"] = *saldo;
                 item = JsonObject(std::move(copia));
             }
     });
@@ -230,16 +245,12 @@ QCoro::Task<void> QuickEpiDeliveryController::aoTrocarVariacao(std::optional<qin
     if (!item) co_return;
     QPointer<QuickEpiDeliveryController> self(this);
     const RequestTicket::Number ticket = m_escolha.next();
-    double saldo = 0;
-    try {
-        saldo = co_await m_services.supplies->fetchStockSaldo(*item, variacaoId);
-    } catch (...) {
-        saldo = 0;
-    }
+    update([](QuickEpiDeliveryState& s) { s.saldoLoad.begin(); });
+    const ReadResult<double> saldo = co_await m_services.supplies->fetchStockSaldoResult(*item, variacaoId);
     if (!self || !m_escolha.isLatest(ticket)) co_return;
     update([&](QuickEpiDeliveryState& s) {
         s.variacaoId = variacaoId;
-        s.saldo = saldo;
+        aplicarSaldo(s, saldo);
     });
 }
 
@@ -332,6 +343,11 @@ QCoro::Task<QuickEpiDeliveryController::Resultado> QuickEpiDeliveryController::e
     }
     if (s.destino == QLatin1String("COLABORADOR") && !s.funcionarioCodigo) {
         Q_EMIT mensagem(QStringLiteral("Selecione o colaborador para a entrega de EPI."));
+        co_return Resultado::invalido;
+    }
+    if (!s.saldoLoad.isLoaded()) {
+        Q_EMIT mensagem(s.saldoLoad.isFailed() ? s.saldoLoad.error
+                                               : QStringLiteral("Aguarde o saldo do item ser carregado."));
         co_return Resultado::invalido;
     }
     if (quantidade > s.saldo) {
@@ -606,7 +622,8 @@ void QuickEpiDeliveryPanel::render() {
     m_chips[2]->setChecked(!s.epiAnteriorDevolvido);
     if (m_quantidade->text() != s.quantidade) m_quantidade->setText(s.quantidade);
     if (m_descricao->toPlainText() != s.descricao) m_descricao->setPlainText(s.descricao);
-    m_saldo->setText(QStringLiteral("Saldo atual: ") + qd::duasCasas(s.saldo));
+    m_saldo->setText(s.saldoLoad.isFailed() ? s.saldoLoad.error
+                                            : QStringLiteral("Saldo atual: ") + qd::duasCasas(s.saldo));
     m_registrar->setEnabled(!s.saving);
     m_registrar->setText(s.saving ? QStringLiteral("Registrando...") : QStringLiteral("Registrar entrega"));
     m_rendering = false;

@@ -4,6 +4,7 @@
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
 #include "domain/entities/user_account.h"
+#include "presentation/state/load_state.h"
 
 #include <QList>
 #include <QString>
@@ -39,6 +40,8 @@ struct QuickEpiDeliveryState {
     std::optional<qint64> funcionarioCodigo;
     QString destino = QStringLiteral("COLABORADOR");
     double saldo = 0;
+    // Whether `saldo` is the server's answer for the chosen item; a failed read is no zero.
+    LoadState saldoLoad;
     std::optional<bool> epiAnteriorDevolvido;
     QString quantidade = QStringLiteral("1");
     QString descricao;
@@ -96,6 +99,7 @@ class QuickEpiDeliveryController : public StateController<QuickEpiDeliveryState>
 
   private:
     QCoro::Task<void> trocarItem(qint64 itemId, std::optional<qint64> manterVariacao, bool restaurar);
+    static void aplicarSaldo(QuickEpiDeliveryState& s, const ReadResult<double>& saldo);
 
     Services m_services;
     RequestTicket m_escolha;

@@ -231,24 +231,30 @@ QCoro::Task<QList<CashSessionHistoryEntry>> SalesCashOps::fetchCashSessionHistor
 // --- Movements --------------------------------------------------------------------------------
 
 QCoro::Task<QList<CashMovement>> SalesCashOps::fetchCashMovements(QDateTime startDate, QDateTime endDate) {
+    co_return (co_await fetchCashMovementsResult(std::move(startDate), std::move(endDate))).valueOr({});
+}
+
+QCoro::Task<ReadResult<QList<CashMovement>>> SalesCashOps::fetchCashMovementsResult(QDateTime startDate,
+                                                                                    QDateTime endDate) {
     QList<QPair<QString, QString>> query;
     query.append({QStringLiteral("limit"), QStringLiteral("2000")});
     query.append({QStringLiteral("start_date"), json::formatSqlDate(startDate)});
     query.append({QStringLiteral("end_date"), json::formatSqlDate(endDate)});
-    QList<CashMovement> movements;
+    const QString failed = readFailedMessage(QStringLiteral("as movimentações do caixa"));
     try {
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/caixa/movements"), query);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_array()) {
-            for (const Json& item : body)
-                if (item.is_object()) movements.append(cash_detail::movementFrom(item));
-        }
+        if (response.statusCode != 200 || !body.is_array())
+            co_return ReadResult<QList<CashMovement>>::failed(failed, response.statusCode);
+        QList<CashMovement> movements;
+        for (const Json& item : body)
+            if (item.is_object()) movements.append(cash_detail::movementFrom(item));
+        co_return movements;
     } catch (const std::exception& e) {
         cash_detail::logFailure("fetchCashMovements", e);
-        movements.clear();
     }
-    co_return movements;
+    co_return ReadResult<QList<CashMovement>>::failed(failed);
 }
 
 QCoro::Task<void> SalesCashOps::registerCashMovement(std::optional<QString> note, QString movementType,
@@ -327,18 +333,26 @@ QCoro::Task<std::optional<JsonObject>> SalesCashOps::updateCashMovementObservaca
 // --- Totals -----------------------------------------------------------------------------------
 
 QCoro::Task<CashSummary> SalesCashOps::fetchCashSummary(QDateTime startDate, QDateTime endDate) {
+    co_return (co_await fetchCashSummaryResult(std::move(startDate), std::move(endDate)))
+        .valueOr(CashSummary());
+}
+
+QCoro::Task<ReadResult<CashSummary>> SalesCashOps::fetchCashSummaryResult(QDateTime startDate,
+                                                                          QDateTime endDate) {
     QList<QPair<QString, QString>> query;
     query.append({QStringLiteral("start_date"), json::formatSqlDate(startDate)});
     query.append({QStringLiteral("end_date"), json::formatSqlDate(endDate)});
+    const QString failed = readFailedMessage(QStringLiteral("o resumo do caixa"));
     try {
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/caixa/summary"), query);
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_object()) co_return cash_detail::summaryFrom(body);
+        co_return ReadResult<CashSummary>::failed(failed, response.statusCode);
     } catch (const std::exception& e) {
         cash_detail::logFailure("fetchCashSummary", e);
     }
-    co_return CashSummary();
+    co_return ReadResult<CashSummary>::failed(failed);
 }
 
 // --- Receivables ------------------------------------------------------------------------------

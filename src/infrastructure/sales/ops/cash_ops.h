@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/json_object.h"
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QDateTime>
@@ -31,6 +32,9 @@ class SalesCashOps : public virtual SalesDataSourceCore {
                                                                         QDateTime endDate, int limit);
 
     QCoro::Task<QList<CashMovement>> fetchCashMovements(QDateTime startDate, QDateTime endDate);
+    // The same, telling a failed read from an empty period.
+    QCoro::Task<ReadResult<QList<CashMovement>>> fetchCashMovementsResult(QDateTime startDate,
+                                                                          QDateTime endDate);
     // movementType is "entrada_" or "saida_" followed by the payment method; user is the login,
     // or the user id as text when there is no login.
     QCoro::Task<void> registerCashMovement(std::optional<QString> note, QString movementType, QString user,
@@ -43,6 +47,8 @@ class SalesCashOps : public virtual SalesDataSourceCore {
     QCoro::Task<std::optional<JsonObject>> updateCashMovementObservacao(qint64 movementId, QString note);
 
     QCoro::Task<CashSummary> fetchCashSummary(QDateTime startDate, QDateTime endDate);
+    // The same, telling a failed read from a period without money.
+    QCoro::Task<ReadResult<CashSummary>> fetchCashSummaryResult(QDateTime startDate, QDateTime endDate);
 
     // status: "todas", "pendentes", "parciais", "pagas" or "vencidas".
     QCoro::Task<QList<CashReceivable>> fetchCashReceivables(QString status, QString clientName,

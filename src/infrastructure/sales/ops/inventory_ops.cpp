@@ -81,12 +81,18 @@ Json productionHistoryList(const Json& body) {
 }  // namespace inventory_detail
 
 QCoro::Task<QList<InventoryItem>> SalesInventoryOps::fetchInventoryItems(int limit) {
-    QList<InventoryItem> items;
+    co_return (co_await fetchInventoryItemsResult(limit)).valueOr({});
+}
+
+QCoro::Task<ReadResult<QList<InventoryItem>>> SalesInventoryOps::fetchInventoryItemsResult(int limit) {
+    const QString failed = readFailedMessage(QStringLiteral("o estoque"));
     try {
         const QList<QPair<QString, QString>> query{{QStringLiteral("limit"), QString::number(limit)}};
         const http::HttpResponse response = co_await client().get(QStringLiteral("/api/materials"), query);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode != 200 || !body.is_array()) co_return items;
+        if (response.statusCode != 200 || !body.is_array())
+            co_return ReadResult<QList<InventoryItem>>::failed(failed, response.statusCode);
+        QList<InventoryItem> items;
         for (const Json& row : body) {
             if (!row.is_object()) continue;
             InventoryItem item = inventory_detail::inventoryItemFrom(row);
@@ -96,10 +102,10 @@ QCoro::Task<QList<InventoryItem>> SalesInventoryOps::fetchInventoryItems(int lim
         // Plain code-unit order, as the server's own lists sort (upper case before lower case).
         std::stable_sort(items.begin(), items.end(),
                          [](const InventoryItem& a, const InventoryItem& b) { return a.name < b.name; });
+        co_return items;
     } catch (...) {
-        items.clear();
     }
-    co_return items;
+    co_return ReadResult<QList<InventoryItem>>::failed(failed);
 }
 
 QCoro::Task<double> SalesInventoryOps::calculateInventoryPotentialRevenue(int limit) {

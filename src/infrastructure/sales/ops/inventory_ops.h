@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QDateTime>
@@ -32,6 +33,8 @@ class SalesInventoryOps : public virtual SalesDataSourceCore {
   public:
     // The catalogue as stock rows, sorted by name in plain character-code order.
     QCoro::Task<QList<InventoryItem>> fetchInventoryItems(int limit = 500);
+    // The same, telling a failed read from an empty stock.
+    QCoro::Task<ReadResult<QList<InventoryItem>>> fetchInventoryItemsResult(int limit = 500);
     // Quantity times sale price over the rows with stock above 0; 0 when nothing reads.
     QCoro::Task<double> calculateInventoryPotentialRevenue(int limit);
 

@@ -176,7 +176,11 @@ QCoro::Task<OrdersRowPage> SalesOrderPagesOps::fetchRecentOrdersRowPage(std::opt
                                                                         int limit, OrdersPageQuery page) {
     auto fetching = fetchOrdersPageBody(start, end, limit, std::move(page));
     const std::optional<QByteArray> body = co_await std::move(fetching);
-    if (!body) co_return OrdersRowPage();
+    if (!body) {
+        OrdersRowPage unread;
+        unread.unread = true;
+        co_return unread;
+    }
     QFuture<OrdersRowPage> parsing = QtConcurrent::run(&readOrdersRowPage, *body, limit);
     OrdersRowPage parsed = co_await parsing;
     co_return parsed;

@@ -324,11 +324,17 @@ QCoro::Task<std::optional<JsonObject>> SalesOrderReadOps::fetchOrderHeader(QStri
 }
 
 QCoro::Task<QList<JsonObject>> SalesOrderReadOps::fetchOrderDetails(QString orderNumber) {
+    co_return (co_await fetchOrderDetailsResult(std::move(orderNumber))).valueOr({});
+}
+
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesOrderReadOps::fetchOrderDetailsResult(QString orderNumber) {
     const QString path = order_read_detail::orderPath(orderNumber, "/details");
+    int status = 0;
     try {
         const http::HttpResponse response = co_await client().get(path);
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_array()) co_return sales::objectList(body);
+        status = response.statusCode;
         qDebug().noquote()
             << QStringLiteral(
                    "SalesLocalDataSource.fetchOrderDetails: non-200 or unexpected data for %1 -> "
@@ -338,8 +344,8 @@ QCoro::Task<QList<JsonObject>> SalesOrderReadOps::fetchOrderDetails(QString orde
                    .arg(sales::responseText(response.body));
     } catch (const std::exception&) {
     }
-    const QList<JsonObject> none;
-    co_return none;
+    co_return ReadResult<QList<JsonObject>>::failed(
+        readFailedMessage(QStringLiteral("os itens do pedido %1").arg(orderNumber)), status);
 }
 
 QCoro::Task<std::optional<qint64>> SalesOrderReadOps::fetchNextOrderNumber() {
@@ -420,8 +426,16 @@ QCoro::Task<QMap<QString, JsonObject>> SalesOrderReadOps::fetchOrderFinancialSta
 
 QCoro::Task<QMap<QString, QList<JsonObject>>> SalesOrderReadOps::fetchOrderItemsBatch(
     QStringList orderNumbers) {
-    QMap<QString, QList<JsonObject>> out;
-    if (orderNumbers.isEmpty()) co_return out;
+    OrderItemsRead read = co_await fetchOrderItemsBatchRead(std::move(orderNumbers));
+    for (const QString& number : std::as_const(read.unread)) read.items.insert(number, {});
+    co_return read.items;
+}
+
+QCoro::Task<SalesOrderReadOps::OrderItemsRead> SalesOrderReadOps::fetchOrderItemsBatchRead(
+    QStringList orderNumbers) {
+    OrderItemsRead read;
+    QMap<QString, QList<JsonObject>>& out = read.items;
+    if (orderNumbers.isEmpty()) co_return read;
     if (!itemsBatchUnsupported) {
         Json numbers = Json::array();
         for (const QString& n : orderNumbers) numbers.push_back(toStd(n));
@@ -452,10 +466,15 @@ QCoro::Task<QMap<QString, QList<JsonObject>>> SalesOrderReadOps::fetchOrderItems
     for (const QString& number : orderNumbers) {
         const auto found = out.constFind(number);
         if (found != out.constEnd() && !found->isEmpty()) continue;
-        QList<JsonObject> lines = co_await fetchOrderDetails(number);
-        out.insert(number, std::move(lines));
+        ReadResult<QList<JsonObject>> lines = co_await fetchOrderDetailsResult(number);
+        if (lines) {
+            out.insert(number, std::move(lines).value());
+        } else {
+            out.remove(number);
+            if (!read.unread.contains(number)) read.unread.append(number);
+        }
     }
-    co_return out;
+    co_return read;
 }
 
 }  // namespace vk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QList>
@@ -30,6 +31,8 @@ class SalesOrderReadOps : public virtual SalesDataSourceCore {
     QCoro::Task<std::optional<JsonObject>> fetchOrderHeader(QString orderNumber);
     // The item lines as the server sent them, for the number exactly as given.
     QCoro::Task<QList<JsonObject>> fetchOrderDetails(QString orderNumber);
+    // The same, telling an order whose lines could not be read from an order without lines.
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchOrderDetailsResult(QString orderNumber);
     QCoro::Task<std::optional<qint64>> fetchNextOrderNumber();
     // The payment's authentication code under the first spelling that has one.
     QCoro::Task<std::optional<QString>> fetchOrderPayment(QString orderNumber);
@@ -42,6 +45,13 @@ class SalesOrderReadOps : public virtual SalesDataSourceCore {
     // order the batch left out or left empty is read on its own, one after another; once the
     // server has shown it lacks the batch endpoint, this instance reads every order on its own.
     QCoro::Task<QMap<QString, QList<JsonObject>>> fetchOrderItemsBatch(QStringList orderNumbers);
+    // The same, with the orders whose lines could not be read kept apart (`unread`, in the
+    // order asked) instead of passing for orders without items.
+    struct OrderItemsRead {
+        QMap<QString, QList<JsonObject>> items;
+        QStringList unread;
+    };
+    QCoro::Task<OrderItemsRead> fetchOrderItemsBatchRead(QStringList orderNumbers);
 };
 
 }  // namespace vk

@@ -102,6 +102,12 @@ QList<JsonObject> searchResults(const http::HttpResponse& response) {
 
 QCoro::Task<QList<JsonObject>> SalesRecoveredProductsOps::fetchProdutosRecuperados(bool activeOnly,
                                                                                    QString query) {
+    co_return (co_await fetchProdutosRecuperadosResult(activeOnly, std::move(query))).valueOr({});
+}
+
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesRecoveredProductsOps::fetchProdutosRecuperadosResult(
+    bool activeOnly, QString query) {
+    const QString failed = readFailedMessage(QStringLiteral("os produtos"));
     try {
         co_await ensureSessionCaches();
         QList<QPair<QString, QString>> params;
@@ -123,9 +129,10 @@ QCoro::Task<QList<JsonObject>> SalesRecoveredProductsOps::fetchProdutosRecuperad
             }
             co_return out;
         }
+        co_return ReadResult<QList<JsonObject>>::failed(failed, response.statusCode);
     } catch (...) {
     }
-    co_return QList<JsonObject>();
+    co_return ReadResult<QList<JsonObject>>::failed(failed);
 }
 
 QCoro::Task<std::optional<qint64>> SalesRecoveredProductsOps::upsertProdutoRecuperado(JsonObject product) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QByteArray>
@@ -35,6 +36,9 @@ class SalesRecoveredProductsOps : public virtual SalesDataSourceCore {
     // Rows carry ready-to-load "imagem_content_url", "imagem_thumb_url" and "imagem_url"
     // (absolute; the session token is not in them: it is added when an image is fetched).
     QCoro::Task<QList<JsonObject>> fetchProdutosRecuperados(bool activeOnly = true, QString query = {});
+    // The same, telling a failed read from an empty catalogue.
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchProdutosRecuperadosResult(bool activeOnly = true,
+                                                                              QString query = {});
     // The saved product's id, or nothing.
     QCoro::Task<std::optional<qint64>> upsertProdutoRecuperado(JsonObject product);
     QCoro::Task<std::optional<JsonObject>> uploadProdutoRecuperadoImagem(RecoveredProductImageUpload upload);

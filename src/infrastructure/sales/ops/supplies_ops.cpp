@@ -145,20 +145,29 @@ QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchItemVariations(qint64 item
 // --- Balances ---------------------------------------------------------------------------------
 
 QCoro::Task<double> SalesSuppliesOps::fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId) {
+    co_return (co_await fetchStockSaldoResult(itemId, variacaoId)).valueOr(0.0);
+}
+
+QCoro::Task<ReadResult<double>> SalesSuppliesOps::fetchStockSaldoResult(qint64 itemId,
+                                                                        std::optional<qint64> variacaoId) {
     QList<QPair<QString, QString>> query;
     query.append({QStringLiteral("item_id"), QString::number(itemId)});
     if (variacaoId) query.append({QStringLiteral("variacao_id"), QString::number(*variacaoId)});
+    const QString failed = readFailedMessage(QStringLiteral("o saldo do item"));
     try {
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/supplies/stock/saldo"), query);
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_object()) {
+            // An answer without a balance is the server saying there is none.
             const auto saldo = body.find("saldo");
-            if (saldo != body.end()) co_return supplies_detail::balanceOf(*saldo).value_or(0.0);
+            if (saldo == body.end()) co_return 0.0;
+            co_return supplies_detail::balanceOf(*saldo).value_or(0.0);
         }
+        co_return ReadResult<double>::failed(failed, response.statusCode);
     } catch (...) {
     }
-    co_return 0.0;
+    co_return ReadResult<double>::failed(failed);
 }
 
 QCoro::Task<QMap<qint64, double>> SalesSuppliesOps::fetchStockSaldosBatch(QList<qint64> itemIds) {
@@ -168,8 +177,30 @@ QCoro::Task<QMap<qint64, double>> SalesSuppliesOps::fetchStockSaldosBatch(QList<
     }
     QMap<qint64, double> result;
     if (ids.isEmpty()) co_return result;
+    if (std::optional<QMap<qint64, double>> batch = co_await fetchStockSaldosAtOnce(ids)) co_return *batch;
+    // The batch endpoint is missing or failed: one request per item, one after the other.
+    for (const qint64 id : ids) result.insert(id, co_await fetchStockSaldo(id, std::nullopt));
+    co_return result;
+}
 
-    bool answered = false;
+QCoro::Task<ReadResult<QMap<qint64, double>>> SalesSuppliesOps::fetchStockSaldosBatchResult(
+    QList<qint64> itemIds) {
+    QList<qint64> ids;
+    for (const qint64 id : itemIds) {
+        if (id > 0 && !ids.contains(id)) ids.append(id);
+    }
+    QMap<qint64, double> result;
+    if (ids.isEmpty()) co_return result;
+    if (std::optional<QMap<qint64, double>> batch = co_await fetchStockSaldosAtOnce(ids)) co_return *batch;
+    for (const qint64 id : ids) {
+        const ReadResult<double> balance = co_await fetchStockSaldoResult(id, std::nullopt);
+        if (!balance) co_return balance.failure();
+        result.insert(id, *balance);
+    }
+    co_return result;
+}
+
+QCoro::Task<std::optional<QMap<qint64, double>>> SalesSuppliesOps::fetchStockSaldosAtOnce(QList<qint64> ids) {
     try {
         Json payload = Json::object();
         payload["item_ids"] = Json::array();
@@ -181,6 +212,7 @@ QCoro::Task<QMap<qint64, double>> SalesSuppliesOps::fetchStockSaldosBatch(QList<
         if (response.statusCode == 200 && answer.is_object()) {
             const auto saldos = answer.find("saldos");
             if (saldos != answer.end() && saldos->is_object()) {
+                QMap<qint64, double> result;
                 for (auto it = saldos->begin(); it != saldos->end(); ++it) {
                     bool ok = false;
                     const qint64 id = toQString(it.key()).trimmed().toLongLong(&ok);
@@ -192,20 +224,12 @@ QCoro::Task<QMap<qint64, double>> SalesSuppliesOps::fetchStockSaldosBatch(QList<
                 for (const qint64 id : ids) {
                     if (!result.contains(id)) result.insert(id, 0.0);
                 }
-                answered = true;
+                co_return result;
             }
         }
     } catch (...) {
     }
-    if (answered) co_return result;
-
-    // The batch endpoint is missing or failed: one request per item, one after the other.
-    QMap<qint64, double> fallback;
-    for (const qint64 id : ids) {
-        const double balance = co_await fetchStockSaldo(id, std::nullopt);
-        fallback.insert(id, balance);
-    }
-    co_return fallback;
+    co_return std::nullopt;
 }
 
 // --- Movements --------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QList>
@@ -34,9 +35,14 @@ class SalesSuppliesOps : public virtual SalesDataSourceCore {
 
     // 0 also when the balance could not be read.
     QCoro::Task<double> fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId = std::nullopt);
+    // The same, telling a balance the server could not give from a zero balance.
+    QCoro::Task<ReadResult<double>> fetchStockSaldoResult(qint64 itemId,
+                                                          std::optional<qint64> variacaoId = std::nullopt);
     // One request for all ids above 0; when the batch endpoint fails, one request per item.
     // Every asked id is in the result.
     QCoro::Task<QMap<qint64, double>> fetchStockSaldosBatch(QList<qint64> itemIds);
+    // The same; a failure when any balance could not be read.
+    QCoro::Task<ReadResult<QMap<qint64, double>>> fetchStockSaldosBatchResult(QList<qint64> itemIds);
 
     // A list element that is not an object comes back as an empty object in its place.
     QCoro::Task<QList<JsonObject>> fetchStockMovements();
@@ -48,6 +54,10 @@ class SalesSuppliesOps : public virtual SalesDataSourceCore {
     // Dates as "yyyy-MM-dd".
     QCoro::Task<QList<JsonObject>> fetchExpenses(QString dateFrom, QString dateTo);
     QCoro::Task<bool> createExpense(JsonObject expense);
+
+  private:
+    // The balances from the batch endpoint, or nothing when it is missing or failed.
+    QCoro::Task<std::optional<QMap<qint64, double>>> fetchStockSaldosAtOnce(QList<qint64> ids);
 };
 
 }  // namespace vk

@@ -1,3 +1,4 @@
+#include "domain/errors/api_error.h"
 #include "presentation/features/finance/controller/finance_dashboard_controller.h"
 #include "presentation/features/finance/utils/finance_fiscal_report.h"
 #include "support/async.h"
@@ -491,6 +492,31 @@ class FinanceFiscalReportTest : public QObject {
         // The next report reads the items order by order without asking for the batch.
         test::await(controller.montarGruposRelatorioFiscal());
         QCOMPARE(s.count("POST", "/api/orders/items-batch"), 1);
+    }
+
+    // Orders whose items could not be read are named, never printed as orders without items.
+    void unreadItemsStopTheReportAndNameTheOrders() {
+        namespace d = finance_fiscal_report_test_detail;
+        d::Server s;
+        s.fx.server.onJson("POST", "/api/orders/items-batch", 404, "{}");
+        s.fx.server.on("GET", "/api/orders/*", [](const test::RecordedRequest& r) {
+            if (r.path.endsWith("/details"))
+                return r.path.contains("/201/") ? test::FakeResponse::json(200, "[]")
+                                                : test::FakeResponse::json(503, "{}");
+            return test::FakeResponse::json(404, "{}");
+        });
+        const QList<QVariantMap> compras{d::order("201").toVariantMap(), d::order("202").toVariantMap(),
+                                         d::order("203").toVariantMap()};
+        QString message;
+        try {
+            test::await(A::montarGruposRelatorioFiscal(*s.fx.dataSource, compras));
+        } catch (const ApiError& e) {
+            message = e.message();
+        }
+        QCOMPARE(message,
+                 QStringLiteral("Não foi possível carregar os itens dos pedidos 202, 203. Tente novamente."));
+        QCOMPARE(A::pedidosNaoLidosMensagem({QStringLiteral("7")}),
+                 QStringLiteral("Não foi possível carregar os itens do pedido 7. Tente novamente."));
     }
 
     void noPurchasesNoRequests() {

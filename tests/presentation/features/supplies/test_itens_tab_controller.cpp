@@ -484,8 +484,13 @@ class ItensTabControllerTest : public QObject {
         RetirarItemController c(h.retirarServices(), h.itemJson(8), h.funcionarios());
         test::await(c.abrir());
         QSignalSpy avisos(&c, &RetirarItemController::aviso);
-        QCOMPARE(int(test::await(c.confirmar())), int(RetirarItemController::Resultado::saldoInsuficiente));
-        QCOMPARE(avisos.first().first().toString(), QStringLiteral("Saldo insuficiente: 0"));
+        // A balance that could not be read is no zero: the refusal says the read failed.
+        QCOMPARE(int(test::await(c.confirmar())), int(RetirarItemController::Resultado::saldoDesconhecido));
+        QCOMPARE(avisos.first().first().toString(),
+                 QStringLiteral("Não foi possível carregar o saldo do item. Tente novamente."));
+        QCOMPARE(RetirarItemController::saldoAtualTexto(c.state()),
+                 QStringLiteral("Não foi possível carregar o saldo do item. Tente novamente."));
+        QVERIFY(h.posts().isEmpty());
         c.escolherTipo(TipoRetirada::ajuste);
         QCOMPARE(int(test::await(c.confirmar())), int(RetirarItemController::Resultado::registrada));
     }

@@ -219,7 +219,7 @@ class FinanceResumoScreensTest : public QObject {
         QVERIFY(d::showsText(&screen, QStringLiteral("Não foi possível carregar o resumo financeiro.")));
         QVERIFY(screen.monthSelector()->isEnabled());
         h.server.snapshotStatus = 200;
-        auto* retry = test::findShownByName<QPushButton>(&screen, QStringLiteral("financeResumoRetry"));
+        auto* retry = test::findShownByName<QPushButton>(&screen, QStringLiteral("loadStateRetry"));
         QCOMPARE(retry->text(), QStringLiteral("Tentar novamente"));
         QTest::mouseClick(retry, Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return h.snapshots() == 2 && !screen.controller().state().carregando; }));

@@ -104,6 +104,11 @@ QCoro::Task<void> CaixaScreenController::bootstrap() {
     co_await confirmPaymentByAuthCode(code, m_params.pixTenant);
 }
 
+void CaixaScreenController::failFigures(CaixaScreenState& s, const QDate& start, const QDate& end) {
+    s.figuresLoad.fail(loadFailedMessage(QStringLiteral("o caixa")));
+    if (s.figuresStart != start || s.figuresEnd != end) s.figuresLoad.hasContent = false;
+}
+
 QCoro::Task<void> CaixaScreenController::reloadAll() {
     const QPointer<CaixaScreenController> self(this);
     const RequestTicket::Number ticket = m_reloadTicket.next();
@@ -119,10 +124,10 @@ QCoro::Task<void> CaixaScreenController::reloadAll() {
         std::optional<qint64> userId;
         if (user) userId = user->id;
         CashSessionStatus status = co_await ds.fetchCashSessionStatus(userId);
-        CashSummary summary = co_await ds.fetchCashSummary(caixa_screen_controller_detail::dayStart(start),
-                                                           caixa_screen_controller_detail::dayStart(end));
+        ReadResult<CashSummary> summary = co_await ds.fetchCashSummaryResult(
+            caixa_screen_controller_detail::dayStart(start), caixa_screen_controller_detail::dayStart(end));
         CashLocalConfig config = co_await loadConfig();
-        QList<CashMovement> movements = co_await ds.fetchCashMovements(
+        ReadResult<QList<CashMovement>> movements = co_await ds.fetchCashMovementsResult(
             caixa_screen_controller_detail::dayStart(start), caixa_screen_controller_detail::dayStart(end));
         const QList<CashSessionHistoryEntry> history = co_await ds.fetchCashSessionHistory(
             caixa_screen_controller_detail::dayStart(start), caixa_screen_controller_detail::dayStart(end),
@@ -137,10 +142,19 @@ QCoro::Task<void> CaixaScreenController::reloadAll() {
         if (m_reloadTicket.isLatest(ticket)) {
             update([&](CaixaScreenState& s) {
                 s.sessionStatus = std::move(status);
-                s.summary = std::move(summary);
                 s.cashConfig = std::move(config);
-                s.movements = std::move(movements);
-                s.periodSessions = std::move(periodSessions);
+                // A failed read keeps the figures shown before and says so; zeros from it
+                // would read as the period's totals.
+                if (summary && movements) {
+                    s.summary = std::move(summary).value();
+                    s.movements = std::move(movements).value();
+                    s.periodSessions = std::move(periodSessions);
+                    s.figuresLoad.succeed(false);
+                    s.figuresStart = start;
+                    s.figuresEnd = end;
+                } else {
+                    failFigures(s, start, end);
+                }
             });
             Q_EMIT receivablesReloadRequested();
         }
@@ -148,8 +162,10 @@ QCoro::Task<void> CaixaScreenController::reloadAll() {
         failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure && m_reloadTicket.isLatest(ticket))
+    if (failure && m_reloadTicket.isLatest(ticket)) {
+        update([start, end](CaixaScreenState& s) { failFigures(s, start, end); });
         m_prompts.showInfo(userFacingError(failure, QStringLiteral("Nao foi possivel carregar o caixa.")));
+    }
     endBusy();
 }
 

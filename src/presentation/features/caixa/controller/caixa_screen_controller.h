@@ -99,6 +99,9 @@ class CaixaScreenController : public StateController<CaixaScreenState> {
     void sessionHistoryRequested(QDate start, QDate end);
 
   private:
+    // The period's figures could not be read: those shown stay only when they are of the same
+    // period.
+    static void failFigures(CaixaScreenState& s, const QDate& start, const QDate& end);
     void beginBusy();
     void endBusy();
 

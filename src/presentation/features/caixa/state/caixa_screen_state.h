@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/cash_desk.h"
+#include "presentation/state/load_state.h"
 #include "utils/coupon_preferences.h"
 
 #include <QDate>
@@ -26,6 +27,12 @@ struct CaixaScreenState {
     CashLocalConfig cashConfig;  // its defaults (active, "hibrido") until loaded
     QList<CashMovement> movements;
     QList<CashSessionHistoryEntry> periodSessions;
+    // How the period's figures (summary, movements, sessions) stand: on a failed read the
+    // figures above are the last ones read, or none, and never pass for the period's own.
+    LoadState figuresLoad;
+    // The period those figures are of: figures of another period never stand for this one.
+    QDate figuresStart;
+    QDate figuresEnd;
     QDate startDate;
     QDate endDate;  // never before startDate
     bool mobileActionsExpanded = true;
@@ -46,7 +53,11 @@ struct CaixaScreenState {
         return isOpenSession() && cashMode() != QLatin1String("eletronico");
     }
     bool physicalCashEnabled() const { return isActive() && cashMode() != QLatin1String("eletronico"); }
-    bool canCloseSession() const { return physicalCashEnabled() && isOpenSession() && !loading; }
+    bool canCloseSession() const {
+        return physicalCashEnabled() && isOpenSession() && !loading && !figuresUnknown();
+    }
+    // The period's figures could not be read and none were read before.
+    bool figuresUnknown() const { return figuresLoad.isFailed() && !figuresLoad.hasContent; }
     bool showCaixaToolbar() const { return tabIndex == kCaixaTab; }
     bool showPeriodFilters() const { return tabIndex == kCaixaTab || tabIndex == kMovimentacoesTab; }
 

@@ -39,20 +39,24 @@ CaixaScreenTexts buildCaixaScreenTexts(const CaixaScreenState& state,
     t.openedAtWide = QStringLiteral("Abertura: ") + openedText;
     t.openedAtNarrow = QStringLiteral("Data de abertura: ") + openedText;
 
+    // Figures that could not be read are shown as unknown, never as "R$ 0,00".
+    const bool unknown = state.figuresUnknown();
+    const auto money = [unknown](double value) { return unknown ? QStringLiteral("-") : fmt::money(value); };
     t.availableBalance = resolveAvailableCashBalance(status, state.summary, state.movements);
     t.saldoInicialLine = QStringLiteral("Saldo inicial: ") + saldoInicialLabelUi(open, status.initialBalance);
     t.saldoDisponivelLine =
-        QStringLiteral("Saldo disponível: ") + saldoDisponivelLabelUi(open, t.availableBalance);
+        QStringLiteral("Saldo disponível: ") +
+        (unknown && open ? QStringLiteral("-") : saldoDisponivelLabelUi(open, t.availableBalance));
 
     const CashFlowTotals cash = cashTotals(state.summary, state.movements);
     const CashFlowTotals period = periodTotals(state.movements);
-    t.cashEntriesLine = QStringLiteral("Entradas dinheiro: ") + fmt::money(cash.entries);
-    t.cashExitsLine = QStringLiteral("Saídas dinheiro: ") + fmt::money(cash.exits);
-    t.periodEntriesLine = QStringLiteral("Entradas no período: ") + fmt::money(period.entries);
-    t.periodExitsLine = QStringLiteral("Saídas no período: ") + fmt::money(period.exits);
+    t.cashEntriesLine = QStringLiteral("Entradas dinheiro: ") + money(cash.entries);
+    t.cashExitsLine = QStringLiteral("Saídas dinheiro: ") + money(cash.exits);
+    t.periodEntriesLine = QStringLiteral("Entradas no período: ") + money(period.entries);
+    t.periodExitsLine = QStringLiteral("Saídas no período: ") + money(period.exits);
     t.narrowCashLine = t.cashEntriesLine + QStringLiteral(" | ") + t.cashExitsLine;
-    t.narrowPeriodLine = QStringLiteral("Movimentações no período: Entradas ") + fmt::money(period.entries) +
-                         QStringLiteral(" | Saídas ") + fmt::money(period.exits);
+    t.narrowPeriodLine = QStringLiteral("Movimentações no período: Entradas ") + money(period.entries) +
+                         QStringLiteral(" | Saídas ") + money(period.exits);
 
     const QList<PaymentMethodSummary> summaries = buildPaymentMethodSummaries(state.movements);
     for (const QString& key : paymentMethodCardKeys()) {
@@ -62,10 +66,10 @@ CaixaScreenTexts buildCaixaScreenTexts(const CaixaScreenState& state,
                 summary = candidate;
                 break;
             }
-        t.cards.append(PaymentMethodCardTexts{
-            key, summary.label, QStringLiteral("Entradas: ") + fmt::money(summary.entries),
-            QStringLiteral("Saídas: ") + fmt::money(summary.exits),
-            QStringLiteral("Saldo: ") + fmt::money(summary.entries - summary.exits)});
+        t.cards.append(
+            PaymentMethodCardTexts{key, summary.label, QStringLiteral("Entradas: ") + money(summary.entries),
+                                   QStringLiteral("Saídas: ") + money(summary.exits),
+                                   QStringLiteral("Saldo: ") + money(summary.entries - summary.exits)});
     }
 
     t.showAbrirCaixa = state.physicalCashEnabled() && !open;

@@ -16,6 +16,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/app_qr_scanner_page.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -178,7 +179,12 @@ void CaixaScreen::build() {
     recebimentosLayout->setContentsMargins(0, 0, 0, 0);
     m_pages->addWidget(m_recebimentosHost);
     contentLayout->addWidget(m_pages, 1);
-    root->addWidget(content, 1);
+    // The desk always shows its page; a failed read of the period's figures is said above it.
+    m_figures = new LoadStateView(content, this);
+    m_figures->setObjectName(QStringLiteral("caixaFigures"));
+    connect(m_figures, &LoadStateView::retryRequested, this,
+            [this] { spawn(this, m_controller->reloadAll()); });
+    root->addWidget(m_figures, 1);
     applyStyle();
 }
 
@@ -499,6 +505,16 @@ void CaixaScreen::render() {
 
     m_progress->setVisible(state.loading);
     {
+        LoadState figures;
+        figures.hasContent = true;
+        if (state.figuresLoad.isFailed()) {
+            figures.fail(state.figuresLoad.error);
+        } else {
+            figures.succeed(false);
+        }
+        m_figures->setState(figures);
+    }
+    {
         const QSignalBlocker block(m_tabs);
         m_tabs->setCurrentIndex(state.tabIndex);
     }
@@ -549,6 +565,7 @@ void CaixaScreen::render() {
         list.user = m_controller->currentUser();
         list.narrow = narrow;
         list.loading = state.loading;
+        if (state.figuresUnknown()) list.failure = state.figuresLoad.error;
         m_movimentacoes->setInputs(std::move(list));
     }
 

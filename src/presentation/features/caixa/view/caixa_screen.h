@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace vk {
 
+class LoadStateView;
+
 namespace caixa {
 struct CaixaScreenTexts;
 }
@@ -115,6 +117,7 @@ class CaixaScreen : public QWidget, private CaixaScreenPrompts {
     QWidget* m_wideToolbar = nullptr;
     QWidget* m_wideActionsGroup = nullptr;
     QStackedWidget* m_pages = nullptr;
+    LoadStateView* m_figures = nullptr;
     QStackedWidget* m_caixaPage = nullptr;  // empty when wide, the column when narrow
     SalesCashOps* m_dataSource = nullptr;
     QWidget* m_recebimentosHost = nullptr;

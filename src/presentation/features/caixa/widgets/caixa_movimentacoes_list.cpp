@@ -125,6 +125,7 @@ void CaixaMovimentacoesList::rebuild() {
                           row.movement, true));
         }
     }
+    if (!m_inputs.failure.isEmpty()) m_empty->setText(m_inputs.failure);
     for (QWidget* tile : std::as_const(m_tiles)) m_columnLayout->addWidget(tile);
     m_columnLayout->addStretch(1);
     m_scroll->setWidget(m_column);  // deletes the previous column

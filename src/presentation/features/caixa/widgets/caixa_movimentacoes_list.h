@@ -31,10 +31,12 @@ class CaixaMovimentacoesList : public QWidget {
         std::optional<UserAccount> user;
         bool narrow = false;
         bool loading = false;
+        // Set when the movements could not be read: said instead of "Nenhuma movimentação…".
+        QString failure;
 
         bool sameRows(const Inputs& other) const {
             return movements == other.movements && periodSessions == other.periodSessions &&
-                   session == other.session && narrow == other.narrow &&
+                   failure == other.failure && session == other.session && narrow == other.narrow &&
                    (user ? user->id : -1) == (other.user ? other.user->id : -1);
         }
     };

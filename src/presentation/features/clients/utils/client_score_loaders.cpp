@@ -1,6 +1,7 @@
 #include "presentation/features/clients/utils/client_score_loaders.h"
 
 #include "core/json/json_object.h"
+#include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 
 #include <QSet>
@@ -47,7 +48,11 @@ QCoro::Task<QList<ScoreOrder>> loadClientOrders(SalesLocalDataSource& dataSource
 QCoro::Task<ScoreItemsByOrder> loadItemsByOrder(SalesLocalDataSource& dataSource, QStringList numbers) {
     ScoreItemsByOrder out;
     if (numbers.isEmpty()) co_return out;
-    const auto batch = co_await dataSource.fetchOrderItemsBatch(numbers);
+    const SalesOrderReadOps::OrderItemsRead read = co_await dataSource.fetchOrderItemsBatchRead(numbers);
+    // A score from orders whose items could not be read would count them as empty: none is given.
+    if (!read.unread.isEmpty())
+        throw ApiError(readFailedMessage(QStringLiteral("os itens dos pedidos do cliente")));
+    const auto& batch = read.items;
     auto toMaps = [](const QList<JsonObject>& lines) {
         QList<ScoreItem> items;
         items.reserve(lines.size());
@@ -55,10 +60,7 @@ QCoro::Task<ScoreItemsByOrder> loadItemsByOrder(SalesLocalDataSource& dataSource
         return items;
     };
     for (auto it = batch.constBegin(); it != batch.constEnd(); ++it) out.insert(it.key(), toMaps(*it));
-    for (const QString& number : numbers) {
-        if (out.contains(number)) continue;
-        out.insert(number, toMaps(co_await dataSource.fetchOrderDetails(number)));
-    }
+
     co_return out;
 }
 

@@ -33,9 +33,9 @@ QCoro::Task<QList<ScoreOrder>> loadClientOrders(SalesLocalDataSource& dataSource
 QCoro::Task<QList<ScoreOrder>> loadWithQuery(SalesLocalDataSource& dataSource, ContactSummary client,
                                              std::optional<QString> q, QDateTime end, QDateTime start);
 
-// Item lines by order number: one batch request (which already reads each order it left
-// empty), then the details only of a number missing from the batch's answer. Every asked
-// number is a key; an order whose lines could not be read has an empty list.
+// Item lines by order number: one batch request (which already reads on its own each order it
+// left out or empty). Throws ApiError when the lines of any order could not be read: a figure
+// computed from them would count that order as empty.
 QCoro::Task<ScoreItemsByOrder> loadItemsByOrder(SalesLocalDataSource& dataSource, QStringList numbers);
 
 }  // namespace client_score_loaders

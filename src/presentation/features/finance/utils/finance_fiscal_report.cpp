@@ -2,6 +2,7 @@
 
 #include "core/json/variant_kind.h"
 #include "core/time/api_date_time.h"
+#include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 
 #include <QLocale>
@@ -466,6 +467,14 @@ QCoro::Task<std::optional<FinanceFiscalPedidoLinha>> FinanceFiscalReportAssembly
     co_return linhaDoPedido(number, full, lines);
 }
 
+QString FinanceFiscalReportAssembly::pedidosNaoLidosMensagem(const QStringList& numeros) {
+    if (numeros.size() == 1)
+        return QStringLiteral("Não foi possível carregar os itens do pedido %1. Tente novamente.")
+            .arg(numeros.first());
+    return QStringLiteral("Não foi possível carregar os itens dos pedidos %1. Tente novamente.")
+        .arg(numeros.join(QStringLiteral(", ")));
+}
+
 QCoro::Task<QList<FinanceFiscalFornecedorGrupo>> FinanceFiscalReportAssembly::montarGruposRelatorioFiscal(
     SalesLocalDataSource& dataSource, QList<QVariantMap> compras) {
     if (compras.isEmpty()) co_return QList<FinanceFiscalFornecedorGrupo>{};
@@ -474,15 +483,12 @@ QCoro::Task<QList<FinanceFiscalFornecedorGrupo>> FinanceFiscalReportAssembly::mo
         const QString n = numeroPedido(c);
         if (!n.isEmpty()) numbers.append(n);
     }
-    QMap<QString, QList<JsonObject>> itens;
-    if (!numbers.isEmpty()) itens = co_await dataSource.fetchOrderItemsBatch(numbers);
-    // The batch read already reads on its own every order it left empty; an order it did not
-    // answer for at all is read here.
-    for (const QString& n : numbers) {
-        if (itens.contains(n)) continue;
-        QList<JsonObject> lines = co_await dataSource.fetchOrderDetails(n);
-        itens.insert(n, std::move(lines));
-    }
+    SalesOrderReadOps::OrderItemsRead read;
+    if (!numbers.isEmpty()) read = co_await dataSource.fetchOrderItemsBatchRead(numbers);
+    // An order whose items could not be read would print as an order without items: the report
+    // stops and names them instead.
+    if (!read.unread.isEmpty()) throw ApiError(pedidosNaoLidosMensagem(read.unread));
+    const QMap<QString, QList<JsonObject>>& itens = read.items;
     QHash<int, QVariantMap> cachePagamentos;
     QList<FinanceFiscalPedidoLinha> linhas;
     for (qsizetype from = 0; from < compras.size(); from += kSliceSize) {

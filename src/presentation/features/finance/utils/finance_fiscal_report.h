@@ -38,7 +38,8 @@ class FinanceFiscalReportAssembly {
     static QCoro::Task<QList<QVariantMap>> fetchAllOrders(SalesLocalDataSource& dataSource, QDateTime end,
                                                           QDateTime start);
     // The payee groups of the purchases, sorted by name; empty without purchases (and then
-    // without any request).
+    // without any request). Throws ApiError naming the orders whose items could not be read
+    // (pedidosNaoLidosMensagem): a report never prints them as orders without items.
     static QCoro::Task<QList<FinanceFiscalFornecedorGrupo>> montarGruposRelatorioFiscal(
         SalesLocalDataSource& dataSource, QList<QVariantMap> compras);
 
@@ -50,6 +51,9 @@ class FinanceFiscalReportAssembly {
     // read is not kept).
     static QCoro::Task<QVariantMap> enriquecerDadosPagamentoRelatorioFiscal(
         SalesLocalDataSource& dataSource, QVariantMap pedido, QHash<int, QVariantMap>& cachePagamentos);
+
+    // "Não foi possível carregar os itens do(s) pedido(s) 1041, 1042. Tente novamente."
+    static QString pedidosNaoLidosMensagem(const QStringList& numeros);
 
     // Readers of one order map.
     static QString numeroPedido(const QVariantMap& pedido);

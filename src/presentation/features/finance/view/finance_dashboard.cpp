@@ -5,6 +5,7 @@
 #include "core/formatting/br_format.h"
 #include "core/time/clock.h"
 #include "core/ui/snack_bar.h"
+#include "domain/errors/api_error.h"
 #include "presentation/features/finance/view/finance_fiscal_report_dialog.h"
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/finance/view/finance_monthly_dialog.h"
@@ -449,6 +450,10 @@ QCoro::Task<void> FinanceDashboard::abrirRelatorioFiscal() {
                 if (!self) co_return;
             }
         }
+    } catch (const ApiError& e) {
+        // The orders whose items could not be read, named.
+        if (!self) co_return;
+        SnackBar::show(this, e.message(), 6000);
     } catch (...) {
         qDebug().noquote() << QStringLiteral("FinanceDashboard: erro relatório fiscal: ") +
                                   describeError(std::current_exception());

@@ -7,6 +7,7 @@
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -149,34 +150,8 @@ FinanceResumoScreen::FinanceResumoScreen(SalesLocalDataSource& dataSource, QWidg
     selectorRow->addWidget(m_selector);
     column->addLayout(selectorRow);
 
-    m_pages = new QStackedWidget(content);
-    // 0: loading.
-    auto* loading = new QWidget;
-    auto* loadingLayout = new QVBoxLayout(loading);
-    auto* spinner = new QProgressBar(loading);
-    spinner->setObjectName(QStringLiteral("financeResumoSpinner"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(160, 6);
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    m_pages->addWidget(loading);
-    // 1: the error and its retry.
-    auto* error = new QWidget;
-    auto* errorLayout = new QVBoxLayout(error);
-    errorLayout->addStretch(1);
-    m_errorLabel = new QLabel(error);
-    m_errorLabel->setObjectName(QStringLiteral("financeResumoErro"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setWordWrap(true);
-    errorLayout->addWidget(m_errorLabel);
-    m_retry = new QPushButton(QStringLiteral("Tentar novamente"), error);
-    m_retry->setObjectName(QStringLiteral("financeResumoRetry"));
-    m_retry->setProperty("vkButton", QStringLiteral("filled"));
-    connect(m_retry, &QPushButton::clicked, this, [this] { m_controller->recarregar(); });
-    errorLayout->addWidget(m_retry, 0, Qt::AlignHCenter);
-    errorLayout->addStretch(1);
-    m_pages->addWidget(error);
-    // 2: wide: the top part, then the compositions filling the rest.
+    m_pages = new QStackedWidget;
+    // 0: wide: the top part, then the compositions filling the rest.
     m_wide = new QWidget;
     auto* wideLayout = new QVBoxLayout(m_wide);
     wideLayout->setContentsMargins(0, 0, 0, 0);
@@ -188,7 +163,7 @@ FinanceResumoScreen::FinanceResumoScreen(SalesLocalDataSource& dataSource, QWidg
     m_wideList->setObjectName(QStringLiteral("financeResumoComposicoes"));
     wideLayout->addWidget(m_wideList, 1);
     m_pages->addWidget(m_wide);
-    // 3: compact: the top part scrolling, the "Ver composição" bar at the bottom edge.
+    // 1: compact: the top part scrolling, the "Ver composição" bar at the bottom edge.
     m_compactPage = new QWidget;
     auto* compactLayout = new QVBoxLayout(m_compactPage);
     compactLayout->setContentsMargins(0, 0, 0, 0);
@@ -217,7 +192,11 @@ FinanceResumoScreen::FinanceResumoScreen(SalesLocalDataSource& dataSource, QWidg
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     compactLayout->addWidget(m_handle);
     m_pages->addWidget(m_compactPage);
-    column->addWidget(m_pages, 1);
+    // The loading and failed faces are the program's own.
+    m_load = new LoadStateView(m_pages, content);
+    m_load->setObjectName(QStringLiteral("financeResumoLoad"));
+    connect(m_load, &LoadStateView::retryRequested, this, [this] { m_controller->recarregar(); });
+    column->addWidget(m_load, 1);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -233,7 +212,16 @@ FinanceResumoScreen::FinanceResumoScreen(SalesLocalDataSource& dataSource, QWidg
 }
 
 int FinanceResumoScreen::page() const {
-    return m_pages->currentIndex();
+    switch (m_load->face()) {
+        case LoadStateView::Face::loading:
+            return 0;
+        case LoadStateView::Face::failed:
+            return 1;
+        case LoadStateView::Face::content:
+        case LoadStateView::Face::empty:
+            break;
+    }
+    return 2 + m_pages->currentIndex();
 }
 
 void FinanceResumoScreen::escolherMes() {
@@ -578,20 +566,19 @@ void FinanceResumoScreen::render() {
     updateLayoutMode();
     m_selector->setLabel(m_controller->rotuloMes());
     m_selector->setNextEnabled(m_controller->nextEnabled());
-    styleFinanceLabel(m_errorLabel, p.text, 15, QFont::Normal);
     m_handle->setStyleSheet(
         QStringLiteral("#financeResumoAlca { background: %1; border-top: 1px solid %2; }"
                        "#financeResumoAlca:focus { border-top: 2px solid %3; }"
                        "#financeResumoAlca QLabel { color: %4; font-weight: 600; }")
             .arg(d::css(p.raised), d::css(withOpacity(p.border, 0.6)), d::css(p.accent), d::css(p.text)));
-    m_retry->setIcon(appIcon(AppIcon::refresh, palette().color(QPalette::ButtonText), 18));
 
+    LoadState load;
     if (s.carregando) {
-        m_pages->setCurrentIndex(0);
+        load.begin();
     } else if (s.erro) {
-        m_errorLabel->setText(*s.erro);
-        m_pages->setCurrentIndex(1);
+        load.fail(*s.erro);
     } else {
+        load.succeed(false);
         const int w = width() > 0 ? width() : 1366;
         m_builtWidth = w;
         if (!m_compact) {
@@ -606,7 +593,7 @@ void FinanceResumoScreen::render() {
             }
             m_wideTop->addWidget(buildTopoFixoResumo(w));
             d::setScrollContent(m_wideList, buildListaComposicaoResumo());
-            m_pages->setCurrentIndex(2);
+            m_pages->setCurrentIndex(0);
         } else {
             auto* scrolled = new QWidget;
             auto* column = new QVBoxLayout(scrolled);
@@ -616,9 +603,10 @@ void FinanceResumoScreen::render() {
             d::setScrollContent(m_compactScroll, scrolled);
             m_handleCount->setText(contagemItensComposicaoResumo(s.composicaoDespesas, s.composicaoReceitas));
             m_handleCount->setVisible(!m_handleCount->text().isEmpty());
-            m_pages->setCurrentIndex(3);
+            m_pages->setCurrentIndex(1);
         }
     }
+    m_load->setState(load);
     if (m_sheet && m_sheetList && !s.carregando)
         d::setScrollContent(m_sheetList, buildListaComposicaoResumo());
 }

@@ -15,6 +15,8 @@ class QVBoxLayout;
 
 namespace vk {
 
+class LoadStateView;
+
 class FinanceMonthSelector;
 class SalesLocalDataSource;
 
@@ -74,8 +76,7 @@ class FinanceResumoScreen : public QWidget {
     FinanceMonthSelector* m_selector = nullptr;
     QStackedWidget* m_pages = nullptr;
     QLabel* m_spinnerLabel = nullptr;
-    QLabel* m_errorLabel = nullptr;
-    QPushButton* m_retry = nullptr;
+    LoadStateView* m_load = nullptr;
     QWidget* m_wide = nullptr;
     QVBoxLayout* m_wideTop = nullptr;
     QScrollArea* m_wideList = nullptr;

@@ -45,27 +45,31 @@ QCoro::Task<void> InventoryController::loadInventory() {
     update([](InventoryScreenState& s) {
         s.loading = true;
         s.errorMessage.reset();
+        s.load.begin();
     });
     const QPointer<InventoryController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
-    std::optional<QList<InventoryItem>> items;
-    bool failed = false;
+    std::optional<ReadResult<QList<InventoryItem>>> items;
     try {
-        items = co_await ds.fetchInventoryItems(kLoadLimit);
+        items = co_await ds.fetchInventoryItemsResult(kLoadLimit);
     } catch (const std::exception& e) {
-        failed = true;
         qDebug().noquote() << QStringLiteral("InventoryScreen: erro ao carregar estoque: ") +
                                   QString::fromUtf8(e.what());
     } catch (...) {
-        failed = true;
         qDebug().noquote() << QStringLiteral("InventoryScreen: erro ao carregar estoque: erro desconhecido");
     }
     if (!self) co_return;
     // The newest load wins: an older answer arriving late changes nothing.
     if (!m_loads.isLatest(ticket)) co_return;
     update([&](InventoryScreenState& s) {
-        if (items) s.items = std::move(*items);
-        if (failed) s.errorMessage = QStringLiteral("Não foi possível carregar o estoque.");
+        if (items && items->ok()) {
+            s.items = std::move(*items).value();
+            s.load.succeed(s.items.isEmpty());
+        } else {
+            // The rows read before stay; the screen says the stock could not be read.
+            s.errorMessage = loadFailedMessage(QStringLiteral("o estoque"));
+            s.load.fail(*s.errorMessage);
+        }
         // A highlight pointing past the new list would mark nothing, or the wrong row.
         if (s.highlightedIndex && (*s.highlightedIndex < 0 || *s.highlightedIndex >= s.items.size()))
             s.highlightedIndex.reset();
@@ -80,6 +84,7 @@ void InventoryController::setLoading(bool on) {
 void InventoryController::replaceItems(QList<InventoryItem> items) {
     update([&items](InventoryScreenState& s) {
         s.items = std::move(items);
+        s.load.succeed(s.items.isEmpty());
         if (s.highlightedIndex && *s.highlightedIndex >= s.items.size()) s.highlightedIndex.reset();
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/inventory_item.h"
+#include "presentation/state/load_state.h"
 
 #include <QList>
 #include <QString>
@@ -15,6 +16,8 @@ struct InventoryScreenState {
     QList<InventoryItem> items;
     bool loading = false;
     std::optional<QString> errorMessage;
+    // The list's load: a failed one keeps the rows above and never reads as an empty stock.
+    LoadState load;
     // Position in items of the highlighted material (written by the chart).
     std::optional<int> highlightedIndex;
 

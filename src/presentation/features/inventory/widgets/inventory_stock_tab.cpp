@@ -10,6 +10,7 @@
 #include "presentation/features/inventory/widgets/inventory_pie_card.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/materials_inventory_surface.h"
 
 #include <QApplication>
@@ -32,8 +33,6 @@
 namespace vk {
 
 namespace inventory_stock_tab_detail {
-
-enum ListPage { loadingPage = 0, messagePage = 1, panelPage = 2 };
 
 AppIcon barIcon(InventoryBarAction action) {
     switch (action) {
@@ -245,22 +244,6 @@ InventoryStockTab::InventoryStockTab(InventoryScreen& screen, QWidget* parent)
     m_listFrame->setObjectName(QStringLiteral("inventoryListFrame"));
     auto* frameColumn = new QVBoxLayout(m_listFrame);
     frameColumn->setContentsMargins(1, 1, 1, 1);
-    m_listArea = new QStackedWidget(m_listFrame);
-    m_listArea->setObjectName(QStringLiteral("inventoryListArea"));
-    auto* loading = new QWidget(m_listArea);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    auto* spinner = new QProgressBar(loading);
-    spinner->setObjectName(QStringLiteral("inventorySpinner"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(160, 6);
-    loadingColumn->addStretch();
-    loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
-    loadingColumn->addStretch();
-    m_message = new QLabel(m_listArea);
-    m_message->setObjectName(QStringLiteral("inventoryListMessage"));
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
     InventoryListPanel::Options panel;
     const auto colours = [this](int index) { return colorForIndex(themeOf(this).colors, index); };
     panel.colorFor = colours;
@@ -273,10 +256,12 @@ InventoryStockTab::InventoryStockTab(InventoryScreen& screen, QWidget* parent)
         panel.onTrace = [s](InventoryItem item) { s->services().hooks.traceOrigin(*s, std::move(item)); };
     }
     panel.transferAvailable = m_controller.hasTransfer();
-    m_panel = new InventoryListPanel(std::move(panel), m_listArea);
-    m_listArea->addWidget(loading);
-    m_listArea->addWidget(m_message);
-    m_listArea->addWidget(m_panel);
+    m_panel = new InventoryListPanel(std::move(panel));
+    m_listArea = new LoadStateView(m_panel, m_listFrame);
+    m_listArea->setObjectName(QStringLiteral("inventoryListArea"));
+    m_listArea->setEmptyText(QStringLiteral("Nenhum item em estoque."));
+    connect(m_listArea, &LoadStateView::retryRequested, this,
+            [controller] { spawn(controller, controller->loadInventory()); });
     frameColumn->addWidget(m_listArea);
 
     // Hosts of the two layouts.
@@ -389,7 +374,6 @@ void InventoryStockTab::runBarAction(InventoryBarAction action) {
 }
 
 void InventoryStockTab::render() {
-    namespace d = inventory_stock_tab_detail;
     const InventoryScreenState& s = m_controller.state();
     const int count = static_cast<int>(s.items.size());
     const QList<InventoryBarActionDef> defs =
@@ -401,17 +385,7 @@ void InventoryStockTab::render() {
     }
     buildKpiCards();
 
-    if (s.loading) {
-        m_listArea->setCurrentIndex(d::loadingPage);
-    } else if (s.errorMessage) {
-        m_message->setText(*s.errorMessage);
-        m_listArea->setCurrentIndex(d::messagePage);
-    } else if (s.items.isEmpty()) {
-        m_message->setText(QStringLiteral("Nenhum item em estoque."));
-        m_listArea->setCurrentIndex(d::messagePage);
-    } else {
-        m_listArea->setCurrentIndex(d::panelPage);
-    }
+    m_listArea->setState(s.load);
     m_panel->setItems(s.items);
     m_panel->setHighlightedIndex(s.highlightedIndex);
     m_badge->setVisible(count > 0);
@@ -595,7 +569,6 @@ void InventoryStockTab::restyle() {
         m_actionsMenu->actions()[i]->setIcon(appIcon(inventory_stock_tab_detail::barIcon(id), text, 18));
     }
     m_actionsMenuButton->setIcon(appIcon(AppIcon::menu, text, 20));
-    styleFinanceLabel(m_message, palette.textSecondary, 14, QFont::Normal);
     styleFinanceLabel(m_handleText, text, 13, QFont::DemiBold);
     m_handleArrow->setPixmap(appIconPixmap(AppIcon::arrowUp, text, 16, devicePixelRatioF()));
     m_badge->setStyleSheet(

@@ -17,6 +17,8 @@ class QToolButton;
 
 namespace vk {
 
+class LoadStateView;
+
 class FinanceGradientKpiCard;
 class InventoryController;
 class InventoryListPanel;
@@ -77,8 +79,7 @@ class InventoryStockTab : public QWidget {
     QToolButton* actionsMenuButton() const { return m_actionsMenuButton; }
     QMenu* actionsMenu() const { return m_actionsMenu; }
     InventoryListPanel* listPanel() const { return m_panel; }
-    QStackedWidget* listArea() const { return m_listArea; }
-    QLabel* listMessage() const { return m_message; }
+    LoadStateView* listArea() const { return m_listArea; }
     QWidget* handle() const { return m_handle; }
     QLabel* handleBadge() const { return m_badge; }
     InventoryChartDialog* chartDialog() const { return m_chart; }
@@ -122,8 +123,7 @@ class InventoryStockTab : public QWidget {
     } m_kpiKey;
 
     QWidget* m_listFrame = nullptr;
-    QStackedWidget* m_listArea = nullptr;
-    QLabel* m_message = nullptr;
+    LoadStateView* m_listArea = nullptr;
     InventoryListPanel* m_panel = nullptr;
 
     QWidget* m_wideHost = nullptr;

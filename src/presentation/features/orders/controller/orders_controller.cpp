@@ -6,6 +6,7 @@
 #include "core/json/variant_kind.h"
 #include "core/time/api_date_time.h"
 #include "core/time/clock.h"
+#include "domain/errors/api_error.h"
 #include "infrastructure/sales/orders_page_parser.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/controller/orders_controller_support.h"
@@ -328,6 +329,7 @@ QCoro::Task<void> OrdersController::load() {
     update([](OrdersState& s) {
         s.loading = true;
         s.isLoadingPage = false;
+        s.listLoad.begin();
     });
     const qint64 started = Clock::instance().monotonicMs();
     m_lastId.reset();
@@ -350,7 +352,14 @@ QCoro::Task<void> OrdersController::load() {
         if (!m_reloads.isLatest(reload)) co_return;  // a newer reload owns the list now
         const qint64 elapsed = Clock::instance().monotonicMs() - started;
         m_lastPageLoadMs = elapsed;
+        if (m_lastPageUnread) {
+            // The orders shown before stay; the list says the server could not be asked.
+            update([](OrdersState& s) { s.listLoad.fail(loadFailedMessage(QStringLiteral("os pedidos"))); });
+            if (self && m_reloads.isLatest(reload)) setState(state().copyWith({.loading = false}));
+            co_return;
+        }
         const QList<OrderSummary> rows = page.value_or(QList<OrderSummary>{});
+        update([&rows](OrdersState& s) { s.listLoad.succeed(rows.isEmpty()); });
         setState(state().copyWith({.lastPageLoadMs = elapsed,
                                    .hasMore = m_hasMore,
                                    .orders = rows,
@@ -365,7 +374,7 @@ QCoro::Task<void> OrdersController::load() {
         logFailure(QStringLiteral("OrdersController: erro ao carregar pedidos: "), std::current_exception());
         if (!self) co_return;
         if (!m_reloads.isLatest(reload)) co_return;
-        setState(state().copyWith({.orders = QList<OrderSummary>{}}));
+        update([](OrdersState& s) { s.listLoad.fail(loadFailedMessage(QStringLiteral("os pedidos"))); });
     }
     if (self && m_reloads.isLatest(reload)) setState(state().copyWith({.loading = false}));
 }
@@ -399,6 +408,7 @@ QCoro::Task<std::optional<QList<OrderSummary>>> OrdersController::fetchPage(
         auto fetching = m_dataSource.fetchRecentOrdersRowPage(start, end, limit, query);
         OrdersRowPage page = co_await std::move(fetching);
         if (!self || !m_reloads.isLatest(reload)) co_return std::nullopt;
+        m_lastPageUnread = page.unread;
         QList<OrderSummary> rows;
         rows.reserve(page.rows.size());
         for (const OrdersPageRow& row : page.rows) rows.append(parseOrderRow(row));
@@ -431,7 +441,10 @@ QCoro::Task<std::optional<QList<OrderSummary>>> OrdersController::fetchPage(
             m_lastTs = rows.last().timestamp;
         co_return rows;
     } catch (...) {
-        if (self && m_reloads.isLatest(reload)) m_hasMore = false;
+        if (self && m_reloads.isLatest(reload)) {
+            m_hasMore = false;
+            m_lastPageUnread = true;
+        }
         co_return QList<OrderSummary>{};
     }
 }
@@ -580,6 +593,8 @@ QCoro::Task<QList<OrderSummary>> OrdersController::loadAllOrdersInRange(std::opt
         query.offset = offset;
         auto fetching = m_dataSource.fetchRecentOrdersRowPage(start, end, p, query);
         const OrdersRowPage page = co_await std::move(fetching);
+        // Part of the range is no range: a page that could not be read stops the whole read.
+        if (page.unread) throw ApiError(loadFailedMessage(QStringLiteral("todos os pedidos filtrados")));
         if (page.rows.isEmpty()) break;
         int added = 0;
         for (const OrdersPageRow& raw : page.rows) {

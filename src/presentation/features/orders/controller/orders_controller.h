@@ -72,7 +72,8 @@ class OrdersController : public StateController<OrdersState> {
     static QList<OrderSummary> filterOrders(const OrdersState& state, const QDateTime& now);
     void setCustomRange(const QDateTime& start, const QDateTime& end);
     // Every order of a period (for reports and exports), at most about 5000 rows; the list
-    // and its cursor stay as they are.
+    // and its cursor stay as they are. Throws ApiError when a page could not be read: part of
+    // the period never passes for all of it.
     QCoro::Task<QList<OrderSummary>> loadAllOrdersInRange(std::optional<QDateTime> start,
                                                           std::optional<QDateTime> end, int maxPages,
                                                           int pageSize);
@@ -159,6 +160,8 @@ class OrdersController : public StateController<OrdersState> {
     std::optional<QDateTime> m_lastTs;
     int m_pageSize = kFirstPageSize;
     bool m_hasMore = true;
+    // The last page asked for could not be read (no answer, or no readable one).
+    bool m_lastPageUnread = false;
     bool m_pageLoading = false;
     // The state's timing can be swallowed by the state's equality (an unchanged list); the
     // page-size rule reads this copy.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/order_summary.h"
+#include "presentation/state/load_state.h"
 
 #include <QDateTime>
 #include <QList>
@@ -44,6 +45,9 @@ struct OrdersState {
     double totalSales = 0.0;
     double totalPurchases = 0.0;
     double totalQuantity = 0.0;
+    // The list's last reload: a failed one keeps the orders above and never reads as "Nenhum
+    // pedido encontrado.".
+    LoadState listLoad;
 
     // Every field but the timing: a new duration alone is no change of the list.
     bool operator==(const OrdersState& other) const {
@@ -53,7 +57,8 @@ struct OrdersState {
                startDateRange == other.startDateRange && endDateRange == other.endDateRange &&
                loadProgress == other.loadProgress && totalCount == other.totalCount &&
                totalValor == other.totalValor && totalSales == other.totalSales &&
-               totalPurchases == other.totalPurchases && totalQuantity == other.totalQuantity;
+               totalPurchases == other.totalPurchases && totalQuantity == other.totalQuantity &&
+               listLoad == other.listLoad;
     }
 
     // Fields given replace the current ones; a field left out (or given as nothing) keeps its

@@ -27,6 +27,7 @@
 #include "presentation/features/orders/widgets/order_kind_colors.h"
 #include "presentation/widgets/finalize_checklist_dialog.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 #include "services/cupom/cupom_service.h"
 #include "utils/coupon_preferences.h"
@@ -623,8 +624,14 @@ QWidget* OrdersScreen::buildOrdersTab() {
     });
     m_list->viewport()->installEventFilter(this);
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &OrdersScreen::onScroll);
-    layout->addWidget(m_list, 1);
-    m_emptyLabel = new QLabel(QStringLiteral("Nenhum pedido encontrado."), page);
+    // The list's empty and failed faces are the program's own; the label under it tells a load
+    // in progress.
+    m_listLoad = new LoadStateView(m_list, page);
+    m_listLoad->setObjectName(QStringLiteral("ordersListLoad"));
+    m_listLoad->setEmptyText(QStringLiteral("Nenhum pedido encontrado."));
+    connect(m_listLoad, &LoadStateView::retryRequested, this, [this] { spawn(this, m_orders.load()); });
+    layout->addWidget(m_listLoad, 1);
+    m_emptyLabel = new QLabel(page);
     m_emptyLabel->setObjectName(QStringLiteral("ordersEmpty"));
     m_emptyLabel->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_emptyLabel);
@@ -684,11 +691,21 @@ void OrdersScreen::rebuild() {
     // The desktop's first load of every order counts up; other loads, and the narrow layout,
     // show a spinner.
     const bool counting = state.loading && !m_narrow && state.filter == OrdersFilter::all;
-    m_emptyLabel->setVisible(state.loading || m_visible.isEmpty());
+    {
+        LoadState face;
+        face.hasContent = !m_visible.isEmpty();
+        if (state.listLoad.isFailed()) {
+            face.fail(state.listLoad.error);
+        } else {
+            // While a load runs the list stays, and the label under it counts.
+            face.succeed(!state.loading && m_visible.isEmpty());
+        }
+        m_listLoad->setState(face);
+    }
+    m_emptyLabel->setVisible(state.loading);
     m_emptyLabel->setText(counting ? QStringLiteral("Carregando pedidos... ") +
                                          QString::number(state.loadProgress) + QStringLiteral("%")
-                          : state.loading ? QStringLiteral("Aguarde, carregando...")
-                                          : QStringLiteral("Nenhum pedido encontrado."));
+                                   : QStringLiteral("Aguarde, carregando..."));
     m_loadingBar->setVisible(state.loading);
     if (counting)
         m_loadingBar->setRange(0, 100);
@@ -843,7 +860,13 @@ void OrdersScreen::applyStyle() {
             .arg(accent));
 }
 
-QCoro::Task<QList<OrderSummary>> OrdersScreen::resolveAllFilteredOrders() {
+QString OrdersScreen::filteredOrdersUnreadMessage() {
+    return QStringLiteral(
+        "Não foi possível carregar todos os pedidos filtrados. Nada foi exportado. "
+        "Tente novamente.");
+}
+
+QCoro::Task<std::optional<QList<OrderSummary>>> OrdersScreen::resolveAllFilteredOrders() {
     const bool own = AccessControl::onlyOwnOrders(user());
     const OrdersState state = m_orders.state();
     const QList<OrderSummary> visible = m_visible;
@@ -855,12 +878,19 @@ QCoro::Task<QList<OrderSummary>> OrdersScreen::resolveAllFilteredOrders() {
     const int pageSize = state.transactionFilter == OrdersTransactionFilter::sale ? 300 : 500;
     const int pages = std::clamp((5000 + pageSize - 1) / pageSize, 1, 20);
     QList<OrderSummary> all;
+    std::exception_ptr failure;
     try {
         all = co_await m_orders.loadAllOrdersInRange(start, end, pages, pageSize);
     } catch (...) {
-        all.clear();
+        failure = std::current_exception();
     }
     if (progress) progress->deleteLater();
+    // The rows on screen are not all the filtered orders: the export stops rather than pass a
+    // part for the whole, and says so.
+    if (failure) {
+        SnackBar::show(this, filteredOrdersUnreadMessage(), 6000);
+        co_return std::nullopt;
+    }
     if (all.isEmpty()) co_return visible;
     const std::optional<QString> login =
         userLogin().isEmpty() ? std::nullopt : std::optional<QString>(userLogin());

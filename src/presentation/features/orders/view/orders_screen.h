@@ -36,6 +36,8 @@ class QToolButton;
 
 namespace vk {
 
+class LoadStateView;
+
 class CupomService;
 class OrdersController;
 class SalesLocalDataSource;
@@ -77,6 +79,8 @@ class FilteredCountBar : public QWidget {
 class OrdersScreen : public QWidget {
     Q_OBJECT
   public:
+    // What an export of every filtered order says when they could not all be read.
+    static QString filteredOrdersUnreadMessage();
     using ReopenCallback = std::function<QCoro::Task<bool>(QString, std::optional<JsonObject>)>;
     struct Services {
         OrdersController* orders = nullptr;
@@ -128,8 +132,9 @@ class OrdersScreen : public QWidget {
     QCoro::Task<void> handleRowMenuChoice(OrderSummary order, QString value, bool paid);
 
     // Every order of the present filter, for the exports: the visible list when it already
-    // holds the server's total, else one range load narrowed here; the visible list on failure.
-    QCoro::Task<QList<OrderSummary>> resolveAllFilteredOrders();
+    // holds the server's total, else one range load narrowed here; nothing (said on screen with
+    // filteredOrdersUnreadMessage) when that load failed: the visible rows are not all of them.
+    QCoro::Task<std::optional<QList<OrderSummary>>> resolveAllFilteredOrders();
 
     // Marking orders for the detailed PDF.
     void toggleMarkingMode();
@@ -211,6 +216,7 @@ class OrdersScreen : public QWidget {
     FilteredCountBar* m_countBar = nullptr;
     QListView* m_list = nullptr;
     QLabel* m_emptyLabel = nullptr;
+    LoadStateView* m_listLoad = nullptr;
     RecordListModel<OrderSummary>* m_model = nullptr;
     QList<OrderSummary> m_visible;
     QSet<QString> m_marked;

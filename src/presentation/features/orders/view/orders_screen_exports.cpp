@@ -531,8 +531,13 @@ QCoro::Task<void> OrdersScreen::exportFilteredOrdersPdf() {
     }
     if (m_exportRunning) co_return;
     m_exportRunning = true;
-    const QList<OrderSummary> orders = co_await resolveAllFilteredOrders();
+    const std::optional<QList<OrderSummary>> read = co_await resolveAllFilteredOrders();
     if (!self) co_return;
+    if (!read) {
+        m_exportRunning = false;
+        co_return;
+    }
+    const QList<OrderSummary>& orders = *read;
     if (orders.isEmpty()) {
         m_exportRunning = false;
         SnackBar::show(this, QStringLiteral("Nenhum pedido filtrado para exportar."), 4000);
@@ -607,10 +612,14 @@ QCoro::Task<void> OrdersScreen::exportFiscalTermosCompra() {
                                                      QStringLiteral("Exportar"), QStringLiteral("Cancelar"));
     if (!self || !go || m_exportRunning) co_return;
     m_exportRunning = true;
-    const QList<OrderSummary> all = co_await resolveAllFilteredOrders();
+    const std::optional<QList<OrderSummary>> all = co_await resolveAllFilteredOrders();
     if (!self) co_return;
+    if (!all) {
+        m_exportRunning = false;
+        co_return;
+    }
     QList<OrderSummary> purchases;
-    for (const OrderSummary& o : all)
+    for (const OrderSummary& o : *all)
         if (orders_list::isPurchase(o.transactionType)) purchases.append(o);
     if (purchases.isEmpty()) {
         m_exportRunning = false;

@@ -19,6 +19,17 @@ QCoro::Task<QList<ProdutoRecuperado>> ProdutosRecuperadosController::fetchProdut
     co_return out;
 }
 
+QCoro::Task<ReadResult<QList<ProdutoRecuperado>>> ProdutosRecuperadosController::fetchProdutosResult(
+    bool apenasAtivos, std::optional<QString> query) {
+    ReadResult<QList<JsonObject>> rows =
+        co_await m_dataSource.fetchProdutosRecuperadosResult(apenasAtivos, query.value_or(QString()));
+    if (!rows) co_return rows.failure();
+    QList<ProdutoRecuperado> out;
+    out.reserve(rows->size());
+    for (const JsonObject& row : *rows) out.append(ProdutoRecuperado::fromJson(row));
+    co_return out;
+}
+
 QCoro::Task<std::optional<JsonObject>> ProdutosRecuperadosController::venderItens(
     std::optional<qint64> clienteId, QList<JsonObject> itens, std::optional<QString> clienteNome,
     QString attemptKey) {

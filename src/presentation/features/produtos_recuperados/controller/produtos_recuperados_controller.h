@@ -27,6 +27,10 @@ class ProdutosRecuperadosController {
 
     QCoro::Task<QList<ProdutoRecuperado>> fetchProdutos(bool apenasAtivos = true,
                                                         std::optional<QString> query = std::nullopt);
+    // The same, telling a failed read ("Não foi possível carregar os produtos…") from an empty
+    // catalogue.
+    QCoro::Task<ReadResult<QList<ProdutoRecuperado>>> fetchProdutosResult(
+        bool apenasAtivos = true, std::optional<QString> query = std::nullopt);
     // Posts {"itens", "cliente_id" when given, "nome_cliente" when not blank}. The attempt key
     // goes out as the sale's "Idempotency-Key": the caller keeps one key while the cart is
     // unchanged, so sending the same sale again cannot sell it twice.

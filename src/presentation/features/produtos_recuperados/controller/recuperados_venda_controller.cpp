@@ -4,6 +4,7 @@
 #include "core/formatting/br_format.h"
 #include "core/http/http_error.h"
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
+#include "presentation/state/load_state.h"
 #include "services/cupom/cupom_service.h"
 #include "utils/recuperado_cupom.h"
 #include "utils/recuperados_carrinho_preferences.h"
@@ -123,13 +124,13 @@ QCoro::Task<void> RecuperadosVendaController::carregarProdutos(bool busca) {
     });
     const QString query = state().busca.trimmed();
     std::optional<QList<ProdutoRecuperado>> produtos;
-    std::exception_ptr error;
     try {
         std::optional<QString> q;
         if (!query.isEmpty()) q = query;
-        produtos = co_await m_services.produtos->fetchProdutos(true, q);
+        ReadResult<QList<ProdutoRecuperado>> read =
+            co_await m_services.produtos->fetchProdutosResult(true, q);
+        if (read) produtos = std::move(read).value();
     } catch (...) {
-        error = std::current_exception();
     }
     if (!self) co_return;
     // An older load than the last one started: the newer one sets the list and the flags.
@@ -139,16 +140,23 @@ QCoro::Task<void> RecuperadosVendaController::carregarProdutos(bool busca) {
             s.produtos = std::move(*produtos);
             s.carregando = false;
             s.buscando = false;
+            s.erroCarregamento.reset();
         });
         co_return;
     }
-    const QString text = userFacingError(error);
+    // A failed read is no empty catalogue: the list on screen stays. A first load with nothing
+    // on screen shows the failed face; a search says it could not search.
+    const bool nothingShown = state().produtos.isEmpty() && !busca;
     update([&](RecuperadosVendaState& s) {
         s.carregando = false;
         s.buscando = false;
-        if (!busca) s.erroCarregamento = text;
+        if (nothingShown) s.erroCarregamento = loadFailedMessage(QStringLiteral("os produtos"));
     });
-    if (busca) Q_EMIT mensagem(QStringLiteral("Não foi possível pesquisar. Tente novamente."), false);
+    if (busca) {
+        Q_EMIT mensagem(QStringLiteral("Não foi possível pesquisar. Tente novamente."), false);
+    } else if (!nothingShown) {
+        Q_EMIT mensagem(loadFailedMessage(QStringLiteral("os produtos")), false);
+    }
 }
 
 void RecuperadosVendaController::filtrarLocal(const QString& texto) {

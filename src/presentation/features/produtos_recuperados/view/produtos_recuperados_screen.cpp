@@ -9,6 +9,7 @@
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
@@ -82,29 +83,6 @@ RecuperadosVendaTab::RecuperadosVendaTab(ProdutosRecuperadosServices services, Q
     cs.cupom = m_services.cupom;
     m_controller = new RecuperadosVendaController(std::move(cs), this);
 
-    auto* stack = new QStackedLayout(this);
-    m_loading = new QWidget(this);
-    auto* loadingLayout = new QVBoxLayout(m_loading);
-    auto* spinner = new QProgressBar(m_loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    stack->addWidget(m_loading);
-
-    m_errorView = new QWidget(this);
-    auto* errorLayout = new QVBoxLayout(m_errorView);
-    errorLayout->addStretch(1);
-    m_erro = new QLabel(m_errorView);
-    m_erro->setAlignment(Qt::AlignCenter);
-    m_erro->setWordWrap(true);
-    errorLayout->addWidget(m_erro);
-    auto* retry = new QPushButton(QStringLiteral("Tentar novamente"), m_errorView);
-    errorLayout->addWidget(retry, 0, Qt::AlignCenter);
-    errorLayout->addStretch(1);
-    stack->addWidget(m_errorView);
-    connect(retry, &QPushButton::clicked, this, [this] { reloadProdutos(); });
-
     m_content = new QWidget(this);
     auto* row = new QHBoxLayout(m_content);
     row->setContentsMargins(12, 12, 12, 12);
@@ -164,7 +142,14 @@ RecuperadosVendaTab::RecuperadosVendaTab(ProdutosRecuperadosServices services, Q
     buttons->addWidget(m_finalizar, 2);
     rightColumn->addLayout(buttons);
     row->addWidget(right, 4);
-    stack->addWidget(m_content);
+    // The sale tab shows its list and cart once the products were read; before that, the one
+    // loading and failed faces of the program.
+    m_load = new LoadStateView(m_content, this);
+    m_load->setObjectName(QStringLiteral("recuperadosVendaLoad"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_load);
+    connect(m_load, &LoadStateView::retryRequested, this, [this] { reloadProdutos(); });
 
     connect(m_busca, &QLineEdit::textChanged, m_controller, &RecuperadosVendaController::filtrarLocal);
     connect(m_clienteRow, &RecuperadoClienteActionRow::selecionar, this, [this] { selecionarCliente(); });
@@ -202,15 +187,16 @@ void RecuperadosVendaTab::showSnack(const QString& text, bool sucesso) {
 
 void RecuperadosVendaTab::render() {
     const RecuperadosVendaState& s = m_controller->state();
-    auto* stack = static_cast<QStackedLayout*>(layout());
+    LoadState load;
+    load.hasContent = !s.produtos.isEmpty();
     if (s.carregando) {
-        stack->setCurrentWidget(m_loading);
+        load.begin();
     } else if (s.erroCarregamento && s.produtos.isEmpty()) {
-        m_erro->setText(*s.erroCarregamento);
-        stack->setCurrentWidget(m_errorView);
+        load.fail(*s.erroCarregamento);
     } else {
-        stack->setCurrentWidget(m_content);
+        load.succeed(false);
     }
+    m_load->setState(load);
     m_buscando->setVisible(s.buscando);
     if (!m_rendered || s.produtos != m_shownProdutos) renderProdutos();
     if (!m_rendered || s.linhas != m_shownLinhas) {

@@ -23,6 +23,8 @@ class QVBoxLayout;
 
 namespace vk {
 
+class LoadStateView;
+
 class CupomService;
 class ProdutosRecuperadosController;
 class RecuperadoClienteActionRow;
@@ -85,7 +87,7 @@ class RecuperadosVendaTab : public QWidget {
     RecuperadoLinhasTable* linhasTable() const { return m_linhas; }
     // The row of a listed product (its click opens the dialog), or null.
     QWidget* produtoRow(qint64 id) const;
-    QLabel* erroLabel() const { return m_erro; }
+    LoadStateView* loadView() const { return m_load; }
 
     // The A4 receipt of a sale just made.
     static QCoro::Task<QByteArray> cupomPdf(CouponData cupom);
@@ -99,9 +101,7 @@ class RecuperadosVendaTab : public QWidget {
 
     ProdutosRecuperadosServices m_services;
     RecuperadosVendaController* m_controller = nullptr;
-    QWidget* m_loading = nullptr;
-    QWidget* m_errorView = nullptr;
-    QLabel* m_erro = nullptr;
+    LoadStateView* m_load = nullptr;
     QWidget* m_content = nullptr;
     QLineEdit* m_busca = nullptr;
     QProgressBar* m_buscando = nullptr;

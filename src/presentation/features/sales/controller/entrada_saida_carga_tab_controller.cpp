@@ -9,6 +9,7 @@
 #include "platform/file_picker.h"
 #include "presentation/features/supplies/controller/supplies_controller.h"
 #include "presentation/features/supplies/data/embalagens_logistica_catalog.h"
+#include "presentation/state/load_state.h"
 #include "utils/user_facing_error.h"
 
 #include <QBuffer>
@@ -189,11 +190,19 @@ QCoro::Task<void> EntradaSaidaCargaTabController::carregar() {
             if (!itemPertenceEmbalagensLogistica(item, categoriaId, nomes)) continue;
             const std::optional<qint64> id = embalagemInteiro(item, "id");
             if (!id) continue;
-            const double saldo = co_await supplies.fetchStockSaldo(*id);
+            const ReadResult<double> saldo = co_await supplies.fetchStockSaldoResult(*id);
             if (!self) co_return;
-            if (saldo <= 0) continue;
+            // A balance that could not be read is no empty stock: the tab says it could not load.
+            if (!saldo) {
+                update([](EntradaSaidaCargaTabState& s) {
+                    s.loading = false;
+                    s.loadError = loadFailedMessage(QStringLiteral("o saldo das embalagens"));
+                });
+                co_return;
+            }
+            if (*saldo <= 0) continue;
             Json copia = item.json();
-            copia["_saldo"] = saldo;
+            copia["_saldo"] = *saldo;
             embalagens.append(JsonObject(std::move(copia)));
         }
         QList<MaterialItem> materiais = m_services.materials ? m_services.materials() : QList<MaterialItem>{};

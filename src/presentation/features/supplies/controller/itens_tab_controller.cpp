@@ -208,6 +208,13 @@ QString RetirarItemController::saldoAtualTexto(double saldo) {
     return QStringLiteral("Saldo atual: ") + formatSuppliesQuantidade(saldo);
 }
 
+QString RetirarItemController::saldoAtualTexto(const RetirarItemState& s) {
+    if (s.saldoLoad.isFailed()) return s.saldoLoad.error;
+    if (s.saldoLoad.isLoading() || s.saldoLoad.phase == LoadPhase::idle)
+        return QStringLiteral("Saldo atual: ...");
+    return saldoAtualTexto(s.saldo);
+}
+
 QCoro::Task<void> RetirarItemController::abrir() {
     QPointer<RetirarItemController> self(this);
     SuppliesController* supplies = m_services.supplies;
@@ -221,10 +228,22 @@ QCoro::Task<void> RetirarItemController::abrir() {
     update([&](RetirarItemState& s) {
         s.variacoes = variacoes;
         s.variacaoId = primeira;
+        s.saldoLoad.begin();
     });
-    const double saldo = co_await supplies->fetchStockSaldo(state().itemId, primeira);
+    const ReadResult<double> saldo = co_await supplies->fetchStockSaldoResult(state().itemId, primeira);
     if (!self || !m_saldos.isLatest(ticket)) co_return;
-    update([saldo](RetirarItemState& s) { s.saldo = saldo; });
+    aplicarSaldo(saldo);
+}
+
+void RetirarItemController::aplicarSaldo(const ReadResult<double>& saldo) {
+    update([&saldo](RetirarItemState& s) {
+        if (saldo) {
+            s.saldo = *saldo;
+            s.saldoLoad.succeed(false);
+        } else {
+            s.saldoLoad.fail(loadFailedMessage(QStringLiteral("o saldo do item")));
+        }
+    });
 }
 
 void RetirarItemController::escolherTipo(TipoRetirada tipo) {
@@ -244,9 +263,10 @@ QCoro::Task<void> RetirarItemController::escolherVariacao(std::optional<qint64> 
     SuppliesController* supplies = m_services.supplies;
     if (!supplies) co_return;
     const RequestTicket::Number ticket = m_saldos.next();
-    const double saldo = co_await supplies->fetchStockSaldo(state().itemId, variacaoId);
+    update([](RetirarItemState& s) { s.saldoLoad.begin(); });
+    const ReadResult<double> saldo = co_await supplies->fetchStockSaldoResult(state().itemId, variacaoId);
     if (!self || !m_saldos.isLatest(ticket)) co_return;
-    update([saldo](RetirarItemState& s) { s.saldo = saldo; });
+    aplicarSaldo(saldo);
 }
 
 void RetirarItemController::setQuantidade(const QString& text) {
@@ -283,6 +303,12 @@ QCoro::Task<RetirarItemController::Resultado> RetirarItemController::confirmar()
     if (s.tipo == TipoRetirada::epi && !s.codigoFuncionario) {
         Q_EMIT aviso(QStringLiteral("Selecione o funcionário para entrega de EPI"));
         co_return Resultado::semFuncionario;
+    }
+    if (s.tipo != TipoRetirada::ajuste && !s.saldoLoad.isLoaded()) {
+        // Weighing the withdrawal against a balance nobody read would refuse or allow it on a guess.
+        Q_EMIT aviso(s.saldoLoad.isFailed() ? s.saldoLoad.error
+                                            : QStringLiteral("Aguarde o saldo do item ser carregado."));
+        co_return Resultado::saldoDesconhecido;
     }
     if (quantidade > s.saldo && s.tipo != TipoRetirada::ajuste) {
         Q_EMIT aviso(QStringLiteral("Saldo insuficiente: ") + formatSuppliesQuantidade(s.saldo));

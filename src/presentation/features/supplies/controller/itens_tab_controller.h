@@ -90,6 +90,7 @@ class RetirarItemController : public StateController<RetirarItemState> {
         ocupado,
         semFuncionario,
         saldoInsuficiente,
+        saldoDesconhecido,  // the balance could not be read
         registrada,
         falhou
     };
@@ -120,12 +121,16 @@ class RetirarItemController : public StateController<RetirarItemState> {
     static QString tituloDialogo(const QString& itemNome) { return QStringLiteral("Retirar: ") + itemNome; }
     // "Saldo atual: " and the balance as a plain decimal with at least one decimal ("12.0").
     static QString saldoAtualTexto(double saldo);
+    // The dialog's balance line: the balance, "..." while it is read, or why it could not be.
+    static QString saldoAtualTexto(const RetirarItemState& s);
 
   Q_SIGNALS:
     void aviso(const QString& text);
     void mensagem(const QString& text);
 
   private:
+    void aplicarSaldo(const ReadResult<double>& saldo);
+
     Services m_services;
     RequestTicket m_saldos;
 };

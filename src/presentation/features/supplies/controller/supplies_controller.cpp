@@ -72,6 +72,16 @@ QCoro::Task<QMap<qint64, double>> SuppliesController::fetchStockSaldosBatch(QLis
     }
 }
 
+QCoro::Task<ReadResult<double>> SuppliesController::fetchStockSaldoResult(qint64 itemId,
+                                                                          std::optional<qint64> variacaoId) {
+    co_return co_await m_dataSource.fetchStockSaldoResult(itemId, variacaoId);
+}
+
+QCoro::Task<ReadResult<QMap<qint64, double>>> SuppliesController::fetchStockSaldosBatchResult(
+    QList<qint64> itemIds) {
+    co_return co_await m_dataSource.fetchStockSaldosBatchResult(std::move(itemIds));
+}
+
 QCoro::Task<bool> SuppliesController::createStockMovement(JsonObject movement) {
     try {
         co_return co_await m_dataSource.createStockMovement(std::move(movement));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/json_object.h"
+#include "domain/errors/read_result.h"
 
 #include <QList>
 #include <QMap>
@@ -34,6 +35,10 @@ class SuppliesController {
     QCoro::Task<QList<JsonObject>> fetchStockMovements();
     QCoro::Task<double> fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId = std::nullopt);
     QCoro::Task<QMap<qint64, double>> fetchStockSaldosBatch(QList<qint64> itemIds);
+    // The balance forms a withdrawal is decided on: a balance that could not be read is no zero.
+    QCoro::Task<ReadResult<double>> fetchStockSaldoResult(qint64 itemId,
+                                                          std::optional<qint64> variacaoId = std::nullopt);
+    QCoro::Task<ReadResult<QMap<qint64, double>>> fetchStockSaldosBatchResult(QList<qint64> itemIds);
     QCoro::Task<bool> createStockMovement(JsonObject movement);
     QCoro::Task<bool> updateStockMovement(JsonObject movement, qint64 movementId);
     QCoro::Task<bool> deleteStockMovement(qint64 movementId);

@@ -2,6 +2,7 @@
 
 #include "core/json/json_object.h"
 #include "presentation/features/supplies/data/supply_stock_movement.h"
+#include "presentation/state/load_state.h"
 
 #include <QHash>
 #include <QList>
@@ -43,6 +44,9 @@ struct RetirarItemState {
     TipoRetirada tipo = TipoRetirada::consumo;
     std::optional<qint64> codigoFuncionario;
     double saldo = 0.0;
+    // Whether `saldo` is the server's answer: a balance that could not be read is never zero,
+    // and no withdrawal is weighed against it.
+    LoadState saldoLoad;
     QString quantidade = QStringLiteral("1");
     QString observacao;
     // The post is on its way: "Retirar" waits for its answer.

@@ -163,7 +163,7 @@ void RetirarItemDialog::render() {
         const int v = m_variacao->findData(*s.variacaoId);
         if (v >= 0 && m_variacao->currentIndex() != v) m_variacao->setCurrentIndex(v);
     }
-    m_saldo->setText(RetirarItemController::saldoAtualTexto(s.saldo));
+    m_saldo->setText(RetirarItemController::saldoAtualTexto(s));
     if (QPushButton* retirar = retirarButton()) retirar->setEnabled(!s.enviando);
     if (QPushButton* cancelar = actionButton(QStringLiteral("Cancelar"))) cancelar->setEnabled(!s.enviando);
     if (resize) adjustSize();

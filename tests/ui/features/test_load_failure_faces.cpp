@@ -1,0 +1,205 @@
+#include "core/auth/permission_service.h"
+#include "core/config/local_app_config_store.h"
+#include "core/formatting/br_format.h"
+#include "presentation/features/caixa/view/caixa_screen.h"
+#include "presentation/features/inventory/view/inventory_screen.h"
+#include "presentation/features/orders/controller/orders_controller.h"
+#include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
+#include "presentation/features/produtos_recuperados/view/produtos_recuperados_screen.h"
+#include "presentation/state/load_state.h"
+#include "presentation/widgets/load_state_view.h"
+#include "support/data_source_fixture.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "utils/coupon_preferences.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace vk;
+
+namespace load_failure_faces_detail {
+
+// A screen of the program on the fake server, opened and left to load.
+struct OpenScreen {
+    std::unique_ptr<QWidget> widget;
+    std::shared_ptr<void> owned;  // what the screen borrows (controllers)
+};
+
+UserAccount gerente() {
+    UserAccount u;
+    u.id = 7;
+    u.usuarioLogin = QStringLiteral("joana");
+    u.nomeCompleto = QStringLiteral("Joana Lima");
+    u.privilegio = QStringLiteral("gerente");
+    return u;
+}
+
+// Every label or button on screen under root.
+QStringList shownTexts(QWidget* root) {
+    QStringList out;
+    for (QLabel* label : root->findChildren<QLabel*>())
+        if (label->isVisibleTo(root) && !label->text().isEmpty()) out.append(label->text());
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(root) && !button->text().isEmpty()) out.append(button->text());
+    return out;
+}
+
+bool showsText(QWidget* root, const QString& text) {
+    return shownTexts(root).contains(text);
+}
+
+bool showsPrefix(QWidget* root, const QString& prefix) {
+    for (const QString& t : shownTexts(root))
+        if (t.startsWith(prefix)) return true;
+    return false;
+}
+
+// The routes each screen reads from, answering an empty list (or empty totals) or a failure.
+void serve(test::FakeApiServer& server, const QString& screen, bool fail) {
+    const int status = fail ? 500 : 200;
+    if (screen == QLatin1String("estoque")) {
+        server.onJson("GET", "/api/materials", status, fail ? "{}" : "[]");
+    } else if (screen == QLatin1String("pedidos")) {
+        server.onJson("GET", "/api/orders*", status, fail ? "{}" : R"({"data":[],"meta":{"total":0}})");
+    } else if (screen == QLatin1String("produtos recuperados")) {
+        server.onJson("GET", "/api/produtos-recuperados*", status, fail ? "{}" : "[]");
+    } else if (screen == QLatin1String("caixa")) {
+        server.onJson("GET", "/api/caixa/session/status", 200,
+                      R"({"hasOpenSession":true,"id":77,"status":"aberto","operatorName":"joana",)"
+                      R"("openedAt":"2026-01-15T09:00:00","initialBalance":100})");
+        server.onJson("GET", "/api/caixa/summary", status,
+                      fail ? "{}" : R"({"totalEntradasDinheiro":0,"totalSaidasDinheiro":0})");
+        server.onJson("GET", "/api/caixa/movements", status, fail ? "{}" : "[]");
+        server.onJson("GET", "/api/caixa/session/history", 200, "[]");
+    }
+}
+
+OpenScreen open(test::DataSourceFixture& fx, const QString& screen) {
+    OpenScreen out;
+    SalesLocalDataSource& ds = *fx.dataSource;
+    if (screen == QLatin1String("estoque")) {
+        InventoryScreen::Services services;
+        services.dataSource = &ds;
+        services.currentUser = [] { return std::optional<UserAccount>(gerente()); };
+        services.embedded = false;
+        out.widget = std::make_unique<InventoryScreen>(std::move(services));
+    } else if (screen == QLatin1String("pedidos")) {
+        auto orders = std::make_shared<OrdersController>(ds);
+        OrdersScreen::Services services;
+        services.orders = orders.get();
+        services.dataSource = &ds;
+        services.currentUser = [] { return std::optional<UserAccount>(gerente()); };
+        out.owned = orders;
+        out.widget = std::make_unique<OrdersScreen>(std::move(services));
+    } else if (screen == QLatin1String("produtos recuperados")) {
+        auto produtos = std::make_shared<ProdutosRecuperadosController>(ds);
+        ProdutosRecuperadosServices services;
+        services.produtos = produtos.get();
+        services.currentUser = [] { return std::optional<UserAccount>(gerente()); };
+        services.newAttemptKey = [] { return QStringLiteral("chave"); };
+        out.owned = produtos;
+        out.widget = std::make_unique<ProdutosRecuperadosScreen>(std::move(services));
+    } else if (screen == QLatin1String("caixa")) {
+        CaixaScreenController::Services services;
+        services.currentUser = [] { return std::optional<UserAccount>(gerente()); };
+        out.widget = std::make_unique<CaixaScreen>(ds, CaixaRouteParams{}, services);
+    }
+    out.widget->resize(1366, 768);
+    out.widget->show();
+    return out;
+}
+
+}  // namespace load_failure_faces_detail
+
+// Each screen that loads from the server: a read the server could not answer shows the one
+// failed face with its sentence and "Tentar novamente", never the screen's "Nenhum …" text or
+// zero totals; an empty answer shows the screen's own empty text; a retry once the server is back
+// shows the data.
+class LoadFailureFacesTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void init() {
+        LocalAppConfigStore::resetForTests();
+        CouponPreferences::resetForTests();
+        PermissionService::setFromLogin(false, {QStringLiteral("recuperados.gerenciar")}, true,
+                                        QStringLiteral("gerente"));
+    }
+    void cleanup() {
+        PermissionService::resetForTests();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        LocalAppConfigStore::resetForTests();
+        CouponPreferences::resetForTests();
+    }
+
+    void eachScreenTellsFailedFromEmpty_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("fail");
+        QTest::addColumn<QString>("shown");       // a text that must show
+        QTest::addColumn<QStringList>("absent");  // texts (or beginnings) that must not
+        const QString retry = QStringLiteral("Tentar novamente");
+        QTest::newRow("estoque: falha") << "estoque" << true << loadFailedMessage(QStringLiteral("o estoque"))
+                                        << QStringList{QStringLiteral("Nenhum item em estoque.")};
+        QTest::newRow("estoque: vazio")
+            << "estoque" << false << QStringLiteral("Nenhum item em estoque.") << QStringList{retry};
+        QTest::newRow("pedidos: falha")
+            << "pedidos" << true << loadFailedMessage(QStringLiteral("os pedidos"))
+            << QStringList{QStringLiteral("Nenhum pedido encontrado.")};
+        QTest::newRow("pedidos: vazio")
+            << "pedidos" << false << QStringLiteral("Nenhum pedido encontrado.") << QStringList{retry};
+        QTest::newRow("produtos recuperados: falha")
+            << "produtos recuperados" << true << loadFailedMessage(QStringLiteral("os produtos"))
+            << QStringList{QStringLiteral("Nenhum")};
+        QTest::newRow("produtos recuperados: vazio")
+            << "produtos recuperados" << false << QStringLiteral("FINALIZAR VENDA") << QStringList{retry};
+        QTest::newRow("caixa: falha")
+            << "caixa" << true << loadFailedMessage(QStringLiteral("o caixa"))
+            << QStringList{QStringLiteral("Entradas dinheiro: R"), QStringLiteral("Saídas dinheiro: R")};
+        QTest::newRow("caixa: vazio")
+            << "caixa" << false << fmt::keepMoneyTogether(QStringLiteral("Entradas dinheiro: R$ 0,00"))
+            << QStringList{retry};
+    }
+    void eachScreenTellsFailedFromEmpty() {
+        namespace d = load_failure_faces_detail;
+        QFETCH(QString, screen);
+        QFETCH(bool, fail);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, absent);
+        test::DataSourceFixture fx;
+        fx.signIn();
+        d::serve(fx.server, screen, fail);
+        d::OpenScreen open = d::open(fx, screen);
+        QWidget* root = open.widget.get();
+        QVERIFY(QTest::qWaitForWindowExposed(root));
+        QVERIFY2(test::waitFor([&] { return d::showsText(root, shown); }),
+                 qPrintable(d::shownTexts(root).join(QStringLiteral(" | "))));
+        for (const QString& text : absent) QVERIFY2(!d::showsPrefix(root, text), qPrintable(text));
+        test::grabToPng(root,
+                        QStringLiteral("load_face_") +
+                            QString(QTest::currentDataTag())
+                                .replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_")));
+        if (!fail) return;
+
+        // The server is back: "Tentar novamente" loads again and the failure goes.
+        QPushButton* retry = nullptr;
+        for (QPushButton* b : root->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text() == QStringLiteral("Tentar novamente")) retry = b;
+        QVERIFY(retry);
+        d::serve(fx.server, screen, false);
+        test::click(retry);
+        QVERIFY2(test::waitFor([&] { return !d::showsText(root, shown); }),
+                 qPrintable(d::shownTexts(root).join(QStringLiteral(" | "))));
+    }
+};
+
+VK_TEST_CLASS(LoadFailureFacesTest)
+#include "test_load_failure_faces.moc"
