@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace vk {
@@ -32,6 +33,13 @@ class ReadResult {
   public:
     ReadResult(T value) : m_value(std::move(value)) {}                  // NOLINT(google-explicit-constructor)
     ReadResult(ReadFailure failure) : m_failure(std::move(failure)) {}  // NOLINT
+    // Anything a T is made from (std::nullopt, a JsonObject for an optional one), so a read can
+    // co_return what it holds.
+    template <class U>
+    requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::remove_cvref_t<U>, T> &&
+             !std::is_same_v<std::remove_cvref_t<U>, ReadFailure> &&
+             !std::is_same_v<std::remove_cvref_t<U>, ReadResult>) ReadResult(U&& value)
+        : m_value(T(std::forward<U>(value))) {}  // NOLINT
 
     static ReadResult failed(QString message, int statusCode = 0) {
         return ReadResult(ReadFailure{std::move(message), statusCode});

@@ -1,6 +1,7 @@
 #include "infrastructure/sales/sales_support.h"
 
 #include "core/network/connection_health.h"
+#include "domain/errors/api_error.h"
 #include "utils/auth_preferences.h"
 #include "utils/user_facing_error.h"
 
@@ -255,6 +256,23 @@ QCoro::Task<Json> aplicarAuditoriaUsuario(Json payload) {
         qDebug().noquote() << "SalesLocalDataSource._aplicarAuditoriaUsuario failed";
     }
     co_return payload;
+}
+
+ReadFailure readFailure(std::exception_ptr error, const QString& what) {
+    int status = 0;
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const http::HttpError& e) {
+        status = e.statusCode();
+    } catch (const ApiError& e) {
+        status = e.statusCode();
+    } catch (...) {
+    }
+    return readFailure(status, what);
+}
+
+ReadFailure readFailure(int statusCode, const QString& what) {
+    return ReadFailure{readFailedMessage(what), statusCode};
 }
 
 bool isConnectionError(const http::HttpError& error) {

@@ -4,6 +4,7 @@
 #include "core/http/http_client.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
+#include "domain/errors/read_result.h"
 
 #include <QByteArray>
 #include <QList>
@@ -92,6 +93,13 @@ void setAuditUserSource(AuditUserSource source);
 // failure the payload comes back as far as it was filled. Usage: payload = co_await
 // sales::aplicarAuditoriaUsuario(std::move(payload));
 QCoro::Task<Json> aplicarAuditoriaUsuario(Json payload);
+
+// A read that could not be made, as its caller shows it: "Não foi possível consultar <what>.
+// Tente novamente." and the server's status when it answered (0 for a time-out or a lost
+// connection). The server's own wording is left to the log: the operator is told that the
+// answer is missing, not why a proxy refused it.
+ReadFailure readFailure(std::exception_ptr error, const QString& what);
+ReadFailure readFailure(int statusCode, const QString& what);
 
 // Whether a failure is a connection failure rather than an answer of the server (the pipeline's
 // own test, ConnectionHealth::isConnectionError).

@@ -96,12 +96,17 @@ QCoro::Task<OfflineCatalogSnapshotResult> OfflineCatalogSnapshotService::refresh
     // Reads first: a failure of any of them leaves everything stored as it was.
     OfflinePriceTableService prices(&m_dataSource, m_store);
     co_await prices.loadFromServer();
+    if (const std::optional<ReadFailure>& failed = prices.assignmentsReadFailure())
+        throw OfflineStateError(failed->message);
     const QList<ContactSummary> clients = co_await m_dataSource.fetchClientSummaries(std::nullopt, 2000);
     MaterialListQuery query;
     query.limit = 3000;
     query.onlyActive = true;
-    query.throwOnNetworkError = true;
-    const QList<MaterialItem> materials = co_await m_dataSource.fetchMaterials(query);
+    // A catalogue that could not be read (a 5xx as much as a lost connection) is not an empty
+    // one: the stored snapshot is what offline entry needs during an outage.
+    const ReadResult<QList<MaterialItem>> read = co_await m_dataSource.fetchMaterialsResult(query);
+    if (!read) throw OfflineStateError(read.error());
+    const QList<MaterialItem>& materials = read.value();
 
     QList<OfflineSupplierRow> suppliers = buildSupplierRows(clients, prices);
     bool hasSystemSupplier = false;

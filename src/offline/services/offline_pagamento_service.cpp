@@ -163,16 +163,21 @@ QList<OfflinePagamentoRecord> OfflinePagamentoService::mergeServerRecords(
 
 QCoro::Task<OfflinePagamentoSyncResult> OfflinePagamentoService::refreshFromServer() {
     SalesLocalDataSource& ds = dataSource();
-    const QList<JsonObject> savedRows = co_await ds.listSavedPix(1000, QString());
+    // The PIX and bank data of many payees come only from the saved-data search: without it the
+    // register alone would replace the stored copies and drop that data.
+    const ReadResult<QList<JsonObject>> savedRows = co_await ds.listSavedPixResult(1000, QString());
     QList<OfflinePagamentoRecord> saved;
-    for (const JsonObject& row : savedRows)
-        if (auto r = OfflinePagamentoRecord::fromPagamentosDadosMap(row)) saved.append(*r);
+    if (savedRows)
+        for (const JsonObject& row : savedRows.value())
+            if (auto r = OfflinePagamentoRecord::fromPagamentosDadosMap(row)) saved.append(*r);
 
     std::optional<UsuariosPagamentoListResult> page;
-    try {
-        page = co_await ds.listUsuariosPagamentoComTotais(QString(), 1000, true);
-    } catch (...) {
-        page.reset();
+    if (savedRows) {
+        try {
+            page = co_await ds.listUsuariosPagamentoComTotais(QString(), 1000, true);
+        } catch (...) {
+            page.reset();
+        }
     }
     QList<OfflinePagamentoRecord> merged;
     if (page) {
@@ -214,8 +219,16 @@ QCoro::Task<FindOnlineUsuarioResult> OfflinePagamentoService::findOnlineUsuario(
 
     const QString key = record.chavePix.value_or(QString()).trimmed();
     if (record.hasPix() && !key.isEmpty()) {
-        const std::optional<JsonObject> saved =
-            co_await ds.lookupSavedPixByKey(key, record.tipoChavePix.value_or(QString()));
+        const ReadResult<std::optional<JsonObject>> lookup =
+            co_await ds.lookupSavedPixByKeyResult(key, record.tipoChavePix.value_or(QString()));
+        // A lookup that failed is no "nobody has this key": going on could create the payee
+        // online a second time.
+        if (!lookup)
+            throw OfflinePagamentoSyncException(lookup.failure().statusCode > 0
+                                                    ? OfflineSyncErrorKind::serverError
+                                                    : OfflineSyncErrorKind::networkOffline,
+                                                lookup.error());
+        const std::optional<JsonObject>& saved = lookup.value();
         if (saved) {
             for (const char* field : {"usuario_id", "id_usuario", "id"}) {
                 if (!saved->contains(field)) continue;

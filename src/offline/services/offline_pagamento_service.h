@@ -78,7 +78,7 @@ class OfflinePagamentoService {
         std::optional<qint64> id);
 
     // The saved payment data merged over the payee register, replacing the server copies. When
-    // the register fails or nothing usable comes back, nothing is written. Store errors reach
+    // either read fails or nothing usable comes back, nothing is written. Store errors reach
     // the caller.
     QCoro::Task<OfflinePagamentoSyncResult> refreshFromServer();
 
@@ -100,7 +100,9 @@ class OfflinePagamentoService {
     // Re-keys the payee to the given online payee, or to the one the search finds.
     QCoro::Task<std::optional<qint64>> linkToExistingOnline(OfflinePagamentoRecord record,
                                                             std::optional<qint64> serverId = std::nullopt);
-    // By document digits, PIX key, a name scoring 0.8 or more, then a phone of 10+ digits.
+    // By document digits, PIX key, a name scoring 0.8 or more, then a phone of 10+ digits. A
+    // search that could not be made fails (OfflinePagamentoSyncException, or the read's own
+    // error): it never answers "not found".
     QCoro::Task<FindOnlineUsuarioResult> findOnlineUsuario(OfflinePagamentoRecord record);
     // A server payee is marked sent; a local one is deleted.
     QCoro::Task<void> dismissFromSyncQueue(OfflinePagamentoRecord record);

@@ -139,12 +139,15 @@ QCoro::Task<void> OfflinePriceTableService::loadFromServer() {
     SalesLocalDataSource& ds = dataSource();
     const PriceTablesLoadResult loaded = co_await ds.loadPriceTables();
     if (alive.expired()) co_return;
-    const OrderedMap<QString> raw = co_await ds.loadCounterpartyPriceTableAssignments();
+    const ReadResult<OrderedMap<QString>> raw = co_await ds.loadCounterpartyPriceTableAssignmentsResult();
     if (alive.expired()) co_return;
-    m_fromServer = loaded.serverAnswered;
-    if (!loaded.serverAnswered) {
-        // The loader's fallback is only the empty default table: during an outage the copy
-        // taken the last time the server answered is worth more.
+    m_assignmentsFailure.reset();
+    if (!raw) m_assignmentsFailure = raw.failure();
+    m_fromServer = loaded.serverAnswered && raw.ok();
+    if (!m_fromServer) {
+        // The loader's fallback is only the empty default table, and a failed assignments read
+        // is no "none assigned": during an outage the copy taken the last time the server
+        // answered is worth more.
         m_loaded = false;
         co_await ensureLoaded();
         co_return;
@@ -152,7 +155,7 @@ QCoro::Task<void> OfflinePriceTableService::loadFromServer() {
     invalidateNameMatch();
     m_tables = loaded.tables;
     if (m_tables.isEmpty()) m_tables.insert(kDefaultPriceTableName, PriceTablePrices());
-    m_assignments = normalizeAssignments(raw);
+    m_assignments = normalizeAssignments(raw.value());
     m_loaded = true;
     ensureDefaultTable();
 }

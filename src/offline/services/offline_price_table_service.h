@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/price_tables.h"
+#include "domain/errors/read_result.h"
 #include "offline/models/offline_rows.h"
 #include "utils/ordered_map.h"
 
@@ -32,8 +33,9 @@ class OfflinePriceTableService {
     OfflinePriceTableService& operator=(const OfflinePriceTableService&) = delete;
 
     // Loads tables and assignments from the server and stores both. When the server gave no
-    // readable tables, the copy already stored stays and is loaded instead. Store errors reach
-    // the caller.
+    // readable tables, or the assignments could not be read, the copy already stored stays and
+    // is loaded instead: a failed read never stands for "no assignments" (every supplier would
+    // be priced at "Padrão"). Store errors reach the caller.
     QCoro::Task<void> refreshFromServer();
     // The two halves of refreshFromServer, for a caller that must finish every read before it
     // writes anything: the server's tables into memory (the stored copy when the server gave
@@ -61,6 +63,9 @@ class OfflinePriceTableService {
     const OrderedMap<PriceTablePrices>& tables() const { return m_tables; }
     const OrderedMap<QString>& assignments() const { return m_assignments; }
     bool isLoaded() const { return m_loaded; }
+    // Why the last loadFromServer kept the stored copy because the assignments could not be
+    // read; none when they were read.
+    const std::optional<ReadFailure>& assignmentsReadFailure() const { return m_assignmentsFailure; }
 
   private:
     OfflineDatabase& store() const;
@@ -86,6 +91,7 @@ class OfflinePriceTableService {
     OrderedMap<QString> m_assignments;
     bool m_loaded = false;
     bool m_fromServer = false;
+    std::optional<ReadFailure> m_assignmentsFailure;
     mutable std::optional<QList<NameMatchPair>> m_nameMatch;
     // The screen that owns this object can close while one of its reads waits on the store or
     // the server: each coroutine holds a weak copy and stops before touching a member again.

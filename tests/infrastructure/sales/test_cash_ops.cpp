@@ -88,11 +88,28 @@ class CashOpsTest : public QObject {
         QTest::newRow("flag as text is not true")
             << 200 << QByteArray(R"({"hasOpenSession":"true","status":"aberto"})") << false << QVariant()
             << "aberto" << 0.0;
-        QTest::newRow("server error")
-            << 500 << QByteArray(R"({"message":"x"})") << false << QVariant() << "fechado" << 0.0;
-        QTest::newRow("201 is not 200") << 201 << QByteArray(R"({"hasOpenSession":true,"id":1})") << false
-                                        << QVariant() << "fechado" << 0.0;
-        QTest::newRow("list body") << 200 << QByteArray("[]") << false << QVariant() << "fechado" << 0.0;
+    }
+    // A status that was not read is never "closed": the read fails with its message.
+    void sessionStatusFailures_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("server error") << 500 << QByteArray(R"({"message":"x"})");
+        QTest::newRow("unavailable") << 503 << QByteArray("<html><body>Service Unavailable</body></html>");
+        QTest::newRow("201 is not 200") << 201 << QByteArray(R"({"hasOpenSession":true,"id":1})");
+        QTest::newRow("list body") << 200 << QByteArray("[]");
+    }
+    void sessionStatusFailures() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.on("GET", "/api/caixa/session/status",
+                     [status, body](const RecordedRequest&) { return FakeResponse::guessed(status, body); });
+        const ReadResult<CashSessionStatus> s =
+            vk::test::await(fx.dataSource->fetchCashSessionStatus(std::nullopt));
+        QVERIFY(!s);
+        QCOMPARE(s.failure().statusCode, status);
+        QCOMPARE(s.error(), QStringLiteral("Não foi possível consultar o status do caixa. Tente novamente."));
     }
     void sessionStatusAnswers() {
         QFETCH(int, status);
@@ -100,7 +117,10 @@ class CashOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/caixa/session/status", status, body);
-        const CashSessionStatus s = vk::test::await(fx.dataSource->fetchCashSessionStatus(std::nullopt));
+        const ReadResult<CashSessionStatus> read =
+            vk::test::await(fx.dataSource->fetchCashSessionStatus(std::nullopt));
+        QVERIFY(read);
+        const CashSessionStatus& s = read.value();
         QTEST(s.hasOpenSession, "open");
         QTEST(s.id, "id");
         QTEST(s.status, "state");
@@ -108,7 +128,7 @@ class CashOpsTest : public QObject {
         QCOMPARE(s.finalBalance, 0.0);
     }
 
-    void sessionStatusTimeOutGivesClosedSession() {
+    void sessionStatusTimeOutIsAFailure() {
         vk::test::FakeClock clock;
         DataSourceFixture fx;
         fx.signIn();
@@ -117,16 +137,16 @@ class CashOpsTest : public QObject {
             r.neverAnswer = true;
             return r;
         });
-        std::optional<CashSessionStatus> result;
+        std::optional<ReadResult<CashSessionStatus>> result;
         auto run = [&]() -> QCoro::Task<void> { result = co_await fx.dataSource->fetchCashSessionStatus(7); };
         auto task = run();
         QTRY_COMPARE(fx.server.requests.size(), 1);
         clock.advance(30001);
         QTRY_VERIFY(result.has_value());
-        QVERIFY(!result->hasOpenSession);
-        QCOMPARE(result->status, QStringLiteral("fechado"));
-        QVERIFY(!result->id.isValid());
-        QCOMPARE(result->operatorName, QString());
+        QVERIFY(!*result);
+        QCOMPARE(result->failure().statusCode, 0);
+        QCOMPARE(result->error(),
+                 QStringLiteral("Não foi possível consultar o status do caixa. Tente novamente."));
     }
 
     void openSessionBody_data() {

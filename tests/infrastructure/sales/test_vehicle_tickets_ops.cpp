@@ -161,7 +161,8 @@ class VehicleTicketsOpsTest : public QObject {
         QTest::newRow("finish 500") << "finish" << 500 << "null";
         QTest::newRow("media 500") << "media" << 500 << "false";
         QTest::newRow("fetchOpen 404") << "fetchOpen" << 404 << "null";
-        QTest::newRow("fetchOpen 500") << "fetchOpen" << 500 << "null";
+        QTest::newRow("fetchOpen 500") << "fetchOpen" << 500 << "failed:500";
+        QTest::newRow("fetchOpen 503") << "fetchOpen" << 503 << "failed:503";
         QTest::newRow("drivers 201") << "drivers" << 201 << "list:0";
         QTest::newRow("drivers 500") << "drivers" << 500 << "list:0";
         QTest::newRow("createDriver 201") << "createDriver" << 201 << "value";
@@ -190,12 +191,11 @@ class VehicleTicketsOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         SalesLocalDataSource ds(closedAddress());
-        try {
-            await(ds.fetchOpenPesagemTicket(2));
-            QFAIL("expected the connection failure");
-        } catch (const http::HttpError& e) {
-            QCOMPARE(e.kind(), http::HttpErrorKind::connectionError);
-        }
+        const auto open = await(ds.fetchOpenPesagemTicket(2));
+        QVERIFY(!open);
+        QCOMPARE(open.failure().statusCode, 0);
+        QCOMPARE(open.error(),
+                 QStringLiteral("Não foi possível consultar o ticket aberto. Tente novamente."));
         QVERIFY(!await(ds.fetchPesagemTicket(15)));
         QVERIFY(!await(ds.registrarMidiaPesagemTicket(15, 2, "x", std::nullopt, "y")));
     }

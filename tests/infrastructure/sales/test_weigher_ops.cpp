@@ -64,7 +64,7 @@ class WeigherOpsTest : public QObject {
                          R"({"codigo_operacao":"OP-1","finalizado":true})");
         SalesLocalDataSource& ds = *fx.dataSource;
 
-        QVERIFY(!await(ds.fetchOpenBalanceiroOperacao(3)));
+        QVERIFY(!await(ds.fetchOpenBalanceiroOperacao(3)).value());
         const auto opened = await(ds.openBalanceiroOperacao(3));
         QVERIFY(opened);
         QCOMPARE(str(*opened, "codigo_operacao"), QStringLiteral("OP-1"));
@@ -170,7 +170,10 @@ class WeigherOpsTest : public QObject {
         QTest::newRow("import plain text") << "fetchImport" << 500 << QByteArray("oops") << "null";
         QTest::newRow("fetch error") << "fetch" << 404 << QByteArray(R"({"error":"x"})") << "null";
         QTest::newRow("fetchOpen 404") << "fetchOpen" << 404 << QByteArray(R"({"error":"x"})") << "null";
-        QTest::newRow("fetchOpen 500") << "fetchOpen" << 500 << QByteArray(R"({"error":"x"})") << "null";
+        QTest::newRow("fetchOpen 500")
+            << "fetchOpen" << 500 << QByteArray(R"({"error":"x"})") << "failed:500";
+        QTest::newRow("fetchOpen 503")
+            << "fetchOpen" << 503 << QByteArray("Service Unavailable") << "failed:503";
         QTest::newRow("open 500") << "open" << 500 << QByteArray(R"({"error":"x"})") << "null";
         QTest::newRow("list 500") << "list" << 500 << QByteArray(R"({"error":"x"})") << "list:0";
         QTest::newRow("upload 500") << "upload" << 500 << QByteArray(R"({"error":"x"})") << "null";
@@ -194,12 +197,12 @@ class WeigherOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         SalesLocalDataSource ds(closedAddress());
-        try {
-            await(ds.fetchOpenBalanceiroOperacao(3));
-            QFAIL("expected the connection failure");
-        } catch (const http::HttpError& e) {
-            QCOMPARE(e.kind(), http::HttpErrorKind::connectionError);
-        }
+        const auto open = await(ds.fetchOpenBalanceiroOperacao(3));
+        QVERIFY(!open);
+        QCOMPARE(open.failure().statusCode, 0);
+        QCOMPARE(
+            open.error(),
+            QStringLiteral("Não foi possível consultar a operação aberta do balanceiro. Tente novamente."));
         QVERIFY(!await(ds.openBalanceiroOperacao(3)));
     }
 

@@ -8,7 +8,9 @@
 #include "offline/storage/offline_database.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
 #include "support/fake_clock.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -185,6 +187,75 @@ class OfflineCatalogSnapshotTest : public QObject {
         QCOMPARE(await(s.store.listSuppliers()), suppliersBefore);
         QCOMPARE(await(s.store.listMaterials()), materialsBefore);
         QCOMPARE(await(s.store.listPagamentos()), payeesBefore);
+    }
+
+    // A catalogue or an assignment list that could not be read is not an empty one: the stored
+    // snapshot stays whole, the operator is told, and the next good refresh replaces it.
+    void failedReadKeepsTheSnapshotUntilAGoodRefresh_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        for (const char* path : {"/api/materials", "/api/price-tables/assignments"}) {
+            const QByteArray p(path);
+            QTest::addRow("%s 500", path) << QString::fromLatin1(p) << 500;
+            QTest::addRow("%s 503", path) << QString::fromLatin1(p) << 503;
+            QTest::addRow("%s time-out", path) << QString::fromLatin1(p) << test::kTimeOut;
+        }
+    }
+    void failedReadKeepsTheSnapshotUntilAGoodRefresh() {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        Server s(R"([{"id":"1","name":"Ferro Velho","code":"C1"}])");
+        await(s.service.refreshCatalog(std::nullopt));
+        const auto tablesBefore = await(s.store.getMeta(QStringLiteral("offline_price_tables_v1")));
+        const auto assignmentsBefore = await(s.store.getMeta(QStringLiteral("offline_price_assignments_v1")));
+        const auto suppliersBefore = await(s.store.listSuppliers());
+        const auto materialsBefore = await(s.store.listMaterials());
+        QCOMPARE(materialsBefore.size(), 2);
+
+        s.fx.server.onJson("GET", "/api/price-tables", 200,
+                           R"({"tables":[{"nome":"Nova","id":8}],"materialTables":{"Nova":[]}})");
+        s.fx.server.on("GET", path, [status](const RecordedRequest&) { return test::failingAnswer(status); });
+        const auto reads = [&] { return static_cast<int>(s.fx.server.requestsTo("GET", path).size()); };
+        const int before = reads();
+        struct Outcome {
+            bool failed = false;
+            QString message;
+        };
+        auto run = [](OfflineCatalogSnapshotService& service) -> QCoro::Task<Outcome> {
+            Outcome out;
+            try {
+                co_await service.refreshCatalog(std::nullopt);
+            } catch (const OfflineStateError& e) {
+                out.failed = true;
+                out.message = e.message();
+            }
+            co_return out;
+        };
+        auto refresh = test::startTask(run(s.service));
+        QVERIFY(test::finishAfterTimeOuts(
+            s.clock, [&] { return refresh->done; }, [&] { return reads() - before; }, status));
+        QVERIFY(refresh->result->failed);
+        QCOMPARE(refresh->result->message,
+                 path == QLatin1String("/api/materials")
+                     ? QStringLiteral("Não foi possível consultar os materiais. Tente novamente.")
+                     : QStringLiteral(
+                           "Não foi possível consultar as tabelas de preço dos clientes. Tente novamente."));
+        QCOMPARE(await(s.store.getMeta(QStringLiteral("offline_price_tables_v1"))), tablesBefore);
+        QCOMPARE(await(s.store.getMeta(QStringLiteral("offline_price_assignments_v1"))), assignmentsBefore);
+        QCOMPARE(await(s.store.listSuppliers()), suppliersBefore);
+        QCOMPARE(await(s.store.listMaterials()), materialsBefore);
+
+        // The server answers again: the snapshot is replaced.
+        s.fx.server.onJson("GET", "/api/materials", 200,
+                           R"([{"id":"12","code":"FER","name":"Ferro","price":1}])");
+        s.fx.server.onJson("GET", "/api/price-tables/assignments", 200, R"({"assignments":{"C1":"Nova"}})");
+        await(s.service.refreshCatalog(std::nullopt));
+        const auto materialsAfter = await(s.store.listMaterials());
+        QCOMPARE(materialsAfter.size(), 1);
+        QCOMPARE(materialsAfter.first().code, QStringLiteral("FER"));
+        QVERIFY(await(s.store.getMeta(QStringLiteral("offline_price_assignments_v1")))
+                    .value_or(QString())
+                    .contains(QStringLiteral("Nova")));
     }
 
     void permissionSnapshotRoundTrip() {

@@ -5,7 +5,9 @@
 #include "offline/storage/offline_database.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
 #include "support/fake_clock.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -292,6 +294,91 @@ class OfflinePagamentoServiceTest : public QObject {
                  QStringLiteral("ana@exemplo.com"));
         QVERIFY(await(f.store.getPagamento(71)));
         QVERIFY(!await(f.store.getPagamento(local.id)));
+    }
+
+    // A PIX-key lookup that failed is no "nobody has this key": the payee is not created online
+    // (it may be there already), stays pending and the operator is told.
+    void failedKeyLookupCreatesNothing_data() {
+        QTest::addColumn<int>("status");
+        test::addFailureRows();
+        QTest::newRow("server finds the key") << 200;
+    }
+    void failedKeyLookupCreatesNothing() {
+        QFETCH(int, status);
+        Fixture f;
+        const OfflinePagamentoRecord local =
+            await(f.service.createLocal(pixInput(QStringLiteral("Joao"), std::nullopt)));
+        f.fx.server.on("GET", "/api/pagamentos-dados/lookup", [status](const RecordedRequest&) {
+            if (status == 200) return FakeResponse::json(200, R"({"data": {"id": 3, "usuario_id": 71}})");
+            return test::failingAnswer(status);
+        });
+        struct Outcome {
+            std::optional<qint64> id;
+            std::optional<OfflinePagamentoSyncException> failure;
+        };
+        auto run = [](OfflinePagamentoService& service,
+                      OfflinePagamentoRecord record) -> QCoro::Task<Outcome> {
+            Outcome out;
+            try {
+                out.id = co_await service.pushPendingToServer(record);
+            } catch (const OfflinePagamentoSyncException& e) {
+                out.failure = e;
+            }
+            co_return out;
+        };
+        auto push = test::startTask(run(f.service, local));
+        QVERIFY(test::finishAfterTimeOuts(
+            f.clock, [&] { return push->done; },
+            [&] {
+                return static_cast<int>(f.fx.server.requestsTo("GET", "/api/pagamentos-dados/lookup").size());
+            },
+            status));
+        QVERIFY(f.fx.server.requestsTo("POST", "/api/usuarios-pagamento").isEmpty());
+        if (status == 200) {
+            QCOMPARE(push->result->id, std::optional<qint64>(71));
+            return;
+        }
+        QVERIFY(push->result->failure);
+        QCOMPARE(push->result->failure->message(),
+                 QStringLiteral("Não foi possível consultar os dados PIX salvos. Tente novamente."));
+        QVERIFY(await(f.store.getPagamento(local.id))->pendingSync);
+    }
+
+    // The PIX and bank data that come only from the saved-data search are never dropped because
+    // that search failed: the stored copy stays until a refresh that reads both.
+    void failedSavedDataSearchKeepsTheStoredCopy_data() {
+        QTest::addColumn<int>("status");
+        test::addFailureRows();
+    }
+    void failedSavedDataSearchKeepsTheStoredCopy() {
+        QFETCH(int, status);
+        Fixture f;
+        f.fx.server.onJson(
+            "GET", "/api/pagamentos-dados/search", 200,
+            list(R"({"id": 7, "nome_pix": "bia lima", "tipo_pagamento": "pix", "chave_pix": "b@x.com",)"
+                 R"( "tipo_chave_pix": "email"})"));
+        f.fx.server.onJson("GET", "/api/usuarios-pagamento", 200,
+                           list(R"({"id": 7, "nome_completo": "Bia Lima"})"));
+        QCOMPARE(await(f.service.refreshFromServer()), (OfflinePagamentoSyncResult{1, false}));
+        QVERIFY(await(f.store.getPagamento(7))->hasPix());
+
+        f.fx.server.on("GET", "/api/pagamentos-dados/search",
+                       [status](const RecordedRequest&) { return test::failingAnswer(status); });
+        f.fx.server.onJson(
+            "GET", "/api/usuarios-pagamento", 200,
+            list(R"({"id": 7, "nome_completo": "Bia Lima"}, {"id": 8, "nome_completo": "Caio"})"));
+        auto refresh = test::startTask(f.service.refreshFromServer());
+        QVERIFY(test::finishAfterTimeOuts(
+            f.clock, [&] { return refresh->done; },
+            [&] {
+                return static_cast<int>(
+                           f.fx.server.requestsTo("GET", "/api/pagamentos-dados/search").size()) -
+                       1;
+            },
+            status));
+        QCOMPARE(*refresh->result, (OfflinePagamentoSyncResult{1, true}));
+        QVERIFY(await(f.store.getPagamento(7))->hasPix());
+        QVERIFY(!await(f.store.getPagamento(8)));
     }
 
     void paymentDataIsNeverLostAfterTheCreate() {

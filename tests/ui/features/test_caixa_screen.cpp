@@ -8,6 +8,7 @@
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/caixa/widgets/caixa_recebimentos_tab.h"
 #include "support/async.h"
+#include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
@@ -134,8 +135,8 @@ class CaixaScreenTest : public QObject {
         QVERIFY(test::waitFor([this] { return loaded(); }));
     }
     bool loaded() const {
-        return m_screen->controller().state().sessionStatus.has_value() &&
-               !m_screen->controller().state().loading;
+        const CaixaScreenState& s = m_screen->controller().state();
+        return (s.sessionStatus.has_value() || s.sessionStatusError.has_value()) && !s.loading;
     }
     void waitReloaded(int statusRequestsBefore) {
         QVERIFY(test::waitFor([&] {
@@ -583,19 +584,50 @@ class CaixaScreenTest : public QObject {
         QVERIFY(!m_screen->controller().state().loading);
     }
 
-    void serverDownShowsAClosedDeskWithoutMessage() {
+    // A session status that could not be read is said as such, never as "FECHADO": the desk
+    // offers no "Abrir Caixa", opens nothing and says why; the next good reload shows the desk.
+    void unreadStatusOpensNothing_data() {
+        QTest::addColumn<int>("status");
+        test::addFailureRows();
+    }
+    void unreadStatusOpensNothing() {
+        QFETCH(int, status);
         login();
-        m_auth->fx.server.on("GET", "/api/caixa/*", [](const test::RecordedRequest&) {
-            test::FakeResponse r;
-            r.dropConnection = true;
-            return r;
-        });
-        showScreen();
+        m_auth->fx.server.on("GET", "/api/caixa/session/status",
+                             [status](const test::RecordedRequest&) { return test::failingAnswer(status); });
+        const auto reads = [this] {
+            return static_cast<int>(m_auth->fx.server.requestsTo("GET", "/api/caixa/session/status").size());
+        };
+        AuthController* auth = m_auth->controller.get();
+        CaixaScreenController::Services services;
+        services.currentUser = [auth] { return auth->state().user; };
+        m_screen = std::make_unique<CaixaScreen>(*m_auth->fx.dataSource, CaixaRouteParams{}, services);
+        m_screen->resize(1366, 768);
+        m_screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+        QVERIFY(test::finishAfterTimeOuts(
+            *m_clock, [this] { return loaded(); }, reads, status));
+        const QString message =
+            QStringLiteral("Não foi possível consultar o status do caixa. Tente novamente.");
+        QVERIFY(test::waitFor([&] { return snack() == message; }));
+        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(),
+                                                     QStringLiteral("Status do Caixa: INDISPONÍVEL")));
+        QVERIFY(!test_caixa_screen_detail::showsLabel(m_screen.get(),
+                                                      QStringLiteral("Status do Caixa: FECHADO")));
+        QVERIFY(!test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa")));
+        if (status == 500) shot(QStringLiteral("status_unread"));
+        test::await(m_screen->controller().openCashSession());
+        QVERIFY(m_auth->fx.server.requestsTo("POST", "/api/caixa/session/open").isEmpty());
+
+        // The server answers again: the desk reads closed and may be opened.
+        m_desk.install(m_auth->fx.server);
+        const int before = historyRequests();
+        test::await(m_screen->controller().reloadAll());
+        waitReloaded(before);
+        QVERIFY(!m_screen->controller().state().sessionStatusError);
         QVERIFY(
             test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Status do Caixa: FECHADO")));
-        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(),
-                                                     QStringLiteral("Entradas dinheiro: R$ 0,00")));
-        QCOMPARE(snack(), QString());
+        QVERIFY(test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa")));
     }
 
     // A yard pays out five-digit sums in a day: on a small screen every money value stays whole,

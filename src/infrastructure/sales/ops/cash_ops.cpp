@@ -173,18 +173,21 @@ CashReceivableDetails receivableDetailsFrom(const Json& body) {
 
 // --- Sessions ---------------------------------------------------------------------------------
 
-QCoro::Task<CashSessionStatus> SalesCashOps::fetchCashSessionStatus(std::optional<qint64> userId) {
+QCoro::Task<ReadResult<CashSessionStatus>> SalesCashOps::fetchCashSessionStatus(
+    std::optional<qint64> userId) {
     QList<QPair<QString, QString>> query;
     if (userId) query.append({QStringLiteral("usuario_id"), QString::number(*userId)});
+    const QString what = QStringLiteral("o status do caixa");
     try {
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/caixa/session/status"), query);
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_object()) co_return cash_detail::sessionStatusFrom(body);
+        co_return sales::readFailure(response.statusCode, what);
     } catch (const std::exception& e) {
         cash_detail::logFailure("fetchCashSessionStatus", e);
+        co_return sales::readFailure(std::current_exception(), what);
     }
-    co_return CashSessionStatus::closed();
 }
 
 QCoro::Task<void> SalesCashOps::openCashSession(qint64 userId, QString userName, double initialBalance) {

@@ -19,13 +19,15 @@ struct CashReceivable;
 struct CashReceivableDetails;
 
 // Cash desk sessions, movements and receivables (entities in domain/entities/cash_desk.h).
-// The reads that feed the cash desk screen (status, history, movements, summary) never throw
-// and give a neutral value; writes and the receivable reads throw ApiError or let the
-// client's HttpError through.
+// The reads that feed the cash desk screen (history, movements, summary) never throw and give
+// a neutral value; writes and the receivable reads throw ApiError or let the client's
+// HttpError through.
 class SalesCashOps : public virtual SalesDataSourceCore {
   public:
-    // Without a user id the request carries no query at all.
-    QCoro::Task<CashSessionStatus> fetchCashSessionStatus(std::optional<qint64> userId);
+    // The session status, or a failure for anything but a 200 with an object: a status that
+    // was not read is never "closed" (the desk would offer to open a second session and judge
+    // payments against a closed desk). Without a user id the request carries no query at all.
+    QCoro::Task<ReadResult<CashSessionStatus>> fetchCashSessionStatus(std::optional<qint64> userId);
     QCoro::Task<void> openCashSession(qint64 userId, QString userName, double initialBalance);
     QCoro::Task<void> closeCashSession(qint64 sessionId, double finalBalance);
     QCoro::Task<QList<CashSessionHistoryEntry>> fetchCashSessionHistory(QDateTime startDate,

@@ -362,6 +362,22 @@ QCoro::Task<std::optional<JsonObject>> SalesEmployeesOps::fetchRegraPagamento(qi
     co_return rule;
 }
 
+QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesEmployeesOps::fetchRegraPagamentoResult(
+    qint64 employeeCode) {
+    const QString what = QStringLiteral("a regra de pagamento");
+    try {
+        const QString path = employeePath(employeeCode, QStringLiteral("/regra-pagamento"));
+        const http::HttpResponse response = co_await client().get(path);
+        if (response.statusCode != 200) co_return sales::readFailure(response.statusCode, what);
+        co_return objectMember(sales::bodyJson(response), "regra");
+    } catch (const http::HttpError& e) {
+        if (e.statusCode() == 404) co_return std::optional<JsonObject>();
+        co_return sales::readFailure(std::current_exception(), what);
+    } catch (...) {
+        co_return sales::readFailure(std::current_exception(), what);
+    }
+}
+
 QCoro::Task<std::optional<JsonObject>> SalesEmployeesOps::saveRegraPagamento(qint64 employeeCode,
                                                                              JsonObject rule) {
     std::optional<JsonObject> saved;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QDateTime>
@@ -57,6 +58,9 @@ class SalesEmployeesOps : public virtual SalesDataSourceCore {
     QCoro::Task<QList<JsonObject>> fetchEmployeePaymentsFor(qint64 employeeCode);
 
     QCoro::Task<std::optional<JsonObject>> fetchRegraPagamento(qint64 employeeCode);
+    // The same for a caller that computes pay from it: none when the employee has no rule (a
+    // 200 without "regra", a 404), else a failure for anything but a 200.
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchRegraPagamentoResult(qint64 employeeCode);
     // The whole answer of the save.
     QCoro::Task<std::optional<JsonObject>> saveRegraPagamento(qint64 employeeCode, JsonObject rule);
     // Recomputed by the server on every call.

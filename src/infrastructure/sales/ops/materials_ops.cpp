@@ -73,36 +73,61 @@ bool isRetriedImageFailure(const http::HttpError& e) {
     }
 }
 
-}  // namespace materials_detail
-
-QCoro::Task<QList<MaterialItem>> SalesMaterialsOps::fetchMaterials(MaterialListQuery query) {
+QList<QPair<QString, QString>> listParams(const MaterialListQuery& query) {
     QList<QPair<QString, QString>> params;
     params.append({QStringLiteral("limit"), QString::number(query.limit)});
     if (query.onlyActive) params.append({QStringLiteral("status"), QStringLiteral("ativo")});
     const QString search = query.search.trimmed();
     if (!search.isEmpty()) params.append({QStringLiteral("search"), search});
+    return params;
+}
 
+QList<MaterialItem> materialsFrom(const Json& list, const MaterialListQuery& query, const QString& base) {
     QList<MaterialItem> out;
+    for (const Json& element : list) {
+        if (!element.is_object()) continue;
+        std::optional<MaterialItem> item = materialFrom(element, base);
+        if (!item) continue;
+        if (query.onlyActive && !item->isActive()) continue;
+        out.append(std::move(*item));
+    }
+    return out;
+}
+
+}  // namespace materials_detail
+
+QCoro::Task<QList<MaterialItem>> SalesMaterialsOps::fetchMaterials(MaterialListQuery query) {
+    const QList<QPair<QString, QString>> params = materials_detail::listParams(query);
     const QString path = QStringLiteral("/api/materials");
     try {
         const http::HttpResponse response = co_await client().get(path, params);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode != 200 || !body.is_array()) co_return out;
-        const QString base = client().options().baseUrl;
-        for (const Json& element : body) {
-            if (!element.is_object()) continue;
-            std::optional<MaterialItem> item = materials_detail::materialFrom(element, base);
-            if (!item) continue;
-            if (query.onlyActive && !item->isActive()) continue;
-            out.append(std::move(*item));
-        }
+        if (response.statusCode != 200 || !body.is_array()) co_return QList<MaterialItem>();
+        co_return materials_detail::materialsFrom(body, query, client().options().baseUrl);
     } catch (const http::HttpError& e) {
         if (query.throwOnNetworkError && ConnectionHealth::isConnectionError(e)) throw;
         materials_detail::logFailure("fetchMaterials", e);
     } catch (const std::exception& e) {
         materials_detail::logFailure("fetchMaterials", e);
     }
-    co_return out;
+    co_return QList<MaterialItem>();
+}
+
+QCoro::Task<ReadResult<QList<MaterialItem>>> SalesMaterialsOps::fetchMaterialsResult(
+    MaterialListQuery query) {
+    const QList<QPair<QString, QString>> params = materials_detail::listParams(query);
+    const QString path = QStringLiteral("/api/materials");
+    const QString what = QStringLiteral("os materiais");
+    try {
+        const http::HttpResponse response = co_await client().get(path, params);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode != 200 || !body.is_array())
+            co_return sales::readFailure(response.statusCode, what);
+        co_return materials_detail::materialsFrom(body, query, client().options().baseUrl);
+    } catch (const std::exception& e) {
+        materials_detail::logFailure("fetchMaterialsResult", e);
+        co_return sales::readFailure(std::current_exception(), what);
+    }
 }
 
 QCoro::Task<bool> SalesMaterialsOps::createMaterial(MaterialInput material) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QByteArray>
@@ -42,6 +43,10 @@ struct MaterialInput {
 class SalesMaterialsOps : public virtual SalesDataSourceCore {
   public:
     QCoro::Task<QList<MaterialItem>> fetchMaterials(MaterialListQuery query = {});
+    // The same read for a caller that acts on it (a duplicate-code check, the offline catalogue):
+    // the list the server answered (possibly empty), or a failure for anything but a 200 with a
+    // list. throwOnNetworkError is not used: every failure is a failure.
+    QCoro::Task<ReadResult<QList<MaterialItem>>> fetchMaterialsResult(MaterialListQuery query = {});
     QCoro::Task<bool> createMaterial(MaterialInput material);
     // The material is named by the first non-blank of code, id and name; at least one price.
     QCoro::Task<bool> updateMaterialPrice(QString code, QString materialId, QString name,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QByteArray>
@@ -77,9 +78,20 @@ class SalesPayeesOps : public virtual SalesDataSourceCore {
 
     // --- Saved PIX data, registration policy, client PIX sessions -----------------------------
     QCoro::Task<std::optional<JsonObject>> lookupSavedPixByKey(QString chave, QString tipoChave = {});
+    // The same for a caller that creates a payee when none is found: none when the server says
+    // there is none (a 200 without data, a 404) or the key is blank, else a failure.
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> lookupSavedPixByKeyResult(QString chave,
+                                                                                 QString tipoChave = {});
     // paymentType: "pix" or "banco" (any case) filters; anything else does not.
     QCoro::Task<QList<JsonObject>> listSavedPix(int limit, QString search, QString paymentType = {});
+    // The same for a caller that replaces stored copies with it: a failure unless a 200 with a
+    // "data" list.
+    QCoro::Task<ReadResult<QList<JsonObject>>> listSavedPixResult(int limit, QString search,
+                                                                  QString paymentType = {});
     QCoro::Task<std::optional<JsonObject>> getPixCadastroPolicy();
+    // The same for the screen that edits and saves the policy: a failure unless a 200 with an
+    // object, so a policy that was not read is never shown, nor saved, as "nothing required".
+    QCoro::Task<ReadResult<JsonObject>> getPixCadastroPolicyResult();
     QCoro::Task<bool> savePixCadastroPolicy(JsonObject policy);
     // Throws ApiError with the server's "error", or http::HttpError as it came.
     QCoro::Task<std::optional<JsonObject>> criarSessaoClientePix(qint64 usuarioPagamentoId = 0);

@@ -37,10 +37,43 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::lookupSavedPixByKey(QStri
     co_return std::nullopt;
 }
 
+QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesPayeesOps::lookupSavedPixByKeyResult(
+    QString chave, QString tipoChave) {
+    using Answer = std::optional<JsonObject>;
+    const QString key = chave.trimmed();
+    if (key.isEmpty()) co_return Answer();
+    const QString what = QStringLiteral("os dados PIX salvos");
+    try {
+        http::RequestOptions options =
+            request(QStringLiteral("GET"), QStringLiteral("/api/pagamentos-dados/lookup"));
+        options.query.append({QStringLiteral("chave_pix"), key});
+        if (!tipoChave.trimmed().isEmpty())
+            options.query.append({QStringLiteral("tipo_chave_pix"), tipoChave.trimmed()});
+        const http::HttpResponse response = co_await client().fetch(std::move(options));
+        if (response.statusCode == 200) co_return payees::dataObjectOf(response);
+        co_return sales::readFailure(response.statusCode, what);
+    } catch (const http::HttpError& e) {
+        if (e.statusCode() == 404) co_return Answer();
+        payees::logFailure("lookupSavedPixByKey", e);
+        co_return sales::readFailure(std::current_exception(), what);
+    } catch (const std::exception& e) {
+        payees::logFailure("lookupSavedPixByKey", e);
+        co_return sales::readFailure(std::current_exception(), what);
+    }
+}
+
 QCoro::Task<QList<JsonObject>> SalesPayeesOps::listSavedPix(int limit, QString search, QString paymentType) {
+    const ReadResult<QList<JsonObject>> read =
+        co_await listSavedPixResult(limit, std::move(search), std::move(paymentType));
+    co_return read.valueOr(QList<JsonObject>());
+}
+
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesPayeesOps::listSavedPixResult(int limit, QString search,
+                                                                              QString paymentType) {
     const QString text = search.trimmed();
     const QString tipo = paymentType.trimmed().toLower();
     const int effectiveLimit = limit <= 0 ? 500 : (limit > 1000 ? 1000 : limit);
+    const QString what = QStringLiteral("os dados PIX/conta salvos");
     try {
         http::RequestOptions options =
             request(QStringLiteral("GET"), QStringLiteral("/api/pagamentos-dados/search"));
@@ -58,10 +91,11 @@ QCoro::Task<QList<JsonObject>> SalesPayeesOps::listSavedPix(int limit, QString s
             const auto data = body.find("data");
             if (data != body.end() && data->is_array()) co_return sales::objectList(*data);
         }
+        co_return sales::readFailure(response.statusCode, what);
     } catch (const std::exception& e) {
         payees::logFailure("listSavedPix", e);
+        co_return sales::readFailure(std::current_exception(), what);
     }
-    co_return QList<JsonObject>();
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::getPixCadastroPolicy() {
@@ -79,6 +113,25 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::getPixCadastroPolicy() {
         qDebug().noquote() << QStringLiteral("getPixCadastroPolicy: ") + payees::errorText(e);
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<ReadResult<JsonObject>> SalesPayeesOps::getPixCadastroPolicyResult() {
+    const QString what = QStringLiteral("as regras de cadastro Conta/PIX");
+    try {
+        http::RequestOptions options =
+            request(QStringLiteral("GET"), QStringLiteral("/api/pix-cadastro-policy"));
+        const http::HttpResponse response = co_await client().fetch(std::move(options));
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object()) {
+            const auto policy = body.find("policy");
+            if (policy != body.end() && policy->is_object()) co_return JsonObject(*policy);
+            co_return JsonObject(body);
+        }
+        co_return sales::readFailure(response.statusCode, what);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("getPixCadastroPolicy: ") + payees::errorText(e);
+        co_return sales::readFailure(std::current_exception(), what);
+    }
 }
 
 QCoro::Task<bool> SalesPayeesOps::savePixCadastroPolicy(JsonObject policy) {

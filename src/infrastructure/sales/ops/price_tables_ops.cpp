@@ -285,6 +285,24 @@ QCoro::Task<PriceTablesLoadResult> SalesPriceTablesOps::loadPriceTables() {
     co_return merged;
 }
 
+QCoro::Task<ReadResult<OrderedMap<QString>>>
+SalesPriceTablesOps::loadCounterpartyPriceTableAssignmentsResult() {
+    const QString what = QStringLiteral("as tabelas de preço dos clientes");
+    try {
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/price-tables/assignments"));
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode != 200 || !body.is_object())
+            co_return sales::readFailure(response.statusCode, what);
+        const auto assignments = body.find("assignments");
+        if (assignments == body.end()) co_return OrderedMap<QString>();
+        co_return price_tables_detail::assignmentsFrom(*assignments);
+    } catch (const std::exception& e) {
+        price_tables_detail::logFailure("loadCounterpartyPriceTableAssignmentsResult", e);
+        co_return sales::readFailure(std::current_exception(), what);
+    }
+}
+
 QCoro::Task<OrderedMap<QString>> SalesPriceTablesOps::loadCounterpartyPriceTableAssignments() {
     try {
         const http::HttpResponse response =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 #include "utils/ordered_map.h"
 
@@ -27,6 +28,9 @@ class SalesPriceTablesOps : public virtual SalesDataSourceCore {
     QCoro::Task<PriceTablesLoadResult> loadPriceTables();
     // Counterparty key (id, code or name) -> table name; empty on failure.
     QCoro::Task<OrderedMap<QString>> loadCounterpartyPriceTableAssignments();
+    // The same for a caller that keeps or replaces assignments it holds: the map the server
+    // answered (empty when it lists none), or a failure for anything but a 200 with an object.
+    QCoro::Task<ReadResult<OrderedMap<QString>>> loadCounterpartyPriceTableAssignmentsResult();
     // One request per counterparty; tells which of the given keys did not get their table.
     QCoro::Task<PriceTableAssignmentsSaveResult> saveCounterpartyPriceTableAssignments(
         OrderedMap<QString> assignments, OrderedMap<qint64> tableIds);

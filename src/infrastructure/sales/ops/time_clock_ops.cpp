@@ -123,6 +123,27 @@ QCoro::Task<QList<JsonObject>> SalesTimeClockOps::fetchPontoRegistros(
     co_return punches;
 }
 
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesTimeClockOps::fetchPontoRegistrosResult(
+    QString start, QString end, int limit, std::optional<qint64> codigoFuncionario) {
+    const QString what = QStringLiteral("os registros de ponto");
+    try {
+        QList<QPair<QString, QString>> query;
+        query.append({QStringLiteral("limit"), QString::number(limit)});
+        if (codigoFuncionario)
+            query.append({QStringLiteral("codigo_funcionario"), QString::number(*codigoFuncionario)});
+        if (!start.isEmpty()) query.append({QStringLiteral("data_inicio"), start});
+        if (!end.isEmpty()) query.append({QStringLiteral("data_fim"), end});
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/ponto/registros"), query);
+        const Json body = sales::bodyJson(response);
+        const bool listed = body.is_object() && body.contains("items") && body["items"].is_array();
+        if (response.statusCode != 200 || !listed) co_return sales::readFailure(response.statusCode, what);
+        co_return time_clock_detail::itemsList(body);
+    } catch (...) {
+        co_return sales::readFailure(std::current_exception(), what);
+    }
+}
+
 QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::fetchResumoInvalidacoesPonto(
     std::optional<qint64> codigoFuncionario, QDateTime start, QDateTime end) {
     std::optional<JsonObject> summary;
@@ -269,14 +290,22 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::upsertPontoVinculo(Jso
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::fetchPontoJornada() {
-    std::optional<JsonObject> settings;
+    const ReadResult<std::optional<JsonObject>> read = co_await fetchPontoJornadaResult();
+    co_return read.valueOr(std::nullopt);
+}
+
+QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesTimeClockOps::fetchPontoJornadaResult() {
+    const QString what = QStringLiteral("o horário da empresa");
     try {
         const http::HttpResponse response = co_await client().get(QStringLiteral("/api/ponto/jornada"));
-        if (response.statusCode == 200) settings = time_clock_detail::itemObject(sales::bodyJson(response));
+        if (response.statusCode != 200) co_return sales::readFailure(response.statusCode, what);
+        co_return time_clock_detail::itemObject(sales::bodyJson(response));
+    } catch (const http::HttpError& e) {
+        if (e.statusCode() == 404) co_return std::optional<JsonObject>();
+        co_return sales::readFailure(std::current_exception(), what);
     } catch (...) {
-        settings.reset();
+        co_return sales::readFailure(std::current_exception(), what);
     }
-    co_return settings;
 }
 
 QCoro::Task<bool> SalesTimeClockOps::savePontoJornada(JsonObject settings) {
@@ -290,16 +319,25 @@ QCoro::Task<bool> SalesTimeClockOps::savePontoJornada(JsonObject settings) {
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::fetchPontoEscala(qint64 codigoFuncionario) {
-    std::optional<JsonObject> schedule;
+    const ReadResult<std::optional<JsonObject>> read = co_await fetchPontoEscalaResult(codigoFuncionario);
+    co_return read.valueOr(std::nullopt);
+}
+
+QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesTimeClockOps::fetchPontoEscalaResult(
+    qint64 codigoFuncionario) {
+    const QString what = QStringLiteral("a escala do colaborador");
     try {
         const QList<QPair<QString, QString>> query{
             {QStringLiteral("codigo_funcionario"), QString::number(codigoFuncionario)}};
         const http::HttpResponse response = co_await client().get(QStringLiteral("/api/ponto/escala"), query);
-        if (response.statusCode == 200) schedule = time_clock_detail::itemObject(sales::bodyJson(response));
+        if (response.statusCode != 200) co_return sales::readFailure(response.statusCode, what);
+        co_return time_clock_detail::itemObject(sales::bodyJson(response));
+    } catch (const http::HttpError& e) {
+        if (e.statusCode() == 404) co_return std::optional<JsonObject>();
+        co_return sales::readFailure(std::current_exception(), what);
     } catch (...) {
-        schedule.reset();
+        co_return sales::readFailure(std::current_exception(), what);
     }
-    co_return schedule;
 }
 
 QCoro::Task<bool> SalesTimeClockOps::savePontoEscala(JsonObject schedule) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QDateTime>
@@ -29,6 +30,10 @@ class SalesTimeClockOps : public virtual SalesDataSourceCore {
     // start and end as "yyyy-MM-dd HH:mm:ss"; an empty text leaves that bound out.
     QCoro::Task<QList<JsonObject>> fetchPontoRegistros(
         QString start, QString end, int limit, std::optional<qint64> codigoFuncionario = std::nullopt);
+    // The same for a caller that decides money from the punches: a failure unless a 200 with an
+    // "items" list (a month without punches is an empty list, never a failed read).
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchPontoRegistrosResult(
+        QString start, QString end, int limit, std::optional<qint64> codigoFuncionario = std::nullopt);
     QCoro::Task<std::optional<JsonObject>> fetchResumoInvalidacoesPonto(
         std::optional<qint64> codigoFuncionario, QDateTime start, QDateTime end);
 
@@ -54,9 +59,14 @@ class SalesTimeClockOps : public virtual SalesDataSourceCore {
 
     // The company's working-day settings and an employee's schedule as the server holds them
     // (the answer's "item"), for the attendance rules' fromJson; saved from their toJson.
+    // Nothing on any failure.
     QCoro::Task<std::optional<JsonObject>> fetchPontoJornada();
     QCoro::Task<bool> savePontoJornada(JsonObject settings);
     QCoro::Task<std::optional<JsonObject>> fetchPontoEscala(qint64 codigoFuncionario);
+    // The same reads for a caller that saves over them or computes pay from them: none when the
+    // server holds none (a 200 without "item", a 404), else a failure for anything but a 200.
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchPontoJornadaResult();
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchPontoEscalaResult(qint64 codigoFuncionario);
     QCoro::Task<bool> savePontoEscala(JsonObject schedule);
 };
 

@@ -1,5 +1,4 @@
 #include "infrastructure/sales/ops/vehicle_tickets_ops.h"
-#include "core/network/connection_health.h"
 
 #include "core/json/json_readers.h"
 #include "domain/entities/motorista_item.h"
@@ -82,27 +81,30 @@ QCoro::Task<std::optional<PesagemTicketOperacional>> SalesVehicleTicketsOps::cre
                                          "createPesagemTicket");
 }
 
-QCoro::Task<std::optional<PesagemTicketOperacional>> SalesVehicleTicketsOps::fetchOpenPesagemTicket(
-    qint64 operadorId) {
+QCoro::Task<ReadResult<std::optional<PesagemTicketOperacional>>>
+SalesVehicleTicketsOps::fetchOpenPesagemTicket(qint64 operadorId) {
+    using Answer = std::optional<PesagemTicketOperacional>;
     Query query;
     query.append({QStringLiteral("operador_id"), QString::number(operadorId)});
     const http::RequestOptions options = sales::yard::receiveTimeout(15000);
     const QString path = QStringLiteral("/api/pesagem/tickets/aberto");
+    const QString what = QStringLiteral("o ticket aberto");
     try {
         const http::HttpResponse response = co_await client().get(path, query, options);
-        if (response.statusCode != 200) co_return std::nullopt;
+        if (response.statusCode != 200) co_return Answer();
         const auto answer = sales::yard::answerObject(response);
-        if (!answer) co_return std::nullopt;
-        co_return sales::pesagemTicketFromJson(*answer);
+        if (!answer) co_return Answer();
+        co_return Answer(sales::pesagemTicketFromJson(*answer));
     } catch (const http::HttpError& e) {
-        if (ConnectionHealth::isConnectionError(e)) throw;
-        if (e.statusCode() != 404) sales::yard::logFailure("fetchOpenPesagemTicket", e);
+        if (e.statusCode() == 404) co_return Answer();
+        sales::yard::logFailure("fetchOpenPesagemTicket", e);
+        co_return sales::readFailure(std::current_exception(), what);
     } catch (const std::exception& e) {
         sales::yard::logFailure("fetchOpenPesagemTicket", e);
     } catch (...) {
         sales::yard::logFailure("fetchOpenPesagemTicket");
     }
-    co_return std::nullopt;
+    co_return sales::readFailure(0, what);
 }
 
 QCoro::Task<std::optional<PesagemTicketOperacional>> SalesVehicleTicketsOps::fetchPesagemTicket(

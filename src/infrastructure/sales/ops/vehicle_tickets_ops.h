@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QList>
@@ -42,10 +43,11 @@ class SalesVehicleTicketsOps : public virtual SalesDataSourceCore {
     // nothing, or false, and the screen shows its own message.
     QCoro::Task<std::optional<PesagemTicketOperacional>> createPesagemTicket(
         qint64 operadorId, PesagemTicketCabecalho cabecalho);
-    // The operator's open ticket; nothing when the server says there is none (404). Throws
-    // http::HttpError when the server could not be reached, so the screen does not open a
-    // second ticket for a truck already in the yard.
-    QCoro::Task<std::optional<PesagemTicketOperacional>> fetchOpenPesagemTicket(qint64 operadorId);
+    // The operator's open ticket; none when the server says there is none (404, or an answer
+    // that is not a ticket). Any other failure (a 5xx, a time-out, a lost connection) is a
+    // failure, so the screen never opens a second ticket for a truck already in the yard.
+    QCoro::Task<ReadResult<std::optional<PesagemTicketOperacional>>> fetchOpenPesagemTicket(
+        qint64 operadorId);
     QCoro::Task<std::optional<PesagemTicketOperacional>> fetchPesagemTicket(qint64 ticketId);
     QCoro::Task<std::optional<PesagemTicketOperacional>> updatePesagemTicket(
         qint64 ticketId, PesagemTicketCabecalho cabecalho);

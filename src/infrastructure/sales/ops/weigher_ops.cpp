@@ -1,5 +1,4 @@
 #include "infrastructure/sales/ops/weigher_ops.h"
-#include "core/network/connection_health.h"
 
 #include "core/json/json_readers.h"
 #include "infrastructure/sales/ops/yard_ops_support.h"
@@ -45,24 +44,26 @@ QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::openBalanceiroOperacao(q
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::fetchOpenBalanceiroOperacao(
+QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesWeigherOps::fetchOpenBalanceiroOperacao(
     qint64 responsavelUserId) {
     Query query;
     query.append({QStringLiteral("responsavel_user_id"), QString::number(responsavelUserId)});
     const http::RequestOptions options = sales::yard::receiveTimeout(15000);
     const QString path = QStringLiteral("/api/balanceiro/operacao/open");
+    const QString what = QStringLiteral("a operação aberta do balanceiro");
     try {
         const http::HttpResponse response = co_await client().get(path, query, options);
         co_return sales::yard::objectWhen(response, 200);
     } catch (const http::HttpError& e) {
-        if (ConnectionHealth::isConnectionError(e)) throw;
-        if (e.statusCode() != 404) sales::yard::logFailure("fetchOpenBalanceiroOperacao", e);
+        if (e.statusCode() == 404) co_return std::optional<JsonObject>();
+        sales::yard::logFailure("fetchOpenBalanceiroOperacao", e);
+        co_return sales::readFailure(std::current_exception(), what);
     } catch (const std::exception& e) {
         sales::yard::logFailure("fetchOpenBalanceiroOperacao", e);
     } catch (...) {
         sales::yard::logFailure("fetchOpenBalanceiroOperacao");
     }
-    co_return std::nullopt;
+    co_return sales::readFailure(0, what);
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::fetchBalanceiroOperacao(QString codigo,

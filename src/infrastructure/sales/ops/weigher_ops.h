@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QByteArray>
@@ -19,10 +20,10 @@ class SalesWeigherOps : public virtual SalesDataSourceCore {
   public:
     // The new operation; nothing on any failure.
     QCoro::Task<std::optional<JsonObject>> openBalanceiroOperacao(qint64 responsavelUserId);
-    // The user's open operation; nothing when the server says there is none (404) or answers
-    // oddly. Throws http::HttpError when the server could not be reached, so a screen never
-    // takes a lost connection for "no open operation" and opens a second one.
-    QCoro::Task<std::optional<JsonObject>> fetchOpenBalanceiroOperacao(qint64 responsavelUserId);
+    // The user's open operation; none when the server says there is none (404, or an answer that
+    // is not an operation). Any other failure (a 5xx, a time-out, a lost connection) is a
+    // failure, never "none": a screen that took it for none would open a second operation.
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchOpenBalanceiroOperacao(qint64 responsavelUserId);
     // One operation by code (upper-cased). Nothing on failure; with forImport, a server refusal
     // that carries a JSON body throws ApiError with its "error" text.
     QCoro::Task<std::optional<JsonObject>> fetchBalanceiroOperacao(QString codigo, bool forImport = false);

@@ -3,6 +3,8 @@
 #include "presentation/features/employees/controller/ponto_horario_controllers.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -149,6 +151,41 @@ class PontoHorarioControllersTest : public QObject {
         QCOMPARE(m_fx->server.requestsTo("GET", "/api/ponto/escala").size(), 1);
     }
 
+    // A schedule that could not be read is not the default week: nothing is saved over it.
+    void unreadScheduleSavesNothing_data() {
+        QTest::addColumn<int>("status");
+        test::addFailureRows();
+        QTest::newRow("server answers") << 200;
+    }
+    void unreadScheduleSavesNothing() {
+        QFETCH(int, status);
+        test::FakeClock clock;
+        m_fx->server.on("GET", "/api/ponto/escala", [status](const test::RecordedRequest&) {
+            if (status == 200)
+                return test::FakeResponse::json(200, "{\"item\":{\"id\":9,\"dias\":[{\"dia_semana\":1}]}}");
+            return test::failingAnswer(status);
+        });
+        m_fx->server.onJson("POST", "/api/ponto/escala", 200, "{}");
+        PontoEscalaColaboradorController c(12, phc_t::jornada(), *m_fx->dataSource);
+        auto read = test::startTask(c.carregar());
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return read->done; },
+            [&] { return static_cast<int>(m_fx->server.requestsTo("GET", "/api/ponto/escala").size()); },
+            status));
+        c.aplicarEscalaCarregada(*read->result);
+        QVERIFY(!c.state().carregando);
+        QCOMPARE(test::await(c.salvar()), status == 200);
+        QCOMPARE(m_fx->server.requestsTo("POST", "/api/ponto/escala").size(), status == 200 ? 1 : 0);
+        if (status == 200) {
+            QVERIFY(!c.state().erroCarregamento);
+            QCOMPARE(c.state().escala.id, std::optional<qint64>(9));
+        } else {
+            QCOMPARE(c.state().erroCarregamento,
+                     std::optional<QString>(
+                         "Não foi possível consultar a escala do colaborador. Tente novamente."));
+        }
+    }
+
     void dailyValues_data() {
         QTest::addColumn<QStringList>("passos");  // "m:<modo>" or "t:<texto>", in order
         QTest::addColumn<QString>("modo");
@@ -175,7 +212,7 @@ class PontoHorarioControllersTest : public QObject {
         QFETCH(double, valor);
         QFETCH(QString, porHora);
         PontoEscalaColaboradorController c(12, phc_t::jornada(), *m_fx->dataSource);
-        c.aplicarEscalaCarregada(std::nullopt);
+        c.aplicarEscalaCarregada(std::optional<JsonObject>());
         for (const QString& p : passos) {
             if (p.startsWith("m:"))
                 c.escolherModo(1, p.mid(2));
@@ -197,7 +234,7 @@ class PontoHorarioControllersTest : public QObject {
     void scheduleSaveMergesTheEditorWithTheValues() {
         m_fx->server.onJson("POST", "/api/ponto/escala", 200, "{}");
         PontoEscalaColaboradorController c(12, phc_t::jornada(15), *m_fx->dataSource);
-        c.aplicarEscalaCarregada(std::nullopt);
+        c.aplicarEscalaCarregada(std::optional<JsonObject>());
         c.alterarValorTexto(3, "150");
         // Wednesday switched off keeps its stored entry.
         QList<PontoJornadaDiaConfig> dias = c.state().diasEditor;

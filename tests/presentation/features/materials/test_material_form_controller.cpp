@@ -2,8 +2,11 @@
 #include "presentation/features/materials/controller/material_form_controller.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
+#include "support/fake_clock.h"
 #include "support/fake_file_picker.h"
 #include "support/multipart_reader.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 
 #include <QBuffer>
@@ -375,6 +378,32 @@ class MaterialFormControllerTest : public QObject {
         m_listStatus = -1;
         QVERIFY(!test::await(f.save()));
         QCOMPARE(m_prompts->messages, QStringList{"Não foi possível salvar o material."});
+        QVERIFY(!f.state().saving);
+    }
+
+    // A duplicate-code search that failed says nothing about the code: nothing is sent.
+    void failedDuplicateCheckSendsNothing_data() {
+        QTest::addColumn<int>("status");
+        test::addFailureRows();
+        QTest::newRow("server answers") << 200;
+    }
+    void failedDuplicateCheckSendsNothing() {
+        QFETCH(int, status);
+        test::FakeClock clock;
+        MaterialFormController& f = readyNew(QStringLiteral("Z9"));
+        const auto searches = [this] {
+            return static_cast<int>(m_fx->server.requestsTo("GET", "/api/materials").size());
+        };
+        const int before = searches();
+        if (status != 200)
+            server().on("GET", "/api/materials",
+                        [status](const test::RecordedRequest&) { return test::failingAnswer(status); });
+        auto save = test::startTask(f.save());
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return save->done; }, [&] { return searches() - before; }, status));
+        QCOMPARE(*save->result, status == 200);
+        QCOMPARE(creates().size(), status == 200 ? 1 : 0);
+        if (status != 200) QCOMPARE(m_prompts->messages, QStringList{"Não foi possível salvar o material."});
         QVERIFY(!f.state().saving);
     }
 

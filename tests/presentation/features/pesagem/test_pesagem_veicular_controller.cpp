@@ -6,8 +6,10 @@
 #include "support/async.h"
 #include "support/closed_address.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/pty_pair.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "support/yard_scale.h"
@@ -92,11 +94,11 @@ class PesagemVeicularControllerTest : public QObject {
                              << 1;
         QTest::newRow("malformed") << true << 200 << false << PesagemVeicularController::kSemTicket
                                    << QString() << 1;
-        // A lost connection is no "no ticket": the form stays and the status says why.
-        QTest::newRow("unreachable")
-            << true << 0 << true
-            << QStringLiteral("Sem conexao com o sistema. Verifique a internet e tente de novo.")
-            << QStringLiteral("typed") << 0;
+        // A lookup that failed is no "no ticket": the form stays and the status says so.
+        const QString failed = QStringLiteral("Não foi possível consultar o ticket aberto. Tente novamente.");
+        QTest::newRow("unreachable") << true << 0 << true << failed << QStringLiteral("typed") << 0;
+        QTest::newRow("500") << true << 500 << false << failed << QStringLiteral("typed") << 1;
+        QTest::newRow("503") << true << 503 << false << failed << QStringLiteral("typed") << 1;
     }
     void openTicketLookup() {
         QFETCH(bool, signedIn);
@@ -465,6 +467,9 @@ class PesagemVeicularTicketTest : public QObject {
         QTest::newRow("none open") << 404 << false << 1;
         QTest::newRow("one open") << 200 << false << 0;
         QTest::newRow("lookup fails") << 0 << true << 0;
+        QTest::newRow("lookup 500") << 500 << false << 0;
+        QTest::newRow("lookup 503") << 503 << false << 0;
+        QTest::newRow("lookup time-out") << -1 << false << 0;
     }
     void creatingLooksUpFirst() {
         QFETCH(int, lookup);
@@ -473,6 +478,7 @@ class PesagemVeicularTicketTest : public QObject {
         SalesLocalDataSource unreachableSource(test::closedAddress());
         if (unreachable) make(&unreachableSource);
         m_fx->server.on("GET", "/api/pesagem/tickets/aberto", [lookup](const RecordedRequest&) {
+            if (lookup < 0) return test::failingAnswer(test::kTimeOut);
             return FakeResponse::json(lookup,
                                       test_pesagem_veicular_ticket_detail::ticketJson("AGUARDANDO_ENTRADA"));
         });
@@ -488,7 +494,13 @@ class PesagemVeicularTicketTest : public QObject {
         form.placaCarreta = QStringLiteral("xyz9k88");
         form.motoristaNome = QStringLiteral(" Ana ");
         m_controller->setFormulario(form);
-        await(m_controller->criarTicket());
+        auto creating = test::startTask(test::finished(m_controller->criarTicket()));
+        QVERIFY(test::finishAfterTimeOuts(
+            *m_clock, [&] { return creating->done; },
+            [&] {
+                return static_cast<int>(m_fx->server.requestsTo("GET", "/api/pesagem/tickets/aberto").size());
+            },
+            lookup < 0 ? test::kTimeOut : lookup));
         QCOMPARE(m_fx->server.requestsTo("POST", "/api/pesagem/tickets").size(), posts);
         QVERIFY(!m_controller->state().busy);
         if (posts == 1) {
@@ -501,10 +513,11 @@ class PesagemVeicularTicketTest : public QObject {
                      QStringLiteral("Ana"));
             QCOMPARE(m_messages.last(), QStringLiteral("Ticket PV-0015 criado."));
         }
-        if (unreachable) {
+        if (unreachable || lookup >= 500 || lookup < 0) {
             QVERIFY(!m_controller->temTicket());
             QCOMPARE(m_controller->state().statusText,
-                     QStringLiteral("Sem conexao com o sistema. Verifique a internet e tente de novo."));
+                     QStringLiteral("Não foi possível consultar o ticket aberto. Tente novamente."));
+            QCOMPARE(m_messages.last(), m_controller->state().statusText);
         } else {
             QVERIFY(m_controller->temTicket());
         }

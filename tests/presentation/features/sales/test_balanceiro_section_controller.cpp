@@ -4,8 +4,11 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/escpos_reader.h"
+#include "support/failing_read.h"
+#include "support/fake_clock.h"
 #include "support/fake_print_service.h"
 #include "support/fake_raw_spooler.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 #include "utils/balanceiro_printer_preferences.h"
 #include "utils/preference_store.h"
@@ -289,6 +292,35 @@ class BalanceiroSectionControllerTest : public QObject {
         mark(QStringLiteral("COB"), QStringLiteral("10"));
         QCOMPARE(m_messages, QStringList{QStringLiteral("Operacao ainda nao foi iniciada.")});
         QCOMPARE(m_yard->count("POST", "/api/balanceiro/item"), 0);
+    }
+
+    // A lookup of the open operation that failed is no "none open": no second one is opened.
+    void failedLookupOpensNothing_data() {
+        QTest::addColumn<int>("status");
+        test::addFailureRows();
+        QTest::newRow("server says none") << 404;
+    }
+    void failedLookupOpensNothing() {
+        QFETCH(int, status);
+        test::FakeClock clock;
+        if (status != 404)
+            m_fx->server.on("GET", "/api/balanceiro/operacao/open",
+                            [status](const test::RecordedRequest&) { return test::failingAnswer(status); });
+        auto opening = test::startTask(test::finished(m_c->inicializarOperacao()));
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return opening->done; },
+            [&] { return m_yard->count("GET", "/api/balanceiro/operacao/open"); }, status));
+        QVERIFY(!s().opening);
+        if (status == 404) {
+            QCOMPARE(m_yard->count("POST", "/api/balanceiro/operacao/open"), 1);
+            QCOMPARE(s().codigoAtual(), QStringLiteral("BAL001"));
+            QVERIFY(m_messages.isEmpty());
+            return;
+        }
+        QCOMPARE(m_yard->count("POST", "/api/balanceiro/operacao/open"), 0);
+        QVERIFY(!s().hasCodigo());
+        QCOMPARE(m_messages,
+                 QStringList{"Não foi possível consultar a operação aberta do balanceiro. Tente novamente."});
     }
 
     void openingThatFailsSaysSo() {

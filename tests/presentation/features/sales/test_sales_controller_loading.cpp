@@ -1,5 +1,8 @@
 #include "presentation/features/sales/sales_test_support.h"
 #include "support/async.h"
+#include "support/failing_read.h"
+#include "support/fake_clock.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 
 #include <QSignalSpy>
@@ -142,6 +145,54 @@ class SalesControllerLoadingTest : public QObject {
                            R"({"assignments":[{"nome":"Ferro Velho Silva","tabela_precos":"Ouro"}]})");
         await(h.controller->refreshMaterialsAndPricing());
         QCOMPARE(h.state().activePurchasePriceTable, QStringLiteral("Ouro"));
+    }
+
+    // A refresh that could not read the tables or their assignments is no "none": the selected
+    // supplier keeps its table, the desk says so, and the next good refresh applies the server's.
+    void failedPricingReadKeepsTheTableInForce_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        for (const char* path : {"/api/price-tables", "/api/price-tables/assignments"}) {
+            QTest::addRow("%s 500", path) << QString::fromLatin1(path) << 500;
+            QTest::addRow("%s 503", path) << QString::fromLatin1(path) << 503;
+            QTest::addRow("%s time-out", path) << QString::fromLatin1(path) << test::kTimeOut;
+        }
+    }
+    void failedPricingReadKeepsTheTableInForce() {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        test::FakeClock clock;
+        SalesHarness h;
+        h.serveDesk();
+        await(h.controller->loadInitialData());
+        h.controller->selectSupplier(QStringLiteral("Ferro Velho Silva"));
+        QCOMPARE(h.state().activePurchasePriceTable, QStringLiteral("Especial"));
+        drainQueued();
+        const OrderedMap<PriceTablePrices> tablesBefore = h.state().priceTables;
+        const OrderedMap<QString> assignmentsBefore = h.state().clientPriceTableAssignments;
+
+        h.fx.server.on("GET", path, [status](const RecordedRequest&) { return test::failingAnswer(status); });
+        const int before = h.requests("GET", path);
+        auto refresh = test::startTask(test::finished(h.controller->refreshMaterialsAndPricing()));
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return refresh->done; }, [&] { return h.requests("GET", path) - before; }, status));
+        QCOMPARE(h.state().activePurchasePriceTable, QStringLiteral("Especial"));
+        QCOMPARE(h.state().priceTables, tablesBefore);
+        QCOMPARE(h.state().clientPriceTableAssignments, assignmentsBefore);
+        QCOMPARE(
+            h.state().pricingReadError,
+            std::optional<QString>(
+                path.endsWith(QLatin1String("assignments"))
+                    ? QStringLiteral(
+                          "Não foi possível consultar as tabelas de preço dos clientes. Tente novamente.")
+                    : QStringLiteral("Não foi possível consultar as tabelas de preço. Tente novamente.")));
+
+        h.serveDesk();
+        h.fx.server.onJson("GET", "/api/price-tables/assignments", 200,
+                           R"({"assignments":[{"nome":"Ferro Velho Silva","tabela_precos":"Ouro"}]})");
+        await(h.controller->refreshMaterialsAndPricing());
+        QCOMPARE(h.state().activePurchasePriceTable, QStringLiteral("Ouro"));
+        QVERIFY(!h.state().pricingReadError);
     }
 
     void selectingPublishesAtOnceThenSavesAndAsksTheServer() {

@@ -19,6 +19,7 @@
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/widgets/auto_scroll_text.h"
 #include "support/async.h"
+#include "support/failing_read.h"
 #include "support/fake_file_picker.h"
 #include "support/running_task.h"
 #include "support/screen_checks.h"
@@ -201,7 +202,7 @@ class ClientsScreenTest : public QObject {
         PermissionService::setFromLogin(false, rights, true, QStringLiteral("usuario"));
     }
 
-    ClientsScreen& open(int width = 1366, int height = 768) {
+    ClientsScreen& open(int width = 1366, int height = 768, bool waitForTables = true) {
         ClientsScreen::Services services;
         services.sales = m_sales->controller.get();
         services.currentUser = [] {
@@ -217,7 +218,7 @@ class ClientsScreenTest : public QObject {
         (void)QTest::qWaitForWindowExposed(m_screen.get());
         (void)test::waitFor([this] {
             const auto& s = m_screen->controller().state();
-            return !s.loading && s.tableIds.size() > 0;
+            return !s.loading && (!waitForTables || s.tableIds.size() > 0);
         });
         clients_screen_test_detail::settle();
         return *m_screen;
@@ -807,6 +808,41 @@ class ClientsScreenTest : public QObject {
         QTest::mouseClick(form->backButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() == nullptr; }));
         QVERIFY(server().requestsTo("POST", "/api/clients/upsert").isEmpty());
+    }
+
+    // With the price tables unreadable a client's table is unknown: no form offers "Padrão" for
+    // it and nothing is sent, and the screen says why.
+    void unreadableTablesEditNothing_data() {
+        QTest::addColumn<int>("status");
+        test::addFailureRows();
+    }
+    void unreadableTablesEditNothing() {
+        QFETCH(int, status);
+        namespace d = clients_screen_test_detail;
+        test::FakeClock clock;
+        server().on("GET", "/api/price-tables/assignments",
+                    [status](const test::RecordedRequest&) { return test::failingAnswer(status); });
+        const auto reads = [this] {
+            return static_cast<int>(server().requestsTo("GET", "/api/price-tables/assignments").size());
+        };
+        ClientsScreen& screen = open(1366, 768, false);
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return screen.controller().state().pricingReadError.has_value(); }, reads, status));
+        const QString message =
+            QStringLiteral("Não foi possível consultar as tabelas de preço dos clientes. Tente novamente.");
+        for (const char* entry : {"Alterar cadastro", "Atribuir tabela"}) {
+            const int before = reads();
+            QVERIFY(choose("Ana Souza", QString::fromLatin1(entry)));
+            QVERIFY(test::finishAfterTimeOuts(
+                clock, [&] { return d::snack(&screen) == message; }, [&] { return reads() - before; },
+                status));
+            QVERIFY(!d::openDialog<ClientFormDialog>());
+            QVERIFY(!d::openDialog<VarkenDialog>());
+            SnackBar::current(&screen)->dismiss();
+        }
+        QVERIFY(server().requestsTo("POST", "/api/clients/upsert").isEmpty());
+        QVERIFY(server().requestsTo("POST", "/api/price-tables/assign").isEmpty());
+        QVERIFY(idle());
     }
 
     void assignTableAndRemoveIt() {

@@ -6,6 +6,7 @@
 #include "presentation/features/settings/controller/pix_cadastro_policy_settings_controller.h"
 #include "presentation/features/settings/view/pix_cadastro_policy_settings_screen.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -141,15 +142,36 @@ class PixCadastroPolicySettingsTest : public QObject {
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
-    void failedFetchShowsTheDefault() {
-        m_fx->server.onJson("GET", "/api/pix-cadastro-policy", 500, "{}");
+    // A policy that could not be read is not "nothing required": nothing is cached, nothing can
+    // be edited or saved over the real rules, and the screen says why.
+    void failedFetchEditsAndSavesNothing_data() {
+        QTest::addColumn<int>("status");
+        test::addFailureRows();
+    }
+    void failedFetchEditsAndSavesNothing() {
+        QFETCH(int, status);
+        test::FakeClock clock;
+        m_fx->server.on("GET", "/api/pix-cadastro-policy",
+                        [status](const test::RecordedRequest&) { return test::failingAnswer(status); });
         openScreen(QStringLiteral("master"));
-        QVERIFY(test::waitFor([&] { return !m_screen->isShowingLoading(); }));
-        for (int i = 0; i < 3; ++i) {
-            QVERIFY(m_screen->aceitarSem(i)->isChecked());
-            QVERIFY(!m_screen->avisar(i)->isChecked());
-        }
-        QVERIFY(!m_screen->errorLabel()->isVisible());
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return !m_screen->isShowingLoading(); },
+            [&] {
+                return static_cast<int>(m_fx->server.requestsTo("GET", "/api/pix-cadastro-policy").size());
+            },
+            status));
+        QVERIFY(!PixCadastroPolicyCache::loaded());
+        QVERIFY(m_screen->errorLabel()->isVisible());
+        QCOMPARE(
+            m_screen->errorLabel()->text(),
+            QStringLiteral("Não foi possível consultar as regras de cadastro Conta/PIX. Tente novamente."));
+        for (int i = 0; i < 3; ++i) QVERIFY(!m_screen->aceitarSem(i)->isEnabled());
+        QVERIFY(!m_screen->saveButton()->isEnabled());
+        QVERIFY(!m_screen->topSaveButton()->isEnabled());
+        test::click(m_screen->saveButton());
+        QVERIFY(m_fx->server.requestsTo("PUT", "/api/pix-cadastro-policy").isEmpty());
+        QCOMPARE(m_closed, 0);
+        if (status == 500) test::grabToPng(m_window.get(), QStringLiteral("pix_policy_settings_failed"));
     }
 };
 

@@ -274,6 +274,10 @@ QCoro::Task<void> CaixaRecebimentosController::openReceiveDialog(CashPaymentLook
     const qint64 paymentId = caixa_recebimentos::paymentIdFromNumber(lookup.paymentId);
     const QString code = lookup.authCode;
 
+    if (m_inputs.sessionStatusError) {
+        snack(*m_inputs.sessionStatusError);
+        co_return;
+    }
     CaixaReceiveDialogRequest request;
     request.lookup = lookup;
     request.orderNumber = orderNumber;

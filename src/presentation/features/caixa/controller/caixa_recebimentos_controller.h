@@ -41,6 +41,9 @@ class CaixaRecebimentosController : public StateController<CaixaRecebimentosTabS
         std::optional<QString> initialAuthCode;
         std::optional<int> pixTenant;
         bool hasOpenSession = false;
+        // Why the desk's session status is not known (it could not be read); no payment is
+        // taken against it.
+        std::optional<QString> sessionStatusError;
         bool caixaActive = true;
         bool operator==(const Inputs&) const = default;
     };

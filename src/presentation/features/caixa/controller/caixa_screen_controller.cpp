@@ -123,7 +123,7 @@ QCoro::Task<void> CaixaScreenController::reloadAll() {
     try {
         std::optional<qint64> userId;
         if (user) userId = user->id;
-        CashSessionStatus status = co_await ds.fetchCashSessionStatus(userId);
+        ReadResult<CashSessionStatus> status = co_await ds.fetchCashSessionStatus(userId);
         ReadResult<CashSummary> summary = co_await ds.fetchCashSummaryResult(
             caixa_screen_controller_detail::dayStart(start), caixa_screen_controller_detail::dayStart(end));
         CashLocalConfig config = co_await loadConfig();
@@ -141,7 +141,13 @@ QCoro::Task<void> CaixaScreenController::reloadAll() {
         // A reload that a newer one overtook changes nothing.
         if (m_reloadTicket.isLatest(ticket)) {
             update([&](CaixaScreenState& s) {
-                s.sessionStatus = std::move(status);
+                if (status) {
+                    s.sessionStatus = std::move(status).value();
+                    s.sessionStatusError.reset();
+                } else {
+                    s.sessionStatus.reset();
+                    s.sessionStatusError = status.error();
+                }
                 s.cashConfig = std::move(config);
                 // A failed read keeps the figures shown before and says so; zeros from it
                 // would read as the period's totals.
@@ -157,6 +163,7 @@ QCoro::Task<void> CaixaScreenController::reloadAll() {
                 }
             });
             Q_EMIT receivablesReloadRequested();
+            if (!status) m_prompts.showInfo(status.error());
         }
     } catch (...) {
         failure = std::current_exception();
@@ -206,6 +213,11 @@ QCoro::Task<void> CaixaScreenController::openCashSession() {
     const QPointer<CaixaScreenController> self(this);
     CaixaScreenPrompts& prompts = m_prompts;
     SalesCashOps& ds = m_dataSource;
+    // A desk whose status could not be read may well be open already.
+    if (state().sessionStatusError) {
+        prompts.showInfo(*state().sessionStatusError);
+        co_return;
+    }
     const std::optional<QString> typed = co_await prompts.askInitialBalance();
     if (!self || !typed) co_return;
     const double amount = caixa_screen_controller_detail::typedAmount(*typed);
@@ -287,6 +299,8 @@ QCoro::Task<void> CaixaScreenController::registerManualMovement(bool isEntry) {
     if (!state().canRegisterManualMovement()) {
         if (!state().isActive())
             prompts.showInfo(QStringLiteral("Caixa desativado nas configurações."));
+        else if (state().sessionStatusError)
+            prompts.showInfo(*state().sessionStatusError);
         else if (!state().isOpenSession() && !state().allowsElectronicWithoutOpenSession())
             prompts.showInfo(QStringLiteral("Abra o caixa físico para registrar movimentações em dinheiro."));
         co_return;

@@ -23,6 +23,9 @@ struct CaixaScreenState {
     int tabIndex = kCaixaTab;
     bool loading = false;
     std::optional<CashSessionStatus> sessionStatus;
+    // Set when the last reload could not read the session status (sessionStatus is then
+    // cleared): the desk neither says "closed" nor opens, closes or takes money against it.
+    std::optional<QString> sessionStatusError;
     std::optional<CashSummary> summary;
     CashLocalConfig cashConfig;  // its defaults (active, "hibrido") until loaded
     QList<CashMovement> movements;
@@ -46,8 +49,10 @@ struct CaixaScreenState {
         const QString mode = cashMode();
         return mode == QLatin1String("eletronico") || mode == QLatin1String("hibrido");
     }
+    bool isSessionStatusKnown() const { return sessionStatus.has_value() && !sessionStatusError; }
     bool canRegisterManualMovement() const {
-        return isActive() && !loading && (isOpenSession() || allowsElectronicWithoutOpenSession());
+        return isActive() && !loading && isSessionStatusKnown() &&
+               (isOpenSession() || allowsElectronicWithoutOpenSession());
     }
     bool canRegisterCashManualMovement() const {
         return isOpenSession() && cashMode() != QLatin1String("eletronico");

@@ -24,8 +24,11 @@ CaixaScreenTexts buildCaixaScreenTexts(const CaixaScreenState& state,
     const bool open = state.isOpenSession();
 
     const QString statusText = status.status.trimmed();
-    t.statusTitle = QStringLiteral("Status do Caixa: ") +
-                    (statusText.isEmpty() ? QStringLiteral("FECHADO") : statusText.toUpper());
+    // A status that could not be read is said as such, never as "FECHADO".
+    const bool statusFailed = state.sessionStatusError.has_value();
+    t.statusTitle = QStringLiteral("Status do Caixa: ") + (statusFailed ? QStringLiteral("INDISPONÍVEL")
+                                                           : statusText.isEmpty() ? QStringLiteral("FECHADO")
+                                                                                  : statusText.toUpper());
     t.configLine = QStringLiteral("Configuração: ") +
                    (state.isActive() ? QStringLiteral("Ativo") : QStringLiteral("Desativado")) +
                    QStringLiteral(" | Modo: ") + state.cashMode().toUpper();
@@ -34,6 +37,7 @@ CaixaScreenTexts buildCaixaScreenTexts(const CaixaScreenState& state,
                                                : (user ? user->displayName().trimmed() : QString());
     if (operatorName.isEmpty()) operatorName = QStringLiteral("-");
     t.operatorLine = QStringLiteral("Operador: ") + operatorName;
+    if (statusFailed) t.operatorLine = *state.sessionStatusError;
     const std::optional<QDateTime> openedAt = parseApiDateTime(status.openedAt);
     const QString openedText = openedAt ? fmt::dateTime(*openedAt) : QStringLiteral("-");
     t.openedAtWide = QStringLiteral("Abertura: ") + openedText;
@@ -72,8 +76,8 @@ CaixaScreenTexts buildCaixaScreenTexts(const CaixaScreenState& state,
                                    QStringLiteral("Saldo: ") + money(summary.entries - summary.exits)});
     }
 
-    t.showAbrirCaixa = state.physicalCashEnabled() && !open;
-    t.showElectronicOnlyNote = !open && state.allowsElectronicWithoutOpenSession();
+    t.showAbrirCaixa = state.physicalCashEnabled() && !open && !statusFailed;
+    t.showElectronicOnlyNote = !open && !statusFailed && state.allowsElectronicWithoutOpenSession();
     t.canScan = state.canRegisterManualMovement();
     t.canRegisterMovement = state.canRegisterManualMovement();
     t.canClose = state.canCloseSession();
@@ -81,7 +85,9 @@ CaixaScreenTexts buildCaixaScreenTexts(const CaixaScreenState& state,
     t.periodLabel = buildCurrentPeriodLabel(state.startDate, state.endDate);
     t.startButton = QStringLiteral("Início: ") + fmt::date(state.startDate);
     t.endButton = QStringLiteral("Fim: ") + fmt::date(state.endDate);
-    t.sessionChip = open ? QStringLiteral("Caixa: ABERTO") : QStringLiteral("Caixa: FECHADO");
+    t.sessionChip = statusFailed ? QStringLiteral("Caixa: INDISPONÍVEL")
+                    : open       ? QStringLiteral("Caixa: ABERTO")
+                                 : QStringLiteral("Caixa: FECHADO");
     t.filterChip = QStringLiteral("Filtro: ") + t.periodLabel;
     return t;
 }

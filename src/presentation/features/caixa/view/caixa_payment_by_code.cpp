@@ -66,7 +66,7 @@ CaixaPaymentByCodeContainer completed(CaixaPaymentByCodeContainer c) {
 }
 
 struct TimedStatus {
-    CashSessionStatus status;
+    ReadResult<CashSessionStatus> status = ReadFailure{};
     qint64 ms = 0;
 };
 struct TimedConfig {
@@ -326,6 +326,11 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
             snack(QStringLiteral("Caixa está desativado nas configurações"));
             co_return R::caixaInactive;
         }
+        // A payment is never judged against a desk status that was not read.
+        if (!status.status) {
+            snack(status.status.error());
+            co_return R::error;
+        }
         if (!lookupOutcome.lookup) {
             const QString message = failureMessage(lookupOutcome.failure);
             logTiming(QStringLiteral("lookup falhou: ") + message);
@@ -360,7 +365,7 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
 
         const std::optional<UserAccount> reviewer = readUser();
         CaixaFinancialDialogArgs args;
-        args.caixaAberto = status.status.hasOpenSession;
+        args.caixaAberto = status.status->hasOpenSession;
         args.canReviewRestrictedPurchase = AccessControl::canReviewRestrictedPurchase(reviewer);
         const qint64 reviewerId = reviewer ? reviewer->id : 0;
         args.onReviewPurchase = [dataSource, working, reviewerId](QList<CashPurchaseItem> items,

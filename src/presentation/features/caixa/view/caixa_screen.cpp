@@ -576,6 +576,7 @@ void CaixaScreen::render() {
         inputs.initialAuthCode = route.initialAuthCode;
         inputs.pixTenant = route.pixTenant;
         inputs.hasOpenSession = state.isOpenSession();
+        inputs.sessionStatusError = state.sessionStatusError;
         inputs.caixaActive = state.isActive();
         m_recebimentos->setInputs(inputs);
     }

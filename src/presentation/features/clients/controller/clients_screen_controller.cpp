@@ -307,9 +307,15 @@ QCoro::Task<std::optional<QString>> ClientsScreenController::openForm(
             if (stored.contains(field)) working.insert(field, stored.value(field));
         }
     }
-    if (state().tableIds.isEmpty() && state().priceTableNames.size() <= 1) {
+    if (state().pricingReadError || (state().tableIds.isEmpty() && state().priceTableNames.size() <= 1)) {
         co_await loadPricingMeta();
         if (!self) co_return std::nullopt;
+    }
+    if (editing && state().pricingReadError) {
+        // The client's table is unknown: the form would show "Padrão" and its save would
+        // reassign the client to it on the server.
+        m_prompts.showMessage(*state().pricingReadError);
+        co_return std::nullopt;
     }
     const QString noQuery;
     const QList<JsonObject> payees = co_await ds.listUsuariosPagamento(1000, noQuery);
@@ -379,8 +385,18 @@ QCoro::Task<void> ClientsScreenController::loadPricingMeta() {
     SalesLocalDataSource& ds = m_dataSource;
     try {
         const PriceTablesLoadResult tables = co_await ds.loadPriceTables();
-        const OrderedMap<QString> assignments = co_await ds.loadCounterpartyPriceTableAssignments();
+        const ReadResult<OrderedMap<QString>> read =
+            co_await ds.loadCounterpartyPriceTableAssignmentsResult();
         if (!self) co_return;
+        if (!tables.serverAnswered || !read) {
+            // What was known stays; the failure is remembered so that no form offers "Padrão"
+            // for a client whose table could not be read.
+            const QString message =
+                read ? readFailedMessage(QStringLiteral("as tabelas de preço")) : read.error();
+            update([&](ClientsScreenState& s) { s.pricingReadError = message; });
+            co_return;
+        }
+        const OrderedMap<QString>& assignments = read.value();
         QStringList names = tables.tables.keys();
         std::sort(names.begin(), names.end());
         if (!names.contains(kDefaultPriceTableName)) names.prepend(kDefaultPriceTableName);
@@ -389,6 +405,7 @@ QCoro::Task<void> ClientsScreenController::loadPricingMeta() {
             s.priceTableNames = names;
             s.tableIds = tables.tableIds;
             s.assignments = normalised;
+            s.pricingReadError.reset();
         });
     } catch (const std::exception& e) {
         clients_screen_controller_detail::log(QStringLiteral("erro ao carregar tabelas de preço: ") +
@@ -402,9 +419,13 @@ QString ClientsScreenController::resolveAssignedTable(const ContactSummary& clie
 
 QCoro::Task<void> ClientsScreenController::selectTableForClient(ContactSummary client) {
     const QPointer<ClientsScreenController> self(this);
-    if (state().tableIds.isEmpty() && state().priceTableNames.size() <= 1) {
+    if (state().pricingReadError || (state().tableIds.isEmpty() && state().priceTableNames.size() <= 1)) {
         co_await loadPricingMeta();
         if (!self) co_return;
+    }
+    if (state().pricingReadError) {
+        m_prompts.showMessage(*state().pricingReadError);
+        co_return;
     }
     const QString current = resolveAssignedTable(client);
     const QStringList names = state().priceTableNames;

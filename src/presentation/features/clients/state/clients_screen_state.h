@@ -27,7 +27,10 @@ struct ClientsScreenState {
     QStringList priceTableNames{kDefaultPriceTableName};
     OrderedMap<qint64> tableIds;
     OrderedMap<QString> assignments;  // normalised key -> table
-    bool busyWriting = false;         // a deletion or a link is running
+    // Set when the last read of the tables or assignments failed (the ones above were kept); a
+    // client's table is then not known, so no edit may send one.
+    std::optional<QString> pricingReadError;
+    bool busyWriting = false;  // a deletion or a link is running
 
     bool operator==(const ClientsScreenState&) const = default;
 };

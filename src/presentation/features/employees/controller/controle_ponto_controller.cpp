@@ -443,6 +443,21 @@ QCoro::Task<void> ControlePontoController::aposJornadaSalva() {
     update([&](ControlePontoTabState& s) { s.jornada = config; });
 }
 
+QCoro::Task<std::optional<PontoJornadaConfig>> ControlePontoController::jornadaParaEditar() {
+    const QPointer<ControlePontoController> self(this);
+    const ReadResult<std::optional<JsonObject>> lida = co_await m_dataSource.fetchPontoJornadaResult();
+    if (!self) co_return std::nullopt;
+    if (!lida) {
+        avisar(lida.error());
+        co_return std::nullopt;
+    }
+    const PontoJornadaConfig config = lida.value() && !lida.value()->isEmpty()
+                                          ? PontoJornadaConfig::fromJson(*lida.value())
+                                          : PontoJornadaConfig::padraoSemanal();
+    update([&](ControlePontoTabState& s) { s.jornada = config; });
+    co_return config;
+}
+
 // ---- actions on one punch ----
 
 QCoro::Task<void> ControlePontoController::invalidarPontoRegistro(

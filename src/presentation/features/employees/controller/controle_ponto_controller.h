@@ -91,6 +91,10 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
     // After the employer or employee dialogs saved something.
     QCoro::Task<void> aposCadastroColaborador();
     QCoro::Task<void> aposJornadaSalva();
+    // The company journey as the server holds it now, for a dialog that saves it or a schedule
+    // built on it (the standard week when the server has none). None, with the reason shown,
+    // when it could not be read: defaults must never be saved over the real journey.
+    QCoro::Task<std::optional<PontoJornadaConfig>> jornadaParaEditar();
 
     QCoro::Task<void> invalidarPontoRegistro(qint64 registroId, PontoCategoriaInvalidacao categoriaInicial);
     QCoro::Task<void> reativarPontoRegistro(qint64 registroId);

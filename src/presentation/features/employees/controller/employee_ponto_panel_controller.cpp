@@ -121,9 +121,17 @@ QCoro::Task<void> EmployeePontoPanelController::registrarVinculo(QString status,
     co_await carregar();
 }
 
-QCoro::Task<PontoJornadaConfig> EmployeePontoPanelController::jornadaParaEscala() {
-    const std::optional<JsonObject> lida = co_await m_dataSource.fetchPontoJornada();
-    co_return lida ? PontoJornadaConfig::fromJson(*lida) : PontoJornadaConfig::padraoSemanal();
+QCoro::Task<std::optional<PontoJornadaConfig>> EmployeePontoPanelController::jornadaParaEscala() {
+    const QPointer<EmployeePontoPanelController> self(this);
+    const ReadResult<std::optional<JsonObject>> lida = co_await m_dataSource.fetchPontoJornadaResult();
+    if (!self) co_return std::nullopt;
+    if (!lida) {
+        const QString texto = lida.error();
+        update([&](EmployeePontoPanelState& s) { s.mensagem = texto; });
+        co_return std::nullopt;
+    }
+    co_return lida.value() ? PontoJornadaConfig::fromJson(*lida.value())
+                           : PontoJornadaConfig::padraoSemanal();
 }
 
 }  // namespace vk

@@ -49,7 +49,8 @@ class EmployeePontoPanelController : public StateController<EmployeePontoPanelSt
     // Records the send's outcome for the default clock (with a server id only) and reloads.
     QCoro::Task<void> registrarVinculo(QString status, std::optional<QString> ultimoErro = std::nullopt);
     // The company's journey for the schedule dialog; the standard week when the server has none.
-    QCoro::Task<PontoJornadaConfig> jornadaParaEscala();
+    // None, with the reason in the panel's message, when it could not be read.
+    QCoro::Task<std::optional<PontoJornadaConfig>> jornadaParaEscala();
 
   private:
     Employee m_employee;

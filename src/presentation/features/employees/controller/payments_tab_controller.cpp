@@ -3,6 +3,7 @@
 #include "core/time/clock.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/employees/controller/employees_controller.h"
+#include "utils/user_facing_error.h"
 
 #include <utility>
 
@@ -208,10 +209,16 @@ void PaymentsTabController::sugerirValorPeloPonto() {
     entrada.tipoRemuneracao = state().tipoRemuneracao;
     entrada.agora = Clock::instance().now();
     update([](PaymentsTabState& s) { s.sugerindo = true; });
-    spawn(this, calcularSugestaoPeloPonto(m_dataSource, std::move(entrada)), [this](SugestaoPonto sugestao) {
-        update([](PaymentsTabState& s) { s.sugerindo = false; });
-        Q_EMIT sugestaoPronta(sugestao);
-    });
+    spawn(
+        this, calcularSugestaoPeloPonto(m_dataSource, std::move(entrada)),
+        [this](SugestaoPonto sugestao) {
+            update([](PaymentsTabState& s) { s.sugerindo = false; });
+            Q_EMIT sugestaoPronta(sugestao);
+        },
+        [this](std::exception_ptr falha) {
+            update([](PaymentsTabState& s) { s.sugerindo = false; });
+            Q_EMIT aviso(userFacingError(falha, readFailedMessage(QStringLiteral("os registros de ponto"))));
+        });
 }
 
 PaymentsHistoryController::PaymentsHistoryController(SalesLocalDataSource& dataSource,

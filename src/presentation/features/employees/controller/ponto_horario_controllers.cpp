@@ -116,16 +116,20 @@ void PontoEscalaColaboradorController::syncDiasEditor(PontoEscalaColaboradorStat
     for (const PontoEscalaDiaConfig& d : s.escala.dias) s.valoresDia.insert(d.diaSemana, d);
 }
 
-QCoro::Task<std::optional<JsonObject>> PontoEscalaColaboradorController::carregar() {
-    return m_dataSource.fetchPontoEscala(m_codigo);
+QCoro::Task<ReadResult<std::optional<JsonObject>>> PontoEscalaColaboradorController::carregar() {
+    return m_dataSource.fetchPontoEscalaResult(m_codigo);
 }
 
-void PontoEscalaColaboradorController::aplicarEscalaCarregada(const std::optional<JsonObject>& resposta) {
+void PontoEscalaColaboradorController::aplicarEscalaCarregada(
+    const ReadResult<std::optional<JsonObject>>& resposta) {
     update([&](PontoEscalaColaboradorState& s) {
-        if (resposta && !resposta->isEmpty()) {
-            const PontoEscalaConfig lida = PontoEscalaConfig::fromJson(*resposta);
+        if (!resposta) {
+            s.erroCarregamento = resposta.error();
+        } else if (resposta.value() && !resposta.value()->isEmpty()) {
+            const PontoEscalaConfig lida = PontoEscalaConfig::fromJson(*resposta.value());
             if (!lida.dias.isEmpty()) s.escala = lida;
         }
+        if (resposta) s.erroCarregamento.reset();
         syncDiasEditor(s);
         s.carregando = false;
     });
@@ -219,8 +223,10 @@ PontoEscalaConfig PontoEscalaColaboradorController::montarEscala() const {
 }
 
 QCoro::Task<bool> PontoEscalaColaboradorController::salvar() {
+    // Saving defaults that stand for a schedule that could not be read would overwrite it.
+    if (state().erroCarregamento) co_return false;
     update([](PontoEscalaColaboradorState& s) { s.salvando = true; });
-    return m_dataSource.savePontoEscala(montarEscala().toJson());
+    co_return co_await m_dataSource.savePontoEscala(montarEscala().toJson());
 }
 
 void PontoEscalaColaboradorController::salvamentoConcluido(bool) {

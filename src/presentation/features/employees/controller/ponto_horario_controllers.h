@@ -3,6 +3,7 @@
 #include "core/state/state_controller.h"
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
+#include "domain/errors/read_result.h"
 #include "presentation/features/employees/state/ponto_horario_state.h"
 
 #include <QList>
@@ -56,9 +57,11 @@ class PontoEscalaColaboradorController : public StateController<PontoEscalaColab
                                      SalesTimeClockOps& dataSource, QObject* parent = nullptr);
 
     // Asks the server for the saved schedule (the view hands the answer to aplicarEscalaCarregada).
-    QCoro::Task<std::optional<JsonObject>> carregar();
-    // A saved schedule replaces the default only when it has days; loading ends either way.
-    void aplicarEscalaCarregada(const std::optional<JsonObject>& resposta);
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> carregar();
+    // A saved schedule replaces the default only when it has days; loading ends either way. A
+    // read that failed leaves the default on screen marked as not the saved one: salvar then
+    // sends nothing.
+    void aplicarEscalaCarregada(const ReadResult<std::optional<JsonObject>>& resposta);
     void setDiasEditor(QList<PontoJornadaDiaConfig> dias);
     // "Usar jornada padrao da empresa": the company week again, every day "herda_base".
     void copiarPadraoEmpresa();
@@ -80,6 +83,7 @@ class PontoEscalaColaboradorController : public StateController<PontoEscalaColab
                                                              const QMap<int, PontoEscalaDiaConfig>& valores);
     PontoEscalaConfig montarEscala() const;
     // As the journey dialog: marks saving and sends; the answer goes to salvamentoConcluido.
+    // False without sending when the saved schedule could not be read.
     QCoro::Task<bool> salvar();
     void salvamentoConcluido(bool salvo);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
 
@@ -22,6 +24,8 @@ struct PontoJornadaEmpresaState {
 struct PontoEscalaColaboradorState {
     bool carregando = true;
     bool salvando = false;
+    // The saved schedule could not be read: the defaults shown are not it, so nothing is saved.
+    std::optional<QString> erroCarregamento;
     PontoEscalaConfig escala;
     QList<PontoJornadaDiaConfig> diasEditor;
     QMap<int, PontoEscalaDiaConfig> valoresDia;

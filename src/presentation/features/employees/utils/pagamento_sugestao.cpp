@@ -3,21 +3,36 @@
 #include "core/formatting/br_format.h"
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
+#include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/employees/utils/employee_payments_rules.h"
 #include "services/ponto/ponto_data_hora.h"
 
 namespace vk {
 
+namespace {
+
+// A read the suggestion cannot do without: a failure ends it (ApiError with the read's message)
+// instead of standing in as "no punches" (R$ 0,00) or the default period and week.
+template <class T>
+T lidoOuFalha(ReadResult<T> lido) {
+    if (!lido) throw ApiError(lido.error(), lido.failure().statusCode);
+    return std::move(lido).value();
+}
+
+}  // namespace
+
 QCoro::Task<SugestaoPonto> calcularSugestaoPeloPonto(SalesLocalDataSource& dataSource,
                                                      SugestaoEntrada entrada) {
-    const std::optional<JsonObject> regra = co_await dataSource.fetchRegraPagamento(entrada.codigo);
+    const std::optional<JsonObject> regra =
+        lidoOuFalha(co_await dataSource.fetchRegraPagamentoResult(entrada.codigo));
     const std::optional<QDate> ultimoPagamento = employee_payments::ultimoDiaPagamento(entrada.pagamentos);
-    const std::optional<JsonObject> jornadaLida = co_await dataSource.fetchPontoJornada();
+    const std::optional<JsonObject> jornadaLida = lidoOuFalha(co_await dataSource.fetchPontoJornadaResult());
     const PontoJornadaConfig jornada = jornadaLida && !jornadaLida->isEmpty()
                                            ? PontoJornadaConfig::fromJson(*jornadaLida)
                                            : PontoJornadaConfig::padraoSemanal();
-    const std::optional<JsonObject> escalaLida = co_await dataSource.fetchPontoEscala(entrada.codigo);
+    const std::optional<JsonObject> escalaLida =
+        lidoOuFalha(co_await dataSource.fetchPontoEscalaResult(entrada.codigo));
     PontoEscalaConfig escala = PontoEscalaConfig::padraoSemanal(entrada.codigo, jornada);
     if (escalaLida && !escalaLida->isEmpty()) {
         const PontoEscalaConfig lida = PontoEscalaConfig::fromJson(*escalaLida);
@@ -29,8 +44,8 @@ QCoro::Task<SugestaoPonto> calcularSugestaoPeloPonto(SalesLocalDataSource& dataS
     SugestaoPonto s;
     s.periodo =
         PontoPeriodoRange{QDateTime(dias.inicio, QTime(0, 0)), QDateTime(dias.fim, QTime(23, 59, 59))};
-    const QList<JsonObject> registros = co_await dataSource.fetchPontoRegistros(
-        s.periodo.dataInicioApi(), s.periodo.dataFimApi(), 500, entrada.codigo);
+    const QList<JsonObject> registros = lidoOuFalha(co_await dataSource.fetchPontoRegistrosResult(
+        s.periodo.dataInicioApi(), s.periodo.dataFimApi(), 500, entrada.codigo));
     QList<QDateTime> batidas;
     for (const JsonObject& r : registros)
         if (const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(r.variant("data_hora")))

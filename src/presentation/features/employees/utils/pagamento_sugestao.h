@@ -42,9 +42,10 @@ struct LinhaSugestao {
     bool espacoAntes = false;
 };
 
-// The rule, the journey, the schedule and the period's punches, read one after the other (a
-// failed read is an empty answer), then the attendance and the pay engine; the advances already
-// paid in the period are subtracted.
+// The rule, the journey, the schedule and the period's punches, read one after the other, then
+// the attendance and the pay engine; the advances already paid in the period are subtracted. A
+// read that fails ends the suggestion with ApiError carrying its message: no suggestion is made
+// from a missing answer.
 QCoro::Task<SugestaoPonto> calcularSugestaoPeloPonto(SalesLocalDataSource& dataSource,
                                                      SugestaoEntrada entrada);
 

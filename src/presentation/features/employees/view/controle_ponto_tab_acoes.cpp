@@ -119,24 +119,27 @@ void ControlePontoTab::abrirConfiguracoes() {
 
 void ControlePontoTab::configurarJornada() {
     const QPointer<ControlePontoTab> self(this);
-    const PontoJornadaConfig jornada = m_controller->state().jornada;
-    vk::spawn([](QPointer<ControlePontoTab> tab, PontoJornadaConfig j) -> QCoro::Task<void> {
-        const bool salvo = co_await mostrarDialogoJornadaEmpresa(tab, tab->m_dataSource, j);
+    vk::spawn([](QPointer<ControlePontoTab> tab) -> QCoro::Task<void> {
+        // Read again: a journey that failed to load must not open as the defaults.
+        const std::optional<PontoJornadaConfig> j = co_await tab->m_controller->jornadaParaEditar();
+        if (!tab || !j) co_return;
+        const bool salvo = co_await mostrarDialogoJornadaEmpresa(tab, tab->m_dataSource, *j);
         if (tab && salvo) co_await tab->m_controller->aposJornadaSalva();
-    }(self, jornada));
+    }(self));
 }
 
 void ControlePontoTab::configurarEscala() {
     const std::optional<PontoColaboradorOpcao> opcao = m_controller->colaboradorSelecionado();
     if (!opcao || !opcao->codigoFuncionario) return;
     const QPointer<ControlePontoTab> self(this);
-    vk::spawn([](QPointer<ControlePontoTab> tab, PontoColaboradorOpcao o,
-                 PontoJornadaConfig j) -> QCoro::Task<void> {
+    vk::spawn([](QPointer<ControlePontoTab> tab, PontoColaboradorOpcao o) -> QCoro::Task<void> {
         const qint64 codigo = *o.codigoFuncionario;
+        const std::optional<PontoJornadaConfig> j = co_await tab->m_controller->jornadaParaEditar();
+        if (!tab || !j) co_return;
         const std::optional<bool> salvo =
-            co_await mostrarDialogoEscalaColaborador(tab, codigo, tab->m_dataSource, j, o.nome);
+            co_await mostrarDialogoEscalaColaborador(tab, codigo, tab->m_dataSource, *j, o.nome);
         if (tab && salvo.value_or(false)) co_await tab->m_controller->carregarEscalaColaborador(codigo);
-    }(self, *opcao, m_controller->state().jornada));
+    }(self, *opcao));
 }
 
 void ControlePontoTab::cadastrarEmpresa() {

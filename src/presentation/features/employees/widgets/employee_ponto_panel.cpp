@@ -169,10 +169,12 @@ void EmployeePontoPanel::configurarEscala() {
     const qint64 codigo = *m_controller->employee().codigo;
     const QString nome = m_controller->employee().nome;
     SalesLocalDataSource* ds = &m_dataSource;
-    spawn(this, m_controller->jornadaParaEscala(), [this, codigo, nome, ds](PontoJornadaConfig jornada) {
-        spawn(this, mostrarDialogoEscalaColaborador(this, codigo, *ds, std::move(jornada), nome),
-              [](std::optional<bool>) {});
-    });
+    spawn(this, m_controller->jornadaParaEscala(),
+          [this, codigo, nome, ds](std::optional<PontoJornadaConfig> jornada) {
+              if (!jornada) return;  // the panel says why
+              spawn(this, mostrarDialogoEscalaColaborador(this, codigo, *ds, std::move(*jornada), nome),
+                    [](std::optional<bool>) {});
+          });
 }
 
 void EmployeePontoPanel::showEvent(QShowEvent* event) {

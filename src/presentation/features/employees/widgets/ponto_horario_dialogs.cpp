@@ -279,8 +279,10 @@ QCoro::Task<std::optional<bool>> mostrarDialogoEscalaColaborador(QWidget* contex
     const auto render = [acoes, controller, editor, copiar, carregando, edicao, renderValores, campos,
                          porHoraLabels] {
         const PontoEscalaColaboradorState& s = controller->state();
-        carregando->setVisible(s.carregando);
-        edicao->setVisible(!s.carregando);
+        // A schedule that could not be read is not edited: the defaults would be saved over it.
+        carregando->setText(s.erroCarregamento.value_or(QStringLiteral("Carregando...")));
+        carregando->setVisible(s.carregando || s.erroCarregamento);
+        edicao->setVisible(!s.carregando && !s.erroCarregamento);
         editor->setDias(s.diasEditor);
         editor->setEditavel(!s.salvando);
         copiar->setEnabled(!s.salvando);
@@ -300,7 +302,7 @@ QCoro::Task<std::optional<bool>> mostrarDialogoEscalaColaborador(QWidget* contex
             }
         }
         if (!digitando) renderValores();
-        phd_d::marcarSalvando(acoes, s.salvando, s.carregando);
+        phd_d::marcarSalvando(acoes, s.salvando, s.carregando || s.erroCarregamento);
     };
     render();
     QObject::connect(controller, &StateControllerBase::stateChanged, dialog, render);
@@ -320,7 +322,9 @@ QCoro::Task<std::optional<bool>> mostrarDialogoEscalaColaborador(QWidget* contex
             guard->closeWith(action);
             return;
         }
-        if (controller->state().salvando || controller->state().carregando) return;
+        if (controller->state().salvando || controller->state().carregando ||
+            controller->state().erroCarregamento)
+            return;
         spawn(guard.data(), controller->salvar(), [guard, controller, salvo, action](bool ok) {
             controller->salvamentoConcluido(ok);
             if (!guard) return;
@@ -332,8 +336,9 @@ QCoro::Task<std::optional<bool>> mostrarDialogoEscalaColaborador(QWidget* contex
             }
         });
     });
-    spawn(dialog, controller->carregar(),
-          [controller](std::optional<JsonObject> resposta) { controller->aplicarEscalaCarregada(resposta); });
+    spawn(dialog, controller->carregar(), [controller](ReadResult<std::optional<JsonObject>> resposta) {
+        controller->aplicarEscalaCarregada(resposta);
+    });
     dialog->setModal(true);
     dialog->show();
     co_await awaitDialogFinished(dialog);

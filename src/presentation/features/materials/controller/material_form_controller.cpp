@@ -297,12 +297,19 @@ QCoro::Task<bool> MaterialFormController::save() {
             // A new material never overwrites another: the create call names none by id.
             if (!code.isEmpty()) {
                 bool taken = d::holdsCode(m_services.knownMaterials, code) || d::holdsCode(m_codeRead, code);
+                bool checked = true;
                 if (!taken) {
-                    const QList<MaterialItem> found = co_await ds.fetchMaterials(d::strictSearch(code));
+                    // A search that failed says nothing about the code: the save stops.
+                    const ReadResult<QList<MaterialItem>> found =
+                        co_await ds.fetchMaterialsResult(d::strictSearch(code));
                     if (!self) co_return false;
-                    taken = d::holdsCode(found, code);
+                    checked = found.ok();
+                    taken = checked && d::holdsCode(found.value(), code);
                 }
-                if (taken) {
+                if (!checked) {
+                    message = d::saveFailed();
+                    proceed = false;
+                } else if (taken) {
                     message = d::duplicateCode();
                     proceed = false;
                 }

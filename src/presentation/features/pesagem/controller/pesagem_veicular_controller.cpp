@@ -80,24 +80,20 @@ QCoro::Task<void> PesagemVeicularController::carregarTicketAberto() {
         s.loading = true;
         s.statusText = kBuscando;
     });
-    std::optional<PesagemTicketOperacional> ticket;
-    std::exception_ptr erro;
-    try {
-        ticket = co_await m_services.tickets->fetchOpenPesagemTicket(*operador);
-    } catch (...) {
-        erro = std::current_exception();
-    }
+    const ReadResult<std::optional<PesagemTicketOperacional>> lido =
+        co_await m_services.tickets->fetchOpenPesagemTicket(*operador);
     if (!self) co_return;
-    if (erro) {
-        // The server could not be reached: that is not "no ticket". The form stays as it is,
-        // so no second ticket is opened for a truck already in the yard.
-        const QString text = userFacingError(erro);
+    if (!lido) {
+        // The server could not be asked: that is not "no ticket". The form stays as it is, so
+        // no second ticket is opened for a truck already in the yard.
+        const QString text = lido.error();
         update([&](PesagemVeicularState& s) {
             s.loading = false;
             s.statusText = text;
         });
         co_return;
     }
+    std::optional<PesagemTicketOperacional> ticket = lido.value();
     if (ticket && ticket->ticketId() > 0) {
         aplicarTicket(std::make_shared<const PesagemTicketOperacional>(std::move(*ticket)));
         co_return;
@@ -414,20 +410,34 @@ QCoro::Task<void> PesagemVeicularController::criarTicket() {
     std::optional<PesagemTicketOperacional> criado;
     std::exception_ptr erro;
     bool jaAberto = false;
+    std::optional<QString> consultaFalhou;
     try {
         // The operator's open ticket is looked up again first: a truck already in the yard never
-        // gets a second ticket because an earlier lookup could not reach the server.
-        aberto = co_await m_services.tickets->fetchOpenPesagemTicket(*operador);
-        if (self && aberto && aberto->ticketId() > 0) {
-            jaAberto = true;
-        } else if (self) {
-            criado = co_await m_services.tickets->createPesagemTicket(*operador, cabecalho());
+        // gets a second ticket because an earlier lookup could not be made, and none is created
+        // while the server cannot say whether one is open.
+        const ReadResult<std::optional<PesagemTicketOperacional>> lido =
+            co_await m_services.tickets->fetchOpenPesagemTicket(*operador);
+        if (!lido) {
+            consultaFalhou = lido.error();
+        } else {
+            aberto = lido.value();
+            if (self && aberto && aberto->ticketId() > 0) {
+                jaAberto = true;
+            } else if (self) {
+                criado = co_await m_services.tickets->createPesagemTicket(*operador, cabecalho());
+            }
         }
     } catch (...) {
         erro = std::current_exception();
     }
     if (!self) co_return;
     setSalvando(false);
+    if (consultaFalhou) {
+        const QString text = *consultaFalhou;
+        update([&](PesagemVeicularState& s) { s.statusText = text; });
+        mensagem(text);
+        co_return;
+    }
     if (erro) {
         const QString text = userFacingError(erro, QStringLiteral("Nao foi possivel criar o ticket."));
         update([&](PesagemVeicularState& s) { s.statusText = text; });

@@ -139,8 +139,19 @@ QCoro::Task<void> BalanceiroSectionController::inicializarOperacao(bool forceNew
     std::exception_ptr error;
     std::optional<JsonObject> operacao;
     try {
-        if (!forceNew) operacao = co_await ds->fetchOpenBalanceiroOperacao(userId);
-        if (!self) co_return;
+        if (!forceNew) {
+            // Only a server that said "none" gets a new operation: a lookup that failed may hide
+            // the one already open.
+            const ReadResult<std::optional<JsonObject>> aberta =
+                co_await ds->fetchOpenBalanceiroOperacao(userId);
+            if (!self) co_return;
+            if (!aberta) {
+                update([](BalanceiroSectionState& s) { s.opening = false; });
+                message(aberta.error());
+                co_return;
+            }
+            operacao = aberta.value();
+        }
         if (forceNew || !operacao) operacao = co_await ds->openBalanceiroOperacao(userId);
     } catch (...) {
         error = std::current_exception();

@@ -136,9 +136,18 @@ QCoro::Task<void> SalesController::loadBody(bool restoreDrafts) {
 QCoro::Task<void> SalesController::loadPricingData() {
     try {
         PriceTablesLoadResult tables = co_await m_dataSource.loadPriceTables();
-        const OrderedMap<QString> received = co_await m_dataSource.loadCounterpartyPriceTableAssignments();
+        const ReadResult<OrderedMap<QString>> received =
+            co_await m_dataSource.loadCounterpartyPriceTableAssignmentsResult();
+        if (!tables.serverAnswered || !received) {
+            // A refresh that could not read the tables or the assignments is no "none": the
+            // tables, assignments and the table in force for the selected counterparty stay.
+            const QString message =
+                received ? readFailedMessage(QStringLiteral("as tabelas de preço")) : received.error();
+            update([&](SalesState& s) { s.pricingReadError = message; });
+            co_return;
+        }
         OrderedMap<QString> assignments;
-        for (const auto& [key, table] : received) {
+        for (const auto& [key, table] : received.value()) {
             const QString normalized = normalizeCounterparty(key);
             if (normalized.isEmpty()) continue;
             assignments.insert(normalized, table);
@@ -146,6 +155,7 @@ QCoro::Task<void> SalesController::loadPricingData() {
         update([&](SalesState& s) {
             s.priceTables = std::move(tables.tables);
             s.clientPriceTableAssignments = std::move(assignments);
+            s.pricingReadError.reset();
             // Resolved with what was just loaded, so a table assigned on the server is in force
             // at once.
             s.activePurchasePriceTable = resolvePriceTableFor(s, counterpartyInForce(s));

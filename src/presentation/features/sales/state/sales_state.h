@@ -55,6 +55,9 @@ struct SalesState {
     // Counterparty key (trimmed, lower-cased name, code or id) -> table name.
     OrderedMap<QString> clientPriceTableAssignments;
     QString activePurchasePriceTable = kDefaultPriceTableName;
+    // Set when the last pricing refresh could not read the tables or their assignments (the
+    // ones above were kept); cleared by the next refresh that reads both.
+    std::optional<QString> pricingReadError;
     bool restoredPurchaseDraft = false;
     bool restoredSaleDraft = false;
     int offlineImagensTick = 0;  // raised whenever lines' pending photos change

@@ -277,6 +277,10 @@ void PurchaseSection::render() {
     const PurchaseSectionState& tab = m_controller->state();
     const bool finalizeEnabled = canFinalize();
     if (!m_buttonsFinalize || *m_buttonsFinalize != finalizeEnabled) rebuildButtons(finalizeEnabled);
+    if (sales.pricingReadError != m_shownPricingError) {
+        m_shownPricingError = sales.pricingReadError;
+        if (m_shownPricingError) showMessage(*m_shownPricingError);
+    }
 
     m_balanceiro->setCodigo(tab.linkedWeigherCode);
     const PurchaseSummary summary =

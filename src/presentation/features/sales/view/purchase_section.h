@@ -134,6 +134,7 @@ class PurchaseSection : public QWidget {
     bool m_restricted = false;
     bool m_started = false;
     std::optional<bool> m_buttonsFinalize;
+    std::optional<QString> m_shownPricingError;  // said once per failed refresh
     PurchaseFormMobile* m_form = nullptr;
     SummaryInfoPanel* m_summary = nullptr;
     LinesTable* m_table = nullptr;

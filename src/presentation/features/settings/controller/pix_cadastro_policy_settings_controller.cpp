@@ -36,18 +36,24 @@ QCoro::Task<void> PixCadastroPolicySettingsController::load() {
         s.loading = true;
         s.error.reset();
     });
-    std::optional<JsonObject> json;
-    try {
-        json = co_await m_dataSource.getPixCadastroPolicy();
-    } catch (...) {
-        // A failed fetch shows the default policy, without a message.
-    }
+    const ReadResult<JsonObject> read = co_await m_dataSource.getPixCadastroPolicyResult();
     if (!self) co_return;
-    const PixCadastroPolicy policy = PixCadastroPolicy::fromJson(json);
+    if (!read) {
+        // A policy that was not read is not "nothing required": nothing is cached, and the
+        // screen shows why instead of defaults that a save would write over the real rules.
+        update([&](PixCadastroPolicySettingsState& s) {
+            s.loading = false;
+            s.loadFailed = true;
+            s.error = read.error();
+        });
+        co_return;
+    }
+    const PixCadastroPolicy policy = PixCadastroPolicy::fromJson(std::optional<JsonObject>(read.value()));
     PixCadastroPolicyCache::store(policy);
     update([&](PixCadastroPolicySettingsState& s) {
         s.policy = policy;
         s.loading = false;
+        s.loadFailed = false;
     });
 }
 
@@ -65,7 +71,7 @@ void PixCadastroPolicySettingsController::setAvisar(Item item, bool on) {
 
 QCoro::Task<void> PixCadastroPolicySettingsController::save() {
     QPointer<PixCadastroPolicySettingsController> self = this;
-    if (state().loading || state().saving) co_return;
+    if (state().loading || state().saving || state().loadFailed) co_return;
     if (!AccessControl::isMasterOrGerente(m_currentUser ? m_currentUser() : std::nullopt)) {
         update([](PixCadastroPolicySettingsState& s) {
             s.error = QStringLiteral("Apenas Master ou Gerente podem alterar.");

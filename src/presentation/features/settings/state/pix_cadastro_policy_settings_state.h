@@ -12,6 +12,7 @@ struct PixCadastroPolicySettingsState {
     PixCadastroPolicy policy;
     bool loading = true;
     bool saving = false;
+    bool loadFailed = false;  // the policy could not be read: nothing to edit or save
     std::optional<QString> error;
     bool closed = false;  // saved: the screen closes itself
 

@@ -148,11 +148,12 @@ void PixCadastroPolicySettingsScreen::render() {
         const QSignalBlocker b1(m_aceitar[i]), b2(m_avisar[i]);
         m_aceitar[i]->setChecked(items[i].aceitarSem);
         m_avisar[i]->setChecked(items[i].avisar);
-        m_avisar[i]->setEnabled(items[i].aceitarSem);
+        m_aceitar[i]->setEnabled(!s.loadFailed);
+        m_avisar[i]->setEnabled(items[i].aceitarSem && !s.loadFailed);
     }
     m_error->setText(s.error.value_or(QString()));
     m_error->setVisible(s.error.has_value());
-    const bool busy = s.loading || s.saving;
+    const bool busy = s.loading || s.saving || s.loadFailed;
     m_save->setEnabled(!busy);
     m_topSave->setEnabled(!busy);
     m_topSave->setText(s.saving ? QStringLiteral("Salvando…") : QStringLiteral("Salvar"));

@@ -1,0 +1,103 @@
+#include "domain/errors/api_error.h"
+#include "presentation/features/employees/utils/pagamento_sugestao.h"
+#include "support/async.h"
+#include "support/data_source_fixture.h"
+#include "support/failing_read.h"
+#include "support/fake_clock.h"
+#include "support/running_task.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace vk;
+
+namespace pagamento_sugestao_test {
+
+// The reads the suggestion is made of, answered for a month-paid employee with punches.
+void serveEverything(test::FakeApiServer& server) {
+    server.onJson("GET", "/api/employees/12/regra-pagamento", 200, R"({"regra":null})");
+    server.onJson("GET", "/api/ponto/jornada", 200, R"({"item":null})");
+    server.onJson("GET", "/api/ponto/escala", 200, R"({"item":null})");
+    server.onJson("GET", "/api/ponto/registros", 200,
+                  R"({"items":[{"data_hora":"2026-01-12 08:00:00"},{"data_hora":"2026-01-12 17:00:00"}]})");
+}
+
+struct Outcome {
+    std::optional<SugestaoPonto> sugestao;
+    std::optional<QString> falha;
+};
+
+QCoro::Task<Outcome> sugerir(SalesLocalDataSource& dataSource, SugestaoEntrada entrada) {
+    Outcome out;
+    try {
+        out.sugestao = co_await calcularSugestaoPeloPonto(dataSource, std::move(entrada));
+    } catch (const ApiError& e) {
+        out.falha = e.message();
+    }
+    co_return out;
+}
+
+}  // namespace pagamento_sugestao_test
+
+// The pay suggestion is never made from a read that failed: no R$ 0,00 for punches that could not
+// be read, no default period or week for a rule, journey or schedule that could not be read.
+class PagamentoSugestaoTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void failedReadMakesNoSuggestion_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("status");
+        const QList<QPair<const char*, const char*>> reads{
+            {"/api/employees/12/regra-pagamento", "a regra de pagamento"},
+            {"/api/ponto/jornada", "o horário da empresa"},
+            {"/api/ponto/escala", "a escala do colaborador"},
+            {"/api/ponto/registros", "os registros de ponto"},
+        };
+        for (const auto& [path, what] : reads) {
+            const QString message = QStringLiteral("Não foi possível consultar ") + QString::fromUtf8(what) +
+                                    QStringLiteral(". Tente novamente.");
+            QTest::addRow("%s 500", path) << QString::fromLatin1(path) << message << 500;
+            QTest::addRow("%s 503", path) << QString::fromLatin1(path) << message << 503;
+            QTest::addRow("%s time-out", path) << QString::fromLatin1(path) << message << test::kTimeOut;
+        }
+        QTest::addRow("every read answered") << QString() << QString() << 200;
+    }
+    void failedReadMakesNoSuggestion() {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        QFETCH(int, status);
+        test::FakeClock clock(QDateTime(QDate(2026, 1, 20), QTime(10, 0)));
+        test::DataSourceFixture fx;
+        fx.signIn();
+        pagamento_sugestao_test::serveEverything(fx.server);
+        if (!path.isEmpty())
+            fx.server.on("GET", path,
+                         [status](const test::RecordedRequest&) { return test::failingAnswer(status); });
+
+        SugestaoEntrada entrada;
+        entrada.codigo = 12;
+        entrada.salario = 3000.0;
+        entrada.periodicidade = QStringLiteral("mensal");
+        entrada.agora = clock.now();
+        auto run = test::startTask(pagamento_sugestao_test::sugerir(*fx.dataSource, entrada));
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return run->done; },
+            [&] { return static_cast<int>(fx.server.requestsTo("GET", path).size()); }, status));
+        if (path.isEmpty()) {
+            QVERIFY(run->result->sugestao);
+            QVERIFY(!run->result->falha);
+            QVERIFY(run->result->sugestao->apuracao.diasComRegistro >= 1 ||
+                    run->result->sugestao->apuracao.totalTrabalhado.count() > 0);
+            return;
+        }
+        QVERIFY(!run->result->sugestao);
+        QCOMPARE(run->result->falha, std::optional<QString>(message));
+    }
+};
+
+VK_TEST_CLASS(PagamentoSugestaoTest)
+#include "test_pagamento_sugestao.moc"

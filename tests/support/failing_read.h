@@ -1,0 +1,59 @@
+#pragma once
+
+#include "support/fake_api_server.h"
+#include "support/fake_clock.h"
+
+#include <QTest>
+
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk::test {
+
+// The ways a server read fails in the failed-read tables: a status the fake server answers, or
+// kTimeOut for an answer that never comes (the client's receive time-out ends the wait).
+inline constexpr int kTimeOut = 0;
+
+inline FakeResponse failingAnswer(int status) {
+    if (status == kTimeOut) {
+        FakeResponse silent;
+        silent.neverAnswer = true;
+        return silent;
+    }
+    // A 503 as a proxy sends it (a markup page), a 500 as the server does.
+    if (status == 503) return FakeResponse{503, "<html><body>Service Unavailable</body></html>", "text/html"};
+    return FakeResponse::json(status, R"({"error":"falha interna"})");
+}
+
+// The rows every table repeats: "500", "503" and "time-out", each with the status to answer.
+inline void addFailureRows(const char* prefix = nullptr) {
+    const QByteArray p = prefix ? QByteArray(prefix) + ' ' : QByteArray();
+    QTest::newRow((p + "500").constData()) << 500;
+    QTest::newRow((p + "503").constData()) << 503;
+    QTest::newRow((p + "time-out").constData()) << kTimeOut;
+}
+
+// A task without a value as one that answers true when it ends (for startTask).
+inline QCoro::Task<bool> finished(QCoro::Task<void> task) {
+    co_await std::move(task);
+    co_return true;
+}
+
+// Waits for done; for a time-out row, once the request has reached the server (arrived), the
+// fake clock is moved past the longest receive time-out so the client gives up. Repeats for
+// flows that ask again after a failure.
+inline bool finishAfterTimeOuts(FakeClock& clock, const std::function<bool()>& done,
+                                const std::function<int()>& arrived, int status) {
+    if (status != kTimeOut) return QTest::qWaitFor(done, 10000);
+    int seen = 0;
+    for (int step = 0; step < 6 && !done(); ++step) {
+        if (!QTest::qWaitFor([&] { return done() || arrived() > seen; }, 10000)) return false;
+        if (done()) break;
+        seen = arrived();
+        clock.advance(120001);
+    }
+    return QTest::qWaitFor(done, 10000);
+}
+
+}  // namespace vk::test
