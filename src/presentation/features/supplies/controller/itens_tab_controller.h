@@ -118,7 +118,9 @@ class RetirarItemController : public StateController<RetirarItemState> {
     JsonObject movimento() const;
 
     static QString tituloDialogo(const QString& itemNome) { return QStringLiteral("Retirar: ") + itemNome; }
-    // "Saldo atual: " and the balance as a plain decimal with at least one decimal ("12.0").
+    // A balance in the dialog's texts: two decimals with the decimal comma ("4,00", "2,50").
+    static QString saldoTexto(double saldo);
+    // "Saldo atual: " and the balance ("Saldo atual: 4,00").
     static QString saldoAtualTexto(double saldo);
 
   Q_SIGNALS:
