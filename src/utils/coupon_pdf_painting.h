@@ -62,6 +62,9 @@ class PtPainter {
     void drawLine(const QPointF& from, const QPointF& to) { m_p.drawLine(from * m_s, to * m_s); }
     void drawImage(const QRectF& target, const QImage& image) { m_p.drawImage(scaled(target), image); }
     void drawPath(const QPainterPath& pathInPoints);
+    // Drawing limited to the rectangle, in points, until setClipping(false).
+    void setClipRect(const QRectF& rect) { m_p.setClipRect(scaled(rect)); }
+    void setClipping(bool on) { m_p.setClipping(on); }
 
     QRectF scaled(const QRectF& rect) const {
         return QRectF(rect.x() * m_s, rect.y() * m_s, rect.width() * m_s, rect.height() * m_s);

@@ -36,7 +36,8 @@ struct PriceTablesLoadResult {
 struct PriceTableSaveResult {
     bool ok = false;
     std::optional<qint64> tableId;
-    // Why the table was not sent, when this client refused it before asking the server.
+    // Why the table was not saved, when that is known: this client refused it before asking the
+    // server, or the server's answer gave its reason.
     QString message;
 
     static PriceTableSaveResult failure() { return {}; }

@@ -5,6 +5,7 @@
 #include "domain/entities/price_tables.h"
 #include "infrastructure/sales/ops/clients_ops.h"
 #include "infrastructure/sales/ops/materials_ops.h"
+#include "infrastructure/sales/ops/yard_ops_support.h"
 #include "infrastructure/sales/sales_support.h"
 
 #include <QDebug>
@@ -405,6 +406,16 @@ QCoro::Task<PriceTableSaveResult> SalesPriceTablesOps::upsertPriceTable(QString 
         const Json answer = sales::bodyJson(response);
         result.tableId = answer.is_object() ? price_tables_detail::savedTableIdFrom(answer) : tableId;
         co_return result;
+    } catch (const http::HttpError& e) {
+        price_tables_detail::logFailure("upsertPriceTable", e);
+        // A refusal the server explains ("message", else "error") is passed on as it came.
+        PriceTableSaveResult refused;
+        if (const std::optional<Json> answer = sales::yard::errorBodyObject(e)) {
+            std::optional<QString> reason = sales::yard::memberText(*answer, "message");
+            if (!reason || reason->trimmed().isEmpty()) reason = sales::yard::memberText(*answer, "error");
+            if (reason) refused.message = reason->trimmed();
+        }
+        co_return refused;
     } catch (const std::exception& e) {
         price_tables_detail::logFailure("upsertPriceTable", e);
     }

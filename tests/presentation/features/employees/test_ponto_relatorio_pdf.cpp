@@ -108,6 +108,41 @@ class PontoRelatorioPdfTest : public QObject {
         QVERIFY(test::pdfFontNames(pdf).join(QLatin1Char(' ')).contains(QLatin1String("OpenSans")));
     }
 
+    // 10, 100 and 1,000 daily rows: the pages grow with them, every day is printed once, each
+    // page carries days, and the period's closing lines are on the last page.
+    void manyDays_data() {
+        QTest::addColumn<int>("dias");
+        QTest::newRow("10") << 10;
+        QTest::newRow("100") << 100;
+        QTest::newRow("1000") << 1000;
+    }
+    void manyDays() {
+        QFETCH(int, dias);
+        const QByteArray pdf =
+            PontoRelatorioPdfBuilder(
+                QStringLiteral("01/03/2026 - ..."),
+                {prpdf_d::secao(QStringLiteral("Ana Souza"), QStringLiteral("123.456.789-01"), 12, dias)},
+                prpdf_d::empresa())
+                .render(true, prpdf_d::kEmitido);
+        const QStringList paginas = prpdf_d::paginas(pdf);
+        const int total = test::pdfPageCount(pdf);
+        QCOMPARE(paginas.size(), total);
+        const QString tudo = paginas.join(QLatin1Char('\n'));
+        for (int i = 0; i < dias; ++i) {
+            const QString dia = QDate(2026, 3, 1).addDays(i).toString(QStringLiteral("dd/MM/yyyy"));
+            QCOMPARE(tudo.count(dia + QStringLiteral(" (")), 1);
+        }
+        QVERIFY(paginas.last().contains(QLatin1String("Saldo final do periodo")));
+        QCOMPARE(tudo.count(QLatin1String("Saldo final do periodo")), 1);
+        for (int i = 0; i < total; ++i) {
+            QVERIFY(paginas[i].contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(total)));
+            QVERIFY2(paginas[i].contains(QStringLiteral("/20")) && paginas[i].contains(QLatin1String(" (")),
+                     qPrintable(QStringLiteral("page %1 has no day").arg(i + 1)));
+        }
+        if (dias == 10) QCOMPARE(total, 1);
+        if (dias == 1000) QVERIFY(total > 15);
+    }
+
     // One employee: no count line.
     void oneSectionHasNoCount() {
         const QByteArray pdf =

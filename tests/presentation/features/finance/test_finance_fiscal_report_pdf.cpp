@@ -1,3 +1,4 @@
+#include "core/formatting/br_format.h"
 #include "platform/secure_storage.h"
 #include "presentation/features/finance/utils/finance_fiscal_report_pdf.h"
 #include "support/async.h"
@@ -148,6 +149,66 @@ class FinanceFiscalReportPdfTest : public QObject {
         // Every payee and order is there, each block whole on one page.
         const QString all = d::flat(test::pdfText(pdf));
         for (int i = 0; i < 40; ++i) QVERIFY(all.contains(QStringLiteral("Pedido(s) #%1 |").arg(500 + i)));
+    }
+
+    // A busy day: 10, 100 or 1,000 item rows over as many distinct materials (up to 90). The
+    // report takes the pages it needs, each page carries rows or totals, and the last one closes
+    // with every total of the day and the end of the weight per material.
+    void busyDays_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("materiais");
+        QTest::newRow("10 rows") << 10 << 10;
+        QTest::newRow("60 materials") << 60 << 60;
+        QTest::newRow("90 materials") << 90 << 90;
+        QTest::newRow("100 rows") << 100 << 90;
+        QTest::newRow("1000 rows") << 1000 << 90;
+    }
+    void busyDays() {
+        namespace d = finance_fiscal_report_pdf_test_detail;
+        QFETCH(int, rows);
+        QFETCH(int, materiais);
+        QList<FinanceFiscalFornecedorGrupo> grupos;
+        int feitas = 0;
+        double total = 0;
+        for (int g = 0; feitas < rows; ++g) {
+            QList<FinanceFiscalItemLinha> itens;
+            for (int k = 0; k < 10 && feitas < rows; ++k, ++feitas)
+                itens.append({QStringLiteral("Mat %1").arg(feitas % materiais, 3, 10, QLatin1Char('0')), 2.0,
+                              1.0, 2.0});
+            total += 2.0 * itens.size();
+            grupos.append(d::grupo(QStringLiteral("Fornecedor %1").arg(g, 3, 10, QLatin1Char('0')), "",
+                                   QString::number(1000 + g), itens, 2.0 * itens.size()));
+        }
+        FinanceFiscalReportPdfBuilder builder(d::data(), grupos, d::gerado());
+        const QByteArray pdf = builder.render({});
+        const int count = test::pdfPageCount(pdf);
+        const QStringList pages = d::pages(pdf);
+        QCOMPARE(pages.size(), count);
+        const QString last = d::flat(pages.last());
+        QVERIFY2(last.contains(QStringLiteral("Total geral do dia: ") + fmt::money(total)),
+                 qPrintable(last.right(400)));
+        QVERIFY(last.contains(QStringLiteral("Quantidade total: ") + fmt::compactNumber(2.0 * rows, 2)));
+        QVERIFY(last.contains(QStringLiteral("%1 pagamento(s)").arg(grupos.size())));
+        const QString ultimoMaterial = QStringLiteral("Mat %1").arg(materiais - 1, 3, 10, QLatin1Char('0'));
+        QVERIFY(last.contains(ultimoMaterial));
+        const QString all = d::flat(test::pdfText(pdf));
+        QCOMPARE(all.count(QStringLiteral("Peso total por material")), 1);
+        QCOMPARE(all.count(QStringLiteral("Total geral do dia")), 1);
+        // Every payee, every order and every material of the weight table made it onto paper.
+        for (int g = 0; g < grupos.size(); ++g)
+            QVERIFY(all.contains(QStringLiteral("Pedido(s) #%1 |").arg(1000 + g)));
+        const qsizetype pesos = all.indexOf(QStringLiteral("Peso total por material"));
+        for (int m = 0; m < materiais; ++m)
+            QVERIFY(all.indexOf(QStringLiteral("Mat %1").arg(m, 3, 10, QLatin1Char('0')), pesos) > pesos);
+        for (int n = 0; n < count; ++n) {
+            const QString page = d::flat(pages[n]);
+            QVERIFY2(page.contains(QStringLiteral("Pedido(s) #")) || page.contains(QStringLiteral("Mat ")),
+                     qPrintable(QStringLiteral("page %1 of %2 is empty").arg(n + 1).arg(count)));
+            if (count > 1) QVERIFY(page.contains(QStringLiteral("Pagina %1").arg(n + 1)));
+        }
+        // As many pages as the rows need: about 30 item rows and their headings to a page.
+        QVERIFY2(count <= 2 + (rows + materiais) / 25, qPrintable(QString::number(count)));
+        if (rows == 1000) QVERIFY(count > 15);
     }
 
     void noPurchasesAndLongNames() {

@@ -130,6 +130,39 @@ class InventoryAuditPdfTest : public QObject {
         QVERIFY(d::flat(pages.last()).contains("M149 Material 149 2.00 KG 3.00 KG +1.00 KG Nao"));
     }
 
+    // 10, 100 and 1,000 materials: one row each, pages that grow with them, rows on every page.
+    void manyMaterials_data() {
+        QTest::addColumn<int>("materiais");
+        QTest::newRow("10") << 10;
+        QTest::newRow("100") << 100;
+        QTest::newRow("1000") << 1000;
+    }
+    void manyMaterials() {
+        namespace d = inventory_audit_pdf_test_detail;
+        QFETCH(int, materiais);
+        QList<QPair<double, InventoryItem>> contagem;
+        for (int i = 0; i < materiais; ++i)
+            contagem.append({2.0, InventoryItem{QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')),
+                                                QStringLiteral("Material %1").arg(i), "KG", 2}});
+        InventoryAuditPdfBuilder builder(7, "aberto", "sistema", QString(), d::at(8, 0), std::nullopt,
+                                         InventoryAuditPdfBuilder::linhasFromContagem(contagem));
+        const QByteArray pdf = builder.render({}, d::at(10, 0));
+        const int count = test::pdfPageCount(pdf);
+        const QStringList pages = test::pdfText(pdf).split(QChar(0x0C), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), count);
+        const QString all = d::flat(pages.join(QLatin1Char('\n')));
+        for (int i = 0; i < materiais; ++i)
+            QCOMPARE(all.count(QStringLiteral("C%1 ").arg(i, 4, 10, QLatin1Char('0'))), 1);
+        for (int p = 0; p < count; ++p) {
+            QVERIFY(d::flat(pages[p]).contains(QStringLiteral("Pagina %1 de %2").arg(p + 1).arg(count)));
+            QVERIFY2(pages[p].contains(QStringLiteral("Material ")), qPrintable(QString::number(p)));
+        }
+        QVERIFY(d::flat(pages.last())
+                    .contains(QStringLiteral("C%1 ").arg(materiais - 1, 4, 10, QLatin1Char('0'))));
+        if (materiais == 10) QCOMPARE(count, 1);
+        if (materiais == 1000) QVERIFY(count > 15);
+    }
+
     void historyRows_data() {
         QTest::addColumn<QJsonObject>("session");
         QTest::addColumn<QString>("title");

@@ -486,6 +486,52 @@ class PriceTableEditorTest : public QObject {
         QCOMPARE(m_cataloguePrompts->saleAsked, 1);
     }
 
+    // A price the server refuses with its reason shows that reason alone: no generic line is put
+    // over it. Without a reason the save's own message and the generic one stay.
+    void refusedTablePriceShowsTheReasonAlone_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("message") << 409
+                                 << QByteArray(R"({"message":" Tabela bloqueada pelo fechamento do mês. "})")
+                                 << QStringList{QStringLiteral("Tabela bloqueada pelo fechamento do mês.")};
+        QTest::newRow("error") << 422
+                               << QByteArray(R"({"message":"","error":"Preço fora da faixa permitida."})")
+                               << QStringList{QStringLiteral("Preço fora da faixa permitida.")};
+        QTest::newRow("no reason") << 500 << QByteArray(R"({"ok":false})")
+                                   << QStringList{
+                                          QStringLiteral("Não foi possível salvar a tabela de preços."),
+                                          QStringLiteral("Não foi possível atualizar o preço.")};
+        QTest::newRow("not JSON") << 502 << QByteArray("Bad Gateway")
+                                  << QStringList{
+                                         QStringLiteral("Não foi possível salvar a tabela de preços."),
+                                         QStringLiteral("Não foi possível atualizar o preço.")};
+        // Refused before asking: the catalogue the keys are resolved with could not be read.
+        QTest::newRow("catalogue unreadable")
+            << 0 << QByteArray()
+            << QStringList{QStringLiteral(
+                   "Não foi possível carregar o catálogo de materiais. A tabela de preços não foi salva.")};
+    }
+    void refusedTablePriceShowsTheReasonAlone() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, messages);
+        open(QStringLiteral("Sucata A"));
+        if (status == 0)
+            server().onJson("GET", "/api/materials", 503, "{}");
+        else
+            server().on("POST", "/api/price-tables/upsert", [status, answer](const test::RecordedRequest&) {
+                return test::FakeResponse::json(status, answer);
+            });
+        MaterialItem cobre = m_screen->state().allMaterials.at(1);
+        m_prompts->priceAnswer = std::make_pair(QStringLiteral("save"), QStringLiteral("20"));
+        test::await(m_editor->editCustomTablePrice(cobre));
+        QCOMPARE(upserts().size(), status == 0 ? 0 : 1);
+        QCOMPARE(m_prompts->messages, messages);
+        QCOMPARE(m_screen->purchasePriceFor(cobre), 28.557);
+        QVERIFY(m_cataloguePrompts->titles.isEmpty());
+    }
+
     // A colour that cannot be stored is lost without a word; the table is saved all the same.
     void failedColourWriteStillSaves() {
         using price_table_editor_test_detail::typing;

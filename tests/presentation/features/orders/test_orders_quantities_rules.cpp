@@ -25,13 +25,99 @@ class OrdersQuantitiesRulesTest : public QObject {
                    "{'material':'Inox','quantity':10.5},7],'totalWeight':0,'matchedOrders':'3'}"),
             t::obj("{'order_count':5.9,'total_compras':'100,5','total_vendas':20,'lucro_aproximado':'x'}"),
             oq::FilteredQuantityMode::purchase);
-        QCOMPARE(s.rows, (QList<oq::MaterialQuantityRow>{{"Ferro", 12.5}, {"Inox", 10.5}, {"Cobre", 4.5}}));
-        QCOMPARE(s.totalWeight, 27.5);
+        QCOMPARE(s.rows,
+                 (QList<oq::MaterialQuantityRow>{
+                     {"Latão", 1234.5, {}}, {"Ferro", 12.5, {}}, {"Inox", 10.5, {}}, {"Cobre", 4.5, {}}}));
+        QCOMPARE(s.totalWeight, 1262.0);
+        QCOMPARE(s.unreadableRows, 0);
+        QCOMPARE(oq::unreadableNote(s), QString());
         QCOMPARE(s.totalValue, 100.5);
         // A profit written as text falls back to sales minus purchases.
         QCOMPARE(s.profit, 20 - 100.5);
         QCOMPARE(s.orderCount, qint64(5));
         QCOMPARE(s.matchedOrders, qint64(3));
+    }
+
+    // Quantities as the server may write them: pt_BR with a thousands point, plain, zero, and
+    // forms nobody can read, which stay listed as unreadable instead of vanishing from the period.
+    void quantityTexts_data() {
+        QTest::addColumn<QByteArray>("quantity");
+        QTest::addColumn<double>("kg");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("thousands point")
+            << QByteArray("'1.120,5'") << 1120.5 << QStringLiteral("1.120,50 kg") << 1;
+        QTest::newRow("several groups")
+            << QByteArray("'12.345.678,25'") << 12345678.25 << QStringLiteral("12.345.678,25 kg") << 1;
+        QTest::newRow("decimal comma") << QByteArray("'12,5'") << 12.5 << QStringLiteral("12,50 kg") << 1;
+        QTest::newRow("plain point") << QByteArray("'0.500'") << 0.5 << QStringLiteral("0,50 kg") << 1;
+        QTest::newRow("grouped, no decimals")
+            << QByteArray("'1.500'") << 1500.0 << QStringLiteral("1.500,00 kg") << 1;
+        QTest::newRow("number") << QByteArray("1120.5") << 1120.5 << QStringLiteral("1.120,50 kg") << 1;
+        QTest::newRow("written zero is dropped") << QByteArray("'0,00'") << 0.0 << QString() << 0;
+        QTest::newRow("negative is dropped") << QByteArray("-3") << 0.0 << QString() << 0;
+        QTest::newRow("words") << QByteArray("'abc'") << 0.0
+                               << QStringLiteral("Quantidade ilegível (\"abc\")") << 1;
+        QTest::newRow("unit glued") << QByteArray("'12kg'") << 0.0
+                                    << QStringLiteral("Quantidade ilegível (\"12kg\")") << 1;
+        QTest::newRow("empty text") << QByteArray("''") << 0.0 << QStringLiteral("Quantidade ilegível") << 1;
+        QTest::newRow("null") << QByteArray("null") << 0.0 << QStringLiteral("Quantidade ilegível") << 1;
+        QTest::newRow("boolean") << QByteArray("true") << 0.0
+                                 << QStringLiteral("Quantidade ilegível (\"true\")") << 1;
+    }
+    void quantityTexts() {
+        namespace t = test_orders_quantities_detail;
+        QFETCH(QByteArray, quantity);
+        QFETCH(double, kg);
+        QFETCH(QString, shown);
+        QFETCH(int, rows);
+        const QByteArray data =
+            "{'data':[{'material':'Cobre','quantity':10},{'material':'Alumínio','quantity':" + quantity +
+            "}]}";
+        const oq::QuantitiesSummary s =
+            oq::parseQuantities(t::obj(data.constData()), t::obj("{}"), oq::FilteredQuantityMode::purchase);
+        QCOMPARE(s.rows.size(), 1 + rows);
+        const bool unreadable = shown.startsWith(QLatin1String("Quantidade ilegível"));
+        QCOMPARE(s.unreadableRows, unreadable ? 1 : 0);
+        QCOMPARE(s.totalWeight, 10 + kg);
+        if (rows == 0) return;
+        const oq::MaterialQuantityRow& aluminio =
+            s.rows.at(s.rows.first().material == QStringLiteral("Alumínio") ? 0 : 1);
+        QCOMPARE(aluminio.material, QStringLiteral("Alumínio"));
+        QCOMPARE(aluminio.quantity, kg);
+        QCOMPARE(aluminio.unreadable.has_value(), unreadable);
+        QCOMPARE(oq::rowQuantityText(aluminio), shown);
+        // An unreadable row comes after the read ones, and the total made of the rows says so.
+        if (unreadable) {
+            QCOMPARE(s.rows.last().material, QStringLiteral("Alumínio"));
+            QCOMPARE(oq::unreadableNote(s), QStringLiteral("Sem contar 1 material de quantidade ilegível."));
+        } else {
+            QCOMPARE(oq::unreadableNote(s), QString());
+        }
+    }
+
+    void unreadableNoteOnlyUnderARowTotal() {
+        namespace t = test_orders_quantities_detail;
+        const char* rows =
+            "{'data':[{'material':'A','quantity':'x'},{'material':'B','quantidade':'?'},"
+            "{'material':'C','quantity':'2,5'}]%1}";
+        const oq::QuantitiesSummary semTotal =
+            oq::parseQuantities(t::obj(QString::fromLatin1(rows).arg(QString()).toLatin1().constData()),
+                                t::obj("{}"), oq::FilteredQuantityMode::sale);
+        QCOMPARE(semTotal.unreadableRows, 2);
+        QCOMPARE(semTotal.totalWeight, 2.5);
+        QCOMPARE(oq::unreadableNote(semTotal),
+                 QStringLiteral("Sem contar 2 materiais de quantidade ilegível."));
+        // The server's own total counts them: nothing to add under it.
+        const oq::QuantitiesSummary comTotal =
+            oq::parseQuantities(t::obj(QString::fromLatin1(rows)
+                                           .arg(QStringLiteral(",'totalWeight':'1.302,5'"))
+                                           .toLatin1()
+                                           .constData()),
+                                t::obj("{}"), oq::FilteredQuantityMode::sale);
+        QCOMPARE(comTotal.totalWeight, 1302.5);
+        QCOMPARE(comTotal.rows.size(), 3);
+        QCOMPARE(oq::unreadableNote(comTotal), QString());
     }
 
     void summaryFallbacks() {

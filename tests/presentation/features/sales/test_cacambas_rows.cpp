@@ -1,4 +1,5 @@
 #include "core/json/json.h"
+#include "presentation/features/sales/controller/cacambas_controller.h"
 #include "presentation/features/sales/utils/cacamba_marker_color_prefs.h"
 #include "presentation/features/sales/utils/cacambas_rows.h"
 #include "support/async.h"
@@ -86,6 +87,30 @@ class CacambasRowsTest : public QObject {
             cacambas_rows_test_detail::valueOf(cacambas_rows_test_detail::parsed(json)));
         QCOMPARE(v.has_value(), reads);
         if (reads) QCOMPARE(*v, expected);
+    }
+
+    // The edit form starts with the stored tare; saving it untouched sends the same tare back,
+    // also with grams ("450.125" written by the program would read as thousands).
+    void storedTareReadsBackUnchanged_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("sent");
+        QTest::newRow("grams") << QByteArray("450.125") << QStringLiteral("450,125") << 450.125;
+        QTest::newRow("half") << QByteArray("1.5") << QStringLiteral("1,5") << 1.5;
+        QTest::newRow("whole real") << QByteArray("480.0") << QStringLiteral("480") << 480.0;
+        QTest::newRow("integer") << QByteArray("1250") << QStringLiteral("1250") << 1250.0;
+        QTest::newRow("text as sent") << QByteArray("\"1.250,5\"") << QStringLiteral("1.250,5") << 1250.5;
+    }
+    void storedTareReadsBackUnchanged() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, field);
+        QFETCH(double, sent);
+        const QString text =
+            taraParaCampo(cacambas_rows_test_detail::valueOf(cacambas_rows_test_detail::parsed(json)));
+        QCOMPARE(text, field);
+        bool valida = false;
+        QCOMPARE(CacambasController::taraDoTexto(text, &valida), std::optional<double>(sent));
+        QVERIFY(valida);
     }
 
     void idsFollowTheirKeys() {

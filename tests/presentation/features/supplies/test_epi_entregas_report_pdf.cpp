@@ -135,6 +135,37 @@ class EpiEntregasReportPdfTest : public QObject {
 
     // 200 deliveries to one employee run over pages: the name and the header row come back on
     // each new page, the title never does, and one signing line follows the last row.
+    // 10, 100 and 1,000 deliveries: each printed once, the signature closing the last page, and
+    // every page numbered over the pages actually used.
+    void manyDeliveries_data() {
+        QTest::addColumn<int>("linhas");
+        QTest::newRow("10") << 10;
+        QTest::newRow("100") << 100;
+        QTest::newRow("1000") << 1000;
+    }
+    void manyDeliveries() {
+        namespace d = epi_report_test_detail;
+        QFETCH(int, linhas);
+        EpiEntregasReportPdfBuilder builder(QStringLiteral("01/03/2025 até 31/03/2025"),
+                                            {d::secao(QStringLiteral("Maria"), linhas)}, d::empresa());
+        const QByteArray pdf = builder.render(true, d::emitido());
+        const QStringList pages = d::paginas(pdf);
+        QCOMPARE(test::pdfPageCount(pdf), pages.size());
+        const QString all = pages.join(QLatin1Char('\n'));
+        for (int n = 1; n <= linhas; ++n) {
+            const QString luva = QStringLiteral("Luva nº %1").arg(n);
+            QCOMPARE(all.count(luva + QLatin1Char(' ')) + all.count(luva + QLatin1Char('\n')), 1);
+        }
+        for (int i = 0; i < pages.size(); ++i) {
+            QVERIFY(pages[i].contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(pages.size())));
+            QVERIFY2(pages[i].contains(QStringLiteral("Luva nº ")), qPrintable(QString::number(i)));
+        }
+        QCOMPARE(all.count(QStringLiteral("Assinatura: ")), 1);
+        QVERIFY(pages.last().contains(QStringLiteral("Assinatura: ")));
+        if (linhas == 10) QCOMPARE(pages.size(), 1);
+        if (linhas == 1000) QVERIFY(pages.size() > 15);
+    }
+
     void aLongMonthBreaksTheBlock() {
         namespace d = epi_report_test_detail;
         EpiEntregasReportPdfBuilder builder(

@@ -341,8 +341,11 @@ class ItensTabControllerTest : public QObject {
         QCOMPARE(c.state().variacaoId.value_or(0), 70);
         QCOMPARE(c.state().saldo, 4.0);
         QCOMPARE(c.state().funcionarios.size(), 2);  // the text code is not offered
-        QCOMPARE(RetirarItemController::saldoAtualTexto(c.state().saldo), QStringLiteral("Saldo atual: 4"));
+        QCOMPARE(RetirarItemController::saldoAtualTexto(c.state().saldo),
+                 QStringLiteral("Saldo atual: 4,00"));
         QCOMPARE(RetirarItemController::saldoAtualTexto(2.5), QStringLiteral("Saldo atual: 2,50"));
+        QCOMPARE(RetirarItemController::saldoAtualTexto(1234.5), QStringLiteral("Saldo atual: 1.234,50"));
+        QCOMPARE(RetirarItemController::saldoAtualTexto(0.125), QStringLiteral("Saldo atual: 0,13"));
         QCOMPARE(RetirarItemController::tituloDialogo(c.state().itemNome), QStringLiteral("Retirar: Luva"));
         test::await(c.escolherVariacao(72));
         QCOMPARE(c.state().saldo, 9.0);
@@ -379,7 +382,7 @@ class ItensTabControllerTest : public QObject {
             << QByteArray();
         QTest::newRow("above the balance")
             << qint64(8) << consumo << qint64(0) << "3,01"
-            << "" << true << int(R::saldoInsuficiente) << "Saldo insuficiente: 3" << QByteArray();
+            << "" << true << int(R::saldoInsuficiente) << "Saldo insuficiente: 3,00" << QByteArray();
         QTest::newRow("adjustment may exceed, no variation")
             << qint64(8) << ajuste << qint64(0) << "1.500"
             << "" << true << int(R::registrada) << ""

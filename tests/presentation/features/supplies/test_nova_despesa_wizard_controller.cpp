@@ -190,7 +190,7 @@ class NovaDespesaWizardControllerTest : public QObject {
         QFETCH(QString, badges);
         test::FakeClock clock;
         NovaDespesaWizardController c(d::categorias(), {});
-        c.setExpenseRows({DespesaRowItem{1, std::nullopt, QStringLiteral("2"), QStringLiteral("3")}});
+        c.setExpenseRows({DespesaRowItem{1, std::nullopt, 2.0, 3.0}});
         const JsonObject s = d::j(subtipo.constData());
         c.selecionarSubcategoria(s);
         QCOMPARE(c.state().tracksStock, estoque);
@@ -248,7 +248,7 @@ class NovaDespesaWizardControllerTest : public QObject {
         QCOMPARE(c.goNext(), std::optional(QStringLiteral("Adicione pelo menos um item à despesa.")));
         QCOMPARE(c.conferirAntesDeSalvar(), std::optional(QStringLiteral("Adicione pelo menos um item.")));
         // Tapping the category again clears the subtype, both switches and the rows.
-        c.setExpenseRows({DespesaRowItem{1, std::nullopt, QStringLiteral("2"), QStringLiteral("3")}});
+        c.setExpenseRows({DespesaRowItem{1, std::nullopt, 2.0, 3.0}});
         c.selecionarCategoria(7);
         QVERIFY(!c.state().subcategoryId && !c.state().tracksStock && !c.state().recurring);
         QVERIFY(c.state().expenseRows.isEmpty());
@@ -341,8 +341,7 @@ class NovaDespesaWizardControllerTest : public QObject {
         } else {
             c.selecionarCategoria(7);
             c.selecionarSubcategoria(c.subcategoriasDaCategoria()[2]);
-            c.setExpenseRows({DespesaRowItem{4, 9, QStringLiteral("2"), QStringLiteral("12,50")},
-                              DespesaRowItem{5, std::nullopt, QStringLiteral("3"), QStringLiteral("2")}});
+            c.setExpenseRows({DespesaRowItem{4, 9, 2.0, 12.5}, DespesaRowItem{5, std::nullopt, 3.0, 2.0}});
         }
         QCOMPARE(c.registroDespesa(login), expected);
     }

@@ -246,6 +246,18 @@ class EmployeePaymentsRulesTest : public QObject {
         QCOMPARE(ed.observacao, QStringLiteral("x"));
         QVERIFY(ed.escolheHora());
 
+        // A stored number saved again untouched is the same number, also with three decimals.
+        for (const char* valor : {"166.667", "2200.0", "1500.5", "6.199"}) {
+            const ep::FormularioPagamento numero = ep::formularioEditar(
+                QStringLiteral("Ana"),
+                eprt_d::obj(
+                    (QByteArray(R"({"id":8,"data_pagamento":"2024-03-05 14:30:00","valor":)") + valor + "}")
+                        .constData()));
+            const std::optional<ep::PagamentoEnviado> enviado = ep::lerFormulario(numero);
+            QVERIFY2(enviado, valor);
+            QCOMPARE(enviado->valor, QByteArray(valor).toDouble());
+        }
+
         EmployeePaymentEntry h;
         h.employeeName = QStringLiteral("Bruno");
         h.amount = 80;

@@ -127,7 +127,7 @@ class ItensTabScreenTest : public QObject {
         QVERIFY(test::waitFor(
             [&] { return (dialog = d::shown<RetirarItemDialog>("retirarItemDialog")) != nullptr; }));
         QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Retirar: Luva de raspa"));
-        QCOMPARE(dialog->saldoLabel()->text(), QStringLiteral("Saldo atual: 10"));
+        QCOMPARE(dialog->saldoLabel()->text(), QStringLiteral("Saldo atual: 10,00"));
         QVERIFY(!dialog->variacaoCombo());
         QCOMPARE(dialog->focusWidget(), static_cast<QWidget*>(dialog->quantidadeField()));
         QVERIFY(!dialog->funcionarioCombo()->isVisibleTo(dialog));
@@ -220,11 +220,11 @@ class ItensTabScreenTest : public QObject {
         RetirarItemDialog* dialog = nullptr;
         QVERIFY(test::waitFor(
             [&] { return (dialog = d::shown<RetirarItemDialog>("retirarItemDialog")) != nullptr; }));
-        QCOMPARE(dialog->saldoLabel()->text(), QStringLiteral("Saldo atual: 4"));
+        QCOMPARE(dialog->saldoLabel()->text(), QStringLiteral("Saldo atual: 4,00"));
         // Another variation: its own balance.
         d::pick(dialog->variacaoCombo(), 1);
-        QVERIFY(
-            test::waitFor([&] { return dialog->saldoLabel()->text() == QStringLiteral("Saldo atual: 6"); }));
+        QVERIFY(test::waitFor(
+            [&] { return dialog->saldoLabel()->text() == QStringLiteral("Saldo atual: 6,00"); }));
         d::pick(dialog->tipoCombo(), 1);
         test::grabToPng(dialog, QStringLiteral("supplies_retirar_dialog_") + look);
         faint = test::lowContrastTexts(dialog) + test::fieldsOutside(dialog);

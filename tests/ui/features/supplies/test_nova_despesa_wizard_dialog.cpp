@@ -284,6 +284,78 @@ class NovaDespesaWizardDialogTest : public QObject {
         QCOMPARE(tab->rows().size(), 2);
     }
 
+    // Fuel is quoted with three decimals: the amounts the user typed are what the row shows, what
+    // the subtotal adds and what is saved, never their text read again as thousands.
+    void aRowKeepsTheAmountsAsTyped_data() {
+        QTest::addColumn<QString>("quantidade");
+        QTest::addColumn<QString>("unitario");
+        QTest::addColumn<QString>("rowText");
+        QTest::addColumn<QString>("subtotal");
+        QTest::addColumn<QByteArray>("item");
+        QTest::newRow("100 L of diesel at 6,199")
+            << QStringLiteral("100") << QStringLiteral("6,199")
+            << QStringLiteral("Qtd: 100.0 • Unit.: R$ 6.20") << QStringLiteral("R$ 619.90")
+            << QByteArray("\"quantidade\":100.0,\"valor_unitario\":6.199,\"valor_total\":619.9");
+        QTest::newRow("2,125 at 6,199")
+            << QStringLiteral("2,125") << QStringLiteral("6,199")
+            << QStringLiteral("Qtd: 2.125 • Unit.: R$ 6.20") << QStringLiteral("R$ 13.17")
+            << QByteArray("\"quantidade\":2.125,\"valor_unitario\":6.199,\"valor_total\":13.172875");
+        QTest::newRow("2 at 1.500,00")
+            << QStringLiteral("2") << QStringLiteral("1.500,00")
+            << QStringLiteral("Qtd: 2.0 • Unit.: R$ 1500.00") << QStringLiteral("R$ 3000.00")
+            << QByteArray("\"quantidade\":2.0,\"valor_unitario\":1500.0,\"valor_total\":3000.0");
+        QTest::newRow("2,125 at 12,5")
+            << QStringLiteral("2,125") << QStringLiteral("12,5")
+            << QStringLiteral("Qtd: 2.125 • Unit.: R$ 12.50") << QStringLiteral("R$ 26.56")
+            << QByteArray("\"quantidade\":2.125,\"valor_unitario\":12.5,\"valor_total\":26.5625");
+        QTest::newRow("1.500 kg at 12,5")
+            << QStringLiteral("1.500") << QStringLiteral("12,5")
+            << QStringLiteral("Qtd: 1500.0 • Unit.: R$ 12.50") << QStringLiteral("R$ 18750.00")
+            << QByteArray("\"quantidade\":1500.0,\"valor_unitario\":12.5,\"valor_total\":18750.0");
+    }
+    void aRowKeepsTheAmountsAsTyped() {
+        namespace d = nova_despesa_dialog_test_detail;
+        QFETCH(QString, quantidade);
+        QFETCH(QString, unitario);
+        QFETCH(QString, rowText);
+        QFETCH(QString, subtotal);
+        QFETCH(QByteArray, item);
+        d::Harness h;
+        NovaDespesaWizardController::Services services;
+        services.supplies = &h.supplies;
+        services.currentUser = h.services.despesas.currentUser;
+        const QList<JsonObject> categorias{JsonObject::parse(R"({"id": 4, "nome": "Combustível"})")};
+        const QList<JsonObject> itens{
+            JsonObject::parse(R"({"id": 80, "nome": "Diesel S10", "categoria_id": 4})")};
+        NovaDespesaWizardDialog w(services, categorias, itens, false);
+        w.resize(900, 700);
+        w.QDialog::show();
+        QPushButton* next = w.findChild<QPushButton*>(QStringLiteral("novaDespesaNext"));
+        test::click(next);
+        QCheckBox* estoque = test::findByText<QCheckBox>(&w, QStringLiteral("Controlar estoque"));
+        estoque->setFocus();
+        QTest::keyClick(estoque, Qt::Key_Space);
+        test::click(next);
+        QVERIFY(test::findByText<QLabel>(&w, QStringLiteral("Itens em \"Combustível\"")));
+        d::typeInto(w.findChild<QLineEdit*>(QStringLiteral("novaDespesaQuantidade")), quantidade);
+        d::typeInto(w.findChild<QLineEdit*>(QStringLiteral("novaDespesaUnitario")), unitario);
+        test::click(w.findChild<QPushButton*>(QStringLiteral("novaDespesaAdicionar")));
+        QVERIFY(test::findByText<QLabel>(&w, QStringLiteral("Diesel S10\n") + rowText));
+        QVERIFY(test::findByText<QLabel>(&w, subtotal));
+        QVERIFY(test::findByText<QLabel>(&w, QStringLiteral("Subtotal: ") + subtotal));
+        if (QTest::currentDataTag() == QByteArray("2,125 at 6,199"))
+            test::grabToPng(&w, QStringLiteral("nova_despesa_combustivel"));
+        test::click(next);
+        test::click(next);
+        QVERIFY(test::waitFor([&] { return h.sentExpenses().size() == 1; }));
+        const QByteArray body = h.sentExpenses().first();
+        const QByteArray esperado =
+            QByteArray("\"itens\":[{\"item_id\":80,\"variacao_id\":null,") + item + "}]";
+        QVERIFY2(body.contains(esperado), body.constData());
+        const Json sent = parseJson(body);
+        QCOMPARE(sent["valor_total"].get<double>(), sent["itens"][0]["valor_total"].get<double>());
+    }
+
     void cancelAnswersFalseAndNothingIsSent() {
         namespace d = nova_despesa_dialog_test_detail;
         d::Harness h;

@@ -278,6 +278,10 @@ FormularioPagamento formularioEditar(const QString& nome, const JsonObject& paga
     f.titulo = QStringLiteral("Editar pagamento — ") + nome;
     f.botao = QStringLiteral("Salvar");
     f.valor = pagamento.text("valor");
+    // A stored number goes into the field with the decimal comma: "166.667" would read back
+    // through the typed-amount reader as thousands.
+    if (const auto v = pagamento.json().find("valor"); v != pagamento.json().end() && v->is_number())
+        f.valor.replace(QLatin1Char('.'), QLatin1Char(','));
     f.data = parseApiDateTime(pagamento.text({"data_pagamento", "data"}));
     tipoDeTexto(pagamento.text({"tipo", "transacao"}), f);
     f.observacao = pagamento.text("observacao");

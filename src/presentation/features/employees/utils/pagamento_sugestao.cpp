@@ -3,6 +3,7 @@
 #include "core/formatting/br_format.h"
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
+#include "domain/entities/ponto_registro_status.h"
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/employees/utils/employee_payments_rules.h"
@@ -46,10 +47,13 @@ QCoro::Task<SugestaoPonto> calcularSugestaoPeloPonto(SalesLocalDataSource& dataS
         PontoPeriodoRange{QDateTime(dias.inicio, QTime(0, 0)), QDateTime(dias.fim, QTime(23, 59, 59))};
     const QList<JsonObject> registros = lidoOuFalha(co_await dataSource.fetchPontoRegistrosResult(
         s.periodo.dataInicioApi(), s.periodo.dataFimApi(), 500, entrada.codigo));
+    // Punches HR invalidated stay on the server but are paid for by nobody, as in the time-control tab.
     QList<QDateTime> batidas;
-    for (const JsonObject& r : registros)
+    for (const JsonObject& r : registros) {
+        if (!PontoRegistroStatusHelper::isAtivo(r)) continue;
         if (const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(r.variant("data_hora")))
             batidas << *quando;
+    }
     s.apuracao = PontoApuracaoService::apurar(batidas, dias.inicio, dias.fim, escala, jornada,
                                               entrada.periodicidade, entrada.tipoRemuneracao);
     const double adiantamentos =

@@ -233,8 +233,24 @@ PdfBlock linhaTotais(int page, const TotaisDiaRelatorioFiscal& totais) {
             {}};
 }
 
+// "Peso total por material" and its table; the heading stays with the table's first row.
+QList<PdfBlock> pesoPorMaterial(const TotaisDiaRelatorioFiscal& totais) {
+    if (totais.materiais.isEmpty()) return {};
+    PdfBlock titulo = lines({{QStringLiteral("Peso total por material"), 9, true}}, 6, 2);
+    titulo.keepWithNext = true;
+    QList<QStringList> rows;
+    for (const FinanceFiscalItemLinha& m : totais.materiais)
+        rows.append({m.material, quantidade(m.quantidade)});
+    return QList<PdfBlock>{titulo} +
+           table({{QStringLiteral("Material"), 2.0}, {QStringLiteral("Peso total"), 1.0, Qt::AlignRight}},
+                 rows, 0.2);
+}
+
+// The footer of a page; the last one carries the weight per material only when asked to (a day
+// with too many materials for one page has that table at the end of the body instead, so that
+// the day's totals still close the last page).
 QList<PdfBlock> footerPagina(const pager::PageContext& page, const TotaisDiaRelatorioFiscal& totais,
-                             int grupos) {
+                             int grupos, bool comPesoPorMaterial) {
     QList<PdfBlock> out{rule()};
     if (!page.last()) {
         out.append(linhaTotais(page.number, totais));
@@ -248,14 +264,7 @@ QList<PdfBlock> footerPagina(const pager::PageContext& page, const TotaisDiaRela
     content.append({QStringLiteral("Quantidade total: ") + quantidade(totais.quantidadeTotal), 9});
     content.append({QString::number(grupos) + QStringLiteral(" pagamento(s)"), 9});
     out.append(lines(content, 2));
-    if (!totais.materiais.isEmpty()) {
-        out.append(lines({{QStringLiteral("Peso total por material"), 9, true}}, 6, 2));
-        QList<QStringList> rows;
-        for (const FinanceFiscalItemLinha& m : totais.materiais)
-            rows.append({m.material, quantidade(m.quantidade)});
-        out += table({{QStringLiteral("Material"), 2.0}, {QStringLiteral("Peso total"), 1.0, Qt::AlignRight}},
-                     rows, 0.2);
-    }
+    if (comPesoPorMaterial) out += pesoPorMaterial(totais);
     return out;
 }
 
@@ -317,13 +326,21 @@ QByteArray FinanceFiscalReportPdfBuilder::render(const QList<PdfCompanyHeaderLin
     const pager::PageBlocks header = [firstHeader](const pager::PageContext& page) {
         return page.first() ? firstHeader : QList<pager::PdfBlock>{d::gap(4)};
     };
-    const pager::PageBlocks footer = [totais, grupos](const pager::PageContext& page) {
-        return d::footerPagina(page, totais, grupos);
-    };
     pager::PageSetup setup;
     setup.marginLeft = setup.marginRight = setup.marginTop = setup.marginBottom = d::kMargin;
     setup.title = QStringLiteral("Relatorio Fiscal - ") + fmt::date(m_dataRelatorio.date());
-    return pager::render(setup, header, footer, d::conteudoRelatorio(m_grupos));
+    // The weight per material closes the last footer while that footer fits on a later page;
+    // past that it ends the body, breaking between rows like every other table.
+    const pager::PageContext ultimaDeVarias{2, 2};
+    const double altura = pager::heightOf(d::footerPagina(ultimaDeVarias, totais, grupos, true));
+    const bool pesoNoRodape = altura <= setup.height - setup.marginTop - setup.marginBottom -
+                                            pager::heightOf(header(ultimaDeVarias));
+    const pager::PageBlocks footer = [totais, grupos, pesoNoRodape](const pager::PageContext& page) {
+        return d::footerPagina(page, totais, grupos, pesoNoRodape);
+    };
+    QList<pager::PdfBlock> body = d::conteudoRelatorio(m_grupos);
+    if (!pesoNoRodape) body += d::pesoPorMaterial(totais);
+    return pager::render(setup, header, footer, body);
 }
 
 QCoro::Task<QByteArray> FinanceFiscalReportPdfBuilder::build() {

@@ -333,7 +333,7 @@ QCoro::Task<void> PriceTableEditor::saveCatalogueTable(PriceTableEditorInput edi
 }
 
 QCoro::Task<std::optional<QList<MaterialPriceChange>>> PriceTableEditor::savePriceTable(
-    QString tableName, OrderedMap<double> prices, std::optional<QColor> color) {
+    QString tableName, OrderedMap<double> prices, std::optional<QColor> color, bool* refusedWithReason) {
     namespace d = price_table_editor_detail;
     const QPointer<PriceTableEditor> self(this);
     try {
@@ -354,6 +354,7 @@ QCoro::Task<std::optional<QList<MaterialPriceChange>>> PriceTableEditor::savePri
         const PriceTableSaveResult answer = co_await ds.upsertPriceTable(tableName, sent, tableId);
         if (!self) co_return std::nullopt;
         if (!answer.ok) {
+            if (refusedWithReason) *refusedWithReason = !answer.message.isEmpty();
             m_prompts.showMessage(answer.message.isEmpty() ? d::kSaveFailed : answer.message);
             co_return std::nullopt;
         }
@@ -463,10 +464,14 @@ QCoro::Task<void> PriceTableEditor::editCustomTablePrice(MaterialItem material) 
     OrderedMap<double> prices =
         PriceTableChecks::pricesFromItems(m_screen.state().priceTableItems.value(table));
     prices.insert(MaterialsController::materialPriceKey(latest), value);
-    const std::optional<QList<MaterialPriceChange>> saved = co_await savePriceTable(table, prices);
+    bool refusedWithReason = false;
+    const std::optional<QList<MaterialPriceChange>> saved =
+        co_await savePriceTable(table, prices, std::nullopt, &refusedWithReason);
     if (!self) co_return;
     if (!saved) {
-        m_prompts.showMessage(QStringLiteral("Não foi possível atualizar o preço."));
+        // The server's reason for refusing is what the user needs; a generic line over it
+        // would hide it.
+        if (!refusedWithReason) m_prompts.showMessage(QStringLiteral("Não foi possível atualizar o preço."));
         co_return;
     }
     m_screen.patchLocalMaterialPrices(latest, value, false);

@@ -130,9 +130,11 @@ class PriceTableEditor : public QObject {
 
     QCoro::Task<void> editSelectedTable();
     // The complete table (its current prices overlaid by the given ones) to the server; what
-    // changed, or none when it was not saved.
+    // changed, or none when it was not saved (its message already shown). refusedWithReason,
+    // when given, is set to whether that message was the server's own reason for refusing.
     QCoro::Task<std::optional<QList<MaterialPriceChange>>> savePriceTable(
-        QString tableName, OrderedMap<double> prices, std::optional<QColor> color = std::nullopt);
+        QString tableName, OrderedMap<double> prices, std::optional<QColor> color = std::nullopt,
+        bool* refusedWithReason = nullptr);
     QList<MaterialPriceChange> diffPurchasePriceMap(const OrderedMap<double>& newPrices,
                                                     const OrderedMap<double>& oldPrices) const;
     QString materialLabelForPriceKey(const QString& key) const;

@@ -4,6 +4,8 @@
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,18 +13,26 @@ namespace vk::orders_quantities {
 
 namespace orders_quantities_detail {
 
-// A number as it is; a text with "," turned into "." and parsed ("1.234,5" does not parse: 0).
+// A number as it is; a text through the shared pt_BR reader ("1.234,5" is 1234.5); else 0.
 double toDouble(const Json* value) {
     if (!value) return 0.0;
     if (value->is_number()) return value->get<double>();
-    if (value->is_string()) {
-        QString text = toQString(value->get<std::string>());
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double v = text.trimmed().toDouble(&ok);
-        return ok && std::isfinite(v) ? v : 0.0;
-    }
+    if (value->is_string()) return json::parseDoubleText(toQString(value->get<std::string>()));
     return 0.0;
+}
+
+// A quantity: a number as it is, a text through the shared pt_BR reader; none when the text is
+// no number at all (the reader gives 0 for it, and only a written zero really is 0).
+std::optional<double> readQuantity(const Json* value) {
+    if (!value) return std::nullopt;
+    if (value->is_number()) return value->get<double>();
+    if (!value->is_string()) return std::nullopt;
+    const QString text = toQString(value->get<std::string>()).trimmed();
+    const double read = json::parseDoubleText(text);
+    if (read != 0.0) return read;
+    static const QRegularExpression zero(QStringLiteral("^[+-]?[0.,]*0[0.,]*$"));
+    if (zero.match(text).hasMatch()) return 0.0;
+    return std::nullopt;
 }
 
 qint64 toInt(const Json* value) {
@@ -66,19 +76,28 @@ QuantitiesSummary parseQuantities(const JsonObject& quantities, const JsonObject
             const Json* name = d::member(row, "material");
             if (!name) name = d::member(row, "name");
             const QString material = name ? json::textForm(*name).trimmed() : QString();
+            if (material.isEmpty()) continue;
             const Json* qty = d::member(row, "quantity");
             if (!qty) qty = d::member(row, "quantidade");
-            const double quantity = d::toDouble(qty);
-            if (!material.isEmpty() && quantity > 0) out.rows.append(MaterialQuantityRow{material, quantity});
+            if (const std::optional<double> quantity = d::readQuantity(qty)) {
+                if (*quantity > 0) out.rows.append(MaterialQuantityRow{material, *quantity, std::nullopt});
+            } else {
+                out.rows.append(MaterialQuantityRow{material, 0.0, qty ? json::textForm(*qty) : QString()});
+                ++out.unreadableRows;
+            }
         }
     }
-    std::stable_sort(
-        out.rows.begin(), out.rows.end(),
-        [](const MaterialQuantityRow& a, const MaterialQuantityRow& b) { return a.quantity > b.quantity; });
+    // Largest first; the unreadable ones, with no quantity to rank, after every read one.
+    std::stable_sort(out.rows.begin(), out.rows.end(),
+                     [](const MaterialQuantityRow& a, const MaterialQuantityRow& b) {
+                         if (a.unreadable.has_value() != b.unreadable.has_value()) return !a.unreadable;
+                         return a.quantity > b.quantity;
+                     });
     const double serverWeight = d::toDouble(d::member(quantities, "totalWeight"));
     if (serverWeight > 0) {
         out.totalWeight = serverWeight;
     } else {
+        out.weightFromRows = true;
         for (const MaterialQuantityRow& r : std::as_const(out.rows)) out.totalWeight += r.quantity;
     }
     const Json* value =
@@ -229,6 +248,19 @@ QString periodText(const QDateTime& start, const QDateTime& end) {
 
 QString rowQuantityText(double kg) {
     return fmt::number(kg, 2) + QStringLiteral(" kg");
+}
+
+QString rowQuantityText(const MaterialQuantityRow& row) {
+    if (!row.unreadable) return rowQuantityText(row.quantity);
+    if (row.unreadable->trimmed().isEmpty()) return QStringLiteral("Quantidade ilegível");
+    return QStringLiteral("Quantidade ilegível (\"") + *row.unreadable + QStringLiteral("\")");
+}
+
+QString unreadableNote(const QuantitiesSummary& summary) {
+    if (!summary.weightFromRows || summary.unreadableRows == 0) return {};
+    return summary.unreadableRows == 1 ? QStringLiteral("Sem contar 1 material de quantidade ilegível.")
+                                       : QStringLiteral("Sem contar %1 materiais de quantidade ilegível.")
+                                             .arg(summary.unreadableRows);
 }
 
 QString weightText(FilteredQuantityMode mode, double kg) {

@@ -24,6 +24,9 @@ QString statusMode(FilteredQuantityMode mode);
 struct MaterialQuantityRow {
     QString material;
     double quantity = 0.0;
+    // The server's quantity when it could not be read as a number ("abc", an empty text, a
+    // missing key): the row is listed as unreadable with quantity 0, never left out.
+    std::optional<QString> unreadable;
     bool operator==(const MaterialQuantityRow&) const = default;
 };
 
@@ -34,12 +37,17 @@ struct QuantitiesSummary {
     double profit = 0.0;
     qint64 orderCount = 0;
     qint64 matchedOrders = 0;
+    // Rows whose quantity could not be read, so the total made from the rows lacks them.
+    int unreadableRows = 0;
+    // The total weight is the sum of the rows (the server gave none).
+    bool weightFromRows = false;
     bool operator==(const QuantitiesSummary&) const = default;
 };
 
-// Both answers read into one summary: rows by quantity, largest first; the weight from the
-// server or the rows' sum; the value and profit with their fallbacks. A "data" that is not a
-// list gives the zero summary.
+// Both answers read into one summary: rows by quantity, largest first (quantities through the
+// shared pt_BR reader: "1.120,5" is 1120.5; an unreadable one keeps its row, marked, after the
+// others); the weight from the server or the rows' sum; the value and profit with their
+// fallbacks. A "data" that is not a list gives the zero summary.
 QuantitiesSummary parseQuantities(const JsonObject& quantities, const JsonObject& summary,
                                   FilteredQuantityMode mode);
 
@@ -90,6 +98,12 @@ QString periodText(const QDateTime& start, const QDateTime& end);
 QString weightText(FilteredQuantityMode mode, double kg);
 // "1.234,50 kg".
 QString rowQuantityText(double kg);
+// A row's quantity as listed: "1.234,50 kg", or "Quantidade ilegível (\"abc\")" for one the
+// server wrote in a form nobody can read.
+QString rowQuantityText(const MaterialQuantityRow& row);
+// Under the total made from the rows when some could not be read: "Sem contar 1 material de
+// quantidade ilegível." / "Sem contar 2 materiais de quantidade ilegível."; empty otherwise.
+QString unreadableNote(const QuantitiesSummary& summary);
 // "Com itens de compra: 3  •  Materiais: 5".
 QString matchedText(qint64 matchedOrders, int materials);
 // "Valor aplicado" / "Valor total de vendas".

@@ -179,7 +179,7 @@ FilteredOrderQuantityScreen::FilteredOrderQuantityScreen(OrdersController& order
          RecordColumn<orders_quantities::MaterialQuantityRow>::text(
              QStringLiteral("Quantidade"),
              [](const orders_quantities::MaterialQuantityRow& r) {
-                 return orders_quantities::rowQuantityText(r.quantity);
+                 return orders_quantities::rowQuantityText(r);
              })},
         this);
     m_list = new QListView(m_listStack);
@@ -249,6 +249,10 @@ QWidget* FilteredOrderQuantityScreen::buildSummaryCard() {
     // The type scale sets the weight of its styles; this line alone is bold.
     m_weight->setStyleSheet(QStringLiteral("font-weight: 700;"));
     col->addWidget(m_weight);
+    m_unreadableNote = d::label(QString(), QStringLiteral("quantityUnreadableNote"), card, "bodySmall");
+    m_unreadableNote->setWordWrap(true);
+    m_unreadableNote->hide();
+    col->addWidget(m_unreadableNote);
     m_orders = d::label(QString(), QStringLiteral("quantityOrders"), card, "bodyMedium");
     col->addWidget(m_orders);
     m_matched = d::label(QString(), QStringLiteral("quantityMatched"), card, "bodyMedium");
@@ -512,6 +516,9 @@ void FilteredOrderQuantityScreen::render() {
     const oq::FilteredQuantityMode mode = m_controller->inputs().mode;
     m_period->setText(oq::periodText(s.start, s.end));
     m_weight->setText(oq::weightText(mode, s.summary.totalWeight));
+    const QString note = oq::unreadableNote(s.summary);
+    m_unreadableNote->setText(note);
+    m_unreadableNote->setVisible(!note.isEmpty());
     m_orders->setText(QStringLiteral("Pedidos: ") + QString::number(s.summary.orderCount));
     m_matched->setText(oq::matchedText(s.summary.matchedOrders, int(s.summary.rows.size())));
     m_value->setValue(fmt::money(s.summary.totalValue));

@@ -72,6 +72,7 @@ class FilteredOrderQuantityScreen : public QWidget {
     QWidget* m_quickButtons = nullptr;
     QLabel* m_period = nullptr;
     QLabel* m_weight = nullptr;
+    QLabel* m_unreadableNote = nullptr;
     QLabel* m_orders = nullptr;
     QLabel* m_matched = nullptr;
     QWidget* m_valueCard = nullptr;

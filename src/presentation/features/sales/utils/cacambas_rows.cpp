@@ -65,6 +65,12 @@ QString toText(const QVariant& value) {
     return value.toString().trimmed();
 }
 
+QString taraParaCampo(const QVariant& value) {
+    QString text = toText(value);
+    if (cacambas_rows_detail::ehReal(value)) text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
 qint64 toInt(const QVariant& value) {
     using namespace cacambas_rows_detail;
     if (!value.isValid() || value.isNull()) return 0;

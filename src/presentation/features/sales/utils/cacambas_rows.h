@@ -28,6 +28,9 @@ inline constexpr int kLimiteClientes = 600;
 
 // "" for a missing value, else its text trimmed.
 QString toText(const QVariant& value);
+// The tare as the edit form's field starts with it: toText, a real with the decimal comma
+// ("450,125"), so that the field reads back as the same number and not as thousands.
+QString taraParaCampo(const QVariant& value);
 // Never negative: a whole number above 0 as it is, a real rounded, a text read as an integer
 // or (with "," as ".") as a rounded real; 0 for anything else.
 qint64 toInt(const QVariant& value);

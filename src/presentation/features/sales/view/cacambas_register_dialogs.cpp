@@ -441,7 +441,7 @@ QDialog* CacambasScreen::showEditarCacambaDialog(const JsonObject& row) {
     form.codigo = cacambas::toText(row.variant("codigo"));
     form.modelo = cacambas::toText(row.variant("modelo"));
     form.medidas = cacambas::toText(row.variant("medidas"));
-    form.tara = cacambas::toText(row.variant("tara"));
+    form.tara = cacambas::taraParaCampo(row.variant("tara"));
     form.status = cacambas::statusDaCacamba(row);
     form.cor = state().corMarcadorDaLinha(row);
     QPointer<CacambasScreen> self(this);

@@ -1,6 +1,7 @@
 #include "presentation/features/supplies/controller/itens_tab_controller.h"
 
 #include "core/auth/access_control.h"
+#include "core/formatting/br_format.h"
 #include "core/json/json.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/supplies/controller/despesas_tab_controller.h"
@@ -203,9 +204,14 @@ bool RetirarItemController::canManage() const {
     return itens_tab_detail::userCanManage(m_services.currentUser);
 }
 
-// Written as the list writes balances, with the decimal comma ("4", "2,50"), never "4.0".
+// Two decimals with the decimal comma ("4,00", "2,50", "1.234,50"): the balance the refusal
+// quotes reads the same as the one shown above the quantity.
+QString RetirarItemController::saldoTexto(double saldo) {
+    return fmt::number(saldo, 2);
+}
+
 QString RetirarItemController::saldoAtualTexto(double saldo) {
-    return QStringLiteral("Saldo atual: ") + formatSuppliesQuantidade(saldo);
+    return QStringLiteral("Saldo atual: ") + saldoTexto(saldo);
 }
 
 QString RetirarItemController::saldoAtualTexto(const RetirarItemState& s) {
@@ -311,7 +317,7 @@ QCoro::Task<RetirarItemController::Resultado> RetirarItemController::confirmar()
         co_return Resultado::saldoDesconhecido;
     }
     if (quantidade > s.saldo && s.tipo != TipoRetirada::ajuste) {
-        Q_EMIT aviso(QStringLiteral("Saldo insuficiente: ") + formatSuppliesQuantidade(s.saldo));
+        Q_EMIT aviso(QStringLiteral("Saldo insuficiente: ") + saldoTexto(s.saldo));
         co_return Resultado::saldoInsuficiente;
     }
     SuppliesController* supplies = m_services.supplies;

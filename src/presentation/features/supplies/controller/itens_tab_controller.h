@@ -119,7 +119,9 @@ class RetirarItemController : public StateController<RetirarItemState> {
     JsonObject movimento() const;
 
     static QString tituloDialogo(const QString& itemNome) { return QStringLiteral("Retirar: ") + itemNome; }
-    // "Saldo atual: " and the balance as a plain decimal with at least one decimal ("12.0").
+    // A balance in the dialog's texts: two decimals with the decimal comma ("4,00", "2,50").
+    static QString saldoTexto(double saldo);
+    // "Saldo atual: " and the balance ("Saldo atual: 4,00").
     static QString saldoAtualTexto(double saldo);
     // The dialog's balance line: the balance, "..." while it is read, or why it could not be.
     static QString saldoAtualTexto(const RetirarItemState& s);

@@ -125,6 +125,10 @@ double NovaDespesaWizardController::lerValor(const QString& text) {
     return json::parseDoubleText(text.trimmed());
 }
 
+QString NovaDespesaWizardController::textoDecimal(double value) {
+    return QString::fromStdString(Json(value).dump());
+}
+
 QList<JsonObject> NovaDespesaWizardController::subcategoriasDaCategoria() const {
     if (!state().categoryId) return {};
     for (const JsonObject& category : state().categories)
@@ -274,8 +278,8 @@ std::optional<QString> NovaDespesaWizardController::adicionarItemNaLista() {
     row.itemId = *state().selectedItemId;
     row.variacaoId = state().selectedVariationId;
     row.variations = state().variations;
-    row.quantidade = QString::number(quantidade, 'g', 15);
-    row.valorUnitario = QString::number(unitario, 'g', 15);
+    row.quantidade = quantidade;
+    row.valorUnitario = unitario;
     update([&row](NovaDespesaWizardState& s) {
         s.expenseRows.append(row);
         s.quantidade = QStringLiteral("1");
@@ -291,8 +295,7 @@ void NovaDespesaWizardController::removerLinha(int index) {
 
 double NovaDespesaWizardController::computeTotal() const {
     double total = 0.0;
-    for (const DespesaRowItem& row : state().expenseRows)
-        total += lerValor(row.quantidade) * lerValor(row.valorUnitario);
+    for (const DespesaRowItem& row : state().expenseRows) total += row.quantidade * row.valorUnitario;
     return total;
 }
 
@@ -349,8 +352,8 @@ QByteArray NovaDespesaWizardController::registroDespesa(const QString& usuarioLo
     double total = 0.0;
     if (s.usaItensEstoque()) {
         for (const DespesaRowItem& row : s.expenseRows) {
-            const double quantidade = lerValor(row.quantidade);
-            const double unitario = lerValor(row.valorUnitario);
+            const double quantidade = row.quantidade;
+            const double unitario = row.valorUnitario;
             Json item = Json::object();
             item["item_id"] = row.itemId;
             item["variacao_id"] = row.variacaoId ? Json(*row.variacaoId) : Json(nullptr);

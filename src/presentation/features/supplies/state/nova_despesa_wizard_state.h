@@ -10,12 +10,14 @@
 
 namespace vk {
 
-// One row of a stock purchase: the item, its variation and the two amounts as typed.
+// One row of a stock purchase: the item, its variation and the two amounts as read when the
+// row was added. The numbers themselves are kept: a text written back from them ("6.199")
+// would read again through the typed-amount reader as a thousands group.
 struct DespesaRowItem {
     qint64 itemId = 0;
     std::optional<qint64> variacaoId;
-    QString quantidade;
-    QString valorUnitario;
+    double quantidade = 1.0;
+    double valorUnitario = 0.0;
     // The item's variations when the row was added: only to label the row.
     QList<JsonObject> variations;
 

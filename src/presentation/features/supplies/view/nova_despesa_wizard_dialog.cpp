@@ -679,13 +679,14 @@ void NovaDespesaWizardDialog::renderRows() {
     }
     for (int i = 0; i < s.expenseRows.size(); ++i) {
         const DespesaRowItem& row = s.expenseRows.at(i);
-        const double q = NovaDespesaWizardController::lerValor(row.quantidade);
-        const double u = NovaDespesaWizardController::lerValor(row.valorUnitario);
+        const double q = row.quantidade;
+        const double u = row.valorUnitario;
         auto* card = new QFrame;
         card->setFrameShape(QFrame::StyledPanel);
         auto* line = new QHBoxLayout(card);
         auto* text = new QLabel(m_controller->tituloDaLinha(row) + QStringLiteral("\nQtd: ") +
-                                row.quantidade + QStringLiteral(" • Unit.: ") + d::money(u));
+                                NovaDespesaWizardController::textoDecimal(q) + QStringLiteral(" • Unit.: ") +
+                                d::money(u));
         line->addWidget(text, 1);
         line->addWidget(new QLabel(d::money(q * u)));
         auto* remove = new QPushButton;
