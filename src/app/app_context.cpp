@@ -1,5 +1,7 @@
 #include "app/app_context.h"
 
+#include "infrastructure/sales/sales_data_source_core.h"
+
 #include "core/async/spawn.h"
 #include "core/time/clock.h"
 #include "data/repositories/auth_repository_impl.h"
@@ -140,6 +142,12 @@ InAppNotificationCenter& AppContext::inAppNotifications() {
 
 void AppContext::connectDataSourceCallbacks() {
     installDataSourceCallbacks(authController());
+    // The connection is back: the line photos that could not be sent go on their own.
+    std::function<void()> recovered = SalesDataSourceCore::onConnectionRecovered();
+    SalesDataSourceCore::onConnectionRecovered() = [this, recovered] {
+        if (recovered) recovered();
+        if (m_salesController) m_salesController->startTentarEnviarFotosDeNovo();
+    };
 }
 
 AppContext& AppContext::instance() {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -78,6 +79,11 @@ struct CashPaymentLookup {
     // The server's objects as it sent them; none when the member is absent or not an object.
     std::optional<JsonObject> clientAccount;
     std::optional<JsonObject> orderPaymentInfo;
+    // Who brought the material and the payee's id as the lookup carries them at its own level
+    // ("responsavel_trouxe_nome", else "responsavelTrouxeNome"; "pagamento_id"), as sent;
+    // invalid when absent or null. The order payment info's own keys come before these.
+    QVariant responsavelTrouxeNome;
+    QVariant pagamentoId;
     QString authCode;
     QString confirmedBy;
     QString confirmedByFirstName;

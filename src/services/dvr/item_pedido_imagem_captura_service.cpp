@@ -175,9 +175,51 @@ QCoro::Task<bool> enviarLinha(SalesItemImagesOps& dataSource, qint64 itemId, QSt
     co_return false;
 }
 
-QCoro::Task<void> enviarPares(SalesItemImagesOps& dataSource, QList<QPair<qint64, QString>> pares) {
+// The sending that ran last; the next one waits for it to end.
+std::optional<QFuture<void>>& ultimoEnvio() {
+    static std::optional<QFuture<void>> last;
+    return last;
+}
+
+QCoro::Task<void> enviarParesAgora(SalesItemImagesOps& dataSource,
+                                   std::optional<QList<QPair<qint64, QString>>> pares);
+
+// Each sending reads the failed list and writes it back: one at a time, or a line that failed in
+// one would be dropped from the list by the other, and its photos later thrown away. No pairs:
+// the failed lines themselves are sent again.
+QCoro::Task<void> enviarPares(SalesItemImagesOps& dataSource,
+                              std::optional<QList<QPair<qint64, QString>>> pares) {
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    const std::optional<QFuture<void>> previous = std::exchange(ultimoEnvio(), done->future());
+    if (previous && !previous->isFinished()) co_await *previous;
+    try {
+        co_await enviarParesAgora(dataSource, std::move(pares));
+    } catch (...) {
+        done->finish();
+        throw;
+    }
+    done->finish();
+}
+
+QCoro::Task<void> enviarParesAgora(SalesItemImagesOps& dataSource,
+                                   std::optional<QList<QPair<qint64, QString>>> pedidos) {
     QHash<QString, qint64> falhos = co_await lerFalhos();
     const QHash<QString, qint64> before = falhos;
+    QList<QPair<qint64, QString>> pares;
+    if (pedidos) {
+        pares = std::move(*pedidos);
+    } else {
+        QStringList lines = falhos.keys();
+        lines.sort();
+        // Lines whose photos are gone leave the list too.
+        for (const QString& line : lines) {
+            if (ItemPedidoImagensPendentes::temImagens(line))
+                pares.append({falhos.value(line), line});
+            else
+                falhos.remove(line);
+        }
+    }
     for (const auto& [itemId, lineId] : pares) {
         const std::optional<ItemPedidoImagensOffline> entry = ItemPedidoImagensPendentes::obter(lineId);
         if (!entry || !entry->temAlguma()) {
@@ -315,15 +357,19 @@ QCoro::Task<QList<ItemPedidoEnvioFalho>> ItemPedidoImagemCapturaService::enviosF
 }
 
 QCoro::Task<void> ItemPedidoImagemCapturaService::tentarNovamente(SalesItemImagesOps& dataSource) {
-    const QList<ItemPedidoEnvioFalho> falhos = co_await enviosFalhos();
-    QList<QPair<qint64, QString>> pares;
-    for (const ItemPedidoEnvioFalho& f : falhos) pares.append({f.itemId, f.lineId});
-    // Lines whose photos are gone are dropped from the list too.
-    co_await item_pedido_imagem_captura_detail::enviarPares(dataSource, std::move(pares));
-    const QList<ItemPedidoEnvioFalho> restantes = co_await enviosFalhos();
-    QHash<QString, qint64> keep;
-    for (const ItemPedidoEnvioFalho& f : restantes) keep.insert(f.lineId, f.itemId);
-    co_await item_pedido_imagem_captura_detail::gravarFalhos(keep);
+    co_await ItemPedidoImagensPendentes::restaurarDoDisco();
+    co_await item_pedido_imagem_captura_detail::enviarPares(dataSource, std::nullopt);
+}
+
+QCoro::Task<int> ItemPedidoImagemCapturaService::fotosAguardandoEnvio() {
+    int fotos = 0;
+    for (const ItemPedidoEnvioFalho& f : co_await enviosFalhos()) {
+        const std::optional<ItemPedidoImagensOffline> entry = ItemPedidoImagensPendentes::obter(f.lineId);
+        if (!entry) continue;
+        if (item_pedido_imagem_captura_detail::fileExists(entry->caminhoPainel)) ++fotos;
+        if (item_pedido_imagem_captura_detail::fileExists(entry->caminhoPlataforma)) ++fotos;
+    }
+    co_return fotos;
 }
 
 QCoro::Task<std::optional<QByteArray>> ItemPedidoImagemCapturaService::capturarCanalDvr(int canal) {
@@ -375,6 +421,7 @@ QByteArray ItemPedidoImagemCapturaService::aplicarAvisoQuantidadeManual(const QB
 
 void ItemPedidoImagemCapturaService::resetForTests() {
     item_pedido_imagem_captura_detail::capturasEmAndamento().clear();
+    item_pedido_imagem_captura_detail::ultimoEnvio().reset();
 }
 
 }  // namespace vk

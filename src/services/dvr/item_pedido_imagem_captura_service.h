@@ -50,9 +50,12 @@ class ItemPedidoImagemCapturaService {
     // (waiting up to 8 s for a view to serve the channel); normalised. None below channel 1.
     static QCoro::Task<std::optional<QByteArray>> capturarCanalDvr(int canal);
 
-    // The lines whose upload failed, and sending them again.
+    // The lines whose upload failed, and sending them again. Every sending of the queue runs
+    // after the one before it has ended, so two never rewrite the failed list at once.
     static QCoro::Task<QList<ItemPedidoEnvioFalho>> enviosFalhos();
     static QCoro::Task<void> tentarNovamente(SalesItemImagesOps& dataSource);
+    // The photo files of the failed lines still on this computer.
+    static QCoro::Task<int> fotosAguardandoEnvio();
 
     // The pairing of server items with line ids: items sorted by position (none last), then id.
     static QList<QPair<InsertedOrderItem, QString>> parear(QList<InsertedOrderItem> items,

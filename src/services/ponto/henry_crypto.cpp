@@ -31,18 +31,28 @@ QByteArray HenryCrypto::criptografarAes(const QByteArray& key, const QString& te
     return iv + *cipher;
 }
 
-QString HenryCrypto::removerPadding(const QString& text) {
+namespace henry_crypto_detail {
+
+// The "0" characters removerPadding takes off the end: at most 15.
+int paddingZeros(const QString& text) {
     qsizetype end = text.size();
     int removed = 0;
     while (end > 0 && removed < 15 && text.at(end - 1) == QLatin1Char('0')) {
         --end;
         ++removed;
     }
-    return text.left(end).trimmed();
+    return removed;
 }
 
-std::optional<QString> HenryCrypto::descriptografarAes(const QByteArray& key, const QByteArray& bytes) {
-    if (bytes.size() <= 16) return QString::fromLatin1(bytes);
+}  // namespace henry_crypto_detail
+
+QString HenryCrypto::removerPadding(const QString& text) {
+    return text.left(text.size() - henry_crypto_detail::paddingZeros(text)).trimmed();
+}
+
+std::optional<HenryCrypto::TextoDecifrado> HenryCrypto::decifrarResposta(const QByteArray& key,
+                                                                         const QByteArray& bytes) {
+    if (bytes.size() <= 16) return TextoDecifrado{QString::fromLatin1(bytes), 0};
     const std::optional<QByteArray> plain = crypto::aes128CbcDecrypt(key, bytes.left(16), bytes.mid(16));
     if (!plain) return std::nullopt;
     QString text;
@@ -51,7 +61,16 @@ std::optional<QString> HenryCrypto::descriptografarAes(const QByteArray& key, co
         const auto b = static_cast<unsigned char>(c);
         text.append(b > 127 ? QChar(QChar::ReplacementCharacter) : QChar(b));
     }
-    return removerPadding(text);
+    const int zeros = henry_crypto_detail::paddingZeros(text);
+    const QString kept = text.left(text.size() - zeros);
+    const QString read = kept.trimmed();
+    return TextoDecifrado{read, read.size() == kept.size() ? zeros : 0};
+}
+
+std::optional<QString> HenryCrypto::descriptografarAes(const QByteArray& key, const QByteArray& bytes) {
+    std::optional<TextoDecifrado> read = decifrarResposta(key, bytes);
+    if (!read) return std::nullopt;
+    return std::move(read->texto);
 }
 
 namespace henry_crypto_detail {

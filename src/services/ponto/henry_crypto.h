@@ -41,6 +41,14 @@ class HenryCrypto {
     // decrypted as ASCII (bytes above 127 become U+FFFD), the clock's padding removed and trimmed;
     // nothing when the rest is not whole blocks or the key is not 16 bytes.
     static std::optional<QString> descriptografarAes(const QByteArray& key, const QByteArray& bytes);
+    // The same reading, also saying how many "0" characters removerPadding took off (0 when
+    // nothing was decrypted, or when blanks ended the text before them: those zeros were all
+    // padding).
+    struct TextoDecifrado {
+        QString texto;
+        int zerosRetirados = 0;
+    };
+    static std::optional<TextoDecifrado> decifrarResposta(const QByteArray& key, const QByteArray& bytes);
     // The text as ASCII, with "0" characters added up to the next multiple of 16 bytes.
     static QByteArray padComZerosAscii(const QString& text);
     // The padding "0"s end the last block only, so at most 15 are removed: a reply that fills

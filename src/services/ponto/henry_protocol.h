@@ -15,6 +15,10 @@ struct HenryResposta {
     QString payload;
     // The whole reply text as received.
     QString bruto;
+    // How many "0" characters the padding strip took off the end of a decrypted reply. The
+    // clock pads with the same character, so up to this many may have been the reply's own
+    // (a listing whose last record ends in "11:50", a count of 10).
+    int zerosRetirados = 0;
 
     bool sucesso() const { return status == QLatin1String("000"); }
     bool operator==(const HenryResposta&) const = default;

@@ -110,17 +110,58 @@ std::optional<JsonObject> HenryRegistrosParser::parseBloco(const QString& block)
     return JsonObject(std::move(punch));
 }
 
-QList<JsonObject> HenryRegistrosParser::parseResposta(const QString& raw) {
-    QList<JsonObject> punches;
-    const QString text = raw.trimmed();
-    if (text.isEmpty()) return punches;
+namespace henry_registros_parser_detail {
+
+QStringList listingLines(const QString& text) {
     QStringList lines;
+    if (text.isEmpty()) return lines;
     if (text.contains(QLatin1Char('\n'))) {
         for (const QString& line : text.split(QLatin1Char('\n')))
             if (!line.trimmed().isEmpty()) lines.append(line);
     } else {
         lines.append(text);
     }
+    return lines;
+}
+
+// How well a line reads: 2 a whole record, 1 a time alone, 0 nothing.
+int lineScore(const QString& line) {
+    const std::optional<JsonObject> punch = HenryRegistrosParser::parseBloco(line.trimmed());
+    if (!punch) return 0;
+    return punch->contains("matricula_ponto") ? 2 : 1;
+}
+
+}  // namespace henry_registros_parser_detail
+
+HenryRegistrosParser::Listagem HenryRegistrosParser::parseListagem(const HenryResposta& resposta) {
+    using namespace henry_registros_parser_detail;
+    const QStringList lines = listingLines(resposta.payload.trimmed());
+    QString payload = resposta.payload;
+    if (!lines.isEmpty() && resposta.zerosRetirados > 0) {
+        int best = lineScore(lines.last());
+        // The zeros go back on the reply as it was read, so the payload is cut out again exactly
+        // as from the clock's own text.
+        for (int zeros = 1; best < 2 && zeros <= resposta.zerosRetirados; ++zeros) {
+            const std::optional<HenryResposta> again =
+                HenryProtocol::interpretar(resposta.bruto + QString(zeros, QLatin1Char('0')));
+            if (!again) continue;
+            const QStringList restored = listingLines(again->payload.trimmed());
+            if (restored.size() != lines.size()) continue;
+            const int score = lineScore(restored.last());
+            if (score > best) {
+                best = score;
+                payload = again->payload;
+            }
+        }
+    }
+    return Listagem{parseResposta(payload), lines.size()};
+}
+
+QList<JsonObject> HenryRegistrosParser::parseResposta(const QString& raw) {
+    QList<JsonObject> punches;
+    const QString text = raw.trimmed();
+    if (text.isEmpty()) return punches;
+    const QStringList lines = henry_registros_parser_detail::listingLines(text);
     for (const QString& line : lines)
         if (std::optional<JsonObject> punch = parseBloco(line.trimmed())) punches.append(std::move(*punch));
     if (!punches.isEmpty() || !text.contains(QLatin1Char(']'))) return punches;

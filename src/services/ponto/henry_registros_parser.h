@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/json_object.h"
+#include "services/ponto/henry_protocol.h"
 
 #include <QList>
 #include <QString>
@@ -17,7 +18,19 @@ class HenryRegistrosParser {
   public:
     HenryRegistrosParser() = delete;
 
+    // One listing reply read whole.
+    struct Listagem {
+        QList<JsonObject> registros;
+        // The listing lines that are not blank, read or not: what the clock sent.
+        qint64 linhas = 0;
+    };
+
     static QList<JsonObject> parseResposta(const QString& text);
+    // The listing of an RR reply. The padding strip may have taken the "0"s that ended its last
+    // record ("...11:50" read as "...11:5"): a last line that does not read as a whole record is
+    // read again with one, two... of the stripped zeros put back, keeping the first that reads
+    // best.
+    static Listagem parseListagem(const HenryResposta& resposta);
     // One record ("12]0001234]05/03/2024 08:01:07]3"); nothing when it holds no time.
     static std::optional<JsonObject> parseBloco(const QString& block);
     // A listing time ("05/03/2024 08:01:07", seconds optional; out-of-range fields roll over as

@@ -101,15 +101,20 @@ std::optional<HenryResposta> HenrySession::lerResposta(const QByteArray& receive
     if (!payload) return std::nullopt;
     const QString latin = QString::fromLatin1(*payload);
     static const QRegularExpression henryText(QStringLiteral("^[0-9]{2}\\+"));
-    QString text;
-    if (!m_autenticado || m_chave.isEmpty() || payload->size() <= 16 ||
-        (latin.contains(QLatin1Char('+')) && henryText.match(latin).hasMatch())) {
-        text = latin;
-    } else {
-        text = HenryCrypto::descriptografarAes(m_chave, *payload).value_or(latin);
+    QString text = latin;
+    int zeros = 0;
+    if (m_autenticado && !m_chave.isEmpty() && payload->size() > 16 &&
+        !(latin.contains(QLatin1Char('+')) && henryText.match(latin).hasMatch())) {
+        if (std::optional<HenryCrypto::TextoDecifrado> read =
+                HenryCrypto::decifrarResposta(m_chave, *payload)) {
+            text = std::move(read->texto);
+            zeros = read->zerosRetirados;
+        }
     }
     if (text.isEmpty()) return std::nullopt;
-    return HenryProtocol::interpretar(text);
+    std::optional<HenryResposta> reply = HenryProtocol::interpretar(text);
+    if (reply) reply->zerosRetirados = zeros;
+    return reply;
 }
 
 QCoro::Task<void> HenrySession::autenticar() {

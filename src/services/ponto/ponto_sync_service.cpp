@@ -5,6 +5,8 @@
 #include "services/ponto/henry_registros_parser.h"
 #include "services/ponto/henry_session.h"
 
+#include <QSet>
+
 namespace vk {
 
 namespace ponto_sync_service_detail {
@@ -65,14 +67,34 @@ struct RotaTcp {
     QString mensagemStatus;
 };
 
-// The later blocks: each asks for a full block from the record after the last one asked for,
-// as long as the previous block came back full. Any shortfall, silence, refusal or failure ends
-// the reading with what was read.
-QCoro::Task<void> lerBlocosSeguintes(HenrySession& session, QList<JsonObject>& registros, qint64 pedidos,
-                                     qint64 recebidos) {
+// Whether a block asked for n records from record number inicio came back whole. What the clock
+// sent decides it, never how many punches were read from it: the last record number asked for
+// is there, or as many listing lines as records asked for.
+bool blocoCompleto(const HenryRegistrosParser::Listagem& bloco, qint64 inicio, qint64 n) {
+    return maiorNsr(bloco.registros) >= inicio + n - 1 || bloco.linhas >= n;
+}
+
+// Adds a block's punches, leaving out the record numbers already read.
+void acrescentar(QList<JsonObject>& registros, QSet<qint64>& vistos, const QList<JsonObject>& bloco) {
+    for (const JsonObject& p : bloco) {
+        const qint64 nsr = p.integer("nsr");
+        if (nsr > 0 && vistos.contains(nsr)) continue;
+        if (nsr > 0) vistos.insert(nsr);
+        registros.append(p);
+    }
+}
+
+// The later blocks: each asks for a full block from the record after the last one asked for, as
+// long as the previous block came back whole. The count the clock gave never ends the reading (it
+// may have lost its own final zeros to the padding strip): only a block that comes back short,
+// silence, a refusal or a failure does, with what was read.
+QCoro::Task<void> lerBlocosSeguintes(HenrySession& session, QList<JsonObject>& registros,
+                                     QSet<qint64>& vistos, HenryRegistrosParser::Listagem anterior,
+                                     qint64 pedidos) {
     qint64 inicio = 1;
     qint64 ultimoNsr = maiorNsr(registros);
-    while (recebidos >= pedidos) {
+    QString payloadAnterior;
+    while (blocoCompleto(anterior, inicio, pedidos)) {
         inicio += pedidos;
         pedidos = kBloco;
         std::optional<HenryResposta> rr;
@@ -82,13 +104,16 @@ QCoro::Task<void> lerBlocosSeguintes(HenrySession& session, QList<JsonObject>& r
             rr.reset();
         }
         if (!rr || !rr->sucesso()) co_return;
-        const QList<JsonObject> bloco = HenryRegistrosParser::parseResposta(rr->payload);
+        HenryRegistrosParser::Listagem bloco = HenryRegistrosParser::parseListagem(*rr);
+        if (bloco.registros.isEmpty()) co_return;
         // A clock that answers the same records again would keep this going for ever.
-        const qint64 nsr = maiorNsr(bloco);
-        if (bloco.isEmpty() || (ultimoNsr > 0 && nsr > 0 && nsr <= ultimoNsr)) co_return;
+        const qint64 nsr = maiorNsr(bloco.registros);
+        if (ultimoNsr > 0 && nsr > 0 && nsr <= ultimoNsr) co_return;
+        if (nsr == 0 && rr->payload == payloadAnterior) co_return;
         ultimoNsr = qMax(ultimoNsr, nsr);
-        registros.append(bloco);
-        recebidos = bloco.size();
+        payloadAnterior = rr->payload;
+        acrescentar(registros, vistos, bloco.registros);
+        anterior = std::move(bloco);
     }
 }
 
@@ -113,12 +138,15 @@ QCoro::Task<RotaTcp> rotaTcp(HenrySession& session) {
         rota.mensagemStatus = mensagemStatus(*rr);
         co_return rota;
     }
-    if (rr && !rr->payload.isEmpty()) rota.registros = HenryRegistrosParser::parseResposta(rr->payload);
-    if (rota.registros.isEmpty()) {
+    HenryRegistrosParser::Listagem primeiro;
+    if (rr && !rr->payload.isEmpty()) primeiro = HenryRegistrosParser::parseListagem(*rr);
+    if (primeiro.registros.isEmpty()) {
         rota.fim = RotaTcp::nenhum;
         co_return rota;
     }
-    co_await lerBlocosSeguintes(session, rota.registros, n, rota.registros.size());
+    QSet<qint64> vistos;
+    acrescentar(rota.registros, vistos, primeiro.registros);
+    co_await lerBlocosSeguintes(session, rota.registros, vistos, std::move(primeiro), n);
     rota.fim = RotaTcp::lidos;
     co_return rota;
 }

@@ -40,6 +40,43 @@ QStringList records(int count) {
     return lines;
 }
 
+// Records without a mode field whose text ends in "0", in the three forms a clock writes them
+// ("...08:10", "...08:01:30", "...08:01:00"), with the time each stands for; a record number in
+// `unreadable` is a line no reader makes sense of.
+struct ZeroRecords {
+    QStringList lines;
+    QStringList times;
+};
+ZeroRecords recordsEndingInZero(int count, const QList<int>& unreadable = {}) {
+    ZeroRecords out;
+    for (int i = 1; i <= count; ++i) {
+        const QString hour = QStringLiteral("%1").arg(6 + (i / 60) % 12, 2, 10, QLatin1Char('0'));
+        const QString minute = QStringLiteral("%1").arg(i % 60, 2, 10, QLatin1Char('0'));
+        QString time;
+        QString written;
+        switch (i % 3) {
+            case 0:
+                time = hour + QStringLiteral(":%1").arg((i % 6) * 10, 2, 10, QLatin1Char('0'));
+                written = time;
+                time += QStringLiteral(":00");
+                break;
+            case 1:
+                time = hour + QLatin1Char(':') + minute + QStringLiteral(":%1").arg(10 * (1 + i % 5));
+                written = time;
+                break;
+            default:
+                time = hour + QLatin1Char(':') + minute + QStringLiteral(":00");
+                written = time;
+                break;
+        }
+        out.lines << (unreadable.contains(i)
+                          ? QStringLiteral("%1]?]??").arg(i)
+                          : QStringLiteral("%1]%2]05/03/2024 %3").arg(i).arg(2000 + i).arg(written));
+        if (!unreadable.contains(i)) out.times << QStringLiteral("2024-03-05 ") + time;
+    }
+    return out;
+}
+
 QByteArray afdWith(int punches) {
     QStringList lines{test::FakeEvoClock::linhaEmpregado(
         1, QStringLiteral("2024-03-01T07:00:00-0300"), QStringLiteral("12345678901"), QStringLiteral("Ana"))};
@@ -193,6 +230,58 @@ class PontoSyncServiceTest : public QObject {
         QCOMPARE(clocks.listings(), listings);
         QVERIFY(clocks.henrySessionClosed());
         QCOMPARE(clocks.web.server.requestsTo("POST", "/api/login").size(), 1);
+    }
+
+    // The padding strip takes the final "0"s of the last record of a block with it, and the count
+    // loses its own final zeros the same way (150 reads as 15): neither shortens the reading.
+    void recordsEndingInZeroAtEveryBlockEnd_data() {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<QString>("contagem");
+        QTest::addColumn<QList<int>>("unreadable");
+        QTest::addColumn<QStringList>("listings");
+        QTest::newRow("150") << 150 << "" << QList<int>{}
+                             << QStringList{"01+RR+00+N]15]1", "01+RR+00+N]100]16", "01+RR+00+N]100]116"};
+        QStringList thousand{"01+RR+00+N]1]1"};
+        for (int start = 2; start <= 1001; start += 100)
+            thousand << QStringLiteral("01+RR+00+N]100]%1").arg(start);
+        QTest::newRow("1000") << 1000 << "" << QList<int>{} << thousand;
+        QTest::newRow("fewer than the count says")
+            << 40 << "57" << QList<int>{} << QStringList{"01+RR+00+N]57]1"};
+        QTest::newRow("fewer than a count that lost its zeros")
+            << 40 << "5000" << QList<int>{} << QStringList{"01+RR+00+N]5]1", "01+RR+00+N]100]6"};
+        QTest::newRow("an unreadable record ends a block")
+            << 250 << "" << QList<int>{125}
+            << QStringList{"01+RR+00+N]25]1", "01+RR+00+N]100]26", "01+RR+00+N]100]126",
+                           "01+RR+00+N]100]226"};
+    }
+    void recordsEndingInZeroAtEveryBlockEnd() {
+        QFETCH(int, held);
+        QFETCH(QString, contagem);
+        QFETCH(QList<int>, unreadable);
+        QFETCH(QStringList, listings);
+        Clocks clocks;
+        clocks.refuseWeb();
+        const test_ponto_sync_service_detail::ZeroRecords records =
+            test_ponto_sync_service_detail::recordsEndingInZero(held, unreadable);
+        clocks.henry.registros = records.lines;
+        if (!contagem.isEmpty()) clocks.henry.contagem = contagem;
+        const PontoImportResultado r = test_ponto_sync_service_detail::importing(clocks, clocks.device());
+        QVERIFY2(r.ok, qPrintable(r.mensagem));
+        const int expected = held - int(unreadable.size());
+        QCOMPARE(r.mensagem, QString::number(expected) + QStringLiteral(" registro(s) coletado(s) via TCP."));
+        QCOMPARE(r.registros.size(), expected);
+        int at = 0;
+        for (int nsr = 1; nsr <= held; ++nsr) {
+            if (unreadable.contains(nsr)) continue;
+            const JsonObject& punch = r.registros.at(at);
+            QCOMPARE(punch.integer("nsr"), qint64(nsr));
+            QCOMPARE(punch.text("matricula_ponto"), QString::number(2000 + nsr));
+            QCOMPARE(punch.text("data_hora"), records.times.at(at));
+            QCOMPARE(punch.text("raw_payload"), records.lines.at(nsr - 1));
+            ++at;
+        }
+        QCOMPARE(clocks.listings(), listings);
+        QVERIFY(clocks.henrySessionClosed());
     }
 
     void anEmptyClock_data() {

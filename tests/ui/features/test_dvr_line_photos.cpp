@@ -10,6 +10,7 @@
 #include "presentation/features/sales/controller/dvr_sales_line_photos.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/widgets/balanca_dvr_perfil_picker_dialog.h"
+#include "presentation/features/sales/widgets/fotos_aguardando_envio_bar.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "services/dvr/dvr_preferences.h"
 #include "services/dvr/dvr_stream_snapshot_registry.h"
@@ -218,6 +219,83 @@ class DvrLinePhotosTest : public QObject {
         // In the server's order, each with the material.
         QCOMPARE(d::captionsOf(gallery), (QStringList{QStringLiteral("Plataforma de pesagem \u2022 Cobre"),
                                                       QStringLiteral("Painel da balanca \u2022 Cobre")}));
+    }
+
+    // Photos the server refused stay on this computer with their count on screen, go with
+    // "Tentar de novo", and go on their own at the desk's next start.
+    void refusedPhotosWaitOnScreenUntilTheServerHasThem_data() {
+        QTest::addColumn<bool>("byTheButton");
+        QTest::newRow("Tentar de novo") << true;
+        QTest::newRow("the next start") << false;
+    }
+    void refusedPhotosWaitOnScreenUntilTheServerHasThem() {
+        QFETCH(bool, byTheButton);
+        serveRecorder();
+        await(SalesMobileSpecialPreferences::setQuantityInputMode(SalesQuantityInputMode::scaleOnly));
+        m_fx->server.onJson("GET", "/api/orders/next-number", 200, R"({"nextNumber":42})");
+        m_fx->server.onJson("GET", "/api/materials", 200,
+                            R"([{"id":10,"code":"COB","name":"Cobre","price":30,"status":"ativo"}])");
+        m_fx->server.onJson("GET", "/api/price-tables", 200, R"({"tables":[]})");
+        m_fx->server.onJson("GET", "/api/price-tables/assignments", 200, R"({"assignments":[]})");
+        m_fx->server.onJson("GET", "/api/clients", 200, R"([{"id":"7","nome":"Joao"}])");
+        m_fx->server.onJson("GET", "/api/clients/7", 200, R"({"id":7,"nome":"Joao","pagamento_id":3})");
+        m_fx->server.onJson("POST", "/api/orders", 201,
+                            R"({"orderNumber":700,"insertedItems":[{"id":91,"ordem_item":1}]})");
+        bool serverBack = false;
+        QStringList uploads;
+        m_fx->server.on("POST", "/api/itens-pedido/91/imagem", [&](const RecordedRequest& r) {
+            if (!serverBack) return FakeResponse::guessed(503, R"({"message":"fora do ar"})");
+            for (const test::ReceivedPart& part : test::multipartParts(r))
+                if (part.name == QLatin1String("file")) uploads.append(part.fileName);
+            return FakeResponse::json(201, R"({"id":1})");
+        });
+        auto controller =
+            std::make_unique<SalesController>(*m_fx->dataSource, std::make_shared<DvrSalesLinePhotos>());
+        const std::shared_ptr<void> settle(nullptr, [&controller](void*) {
+            if (controller) (void)test::waitFor([&] { return controller->pendingTasks() == 0; });
+        });
+        await(controller->loadInitialData());
+        controller->selectSupplier(QStringLiteral("Joao"));
+        controller->addPurchaseLine(QStringLiteral("Cobre"), 10, 2, 30);
+        const QString lineId = controller->state().purchases.first().id;
+        QVERIFY(test::waitFor([&] { return ItemPedidoImagensPendentes::temImagens(lineId); }));
+        auto* bar = new FotosAguardandoEnvioBar(*controller, m_host.get());
+        bar->resize(900, bar->sizeHint().height());
+        QVERIFY(!bar->isVisibleTo(m_host.get()));
+
+        FinalizePurchaseInput input;
+        input.pagamentoId = 3;
+        input.timestamp = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
+        QCOMPARE(await(controller->finalizePurchase(input)).orderNumber, 700);
+        QVERIFY(test::waitFor([&] { return controller->fotosAguardandoEnvio() == 2; }, 30000));
+        QVERIFY(test::waitFor([&] { return controller->pendingTasks() == 0; }, 30000));
+        QVERIFY(bar->isVisibleTo(m_host.get()));
+        QCOMPARE(bar->texto()->text(), QStringLiteral("2 fotos de itens aguardando envio ao servidor."));
+        QCOMPARE(bar->tentarDeNovo()->text(), QStringLiteral("Tentar de novo"));
+        test::grabToPng(bar, QStringLiteral("fotos_aguardando_envio"));
+        // The desk's drafts no longer hold the line: the photos still stay.
+        QVERIFY(ItemPedidoImagensPendentes::temImagens(lineId));
+        QVERIFY(uploads.isEmpty());
+
+        serverBack = true;
+        if (byTheButton) {
+            QTest::mouseClick(bar->tentarDeNovo(), Qt::LeftButton);
+        } else {
+            delete bar;
+            bar = nullptr;
+            QVERIFY(test::waitFor([&] { return controller->pendingTasks() == 0; }));
+            controller.reset();
+            ItemPedidoImagensPendentes::resetForTests();
+            controller =
+                std::make_unique<SalesController>(*m_fx->dataSource, std::make_shared<DvrSalesLinePhotos>());
+            await(controller->loadInitialData());
+        }
+        QVERIFY(test::waitFor([&] { return uploads.size() == 2; }, 30000));
+        QCOMPARE(uploads, (QStringList{"painel_91.jpg", "plataforma_91.jpg"}));
+        QVERIFY(test::waitFor([&] { return controller->fotosAguardandoEnvio() == 0; }));
+        QVERIFY(test::waitFor([&] { return !ItemPedidoImagensPendentes::obter(lineId); }));
+        QVERIFY(await(ItemPedidoImagemCapturaService::enviosFalhos()).isEmpty());
+        if (bar) QVERIFY(!bar->isVisibleTo(m_host.get()));
     }
 
     void orderGalleryMessages() {

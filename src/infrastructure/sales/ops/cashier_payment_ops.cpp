@@ -191,6 +191,10 @@ CashPaymentLookup paymentLookupFrom(const Json& body) {
     r.paymentParts = paymentPartsFrom(body);
     r.clientAccount = objectCopy(body, "clientAccount");
     r.orderPaymentInfo = objectCopy(body, "orderPaymentInfo");
+    if (const Json* trouxe = json::firstPresent(body, {"responsavel_trouxe_nome", "responsavelTrouxeNome"}))
+        r.responsavelTrouxeNome = json::toVariant(*trouxe);
+    if (const Json* payee = json::firstPresent(body, {"pagamento_id"}))
+        r.pagamentoId = json::toVariant(*payee);
     r.modoRestrito = eitherTrue(body, "modoRestrito", "modo_restrito");
     const auto items = body.find("items");
     r.items = items == body.end() ? QList<CashPurchaseItem>() : purchaseItemsFrom(*items);

@@ -217,6 +217,42 @@ class CaixaPurchaseReviewTest : public QObject {
         }
     }
 
+    // Who brought the material and the payee's id may come at the lookup's own level: read
+    // after the payment info's keys, before the payee stands in.
+    void broughtByFromTheLookupItself_data() {
+        QTest::addColumn<QVariantMap>("info");
+        QTest::addColumn<QVariant>("lookupName");
+        QTest::addColumn<QVariant>("lookupPayee");
+        QTest::addColumn<QString>("trouxe");
+        QTest::addColumn<QString>("recebedor");
+        const QVariantMap payee{{"pagamento_id", 12}, {"nome_pix", "Maria"}};
+        QTest::newRow("lookup name") << payee << QVariant("  João ") << QVariant() << "João"
+                                     << "Maria";
+        QTest::newRow("the info's name first")
+            << QVariantMap{{"pagamento_id", 12}, {"nome_pix", "Maria"}, {"responsavelTrouxeNome", "Ana"}}
+            << QVariant("João") << QVariant() << "Ana"
+            << "Maria";
+        QTest::newRow("lookup payee id, no name")
+            << QVariantMap{{"nome_pix", "Maria"}} << QVariant() << QVariant("12") << "Maria"
+            << "Maria";
+        QTest::newRow("neither") << payee << QVariant() << QVariant() << "Maria"
+                                 << "Maria";
+    }
+    void broughtByFromTheLookupItself() {
+        QFETCH(QVariantMap, info);
+        QFETCH(QVariant, lookupName);
+        QFETCH(QVariant, lookupPayee);
+        QFETCH(QString, trouxe);
+        QFETCH(QString, recebedor);
+        CashPaymentLookup lookup = purchase({item(1, "Cobre", 10, 5)}, {}, info);
+        lookup.responsavelTrouxeNome = lookupName;
+        lookup.pagamentoId = lookupPayee;
+        const CaixaPartiesSection parties = caixa_account::partiesSection(stateOf(lookup));
+        QCOMPARE(parties.trouxe.name, trouxe);
+        QCOMPARE(parties.recebedor.name, recebedor);
+        if (lookupPayee.isValid()) QCOMPARE(parties.trouxe.avatarId, std::optional<qint64>(12));
+    }
+
     // The payee stands for who brought the material when nobody else is named.
     void partiesFallBackOnThePayee() {
         const QVariantMap info{{"pagamento_id", 12},

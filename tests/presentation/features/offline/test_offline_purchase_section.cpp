@@ -1,3 +1,4 @@
+#include "core/auth/permission_service.h"
 #include "core/json/json_object.h"
 #include "offline/services/offline_pagamento_service.h"
 #include "offline/storage/offline_database.h"
@@ -150,6 +151,34 @@ class OfflinePurchaseSectionTest : public QObject {
         QCOMPARE(s.state().suppliers.size(), 2);
         QCOMPARE(s.state().unknownSupplier->id, qint64(99));
         QVERIFY(f.messages.isEmpty());
+    }
+
+    // Offline without an account the price field follows the permission set; without one
+    // loaded, no right is granted.
+    void thePriceFieldWithoutALoadedPermissionSet_data() {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("none loaded") << "none" << false;
+        QTest::newRow("loaded without the right") << "without" << false;
+        QTest::newRow("loaded with the right") << "with" << true;
+        QTest::newRow("master") << "master" << true;
+    }
+    void thePriceFieldWithoutALoadedPermissionSet() {
+        QFETCH(QString, set);
+        QFETCH(bool, editable);
+        PermissionService::resetForTests();
+        const std::shared_ptr<void> reset(nullptr, [](void*) { PermissionService::resetForTests(); });
+        if (set == QLatin1String("without"))
+            PermissionService::setFromLogin(false, {QStringLiteral("operacoes.compra.acessar")}, true,
+                                            QStringLiteral("usuario"));
+        if (set == QLatin1String("with"))
+            PermissionService::setFromLogin(false, {QStringLiteral("operacoes.compra.editar_preco")}, true,
+                                            QStringLiteral("usuario"));
+        if (set == QLatin1String("master"))
+            PermissionService::setFromLogin(true, {}, true, QStringLiteral("master"));
+        Fixture f;
+        OfflinePurchaseSectionController& s = f.build();
+        QCOMPARE(s.canEditUnitPrice(), editable);
     }
 
     void supplierChoiceReplacesPayeeAndReprices() {

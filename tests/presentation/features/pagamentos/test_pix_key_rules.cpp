@@ -230,7 +230,27 @@ class PixKeyRulesTest : public QObject {
         QTest::newRow("phone with country code") << ""
                                                  << "telefone"
                                                  << "+55 (41) 99999-8888"
-                                                 << "Telefone PIX deve ter DDD e número válidos";
+                                                 << "";
+        QTest::newRow("landline with country code") << ""
+                                                    << "telefone"
+                                                    << "+55 41 3333-4444"
+                                                    << "";
+        QTest::newRow("country code, number cut short") << ""
+                                                        << "telefone"
+                                                        << "+55 41 9999-888"
+                                                        << "Telefone PIX deve ter DDD e número válidos";
+        QTest::newRow("another country") << ""
+                                         << "telefone"
+                                         << "+1 212 555-0101"
+                                         << "Telefone PIX deve ter DDD e número válidos";
+        QTest::newRow("country code with letters") << ""
+                                                   << "telefone"
+                                                   << "+55 41 99999-888x"
+                                                   << "Telefone PIX deve ter DDD e número válidos";
+        QTest::newRow("country code, area code 0") << ""
+                                                   << "telefone"
+                                                   << "+55 01 99999-8888"
+                                                   << "Telefone PIX deve ter DDD e número válidos";
         QTest::newRow("phone of 10 digits") << ""
                                             << "telefone"
                                             << "(41) 3333-4444"
@@ -256,6 +276,38 @@ class PixKeyRulesTest : public QObject {
                                 << "qualquer"
                                 << "";
     }
+    void aPhoneKeyWithTheCountryCodeIsStoredInItsPlusForm_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("spaces and dash") << "+55 41 99999-9999"
+                                         << "+5541999999999"
+                                         << "+55 41 99999-9999";
+        QTest::newRow("parentheses") << " +55 (41) 99999-9999 "
+                                     << "+5541999999999"
+                                     << "+55 41 99999-9999";
+        QTest::newRow("landline") << "+554133334444"
+                                  << "+554133334444"
+                                  << "+55 41 3333-4444";
+        // Without the country code the key stays as typed.
+        QTest::newRow("local form") << "(41) 99999-9999"
+                                    << "(41) 99999-9999"
+                                    << "(41) 99999-9999";
+    }
+    void aPhoneKeyWithTheCountryCodeIsStoredInItsPlusForm() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, field);
+        QCOMPARE(chavePixParaGravar(typed, pix_tipos::telefone), stored);
+        QCOMPARE(chavePixParaCampo(stored, pix_tipos::telefone), field);
+        // An e-mail or random key is never rewritten.
+        QCOMPARE(chavePixParaGravar(typed, pix_tipos::aleatoria), typed.trimmed());
+        // A key received from the phone page in that form is read as a phone and kept in it.
+        const ChavePixResolvida received = resolverChavePixCapturada(QString(), QString(), typed);
+        QCOMPARE(received.tipo, pix_tipos::telefone);
+        if (typed.trimmed().startsWith(QLatin1Char('+'))) QCOMPARE(received.chave, stored);
+    }
+
     void checks() {
         QFETCH(QString, document);
         QFETCH(QString, type);

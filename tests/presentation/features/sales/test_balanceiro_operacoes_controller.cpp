@@ -615,6 +615,33 @@ class BalanceiroOperacoesControllerTest : public QObject {
         QVERIFY(m_launched.first().imagensCarga.isEmpty());
     }
 
+    void theTermListsOnlyTheLinesTheTruckCarries() {
+        serveLoads(
+            R"({"items":[{"id":80,"operacao_grupo_id":"g-8","placa":"P","motorista_nome":"M","material_nome":"Cobre",)"
+            R"("pesado":true,"peso_kg":100,"status":"ATIVA"},)"
+            R"({"id":81,"operacao_grupo_id":"g-8","material_nome":"Latao","pesado":true,"peso_kg":50,)"
+            R"("status":"CANCELADA"},)"
+            R"({"id":82,"operacao_grupo_id":"g-8","material_nome":"Aluminio","pesado":true,"peso_kg":30,)"
+            R"("status":"DESCARTADA","embalagem_nome":"Bag","embalagem_qtd":3},)"
+            R"({"id":83,"operacao_grupo_id":"g-8","material_nome":"Ferro","pesado":true,"peso_kg":"20,5",)"
+            R"("status":"ATIVA"}]})");
+        await(m_section->carregarOperacoesFinalizadas());
+        const JsonObject load = entry(QStringLiteral("GC-80"));
+        await(m_c->gerarTermoCargaFinalizada(load));
+        QCOMPARE(m_launched.size(), 1);
+        const TermoCargaSaidaPedido& p = m_launched.first();
+        QStringList names;
+        double total = 0;
+        for (const TermoDigitalItem& item : p.itens) {
+            names << item.nome;
+            total += item.quantidade;
+        }
+        QCOMPARE(names, (QStringList{"Cobre", "Ferro"}));
+        // The term's weight is the load's.
+        QCOMPARE(total, 120.5);
+        QCOMPARE(load.number("peso"), 120.5);
+    }
+
     void viewingTheStoredTerm() {
         namespace d = test_balanceiro_operacoes_controller_detail;
         load();

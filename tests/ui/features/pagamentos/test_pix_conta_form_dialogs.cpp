@@ -122,6 +122,25 @@ class PixContaFormDialogsTest : public QObject {
         QCOMPARE(result->text("tipo_chave_pix"), QStringLiteral("telefone"));
     }
 
+    void aPhoneKeyTypedWithTheCountryCode() {
+        namespace d = pix_conta_form_dialogs_test_detail;
+        auto running = test::startTask(
+            showPixFormDialog(m_window.get(), *m_fx->dataSource, d::request("12345678909", "41999998888")));
+        auto* dialog = waitDialog<PixFormDialog>();
+        QVERIFY(dialog);
+        d::chooseType(dialog->typeBox(), "telefone");
+        test::replaceText(dialog->keyField(), QString());
+        test::typeText(dialog->keyField(), QStringLiteral("+55 (41) 99999-9999"));
+        QCOMPARE(dialog->keyField()->text(), QStringLiteral("+55 41 99999-9999"));
+        test::grabToPng(dialog, QStringLiteral("pix_form_phone_country_code"));
+        test::click(dialog->confirmButton());
+        QVERIFY(test::waitFor([&] { return running->done; }));
+        const std::optional<JsonObject>& result = *running->result;
+        QVERIFY(result);
+        QCOMPARE(result->text("chave_pix"), QStringLiteral("+5541999999999"));
+        QCOMPARE(result->text("tipo_chave_pix"), QStringLiteral("telefone"));
+    }
+
     void aCnpjPayeeAndOneWithoutDocument() {
         namespace d = pix_conta_form_dialogs_test_detail;
         {

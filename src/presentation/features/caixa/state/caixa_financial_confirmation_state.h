@@ -49,6 +49,9 @@ struct CaixaFinancialConfirmationState {
     CaixaAmount valorRecebidoLookup;
     std::optional<QVariantMap> clientAccount;
     std::optional<QVariantMap> orderPaymentInfo;
+    // The lookup's own "responsavel_trouxe_nome" and "pagamento_id", read after the info's keys.
+    QVariant lookupTrouxeNome;
+    QVariant lookupPagamentoId;
     CaixaAmount dividaPendente;
     CaixaAmount creditoDisponivel;
 

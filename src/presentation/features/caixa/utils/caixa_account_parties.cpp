@@ -196,14 +196,18 @@ CaixaPartiesSection partiesSection(const CaixaFinancialConfirmationState& s) {
     const QString pixName = infoString(info, {"nome_pix", "nomePix", "nome"});
     const QString payeeDoc = infoString(info, {"cpf_cnpj", "cpfCnpj", "documento"});
     const QString payeeContact = infoString(info, {"contato_pix", "contatoPix", "contato", "telefone"});
-    const std::optional<qint64> payeeId =
-        payee_payout::parseInteger(firstPresent(info, {"pagamento_id", "pagamentoId"}));
+    // The info's keys first, then the lookup's own.
+    QVariant payeeIdValue = firstPresent(info, {"pagamento_id", "pagamentoId"});
+    if (!payeeIdValue.isValid() && !s.lookupPagamentoId.isNull()) payeeIdValue = s.lookupPagamentoId;
+    const std::optional<qint64> payeeId = payee_payout::parseInteger(payeeIdValue);
     const QString payeeUrl = text(firstPresent(info, {"foto_url", "fotoUrl"}));
     const bool payeePhoto =
         hasInfo && (isTrue(info, "tem_foto") || isTrue(info, "temFoto") || !payeeUrl.isEmpty());
 
-    QString trouxeName =
-        text(firstPresent(info, {"responsavel_trouxe_nome", "responsavelTrouxeNome", "nome_quem_trouxe"}));
+    QVariant trouxeNameValue =
+        firstPresent(info, {"responsavel_trouxe_nome", "responsavelTrouxeNome", "nome_quem_trouxe"});
+    if (!trouxeNameValue.isValid() && !s.lookupTrouxeNome.isNull()) trouxeNameValue = s.lookupTrouxeNome;
+    QString trouxeName = text(trouxeNameValue);
     const QString trouxeDoc =
         text(firstPresent(info, {"responsavel_trouxe_cpf_cnpj", "responsavelTrouxeCpfCnpj"}));
     const QString trouxeContact =

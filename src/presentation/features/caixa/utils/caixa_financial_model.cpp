@@ -125,6 +125,8 @@ CaixaFinancialConfirmationState CaixaFinancialModel::start(const CashPaymentLook
 
     if (payment.clientAccount) s.clientAccount = payment.clientAccount->toVariantMap();
     if (payment.orderPaymentInfo) s.orderPaymentInfo = payment.orderPaymentInfo->toVariantMap();
+    s.lookupTrouxeNome = payment.responsavelTrouxeNome;
+    s.lookupPagamentoId = payment.pagamentoId;
     const QVariantMap account = s.clientAccount.value_or(QVariantMap());
     const CaixaAmount saldo = readAmount(account.value(QStringLiteral("saldo")));
     if (present(account, QStringLiteral("dividaPendente")))

@@ -303,6 +303,8 @@ void CaixaPurchaseReview::applyReviewedPayment(CaixaFinancialConfirmationState& 
         s.creditoDisponivel = fresh.creditoDisponivel;
     }
     if (reviewed.orderPaymentInfo) s.orderPaymentInfo = reviewed.orderPaymentInfo->toVariantMap();
+    if (reviewed.responsavelTrouxeNome.isValid()) s.lookupTrouxeNome = reviewed.responsavelTrouxeNome;
+    if (reviewed.pagamentoId.isValid()) s.lookupPagamentoId = reviewed.pagamentoId;
     s.modoRestrito = reviewed.modoRestrito;
     s.items = reviewed.items;
     s.precosDivergemTabela = reviewed.precosDivergemTabela;

@@ -108,7 +108,8 @@ void OfflinePurchaseSectionController::message(const QString& text) const {
 
 bool OfflinePurchaseSectionController::canEditUnitPrice() const {
     if (m_deps.account) return AccessControl::canEditPurchasePrice(m_deps.account);
-    if (!PermissionService::isLoaded()) return true;
+    // No permission set loaded grants nothing.
+    if (!PermissionService::isLoaded()) return false;
     return PermissionService::isMaster() ||
            PermissionService::has(QStringLiteral("operacoes.compra.editar_preco"));
 }

@@ -75,8 +75,8 @@ class OfflinePurchaseSectionController : public StateController<OfflinePurchaseS
     OfflinePriceTableService& priceTableService() { return *m_priceTableService; }
 
     // Whether the operator may type over the table price: the signed-in user's right, or, in
-    // offline mode without one, the permissions kept with the snapshot (editable when none
-    // were kept). Restricted mode shows no price at all.
+    // offline mode without one, the permissions kept with the snapshot (not editable when none
+    // were kept: rights not loaded are rights refused). Restricted mode shows no price at all.
     bool canEditUnitPrice() const;
 
     // --- Start ---

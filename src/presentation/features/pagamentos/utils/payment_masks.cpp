@@ -53,8 +53,16 @@ QString inferPaymentDocumentType(const QString& document) {
 PaymentMaskFormatter::PaymentMaskFormatter(Mask mask, int maxLength, bool lettersAllowed, QObject* parent)
     : QValidator(parent), m_mask(std::move(mask)), m_maxLength(maxLength), m_lettersAllowed(lettersAllowed) {}
 
+PaymentMaskFormatter::PaymentMaskFormatter(Mask mask, int maxLength, bool lettersAllowed, QObject* parent,
+                                           Keep keep)
+    : PaymentMaskFormatter(std::move(mask), maxLength, lettersAllowed, parent) {
+    m_keep = keep;
+}
+
 QString PaymentMaskFormatter::formatEditUpdate(const QString& newValue) const {
     QString kept = m_lettersAllowed ? normalizeCnpj(newValue) : payment_masks_detail::digitsOf(newValue);
+    if (m_keep == Keep::digitsAndPlus && newValue.trimmed().startsWith(QLatin1Char('+')))
+        kept.prepend(QLatin1Char('+'));
     if (m_maxLength > 0) kept.truncate(m_maxLength);
     return m_mask ? m_mask(kept) : kept;
 }

@@ -28,7 +28,12 @@ class PaymentMaskFormatter : public QValidator {
   public:
     using Mask = std::function<QString(const QString&)>;
 
+    // What a digits-only field keeps of what is typed before the mask: the digits, or also a
+    // leading "+" (a phone with its country code).
+    enum class Keep { digits, digitsAndPlus };
+
     PaymentMaskFormatter(Mask mask, int maxLength, bool lettersAllowed, QObject* parent = nullptr);
+    PaymentMaskFormatter(Mask mask, int maxLength, bool lettersAllowed, QObject* parent, Keep keep);
 
     // The new value of the field for whatever it now holds.
     QString formatEditUpdate(const QString& newValue) const;
@@ -43,6 +48,7 @@ class PaymentMaskFormatter : public QValidator {
     Mask m_mask;
     int m_maxLength;
     bool m_lettersAllowed;
+    Keep m_keep = Keep::digits;
 };
 
 }  // namespace vk

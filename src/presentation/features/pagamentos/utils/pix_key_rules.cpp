@@ -24,6 +24,8 @@ QString inferirTipoChavePix(const QString& chave) {
     const QString v = chave.trimmed();
     if (v.isEmpty()) return pix_tipos::aleatoria;
     if (v.contains(QLatin1Char('@'))) return pix_tipos::email;
+    // "+55", the area code and the number: the form PIX registers phone keys in.
+    if (chavePixTelefoneInternacional(v)) return pix_tipos::telefone;
     const QString digits = pix_key_rules_detail::digitsOf(v);
     const qsizetype n = digits.size();
     if (n == 14) return pix_tipos::cnpj;
@@ -40,7 +42,7 @@ ChavePixResolvida resolverChavePixCapturada(const QString& documentoCadastro, co
     ChavePixResolvida out;
     const QString t = tipo.trimmed().toLower();
     out.tipo = t.isEmpty() ? inferirTipoChavePix(chave) : t;
-    out.chave = chave.trimmed();
+    out.chave = chavePixParaGravar(chave, out.tipo);
     const PixDocumentoCadastro documento = PixDocumentoCadastro::of(documentoCadastro);
     if ((out.tipo == pix_tipos::cpf && documento.isCpf) || (out.tipo == pix_tipos::cnpj && documento.isCnpj))
         out.chave = documento.chave;
@@ -135,8 +137,54 @@ std::optional<QString> chavePixDoCadastro(const QString& tipo, const PixDocument
 
 QString chavePixParaCampo(const QString& chave, const QString& tipo) {
     if (tipo == pix_tipos::cpf || tipo == pix_tipos::cnpj) return applyPaymentDocumentMask(chave);
-    if (tipo == pix_tipos::telefone) return applyPaymentPhoneMask(pix_key_rules_detail::digitsOf(chave));
+    if (tipo == pix_tipos::telefone) {
+        if (const std::optional<QString> internacional = chavePixTelefoneInternacional(chave))
+            return aplicarMascaraChavePixTelefone(*internacional);
+        return applyPaymentPhoneMask(pix_key_rules_detail::digitsOf(chave));
+    }
     return chave;
+}
+
+std::optional<QString> chavePixTelefoneInternacional(const QString& chave) {
+    const QString v = chave.trimmed();
+    if (!v.startsWith(QLatin1Char('+'))) return std::nullopt;
+    QString digits;
+    for (const QChar c : QStringView(v).mid(1)) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+        else if (c != QLatin1Char(' ') && c != QLatin1Char('-') && c != QLatin1Char('(') &&
+                 c != QLatin1Char(')'))
+            return std::nullopt;
+    }
+    if (!digits.startsWith(QLatin1String("55"))) return std::nullopt;
+    const qsizetype local = digits.size() - 2;
+    if (local != 10 && local != 11) return std::nullopt;
+    // No area code starts with 0.
+    if (digits.at(2) == QLatin1Char('0')) return std::nullopt;
+    return QLatin1Char('+') + digits;
+}
+
+QString aplicarMascaraChavePixTelefone(const QString& text) {
+    const QString v = text.trimmed();
+    if (!v.startsWith(QLatin1Char('+'))) return applyPaymentPhoneMask(v);
+    const QString d = pix_key_rules_detail::digitsOf(v).left(13);
+    QString out = QStringLiteral("+") + d.left(2);
+    if (d.size() > 2) out += QLatin1Char(' ') + d.mid(2, 2);
+    if (d.size() > 4) {
+        const QString number = d.mid(4);
+        // The dash goes where the whole number puts it: 4 + 4 digits, or 5 + 4 for a mobile.
+        const qsizetype head = d.size() == 13 ? 5 : 4;
+        out += QLatin1Char(' ') + number.left(head);
+        if (number.size() > head) out += QLatin1Char('-') + number.mid(head);
+    }
+    return out;
+}
+
+QString chavePixParaGravar(const QString& chave, const QString& tipo) {
+    if (tipo == pix_tipos::telefone)
+        if (const std::optional<QString> internacional = chavePixTelefoneInternacional(chave))
+            return *internacional;
+    return chave.trimmed();
 }
 
 std::optional<QString> validarChavePixFormulario(const QString& tipo, const QString& chaveCampo,
@@ -161,8 +209,12 @@ std::optional<QString> validarChavePixFormulario(const QString& tipo, const QStr
         return std::nullopt;
     }
     if (tipo == pix_tipos::telefone) {
+        const QString invalido = QStringLiteral("Telefone PIX deve ter DDD e número válidos");
+        // With the country code it must be a whole Brazilian number in that form.
+        if (raw.startsWith(QLatin1Char('+')))
+            return chavePixTelefoneInternacional(raw) ? std::nullopt : std::optional<QString>(invalido);
         const qsizetype n = pix_key_rules_detail::digitsOf(raw).size();
-        if (n != 10 && n != 11) return QStringLiteral("Telefone PIX deve ter DDD e número válidos");
+        if (n != 10 && n != 11) return invalido;
         return std::nullopt;
     }
     if (tipo == pix_tipos::email) {

@@ -71,6 +71,16 @@ std::optional<QString> chavePixDoCadastro(const QString& tipo, const PixDocument
                                           const QString& telefone);
 // The field's text for a received or stored key of that type.
 QString chavePixParaCampo(const QString& chave, const QString& tipo);
+// A phone key written with the country code, the form PIX registers phone keys in: "+" and
+// "55", then the area code and the number (10 or 11 digits); spaces, dashes and parentheses
+// are ignored. The key as "+5541999999999"; none for any other text.
+std::optional<QString> chavePixTelefoneInternacional(const QString& chave);
+// "+55 41 99999-9999" as far as typed for a text that starts with "+"; otherwise the phone
+// mask of its digits.
+QString aplicarMascaraChavePixTelefone(const QString& text);
+// The key to store for a type: a phone key with the country code in its "+55" form, any other
+// key trimmed as it is.
+QString chavePixParaGravar(const QString& chave, const QString& tipo);
 // The first failed check's message, or none.
 std::optional<QString> validarChavePixFormulario(const QString& tipo, const QString& chaveCampo,
                                                  const PixDocumentoCadastro& documento);

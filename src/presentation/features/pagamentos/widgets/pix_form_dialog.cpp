@@ -123,7 +123,7 @@ PixFormDialog::PixFormDialog(SalesLocalDataSource& dataSource, PayeeRegisterUi::
             // The stored text as it is: the mask only shapes what is typed from now on.
             const QValidator* mask = m_key->validator();
             m_key->setValidator(nullptr);
-            m_key->setText(phone && digits.size() >= 10 ? applyPaymentPhoneMask(digits) : current);
+            m_key->setText(phone && digits.size() >= 10 ? chavePixParaCampo(current, m_tipo) : current);
             m_key->setValidator(mask);
         }
     } else {
@@ -166,7 +166,10 @@ void PixFormDialog::applyFieldMode() {
     else if (m_tipo == pix_tipos::cnpj)
         m_key->setValidator(new PaymentMaskFormatter(applyPaymentCnpjMask, 14, true, m_key));
     else if (m_tipo == pix_tipos::telefone)
-        m_key->setValidator(PaymentMaskFormatter::phone(m_key));
+        // A key with the country code ("+55 41 ...") is a phone key too.
+        m_key->setValidator(
+            new PaymentMaskFormatter([](const QString& text) { return aplicarMascaraChavePixTelefone(text); },
+                                     0, false, m_key, PaymentMaskFormatter::Keep::digitsAndPlus));
     else
         m_key->setValidator(nullptr);
     if (previous) previous->deleteLater();
@@ -202,7 +205,7 @@ void PixFormDialog::confirm() {
         return;
     }
     QVariantMap map;
-    map.insert(QStringLiteral("chave_pix"), m_key->text().trimmed());
+    map.insert(QStringLiteral("chave_pix"), chavePixParaGravar(m_key->text(), m_tipo));
     map.insert(QStringLiteral("tipo_chave_pix"), m_tipo);
     m_result = JsonObject::fromVariantMap(map);
     closeWith({QString(), QStringLiteral("confirm")});

@@ -440,6 +440,9 @@ QCoro::Task<void> BalanceiroOperacoesController::gerarTermoCargaFinalizada(JsonO
     try {
         TermoCargaSaidaPedido pedido;
         for (const JsonObject& l : entry.list("_carga_linhas")) {
+            // The driver signs for what the truck carries: cancelled and discarded lines are
+            // left out, as from the load's weight and tickets.
+            if (!linhaCargaContaNosTotais(l)) continue;
             TermoDigitalItem item;
             const qint64 id = balanceiroToInt(l.variant("id"));
             if (id >= 1) {

@@ -42,4 +42,12 @@ QCoro::Task<void> DvrSalesLinePhotos::enviarPendentes(SalesLocalDataSource& data
     co_await ItemPedidoImagemCapturaService::enviarPendentes(dataSource, std::move(insertedItems), lineIds);
 }
 
+QCoro::Task<int> DvrSalesLinePhotos::fotosAguardandoEnvio() {
+    co_return co_await ItemPedidoImagemCapturaService::fotosAguardandoEnvio();
+}
+
+QCoro::Task<void> DvrSalesLinePhotos::tentarNovamente(SalesLocalDataSource& dataSource) {
+    co_await ItemPedidoImagemCapturaService::tentarNovamente(dataSource);
+}
+
 }  // namespace vk

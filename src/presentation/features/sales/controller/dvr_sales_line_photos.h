@@ -16,6 +16,8 @@ class DvrSalesLinePhotos final : public SalesLinePhotos {
     QCoro::Task<void> garantirCapturasOffline(QStringList lineIds) override;
     QCoro::Task<void> enviarPendentes(SalesLocalDataSource& dataSource,
                                       QList<InsertedOrderItem> insertedItems, QStringList lineIds) override;
+    QCoro::Task<int> fotosAguardandoEnvio() override;
+    QCoro::Task<void> tentarNovamente(SalesLocalDataSource& dataSource) override;
 };
 
 }  // namespace vk

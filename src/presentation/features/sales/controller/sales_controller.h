@@ -169,7 +169,20 @@ class SalesController : public StateController<SalesState> {
     QCoro::Task<void> prepararEdicaoLinhaComImagens(QString lineId);
     // Redraws the lines' photo marks after photos were queued for lines from outside.
     void raiseOfflineImagensTick() { raiseImagensTick(); }
+    // Photos of stored orders the server has not confirmed yet: they wait on this computer.
+    // How many, whether they are being sent again now, and sending them ("Tentar de novo", the
+    // connection coming back, the desk's first load); a call while a sending runs does nothing.
+    // Every change is told by fotosAguardandoEnvioChanged.
+    int fotosAguardandoEnvio() const { return m_fotosAguardandoEnvio; }
+    bool enviandoFotosDeNovo() const { return m_enviandoFotosDeNovo; }
+    QCoro::Task<void> atualizarFotosAguardandoEnvio();
+    QCoro::Task<void> tentarEnviarFotosDeNovo();
+    void startTentarEnviarFotosDeNovo();
 
+  Q_SIGNALS:
+    void fotosAguardandoEnvioChanged();
+
+  public:
     // --- Clearing ----------------------------------------------------------------------------
     // Empties the sale lines (their pending photos discarded) and clears the sale draft; the
     // client and the editing fields stay.
@@ -302,6 +315,8 @@ class SalesController : public StateController<SalesState> {
     // The edited partner order already deleted by a submission whose new order then failed:
     // a retry stores it again without deleting anything.
     std::optional<QString> m_partnerEditWarning;
+    int m_fotosAguardandoEnvio = 0;
+    bool m_enviandoFotosDeNovo = false;
 };
 
 }  // namespace vk

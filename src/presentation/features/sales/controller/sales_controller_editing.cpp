@@ -259,6 +259,8 @@ QCoro::Task<void> SalesController::restoreTemporaryDrafts() {
             });
             co_await photos->removerForaDasLinhas(keep);
             if (self) raiseImagensTick();
+            // Photos an earlier run could not send go now, on their own.
+            if (self) startTentarEnviarFotosDeNovo();
         }
     } catch (...) {
         sales_controller_editing_detail::logFailure(QStringLiteral("erro ao restaurar rascunhos"),

@@ -252,12 +252,51 @@ QCoro::Task<void> SalesController::enviarImagensPendentesItens(QStringList lineI
                 co_await Clock::instance().sleep(250 * read);
             }
         }
-        if (items.isEmpty()) co_return;
-        co_await photos->enviarPendentes(dataSource, items, lineIds);
+        if (!items.isEmpty()) co_await photos->enviarPendentes(dataSource, items, lineIds);
     } catch (...) {
         sales_controller_submit_detail::logFailure(
             QStringLiteral("falha ao enviar fotos dos itens do pedido"), std::current_exception());
     }
+    co_await atualizarFotosAguardandoEnvio();
+}
+
+QCoro::Task<void> SalesController::atualizarFotosAguardandoEnvio() {
+    const QPointer<SalesController> self(this);
+    const std::shared_ptr<SalesLinePhotos> photos = m_photos;
+    int fotos = 0;
+    try {
+        fotos = co_await photos->fotosAguardandoEnvio();
+    } catch (...) {
+        sales_controller_submit_detail::logFailure(QStringLiteral("falha ao contar fotos aguardando envio"),
+                                                   std::current_exception());
+        co_return;
+    }
+    if (!self || fotos == m_fotosAguardandoEnvio) co_return;
+    m_fotosAguardandoEnvio = fotos;
+    Q_EMIT fotosAguardandoEnvioChanged();
+}
+
+QCoro::Task<void> SalesController::tentarEnviarFotosDeNovo() {
+    if (m_enviandoFotosDeNovo) co_return;
+    const QPointer<SalesController> self(this);
+    const std::shared_ptr<SalesLinePhotos> photos = m_photos;
+    SalesLocalDataSource& dataSource = m_dataSource;
+    m_enviandoFotosDeNovo = true;
+    Q_EMIT fotosAguardandoEnvioChanged();
+    try {
+        co_await photos->tentarNovamente(dataSource);
+    } catch (...) {
+        sales_controller_submit_detail::logFailure(
+            QStringLiteral("falha ao enviar de novo as fotos dos itens"), std::current_exception());
+    }
+    if (!self) co_return;
+    m_enviandoFotosDeNovo = false;
+    co_await atualizarFotosAguardandoEnvio();
+    if (self) Q_EMIT fotosAguardandoEnvioChanged();
+}
+
+void SalesController::startTentarEnviarFotosDeNovo() {
+    startTracked(tentarEnviarFotosDeNovo());
 }
 
 // --- Purchase ------------------------------------------------------------------------------------

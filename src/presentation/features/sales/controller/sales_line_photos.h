@@ -48,6 +48,13 @@ class SalesLinePhotos {
         Q_UNUSED(lineIds);
         co_return;
     }
+    // The photos the server never confirmed, kept on this computer until it has them: how many
+    // wait, and sending them again.
+    virtual QCoro::Task<int> fotosAguardandoEnvio() { co_return 0; }
+    virtual QCoro::Task<void> tentarNovamente(SalesLocalDataSource& dataSource) {
+        Q_UNUSED(dataSource);
+        co_return;
+    }
 };
 
 // For a yard without cameras: never takes photos, has none to discard.

@@ -1,4 +1,5 @@
 #include "presentation/features/sales/view/purchase_section.h"
+#include "presentation/features/sales/widgets/fotos_aguardando_envio_bar.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
@@ -155,6 +156,7 @@ PurchaseSection::PurchaseSection(Services services, QWidget* parent)
     m_bannerSlot = new QVBoxLayout;
     m_bannerSlot->setContentsMargins(0, 0, 0, 0);
     summaryColumn->addLayout(m_bannerSlot);
+    summaryColumn->addWidget(new FotosAguardandoEnvioBar(*m_services.sales, summarySide));
     QFrame* linesCard = d::card(summarySide, QStringLiteral("purchaseLinesCard"));
     auto* linesColumn = new QVBoxLayout(linesCard);
     linesColumn->setContentsMargins(4, 4, 4, 4);

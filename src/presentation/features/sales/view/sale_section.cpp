@@ -1,4 +1,5 @@
 #include "presentation/features/sales/view/sale_section.h"
+#include "presentation/features/sales/widgets/fotos_aguardando_envio_bar.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/config/ui_visibility_preferences.h"
@@ -191,6 +192,7 @@ SaleSection::SaleSection(Services services, QWidget* parent)
     });
     pixRow->addWidget(m_pix);
     right->addLayout(pixRow);
+    if (m_services.sales) right->addWidget(new FotosAguardandoEnvioBar(*m_services.sales));
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("saleLinesCard"));
     card->setFrameShape(QFrame::NoFrame);
