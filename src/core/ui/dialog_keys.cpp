@@ -1,11 +1,11 @@
 #include "core/ui/dialog_keys.h"
 
 #include <QAbstractButton>
-#include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QWidget>
 
 namespace vk {
 
@@ -13,7 +13,7 @@ namespace {
 
 class EscapePresses : public QObject {
   public:
-    EscapePresses(QDialog* dialog, QAbstractButton* cancel) : QObject(dialog), m_cancel(cancel) {}
+    EscapePresses(QWidget* host, QAbstractButton* cancel) : QObject(host), m_cancel(cancel) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -44,9 +44,9 @@ bool fieldAnswersEnter(const QWidget* focused) {
     return (edit->*receivers)(SIGNAL(returnPressed())) > 0;
 }
 
-void escapePresses(QDialog* dialog, QAbstractButton* cancel) {
-    if (!dialog) return;
-    dialog->installEventFilter(new EscapePresses(dialog, cancel));
+void escapePresses(QWidget* host, QAbstractButton* cancel) {
+    if (!host) return;
+    host->installEventFilter(new EscapePresses(host, cancel));
 }
 
 }  // namespace vk
