@@ -1,6 +1,7 @@
 #include "presentation/features/clients/widgets/client_form_dialog.h"
 
-#include "core/ui/dialog_keys.h" #include "presentation/widgets/app_icon.h"
+#include "core/ui/dialog_keys.h"
+#include "presentation/widgets/app_icon.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/time/clock.h"
