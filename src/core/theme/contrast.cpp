@@ -20,6 +20,29 @@ double contrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+QColor blendOver(const QColor& top, const QColor& bottom) {
+    const double a = top.alphaF();
+    const auto mix = [a](double t, double b) { return t * a + b * (1.0 - a); };
+    return QColor::fromRgbF(static_cast<float>(mix(top.redF(), bottom.redF())),
+                            static_cast<float>(mix(top.greenF(), bottom.greenF())),
+                            static_cast<float>(mix(top.blueF(), bottom.blueF())));
+}
+
+QColor inkOn(std::initializer_list<QColor> fills) {
+    const auto worst = [&fills](const QColor& ink) {
+        double least = 21.0;
+        for (const QColor& fill : fills) least = std::min(least, contrastRatio(ink, fill));
+        return least;
+    };
+    const QColor white(Qt::white);
+    const QColor dark(0x11, 0x18, 0x27);
+    if (worst(white) >= 4.5) return white;
+    if (worst(dark) >= 4.5) return dark;
+    // Mid-tones: black reads at 4.58:1 or better wherever white does not.
+    const QColor black(Qt::black);
+    return worst(white) >= worst(black) ? white : black;
+}
+
 QColor readableOn(const QColor& ink, const QColor& background, double minimum) {
     if (contrastRatio(ink, background) >= minimum) return ink;
     const bool darken = relativeLuminance(background) > 0.18;

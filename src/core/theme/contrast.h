@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPalette>
 
+#include <initializer_list>
+
 namespace vk {
 
 // The contrast ratio of two colours as the web's accessibility guidelines define it (1 to 21;
@@ -17,6 +19,13 @@ QColor readableOn(const QColor& ink, const QColor& background, double minimum = 
 // standing on `surround`: black or white, whichever keeps the weaker of its two contrasts
 // higher (at least 3:1 against the surround in any look).
 QColor focusRingColor(const QColor& surround, const QColor& fill = QColor());
+
+// The colour `top` shows when painted over `bottom` (top's alpha mixes the two; the result is opaque).
+QColor blendOver(const QColor& top, const QColor& bottom);
+
+// The text colour for a filled card or chip: white where it reads on every one of `fills` with at
+// least 4.5:1, else a near-black where that does, else whichever of white and black reads better.
+QColor inkOn(std::initializer_list<QColor> fills);
 
 // Whether a palette is a dark look: its window colour is darker than mid-grey.
 bool isDarkPalette(const QPalette& palette);

@@ -27,6 +27,8 @@ const QColor kFailedTile(0xbdbdbd);
 constexpr int kPinHalfWidth = 16;
 constexpr int kPinHeight = 40;
 const QPointF kPinTip(16, 37);
+// How much larger an emphasized pin is drawn.
+constexpr qreal kEmphasizedScale = 1.35;
 // Labels kept at most; past it they are drawn again.
 constexpr int kMaxSprites = 4096;
 
@@ -93,17 +95,19 @@ void TileMapView::useSpriteRatio(qreal ratio) {
     m_labelSprites.clear();
 }
 
-const QPixmap& TileMapView::pinSprite(const QColor& color) {
-    const QRgb key = color.rgba();
+const QPixmap& TileMapView::pinSprite(const QColor& color, bool emphasized) {
+    const std::pair<QRgb, bool> key(color.rgba(), emphasized);
     auto found = m_pinSprites.constFind(key);
     if (found != m_pinSprites.constEnd()) return *found;
     if (m_pinSprites.size() >= tmv::kMaxSprites) m_pinSprites.clear();
     const qreal ratio = m_spriteRatio;
-    QPixmap sprite(QSize(2 * tmv::kPinHalfWidth, tmv::kPinHeight) * ratio);
+    const qreal scale = emphasized ? tmv::kEmphasizedScale : 1.0;
+    QPixmap sprite(QSizeF(QSizeF(2 * tmv::kPinHalfWidth, tmv::kPinHeight) * scale * ratio).toSize());
     sprite.setDevicePixelRatio(ratio);
     sprite.fill(Qt::transparent);
     QPainter painter(&sprite);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
     const QPointF at = tmv::kPinTip;
     QPainterPath pin;
     pin.moveTo(at);
@@ -119,13 +123,16 @@ const QPixmap& TileMapView::pinSprite(const QColor& color) {
     return *m_pinSprites.insert(key, sprite);
 }
 
-const QPixmap& TileMapView::labelSprite(const QString& label, const QColor& color) {
-    const std::pair<QRgb, QString> key(color.rgba(), label);
+const QPixmap& TileMapView::labelSprite(const QString& label, const QColor& color, const QColor& background) {
+    const std::pair<std::pair<QRgb, QRgb>, QString> key(
+        {color.rgba(), background.isValid() ? background.rgba() : 0}, label);
     auto found = m_labelSprites.constFind(key);
     if (found != m_labelSprites.constEnd()) return *found;
     if (m_labelSprites.size() >= tmv::kMaxSprites) m_labelSprites.clear();
     const qreal ratio = m_spriteRatio;
-    const QFontMetrics fm(font());
+    QFont text = font();
+    if (background.isValid()) text.setBold(true);
+    const QFontMetrics fm(text);
     // The box and a pixel around it for its antialiased border.
     const QRectF box(1, 1, fm.horizontalAdvance(label) + 12, fm.height() + 6);
     QPixmap sprite((box.size() + QSizeF(2, 2)).toSize() * ratio);
@@ -133,11 +140,18 @@ const QPixmap& TileMapView::labelSprite(const QString& label, const QColor& colo
     sprite.fill(Qt::transparent);
     QPainter painter(&sprite);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(font());
-    painter.setBrush(palette().color(QPalette::Base));
-    painter.setPen(QPen(color, 1.5));
-    painter.drawRoundedRect(box, 6, 6);
-    painter.setPen(palette().color(QPalette::Text));
+    painter.setFont(text);
+    if (background.isValid()) {
+        painter.setBrush(background);
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(box, 6, 6);
+        painter.setPen(Qt::white);
+    } else {
+        painter.setBrush(palette().color(QPalette::Base));
+        painter.setPen(QPen(color, 1.5));
+        painter.drawRoundedRect(box, 6, 6);
+        painter.setPen(palette().color(QPalette::Text));
+    }
     painter.drawText(box, Qt::AlignCenter, label);
     painter.end();
     return *m_labelSprites.insert(key, sprite);
@@ -254,12 +268,14 @@ void TileMapView::paintEvent(QPaintEvent*) {
         const QColor color = marker.color.isValid() ? marker.color : QColor(0xd32f2f);
         // The pin's tip sits on the point.
         const QPointF tip(std::round(at.x()), std::round(at.y()));
-        painter.drawPixmap(tip - tmv::kPinTip, pinSprite(color));
+        const qreal scale = marker.emphasized ? tmv::kEmphasizedScale : 1.0;
+        painter.drawPixmap(tip - tmv::kPinTip * scale, pinSprite(color, marker.emphasized));
         if (!marker.label.isEmpty()) {
-            const QPixmap& label = labelSprite(marker.label, color);
+            const QPixmap& label = labelSprite(marker.label, color, marker.labelBackground);
             const QSizeF size = label.deviceIndependentSize();
-            painter.drawPixmap(
-                QPointF(std::round(tip.x() - size.width() / 2), tip.y() - 40 - size.height() + 1), label);
+            painter.drawPixmap(QPointF(std::round(tip.x() - size.width() / 2),
+                                       tip.y() - std::round(40 * scale) - size.height() + 1),
+                               label);
         }
     }
 

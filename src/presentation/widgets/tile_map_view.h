@@ -34,6 +34,11 @@ class TileMapView : public QWidget {
         double longitude = 0;
         QColor color;
         QString label;
+        // A label filled with this colour in white bold text; without one, the label is a box
+        // in the view's base colour with a rim in the pin's colour.
+        QColor labelBackground = {};
+        // Drawn larger than the others (the one the user is looking at).
+        bool emphasized = false;
     };
 
     // At most this many decoded tiles stay in memory.
@@ -98,8 +103,8 @@ class TileMapView : public QWidget {
     void tileFinished(QNetworkReply* reply);
     // A pin and a label are drawn once per look and kept: hundreds of them repaint as pictures.
     void useSpriteRatio(qreal ratio);
-    const QPixmap& pinSprite(const QColor& color);
-    const QPixmap& labelSprite(const QString& label, const QColor& color);
+    const QPixmap& pinSprite(const QColor& color, bool emphasized);
+    const QPixmap& labelSprite(const QString& label, const QColor& color, const QColor& background);
 
     QNetworkAccessManager* m_network = nullptr;
     TileLayer m_layer;
@@ -111,9 +116,9 @@ class TileMapView : public QWidget {
     double m_longitude = 0;
     double m_zoom = 2;
     QList<Marker> m_markers;
-    // The pictures of pins by colour and of labels by colour and text, at m_spriteRatio.
-    QHash<QRgb, QPixmap> m_pinSprites;
-    QHash<std::pair<QRgb, QString>, QPixmap> m_labelSprites;
+    // The pictures of pins by colour and size and of labels by colours and text, at m_spriteRatio.
+    QHash<std::pair<QRgb, bool>, QPixmap> m_pinSprites;
+    QHash<std::pair<std::pair<QRgb, QRgb>, QString>, QPixmap> m_labelSprites;
     qreal m_spriteRatio = 0;
     QList<QPointF> m_polyline;
     QColor m_polylineColor;

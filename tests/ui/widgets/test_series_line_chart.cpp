@@ -5,6 +5,9 @@
 #include "support/ui_driver.h"
 
 #include <QFontMetrics>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -31,6 +34,18 @@ VarkendalSeriesLineChart::Config config(int n) {
     c.maxPointsWithoutScroll = 8;
     c.minPointSpacing = 56;
     return c;
+}
+
+// The texts the chart's scene shows (labels hidden for want of room are left out).
+QStringList shownTexts(QWidget* root) {
+    QStringList texts;
+    for (QGraphicsView* view : root->findChildren<QGraphicsView*>()) {
+        if (!view->scene()) continue;
+        for (QGraphicsItem* item : view->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+                texts << text->toPlainText();
+    }
+    return texts;
 }
 
 }  // namespace series_line_chart_test_detail
@@ -187,6 +202,33 @@ class SeriesLineChartTest : public QObject {
         // The capture after the line's 350 ms entry.
         QTest::qWait(400);
         test::grabToPng(&window, QStringLiteral("series_chart_line"));
+    }
+
+    // Day keys wider than the value labels' band: the first and last points keep their labels.
+    void everyPointKeepsItsLabelWhateverItsWidth_data() {
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("day keys") << QStringList{"2026-03-02", "2026-03-03", "2026-03-04", "2026-03-05"};
+        QTest::newRow("short") << QStringList{"P0", "P1", "P2"};
+        QTest::newRow("one point") << QStringList{"2026-03-02"};
+    }
+    void everyPointKeepsItsLabelWhateverItsWidth() {
+        QFETCH(QStringList, labels);
+        auto c = series_line_chart_test_detail::config(0);
+        for (int i = 0; i < labels.size(); ++i)
+            c.points.append({labels[i], 100.0 * (i + 1), QStringLiteral("Ponto %1").arg(i)});
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* chart = new VarkendalSeriesLineChart(c);
+        layout->addWidget(chart);
+        window.resize(900, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!chart->isScrollMode());
+        QVERIFY(chart->plotShowsValueLabels());
+        QCoreApplication::processEvents();
+        const QStringList shown = series_line_chart_test_detail::shownTexts(chart);
+        for (const QString& label : labels) QVERIFY2(shown.contains(label), qPrintable(label));
+        test::grabToPng(&window, QStringLiteral("series_chart_labels_%1").arg(labels.size()));
     }
 
     void scrollsWithPinnedLabelsAndANarrowHint_data() {

@@ -29,6 +29,9 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace vk;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
@@ -61,8 +64,10 @@ struct Patio {
     Patio() {
         fx.signIn();
         PreferenceStore::resetForTests();
-        Json mapa = Json::array({placed(1, "CX1", -25.43, -49.27), placed(2, "CX2", -25.44, nullptr),
-                                 placed(3, "CX3", "-25.45", "-49.29")});
+        Json terceira = placed(3, "CX3", "-25.45", "-49.29");
+        terceira["cor_marcador"] = "#FF1E88E5";
+        Json mapa = Json::array(
+            {placed(1, "CX1", -25.43, -49.27), placed(2, "CX2", -25.44, nullptr), std::move(terceira)});
         Json body = Json::object();
         body["items"] = mapa;
         fx.server.onJson("GET", "/api/cacambas/mapa", 200, QByteArray::fromStdString(body.dump()));
@@ -209,6 +214,66 @@ class MapaOperacionalDialogTest : public QObject {
 
         test::click(test::findByName<QPushButton>(mapa, QStringLiteral("mapaFechar")));
         QVERIFY(test::waitFor([&] { return d::mapaAberto() == nullptr; }));
+    }
+
+    // Each pin shows its own skip's colour; labels are near-black with white text but on the
+    // focused pin, whose label takes its colour and which is drawn larger.
+    void everyPinKeepsItsColourAndTheFocusedOneStandsOut() {
+        namespace d = mapa_operacional_dialog_test_detail;
+        d::Patio patio;
+        CacambasScreen screen(patio.services);
+        screen.resize(1366, 768);
+        screen.show();
+        QVERIFY(test::waitFor([&] { return screen.state().alocadas() == 3; }));
+        test::click(test::findByText<QPushButton>(&screen, QStringLiteral("Ver caçambas no mapa")));
+        MapaOperacionalDialog* mapa = nullptr;
+        QVERIFY(test::waitFor([&] { return (mapa = d::mapaAberto()) != nullptr; }));
+        QVERIFY(test::waitFor(
+            [&] { return mapa->mapa()->tilesLoaded() > 0 && mapa->mapa()->tilesPending() == 0; }));
+
+        const QColor laranja = QColor::fromRgba(cacambas::kCorPadrao);
+        const QColor azul(0x1e88e5);
+        const QColor quasepreto(0x212121);
+        struct Esperado {
+            QString codigo;
+            QColor pino;
+            QColor rotulo;
+            bool destaque;
+        };
+        const auto confere = [&](const QList<Esperado>& esperados) -> QString {
+            const QImage tela = mapa->mapa()->grab().toImage();
+            const qreal ratio = tela.devicePixelRatio();
+            for (const Esperado& e : esperados) {
+                const auto it =
+                    std::find_if(mapa->mapa()->markers().cbegin(), mapa->mapa()->markers().cend(),
+                                 [&](const TileMapView::Marker& m) { return m.label == e.codigo; });
+                if (it == mapa->mapa()->markers().cend()) return QStringLiteral("sem pino ") + e.codigo;
+                if (it->color != e.pino || it->labelBackground != e.rotulo || it->emphasized != e.destaque)
+                    return QStringLiteral("pino %1 com cores erradas").arg(e.codigo);
+                const QPointF ponta = mapa->mapa()->pointToWidget(it->latitude, it->longitude);
+                // After a focus change the map centres on the focused pin; the other may be off it.
+                if (!QRectF(mapa->mapa()->rect()).adjusted(0, 60, 0, 0).contains(ponta)) continue;
+                const qreal escala = e.destaque ? 1.35 : 1.0;
+                const auto cor = [&](QPointF at) { return tela.pixelColor((at * ratio).toPoint()); };
+                const QColor corpo = cor(ponta - QPointF(0, 10));
+                const QColor fundo =
+                    cor(QPointF(ponta.x(), std::round(ponta.y()) - std::round(40 * escala) - 2));
+                if (corpo != e.pino) return QStringLiteral("%1: pino pintado %2").arg(e.codigo, corpo.name());
+                if (fundo != e.rotulo)
+                    return QStringLiteral("%1: rótulo pintado %2").arg(e.codigo, fundo.name());
+            }
+            return QString();
+        };
+        QCOMPARE(confere({{QStringLiteral("CX1"), laranja, laranja, true},
+                          {QStringLiteral("CX3"), azul, quasepreto, false}}),
+                 QString());
+        test::grabToPng(mapa, QStringLiteral("mapa_operacional_cores"));
+
+        test::click(mapa->botao(QStringLiteral("Próximo")));
+        QCOMPARE(d::textoDe(mapa, "mapaCodigo"), QStringLiteral("CX3"));
+        QCOMPARE(confere({{QStringLiteral("CX1"), laranja, quasepreto, false},
+                          {QStringLiteral("CX3"), azul, azul, true}}),
+                 QString());
     }
 
     void oneSkipFromItsCardAndTheNarrowPanel() {

@@ -5,6 +5,7 @@
 #include "core/routing/route_table.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/features/auth/auth_test_support.h"
+#include "presentation/features/pagamentos/controller/payee_register_ui.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_shell_controller.h"
 #include "presentation/features/sales/view/sale_form_mobile.h"
@@ -59,6 +60,21 @@ class KeyCounter : public QObject {
         if (event->type() == QEvent::KeyPress) ++presses;
         return false;
     }
+};
+
+// The payee register as a script: counts how often the desk opened it.
+class CountingRegisterUi final : public vk::PayeeRegisterUi {
+  public:
+    int opened = 0;
+    QCoro::Task<std::optional<vk::JsonObject>> openManagementScreen(QWidget*, ManagementOptions) override {
+        ++opened;
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<vk::JsonObject>> showPixForm(QWidget*, PixFormRequest) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<vk::JsonObject>> showContaForm(QWidget*) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<vk::JsonObject>> quickCreate(QWidget*) override { co_return std::nullopt; }
 };
 
 }  // namespace sales_shell_screen_test_detail
@@ -406,13 +422,14 @@ class SalesShellScreenTest : public QObject {
         go(QStringLiteral("/sales?submenu=sale"));
         QCOMPARE(shownTitle(), QStringLiteral("Seção de venda"));
         QVERIFY(openPayees);
+        sales_shell_screen_test_detail::CountingRegisterUi payees;
+        vk::PayeeRegisterUi::setInstance(&payees);
         openPayees();
         vk::test::settleDesk(m_clock.get());
-        auto* page = m_view->findChild<QDialog*>(QStringLiteral("pixManagementPage"));
-        QVERIFY(page && page->isVisible());
-        QCOMPARE(page->windowTitle(), QStringLiteral("Usuários de Pagamento"));
-        QTest::mouseClick(vk::test::findByText<QPushButton>(page, QStringLiteral("Fechar")), Qt::LeftButton);
-        vk::test::settleDesk(m_clock.get());
+        vk::PayeeRegisterUi::setInstance(nullptr);
+        // The real register opens, never a stand-in page.
+        QCOMPARE(payees.opened, 1);
+        QVERIFY(!m_view->findChild<QDialog*>(QStringLiteral("pixManagementPage")));
 
         go(QStringLiteral("/sales/clients"));
         QCOMPARE(shownTitle(), QStringLiteral("Clientes"));
@@ -436,12 +453,12 @@ class SalesShellScreenTest : public QObject {
         QVERIFY(tab && tab->isVisible());
         QVERIFY(tab->form()->materialField()->isVisible());
         vk::test::grabToPng(m_view.get(), QStringLiteral("venda_na_mesa"));
+        sales_shell_screen_test_detail::CountingRegisterUi payees;
+        vk::PayeeRegisterUi::setInstance(&payees);
         QTest::mouseClick(tab->pixButton(), Qt::LeftButton);
         vk::test::settleDesk(m_clock.get());
-        auto* page = m_view->findChild<QDialog*>(QStringLiteral("pixManagementPage"));
-        QVERIFY(page && page->isVisible());
-        QTest::mouseClick(vk::test::findByText<QPushButton>(page, QStringLiteral("Fechar")), Qt::LeftButton);
-        vk::test::settleDesk(m_clock.get());
+        vk::PayeeRegisterUi::setInstance(nullptr);
+        QCOMPARE(payees.opened, 1);
     }
 
     void theDeskInTheDarkLookWithItsDrawer() {

@@ -1,5 +1,7 @@
 #include "presentation/features/finance/view/finance_kit.h"
 
+#include "core/theme/contrast.h"
+
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/material_icon.h"
 
@@ -292,21 +294,28 @@ FinanceGradientKpiCard::FinanceGradientKpiCard(Options options, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
 
+    // White text where it reads on every colour of the gradient; near-black on the light ones
+    // (the stock's green, the light orange and blue), where white falls below 4.5:1.
+    QColor ink(Qt::white);
+    if (m_options.gradient.size() == 1)
+        ink = inkOn({m_options.gradient.first()});
+    else
+        ink = inkOn({m_options.gradient.first(), m_options.gradient.last()});
     m_icon = new QLabel(this);
     const int iconSize = compact ? 22 : 36;
     m_icon->setFixedSize(iconSize, iconSize);
-    m_icon->setPixmap(
-        materialPixmap(m_options.icon, withOpacity(Qt::white, 0.35), iconSize, devicePixelRatioF()));
+    m_icon->setPixmap(materialPixmap(m_options.icon, withOpacity(ink, 0.35), iconSize, devicePixelRatioF()));
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto* title = new d::ElidedLabel(compact ? 2 : 1, this);
     title->setText(m_options.title);
     m_title = title;
-    styleFinanceLabel(m_title, Qt::white, compact ? 10 : 13, QFont::DemiBold);
+    styleFinanceLabel(m_title, ink, compact ? 10 : 13, QFont::DemiBold);
     m_value = new d::FittedLabel(m_options.value, this);
-    styleFinanceLabel(m_value, Qt::white, compact ? 15 : 22, QFont::ExtraBold);
+    styleFinanceLabel(m_value, ink, compact ? 15 : 22, QFont::ExtraBold);
     m_subtitle = new d::ElidedLabel(1, this);
-    styleFinanceLabel(m_subtitle, withOpacity(Qt::white, 0.82), 11, QFont::DemiBold);
+    styleFinanceLabel(m_subtitle, ink == QColor(Qt::white) ? withOpacity(ink, 0.82) : ink, 11,
+                      QFont::DemiBold);
     for (QLabel* label : {m_title, m_value, m_subtitle})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_sparkline = new FinanceSparkline(this);

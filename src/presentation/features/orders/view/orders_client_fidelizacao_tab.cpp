@@ -1,5 +1,7 @@
 #include "presentation/features/orders/view/orders_client_fidelizacao_tab.h"
 
+#include "core/theme/contrast.h"
+
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/models/record_list_model.h"
@@ -135,9 +137,12 @@ void FidelizacaoKpiCard::paintEvent(QPaintEvent*) {
     const int top = (height() - block) / 2;
     const QRect titleRect(pad, top, width() - 2 * pad, tm.height());
     const QRect countRect(pad, top + tm.height() + 4, width() - 2 * pad, cm.height());
-    // A faint shadow keeps the white text readable on the light colours (yellow, light blue).
-    for (int pass = 0; pass < 2; ++pass) {
-        p.setPen(pass == 0 ? QColor(0, 0, 0, 90) : QColor(Qt::white));
+    // White text where it reads on the card's colour as painted; on the light ones (yellow, light
+    // blue) a near-black one, since no shadow brings white on yellow to a readable contrast.
+    const QColor ink = inkOn({blendOver(fill, palette().color(QPalette::Window))});
+    const bool white = ink == QColor(Qt::white);
+    for (int pass = white ? 0 : 1; pass < 2; ++pass) {
+        p.setPen(pass == 0 ? QColor(0, 0, 0, 90) : ink);
         const QPoint shift = pass == 0 ? QPoint(0, 1) : QPoint(0, 0);
         p.setFont(tf);
         p.drawText(titleRect.translated(shift), Qt::AlignLeft | Qt::AlignVCenter,

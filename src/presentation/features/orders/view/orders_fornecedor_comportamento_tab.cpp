@@ -1,5 +1,7 @@
 #include "presentation/features/orders/view/orders_fornecedor_comportamento_tab.h"
 
+#include "core/theme/contrast.h"
+
 #include "core/async/guarded_spawn.h"
 #include "core/models/record_list_model.h"
 #include "domain/usecases/fornecedor_comportamento_calculator.h"
@@ -180,11 +182,14 @@ void FornecedorStatusCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    // The text's colour is chosen on the card's colour; the gradient then runs toward the side
+    // that ink reads better on (darker under white text, lighter under dark text), opaque, so the
+    // card reads the same in both looks.
+    const QColor ink = inkOn({m_color});
+    const bool white = ink == QColor(Qt::white);
     QLinearGradient g(r.topLeft(), r.bottomRight());
     g.setColorAt(0, m_color);
-    QColor end = m_color;
-    end.setAlphaF(0.75);
-    g.setColorAt(1, end);
+    g.setColorAt(1, white ? m_color.darker(115) : m_color.lighter(115));
     QPainterPath path;
     path.addRoundedRect(r, 14, 14);
     p.fillPath(path, g);
@@ -192,7 +197,6 @@ void FornecedorStatusCard::paintEvent(QPaintEvent*) {
         p.setPen(QPen(isChecked() ? QColor(Qt::white) : palette().color(QPalette::Highlight), 2));
         p.drawPath(path);
     }
-    // Dark text would not read on these colours; a faint shadow keeps white readable on yellow.
     const int pad = m_compact ? 10 : 14;
     QFont lf = font();
     lf.setPixelSize(m_compact ? 11 : 12);
@@ -222,8 +226,8 @@ void FornecedorStatusCard::paintEvent(QPaintEvent*) {
     const int top = (height() - blockHeight) / 2;
     const QRect labelRect(pad, top, textWidth, labelHeight);
     const QRect countRect(pad, top + labelHeight + gap, textWidth, cm.height());
-    for (int pass = 0; pass < 2; ++pass) {
-        p.setPen(pass == 0 ? QColor(0, 0, 0, 70) : QColor(Qt::white));
+    for (int pass = white ? 0 : 1; pass < 2; ++pass) {
+        p.setPen(pass == 0 ? QColor(0, 0, 0, 70) : ink);
         const QPoint shift = pass == 0 ? QPoint(0, 1) : QPoint(0, 0);
         p.setFont(lf);
         p.drawText(labelRect.translated(shift), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, labelText);

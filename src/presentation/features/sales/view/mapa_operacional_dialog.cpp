@@ -37,6 +37,7 @@ namespace mapa_operacional_dialog_detail {
 constexpr int kLarguraPainel = 380;
 constexpr double kRaioToquePino = 28;
 const QColor kCorEmpresa(0x1565c0);
+const QColor kRotuloPino(0x212121);
 const QColor kVerdeChip(0x2e7d32);
 const QColor kLaranjaChip(0xe65100);
 
@@ -260,6 +261,8 @@ const QList<TileMapView::Marker>& PinosMapaOperacional::para(const MapaOperacion
     }
     m_pinos.clear();
     m_pinos.reserve(m_base.size() + 1);
+    // Every pin keeps its skip's colour; the label is near-black but on the focused pin, whose
+    // label takes the pin's colour and whose pin is drawn larger.
     const Base* selecionado = nullptr;
     for (const Base& b : m_base) {
         if (b.linha == s.indice) {
@@ -267,14 +270,22 @@ const QList<TileMapView::Marker>& PinosMapaOperacional::para(const MapaOperacion
             continue;
         }
         TileMapView::Marker pino = b.pino;
-        pino.color = QColor(0x212121);
+        pino.labelBackground = mapa_operacional_dialog_detail::kRotuloPino;
         m_pinos.append(std::move(pino));
     }
     // The selected pin is drawn last, over the others.
-    if (selecionado) m_pinos.append(selecionado->pino);
-    if (s.pontoEmpresa)
-        m_pinos.append({s.pontoEmpresa->latitude, s.pontoEmpresa->longitude,
-                        mapa_operacional_dialog_detail::kCorEmpresa, QStringLiteral("Empresa")});
+    if (selecionado) {
+        TileMapView::Marker pino = selecionado->pino;
+        pino.labelBackground = pino.color;
+        pino.emphasized = true;
+        m_pinos.append(std::move(pino));
+    }
+    if (s.pontoEmpresa) {
+        TileMapView::Marker empresa{s.pontoEmpresa->latitude, s.pontoEmpresa->longitude,
+                                    mapa_operacional_dialog_detail::kCorEmpresa, QStringLiteral("Empresa")};
+        empresa.labelBackground = mapa_operacional_dialog_detail::kCorEmpresa;
+        m_pinos.append(std::move(empresa));
+    }
     return m_pinos;
 }
 

@@ -1,6 +1,7 @@
 #include "presentation/features/sales/view/sales_shell_screen.h"
 
 #include "core/theme/system_color_scheme.h"
+#include "presentation/features/pagamentos/controller/payee_register_ui.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
 #include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
 #include "services/balanca/sales_operations_weighing.h"
@@ -503,23 +504,13 @@ void SalesShellScreen::showMessage(const QString& text) {
 }
 
 QCoro::Task<void> SalesShellScreen::showPixManagementDialog() {
-    QWidget* window = this->window();
-    QPointer<QDialog> page = new QDialog(window);
-    page->setObjectName(QStringLiteral("pixManagementPage"));
-    page->setWindowTitle(QStringLiteral("Usuários de Pagamento"));
-    page->setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(page);
-    auto* heading = new QLabel(QStringLiteral("Usuários de Pagamento"));
-    heading->setProperty("vkText", QStringLiteral("headlineLarge"));
-    layout->addWidget(heading);
-    auto* note = new QLabel(QStringLiteral("Módulo em construção."));
-    layout->addWidget(note, 1, Qt::AlignCenter);
-    auto* close = new QPushButton(QStringLiteral("Fechar"));
-    layout->addWidget(close, 0, Qt::AlignRight);
-    connect(close, &QPushButton::clicked, page, &QDialog::accept);
-    if (window) page->setGeometry(window->geometry());
-    page->open();
-    co_await qCoro(page.data(), &QDialog::finished);
+    PayeeRegisterUi* payees = PayeeRegisterUi::instance();
+    if (!payees) {
+        // Only a desk built without its register gets here; say so instead of a blank page.
+        showMessage(QStringLiteral("Cadastro de usuários de pagamento indisponível nesta estação."));
+        co_return;
+    }
+    (void)co_await payees->openManagementScreen(window(), {});
 }
 
 void SalesShellScreen::showPartnerNotice() {
