@@ -13,26 +13,41 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#if defined(Q_OS_UNIX)
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
 
 namespace vk {
 
 namespace {
-constexpr char kMagic[] = "VKSS1";
-constexpr int kMagicLen = 5;
+// Files written before the key file existed: sealed under a key derived from the machine id and
+// the user name, with the salt in the file. Only read, once, to move their secrets over.
+constexpr char kLegacyMagic[] = "VKSS1";
 constexpr int kSaltLen = 16;
 constexpr int kIterations = 60000;
+// The current files: sealed under the random key of the key file beside them.
+constexpr char kMagic[] = "VKSS2";
+constexpr int kMagicLen = 5;
+constexpr int kKeyLen = 32;
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 }  // namespace
 
-EncryptedFileSecureStorage::EncryptedFileSecureStorage(QString filePath, QByteArray machineSecret)
+EncryptedFileSecureStorage::EncryptedFileSecureStorage(QString filePath, QByteArray legacySecret)
     : m_path(std::move(filePath)),
-      m_secret(machineSecret.isEmpty() ? defaultMachineSecret() : std::move(machineSecret)) {}
+      m_legacySecrets(legacySecret.isEmpty() ? defaultLegacySecrets() : QList<QByteArray>{legacySecret}) {}
 
 QString EncryptedFileSecureStorage::defaultFilePath() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.varkendal");
     return base + QStringLiteral("/secure_store.bin");
+}
+
+QString EncryptedFileSecureStorage::keyFilePath() const {
+    return m_path + QStringLiteral(".key");
 }
 
 QByteArray EncryptedFileSecureStorage::defaultMachineSecret() {
@@ -41,9 +56,24 @@ QByteArray EncryptedFileSecureStorage::defaultMachineSecret() {
     return id + ':' + qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME")).toUtf8();
 }
 
+QList<QByteArray> EncryptedFileSecureStorage::defaultLegacySecrets() {
+    QList<QByteArray> secrets{defaultMachineSecret()};
+    // An old file was sealed with the user name of its session; a start without USER still
+    // finds it under the account's own name.
+    QByteArray id = QSysInfo::machineUniqueId();
+    if (id.isEmpty()) id = QSysInfo::machineHostName().toUtf8();
+    QByteArray account;
+#if defined(Q_OS_UNIX)
+    if (const passwd* entry = ::getpwuid(::getuid())) account = QByteArray(entry->pw_name);
+#endif
+    const QByteArray byAccount = id + ':' + account;
+    if (!account.isEmpty() && !secrets.contains(byAccount)) secrets.append(byAccount);
+    return secrets;
+}
+
 namespace {
-// The derived key of this process: the rounds make it slow on purpose, and every save needs it,
-// so it is derived once per secret and salt and kept in memory only, never written anywhere.
+// The derived key of an old file: the rounds make it slow on purpose; derived once per secret
+// and salt and kept in memory only, never written anywhere.
 struct DerivedKeyCache {
     QByteArray secret;
     QByteArray salt;
@@ -54,21 +84,32 @@ DerivedKeyCache& derivedKeyCache() {
     static DerivedKeyCache cache;
     return cache;
 }
-}  // namespace
 
-QByteArray EncryptedFileSecureStorage::deriveKey() const {
+QByteArray deriveLegacyKey(const QByteArray& secret, const QByteArray& salt) {
     DerivedKeyCache& cache = derivedKeyCache();
-    if (cache.key.isEmpty() || cache.secret != m_secret || cache.salt != m_salt) {
-        cache.key = crypto::pbkdf2Sha256(m_secret, m_salt, kIterations, 32);
-        cache.secret = m_secret;
-        cache.salt = m_salt;
+    if (cache.key.isEmpty() || cache.secret != secret || cache.salt != salt) {
+        cache.key = crypto::pbkdf2Sha256(secret, salt, kIterations, 32);
+        cache.secret = secret;
+        cache.salt = salt;
         ++cache.derivations;
     }
     return cache.key;
 }
 
+std::optional<QByteArray> readWhole(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+}
+}  // namespace
+
 int EncryptedFileSecureStorage::keyDerivationsForTests() {
     return derivedKeyCache().derivations;
+}
+
+void EncryptedFileSecureStorage::loadValues(const QByteArray& plain) {
+    const QJsonObject obj = QJsonDocument::fromJson(plain).object();
+    for (auto it = obj.begin(); it != obj.end(); ++it) m_values.insert(it.key(), it.value().toString());
 }
 
 void EncryptedFileSecureStorage::ensureLoaded() {
@@ -79,7 +120,10 @@ void EncryptedFileSecureStorage::ensureLoaded() {
     m_loaded = true;
     QFile file(m_path);
     if (!file.exists()) {
-        m_salt = crypto::randomBytes(kSaltLen);
+        // A key file left by a first save cut short is used again; otherwise the first save
+        // makes one.
+        const std::optional<QByteArray> key = readWhole(keyFilePath());
+        if (key && key->size() == kKeyLen) m_key = *key;
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -87,34 +131,70 @@ void EncryptedFileSecureStorage::ensureLoaded() {
         throw SecureStorageError("não foi possível abrir o armazenamento seguro");
     }
     const QByteArray raw = file.readAll();
-    const int header = kMagicLen + kSaltLen + 12 + 16;
-    if (raw.size() < header || !raw.startsWith(kMagic)) {
+    if (raw.startsWith(kMagic)) {
+        const int header = kMagicLen + 12 + 16;
+        const std::optional<QByteArray> key = readWhole(keyFilePath());
+        if (raw.size() < header || !key || key->size() != kKeyLen) {
+            m_unreadable = true;
+            throw SecureStorageError("armazenamento seguro danificado ou sem a sua chave");
+        }
+        const crypto::GcmSealed sealed{raw.mid(kMagicLen, 12), raw.mid(header), raw.mid(kMagicLen + 12, 16)};
+        const auto plain = crypto::aes256GcmDecrypt(*key, sealed, QByteArray(kMagic, kMagicLen));
+        if (!plain) {
+            m_unreadable = true;
+            throw SecureStorageError("armazenamento seguro ilegível nesta máquina");
+        }
+        m_key = *key;
+        loadValues(*plain);
+        return;
+    }
+    const int legacyHeader = kMagicLen + kSaltLen + 12 + 16;
+    if (raw.size() < legacyHeader || !raw.startsWith(kLegacyMagic)) {
         m_unreadable = true;
         throw SecureStorageError("armazenamento seguro danificado");
     }
-    m_salt = raw.mid(kMagicLen, kSaltLen);
-    crypto::GcmSealed sealed{raw.mid(kMagicLen + kSaltLen, 12), raw.mid(header),
-                             raw.mid(kMagicLen + kSaltLen + 12, 16)};
-    const auto plain = crypto::aes256GcmDecrypt(deriveKey(), sealed, QByteArray(kMagic, kMagicLen));
+    const QByteArray salt = raw.mid(kMagicLen, kSaltLen);
+    const crypto::GcmSealed sealed{raw.mid(kMagicLen + kSaltLen, 12), raw.mid(legacyHeader),
+                                   raw.mid(kMagicLen + kSaltLen + 12, 16)};
+    std::optional<QByteArray> plain;
+    for (const QByteArray& secret : m_legacySecrets) {
+        plain = crypto::aes256GcmDecrypt(deriveLegacyKey(secret, salt), sealed,
+                                         QByteArray(kLegacyMagic, kMagicLen));
+        if (plain) break;
+    }
     if (!plain) {
         m_unreadable = true;
         throw SecureStorageError("armazenamento seguro ilegível nesta máquina");
     }
-    const QJsonObject obj = QJsonDocument::fromJson(*plain).object();
-    for (auto it = obj.begin(); it != obj.end(); ++it) m_values.insert(it.key(), it.value().toString());
+    loadValues(*plain);
+    // Moved at once under a random key of its own; should that save fail, the old file stays
+    // and the next save tries again.
+    try {
+        persist();
+    } catch (const SecureStorageError&) {
+        qDebug().noquote() << "EncryptedFileSecureStorage: arquivo antigo lido, mudança adiada";
+    }
 }
 
 void EncryptedFileSecureStorage::persist() {
     if (m_unreadable) throw SecureStorageError("armazenamento seguro ilegível nesta máquina");
+    if (!io::ensureOwnerOnlyFolder(QFileInfo(m_path).absolutePath()))
+        throw SecureStorageError("não foi possível criar a pasta do armazenamento seguro");
+    io::AtomicWriteOptions options;
+    options.permissions = kOwnerOnly;
+    if (m_key.isEmpty()) {
+        // The key goes first: a data file never exists without the key that opens it.
+        const QByteArray key = crypto::randomBytes(kKeyLen);
+        if (key.size() != kKeyLen || !io::writeFileAtomically(keyFilePath(), key, nullptr, options))
+            throw SecureStorageError("não foi possível gravar a chave do armazenamento seguro");
+        m_key = key;
+    }
     QJsonObject obj;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) obj.insert(it.key(), it.value());
-    const auto sealed = crypto::aes256GcmEncrypt(
-        deriveKey(), QJsonDocument(obj).toJson(QJsonDocument::Compact), QByteArray(kMagic, kMagicLen));
+    const auto sealed = crypto::aes256GcmEncrypt(m_key, QJsonDocument(obj).toJson(QJsonDocument::Compact),
+                                                 QByteArray(kMagic, kMagicLen));
     if (!sealed) throw SecureStorageError("falha ao cifrar o armazenamento seguro");
-    io::AtomicWriteOptions options;
-    options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    const QByteArray bytes =
-        QByteArray(kMagic, kMagicLen) + m_salt + sealed->iv + sealed->tag + sealed->ciphertext;
+    const QByteArray bytes = QByteArray(kMagic, kMagicLen) + sealed->iv + sealed->tag + sealed->ciphertext;
     if (!io::writeFileAtomically(m_path, bytes, nullptr, options))
         throw SecureStorageError("não foi possível gravar o armazenamento seguro");
 }

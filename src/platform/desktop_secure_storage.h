@@ -2,39 +2,48 @@
 
 #include "platform/secure_storage.h"
 
+#include <QList>
 #include <QMap>
 
 #include <memory>
 
 namespace vk {
 
-// Secrets in one owner-only file, sealed with AES-256-GCM under a key derived (PBKDF2) from
-// this machine's and user's identity and a random salt kept in the file. Used where no
-// keychain service runs. Loaded once, written through atomically.
+// Secrets in one owner-only file, sealed with AES-256-GCM under a random key kept in an
+// owner-only key file of its own beside it (the file's path and ".key"); the folder is
+// owner-only too. Used where no keychain service runs. Needs nothing of the environment (no
+// user name) and no slow derivation. A file of the older kind, sealed under a key derived
+// (PBKDF2) from the machine id and the user name, is read once and moved to a key file of its
+// own. Loaded once, written through atomically.
 class EncryptedFileSecureStorage : public SecureStorage {
   public:
-    explicit EncryptedFileSecureStorage(QString filePath, QByteArray machineSecret = {});
+    // legacySecret: what an older file was sealed with; empty: this machine's and user's.
+    explicit EncryptedFileSecureStorage(QString filePath, QByteArray legacySecret = {});
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<void> write(QString key, QString value) override;
     QCoro::Task<void> remove(QString key) override;
 
     QString filePath() const { return m_path; }
+    QString keyFilePath() const;
 
     static QString defaultFilePath();
-    // What ties the file to this machine and user: the machine id and the user name.
+    // What tied an older file to this machine and user: the machine id and the user name.
     static QByteArray defaultMachineSecret();
-    // How many times this process ran the key derivation.
+    // The secrets an older file is tried with: that one, and the machine id with the account's
+    // own name (for a start without USER).
+    static QList<QByteArray> defaultLegacySecrets();
+    // How many times this process ran the older files' key derivation.
     static int keyDerivationsForTests();
 
   private:
     void ensureLoaded();
+    void loadValues(const QByteArray& plain);
     void persist();
-    QByteArray deriveKey() const;
 
     QString m_path;
-    QByteArray m_secret;
-    QByteArray m_salt;
+    QList<QByteArray> m_legacySecrets;
+    QByteArray m_key;
     bool m_loaded = false;
     bool m_unreadable = false;  // a file we cannot open is never overwritten
     QMap<QString, QString> m_values;

@@ -2,12 +2,15 @@
 
 #include "platform/zip_library.h"
 
+#include "core/build_config.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <openssl/evp.h>
@@ -34,6 +37,12 @@ bool isSafeEntryName(const QString& name) {
     for (const QString& part : parts)
         if (part == QLatin1String("..")) return false;
     return true;
+}
+
+// Dotted numbers, optionally "+" and a build number ("3.4.1+480").
+bool isVersionText(const QString& text) {
+    static const QRegularExpression version(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,9})*(\\+[0-9]{1,9})?$"));
+    return version.match(text).hasMatch();
 }
 
 bool isExcludedFromManifest(const QString& relative) {
@@ -88,6 +97,10 @@ bool signatureMatches(const QByteArray& message, const QByteArray& signature,
 }
 
 }  // namespace update_package_detail
+
+QString thisProduct() {
+    return QStringLiteral("varkendal-") + QString::fromUtf8(build::kProductText).trimmed().toLower();
+}
 
 bool extractZip(const QString& zipPath, const QString& folder, QString* error) {
     namespace d = update_package_detail;
@@ -168,34 +181,48 @@ bool extractZip(const QString& zipPath, const QString& folder, QString* error) {
     return true;
 }
 
-bool verifySignedManifest(const QString& folder, const QByteArray& publicKeyDer, QString* error) {
+std::optional<SignedRelease> readSignedManifest(const QString& folder, const QByteArray& publicKeyDer,
+                                                QString* error) {
     namespace d = update_package_detail;
     const QDir root(folder);
     QFile manifestFile(root.filePath(QString::fromLatin1(kManifestName)));
     QFile signatureFile(root.filePath(QString::fromLatin1(kSignatureName)));
     if (!manifestFile.open(QIODevice::ReadOnly) || !signatureFile.open(QIODevice::ReadOnly)) {
         d::setError(error, QStringLiteral("pacote sem manifesto assinado"));
-        return false;
+        return std::nullopt;
     }
     const QByteArray manifest = manifestFile.readAll();
     const QByteArray signature = signatureFile.readAll();
     if (!d::signatureMatches(manifest, signature, publicKeyDer)) {
         d::setError(error, QStringLiteral("assinatura do manifesto invalida"));
-        return false;
+        return std::nullopt;
     }
     QMap<QString, QString> listed;
+    std::optional<QString> product;
+    std::optional<QString> version;
     for (const QByteArray& rawLine : manifest.split('\n')) {
         const QString line = QString::fromUtf8(rawLine).trimmed();
         if (line.isEmpty()) continue;
+        if (line.startsWith(QLatin1String("product ")) || line.startsWith(QLatin1String("version "))) {
+            const bool isProduct = line.startsWith(QLatin1String("product "));
+            std::optional<QString>& slot = isProduct ? product : version;
+            const QString value = line.mid(8).trimmed();
+            if (slot || value.isEmpty() || (!isProduct && !d::isVersionText(value))) {
+                d::setError(error, QStringLiteral("linha do manifesto invalida"));
+                return std::nullopt;
+            }
+            slot = value;
+            continue;
+        }
         const qsizetype gap = line.indexOf(QLatin1String("  "));
         if (gap != 64) {
             d::setError(error, QStringLiteral("linha do manifesto invalida"));
-            return false;
+            return std::nullopt;
         }
         const QString path = line.mid(gap + 2);
         if (!d::isSafeEntryName(path) || listed.contains(path)) {
             d::setError(error, QStringLiteral("caminho do manifesto invalido: ") + path);
-            return false;
+            return std::nullopt;
         }
         listed.insert(path, line.left(64).toLower());
     }
@@ -207,29 +234,37 @@ bool verifySignedManifest(const QString& folder, const QByteArray& publicKeyDer,
         const auto expected = listed.constFind(it.key());
         if (expected == listed.constEnd()) {
             d::setError(error, QStringLiteral("arquivo fora do manifesto: ") + it.key());
-            return false;
+            return std::nullopt;
         }
         bool ok = false;
         const QString actual = d::sha256Hex(it.value(), &ok);
         if (!ok || actual != *expected) {
             d::setError(error, QStringLiteral("arquivo alterado: ") + it.key());
-            return false;
+            return std::nullopt;
         }
     }
     if (counted != listed.size()) {
         d::setError(error, QStringLiteral("arquivo do manifesto ausente"));
-        return false;
+        return std::nullopt;
     }
     if (counted == 0) {
         d::setError(error, QStringLiteral("pacote vazio"));
-        return false;
+        return std::nullopt;
     }
-    return true;
+    if (!product || !version) {
+        d::setError(error, QStringLiteral("manifesto sem produto ou versao assinados"));
+        return std::nullopt;
+    }
+    return SignedRelease{*product, *version};
 }
 
-QByteArray manifestFor(const QString& folder) {
+bool verifySignedManifest(const QString& folder, const QByteArray& publicKeyDer, QString* error) {
+    return readSignedManifest(folder, publicKeyDer, error).has_value();
+}
+
+QByteArray manifestFor(const QString& folder, const SignedRelease& release) {
     namespace d = update_package_detail;
-    QByteArray out;
+    QByteArray out = "product " + release.product.toUtf8() + "\nversion " + release.version.toUtf8() + '\n';
     const QMap<QString, QString> present = d::filesUnder(folder);
     for (auto it = present.constBegin(); it != present.constEnd(); ++it) {
         if (d::isExcludedFromManifest(it.key())) continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/update_package.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -29,9 +31,11 @@ class UpdatePlatform {
     // Unpacks the ZIP package into the folder (overwriting); false when the archive cannot be
     // read or an entry would land outside the folder. `error` says why.
     virtual bool extractPackage(const QString& packagePath, const QString& folder, QString* error) const;
-    // Every file of an unpacked package must be vouched for by the program's publisher; false
+    // Every file of an unpacked package must be vouched for by the program's publisher, and so
+    // must the product and version it installs: the publisher's signed manifest, or none, which
     // refuses the package. `error` says why.
-    virtual bool verifyStagedPackage(const QString& folder, QString* error) const = 0;
+    virtual std::optional<update_package::SignedRelease> verifyStagedPackage(const QString& folder,
+                                                                             QString* error) const = 0;
     // Removes the mark the system puts on downloaded files (nothing where there is none).
     virtual void unblock(const QString& path) const;
     // Starts the program detached, hidden, in the working folder; true once it was started.

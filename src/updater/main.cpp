@@ -55,6 +55,20 @@ bool isPackageBookkeeping(const QString& relative) {
            relative == QLatin1String(".varkendal_target_version");
 }
 
+// The version the publisher signed into the package's manifest (the program checked that
+// signature, and that the version is newer than its own, just before starting this updater);
+// empty when the manifest names none. The version the program was told by its server is never
+// written as installed.
+QString signedVersion(const QString& stagedDir) {
+    QFile manifest(QDir(stagedDir).filePath(QStringLiteral(".varkendal_manifest")));
+    if (!manifest.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray& raw : manifest.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1String("version "))) return line.mid(8).trimmed();
+    }
+    return {};
+}
+
 bool copyStagedFiles(const QString& stagedDir, const QString& appDir) {
     const QDir staged(stagedDir);
     const QDir app(appDir);
@@ -106,13 +120,15 @@ int main(int argc, char** argv) {
         logLine(QStringLiteral("o aplicativo nao encerrou; atualizacao adiada"));
         return 2;
     }
+    const QString installed = signedVersion(stagedDir);
     if (!QFileInfo(stagedDir).isDir() || !copyStagedFiles(stagedDir, appDir)) {
         logLine(QStringLiteral("atualizacao nao aplicada"));
         return 3;
     }
-    if (!toVersion.isEmpty() && toVersion != QLatin1String("nova")) {
+    if (!installed.isEmpty()) {
+        if (installed != toVersion) logLine(QStringLiteral("versao assinada do pacote: ") + installed);
         QFile marker(QDir(appDir).filePath(QStringLiteral(".varkendal_installed_version")));
-        if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate)) marker.write(toVersion.toUtf8());
+        if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate)) marker.write(installed.toUtf8());
     }
     QDir(stagedDir).removeRecursively();
     QFile::remove(QDir(QFileInfo(stagedDir).absolutePath()).filePath(QStringLiteral("update.zip")));

@@ -1,3 +1,4 @@
+#include "core/crypto/crypto.h"
 #include "platform/desktop_secure_storage.h"
 #include "support/async.h"
 #include "support/file_size_limit.h"
@@ -5,6 +6,8 @@
 #include "support/test_registry.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +22,22 @@ namespace {
 const QByteArray kSecret = "maquina-a:joao";
 const QString kKey = QStringLiteral("session_token");
 const QString kValue = QStringLiteral("tok-9f8e7d6c5b4a-ação");
+
+// A file as earlier versions sealed it: under a key derived from the machine secret, with the
+// salt in the file.
+QByteArray legacyFile(const QByteArray& secret, const QJsonObject& values) {
+    const QByteArray salt = crypto::randomBytes(16);
+    const QByteArray key = crypto::pbkdf2Sha256(secret, salt, 60000, 32);
+    const auto sealed =
+        crypto::aes256GcmEncrypt(key, QJsonDocument(values).toJson(QJsonDocument::Compact), "VKSS1");
+    return QByteArray("VKSS1") + salt + sealed->iv + sealed->tag + sealed->ciphertext;
+}
+
+int modeOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return -1;
+    return int(info.st_mode & 0777);
+}
 }  // namespace
 
 class EncryptedFileSecureStorageTest : public QObject {
@@ -55,17 +74,18 @@ class EncryptedFileSecureStorageTest : public QObject {
     void ownerOnlyAndNotInTheClear() {
         EncryptedFileSecureStorage store(m_path, kSecret);
         await(store.write(kKey, kValue));
-        struct stat info {};
-        QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &info), 0);
-        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+        QCOMPARE(modeOf(m_path), 0600);
+        QCOMPARE(modeOf(store.keyFilePath()), 0600);
+        QCOMPARE(modeOf(QFileInfo(m_path).absolutePath()), 0700);
+        QCOMPARE(readFile(store.keyFilePath()).size(), 32);
         const QByteArray raw = readFile(m_path);
         QVERIFY(!raw.isEmpty());
         QVERIFY(!raw.contains(kValue.toUtf8()));
         QVERIFY(!raw.contains("tok-9f8e"));
         QVERIFY(!raw.contains(kKey.toUtf8()));
-        // No temporary file left beside it.
-        QCOMPARE(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("secure_store.bin")});
+        // No temporary file left beside them.
+        QCOMPARE(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{QStringLiteral("secure_store.bin"), QStringLiteral("secure_store.bin.key")}));
     }
 
     // A full disk during a save: the caller hears of it, the file holds what it held, and the
@@ -96,20 +116,53 @@ class EncryptedFileSecureStorageTest : public QObject {
                  std::optional<QString>(QStringLiteral("1")));
     }
 
-    // The slow key derivation runs once for a file, not at every save or in every instance.
-    void keyDerivedOncePerProcess() {
+    // The random key needs no slow derivation: none runs at any save or in any instance.
+    void noKeyDerivationForTheKeyFile() {
+        const int before = EncryptedFileSecureStorage::keyDerivationsForTests();
         EncryptedFileSecureStorage store(m_path, kSecret);
         await(store.write(kKey, kValue));
-        const int afterFirst = EncryptedFileSecureStorage::keyDerivationsForTests();
         for (int i = 0; i < 5; ++i) await(store.write(kKey, kValue + QString::number(i)));
         EncryptedFileSecureStorage again(m_path, kSecret);
         QCOMPARE(await(again.read(kKey)), std::optional<QString>(kValue + QStringLiteral("4")));
         await(again.remove(kKey));
-        QCOMPARE(EncryptedFileSecureStorage::keyDerivationsForTests(), afterFirst);
-        // Another secret needs its own key (and cannot read the file).
+        QCOMPARE(EncryptedFileSecureStorage::keyDerivationsForTests(), before);
+    }
+
+    // A file of the older kind is read once (one derivation) and moved under a key file of its
+    // own: later reads need neither the secret nor the derivation.
+    void anOlderFileIsReadOnceAndMoved() {
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        writeFile(m_path, legacyFile(kSecret, QJsonObject{{kKey, kValue}}));
+        const int before = EncryptedFileSecureStorage::keyDerivationsForTests();
+        {
+            EncryptedFileSecureStorage store(m_path, kSecret);
+            QCOMPARE(await(store.read(kKey)), std::optional<QString>(kValue));
+            QCOMPARE(EncryptedFileSecureStorage::keyDerivationsForTests(), before + 1);
+            QVERIFY(readFile(m_path).startsWith("VKSS2"));
+            QCOMPARE(modeOf(m_path), 0600);
+            QCOMPARE(modeOf(store.keyFilePath()), 0600);
+        }
         EncryptedFileSecureStorage other(m_path, "maquina-b:ana");
-        QVERIFY_THROWS_EXCEPTION(SecureStorageError, await(other.read(kKey)));
-        QCOMPARE(EncryptedFileSecureStorage::keyDerivationsForTests(), afterFirst + 1);
+        QCOMPARE(await(other.read(kKey)), std::optional<QString>(kValue));
+        await(other.write(QStringLiteral("outra"), QStringLiteral("1")));
+        QCOMPARE(EncryptedFileSecureStorage::keyDerivationsForTests(), before + 1);
+    }
+
+    // Without USER (a service, a cron job) the store works, and an older file sealed with the
+    // account's name is still found under that name.
+    void worksWithoutUser() {
+        test::TempHome home;
+        // The last secret tried is the machine id with the account's own name.
+        const QByteArray accountSecret = EncryptedFileSecureStorage::defaultLegacySecrets().last();
+        home.unsetEnv("USER");
+        home.unsetEnv("USERNAME");
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        writeFile(m_path, legacyFile(accountSecret, QJsonObject{{kKey, kValue}}));
+        EncryptedFileSecureStorage store(m_path);
+        QCOMPARE(await(store.read(kKey)), std::optional<QString>(kValue));
+        await(store.write(QStringLiteral("outra"), QStringLiteral("2")));
+        EncryptedFileSecureStorage again(m_path);
+        QCOMPARE(await(again.read(QStringLiteral("outra"))), std::optional<QString>(QStringLiteral("2")));
     }
 
     void everyWriteSealsAfresh() {
@@ -121,21 +174,34 @@ class EncryptedFileSecureStorageTest : public QObject {
     }
 
     void unreadableFileIsNeverOverwritten_data() {
-        QTest::addColumn<QByteArray>("otherSecret");  // empty: damage the file instead
-        QTest::addColumn<QByteArray>("damage");
-        QTest::newRow("another machine's secret") << QByteArray("maquina-b:joao") << QByteArray();
-        QTest::newRow("another user") << QByteArray("maquina-a:maria") << QByteArray();
-        QTest::newRow("cut short") << QByteArray() << QByteArray("VKSS1abc");
+        QTest::addColumn<QByteArray>("otherSecret");  // an older file opened with another secret
+        QTest::addColumn<QByteArray>("damage");       // else: what is done to the file or its key
+        QTest::newRow("older file, another machine's secret") << QByteArray("maquina-b:joao") << QByteArray();
+        QTest::newRow("older file, another user") << QByteArray("maquina-a:maria") << QByteArray();
+        QTest::newRow("key file gone") << QByteArray() << QByteArray("noKey");
+        QTest::newRow("another store's key") << QByteArray() << QByteArray("otherKey");
+        QTest::newRow("cut short") << QByteArray() << QByteArray("VKSS2abc");
+        QTest::newRow("older file cut short") << QByteArray() << QByteArray("VKSS1abc");
         QTest::newRow("not ours") << QByteArray() << QByteArray(80, 'x');
     }
     void unreadableFileIsNeverOverwritten() {
         QFETCH(QByteArray, otherSecret);
         QFETCH(QByteArray, damage);
-        {
+        if (!otherSecret.isEmpty()) {
+            QDir().mkpath(QFileInfo(m_path).absolutePath());
+            writeFile(m_path, legacyFile(kSecret, QJsonObject{{kKey, kValue}}));
+        } else {
             EncryptedFileSecureStorage store(m_path, kSecret);
             await(store.write(kKey, kValue));
         }
-        if (!damage.isEmpty()) writeFile(m_path, damage);
+        const QString keyFile = m_path + QStringLiteral(".key");
+        const QByteArray key = readFile(keyFile);
+        if (damage == "noKey")
+            QFile::remove(keyFile);
+        else if (damage == "otherKey")
+            writeFile(keyFile, crypto::randomBytes(32));
+        else if (!damage.isEmpty())
+            writeFile(m_path, damage);
         const QByteArray before = readFile(m_path);
 
         EncryptedFileSecureStorage other(m_path, otherSecret.isEmpty() ? kSecret : otherSecret);
@@ -146,7 +212,9 @@ class EncryptedFileSecureStorageTest : public QObject {
         QVERIFY_THROWS_EXCEPTION(SecureStorageError, await(other.remove(kKey)));
         QCOMPARE(readFile(m_path), before);
 
-        if (otherSecret.isEmpty()) return;
+        if (otherSecret.isEmpty() && damage != "noKey" && damage != "otherKey") return;
+        // With its own secret or key back, the file reads as it did.
+        if (!key.isEmpty()) writeFile(keyFile, key);
         EncryptedFileSecureStorage owner(m_path, kSecret);
         QCOMPARE(await(owner.read(kKey)), std::optional<QString>(kValue));
     }

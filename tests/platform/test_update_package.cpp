@@ -97,6 +97,10 @@ class UpdatePackageTest : public QObject {
         QTest::newRow("no signature") << QStringLiteral("noSignature") << false;
         QTest::newRow("no manifest") << QStringLiteral("noManifest") << false;
         QTest::newRow("target version written later") << QStringLiteral("targetVersion") << true;
+        QTest::newRow("signed before manifests named a version") << QStringLiteral("legacy") << false;
+        QTest::newRow("version raised after signing") << QStringLiteral("raiseVersion") << false;
+        QTest::newRow("version that is no version") << QStringLiteral("wordVersion") << false;
+        QTest::newRow("version named twice") << QStringLiteral("twoVersions") << false;
     }
     void acceptsOnlyWhatTheSignedManifestLists() {
         namespace d = test_update_package_detail;
@@ -107,6 +111,17 @@ class UpdatePackageTest : public QObject {
         if (tamper == QLatin1String("otherKey")) {
             test::SigningKey other;
             entries = test::signedPackage(d::plainFiles(), other);
+        } else if (tamper == QLatin1String("legacy")) {
+            entries = test::signedLegacyPackage(d::plainFiles(), key);
+        } else if (tamper == QLatin1String("wordVersion")) {
+            entries = test::signedPackage(d::plainFiles(), key, QStringLiteral("nova"));
+        } else if (tamper == QLatin1String("twoVersions")) {
+            const QByteArray manifest =
+                "version 3.4.2\n" +
+                test::manifestOf(d::plainFiles(), QStringLiteral("3.4.1+480"), update_package::thisProduct());
+            entries = d::plainFiles();
+            entries.append({QStringLiteral(".varkendal_manifest"), manifest});
+            entries.append({QStringLiteral(".varkendal_manifest.sig"), key.sign(manifest)});
         } else {
             entries = test::signedPackage(d::plainFiles(), key);
         }
@@ -129,9 +144,20 @@ class UpdatePackageTest : public QObject {
         }
         if (tamper == QLatin1String("targetVersion"))
             test::writeFile(dir.filePath(QStringLiteral(".varkendal_target_version")), "3.4.1+480");
+        if (tamper == QLatin1String("raiseVersion")) {
+            QByteArray manifest = test::readFile(dir.filePath(QStringLiteral(".varkendal_manifest")));
+            manifest.replace("version 3.4.1+480", "version 9.9.9");
+            test::writeFile(dir.filePath(QStringLiteral(".varkendal_manifest")), manifest);
+        }
         QString error;
         QCOMPARE(update_package::verifySignedManifest(folder, key.publicKeyDer(), &error), accepted);
         QCOMPARE(error.isEmpty(), accepted);
+        const std::optional<update_package::SignedRelease> release =
+            update_package::readSignedManifest(folder, key.publicKeyDer(), &error);
+        QCOMPARE(release.has_value(), accepted);
+        if (release)
+            QCOMPARE(*release, (update_package::SignedRelease{update_package::thisProduct(),
+                                                              QStringLiteral("3.4.1+480")}));
     }
 
     void refusesEveryPackageWithoutAPublisherKey() {
@@ -151,7 +177,9 @@ class UpdatePackageTest : public QObject {
         QVERIFY(ok);
         QList<test::PackageEntry> sorted = d::plainFiles();
         std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-        QCOMPARE(update_package::manifestFor(folder), test::manifestOf(sorted));
+        QCOMPARE(
+            update_package::manifestFor(folder, {QStringLiteral("varkendal-erp"), QStringLiteral("3.5.0")}),
+            test::manifestOf(sorted, QStringLiteral("3.5.0"), QStringLiteral("varkendal-erp")));
     }
 };
 

@@ -87,6 +87,7 @@ struct FakeHenryClock::Conexao {
     bool closedByClock = false;
     QList<QByteArray> queue;
     bool writing = false;
+    bool inundando = false;
 };
 
 FakeHenryClock::FakeHenryClock(const QString& address, quint16 port, QObject* parent) : QObject(parent) {
@@ -140,6 +141,8 @@ void FakeHenryClock::onConnection() {
             if (!conn->queue.isEmpty()) {
                 conn->writing = true;
                 socket->write(conn->queue.takeFirst());
+            } else if (conn->inundando && socket->bytesToWrite() == 0) {
+                inundar(socket);
             }
         });
         if (comportamento == Comportamento::DesligarAoConectar) {
@@ -203,6 +206,7 @@ void FakeHenryClock::onFrame(Conexao& c, const QByteArray& frameBytes) {
         if (ok && credentials && chave.size() == 16) {
             reply(c, QStringLiteral("00+EA+000"), false);
             c.chave = chave;
+            if (inundarAposLogin > 0) c.inundando = true;
         } else {
             reply(c, QStringLiteral("00+EA+") + (ok ? QStringLiteral("009") : st), false);
         }
@@ -225,9 +229,30 @@ void FakeHenryClock::onFrame(Conexao& c, const QByteArray& frameBytes) {
     }
 }
 
+void FakeHenryClock::inundar(QTcpSocket* socket) {
+    Conexao* c = m_abertas.value(socket);
+    if (!c || m_inundados >= inundarAposLogin) {
+        if (c) c->inundando = false;
+        return;
+    }
+    // False starts that declare long frames, among junk: what a confused clock might emit.
+    static const QByteArray chunk = [] {
+        QByteArray bytes;
+        while (bytes.size() < 32 * 1024) bytes += QByteArray("\x02\xF0\x7F", 3) + QByteArray(61, 'j');
+        return bytes;
+    }();
+    const QByteArray piece =
+        chunk.left(static_cast<qsizetype>(qMin<qint64>(chunk.size(), inundarAposLogin - m_inundados)));
+    m_inundados += piece.size();
+    c->writing = true;
+    socket->write(piece);
+}
+
 void FakeHenryClock::reply(Conexao& c, const QString& text, bool encrypted) {
-    const QByteArray payload =
-        encrypted ? HenryCrypto::criptografarAes(c.chave, text, HenryCrypto::gerarIv()) : text.toLatin1();
+    const QByteArray payload = encrypted
+                                   ? HenryCrypto::criptografarAes(
+                                         c.chave, text, ivFixo.size() == 16 ? ivFixo : HenryCrypto::gerarIv())
+                                   : text.toLatin1();
     QByteArray bytes = lixoAntes;
     if (falsoInicio) bytes += QByteArray("\x02\x03\x00XYZ\x7F", 8);
     bytes += frame(payload);

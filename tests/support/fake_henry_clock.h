@@ -61,6 +61,12 @@ class FakeHenryClock : public QObject {
     // The RA key with line breaks inside the Base64 text, or without its "=" padding.
     bool chaveComQuebras = false;
     bool chaveSemPreenchimento = false;
+    // After a successful login, bytes nobody asked for (false frame starts among junk) sent as
+    // fast as the connection takes them, up to this many; 0: none.
+    qint64 inundarAposLogin = 0;
+    // The IV of every encrypted reply instead of a random one (16 bytes).
+    QByteArray ivFixo;
+    qint64 inundados() const { return m_inundados; }
 
     // What it saw: every command text (decrypted), the logins tried, the connections.
     QStringList comandos;
@@ -86,6 +92,8 @@ class FakeHenryClock : public QObject {
     QTcpServer m_server;
     int m_conexoes = 0;
     int m_fechadasPeloPrograma = 0;
+    qint64 m_inundados = 0;
+    void inundar(QTcpSocket* socket);
     QHash<QTcpSocket*, Conexao*> m_abertas;
 };
 

@@ -1,5 +1,7 @@
 #include "support/update_package_builder.h"
 
+#include "platform/update_package.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
@@ -93,8 +95,10 @@ QByteArray SigningKey::sign(const QByteArray& message) const {
     return signature;
 }
 
-QByteArray manifestOf(const QList<PackageEntry>& files) {
+QByteArray manifestOf(const QList<PackageEntry>& files, const QString& version, const QString& product) {
     QByteArray manifest;
+    if (!version.isEmpty() || !product.isEmpty())
+        manifest += "product " + product.toUtf8() + "\nversion " + version.toUtf8() + '\n';
     for (const PackageEntry& file : files) {
         if (file.name.endsWith(QLatin1Char('/'))) continue;
         manifest += QCryptographicHash::hash(file.data, QCryptographicHash::Sha256).toHex() + "  " +
@@ -103,11 +107,25 @@ QByteArray manifestOf(const QList<PackageEntry>& files) {
     return manifest;
 }
 
-QList<PackageEntry> signedPackage(QList<PackageEntry> files, const SigningKey& key) {
-    const QByteArray manifest = manifestOf(files);
+namespace {
+QList<PackageEntry> withManifest(QList<PackageEntry> files, const QByteArray& manifest,
+                                 const SigningKey& key) {
     files.append({QStringLiteral(".varkendal_manifest"), manifest});
     files.append({QStringLiteral(".varkendal_manifest.sig"), key.sign(manifest)});
     return files;
+}
+}  // namespace
+
+QList<PackageEntry> signedPackage(QList<PackageEntry> files, const SigningKey& key, const QString& version,
+                                  const QString& product) {
+    const QByteArray manifest =
+        manifestOf(files, version, product.isEmpty() ? update_package::thisProduct() : product);
+    return withManifest(std::move(files), manifest, key);
+}
+
+QList<PackageEntry> signedLegacyPackage(QList<PackageEntry> files, const SigningKey& key) {
+    const QByteArray manifest = manifestOf(files);
+    return withManifest(std::move(files), manifest, key);
 }
 
 }  // namespace vk::test

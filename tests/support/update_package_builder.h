@@ -34,9 +34,16 @@ class SigningKey {
     std::unique_ptr<Key> m_key;
 };
 
-// The manifest of the entries (hash, two blanks, name), one line each.
-QByteArray manifestOf(const QList<PackageEntry>& files);
-// The entries plus their manifest and the key's signature of it.
-QList<PackageEntry> signedPackage(QList<PackageEntry> files, const SigningKey& key);
+// The manifest of the entries (hash, two blanks, name), one line each, after the product and
+// version lines (left out when both are empty, as packages were before they named them).
+QByteArray manifestOf(const QList<PackageEntry>& files, const QString& version = QString(),
+                      const QString& product = QString());
+// The entries plus their manifest for the version (this build's product unless another is
+// given) and the key's signature of it.
+QList<PackageEntry> signedPackage(QList<PackageEntry> files, const SigningKey& key,
+                                  const QString& version = QStringLiteral("3.4.1+480"),
+                                  const QString& product = QString());
+// Signed as before manifests named the product and version.
+QList<PackageEntry> signedLegacyPackage(QList<PackageEntry> files, const SigningKey& key);
 
 }  // namespace vk::test

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QSslConfiguration>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include <qcoro/qcorosignal.h>
@@ -165,11 +167,18 @@ class ExchangeTimers {
         disarm(connect);
         disarm(send);
         disarm(receive);
+        disarm(total);
     }
     Clock::TimerId connect = 0;
     Clock::TimerId send = 0;
     Clock::TimerId receive = 0;
+    Clock::TimerId total = 0;
 };
+
+// Said when an answer is longer than the request allows (shown as is by device screens).
+QString bodyTooLargeMessage() {
+    return QStringLiteral("Resposta maior que o permitido.");
+}
 
 }  // namespace
 
@@ -261,9 +270,10 @@ QCoro::Task<HttpResponse> HttpClient::fetch(RequestOptions options) {
 namespace {
 // One request on the wire. A redirect the client may follow is answered with its target in
 // *redirect instead of failing; errors always name options, the request as the caller made it.
+// deadlineMs: the Clock's monotonic time by which the whole request ends (0: none).
 QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptions& clientOptions,
                                    const RequestOptions& options, QUrl url, QString method, Headers headers,
-                                   Body body, QUrl* redirect);
+                                   Body body, QUrl* redirect, qint64 deadlineMs);
 }  // namespace
 
 QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
@@ -274,10 +284,12 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
     QString method = options.method.toUpper();
     Headers headers = options.headers;
     Body body = options.body;
+    const int totalMs = options.totalTimeoutMs.value_or(m_options.totalTimeoutMs);
+    const qint64 deadlineMs = totalMs > 0 ? Clock::instance().monotonicMs() + totalMs : 0;
     for (int hop = 0;; ++hop) {
         QUrl next;
         HttpResponse response =
-            co_await exchange(m_nam, m_options, options, url, method, headers, body, &next);
+            co_await exchange(m_nam, m_options, options, url, method, headers, body, &next, deadlineMs);
         if (next.isEmpty()) co_return response;
         if (hop + 1 > kMaxRedirects)
             throw HttpError(HttpErrorKind::connectionError, options, QStringLiteral("too many redirects"),
@@ -308,7 +320,7 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
 namespace {
 QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptions& clientOptions,
                                    const RequestOptions& options, QUrl url, QString method, Headers headers,
-                                   Body body, QUrl* redirect) {
+                                   Body body, QUrl* redirect, qint64 deadlineMs) {
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
         throw HttpError(HttpErrorKind::unknown, options, QStringLiteral("Endereço inválido"), std::nullopt,
                         {}, url.errorString());
@@ -394,6 +406,26 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptio
         armReceive();
     };
     timers.arm(timers.connect, connectMs, [&] { abortAs(HttpErrorKind::connectionTimeout); });
+    if (deadlineMs > 0) {
+        // Unlike the limits above it is never armed again: chunks that keep coming do not move it.
+        const qint64 left = std::max<qint64>(1, deadlineMs - Clock::instance().monotonicMs());
+        timers.arm(timers.total, static_cast<int>(std::min<qint64>(left, INT_MAX)), [&] {
+            abortAs(connected ? HttpErrorKind::receiveTimeout : HttpErrorKind::connectionTimeout);
+        });
+    }
+    // The body stays in the reply until it ends; past the limit the exchange is cut at once, so
+    // what it holds never grows beyond the limit and one chunk.
+    const qint64 maxBody = options.maxBodyBytes.value_or(clientOptions.maxBodyBytes);
+    bool tooLarge = false;
+    auto checkBodySize = [&, raw] {
+        if (maxBody <= 0 || abortedAs) return;
+        bool announced = false;
+        const qint64 length = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+        if (raw->bytesAvailable() > maxBody || (announced && length > maxBody)) {
+            tooLarge = true;
+            abortAs(HttpErrorKind::badResponse);
+        }
+    };
 
     QObject::connect(raw, &QNetworkReply::encrypted, &context, [&, raw] {
         if (clientOptions.validateCertificate) {
@@ -414,10 +446,14 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptio
         if (sentBytes > 0) markConnected();
     });
     QObject::connect(raw, &QNetworkReply::requestSent, &context, [&] { markSent(); });
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, &context, [&] { markSent(); });
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, &context, [&] {
+        markSent();
+        checkBodySize();
+    });
     QObject::connect(raw, &QNetworkReply::readyRead, &context, [&] {
         markSent();
         armReceive();  // the limit is between two chunks of the answer
+        checkBodySize();
     });
     if (options.cancelToken) options.cancelToken->setOnCancel([&] { abortAs(HttpErrorKind::cancel); });
 
@@ -430,9 +466,13 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptio
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     response.statusCode = status.isValid() ? status.toInt() : 0;
     response.statusMessage = raw->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    response.body = raw->readAll();
+    if (!tooLarge) response.body = raw->readAll();
     for (const auto& [name, value] : raw->rawHeaderPairs()) response.headers.append(name, value);
 
+    if (tooLarge)
+        throw HttpError(
+            HttpErrorKind::badResponse, options, bodyTooLargeMessage(), std::nullopt, {},
+            QStringLiteral("answer longer than ") + QString::number(maxBody) + QStringLiteral(" bytes"));
     if (abortedAs) {
         const QString cause = *abortedAs == HttpErrorKind::badCertificate
                                   ? QStringLiteral("certificate rejected for ") + host

@@ -37,6 +37,9 @@ struct ClientOptions {
     int connectTimeoutMs = 30000;
     int sendTimeoutMs = 0;  // 0: no limit
     int receiveTimeoutMs = 60000;
+    // Defaults of the request options of the same names (0: no limit).
+    int totalTimeoutMs = 0;
+    qint64 maxBodyBytes = 0;
     // Called only when the platform's chain validation failed: true accepts the connection.
     std::function<bool(const QSslCertificate& certificate, const QString& host)> badCertificateCallback;
     // Run for every answer that carries a certificate: false fails it as bad certificate.

@@ -92,6 +92,12 @@ struct RequestOptions {
     std::optional<int> connectTimeoutMs;
     std::optional<int> sendTimeoutMs;
     std::optional<int> receiveTimeoutMs;
+    // The whole request, redirects and body included, from the hand-over to the network to the
+    // last byte; a peer that keeps sending cannot hold it past this. 0: no limit.
+    std::optional<int> totalTimeoutMs;
+    // The most body bytes taken from the answer; a longer one (or one announcing more) is cut
+    // off at once and fails. 0: no limit.
+    std::optional<qint64> maxBodyBytes;
     std::shared_ptr<CancelToken> cancelToken;
     // Filled by the client: the base address it was sent against.
     QString baseUrl;

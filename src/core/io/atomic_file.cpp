@@ -1,8 +1,14 @@
 #include "core/io/atomic_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace vk::io {
 
@@ -52,6 +58,34 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         return false;
     }
     return true;
+}
+
+namespace {
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
+}  // namespace
+
+bool ensureOwnerOnlyFolder(const QString& folder) {
+    if (!QDir().mkpath(folder)) return false;
+    QFile::setPermissions(folder, kOwnerFolder);
+    return true;
+}
+
+bool ensureOwnerOnlyFile(const QString& path, bool create) {
+    if (QFileInfo::exists(path)) return QFile::setPermissions(path, kOwnerFile);
+    if (!create) return false;
+#if defined(Q_OS_UNIX)
+    // Made with its final mode: not even the empty file is ever readable by others.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return QFileInfo::exists(path) && QFile::setPermissions(path, kOwnerFile);
+    ::close(fd);
+    return true;
+#else
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return QFileInfo::exists(path);
+    file.close();
+    return QFile::setPermissions(path, kOwnerFile);
+#endif
 }
 
 }  // namespace vk::io

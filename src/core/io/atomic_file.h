@@ -31,4 +31,15 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 using SaveFileFactory = std::function<std::unique_ptr<QSaveFile>(const QString& path)>;
 void setSaveFileFactoryForTests(SaveFileFactory factory);
 
+// Files holding people's data (CPF, bank accounts, PIX keys, signatures) are for this user's
+// eyes only, whatever the process umask: files 0600, their folders 0700. Where the system has
+// no such modes these do what its permission mapping can.
+//
+// Creates the folder (with its parents) when missing and makes it owner-only; false when it
+// cannot be created.
+bool ensureOwnerOnlyFolder(const QString& folder);
+// Makes an existing file owner-only; with create, a missing one is made empty and owner-only
+// from the start. False when it neither exists nor could be made.
+bool ensureOwnerOnlyFile(const QString& path, bool create = false);
+
 }  // namespace vk::io

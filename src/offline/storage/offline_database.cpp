@@ -1,5 +1,6 @@
 #include "offline/storage/offline_database.h"
 
+#include "core/io/atomic_file.h"
 #include "core/io/pending_io.h"
 #include "core/time/api_date_time.h"
 #include "core/time/clock.h"
@@ -172,8 +173,14 @@ db::Database& OfflineDatabase::Worker::connect() {
         throw OfflineStateError(
             QStringLiteral("Nao foi possivel encontrar a pasta de documentos do usuario."));
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!io::ensureOwnerOnlyFolder(folder))
         throw OfflineStateError(QStringLiteral("Nao foi possivel criar a pasta do modo offline: ") + folder);
+    // CPFs, PIX keys and bank accounts of payees live here: the file is owner-only before SQLite
+    // first writes to it, and SQLite gives its -wal and -shm files the same mode. Files of older
+    // versions, made with the process umask, are closed to others here too.
+    io::ensureOwnerOnlyFile(path, true);
+    for (const char* companion : {"-wal", "-shm", "-journal"})
+        io::ensureOwnerOnlyFile(path + QString::fromLatin1(companion));
     db::Database db = db::Database::open(path, db::OpenMode::readWriteCreate);
     db.setBusyTimeout(5000);
     try {

@@ -31,8 +31,9 @@ QString LinuxUpdatePlatform::legacyUpdaterFileName() const {
     return QStringLiteral("VarkendalUpdate");
 }
 
-bool LinuxUpdatePlatform::verifyStagedPackage(const QString& folder, QString* error) const {
-    return update_package::verifySignedManifest(folder, m_publisherKey, error);
+std::optional<update_package::SignedRelease> LinuxUpdatePlatform::verifyStagedPackage(const QString& folder,
+                                                                                      QString* error) const {
+    return update_package::readSignedManifest(folder, m_publisherKey, error);
 }
 
 bool LinuxUpdatePlatform::launchDetached(const QString& program, const QStringList& arguments,

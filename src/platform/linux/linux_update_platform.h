@@ -18,7 +18,8 @@ class LinuxUpdatePlatform : public UpdatePlatform {
     qint64 processId() const override;
     QString updaterFileName() const override;
     QString legacyUpdaterFileName() const override;
-    bool verifyStagedPackage(const QString& folder, QString* error) const override;
+    std::optional<update_package::SignedRelease> verifyStagedPackage(const QString& folder,
+                                                                     QString* error) const override;
     bool launchDetached(const QString& program, const QStringList& arguments,
                         const QString& workingFolder) const override;
     void endProcess(int code) const override;

@@ -1,5 +1,8 @@
 #include "platform/update_platform.h"
 
+#include "core/build_config.h"
+#include "platform/update_package.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -89,7 +92,10 @@ class WindowsUpdatePlatform : public UpdatePlatform {
         return true;
     }
 
-    bool verifyStagedPackage(const QString& folder, QString* error) const override {
+    // The signatures of the executables say who made them, not which version they are: the
+    // publisher's signed manifest, checked as on every other system, says that.
+    std::optional<update_package::SignedRelease> verifyStagedPackage(const QString& folder,
+                                                                     QString* error) const override {
         namespace d = windows_update_platform_detail;
         const QString script =
             QStringLiteral("$ref = Get-AuthenticodeSignature -LiteralPath ") + d::quoted(executablePath()) +
@@ -105,11 +111,13 @@ class WindowsUpdatePlatform : public UpdatePlatform {
                 "if ($s.Status -ne 'Valid' -or $s.SignerCertificate.Thumbprint -ne $t) "
                 "{ Write-Output $f.FullName; exit 5 } }; exit 0");
         const d::PowerShellRun run = d::runPowerShellHidden(script);
-        if (run.exitCode == 0) return true;
+        if (run.exitCode == 0)
+            return update_package::readSignedManifest(
+                folder, QByteArray::fromBase64(QByteArray(build::kUpdatePublisherKey)), error);
         if (error)
             *error = QStringLiteral("assinatura recusada (") + QString::number(run.exitCode) +
                      QStringLiteral(") ") + run.out.trimmed();
-        return false;
+        return std::nullopt;
     }
 
     void unblock(const QString& path) const override {

@@ -96,8 +96,14 @@ bool isSnapshotJpeg(const QByteArray& body) {
            static_cast<unsigned char>(body.at(1)) == 0xD8 && static_cast<unsigned char>(body.at(2)) == 0xFF;
 }
 
+// A still frame of the largest cameras is well under this; an endless stream on the snapshot
+// path (MJPEG) is cut here.
+constexpr qint64 kSnapshotMaxBytes = 8 * 1024 * 1024;
+
 // One attempt on a client of its own: no base address and none of the server's interceptors,
-// so the recorder's credentials never meet the company's session and the reverse.
+// so the recorder's credentials never meet the company's session and the reverse. The whole
+// attempt, body included, ends within the time-out, so a recorder that keeps sending (a stream,
+// or a byte now and then) cannot hold the capture from its fallbacks.
 QCoro::Task<std::optional<QByteArray>> snapshotAttempt(QString url, QByteArray authorization, int timeoutMs) {
     http::ClientOptions options;
     options.connectTimeoutMs = timeoutMs;
@@ -106,6 +112,8 @@ QCoro::Task<std::optional<QByteArray>> snapshotAttempt(QString url, QByteArray a
     http::RequestOptions request;
     request.method = QStringLiteral("GET");
     request.path = url;
+    request.totalTimeoutMs = timeoutMs;
+    request.maxBodyBytes = kSnapshotMaxBytes;
     request.headers.set("authorization", authorization);
     try {
         const http::HttpResponse response = co_await client->fetch(request);

@@ -1,5 +1,7 @@
 #include "services/dvr/item_pedido_imagens_pendentes.h"
 
+#include "core/io/atomic_file.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -32,14 +34,12 @@ bool exists(const std::optional<QString>& path) {
     return path && !path->isEmpty() && QFileInfo::exists(*path);
 }
 
+// Photos of an operation (people, plates) are this user's only, like their folder.
 bool writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    io::AtomicWriteOptions options;
+    options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    options.createFolder = false;
+    return io::writeFileAtomically(path, bytes, nullptr, options);
 }
 
 void removeFile(const std::optional<QString>& path) {
@@ -141,7 +141,8 @@ QCoro::Task<void> ItemPedidoImagensPendentes::salvar(QString lineId, std::option
     const QByteArray painelBytes = comPainel ? *painel : QByteArray();
     const QByteArray plataformaBytes = comPlataforma ? *plataforma : QByteArray();
     auto work = [=]() -> std::pair<bool, bool> {
-        if (!QDir().mkpath(folder)) throw std::runtime_error("pasta de fotos pendentes indisponivel");
+        if (!io::ensureOwnerOnlyFolder(folder))
+            throw std::runtime_error("pasta de fotos pendentes indisponivel");
         bool okPainel = false;
         bool okPlataforma = false;
         if (comPainel) {

@@ -502,6 +502,8 @@ QCoro::Task<QList<ViaCepResult>> searchAddressByText(QString text, AddressTextSe
     http::ClientOptions options;
     options.connectTimeoutMs = limits.connectTimeoutMs;
     options.receiveTimeoutMs = limits.receiveTimeoutMs;
+    options.totalTimeoutMs = limits.totalTimeoutMs;
+    options.maxBodyBytes = limits.maxBodyBytes;
     http::HttpClient client(std::move(options));
 
     // Every request starts before any answer is awaited; the geocoders' pacing spreads theirs.

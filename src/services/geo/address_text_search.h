@@ -24,6 +24,9 @@ struct StreetAndCity {
 struct AddressTextSearchLimits {
     int connectTimeoutMs = 8000;
     int receiveTimeoutMs = 12000;
+    // Each request as a whole, and the most answer read from one source.
+    int totalTimeoutMs = 20000;
+    qint64 maxBodyBytes = 2 * 1024 * 1024;
 };
 
 // At most 15 addresses, best first; empty without any request for a text under 3

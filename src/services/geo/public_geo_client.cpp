@@ -5,6 +5,7 @@
 #include "core/json/json_readers.h"
 #include "core/time/clock.h"
 #include "services/geo/public_host_pacer.h"
+#include "services/geo/via_cep_lookup.h"
 
 #include <QHash>
 #include <QLocale>
@@ -83,6 +84,8 @@ std::unique_ptr<http::HttpClient> clientFor(const QString& baseUrl, const Public
     options.baseUrl = baseUrl;
     options.sendTimeoutMs = limites.sendTimeoutMs;
     options.receiveTimeoutMs = limites.receiveTimeoutMs;
+    options.totalTimeoutMs = limites.totalTimeoutMs;
+    options.maxBodyBytes = limites.maxBodyBytes;
     return std::make_unique<http::HttpClient>(std::move(options));
 }
 
@@ -311,7 +314,10 @@ QCoro::Task<ViaCepResposta> PublicGeoClient::consultarViaCep(QString digits) {
         co_return out;
     }
     out.tipo = ViaCepResposta::Tipo::encontrado;
-    out.corpo = body;
+    // The state is a code or nothing: a name or any other text in its place is not kept.
+    Json normalized = raw;
+    if (normalized.contains("uf")) normalized["uf"] = toStd(endereco::ufCode(body.text("uf")));
+    out.corpo = JsonObject(std::move(normalized));
     co_return out;
 }
 

@@ -62,6 +62,9 @@ class PublicGeoClient {
         // The free services ask for at most one request a second from each user; every host is
         // paced so (per process, on the program's clock). Tests of other things set 0.
         int intervaloPorHostMs = 1000;
+        // The whole request, and the most answer read: a host that keeps sending is cut off.
+        int totalTimeoutMs = 20000;
+        qint64 maxBodyBytes = 2 * 1024 * 1024;
     };
 
     PublicGeoClient();

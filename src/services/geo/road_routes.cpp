@@ -75,6 +75,8 @@ QCoro::Task<std::optional<RotaMapaResultado>> tracarRota(QString baseUrl, GeoPon
     options.baseUrl = semBarraFinal(baseUrl);
     options.sendTimeoutMs = kSendTimeoutMs;
     options.receiveTimeoutMs = kReceiveTimeoutMs;
+    options.totalTimeoutMs = kTotalTimeoutMs;
+    options.maxBodyBytes = kMaxBodyBytes;
     auto client = std::make_unique<http::HttpClient>(std::move(options));
     const QList<QPair<QString, QString>> query{{QStringLiteral("overview"), QStringLiteral("full")},
                                                {QStringLiteral("geometries"), QStringLiteral("geojson")}};

@@ -27,6 +27,9 @@ namespace road_routes {
 
 inline constexpr int kSendTimeoutMs = 8000;
 inline constexpr int kReceiveTimeoutMs = 12000;
+// The whole request, and the most answer read (a long route's full geometry stays well below).
+inline constexpr int kTotalTimeoutMs = 30000;
+inline constexpr qint64 kMaxBodyBytes = 8 * 1024 * 1024;
 
 // The shortest decimal text that reads back as the value, always with a decimal part.
 QString numeroOsrm(double value);

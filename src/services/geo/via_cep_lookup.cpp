@@ -86,7 +86,7 @@ QString firstRaw(const Json& object, std::initializer_list<const char*> keys) {
 
 // A geocoder's state: a 2-character value upper-cased, any other through the name table.
 QString ufOf(const QString& state) {
-    return state.size() == 2 ? state.toUpper() : ufFromStateName(state);
+    return state.size() == 2 ? ufCode(state) : ufFromStateName(state);
 }
 
 QString cepOfPostcode(const QString& postcode) {
@@ -274,6 +274,16 @@ QString ufFromStateName(const QString& name) {
     return table.value(stripAccents(name.trimmed().toLower()));
 }
 
+QString ufCode(const QString& raw) {
+    const QString text = raw.trimmed();
+    if (text.size() != 2) return {};
+    for (const QChar c : text) {
+        const char16_t u = c.toUpper().unicode();
+        if (u < u'A' || u > u'Z') return {};
+    }
+    return text.toUpper();
+}
+
 std::optional<ViaCepResult> viaCepFromMap(const JsonObject& object) {
     using via_cep_detail::rawText;
     const Json& j = object.json();
@@ -286,7 +296,7 @@ std::optional<ViaCepResult> viaCepFromMap(const JsonObject& object) {
     r.logradouro = rawText(j, "logradouro");
     r.bairro = rawText(j, "bairro");
     r.localidade = rawText(j, "localidade");
-    r.uf = rawText(j, "uf").toUpper();
+    r.uf = ufCode(rawText(j, "uf"));
     r.complemento = rawText(j, "complemento");
     return r;
 }
@@ -301,6 +311,8 @@ QCoro::Task<std::optional<ViaCepResult>> lookupViaCep(QString cep) {
     // The service answers in well under a second; a hung link must not keep the form busy.
     options.connectTimeoutMs = 10000;
     options.receiveTimeoutMs = 15000;
+    options.totalTimeoutMs = 20000;
+    options.maxBodyBytes = 256 * 1024;  // one address record
     http::HttpClient client(std::move(options));
     const http::HttpResponse response =
         co_await client.get(QStringLiteral("/ws/") + digits + QStringLiteral("/json/"));

@@ -68,6 +68,9 @@ QStringList significantStreetTokens(const QString& text);
 // Optimal string alignment distance over UTF-16 code units, case-sensitive.
 int damerauDistance(const QString& a, const QString& b);
 QString ufFromStateName(const QString& name);
+// A state code as an answer gives it: two ASCII letters, upper-cased; anything else ("Parana",
+// "P1", "SPX") is no code and gives "".
+QString ufCode(const QString& raw);
 
 // One object of the CEP service; none when it says "erro": true.
 std::optional<ViaCepResult> viaCepFromMap(const JsonObject& object);

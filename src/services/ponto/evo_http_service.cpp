@@ -21,6 +21,12 @@ constexpr int kConnectMs = 8000;
 constexpr int kReceiveImportMs = 45000;
 constexpr int kReceiveMs = 30000;
 constexpr int kWriteMs = 20000;
+// Whole-request limits: every answer but the punch file is a small JSON object; the punch file
+// (a year or more of punches, about 50 bytes each) is allowed more time and room.
+constexpr int kTotalMs = 60000;
+constexpr qint64 kMaxBodyBytes = 2 * 1024 * 1024;
+constexpr int kTotalAfdMs = 300000;
+constexpr qint64 kMaxAfdBytes = 64 * 1024 * 1024;
 
 std::optional<int>& portaWebOverride() {
     static std::optional<int> porta;
@@ -111,6 +117,8 @@ std::unique_ptr<http::HttpClient> clientFor(const QString& host, int receiveMs) 
                       (porta == 80 ? QString() : QLatin1Char(':') + QString::number(porta));
     options.connectTimeoutMs = kConnectMs;
     options.receiveTimeoutMs = receiveMs;
+    options.totalTimeoutMs = kTotalMs;
+    options.maxBodyBytes = kMaxBodyBytes;
     return std::make_unique<http::HttpClient>(options);
 }
 
@@ -407,9 +415,11 @@ QCoro::Task<EvoHttpImportResult> EvoHttpService::importarRegistros(EvoHttpAcesso
         } else {
             std::exception_ptr downloadFailure;
             try {
-                const http::RequestOptions r =
+                http::RequestOptions r =
                     request(QStringLiteral("GET"), QStringLiteral("/download_eventos"),
                             tokenHeaders(*logged.token, "text/plain, application/json, */*"));
+                r.totalTimeoutMs = kTotalAfdMs;
+                r.maxBodyBytes = kMaxAfdBytes;
                 const http::HttpResponse answer = co_await exchange(*client, r);
                 if (answer.statusCode == 200) {
                     // A year of punches is a large file: it is read away from the event loop.

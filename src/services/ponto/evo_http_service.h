@@ -47,8 +47,10 @@ struct EvoCredenciais {
 
 // The small web server of an EVO clock, over plain HTTP on the local network. Every operation
 // opens its own client (nothing of the company server's session travels to a clock) and its own
-// login, and logs out again; the token is never written anywhere. No operation throws: every
-// failure is a result with a Portuguese message.
+// login, and logs out again; the token is never written anywhere. Each request ends within one
+// minute and at most 2 MiB of answer (the AFD file: five minutes and 64 MiB), so a clock that
+// keeps sending cannot hold an operation. No operation throws: every failure is a result with a
+// Portuguese message.
 class EvoHttpService {
   public:
     EvoHttpService() = delete;

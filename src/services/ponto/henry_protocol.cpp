@@ -65,23 +65,33 @@ std::optional<QByteArray> HenryProtocol::payloadRecebido(const QByteArray& bytes
 }
 
 std::optional<QByteArray> HenryFrameBuffer::takeFrame() {
+    // The search moves an index over false starts and cuts the buffer once, so a stream of
+    // start bytes costs one pass, not one copy of the buffer per byte.
+    qsizetype from = 0;
     for (;;) {
-        const qsizetype start = m_bytes.indexOf(HenryProtocol::kInicio);
+        const qsizetype start = m_bytes.indexOf(HenryProtocol::kInicio, from);
         if (start < 0) {
             m_bytes.clear();
             return std::nullopt;
         }
-        if (start > 0) m_bytes.remove(0, start);
-        if (m_bytes.size() < 5) return std::nullopt;
-        const int length = henry_protocol_detail::declaredLength(m_bytes);
-        if (m_bytes.size() < length + 5) return std::nullopt;
-        if (m_bytes.at(length + 4) == HenryProtocol::kFim) {
-            QByteArray frame = m_bytes.left(length + 5);
-            m_bytes.remove(0, length + 5);
+        const qsizetype available = m_bytes.size() - start;
+        if (available < 5) {
+            m_bytes.remove(0, start);
+            return std::nullopt;
+        }
+        const int length =
+            static_cast<quint8>(m_bytes.at(start + 1)) + 256 * static_cast<quint8>(m_bytes.at(start + 2));
+        if (available < length + 5) {
+            m_bytes.remove(0, start);
+            return std::nullopt;
+        }
+        if (m_bytes.at(start + length + 4) == HenryProtocol::kFim) {
+            QByteArray frame = m_bytes.mid(start, length + 5);
+            m_bytes.remove(0, start + length + 5);
             return frame;
         }
         // A false start: the search goes on after it.
-        m_bytes.remove(0, 1);
+        from = start + 1;
     }
 }
 

@@ -52,7 +52,7 @@ std::optional<QString> listingTime(const QString& text) {
     const int day = digitsAt(text, 0, 2);
     const int month = digitsAt(text, 3, 2);
     const int year = digitsAt(text, 6, 4);
-    if (day < 0 || month < 0 || year < 0) return std::nullopt;
+    if (day < 0 || month < 0 || year < 0 || !PontoDataHora::anoReal(year)) return std::nullopt;
     qsizetype at = 10;
     while (at < text.size() && text.at(at).isSpace()) ++at;
     if (at == 10) return std::nullopt;
@@ -63,7 +63,9 @@ std::optional<QString> listingTime(const QString& text) {
     const int minute = digitsAt(text, at + 3, 2);
     const int second = rest == 8 ? digitsAt(text, at + 6, 2) : 0;
     if (hour < 0 || minute < 0 || second < 0) return std::nullopt;
-    return rolledOver(day, month, year, hour, minute, second);
+    std::optional<QString> rolled = rolledOver(day, month, year, hour, minute, second);
+    if (rolled && !PontoDataHora::anoReal(rolled->left(4).toInt())) return std::nullopt;
+    return rolled;
 }
 
 }  // namespace henry_registros_parser_detail

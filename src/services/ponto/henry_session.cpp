@@ -5,7 +5,6 @@
 #include "services/balanca/balanca_probe.h"
 #include "services/ponto/henry_crypto.h"
 
-#include <QRegularExpression>
 #include <QTcpSocket>
 
 namespace vk {
@@ -30,6 +29,8 @@ QCoro::Task<void> HenrySession::conectar() {
     m_socket = std::move(socket);
     m_buffer.clear();
     m_streamEnded = false;
+    // The socket itself holds no more than this before the clock is made to wait.
+    m_socket->setReadBufferSize(kBufferMaximo);
     connect(m_socket.get(), &QTcpSocket::readyRead, this, &HenrySession::onReadyRead);
     connect(m_socket.get(), &QTcpSocket::errorOccurred, this,
             [this](QAbstractSocket::SocketError) { onStreamEnd(); });
@@ -38,9 +39,28 @@ QCoro::Task<void> HenrySession::conectar() {
 
 void HenrySession::onReadyRead() {
     if (!m_socket) return;
-    m_buffer.append(m_socket->readAll());
-    if (!m_pending) return;
-    if (std::optional<QByteArray> frame = m_buffer.takeFrame()) completeRead(std::move(*frame));
+    const QByteArray arrived = m_socket->readAll();
+    if (!m_pending) {
+        // No command asked for these (a late reply, or a clock that talks on its own).
+        m_descartados += arrived.size();
+        return;
+    }
+    m_buffer.append(arrived);
+    if (std::optional<QByteArray> frame = m_buffer.takeFrame()) {
+        // One reply per command: whatever came with it belongs to no command.
+        m_descartados += m_buffer.bytes().size();
+        m_buffer.clear();
+        completeRead(std::move(*frame));
+        return;
+    }
+    // Without a whole frame the buffer holds at most one frame's start; a larger one means the
+    // clock sent more than a reply can be: the oldest bytes go.
+    if (m_buffer.bytes().size() > kBufferMaximo) {
+        const QByteArray tail = m_buffer.bytes().right(kBufferMaximo);
+        m_descartados += m_buffer.bytes().size() - tail.size();
+        m_buffer.clear();
+        m_buffer.append(tail);
+    }
 }
 
 void HenrySession::onStreamEnd() {
@@ -77,6 +97,9 @@ QCoro::Task<std::optional<HenryResposta>> HenrySession::enviarELer(QByteArray fr
     const PendingIo::Scope awaitingAnswer;
     const std::shared_ptr<bool> alive = m_alive;
     PendingRead pending;
+    // What is left of an earlier reply belongs to no command: this reply starts afresh.
+    m_descartados += m_buffer.bytes().size();
+    m_buffer.clear();
     m_pending = &pending;
     if (m_streamEnded) {
         // The clock has hung up: nothing more can arrive.
@@ -100,11 +123,12 @@ std::optional<HenryResposta> HenrySession::lerResposta(const QByteArray& receive
     const std::optional<QByteArray> payload = HenryProtocol::payloadRecebido(received);
     if (!payload) return std::nullopt;
     const QString latin = QString::fromLatin1(*payload);
-    static const QRegularExpression henryText(QStringLiteral("^[0-9]{2}\\+"));
+    // The session decides, not the bytes: once authenticated every reply of more than an IV is
+    // encrypted, whatever its first bytes look like (a cipher text may well start "01+"). Only
+    // one that cannot be decrypted is read as it came.
     QString text = latin;
     int zeros = 0;
-    if (m_autenticado && !m_chave.isEmpty() && payload->size() > 16 &&
-        !(latin.contains(QLatin1Char('+')) && henryText.match(latin).hasMatch())) {
+    if (m_autenticado && !m_chave.isEmpty() && payload->size() > 16) {
         if (std::optional<HenryCrypto::TextoDecifrado> read =
                 HenryCrypto::decifrarResposta(m_chave, *payload)) {
             text = std::move(read->texto);

@@ -24,10 +24,14 @@ class ProbeOutcome;
 // every later command and reply travels AES-128-CBC encrypted inside the frames. One read at a
 // time; every wait is bounded by kTimeoutMs on the Clock. Errors are HenryError (state errors
 // with the Portuguese message) or HenryConexaoError (the connection itself). The login and the
-// session key are never written anywhere.
+// session key are never written anywhere. Bytes that arrive while no command waits for its reply
+// are dropped as they come, and what is held for a reply never passes kBufferMaximo, so a clock
+// that keeps sending cannot grow the program's memory.
 class HenrySession : public QObject {
   public:
     static constexpr qint64 kTimeoutMs = 6000;
+    // Room for the longest frame twice over.
+    static constexpr qsizetype kBufferMaximo = 2 * (HenryProtocol::kPayloadMaximo + 5);
 
     HenrySession(QString host, int porta, QString usuarioLogin, QString senhaLogin);
     ~HenrySession() override;
@@ -43,6 +47,9 @@ class HenrySession : public QObject {
 
     bool conectado() const { return m_socket != nullptr; }
     bool autenticado() const { return m_autenticado; }
+    // Bytes held for the reply awaited now, and bytes dropped because no command asked for them.
+    qsizetype bytesRetidos() const { return m_buffer.bytes().size(); }
+    qint64 bytesDescartados() const { return m_descartados; }
 
   private:
     using PendingRead = balanca_detail::ProbeOutcome<QByteArray>;
@@ -64,6 +71,7 @@ class HenrySession : public QObject {
     quint64 m_timer = 0;
     QByteArray m_chave;
     bool m_autenticado = false;
+    qint64 m_descartados = 0;
     // Shared with running sends, so a send resumed after the session is gone touches nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -6,12 +6,37 @@
 
 namespace vk {
 
+namespace ponto_data_hora_detail {
+
+// The year the text opens with: its first four characters when they are digits and the run of
+// digits there is four long (a dash or "T" follows) or eight long (a compact date); none for a
+// sign, a shorter or a longer run.
+std::optional<int> anoEscrito(const QString& text) {
+    qsizetype run = 0;
+    while (run < text.size() && text.at(run) >= QLatin1Char('0') && text.at(run) <= QLatin1Char('9')) ++run;
+    if (run != 4 && run != 8) return std::nullopt;
+    return text.left(4).toInt();
+}
+
+// The reading kept only when both the written year and the date it gives are real.
+std::optional<QDateTime> comAnoReal(const QString& text, std::optional<QDateTime> when) {
+    if (!when || !when->isValid()) return std::nullopt;
+    const std::optional<int> ano = anoEscrito(text);
+    if (!ano || !PontoDataHora::anoReal(*ano) || !PontoDataHora::anoReal(when->date().year()))
+        return std::nullopt;
+    return when;
+}
+
+}  // namespace ponto_data_hora_detail
+
 std::optional<QDateTime> PontoDataHora::parseRegistro(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return std::nullopt;
     if (value.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = value.toDateTime();
         if (!dt.isValid()) return std::nullopt;
-        return dt.timeSpec() == Qt::LocalTime ? dt : dt.toLocalTime();
+        QDateTime local = dt.timeSpec() == Qt::LocalTime ? dt : dt.toLocalTime();
+        if (!anoReal(local.date().year())) return std::nullopt;
+        return local;
     }
     return parseRegistro(value.toString());
 }
@@ -21,8 +46,8 @@ std::optional<QDateTime> PontoDataHora::parseRegistro(const QString& raw) {
     if (text.isEmpty()) return std::nullopt;
     const std::optional<QDateTime> parsed = parseIsoDateTime(text);
     if (!parsed || !parsed->isValid()) return std::nullopt;
-    if (parsed->timeSpec() == Qt::LocalTime) return parsed;
-    return parsed->toLocalTime();
+    if (parsed->timeSpec() == Qt::LocalTime) return ponto_data_hora_detail::comAnoReal(text, parsed);
+    return ponto_data_hora_detail::comAnoReal(text, parsed->toLocalTime());
 }
 
 std::optional<QDateTime> PontoDataHora::parseAfd(const QString& raw) {
@@ -36,9 +61,11 @@ std::optional<QDateTime> PontoDataHora::parseAfd(const QString& raw) {
     const std::optional<QDateTime> parsed = parseIsoDateTime(iso);
     if (!parsed || !parsed->isValid()) return std::nullopt;
     static const QRegularExpression zeroOffset(QStringLiteral("([+-]00:?00|Z)$"));
-    if (zeroOffset.match(text).hasMatch()) return QDateTime(parsed->date(), parsed->time(), Qt::LocalTime);
-    if (parsed->timeSpec() == Qt::LocalTime) return parsed;
-    return parsed->toLocalTime();
+    namespace d = ponto_data_hora_detail;
+    if (zeroOffset.match(text).hasMatch())
+        return d::comAnoReal(text, QDateTime(parsed->date(), parsed->time(), Qt::LocalTime));
+    if (parsed->timeSpec() == Qt::LocalTime) return d::comAnoReal(text, parsed);
+    return d::comAnoReal(text, parsed->toLocalTime());
 }
 
 }  // namespace vk

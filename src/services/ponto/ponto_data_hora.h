@@ -23,6 +23,14 @@ class PontoDataHora {
     // offset (or "Z") means the clock wrote its own local time, kept as written; any other
     // offset is converted to local time.
     static std::optional<QDateTime> parseAfd(const QString& text);
+
+    // Every reading above refuses a punch whose year is not a real one of a clock: the text must
+    // open with a four-digit year (or a compact date of eight digits) from kAnoMinimo to
+    // kAnoMaximo, and so must the date read. "0024-01-02", a nine-digit field or a signed year
+    // give none, never another date.
+    static constexpr int kAnoMinimo = 1970;
+    static constexpr int kAnoMaximo = 2099;
+    static bool anoReal(int ano) { return ano >= kAnoMinimo && ano <= kAnoMaximo; }
 };
 
 }  // namespace vk

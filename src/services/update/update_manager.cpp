@@ -71,7 +71,8 @@ bool copyOver(const QString& from, const QString& to) {
 }
 
 // Writes the downloaded bytes and unpacks them into the staging folder, off the UI thread.
-bool verifyIn(const UpdatePlatform* platform, QString folder, QString* error) {
+std::optional<update_package::SignedRelease> verifyIn(const UpdatePlatform* platform, QString folder,
+                                                      QString* error) {
     return platform->verifyStagedPackage(folder, error);
 }
 
@@ -226,14 +227,30 @@ QString UpdateManager::resolveStagedUpdater(const QString& folder, const QString
     return direct;
 }
 
-QCoro::Task<bool> UpdateManager::verifyStagedPackage(QString folder) {
+QCoro::Task<std::optional<QString>> UpdateManager::verifyStagedPackage(QString folder) {
     const UpdatePlatform* p = &platform();
     QString error;
     // Named, not temporaries of the awaiting expression: those do not survive the suspension intact.
-    QFuture<bool> running = QtConcurrent::run(&umd::verifyIn, p, folder, &error);
-    const bool ok = co_await running;
-    if (!ok) umd::diagnostic(QStringLiteral("UPDATE_VERIFY_FAIL ") + error);
-    co_return ok;
+    QFuture<std::optional<update_package::SignedRelease>> running =
+        QtConcurrent::run(&umd::verifyIn, p, folder, &error);
+    const std::optional<update_package::SignedRelease> release = co_await running;
+    if (!release) {
+        umd::diagnostic(QStringLiteral("UPDATE_VERIFY_FAIL ") + error);
+        co_return std::nullopt;
+    }
+    if (release->product != update_package::thisProduct()) {
+        umd::diagnostic(QStringLiteral("UPDATE_VERIFY_FAIL pacote de outro produto: ") + release->product);
+        co_return std::nullopt;
+    }
+    // A genuine but older package would turn the program back and make every later genuine
+    // update look older: only a signed version above the running one is installed.
+    const QString current = resolveEffectiveAppVersion();
+    if (!update_rules::isVersionNewer(current, release->version)) {
+        umd::diagnostic(QStringLiteral("UPDATE_VERIFY_FAIL versao assinada ") + release->version +
+                        QStringLiteral(" nao e mais nova que ") + current);
+        co_return std::nullopt;
+    }
+    co_return release->version;
 }
 
 QCoro::Task<bool> UpdateManager::downloadAndStage(QString url, QString packagePath, QString stagedFolder,
@@ -277,14 +294,19 @@ QCoro::Task<bool> UpdateManager::downloadAndStage(QString url, QString packagePa
             clearPendingUpdateArtifacts(stagedFolder, packagePath);
             co_return false;
         }
-        const bool verified = co_await verifyStagedPackage(stagedFolder);
-        if (!verified) {
+        const std::optional<QString> signedVersion = co_await verifyStagedPackage(stagedFolder);
+        if (!signedVersion) {
             clearPendingUpdateArtifacts(stagedFolder, packagePath);
             co_return false;
         }
+        if (*signedVersion != version.trimmed())
+            umd::diagnostic(QStringLiteral("UPDATE_VERSION_MISMATCH servidor=") + version.trimmed() +
+                            QStringLiteral(" assinada=") + *signedVersion);
+        // The version the package installs is the one its publisher signed, not the one the
+        // server named.
         QSaveFile marker(QDir(stagedFolder).filePath(umd::kTargetMarker));
         if (marker.open(QIODevice::WriteOnly)) {
-            marker.write(version.trimmed().toUtf8());
+            marker.write(signedVersion->toUtf8());
             marker.commit();
         }
         co_return hasPendingUpdate(stagedFolder);
@@ -566,8 +588,8 @@ QCoro::Task<bool> UpdateManager::startUpdater(QString stagedFolder) {
         const QString installedUpdater = program.filePath(p.updaterFileName());
         const QString olderUpdater = program.filePath(p.legacyUpdaterFileName());
 
-        const bool verified = co_await verifyStagedPackage(stagedFolder);
-        if (!verified) {
+        const std::optional<QString> signedVersion = co_await verifyStagedPackage(stagedFolder);
+        if (!signedVersion) {
             clearPendingUpdateArtifacts(
                 stagedFolder,
                 QDir(QFileInfo(stagedFolder).absolutePath()).filePath(QStringLiteral("update.zip")));
@@ -596,9 +618,9 @@ QCoro::Task<bool> UpdateManager::startUpdater(QString stagedFolder) {
             }
             p.unblock(toRun);
             const qint64 logBefore = umd::fileSize(program.filePath(umd::kUpdaterLog));
-            const QStringList arguments = update_rules::updaterArguments(
-                programDir, stagedFolder, exeName, resolveEffectiveAppVersion(), state().latestVersion,
-                p.processId());
+            const QStringList arguments =
+                update_rules::updaterArguments(programDir, stagedFolder, exeName,
+                                               resolveEffectiveAppVersion(), signedVersion, p.processId());
             if (!p.launchDetached(toRun, arguments, programDir)) {
                 failure = QStringLiteral("nao foi possivel iniciar ") + QFileInfo(toRun).fileName();
             } else {

@@ -136,7 +136,10 @@ class UpdateManager : public StateController<UpdateUiState> {
     static QString resolveStagedUpdater(const QString& folder, const QString& updaterName);
     QCoro::Task<bool> downloadAndStage(QString url, QString packagePath, QString stagedFolder,
                                        QString version);
-    QCoro::Task<bool> verifyStagedPackage(QString folder);
+    // The platform's check of the staged package, then its signed product and version: this
+    // build's product, and a version newer than the effective one. The signed version, or none
+    // for a refused package.
+    QCoro::Task<std::optional<QString>> verifyStagedPackage(QString folder);
     QCoro::Task<bool> waitForUpdaterEvidence(QString programFolder, qint64 logSizeBefore);
 
     void startCriticalCountdown(const QString& stagedFolder, const QString& version);

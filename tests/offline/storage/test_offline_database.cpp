@@ -7,12 +7,15 @@
 #include "support/test_registry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTest>
 #include <QUuid>
 
 #include <cmath>
+
+#include <sys/stat.h>
 
 using namespace vk;
 using vk::db::Database;
@@ -130,6 +133,47 @@ class OfflineDatabaseTest : public QObject {
         QCOMPARE(await(store.countPendingPagamentoSync()), 0);
         QCOMPARE(await(store.catalogUpdatedAt()), std::nullopt);
         QCOMPARE(await(store.peekNextLocalOrderNumber()), qint64(1));
+    }
+
+    // CPFs, PIX keys and bank accounts live in the store: after the first queued purchase the
+    // folder is 0700 and the file with its -wal and -shm 0600, whatever the umask; a file an
+    // older version left readable to others is closed too.
+    void theStoreIsOwnerOnlyAfterTheFirstQueuedPurchase_data() {
+        QTest::addColumn<bool>("olderFile");
+        QTest::newRow("new store") << false;
+        QTest::newRow("store left readable by an older version") << true;
+    }
+    void theStoreIsOwnerOnlyAfterTheFirstQueuedPurchase() {
+        QFETCH(bool, olderFile);
+        test::TempHome home;
+        test::FakeClock clock;
+        struct Umask {
+            mode_t previous = ::umask(022);
+            ~Umask() { ::umask(previous); }
+        } umaskGuard;
+        const auto modeOf = [](const QString& path) -> int {
+            struct stat info {};
+            if (::stat(QFile::encodeName(path).constData(), &info) != 0) return -1;
+            return int(info.st_mode & 0777);
+        };
+        if (olderFile) {
+            writeOldSchemaFixture(storeFile(home));
+            QFile::setPermissions(QFileInfo(storeFile(home)).absolutePath(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadOther | QFileDevice::ExeOther);
+            QCOMPARE(modeOf(storeFile(home)), 0644);
+        }
+        {
+            OfflineDatabase store;
+            const OfflineOrderInsertResult r = await(
+                store.insertOrder(payload(R"({"cpf": "12345678909"})"), 7, QStringLiteral("Silva"), 10.0));
+            QVERIFY(!r.label.isEmpty());
+            QCOMPARE(modeOf(QFileInfo(storeFile(home)).absolutePath()), 0700);
+            QCOMPARE(modeOf(storeFile(home)), 0600);
+            // The write-ahead files exist while the store is open.
+            QCOMPARE(modeOf(storeFile(home) + QStringLiteral("-wal")), 0600);
+            QCOMPARE(modeOf(storeFile(home) + QStringLiteral("-shm")), 0600);
+        }
     }
 
     // The whole way of a store on an older machine: migrated rows, a queued order, a local payee

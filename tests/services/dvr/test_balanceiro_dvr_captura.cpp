@@ -7,6 +7,7 @@
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
 #include "support/running_task.h"
+#include "support/streaming_http_peer.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -15,6 +16,7 @@
 #include "core/io/pending_io.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -156,6 +158,48 @@ class BalanceiroDvrCapturaTest : public QObject {
             const qint64 gap = m_snapshotAt.at(attempt * 10) - m_snapshotAt.at((attempt - 1) * 10);
             QVERIFY2(gap >= kAttempt && gap < kAttempt + 1500, qPrintable(QString::number(gap)));
         }
+    }
+
+    // A recorder that streams without end on the snapshot path (an MJPEG stream): each path is
+    // cut at the size limit, little more than it is ever read, and the live view serves.
+    void anEndlessSnapshotStreamFallsBackToTheLiveView() {
+        test::StreamingHttpPeer stream(test::StreamingHttpPeer::Mode::Endless,
+                                       "multipart/x-mixed-replace; boundary=frame");
+        m_dvr.ip = QStringLiteral("127.0.0.1:") + QString::number(stream.port());
+        DvrStreamSnapshotRegistry::registrar(
+            3, []() -> QCoro::Task<std::optional<QByteArray>> { co_return QByteArray("\xFF\xD8\xFF-live"); });
+        const qint64 start = m_clock->monotonicMs();
+        const std::optional<QByteArray> photo = capture(3);
+        QCOMPARE(photo.value_or(QByteArray()), QByteArray("\xFF\xD8\xFF-live"));
+        QCOMPARE(stream.requests(), 5);
+        QVERIFY(m_clock->monotonicMs() - start <= 5 * BalanceiroDvrCaptura::kSnapshotTimeoutMs);
+        QVERIFY2(stream.mostSentOnOneConnection() < 40LL * 1024 * 1024,
+                 qPrintable(QString::number(stream.mostSentOnOneConnection())));
+    }
+
+    // One byte every 500 ms: the between-bytes limit never runs out, yet every path ends at its
+    // time-out and the live view serves within five of them.
+    void aTricklingRecorderEndsEveryPathAtItsTimeOut() {
+        test::StreamingHttpPeer trickle(test::StreamingHttpPeer::Mode::Manual);
+        m_dvr.ip = QStringLiteral("127.0.0.1:") + QString::number(trickle.port());
+        DvrStreamSnapshotRegistry::registrar(
+            3, []() -> QCoro::Task<std::optional<QByteArray>> { co_return QByteArray("\xFF\xD8\xFF-live"); });
+        auto running = test::startTask(
+            BalanceiroDvrCaptura::capturarCanalComRetentativas(m_dvr, QStringLiteral("segredo"), 3));
+        const qint64 start = m_clock->monotonicMs();
+        while (!running->done && m_clock->monotonicMs() - start < 60000) {
+            // Between two paths the next request comes over loopback before time moves on.
+            QTRY_VERIFY(running->done || trickle.openConnections() > 0);
+            trickle.drip();
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            m_clock->advance(500);
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        }
+        QVERIFY(running->done);
+        QCOMPARE(running->result->value_or(QByteArray()), QByteArray("\xFF\xD8\xFF-live"));
+        QCOMPARE(trickle.requests(), 5);
+        QVERIFY2(m_clock->monotonicMs() - start <= 5 * BalanceiroDvrCaptura::kSnapshotTimeoutMs + 500,
+                 qPrintable(QString::number(m_clock->monotonicMs() - start)));
     }
 
     // Channel 0 gives none at once, without asking anything.

@@ -157,6 +157,40 @@ class ViaCepLookupTest : public QObject {
         QCOMPARE(s.server.requests.first().rawPath, QStringLiteral("/cep/ws/80010000/json/"));
     }
 
+    // A state is a two-letter code or nothing: a name, a number or a longer text never passes
+    // for one.
+    void theStateIsACodeOrNothing_data() {
+        QTest::addColumn<QString>("uf");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("code") << "PR"
+                              << "PR";
+        QTest::newRow("lower case with blanks") << " sp "
+                                                << "SP";
+        QTest::newRow("a name") << "Parana"
+                                << "";
+        QTest::newRow("accented name") << QStringLiteral("Paraná") << "";
+        QTest::newRow("three letters") << "SPX"
+                                       << "";
+        QTest::newRow("a digit") << "P1"
+                                 << "";
+        QTest::newRow("accented letters") << QStringLiteral("ÁÉ") << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void theStateIsACodeOrNothing() {
+        QFETCH(QString, uf);
+        QFETCH(QString, read);
+        QCOMPARE(ufCode(uf), read);
+        via_cep_test_detail::Services s;
+        s.server.on("GET", QStringLiteral("/cep/ws/*"), [uf](const RecordedRequest&) {
+            return FakeResponse::json(
+                200, R"({"cep":"80010-000","localidade":"Curitiba","uf":")" + uf.toUtf8() + R"("})");
+        });
+        const auto found = await(lookupViaCep(QStringLiteral("80010000")));
+        QVERIFY(found);
+        QCOMPARE(found->uf, read);
+    }
+
     void lookupByCepTellsUnknownFromFailures_data() {
         QTest::addColumn<QString>("cep");
         QTest::addColumn<int>("status");

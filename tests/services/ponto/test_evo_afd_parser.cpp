@@ -81,6 +81,16 @@ class EvoAfdParserTest : public QObject {
         QTest::newRow("short cpf") << "0000000013"
                                       "2024-03-05T08:00:00-0300"
                                       "1234567890";
+        // Year 0024 would come out as "24-01-02 ...": the punch is unreadable, not another date.
+        QTest::newRow("year 0024") << "0000000013"
+                                      "0024-01-02T08:00:00-0300"
+                                      "12345678901";
+        QTest::newRow("year 0024 at zero offset") << "0000000013"
+                                                     "0024-01-02T08:00:00+0000"
+                                                     "12345678901";
+        QTest::newRow("year 1969") << "0000000013"
+                                      "1969-12-31T23:59:59-0300"
+                                      "12345678901";
     }
     void nothingToRead() {
         QFETCH(QString, text);

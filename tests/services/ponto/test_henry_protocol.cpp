@@ -264,6 +264,13 @@ class HenryProtocolTest : public QObject {
                "{'data_hora':'2024-03-05 08:01:00','raw_payload':'05/03/2024\\n08:01]b'}";
         QTest::newRow("nothing readable") << "a]b]c]d"
                                           << "";
+        // A time that is not a real date of a clock is no punch, never another date.
+        QTest::newRow("nine-digit time field") << "5]9]629801234]3"
+                                               << "";
+        QTest::newRow("year 0024 in the listing") << "6]9]05/03/0024 08:00:00]3"
+                                                  << "";
+        QTest::newRow("signed expanded year") << "7]9]-62980-01-02T08:00:00]3"
+                                              << "";
     }
     void listing() {
         QFETCH(QString, text);
@@ -292,6 +299,27 @@ class HenryProtocolTest : public QObject {
         QCOMPARE(PontoDataHora::parseRegistro(QVariant(local(2024, 3, 5, 8, 0))), local(2024, 3, 5, 8, 0));
     }
 
+    // Texts that the ISO reading would take for far-off or negative years.
+    void hostilePunchTimes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nine digits") << "629801234";
+        QTest::newRow("ten digits") << "2024030508";
+        QTest::newRow("five-digit year") << "20240-03-05 08:00:00";
+        QTest::newRow("signed year") << "+2024-03-05T08:00:00";
+        QTest::newRow("negative year") << "-0001-03-05T08:00:00";
+        QTest::newRow("year 0024") << "0024-01-02T08:00:00";
+        QTest::newRow("year 1900") << "1900-01-02 08:00:00";
+        QTest::newRow("year 2100") << "2100-01-02 08:00:00";
+        QTest::newRow("compact year 0024") << "00240102T080000";
+    }
+    void hostilePunchTimes() {
+        QFETCH(QString, text);
+        QCOMPARE(PontoDataHora::parseRegistro(text), std::nullopt);
+        QCOMPARE(PontoDataHora::parseAfd(text), std::nullopt);
+        QCOMPARE(HenryRegistrosParser::dataHora(text), std::nullopt);
+        QCOMPARE(HenryRegistrosParser::parseResposta(QStringLiteral("1]9]") + text).size(), 0);
+    }
+
     void afdTimes_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDateTime>("expected");  // invalid for none
@@ -305,6 +333,9 @@ class HenryProtocolTest : public QObject {
         QTest::newRow("no zone") << " 2024-03-05T08:00:00 " << eightLocal;
         QTest::newRow("blank") << "  " << QDateTime();
         QTest::newRow("not a time") << "05/03/2024 08:00" << QDateTime();
+        QTest::newRow("year 0024") << "0024-01-02T08:00:00-0300" << QDateTime();
+        QTest::newRow("year 0024 at zero offset") << "0024-01-02T08:00:00+0000" << QDateTime();
+        QTest::newRow("five-digit year") << "62980-01-02T08:00:00-0300" << QDateTime();
     }
     void afdTimes() {
         QFETCH(QString, text);

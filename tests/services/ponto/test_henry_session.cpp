@@ -116,6 +116,47 @@ class HenrySessionTest : public QObject {
         QVERIFY(!log.contains(QStringLiteral("580263")));
     }
 
+    // A clock that floods between commands: what no command asked for is dropped as it comes,
+    // the session never holds more than its bound, and the next command reads its own reply.
+    void floodingBetweenCommandsIsDropped() {
+        test::FakeClock time;
+        FakeHenryClock clock;
+        clock.registros = test_henry_session_detail::records(2);
+        constexpr qint64 kFlood = 24LL * 1024 * 1024;
+        clock.inundarAposLogin = kFlood;
+        HenrySession session = test_henry_session_detail::sessionFor(clock);
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.conectar())), QStringLiteral("ok"));
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.autenticar())), QStringLiteral("ok"));
+        qsizetype held = 0;
+        QVERIFY(FakeHenryClock::waitFor(
+            [&] {
+                held = qMax(held, session.bytesRetidos());
+                return session.bytesDescartados() >= kFlood;
+            },
+            60000));
+        QCOMPARE(session.bytesDescartados(), kFlood);
+        QCOMPARE(held, qsizetype(0));
+        QCOMPARE(test::await(test_henry_session_detail::replyText(
+                     session.comando(HenryCommands::kQuantidadeRegistros))),
+                 QStringLiteral("000|2"));
+        QVERIFY(session.bytesRetidos() <= HenrySession::kBufferMaximo);
+    }
+
+    // An encrypted reply is decrypted because the session is encrypted, even when its first
+    // bytes happen to read as a plain reply ("01+...").
+    void anEncryptedReplyThatLooksPlainIsDecrypted() {
+        test::FakeClock time;
+        FakeHenryClock clock;
+        clock.registros = test_henry_session_detail::records(3);
+        clock.ivFixo = QByteArray("01+RQ+000+99999]");
+        HenrySession session = test_henry_session_detail::sessionFor(clock);
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.conectar())), QStringLiteral("ok"));
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.autenticar())), QStringLiteral("ok"));
+        QCOMPARE(test::await(test_henry_session_detail::replyText(
+                     session.comando(HenryCommands::kQuantidadeRegistros))),
+                 QStringLiteral("000|3"));
+    }
+
     void clockRefusals_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("status");

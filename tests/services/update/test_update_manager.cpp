@@ -109,6 +109,19 @@ class UpdateManagerTest : public QObject {
         QTest::newRow("download dropped")
             << QStringLiteral("dropped") << test_update_manager_detail::kPrepareFailedMessage
             << test_update_manager_detail::kPrepareFailedState << true << QStringLiteral("3.4.1+480") << 0;
+        // A package genuinely signed for an older version, offered as a much newer one.
+        QTest::newRow("old package offered as newer")
+            << QStringLiteral("oldAsNewer") << test_update_manager_detail::kPrepareFailedMessage
+            << test_update_manager_detail::kPrepareFailedState << true << QStringLiteral("9.9.9") << 0;
+        QTest::newRow("package of the running version")
+            << QStringLiteral("sameSigned") << test_update_manager_detail::kPrepareFailedMessage
+            << test_update_manager_detail::kPrepareFailedState << true << QStringLiteral("3.4.1+480") << 0;
+        QTest::newRow("signed without a version")
+            << QStringLiteral("legacy") << test_update_manager_detail::kPrepareFailedMessage
+            << test_update_manager_detail::kPrepareFailedState << true << QStringLiteral("3.4.1+480") << 0;
+        QTest::newRow("package of another product")
+            << QStringLiteral("otherProduct") << test_update_manager_detail::kPrepareFailedMessage
+            << test_update_manager_detail::kPrepareFailedState << true << QStringLiteral("3.4.1+480") << 0;
     }
     void checkBranchesPublishTheirStateAndTexts() {
         QFETCH(QString, answer);
@@ -146,6 +159,25 @@ class UpdateManagerTest : public QObject {
         if (answer == QLatin1String("climbs")) {
             files.append({QStringLiteral("../../fora.sh"), "echo fora"});
             rig.servePackage(test::makeZip(files));
+            rig.answerVersion(newer, true, false, rig.packageUrl());
+        }
+        if (answer == QLatin1String("oldAsNewer")) {
+            rig.servePackage(
+                test::makeZip(test::signedPackage(rig.goodFiles(), rig.key, QStringLiteral("3.3.9+400"))));
+            rig.answerVersion(QStringLiteral("9.9.9"), true, false, rig.packageUrl());
+        }
+        if (answer == QLatin1String("sameSigned")) {
+            rig.servePackage(
+                test::makeZip(test::signedPackage(rig.goodFiles(), rig.key, UpdateManager::appVersion())));
+            rig.answerVersion(newer, true, false, rig.packageUrl());
+        }
+        if (answer == QLatin1String("legacy")) {
+            rig.servePackage(test::makeZip(test::signedLegacyPackage(rig.goodFiles(), rig.key)));
+            rig.answerVersion(newer, true, false, rig.packageUrl());
+        }
+        if (answer == QLatin1String("otherProduct")) {
+            rig.servePackage(test::makeZip(
+                test::signedPackage(rig.goodFiles(), rig.key, newer, QStringLiteral("varkendal-outro"))));
             rig.answerVersion(newer, true, false, rig.packageUrl());
         }
         if (answer == QLatin1String("dropped")) {
@@ -365,6 +397,36 @@ class UpdateManagerTest : public QObject {
                               QStringLiteral("--from-version"), UpdateManager::appVersion(),
                               QStringLiteral("--to-version"), QStringLiteral("3.4.1+480"),
                               QStringLiteral("--wait-pid"), QStringLiteral("31337")}));
+    }
+
+    // The server names 9.9.9, the package is genuinely signed for the next version: that version
+    // is staged, handed to the updater and nothing else.
+    void theSignedVersionIsTheOneInstalled() {
+        test::UpdateRig& rig = *m_rig;
+        rig.servePackage(
+            test::makeZip(test::signedPackage(rig.goodFiles(), rig.key, QStringLiteral("3.4.1+480"))));
+        rig.answerVersion(QStringLiteral("9.9.9"), true, false, rig.packageUrl());
+        check(UpdateCheckOrigin::background);
+        QVERIFY(rig.manager.state().hasReadyUpdate);
+        QCOMPARE(UpdateManager::readStagedTargetVersion(rig.stagedDir()),
+                 std::optional<QString>(QStringLiteral("3.4.1+480")));
+        auto running = test::startTask(rig.manager.startUpdater(rig.stagedDir()));
+        finishLaunch(*running);
+        QCOMPARE(running->result, std::optional<bool>(true));
+        const QStringList args = rig.updaterArgs();
+        QCOMPARE(args.value(args.indexOf(QStringLiteral("--to-version")) + 1), QStringLiteral("3.4.1+480"));
+    }
+
+    // A package staged while an older version ran is refused at the hand-over once the program
+    // already runs that version or a newer one.
+    void aStagedPackageNoLongerNewerIsRefusedAtLaunch() {
+        test::UpdateRig& rig = *m_rig;
+        stageGood();
+        test::writeFile(QDir(rig.programDir).filePath(QStringLiteral(".varkendal_installed_version")),
+                        "3.4.2");
+        QCOMPARE(test::await(rig.manager.handleAppExit()), false);
+        QCOMPARE(rig.platform->launches, 0);
+        QVERIFY(!QFileInfo::exists(rig.stagedDir()));
     }
 
     void handOverWithoutTheStartLineFails_data() {

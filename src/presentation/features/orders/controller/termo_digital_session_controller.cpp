@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/http/http_error.h"
+#include "core/io/atomic_file.h"
 #include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -234,10 +235,12 @@ QCoro::Task<Aceite> concluirAceite(std::shared_ptr<SigvelRemoteClient> client, s
         }
     } else {
         // No draft to hold it: the signed PDF stays on this computer rather than nowhere.
+        // A signed term names the signer: folder and file are this user's only.
         const QString pasta = TermoDigitalSessionController::pastaTermosCarga();
-        QDir().mkpath(pasta);
+        io::ensureOwnerOnlyFolder(pasta);
         destino = QDir(pasta).filePath(QStringLiteral("termo_") + nomeArquivoSeguro(pl.orderNumber) +
                                        QLatin1Char('_') + ms + QStringLiteral(".pdf"));
+        io::ensureOwnerOnlyFile(destino, true);
         QFile f(destino);
         if (!f.open(QIODevice::WriteOnly) || f.write(pdf.pdfBytes) != pdf.pdfBytes.size() || !f.flush())
             throw std::runtime_error(
