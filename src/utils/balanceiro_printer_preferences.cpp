@@ -116,6 +116,10 @@ bool BalanceiroPrinterPreferences::useDvr() {
     return balanceiro_printer_preferences_detail::prefs().cachedUseDvr;
 }
 
+bool BalanceiroPrinterPreferences::useDvrChosen() {
+    return balanceiro_printer_preferences_detail::prefs().useDvr.isStored();
+}
+
 QCoro::Task<void> BalanceiroPrinterPreferences::setPrinterId(std::optional<QString> id) {
     namespace d = balanceiro_printer_preferences_detail;
     d::Prefs& p = d::prefs();

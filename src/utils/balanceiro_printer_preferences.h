@@ -24,6 +24,8 @@ class BalanceiroPrinterPreferences {
     static std::optional<QString> printerId();
     static CouponFormat format();
     static bool useDvr();
+    // Whether "useDvr" was ever chosen on this workstation (stored), rather than its default.
+    static bool useDvrChosen();
 
     // Trimmed; blank or none removes "balanceiro_printer_id".
     static QCoro::Task<void> setPrinterId(std::optional<QString> id);

@@ -67,9 +67,13 @@ struct OfflineMaterialRow {
     bool operator==(const OfflineMaterialRow&) const = default;
 };
 
-// What queuing a purchase answers: its label, "OFF-" and its local number.
+// What queuing a purchase answers: its label ("OFF-" and its local number), the number, the
+// row's uuid and the receipt code stored with it, if any.
 struct OfflineOrderInsertResult {
     QString label;
+    qint64 localNumber = 0;
+    QString uuid;
+    std::optional<QString> authCode;
 };
 
 // A payee (PIX key or bank account) as the offline store keeps it: one field per column.

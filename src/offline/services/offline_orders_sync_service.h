@@ -32,6 +32,9 @@ struct OfflineSyncProgress {
     std::optional<qint64> serverOrderNumber;
     std::optional<QString> message;
     std::optional<OfflineSyncErrorInfo> error;
+    // The queued order's own label ("OFF-7"), so the provisional receipt can be matched to the
+    // server's order; set by the sync screen.
+    std::optional<QString> orderLabel;
 };
 
 // The local checks of a queued purchase.

@@ -110,9 +110,19 @@ std::optional<qint64> readMetaInteger(db::Database& db, const QString& key) {
 }
 
 qint64 nextLocalOrderNumber(db::Database& db) {
-    const std::optional<qint64> last =
-        readMetaInteger(db, QString::fromLatin1(OfflineMetaKeys::localOrderSeq));
-    return last ? *last + 1 : 1;
+    std::optional<qint64> last;
+    try {
+        last = readMetaInteger(db, QString::fromLatin1(OfflineMetaKeys::localOrderSeq));
+    } catch (const db::DbError&) {
+        // A meta row that cannot be read: the queued orders below still say where to go on.
+    }
+    qint64 next = last && *last >= 0 ? *last + 1 : 1;
+    // The sequence alone can be lost or damaged (a restored file, a meta row that cannot be
+    // read); the numbers the queued orders hold never name a second order.
+    db::Statement s =
+        db.prepare(QStringLiteral("SELECT MAX(CAST(local_order_number AS INTEGER)) FROM offline_orders"));
+    if (s.step() && !s.isNull(0)) next = std::max(next, s.int64(0) + 1);
+    return next;
 }
 
 QList<OfflineSupplierRow> readSuppliers(db::Database& db) {
@@ -197,6 +207,35 @@ db::Database& OfflineDatabase::Worker::connect() {
     return *m_connection;
 }
 
+namespace offline_database_detail {
+
+db::DbError inPortuguese(const db::DbError& error) {
+    // Primary result codes of SQLite (the low byte of an extended code).
+    constexpr int kReadOnly = 8, kIoError = 10, kCorrupt = 11, kFull = 13, kCantOpen = 14, kNotADb = 26;
+    switch (error.code() & 0xff) {
+        case kFull:
+            return db::DbError(error.code(),
+                               QStringLiteral("Sem espaço livre no disco para salvar os dados offline. "
+                                              "Libere espaço no computador e tente de novo."));
+        case kReadOnly:
+        case kCantOpen:
+            return db::DbError(error.code(),
+                               QStringLiteral("Não foi possível gravar o arquivo do modo offline. "
+                                              "Verifique a pasta Documentos/Varkendal_/offline."));
+        case kIoError:
+            return db::DbError(error.code(),
+                               QStringLiteral("Falha de leitura ou gravação no disco ao salvar os dados "
+                                              "offline. Tente de novo."));
+        case kCorrupt:
+        case kNotADb:
+            return db::DbError(error.code(), QStringLiteral("O arquivo do modo offline está danificado."));
+        default:
+            return error;
+    }
+}
+
+}  // namespace offline_database_detail
+
 QCoro::Task<void> OfflineDatabase::Worker::exec(OfflineJob job) {
     Worker* self = this;
     // Named, not a temporary inside co_await: GCC 12 destroys such a capturing lambda twice.
@@ -205,6 +244,9 @@ QCoro::Task<void> OfflineDatabase::Worker::exec(OfflineJob job) {
             db::Database& db = self->connect();
             job(db);
             return nullptr;
+        } catch (const db::DbError& e) {
+            // SQLite's own English ("database or disk is full") never reaches the operator.
+            return std::make_exception_ptr(inPortuguese(e));
         } catch (...) {
             return std::current_exception();
         }

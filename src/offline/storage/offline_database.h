@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,7 +25,8 @@ namespace vk {
 // and a read-then-write of a local sequence never interleaves with another one: no number is
 // handed out twice. Each operation first brings the file's schema up to date.
 //
-// SQLite and file-system errors reach the caller (as db::DbError or OfflineStateError); rows
+// SQLite and file-system errors reach the caller (as db::DbError or OfflineStateError), those
+// the operator can act on (a full disk, a file that cannot be written) worded in Portuguese; rows
 // with missing columns, NULLs or unreadable values are read with defaults, never as errors.
 class OfflineDatabase {
   public:
@@ -69,14 +72,27 @@ class OfflineDatabase {
     QCoro::Task<QList<OfflineMaterialRow>> listMaterials();
 
     // --- order queue ---
-    // Takes the next local number (kept taken even when the insertion then fails), adds the
-    // store's "offline_" keys to a copy of the payload and queues it as pending.
+    // What a queued write also does inside its own transaction.
+    struct OrderWriteOptions {
+        // Called (on the store's thread) with the local number taken, before the row is
+        // written: adds what is made from that number, such as the receipt code, so that what
+        // is printed is what is stored.
+        std::function<void(Json& payload, qint64 localNumber)> completePayload;
+        // Meta keys removed together with the write (the purchase draft): a purchase is never
+        // both queued and restorable, whatever moment the program stops.
+        QStringList removeMetaKeys;
+    };
+    // Takes the next local number, adds the store's "offline_" keys to a copy of the payload
+    // and queues it as pending, all in one transaction: a save that fails (a full disk) spends
+    // no number and leaves nothing half-written. The next number is above the sequence and
+    // above every number a stored order holds, so a number is never handed out twice.
     QCoro::Task<OfflineOrderInsertResult> insertOrder(JsonObject payload, qint64 supplierId,
-                                                      QString supplierName, double total);
-    // False (nothing written) for a missing, synced or syncing order; else the new content,
-    // pending again, with its number and creation time kept.
+                                                      QString supplierName, double total,
+                                                      OrderWriteOptions options = {});
+    // False (nothing written, nothing removed) for a missing, synced or syncing order; else the
+    // new content, pending again, with its number and creation time kept.
     QCoro::Task<bool> updatePendingOrder(QString uuid, JsonObject payload, qint64 supplierId,
-                                         QString supplierName, double total);
+                                         QString supplierName, double total, QStringList removeMetaKeys = {});
     // Writes status, server number, error and synced time together: what is not given is
     // cleared.
     QCoro::Task<void> updateOrderStatus(QString uuid, OfflineOrderSyncStatus status,
@@ -93,6 +109,9 @@ class OfflineDatabase {
         std::optional<OfflineOrderSyncStatus> status = std::nullopt);
     // Orders pending or failed.
     QCoro::Task<int> countPendingSync();
+    // Caps the file at its present size plus `extraPages` pages on the store's connection, so
+    // that tests see the refusal of a full disk.
+    QCoro::Task<void> capFileSizeForTests(int extraPages);
 
     // --- payees ---
     QCoro::Task<QList<OfflinePagamentoRecord>> listPagamentos();

@@ -39,6 +39,12 @@ bool isOpenForChange(db::Database& db, const QString& uuid) {
     return status != OfflineOrderSyncStatus::synced && status != OfflineOrderSyncStatus::syncing;
 }
 
+void deleteMeta(db::Database& db, const QString& key) {
+    db::Statement s = db.prepare(QStringLiteral("DELETE FROM offline_meta WHERE key = ?"));
+    s.bind(1, key);
+    s.run();
+}
+
 int countOf(db::Database& db, const QString& sql) {
     db::Statement s = db.prepare(sql);
     return s.step() ? static_cast<int>(s.int64(0)) : 0;
@@ -96,16 +102,22 @@ using namespace offline_database_detail;
 // --- order queue --------------------------------------------------------------------------------
 
 QCoro::Task<OfflineOrderInsertResult> OfflineDatabase::insertOrder(JsonObject payload, qint64 supplierId,
-                                                                   QString supplierName, double total) {
+                                                                   QString supplierName, double total,
+                                                                   OrderWriteOptions options) {
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString now = offlineStoreTimeText(Clock::instance().now());
-    auto label = std::make_shared<QString>();
+    auto result = std::make_shared<OfflineOrderInsertResult>();
     const OfflineJob job = [=](db::Database& db) {
-        // The number is taken first and on its own: an insertion that then fails leaves it used,
-        // so a number once printed on a receipt never names another order.
+        // Number, row and draft removal stand or fall together: a failed insertion gives the
+        // number back with everything else, so no receipt ever shows a number that names no
+        // order, and one that was printed names this one.
+        db::Transaction tx(db);
         const qint64 number = nextLocalOrderNumber(db);
         writeMeta(db, QString::fromLatin1(OfflineMetaKeys::localOrderSeq), QString::number(number));
-        const QString json = queue_detail::payloadWithStoreKeys(payload, uuid, number, now, std::nullopt);
+        Json completed = payload.json().is_object() ? payload.json() : Json::object();
+        if (options.completePayload) options.completePayload(completed, number);
+        const QString json =
+            queue_detail::payloadWithStoreKeys(JsonObject(completed), uuid, number, now, std::nullopt);
         db::Statement s =
             db.prepare(QStringLiteral("INSERT INTO offline_orders(uuid, supplier_name, supplier_id, total, "
                                       "status, payload_json, created_at, "
@@ -117,17 +129,26 @@ QCoro::Task<OfflineOrderInsertResult> OfflineDatabase::insertOrder(JsonObject pa
             .bind(7, now)
             .bind(8, number);
         s.run();
-        *label = QStringLiteral("OFF-") + QString::number(number);
+        for (const QString& key : options.removeMetaKeys) queue_detail::deleteMeta(db, key);
+        tx.commit();
+        result->label = QStringLiteral("OFF-") + QString::number(number);
+        result->localNumber = number;
+        result->uuid = uuid;
+        const auto code = completed.find("authCode");
+        if (code != completed.end() && code->is_string())
+            result->authCode = QString::fromStdString(code->get<std::string>());
     };
     co_await m_worker->exec(job);
-    co_return OfflineOrderInsertResult{*label};
+    co_return *result;
 }
 
 QCoro::Task<bool> OfflineDatabase::updatePendingOrder(QString uuid, JsonObject payload, qint64 supplierId,
-                                                      QString supplierName, double total) {
+                                                      QString supplierName, double total,
+                                                      QStringList removeMetaKeys) {
     const QDateTime now = Clock::instance().now();
     auto updated = std::make_shared<bool>(false);
     const OfflineJob job = [=](db::Database& db) {
+        db::Transaction tx(db);
         db::Statement read = db.prepare(QStringLiteral(
             "SELECT status, local_order_number, created_at FROM offline_orders WHERE uuid = ? LIMIT 1"));
         read.bind(1, uuid);
@@ -151,6 +172,8 @@ QCoro::Task<bool> OfflineDatabase::updatePendingOrder(QString uuid, JsonObject p
             .bind(5, OfflineOrderSyncStatuses::name(OfflineOrderSyncStatus::pending))
             .bind(6, uuid);
         s.run();
+        for (const QString& key : removeMetaKeys) queue_detail::deleteMeta(db, key);
+        tx.commit();
         *updated = true;
     };
     co_await m_worker->exec(job);
@@ -246,6 +269,17 @@ QCoro::Task<int> OfflineDatabase::countPendingSync() {
     };
     co_await m_worker->exec(job);
     co_return *result;
+}
+
+QCoro::Task<void> OfflineDatabase::capFileSizeForTests(int extraPages) {
+    const OfflineJob job = [extraPages](db::Database& db) {
+        db::Statement count = db.prepare(QStringLiteral("PRAGMA page_count"));
+        const qint64 pages = count.step() ? count.int64(0) : 0;
+        db::Statement cap =
+            db.prepare(QStringLiteral("PRAGMA max_page_count = ") + QString::number(pages + extraPages));
+        cap.step();
+    };
+    co_await m_worker->exec(job);
 }
 
 // --- payees -------------------------------------------------------------------------------------

@@ -49,8 +49,12 @@ std::optional<QString> readMeta(db::Database& db, const QString& key);
 void writeMeta(db::Database& db, const QString& key, const QString& value);
 // The integer in a meta value; nothing when absent or not an integer.
 std::optional<qint64> readMetaInteger(db::Database& db, const QString& key);
-// local_order_seq + 1, or 1 when it is absent or not an integer.
+// local_order_seq + 1 (1 when it is absent, unreadable or not an integer), raised above the
+// highest number a stored order holds.
 qint64 nextLocalOrderNumber(db::Database& db);
+// The failures the operator can act on, worded in Portuguese with the same code; others as they
+// are.
+db::DbError inPortuguese(const db::DbError& error);
 
 // SQLite stores a NaN as NULL, which the NOT NULL columns refuse: a value that is not a number
 // is kept as 0 so that the row is never lost.

@@ -3,6 +3,7 @@
 #include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "services/dvr/balanca_dvr_canais_preferences.h"
+#include "utils/balanceiro_printer_preferences.h"
 #include "utils/preference_store.h"
 
 #include <QUuid>
@@ -71,6 +72,19 @@ QCoro::Task<void> BalancaDvrPerfisPreferences::ensureLoaded() {
 
 QList<BalancaDvrPerfil> BalancaDvrPerfisPreferences::perfis() {
     return balanca_dvr_operacao_sessao_detail::session().perfis;
+}
+
+QCoro::Task<bool> balanceiroItemTakesDvrPhotos() {
+    co_await BalanceiroPrinterPreferences::ensureLoaded();
+    if (BalanceiroPrinterPreferences::useDvrChosen()) co_return BalanceiroPrinterPreferences::useDvr();
+    co_await BalancaDvrPerfisPreferences::ensureLoaded();
+    co_return !BalancaDvrPerfisPreferences::perfis().isEmpty();
+}
+
+QString balanceiroSemPerfilDvrMessage() {
+    return QStringLiteral(
+        "Nenhum perfil DVR cadastrado. Peça ao gerente para cadastrar um perfil em "
+        "Configurações ou desligar \"Usar cameras do DVR no balanceiro\".");
 }
 
 std::optional<BalancaDvrPerfil> BalancaDvrPerfisPreferences::buscarPorId(const std::optional<QString>& id) {

@@ -63,6 +63,14 @@ class BalancaDvrPerfisPreferences {
     static void resetForTests();
 };
 
+// Whether a weighed item takes DVR photos on this workstation: what a manager chose in the
+// settings once that was stored; before any choice, only when a DVR profile is registered, so a
+// fresh workstation weighs without photos instead of refusing every item.
+QCoro::Task<bool> balanceiroItemTakesDvrPhotos();
+
+// The sentence that refuses a capture without any profile: who can change it, and where.
+QString balanceiroSemPerfilDvrMessage();
+
 // The capture channels of an operation: the panel photo's and the platform photo's.
 struct BalancaDvrCanaisResolvido {
     std::optional<int> canalPainel;

@@ -1,4 +1,5 @@
 #include "core/db/database.h"
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "offline/storage/offline_database.h"
 #include "support/async.h"
@@ -289,7 +290,8 @@ class OfflineDatabaseTest : public QObject {
         QCOMPARE(await(store.peekNextLocalOrderNumber()), qint64(2));
         QCOMPARE(insert(QStringLiteral("B")), QStringLiteral("OFF-2"));
 
-        // An insertion refused after the number was taken leaves the number used.
+        // A refused insertion spends no number: the number, the row and the sequence go back
+        // together, so the next order takes the number the refused one would have shown.
         {
             Database side = Database::open(storeFile(home), OpenMode::readWrite);
             side.setBusyTimeout(5000);
@@ -300,7 +302,9 @@ class OfflineDatabaseTest : public QObject {
         }
         QVERIFY_THROWS_EXCEPTION(db::DbError, insert(QStringLiteral("RECUSAR")));
         QCOMPARE(await(store.listOrders()).size(), 1);
-        QCOMPARE(insert(QStringLiteral("C")), QStringLiteral("OFF-4"));
+        QCOMPARE(await(store.getMeta(QStringLiteral("local_order_seq"))), std::optional<QString>("2"));
+        QCOMPARE(insert(QStringLiteral("C")), QStringLiteral("OFF-3"));
+        insert(QStringLiteral("C2"));
 
         // Many asked at once still get distinct numbers: the worker runs one call at a time.
         std::vector<QCoro::Task<OfflineOrderInsertResult>> running;
@@ -316,6 +320,64 @@ class OfflineDatabaseTest : public QObject {
         QCOMPARE(await(store.allocateLocalPagamentoId()), qint64(-2));
         await(store.setMeta(QStringLiteral("local_pagamento_seq"), QStringLiteral("abc")));
         QCOMPARE(await(store.allocateLocalPagamentoId()), qint64(-1));
+    }
+
+    // The next number stays above every queued order's, whatever became of the sequence.
+    void nextNumberIsAboveEveryQueuedOrder_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addRow("meta row gone")
+            << QStringLiteral("DELETE FROM offline_meta WHERE key = 'local_order_seq'");
+        QTest::addRow("meta row unreadable")
+            << QStringLiteral("UPDATE offline_meta SET value = 'x' WHERE key = 'local_order_seq'");
+        QTest::addRow("sequence behind")
+            << QStringLiteral("UPDATE offline_meta SET value = '1' WHERE key = 'local_order_seq'");
+        QTest::addRow("meta table gone") << QStringLiteral("DROP TABLE offline_meta");
+    }
+    void nextNumberIsAboveEveryQueuedOrder() {
+        QFETCH(QString, damage);
+        test::TempHome home;
+        OfflineDatabase store;
+        for (int i = 0; i < 3; ++i) await(store.insertOrder(JsonObject(), 7, QStringLiteral("A"), 1.0));
+        {
+            Database side = Database::open(storeFile(home), OpenMode::readWrite);
+            side.setBusyTimeout(5000);
+            side.execute(damage);
+        }
+        QCOMPARE(await(store.peekNextLocalOrderNumber()), qint64(4));
+        if (damage.startsWith(QLatin1String("DROP"))) return;  // nothing can be queued without meta
+        QCOMPARE(await(store.insertOrder(JsonObject(), 7, QStringLiteral("B"), 1.0)).label,
+                 QStringLiteral("OFF-4"));
+        QCOMPARE(await(store.peekNextLocalOrderNumber()), qint64(5));
+    }
+
+    // A full disk: a refusal in Portuguese, nothing queued, no number spent, the draft kept.
+    void fullDiskRefusesInPortugueseAndSpendsNothing() {
+        test::TempHome home;
+        OfflineDatabase store;
+        await(store.insertOrder(JsonObject(), 7, QStringLiteral("A"), 1.0));
+        await(store.setMeta(QStringLiteral("purchase_draft_json"), QStringLiteral("{\"lines\":[]}")));
+        await(store.capFileSizeForTests(0));
+        Json big = Json::object();
+        big["note"] = std::string(20000, 'x');
+        OfflineDatabase::OrderWriteOptions write;
+        write.removeMetaKeys = {QStringLiteral("purchase_draft_json")};
+        QString message;
+        try {
+            await(store.insertOrder(JsonObject(big), 7, QStringLiteral("B"), 1.0, write));
+        } catch (const db::DbError& e) {
+            message = e.message();
+        }
+        QCOMPARE(message, QStringLiteral("Sem espaço livre no disco para salvar os dados offline. Libere "
+                                         "espaço no computador e tente de novo."));
+        QCOMPARE(await(store.listOrders()).size(), 1);
+        QCOMPARE(await(store.peekNextLocalOrderNumber()), qint64(2));
+        QVERIFY(await(store.getMeta(QStringLiteral("purchase_draft_json"))));
+
+        await(store.capFileSizeForTests(1000));
+        const OfflineOrderInsertResult queued =
+            await(store.insertOrder(JsonObject(big), 7, QStringLiteral("B"), 1.0, write));
+        QCOMPARE(queued.label, QStringLiteral("OFF-2"));
+        QVERIFY(!await(store.getMeta(QStringLiteral("purchase_draft_json"))));
     }
 
     void statusGuards_data() {

@@ -14,6 +14,7 @@
 #include "ui/core/ui/dialog_test_helpers.h"
 #include "ui/features/visible_widget_lookups.h"
 #include "utils/cupom_wedge_detector.h"
+#include "utils/scanner_enter_guard.h"
 #include "utils/scanner_pause_bridge.h"
 
 #include <QApplication>
@@ -328,6 +329,53 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
         QCOMPARE(value->text(), QStringLiteral("120"));
         dialog->reject();
         QVERIFY(test::waitFor([&] { return m_done; }));
+    }
+
+    // A barcode burst ended by Enter lands in the amount: the guard puts the amount back, the
+    // dialog holds exactly what the field shows, and the Enter presses nothing.
+    void scannerBurstIntoTheAmountKeepsWhatItShows() {
+        using namespace test_caixa_financial_confirmation_dialog_detail;
+        ScannerEnterGuard::instance().resetForTests();
+        ScannerEnterGuard::instance().ensureAttached();
+        CashPaymentLookup payment = saleLookup();
+        payment.valorOriginal = payment.valorFinal = payment.valorPendente = 935;
+        int imagesOpened = 0;
+        CaixaFinancialDialogArgs a = args();
+        a.onShowOrderImages = [&imagesOpened]() -> QCoro::Task<void> {
+            ++imagesOpened;
+            co_return;
+        };
+        open(payment, a);
+        CaixaFinancialConfirmationDialog* dialog = waitFinancialDialog();
+        QVERIFY(dialog);
+        auto* value = dialog->findChild<QLineEdit*>(QStringLiteral("caixa_pay_value_0"));
+        QVERIFY(test::waitFor([&] { return QApplication::focusWidget() == value; }));
+        value->selectAll();
+        QTest::keyClicks(value, QStringLiteral("935.00"));
+        m_clock->advance(1000);  // a person's pause before the scanner fires
+        QCOMPARE(dialog->controller().state().slots[0].value, QStringLiteral("935.00"));
+        for (const QChar c : QStringLiteral("7VQ2E396")) {
+            QTest::keyClick(value, c.toLatin1());
+            m_clock->advance(20);
+        }
+        QTest::keyClick(value, Qt::Key_Return);
+        QCOMPARE(value->text(), QStringLiteral("935.00"));
+        QCOMPARE(dialog->controller().state().slots[0].value, value->text());
+        QVERIFY(showsLabel(dialog, QStringLiteral("Neste recebimento: R$ 935,00")));
+        QVERIFY(showsLabel(dialog, QStringLiteral("Ficará pendente: R$ 0,00")));
+        QCoreApplication::processEvents();
+        QCOMPARE(imagesOpened, 0);
+        QVERIFY(dialog->isVisible());
+
+        // A person's Enter in the amount presses nothing either.
+        m_clock->advance(1000);
+        QTest::keyClick(value, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(imagesOpened, 0);
+        QVERIFY(dialog->isVisible());
+        dialog->reject();
+        QVERIFY(test::waitFor([&] { return m_done; }));
+        ScannerEnterGuard::instance().resetForTests();
     }
 
     void saleDateAndTimePickers() {

@@ -1,4 +1,5 @@
 #include "core/config/local_app_config_store.h"
+#include "core/refresh/app_data_refresh.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/snack_bar.h"
@@ -582,6 +583,29 @@ class CaixaScreenTest : public QObject {
         test::await(std::move(older));
         QVERIFY(m_screen->controller().state().isOpenSession());
         QVERIFY(!m_screen->controller().state().loading);
+    }
+
+    // A payment booked on another road (the background scanner, a link, another tab) raises the
+    // refresh counter: the open desk shows it after one reload, however many raises came at once.
+    void paymentBookedElsewhereMovesTheDeskOnce() {
+        login();
+        m_desk.open = true;
+        m_desk.initial = 1500;
+        showScreen();
+        const auto cash = [this] { return m_screen->controller().state().movements.size(); };
+        QCOMPARE(cash(), 0);
+        const int before = historyRequests();
+        m_desk.movements.append({QStringLiteral("entrada_dinheiro"), 935});  // booked by the scanner
+        bumpAppDataRefresh();
+        bumpAppDataRefresh();  // the same booking told twice in one turn
+        waitReloaded(before);
+        QVERIFY(test::waitFor([&] { return cash() == 1; }));
+        // Nothing more is asked once the reload is done.
+        QVERIFY(test::waitFor([this] { return m_auth->fx.server.heldCount() == 0 && loaded(); }));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(loaded());
+        QCOMPARE(historyRequests(), before + 1);
     }
 
     // A session status that could not be read is said as such, never as "FECHADO": the desk

@@ -473,7 +473,8 @@ class CaixaFinancialModelTest : public QObject {
         for (const CaixaTextLine& line : CaixaFinancialModel::finalQuestionLines(s, parts))
             texts << line.label;
         QVERIFY2(texts.contains(fetch<QString>("offsetLine")), qPrintable(texts.join('|')));
-        if (parts.isEmpty()) QCOMPARE(texts.last(), QStringLiteral("• R$ 0,00"));
+        // No part: the line says there is no payment instead of an amount without a method.
+        if (parts.isEmpty()) QCOMPARE(texts.last(), QStringLiteral("• Nenhum pagamento"));
     }
 
     void finalQuestionLines() {
@@ -507,6 +508,14 @@ class CaixaFinancialModelTest : public QObject {
         QCOMPARE(texts, (QStringList{"Tipo: venda", "Número: —", "<gap>", "Valor final: R$ 150,00",
                                      "Crédito utilizado: R$ 50,00", "<gap>",
                                      "Formas de pagamento:", "• vale: R$ 200,00"}));
+
+        // A sale confirmed with nothing received now never lists the pending amount as paid.
+        State nothing = sale(935);
+        nothing.slots[0].value.clear();
+        const auto noParts = CaixaFinancialModel::buildPaymentParts(nothing);
+        QVERIFY(noParts.isEmpty());
+        QCOMPARE(CaixaFinancialModel::finalQuestionLines(nothing, noParts).last().label,
+                 QStringLiteral("• Nada recebido agora (fica pendente R$ 935,00)"));
     }
 
     void paymentPartsCarrySenderAndNoteOnASaleOnly() {

@@ -305,6 +305,95 @@ class OfflineBackOnlineTest : public QObject {
         QCOMPARE(f.fx.server.requestsTo("POST", "/api/orders").size(), 1);
     }
 
+    // The same load finalized twice: the second is marked before anything is sent and waits
+    // unticked; a different load, a dropped original or one made long before is not marked.
+    void likelyDuplicatesAreMarked_data() {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<qint64>("supplierId");
+        QTest::addColumn<int>("minutesLater");
+        QTest::addColumn<bool>("originalDropped");
+        QTest::addColumn<bool>("marked");
+        QTest::addRow("same load minutes later") << 2.0 << qint64(7) << 3 << false << true;
+        QTest::addRow("other quantity") << 2.5 << qint64(7) << 3 << false << false;
+        QTest::addRow("other supplier") << 2.0 << qint64(8) << 3 << false << false;
+        QTest::addRow("hours later") << 2.0 << qint64(7) << 240 << false << false;
+        QTest::addRow("original dropped") << 2.0 << qint64(7) << 3 << true << false;
+    }
+    void likelyDuplicatesAreMarked() {
+        QFETCH(double, quantity);
+        QFETCH(qint64, supplierId);
+        QFETCH(int, minutesLater);
+        QFETCH(bool, originalDropped);
+        QFETCH(bool, marked);
+        const auto row = [](const QString& uuid, qint64 number, double q, qint64 supplier, QDateTime at) {
+            OfflineOrderRow r;
+            r.uuid = uuid;
+            r.localOrderNumber = number;
+            r.supplierId = supplier;
+            r.supplierName = QStringLiteral("Maria");
+            r.total = q * 3;
+            r.payloadJson = QString::fromUtf8(dumpJson(backOnlinePayload(q)));
+            r.createdAt = at;
+            return r;
+        };
+        const QDateTime at(QDate(2026, 3, 5), QTime(9, 30));
+        OfflineOrderRow first = row(QStringLiteral("a"), 1, 2.0, 7, at);
+        if (originalDropped) first.status = OfflineOrderSyncStatus::dismissed;
+        const OfflineOrderRow second =
+            row(QStringLiteral("b"), 2, quantity, supplierId, at.addSecs(minutesLater * 60));
+        const QHash<QString, QString> found =
+            OfflineOrdersSyncController::likelyDuplicates({second, first}, {second, first});
+        QCOMPARE(found.value(QStringLiteral("b")), marked ? QStringLiteral("OFF-1") : QString());
+        QVERIFY(!found.contains(QStringLiteral("a")));  // the original is never the repeat
+    }
+
+    void duplicateWaitsUntickedOnScreen() {
+        BackOnlineFixture f;
+        f.queue(2);
+        f.queue(2);  // finalized again after a restart: the same load
+        f.fx.server.onJson("POST", "/api/orders", 201, R"({"orderNumber": 40})");
+        OfflineOrdersSyncScreen::Services services;
+        services.dataSource = f.fx.dataSource.get();
+        services.store = &f.store;
+        OfflineOrdersSyncScreen screen(services);
+        screen.resize(900, 640);
+        screen.show();
+        QVERIFY(test::waitFor([&] { return screen.controller().state().orders.size() == 2; }));
+        const QList<OfflineOrderRow> orders = screen.controller().state().orders;
+        const QString repeat =
+            orders[0].displayLabel() == QStringLiteral("OFF-2") ? orders[0].uuid : orders[1].uuid;
+        QCOMPARE(screen.controller().state().selectedUuids.size(), 1);
+        QVERIFY(!screen.controller().state().selectedUuids.contains(repeat));
+        QVERIFY(test::waitFor(
+            [&] { return test::findByText<QLabel>(&screen, QStringLiteral("OFF-2 · Silva")) != nullptr; }));
+        bool warned = false;
+        for (QLabel* l : screen.findChildren<QLabel*>(QStringLiteral("offlineSyncSubtitle")))
+            warned = warned || l->text().contains(QStringLiteral("⚠ Possível duplicado de OFF-1"));
+        QVERIFY(warned);
+        test::grabToPng(&screen, QStringLiteral("offline_orders_sync_duplicate"));
+        QTest::mouseClick(screen.sendSelectedButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] {
+            return !screen.controller().state().results.isEmpty() && !screen.controller().state().syncing;
+        }));
+        QCOMPARE(f.fx.server.requestsTo("POST", "/api/orders").size(), 1);
+        QCOMPARE(int(await(f.store.getOrder(repeat))->status), int(OfflineOrderSyncStatus::pending));
+        QVERIFY(test::findByText<QLabel>(&screen, QStringLiteral("OFF-1 enviado como pedido 40")));
+    }
+
+    void resultTextNamesTheOffNumber() {
+        OfflineSyncProgress ok;
+        ok.success = true;
+        ok.serverOrderNumber = 812;
+        ok.orderLabel = QStringLiteral("OFF-3");
+        QCOMPARE(OfflineOrdersSyncController::resultText(ok),
+                 QStringLiteral("OFF-3 enviado como pedido 812"));
+        OfflineSyncProgress failed;
+        failed.message = QStringLiteral("Pedido descartado (nao enviado).");
+        failed.orderLabel = QStringLiteral("OFF-4");
+        QCOMPARE(OfflineOrdersSyncController::resultText(failed),
+                 QStringLiteral("OFF-4 · Falha: Pedido descartado (nao enviado)."));
+    }
+
     void restrictedLabelHasNoTotal() {
         OfflineOrderRow r;
         r.supplierName = QStringLiteral("Não identificado");
@@ -360,7 +449,8 @@ class OfflineBackOnlineTest : public QObject {
         QVERIFY(test::waitFor([&] {
             return !screen.controller().state().results.isEmpty() && !screen.controller().state().syncing;
         }));
-        QVERIFY(test::findByText<QLabel>(&screen, QStringLiteral("Pedido 31 enviado")));
+        // The result names the OFF number of the receipt with the server's number it became.
+        QVERIFY(test::findByText<QLabel>(&screen, QStringLiteral("OFF-1 enviado como pedido 31")));
         QCOMPARE(screen.controller().state().orders.size(), 1);
         test::grabToPng(&screen, QStringLiteral("offline_orders_sync_done"));
     }

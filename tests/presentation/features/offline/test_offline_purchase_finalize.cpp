@@ -364,6 +364,118 @@ class OfflinePurchaseFinalizeTest : public QObject {
         QVERIFY(!await(f.store.getMeta(QString::fromLatin1(OfflineMetaKeys::purchaseDraftJson))));
     }
 
+    // The program stopped at the print question (a power cut): what a restart finds is the
+    // purchase queued once and no draft to bring it back a second time.
+    void stoppedAtThePrintQuestionLeavesOneQueuedOrderAndNoDraft_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::addRow("new purchase") << false;
+        QTest::addRow("queued order edited") << true;
+    }
+    void stoppedAtThePrintQuestionLeavesOneQueuedOrderAndNoDraft() {
+        QFETCH(bool, editing);
+        FinalizeFixture f;
+        OfflinePurchaseSectionController& s = f.build();
+        f.addLines();
+        if (editing) {
+            await(s.finalize());
+            await(s.loadOrderForEdit(f.orders()[0]));
+            s.handleSubmit(s.state().materials.at(0), 1.0, 30.0, std::nullopt);
+        }
+        // The draft is on disk before the finalize.
+        QVERIFY(await(f.store.getMeta(QString::fromLatin1(OfflineMetaKeys::purchaseDraftJson))));
+
+        int seenOrders = -1;
+        bool seenDraft = true;
+        int restoredLines = -1;
+        QString restartedPreview;
+        OfflinePurchaseSectionController::Ui ui;
+        ui.confirmItem = [&](QString, QString, QString title) {
+            if (title.endsWith(QStringLiteral(" salva"))) {
+                // A second process on the same file: a restart at this very moment.
+                OfflineDatabase restarted(f.fx.home.file(QStringLiteral("offline.db")));
+                seenOrders = static_cast<int>(await(restarted.listOrders()).size());
+                seenDraft = await(restarted.getMeta(QString::fromLatin1(OfflineMetaKeys::purchaseDraftJson)))
+                                .has_value();
+                OfflinePurchaseSectionController::Deps deps{&restarted, f.fx.dataSource.get(), std::nullopt};
+                deps.machineId = machine;
+                OfflinePurchaseSectionController again(deps, {});
+                await(again.reload());
+                restoredLines = static_cast<int>(again.state().lines.size());
+                restartedPreview = again.orderPreviewLabel();
+            }
+            return yesNo(false);
+        };
+        ui.finalizeDialog = [&](OfflineFinalizeDialogRequest) { return answer(f.dialogAnswer); };
+        OfflinePurchaseSectionController::Deps deps{&f.store, f.fx.dataSource.get(), std::nullopt};
+        deps.machineId = machine;
+        OfflinePurchaseSectionController second(deps, ui);
+        await(second.reload());
+        QCOMPARE(second.state().lines.size(), editing ? 3 : 2);  // the draft, restored
+        await(second.finalize());
+
+        QCOMPARE(seenOrders, 1);
+        QVERIFY(!seenDraft);
+        QCOMPARE(restoredLines, 0);
+        QCOMPARE(restartedPreview, QStringLiteral("OFF-2"));
+        QCOMPARE(f.orders().size(), 1);
+        QCOMPARE(f.orders()[0].localOrderNumber, std::optional<qint64>(1));
+    }
+
+    // A save refused by a full disk: said in Portuguese, the purchase and its draft stay, and the
+    // next save stores and prints the very code the screen and the receipt show.
+    void fullDiskSpendsNoNumberAndPrintsWhatIsStored() {
+        FinalizeFixture f;
+        f.printAnswer = true;
+        await(OfflineRestrictedSettingsStore::setRestricted(true));
+        await(f.store.setMeta(QStringLiteral("local_order_seq"), QStringLiteral("11")));
+        OfflinePurchaseSectionController& s = f.build();
+        for (int i = 0; i < 60; ++i)
+            s.handleSubmit(s.state().materials.at(i % 2), 1.0 + i, 30.0, std::nullopt);
+        (void)await(f.store.getMeta(QString::fromLatin1(OfflineMetaKeys::purchaseDraftJson)));
+        await(f.store.capFileSizeForTests(0));
+        await(s.finalize());
+        QCOMPARE(f.messages.last(), QStringLiteral("Sem espaço livre no disco para salvar os dados offline. "
+                                                   "Libere espaço no computador e tente de novo."));
+        QVERIFY(f.orders().isEmpty());
+        QVERIFY(f.printed.isEmpty());
+        QCOMPARE(s.state().lines.size(), 60);
+        QCOMPARE(s.orderPreviewLabel(), QStringLiteral("OFF-12"));
+        QVERIFY(!s.state().saving);
+
+        await(f.store.capFileSizeForTests(1000));
+        await(s.finalize());
+        const QString code = offlineWorkstationTag(QStringLiteral("machine-a")) + QStringLiteral("-12");
+        QCOMPARE(f.orders().size(), 1);
+        QCOMPARE(f.orders()[0].localOrderNumber, std::optional<qint64>(12));
+        QCOMPARE(f.orders()[0].localAuthCode(), std::optional<QString>(code));
+        QCOMPARE(f.printed.size(), 1);
+        QCOMPARE(f.printed[0].provisionalCode, std::optional<QString>(code));
+        QCOMPARE(f.printed[0].orderLabel, QStringLiteral("OFF-12"));
+        QCOMPARE(s.orderPreviewLabel(), QStringLiteral("OFF-13"));
+        await(OfflineRestrictedSettingsStore::setRestricted(false));
+    }
+
+    // The store numbers above its queued orders; the receipt follows the store, not the preview.
+    void receiptCodeFollowsTheNumberStored() {
+        FinalizeFixture f;
+        f.printAnswer = true;
+        await(OfflineRestrictedSettingsStore::setRestricted(true));
+        OfflinePurchaseSectionController& s = f.build();
+        QCOMPARE(s.orderPreviewLabel(), QStringLiteral("OFF-1"));
+        // Meanwhile the queue gains orders 1..3 behind the preview's back (another window, an import).
+        for (int i = 0; i < 3; ++i) await(f.store.insertOrder(JsonObject(), 7, QStringLiteral("Silva"), 1.0));
+        f.addLines();
+        await(s.finalize());
+        const QString code = offlineWorkstationTag(QStringLiteral("machine-a")) + QStringLiteral("-4");
+        const QList<OfflineOrderRow> orders = f.orders();
+        QCOMPARE(orders.size(), 4);
+        QCOMPARE(f.printed.size(), 1);
+        QCOMPARE(f.printed[0].orderLabel, QStringLiteral("OFF-4"));
+        QCOMPARE(f.printed[0].provisionalCode, std::optional<QString>(code));
+        QCOMPARE(f.messages.last(), QStringLiteral("Compra offline OFF-4 registrada."));
+        await(OfflineRestrictedSettingsStore::setRestricted(false));
+    }
+
     void printFailureIsShownAndTheFlowGoesOn() {
         FinalizeFixture f;
         f.printAnswer = true;

@@ -164,6 +164,27 @@ class BalanceiroItemFotosTest : public QObject {
         BalancaDvrOperacaoSessao::resetForTests();
     }
 
+    // A fresh workstation has no DVR profile and no stored choice: items take no photos, so the
+    // weigher weighs on the first morning. A registered profile turns photos on; a manager's
+    // choice, once stored, holds either way.
+    void freshWorkstationWeighsWithoutADvr() {
+        BalancaDvrPerfisPreferences::resetForTests();
+        QVERIFY(!BalanceiroPrinterPreferences::useDvrChosen());
+        QVERIFY(!await(balanceiroItemTakesDvrPhotos()));
+        QVERIFY(!await(
+            BalancaDvrPerfisPreferences::salvarPerfil(1, 2, std::nullopt, QStringLiteral("Balança 1"))));
+        QVERIFY(await(balanceiroItemTakesDvrPhotos()));
+        await(BalanceiroPrinterPreferences::setUseDvr(false));
+        QVERIFY(!await(balanceiroItemTakesDvrPhotos()));
+        await(BalancaDvrPerfisPreferences::removerPerfil(BalancaDvrPerfisPreferences::perfis().first().id));
+        await(BalanceiroPrinterPreferences::setUseDvr(true));
+        QVERIFY(await(balanceiroItemTakesDvrPhotos()));  // switched on by a manager: kept
+        QCOMPARE(balanceiroSemPerfilDvrMessage(),
+                 QStringLiteral("Nenhum perfil DVR cadastrado. Peça ao gerente para cadastrar um perfil em "
+                                "Configurações ou desligar \"Usar cameras do DVR no balanceiro\"."));
+        BalancaDvrPerfisPreferences::resetForTests();
+    }
+
     void photosGoUpWithTheItem() {
         const QByteArray painel = test_balanceiro_item_fotos_detail::noisyJpeg(60, 40, 80);
         m_capture = files(painel, test_balanceiro_item_fotos_detail::noisyJpeg(40, 30, 80));

@@ -1,6 +1,8 @@
 #include "presentation/features/caixa/controller/caixa_screen_controller.h"
 
+#include "core/async/guarded_spawn.h"
 #include "core/json/json_readers.h"
+#include "core/refresh/app_data_refresh.h"
 #include "core/time/api_date_time.h"
 #include "core/time/clock.h"
 #include "infrastructure/sales/ops/cash_ops.h"
@@ -43,6 +45,10 @@ CaixaScreenController::CaixaScreenController(SalesCashOps& dataSource, CaixaScre
         m_services.loadCashConfig = [] { return CouponPreferences::getCashLocalConfig(); };
     if (!m_services.ensureTenantLoaded)
         m_services.ensureTenantLoaded = [] { return PixTxidCache::ensureLoaded(); };
+    // Money booked on any road (the background scanner, a link, the receivables tab, another
+    // screen) raises the app's refresh counter: the desk follows with one reload per raise.
+    connect(&AppDataRefreshController::instance(), &AppDataRefreshController::stateChanged, this,
+            [this] { refreshAfterBooking(); });
     const QDate day = caixa_screen_controller_detail::today();
     update([this, day](CaixaScreenState& s) {
         s.tabIndex = initialTabIndex(m_params.tab);
@@ -104,6 +110,17 @@ QCoro::Task<void> CaixaScreenController::bootstrap() {
     co_await confirmPaymentByAuthCode(code, m_params.pixTenant);
 }
 
+void CaixaScreenController::refreshAfterBooking() {
+    if (!m_started || m_refreshQueued) return;
+    m_refreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshQueued = false;
+        // This screen's own road reloads after its payment; the counter then asks nothing more.
+        if (m_reloadedAtRefresh == AppDataRefreshController::instance().state()) return;
+        spawn(this, reloadAll());
+    });
+}
+
 void CaixaScreenController::failFigures(CaixaScreenState& s, const QDate& start, const QDate& end) {
     s.figuresLoad.fail(loadFailedMessage(QStringLiteral("o caixa")));
     if (s.figuresStart != start || s.figuresEnd != end) s.figuresLoad.hasContent = false;
@@ -111,6 +128,7 @@ void CaixaScreenController::failFigures(CaixaScreenState& s, const QDate& start,
 
 QCoro::Task<void> CaixaScreenController::reloadAll() {
     const QPointer<CaixaScreenController> self(this);
+    m_reloadedAtRefresh = AppDataRefreshController::instance().state();
     const RequestTicket::Number ticket = m_reloadTicket.next();
     // Nothing of this object is touched after a wait until self is checked.
     SalesCashOps& ds = m_dataSource;
@@ -366,6 +384,7 @@ QCoro::Task<void> CaixaScreenController::confirmPaymentByAuthCode(QString code,
     auto confirm = m_services.confirmPaymentByCode;
     std::optional<int> tenant = expectedPixTenant;
     if (!tenant) tenant = m_params.pixTenant;
+    const int before = AppDataRefreshController::instance().state();
     const CaixaPaymentByCodeResult result = co_await confirm(code, tenant);
     if (!self) co_return;
     const QString key = caixaPaymentCodeKey(code);
@@ -376,7 +395,9 @@ QCoro::Task<void> CaixaScreenController::confirmPaymentByAuthCode(QString code,
     if (settled) m_confirmedCodes.insert(key);
     const QString by = names.value(key).trimmed();
     if (!by.isEmpty()) m_confirmedByCode.insert(key, by);
-    co_await reloadAll();
+    // A payment that raised the counter may already have been followed by its reload.
+    if (m_reloadedAtRefresh != AppDataRefreshController::instance().state() || !bookedHere(before))
+        co_await reloadAll();
 }
 
 QCoro::Task<void> CaixaScreenController::scanAndConfirmPayment() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/guarded_spawn.h"
+#include "core/refresh/app_data_refresh.h"
 #include "core/state/state_controller.h"
 #include "domain/entities/user_account.h"
 #include "presentation/features/caixa/controller/caixa_screen_prompts.h"
@@ -104,6 +105,10 @@ class CaixaScreenController : public StateController<CaixaScreenState> {
     static void failFigures(CaixaScreenState& s, const QDate& start, const QDate& end);
     void beginBusy();
     void endBusy();
+    // One reload for a raise of the app's refresh counter, unless one already followed it.
+    void refreshAfterBooking();
+    // Whether the counter moved since `before`: the payment was booked and told the app.
+    static bool bookedHere(int before) { return AppDataRefreshController::instance().state() != before; }
 
     SalesCashOps& m_dataSource;
     CaixaScreenPrompts& m_prompts;
@@ -115,6 +120,8 @@ class CaixaScreenController : public StateController<CaixaScreenState> {
     QSet<QString> m_confirmedCodes;
     QHash<QString, QString> m_confirmedByCode;
     bool m_started = false;
+    bool m_refreshQueued = false;
+    int m_reloadedAtRefresh = -1;  // the refresh counter when the last reload started
 };
 
 }  // namespace vk

@@ -444,7 +444,11 @@ QList<CaixaTextLine> CaixaFinancialModel::finalQuestionLines(const CaixaFinancia
         lines.append({QStringLiteral("Crédito utilizado: ") + money(valorCreditoUtilizado(s))});
     lines.append(gap);
     lines.append({QStringLiteral("Formas de pagamento:"), {}, W::semibold});
-    if (parts.isEmpty()) lines.append({QStringLiteral("• ") + money(valorFinal(s))});
+    // Each line names its method: an amount without one says nothing about how it is paid.
+    if (parts.isEmpty())
+        lines.append({s.isCompra ? QStringLiteral("• Nenhum pagamento")
+                                 : QStringLiteral("• Nada recebido agora (fica pendente ") +
+                                       money(saldoPendenteAtual(s)) + QStringLiteral(")")});
     for (const CashConfirmationPart& part : parts)
         lines.append({QStringLiteral("• ") + methodLabel(part.method) + QStringLiteral(": ") +
                       money(CaixaAmount::fromReais(part.value))});

@@ -1,4 +1,5 @@
 #include "presentation/features/caixa/view/caixa_financial_confirmation_dialog.h"
+
 #include "presentation/widgets/app_icon.h"
 
 #include "core/async/guarded_spawn.h"
@@ -13,6 +14,7 @@
 #include "platform/file_picker.h"
 #include "presentation/features/caixa/utils/caixa_purchase_review.h"
 #include "presentation/features/caixa/widgets/caixa_confirmation_sections.h"
+#include "presentation/features/caixa/widgets/caixa_field_binding.h"
 #include "presentation/features/caixa/widgets/caixa_materiais_sheet.h"
 #include "presentation/features/caixa/widgets/payee_option_dialog.h"
 #include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
@@ -26,6 +28,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -65,7 +68,7 @@ QLabel* caption(const QString& text, QWidget* parent) {
 }
 
 void setTextIfChanged(QLineEdit* edit, const QString& text) {
-    if (edit && edit->text() != text) edit->setText(text);
+    caixa_field_binding::showText(edit, text);
 }
 
 QFont::Weight weightOf(CaixaTextLine::Weight weight) {
@@ -163,6 +166,17 @@ void CaixaFinancialConfirmationDialog::showEvent(QShowEvent* event) {
     if (host.isValid()) resize(dialogSize(host));
     applyStyle();
     QDialog::showEvent(event);
+}
+
+void CaixaFinancialConfirmationDialog::keyPressEvent(QKeyEvent* event) {
+    // Enter in a field presses nothing: a barcode scanner ends its burst with one, and the
+    // money typed stays where it is until "Confirmar" is clicked.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && qobject_cast<QLineEdit*>(focusWidget())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CaixaFinancialConfirmationDialog::done(int result) {
@@ -273,6 +287,7 @@ QWidget* CaixaFinancialConfirmationDialog::buildLeftColumn() {
         auto* images = new QPushButton(QStringLiteral("Ver imagens do pedido"), column);
         images->setObjectName(QStringLiteral("caixaVerImagens"));
         images->setProperty("caixaOutlined", true);
+        images->setAutoDefault(false);  // Enter in a field (a scanner's above all) never opens it
         images->setIcon(appIcon(AppIcon::photoLibrary, palette().color(QPalette::ButtonText), 18));
         connect(images, &QPushButton::clicked, this, [this] { spawn(this, m_args.onShowOrderImages()); });
         auto* imagesRow = new QHBoxLayout;
@@ -370,8 +385,8 @@ QWidget* CaixaFinancialConfirmationDialog::buildRightColumn() {
     auto* discountRow = new QHBoxLayout;
     auto* valueBox = new QVBoxLayout;
     m_desconto = moneyField(QStringLiteral("Valor desconto"), QStringLiteral("caixaDescontoValor"), valueBox);
-    connect(m_desconto, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_controller->setDescontoText(text); });
+    caixa_field_binding::followText(m_desconto, this,
+                                    [this](const QString& text) { m_controller->setDescontoText(text); });
     auto* reasonBox = new QVBoxLayout;
     reasonBox->addWidget(caption(QStringLiteral("Motivo"), column));
     m_motivo = new QLineEdit(column);
@@ -471,8 +486,8 @@ void CaixaFinancialConfirmationDialog::addPartRow() {
     connect(row.method, &QComboBox::activated, this, [this, index](int chosen) {
         m_controller->setPartMethod(index, m_rows[index].method->itemData(chosen).toString());
     });
-    connect(row.value, &QLineEdit::textEdited, this,
-            [this, index](const QString& text) { m_controller->setPartValue(index, text); });
+    caixa_field_binding::followText(
+        row.value, this, [this, index](const QString& text) { m_controller->setPartValue(index, text); });
     if (!s.isCompra) {
         auto* extra = new QHBoxLayout;
         row.sender = new QLineEdit(row.box);

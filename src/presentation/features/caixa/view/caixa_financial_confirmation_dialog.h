@@ -21,6 +21,7 @@
 class QBoxLayout;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -97,6 +98,7 @@ class CaixaFinancialConfirmationDialog : public QDialog, public CaixaFinancialCo
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
 
   private:

@@ -458,6 +458,8 @@ void CaixaScreen::ensureRecebimentosTab() {
     m_recebimentos = new CaixaRecebimentosTab(dynamic_cast<SalesLocalDataSource*>(m_dataSource),
                                               CaixaPaymentByCodeContainer::shared(), m_recebimentosHost);
     m_recebimentosHost->layout()->addWidget(m_recebimentos);
+    // The desk's reload asks the tab for its list: the tab does not follow the counter twice.
+    m_recebimentos->setFollowsAppRefresh(false);
     m_recebimentos->setOnCaixaChanged([this] { spawn(this, m_controller->reloadAll()); });
     m_recebimentos->setOnInitialOpenHandled([this] { m_controller->onInitialOpenHandled(); });
     render();

@@ -1,5 +1,7 @@
 #include "presentation/features/caixa/widgets/caixa_confirmation_sections.h"
 
+#include "presentation/features/caixa/widgets/caixa_field_binding.h"
+
 #include "core/theme/contrast.h"
 #include "presentation/features/caixa/controller/caixa_financial_confirmation_controller.h"
 #include "presentation/features/pagamentos/widgets/usuario_pagamento_avatar.h"
@@ -38,7 +40,7 @@ QLabel* small(const QString& text, QWidget* parent) {
 }
 
 void setTextIfChanged(QLineEdit* edit, const QString& text) {
-    if (edit->text() != text) edit->setText(text);
+    caixa_field_binding::showText(edit, text);
 }
 
 // A round initial for a party without a registered payee.
@@ -195,10 +197,10 @@ CaixaAccountSectionWidget::CaixaAccountSectionWidget(CaixaFinancialConfirmationC
 
     connect(m_abater, &QCheckBox::toggled, this, [this](bool on) { m_controller.setUsarAbatimento(on); });
     connect(m_credito, &QCheckBox::toggled, this, [this](bool on) { m_controller.setUsarCredito(on); });
-    connect(m_abaterValor, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_controller.setAbatimentoText(text); });
-    connect(m_creditoValor, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_controller.setCreditoText(text); });
+    caixa_field_binding::followText(m_abaterValor, this,
+                                    [this](const QString& text) { m_controller.setAbatimentoText(text); });
+    caixa_field_binding::followText(m_creditoValor, this,
+                                    [this](const QString& text) { m_controller.setCreditoText(text); });
 }
 
 void CaixaAccountSectionWidget::render() {

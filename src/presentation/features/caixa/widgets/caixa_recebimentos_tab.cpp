@@ -135,10 +135,10 @@ CaixaRecebimentosTab::CaixaRecebimentosTab(SalesLocalDataSource* dataSource,
     build();
     connect(m_controller, &CaixaRecebimentosController::stateChanged, this, &CaixaRecebimentosTab::render);
     connect(&AppDataRefreshController::instance(), &AppDataRefreshController::stateChanged, this, [this] {
-        if (isVisible()) spawn(this, m_controller->loadItems());
+        if (m_followsAppRefresh && isVisible()) reload();
     });
     // The first load starts once the tab's creation has returned.
-    QTimer::singleShot(0, this, [this] { spawn(this, m_controller->loadItems()); });
+    reload();
     render();
 }
 
@@ -157,7 +157,12 @@ void CaixaRecebimentosTab::setInputs(const Inputs& inputs) {
 }
 
 void CaixaRecebimentosTab::reload() {
-    spawn(this, m_controller->loadItems());
+    if (m_loadQueued) return;
+    m_loadQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_loadQueued = false;
+        spawn(this, m_controller->loadItems());
+    });
 }
 
 bool CaixaRecebimentosTab::showsTable() const {

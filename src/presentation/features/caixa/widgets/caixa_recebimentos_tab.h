@@ -45,8 +45,12 @@ class CaixaRecebimentosTab : public QWidget {
     void setOnCaixaChanged(std::function<void()> action) { m_onCaixaChanged = std::move(action); }
     void setOnInitialOpenHandled(std::function<void()> action) { m_onInitialOpenHandled = std::move(action); }
 
-    // Reloads the tab's own list.
+    // Reloads the tab's own list: once, however many asks come in the same turn of the event loop
+    // (the tab shown, the desk's reload, the refresh counter).
     void reload();
+    // Whether the tab reloads by itself when the app's refresh counter moves; the cash desk that
+    // hosts it turns this off and asks it once with its own reload.
+    void setFollowsAppRefresh(bool follows) { m_followsAppRefresh = follows; }
 
     CaixaRecebimentosController& controller() const { return *m_controller; }
     CaixaRecebimentosModel* model() const { return m_model; }
@@ -72,6 +76,8 @@ class CaixaRecebimentosTab : public QWidget {
     void detalhesRow(int row);
 
     CaixaRecebimentosController* m_controller = nullptr;
+    bool m_followsAppRefresh = true;
+    bool m_loadQueued = false;
     std::function<void()> m_onCaixaChanged;
     std::function<void()> m_onInitialOpenHandled;
     bool m_hadInputs = false;

@@ -3,6 +3,7 @@
 #include "core/formatting/br_format.h"
 #include "core/json/json_object.h"
 #include "offline/services/offline_pagamento_service.h"
+#include "offline/storage/offline_database.h"
 
 #include <QPointer>
 
@@ -14,18 +15,20 @@ namespace vk {
 bool OfflineOrdersSyncState::operator==(const OfflineOrdersSyncState& other) const {
     const auto sameOutcome = [](const OfflineSyncProgress& a, const OfflineSyncProgress& b) {
         return a.success == b.success && a.serverOrderNumber == b.serverOrderNumber &&
-               a.message == b.message && a.error == b.error;
+               a.message == b.message && a.error == b.error && a.orderLabel == b.orderLabel;
     };
     if (results.size() != other.results.size()) return false;
     for (int i = 0; i < results.size(); ++i)
         if (!sameOutcome(results[i], other.results[i])) return false;
     return orders == other.orders && selectedUuids == other.selectedUuids && loading == other.loading &&
-           syncing == other.syncing && statusText == other.statusText;
+           syncing == other.syncing && statusText == other.statusText &&
+           likelyDuplicateOf == other.likelyDuplicateOf;
 }
 
 OfflineOrdersSyncController::OfflineOrdersSyncController(Deps deps, Ui ui, QObject* parent)
     : StateController<OfflineOrdersSyncState>(OfflineOrdersSyncState{}, parent),
       m_ui(std::move(ui)),
+      m_store(deps.store),
       m_service(std::make_unique<OfflineOrdersSyncService>(deps.dataSource, deps.store)),
       m_pagamentoService(std::make_unique<OfflinePagamentoService>(deps.dataSource, deps.store)) {}
 
@@ -50,21 +53,82 @@ QString OfflineOrdersSyncController::orderLabel(const OfflineOrderRow& order) {
     return label;
 }
 
+namespace offline_orders_sync_detail {
+
+// What makes two purchases the same load: supplier, each line's material, quantity and price.
+QString contentKey(const OfflineOrderRow& order) {
+    QStringList parts{QString::number(order.supplierId), order.supplierName.trimmed().toLower(),
+                      QString::number(order.total, 'f', 2)};
+    const std::optional<JsonObject> payload = order.decodedPayload();
+    if (!payload) return QString();
+    for (const JsonObject& item : payload->list("items")) {
+        parts << item.text("material_id") + QLatin1Char('|') + item.text("material").trimmed().toLower() +
+                     QLatin1Char('|') + QString::number(item.number("quantity"), 'f', 3) + QLatin1Char('|') +
+                     QString::number(item.number({"unitPrice", "unit_price"}), 'f', 4);
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+}  // namespace offline_orders_sync_detail
+
+QHash<QString, QString> OfflineOrdersSyncController::likelyDuplicates(const QList<OfflineOrderRow>& listed,
+                                                                      const QList<OfflineOrderRow>& all) {
+    QHash<QString, QString> found;
+    for (const OfflineOrderRow& order : listed) {
+        const QString key = offline_orders_sync_detail::contentKey(order);
+        if (key.isEmpty()) continue;
+        const OfflineOrderRow* earliest = nullptr;
+        for (const OfflineOrderRow& other : all) {
+            if (other.uuid == order.uuid || other.status == OfflineOrderSyncStatus::dismissed) continue;
+            // Only an earlier order is the original; of two alike, the later one is marked.
+            if (other.createdAt > order.createdAt ||
+                (other.createdAt == order.createdAt && other.uuid > order.uuid))
+                continue;
+            if (other.createdAt.secsTo(order.createdAt) > kDuplicateWindowMinutes * 60) continue;
+            if (offline_orders_sync_detail::contentKey(other) != key) continue;
+            if (!earliest || other.createdAt < earliest->createdAt) earliest = &other;
+        }
+        if (earliest) found.insert(order.uuid, earliest->displayLabel());
+    }
+    return found;
+}
+
+QString OfflineOrdersSyncController::resultText(const OfflineSyncProgress& r) {
+    const QString label = r.orderLabel.value_or(QString());
+    if (r.success) {
+        const QString number = r.serverOrderNumber ? QString::number(*r.serverOrderNumber) : QString();
+        if (label.isEmpty()) return QStringLiteral("Pedido ") + number + QStringLiteral(" enviado");
+        return label + QStringLiteral(" enviado como pedido ") + number;
+    }
+    const QString failure = QStringLiteral("Falha: ") + OfflineSyncErrorInfo::humanizeStored(r.message);
+    return label.isEmpty() ? failure : label + QStringLiteral(" · ") + failure;
+}
+
 QCoro::Task<void> OfflineOrdersSyncController::reload() {
     QPointer<OfflineOrdersSyncController> self(this);
     update([](OfflineOrdersSyncState& s) { s.loading = true; });
     QList<OfflineOrderRow> orders;
+    QHash<QString, QString> duplicates;
     std::exception_ptr failure;
     try {
         orders = co_await m_service->listAwaitingSync();
+        if (!self) co_return;
+        OfflineDatabase& store = m_store ? *m_store : OfflineDatabase::instance();
+        const QList<OfflineOrderRow> all = co_await store.listOrders();
+        duplicates = likelyDuplicates(orders, all);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self) co_return;
     update([&](OfflineOrdersSyncState& s) {
-        if (!failure) s.orders = orders;
+        if (!failure) {
+            s.orders = orders;
+            s.likelyDuplicateOf = duplicates;
+        }
         s.selectedUuids.clear();
-        for (const OfflineOrderRow& o : s.orders) s.selectedUuids.insert(o.uuid);
+        // A likely repeat waits for the operator's tick: sending it would pay the load twice.
+        for (const OfflineOrderRow& o : s.orders)
+            if (!s.likelyDuplicateOf.contains(o.uuid)) s.selectedUuids.insert(o.uuid);
         s.loading = false;
     });
     if (failure) std::rethrow_exception(failure);
@@ -122,7 +186,8 @@ QCoro::Task<void> OfflineOrdersSyncController::syncSelected(bool all) {
     try {
         int done = 0;
         for (const OfflineOrderRow& order : toSend) {
-            const OfflineSyncProgress outcome = co_await syncOneInteractive(order);
+            OfflineSyncProgress outcome = co_await syncOneInteractive(order);
+            outcome.orderLabel = order.displayLabel();
             ++done;
             // Closing the screen ends the run after the order being sent.
             if (!self || !shown()) co_return;

@@ -5,6 +5,7 @@
 #include "offline/models/offline_sync_error.h"
 #include "offline/services/offline_orders_sync_service.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -28,6 +29,8 @@ struct OfflineOrdersSyncState {
     bool syncing = false;
     std::optional<QString> statusText;
     QList<OfflineSyncProgress> results;
+    // uuid of a listed order -> label of the earlier order it likely repeats.
+    QHash<QString, QString> likelyDuplicateOf;
 
     bool operator==(const OfflineOrdersSyncState& other) const;
 };
@@ -58,6 +61,14 @@ class OfflineOrdersSyncController : public StateController<OfflineOrdersSyncStat
 
     static QString supplierLabel(const OfflineOrderRow& order);
     static QString orderLabel(const OfflineOrderRow& order);
+    // Orders of `listed` that likely repeat an earlier order of `all` (not dropped): same
+    // supplier, same lines, same total, made within kDuplicateWindowMinutes of it. A purchase
+    // finalized twice for one load would otherwise be paid twice.
+    static constexpr int kDuplicateWindowMinutes = 30;
+    static QHash<QString, QString> likelyDuplicates(const QList<OfflineOrderRow>& listed,
+                                                    const QList<OfflineOrderRow>& all);
+    // The results line of one send: the order's label and the server's number, or the failure.
+    static QString resultText(const OfflineSyncProgress& result);
 
     QCoro::Task<void> reload();
     void setSelected(const QString& uuid, bool selected);
@@ -77,6 +88,7 @@ class OfflineOrdersSyncController : public StateController<OfflineOrdersSyncStat
     QCoro::Task<std::optional<OfflinePagamentoRecord>> payeeOf(OfflineOrderRow order);
 
     Ui m_ui;
+    OfflineDatabase* m_store = nullptr;
     std::unique_ptr<OfflineOrdersSyncService> m_service;
     std::unique_ptr<OfflinePagamentoService> m_pagamentoService;
 };

@@ -452,6 +452,11 @@ OfflineSupplierRow OfflinePurchaseSectionController::supplierForFinalize() const
 }
 
 QCoro::Task<std::optional<QString>> OfflinePurchaseSectionController::receiptCodeFor(qint64 localNumber) {
+    const QString tag = co_await workstationTagForCodes();
+    co_return offlineReceiptCode(tag, localNumber);
+}
+
+QCoro::Task<QString> OfflinePurchaseSectionController::workstationTagForCodes() {
     if (!m_workstationTag) {
         QString id;
         try {
@@ -464,7 +469,9 @@ QCoro::Task<std::optional<QString>> OfflinePurchaseSectionController::receiptCod
         }
         m_workstationTag = offlineWorkstationTag(id);
     }
-    co_return offlineReceiptCode(*m_workstationTag, localNumber);
+    // A copy: QCoro's co_return moves from what it is given, and the member must stay.
+    QString tag = *m_workstationTag;
+    co_return tag;
 }
 
 QCoro::Task<void> OfflinePurchaseSectionController::finalize() {
@@ -515,10 +522,13 @@ QCoro::Task<void> OfflinePurchaseSectionController::finalize() {
     const std::optional<qint64> editingNumber = state().editingOrderLocalNumber;
     const qint64 localNumber =
         editing && editingNumber && *editingNumber >= 1 ? *editingNumber : state().nextLocalOrderNumber;
+    const QStringList draftKey{QString::fromLatin1(OfflineMetaKeys::purchaseDraftJson)};
+    bool failed = false;
     try {
         std::optional<QString> authCode;
+        std::optional<QString> workstationTag;
         if (restricted) {
-            authCode = co_await receiptCodeFor(localNumber);
+            workstationTag = co_await workstationTagForCodes();
             if (!self) co_return;
         }
         OfflinePurchasePayloadInput payloadInput;
@@ -526,19 +536,37 @@ QCoro::Task<void> OfflinePurchaseSectionController::finalize() {
         payloadInput.supplier = supplier;
         payloadInput.payment = payment;
         payloadInput.restricted = restricted;
-        payloadInput.authCode = authCode;
         payloadInput.timestamp = now;
+        if (editing && workstationTag)
+            payloadInput.authCode = offlineReceiptCode(*workstationTag, localNumber);
         const JsonObject payload = buildOfflinePurchasePayload(payloadInput);
 
+        // The draft goes in the same transaction as the order: stopped anywhere from here on,
+        // the program restarts with the purchase queued once and nothing to restore.
         QString label;
+        qint64 storedNumber = localNumber;
         if (!editing) {
-            const OfflineOrderInsertResult inserted =
-                co_await store().insertOrder(payload, supplier.id, supplier.name, orderTotal);
+            OfflineDatabase::OrderWriteOptions write;
+            write.removeMetaKeys = draftKey;
+            if (workstationTag) {
+                // The receipt code is made from the number the store takes, in its transaction.
+                write.completePayload = [tag = *workstationTag](Json& p, qint64 number) {
+                    if (const std::optional<QString> code = offlineReceiptCode(tag, number))
+                        p["authCode"] = code->toStdString();
+                };
+            }
+            // Named before it is awaited: GCC 12 destroys a temporary holding a capturing
+            // lambda in a co_await expression twice.
+            QCoro::Task<OfflineOrderInsertResult> inserting =
+                store().insertOrder(payload, supplier.id, supplier.name, orderTotal, std::move(write));
+            const OfflineOrderInsertResult inserted = co_await std::move(inserting);
             if (!self) co_return;
             label = inserted.label;
+            authCode = inserted.authCode;
+            storedNumber = inserted.localNumber;
         } else {
             const bool replaced = co_await store().updatePendingOrder(*editingUuid, payload, supplier.id,
-                                                                      supplier.name, orderTotal);
+                                                                      supplier.name, orderTotal, draftKey);
             if (!self) co_return;
             if (!replaced) {
                 message(QStringLiteral("Nao foi possivel atualizar o pedido offline."));
@@ -546,6 +574,7 @@ QCoro::Task<void> OfflinePurchaseSectionController::finalize() {
                 co_return;
             }
             label = orderPreviewLabel();
+            authCode = payloadInput.authCode;
         }
 
         bool print = false;
@@ -580,16 +609,37 @@ QCoro::Task<void> OfflinePurchaseSectionController::finalize() {
             if (!self) co_return;
         }
 
-        const qint64 next = co_await store().peekNextLocalOrderNumber();
+        // Queued: from here on the tab empties whatever happens, so the purchase on screen can
+        // never be finalized a second time.
+        std::optional<qint64> next;
+        try {
+            next = co_await store().peekNextLocalOrderNumber();
+        } catch (...) {
+            next.reset();
+        }
         if (!self) co_return;
+        if (!next) next = std::max(storedNumber + 1, state().nextLocalOrderNumber);
         resetPurchaseScreen(next);
         notifyOrdersChanged();
         message(editing ? QStringLiteral("Pedido offline ") + label + QStringLiteral(" atualizado.")
                         : QStringLiteral("Compra offline ") + label + QStringLiteral(" registrada."));
     } catch (...) {
         if (self) message(userFacingError(std::current_exception()));
+        failed = true;
     }
+    // The number the screen shows next is the store's, whatever the failure left.
+    if (self && failed) co_await refreshNextLocalOrderNumber();
     if (self) setSaving(false);
+}
+
+QCoro::Task<void> OfflinePurchaseSectionController::refreshNextLocalOrderNumber() {
+    QPointer<OfflinePurchaseSectionController> self(this);
+    try {
+        const qint64 next = co_await store().peekNextLocalOrderNumber();
+        if (self) update([&](OfflinePurchaseSectionState& s) { s.nextLocalOrderNumber = next; });
+    } catch (...) {
+        // The preview keeps its number; the store decides the real one when it queues.
+    }
 }
 
 // --- Draft ---------------------------------------------------------------------------------

@@ -119,6 +119,10 @@ class OfflinePurchaseSectionController : public StateController<OfflinePurchaseS
     OfflineSupplierRow supplierForFinalize() const;
     // The receipt code of a local number on this workstation ("3FA0-12").
     QCoro::Task<std::optional<QString>> receiptCodeFor(qint64 localNumber);
+    // This workstation's part of the receipt codes.
+    QCoro::Task<QString> workstationTagForCodes();
+    // The preview's next number read again from the store (after a failed save, after a sync).
+    QCoro::Task<void> refreshNextLocalOrderNumber();
 
     // --- Cancel and reset ---
     QCoro::Task<void> cancelOperation();

@@ -155,14 +155,7 @@ void OfflineOrdersSyncScreen::rebuildResults() {
         icon->setPixmap(
             appIconPixmap(r.success ? AppIcon::checkCircle : AppIcon::errorOutline, Qt::white, 18));
         row->addWidget(icon);
-        QString text;
-        if (r.success)
-            text = QStringLiteral("Pedido ") +
-                   (r.serverOrderNumber ? QString::number(*r.serverOrderNumber) : QString()) +
-                   QStringLiteral(" enviado");
-        else
-            text = QStringLiteral("Falha: ") + OfflineSyncErrorInfo::humanizeStored(r.message);
-        auto* label = new QLabel(text, line);
+        auto* label = new QLabel(OfflineOrdersSyncController::resultText(r), line);
         label->setObjectName(QStringLiteral("offlineSyncResult"));
         label->setWordWrap(true);
         row->addWidget(label, 1);
@@ -224,11 +217,19 @@ QWidget* OfflineOrdersSyncScreen::buildOrderRow(const OfflineOrderRow& order) {
     row->addWidget(tick, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new QLabel(OfflineOrdersSyncController::supplierLabel(order), frame);
+    // The OFF number first: it is what the provisional receipt in the operator's hand shows.
+    auto* title = new QLabel(
+        order.displayLabel() + QStringLiteral(" · ") + OfflineOrdersSyncController::supplierLabel(order),
+        frame);
+    title->setObjectName(QStringLiteral("offlineSyncTitle"));
     setOfflineTextStyle(title, true);
     texts->addWidget(title);
     QString subtitle = fmt::dateTime(order.createdAt);
     if (!order.isRestrictedPurchase()) subtitle += QStringLiteral(" · ") + fmt::money(order.total);
+    if (const auto original = s.likelyDuplicateOf.constFind(order.uuid);
+        original != s.likelyDuplicateOf.cend())
+        subtitle += QStringLiteral("\n⚠ Possível duplicado de ") + *original +
+                    QStringLiteral(": mesmo fornecedor, itens e total. Marque só se for outra carga.");
     const OfflineOrderValidation validation = OfflineOrdersSyncService::validateOrder(order);
     if (!validation.warnings.isEmpty()) subtitle += QStringLiteral("\n⚠ ") + validation.warnings.first();
     const QString lastError = OfflineSyncErrorInfo::humanizeStored(order.lastError);

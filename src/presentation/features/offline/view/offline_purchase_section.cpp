@@ -255,4 +255,10 @@ void OfflinePurchaseSection::resizeEvent(QResizeEvent* event) {
     refreshSummary();
 }
 
+void OfflinePurchaseSection::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_controller->state().loading && !m_controller->state().saving)
+        spawn(this, m_controller->refreshNextLocalOrderNumber());
+}
+
 }  // namespace vk

@@ -51,6 +51,8 @@ class OfflinePurchaseSection : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Coming back to the tab (after a sync, another window's orders) reads the next number again.
+    void showEvent(QShowEvent* event) override;
 
   private:
     void buildContent();

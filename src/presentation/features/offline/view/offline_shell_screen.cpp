@@ -190,6 +190,9 @@ void OfflineShellScreen::refreshOrdersTab() {
         m_orders->reload();
         ++m_ordersReloads;
     }
+    // Orders deleted, sent or queued elsewhere: the purchase tab's next number follows the store.
+    if (m_section && !m_section->controller().state().saving)
+        spawn(m_section, m_section->controller().refreshNextLocalOrderNumber());
 }
 
 void OfflineShellScreen::editOrder(const OfflineOrderRow& row) {

@@ -340,8 +340,7 @@ QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>> showBalanceiroDvrPe
     if (!context) co_return std::nullopt;
     const QList<BalancaDvrPerfil> perfis = BalancaDvrPerfisPreferences::perfis();
     if (perfis.isEmpty()) {
-        SnackBar::show(context.data(),
-                       QStringLiteral("Nenhum perfil DVR cadastrado. Configure em Configurações."), 4000);
+        SnackBar::show(context.data(), balanceiroSemPerfilDvrMessage(), 6000);
         co_return std::nullopt;
     }
     QPointer<BalanceiroDvrPerfilCapturaPickerBody> dialog =

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "services/dvr/balanca_dvr_canais_preferences.h"
+#include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "utils/balanceiro_printer_preferences.h"
 
 #include <QDebug>
@@ -82,8 +83,10 @@ QCoro::Task<void> SalesSpecialFunctionsSettingsController::load() {
     co_await BalanceiroPrinterPreferences::ensureLoaded();
     if (!self) co_return;
     co_await self->loadBalanceiroPrinters(false);
+    // Off on a fresh workstation without a DVR profile; a manager's choice once it was made.
+    const bool usaDvr = co_await balanceiroItemTakesDvrPhotos();
     if (!self) co_return;
-    self->update([](SalesSpecialFunctionsSettingsState& s) {
+    self->update([usaDvr](SalesSpecialFunctionsSettingsState& s) {
         s.animationSound = SalesMobileSpecialPreferences::animationSoundEnabled();
         s.finalizeChecklist = SalesMobileSpecialPreferences::finalizeChecklistEnabled();
         s.decimalPlaces = SalesMobileSpecialPreferences::quantityDecimalPlaces();
@@ -91,7 +94,7 @@ QCoro::Task<void> SalesSpecialFunctionsSettingsController::load() {
         s.entryStyle = SalesMobileSpecialPreferences::manualAndScaleEntryStyle();
         s.balanceiroPrinterId = BalanceiroPrinterPreferences::printerId();
         s.balanceiroFormat = BalanceiroPrinterPreferences::format();
-        s.balanceiroUsaDvr = BalanceiroPrinterPreferences::useDvr();
+        s.balanceiroUsaDvr = usaDvr;
         s.loading = false;
     });
     co_await self->loadChannels();

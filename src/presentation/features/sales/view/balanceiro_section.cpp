@@ -15,6 +15,7 @@
 #include "presentation/features/sales/widgets/balanceiro_operacoes_panel.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
+#include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "utils/balanceiro_printer_preferences.h"
 
 #include <QClipboard>
@@ -88,10 +89,7 @@ BalanceiroSection::BalanceiroSection(Services services, QWidget* parent)
         return sales->fetchClients();
     };
     QPointer<BalanceiroSection> host(this);
-    cs.itemTakesPhotos = []() -> QCoro::Task<bool> {
-        co_await BalanceiroPrinterPreferences::ensureLoaded();
-        co_return BalanceiroPrinterPreferences::useDvr();
-    };
+    cs.itemTakesPhotos = []() -> QCoro::Task<bool> { return balanceiroItemTakesDvrPhotos(); };
     cs.capturePhotos = [host]() -> QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>> {
         if (!host || !host->isVisible()) co_return std::nullopt;
         std::optional<BalanceiroDvrPerfilCapturaResult> result =
