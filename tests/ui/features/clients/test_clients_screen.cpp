@@ -216,7 +216,7 @@ class ClientsScreenTest : public QObject {
         m_screen->resize(width, height);
         m_screen->show();
         (void)QTest::qWaitForWindowExposed(m_screen.get());
-        (void)test::waitFor([this] {
+        (void)test::waitFor([this, waitForTables] {
             const auto& s = m_screen->controller().state();
             return !s.loading && (!waitForTables || s.tableIds.size() > 0);
         });
