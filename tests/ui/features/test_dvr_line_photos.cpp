@@ -267,8 +267,8 @@ class DvrLinePhotosTest : public QObject {
         input.pagamentoId = 3;
         input.timestamp = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
         QCOMPARE(await(controller->finalizePurchase(input)).orderNumber, 700);
-        QVERIFY(test::waitFor([&] { return controller->fotosAguardandoEnvio() == 2; }, 30000));
-        QVERIFY(test::waitFor([&] { return controller->pendingTasks() == 0; }, 30000));
+        QVERIFY(test::waitFor([&] { return controller->fotosAguardandoEnvio() == 2; }));
+        QVERIFY(test::waitFor([&] { return controller->pendingTasks() == 0; }));
         QVERIFY(bar->isVisibleTo(m_host.get()));
         QCOMPARE(bar->texto()->text(), QStringLiteral("2 fotos de itens aguardando envio ao servidor."));
         QCOMPARE(bar->tentarDeNovo()->text(), QStringLiteral("Tentar de novo"));
@@ -290,7 +290,7 @@ class DvrLinePhotosTest : public QObject {
                 std::make_unique<SalesController>(*m_fx->dataSource, std::make_shared<DvrSalesLinePhotos>());
             await(controller->loadInitialData());
         }
-        QVERIFY(test::waitFor([&] { return uploads.size() == 2; }, 30000));
+        QVERIFY(test::waitFor([&] { return uploads.size() == 2; }));
         QCOMPARE(uploads, (QStringList{"painel_91.jpg", "plataforma_91.jpg"}));
         QVERIFY(test::waitFor([&] { return controller->fotosAguardandoEnvio() == 0; }));
         QVERIFY(test::waitFor([&] { return !ItemPedidoImagensPendentes::obter(lineId); }));

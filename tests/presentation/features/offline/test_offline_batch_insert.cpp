@@ -1,3 +1,4 @@
+#include "core/auth/permission_service.h"
 #include "offline/storage/offline_database.h"
 #include "platform/secure_storage.h"
 #include "presentation/features/offline/controller/offline_purchase_form_handle.h"
@@ -196,6 +197,10 @@ class OfflineBatchInsertTest : public QObject {
         QFETCH(QString, message);
         QFETCH(bool, opened);
         QFETCH(double, openedPrice);
+        // The operator may change the price: without a loaded right the batch would keep it.
+        PermissionService::setFromLogin(false, {QStringLiteral("operacoes.compra.editar_preco")}, true,
+                                        QStringLiteral("usuario"));
+        const std::shared_ptr<void> rights(nullptr, [](void*) { PermissionService::resetForTests(); });
         test::TempHome home;
         InMemorySecureStorage secure;
         SecureStorage::setInstance(&secure);

@@ -81,9 +81,10 @@ class PixKeyRulesTest : public QObject {
                                                              << "x"
                                                              << "12ABC34501DE35"
                                                              << "cnpj";
+        // Kept in the "+55" form PIX registers phone keys in.
         QTest::newRow("empty type inferred as phone") << d::kCpf << ""
                                                       << "+55 41 99999-8888"
-                                                      << "+55 41 99999-8888"
+                                                      << "+5541999998888"
                                                       << "telefone";
         QTest::newRow("empty type inferred as CPF is the payee's") << d::kCpf << "  "
                                                                    << "98765432100"

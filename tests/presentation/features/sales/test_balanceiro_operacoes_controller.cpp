@@ -579,7 +579,8 @@ class BalanceiroOperacoesControllerTest : public QObject {
         QCOMPARE(p.responsavelMarcacao, QStringLiteral("Joana"));
         QCOMPARE(p.usuarioLogin, QStringLiteral("gerente1"));
         QCOMPARE(p.dataHora, QDateTime(QDate(2026, 3, 7), QTime(10, 15)));
-        QCOMPARE(p.itens.size(), 2);
+        // The cancelled line (Ferro) is not on the truck, so not on the term.
+        QCOMPARE(p.itens.size(), 1);
         QCOMPARE(p.itens[0].nome, QStringLiteral("Cobre"));
         QCOMPARE(p.itens[0].quantidade, 1234.5);
         QCOMPARE(p.itens[0].unidade, QStringLiteral("kg"));
@@ -590,8 +591,6 @@ class BalanceiroOperacoesControllerTest : public QObject {
             QCOMPARE(i.tipo, QStringLiteral("foto_material"));
             QVERIFY(i.dataUrl.startsWith(QStringLiteral("data:image/jpeg;base64,")));
         }
-        QCOMPARE(p.itens[1].quantidade, 40.0);
-        QVERIFY(!p.itens[1].embalagemQtd);
         QCOMPARE(p.imagensCarga.size(), 1);
         QCOMPARE(p.imagensCarga.first().tipo, QStringLiteral("foto_carga"));
         QVERIFY(!m_c->state().ocupado);
