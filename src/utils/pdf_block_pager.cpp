@@ -55,7 +55,7 @@ struct Pass {
 // One layout. Pages before `last` carry the footer of a page followed by others, page `last` the
 // last footer; with `last` below 0 no page is the last. Block `forcedBreak` (when not -1) opens a
 // page unless the page is still empty.
-Pass layOutFor(const PageSetup& setup, Frame& frame, const QList<PdfBlock>& body, int last, int forcedBreak) {
+Pass layOutFor(Frame& frame, const QList<PdfBlock>& body, int last, int forcedBreak) {
     const auto ctxOf = [last](int p) {
         if (last < 0) return PageContext{p + 1, p + 2};
         return PageContext{p + 1, std::max(last + 1, p + 1)};
@@ -148,12 +148,12 @@ Layout layOut(const PageSetup& setup, const PageBlocks& header, const PageBlocks
     }
     d::Frame frame(setup, header, footerOf);
     // Laid out with no last page, the body needs this many pages: the last one cannot come before.
-    const int earliest = d::layOutFor(setup, frame, flow, -1, -1).layout.pageCount - 1;
+    const int earliest = d::layOutFor(frame, flow, -1, -1).layout.pageCount - 1;
     // The last page is the first on which the rest of the body fits over the last footer. Page
     // heights barely change with the count, so this takes one or two tries; the bound only
     // guards against frames whose height keeps changing with it.
     for (int last = earliest; last <= earliest + flow.size() + 1; ++last) {
-        d::Pass pass = d::layOutFor(setup, frame, flow, last, -1);
+        d::Pass pass = d::layOutFor(frame, flow, last, -1);
         if (!pass.fits) continue;
         if (pass.lastDrawnPage >= 0 && pass.lastDrawnPage < last) {
             // The body ended a page before the last footer: the last page opens with the body's
@@ -161,14 +161,14 @@ Layout layOut(const PageSetup& setup, const PageBlocks& header, const PageBlocks
             int start = int(flow.size()) - 1;
             while (start > 0 && !flow[start].paint) --start;
             while (start > 0 && flow[start - 1].keepWithNext) --start;
-            d::Pass pulled = d::layOutFor(setup, frame, flow, last, start);
+            d::Pass pulled = d::layOutFor(frame, flow, last, start);
             if (pulled.fits && pulled.lastDrawnPage == last) pass = std::move(pulled);
         }
         pass.layout.pageCount = last + 1;
         pass.layout.footerBlocksInBody = k;
         return pass.layout;
     }
-    d::Pass pass = d::layOutFor(setup, frame, flow, -1, -1);
+    d::Pass pass = d::layOutFor(frame, flow, -1, -1);
     pass.layout.footerBlocksInBody = k;
     return pass.layout;
 }

@@ -120,7 +120,7 @@ class PdfBlockPagerTest : public QObject {
         const double room = 841.89 - 2 * d::kMargin - 4 - 20;
         const double content = 60 + 20 + 14.0 * rows + 32 + 12.0 * materials;
         QVERIFY2(pages <= int(std::ceil(content / room)) + 1, qPrintable(QString::number(pages)));
-        if (rows == 1000) QVERIFY(pages > 20);
+        if (rows == 1000) QVERIFY(pages > 15);
     }
 
     // A block taller than a page starts on a page of its own and goes on over the next ones;

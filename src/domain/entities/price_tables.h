@@ -36,8 +36,7 @@ struct PriceTablesLoadResult {
 struct PriceTableSaveResult {
     bool ok = false;
     std::optional<qint64> tableId;
-    // Why the table was not saved, when that is known: this client refused it before asking the
-    // server, or the server's answer gave its reason.
+    // Why the table was not sent, when this client refused it before asking the server.
     QString message;
 
     static PriceTableSaveResult failure() { return {}; }

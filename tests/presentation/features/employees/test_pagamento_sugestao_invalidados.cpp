@@ -78,33 +78,46 @@ class PagamentoSugestaoInvalidadosTest : public QObject {
     void invalidatedPunchesCountForNothing_data() {
         namespace d = pagamento_sugestao_invalidados_test_detail;
         QTest::addColumn<QJsonArray>("invalidadas");
+        // Whether the same punches, left active, would change the suggestion.
+        QTest::addColumn<bool>("pesariam");
         const QDate sabado(2024, 6, 15);
-        QTest::newRow("test pair on a Saturday") << QJsonArray{
-            d::batida(QDateTime(sabado, QTime(9, 0)), QStringLiteral("INVALIDADO"), QStringLiteral("TESTE")),
-            d::batida(QDateTime(sabado, QTime(15, 0)), QStringLiteral("INVALIDADO"),
-                      QStringLiteral("TESTE"))};
+        QTest::newRow("test pair on a Saturday")
+            << QJsonArray{d::batida(QDateTime(sabado, QTime(9, 0)), QStringLiteral("INVALIDADO"),
+                                    QStringLiteral("TESTE")),
+                          d::batida(QDateTime(sabado, QTime(15, 0)), QStringLiteral("INVALIDADO"),
+                                    QStringLiteral("TESTE"))}
+            << true;
         QTest::newRow("duplicate punch")
             << QJsonArray{d::batida(QDateTime(QDate(2024, 6, 12), QTime(8, 1)), QStringLiteral("INVALIDADO"),
-                                    QStringLiteral("DUPLICATA"))};
-        QTest::newRow("evening pair, status in lower case with blanks") << QJsonArray{
-            d::batida(QDateTime(QDate(2024, 6, 20), QTime(18, 0)), QStringLiteral(" invalidado ")),
-            d::batida(QDateTime(QDate(2024, 6, 20), QTime(22, 0)), QStringLiteral(" invalidado "))};
-        QTest::newRow("all of them, HR-confirmed") << QJsonArray{
-            d::batida(QDateTime(sabado, QTime(9, 0)), QStringLiteral("INVALIDADO")),
-            d::batida(QDateTime(sabado, QTime(15, 0)), QStringLiteral("INVALIDADO")),
-            d::batida(QDateTime(QDate(2024, 6, 12), QTime(8, 1)), QStringLiteral("INVALIDADO")),
-            d::batida(QDateTime(QDate(2024, 6, 20), QTime(18, 0)), QStringLiteral("INVALIDADO")),
-            d::batida(QDateTime(QDate(2024, 6, 20), QTime(22, 0)), QStringLiteral("INVALIDADO"))};
+                                    QStringLiteral("DUPLICATA"))}
+            << true;
+        QTest::newRow("evening pair, status in lower case with blanks")
+            << QJsonArray{d::batida(QDateTime(QDate(2024, 6, 20), QTime(18, 0)),
+                                    QStringLiteral(" invalidado ")),
+                          d::batida(QDateTime(QDate(2024, 6, 20), QTime(22, 0)),
+                                    QStringLiteral(" invalidado "))}
+            << false;
+        QTest::newRow("all of them")
+            << QJsonArray{d::batida(QDateTime(sabado, QTime(9, 0)), QStringLiteral("INVALIDADO")),
+                          d::batida(QDateTime(sabado, QTime(15, 0)), QStringLiteral("INVALIDADO")),
+                          d::batida(QDateTime(QDate(2024, 6, 12), QTime(8, 1)), QStringLiteral("INVALIDADO")),
+                          d::batida(QDateTime(QDate(2024, 6, 20), QTime(18, 0)),
+                                    QStringLiteral("INVALIDADO")),
+                          d::batida(QDateTime(QDate(2024, 6, 20), QTime(22, 0)),
+                                    QStringLiteral("INVALIDADO"))}
+            << true;
     }
     void invalidatedPunchesCountForNothing() {
         namespace d = pagamento_sugestao_invalidados_test_detail;
         QFETCH(QJsonArray, invalidadas);
+        QFETCH(bool, pesariam);
         d::Servidor servidor;
         servidor.registros = d::junhoCompleto();
         const SugestaoPonto semElas = servidor.sugerir();
         QCOMPARE(semElas.resultado.valorSugerido, 1500.0);
 
-        // The same punches sent as active would change the suggestion: the case is not idle.
+        // The same punches sent as active would change the suggestion: the case is not idle (an
+        // evening pair on a worked day is paid nothing extra under a fixed monthly pay).
         QJsonArray comoAtivas = d::junhoCompleto();
         for (QJsonValue v : invalidadas) {
             QJsonObject r = v.toObject();
@@ -113,10 +126,11 @@ class PagamentoSugestaoInvalidadosTest : public QObject {
         }
         servidor.registros = comoAtivas;
         const SugestaoPonto ativas = servidor.sugerir();
-        QVERIFY(ativas.apuracao.totalExtra != semElas.apuracao.totalExtra ||
-                ativas.resultado.valorSugerido != semElas.resultado.valorSugerido ||
-                ativas.apuracao.totalTrabalhado != semElas.apuracao.totalTrabalhado ||
-                ativas.apuracao.diasFolgaComRegistro != semElas.apuracao.diasFolgaComRegistro);
+        QCOMPARE(ativas.apuracao.totalExtra != semElas.apuracao.totalExtra ||
+                     ativas.resultado.valorSugerido != semElas.resultado.valorSugerido ||
+                     ativas.apuracao.totalTrabalhado != semElas.apuracao.totalTrabalhado ||
+                     ativas.apuracao.diasFolgaComRegistro != semElas.apuracao.diasFolgaComRegistro,
+                 pesariam);
 
         // Interleaved with the active ones, as the server lists them by time.
         QJsonArray todas = d::junhoCompleto();

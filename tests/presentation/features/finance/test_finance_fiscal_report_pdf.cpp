@@ -202,7 +202,8 @@ class FinanceFiscalReportPdfTest : public QObject {
             QVERIFY(all.indexOf(QStringLiteral("Mat %1").arg(m, 3, 10, QLatin1Char('0')), pesos) > pesos);
         for (int n = 0; n < count; ++n) {
             const QString page = d::flat(pages[n]);
-            QVERIFY2(page.contains(QStringLiteral("Pedido(s) #")) || page.contains(QStringLiteral("Mat ")),
+            QVERIFY2(page.contains(QStringLiteral("Pedido(s) #")) || page.contains(QStringLiteral("Mat ")) ||
+                         page.contains(QStringLiteral("Fornecedor ")),
                      qPrintable(QStringLiteral("page %1 of %2 is empty").arg(n + 1).arg(count)));
             if (count > 1) QVERIFY(page.contains(QStringLiteral("Pagina %1").arg(n + 1)));
         }

@@ -77,7 +77,7 @@ class OrdersQuantitiesRulesTest : public QObject {
         const oq::QuantitiesSummary s =
             oq::parseQuantities(t::obj(data.constData()), t::obj("{}"), oq::FilteredQuantityMode::purchase);
         QCOMPARE(s.rows.size(), 1 + rows);
-        const bool unreadable = shown.startsWith(QLatin1String("Quantidade ilegível"));
+        const bool unreadable = shown.startsWith(QStringLiteral("Quantidade ilegível"));
         QCOMPARE(s.unreadableRows, unreadable ? 1 : 0);
         QCOMPARE(s.totalWeight, 10 + kg);
         if (rows == 0) return;

@@ -251,7 +251,8 @@ class EmployeePaymentsRulesTest : public QObject {
             const ep::FormularioPagamento numero = ep::formularioEditar(
                 QStringLiteral("Ana"),
                 eprt_d::obj(
-                    (QByteArray(R"({"id":8,"data_pagamento":"2024-03-05 14:30:00","valor":)") + valor + "}")
+                    QByteArray(QByteArray(R"({"id":8,"data_pagamento":"2024-03-05 14:30:00","valor":)") +
+                               valor + "}")
                         .constData()));
             const std::optional<ep::PagamentoEnviado> enviado = ep::lerFormulario(numero);
             QVERIFY2(enviado, valor);

@@ -35,7 +35,7 @@ const QString kSummary = QStringLiteral("/api/orders/applied-summary");
 QByteArray quantitiesJson() {
     return R"({"data":[{"material":"Ferro","quantity":"120,5"},{"name":"Alumínio","quantidade":35},
         {"material":"cobre","quantity":12.25},{"material":"Bateria","quantity":"1.234,5"},
-        {"material":"  ","quantity":3}],"matchedOrders":4,"totalWeight":0})";
+        {"material":"  ","quantity":3},{"material":"Latão","quantity":"abc"}],"matchedOrders":4,"totalWeight":0})";
 }
 
 QByteArray summaryJson(double profit) {
@@ -149,13 +149,16 @@ class FilteredOrderQuantityScreenTest : public QObject {
                  QStringLiteral("purchase"));
         QCOMPARE(t::labelText(m_screen.get(), QStringLiteral("quantityPeriod")),
                  QStringLiteral("15/01/2026 00:00 -> 15/01/2026 23:59"));
-        // No weight from the server: the rows' sum; the row written "1.234,5" and the blank one drop.
+        // No weight from the server: the rows' sum, "1.234,5" included; the blank name drops, the
+        // unreadable quantity is listed and said to be left out of the sum.
         QCOMPARE(t::labelText(m_screen.get(), QStringLiteral("quantityWeight")),
-                 QStringLiteral("Comprado: 167,75 kg"));
+                 QStringLiteral("Comprado: 1.402,25 kg"));
+        QCOMPARE(t::labelText(m_screen.get(), QStringLiteral("quantityUnreadableNote")),
+                 QStringLiteral("Sem contar 1 material de quantidade ilegível."));
         QCOMPARE(t::labelText(m_screen.get(), QStringLiteral("quantityOrders")),
                  QStringLiteral("Pedidos: 6"));
         QCOMPARE(t::labelText(m_screen.get(), QStringLiteral("quantityMatched")),
-                 QStringLiteral("Com itens de compra: 4  •  Materiais: 3"));
+                 QStringLiteral("Com itens de compra: 4  •  Materiais: 5"));
         QCOMPARE(t::labelText(m_screen.get(), QStringLiteral("quantityValueCardTitle")),
                  QStringLiteral("Valor aplicado"));
         QCOMPARE(t::labelText(m_screen.get(), QStringLiteral("quantityValueCardValue")),
@@ -166,7 +169,8 @@ class FilteredOrderQuantityScreenTest : public QObject {
         QCOMPARE(profitCard->property("vkProfit").toString(),
                  profit >= 0 ? QStringLiteral("positive") : QStringLiteral("negative"));
         QCOMPARE(m_screen->shownRows(),
-                 (QStringList{"Ferro|120,50 kg", "Alumínio|35,00 kg", "cobre|12,25 kg"}));
+                 (QStringList{"Bateria|1.234,50 kg", "Ferro|120,50 kg", "Alumínio|35,00 kg", "cobre|12,25 kg",
+                              "Latão|Quantidade ilegível (\"abc\")"}));
         QVERIFY(!m_screen->isNarrowLayout());
         QVERIFY(test::findShownByName(m_screen.get(), QStringLiteral("quantityQuickButtons")));
         QVERIFY(!test::findShownByName(m_screen.get(), QStringLiteral("quantityMenuButton")));
@@ -207,7 +211,7 @@ class FilteredOrderQuantityScreenTest : public QObject {
                      QStringLiteral("sale"));
             QCOMPARE(q.query.queryItemValue(QStringLiteral("usuario"), QUrl::FullyDecoded), sent);
             QCOMPARE(t::labelText(m_screen.get(), QStringLiteral("quantityWeight")),
-                     QStringLiteral("Vendido: 167,75 kg"));
+                     QStringLiteral("Vendido: 1.402,25 kg"));
             QCOMPARE(t::labelText(m_screen.get(), QStringLiteral("quantityValueCardTitle")),
                      QStringLiteral("Valor total de vendas"));
             QCOMPARE(t::labelText(m_screen.get(), QStringLiteral("quantityValueCardValue")),
@@ -256,7 +260,7 @@ class FilteredOrderQuantityScreenTest : public QObject {
         QCOMPARE(t::labelText(m_screen.get(), QStringLiteral("quantityEmpty")),
                  QStringLiteral("Nenhum material encontrado para \"prata\"."));
         test::replaceText(m_screen->searchField(), QStringLiteral("   "));
-        QCOMPARE(m_screen->shownRows().size(), 3);
+        QCOMPARE(m_screen->shownRows().size(), 5);
 
         auto* sort = test::findShownByName<QToolButton>(m_screen.get(), QStringLiteral("quantitySortMenu"));
         QVERIFY(sort);
@@ -266,9 +270,11 @@ class FilteredOrderQuantityScreenTest : public QObject {
         sort->menu()->actions().at(2)->trigger();
         QCOMPARE(sort->text(), QStringLiteral("Classificar: Nome A-Z"));
         QCOMPARE(m_screen->shownRows(),
-                 (QStringList{"Alumínio|35,00 kg", "cobre|12,25 kg", "Ferro|120,50 kg"}));
+                 (QStringList{"Alumínio|35,00 kg", "Bateria|1.234,50 kg", "cobre|12,25 kg", "Ferro|120,50 kg",
+                              "Latão|Quantidade ilegível (\"abc\")"}));
         sort->menu()->actions().at(1)->trigger();
         QCOMPARE(m_screen->shownRows().first(), QStringLiteral("cobre|12,25 kg"));
+        QCOMPARE(m_screen->shownRows().last(), QStringLiteral("Latão|Quantidade ilegível (\"abc\")"));
         QCOMPARE(reads(), before);
     }
 

@@ -347,13 +347,19 @@ class NovaDespesaWizardDialogTest : public QObject {
             test::grabToPng(&w, QStringLiteral("nova_despesa_combustivel"));
         test::click(next);
         test::click(next);
-        QVERIFY(test::waitFor([&] { return h.sentExpenses().size() == 1; }));
+        // Saved: the wizard closes with true once the server has answered.
+        QVERIFY(test::waitFor([&] { return w.result().has_value(); }));
+        QCOMPARE(w.result(), std::optional<bool>(true));
+        QCOMPARE(h.sentExpenses().size(), 1);
         const QByteArray body = h.sentExpenses().first();
         const QByteArray esperado =
             QByteArray("\"itens\":[{\"item_id\":80,\"variacao_id\":null,") + item + "}]";
         QVERIFY2(body.contains(esperado), body.constData());
         const Json sent = parseJson(body);
         QCOMPARE(sent["valor_total"].get<double>(), sent["itens"][0]["valor_total"].get<double>());
+        // Nothing left in flight while the server is still up.
+        QVERIFY2(test::waitFor([] { return PendingIo::count() == 0; }),
+                 qPrintable(QString::number(PendingIo::count())));
     }
 
     void cancelAnswersFalseAndNothingIsSent() {

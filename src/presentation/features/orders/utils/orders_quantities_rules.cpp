@@ -135,13 +135,18 @@ QList<MaterialQuantityRow> filteredRows(const QList<MaterialQuantityRow>& rows, 
             if (r.material.toLower().contains(query)) out.append(r);
     }
     switch (mode) {
+        // A row whose quantity could not be read has none to rank by: after the others either way.
         case SortMode::byQuantityDesc:
-            std::stable_sort(out.begin(), out.end(),
-                             [](const auto& a, const auto& b) { return a.quantity > b.quantity; });
+            std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+                if (a.unreadable.has_value() != b.unreadable.has_value()) return !a.unreadable;
+                return a.quantity > b.quantity;
+            });
             break;
         case SortMode::byQuantityAsc:
-            std::stable_sort(out.begin(), out.end(),
-                             [](const auto& a, const auto& b) { return a.quantity < b.quantity; });
+            std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+                if (a.unreadable.has_value() != b.unreadable.has_value()) return !a.unreadable;
+                return a.quantity < b.quantity;
+            });
             break;
         case SortMode::byNameAsc:
         case SortMode::byNameDesc: {

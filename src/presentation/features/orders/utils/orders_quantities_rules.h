@@ -68,7 +68,8 @@ enum class QuantityQuickAction {
 };
 
 // The rows whose name holds the search (trimmed, any case; all rows for a blank search), sorted
-// by the mode. Names compare lower-cased by character code, so accented initials come after "z".
+// by the mode; by quantity, the unreadable ones come last. Names compare lower-cased by character code, so
+// accented initials come after "z".
 QList<MaterialQuantityRow> filteredRows(const QList<MaterialQuantityRow>& rows, const QString& search,
                                         SortMode mode);
 
