@@ -878,7 +878,9 @@ class OrdersScreenTest : public QObject {
         open();
         const int before = m_fx->server.requestsTo("GET", "/api/orders").size();
         m_orders->setTransactionFilter(OrdersTransactionFilter::purchase);
-        const QList<OrderSummary> all = test::await(m_screen->resolveAllFilteredOrders());
+        const std::optional<QList<OrderSummary>> loaded = test::await(m_screen->resolveAllFilteredOrders());
+        QVERIFY(loaded.has_value());
+        const QList<OrderSummary>& all = *loaded;
         QVERIFY(m_fx->server.requestsTo("GET", "/api/orders").size() > before);
         QCOMPARE(all.size(), 3);  // the purchases among the nine of the range, not the visible ten
         for (const OrderSummary& o : all) QVERIFY(orders_list::isPurchase(o.transactionType));
