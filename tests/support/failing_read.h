@@ -29,9 +29,9 @@ inline FakeResponse failingAnswer(int status) {
 // The rows every table repeats: "500", "503" and "time-out", each with the status to answer.
 inline void addFailureRows(const char* prefix = nullptr) {
     const QByteArray p = prefix ? QByteArray(prefix) + ' ' : QByteArray();
-    QTest::newRow((p + "500").constData()) << 500;
-    QTest::newRow((p + "503").constData()) << 503;
-    QTest::newRow((p + "time-out").constData()) << kTimeOut;
+    QTest::newRow(QByteArray(p + "500").constData()) << 500;
+    QTest::newRow(QByteArray(p + "503").constData()) << 503;
+    QTest::newRow(QByteArray(p + "time-out").constData()) << kTimeOut;
 }
 
 // A task without a value as one that answers true when it ends (for startTask).

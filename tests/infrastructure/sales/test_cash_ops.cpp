@@ -647,14 +647,14 @@ class CashOpsTest : public QObject {
             return FakeResponse::json(200, R"({"status":"fechado"})");
         });
 
-        QVERIFY(!vk::test::await(fx.dataSource->fetchCashSessionStatus(3)).hasOpenSession);
+        QVERIFY(!vk::test::await(fx.dataSource->fetchCashSessionStatus(3)).value().hasOpenSession);
         vk::test::await(fx.dataSource->openCashSession(3, "ana", 200));
-        const CashSessionStatus open = vk::test::await(fx.dataSource->fetchCashSessionStatus(3));
+        const CashSessionStatus open = vk::test::await(fx.dataSource->fetchCashSessionStatus(3)).value();
         QVERIFY(open.hasOpenSession);
         vk::test::await(
             fx.dataSource->registerCashMovement(QStringLiteral("sangria"), "saida_dinheiro", "ana", 50));
         vk::test::await(fx.dataSource->closeCashSession(open.id.toLongLong(), 150));
-        QVERIFY(!vk::test::await(fx.dataSource->fetchCashSessionStatus(3)).hasOpenSession);
+        QVERIFY(!vk::test::await(fx.dataSource->fetchCashSessionStatus(3)).value().hasOpenSession);
 
         QCOMPARE(fx.server.requestsTo("POST", "/api/caixa/session/close").first().body,
                  QByteArray(R"({"sessao_id":77,"saldo_final":150.0})"));
