@@ -214,8 +214,19 @@ class OfflineCatalogSnapshotTest : public QObject {
 
         s.fx.server.onJson("GET", "/api/price-tables", 200,
                            R"({"tables":[{"nome":"Nova","id":8}],"materialTables":{"Nova":[]}})");
-        s.fx.server.on("GET", path, [status](const RecordedRequest&) { return test::failingAnswer(status); });
-        const auto reads = [&] { return static_cast<int>(s.fx.server.requestsTo("GET", path).size()); };
+        // The catalogue's own read (the price tables read the materials too, with another limit).
+        const auto failing = [path](const RecordedRequest& r) {
+            return path != QLatin1String("/api/materials") || r.query.queryItemValue("limit") == "3000";
+        };
+        const QByteArray materials = R"([{"id":"10","code":"COB","name":"Cobre","unit":"KG","price":5}])";
+        s.fx.server.on("GET", path, [status, failing, materials](const RecordedRequest& r) {
+            return failing(r) ? test::failingAnswer(status) : FakeResponse::json(200, materials);
+        });
+        const auto reads = [&] {
+            int n = 0;
+            for (const RecordedRequest& r : s.fx.server.requestsTo("GET", path)) n += failing(r) ? 1 : 0;
+            return n;
+        };
         const int before = reads();
         struct Outcome {
             bool failed = false;

@@ -610,9 +610,11 @@ class CaixaScreenTest : public QObject {
 
     // A session status that could not be read is said as such, never as "FECHADO": the desk
     // offers no "Abrir Caixa", opens nothing and says why; the next good reload shows the desk.
+    // The screen's side of a failed read; the time-out is the data source's and has its own rows.
     void unreadStatusOpensNothing_data() {
         QTest::addColumn<int>("status");
-        test::addFailureRows();
+        QTest::newRow("500") << 500;
+        QTest::newRow("503") << 503;
     }
     void unreadStatusOpensNothing() {
         QFETCH(int, status);
@@ -633,7 +635,7 @@ class CaixaScreenTest : public QObject {
             *m_clock, [this] { return loaded(); }, reads, status));
         const QString message =
             QStringLiteral("Não foi possível consultar o status do caixa. Tente novamente.");
-        QVERIFY(test::waitFor([&] { return snack() == message; }));
+        QVERIFY2(test::waitFor([&] { return snack() == message; }), qPrintable(snack()));
         QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(),
                                                      QStringLiteral("Status do Caixa: INDISPONÍVEL")));
         QVERIFY(!test_caixa_screen_detail::showsLabel(m_screen.get(),

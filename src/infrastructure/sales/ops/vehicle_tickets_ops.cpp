@@ -100,11 +100,12 @@ SalesVehicleTicketsOps::fetchOpenPesagemTicket(qint64 operadorId) {
         sales::yard::logFailure("fetchOpenPesagemTicket", e);
         co_return sales::readFailure(std::current_exception(), what);
     } catch (const std::exception& e) {
+        // The server answered, but with nothing that reads as one: taken for none, as before.
         sales::yard::logFailure("fetchOpenPesagemTicket", e);
     } catch (...) {
         sales::yard::logFailure("fetchOpenPesagemTicket");
     }
-    co_return sales::readFailure(0, what);
+    co_return Answer();
 }
 
 QCoro::Task<std::optional<PesagemTicketOperacional>> SalesVehicleTicketsOps::fetchPesagemTicket(

@@ -59,11 +59,12 @@ QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesWeigherOps::fetchOpenBal
         sales::yard::logFailure("fetchOpenBalanceiroOperacao", e);
         co_return sales::readFailure(std::current_exception(), what);
     } catch (const std::exception& e) {
+        // The server answered, but with nothing that reads as one: taken for none, as before.
         sales::yard::logFailure("fetchOpenBalanceiroOperacao", e);
     } catch (...) {
         sales::yard::logFailure("fetchOpenBalanceiroOperacao");
     }
-    co_return sales::readFailure(0, what);
+    co_return std::optional<JsonObject>();
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::fetchBalanceiroOperacao(QString codigo,

@@ -812,9 +812,11 @@ class ClientsScreenTest : public QObject {
 
     // With the price tables unreadable a client's table is unknown: no form offers "Padrão" for
     // it and nothing is sent, and the screen says why.
+    // The screen's side of a failed read; the time-out is the data source's and has its own rows.
     void unreadableTablesEditNothing_data() {
         QTest::addColumn<int>("status");
-        test::addFailureRows();
+        QTest::newRow("500") << 500;
+        QTest::newRow("503") << 503;
     }
     void unreadableTablesEditNothing() {
         QFETCH(int, status);
@@ -828,14 +830,16 @@ class ClientsScreenTest : public QObject {
         ClientsScreen& screen = open(1366, 768, false);
         QVERIFY(test::finishAfterTimeOuts(
             clock, [&] { return screen.controller().state().pricingReadError.has_value(); }, reads, status));
-        const QString message =
-            QStringLiteral("Não foi possível consultar as tabelas de preço dos clientes. Tente novamente.");
+        // During an outage the tables themselves may be the read that fails first.
+        const auto saysSo = [&] {
+            return d::snack(&screen).startsWith(
+                QStringLiteral("Não foi possível consultar as tabelas de preço"));
+        };
         for (const char* entry : {"Alterar cadastro", "Atribuir tabela"}) {
             const int before = reads();
             QVERIFY(choose("Ana Souza", QString::fromLatin1(entry)));
             QVERIFY(test::finishAfterTimeOuts(
-                clock, [&] { return d::snack(&screen) == message; }, [&] { return reads() - before; },
-                status));
+                clock, saysSo, [&] { return reads() - before; }, status));
             QVERIFY(!d::openDialog<ClientFormDialog>());
             QVERIFY(!d::openDialog<VarkenDialog>());
             SnackBar::current(&screen)->dismiss();

@@ -391,8 +391,9 @@ QCoro::Task<void> ClientsScreenController::loadPricingMeta() {
         if (!tables.serverAnswered || !read) {
             // What was known stays; the failure is remembered so that no form offers "Padrão"
             // for a client whose table could not be read.
-            const QString message =
-                read ? readFailedMessage(QStringLiteral("as tabelas de preço")) : read.error();
+            const QString message = !tables.serverAnswered
+                                        ? readFailedMessage(QStringLiteral("as tabelas de preço"))
+                                        : read.error();
             update([&](ClientsScreenState& s) { s.pricingReadError = message; });
             co_return;
         }

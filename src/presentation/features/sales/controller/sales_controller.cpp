@@ -141,8 +141,9 @@ QCoro::Task<void> SalesController::loadPricingData() {
         if (!tables.serverAnswered || !received) {
             // A refresh that could not read the tables or the assignments is no "none": the
             // tables, assignments and the table in force for the selected counterparty stay.
-            const QString message =
-                received ? readFailedMessage(QStringLiteral("as tabelas de preço")) : received.error();
+            const QString message = !tables.serverAnswered
+                                        ? readFailedMessage(QStringLiteral("as tabelas de preço"))
+                                        : received.error();
             update([&](SalesState& s) { s.pricingReadError = message; });
             co_return;
         }
