@@ -8,6 +8,7 @@
 #include "presentation/features/inventory/widgets/inventory_list_panel.h"
 #include "presentation/features/inventory/widgets/inventory_pie_card.h"
 #include "presentation/features/inventory/widgets/inventory_stock_tab.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/data_source_fixture.h"
 #include "support/screen_checks.h"
 #include "support/scripted_confirmation.h"
