@@ -2,7 +2,6 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/monochrome_theme.h"
-#include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/widgets/app_icon.h"
 
@@ -19,8 +18,7 @@ namespace app_drawer_detail {
 
 ResolvedTheme currentTheme() {
     const ThemeSettings& settings = ThemeController::instance().state();
-    return AppTheme::resolve(
-        settings, AppTheme::brightnessFor(settings.themeMode, SystemColorScheme::instance().brightness()));
+    return AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
 }
 
 AppIcon iconFor(DrawerIcon icon) {

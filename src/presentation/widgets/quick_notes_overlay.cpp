@@ -2,7 +2,6 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/features/quick_notes/controller/quick_notes_controller.h"
 #include "presentation/widgets/app_icon.h"
@@ -27,8 +26,7 @@ namespace quick_notes_overlay_detail {
 
 ResolvedTheme currentTheme() {
     const ThemeSettings& settings = ThemeController::instance().state();
-    return AppTheme::resolve(
-        settings, AppTheme::brightnessFor(settings.themeMode, SystemColorScheme::instance().brightness()));
+    return AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
 }
 
 void reportFailure(std::exception_ptr error) {

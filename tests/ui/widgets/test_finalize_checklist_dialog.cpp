@@ -198,11 +198,11 @@ class FinalizeChecklistDialogTest : public QObject {
         QVERIFY(dialog->confirmButton()->isEnabled());
         QCOMPARE(dialog->wheel()->selected(), 1);
         QVERIFY(!dialog->recheckButton()->isVisible());
-        // Closing the window is refused; Escape does what "Cancelar" does.
-        dialog->close();
+        // Escape does not close it.
+        QTest::keyClick(dialog, Qt::Key_Escape);
         d::settle();
         QVERIFY(dialog->isVisible());
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return running->done; }));
     }
 

@@ -115,12 +115,12 @@ class ReceiptShareUiTest : public QObject {
                  std::optional<QString>(QStringLiteral("pdf")));
         QCOMPARE(ask(true, clickTile(QStringLiteral("Texto"))),
                  std::optional<QString>(QStringLiteral("text")));
-        // Closing the window does not dismiss it; Escape is "Cancelar", which answers nothing.
+        // Escape does not dismiss it; "Cancelar" answers nothing.
         QCOMPARE(ask(true,
                      [](vk::VarkenDialog* dialog) {
-                         dialog->close();
-                         QVERIFY(dialog->isVisible());
                          vk::test::pressKey(dialog, Qt::Key_Escape);
+                         QVERIFY(dialog->isVisible());
+                         vk::test::click(dialog->actionButton(QStringLiteral("Cancelar")));
                      }),
                  std::nullopt);
     }

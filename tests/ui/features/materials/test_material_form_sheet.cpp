@@ -297,12 +297,11 @@ class MaterialFormSheetTest : public QObject {
         }));
         QVERIFY(test::openDialog<MaterialFormSheet>());
         QVERIFY(server().requestsTo("POST", "/api/materials/create").isEmpty());
-        // Closing the window does not close the sheet; Escape does what "Cancelar" does, with
-        // nothing sent.
-        form->close();
+        // Escape does not close the sheet; "Cancelar" does, with nothing sent.
+        QTest::keyClick(form, Qt::Key_Escape);
         material_form_sheet_test_detail::settle();
         QVERIFY(test::openDialog<MaterialFormSheet>());
-        QTest::keyClick(form, Qt::Key_Escape);
+        QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([] { return test::openDialog<MaterialFormSheet>() == nullptr; }));
     }
 

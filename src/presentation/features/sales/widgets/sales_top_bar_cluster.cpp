@@ -3,7 +3,6 @@
 #include "core/async/guarded_spawn.h"
 #include "core/navigation/navigator.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
 #include "core/ui/snack_bar.h"
 #include "presentation/features/auth/controller/auth_controller.h"
@@ -25,8 +24,7 @@ namespace sales_top_bar_cluster_detail {
 
 ResolvedTheme currentTheme() {
     const ThemeSettings& settings = ThemeController::instance().state();
-    return AppTheme::resolve(
-        settings, AppTheme::brightnessFor(settings.themeMode, SystemColorScheme::instance().brightness()));
+    return AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
 }
 
 // A 16 by 16 progress circle with a stroke of 2.

@@ -559,9 +559,7 @@ void CouponHeaderCard::render() {
         placed->setChecked(true);
     m_pickLogo->setEnabled(!s.logoBusy);
     m_defaultLogo->setEnabled(!s.logoBusy);
-    // "Enviando…" only once a file was chosen; while the picker is open nothing is sent.
-    m_pickLogo->setText(s.logoBusy && !s.logoChoosing ? QStringLiteral("Enviando…")
-                                                      : QStringLiteral("Selecionar imagem"));
+    m_pickLogo->setText(s.logoBusy ? QStringLiteral("Enviando…") : QStringLiteral("Selecionar imagem"));
 
     const QStringList lines = CompanyPreferences::buildHeaderLines(s.profile, s.headerFields);
     m_preview->setHeader(CouponPrinterSettingsController::headerNameLine(lines, s.profile),
