@@ -1,3 +1,4 @@
+#include "domain/errors/api_error.h"
 #include "presentation/features/clients/utils/client_score_loaders.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
@@ -157,13 +158,25 @@ class ClientScoreLoadersTest : public QObject {
         fx.server.onJson("POST", "/api/orders/items-batch", 404, "{}");
         fx.server.onJson("GET", "/api/orders/1/details", 200, R"([{"quantity": 2, "lucro": 5}])");
         fx.server.onJson("GET", "/api/orders/2/details", 500, "{}");
+        // An order whose items could not be read is no order without items: the load fails.
+        QString failure;
+        try {
+            (void)vk::test::await(loadItemsByOrder(*fx.dataSource, {"1", "2"}));
+        } catch (const vk::ApiError& e) {
+            failure = e.message();
+        }
+        QCOMPARE(
+            failure,
+            QStringLiteral("Não foi possível consultar os itens dos pedidos do cliente. Tente novamente."));
+        QCOMPARE(fx.server.requestsTo("GET", "/api/orders/1/details").size(), 1);
+        QCOMPARE(fx.server.requestsTo("GET", "/api/orders/2/details").size(), 1);
+
+        fx.server.onJson("GET", "/api/orders/2/details", 200, "[]");
         const auto items = vk::test::await(loadItemsByOrder(*fx.dataSource, {"1", "2"}));
         QCOMPARE(items.size(), 2);
         QCOMPARE(items.value("1").size(), 1);
         QCOMPARE(items.value("1").first().value("lucro").toDouble(), 5.0);
         QVERIFY(items.value("2").isEmpty());
-        QCOMPARE(fx.server.requestsTo("GET", "/api/orders/1/details").size(), 1);
-        QCOMPARE(fx.server.requestsTo("GET", "/api/orders/2/details").size(), 1);
 
         fx.server.clear();
         QVERIFY(vk::test::await(loadItemsByOrder(*fx.dataSource, {})).isEmpty());

@@ -344,13 +344,14 @@ class InventoryControllerTest : public QObject {
         QCOMPARE(controller.state().items.first().name, QStringLiteral("Novo"));
     }
 
-    void failedReadShowsTheEmptyList() {
+    // A stock that could not be read is said as such, never shown as an empty stock.
+    void failedReadIsNoEmptyStock() {
         m_fx->server.onJson("GET", "/api/materials", 500, R"({"error":"x"})");
         Prompts prompts;
         InventoryController controller(*m_fx->dataSource, prompts, services());
         test::await(controller.loadInventory());
         QVERIFY(controller.state().items.isEmpty());
-        QVERIFY(!controller.state().errorMessage);
+        QVERIFY(controller.state().errorMessage);
         QVERIFY(!controller.state().loading);
     }
 

@@ -124,7 +124,8 @@ class BalanceiroDvrPerfilCapturaPickerTest : public QObject {
         QVERIFY(!running->result->has_value());
         QVERIFY(SnackBar::current(m_host.get()));
         QCOMPARE(SnackBar::current(m_host.get())->text(),
-                 QStringLiteral("Nenhum perfil DVR cadastrado. Configure em Configurações."));
+                 QStringLiteral("Nenhum perfil DVR cadastrado. Peça ao gerente para cadastrar um perfil em "
+                                "Configurações ou desligar \"Usar cameras do DVR no balanceiro\"."));
     }
 
     void noRecorderOffersOnlyClose() {

@@ -191,9 +191,12 @@ class SpecialFunctionsSettingsScreenTest : public QObject {
         d::press(m_screen->formatGroup()->button(int(CouponFormat::mm58)));
         waitStored();
         QVERIFY(fileText().contains(R"("balanceiro_print_format": "mm58")"));
+        // Without a DVR profile the switch starts off; the manager's choice is stored either way.
+        const bool dvrBefore = m_screen->useDvrSwitch()->isChecked();
         d::press(m_screen->useDvrSwitch());
         waitStored();
-        QVERIFY(fileText().contains(R"("balanceiro_use_dvr": "false")"));
+        QVERIFY(fileText().contains(dvrBefore ? R"("balanceiro_use_dvr": "false")"
+                                              : R"("balanceiro_use_dvr": "true")"));
 
         // The dark look.
         test::await(ThemeController::instance().setThemeMode(AppThemeMode::dark));
