@@ -99,20 +99,9 @@ QCoro::Task<ReadResult<QList<JsonObject>>> SalesPayeesOps::listSavedPixResult(in
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::getPixCadastroPolicy() {
-    try {
-        http::RequestOptions options =
-            request(QStringLiteral("GET"), QStringLiteral("/api/pix-cadastro-policy"));
-        const http::HttpResponse response = co_await client().fetch(std::move(options));
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) {
-            const auto policy = body.find("policy");
-            if (policy != body.end() && policy->is_object()) co_return JsonObject(*policy);
-            co_return JsonObject(body);
-        }
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("getPixCadastroPolicy: ") + payees::errorText(e);
-    }
-    co_return std::nullopt;
+    ReadResult<JsonObject> read = co_await getPixCadastroPolicyResult();
+    if (!read) co_return std::nullopt;
+    co_return std::move(read).value();
 }
 
 QCoro::Task<ReadResult<JsonObject>> SalesPayeesOps::getPixCadastroPolicyResult() {

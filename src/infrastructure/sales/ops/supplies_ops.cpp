@@ -65,6 +65,15 @@ std::optional<QList<JsonObject>> categoriesFrom(const Json& payload) {
     return out;
 }
 
+// The item ids a balance batch asks for: each positive id once, in the order given.
+QList<qint64> distinctItemIds(const QList<qint64>& itemIds) {
+    QList<qint64> ids;
+    for (const qint64 id : itemIds) {
+        if (id > 0 && !ids.contains(id)) ids.append(id);
+    }
+    return ids;
+}
+
 }  // namespace supplies_detail
 
 // --- Categories and items ---------------------------------------------------------------------
@@ -171,10 +180,7 @@ QCoro::Task<ReadResult<double>> SalesSuppliesOps::fetchStockSaldoResult(qint64 i
 }
 
 QCoro::Task<QMap<qint64, double>> SalesSuppliesOps::fetchStockSaldosBatch(QList<qint64> itemIds) {
-    QList<qint64> ids;
-    for (const qint64 id : itemIds) {
-        if (id > 0 && !ids.contains(id)) ids.append(id);
-    }
+    const QList<qint64> ids = supplies_detail::distinctItemIds(itemIds);
     QMap<qint64, double> result;
     if (ids.isEmpty()) co_return result;
     if (std::optional<QMap<qint64, double>> batch = co_await fetchStockSaldosAtOnce(ids)) co_return *batch;
@@ -185,10 +191,7 @@ QCoro::Task<QMap<qint64, double>> SalesSuppliesOps::fetchStockSaldosBatch(QList<
 
 QCoro::Task<ReadResult<QMap<qint64, double>>> SalesSuppliesOps::fetchStockSaldosBatchResult(
     QList<qint64> itemIds) {
-    QList<qint64> ids;
-    for (const qint64 id : itemIds) {
-        if (id > 0 && !ids.contains(id)) ids.append(id);
-    }
+    const QList<qint64> ids = supplies_detail::distinctItemIds(itemIds);
     QMap<qint64, double> result;
     if (ids.isEmpty()) co_return result;
     if (std::optional<QMap<qint64, double>> batch = co_await fetchStockSaldosAtOnce(ids)) co_return *batch;

@@ -32,6 +32,18 @@ std::optional<JsonObject> itemOrAnswer(const Json& body) {
 }
 
 // The answer's "items" list, its objects copied.
+// The punch listing's query, shared by its display and its checked form.
+QList<QPair<QString, QString>> registrosQuery(const QString& start, const QString& end, int limit,
+                                              std::optional<qint64> codigoFuncionario) {
+    QList<QPair<QString, QString>> query;
+    query.append({QStringLiteral("limit"), QString::number(limit)});
+    if (codigoFuncionario)
+        query.append({QStringLiteral("codigo_funcionario"), QString::number(*codigoFuncionario)});
+    if (!start.isEmpty()) query.append({QStringLiteral("data_inicio"), start});
+    if (!end.isEmpty()) query.append({QStringLiteral("data_fim"), end});
+    return query;
+}
+
 QList<JsonObject> itemsList(const Json& body) {
     if (!body.is_object()) return {};
     const auto items = body.find("items");
@@ -108,14 +120,9 @@ QCoro::Task<QList<JsonObject>> SalesTimeClockOps::fetchPontoRegistros(
     QString start, QString end, int limit, std::optional<qint64> codigoFuncionario) {
     QList<JsonObject> punches;
     try {
-        QList<QPair<QString, QString>> query;
-        query.append({QStringLiteral("limit"), QString::number(limit)});
-        if (codigoFuncionario)
-            query.append({QStringLiteral("codigo_funcionario"), QString::number(*codigoFuncionario)});
-        if (!start.isEmpty()) query.append({QStringLiteral("data_inicio"), start});
-        if (!end.isEmpty()) query.append({QStringLiteral("data_fim"), end});
         const http::HttpResponse response =
-            co_await client().get(QStringLiteral("/api/ponto/registros"), query);
+            co_await client().get(QStringLiteral("/api/ponto/registros"),
+                                  time_clock_detail::registrosQuery(start, end, limit, codigoFuncionario));
         if (response.statusCode == 200) punches = time_clock_detail::itemsList(sales::bodyJson(response));
     } catch (...) {
         punches.clear();
@@ -127,14 +134,9 @@ QCoro::Task<ReadResult<QList<JsonObject>>> SalesTimeClockOps::fetchPontoRegistro
     QString start, QString end, int limit, std::optional<qint64> codigoFuncionario) {
     const QString what = QStringLiteral("os registros de ponto");
     try {
-        QList<QPair<QString, QString>> query;
-        query.append({QStringLiteral("limit"), QString::number(limit)});
-        if (codigoFuncionario)
-            query.append({QStringLiteral("codigo_funcionario"), QString::number(*codigoFuncionario)});
-        if (!start.isEmpty()) query.append({QStringLiteral("data_inicio"), start});
-        if (!end.isEmpty()) query.append({QStringLiteral("data_fim"), end});
         const http::HttpResponse response =
-            co_await client().get(QStringLiteral("/api/ponto/registros"), query);
+            co_await client().get(QStringLiteral("/api/ponto/registros"),
+                                  time_clock_detail::registrosQuery(start, end, limit, codigoFuncionario));
         const Json body = sales::bodyJson(response);
         const bool listed = body.is_object() && body.contains("items") && body["items"].is_array();
         if (response.statusCode != 200 || !listed) co_return sales::readFailure(response.statusCode, what);
