@@ -18,6 +18,7 @@ bool FakeRawSpooler::fails(Step step) {
 }
 
 int FakeRawSpooler::openPrinter(const QString& name, Handle* handle) {
+    QMutexLocker lock(&m_mutex);
     m_calls.append(QStringLiteral("open ") + name);
     if (fails(Step::open)) return 0;
     *handle = m_next++;
@@ -26,16 +27,19 @@ int FakeRawSpooler::openPrinter(const QString& name, Handle* handle) {
 }
 
 quint32 FakeRawSpooler::startDocPrinter(Handle, const QString& docName, const QString& dataType) {
+    QMutexLocker lock(&m_mutex);
     m_calls.append(QStringLiteral("startDoc ") + docName + QLatin1Char(' ') + dataType);
     return fails(Step::startDoc) ? 0 : 7;
 }
 
 int FakeRawSpooler::startPagePrinter(Handle) {
+    QMutexLocker lock(&m_mutex);
     m_calls.append(QStringLiteral("startPage"));
     return fails(Step::startPage) ? 0 : 1;
 }
 
 int FakeRawSpooler::writePrinter(Handle, const QByteArray& bytes, quint32* written) {
+    QMutexLocker lock(&m_mutex);
     m_calls.append(QStringLiteral("write ") + QString::number(bytes.size()));
     *written = 0;
     if (fails(Step::write)) return 0;
@@ -47,16 +51,19 @@ int FakeRawSpooler::writePrinter(Handle, const QByteArray& bytes, quint32* writt
 }
 
 int FakeRawSpooler::endPagePrinter(Handle) {
+    QMutexLocker lock(&m_mutex);
     m_calls.append(QStringLiteral("endPage"));
     return fails(Step::endPage) ? 0 : 1;
 }
 
 int FakeRawSpooler::endDocPrinter(Handle) {
+    QMutexLocker lock(&m_mutex);
     m_calls.append(QStringLiteral("endDoc"));
     return fails(Step::endDoc) ? 0 : 1;
 }
 
 int FakeRawSpooler::closePrinter(Handle) {
+    QMutexLocker lock(&m_mutex);
     m_calls.append(QStringLiteral("close"));
     --m_open;
     return fails(Step::close) ? 0 : 1;

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,8 @@ namespace vk::test {
 // A spooler that records every call ("open NAME", "startDoc DOC RAW", "startPage",
 // "write N", "endPage", "endDoc", "close") and the bytes of each job, and can be told to fail
 // a step (a given number of times) or to take fewer bytes than sent. Installs itself as the
-// process-wide spooler for its lifetime.
+// process-wide spooler for its lifetime. The program calls it from its print worker while the
+// test reads it, so every member is read and written under one lock.
 class FakeRawSpooler : public RawSpooler {
   public:
     enum class Step { open, startDoc, startPage, write, endPage, endDoc, close };
@@ -29,18 +32,34 @@ class FakeRawSpooler : public RawSpooler {
     int closePrinter(Handle handle) override;
 
     // The step fails this many times (-1: always).
-    void failStep(Step step, int times = -1) { m_failures[step] = times; }
+    void failStep(Step step, int times = -1) {
+        QMutexLocker lock(&m_mutex);
+        m_failures[step] = times;
+    }
     // Writes report this many bytes fewer than given.
-    void setShortWriteBy(quint32 missing) { m_shortBy = missing; }
+    void setShortWriteBy(quint32 missing) {
+        QMutexLocker lock(&m_mutex);
+        m_shortBy = missing;
+    }
 
-    QStringList calls() const { return m_calls; }
-    QByteArray written() const { return m_written; }
+    QStringList calls() const {
+        QMutexLocker lock(&m_mutex);
+        return m_calls;
+    }
+    QByteArray written() const {
+        QMutexLocker lock(&m_mutex);
+        return m_written;
+    }
     // Handles opened and not closed.
-    int openHandles() const { return m_open; }
+    int openHandles() const {
+        QMutexLocker lock(&m_mutex);
+        return m_open;
+    }
 
   private:
-    bool fails(Step step);
+    bool fails(Step step);  // called with the lock held
 
+    mutable QMutex m_mutex;
     QStringList m_calls;
     QByteArray m_written;
     QMap<Step, int> m_failures;

@@ -7,7 +7,9 @@
 
 namespace vk::test {
 
-// Every message logged while in scope (any thread), for tests that check what reaches the log.
+// Every message the program logs while in scope (any thread), for tests that check what reaches
+// the log. Qt's own categories ("qt.*", e.g. the test server's qt.httpserver lines with every
+// debug output on) are not the program's log and are left out.
 class LogCapture {
   public:
     LogCapture() {
@@ -45,7 +47,8 @@ class LogCapture {
         static Slot s;
         return s;
     }
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) {
+    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
+        if (context.category && qstrncmp(context.category, "qt.", 3) == 0) return;
         QMutexLocker lock(&slot().mutex);
         if (slot().active) slot().lines.append(message);
     }

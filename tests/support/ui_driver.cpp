@@ -18,12 +18,27 @@
 
 #include <algorithm>
 
+#include <time.h>
+
 namespace vk::test {
 
 namespace {
 // A request a test keeps back on purpose (a held or never-sent answer) stops holding virtual time
 // after this much real time in one wait.
 constexpr qint64 kMaxPacedMs = 5000;
+
+// The safety net of a wait without a clock: ten seconds of the process's own work (CPU time of
+// all its threads), or a minute of wall time, whichever comes first. On a machine loaded far
+// beyond its cores a test gets a fraction of one, and ten seconds of wall time there are not
+// ten seconds of the program's work: a wait on the wall clock alone fails a sound test.
+constexpr qint64 kSafetyCpuMs = 10000;
+constexpr qint64 kSafetyWallMs = 60000;
+
+qint64 processCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<qint64>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 
 QStringList shownTexts(QWidget* w) {
     QStringList out;
@@ -105,7 +120,8 @@ void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool waitFor(const std::function<bool()>& reached, FakeClock* clock, qint64 virtualBudgetMs, qint64 stepMs) {
-    QDeadlineTimer safety(10000);
+    QDeadlineTimer safety(kSafetyWallMs);
+    const qint64 cpuAtStart = processCpuMs();
     qint64 spent = 0;
     qint64 pacedMs = 0;
     for (;;) {
@@ -128,7 +144,7 @@ bool waitFor(const std::function<bool()>& reached, FakeClock* clock, qint64 virt
                 spent += stepMs;
             }
         } else {
-            if (safety.hasExpired()) return false;
+            if (safety.hasExpired() || processCpuMs() - cpuAtStart >= kSafetyCpuMs) return false;
             QTest::qWait(1);  // let loopback I/O arrive
         }
     }

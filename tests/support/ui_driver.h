@@ -54,7 +54,9 @@ void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
 // virtual time moves forward in steps of stepMs, up to virtualBudgetMs; while a request or a
 // printer's socket waits on loopback (PendingIo) it moves at the pace of real time instead, so a
 // time-out on the clock never overtakes the answer. Without a clock, it waits for real events
-// (loopback I/O) with a ten-second safety net that is never the check.
+// (loopback I/O) with a safety net that is never the check: ten seconds of the process's own CPU
+// time (so a starved process on a loaded machine is not failed for the machine's load), capped
+// at a minute of wall time.
 bool waitFor(const std::function<bool()>& reached, FakeClock* clock = nullptr, qint64 virtualBudgetMs = 30000,
              qint64 stepMs = 50);
 

@@ -335,7 +335,8 @@ class PontoDispositivosTest : public QObject {
                 if (w->isVisibleTo(dialogoEscala)) return w;
             return nullptr;
         };
-        QVERIFY(segunda());
+        // The rebuilt blocks go into a shown dialog, which shows them one event later.
+        QVERIFY(test::waitFor([&] { return segunda() != nullptr; }));
         auto* personalizado = segunda()->findChild<QRadioButton*>(QStringLiteral("escalaPersonalizado"));
         personalizado->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(personalizado, Qt::Key_Space);
