@@ -7,6 +7,11 @@
 
 namespace vk::test {
 
+// A line of one of Qt's own categories ("qt.*"), which tests that read the program's log skip.
+inline bool isQtOwnLine(const QMessageLogContext& context) {
+    return context.category && qstrncmp(context.category, "qt.", 3) == 0;
+}
+
 // Every message the program logs while in scope (any thread), for tests that check what reaches
 // the log. Qt's own categories ("qt.*", e.g. the test server's qt.httpserver lines with every
 // debug output on) are not the program's log and are left out.
@@ -48,7 +53,7 @@ class LogCapture {
         return s;
     }
     static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        if (context.category && qstrncmp(context.category, "qt.", 3) == 0) return;
+        if (isQtOwnLine(context)) return;
         QMutexLocker lock(&slot().mutex);
         if (slot().active) slot().lines.append(message);
     }

@@ -2,6 +2,7 @@
 #include "core/config/local_app_config_store.h"
 #include "platform/secure_storage.h"
 #include "support/async.h"
+#include "support/log_capture.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "utils/auth_preferences.h"
@@ -45,7 +46,7 @@ QStringList g_log;
 QtMessageHandler g_previousHandler = nullptr;
 
 void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    g_log << message;
+    if (!vk::test::isQtOwnLine(context)) g_log << message;
     if (g_previousHandler) g_previousHandler(type, context, message);
 }
 

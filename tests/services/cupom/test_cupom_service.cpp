@@ -4,6 +4,7 @@
 #include "support/escpos_reader.h"
 #include "support/fake_print_service.h"
 #include "support/fake_raw_spooler.h"
+#include "support/log_capture.h"
 #include "support/pdf_reader.h"
 #include "support/printer_sink.h"
 #include "support/qr_reader.h"
@@ -75,7 +76,8 @@ class LogCapture {
         static LogCapture* current = nullptr;
         return current;
     }
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) {
+    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
+        if (vk::test::isQtOwnLine(context)) return;
         if (instance()) instance()->lines << message;
     }
     QtMessageHandler m_previous = nullptr;

@@ -21,6 +21,7 @@
 #include "support/data_source_fixture.h"
 #include "support/escpos_reader.h"
 #include "support/fake_clock.h"
+#include "support/log_capture.h"
 #include "support/printer_sink.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -93,7 +94,8 @@ QStringList& logLines() {
     return lines;
 }
 
-void captureLog(QtMsgType, const QMessageLogContext&, const QString& message) {
+void captureLog(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (vk::test::isQtOwnLine(context)) return;
     logLines() << message;
 }
 

@@ -12,6 +12,7 @@
 #include "presentation/routing/router.h"
 #include "support/data_source_fixture.h"
 #include "support/emv_payload.h"
+#include "support/log_capture.h"
 #include "support/qr_reader.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -46,7 +47,8 @@ QStringList& capturedLog() {
     static QStringList lines;
     return lines;
 }
-void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+void captureMessage(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (vk::test::isQtOwnLine(context)) return;
     capturedLog().append(message);
 }
 

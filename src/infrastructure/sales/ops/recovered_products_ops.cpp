@@ -81,12 +81,6 @@ QString firstText(const Json& object, std::initializer_list<const char*> keys) {
     return {};
 }
 
-// The attempt key of the sale about to be sent (see venderProdutoRecuperadoComChave).
-QString& pendingSaleAttemptKey() {
-    static QString key;
-    return key;
-}
-
 QList<JsonObject> searchResults(const http::HttpResponse& response) {
     if (response.statusCode != 200) return {};
     const Json body = sales::bodyJson(response);
@@ -215,9 +209,12 @@ QCoro::Task<std::optional<JsonObject>> SalesRecoveredProductsOps::registrarEntra
 // --- Sales ------------------------------------------------------------------------------------
 
 QCoro::Task<std::optional<JsonObject>> SalesRecoveredProductsOps::venderProdutoRecuperado(JsonObject sale) {
-    // Taken before anything waits: only the call that venderProdutoRecuperadoComChave made
-    // right now can find it there.
-    const QString key = std::exchange(recovered_products_detail::pendingSaleAttemptKey(), QString());
+    co_return co_await sendRecoveredSale(std::move(sale), QString());
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesRecoveredProductsOps::sendRecoveredSale(JsonObject sale,
+                                                                                    QString attemptKey) {
+    const QString key = attemptKey.trimmed();
     Json payload = sale.json();
     payload = co_await sales::aplicarAuditoriaUsuario(std::move(payload));
     const http::Body body = sales::jsonBody(payload);
@@ -250,9 +247,7 @@ QCoro::Task<std::optional<JsonObject>> SalesRecoveredProductsOps::venderProdutoR
 
 QCoro::Task<std::optional<JsonObject>> venderProdutoRecuperadoComChave(SalesRecoveredProductsOps& ops,
                                                                        JsonObject sale, QString attemptKey) {
-    // Tasks run eagerly up to their first wait, so the sale reads the key on this very call.
-    recovered_products_detail::pendingSaleAttemptKey() = attemptKey.trimmed();
-    co_return co_await ops.venderProdutoRecuperado(std::move(sale));
+    co_return co_await ops.sendRecoveredSale(std::move(sale), std::move(attemptKey));
 }
 
 QCoro::Task<QList<JsonObject>> SalesRecoveredProductsOps::fetchRecuperadosVendas() {

@@ -58,6 +58,12 @@ class SalesRecoveredProductsOps : public virtual SalesDataSourceCore {
 
     QCoro::Task<QList<JsonObject>> searchOpenverseRecuperado(QString text);
     QCoro::Task<QList<JsonObject>> searchWikimediaRecuperado(QString text);
+
+  private:
+    friend QCoro::Task<std::optional<JsonObject>> venderProdutoRecuperadoComChave(SalesRecoveredProductsOps&,
+                                                                                  JsonObject, QString);
+    // The sale with its attempt key (blank: the request's own fresh key).
+    QCoro::Task<std::optional<JsonObject>> sendRecoveredSale(JsonObject sale, QString attemptKey);
 };
 
 }  // namespace vk
