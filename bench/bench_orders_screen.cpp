@@ -162,6 +162,8 @@ void ordersScrollPage(benchmark::State& state) {
             // The list back at its size: twenty pages add 600 rows at most.
             state.PauseTiming();
             orders.setState(d::loaded(loadedRows, pages));
+            // The view lays a reset list out on its next turn of the event loop: done here.
+            QCoreApplication::processEvents();
             (void)screen->listView()->viewport()->grab();
             state.ResumeTiming();
         }
@@ -173,9 +175,10 @@ void ordersScrollPage(benchmark::State& state) {
 }
 BENCHMARK(ordersScrollPage)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-// One key typed in the search with 50,000 orders loaded, up to the debounce's pause (goal:
-// under 1 ms): the narrowing and the reload wait for the last key.
-void ordersSearchKeystroke50000(benchmark::State& state) {
+// One key typed in the search with 1,000 or 50,000 orders loaded, up to the debounce's pause,
+// and the rows in view painted. Goal: the same at 50,000 as at 1,000 (the narrowing and the
+// reload wait for the last key; what is left is the paint).
+void ordersSearchKeystroke(benchmark::State& state) {
     namespace d = bench_orders_screen_detail;
     if (!d::ensureApplication()) {
         state.SkipWithError("a QApplication is needed");
@@ -190,7 +193,7 @@ void ordersSearchKeystroke50000(benchmark::State& state) {
     screen->resize(1366, 768);
     screen->show();
     QCoreApplication::processEvents();
-    orders.setState(d::loaded(50000, 1));
+    orders.setState(d::loaded(static_cast<int>(state.range(0)), 1));
     QCoreApplication::processEvents();
     QLineEdit* search = screen->searchField();
     int keys = 0;
@@ -204,4 +207,4 @@ void ordersSearchKeystroke50000(benchmark::State& state) {
         (void)screen->listView()->viewport()->grab();
     }
 }
-BENCHMARK(ordersSearchKeystroke50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ordersSearchKeystroke)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
