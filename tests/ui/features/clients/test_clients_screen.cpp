@@ -611,6 +611,20 @@ class ClientsScreenTest : public QObject {
         QVERIFY(!d::openDialog<VarkenDialog>());
     }
 
+    // From the keyboard: the arrows choose a row, the menu key opens its menu.
+    void aRowsMenuFromTheKeyboard() {
+        open();
+        QListView* list = m_screen->listArea();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QVERIFY(list->currentIndex().row() >= 1);
+        QTest::keyClick(list, Qt::Key_Menu);
+        QVERIFY(test::waitFor([this] { return m_screen->openMenu() && m_screen->openMenu()->isVisible(); }));
+        QCOMPARE(m_screen->openMenu()->actions().first()->text(), QStringLiteral("Visualizar"));
+        m_screen->openMenu()->close();
+    }
+
     void editFromTheDetailOpensTheFormOverIt() {
         open();
         QVERIFY(choose("Ana Souza", "Visualizar"));

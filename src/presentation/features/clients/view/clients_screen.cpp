@@ -34,6 +34,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -253,7 +254,10 @@ QWidget* ClientsScreen::buildClientsTab() {
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setFocusPolicy(Qt::NoFocus);
+    // From the keyboard: the arrows choose a row, Enter opens its profile, the menu key (or
+    // Shift+F10) its menu.
+    m_list->setFocusPolicy(Qt::StrongFocus);
+    m_list->installEventFilter(this);
     m_list->setMouseTracking(true);
     m_list->setResizeMode(QListView::Adjust);
     // The rows lie on the page's own background, as the register's always did.
@@ -508,6 +512,24 @@ void ClientsScreen::onSearchChanged(const QString& text) {
 
 bool ClientsScreen::eventFilter(QObject* watched, QEvent* event) {
     if (m_list && watched == m_list->viewport() && listViewportEvent(event)) return true;
+    if (m_list && watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int row = m_list->currentIndex().row();
+        if (row >= 0 && row < m_model->rowCount()) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                const ContactSummary client = m_model->recordAt(row);
+                spawn(m_controller, m_controller->showProfile(client));
+                return true;
+            }
+            if (key->key() == Qt::Key_Menu ||
+                (key->key() == Qt::Key_F10 && key->modifiers() & Qt::ShiftModifier)) {
+                const QRect menu =
+                    ClientRowDelegate::menuButtonRect(m_list->visualRect(m_model->index(row, 0)));
+                openRowMenu(row, m_list->viewport()->mapToGlobal(QPoint(menu.left(), menu.bottom() + 1)));
+                return true;
+            }
+        }
+    }
     if (watched == m_search) {
         if (event->type() == QEvent::FocusIn) onSearchFocusChanged(true);
         if (event->type() == QEvent::FocusOut) onSearchFocusChanged(false);

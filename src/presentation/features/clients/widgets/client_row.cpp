@@ -303,6 +303,13 @@ void ClientRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         paintBalance(left, y, line, base);
     }
 
+    // The row chosen from the keyboard.
+    if (option.state & QStyle::State_HasFocus) {
+        QColor ring = pal.color(QPalette::Highlight);
+        p->setPen(QPen(ring, 2));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(QRectF(row).adjusted(1, 1, -1, -1));
+    }
     // The actions button.
     if (option.state & QStyle::State_MouseOver) {
         const QPoint mouse = option.widget ? option.widget->mapFromGlobal(QCursor::pos()) : QPoint(-1, -1);
