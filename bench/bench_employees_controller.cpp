@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <chrono>
 
 namespace bench_employees_controller_detail {
 
@@ -64,17 +65,22 @@ void employeesLastLoadOf5000(benchmark::State& state) {
 }
 BENCHMARK(employeesLastLoadOf5000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The whole walk through 100 pages, each load applied on top of the last.
+// The whole walk through 100 pages, each load applied on top of the last; "ms_per_load" is the
+// mean time of one load in milliseconds (the walk's time over its loads), not a rate.
 void employeesHundredLoads(benchmark::State& state) {
     namespace d = bench_employees_controller_detail;
     const auto pages = d::serverPages(100, vk::EmployeesController::pageSize);
+    std::chrono::steady_clock::duration spent{};
     for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
         QList<vk::Employee> shown;
         for (const auto& page : pages) shown = d::applyLoad(shown, page, QString());
         benchmark::DoNotOptimize(shown);
+        spent += std::chrono::steady_clock::now() - started;
     }
-    state.counters["ms_per_load"] = benchmark::Counter(
-        double(state.iterations()) * pages.size(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double loads = double(state.iterations()) * double(pages.size());
+    state.counters["ms_per_load"] =
+        std::chrono::duration<double, std::milli>(spent).count() / std::max(loads, 1.0);
 }
 BENCHMARK(employeesHundredLoads)->Unit(benchmark::kMillisecond);
 

@@ -1,3 +1,4 @@
+#include "bench_peak_memory.h"
 #include "bench_support.h"
 #include "presentation/features/finance/utils/finance_fiscal_report.h"
 #include "presentation/features/finance/utils/finance_fiscal_report_pdf.h"
@@ -6,8 +7,6 @@
 #include <QVariantMap>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 namespace bench_fiscal_report_detail {
 
@@ -78,6 +77,7 @@ void fiscalReportMergeAndPdf5000(benchmark::State& state) {
     qsizetype groups = 0;
     // The font database is loaded once per process, not per document.
     benchmark::DoNotOptimize(vk::FinanceFiscalReportPdfBuilder(day, {}, day).render({}).size());
+    const vk::bench::PeakMemory peak;
     for (auto _ : state) {
         QList<vk::FinanceFiscalPedidoLinha> lines;
         lines.reserve(input.size());
@@ -90,10 +90,8 @@ void fiscalReportMergeAndPdf5000(benchmark::State& state) {
         const QByteArray pdf = builder.render({});
         benchmark::DoNotOptimize(pdf.size());
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     state.counters["payees"] = double(groups);
-    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+    peak.report(state);
     state.SetItemsProcessed(state.iterations() * input.size());
 }
 BENCHMARK(fiscalReportMergeAndPdf5000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -10,6 +10,8 @@
 
 // Goals: replaceCatalog of 2,000 suppliers and 3,000 materials under 300 ms; listOrders of
 // 2,000 orders with 20-item payloads under 50 ms; one operation's schema checks under 1 ms.
+// The work runs on the database's own thread while this one waits: every figure is wall-clock
+// time (the waiting thread's CPU time would size and report next to nothing).
 namespace bench_offline_store_detail {
 
 struct Store {
@@ -69,7 +71,7 @@ void BM_OfflineReplaceCatalog(benchmark::State& state) {
     const QList<vk::OfflineMaterialRow> m = materials();
     for (auto _ : state) vk::bench::waitForTask(replaceCatalog(*store.db, m, s));
 }
-BENCHMARK(BM_OfflineReplaceCatalog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OfflineReplaceCatalog)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OfflineListOrders(benchmark::State& state) {
     Store store;
@@ -81,7 +83,7 @@ void BM_OfflineListOrders(benchmark::State& state) {
         benchmark::DoNotOptimize(rows.size());
     }
 }
-BENCHMARK(BM_OfflineListOrders)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OfflineListOrders)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The smallest operation: the schema checks are most of its cost.
 void BM_OfflineSchemaChecks(benchmark::State& state) {
@@ -89,6 +91,6 @@ void BM_OfflineSchemaChecks(benchmark::State& state) {
     vk::bench::waitForTask(store.db->countPendingSync());
     for (auto _ : state) benchmark::DoNotOptimize(vk::bench::waitForTask(store.db->countPendingSync()));
 }
-BENCHMARK(BM_OfflineSchemaChecks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OfflineSchemaChecks)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace bench_offline_store_detail

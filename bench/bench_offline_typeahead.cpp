@@ -101,6 +101,6 @@ void BM_OfflinePersistDraft200Lines(benchmark::State& state) {
     }
     vk::SecureStorage::setInstance(nullptr);
 }
-BENCHMARK(BM_OfflinePersistDraft200Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OfflinePersistDraft200Lines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace bench_offline_typeahead_detail

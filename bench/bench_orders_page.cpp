@@ -1,3 +1,4 @@
+#include "bench_peak_memory.h"
 #include "infrastructure/sales/orders_page_parser.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 
@@ -6,8 +7,6 @@
 #include <QJsonDocument>
 
 #include <chrono>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -40,10 +39,9 @@ QByteArray generatedPage(int orders, int lines) {
 
 void parseOrdersPage1000x5(benchmark::State& state) {
     const QByteArray body = generatedPage(1000, 5);
+    const vk::bench::PeakMemory peak;
     for (auto _ : state) benchmark::DoNotOptimize(vk::buildOrdersPage(body, 1000));
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
+    peak.report(state);
     state.counters["body_KiB"] = double(body.size()) / 1024.0;
     state.SetItemsProcessed(state.iterations() * 1000);
 }
@@ -54,12 +52,6 @@ BENCHMARK(parseOrdersPage1000x5)->Unit(benchmark::kMillisecond);
 // kept here as the reference), the rows read in place from Qt's document (the general reader,
 // which odd bodies still take) and the rows read in one pass over the bytes (what the list
 // gets for a well-formed page).
-void peakRss(benchmark::State& state) {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
-}
-
 QList<vk::OrderSummary> rowsViaMaps(const QByteArray& body) {
     const vk::OrdersPage page = vk::buildOrdersPage(body, 1000);
     QList<vk::OrderSummary> rows;
@@ -99,25 +91,28 @@ BENCHMARK(orderPageBareDecode)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void orderListRowsViaMaps(benchmark::State& state) {
     const QByteArray body = generatedPage(1000, 5);
+    const vk::bench::PeakMemory peak;
     for (auto _ : state) benchmark::DoNotOptimize(rowsViaMaps(body));
-    peakRss(state);
+    peak.report(state);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(orderListRowsViaMaps)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void orderListRowsViaDocument(benchmark::State& state) {
     const QByteArray body = generatedPage(1000, 5);
+    const vk::bench::PeakMemory peak;
     for (auto _ : state) benchmark::DoNotOptimize(rowsViaDocument(body));
-    peakRss(state);
+    peak.report(state);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(orderListRowsViaDocument)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void orderListRowsInPlace(benchmark::State& state) {
     const QByteArray body = generatedPage(1000, 5);
+    const vk::bench::PeakMemory peak;
     if (!readInOnePass(state, body)) return;
     for (auto _ : state) benchmark::DoNotOptimize(rowsInPlace(body));
-    peakRss(state);
+    peak.report(state);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(orderListRowsInPlace)->Unit(benchmark::kMillisecond)->Repetitions(5);

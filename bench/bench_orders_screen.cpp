@@ -1,9 +1,11 @@
+#include "bench_http_server.h"
 #include "bench_support.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/view/orders_screen.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
 
@@ -38,6 +40,26 @@ vk::OrdersState loaded(int rows, int salt) {
         s.orders.append(r);
     }
     return s;
+}
+
+// A page of 30 orders as the server sends it, numbered on from `first` downwards.
+QByteArray pageJson(int first) {
+    QByteArray rows = "[";
+    for (int i = 0; i < 30; ++i) {
+        const int n = first - i;
+        if (i) rows += ",";
+        rows += QStringLiteral(R"({"orderNumber":"%1","clientName":"Sucataria Paraná %2","total":%3,)"
+                               R"("type":"%4","timestamp":"2026-12-14 09:%5:00","usuario":"joao",)"
+                               R"("alreadyPaid":%6})")
+                    .arg(n)
+                    .arg(n % 173)
+                    .arg(80.5 + n % 1000)
+                    .arg(n % 3 ? QStringLiteral("compra") : QStringLiteral("venda"))
+                    .arg(n % 60, 2, 10, QLatin1Char('0'))
+                    .arg(n % 2 ? QStringLiteral("true") : QStringLiteral("false"))
+                    .toUtf8();
+    }
+    return "{\"data\": " + rows + "]}";
 }
 
 }  // namespace bench_orders_screen_detail
@@ -95,3 +117,94 @@ void ordersScreenScroll1000(benchmark::State& state) {
     }
 }
 BENCHMARK(ordersScreenScroll1000)->Unit(benchmark::kMillisecond);
+
+// One page read on scroll with 1,000 or 50,000 orders already loaded: the page asked of a
+// loopback server, its rows appended to the list and the model, the count, and the rows in
+// view painted. The goal: a page costs at 50,000 loaded what it costs at 1,000 (the two rows
+// within about 1.2 of each other), not a pass over the whole list.
+void ordersScrollPage(benchmark::State& state) {
+    namespace d = bench_orders_screen_detail;
+    if (!d::ensureApplication()) {
+        state.SkipWithError("a QApplication is needed");
+        return;
+    }
+    const int loadedRows = static_cast<int>(state.range(0));
+    vk::bench::SignedInDesk desk;
+    int next = 900000;
+    vk::bench::LoopbackHttpServer server([&next](const vk::bench::HttpRequest&) {
+        vk::bench::HttpReply reply;
+        reply.body = d::pageJson(next);
+        next -= 30;
+        return reply;
+    });
+    if (!server.start()) {
+        state.SkipWithError("no loopback port");
+        return;
+    }
+    vk::SalesLocalDataSource source(server.baseUrl());
+    d::LoadedOrders orders(source);
+    vk::OrdersScreen::Services services;
+    services.orders = &orders;
+    services.dataSource = &source;
+    auto screen = std::make_unique<vk::OrdersScreen>(services);
+    screen->resize(1366, 768);
+    screen->show();
+    // The opening's own load runs first; the loaded list replaces its page.
+    QCoreApplication::processEvents();
+    while (orders.state().loading) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    auto nextPage = [&orders]() -> QCoro::Task<int> {
+        co_await orders.loadNextPage();
+        co_return 0;
+    };
+    int pages = 0;
+    for (auto _ : state) {
+        if (pages++ % 20 == 0) {
+            // The list back at its size: twenty pages add 600 rows at most.
+            state.PauseTiming();
+            orders.setState(d::loaded(loadedRows, pages));
+            // The view lays a reset list out on its next turn of the event loop: done here.
+            QCoreApplication::processEvents();
+            (void)screen->listView()->viewport()->grab();
+            state.ResumeTiming();
+        }
+        vk::bench::waitForTask(nextPage());
+        (void)screen->listView()->viewport()->grab();
+    }
+    if (screen->listView()->model()->rowCount() <= loadedRows) state.SkipWithError("no page was appended");
+    state.counters["loaded"] = loadedRows;
+}
+BENCHMARK(ordersScrollPage)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// One key typed in the search with 1,000 or 50,000 orders loaded, up to the debounce's pause,
+// and the rows in view painted. Goal: the same at 50,000 as at 1,000 (the narrowing and the
+// reload wait for the last key; what is left is the paint).
+void ordersSearchKeystroke(benchmark::State& state) {
+    namespace d = bench_orders_screen_detail;
+    if (!d::ensureApplication()) {
+        state.SkipWithError("a QApplication is needed");
+        return;
+    }
+    vk::SalesLocalDataSource source(QStringLiteral("http://127.0.0.1:9"));
+    d::LoadedOrders orders(source);
+    vk::OrdersScreen::Services services;
+    services.orders = &orders;
+    services.dataSource = &source;
+    auto screen = std::make_unique<vk::OrdersScreen>(services);
+    screen->resize(1366, 768);
+    screen->show();
+    QCoreApplication::processEvents();
+    orders.setState(d::loaded(static_cast<int>(state.range(0)), 1));
+    QCoreApplication::processEvents();
+    QLineEdit* search = screen->searchField();
+    int keys = 0;
+    for (auto _ : state) {
+        if (keys++ % 50 == 0) {
+            state.PauseTiming();
+            search->clear();
+            state.ResumeTiming();
+        }
+        search->insert(QStringLiteral("s"));
+        (void)screen->listView()->viewport()->grab();
+    }
+}
+BENCHMARK(ordersSearchKeystroke)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);

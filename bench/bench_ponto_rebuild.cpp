@@ -14,7 +14,28 @@
 
 namespace bench_ponto_rebuild_detail {
 
-// 500 punches of 50 employees over ten working days, some repeated a minute later.
+// Punches of `pessoas` employees, four a day over `dias` working days, some repeated a minute
+// later, some invalidated.
+QList<vk::JsonObject> periodo(int pessoas, int dias) {
+    QList<vk::JsonObject> out;
+    const QTime horas[4] = {QTime(7, 58), QTime(12, 1), QTime(13, 2), QTime(17, 4)};
+    const int total = pessoas * dias * 4;
+    for (int i = 0; i < total; ++i) {
+        const int pessoa = i % pessoas;
+        const int dia = 1 + (i / (pessoas * 4)) % 31;
+        QTime hora = horas[(i / pessoas) % 4];
+        if (i % 41 == 0) hora = hora.addSecs(60);
+        out.append(vk::JsonObject::fromVariantMap(
+            {{"id", 2000 + i},
+             {"cpf_ponto", QStringLiteral("%1").arg(10000000000LL + pessoa * 7919LL)},
+             {"data_hora",
+              QDateTime(QDate(2026, 1, dia), hora).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+             {"status", i % 37 == 0 ? "INVALIDADO" : "ATIVO"}}));
+    }
+    return out;
+}
+
+// 500 punches of 50 employees over ten working days (from the 5th).
 QList<vk::JsonObject> periodoDe50() {
     QList<vk::JsonObject> out;
     const QTime horas[4] = {QTime(7, 58), QTime(12, 1), QTime(13, 2), QTime(17, 4)};
@@ -33,9 +54,9 @@ QList<vk::JsonObject> periodoDe50() {
     return out;
 }
 
-QList<vk::JsonObject> funcionarios() {
+QList<vk::JsonObject> funcionarios(int quantos = 50) {
     QList<vk::JsonObject> out;
-    for (int pessoa = 0; pessoa < 50; ++pessoa)
+    for (int pessoa = 0; pessoa < quantos; ++pessoa)
         out.append(vk::JsonObject::fromVariantMap(
             {{"codigo", 100 + pessoa},
              {"nome", QStringLiteral("Colaborador %1").arg(pessoa)},
@@ -44,12 +65,11 @@ QList<vk::JsonObject> funcionarios() {
     return out;
 }
 
-// What the time-control tab derives at every build with one employee chosen: the filtered
-// punches, their analysis (kinds, metadata, deviations), the period computation, the summary and
-// the duplicate suggestions.
-void pontoRebuild(benchmark::State& state) {
-    const QList<vk::JsonObject> registros = periodoDe50();
-    const QList<vk::JsonObject> pessoas = funcionarios();
+// What the time-control tab derives at every build with one employee chosen: the employee's
+// punches read from the period's index, their analysis (kinds, metadata, deviations), the period computation,
+// the summary and the duplicate suggestions.
+void rebuild(benchmark::State& state, const QList<vk::JsonObject>& registros,
+             const QList<vk::JsonObject>& pessoas) {
     const vk::PontoMapaNomes nomes = vk::montarMapaNomesFuncionarios(pessoas);
     const QList<vk::PontoColaboradorOpcao> opcoes = vk::montarOpcoesColaboradores(pessoas, nomes, registros);
     const QString chave = opcoes.at(7).chaveSeletor();
@@ -58,10 +78,10 @@ void pontoRebuild(benchmark::State& state) {
         vk::PontoEscalaConfig::padraoSemanal(opcoes.at(7).codigoFuncionario, jornada);
     const vk::PontoPeriodoRange periodo = vk::resolverPeriodo(vk::PontoPeriodoPreset::mes, std::nullopt,
                                                               QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
+    // The tab's controller indexes the period by employee once for each load.
+    const QList<QList<vk::JsonObject>> indice = vk::registrosPorOpcao(registros, opcoes);
     for (auto _ : state) {
-        QList<vk::JsonObject> filtrados;
-        for (const vk::JsonObject& r : registros)
-            if (vk::registroPertenceChaveSeletor(r, chave, opcoes)) filtrados.append(r);
+        const QList<vk::JsonObject> filtrados = indice.at(*vk::posicaoOpcaoPorChave(opcoes, chave));
         const vk::ponto_lista::AnaliseRegistros analise =
             vk::ponto_lista::analisar(filtrados, jornada, escala);
         const std::optional<vk::PontoApuracaoPeriodo> apuracao =
@@ -78,6 +98,26 @@ void pontoRebuild(benchmark::State& state) {
         benchmark::DoNotOptimize(sugestoes.size());
     }
 }
+void pontoRebuild(benchmark::State& state) {
+    rebuild(state, periodoDe50(), funcionarios());
+}
 BENCHMARK(pontoRebuild)->Unit(benchmark::kMillisecond);
+
+// The same build over a month of 100 employees (12,400 punches). Goal: under 5 ms.
+void pontoRebuildHundred(benchmark::State& state) {
+    rebuild(state, periodo(100, 31), funcionarios(100));
+}
+BENCHMARK(pontoRebuildHundred)->Unit(benchmark::kMillisecond);
+
+// The index by employee of that month, built once for each load of the period.
+void pontoIndexMonthOfHundred(benchmark::State& state) {
+    const QList<vk::JsonObject> registros = periodo(100, 31);
+    const QList<vk::JsonObject> pessoas = funcionarios(100);
+    const vk::PontoMapaNomes nomes = vk::montarMapaNomesFuncionarios(pessoas);
+    const QList<vk::PontoColaboradorOpcao> opcoes = vk::montarOpcoesColaboradores(pessoas, nomes, registros);
+    for (auto _ : state) benchmark::DoNotOptimize(vk::registrosPorOpcao(registros, opcoes).size());
+    state.counters["punches"] = static_cast<double>(registros.size());
+}
+BENCHMARK(pontoIndexMonthOfHundred)->Unit(benchmark::kMillisecond);
 
 }  // namespace bench_ponto_rebuild_detail

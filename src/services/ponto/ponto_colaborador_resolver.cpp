@@ -1,5 +1,7 @@
 #include "services/ponto/ponto_colaborador_resolver.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace vk {
@@ -313,6 +315,69 @@ bool registroPertenceChaveSeletor(const JsonObject& registro, const QString& cha
         return codigo && codigo == codigoFuncionarioRegistro(registro);
     }
     return registroPertenceColaborador(registro, chave);
+}
+
+std::optional<qsizetype> posicaoOpcaoPorChave(const QList<PontoColaboradorOpcao>& opcoes,
+                                              const std::optional<QString>& chave) {
+    if (!chave || chave->isEmpty()) return std::nullopt;
+    const pcr_d::ChaveSeletor lida = pcr_d::lerChave(*chave);
+    for (qsizetype i = 0; i < opcoes.size(); ++i)
+        if (pcr_d::temChave(opcoes.at(i), lida)) return i;
+    return std::nullopt;
+}
+
+QList<QList<JsonObject>> registrosPorOpcao(const QList<JsonObject>& registros,
+                                           const QList<PontoColaboradorOpcao>& opcoes) {
+    QList<QList<JsonObject>> out(opcoes.size());
+    // An option with a code takes by code the punches that have one; every other pairing goes
+    // by the option's canonical reference (an empty one takes every punch).
+    QHash<qint64, QList<qsizetype>> porCodigo;
+    QHash<QString, QList<qsizetype>> porRef;
+    QList<qsizetype> semRef;
+    QList<bool> comCodigo(opcoes.size(), false);
+    for (qsizetype i = 0; i < opcoes.size(); ++i) {
+        const PontoColaboradorOpcao& o = opcoes.at(i);
+        comCodigo[i] = o.codigoFuncionario && *o.codigoFuncionario >= 1;
+        if (comCodigo[i]) porCodigo[*o.codigoFuncionario].append(i);
+        const QString k = canonizarRefPonto(o.refPonto);
+        if (k.isEmpty())
+            semRef.append(i);
+        else
+            porRef[k].append(i);
+    }
+    QList<qsizetype> tomadas;
+    QStringList chaves;
+    for (const JsonObject& registro : registros) {
+        tomadas.clear();
+        const std::optional<qint64> proprio = codigoFuncionarioRegistro(registro);
+        const bool proprioValido = proprio && *proprio >= 1;
+        const auto tomar = [&](qsizetype i) {
+            if (!tomadas.contains(i)) tomadas.append(i);
+        };
+        // By reference: the options a code did not already decide.
+        const auto porReferencia = [&](qsizetype i) { return !(comCodigo[i] && proprioValido); };
+        if (proprioValido)
+            for (const qsizetype i : porCodigo.value(*proprio)) tomar(i);
+        for (const qsizetype i : std::as_const(semRef))
+            if (porReferencia(i)) tomar(i);
+        if (!porRef.isEmpty()) {
+            const QString ref = refRegistro(registro);
+            chaves.clear();
+            chaves.append(ref);
+            for (const QString& v : variantesRefPonto(ref)) {
+                const QString k = canonizarRefPonto(v);
+                if (!chaves.contains(k)) chaves.append(k);
+            }
+            for (const QString& k : std::as_const(chaves)) {
+                const auto it = porRef.constFind(k);
+                if (it == porRef.constEnd()) continue;
+                for (const qsizetype i : *it)
+                    if (porReferencia(i)) tomar(i);
+            }
+        }
+        for (const qsizetype i : std::as_const(tomadas)) out[i].append(registro);
+    }
+    return out;
 }
 
 }  // namespace vk

@@ -69,4 +69,13 @@ bool registroPertenceColaborador(const JsonObject& registro, const QString& refP
 bool registroPertenceChaveSeletor(const JsonObject& registro, const QString& chave,
                                   const QList<PontoColaboradorOpcao>& opcoes);
 
+// Every option's punches in one pass over the period: entry i holds the punches of option i in
+// the order of `registros`, the ones registroPertenceColaborador gives it. A punch's code and
+// reference variants are read once, not once per employee.
+QList<QList<JsonObject>> registrosPorOpcao(const QList<JsonObject>& registros,
+                                           const QList<PontoColaboradorOpcao>& opcoes);
+// Where in `opcoes` the option of a stored key is, as opcaoColaboradorPorChave finds it.
+std::optional<qsizetype> posicaoOpcaoPorChave(const QList<PontoColaboradorOpcao>& opcoes,
+                                              const std::optional<QString>& chave);
+
 }  // namespace vk

@@ -274,6 +274,38 @@ class PontoColaboradorResolverTest : public QObject {
         QVERIFY(registroPertenceChaveSeletor(ana, QStringLiteral("0123"), opcoes));
         QVERIFY(!registroPertenceChaveSeletor(outro, QStringLiteral("0123"), opcoes));
     }
+
+    // The index by employee gives every option the punches the one-by-one rule gives it, in the
+    // period's order: codes where both sides have one, references (and their variants) else.
+    void indexByEmployeeMatchesThePunchRule() {
+        using namespace ponto_colaborador_resolver_test_detail;
+        const QList<JsonObject> registros =
+            objs({"{\"id\":1,\"cpf_ponto\":\"529.982.247-25\",\"codigo_funcionario\":4}",
+                  "{\"id\":2,\"cpf_ponto\":\"000123\"}", "{\"id\":3,\"cpf_ponto\":\"052998224725\"}",
+                  "{\"id\":4,\"cpf_ponto\":\"123\",\"codigo_funcionario\":8}", "{\"id\":5}",
+                  "{\"id\":6,\"cpf_ponto\":\"456\",\"codigo_funcionario\":5}",
+                  "{\"id\":7,\"cpf_ponto\":\"52998224725\"}", "{\"id\":8,\"cpf_ponto\":\"000123\"}"});
+        const QList<PontoColaboradorOpcao> opcoes{
+            {QStringLiteral("00000000123"), QStringLiteral("Ana"), 5, {}},
+            {QStringLiteral("52998224725"), QStringLiteral("Bruno"), 4, {}},
+            {QStringLiteral("052998224725"), QStringLiteral("Carla"), {}, {}},
+            {QStringLiteral("00000000456"), QStringLiteral("Davi"), {}, {}},
+            {QStringLiteral("00000000123"), QStringLiteral("Edu"), 8, {}}};
+        const QList<QList<JsonObject>> indice = registrosPorOpcao(registros, opcoes);
+        QCOMPARE(indice.size(), opcoes.size());
+        for (qsizetype i = 0; i < opcoes.size(); ++i) {
+            QList<JsonObject> umPorUm;
+            for (const JsonObject& r : registros)
+                if (registroPertenceColaborador(r, opcoes[i].refPonto, opcoes[i].codigoFuncionario))
+                    umPorUm.append(r);
+            QCOMPARE(indice[i], umPorUm);
+            QCOMPARE(posicaoOpcaoPorChave(opcoes, opcoes[i].chaveSeletor()), std::optional<qsizetype>(i));
+        }
+        // Ana by code 5 and by her reference; a punch with another code is not hers.
+        QCOMPARE(indice[0].size(), 3);
+        QCOMPARE(posicaoOpcaoPorChave(opcoes, QStringLiteral("cod:9")), std::nullopt);
+        QCOMPARE(registrosPorOpcao(registros, {}), QList<QList<JsonObject>>{});
+    }
 };
 
 VK_TEST_CLASS(PontoColaboradorResolverTest)

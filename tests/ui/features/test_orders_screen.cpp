@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -340,10 +341,15 @@ class OrdersScreenTest : public QObject {
         search->setFocus();
         test::typeText(search, QStringLiteral("ávi"));
         m_clock->advance(200);
+        QSignalSpy resets(m_screen->listView()->model(), &QAbstractItemModel::modelReset);
         QTest::keyClick(search, Qt::Key_L);
         m_clock->advance(249);
         QCoreApplication::processEvents();
         QCOMPARE(m_fx->server.requestsTo("GET", "/api/orders").size(), before);
+        // Until the pause nothing is narrowed: the list stays as it was, every row in it.
+        QCOMPARE(m_orders->state().query, QString());
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(m_screen->listView()->model()->rowCount(), 30);
         m_clock->advance(1);
         QVERIFY(test::waitFor(
             [&] { return m_fx->server.requestsTo("GET", "/api/orders").size() == before + 1; }));
@@ -384,6 +390,50 @@ class OrdersScreenTest : public QObject {
         QVERIFY(m_fx->server.requestsTo("GET", "/api/orders").size() == 1);
         bar->setValue(static_cast<int>(bar->maximum() * 0.61) + 1);
         QVERIFY(test::waitFor([this] { return m_orders->state().orders.size() == 60; }));
+    }
+
+    // A page read on scroll adds its rows below the shown ones: the list is not set again and
+    // the scroll stays. A narrowing changed afterwards reads every loaded row again.
+    void aPageAddsItsRowsBelowTheShownOnes() {
+        open();
+        QListView* list = m_screen->listView();
+        QAbstractItemModel* model = list->model();
+        auto shown = [model] {
+            QStringList out;
+            for (int i = 0; i < model->rowCount(); ++i) out << model->index(i, 0).data().toString();
+            return out;
+        };
+        auto loaded = [this](auto keep) {
+            QStringList out;
+            for (const OrderSummary& o : m_orders->state().orders)
+                if (keep(o)) out << o.orderNumber;
+            return out;
+        };
+        const QStringList first = shown();
+        QCOMPARE(first.size(), 30);
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QScrollBar* bar = list->verticalScrollBar();
+        QVERIFY(test::waitFor([bar] { return bar->maximum() > 0; }));
+        bar->setValue(static_cast<int>(bar->maximum() * 0.61) + 1);
+        const int scroll = bar->value();
+        QVERIFY(test::waitFor([model] { return model->rowCount() == 60; }));
+        QCOMPARE(resets.count(), 0);
+        QVERIFY(inserted.count() >= 1);
+        QCOMPARE(bar->value(), scroll);
+        const QStringList all = shown();
+        QCOMPARE(all.mid(0, 30), first);
+        QCOMPARE(all, loaded([](const OrderSummary&) { return true; }));
+        QVERIFY(all.contains(QStringLiteral("70")) && all.contains(QStringLiteral("41")));
+        QCOMPARE(m_screen->visibleOrders().size(), 60);
+        // The purchases of both pages, at once, before the reload answers.
+        auto* purchases =
+            m_screen->findChild<QPushButton*>(QStringLiteral("kind_OrdersTransactionFilter.purchase"));
+        QVERIFY(purchases);
+        QTest::mouseClick(purchases, Qt::LeftButton);
+        QCOMPARE(shown().size(), 20);
+        QCOMPARE(shown(),
+                 loaded([](const OrderSummary& o) { return orders_list::isPurchase(o.transactionType); }));
     }
 
     void initialOrderOpensOnce() {

@@ -17,7 +17,6 @@
 #include "presentation/features/clients/widgets/pagamento_picker_dialog.h"
 #include "presentation/features/sales/sales_test_support.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
-#include "presentation/widgets/auto_scroll_text.h"
 #include "support/async.h"
 #include "support/failing_read.h"
 #include "support/fake_file_picker.h"
@@ -81,7 +80,7 @@ QString snack(QWidget* anchor) {
 
 QStringList names(const ClientsScreen& screen) {
     QStringList out;
-    for (ClientRow* row : screen.rows()) out << row->client().nome;
+    for (const ClientsScreen::ShownRow& row : screen.rows()) out << row.client.nome;
     return out;
 }
 
@@ -240,16 +239,16 @@ class ClientsScreenTest : public QObject {
         return found;
     }
 
-    ClientRow* rowOf(const QString& name) {
-        for (ClientRow* row : m_screen->rows())
-            if (row->client().nome == name) return row;
-        return nullptr;
+    std::optional<ClientsScreen::ShownRow> rowOf(const QString& name) {
+        for (const ClientsScreen::ShownRow& row : m_screen->rows())
+            if (row.client.nome == name) return row;
+        return std::nullopt;
     }
 
     QStringList menuOf(const QString& name) {
-        ClientRow* row = rowOf(name);
+        const auto row = rowOf(name);
         if (!row) return {};
-        QTest::mouseClick(row->menuButton(), Qt::LeftButton);
+        QTest::mouseClick(m_screen->listArea()->viewport(), Qt::LeftButton, {}, row->menuButton.center());
         if (!test::waitFor([this] { return m_screen->openMenu() && m_screen->openMenu()->isVisible(); }))
             return {};
         QStringList labels;
@@ -351,19 +350,17 @@ class ClientsScreenTest : public QObject {
                  (QStringList{"Ana Souza", "Carla Dias", "Bruno Lima", "Débora Em Dia", "Zeca Sem Saldo"}));
         QVERIFY(screen.totalCard()->isVisible());
         QCOMPARE(screen.totalValue()->text().replace(QChar(0xA0), ' '), QStringLiteral("R$ 170,00"));
-        ClientRow* ana = rowOf("Ana Souza");
-        QVERIFY(ana->devedorTag() && ana->devedorTag()->isVisible());
-        QCOMPARE(ana->subtitleLabel()->text(),
+        const auto ana = rowOf("Ana Souza");
+        QVERIFY(ana->face.debtor);
+        QCOMPARE(ana->face.subtitle,
                  QStringLiteral("Código: C-9 • Documento: 123.456.789-00 • Tabela: Padrão"));
-        QCOMPARE(rowOf("Bruno Lima")->subtitleLabel()->text(),
+        QCOMPARE(rowOf("Bruno Lima")->face.subtitle,
                  QStringLiteral("Código: 12 • Tabela: Padrão • Pagamento: #3"));
-        QVERIFY(!rowOf("Débora Em Dia")->devedorTag());
-        QCOMPARE(rowOf("Débora Em Dia")->balanceLabel()->text(), QStringLiteral("Conta em dia"));
-        QCOMPARE(rowOf("Zeca Sem Saldo")->balanceLabel()->text(), QStringLiteral("Saldo indisponível"));
-        QVERIFY(rowOf("Bruno Lima")
-                    ->balanceLabel()
-                    ->text()
-                    .startsWith(QStringLiteral("Saldo a favor do cliente: ")));
+        QVERIFY(!rowOf("Débora Em Dia")->face.debtor);
+        QCOMPARE(rowOf("Débora Em Dia")->face.balanceText, QStringLiteral("Conta em dia"));
+        QCOMPARE(rowOf("Zeca Sem Saldo")->face.balanceText, QStringLiteral("Saldo indisponível"));
+        QVERIFY(
+            rowOf("Bruno Lima")->face.balanceText.startsWith(QStringLiteral("Saldo a favor do cliente: ")));
         QVERIFY(!screen.footerLabel()->isVisible());
         vk::test::grabToPng(&screen, QStringLiteral("clients_1366_light"));
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::dark));
@@ -404,8 +401,8 @@ class ClientsScreenTest : public QObject {
         QCOMPARE(clients_screen_test_detail::names(screen),
                  (QStringList{"Ana Souza", "Bruno Lima", "Carla Dias", "Débora Em Dia", "Zeca Sem Saldo"}));
         QVERIFY(!screen.totalCard()->isVisible());
-        QVERIFY(!rowOf("Ana Souza")->devedorTag());
-        QVERIFY(!rowOf("Ana Souza")->balanceLabel());
+        QVERIFY(!rowOf("Ana Souza")->face.debtor);
+        QVERIFY(rowOf("Ana Souza")->face.balance == ClientRowFace::Balance::none);
         // Neither deletion nor assignment nor edit is offered.
         QCOMPARE(menuOf("Ana Souza"), QStringList{"Visualizar"});
         m_screen->openMenu()->close();
@@ -449,7 +446,7 @@ class ClientsScreenTest : public QObject {
         QFETCH(QString, action);
         QFETCH(QString, message);
         ClientsScreen& screen = open();
-        const ContactSummary ana = rowOf("Ana Souza")->client();
+        const ContactSummary ana = rowOf("Ana Souza")->client;
         // The right goes away after the menu was built.
         grant({"clientes.extrato"});
         test::await(screen.controller().runMenuAction(action, ana));
@@ -587,8 +584,9 @@ class ClientsScreenTest : public QObject {
     void tapOpensTheProfileAndHoldTheHistory() {
         namespace d = clients_screen_test_detail;
         open();
-        ClientRow* row = rowOf("Bruno Lima");
-        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(200, 10));
+        QWidget* rows = m_screen->listArea()->viewport();
+        auto row = rowOf("Bruno Lima");
+        QTest::mouseClick(rows, Qt::LeftButton, {}, row->rect.topLeft() + QPoint(200, 10));
         QDialog* detail = detailDialog();
         QVERIFY(detail);
         auto* tabs = detail->findChild<QTabWidget*>("clientDetailTabs");
@@ -601,16 +599,30 @@ class ClientsScreenTest : public QObject {
         QCOMPARE(top, QStringList{"Bruno Lima"});
         // Held down: the history, and no profile on release.
         row = rowOf("Zeca Sem Saldo");
-        QTest::mousePress(row, Qt::LeftButton, {}, QPoint(300, 20));
+        QTest::mousePress(rows, Qt::LeftButton, {}, row->rect.topLeft() + QPoint(300, 20));
         detail = detailDialog();
         QVERIFY(detail);
         tabs = detail->findChild<QTabWidget*>("clientDetailTabs");
         QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Historico"));
-        QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(300, 20));
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, row->rect.topLeft() + QPoint(300, 20));
         d::settle();
         QTest::mouseClick(detail->findChild<QToolButton*>("clientDetailClose"), Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return !detailDialog(false); }));
         QVERIFY(!d::openDialog<VarkenDialog>());
+    }
+
+    // From the keyboard: the arrows choose a row, the menu key opens its menu.
+    void aRowsMenuFromTheKeyboard() {
+        open();
+        QListView* list = m_screen->listArea();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QVERIFY(list->currentIndex().row() >= 1);
+        QTest::keyClick(list, Qt::Key_Menu);
+        QVERIFY(test::waitFor([this] { return m_screen->openMenu() && m_screen->openMenu()->isVisible(); }));
+        QCOMPARE(m_screen->openMenu()->actions().first()->text(), QStringLiteral("Visualizar"));
+        m_screen->openMenu()->close();
     }
 
     void editFromTheDetailOpensTheFormOverIt() {
@@ -667,9 +679,9 @@ class ClientsScreenTest : public QObject {
         QFETCH(bool, compact);
         ClientsScreen& screen = open(width, 700);
         QCOMPARE(screen.isCompact(), compact);
-        ClientRow* ana = rowOf("Ana Souza");
-        QCOMPARE(qobject_cast<AutoScrollText*>(ana->nameWidget()) != nullptr, compact);
-        QCOMPARE(ana->subtitleLabel()->text().startsWith(QStringLiteral("Tabela: ")), compact);
+        const auto ana = rowOf("Ana Souza");
+        QCOMPARE(ana->face.slidingName, compact);
+        QCOMPARE(ana->face.subtitle.startsWith(QStringLiteral("Tabela: ")), compact);
         if (compact) vk::test::grabToPng(&screen, QStringLiteral("clients_719_compact"));
     }
 
@@ -731,7 +743,7 @@ class ClientsScreenTest : public QObject {
             test::bodyOf(server().requestsTo("POST", "/api/price-tables/assign").last());
         QCOMPARE(assign.value("counterparty_id").toVariant().toString(), QStringLiteral("77"));
         QCOMPARE(assign.value("tabela_precos").toString(), QStringLiteral("Ouro"));
-        QVERIFY(test::waitFor([&] { return rowOf("Reciclagem Nova") != nullptr; }));
+        QVERIFY(test::waitFor([&] { return rowOf("Reciclagem Nova").has_value(); }));
         (void)idle();
 
         // Editing: the stored fields the form does not show go back as they are.
@@ -861,7 +873,7 @@ class ClientsScreenTest : public QObject {
         vk::test::grabToPng(d::openDialog<VarkenDialog>(), QStringLiteral("assign_table_dialog"));
         const QString chosen = combo->currentText();
         QVERIFY(d::answer("Salvar"));
-        QVERIFY(rowOf("Ana Souza")->subtitleLabel()->text().contains(QStringLiteral("Tabela: ") + chosen));
+        QVERIFY(rowOf("Ana Souza")->face.subtitle.contains(QStringLiteral("Tabela: ") + chosen));
         QVERIFY(idle());
         const auto posts = server().requestsTo("POST", "/api/price-tables/assign");
         QCOMPARE(posts.size(), 1);
@@ -886,7 +898,7 @@ class ClientsScreenTest : public QObject {
         QVERIFY(
             test::waitFor([&] { return d::snack(&screen) == QLatin1String("Falha ao atribuir tabela."); }));
         QVERIFY(idle());
-        QVERIFY(rowOf("Carla Dias")->subtitleLabel()->text().contains(QStringLiteral("Tabela: Padrão")));
+        QVERIFY(rowOf("Carla Dias")->face.subtitle.contains(QStringLiteral("Tabela: Padrão")));
     }
 
     void linkAndUnlinkPayee() {
@@ -980,7 +992,7 @@ class ClientsScreenTest : public QObject {
         QVERIFY(d::answer(typed.isEmpty() ? QStringLiteral("Cancelar") : QStringLiteral("Excluir")));
         QVERIFY(test::waitFor([&] { return d::snack(&screen) == message; }));
         QCOMPARE(server().requestsTo("DELETE", "/api/clients/17").size(), deletes);
-        QCOMPARE(rowOf("Ana Souza") == nullptr, message.endsWith(QStringLiteral("removido.")));
+        QCOMPARE(!rowOf("Ana Souza").has_value(), message.endsWith(QStringLiteral("removido.")));
         // The other clients' assignments are not sent again.
         QVERIFY(server().requestsTo("POST", "/api/price-tables/assign").isEmpty());
     }

@@ -2,6 +2,7 @@
 #include "presentation/widgets/app_icon.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
@@ -31,15 +32,19 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyleHints>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -233,28 +238,70 @@ QWidget* ClientsScreen::buildClientsTab() {
     QPushButton* refreshEmpty =
         d::outlined(QStringLiteral("Atualizar"), QStringLiteral("clientsEmptyRefresh"), m_body);
     m_body->addWidget(d::centred(m_body, emptyLabel, refreshEmpty));
-    m_scroll = new QScrollArea(m_body);
-    m_scroll->setObjectName(QStringLiteral("clientsList"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_rowsHost = new QWidget(m_scroll);
-    m_rowsLayout = new QVBoxLayout(m_rowsHost);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 8);
-    m_rowsLayout->setSpacing(0);
-    m_footer = new QLabel(QStringLiteral("Role para carregar mais clientes"), m_rowsHost);
+    auto* listPage = new QWidget(m_body);
+    auto* listColumn = new QVBoxLayout(listPage);
+    listColumn->setContentsMargins(0, 0, 0, 8);
+    listColumn->setSpacing(0);
+    m_model = new RecordListModel<ContactSummary>(
+        {RecordColumn<ContactSummary>::text(QStringLiteral("Cliente"),
+                                            [](const ContactSummary& c) { return c.nome; })},
+        listPage);
+    m_list = new QListView(listPage);
+    m_list->setObjectName(QStringLiteral("clientsList"));
+    m_list->setModel(m_model);
+    m_list->setUniformItemSizes(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    // From the keyboard: the arrows choose a row, Enter opens its profile, the menu key (or
+    // Shift+F10) its menu.
+    m_list->setFocusPolicy(Qt::StrongFocus);
+    m_list->installEventFilter(this);
+    m_list->setMouseTracking(true);
+    m_list->setResizeMode(QListView::Adjust);
+    // The rows lie on the page's own background, as the register's always did.
+    m_list->setAutoFillBackground(false);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    m_list->setItemDelegate(new ClientRowDelegate(
+        [this](int row) -> const ContactSummary* {
+            return row >= 0 && row < m_model->rowCount() ? &m_model->recordAt(row) : nullptr;
+        },
+        [this](const ContactSummary& client) { return rowLook(client); },
+        [this] {
+            m_slideFrameWanted = true;
+            if (m_slide.isActive()) return;
+            m_slide.start(Clock::instance(), ClientRowDelegate::kSlideTickMs, [this] {
+                if (!m_slideFrameWanted) {
+                    m_slide.stop();
+                    return;
+                }
+                m_slideFrameWanted = false;
+                m_list->viewport()->update();
+            });
+        },
+        m_list));
+    m_list->viewport()->installEventFilter(this);
+    m_hold.setSingleShot(true);
+    connect(&m_hold, &QTimer::timeout, this, [this] {
+        m_held = true;
+        if (m_pressedRow < 0 || m_pressedRow >= m_model->rowCount()) return;
+        const ContactSummary client = m_model->recordAt(m_pressedRow);
+        spawn(m_controller, m_controller->showClientHistoryOptions(client));
+    });
+    listColumn->addWidget(m_list, 1);
+    m_footer = new QLabel(QStringLiteral("Role para carregar mais clientes"), listPage);
     m_footer->setObjectName(QStringLiteral("clientsFooter"));
     m_footer->setAlignment(Qt::AlignCenter);
     m_footer->setProperty("vkText", QStringLiteral("bodySmall"));
-    m_footerSpinner = new QProgressBar(m_rowsHost);
+    m_footerSpinner = new QProgressBar(listPage);
     m_footerSpinner->setRange(0, 0);
     m_footerSpinner->setTextVisible(false);
     m_footerSpinner->setFixedSize(120, 6);
-    m_rowsLayout->addStretch();
-    m_rowsLayout->addWidget(m_footer);
-    m_rowsLayout->addWidget(m_footerSpinner, 0, Qt::AlignHCenter);
-    m_scroll->setWidget(m_rowsHost);
-    m_body->addWidget(m_scroll);
+    listColumn->addWidget(m_footer);
+    listColumn->addWidget(m_footerSpinner, 0, Qt::AlignHCenter);
+    m_body->addWidget(listPage);
     column->addWidget(m_body, 1);
 
     connect(m_search, &QLineEdit::textChanged, this, &ClientsScreen::onSearchChanged);
@@ -267,7 +314,7 @@ QWidget* ClientsScreen::buildClientsTab() {
             co_await c->openForm(none);
         }(m_controller));
     });
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ClientsScreen::onClientsScroll);
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &ClientsScreen::onClientsScroll);
     return page;
 }
 
@@ -281,8 +328,24 @@ QList<QWidget*> ClientsScreen::topClientChips() const {
     return out;
 }
 
-QList<ClientRow*> ClientsScreen::rows() const {
-    return m_rowsHost->findChildren<ClientRow*>(Qt::FindDirectChildrenOnly);
+QList<ClientsScreen::ShownRow> ClientsScreen::rows() const {
+    QList<ShownRow> out;
+    for (int i = 0; i < m_model->rowCount(); ++i) {
+        const ContactSummary& client = m_model->recordAt(i);
+        const QRect rect = m_list->visualRect(m_model->index(i, 0));
+        out.append({client, ClientRowFace::of(client, rowLook(client)), rect,
+                    ClientRowDelegate::menuButtonRect(rect)});
+    }
+    return out;
+}
+
+ClientRowLook ClientsScreen::rowLook(const ContactSummary& client) const {
+    ClientRowLook look;
+    look.mobile = m_rendered.compact;
+    look.showAccounts = m_rendered.showAccounts;
+    look.dark = m_rendered.dark;
+    look.table = m_controller->resolveAssignedTable(client);
+    return look;
 }
 
 void ClientsScreen::renderHeader() {
@@ -369,57 +432,25 @@ void ClientsScreen::renderRows() {
                           m_rendered.compact == compact && m_rendered.showAccounts == accounts &&
                           m_rendered.dark == dark;
     if (sameLook && m_rendered.clients == s.clients) return;
-    // "Carregar mais" only adds a page after the rows on screen: building the new ones alone keeps
-    // a long register quick (every row is a small widget tree).
+    // "Carregar mais" only adds a page after the rows on screen: the new rows alone go to the model.
     const qsizetype kept = m_rendered.clients.size();
     const bool appending =
         sameLook && kept > 0 && s.clients.size() > kept &&
         std::equal(m_rendered.clients.cbegin(), m_rendered.clients.cend(), s.clients.cbegin());
     m_rendered = {s.clients, s.assignments, compact, accounts, dark, true};
-    qsizetype from = 0;
-    int at = 0;
     if (appending) {
-        from = kept;
-        at = m_rowsLayout->indexOf(rows().constLast()) + 1;
-    } else {
-        for (ClientRow* row : rows()) {
-            m_rowsLayout->removeWidget(row);
-            delete row;
-        }
-        for (QFrame* line :
-             m_rowsHost->findChildren<QFrame*>(QStringLiteral("clientDivider"), Qt::FindDirectChildrenOnly)) {
-            m_rowsLayout->removeWidget(line);
-            delete line;
-        }
+        for (qsizetype i = kept; i < s.clients.size(); ++i) m_model->appendRecord(s.clients.at(i));
+        return;
     }
-    for (qsizetype i = from; i < s.clients.size(); ++i) {
-        const ContactSummary& client = s.clients.at(i);
-        ClientRowLook look;
-        look.mobile = compact;
-        look.showAccounts = accounts;
-        look.dark = dark;
-        look.table = m_controller->resolveAssignedTable(client);
-        auto* row = new ClientRow(client, look, m_rowsHost);
-        connect(row, &ClientRow::menuRequested, this,
-                [this, row](QToolButton* anchor) { openRowMenu(row, anchor); });
-        connect(row, &ClientRow::tapped, this,
-                [this, client] { spawn(m_controller, m_controller->showProfile(client)); });
-        connect(row, &ClientRow::longPressed, this,
-                [this, client] { spawn(m_controller, m_controller->showClientHistoryOptions(client)); });
-        if (i > 0) {
-            auto* line = new QFrame(m_rowsHost);
-            line->setObjectName(QStringLiteral("clientDivider"));
-            line->setFrameShape(QFrame::HLine);
-            line->setFixedHeight(1);
-            m_rowsLayout->insertWidget(at++, line);
-        }
-        m_rowsLayout->insertWidget(at++, row);
-    }
+    m_pressedRow = -1;
+    m_hold.stop();
+    m_model->setRecords(std::vector<ContactSummary>(s.clients.cbegin(), s.clients.cend()));
 }
 
-void ClientsScreen::openRowMenu(ClientRow* row, QToolButton* anchor) {
+void ClientsScreen::openRowMenu(int row, QPoint globalPos) {
+    if (row < 0 || row >= m_model->rowCount()) return;
     // The rights are read now, as the menu is built.
-    const ContactSummary client = row->client();
+    const ContactSummary client = m_model->recordAt(row);
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("clientRowMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -431,7 +462,46 @@ void ClientsScreen::openRowMenu(ClientRow* row, QToolButton* anchor) {
                 [this, value, client] { spawn(m_controller, m_controller->runMenuAction(value, client)); });
     }
     m_openMenu = menu;
-    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    menu->popup(globalPos);
+}
+
+// A tap on a row opens the profile, one on its menu button the menu; held down, the history
+// (and nothing on release).
+bool ClientsScreen::listViewportEvent(QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) return false;
+        const QPoint at = mouse->position().toPoint();
+        m_pressedRow = m_list->indexAt(at).row();
+        m_held = false;
+        if (m_pressedRow >= 0 &&
+            !ClientRowDelegate::menuButtonRect(m_list->visualRect(m_model->index(m_pressedRow, 0)))
+                 .contains(at))
+            m_hold.start(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) return false;
+        const bool held = m_held;
+        m_hold.stop();
+        m_held = false;
+        const int pressed = std::exchange(m_pressedRow, -1);
+        const QPoint at = mouse->position().toPoint();
+        const int row = m_list->indexAt(at).row();
+        if (held || row < 0 || row != pressed) return false;
+        const QRect menu = ClientRowDelegate::menuButtonRect(m_list->visualRect(m_model->index(row, 0)));
+        if (menu.contains(at)) {
+            openRowMenu(row, m_list->viewport()->mapToGlobal(QPoint(menu.left(), menu.bottom() + 1)));
+            return true;
+        }
+        const ContactSummary client = m_model->recordAt(row);
+        spawn(m_controller, m_controller->showProfile(client));
+        return true;
+    }
+    // The menu button's hover follows the mouse.
+    if (event->type() == QEvent::MouseMove) m_list->viewport()->update();
+    return false;
 }
 
 void ClientsScreen::onSearchChanged(const QString& text) {
@@ -441,6 +511,25 @@ void ClientsScreen::onSearchChanged(const QString& text) {
 }
 
 bool ClientsScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (m_list && watched == m_list->viewport() && listViewportEvent(event)) return true;
+    if (m_list && watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int row = m_list->currentIndex().row();
+        if (row >= 0 && row < m_model->rowCount()) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                const ContactSummary client = m_model->recordAt(row);
+                spawn(m_controller, m_controller->showProfile(client));
+                return true;
+            }
+            if (key->key() == Qt::Key_Menu ||
+                (key->key() == Qt::Key_F10 && key->modifiers() & Qt::ShiftModifier)) {
+                const QRect menu =
+                    ClientRowDelegate::menuButtonRect(m_list->visualRect(m_model->index(row, 0)));
+                openRowMenu(row, m_list->viewport()->mapToGlobal(QPoint(menu.left(), menu.bottom() + 1)));
+                return true;
+            }
+        }
+    }
     if (watched == m_search) {
         if (event->type() == QEvent::FocusIn) onSearchFocusChanged(true);
         if (event->type() == QEvent::FocusOut) onSearchFocusChanged(false);
@@ -474,7 +563,7 @@ void ClientsScreen::filterClientsByName(const QString& name) {
 void ClientsScreen::onClientsScroll() {
     const ClientsScreenState& s = m_controller->state();
     if (s.loading || s.loadingMore || !s.hasMore) return;
-    QScrollBar* bar = m_scroll->verticalScrollBar();
+    QScrollBar* bar = m_list->verticalScrollBar();
     if (bar->value() < bar->maximum() - kLoadMoreMarginPx) return;
     spawn(m_controller, m_controller->loadClients(m_search->text().trimmed(), true));
 }

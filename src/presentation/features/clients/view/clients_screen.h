@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/models/record_list_model.h"
+#include "core/time/clock.h"
+#include "domain/entities/contact_summary.h"
 #include "domain/entities/user_account.h"
 #include "presentation/features/clients/controller/clients_screen_prompts.h"
+#include "presentation/features/clients/widgets/client_row.h"
 #include "utils/ordered_map.h"
 
 #include <QPointer>
@@ -14,10 +18,10 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListView;
 #include <QMenu>
 class QProgressBar;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
 class QTabWidget;
 class QToolButton;
@@ -27,7 +31,6 @@ class QGridLayout;
 
 namespace vk {
 
-class ClientRow;
 class PaymentUserManagementScreen;
 class ClientsScreenController;
 class SalesController;
@@ -72,8 +75,17 @@ class ClientsScreen : public QWidget, public ClientsScreenPrompts {
     QStackedWidget* body() const { return m_body; }
     QLabel* errorLabel() const { return m_errorLabel; }
     QLabel* footerLabel() const { return m_footer; }
-    QScrollArea* listArea() const { return m_scroll; }
-    QList<ClientRow*> rows() const;
+    // The list of clients: a view over the register's model, each row painted by its delegate.
+    QListView* listArea() const { return m_list; }
+    // One row as it stands: its client, what it shows, and its place and menu button's in the
+    // list's viewport.
+    struct ShownRow {
+        ContactSummary client;
+        ClientRowFace face;
+        QRect rect;
+        QRect menuButton;
+    };
+    QList<ShownRow> rows() const;
     // The menu opened last from a row, while it is open.
     QMenu* openMenu() const { return m_openMenu; }
     QToolButton* closeButton() const { return m_closeButton; }
@@ -102,7 +114,9 @@ class ClientsScreen : public QWidget, public ClientsScreenPrompts {
     void render();
     void renderRows();
     void renderHeader();
-    void openRowMenu(ClientRow* row, QToolButton* anchor);
+    ClientRowLook rowLook(const ContactSummary& client) const;
+    void openRowMenu(int row, QPoint globalPos);
+    bool listViewportEvent(QEvent* event);
     void onSearchChanged(const QString& text);
     void onSearchFocusChanged(bool focused);
     void onClientsScroll();
@@ -139,9 +153,15 @@ class ClientsScreen : public QWidget, public ClientsScreenPrompts {
     QStringList m_shownChips;
     QStackedWidget* m_body = nullptr;
     QLabel* m_errorLabel = nullptr;
-    QScrollArea* m_scroll = nullptr;
-    QWidget* m_rowsHost = nullptr;
-    QVBoxLayout* m_rowsLayout = nullptr;
+    QListView* m_list = nullptr;
+    RecordListModel<ContactSummary>* m_model = nullptr;
+    // A press on a row: held past the platform's interval it opens the history, not the profile.
+    QTimer m_hold;
+    int m_pressedRow = -1;
+    bool m_held = false;
+    // Ticks while a compact row's long name slides.
+    ClockTicker m_slide;
+    bool m_slideFrameWanted = false;
     QLabel* m_footer = nullptr;
     QProgressBar* m_footerSpinner = nullptr;
     QPointer<QMenu> m_openMenu;

@@ -2,14 +2,16 @@
 
 #include "domain/entities/contact_summary.h"
 
-#include <QFrame>
+#include <QColor>
+#include <QPixmap>
+#include <QRect>
 #include <QString>
-#include <QTimer>
+#include <QStyledItemDelegate>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
-class QToolButton;
 
 namespace vk {
 
@@ -21,41 +23,58 @@ struct ClientRowLook {
     QString table;  // the resolved price table
 };
 
-// One client of the register: avatar, name (a "DEVEDOR" tag for a debtor), code, document, table
-// and payee, the balance, and the menu button. A tap opens the profile.
-class ClientRow : public QFrame {
-    Q_OBJECT
+// What one client row of the register shows: avatar, name (a "DEVEDOR" tag for a debtor), code,
+// document, table and payee, the balance, and the menu button. The list's delegate paints it;
+// the screen hands it to whoever asks what a row says.
+struct ClientRowFace {
+    enum class Balance {
+        none,         // no balance line: the user may not see balances
+        unavailable,  // "Saldo indisponível"
+        owed,         // the red tag
+        credit,       // the green tag
+        settled,      // "Conta em dia"
+    };
+
+    QString name;
+    QString initials;  // the avatar's, on the wide rows
+    bool debtor = false;
+    // The compact rows' name slides sideways when it does not fit.
+    bool slidingName = false;
+    QString subtitle;
+    Balance balance = Balance::none;
+    QString balanceText;
+
+    static ClientRowFace of(const ContactSummary& client, const ClientRowLook& look);
+};
+
+// Paints the register's rows from the model's clients: the look comes from the screen at paint
+// time (compact or wide, balances shown, the theme, each client's table). A compact row's name
+// that does not fit slides from its start to its end in 2.2 seconds, then starts again; while
+// one is painted sliding, `frameWanted` is called so the screen repaints on its next tick.
+class ClientRowDelegate : public QStyledItemDelegate {
   public:
-    ClientRow(ContactSummary client, const ClientRowLook& look, QWidget* parent = nullptr);
+    static constexpr qint64 kSlideMs = 2200;
+    static constexpr int kMenuButtonSize = 36;
+    static constexpr qint64 kSlideTickMs = 16;
 
-    const ContactSummary& client() const { return m_client; }
-    bool isDebtorStyled() const { return m_debtor; }
-    QToolButton* menuButton() const { return m_menu; }
-    QLabel* subtitleLabel() const { return m_subtitle; }
-    QLabel* balanceLabel() const { return m_balance; }  // null when no balance line is shown
-    QLabel* devedorTag() const { return m_tag; }        // null for other rows
-    QWidget* nameWidget() const { return m_name; }
+    using LookOf = std::function<ClientRowLook(const ContactSummary&)>;
+    using ClientAt = std::function<const ContactSummary*(int row)>;
+    ClientRowDelegate(ClientAt client, LookOf look, std::function<void()> frameWanted, QObject* parent);
 
-  Q_SIGNALS:
-    void tapped();
-    // Held down: the client's history.
-    void longPressed();
-    void menuRequested(QToolButton* anchor);
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
-  protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    // The menu button's square in a row's rectangle.
+    static QRect menuButtonRect(const QRect& row);
 
   private:
-    ContactSummary m_client;
-    bool m_debtor = false;
-    QToolButton* m_menu = nullptr;
-    QLabel* m_subtitle = nullptr;
-    QLabel* m_balance = nullptr;
-    QLabel* m_tag = nullptr;
-    QWidget* m_name = nullptr;
-    QTimer m_hold;
-    bool m_longPressed = false;
+    ClientAt m_client;
+    LookOf m_look;
+    std::function<void()> m_frameWanted;
+    // The menu icon drawn once for the colour it was asked in.
+    mutable QPixmap m_icon;
+    mutable QColor m_iconColour;
 };
 
 // The balance line of a row or a card: "Saldo indisponível", the red or green tag with the

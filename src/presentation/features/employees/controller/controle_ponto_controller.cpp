@@ -81,7 +81,16 @@ int ControlePontoController::limiteRegistros() const {
 }
 
 QList<JsonObject> ControlePontoController::registrosFiltrados() const {
-    if (!state().colaboradorChave) return state().registros;
+    const ControlePontoTabState& s = state();
+    if (!s.colaboradorChave) return s.registros;
+    if (const std::optional<qsizetype> posicao =
+            posicaoOpcaoPorChave(s.opcoesColaboradores, s.colaboradorChave)) {
+        if (!m_indice || m_indice->registros != s.registros || m_indice->opcoes != s.opcoesColaboradores)
+            m_indice = IndicePorColaborador{s.registros, s.opcoesColaboradores,
+                                            registrosPorOpcao(s.registros, s.opcoesColaboradores)};
+        return m_indice->porOpcao.at(*posicao);
+    }
+    // A key of nobody listed: read as the key says.
     QList<JsonObject> out;
     for (const JsonObject& r : state().registros)
         if (registroPertenceChaveSeletor(r, *state().colaboradorChave, state().opcoesColaboradores))

@@ -121,6 +121,8 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
     std::optional<PontoDispositivoConfig> dispositivoPadrao() const;
     PontoPeriodoRange periodo() const;
     int limiteRegistros() const;
+    // The chosen employee's punches (every punch with nobody chosen), read from the period's
+    // index by employee: the index is built once for each list of punches and of employees.
     QList<JsonObject> registrosFiltrados() const;
     // The line under a list the server cut at its limit; empty otherwise.
     QString avisoLimite() const;
@@ -147,6 +149,13 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
     ClockTicker m_statusTimer;
     RequestTicket m_registrosTicket;
     bool m_testeSilenciosoRodando = false;
+    // The punches of each employee option, for the punches and options it was built from.
+    struct IndicePorColaborador {
+        QList<JsonObject> registros;
+        QList<PontoColaboradorOpcao> opcoes;
+        QList<QList<JsonObject>> porOpcao;
+    };
+    mutable std::optional<IndicePorColaborador> m_indice;
 };
 
 }  // namespace vk

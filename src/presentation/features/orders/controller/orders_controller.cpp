@@ -488,10 +488,8 @@ QCoro::Task<void> OrdersController::runKindPrefetch(QList<OrderSummary> firstPag
             if (!self) co_return;
             if (!rows || rows->isEmpty()) break;
             if (token->isCancelled() || !m_reloads.isLatest(reload)) break;
-            QList<OrderSummary> all = state().orders;
-            all.append(*rows);
-            setState(state().copyWith({.orders = all}));
-            count = orders_controller_detail::countOfKind(all, filter);
+            appendOrders(*rows);
+            count += orders_controller_detail::countOfKind(*rows, filter);
             ++pages;
         }
     } catch (...) {
@@ -516,58 +514,123 @@ QList<OrderSummary> OrdersController::filtered() const {
 }
 
 QList<OrderSummary> OrdersController::filterOrders(const OrdersState& s, const QDateTime& now) {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QStringList words = s.query.trimmed().toLower().split(blanks, Qt::SkipEmptyParts);
-    std::optional<QDateTime> from;
-    std::optional<QDateTime> to;
-    const QDate today = now.date();
-    switch (s.filter) {
-        case OrdersFilter::all:
-            break;
-        case OrdersFilter::today:
-            from = QDateTime(today, QTime(0, 0));
-            to = from->addSecs(86400);
-            break;
-        case OrdersFilter::month: {
-            const QDate first(today.year(), today.month(), 1);
-            from = QDateTime(first, QTime(0, 0));
-            to = QDateTime(first.addMonths(1), QTime(0, 0));
-            break;
-        }
-        case OrdersFilter::customRange:
-            if (s.startDateRange && s.endDateRange) {
-                from = QDateTime(s.startDateRange->date(), QTime(0, 0));
-                to = QDateTime(s.endDateRange->date(), QTime(0, 0)).addSecs(86400);
-            } else {
-                from = QDateTime(QDate(1970, 1, 1), QTime(0, 0));
+    return filterOrders(s, now, 0);
+}
+
+namespace orders_controller_detail {
+
+// The narrowing worked out once and asked of row after row.
+class Narrowing {
+  public:
+    Narrowing(const OrdersState& s, const QDateTime& now) : m_filter(s.filter), m_kind(s.transactionFilter) {
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        m_words = s.query.trimmed().toLower().split(blanks, Qt::SkipEmptyParts);
+        const QDate today = now.date();
+        switch (s.filter) {
+            case OrdersFilter::all:
+                break;
+            case OrdersFilter::today:
+                m_from = QDateTime(today, QTime(0, 0));
+                m_to = m_from->addSecs(86400);
+                break;
+            case OrdersFilter::month: {
+                const QDate first(today.year(), today.month(), 1);
+                m_from = QDateTime(first, QTime(0, 0));
+                m_to = QDateTime(first.addMonths(1), QTime(0, 0));
+                break;
             }
-            break;
+            case OrdersFilter::customRange:
+                if (s.startDateRange && s.endDateRange) {
+                    m_from = QDateTime(s.startDateRange->date(), QTime(0, 0));
+                    m_to = QDateTime(s.endDateRange->date(), QTime(0, 0)).addSecs(86400);
+                } else {
+                    m_from = QDateTime(QDate(1970, 1, 1), QTime(0, 0));
+                }
+                break;
+        }
     }
-    static const QString purchaseWords = QStringLiteral("entrada compra purchase fornecedor");
-    static const QString saleWords = QStringLiteral("saida venda sale cliente");
-    QList<OrderSummary> out;
-    for (const OrderSummary& row : s.orders) {
-        if (!words.isEmpty()) {
+
+    bool passes(const OrderSummary& row) const {
+        static const QString purchaseWords = QStringLiteral("entrada compra purchase fornecedor");
+        static const QString saleWords = QStringLiteral("saida venda sale cliente");
+        if (!m_words.isEmpty()) {
             const QString client = row.clientName.toLower();
             const QString number = row.orderNumber.toLower();
-            const QString kind = isPurchase(row.transactionType) ? purchaseWords
-                                 : isSale(row.transactionType)
+            const QString kind = OrdersController::isPurchase(row.transactionType) ? purchaseWords
+                                 : OrdersController::isSale(row.transactionType)
                                      ? saleWords
                                      : row.transactionType.value_or(QString()).toLower();
-            const bool hit = std::any_of(words.begin(), words.end(), [&](const QString& w) {
+            const bool hit = std::any_of(m_words.begin(), m_words.end(), [&](const QString& w) {
                 return client.contains(w) || number.contains(w) || kind.contains(w);
             });
-            if (!hit) continue;
+            if (!hit) return false;
         }
-        if (s.filter != OrdersFilter::all) {
-            if (!row.timestamp) continue;
-            if (from && *row.timestamp < *from) continue;
-            if (to && !(*row.timestamp < *to)) continue;
+        if (m_filter != OrdersFilter::all) {
+            if (!row.timestamp) return false;
+            if (m_from && *row.timestamp < *m_from) return false;
+            if (m_to && !(*row.timestamp < *m_to)) return false;
         }
-        if (!orders_controller_detail::ofKind(row, s.transactionFilter)) continue;
-        out.append(row);
+        return ofKind(row, m_kind);
+    }
+
+  private:
+    OrdersFilter m_filter;
+    OrdersTransactionFilter m_kind;
+    QStringList m_words;
+    std::optional<QDateTime> m_from;
+    std::optional<QDateTime> m_to;
+};
+
+}  // namespace orders_controller_detail
+
+QList<OrderSummary> OrdersController::filterOrders(const OrdersState& s, const QDateTime& now,
+                                                   qsizetype from) {
+    const orders_controller_detail::Narrowing narrowing(s, now);
+    QList<OrderSummary> out;
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < s.orders.size(); ++i) {
+        const OrderSummary& row = s.orders.at(i);
+        if (narrowing.passes(row)) out.append(row);
     }
     return out;
+}
+
+qsizetype OrdersController::filteredCount() const {
+    const OrdersState& s = state();
+    const QDateTime now = Clock::instance().now();
+    const OrdersNarrowing narrowing = OrdersNarrowing::of(s, now);
+    const bool grownOnly = m_filteredTally && m_filteredTally->serial == m_listSerial &&
+                           m_filteredTally->narrowing == narrowing &&
+                           m_filteredTally->rows <= s.orders.size();
+    if (!grownOnly) m_filteredTally = FilteredTally{m_listSerial, 0, narrowing, 0};
+    FilteredTally& tally = *m_filteredTally;
+    const orders_controller_detail::Narrowing rule(s, now);
+    for (qsizetype i = tally.rows; i < s.orders.size(); ++i)
+        if (rule.passes(s.orders.at(i))) ++tally.count;
+    tally.rows = s.orders.size();
+    return tally.count;
+}
+
+bool OrdersController::setState(OrdersState next) {
+    const QList<OrderSummary>& now = state().orders;
+    if (next.orders.constData() != now.constData() || next.orders.size() != now.size()) ++m_listSerial;
+    return StateController<OrdersState>::setState(std::move(next));
+}
+
+void OrdersController::appendOrders(const QList<OrderSummary>& rows, std::optional<qint64> elapsed) {
+    if (rows.isEmpty()) {
+        setState(state().copyWith({.lastPageLoadMs = elapsed, .hasMore = m_hasMore}));
+        return;
+    }
+    // The list grows where it lives: a changed copy of the state would share the list, and the
+    // append would then copy every row before it, so each page would cost the whole list. The
+    // state is this controller's own value (never a const object); the change is real (rows were
+    // added), so it is announced without a comparison.
+    OrdersState& live = const_cast<OrdersState&>(state());
+    live.orders.append(rows);
+    live.hasMore = m_hasMore;
+    if (elapsed) live.lastPageLoadMs = elapsed;
+    live.loadProgress = 0;
+    Q_EMIT stateChanged();
 }
 
 void OrdersController::setCustomRange(const QDateTime& start, const QDateTime& end) {

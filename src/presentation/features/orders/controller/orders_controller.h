@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <qcoro/qcorotask.h>
 
@@ -70,6 +71,13 @@ class OrdersController : public StateController<OrdersState> {
     QList<OrderSummary> filtered() const;
     // The same narrowing over any state, with "now" for the today and month periods.
     static QList<OrderSummary> filterOrders(const OrdersState& state, const QDateTime& now);
+    // The same over the rows from `from` on (a page just appended).
+    static QList<OrderSummary> filterOrders(const OrdersState& state, const QDateTime& now, qsizetype from);
+    // How many loaded rows pass the narrowing; only rows appended since the last count are read.
+    qsizetype filteredCount() const;
+    // Moves whenever the list is replaced by another list; rows appended at its end leave it, so
+    // a view that narrowed the first rows before narrows only the ones after them.
+    quint64 listSerial() const { return m_listSerial; }
     void setCustomRange(const QDateTime& start, const QDateTime& end);
     // Every order of a period (for reports and exports), at most about 5000 rows; the list
     // and its cursor stay as they are. Throws ApiError when a page could not be read: part of
@@ -127,8 +135,28 @@ class OrdersController : public StateController<OrdersState> {
     int pageSize() const { return m_pageSize; }
     int activePaidLookups() const { return m_activePaidLookups; }
 
+  protected:
+    // Every change of the state passes here, so a list replaced by another moves the serial.
+    bool setState(OrdersState next);
+    template <class Fn>
+    bool update(Fn&& change) {
+        OrdersState next = state();
+        std::forward<Fn>(change)(next);
+        return setState(std::move(next));
+    }
+
   private:
     struct PaidLookup;
+    // A running count of the rows that pass the narrowing, as of `rows` rows of list `serial`.
+    struct FilteredTally {
+        quint64 serial = 0;
+        qsizetype rows = 0;
+        OrdersNarrowing narrowing;
+        qsizetype count = 0;
+    };
+    // A page read: its rows go to the end of the list where it lives, without a copy of the
+    // rows before; the timing and the more-pages flag come with them.
+    void appendOrders(const QList<OrderSummary>& rows, std::optional<qint64> elapsed = std::nullopt);
     struct TimestampRange {
         QDateTime start;
         QDateTime end;
@@ -175,6 +203,8 @@ class OrdersController : public StateController<OrdersState> {
     // Every reload takes a ticket; page answers of an older reload are dropped.
     RequestTicket m_reloads;
     RequestTicket::Number m_currentReload = 0;
+    quint64 m_listSerial = 0;
+    mutable std::optional<FilteredTally> m_filteredTally;
 };
 
 }  // namespace vk

@@ -175,9 +175,7 @@ QCoro::Task<void> OrdersController::loadNextPage() {
         if (page && m_reloads.isLatest(reload)) {
             const qint64 elapsed = Clock::instance().monotonicMs() - started;
             m_lastPageLoadMs = elapsed;
-            QList<OrderSummary> all = state().orders;
-            all.append(*page);
-            setState(state().copyWith({.lastPageLoadMs = elapsed, .hasMore = m_hasMore, .orders = all}));
+            appendOrders(*page, elapsed);
             if (kind != OrdersTransactionFilter::all) {
                 // Under a kind filter a page without that kind shows nothing new: look a little further.
                 const int budget = kind == OrdersTransactionFilter::sale ? 6 : 3;
@@ -188,9 +186,7 @@ QCoro::Task<void> OrdersController::loadNextPage() {
                         const auto more = co_await fetchPage(token, false, limit, reload);
                         if (!self) co_return;
                         if (!more || more->isEmpty() || !m_reloads.isLatest(reload)) break;
-                        QList<OrderSummary> grown = state().orders;
-                        grown.append(*more);
-                        setState(state().copyWith({.hasMore = m_hasMore, .orders = grown}));
+                        appendOrders(*more);
                         found = countOfKindIn(*more, kind);
                         ++extra;
                     }
@@ -221,7 +217,7 @@ int OrdersController::countOfKindIn(const QList<OrderSummary>& rows, OrdersTrans
 QCoro::Task<void> OrdersController::fillVisibleForTransaction(int steps) {
     QPointer<OrdersController> self(this);
     for (int i = 0; i < steps; ++i) {
-        if (filtered().size() >= 30 || !m_hasMore) break;
+        if (filteredCount() >= 30 || !m_hasMore) break;
         if (!m_pageLoading) co_await loadNextPage();
         if (!self) co_return;
         co_await Clock::instance().sleep(50);

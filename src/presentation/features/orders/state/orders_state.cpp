@@ -2,6 +2,17 @@
 
 namespace vk {
 
+OrdersNarrowing OrdersNarrowing::of(const OrdersState& state, const QDateTime& now) {
+    OrdersNarrowing n;
+    n.query = state.query;
+    n.filter = state.filter;
+    n.transactionFilter = state.transactionFilter;
+    n.startDateRange = state.startDateRange;
+    n.endDateRange = state.endDateRange;
+    n.today = now.date();
+    return n;
+}
+
 QString toString(OrdersFilter filter) {
     switch (filter) {
         case OrdersFilter::all:

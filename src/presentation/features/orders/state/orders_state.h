@@ -22,7 +22,25 @@ enum class OrdersTransactionFilter { all, purchase, sale };
 QString toString(OrdersFilter filter);
 QString toString(OrdersTransactionFilter filter);
 
-// The whole order list as the orders controller publishes it; replaced whole on every change.
+struct OrdersState;
+
+// What narrows the loaded rows to the shown ones, "today" included (the day and month periods
+// move with it). Held beside a list already narrowed, it tells whether the rows appended since
+// can be narrowed alone: the rows narrowed before would pass the same way.
+struct OrdersNarrowing {
+    QString query;
+    OrdersFilter filter = OrdersFilter::all;
+    OrdersTransactionFilter transactionFilter = OrdersTransactionFilter::all;
+    std::optional<QDateTime> startDateRange;
+    std::optional<QDateTime> endDateRange;
+    QDate today;
+
+    static OrdersNarrowing of(const OrdersState& state, const QDateTime& now);
+    bool operator==(const OrdersNarrowing&) const = default;
+};
+
+// The whole order list as the orders controller publishes it: a page read grows the list where
+// it lives (the controller's list serial stays), every other change replaces the value.
 struct OrdersState {
     // How long the last page load took (a reload up to its first page, or one next page).
     std::optional<qint64> lastPageLoadMs;

@@ -662,10 +662,36 @@ QString OrdersScreen::periodLabel() const {
     return orders_list::ordersFilterPeriodLabel(m_orders.state(), Clock::instance().now());
 }
 
-void OrdersScreen::rebuild() {
+bool OrdersScreen::appendGrownRows() {
     const OrdersState& state = m_orders.state();
     const bool own = AccessControl::onlyOwnOrders(user());
-    m_visible = orders_list::visibleOrders(m_orders.filtered(), userLogin(), own);
+    const QString login = userLogin();
+    const OrdersNarrowing narrowing = OrdersNarrowing::of(state, Clock::instance().now());
+    const bool grown = m_built && m_built->serial == m_orders.listSerial() &&
+                       m_built->narrowing == narrowing && m_built->own == own && m_built->login == login &&
+                       m_built->rows <= state.orders.size();
+    if (!grown) {
+        m_built = BuiltList{m_orders.listSerial(), state.orders.size(), narrowing, own, login};
+        return false;
+    }
+    if (m_built->rows == state.orders.size()) return true;
+    const QList<OrderSummary> added = orders_list::visibleOrders(
+        OrdersController::filterOrders(state, Clock::instance().now(), m_built->rows), login, own);
+    m_built->rows = state.orders.size();
+    m_visible.append(added);
+    for (const OrderSummary& order : added) m_model->appendRecord(order);
+    refreshBadges(added);
+    return true;
+}
+
+void OrdersScreen::rebuild() {
+    const OrdersState& state = m_orders.state();
+    // A page appended to the list adds its own rows only; anything else narrows the list anew.
+    const bool appended = m_model && appendGrownRows();
+    if (!appended) {
+        const bool own = AccessControl::onlyOwnOrders(user());
+        m_visible = orders_list::visibleOrders(m_orders.filtered(), userLogin(), own);
+    }
     if (state.lastPageLoadMs && *state.lastPageLoadMs > kSlowLoadMs &&
         m_lastWarnedLoadMs != state.lastPageLoadMs) {
         m_lastWarnedLoadMs = state.lastPageLoadMs;
@@ -684,10 +710,15 @@ void OrdersScreen::rebuild() {
                                 : QStringLiteral("Período"));
     m_countBar->setValues(shownCount(), periodLabel());
     updateCountBarLongPress();
-    std::vector<OrderSummary> rows(m_visible.begin(), m_visible.end());
-    const int scroll = m_list->verticalScrollBar()->value();
-    m_model->setRecords(std::move(rows));
-    m_list->verticalScrollBar()->setValue(scroll);
+    if (appended) {
+        // The rows kept may have changed their editing mark or badge.
+        m_list->viewport()->update();
+    } else {
+        std::vector<OrderSummary> rows(m_visible.begin(), m_visible.end());
+        const int scroll = m_list->verticalScrollBar()->value();
+        m_model->setRecords(std::move(rows));
+        m_list->verticalScrollBar()->setValue(scroll);
+    }
     // The desktop's first load of every order counts up; other loads, and the narrow layout,
     // show a spinner.
     const bool counting = state.loading && !m_narrow && state.filter == OrdersFilter::all;
@@ -717,11 +748,11 @@ void OrdersScreen::rebuild() {
                        static_cast<QWidget*>(m_mobileExportPdf), static_cast<QWidget*>(m_mobileExportFiscal)})
         if (b) b->setEnabled(!state.loading);
     updateMarkingUi();
-    refreshBadges();
+    if (!appended) refreshBadges(m_visible);
 }
 
-void OrdersScreen::refreshBadges() {
-    for (const OrderSummary& o : std::as_const(m_visible)) {
+void OrdersScreen::refreshBadges(const QList<OrderSummary>& rows) {
+    for (const OrderSummary& o : rows) {
         if (!orders_list::isSale(o.transactionType) && !orders_list::isPurchase(o.transactionType)) continue;
         // A row that came back with another status or flag is read again; without either the
         // badge hides until the lookup answers.
@@ -749,8 +780,9 @@ QCoro::Task<void> OrdersScreen::loadBadge(OrderSummary order) {
     if (m_list) m_list->viewport()->update();
 }
 
-void OrdersScreen::onSearchChanged(const QString& text) {
-    m_orders.applyQuery(text);
+void OrdersScreen::onSearchChanged(const QString&) {
+    // Nothing is narrowed while the words are still typed: the last key's pause applies them
+    // and reloads, so a keystroke costs no pass over every loaded row.
     if (m_searchTimer) Clock::instance().cancel(m_searchTimer);
     m_searchTimer = Clock::instance().schedule(kSearchDebounceMs, this, [this] {
         m_searchTimer = 0;

@@ -173,6 +173,9 @@ class OrdersScreen : public QWidget {
     QWidget* buildClientGainsTab();
     QWidget* buildClientFidelizacaoTab();
     void rebuild();
+    // Adds the rows appended to the list since the last build, when nothing else changed; false
+    // (and the build noted as the present one) when the list must be narrowed anew.
+    bool appendGrownRows();
     void updateCountBarLongPress();
     void applyStyle();
     void onSearchChanged(const QString& text);
@@ -189,7 +192,7 @@ class OrdersScreen : public QWidget {
     QCoro::Task<void> sharePdf(QByteArray bytes, QString fileName, QString title);
     bool restricted() const;
     void reloadAfter(std::function<void()> change);
-    void refreshBadges();
+    void refreshBadges(const QList<OrderSummary>& rows);
     std::optional<UserAccount> user() const;
     QString userLogin() const;
     QString userDisplayName() const;
@@ -219,6 +222,16 @@ class OrdersScreen : public QWidget {
     LoadStateView* m_listLoad = nullptr;
     RecordListModel<OrderSummary>* m_model = nullptr;
     QList<OrderSummary> m_visible;
+    // What the shown rows were narrowed from: the list's serial, how many of its rows were read,
+    // and the narrowing, the own-orders rule and the login they were read with.
+    struct BuiltList {
+        quint64 serial = 0;
+        qsizetype rows = 0;
+        OrdersNarrowing narrowing;
+        bool own = false;
+        QString login;
+    };
+    std::optional<BuiltList> m_built;
     QSet<QString> m_marked;
     QStringList m_markedOrder;
     bool m_markingMode = false;
