@@ -3,6 +3,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
+#include "domain/entities/balanceiro_operacao.h"
 #include "platform/raw_spooler.h"
 #include "presentation/features/sales/balanceiro_fake_server.h"
 #include "presentation/features/sales/sales_test_support.h"
@@ -313,6 +314,28 @@ class BalanceiroSectionTest : public QObject {
         QVERIFY(!tab()->finalizeButton()->isEnabled());
         // The new operation's first field holds the window's focus.
         QVERIFY(test::waitFor([this] { return m_window->focusWidget() == tab()->materialField(); }));
+    }
+
+    // The register holding the unidentified client under other spellings lists it once.
+    void theUnidentifiedClientIsListedOnce() {
+        m_h->fx.server.onJson(
+            "GET", "/api/clients", 200,
+            R"([{"name":"Ana"},{"name":" usuario nao identificado "},{"name":"Usuário não identificado"},)"
+            R"({"name":"NÃO IDENTIFICADO"},{"name":"Metais Sul"},{"name":"Ana"}])");
+        build();
+        QTest::mouseClick(tab()->clientButton(), Qt::LeftButton);
+        SelectionDialog* picker = nullptr;
+        QVERIFY(test::waitFor([&] { return (picker = test::openDialog<SelectionDialog>()) != nullptr; }));
+        test_balanceiro_section_detail::settle();
+        const QStringList labels = picker->controller().state().labels;
+        QCOMPARE(labels.count(QStringLiteral("Usuário não identificado")), 1);
+        for (const QString& label : labels)
+            QVERIFY2(label == QStringLiteral("Usuário não identificado") || !isClienteNaoIdentificado(label),
+                     qPrintable(label));
+        QCOMPARE(labels.count(QStringLiteral("Ana")), 1);
+        test::grabToPng(picker, QStringLiteral("balanceiro_cliente_picker"));
+        picker->reject();
+        QVERIFY(test::waitFor([] { return test::openDialog<SelectionDialog>() == nullptr; }));
     }
 
     void cancelWithVoltarThenConfirmed() {
