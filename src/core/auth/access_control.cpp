@@ -48,6 +48,16 @@ bool backOffice(const Account& account) {
     return !AccessControl::isBalanceiroLike(account) && !AccessControl::isUsuarioLike(account);
 }
 
+// A module's menu code ("Exibir menu ..."): once the permissions are loaded the profile decides
+// whether the module shows; before that the role rules alone do.
+bool menuCode(const char* code) {
+    return !loaded() || has(code);
+}
+
+bool backOfficeMenu(const Account& account, const char* code) {
+    return backOffice(account) && menuCode(code);
+}
+
 struct RoutePage {
     const char* path;
     bool (*allowed)(const Account&);
@@ -66,9 +76,9 @@ const std::vector<RoutePage>& routePages() {
         {"/orders", [](const Account& a) { return !AccessControl::isBalanceiroLike(a); }},
         {"/sales/finance",
          [](const Account& a) { return backOffice(a) && AccessControl::canAccessFinance(a); }},
-        {"/sales/materials", backOffice},
-        {"/sales/clients", backOffice},
-        {"/sales/inventory", backOffice},
+        {"/sales/materials", [](const Account& a) { return backOfficeMenu(a, "nav.materiais"); }},
+        {"/sales/clients", [](const Account& a) { return backOfficeMenu(a, "nav.clientes"); }},
+        {"/sales/inventory", [](const Account& a) { return backOfficeMenu(a, "nav.estoque"); }},
         {"/caixa",
          [](const Account& a) {
              return !AccessControl::isBalanceiroLike(a) && AccessControl::canAccessCaixa(a);
@@ -83,9 +93,10 @@ const std::vector<RoutePage>& routePages() {
          [](const Account&) { return !FeatureSwitch::isUnderDevelopment(AppFeature::pesagemVeicular); }},
         {"/sales/cacambas",
          [](const Account& a) {
-             return backOffice(a) && !FeatureSwitch::isUnderDevelopment(AppFeature::cacamba);
+             return backOfficeMenu(a, "nav.cacambas") &&
+                    !FeatureSwitch::isUnderDevelopment(AppFeature::cacamba);
          }},
-        {"/sales/employees", backOffice},
+        {"/sales/employees", [](const Account& a) { return backOfficeMenu(a, "nav.funcionarios"); }},
         {"/coletas-erp",
          [](const Account& a) {
              return backOffice(a) && (has("nav.coletas") || AccessControl::isMasterOrGerente(a));
@@ -433,6 +444,23 @@ bool AccessControl::canDeleteOrderAttachments() {
 }
 
 // ---- Routes
+
+QString AccessControl::firstOpenRoute(const Account& account) {
+    const QString sales = QStringLiteral("/sales");
+    if (!account || canAccessCompraScreen(account)) return sales;
+    // The desks a day is spent at first, then the modules in the drawer's order.
+    static const char* const kCandidates[] = {
+        "/caixa",         "/sales/orders",         "/sales/balanceiro",    "/sales/dashboard",
+        "/sales/finance", "/sales/materials",      "/sales/clients",       "/sales/inventory",
+        "/supplies",      "/produtos-recuperados", "/sales/cacambas",      "/sales/employees",
+        "/coletas-erp",   "/assinaturas-remotas",  "/sales/administracao", "/sales/settings",
+    };
+    for (const char* candidate : kCandidates) {
+        const QString path = QString::fromLatin1(candidate);
+        if (isRouteAllowed(path, account)) return path;
+    }
+    return sales;
+}
 
 bool AccessControl::isRouteAllowed(const QString& path, const Account& account) {
     // Collections users live in the collections app only, and nobody else goes there.

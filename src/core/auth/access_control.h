@@ -107,8 +107,13 @@ class AccessControl {
 
     // Whether the user may open the location's path (no query string). On top of the rules on
     // path fragments, each page of the router is refused whenever the drawer would hide its
-    // entry; "/sales", where refused navigations land, stays open to every desktop user.
+    // entry; "/sales", the last place a refused navigation can land, stays open to every
+    // desktop user.
     static bool isRouteAllowed(const QString& path, const Account& account = std::nullopt);
+    // The first screen the user's rights open: the purchase desk ("/sales") when they open it,
+    // else the cash desk, the orders, the weigher station, then the other modules in the
+    // drawer's order; "/sales" when none opens.
+    static QString firstOpenRoute(const Account& account = std::nullopt);
 };
 
 }  // namespace vk

@@ -75,27 +75,29 @@ bool HomeScreenPreferences::isLoaded() {
     return home_screen_preferences_detail::g_loaded;
 }
 QString HomeScreenPreferences::routeFor(AppHomeScreen choice, const std::optional<UserAccount>& account) {
-    const QString sales = QStringLiteral("/sales");
+    // A choice the user may not open falls back to the first screen the rights open: the
+    // purchase desk for most, the cash desk for a cashier without it.
+    const QString fallback = AccessControl::firstOpenRoute(account);
     const bool weigherOnly = AccessControl::isBalanceiroLike(account);
     const bool weigherAccess = PermissionService::has(QStringLiteral("nav.balanceiro")) &&
                                !FeatureSwitch::isUnderDevelopment(AppFeature::balanceiro);
-    const QString weigherRoute = weigherAccess ? QStringLiteral("/sales/balanceiro") : sales;
+    const QString weigherRoute = weigherAccess ? QStringLiteral("/sales/balanceiro") : fallback;
     if (weigherOnly) return weigherRoute;
     switch (choice) {
         case AppHomeScreen::dashboard:
-            return AccessControl::canAccessDashboard(account) ? QStringLiteral("/sales/dashboard") : sales;
+            return AccessControl::canAccessDashboard(account) ? QStringLiteral("/sales/dashboard") : fallback;
         case AppHomeScreen::operacoes:
-            return sales;
+            return fallback;
         case AppHomeScreen::pedidos:
             return PermissionService::has(QStringLiteral("nav.pedidos")) ? QStringLiteral("/sales/orders")
-                                                                         : sales;
+                                                                         : fallback;
         case AppHomeScreen::balanceiro:
             return weigherRoute;
         case AppHomeScreen::financeiro:
             return PermissionService::has(QStringLiteral("nav.financeiro")) ? QStringLiteral("/sales/finance")
-                                                                            : sales;
+                                                                            : fallback;
     }
-    return sales;
+    return fallback;
 }
 
 QString HomeScreenPreferences::resolveRouteSync(const std::optional<UserAccount>& account) {

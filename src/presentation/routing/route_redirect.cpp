@@ -52,6 +52,10 @@ std::optional<QString> RouteRedirect::global(const RouteLocation& location, cons
             return AccessControl::isRouteAllowed(path, user);
         };
     if (!context.homeRoute) context.homeRoute = &HomeScreenPreferences::resolveRouteSync;
+    if (!context.fallbackRoute)
+        context.fallbackRoute = [](const std::optional<UserAccount>& user) {
+            return AccessControl::firstOpenRoute(user);
+        };
 
     const QString path = RouteTable::normalizedPath(location.path());
     const bool authenticated = context.status == AuthStatus::authenticated;
@@ -86,8 +90,13 @@ std::optional<QString> RouteRedirect::global(const RouteLocation& location, cons
             if (!remembered.isEmpty()) return remembered;
             return context.homeRoute(context.user);
         }
-        if (hiddenFeature(location, path, context)) return kSales;
-        if (!context.routeAllowed(path, context.user)) return kSales;
+        if (hiddenFeature(location, path, context) || !context.routeAllowed(path, context.user)) {
+            // A refused page leads to the user's own first screen, not to a desk the rights
+            // may not open either.
+            const QString fallback = RouteTable::normalizedPath(context.fallbackRoute(context.user));
+            if (fallback == path || !context.routeAllowed(fallback, context.user)) return kSales;
+            return fallback;
+        }
         return std::nullopt;
     }
 

@@ -22,6 +22,8 @@ struct RedirectContext {
     std::function<bool(AppFeature)> underDevelopment;
     std::function<bool(const QString& path, const std::optional<UserAccount>&)> routeAllowed;
     std::function<QString(const std::optional<UserAccount>&)> homeRoute;
+    // Where a refused or hidden page leads (the first screen the user's rights open).
+    std::function<QString(const std::optional<UserAccount>&)> fallbackRoute;
     std::function<bool()> nfeModuleEnabled;
     // Whether "/offline" may open (an entry through the offline password, or the open shell).
     std::function<bool()> offlineEntryGranted;

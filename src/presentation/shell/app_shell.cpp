@@ -1,11 +1,14 @@
 #include "presentation/shell/app_shell.h"
 
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_controller.h"
 #include "offline/offline_pending_counts.h"
 #include "presentation/features/app_shell/controller/app_shell_controller.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_drawer.h"
+#include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/connection_degraded_overlay.h"
 #include "presentation/widgets/quick_notes_overlay.h"
 
@@ -15,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -75,6 +79,19 @@ AppShell::AppShell(AuthController& auth, Router& router, Services services, QWid
     bar->addWidget(m_title, 1);
     m_bell = new NotificationBell(*m_bellController, router);
     bar->addWidget(m_bell);
+    // The same way out as the trading desk's top bar, so a page outside "/sales" (the cash
+    // desk) does not need the drawer to sign out.
+    m_logout = new QToolButton;
+    m_logout->setObjectName(QStringLiteral("appShellLogout"));
+    m_logout->setToolTip(QStringLiteral("Sair"));
+    m_logout->setAccessibleName(QStringLiteral("Sair"));
+    m_logout->setAutoRaise(true);
+    m_logout->setCursor(Qt::PointingHandCursor);
+    m_logout->setIconSize(QSize(20, 20));
+    bar->addSpacing(4);
+    bar->addWidget(m_logout);
+    connect(m_logout, &QToolButton::clicked, m_controller, &AppShellController::logout);
+    connect(&ThemeController::instance(), &ThemeController::stateChanged, this, &AppShell::render);
     column->addWidget(m_appBar);
 
     m_pageHolder = new QWidget;
@@ -135,6 +152,13 @@ void AppShell::render() {
     const AppShellState& s = m_controller->state();
     m_appBar->setVisible(s.showsAppBar);
     m_title->setText(s.title);
+    m_logout->setVisible(s.header.hasUser);
+    {
+        const ThemeSettings& settings = ThemeController::instance().state();
+        const ResolvedTheme theme =
+            AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
+        m_logout->setIcon(appIcon(AppIcon::logout, theme.colors.onSurface, 20));
+    }
     if (auto* provider = dynamic_cast<DrawerContentProvider*>(m_page.data()))
         m_drawer->setContent(s.header, provider->drawerEntries(), provider->drawerHighlightedPath());
     else

@@ -14,6 +14,7 @@
 
 class QFrame;
 class QLabel;
+class QToolButton;
 class QVBoxLayout;
 
 namespace vk {
@@ -70,6 +71,8 @@ class AppShell : public ShellHost, public DrawerHost {
     QFrame* appBar() const { return m_appBar; }
     QString title() const;
     NotificationBell* bell() const { return m_bell; }
+    // "Sair" on the app bar (shown while a user is signed in).
+    QToolButton* logoutButton() const { return m_logout; }
     // The bell's logic, for a page that draws its own top bar with a bell.
     NotificationBellController& bellController() const { return *m_bellController; }
     QuickNotesOverlay* quickNotes() const { return m_quickNotes; }
@@ -91,6 +94,7 @@ class AppShell : public ShellHost, public DrawerHost {
     QFrame* m_appBar = nullptr;
     QLabel* m_title = nullptr;
     NotificationBell* m_bell = nullptr;
+    QToolButton* m_logout = nullptr;
     QuickNotesOverlay* m_quickNotes = nullptr;
     ConnectionDegradedOverlay* m_connection = nullptr;
     QWidget* m_pageHolder = nullptr;

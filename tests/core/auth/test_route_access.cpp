@@ -82,10 +82,10 @@ class RouteAccessTest : public QObject {
         row("/pedido", "11110111");
         row("/sales", "11110111");
         row("/sales/dashboard", "11000101");
-        row("/sales/materials", "11000100");
-        row("/sales/clients", "11000100");
-        row("/sales/inventory", "11000100");
-        row("/sales/employees", "11000100");
+        row("/sales/materials", "11000000");
+        row("/sales/clients", "11000000");
+        row("/sales/inventory", "11000000");
+        row("/sales/employees", "11000000");
         row("/sales/finance", "11000100");
         row("/sales/cacambas", "11000000");
         row("/sales/settings", "11000100");
@@ -153,6 +153,72 @@ class RouteAccessTest : public QObject {
         UserAccount a;
         a.privilegio = QStringLiteral("administrador");
         QCOMPARE(AccessControl::isRouteAllowed(path, a), allowed);
+    }
+
+    // A module page needs its menu code once the permissions are loaded, as its drawer entry.
+    void modulePagesNeedTheirMenuCode_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("materials") << "/sales/materials"
+                                   << "nav.materiais";
+        QTest::newRow("clients") << "/sales/clients"
+                                 << "nav.clientes";
+        QTest::newRow("inventory") << "/sales/inventory"
+                                   << "nav.estoque";
+        QTest::newRow("employees") << "/sales/employees"
+                                   << "nav.funcionarios";
+        QTest::newRow("skips") << "/sales/cacambas"
+                               << "nav.cacambas";
+    }
+    void modulePagesNeedTheirMenuCode() {
+        QFETCH(QString, path);
+        QFETCH(QString, code);
+        UserAccount a;
+        a.privilegio = QStringLiteral("operador");
+        PermissionService::setFromLogin(false, {QStringLiteral("nav.estoque.x")}, true, a.privilegio);
+        QVERIFY(!AccessControl::isRouteAllowed(path, a));
+        PermissionService::setFromLogin(false, {code}, true, a.privilegio);
+        QVERIFY(AccessControl::isRouteAllowed(path, a));
+    }
+
+    // The first screen the rights open: the purchase desk when they open it, then the cash
+    // desk, the orders, the weigher station and the other modules.
+    void firstOpenRoute_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("codes");  // "off": not loaded; "-": loaded, none
+        QTest::addColumn<QString>("route");
+        auto row = [](const char* name, const char* role, const char* codes, const char* route) {
+            QTest::newRow(name) << QString::fromUtf8(role) << QString::fromUtf8(codes)
+                                << QString::fromUtf8(route);
+        };
+        row("before the permissions load", "usuario", "off", "/sales");
+        row("the purchase desk", "usuario", "nav.operacoes nav.caixa nav.pedidos", "/sales");
+        row("the purchase screen's own right", "usuario", "operacoes.compra.acessar nav.caixa", "/sales");
+        row("cashier with the orders", "caixa", "nav.caixa caixa.acessar nav.pedidos", "/caixa");
+        row("a cash-desk action alone", "caixa", "caixa.fechar", "/caixa");
+        row("paying from the orders is not the cash desk", "caixa", "caixa.confirmar_pagamento nav.pedidos",
+            "/sales/orders");
+        row("weigher station", "operador", "nav.balanceiro nav.pedidos", "/sales/orders");
+        row("weigher station alone", "balanceiro", "nav.balanceiro", "/sales/balanceiro");
+        row("manager's dashboard", "gerente", "nav.materiais", "/sales/dashboard");
+        row("stock", "operador", "nav.estoque", "/sales/inventory");
+        row("nothing but the settings", "operador", "-", "/sales/settings");
+        row("master", "master", "master", "/sales");
+    }
+    void firstOpenRoute() {
+        QFETCH(QString, role);
+        QFETCH(QString, codes);
+        QFETCH(QString, route);
+        UserAccount a;
+        a.privilegio = role;
+        if (codes == QLatin1String("master"))
+            PermissionService::setFromLogin(true, {}, false, role);
+        else if (codes != QLatin1String("off"))
+            PermissionService::setFromLogin(
+                false, codes == QLatin1String("-") ? QStringList{} : codes.split(QLatin1Char(' ')), true,
+                role);
+        QCOMPARE(AccessControl::firstOpenRoute(a), route);
+        QVERIFY(AccessControl::isRouteAllowed(route, a));
     }
 
     void notLoadedRefusesPermissionPages() {

@@ -51,17 +51,27 @@ class HomeRouteTest : public QObject {
         row("dashboard: manager before login", "dashboard", "Gerente", "off", "/sales/dashboard");
         row("dashboard: administrador", "dashboard", "administrador", "-", "/sales/dashboard");
         row("dashboard: granted", "dashboard", "usuario", "nav.pedidos nav.dashboard", "/sales/dashboard");
-        row("dashboard: not allowed", "dashboard", "usuario", "nav.pedidos", "/sales");
+        row("dashboard: not allowed", "dashboard", "usuario", "nav.pedidos nav.operacoes", "/sales");
         row("dashboard: master", "dashboard", "usuario", "master", "/sales/dashboard");
         row("operations", "operacoes", "master", "master", "/sales");
         row("orders: granted", "pedidos", "usuario", "nav.pedidos", "/sales/orders");
-        row("orders: without the menu", "pedidos", "gerente", "nav.materiais", "/sales");
+        row("orders: without the menu", "pedidos", "gerente", "nav.materiais nav.operacoes", "/sales");
         row("orders: not loaded", "pedidos", "gerente", "off", "/sales");
         row("weigher choice: granted", "balanceiro", "gerente", "nav.balanceiro nav.pedidos",
             "/sales/balanceiro");
-        row("weigher choice: without", "balanceiro", "gerente", "nav.pedidos", "/sales");
+        row("weigher choice: without", "balanceiro", "gerente", "nav.pedidos nav.operacoes", "/sales");
         row("finance: granted", "financeiro", "gerente", "nav.financeiro", "/sales/finance");
-        row("finance: without", "financeiro", "gerente", "nav.pedidos nav.materiais", "/sales");
+        row("finance: without", "financeiro", "gerente", "nav.pedidos nav.materiais nav.operacoes", "/sales");
+        // A choice the rights do not open falls back to the first screen they open, which is
+        // the purchase desk only when they open it.
+        row("cashier: the cash desk", "operacoes", "caixa", "nav.caixa caixa.acessar nav.pedidos", "/caixa");
+        row("cashier: orders chosen", "pedidos", "caixa", "nav.caixa caixa.acessar nav.pedidos",
+            "/sales/orders");
+        row("cashier: finance not open", "financeiro", "caixa", "nav.caixa caixa.acessar nav.pedidos",
+            "/caixa");
+        row("cashier: dashboard not open", "dashboard", "caixa", "nav.caixa caixa.acessar", "/caixa");
+        row("orders only", "operacoes", "operador", "nav.pedidos", "/sales/orders");
+        row("manager without the purchase desk", "operacoes", "gerente", "nav.materiais", "/sales/dashboard");
         row("finance: master", "financeiro", "master", "master", "/sales/finance");
     }
     void routeFor() {
@@ -93,8 +103,9 @@ class HomeRouteTest : public QObject {
 
     void resolveLoadsTheStoredChoiceFirst() {
         m_storage.values.insert(QStringLiteral("app_home_screen"), QStringLiteral("pedidos"));
-        PermissionService::setFromLogin(false, {QStringLiteral("nav.pedidos")}, true,
-                                        QStringLiteral("usuario"));
+        PermissionService::setFromLogin(false,
+                                        {QStringLiteral("nav.pedidos"), QStringLiteral("nav.operacoes")},
+                                        true, QStringLiteral("usuario"));
         const UserAccount user = userWithRole(QStringLiteral("usuario"));
         QCOMPARE(HomeScreenPreferences::resolveRouteSync(user),
                  QStringLiteral("/sales"));  // nothing loaded yet
@@ -105,8 +116,9 @@ class HomeRouteTest : public QObject {
 
     void resolveSurvivesAStoreFailure() {
         m_storage.failReads = true;
-        PermissionService::setFromLogin(false, {QStringLiteral("nav.pedidos")}, true,
-                                        QStringLiteral("usuario"));
+        PermissionService::setFromLogin(false,
+                                        {QStringLiteral("nav.pedidos"), QStringLiteral("nav.operacoes")},
+                                        true, QStringLiteral("usuario"));
         QCOMPARE(
             test::await(HomeScreenPreferences::resolveRouteForUser(userWithRole(QStringLiteral("usuario")))),
             QStringLiteral("/sales"));

@@ -226,6 +226,14 @@ class CaixaMovimentacoesTest : public QObject {
         QVERIFY(test::waitFor([&] { return snack() == QStringLiteral("Estorno registrado com sucesso"); }));
         QVERIFY(tileTitles().contains(QStringLiteral("Saida Dinheiro [ESTORNADO]")));
         QVERIFY(tileTitles().contains(QStringLiteral("Estorno Dinheiro [ESTORNO]")));
+        // Without a reason of its own the reversal names the movement it reverses.
+        QWidget* reversal = tileOf(QStringLiteral("Estorno Dinheiro"));
+        QVERIFY(reversal);
+        QStringList texts;
+        for (auto* label : reversal->findChildren<QLabel*>()) texts << label->text();
+        const QString shown = texts.join(QLatin1Char('\n'));
+        QVERIFY2(shown.contains(QStringLiteral("Motivo: Estorno de Saida Dinheiro")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("Estorno de Estorno")), qPrintable(shown));
         QVERIFY(!tileOf(QStringLiteral("Saida Dinheiro"))
                      ->findChild<QToolButton*>(QStringLiteral("caixaTileEstornar")));
         test::grabToPng(m_screen.get(), QStringLiteral("caixa_movimentacoes_estornado"));

@@ -584,6 +584,26 @@ class CaixaPaymentByCodeTest : public QObject {
         QVERIFY(m_dialogArgs.first().onShowOrderImages == nullptr);  // no gallery given
     }
 
+    // A sale's client pays the yard: the paid receipt names the client, and no beneficiary.
+    void paidSaleReceiptNamesTheClientOnly() {
+        using namespace test_caixa_payment_by_code_detail;
+        CaixaFinancialConfirmPayload payload;
+        payload.paymentParts = {CashConfirmationPart{QStringLiteral("dinheiro"), 300, {}, {}, {}}};
+        payload.dataPagamento = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
+        m_scripted = payload;
+        m_fx->server.onJson("GET", kLookup, 200, saleJson(QStringLiteral("778")));
+        auto out = start(QStringLiteral("778"));
+        answerReceipt(QStringLiteral("Imprimir"));
+        QVERIFY(waitFor([&] { return out->has_value(); }));
+        QVERIFY(m_printer->waitForClosedBySender(1));
+        const QString printed = test::readEscPos(m_printer->received()).texts().join(QLatin1Char('\n'));
+        QVERIFY2(printed.contains(QStringLiteral("Cliente: Reciclagem Conceição")) ||
+                     printed.contains(QStringLiteral("Cliente: RECICLAGEM CONCEIÇÃO")),
+                 qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("STATUS: PAGO")), qPrintable(printed));
+        QVERIFY2(!printed.contains(QStringLiteral("Beneficiario"), Qt::CaseInsensitive), qPrintable(printed));
+    }
+
     // The payment went through: a proof that did not go up or a credit link that failed
     // leave it confirmed.
     void confirmedEvenWhenTheAftermathFails() {

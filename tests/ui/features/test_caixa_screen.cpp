@@ -709,6 +709,51 @@ class CaixaScreenTest : public QObject {
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
 
+    // Each opening of the receivables tab reads the list once, whichever road opened it.
+    void theReceivablesAreReadOncePerOpening_data() {
+        QTest::addColumn<bool>("fromTheRoute");
+        QTest::newRow("by a click") << false;
+        QTest::newRow("from the route") << true;
+    }
+    void theReceivablesAreReadOncePerOpening() {
+        QFETCH(bool, fromTheRoute);
+        m_auth->fx.server.onJson("GET", "/api/caixa/recebimentos", 200, R"({"items":[]})");
+        login();
+        CaixaRouteParams params;
+        if (fromTheRoute) params.tab = QStringLiteral("recebimentos");
+        showScreen(1366, params);
+        auto* tabs = m_screen->findChild<QTabBar*>(QStringLiteral("caixaTabs"));
+        QVERIFY(tabs);
+        const auto clickTab = [tabs](int index) {
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+        };
+        const auto reads = [this] {
+            return static_cast<int>(m_auth->fx.server.requestsTo("GET", "/api/caixa/recebimentos").size());
+        };
+        const auto settled = [this] {
+            CaixaRecebimentosTab* tab = m_screen->recebimentosTab();
+            return tab && loaded() && tab->controller().loadsStarted() > 0 &&
+                   !tab->controller().loadInFlight();
+        };
+        // Whatever was queued behind the load runs before the count.
+        const auto drain = [] {
+            for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        };
+        if (!fromTheRoute) clickTab(2);
+        QVERIFY(test::waitFor(settled));
+        drain();
+        QVERIFY(test::waitFor(settled));
+        QCOMPARE(reads(), 1);
+
+        // Away and back: once more.
+        clickTab(0);
+        clickTab(2);
+        QVERIFY(test::waitFor([&] { return reads() >= 2 && settled(); }));
+        drain();
+        QVERIFY(test::waitFor(settled));
+        QCOMPARE(reads(), 2);
+    }
+
     void routeValuesWaitForTheReceivablesTab() {
         login();
         CaixaRouteParams params;

@@ -236,6 +236,42 @@ class RouteRedirectTest : public QObject {
                  QStringLiteral("/sales/dashboard"));
     }
 
+    // A page the rights refuse leads to the user's first screen: the purchase desk only when the
+    // rights open it.
+    void aRefusedPageLeadsToTheFirstOpenScreen_data() {
+        QTest::addColumn<QString>("codes");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("cashier on the finance") << "nav.caixa caixa.acessar nav.pedidos"
+                                                << "/sales/finance"
+                                                << "/caixa";
+        QTest::newRow("cashier on the weigher station") << "nav.caixa caixa.acessar nav.pedidos"
+                                                        << "/sales/balanceiro"
+                                                        << "/caixa";
+        QTest::newRow("cashier on the login") << "nav.caixa caixa.acessar nav.pedidos"
+                                              << "/login"
+                                              << "/caixa";
+        QTest::newRow("with the purchase desk") << "nav.operacoes nav.caixa nav.pedidos"
+                                                << "/sales/finance"
+                                                << "/sales";
+        QTest::newRow("orders only, on the cash desk") << "nav.pedidos"
+                                                       << "/caixa"
+                                                       << "/sales/orders";
+    }
+    void aRefusedPageLeadsToTheFirstOpenScreen() {
+        QFETCH(QString, codes);
+        QFETCH(QString, location);
+        QFETCH(QString, expected);
+        RedirectContext context;
+        UserAccount user;
+        user.usuarioLogin = QStringLiteral("celia");
+        user.privilegio = QStringLiteral("caixa");
+        PermissionService::setFromLogin(false, codes.split(QLatin1Char(' ')), true, user.privilegio);
+        context.status = AuthStatus::authenticated;
+        context.user = user;
+        QCOMPARE(RouteRedirect::resolve(location, context), expected);
+    }
+
     void featureSwitchDecides_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<int>("feature");

@@ -1,6 +1,7 @@
 #include "core/auth/permission_catalog.h"
 #include "core/auth/permission_service.h"
 #include "core/config/local_app_config_store.h"
+#include "core/routing/route_location.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/features/app_shell/controller/app_shell_controller.h"
@@ -294,6 +295,74 @@ class AppShellTest : public QObject {
         const QStringList empty = test::emptyIcons(drawer);
         QVERIFY2(empty.isEmpty(), qPrintable(empty.join(QLatin1Char('\n'))));
         saveShot(m_view.get(), dark ? QStringLiteral("drawer_all_dark") : QStringLiteral("drawer_all_light"));
+    }
+
+    // After the login the first screen is the first one the rights open, the drawer lists only
+    // what they open, and the top bar of that screen signs out.
+    void theLandingTheDrawerAndTheWayOutFollowTheRights_data() {
+        QTest::addColumn<QString>("privilege");
+        QTest::addColumn<QStringList>("grants");
+        QTest::addColumn<QString>("landing");
+        QTest::addColumn<QStringList>("drawer");
+        const auto defaults = [](const char* role) {
+            return PermissionCatalog::permissionsForPrivilege(QString::fromLatin1(role));
+        };
+        QTest::newRow("cashier with the orders")
+            << "caixa" << QStringList{"nav.caixa",    "caixa.acessar",  "caixa.abrir",
+                                      "caixa.fechar", "caixa.estornar", "caixa.confirmar_pagamento",
+                                      "nav.pedidos",  "pedidos.listar"}
+            << "/caixa" << QStringList{"Pedidos", "Caixa"};
+        QTest::newRow("orders only") << "operador" << QStringList{"nav.pedidos", "pedidos.listar"}
+                                     << "/sales/orders" << QStringList{"Pedidos"};
+        QTest::newRow("order-taker with the purchase desk")
+            << "usuario" << defaults("usuario") << "/sales" << QStringList{"Operações", "Pedidos", "Caixa"};
+        QTest::newRow("stock keeper")
+            << "estoque" << QStringList{"nav.estoque", "nav.materiais"} << "/sales/materials"
+            << QStringList{"Materiais", "Estoque", "Configurações"};
+    }
+    void theLandingTheDrawerAndTheWayOutFollowTheRights() {
+        QFETCH(QString, privilege);
+        QFETCH(QStringList, grants);
+        QFETCH(QString, landing);
+        QFETCH(QStringList, drawer);
+        m_auth->scripted->user.privilegio = privilege;
+        m_auth->scripted->user.nomeCompleto = QStringLiteral("Célia Caixa");
+        m_auth->scripted->grants = grants;
+        test::await(m_auth->controller->bootstrap());
+        test::await(m_auth->startLogin(false));
+        QTRY_COMPARE(RouteLocation(router().currentLocation()).path(), landing);
+        AppShell* frame = shell();
+        QVERIFY(frame);
+
+        // The pages under "/sales" are stand-ins here (the trading desk draws its own bar, with
+        // its own "Sair", tested with it); the cash desk's bar is the shell's.
+        const bool cashDesk = landing == QLatin1String("/caixa");
+        if (cashDesk) {
+            auto* menu = frame->appBar()->findChild<DesktopDrawerMenuButton*>();
+            QVERIFY(menu && menu->isVisible());
+            QTest::mouseClick(menu, Qt::LeftButton);
+        } else {
+            frame->openDrawer();
+        }
+        QVERIFY(frame->isDrawerOpen());
+        QCOMPARE(frame->drawer()->entryTitles(), drawer);
+        saveShot(
+            m_view.get(),
+            QStringLiteral("landing_drawer_") +
+                QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        frame->closeDrawer();
+        if (!cashDesk) return;
+
+        // The cash desk's top bar signs out as the trading desk's does.
+        QToolButton* logout = frame->logoutButton();
+        QVERIFY(logout && logout->isVisible());
+        QVERIFY(frame->appBar()->isAncestorOf(logout));
+        QCOMPARE(logout->toolTip(), QStringLiteral("Sair"));
+        QVERIFY(test::emptyIcons(frame->appBar()).isEmpty());
+        saveShot(m_view.get(), QStringLiteral("landing_caixa_bar"));
+        QTest::mouseClick(logout, Qt::LeftButton);
+        QTRY_COMPARE(router().currentLocation(), QStringLiteral("/login"));
+        QVERIFY(!m_auth->state().isAuthenticated());
     }
 
     void aWeigherSeesOnlyTheWeigherEntriesAndNoBell() {

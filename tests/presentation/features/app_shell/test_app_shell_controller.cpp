@@ -144,21 +144,24 @@ class AppShellControllerTest : public QObject {
         QTest::newRow("order taker") << "usuario" << false << true
                                      << QStringList{"nav.pedidos", "nav.operacoes", "nav.caixa"}
                                      << QStringList{"Operações", "Pedidos", "Caixa"};
+        // Once the permissions are loaded each entry also needs the menu code of its module.
         QTest::newRow("custom list") << "operador" << false << true
                                      << QStringList{"nav.pedidos", "nav.materiais", "nav.coletas",
                                                     "nav.suprimentos"}
-                                     << QStringList{"Operações",    "Pedidos", "Materiais",
-                                                    "Clientes",     "Estoque", "Suprimentos / Despesas",
-                                                    "Caçambas",     "RH",      "Coletas",
-                                                    "Configurações"};
+                                     << QStringList{"Pedidos", "Materiais", "Suprimentos / Despesas",
+                                                    "Coletas", "Configurações"};
         QTest::newRow("the finance right alone")
             << "operador" << false << true << QStringList{"nav.financeiro"}
-            << QStringList{"Operações", "Pedidos",  "Financeiro", "Materiais",    "Clientes",
-                           "Estoque",   "Caçambas", "RH",         "Configurações"};
+            << QStringList{"Financeiro", "Configurações"};
         QTest::newRow("no permission at all")
-            << "operador" << false << true << QStringList{}
-            << QStringList{"Operações", "Pedidos",  "Materiais", "Clientes",
-                           "Estoque",   "Caçambas", "RH",        "Configurações"};
+            << "operador" << false << true << QStringList{} << QStringList{"Configurações"};
+        QTest::newRow("cashier without the purchase desk")
+            << "caixa" << false << true << QStringList{"nav.caixa", "caixa.acessar", "nav.pedidos"}
+            << QStringList{"Pedidos", "Caixa"};
+        QTest::newRow("back office by menu codes")
+            << "operador" << false << true
+            << QStringList{"nav.operacoes", "nav.clientes", "nav.estoque", "nav.funcionarios", "nav.cacambas"}
+            << QStringList{"Operações", "Clientes", "Estoque", "Caçambas", "RH", "Configurações"};
     }
     void drawerEntries() {
         QFETCH(QString, privilege);

@@ -54,12 +54,16 @@ class ScriptedRepository : public AuthRepository {
     std::optional<QString> failWith;  // raised as AuthFailure
     bool failOther = false;
     UserAccount user;
+    // The permission list the login answer grants, applied as the real repository does before
+    // the session is signed in; none leaves the permissions as they are.
+    std::optional<QStringList> grants;
 
     QCoro::Task<UserAccount> authenticate(QString, QString, QString, std::optional<int>,
                                           std::optional<QString>) override {
         ++calls;
         if (failOther) throw std::runtime_error("disk full");
         if (failWith) throw AuthFailure(*failWith);
+        if (grants) PermissionService::setFromLogin(false, *grants, true, user.privilegio);
         UserAccount result = user;
         co_return result;
     }

@@ -154,7 +154,10 @@ class CaixaMovementRowsTest : public QObject {
             QStringLiteral("saida_pix"), 1, QStringLiteral(" estornado "))));
         QCOMPARE(*movementMotivoEstorno(test_caixa_movement_rows_detail::movement(
                      QStringLiteral("estorno_entrada_dinheiro"), 1)),
-                 QStringLiteral("Estorno de Estorno Dinheiro"));
+                 QStringLiteral("Estorno de Entrada Dinheiro"));
+        QCOMPARE(*movementMotivoEstorno(
+                     test_caixa_movement_rows_detail::movement(QStringLiteral("ESTORNO_SAIDA_PIX"), 1)),
+                 QStringLiteral("Estorno de Saida Pix"));
         QVERIFY(!movementMotivoEstorno(
             test_caixa_movement_rows_detail::movement(QStringLiteral("entrada_dinheiro"), 1)));
         QCOMPARE(vk::caixa::toDouble(QStringLiteral("12,5")), 12.5);

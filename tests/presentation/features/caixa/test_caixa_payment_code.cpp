@@ -177,6 +177,15 @@ class CaixaPaymentCodeTest : public QObject {
         QTest::newRow("the server's debt left wins")
             << serverDebt << QList<QVariantMap>{part("pix", 800)} << 0.0 << 200.0
             << QVariantMap{{"saldoDevedorRestante", 12.5}, {"saldo_devedor_restante", 12.5}} << QStringList{};
+        // A sale's client pays the yard: no payee name taken from the client.
+        QTest::newRow("a sale's client is no payee")
+            << QVariantMap{{"kind", "venda"}, {"name", "Metais Sul"}, {"valorFinal", 300.0}}
+            << QList<QVariantMap>{part("dinheiro", 300)} << 0.0 << 0.0
+            << QVariantMap{{"clientName", "Metais Sul"}, {"type", "venda"}} << QStringList{"nome_pix"};
+        QTest::newRow("a sale keeps a payee it names")
+            << QVariantMap{{"kind", "VENDA"}, {"name", "Metais Sul"}, {"beneficiario", "Ana Lima"}}
+            << QList<QVariantMap>{part("pix", 300)} << 0.0 << 0.0 << QVariantMap{{"nome_pix", "Ana Lima"}}
+            << QStringList{};
         QTest::newRow("payment's method when no part names one")
             << QVariantMap{{"paymentMethod", " pix "}} << QList<QVariantMap>{} << 0.0 << 0.0
             << QVariantMap{{"forma_pagamento", "pix"}, {"type", "pedido"}}

@@ -18,14 +18,20 @@
 #include "support/data_source_fixture.h"
 #include "support/escpos_reader.h"
 #include "support/printer_sink.h"
+#include "support/screen_checks.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 #include "utils/auth_preferences.h"
 #include "utils/company_preferences.h"
 #include "utils/coupon_preferences.h"
 #include "utils/preference_store.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <zlib.h>
@@ -602,6 +608,81 @@ class OfflinePurchaseFinalizeTest : public QObject {
             QCOMPARE(error, QStringLiteral("Selecione PIX ou conta bancaria para finalizar a compra."));
             QVERIFY(confirms.isEmpty());
         }
+    }
+
+    // At 1366x768, with the payment note and a long supplier name, both cards and every
+    // button of the dialog stand whole.
+    void dialogShowsItsCardsWholeOnALaptopScreen() {
+        test::DataSourceFixture fx;
+        OfflineDatabase store(fx.home.file(QStringLiteral("offline.db")));
+        OfflinePagamentoService service(nullptr, &store);
+        OfflineFinalizeDialogRequest request;
+        request.pagamentoService = &service;
+        request.lineCount = 12;
+        request.orderLabel = QStringLiteral("OFF-12");
+        request.total = 8071.2;
+        request.supplierId = 7;
+        request.supplierName =
+            QStringLiteral("Maria Aparecida dos Santos Reciclagem e Comércio de Metais Ltda");
+        OfflinePagamentoInput input;
+        input.nomeCompleto =
+            QStringLiteral("Maria Aparecida dos Santos Reciclagem e Comercio de Metais Ltda");
+        input.telefone = QStringLiteral("11987654321");
+        input.paymentKind = OfflinePaymentKind::conta;
+        input.bancoNome = QStringLiteral("BANCO COOPERATIVO SICOOB S.A. - BANCO SICOOB");
+        input.agencia = QStringLiteral("1234");
+        input.conta = QStringLiteral("123456789-0");
+        const OfflinePagamentoRecord bank = await(service.createLocal(input));
+        QWidget host;
+        host.resize(1366, 768);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QStringList cut, unreachable;
+        const auto check = [&](VarkenDialog* dialog, const QString& name) {
+            test::settleLayouts(dialog);
+            test::grabToPng(dialog, QStringLiteral("offline_finalize_dialog_1366_") + name);
+            for (const QString& fault : test::cutLabels(dialog)) cut << name + QStringLiteral(": ") + fault;
+            for (const QString& fault : test::unreachableButtons(dialog))
+                unreachable << name + QStringLiteral(": ") + fault;
+            // A laptop screen has room for all of it: nothing hides under a scroll bar.
+            if (auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("varkenDialogDetailsScroll"));
+                scroll && scroll->verticalScrollBar()->isVisible())
+                cut << name + QStringLiteral(": the details scroll, %1 px shown on a %2 px screen")
+                                  .arg(scroll->viewport()->height())
+                                  .arg(dialog->screen()->availableGeometry().height());
+            for (auto* card : dialog->findChildren<QFrame*>(QStringLiteral("offlineFinalizeCard"))) {
+                const QSize needed = card->minimumSizeHint();
+                if (card->height() < needed.height() || card->width() < needed.width())
+                    cut << name + QStringLiteral(": card %1x%2 needs %3x%4")
+                                      .arg(card->width())
+                                      .arg(card->height())
+                                      .arg(needed.width())
+                                      .arg(needed.height());
+            }
+        };
+        OfflineFinalizeDialogHooks hooks;
+        hooks.requirePayee = [] { return yesNo(true); };
+        hooks.pick =
+            [bank](QList<OfflinePagamentoRecord>) -> QCoro::Task<std::optional<OfflinePagamentoRecord>> {
+            co_return bank;
+        };
+        hooks.shown = [&](VarkenDialog* dialog) {
+            (void)QTest::qWaitForWindowExposed(dialog);
+            check(dialog, QStringLiteral("aberto"));
+            // "Finalizar" without a payee: the message under the cards.
+            QTest::mouseClick(dialog->actionButton(QStringLiteral("Finalizar")), Qt::LeftButton);
+            check(dialog, QStringLiteral("erro"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("offlineFinalizePick")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(dialog->findChild<QLabel*>(QStringLiteral("offlineFinalizePayee"))
+                            ->text()
+                            .contains(QStringLiteral("SICOOB")));
+            check(dialog, QStringLiteral("conta"));
+            QTest::mouseClick(dialog->actionButton(QStringLiteral("Cancelar")), Qt::LeftButton);
+        };
+        QVERIFY(!await(showOfflineFinalizePurchaseDialog(&host, request, hooks)));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(QLatin1Char('\n'))));
     }
 
     void dialogWithoutLocalPayeesSaysSo() {

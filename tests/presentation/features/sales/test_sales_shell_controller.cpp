@@ -412,6 +412,12 @@ class SalesShellControllerTest : public QObject {
         QTest::newRow("order taker") << "usuario"
                                      << "nav.operacoes,nav.pedidos,nav.caixa"
                                      << QStringList{"Operações", "Pedidos", "Caixa"};
+        QTest::newRow("cashier without the purchase desk")
+            << "caixa"
+            << "nav.caixa,caixa.acessar,nav.pedidos" << QStringList{"Pedidos", "Caixa"};
+        QTest::newRow("stock keeper")
+            << "operador"
+            << "nav.estoque,nav.materiais" << QStringList{"Materiais", "Estoque", "Configurações"};
     }
     void drawerEntriesPerUserClass() {
         namespace d = sales_shell_controller_test_detail;

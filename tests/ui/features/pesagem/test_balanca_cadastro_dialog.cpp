@@ -13,10 +13,12 @@
 #include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -125,6 +127,48 @@ class BalancaCadastroDialogTest : public QObject {
         QVERIFY(test::feedScale(scale, hub, clock, "\x02ST,GS,+0031.40kg\x03"));
         QTRY_COMPARE(hub.estado().pesoKg, 31.4);
         await(hub.liberar());
+    }
+
+    // The connection type's list opens whole: every choice inside the popup, the popup on the
+    // screen, at least as wide as the field.
+    void theConnectionChoiceOpensWhole() {
+        namespace d = test_balanca_cadastro_dialog_detail;
+        d::ListedPorts ports({});
+        auto run = startTask(mostrarDialogoCadastroBalanca(m_window.get()));
+        BalancaCadastroDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = d::openDialog()));
+        QTRY_VERIFY(dialog->controller().state().carregado);
+        QComboBox* tipo = dialog->tipoChoice();
+        QTest::mouseClick(tipo, Qt::LeftButton);
+        QAbstractItemView* list = tipo->view();
+        QTRY_VERIFY(list->isVisible());
+        QWidget* popup = list->window();
+        test::grabToPng(popup, QStringLiteral("balanca_cadastro_tipo_popup"));
+        test::grabToPng(dialog, QStringLiteral("balanca_cadastro_tipo_aberto"));
+        QVERIFY(popup->width() >= tipo->width());
+        const QRect screen = tipo->screen()->availableGeometry();
+        QVERIFY2(screen.contains(popup->frameGeometry()), qPrintable(QStringLiteral("popup %1,%2 %3x%4")
+                                                                         .arg(popup->x())
+                                                                         .arg(popup->y())
+                                                                         .arg(popup->width())
+                                                                         .arg(popup->height())));
+        for (int row = 0; row < tipo->count(); ++row) {
+            const QRect item = list->visualRect(tipo->model()->index(row, 0));
+            const QRect view = list->viewport()->rect();
+            QVERIFY2(view.contains(item), qPrintable(QStringLiteral("%1: %2,%3 %4x%5 in %6x%7")
+                                                         .arg(tipo->itemText(row))
+                                                         .arg(item.x())
+                                                         .arg(item.y())
+                                                         .arg(item.width())
+                                                         .arg(item.height())
+                                                         .arg(view.width())
+                                                         .arg(view.height())));
+            QVERIFY2(item.height() >= list->fontMetrics().height(), qPrintable(tipo->itemText(row)));
+        }
+        QTest::keyClick(list, Qt::Key_Escape);
+        QTRY_VERIFY(!list->isVisible());
+        test::click(dialog->cancelarButton());
+        QTRY_VERIFY(run->done);
     }
 
     // Opening again lists the saved scale as a selected chip; its mark removes it at once, and

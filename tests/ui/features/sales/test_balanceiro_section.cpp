@@ -3,6 +3,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
+#include "domain/entities/balanceiro_operacao.h"
 #include "platform/raw_spooler.h"
 #include "presentation/features/sales/balanceiro_fake_server.h"
 #include "presentation/features/sales/sales_test_support.h"
@@ -27,6 +28,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -34,6 +37,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -127,6 +131,15 @@ class BalanceiroSectionTest : public QObject {
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         test_balanceiro_section_detail::settle();
+    }
+
+    // Whether nothing is drawn in that rect of the table's rows (a single colour).
+    static bool drawnEmpty(LinesTable* table, const QRect& rect) {
+        const QImage image = table->listView()->viewport()->grab(rect).toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != image.pixel(0, 0)) return false;
+        return true;
     }
 
     void clickRowAction(int row, LineAction action, const QString& confirmLabel) {
@@ -244,6 +257,18 @@ class BalanceiroSectionTest : public QObject {
         QCOMPARE(s().itens[0].peso, 2310.5);
         QCOMPARE(tab()->linesTable()->rows()[0].quantityText, QStringLiteral("2310.5 kg"));
         QCOMPARE(tab()->linesTable()->rows()[0].material, QStringLiteral("COB - Cobre"));
+        // An item without photos shows no photo icon, and offers nothing there; its other
+        // icons keep their column.
+        const QRect photos = tab()->linesTable()->actionRect(0, LineAction::viewPhotos);
+        QVERIFY(!photos.isEmpty());
+        QVERIFY(drawnEmpty(tab()->linesTable(), photos));
+        QVERIFY(!drawnEmpty(tab()->linesTable(), tab()->linesTable()->actionRect(0, LineAction::edit)));
+        {
+            QWidget* viewport = tab()->linesTable()->listView()->viewport();
+            QHelpEvent help(QEvent::ToolTip, photos.center(), viewport->mapToGlobal(photos.center()));
+            QApplication::sendEvent(viewport, &help);
+            QVERIFY(QToolTip::text().isEmpty());
+        }
         QVERIFY(tab()->materialField()->text().isEmpty());
         QVERIFY(tab()->quantityField()->text().isEmpty());
         QVERIFY(test::waitFor([this] { return tab()->materialField()->hasFocus(); }));
@@ -313,6 +338,28 @@ class BalanceiroSectionTest : public QObject {
         QVERIFY(!tab()->finalizeButton()->isEnabled());
         // The new operation's first field holds the window's focus.
         QVERIFY(test::waitFor([this] { return m_window->focusWidget() == tab()->materialField(); }));
+    }
+
+    // The register holding the unidentified client under other spellings lists it once.
+    void theUnidentifiedClientIsListedOnce() {
+        m_h->fx.server.onJson(
+            "GET", "/api/clients", 200,
+            R"([{"name":"Ana"},{"name":" usuario nao identificado "},{"name":"Usuário não identificado"},)"
+            R"({"name":"NÃO IDENTIFICADO"},{"name":"Metais Sul"},{"name":"Ana"}])");
+        build();
+        QTest::mouseClick(tab()->clientButton(), Qt::LeftButton);
+        SelectionDialog* picker = nullptr;
+        QVERIFY(test::waitFor([&] { return (picker = test::openDialog<SelectionDialog>()) != nullptr; }));
+        test_balanceiro_section_detail::settle();
+        const QStringList labels = picker->controller().state().labels;
+        QCOMPARE(labels.count(QStringLiteral("Usuário não identificado")), 1);
+        for (const QString& label : labels)
+            QVERIFY2(label == QStringLiteral("Usuário não identificado") || !isClienteNaoIdentificado(label),
+                     qPrintable(label));
+        QCOMPARE(labels.count(QStringLiteral("Ana")), 1);
+        test::grabToPng(picker, QStringLiteral("balanceiro_cliente_picker"));
+        picker->reject();
+        QVERIFY(test::waitFor([] { return test::openDialog<SelectionDialog>() == nullptr; }));
     }
 
     void cancelWithVoltarThenConfirmed() {

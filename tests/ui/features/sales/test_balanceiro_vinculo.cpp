@@ -262,6 +262,39 @@ class BalanceiroVinculoTest : public QObject {
         }));
     }
 
+    // The link's label stands whole in the tab's row at 1366x768, linked or not; only a row
+    // squeezed below the label's width elides it.
+    void theLinkLabelIsNotCutInTheTab_data() {
+        QTest::addColumn<bool>("purchase");
+        QTest::newRow("purchase") << true;
+        QTest::newRow("sale") << false;
+    }
+    void theLinkLabelIsNotCutInTheTab() {
+        QFETCH(bool, purchase);
+        if (purchase)
+            buildPurchase();
+        else
+            buildSale();
+        BalanceiroVinculoButton* button =
+            purchase ? m_purchase->balanceiroButton() : m_sale->balanceiroButton();
+        QVERIFY(button && button->isVisible());
+        QCOMPARE(button->text(), QStringLiteral("Vincular Balanceiro"));
+        button->setCodigo(QStringLiteral("AB12CD"));
+        settle();
+        QCOMPARE(button->text(), QStringLiteral("Balanceiro: AB12CD"));
+        test::grabToPng(button->parentWidget(), QStringLiteral("balanceiro_vinculo_label_") +
+                                                    QString::fromLatin1(QTest::currentDataTag()));
+
+        // Squeezed to its minimum the label is elided, and it comes back whole with the room.
+        BalanceiroVinculoButton alone;
+        alone.setCodigo(QStringLiteral("AB12CD"));
+        alone.show();
+        alone.resize(BalanceiroVinculoButton::kMinimumWidth, alone.sizeHint().height());
+        QVERIFY(alone.text().endsWith(QChar(0x2026)));
+        alone.resize(alone.sizeHint());
+        QCOMPARE(alone.text(), QStringLiteral("Balanceiro: AB12CD"));
+    }
+
     void unknownCodeLeavesTheLinkAsItWas() {
         buildPurchase();
         VarkenDialog* dialog = openCodeDialog(m_purchase->balanceiroButton());

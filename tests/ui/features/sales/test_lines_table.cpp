@@ -146,6 +146,11 @@ class LinesTableTest : public QObject {
         for (const LineActionButton& b : LineRow::actionsFor(rows(1, &m_calls)[0], true))
             single << b.toolTip + (b.enabled ? QString() : QStringLiteral(" (off)"));
         QCOMPARE(single, (QStringList{"Ver imagens do item (off)", "Editar item", "Excluir item"}));
+        // Without photos the photo place stays empty; with them the icon is drawn.
+        LineActionButton photos = LineRow::actionsFor(rows(1, &m_calls)[0], true).front();
+        QVERIFY(LineRow::isEmptySlot(photos));
+        photos.enabled = true;
+        QVERIFY(!LineRow::isEmptySlot(photos));
 
         // The tooltip shows over the icon.
         m_table->setRows(rows(2, &m_calls));

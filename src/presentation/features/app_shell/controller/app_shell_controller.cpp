@@ -105,10 +105,12 @@ QList<DrawerEntry> AppShellController::drawerEntriesFor(const std::optional<User
     const auto dev = [](AppFeature feature) { return FeatureSwitch::isUnderDevelopment(feature); };
 
     QList<DrawerEntry> entries;
-    const auto add = [&entries](bool shown, const char* title, DrawerIcon icon, const char* path,
-                                const char* subtitle = "", const char* trailing = "",
-                                const char* label = nullptr) {
-        if (!shown) return;
+    // Every entry also needs the rights that open its page, so the drawer never lists a module
+    // the router would refuse.
+    const auto add = [&entries, &user](bool shown, const char* title, DrawerIcon icon, const char* path,
+                                       const char* subtitle = "", const char* trailing = "",
+                                       const char* label = nullptr) {
+        if (!shown || !AccessControl::isRouteAllowed(QUrl(QString::fromUtf8(path)).path(), user)) return;
         DrawerEntry entry;
         entry.title = QString::fromUtf8(title);
         entry.subtitle = QString::fromUtf8(subtitle);
@@ -121,8 +123,10 @@ QList<DrawerEntry> AppShellController::drawerEntriesFor(const std::optional<User
     };
     add(!weigherOnly && AccessControl::canAccessDashboard(user), "Dashboard", DrawerIcon::dashboard,
         "/sales/dashboard");
-    add(!weigherOnly, "Operações", DrawerIcon::briefcase, "/sales?submenu=purchase", "", "F3", "Compra");
-    add(!weigherOnly, "Pedidos", DrawerIcon::list, "/sales/orders", "", "F4");
+    add(!weigherOnly && AccessControl::canAccessCompraScreen(user), "Operações", DrawerIcon::briefcase,
+        "/sales?submenu=purchase", "", "F3", "Compra");
+    add(!weigherOnly && AccessControl::canAccessPedidosScreen(user), "Pedidos", DrawerIcon::list,
+        "/sales/orders", "", "F4");
     add(neither && AccessControl::canAccessFinance(user), "Financeiro", DrawerIcon::wallet, "/sales/finance");
     add(neither, "Materiais", DrawerIcon::boxes, "/sales/materials");
     add(neither, "Clientes", DrawerIcon::people, "/sales/clients");

@@ -101,7 +101,8 @@ QCoro::Task<void> CaixaScreenController::bootstrap() {
     auto ensureTenant = m_services.ensureTenantLoaded;
     co_await ensureTenant();
     if (!self) co_return;
-    co_await reloadAll();
+    // A receivables tab open from the start reads its list as it is made.
+    co_await reloadAll(false);
     if (!self) co_return;
     if (state().tabIndex == CaixaScreenState::kRecebimentosTab) co_return;  // the receivables tab takes them
     const QString code = m_params.authCode.value_or(QString()).trimmed();
@@ -126,7 +127,7 @@ void CaixaScreenController::failFigures(CaixaScreenState& s, const QDate& start,
     if (s.figuresStart != start || s.figuresEnd != end) s.figuresLoad.hasContent = false;
 }
 
-QCoro::Task<void> CaixaScreenController::reloadAll() {
+QCoro::Task<void> CaixaScreenController::reloadAll(bool withReceivables) {
     const QPointer<CaixaScreenController> self(this);
     m_reloadedAtRefresh = AppDataRefreshController::instance().state();
     const RequestTicket::Number ticket = m_reloadTicket.next();
@@ -180,7 +181,7 @@ QCoro::Task<void> CaixaScreenController::reloadAll() {
                     failFigures(s, start, end);
                 }
             });
-            Q_EMIT receivablesReloadRequested();
+            if (withReceivables) Q_EMIT receivablesReloadRequested();
             if (!status) m_prompts.showInfo(status.error());
         }
     } catch (...) {

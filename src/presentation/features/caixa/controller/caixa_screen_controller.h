@@ -51,8 +51,9 @@ class CaixaScreenController : public StateController<CaixaScreenState> {
     void start();
     QCoro::Task<void> bootstrap();
 
-    // Reloads everything; never fails to its caller.
-    QCoro::Task<void> reloadAll();
+    // Reloads everything; never fails to its caller. The receivables tab is asked for its list
+    // too unless it has just read it itself (its creation, its own payment).
+    QCoro::Task<void> reloadAll(bool withReceivables = true);
     QCoro::Task<void> applyQuickDateFilter(int days);
     QCoro::Task<void> pickFilterDate(bool isStart);
     QCoro::Task<void> openCashSession();

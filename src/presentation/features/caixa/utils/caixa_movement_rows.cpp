@@ -200,8 +200,11 @@ QString movementStatusFromRow(const CashMovement& row) {
 std::optional<QString> movementMotivoEstorno(const CashMovement& row) {
     const QString reason = row.motivoEstorno.value_or(QString()).trimmed();
     if (!reason.isEmpty()) return reason;
-    if (movementIsEstornoLancamento(row))
-        return QStringLiteral("Estorno de ") + formatMovementType(movementTypeFromRow(row));
+    if (movementIsEstornoLancamento(row)) {
+        // Named by the movement it reverses: the reversal's own label would say "Estorno" twice.
+        const QString type = normalizeMovementText(movementTypeFromRow(row));
+        return QStringLiteral("Estorno de ") + formatMovementType(type.mid(QLatin1String("estorno_").size()));
+    }
     return std::nullopt;
 }
 

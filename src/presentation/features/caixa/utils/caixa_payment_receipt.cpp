@@ -200,6 +200,10 @@ CaixaPaymentReceiptContent buildContent(const CaixaPaymentReceiptInputs& inputs,
     }
     if (remaining) writeAll(h, {"saldoDevedorRestante", "saldo_devedor_restante"}, *remaining);
 
+    // In a sale the client pays the yard: the client's name is no payee of the receipt, and the
+    // paid block would print it as "Beneficiario".
+    const QString orderType = textOf(h.value(QStringLiteral("type"))).trimmed().toLower();
+    const bool sale = orderType == QLatin1String("venda") || orderType == QLatin1String("sale");
     const PayeeField payee[] = {
         {"nome_pix", {"nome_pix", "beneficiario", "nome_completo", "clientName", "name"}},
         {"chave_pix", {"chave_pix", "pix", "pixKey"}},
@@ -215,7 +219,10 @@ CaixaPaymentReceiptContent buildContent(const CaixaPaymentReceiptInputs& inputs,
     for (const PayeeField& field : payee) {
         const QString key = QString::fromLatin1(field.headerKey);
         if (!textOf(h.value(key)).trimmed().isEmpty()) continue;
-        const QString source = textOf(firstOf(payment, field.sources)).trimmed();
+        const QString source = (sale && key == QLatin1String("nome_pix")
+                                    ? textOf(firstOf(payment, {"nome_pix", "beneficiario", "nome_completo"}))
+                                    : textOf(firstOf(payment, field.sources)))
+                                   .trimmed();
         if (!source.isEmpty()) h.insert(key, source);
     }
 

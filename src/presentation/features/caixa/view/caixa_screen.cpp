@@ -460,7 +460,8 @@ void CaixaScreen::ensureRecebimentosTab() {
     m_recebimentosHost->layout()->addWidget(m_recebimentos);
     // The desk's reload asks the tab for its list: the tab does not follow the counter twice.
     m_recebimentos->setFollowsAppRefresh(false);
-    m_recebimentos->setOnCaixaChanged([this] { spawn(this, m_controller->reloadAll()); });
+    // The tab reads its own list again after its payment; the desk reloads the rest.
+    m_recebimentos->setOnCaixaChanged([this] { spawn(this, m_controller->reloadAll(false)); });
     m_recebimentos->setOnInitialOpenHandled([this] { m_controller->onInitialOpenHandled(); });
     render();
 }

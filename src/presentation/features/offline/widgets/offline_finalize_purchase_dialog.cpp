@@ -10,6 +10,7 @@
 #include "presentation/widgets/selection_dialog.h"
 #include "utils/coupon_preferences.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +31,49 @@ QString payeeText(const std::optional<OfflinePagamentoRecord>& payee) {
     if (!payee) return QStringLiteral("Nenhum pagamento selecionado");
     return payee->nomeCompleto + QStringLiteral(" · ") + payee->displaySubtitle();
 }
+
+// The details scroll only when the screen is too short for them. A scroll area keeps the
+// height it was first given, so a longer payee or the error line pushed the cards under a scroll
+// bar with room to spare on the screen: its height follows the details up to the cap, and the
+// dialog grows with it.
+class DetailsHeightFollower : public QObject {
+  public:
+    DetailsHeightFollower(QScrollArea* scroll, QWidget* details, int cap)
+        : QObject(scroll), m_scroll(scroll), m_details(details), m_cap(cap) {
+        details->installEventFilter(this);
+        scroll->viewport()->installEventFilter(this);
+        follow();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((watched == m_details && event->type() == QEvent::LayoutRequest) ||
+            (watched == m_scroll->viewport() && event->type() == QEvent::Resize))
+            follow();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    void follow() {
+        const int width = m_scroll->viewport()->width();
+        if (width <= 0) return;
+        int wanted = m_details->hasHeightForWidth() ? m_details->heightForWidth(width) : -1;
+        if (wanted < 0) wanted = m_details->sizeHint().height();
+        const int height = std::min(wanted + 2 * m_scroll->frameWidth(), m_cap);
+        if (height == m_scroll->minimumHeight() && height == m_scroll->maximumHeight()) return;
+        m_scroll->setMinimumHeight(height);
+        m_scroll->setMaximumHeight(height);
+        // A dialog grown for a longer text takes back the room when the text is shorter again.
+        if (QWidget* dialog = m_scroll->window(); dialog && dialog->isVisible())
+            QMetaObject::invokeMethod(
+                dialog, [dialog] { dialog->resize(dialog->width(), dialog->minimumSizeHint().height()); },
+                Qt::QueuedConnection);
+    }
+
+    QScrollArea* m_scroll;
+    QWidget* m_details;
+    int m_cap;
+};
 
 QFrame* card(QWidget* parent) {
     auto* frame = new QFrame(parent);
@@ -265,6 +309,8 @@ QCoro::Task<std::optional<OfflineFinalizePurchaseDialogResult>> showOfflineFinal
         VarkenDialogAction{QStringLiteral("Finalizar"), QStringLiteral("finalize"), true, false}};
 
     auto* dialog = new VarkenDialog(options, host.data());
+    if (auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("varkenDialogDetailsScroll")))
+        new d::DetailsHeightFollower(scroll, details, options.detailsMaxHeight.value_or(QWIDGETSIZE_MAX));
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->setBarrierDismissible(false);
     QPointer<VarkenDialog> guard(dialog);

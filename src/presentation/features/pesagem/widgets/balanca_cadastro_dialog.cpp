@@ -9,6 +9,7 @@
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_parts.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,6 +31,13 @@ namespace vk {
 namespace balanca_cadastro_dialog_detail {
 
 QWidget* field(const QString& caption, QWidget* input) {
+    // Under the app's style sheet a combo's list draws its rows as menu items, sized wider than
+    // the list itself: the rows ran past the popup's right edge and were cut. Plain rows fill
+    // the popup's width, with the room of a menu row around the text.
+    if (auto* combo = qobject_cast<QComboBox*>(input)) {
+        combo->setItemDelegate(new QStyledItemDelegate(combo));
+        combo->view()->setStyleSheet(QStringLiteral("QAbstractItemView::item { padding: 4px 8px; }"));
+    }
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);

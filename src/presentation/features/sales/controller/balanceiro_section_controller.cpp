@@ -314,15 +314,17 @@ QCoro::Task<void> BalanceiroSectionController::selecionarClienteBalanceiro() {
         }
     }
     if (!self) co_return;
+    // The register may hold the unidentified client under another spelling or case: it is
+    // listed once, first, in the station's own words.
     QStringList choices{kBalanceiroClienteNaoIdentificado};
     for (const QString& name : names)
-        if (name != kBalanceiroClienteNaoIdentificado) choices.append(name);
+        if (!isClienteNaoIdentificado(name) && !choices.contains(name)) choices.append(name);
     QStringList top{kBalanceiroClienteNaoIdentificado};
     const QStringList used = co_await CounterpartyUsagePreferences::resolveTop(
         choices, CounterpartyUsageScope::operations, d::kClientKind);
     if (!self) co_return;
     for (const QString& name : used)
-        if (name != kBalanceiroClienteNaoIdentificado) top.append(name);
+        if (!isClienteNaoIdentificado(name)) top.append(name);
     const std::optional<QString> chosen = co_await m_ui.chooseClient(choices, top);
     if (!self || !chosen) co_return;
     const QString name = *chosen;

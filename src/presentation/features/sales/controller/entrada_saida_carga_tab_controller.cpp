@@ -815,9 +815,10 @@ QCoro::Task<void> EntradaSaidaCargaTabController::selecionarCliente() {
         }
     }
     if (!self || !m_ui.pickText) co_return;
+    // The unidentified client once, first, whatever spelling the register holds it under.
     QList<QString> lista{kBalanceiroClienteNaoIdentificado};
     for (const QString& nome : nomes)
-        if (nome != kBalanceiroClienteNaoIdentificado) lista.append(nome);
+        if (!isClienteNaoIdentificado(nome) && !lista.contains(nome)) lista.append(nome);
     CargaPicker<QString> picker;
     picker.title = QStringLiteral("Selecionar cliente");
     picker.pageSize = 50;

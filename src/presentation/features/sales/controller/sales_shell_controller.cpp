@@ -135,9 +135,11 @@ QList<DrawerEntry> SalesShellController::drawerEntriesFor(const std::optional<Us
     const bool orderTaker = AccessControl::isUsuarioLike(user);
     const bool neither = !weigherOnly && !orderTaker;
     QList<DrawerEntry> entries;
-    const auto add = [&entries](bool shown, const char* title, DrawerIcon icon, const QString& path,
-                                const char* subtitle = "") {
-        if (!shown) return;
+    // Every entry also needs the rights that open its page, so the drawer never lists a module
+    // the router would refuse.
+    const auto add = [&entries, &user](bool shown, const char* title, DrawerIcon icon, const QString& path,
+                                       const char* subtitle = "") {
+        if (!shown || !AccessControl::isRouteAllowed(RouteLocation(path).path(), user)) return;
         DrawerEntry entry;
         entry.title = QString::fromUtf8(title);
         entry.subtitle = QString::fromUtf8(subtitle);
@@ -150,8 +152,10 @@ QList<DrawerEntry> SalesShellController::drawerEntriesFor(const std::optional<Us
     const auto view = [](SalesView v) { return salesViewPath(v); };
     add(!weigherOnly && AccessControl::canAccessDashboard(user), "Dashboard", DrawerIcon::dashboard,
         view(SalesView::dashboard));
-    add(!weigherOnly, "Operações", DrawerIcon::briefcase, view(SalesView::operations));
-    add(!weigherOnly, "Pedidos", DrawerIcon::list, view(SalesView::orders));
+    add(!weigherOnly && AccessControl::canAccessCompraScreen(user), "Operações", DrawerIcon::briefcase,
+        view(SalesView::operations));
+    add(!weigherOnly && AccessControl::canAccessPedidosScreen(user), "Pedidos", DrawerIcon::list,
+        view(SalesView::orders));
     add(neither && AccessControl::canAccessFinance(user), "Financeiro", DrawerIcon::wallet,
         view(SalesView::finance));
     add(neither, "Materiais", DrawerIcon::boxes, view(SalesView::materials));

@@ -18,6 +18,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace vk {
@@ -52,7 +53,8 @@ BalanceiroVinculoButton::BalanceiroVinculoButton(std::optional<QColor> accent, Q
     : QPushButton(parent), m_accent(accent.value_or(kAccentPadrao)) {
     setObjectName(QStringLiteral("balanceiroVinculoButton"));
     setCursor(Qt::PointingHandCursor);
-    setMinimumWidth(120);
+    // The whole label when the row has room, down to 120 px (then elided) when it has not.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     apply();
 }
 
@@ -66,6 +68,34 @@ void BalanceiroVinculoButton::setCodigo(const std::optional<QString>& codigo) {
 
 QString BalanceiroVinculoButton::fullText() const {
     return m_codigo ? QStringLiteral("Balanceiro: ") + *m_codigo : QStringLiteral("Vincular Balanceiro");
+}
+
+QFont BalanceiroVinculoButton::labelFont() const {
+    // The style sheet draws the label at weight 600; measuring with the plain font cut it short.
+    QFont bold = font();
+    bold.setWeight(QFont::DemiBold);
+    return bold;
+}
+
+// The measured width is rounded; eliding measures in fractions and would cut the last letter.
+constexpr int kTextSlack = 4;
+
+int BalanceiroVinculoButton::chromeWidth() const {
+    // Icon, the gap after it, 12 px padding each side and the border.
+    return iconSize().width() + 36;
+}
+
+QSize BalanceiroVinculoButton::minimumSizeHint() const {
+    return {kMinimumWidth, QPushButton::sizeHint().height()};
+}
+
+QSize BalanceiroVinculoButton::sizeHint() const {
+    // Asked for the whole label, not the one last elided: once a narrow moment had cut it, the
+    // hint of the cut text kept the row from ever giving the room back.
+    QSize hint = QPushButton::sizeHint();
+    hint.setWidth(std::max(
+        kMinimumWidth, QFontMetrics(labelFont()).horizontalAdvance(fullText()) + chromeWidth() + kTextSlack));
+    return hint;
 }
 
 void BalanceiroVinculoButton::resizeEvent(QResizeEvent* event) {
@@ -93,9 +123,14 @@ void BalanceiroVinculoButton::apply() {
                               "border-radius:8px;padding:6px 12px;font-weight:600;}")
                               .arg(color.name());
     if (styleSheet() != sheet) setStyleSheet(sheet);
-    const int available = width() - iconSize().width() - 36;
+    const int available = width() - chromeWidth();
     const QString full = fullText();
-    setText(available > 0 ? fontMetrics().elidedText(full, Qt::ElideRight, available) : full);
+    const QString shown =
+        available > 0 ? QFontMetrics(labelFont()).elidedText(full, Qt::ElideRight, available) : full;
+    if (text() != shown) {
+        setText(shown);
+        updateGeometry();
+    }
 }
 
 // --- The code dialog -----------------------------------------------------------------------------

@@ -30,6 +30,11 @@ class BalanceiroVinculoButton : public QPushButton {
     std::optional<QString> codigo() const { return m_codigo; }
     // The label before eliding.
     QString fullText() const;
+    // Room for the whole label (the row may still squeeze it down to the minimum, then it is
+    // elided).
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    static constexpr int kMinimumWidth = 120;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -37,6 +42,8 @@ class BalanceiroVinculoButton : public QPushButton {
 
   private:
     void apply();
+    QFont labelFont() const;
+    int chromeWidth() const;
 
     QColor m_accent;
     std::optional<QString> m_codigo;

@@ -128,6 +128,12 @@ struct LineRow::Layout {
 
 LineRow::LineRow(QListView* view) : QStyledItemDelegate(view), m_view(view) {}
 
+bool LineRow::isEmptySlot(const LineActionButton& button) {
+    // An item without photos keeps the photo button's place, so the icons of every row stand
+    // in one column, but shows nothing there: a faint photo icon read as "this item has photos".
+    return button.action == LineAction::viewPhotos && !button.enabled;
+}
+
 std::vector<LineActionButton> LineRow::actionsFor(const LineRowData& row, bool singleLine) {
     std::vector<LineActionButton> out;
     if (singleLine) {
@@ -312,6 +318,7 @@ void LineRow::paint(QPainter* p, const QStyleOptionViewItem& option, const QMode
     }
 
     for (const auto& [button, rect] : l.actions) {
+        if (isEmptySlot(button)) continue;
         QColor colour = button.action == LineAction::remove ? c.error : c.onSurfaceVariant;
         if (!button.enabled) colour = withOpacity(c.onSurface, 0.38);
         const QPixmap pm = iconPixmap(button.icon, colour);
@@ -373,7 +380,7 @@ bool LineRow::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyle
     if (row && event->type() == QEvent::ToolTip) {
         const Layout l = layoutFor(option.rect, *row);
         for (const auto& [button, rect] : l.actions) {
-            if (!rect.contains(event->pos())) continue;
+            if (!rect.contains(event->pos()) || isEmptySlot(button)) continue;
             QToolTip::showText(event->globalPos(), button.toolTip, view->viewport(), rect);
             return true;
         }

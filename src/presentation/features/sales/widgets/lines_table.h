@@ -63,6 +63,8 @@ class LineRow : public QStyledItemDelegate {
 
     // The icons a row shows, left to right.
     static std::vector<LineActionButton> actionsFor(const LineRowData& row, bool singleLine);
+    // A place kept in the row's icon column but drawn empty (the photos of an item without any).
+    static bool isEmptySlot(const LineActionButton& button);
     static LineRowTexts textsFor(const LineRowData& row, bool singleLine);
     // Where the icon of that action sits in a row drawn in rowRect; empty when it is not shown.
     QRect actionRect(const QRect& rowRect, const LineRowData& row, LineAction action) const;
