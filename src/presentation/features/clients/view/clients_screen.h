@@ -28,6 +28,7 @@ class QGridLayout;
 namespace vk {
 
 class ClientRow;
+class LoadStateView;
 class PaymentUserManagementScreen;
 class ClientsScreenController;
 class SalesController;
@@ -69,8 +70,7 @@ class ClientsScreen : public QWidget, public ClientsScreenPrompts {
     QLabel* totalValue() const { return m_totalValue; }
     QWidget* topClientsBlock() const { return m_topBlock; }
     QList<QWidget*> topClientChips() const;
-    QStackedWidget* body() const { return m_body; }
-    QLabel* errorLabel() const { return m_errorLabel; }
+    LoadStateView* body() const { return m_body; }
     QLabel* footerLabel() const { return m_footer; }
     QScrollArea* listArea() const { return m_scroll; }
     QList<ClientRow*> rows() const;
@@ -137,8 +137,7 @@ class ClientsScreen : public QWidget, public ClientsScreenPrompts {
     QWidget* m_topBlock = nullptr;
     QHBoxLayout* m_chips = nullptr;
     QStringList m_shownChips;
-    QStackedWidget* m_body = nullptr;
-    QLabel* m_errorLabel = nullptr;
+    LoadStateView* m_body = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_rowsHost = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
