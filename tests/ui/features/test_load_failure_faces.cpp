@@ -16,6 +16,8 @@
 #include "presentation/features/produtos_recuperados/view/recuperados_movimentacoes_tab.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/sales_test_support.h"
+#include "presentation/features/supplies/controller/supplies_controller.h"
+#include "presentation/features/supplies/view/itens_tab.h"
 #include "presentation/features/user_management/view/perfil_editor_dialog.h"
 #include "presentation/features/user_management/view/perfis_permissoes_screen.h"
 #include "presentation/features/user_management/view/user_management_settings_screen.h"
@@ -108,6 +110,8 @@ void serve(test::FakeApiServer& server, const QString& screen, bool fail) {
         server.onJson("GET", "/user_management/users", status, fail ? "{}" : R"({"users":[]})");
     } else if (screen == QLatin1String("desempenho")) {
         server.onJson("GET", "/api/finance/performance", status, fail ? "{}" : R"({"materiais":[]})");
+    } else if (screen == QLatin1String("itens")) {
+        server.onJson("GET", "/api/supplies/items", status, fail ? "{}" : "[]");
     }
 }
 
@@ -170,6 +174,12 @@ OpenScreen open(test::DataSourceFixture& fx, const QString& screen) {
             UserListRights{true, true, true, true, QStringLiteral("master")});
     } else if (screen == QLatin1String("desempenho")) {
         out.widget = std::make_unique<PerformanceScreen>(ds);
+    } else if (screen == QLatin1String("itens")) {
+        auto supplies = std::make_shared<SuppliesController>(ds);
+        ItensTab::Services services;
+        services.currentUser = [] { return std::optional<UserAccount>(gerente()); };
+        out.owned = supplies;
+        out.widget = std::make_unique<ItensTab>(*supplies, services);
     }
     out.widget->resize(1366, 768);
     out.widget->show();
@@ -250,6 +260,16 @@ class LoadFailureFacesTest : public QObject {
         QTest::newRow("usuarios: falha")
             << "usuarios" << true << QStringLiteral("Nao foi possivel falar com o sistema. Tente de novo.")
             << nenhum;
+        QTest::newRow("desempenho: falha")
+            << "desempenho" << true << QStringLiteral("Não foi possível carregar os dados de desempenho.")
+            << nenhum;
+        QTest::newRow("desempenho: vazio")
+            << "desempenho" << false
+            << QStringLiteral("Nenhum material com estoque disponível para projeção.") << QStringList{retry};
+        QTest::newRow("itens: falha")
+            << "itens" << true << loadFailedMessage(QStringLiteral("os itens")) << nenhum;
+        QTest::newRow("itens: vazio")
+            << "itens" << false << QStringLiteral("Nenhum item com estoque") << QStringList{retry};
         QTest::newRow("usuarios: vazio")
             << "usuarios" << false
             << QStringLiteral("Nenhum usuário cadastrado. Utilize o botão \"Novo usuário\" para adicionar.")
