@@ -242,7 +242,7 @@ class LoadFailureFacesTest : public QObject {
             << "clientes" << false << QStringLiteral("Nenhum cadastro encontrado.") << QStringList{retry};
         QTest::newRow("contas pix: falha")
             << "contas pix" << true << QStringLiteral("Nao foi possivel falar com o sistema. Tente de novo.")
-            << nenhum;
+            << QStringList{QStringLiteral("Nenhum"), QStringLiteral("Filtrados: 0")};
         QTest::newRow("contas pix: vazio")
             << "contas pix" << false << QStringLiteral("Nenhum usuário encontrado.") << QStringList{retry};
         QTest::newRow("movimentacoes: falha")

@@ -411,6 +411,8 @@ void PaymentUserManagementScreen::render() {
     const PaymentUserManagementState& s = m_controller->state();
     m_pages->setCurrentIndex(s.creationPending ? d::pendingPage : d::contentPage);
     m_counters->setText(m_controller->countersText());
+    // Counts of a list that was never read would read as "no payees": they wait for an answer.
+    m_counters->setVisible(!(s.errorText && s.rows.isEmpty()));
     m_busy->setVisible(s.busy);
     LoadState load;
     load.hasContent = !s.rows.isEmpty();
