@@ -347,12 +347,25 @@ QString fromText(const QString& raw, const QString& fallback) {
     return fallback;
 }
 
+bool isTransportKind(HttpErrorKind kind) {
+    return kind == HttpErrorKind::connectionTimeout || kind == HttpErrorKind::sendTimeout ||
+           kind == HttpErrorKind::receiveTimeout || kind == HttpErrorKind::connectionError;
+}
+
 QString fromClientError(const HttpError& error, const QString& fallback, int depth) {
     if (const auto body = responseBodyMessage(error); body && !body->isEmpty()) return *body;
 
     const QString message = error.message().trimmed();
     if (!message.isEmpty()) {
         const QString worded = fromText(message, fallback);
+        // A request that never reached the server carries the network library's own wording,
+        // in whatever language the library speaks ("Conexão recusada"): one the rules above do
+        // not turn into a house sentence reads as the house's "no connection" instead. A message
+        // the program itself gave such a failure (the unknown outcome of a sent write, a missing
+        // address) differs from the library's wording and is kept.
+        const bool libraryWords = !error.response() && isTransportKind(error.kind()) &&
+                                  message == error.causeText().trimmed() && worded == message;
+        if (libraryWords) return msgNoConnection();
         if (worded != fallback || looksFriendly(message)) return worded;
     }
 

@@ -276,6 +276,41 @@ class UserFacingErrorTest : public QObject {
 
     // Every text Qt gives a failed request or its socket comes out in the house's Portuguese,
     // alone or as the message of the client's error.
+    // A request that never reached the server: the network library's own words, in any language,
+    // read as the house's sentence; the program's own words for such a failure stay.
+    void libraryWordsOfAnUnreachedServer_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("causeText");
+        QTest::addColumn<QString>("expected");
+        const auto k = [](HttpErrorKind kind) { return static_cast<int>(kind); };
+        const QString refused = QStringLiteral("Conexão recusada");
+        const QString unknownOutcome = QStringLiteral(
+            "Sem resposta do servidor. Confira se a operação foi registrada antes de repetir.");
+        QTest::newRow("refused, translated")
+            << k(HttpErrorKind::connectionError) << refused << refused << kNoConnection;
+        QTest::newRow("time-out, translated")
+            << k(HttpErrorKind::receiveTimeout) << QStringLiteral("Tempo esgotado para a operação")
+            << QStringLiteral("Tempo esgotado para a operação") << kNoConnection;
+        QTest::newRow("unknown outcome of a sent write")
+            << k(HttpErrorKind::connectionError) << unknownOutcome << refused << unknownOutcome;
+        QTest::newRow("missing address")
+            << k(HttpErrorKind::connectionError) << QStringLiteral("Endereço do portal não configurado.")
+            << QString() << QStringLiteral("Endereço do portal não configurado.");
+        QTest::newRow("refusal before sending")
+            << k(HttpErrorKind::unknown) << QStringLiteral("Gravação cancelada pelo usuário.")
+            << QStringLiteral("Gravação cancelada pelo usuário.")
+            << QStringLiteral("Gravação cancelada pelo usuário.");
+    }
+    void libraryWordsOfAnUnreachedServer() {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        QFETCH(QString, causeText);
+        QFETCH(QString, expected);
+        const HttpError error = clientError(static_cast<HttpErrorKind>(kind), message, {}, 0, {}, causeText);
+        QCOMPARE(userFacingError(error), expected);
+        QCOMPARE(userFacingError(std::make_exception_ptr(sanitizeClientError(error))), expected);
+    }
     void qtNetworkTextsArePortuguese_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -112,7 +113,16 @@ LoadStateView::LoadStateView(QWidget* content, QWidget* parent) : QWidget(parent
     m_pages->addWidget(m_content);
 
     m_emptyPage = centredPage(m_pages, m_emptyIcon, m_emptyText, QStringLiteral("loadStateEmptyText"));
-    static_cast<QVBoxLayout*>(m_emptyPage->layout())->addStretch(1);
+    auto* emptyColumn = static_cast<QVBoxLayout*>(m_emptyPage->layout());
+    m_emptyAction = new QPushButton(m_emptyPage);
+    m_emptyAction->setObjectName(QStringLiteral("loadStateEmptyAction"));
+    m_emptyAction->setProperty("vkButton", QStringLiteral("outlined"));
+    m_emptyAction->setCursor(Qt::PointingHandCursor);
+    m_emptyAction->setAutoDefault(false);
+    m_emptyAction->hide();
+    connect(m_emptyAction, &QPushButton::clicked, this, &LoadStateView::emptyActionRequested);
+    emptyColumn->addWidget(m_emptyAction, 0, Qt::AlignHCenter);
+    emptyColumn->addStretch(1);
     m_pages->addWidget(m_emptyPage);
 
     m_failedPage = centredPage(m_pages, m_failedIcon, m_failedText, QStringLiteral("loadStateFailedText"));
@@ -136,6 +146,11 @@ void LoadStateView::setEmptyText(const QString& text) {
 
 QString LoadStateView::emptyText() const {
     return m_emptyText->text();
+}
+
+void LoadStateView::setEmptyAction(const QString& text) {
+    m_emptyAction->setText(text);
+    m_emptyAction->setVisible(!text.isEmpty());
 }
 
 void LoadStateView::setLoadingText(const QString& text) {
@@ -213,6 +228,7 @@ void LoadStateView::paintIcons() {
     m_failedIcon->setPixmap(materialPixmap(QStringLiteral("cloud_off"), theme.colors.error, kPageIcon, dpr));
     m_noticeIcon->setPixmap(
         materialPixmap(QStringLiteral("cloud_off"), theme.colors.onErrorContainer, kNoticeIcon, dpr));
+    m_emptyAction->setIcon(QIcon(materialPixmap(QStringLiteral("refresh"), theme.colors.primary, 18, dpr)));
     m_painting = false;
 }
 

@@ -33,6 +33,10 @@ class LoadStateView : public QWidget {
     // What the empty face says ("Nenhum pedido encontrado.").
     void setEmptyText(const QString& text);
     QString emptyText() const;
+    // A button under the empty face's text ("Atualizar") for a screen whose empty page offers
+    // one; none by default. A click emits emptyActionRequested.
+    void setEmptyAction(const QString& text);
+    QPushButton* emptyActionButton() const { return m_emptyAction; }
     // What the loading face says under its bar; none by default.
     void setLoadingText(const QString& text);
 
@@ -51,6 +55,7 @@ class LoadStateView : public QWidget {
 
   Q_SIGNALS:
     void retryRequested();
+    void emptyActionRequested();
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -72,6 +77,7 @@ class LoadStateView : public QWidget {
     QWidget* m_emptyPage = nullptr;
     QLabel* m_emptyIcon = nullptr;
     QLabel* m_emptyText = nullptr;
+    QPushButton* m_emptyAction = nullptr;
     QWidget* m_failedPage = nullptr;
     QLabel* m_failedIcon = nullptr;
     QLabel* m_failedText = nullptr;

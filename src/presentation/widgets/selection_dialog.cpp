@@ -1,4 +1,5 @@
 #include "presentation/widgets/selection_dialog.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/models/record_list_model.h"
@@ -198,7 +199,7 @@ SelectionDialog::SelectionDialog(QString title, QStringList labels, SelectionDia
     topColumn->addWidget(m_chipArea);
     column->addWidget(m_topBox);
 
-    m_body = new QStackedWidget(this);
+    m_body = new QStackedWidget;
     m_body->setObjectName(QStringLiteral("selectionBody"));
     m_model = std::make_unique<RecordListModel<SelectionRow>>(std::vector<RecordColumn<SelectionRow>>{
         RecordColumn<SelectionRow>::text(QString(), [](const SelectionRow& r) { return r.label; })});
@@ -246,7 +247,13 @@ SelectionDialog::SelectionDialog(QString title, QStringList labels, SelectionDia
     m_empty->setWordWrap(true);
     m_empty->setProperty("vkText", QStringLiteral("bodyLarge"));
     m_body->addWidget(m_empty);
-    column->addWidget(m_body, 1);
+    // A list that could not be read shows the program's failed face, never "Nenhum item disponível.".
+    m_loadFailed = m_options.loadFailed;
+    m_load = new LoadStateView(m_body, this);
+    m_load->setObjectName(QStringLiteral("selectionLoad"));
+    if (!m_options.reloadResult && !m_options.reload) m_load->retryButton()->hide();
+    connect(m_load, &LoadStateView::retryRequested, this, [this] { reloadList(false); });
+    column->addWidget(m_load, 1);
 
     // Footer: page, previous, next, cancel.
     auto* footer = new QHBoxLayout;
@@ -346,6 +353,12 @@ void SelectionDialog::render() {
     }
     m_topBox->setVisible(!s.topItems.empty());
 
+    LoadState load;
+    if (m_loadFailed)
+        load.fail(*m_loadFailed);
+    else
+        load.succeed(false);
+    m_load->setState(load);
     if (s.busy) {
         m_body->setCurrentIndex(1);
     } else if (!s.pageItems.empty()) {
@@ -500,7 +513,36 @@ void SelectionDialog::handleCreateNew() {
 }
 
 void SelectionDialog::reloadList(bool clearQuery) {
-    if (!m_options.reload || !isVisible()) return;
+    if (!isVisible()) return;
+    if (m_options.reloadResult) {
+        m_controller->setBusy(true);
+        spawn(
+            this, m_options.reloadResult(),
+            [this, clearQuery](ReadResult<QStringList> labels) {
+                if (!isVisible()) return;
+                if (!labels) {
+                    // The list shown stays out of sight: the failed face says it could not be read.
+                    m_loadFailed = labels.error();
+                    m_controller->setBusy(false);
+                    render();
+                    return;
+                }
+                m_loadFailed.reset();
+                if (clearQuery) {
+                    const QSignalBlocker blocker(m_search);
+                    m_search->clear();
+                }
+                m_controller->replaceItems(std::move(labels).value(), clearQuery);
+                m_controller->setBusy(false);
+                render();
+            },
+            [this](std::exception_ptr error) {
+                if (isVisible()) m_controller->setBusy(false);
+                reportUnhandledError(error);
+            });
+        return;
+    }
+    if (!m_options.reload) return;
     m_controller->setBusy(true);
     spawn(
         this, m_options.reload(),

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/ui/varken_dialog.h"
+#include "domain/errors/read_result.h"
+#include "presentation/state/load_state.h"
 #include "presentation/widgets/selection_dialog_state.h"
 
 #include <QDialog>
@@ -29,6 +31,7 @@ class QVariantAnimation;
 namespace vk {
 
 class CompactUsageChip;
+class LoadStateView;
 struct SelectionRow;
 template <class T>
 class RecordListModel;
@@ -47,6 +50,11 @@ struct SelectionDialogViewOptions {
     std::function<void()> onCreatedChosen;
     // A fresh list of labels (the front end keeps the items).
     std::function<QCoro::Task<QStringList>()> reload;
+    // The same for a list that tells a failed read; used instead of `reload` when set.
+    std::function<QCoro::Task<ReadResult<QStringList>>()> reloadResult;
+    // The list could not be read: the dialog shows the failed face with this sentence (and
+    // "Tentar novamente" when it can reload) instead of an empty list.
+    std::optional<QString> loadFailed;
     // Called when the dialog closes with a listed item.
     std::function<void(int item)> onChosen;
     // An optional view at the right end of a row; it gets the reload action.
@@ -78,6 +86,8 @@ class SelectionDialog : public QDialog {
     QPushButton* cancelButton() const { return m_cancel; }
     QLabel* pageLabel() const { return m_pageLabel; }
     QLabel* emptyLabel() const { return m_empty; }
+    // The frame of the list: its failed face when the list could not be read.
+    LoadStateView* loadView() const { return m_load; }
     QLabel* topItemsHeading() const { return m_topHeading; }
     QList<CompactUsageChip*> chips() const;
     // The row of the list showing that page position (for tests and the pointer).
@@ -125,6 +135,8 @@ class SelectionDialog : public QDialog {
     QLabel* m_topHeading = nullptr;
     QWidget* m_chipArea = nullptr;
     QStackedWidget* m_body = nullptr;
+    LoadStateView* m_load = nullptr;
+    std::optional<QString> m_loadFailed;
     QListView* m_list = nullptr;
     QLabel* m_empty = nullptr;
     QLabel* m_pageLabel = nullptr;
@@ -154,6 +166,8 @@ struct SelectionDialogOptions {
     std::optional<QString> createButtonLabel;
     std::function<QCoro::Task<std::optional<T>>(QWidget* context)> onCreateAndSelect;
     std::function<QCoro::Task<QList<T>>()> reloadItems;
+    // The same for a list that tells a failed read; used instead of reloadItems when set.
+    std::function<QCoro::Task<ReadResult<QList<T>>>()> reloadItemsResult;
     std::function<QWidget*(QWidget* context, const T& item, std::function<void()> reload)>
         itemTrailingBuilder;
 };
@@ -204,21 +218,50 @@ QCoro::Task<QStringList> reloadThrough(std::shared_ptr<Shared<T>> shared,
     co_return shared->labels();
 }
 
+template <class T>
+QCoro::Task<ReadResult<QStringList>> reloadResultThrough(
+    std::shared_ptr<Shared<T>> shared, std::function<QCoro::Task<ReadResult<QList<T>>>()> reload) {
+    ReadResult<QList<T>> fresh = co_await reload();
+    if (!fresh) co_return ReadResult<QStringList>(fresh.failure());
+    shared->items = std::move(fresh).value();
+    co_return shared->labels();
+}
+
+// A list read that cannot tell a failure: whatever it gives, or an empty list when it throws.
+template <class T>
+QCoro::Task<ReadResult<QList<T>>> asReadResult(QCoro::Task<QList<T>> pending) {
+    QList<T> items;
+    try {
+        items = co_await std::move(pending);
+    } catch (...) {
+        items.clear();
+    }
+    co_return items;
+}
+
 }  // namespace selection_dialog_detail
 
 // Waits for the list, then lets the user pick one item: the chosen item, or none when the
-// dialog is cancelled. A list that fails to load shows as an empty one.
+// dialog is cancelled. A list that could not be read shows the failed face with its sentence,
+// never an empty list; "Tentar novamente" reads it again through reloadItemsResult (or
+// reloadItems).
 template <class T>
-QCoro::Task<std::optional<T>> showSelectionDialog(QWidget* context, QCoro::Task<QList<T>> pendingItems,
+QCoro::Task<std::optional<T>> showSelectionDialog(QWidget* context,
+                                                  QCoro::Task<ReadResult<QList<T>>> pendingItems,
                                                   QString title, SelectionDialogOptions<T> options = {}) {
     namespace d = selection_dialog_detail;
     QPointer<QWidget> host(context);
     QPointer<QDialog> loading = openSelectionLoadingDialog(context);
     QList<T> items;
+    std::optional<QString> failed;
     try {
-        items = co_await std::move(pendingItems);
+        ReadResult<QList<T>> read = co_await std::move(pendingItems);
+        if (read)
+            items = std::move(read).value();
+        else
+            failed = read.error();
     } catch (...) {
-        items.clear();
+        failed = loadFailedMessage(QStringLiteral("a lista"));
     }
     closeSelectionLoadingDialog(loading);
     if (!host) co_return std::nullopt;
@@ -242,9 +285,14 @@ QCoro::Task<std::optional<T>> showSelectionDialog(QWidget* context, QCoro::Task<
         };
         view.onCreatedChosen = [shared] { shared->result = shared->created; };
     }
-    if (options.reloadItems) {
+    if (options.reloadItemsResult) {
+        view.reloadResult = [shared, reload = options.reloadItemsResult] {
+            return d::reloadResultThrough<T>(shared, reload);
+        };
+    } else if (options.reloadItems) {
         view.reload = [shared, reload = options.reloadItems] { return d::reloadThrough<T>(shared, reload); };
     }
+    view.loadFailed = failed;
     if (options.itemTrailingBuilder) {
         view.itemTrailing = [shared, build = options.itemTrailingBuilder, host](
                                 int item, std::function<void()> reload) -> QWidget* {
@@ -260,6 +308,15 @@ QCoro::Task<std::optional<T>> showSelectionDialog(QWidget* context, QCoro::Task<
     co_await awaitDialogFinished(raw);
     if (dialog) dialog->deleteLater();
     co_return shared->result;
+}
+
+// The same over a list read that cannot tell a failure: one that throws shows as an empty list.
+template <class T>
+QCoro::Task<std::optional<T>> showSelectionDialog(QWidget* context, QCoro::Task<QList<T>> pendingItems,
+                                                  QString title, SelectionDialogOptions<T> options = {}) {
+    co_return co_await showSelectionDialog<T>(
+        context, selection_dialog_detail::asReadResult<T>(std::move(pendingItems)), std::move(title),
+        std::move(options));
 }
 
 }  // namespace vk

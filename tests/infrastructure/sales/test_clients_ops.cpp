@@ -96,6 +96,37 @@ class ClientsOpsTest : public QObject {
         QTEST(vk::test::await(fx.dataSource->fetchSuppliers()), "names");
     }
 
+    // The picker's read tells a failure: clients that cannot be read, or suppliers that could not
+    // be asked, are no shorter list; a server without a supplier register adds none.
+    void supplierNamesRead_data() {
+        QTest::addColumn<int>("clientStatus");
+        QTest::addColumn<int>("supplierStatus");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("both read") << 200 << 200 << true << QStringList{"Zeca", "ana", "aço", "Álvaro"};
+        QTest::newRow("no supplier register") << 200 << 404 << true << QStringList{"Zeca", "ana"};
+        QTest::newRow("suppliers failed") << 200 << 500 << false << QStringList{};
+        QTest::newRow("clients failed") << 500 << 200 << false << QStringList{};
+    }
+    void supplierNamesRead() {
+        QFETCH(int, clientStatus);
+        QFETCH(int, supplierStatus);
+        QFETCH(bool, ok);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/clients", clientStatus, R"(["ana","Zeca"])");
+        fx.server.onJson("GET", "/api/suppliers", supplierStatus,
+                         R"([{"nome":"Zeca"},"Álvaro",{"name":"aço"}])");
+        const ReadResult<QStringList> read = vk::test::await(fx.dataSource->fetchSuppliersResult());
+        QCOMPARE(read.ok(), ok);
+        if (ok) {
+            QTEST(read.value(), "names");
+        } else {
+            QCOMPARE(read.error(),
+                     QStringLiteral("Não foi possível consultar os fornecedores. Tente novamente."));
+        }
+    }
+
     // --- Summaries ---
 
     void summaryElements_data() {

@@ -1,14 +1,29 @@
 #include "core/auth/permission_service.h"
 #include "core/config/local_app_config_store.h"
 #include "core/formatting/br_format.h"
+#include "infrastructure/auth/perfis_data_source.h"
+#include "infrastructure/auth/user_management_data_source.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
+#include "presentation/features/clients/view/clients_screen.h"
+#include "presentation/features/finance/view/performance_screen.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
+#include "presentation/features/inventory/widgets/inventory_audit_tab.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/pagamentos/view/payment_user_management_screen.h"
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_screen.h"
+#include "presentation/features/produtos_recuperados/view/recuperados_movimentacoes_tab.h"
+#include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/sales_test_support.h"
+#include "presentation/features/supplies/controller/supplies_controller.h"
+#include "presentation/features/supplies/view/itens_tab.h"
+#include "presentation/features/user_management/view/perfil_editor_dialog.h"
+#include "presentation/features/user_management/view/perfis_permissoes_screen.h"
+#include "presentation/features/user_management/view/user_management_settings_screen.h"
 #include "presentation/state/load_state.h"
 #include "presentation/widgets/load_state_view.h"
+#include "support/app_look.h"
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -80,6 +95,23 @@ void serve(test::FakeApiServer& server, const QString& screen, bool fail) {
                       fail ? "{}" : R"({"totalEntradasDinheiro":0,"totalSaidasDinheiro":0})");
         server.onJson("GET", "/api/caixa/movements", status, fail ? "{}" : "[]");
         server.onJson("GET", "/api/caixa/session/history", 200, "[]");
+    } else if (screen == QLatin1String("clientes")) {
+        server.onJson("GET", "/api/clients", status, fail ? "{}" : "[]");
+    } else if (screen == QLatin1String("contas pix")) {
+        server.onJson("GET", "/api/usuarios-pagamento", status,
+                      fail ? "{}" : R"({"data":[],"total_cadastros":0,"total_filtrados":0})");
+    } else if (screen == QLatin1String("movimentacoes")) {
+        server.onJson("GET", "/api/produtos-recuperados/vendas", status, fail ? "{}" : R"({"vendas":[]})");
+    } else if (screen == QLatin1String("auditoria")) {
+        server.onJson("GET", "/api/inventory/audit", status, fail ? "{}" : R"({"resumo":{},"materiais":[]})");
+    } else if (screen == QLatin1String("perfis")) {
+        server.onJson("GET", "/perfis", status, fail ? "{}" : R"({"perfis":[]})");
+    } else if (screen == QLatin1String("usuarios")) {
+        server.onJson("GET", "/user_management/users", status, fail ? "{}" : R"({"users":[]})");
+    } else if (screen == QLatin1String("desempenho")) {
+        server.onJson("GET", "/api/finance/performance", status, fail ? "{}" : R"({"materiais":[]})");
+    } else if (screen == QLatin1String("itens")) {
+        server.onJson("GET", "/api/supplies/items", status, fail ? "{}" : "[]");
     }
 }
 
@@ -112,6 +144,42 @@ OpenScreen open(test::DataSourceFixture& fx, const QString& screen) {
         CaixaScreenController::Services services;
         services.currentUser = [] { return std::optional<UserAccount>(gerente()); };
         out.widget = std::make_unique<CaixaScreen>(ds, CaixaRouteParams{}, services);
+    } else if (screen == QLatin1String("clientes")) {
+        auto sales = std::make_shared<SalesController>(ds, std::make_shared<test::RecordingLinePhotos>(),
+                                                       std::make_shared<test::RecordingDraftStore>());
+        ClientsScreen::Services services;
+        services.sales = sales.get();
+        services.currentUser = [] { return std::optional<UserAccount>(gerente()); };
+        services.embedded = false;
+        out.owned = sales;
+        out.widget = std::make_unique<ClientsScreen>(ds, services);
+    } else if (screen == QLatin1String("contas pix")) {
+        PaymentUserManagementScreen::Options options;
+        options.embedded = true;
+        out.widget = std::make_unique<PaymentUserManagementScreen>(ds, options);
+    } else if (screen == QLatin1String("movimentacoes")) {
+        auto produtos = std::make_shared<ProdutosRecuperadosController>(ds);
+        MovimentacoesServices services;
+        services.produtos = produtos.get();
+        out.owned = produtos;
+        out.widget = std::make_unique<MovimentacoesTab>(services, RecuperadosTabRights{});
+    } else if (screen == QLatin1String("auditoria")) {
+        out.widget = std::make_unique<InventoryAuditTab>(ds);
+    } else if (screen == QLatin1String("perfis")) {
+        out.widget =
+            std::make_unique<PerfisPermissoesScreen>(std::make_shared<PerfisDataSource>(fx.server.baseUrl()));
+    } else if (screen == QLatin1String("usuarios")) {
+        out.widget = std::make_unique<UserManagementSettingsScreen>(
+            std::make_shared<UserManagementDataSource>(fx.server.baseUrl()),
+            UserListRights{true, true, true, true, QStringLiteral("master")});
+    } else if (screen == QLatin1String("desempenho")) {
+        out.widget = std::make_unique<PerformanceScreen>(ds);
+    } else if (screen == QLatin1String("itens")) {
+        auto supplies = std::make_shared<SuppliesController>(ds);
+        ItensTab::Services services;
+        services.currentUser = [] { return std::optional<UserAccount>(gerente()); };
+        out.owned = supplies;
+        out.widget = std::make_unique<ItensTab>(*supplies, services);
     }
     out.widget->resize(1366, 768);
     out.widget->show();
@@ -167,6 +235,45 @@ class LoadFailureFacesTest : public QObject {
         QTest::newRow("caixa: vazio")
             << "caixa" << false << fmt::keepMoneyTogether(QStringLiteral("Entradas dinheiro: R$ 0,00"))
             << QStringList{retry};
+        const QStringList nenhum{QStringLiteral("Nenhum")};
+        QTest::newRow("clientes: falha")
+            << "clientes" << true << QStringLiteral("Falha ao carregar clientes") << nenhum;
+        QTest::newRow("clientes: vazio")
+            << "clientes" << false << QStringLiteral("Nenhum cadastro encontrado.") << QStringList{retry};
+        QTest::newRow("contas pix: falha")
+            << "contas pix" << true << QStringLiteral("Nao foi possivel falar com o sistema. Tente de novo.")
+            << QStringList{QStringLiteral("Nenhum"), QStringLiteral("Filtrados: 0")};
+        QTest::newRow("contas pix: vazio")
+            << "contas pix" << false << QStringLiteral("Nenhum usuário encontrado.") << QStringList{retry};
+        QTest::newRow("movimentacoes: falha")
+            << "movimentacoes" << true << loadFailedMessage(QStringLiteral("as movimentações")) << nenhum;
+        QTest::newRow("movimentacoes: vazio")
+            << "movimentacoes" << false << QStringLiteral("Nenhuma venda registrada.") << QStringList{retry};
+        QTest::newRow("auditoria: falha")
+            << "auditoria" << true << QStringLiteral("Não foi possível carregar a auditoria.") << nenhum;
+        QTest::newRow("auditoria: vazio")
+            << "auditoria" << false << QStringLiteral("Nenhum material cadastrado.") << QStringList{retry};
+        QTest::newRow("perfis: falha")
+            << "perfis" << true << QStringLiteral("Não foi possível carregar os perfis.") << nenhum;
+        QTest::newRow("perfis: vazio")
+            << "perfis" << false << QStringLiteral("Novo perfil") << QStringList{retry};
+        QTest::newRow("usuarios: falha")
+            << "usuarios" << true << QStringLiteral("Nao foi possivel falar com o sistema. Tente de novo.")
+            << nenhum;
+        QTest::newRow("desempenho: falha")
+            << "desempenho" << true << QStringLiteral("Não foi possível carregar os dados de desempenho.")
+            << nenhum;
+        QTest::newRow("desempenho: vazio")
+            << "desempenho" << false
+            << QStringLiteral("Nenhum material com estoque disponível para projeção.") << QStringList{retry};
+        QTest::newRow("itens: falha")
+            << "itens" << true << loadFailedMessage(QStringLiteral("os itens")) << nenhum;
+        QTest::newRow("itens: vazio")
+            << "itens" << false << QStringLiteral("Nenhum item com estoque") << QStringList{retry};
+        QTest::newRow("usuarios: vazio")
+            << "usuarios" << false
+            << QStringLiteral("Nenhum usuário cadastrado. Utilize o botão \"Novo usuário\" para adicionar.")
+            << QStringList{retry};
     }
     void eachScreenTellsFailedFromEmpty() {
         namespace d = load_failure_faces_detail;
@@ -188,6 +295,16 @@ class LoadFailureFacesTest : public QObject {
                             QString(QTest::currentDataTag())
                                 .replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_")));
         if (!fail) return;
+        {
+            // The failed face in the dark look too.
+            test::ScopedAppLook look;
+            test::applyLook(QStringLiteral("dark"));
+            QCoreApplication::processEvents();
+            test::grabToPng(
+                root, QStringLiteral("load_face_dark_") +
+                          QString(QTest::currentDataTag())
+                              .replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_")));
+        }
 
         // The server is back: "Tentar novamente" loads again and the failure goes.
         QPushButton* retry = nullptr;

@@ -192,6 +192,33 @@ class LoadStateViewTest : public QObject {
         QCOMPARE(screen.list->count(), 1);
         QVERIFY(!notice->isVisible());
     }
+
+    // A screen whose empty page offers a button ("Atualizar") gets it on the empty face only; a
+    // click asks for the load again.
+    void emptyFaceAction() {
+        MiniScreen screen;
+        screen.view.setEmptyAction(QStringLiteral("Atualizar"));
+        QObject::connect(&screen.view, &LoadStateView::emptyActionRequested, &screen.view,
+                         [&screen] { screen.load(); });
+        screen.view.resize(800, 600);
+        screen.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.view));
+        screen.answers.push_back(QStringList{});
+        screen.load();
+        QCOMPARE(screen.view.face(), LoadStateView::Face::empty);
+        QPushButton* action = screen.view.emptyActionButton();
+        QVERIFY(action->isVisible());
+        QCOMPARE(action->text(), QStringLiteral("Atualizar"));
+        screen.answers.push_back(twoOrders());
+        test::click(action);
+        QCOMPARE(screen.loads, 2);
+        QCOMPARE(screen.view.face(), LoadStateView::Face::content);
+        QVERIFY(!action->isVisible());
+
+        screen.answers.push_back(ReadResult<QStringList>::failed(QStringLiteral("x")));
+        screen.load();
+        QVERIFY(!action->isVisible());
+    }
 };
 
 VK_TEST_CLASS(LoadStateViewTest)

@@ -3,6 +3,7 @@
 #include "core/time/clock.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/compact_usage_chip.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "support/fake_clock.h"
 #include "support/running_task.h"
@@ -25,6 +26,10 @@
 using namespace vk;
 
 namespace selection_dialog_test_detail {
+
+QCoro::Task<ReadResult<QList<QString>>> readResult(ReadResult<QList<QString>> read) {
+    co_return read;
+}
 
 QCoro::Task<QList<QString>> ready(QList<QString> items) {
     co_return items;
@@ -74,6 +79,12 @@ class SelectionDialogTest : public QObject {
     Running open(QCoro::Task<QList<QString>> pending, SelectionDialogOptions<QString> options = {}) {
         m_running = test::startTask(showSelectionDialog<QString>(
             m_window.get(), std::move(pending), QStringLiteral("Selecionar cliente"), std::move(options)));
+        return m_running.get();
+    }
+    Running openRead(QCoro::Task<ReadResult<QList<QString>>> pending,
+                     SelectionDialogOptions<QString> options = {}) {
+        m_running = test::startTask(showSelectionDialog<QString>(
+            m_window.get(), std::move(pending), QStringLiteral("Selecionar fornecedor"), std::move(options)));
         return m_running.get();
     }
     static SelectionDialog* dialog() { return vk::test::openDialog<SelectionDialog>(); }
@@ -424,6 +435,61 @@ class SelectionDialogTest : public QObject {
         QCOMPARE(d::pageLabels(dlg), QStringList{QStringLiteral("Bruno")});
         QVERIFY(dlg->isVisible());
         QVERIFY(!running->done);
+    }
+
+    // A list that could not be read opens on the failed face with its sentence, never on "Nenhum
+    // item disponível."; "Tentar novamente" reads it again, a second failure keeps the face, and
+    // once the server answers the rows show.
+    void aListThatCouldNotBeReadSaysSo() {
+        namespace d = selection_dialog_test_detail;
+        const QString failed = QStringLiteral("Não foi possível consultar os fornecedores. Tente novamente.");
+        int reloads = 0;
+        bool back = false;
+        SelectionDialogOptions<QString> options;
+        options.reloadItemsResult = [&]() -> QCoro::Task<ReadResult<QList<QString>>> {
+            ++reloads;
+            if (!back) co_return ReadResult<QList<QString>>::failed(failed);
+            co_return QList<QString>{QStringLiteral("Ana"), QStringLiteral("Zeca Sucatas")};
+        };
+        Running running =
+            openRead(d::readResult(ReadResult<QList<QString>>::failed(failed)), std::move(options));
+        SelectionDialog* dlg = dialog();
+        QVERIFY(dlg);
+        settle();
+        QCOMPARE(dlg->loadView()->face(), LoadStateView::Face::failed);
+        QCOMPARE(dlg->loadView()->failureText(), failed);
+        QVERIFY(!dlg->emptyLabel()->isVisible());
+        QPushButton* retry = dlg->loadView()->retryButton();
+        QVERIFY(retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("Tentar novamente"));
+        test::grabToPng(dlg, QStringLiteral("selection_dialog_failed"));
+
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return reloads == 1 && !dlg->showsBusy(); }));
+        QCOMPARE(dlg->loadView()->face(), LoadStateView::Face::failed);
+
+        back = true;
+        QTest::mouseClick(dlg->loadView()->retryButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return dlg->loadView()->face() == LoadStateView::Face::content; }));
+        QCOMPARE(d::pageLabels(dlg), (QStringList{QStringLiteral("Ana"), QStringLiteral("Zeca Sucatas")}));
+        QVERIFY(!running->done);
+        QTest::mouseClick(dlg->cancelButton(), Qt::LeftButton);
+        settle();
+        QVERIFY(running->done);
+    }
+
+    // An answered empty list is the empty face of the list itself.
+    void anAnsweredEmptyListIsEmpty() {
+        Running running = openRead(selection_dialog_test_detail::readResult(QList<QString>{}));
+        SelectionDialog* dlg = dialog();
+        QVERIFY(dlg);
+        settle();
+        QCOMPARE(dlg->loadView()->face(), LoadStateView::Face::content);
+        QVERIFY(dlg->emptyLabel()->isVisible());
+        QCOMPARE(dlg->emptyLabel()->text(), QStringLiteral("Nenhum item disponível."));
+        QTest::mouseClick(dlg->cancelButton(), Qt::LeftButton);
+        settle();
+        QVERIFY(running->done);
     }
 
     // A reload that fails leaves the rows as they were and reaches the global error handling.

@@ -189,16 +189,23 @@ std::optional<ContactSummary> SalesClientsOps::matchClientKey(const QList<Contac
 }
 
 QCoro::Task<QStringList> SalesClientsOps::fetchClients() {
-    QStringList names;
+    co_return (co_await fetchClientsResult()).valueOr({});
+}
+
+QCoro::Task<ReadResult<QStringList>> SalesClientsOps::fetchClientsResult() {
+    const QString failed = readFailedMessage(QStringLiteral("os clientes"));
     try {
         const http::HttpResponse response = co_await client().get(clients_detail::kClientsPath);
+        if (response.statusCode != 200)
+            co_return ReadResult<QStringList>::failed(failed, response.statusCode);
+        QStringList names;
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_array()) clients_detail::appendNames(body, names);
+        if (body.is_array()) clients_detail::appendNames(body, names);
+        co_return names;
     } catch (const std::exception& e) {
         clients_detail::logFailure("fetchClients", e);
-        names.clear();
     }
-    co_return names;
+    co_return ReadResult<QStringList>::failed(failed);
 }
 
 QCoro::Task<QStringList> SalesClientsOps::fetchSuppliers() {
@@ -209,6 +216,30 @@ QCoro::Task<QStringList> SalesClientsOps::fetchSuppliers() {
         if (response.statusCode == 200 && body.is_array()) clients_detail::appendNames(body, names);
     } catch (const std::exception& e) {
         clients_detail::logFailure("fetchSuppliers", e);
+    }
+    names.removeDuplicates();
+    std::sort(names.begin(), names.end());  // plain character-code order
+    co_return names;
+}
+
+QCoro::Task<ReadResult<QStringList>> SalesClientsOps::fetchSuppliersResult() {
+    const QString failed = readFailedMessage(QStringLiteral("os fornecedores"));
+    ReadResult<QStringList> clients = co_await fetchClientsResult();
+    if (!clients) co_return ReadResult<QStringList>::failed(failed, clients.failure().statusCode);
+    QStringList names = std::move(clients).value();
+    try {
+        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/suppliers"));
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_array()) clients_detail::appendNames(body, names);
+    } catch (const http::HttpError& e) {
+        clients_detail::logFailure("fetchSuppliers", e);
+        // A server without a supplier register answers so (404 and the like); one that could not
+        // be asked, or failed inside, leaves the list incomplete, and a part never passes for all.
+        if (!e.response() || e.statusCode() >= 500)
+            co_return ReadResult<QStringList>::failed(failed, e.statusCode());
+    } catch (const std::exception& e) {
+        clients_detail::logFailure("fetchSuppliers", e);
+        co_return ReadResult<QStringList>::failed(failed);
     }
     names.removeDuplicates();
     std::sort(names.begin(), names.end());  // plain character-code order

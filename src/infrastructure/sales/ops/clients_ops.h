@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 #include "utils/ordered_map.h"
 
@@ -19,8 +20,14 @@ class SalesClientsOps : public virtual SalesDataSourceCore {
   public:
     // Client names in the server's order; empty on any failure.
     QCoro::Task<QStringList> fetchClients();
-    // Client and supplier names, each once, sorted by character code; never fails.
+    // The same, telling a failed read from no clients.
+    QCoro::Task<ReadResult<QStringList>> fetchClientsResult();
+    // Client and supplier names, each once, sorted by character code; never fails (what could
+    // be read).
     QCoro::Task<QStringList> fetchSuppliers();
+    // The same, telling a failed read from none: a failure when the clients cannot be read, or
+    // the suppliers could not be asked (a server without a supplier register adds none).
+    QCoro::Task<ReadResult<QStringList>> fetchSuppliersResult();
     // In the server's order (it ranks a search's matches). Throws ApiError with the message for
     // the screen on any failure: the server's own "message" (else "error") when its answer has
     // one, else a fixed text.

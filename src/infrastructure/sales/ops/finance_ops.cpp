@@ -258,7 +258,12 @@ QCoro::Task<FinanceSnapshot> SalesFinanceOps::snapshotFromLatestOrders(int limit
 }
 
 QCoro::Task<JsonObject> SalesFinanceOps::fetchFinancePerformance() {
-    JsonObject result(finance_detail::neutralPerformance());
+    co_return (co_await fetchFinancePerformanceResult())
+        .valueOr(JsonObject(finance_detail::neutralPerformance()));
+}
+
+QCoro::Task<ReadResult<JsonObject>> SalesFinanceOps::fetchFinancePerformanceResult() {
+    const QString what = QStringLiteral("os dados de desempenho");
     try {
         QList<QPair<QString, QString>> query;
         query.append({QStringLiteral("limit"), QStringLiteral("600")});
@@ -267,11 +272,11 @@ QCoro::Task<JsonObject> SalesFinanceOps::fetchFinancePerformance() {
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/finance/performance"), query);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) result = JsonObject(body);
+        if (response.statusCode == 200 && body.is_object()) co_return JsonObject(body);
+        co_return sales::readFailure(response.statusCode, what);
     } catch (...) {
-        // The neutral report stands.
+        co_return sales::readFailure(std::current_exception(), what);
     }
-    co_return result;
 }
 
 QCoro::Task<QList<FinanceClientEntry>> SalesFinanceOps::fetchFinanceClientEntries() {

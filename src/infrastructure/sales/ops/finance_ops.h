@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QDateTime>
@@ -43,6 +44,8 @@ class SalesFinanceOps : public virtual SalesDataSourceCore {
                                                       int limit = 500);
     // The stock's projected profit per material; a neutral report on failure.
     QCoro::Task<JsonObject> fetchFinancePerformance();
+    // The same, telling a failed read from a report of an empty stock.
+    QCoro::Task<ReadResult<JsonObject>> fetchFinancePerformanceResult();
     QCoro::Task<QList<FinanceClientEntry>> fetchFinanceClientEntries();
 
     // The server's classification of how regularly each counterparty trades.

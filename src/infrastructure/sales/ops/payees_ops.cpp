@@ -115,6 +115,28 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::getUsuarioPagamento(qint6
     co_return std::nullopt;
 }
 
+QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesPayeesOps::getUsuarioPagamentoResult(
+    qint64 usuarioId) {
+    using Result = ReadResult<std::optional<JsonObject>>;
+    if (usuarioId < 1) co_return std::optional<JsonObject>();
+    const QString failed = readFailedMessage(QStringLiteral("o cadastro Conta/PIX"));
+    try {
+        http::RequestOptions options = request(QStringLiteral("GET"), payees_detail::payeePath(usuarioId));
+        const http::HttpResponse response = co_await client().fetch(std::move(options));
+        if (response.statusCode == 200) co_return dataObjectOf(response);
+        if (response.statusCode == 404) co_return std::optional<JsonObject>();
+        co_return Result::failed(failed, response.statusCode);
+    } catch (const http::HttpError& e) {
+        payees::logFailure("getUsuarioPagamentoResult", e);
+        // The server says there is no such payee: an answer, not a failure.
+        if (e.statusCode() == 404) co_return std::optional<JsonObject>();
+        co_return Result::failed(failed, e.statusCode());
+    } catch (const std::exception& e) {
+        payees::logFailure("getUsuarioPagamentoResult", e);
+    }
+    co_return Result::failed(failed);
+}
+
 QCoro::Task<UsuariosPagamentoListResult> SalesPayeesOps::listUsuariosPagamentoComTotais(
     QString query, int limit, bool includeAllPayments) {
     http::RequestOptions options = request(QStringLiteral("GET"), payees_detail::kBase);

@@ -31,6 +31,8 @@ class SalesPayeesOps : public virtual SalesDataSourceCore {
   public:
     // --- Payees -----------------------------------------------------------------------------
     QCoro::Task<std::optional<JsonObject>> getUsuarioPagamento(qint64 usuarioId);
+    // The same, telling a failed read from no such payee (none for an id below 1 or a 404).
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> getUsuarioPagamentoResult(qint64 usuarioId);
     // Throws http::HttpError as it came, or ApiError when the answer is not a list page.
     QCoro::Task<UsuariosPagamentoListResult> listUsuariosPagamentoComTotais(QString query = {},
                                                                             int limit = 1000,

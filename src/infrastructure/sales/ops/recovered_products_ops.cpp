@@ -251,6 +251,12 @@ QCoro::Task<std::optional<JsonObject>> venderProdutoRecuperadoComChave(SalesReco
 }
 
 QCoro::Task<QList<JsonObject>> SalesRecoveredProductsOps::fetchRecuperadosVendas() {
+    co_return (co_await fetchRecuperadosVendasResult()).valueOr({});
+}
+
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesRecoveredProductsOps::fetchRecuperadosVendasResult() {
+    using Result = ReadResult<QList<JsonObject>>;
+    const QString failed = readFailedMessage(QStringLiteral("as vendas"));
     QList<QPair<QString, QString>> query;
     query.append({QStringLiteral("limit"), QStringLiteral("100")});
     query.append({QStringLiteral("offset"), QStringLiteral("0")});
@@ -258,21 +264,21 @@ QCoro::Task<QList<JsonObject>> SalesRecoveredProductsOps::fetchRecuperadosVendas
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/produtos-recuperados/vendas"), query);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) {
-            const auto vendas = body.find("vendas");
-            if (vendas == body.end() || vendas->is_null()) co_return QList<JsonObject>();
-            // One element that is not a sale makes the whole answer unreadable.
-            if (!vendas->is_array()) co_return QList<JsonObject>();
-            QList<JsonObject> out;
-            for (const Json& element : *vendas) {
-                if (!element.is_object()) co_return QList<JsonObject>();
-                out.append(JsonObject(element));
-            }
-            co_return out;
+        if (response.statusCode != 200 || !body.is_object())
+            co_return Result::failed(failed, response.statusCode);
+        const auto vendas = body.find("vendas");
+        if (vendas == body.end() || vendas->is_null()) co_return QList<JsonObject>();
+        // One element that is not a sale makes the whole answer unreadable.
+        if (!vendas->is_array()) co_return QList<JsonObject>();
+        QList<JsonObject> out;
+        for (const Json& element : *vendas) {
+            if (!element.is_object()) co_return QList<JsonObject>();
+            out.append(JsonObject(element));
         }
+        co_return out;
     } catch (...) {
     }
-    co_return QList<JsonObject>();
+    co_return Result::failed(failed);
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesRecoveredProductsOps::fetchRecuperadosVendaDetalhe(

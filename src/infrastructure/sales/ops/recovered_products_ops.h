@@ -52,6 +52,8 @@ class SalesRecoveredProductsOps : public virtual SalesDataSourceCore {
     // the client's HttpError.
     QCoro::Task<std::optional<JsonObject>> venderProdutoRecuperado(JsonObject sale);
     QCoro::Task<QList<JsonObject>> fetchRecuperadosVendas();
+    // The same, telling a failed read from no sales.
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchRecuperadosVendasResult();
     QCoro::Task<std::optional<JsonObject>> fetchRecuperadosVendaDetalhe(qint64 saleId);
     // The server puts back the stock the sale took.
     QCoro::Task<bool> cancelarVendaProdutoRecuperado(qint64 saleId);

@@ -110,16 +110,24 @@ QCoro::Task<bool> SalesSuppliesOps::upsertSupplyCategory(JsonObject category) {
 }
 
 QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchSupplyItems(std::optional<qint64> categoryId) {
+    co_return (co_await fetchSupplyItemsResult(categoryId)).valueOr({});
+}
+
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesSuppliesOps::fetchSupplyItemsResult(
+    std::optional<qint64> categoryId) {
+    const QString what = QStringLiteral("os itens");
     QList<QPair<QString, QString>> query;
     if (categoryId) query.append({QStringLiteral("categoria_id"), QString::number(*categoryId)});
     try {
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/supplies/items"), query);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_array()) co_return sales::objectList(body);
+        if (response.statusCode != 200) co_return sales::readFailure(response.statusCode, what);
+        if (body.is_array()) co_return sales::objectList(body);
+        co_return QList<JsonObject>();
     } catch (...) {
+        co_return sales::readFailure(std::current_exception(), what);
     }
-    co_return QList<JsonObject>();
 }
 
 QCoro::Task<bool> SalesSuppliesOps::upsertSupplyItem(JsonObject item) {

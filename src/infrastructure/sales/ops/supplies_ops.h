@@ -28,6 +28,11 @@ class SalesSuppliesOps : public virtual SalesDataSourceCore {
     QCoro::Task<bool> upsertSupplyCategory(JsonObject category);
 
     QCoro::Task<QList<JsonObject>> fetchSupplyItems(std::optional<qint64> categoryId = std::nullopt);
+
+    // The same, telling a failed read from no items.
+
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchSupplyItemsResult(
+        std::optional<qint64> categoryId = std::nullopt);
     // Always registers a new item: only "nome", "categoria_id", "unidade", "controla_estoque" and
     // "ativo" are sent.
     QCoro::Task<bool> upsertSupplyItem(JsonObject item);

@@ -193,11 +193,18 @@ class MaterialFormControllerTest : public QObject {
         QCOMPARE(f.state().code, QStringLiteral("03"));
     }
 
-    void failedReadProposesOne() {
+    // A register that could not be read proposes no code ("01" from it would repeat one in use)
+    // and says so; once the server answers, asking again proposes the next free code.
+    void failedReadProposesNoCode() {
         m_listStatus = 500;
         MaterialFormController& f = make();
         test::await(f.start());
-        QCOMPARE(f.state().code, QStringLiteral("01"));
+        QCOMPARE(f.state().code, QString());
+        QVERIFY(!f.state().generating);
+        QCOMPARE(m_prompts->messages, QStringList{"Não foi possível gerar o código automaticamente."});
+        m_listStatus = 200;
+        test::await(f.computeNextCode());
+        QCOMPARE(f.state().code, QStringLiteral("03"));
     }
 
     void fillsFromEditedMaterial() {

@@ -538,11 +538,40 @@ class MaterialsControllerTest : public QObject {
     }
 
     void noClientsNoDialog() {
-        server().onJson("GET", "/api/clients", 500, R"({"message":"fora"})");
+        server().onJson("GET", "/api/clients", 200, "[]");
         MaterialsController& c = make();
         test::await(c.openAssignTableDialog());
         QCOMPARE(m_prompts->messages, QStringList{"Nenhum cliente/fornecedor encontrado para atribuir."});
         QCOMPARE(m_prompts->asked, 0);
+    }
+
+    // The assignment dialog starts from who has which table and saves every option after it:
+    // clients or assignments that could not be read open no dialog, send nothing and say so.
+    void unreadClientsOrAssignmentsOpenNoDialog_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("clientes") << "/api/clients"
+                                  << "Não foi possível consultar os clientes. Tente novamente.";
+        QTest::newRow("atribuições")
+            << "/api/price-tables/assignments"
+            << "Não foi possível consultar as tabelas de preço dos clientes. Tente novamente.";
+    }
+    void unreadClientsOrAssignmentsOpenNoDialog() {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        MaterialsController& c = make();
+        test::await(c.start());
+        c.selectPriceTable(QStringLiteral("Ouro"));
+        QVERIFY(idle());
+        const OrderedMap<QString> before = c.state().counterpartyAssignments;
+        QVERIFY(!before.isEmpty());
+        server().onJson("GET", path, 500, R"({"message":"fora"})");
+        m_prompts->answer = QSet<QString>{QStringLiteral("7")};
+        test::await(c.openAssignTableDialog());
+        QCOMPARE(m_prompts->messages.last(), message);
+        QCOMPARE(m_prompts->asked, 0);
+        QCOMPARE(count("POST", "/api/price-tables/assign"), 0);
+        QCOMPARE(c.state().counterpartyAssignments, before);
     }
 };
 

@@ -235,7 +235,7 @@ class ProdutosRecuperadosControllerTest : public QObject {
             "GET", "/api/produtos-recuperados/vendas", 200,
             d::js("{'vendas':[{'id':1,'nome_cliente':'Ana','total':'10.5','itens':[{'produto_nome':'Roda'}]},"
                   "{'id':'2','cancelada':true}]}"));
-        const QList<RecuperadoVenda> vendas = await(controller.fetchVendas());
+        const QList<RecuperadoVenda> vendas = await(controller.fetchVendas()).value();
         QCOMPARE(vendas.size(), 2);
         QCOMPARE(vendas[0].nomeCliente, QStringLiteral("Ana"));
         QCOMPARE(vendas[0].total, 10.5);
@@ -247,9 +247,12 @@ class ProdutosRecuperadosControllerTest : public QObject {
         // One sale that cannot be read empties the history; so does an element that is no sale.
         fx.server.onJson("GET", "/api/produtos-recuperados/vendas", 200,
                          d::js("{'vendas':[{'id':1},{'itens':5}]}"));
-        QVERIFY(await(controller.fetchVendas()).isEmpty());
+        QVERIFY(await(controller.fetchVendas()).value().isEmpty());
         fx.server.onJson("GET", "/api/produtos-recuperados/vendas", 200, d::js("{'vendas':[{'id':1},'x']}"));
-        QVERIFY(await(controller.fetchVendas()).isEmpty());
+        QVERIFY(await(controller.fetchVendas()).value().isEmpty());
+        // A server that could not answer is no empty history.
+        fx.server.onJson("GET", "/api/produtos-recuperados/vendas", 500, "{}");
+        QVERIFY(!await(controller.fetchVendas()).ok());
 
         fx.server.onJson("GET", "/api/produtos-recuperados/vendas/15", 200, d::js("{'id':15,'itens':[{}]}"));
         const auto venda = await(controller.fetchVendaDetalhe(15));

@@ -14,6 +14,7 @@
 #include "presentation/features/user_management/view/user_account_form_dialog.h"
 #include "presentation/features/user_management/view/user_form_fields.h"
 #include "presentation/features/user_management/view/user_management_settings_screen.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/app_look.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
@@ -203,7 +204,8 @@ class AdministracaoScreenTest : public QObject {
         administracaoClickTab(tabs, 2);
         auto* perfis = qobject_cast<PerfisPermissoesScreen*>(screen->tab(2));
         QVERIFY(perfis);
-        QVERIFY(vk::test::waitFor([&] { return perfis->pages()->currentIndex() == 2; }));
+        QVERIFY(
+            vk::test::waitFor([&] { return perfis->pages()->face() == vk::LoadStateView::Face::content; }));
         QTest::mouseClick(perfis->newButton(), Qt::LeftButton);
         QVERIFY(vk::test::waitFor([&] { return perfis->editor() != nullptr; }));
         PerfilEditorForm* form = perfis->editor()->form();

@@ -9,6 +9,7 @@
 #include "presentation/features/clients/widgets/client_credito_views.h"
 #include "presentation/features/clients/widgets/client_score_evolution_chart.h"
 #include "presentation/features/clients/widgets/score_criteria_dialog.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
@@ -252,6 +253,29 @@ class ClientConfidenceScoreTabTest : public QObject {
         QVERIFY(tab->evolutionChart()->chip(ClientEvolutionFilter::d30)->isChecked());
         QCOMPARE(tab->evolutionChart()->series(), tab->controller().state().evolutionSeries);
         QVERIFY(!tab->block(QStringLiteral("Histórico ao longo do tempo"))->isExpanded());
+    }
+
+    // Orders whose items could not be read give no score: the failed face with the tab's own
+    // sentence and "Tentar novamente"; once the server answers the retry shows the score.
+    void aScoreThatCouldNotBeWorkedOutSaysSo() {
+        namespace t = client_score_tab_view_test_detail;
+        t::serve(*m_fx, true);
+        m_fx->server.onJson("POST", "/api/orders/items-batch", 500, "{}");
+        m_fx->server.onJson("GET", "/api/orders/*", 500, "{}");
+        ClientConfidenceScoreTab* tab = open();
+        QVERIFY(settled());
+        QCOMPARE(tab->view(), ClientConfidenceScoreTab::View::error);
+        QCOMPARE(tab->loadView()->face(), LoadStateView::Face::failed);
+        QCOMPARE(tab->loadView()->failureText(),
+                 QStringLiteral("Não foi possível calcular a nota de confiança."));
+        QVERIFY(!tab->loadView()->showsContent());
+        vk::test::grabToPng(tab, QStringLiteral("client_score_failed_light"));
+        m_fx->server.onJson("POST", "/api/orders/items-batch", 200, "{}");
+        m_fx->server.onJson("GET", "/api/orders/*", 200, "[]");
+        QTest::mouseClick(tab->loadView()->retryButton(), Qt::LeftButton);
+        QVERIFY(vk::test::waitFor([&] { return tab->view() == ClientConfidenceScoreTab::View::result; }));
+        QCOMPARE(tab->loadView()->face(), LoadStateView::Face::content);
+        QVERIFY(tab->header()->titleLine()->text().startsWith(QStringLiteral("Nota do cliente: ")));
     }
 
     void withoutProfileTheFallbackCardReloads() {

@@ -5,6 +5,7 @@
 #include "presentation/features/clients/controller/client_profile_controller.h"
 #include "presentation/features/clients/view/client_account_statement_screen.h"
 #include "presentation/features/clients/view/client_detail_screen.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"
@@ -356,11 +357,12 @@ class ClientDetailScreenTest : public QObject {
         open();
         QVERIFY(loaded());
         ClientProfileTab* tab = profile();
-        QCOMPARE(tab->body()->currentIndex(), 1);
-        QCOMPARE(tab->errorLabel()->text(), QStringLiteral("Falha ao carregar cadastro."));
+        QCOMPARE(tab->body()->face(), LoadStateView::Face::failed);
+        QCOMPARE(tab->body()->failureText(), QStringLiteral("Falha ao carregar cadastro."));
+        QVERIFY(!tab->body()->showsContent());
         m_detailStatus = 200;
-        QTest::mouseClick(tab->retryButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([&] { return tab->body()->currentIndex() == 2; }));
+        QTest::mouseClick(tab->body()->retryButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return tab->body()->face() == LoadStateView::Face::content; }));
         QVERIFY(loaded());
         QVERIFY(tab->recordTexts().contains(QStringLiteral("Apelido: Aninha")));
     }

@@ -17,6 +17,7 @@
 #include "presentation/features/clients/widgets/pagamento_picker_dialog.h"
 #include "presentation/features/sales/sales_test_support.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/async.h"
 #include "support/failing_read.h"
 #include "support/fake_file_picker.h"
@@ -572,13 +573,20 @@ class ClientsScreenTest : public QObject {
         m_listFails = true;
         ClientsScreen& screen = open();
         // The server's own message, as the data source passes it on.
-        QCOMPARE(screen.errorLabel()->text(), QStringLiteral("Servidor em manutenção"));
-        QVERIFY(screen.errorLabel()->isVisible());
+        QCOMPARE(screen.body()->face(), LoadStateView::Face::failed);
+        QCOMPARE(screen.body()->failureText(), QStringLiteral("Servidor em manutenção"));
         m_listFails = false;
-        QTest::mouseClick(test::findByName<QPushButton>(&screen, QStringLiteral("clientsRetry")),
-                          Qt::LeftButton);
-        QVERIFY(
-            test::waitFor([&] { return screen.rows().size() == 5 && !screen.errorLabel()->isVisible(); }));
+        QTest::mouseClick(screen.body()->retryButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] {
+            return screen.rows().size() == 5 && screen.body()->face() == LoadStateView::Face::content;
+        }));
+        // A reload that fails keeps the rows on screen, with the sentence and its retry above them.
+        m_listFails = true;
+        QTest::mouseClick(screen.refreshButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return screen.body()->face() == LoadStateView::Face::failed; }));
+        QVERIFY(screen.body()->showsContent());
+        QCOMPARE(screen.rows().size(), 5);
+        QCOMPARE(screen.body()->retryButton()->text(), QStringLiteral("Tentar novamente"));
     }
 
     void tapOpensTheProfileAndHoldTheHistory() {

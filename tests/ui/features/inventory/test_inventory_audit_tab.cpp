@@ -6,6 +6,7 @@
 #include "presentation/features/inventory/widgets/inventory_audit_history_dialog.h"
 #include "presentation/features/inventory/widgets/inventory_audit_tab.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/screen_checks.h"
@@ -214,11 +215,12 @@ class InventoryAuditTabTest : public QObject {
     void failedAuditOffersRetry() {
         m_auditStatus = 500;
         InventoryAuditTab& tab = openAudit();
-        QVERIFY(tab.errorLabel()->isVisible());
-        QCOMPARE(tab.errorLabel()->text(), QStringLiteral("Não foi possível carregar a auditoria."));
+        QCOMPARE(tab.loadView()->face(), LoadStateView::Face::failed);
+        QVERIFY(!tab.loadView()->showsContent());
+        QCOMPARE(tab.loadView()->failureText(), QStringLiteral("Não foi possível carregar a auditoria."));
         test::grabToPng(m_screen.get(), QStringLiteral("inventory_audit_tab_failed"));
         m_auditStatus = 200;
-        QTest::mouseClick(tab.retryButton(), Qt::LeftButton);
+        QTest::mouseClick(tab.loadView()->retryButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return tab.materialsList()->isVisible(); }));
         QCOMPARE(tab.materialsList()->model()->rowCount(), 4);
         m_auditStatus = 500;
@@ -227,6 +229,9 @@ class InventoryAuditTabTest : public QObject {
         QVERIFY(tab.materialsList()->isVisible());
         QCOMPARE(tab.materialsList()->model()->rowCount(), 4);
         QCOMPARE(tab.negativesBadgeValue()->text(), QStringLiteral("2"));
+        // The rows kept are told as the last ones read: the sentence and its retry stand above them.
+        QCOMPARE(tab.loadView()->failureText(), QStringLiteral("Não foi possível carregar a auditoria."));
+        QVERIFY(tab.loadView()->retryButton()->isVisible());
     }
 
     // A tap on a material opens its classified movements: a dialog on a wide window.

@@ -72,6 +72,8 @@ class UserFormDialogTest : public QObject {
         PixCadastroPolicyCache::resetForTests();
         m_fx = std::make_unique<test::DataSourceFixture>();
         m_fx->signIn();
+        // The company's rule for payee registers: none beyond the defaults unless a test says.
+        m_fx->server.onJson("GET", "/api/pix-cadastro-policy", 200, "{}");
         m_registry = std::make_unique<test::FakeApiServer>();
         (void)test::await(LocalAppConfigStore::writeString(SalesPayeesOps::publicDataServiceConfigKey(),
                                                            m_registry->baseUrl()));
@@ -219,6 +221,36 @@ class UserFormDialogTest : public QObject {
         QCOMPARE((*(*running)->result)->text("cpf_cnpj"), QStringLiteral("123.456.789-09"));
         QCOMPARE((*(*running)->result)->toVariantMap().value("endereco").toMap().value("cep").toString(),
                  QStringLiteral("80010000"));
+    }
+
+    // A company rule that could not be read is not the lenient default: without one read before,
+    // the form keeps no payee and says why; once the server answers, the same click keeps it.
+    void unreadPolicyKeepsNoPayee() {
+        namespace d = user_form_dialog_test_detail;
+        m_fx->server.onJson("GET", "/api/pix-cadastro-policy", 500, R"({"message":"falhou"})");
+        m_fx->server.onJson("GET", "/api/usuarios-pagamento/verificar-documento", 200,
+                            R"({"duplicado":false})");
+        std::unique_ptr<test::RunningTask<std::optional<JsonObject>>>* running = nullptr;
+        UserFormDialog* dialog = openForm(running);
+        QVERIFY(test::waitFor([&] { return dialog->controller()->state().policyCarregada; }));
+        QVERIFY(!PixCadastroPolicyCache::loaded());
+        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormNome")),
+                       QStringLiteral("ana lima"));
+        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormCpf")),
+                       QStringLiteral("12345678909"));
+        test::click(d::mainButton(dialog));
+        QVERIFY(test::waitFor([&] { return dialog->controller()->state().etapaEndereco; }));
+        test::click(d::mainButton(dialog));
+        const QString unread =
+            QStringLiteral("Não foi possível consultar as regras de cadastro Conta/PIX. Tente novamente.");
+        QVERIFY(test::waitFor(
+            [&] { return d::shownError(dialog, QStringLiteral("userFormEnderecoErro")) == unread; }));
+        QVERIFY(!(*running)->done);
+        m_fx->server.onJson("GET", "/api/pix-cadastro-policy", 200, "{}");
+        test::click(d::mainButton(dialog));
+        QVERIFY(test::waitFor([&] { return (*running)->done; }));
+        QVERIFY(PixCadastroPolicyCache::loaded());
+        QCOMPARE((*(*running)->result)->text("cpf_cnpj"), QStringLiteral("123.456.789-09"));
     }
 
     void companyFlowThroughItsSteps() {

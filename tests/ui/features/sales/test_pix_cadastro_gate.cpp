@@ -185,6 +185,17 @@ class PixCadastroGateTest : public QObject {
         QCOMPARE(requestsFor(5), 0);
     }
 
+    // A payee whose register could not be read is no register lacking everything: the gate
+    // neither lists gaps nor passes, it fails and the purchase says it could not check.
+    void unreadablePayeeFailsClosed() {
+        m_policy = R"({"policy":{"aceitar_sem_endereco":false}})";
+        m_sales->fx.server.onJson("GET", "/api/usuarios-pagamento/5", 500, R"({"message":"falhou"})");
+        auto task = start(5, std::nullopt);
+        QCOMPARE(finish(*task), vk::PixCadastroGateOutcome::failed);
+        QVERIFY(!test_pix_cadastro_gate_detail::shownGapsDialog());
+        QVERIFY(m_ui.opened.isEmpty());
+    }
+
     void missingAddressUpdatedReturnsToFinalize() {
         m_policy = R"({"policy":{"aceitar_sem_endereco":false}})";
         m_records[5] = R"({"id":5,"nome_completo":"Ana Souza","endereco":{"cep":"123"}})";

@@ -2,6 +2,7 @@
 #include "presentation/features/user_management/controller/perfis_permissoes_controller.h"
 #include "presentation/features/user_management/view/perfil_editor_dialog.h"
 #include "presentation/features/user_management/view/perfis_permissoes_screen.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/app_look.h"
 #include "support/data_source_fixture.h"
 #include "support/scripted_confirmation.h"
@@ -33,7 +34,7 @@ const QByteArray kPerfisScreenList =
                   {"id":9,"codigo":"coletas","nome":"Coletas (motorista)","is_sistema":true,"qtd_permissoes":3}]})json";
 
 bool perfisScreenShowsList(PerfisPermissoesScreen& screen) {
-    return screen.pages()->currentIndex() == 2 && screen.list()->model()->rowCount() > 0;
+    return screen.pages()->face() == LoadStateView::Face::content && screen.list()->model()->rowCount() > 0;
 }
 
 VarkenDialog* perfisScreenQuestion() {
@@ -89,12 +90,12 @@ class PerfisPermissoesScreenTest : public QObject {
         PerfisPermissoesScreen screen(std::make_shared<PerfisDataSource>(fx.server.baseUrl()));
         screen.resize(1366, 768);
         screen.show();
-        QVERIFY(vk::test::waitFor([&] { return screen.pages()->currentIndex() == 1; }));
-        QCOMPARE(screen.errorLabel()->text(), QStringLiteral("Não foi possível carregar os perfis."));
+        QVERIFY(vk::test::waitFor([&] { return screen.pages()->face() == LoadStateView::Face::failed; }));
+        QCOMPARE(screen.pages()->failureText(), QStringLiteral("Não foi possível carregar os perfis."));
         vk::test::grabToPng(&screen, QStringLiteral("perfis_permissoes_error_light"));
 
         fail = false;
-        QTest::mouseClick(screen.retryButton(), Qt::LeftButton);
+        QTest::mouseClick(screen.pages()->retryButton(), Qt::LeftButton);
         QVERIFY(vk::test::waitFor([&] { return perfisScreenShowsList(screen); }));
         QCOMPARE(fx.server.requestsTo("GET", "/perfis").size(), 2);
     }

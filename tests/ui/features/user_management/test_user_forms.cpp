@@ -4,6 +4,7 @@
 #include "presentation/features/user_management/view/user_editor_page.h"
 #include "presentation/features/user_management/view/user_form_fields.h"
 #include "presentation/features/user_management/view/user_management_settings_screen.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/app_look.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
@@ -52,7 +53,8 @@ struct UserFormsRig {
         screen->show();
     }
     bool listed() const {
-        return screen->pages()->currentWidget() == screen->list() && screen->list()->model()->rowCount() == 2;
+        return screen->pages()->face() == LoadStateView::Face::content &&
+               screen->list()->model()->rowCount() == 2;
     }
     QString snack() const {
         SnackBar* bar = SnackBar::current(screen.get());

@@ -1,6 +1,7 @@
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/auth/user_management_data_source.h"
 #include "presentation/features/user_management/view/user_management_settings_screen.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/app_look.h"
 #include "support/data_source_fixture.h"
 #include "support/scripted_confirmation.h"
@@ -47,7 +48,7 @@ QStringList usersScreenMenu(UserManagementSettingsScreen& screen) {
 }
 
 bool usersScreenListed(UserManagementSettingsScreen& screen) {
-    return screen.pages()->currentWidget() == screen.list() && screen.list()->model()->rowCount() == 2;
+    return screen.pages()->face() == LoadStateView::Face::content && screen.list()->model()->rowCount() == 2;
 }
 }  // namespace
 

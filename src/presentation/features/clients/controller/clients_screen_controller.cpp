@@ -102,6 +102,7 @@ QCoro::Task<void> ClientsScreenController::loadClients(QString query, bool loadM
             next.limit = ClientRegisterRules::kFirstLimit;
             next.loading = true;
             next.errorMessage.reset();
+            next.load.begin();
         });
     }
     const int limit = state().limit;
@@ -134,6 +135,7 @@ QCoro::Task<void> ClientsScreenController::loadClients(QString query, bool loadM
         d::log(QStringLiteral("erro ao carregar clientes: ") + *error);
         update([&](ClientsScreenState& s) {
             s.errorMessage = error;
+            s.load.fail(*error);
             s.loading = false;
             s.loadingMore = false;
         });
@@ -145,6 +147,8 @@ QCoro::Task<void> ClientsScreenController::loadClients(QString query, bool loadM
     d::log(QStringLiteral("%1 cliente(s) na lista").arg(shown.size()));
     update([&](ClientsScreenState& s) {
         s.clients = shown;
+        s.load.succeed(shown.isEmpty());
+        s.errorMessage.reset();
         s.hasMore = query.isEmpty() && answer.size() >= limit && limit < ClientRegisterRules::kMaxLimit;
         if (query.isEmpty()) s.totalAReceber = ClientRegisterRules::totalAReceber(shown);
         s.loading = false;

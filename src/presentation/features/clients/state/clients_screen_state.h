@@ -2,6 +2,7 @@
 
 #include "domain/entities/contact_summary.h"
 #include "domain/entities/price_tables.h"
+#include "presentation/state/load_state.h"
 #include "utils/ordered_map.h"
 
 #include <QList>
@@ -19,7 +20,9 @@ struct ClientsScreenState {
     bool hasMore = false;  // the last unfiltered answer filled the limit, below the ceiling
     bool loading = false;
     bool loadingMore = false;
-    std::optional<QString> errorMessage;  // shown instead of the list
+    std::optional<QString> errorMessage;  // the last load's failure, told by `load`
+    // The list's load: a failed one keeps the rows shown and never reads as an empty register.
+    LoadState load;
     QList<ContactSummary> clients;
     QStringList topClientNames;
     double totalAReceber = 0.0;  // of the last unfiltered load

@@ -8,6 +8,7 @@
 #include "presentation/features/clients/widgets/client_score_evolution_chart.h"
 #include "presentation/features/clients/widgets/score_criteria_dialog.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -25,19 +26,6 @@
 namespace vk {
 
 namespace client_score_tab_view_detail {
-
-QLabel* centred(const QString& text, QWidget* parent, bool bold = false) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setAlignment(Qt::AlignCenter);
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
 
 QIcon buttonIcon(AppIcon icon, const QWidget* on, QPalette::ColorRole role = QPalette::ButtonText) {
     return appIcon(icon, on->palette().color(role), 18);
@@ -135,40 +123,17 @@ ClientConfidenceScoreTab::ClientConfidenceScoreTab(ContactSummary client, SalesL
     m_denied = new ClientScoreAccessDenied(m_stack);
     m_stack->addWidget(m_denied);
 
-    m_loadingPage = new QWidget(m_stack);
-    m_loadingPage->setObjectName(QStringLiteral("clientScoreLoading"));
-    auto* lv = new QVBoxLayout(m_loadingPage);
-    lv->addStretch(1);
-    auto* busy = new QProgressBar(m_loadingPage);
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
-    busy->setFixedWidth(160);
-    busy->setAccessibleName(QStringLiteral("Calculando a nota"));
-    lv->addWidget(busy, 0, Qt::AlignCenter);
-    lv->addStretch(1);
-    m_stack->addWidget(m_loadingPage);
-
-    m_errorPage = new QWidget(m_stack);
-    m_errorPage->setObjectName(QStringLiteral("clientScoreError"));
-    auto* ev = new QVBoxLayout(m_errorPage);
-    ev->addStretch(1);
-    m_errorText = d::centred(QString(), m_errorPage);
-    ev->addWidget(m_errorText);
-    m_retry = new QPushButton(QStringLiteral("Tentar novamente"), m_errorPage);
-    m_retry->setObjectName(QStringLiteral("clientScoreRetry"));
-    m_retry->setIcon(d::buttonIcon(AppIcon::refresh, m_retry));
-    m_retry->setDefault(true);
-    ev->addWidget(m_retry, 0, Qt::AlignCenter);
-    ev->addStretch(1);
-    m_stack->addWidget(m_errorPage);
-    connect(m_retry, &QPushButton::clicked, this, &ClientConfidenceScoreTab::loadScore);
-
-    m_resultPage = new QWidget(m_stack);
+    m_resultPage = new QWidget;
     m_resultPage->setObjectName(QStringLiteral("clientScoreResult"));
     m_resultLayout = new QVBoxLayout(m_resultPage);
     m_resultLayout->setContentsMargins(0, 0, 0, 0);
     m_resultLayout->setSpacing(0);
-    m_stack->addWidget(m_resultPage);
+    // The calculating and failed faces are the program's own; a failed reload keeps the result
+    // shown before under the sentence.
+    m_load = new LoadStateView(m_resultPage, m_stack);
+    m_load->setObjectName(QStringLiteral("clientScoreLoad"));
+    connect(m_load, &LoadStateView::retryRequested, this, &ClientConfidenceScoreTab::loadScore);
+    m_stack->addWidget(m_load);
 
     // F5 is the desktop's pull-to-refresh.
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -215,16 +180,21 @@ void ClientConfidenceScoreTab::render() {
         next = View::loading;
     const View previous = m_view;
     m_view = next;
+    LoadState load;
     switch (next) {
         case View::accessDenied:
             m_stack->setCurrentWidget(m_denied);
             break;
         case View::loading:
-            m_stack->setCurrentWidget(m_loadingPage);
+            load.begin();
+            m_load->setState(load);
+            m_stack->setCurrentWidget(m_load);
             break;
         case View::error:
-            m_errorText->setText(*s.error);
-            m_stack->setCurrentWidget(m_errorPage);
+            load.hasContent = m_resultBody != nullptr;
+            load.fail(*s.error);
+            m_load->setState(load);
+            m_stack->setCurrentWidget(m_load);
             break;
         case View::result:
             // Every load passes through the progress view, so a new result always arrives from
@@ -233,7 +203,9 @@ void ClientConfidenceScoreTab::render() {
                 buildResult(s);
             else if (m_chart && m_chart->series() != s.evolutionSeries)
                 m_chart->setSeries(s.evolutionSeries);
-            m_stack->setCurrentWidget(m_resultPage);
+            load.succeed(false);
+            m_load->setState(load);
+            m_stack->setCurrentWidget(m_load);
             break;
     }
 }

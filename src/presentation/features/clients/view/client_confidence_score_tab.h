@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace vk {
 
 class ClientConfidenceScoreTabController;
+class LoadStateView;
 class ClientScoreEvolutionChart;
 class SalesLocalDataSource;
 
@@ -41,9 +42,9 @@ class ClientConfidenceScoreTab : public QWidget {
     ClientScoreExecutiveHeader* header() const { return m_header; }
     ClientScoreEvolutionChart* evolutionChart() const { return m_chart; }
     QPushButton* refreshButton() const { return m_refresh; }
-    QPushButton* retryButton() const { return m_retry; }
+    // The frame of the calculating, failed and result faces.
+    LoadStateView* loadView() const { return m_load; }
     QPushButton* criteriaButton() const { return m_criteria; }
-    QLabel* errorLabel() const { return m_errorText; }
     QScrollArea* list() const { return m_scroll; }
     QList<ClientScoreCollapsibleBlock*> blocks() const;
     ClientScoreCollapsibleBlock* block(const QString& title) const;
@@ -72,10 +73,7 @@ class ClientConfidenceScoreTab : public QWidget {
     View m_view = View::loading;
     QStackedWidget* m_stack = nullptr;
     ClientScoreAccessDenied* m_denied = nullptr;
-    QWidget* m_loadingPage = nullptr;
-    QWidget* m_errorPage = nullptr;
-    QLabel* m_errorText = nullptr;
-    QPushButton* m_retry = nullptr;
+    LoadStateView* m_load = nullptr;
     QWidget* m_resultPage = nullptr;
     QVBoxLayout* m_resultLayout = nullptr;
     QWidget* m_resultBody = nullptr;

@@ -10,6 +10,7 @@
 #include "presentation/features/clients/controller/client_profile_controller.h"
 #include "presentation/features/clients/view/client_account_statement_screen.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -283,37 +284,7 @@ ClientProfileTab::ClientProfileTab(ContactSummary client, SalesLocalDataSource& 
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_body = new QStackedWidget(this);
-    layout->addWidget(m_body);
-
-    auto* loading = new QWidget(m_body);
-    auto* loadingLayout = new QVBoxLayout(loading);
-    auto* spinner = new QProgressBar(loading);
-    spinner->setObjectName(QStringLiteral("clientProfileLoading"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    loadingLayout->addStretch(1);
-    m_body->addWidget(loading);
-
-    auto* failed = new QWidget(m_body);
-    auto* failedLayout = new QVBoxLayout(failed);
-    m_error = d::label(QString(), failed);
-    m_error->setObjectName(QStringLiteral("clientProfileError"));
-    m_error->setAlignment(Qt::AlignCenter);
-    m_retry = new QPushButton(QStringLiteral("Tentar novamente"), failed);
-    m_retry->setObjectName(QStringLiteral("clientProfileRetry"));
-    m_retry->setProperty("vkButton", QStringLiteral("filled"));
-    failedLayout->addStretch(1);
-    failedLayout->addWidget(m_error);
-    failedLayout->addWidget(m_retry, 0, Qt::AlignCenter);
-    failedLayout->addStretch(1);
-    m_body->addWidget(failed);
-    connect(m_retry, &QPushButton::clicked, this, [this] { spawn(this, m_controller->load()); });
-
-    auto* scroll = new QScrollArea(m_body);
+    auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("clientProfileScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -355,7 +326,11 @@ ClientProfileTab::ClientProfileTab(ContactSummary client, SalesLocalDataSource& 
     list->addWidget(m_record);
     list->addStretch(1);
     scroll->setWidget(content);
-    m_body->addWidget(scroll);
+    // The loading and failed faces are the program's own; a failed reload keeps the record.
+    m_body = new LoadStateView(scroll, this);
+    m_body->setObjectName(QStringLiteral("clientProfileLoad"));
+    layout->addWidget(m_body);
+    connect(m_body, &LoadStateView::retryRequested, this, [this] { spawn(this, m_controller->load()); });
 
     connect(m_controller, &ClientProfileController::stateChanged, this, &ClientProfileTab::render);
     connect(m_controller, &ClientProfileController::message, this,
@@ -375,16 +350,17 @@ QStringList ClientProfileTab::recordTexts() const {
 
 void ClientProfileTab::render() {
     const ClientProfileTabState& s = m_controller->state();
-    if (s.loading && s.detail.isEmpty()) {
-        m_body->setCurrentIndex(0);
-        return;
-    }
+    LoadState load;
+    load.hasContent = !s.detail.isEmpty();
     if (s.loadError) {
-        m_error->setText(*s.loadError);
-        m_body->setCurrentIndex(1);
-        return;
+        load.fail(*s.loadError);
+    } else if (s.loading) {
+        load.begin();
+    } else {
+        load.succeed(false);
     }
-    m_body->setCurrentIndex(2);
+    m_body->setState(load);
+    if (!load.hasContent) return;
     m_editRow->setVisible(m_controller->hasEditAction() && s.mayEdit);
     m_edit->setEnabled(!s.editing);
     m_edit->setIcon(appIcon(AppIcon::edit, client_detail_screen_detail::iconColor(this), 18));

@@ -26,6 +26,7 @@ class QVBoxLayout;
 namespace vk {
 
 class ClientProfileController;
+class LoadStateView;
 class SalesLocalDataSource;
 
 // What the health card hands the supplier-health panel.
@@ -116,9 +117,7 @@ class ClientProfileTab : public QWidget {
 
     ClientProfileController& controller() const { return *m_controller; }
     QPushButton* editButton() const { return m_edit; }
-    QPushButton* retryButton() const { return m_retry; }
-    QLabel* errorLabel() const { return m_error; }
-    QStackedWidget* body() const { return m_body; }
+    LoadStateView* body() const { return m_body; }
     QFrame* recordCard() const { return m_record; }
     QFrame* healthCard() const { return m_health; }
     QLabel* photo() const { return m_photo; }
@@ -135,9 +134,7 @@ class ClientProfileTab : public QWidget {
 
     ClientProfileController* m_controller = nullptr;
     bool m_healthExpanded = false;
-    QStackedWidget* m_body = nullptr;
-    QLabel* m_error = nullptr;
-    QPushButton* m_retry = nullptr;
+    LoadStateView* m_body = nullptr;
     QWidget* m_editRow = nullptr;
     QPushButton* m_edit = nullptr;
     QLabel* m_photo = nullptr;

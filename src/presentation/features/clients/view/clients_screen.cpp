@@ -25,6 +25,7 @@
 #include "presentation/routing/placeholder_page.h"
 #include "presentation/widgets/compact_usage_chip.h"
 #include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,29 +53,6 @@
 namespace vk {
 
 namespace clients_screen_detail {
-
-enum BodyPage { loadingPage = 0, errorPage = 1, emptyPage = 2, listPage = 3 };
-
-QWidget* centred(QWidget* parent, QLabel* label, QPushButton* button) {
-    auto* page = new QWidget(parent);
-    auto* column = new QVBoxLayout(page);
-    column->addStretch();
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    column->addWidget(label);
-    if (button) column->addWidget(button, 0, Qt::AlignHCenter);
-    column->addStretch();
-    return page;
-}
-
-QPushButton* outlined(const QString& text, const QString& name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setIcon(appIcon(AppIcon::refresh, parent->palette().color(QPalette::ButtonText), 18));
-    b->setProperty("vkButton", QStringLiteral("outlined"));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The register's list read again with the search as typed (the detail dialog's reload).
 QCoro::Task<void> reloadList(QPointer<ClientsScreen> screen) {
@@ -216,29 +194,7 @@ QWidget* ClientsScreen::buildClientsTab() {
     m_topBlock->hide();
     column->addWidget(m_topBlock);
 
-    m_body = new QStackedWidget(page);
-    m_body->setObjectName(QStringLiteral("clientsBody"));
-    auto* spinner = new QProgressBar(m_body);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(160, 8);
-    auto* loading = new QWidget(m_body);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addStretch();
-    loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
-    loadingColumn->addStretch();
-    m_body->addWidget(loading);
-    m_errorLabel = new QLabel(m_body);
-    m_errorLabel->setObjectName(QStringLiteral("clientsError"));
-    QPushButton* retry =
-        d::outlined(QStringLiteral("Tentar novamente"), QStringLiteral("clientsRetry"), m_body);
-    m_body->addWidget(d::centred(m_body, m_errorLabel, retry));
-    auto* emptyLabel = new QLabel(QStringLiteral("Nenhum cadastro encontrado."), m_body);
-    emptyLabel->setObjectName(QStringLiteral("clientsEmpty"));
-    QPushButton* refreshEmpty =
-        d::outlined(QStringLiteral("Atualizar"), QStringLiteral("clientsEmptyRefresh"), m_body);
-    m_body->addWidget(d::centred(m_body, emptyLabel, refreshEmpty));
-    auto* listPage = new QWidget(m_body);
+    auto* listPage = new QWidget;
     auto* listColumn = new QVBoxLayout(listPage);
     listColumn->setContentsMargins(0, 0, 0, 8);
     listColumn->setSpacing(0);
@@ -301,13 +257,17 @@ QWidget* ClientsScreen::buildClientsTab() {
     m_footerSpinner->setFixedSize(120, 6);
     listColumn->addWidget(m_footer);
     listColumn->addWidget(m_footerSpinner, 0, Qt::AlignHCenter);
-    m_body->addWidget(listPage);
+    // The loading, empty and failed faces are the program's own; a failed reload keeps the rows.
+    m_body = new LoadStateView(listPage, page);
+    m_body->setObjectName(QStringLiteral("clientsBody"));
+    m_body->setEmptyText(QStringLiteral("Nenhum cadastro encontrado."));
+    m_body->setEmptyAction(QStringLiteral("Atualizar"));
     column->addWidget(m_body, 1);
 
     connect(m_search, &QLineEdit::textChanged, this, &ClientsScreen::onSearchChanged);
     connect(m_refresh, &QToolButton::clicked, this, &ClientsScreen::reload);
-    connect(retry, &QPushButton::clicked, this, &ClientsScreen::reload);
-    connect(refreshEmpty, &QPushButton::clicked, this, &ClientsScreen::reload);
+    connect(m_body, &LoadStateView::retryRequested, this, &ClientsScreen::reload);
+    connect(m_body, &LoadStateView::emptyActionRequested, this, &ClientsScreen::reload);
     connect(m_create, &QPushButton::clicked, this, [this] {
         spawn(m_controller, [](ClientsScreenController* c) -> QCoro::Task<void> {
             const std::optional<ContactSummary> none;
@@ -408,16 +368,7 @@ void ClientsScreen::render() {
     }
     m_topBlock->setVisible(showTop);
 
-    if (s.loading) {
-        m_body->setCurrentIndex(d::loadingPage);
-    } else if (s.errorMessage) {
-        m_errorLabel->setText(*s.errorMessage);
-        m_body->setCurrentIndex(d::errorPage);
-    } else if (s.clients.isEmpty()) {
-        m_body->setCurrentIndex(d::emptyPage);
-    } else {
-        m_body->setCurrentIndex(d::listPage);
-    }
+    m_body->setState(s.load);
     renderRows();
     m_footer->setVisible(s.hasMore && !s.loadingMore);
     m_footerSpinner->setVisible(s.hasMore && s.loadingMore);

@@ -31,6 +31,7 @@ class QGridLayout;
 
 namespace vk {
 
+class LoadStateView;
 class PaymentUserManagementScreen;
 class ClientsScreenController;
 class SalesController;
@@ -72,8 +73,7 @@ class ClientsScreen : public QWidget, public ClientsScreenPrompts {
     QLabel* totalValue() const { return m_totalValue; }
     QWidget* topClientsBlock() const { return m_topBlock; }
     QList<QWidget*> topClientChips() const;
-    QStackedWidget* body() const { return m_body; }
-    QLabel* errorLabel() const { return m_errorLabel; }
+    LoadStateView* body() const { return m_body; }
     QLabel* footerLabel() const { return m_footer; }
     // The list of clients: a view over the register's model, each row painted by its delegate.
     QListView* listArea() const { return m_list; }
@@ -151,8 +151,7 @@ class ClientsScreen : public QWidget, public ClientsScreenPrompts {
     QWidget* m_topBlock = nullptr;
     QHBoxLayout* m_chips = nullptr;
     QStringList m_shownChips;
-    QStackedWidget* m_body = nullptr;
-    QLabel* m_errorLabel = nullptr;
+    LoadStateView* m_body = nullptr;
     QListView* m_list = nullptr;
     RecordListModel<ContactSummary>* m_model = nullptr;
     // A press on a row: held past the platform's interval it opens the history, not the profile.

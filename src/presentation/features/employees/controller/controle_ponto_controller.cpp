@@ -372,16 +372,33 @@ QCoro::Task<void> ControlePontoController::selecionarColaboradorTab(std::optiona
 
 QCoro::Task<void> ControlePontoController::carregarEscalaColaborador(std::optional<qint64> codigo) {
     if (!codigo) {
-        update([](ControlePontoTabState& s) { s.escalaColaborador.reset(); });
+        update([](ControlePontoTabState& s) {
+            s.escalaColaborador.reset();
+            s.escalaErro.reset();
+        });
         co_return;
     }
     const QPointer<ControlePontoController> self(this);
     const qint64 c = *codigo;
-    const std::optional<JsonObject> escala = co_await m_dataSource.fetchPontoEscala(c);
+    const ReadResult<std::optional<JsonObject>> escala = co_await m_dataSource.fetchPontoEscalaResult(c);
     if (!self) co_return;
-    const PontoEscalaConfig config =
-        escala ? PontoEscalaConfig::fromJson(*escala) : PontoEscalaConfig::padraoSemanal(c, state().jornada);
-    update([&](ControlePontoTabState& s) { s.escalaColaborador = config; });
+    if (!escala) {
+        // A schedule that could not be read is not the standard week: no hours owed or extra are
+        // worked out from it, and the tab says so.
+        const QString erro = escala.error();
+        update([&](ControlePontoTabState& s) {
+            s.escalaColaborador.reset();
+            s.escalaErro = erro;
+        });
+        avisar(erro);
+        co_return;
+    }
+    const PontoEscalaConfig config = escala.value() ? PontoEscalaConfig::fromJson(*escala.value())
+                                                    : PontoEscalaConfig::padraoSemanal(c, state().jornada);
+    update([&](ControlePontoTabState& s) {
+        s.escalaColaborador = config;
+        s.escalaErro.reset();
+    });
 }
 
 QCoro::Task<void> ControlePontoController::aplicarPeriodo(PontoPeriodoPreset preset) {
@@ -592,6 +609,8 @@ QCoro::Task<void> ControlePontoController::invalidarDuplicataSugerida(PontoDupli
 
 std::optional<PontoApuracaoPeriodo> ControlePontoController::apuracaoColaborador() const {
     if (!state().colaboradorChave) return std::nullopt;
+    // Without the employee's schedule the period's balance is not known.
+    if (state().escalaErro) return std::nullopt;
     const std::optional<PontoColaboradorOpcao> opcao = colaboradorSelecionado();
     return ponto_resumo::apuracaoColaborador(registrosFiltrados(), periodo(), state().escalaColaborador,
                                              state().jornada,
@@ -640,8 +659,16 @@ QCoro::Task<std::optional<PontoRelatorioPedido>> ControlePontoController::prepar
     for (const PontoColaboradorOpcao& o : escolhidos) {
         std::optional<JsonObject> escala;
         if (o.codigoFuncionario) {
-            escala = co_await m_dataSource.fetchPontoEscala(*o.codigoFuncionario);
+            const ReadResult<std::optional<JsonObject>> lida =
+                co_await m_dataSource.fetchPontoEscalaResult(*o.codigoFuncionario);
             if (!self) co_return std::nullopt;
+            if (!lida) {
+                // A report never prints an employee's hours against a schedule it could not read.
+                fechar();
+                avisar(lida.error());
+                co_return std::nullopt;
+            }
+            escala = lida.value();
         }
         const PontoEscalaConfig config =
             escala ? PontoEscalaConfig::fromJson(*escala)

@@ -41,6 +41,8 @@ struct ControlePontoTabState {
     std::optional<std::pair<QDate, QDate>> periodoPersonalizado;
     PontoJornadaConfig jornada = PontoJornadaConfig::padraoSemanal();
     std::optional<PontoEscalaConfig> escalaColaborador;
+    // The chosen employee's schedule could not be read: no balance is worked out without it.
+    std::optional<QString> escalaErro;
     QSet<qint64> duplicatasIgnoradas;
     std::optional<JsonObject> resumoInvalidacoes;
 

@@ -246,6 +246,13 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* pa
     m_avisoImpar->setProperty("vkText", QStringLiteral("bodySmall"));
     m_avisoImpar->setWordWrap(true);
     col->addWidget(m_avisoImpar);
+    // The employee's schedule could not be read: the cards say "-" and this line says why.
+    m_avisoEscala = new QLabel(corpo);
+    m_avisoEscala->setObjectName(QStringLiteral("pontoAvisoEscala"));
+    m_avisoEscala->setProperty("vkText", QStringLiteral("bodySmall"));
+    m_avisoEscala->setWordWrap(true);
+    m_avisoEscala->hide();
+    col->addWidget(m_avisoEscala);
     // The cards; the narrow form lets them scroll inside the free height.
     m_cardsScroll = new QScrollArea(corpo);
     m_cardsScroll->setObjectName(QStringLiteral("pontoCardsScroll"));
@@ -506,6 +513,12 @@ void ControlePontoTab::renderResumo() {
     m_avisoImpar->setStyleSheet(
         QStringLiteral("color: %1; background: %2; padding: 4px 8px; border-radius: 6px;")
             .arg(cores.onTertiaryContainer.name(), cores.tertiaryContainer.name()));
+    const std::optional<QString> escalaErro = m_controller->state().escalaErro;
+    m_avisoEscala->setText(escalaErro.value_or(QString()));
+    m_avisoEscala->setVisible(escolhido && escalaErro.has_value());
+    m_avisoEscala->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; padding: 4px 8px; border-radius: 6px;")
+            .arg(cores.onErrorContainer.name(), cores.errorContainer.name()));
     while (QLayoutItem* item = m_cards->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();

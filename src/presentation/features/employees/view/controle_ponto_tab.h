@@ -110,6 +110,7 @@ class ControlePontoTab : public QWidget {
     QWidget* m_painelRh = nullptr;
     QLabel* m_vazio = nullptr;
     QLabel* m_avisoImpar = nullptr;
+    QLabel* m_avisoEscala = nullptr;
     QGridLayout* m_cards = nullptr;
     QScrollArea* m_cardsScroll = nullptr;
     QWidget* m_cardsHost = nullptr;

@@ -48,8 +48,17 @@ QCoro::Task<void> PerformanceController::loadPerformance() {
     }
     if (!self || !m_ticket.isLatest(ticket)) co_return;
     try {
-        const JsonObject answer = co_await ds.fetchFinancePerformance();
+        // A report that could not be read is no empty stock: no "R$ 0,00" stands for it.
+        const ReadResult<JsonObject> read = co_await ds.fetchFinancePerformanceResult();
         if (!self || !m_ticket.isLatest(ticket)) co_return;
+        if (!read) {
+            update([](PerformanceState& s) {
+                s.erro = QStringLiteral("Não foi possível carregar os dados de desempenho.");
+                s.carregando = false;
+            });
+            co_return;
+        }
+        const JsonObject& answer = read.value();
         const PerformanceFiguras figuras = lerFigurasPerformance(answer);
         QList<QVariantMap> materiais = lerMateriaisPerformance(answer);
         update([&](PerformanceState& s) {

@@ -5,6 +5,7 @@
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -160,32 +161,6 @@ PerformanceScreen::PerformanceScreen(SalesLocalDataSource& dataSource, QWidget* 
     m_model = d::makeModel(this);
 
     m_pages = new QStackedWidget;
-    auto* loading = new QWidget;
-    auto* loadingLayout = new QVBoxLayout(loading);
-    auto* spinner = new QProgressBar(loading);
-    spinner->setObjectName(QStringLiteral("financePerformanceSpinner"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(160, 6);
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    m_pages->addWidget(loading);
-
-    auto* error = new QWidget;
-    auto* errorLayout = new QVBoxLayout(error);
-    errorLayout->addStretch(1);
-    m_errorLabel = new QLabel(error);
-    m_errorLabel->setObjectName(QStringLiteral("financePerformanceErro"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setWordWrap(true);
-    errorLayout->addWidget(m_errorLabel);
-    m_retry = new QPushButton(QStringLiteral("Tentar novamente"), error);
-    m_retry->setObjectName(QStringLiteral("financePerformanceRetry"));
-    m_retry->setProperty("vkButton", QStringLiteral("filled"));
-    connect(m_retry, &QPushButton::clicked, this, [this] { m_controller->recarregar(); });
-    errorLayout->addWidget(m_retry, 0, Qt::AlignHCenter);
-    errorLayout->addStretch(1);
-    m_pages->addWidget(error);
-
     auto* wide = new QWidget;
     auto* wideLayout = new QVBoxLayout(wide);
     wideLayout->setContentsMargins(16, 12, 16, 12);
@@ -232,7 +207,11 @@ PerformanceScreen::PerformanceScreen(SalesLocalDataSource& dataSource, QWidget* 
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new FinanceScreenBackground(m_pages, this));
+    // The loading and failed faces are the program's own.
+    m_load = new LoadStateView(m_pages);
+    m_load->setObjectName(QStringLiteral("financePerformanceLoad"));
+    connect(m_load, &LoadStateView::retryRequested, this, [this] { m_controller->recarregar(); });
+    outer->addWidget(new FinanceScreenBackground(m_load, this));
 
     auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
     reload->setContext(Qt::WidgetWithChildrenShortcut);
@@ -246,7 +225,16 @@ PerformanceScreen::PerformanceScreen(SalesLocalDataSource& dataSource, QWidget* 
 PerformanceScreen::~PerformanceScreen() = default;
 
 int PerformanceScreen::page() const {
-    return m_pages->currentIndex();
+    switch (m_load->face()) {
+        case LoadStateView::Face::loading:
+            return 0;
+        case LoadStateView::Face::failed:
+            return 1;
+        case LoadStateView::Face::content:
+        case LoadStateView::Face::empty:
+            break;
+    }
+    return 2 + m_pages->currentIndex();
 }
 
 QWidget* PerformanceScreen::buildKpiCards(int width) {
@@ -552,8 +540,6 @@ void PerformanceScreen::render() {
     const PerformanceState& s = m_controller->state();
     const FinancePalette p = financePaletteOf(this);
     updateLayoutMode();
-    styleFinanceLabel(m_errorLabel, p.text, 15, QFont::Normal);
-    m_retry->setIcon(appIcon(AppIcon::refresh, palette().color(QPalette::ButtonText), 18));
     m_handle->setStyleSheet(
         QStringLiteral("#financePerformanceAlca { background: %1; border-top: 1px solid %2; }"
                        "#financePerformanceAlca:focus { border-top: 2px solid %3; }"
@@ -562,12 +548,13 @@ void PerformanceScreen::render() {
                        "padding: 2px 8px; }")
             .arg(d::css(p.raised), d::css(withOpacity(p.border, 0.6)), d::css(p.accent), d::css(p.text),
                  d::css(withOpacity(p.accent, 0.25))));
+    LoadState load;
     if (s.carregando) {
-        m_pages->setCurrentIndex(0);
+        load.begin();
     } else if (s.erro) {
-        m_errorLabel->setText(*s.erro);
-        m_pages->setCurrentIndex(1);
+        load.fail(*s.erro);
     } else {
+        load.succeed(false);
         m_built = true;
         const int w = width() > 0 ? width() : 1366;
         const int mode = (m_compact ? 2 : 0) + (m_cardsStacked ? 1 : 0);
@@ -583,7 +570,7 @@ void PerformanceScreen::render() {
                 m_wideHeader->addWidget(buildCabecalhoDesempenho(w - 32));
             }
             renderList(m_wideParts);
-            m_pages->setCurrentIndex(2);
+            m_pages->setCurrentIndex(0);
         } else {
             if (rebuildHeader) {
                 auto* scrolled = new QWidget;
@@ -602,9 +589,10 @@ void PerformanceScreen::render() {
             m_badge->setVisible(!badge.isEmpty());
             // The wide list follows too, so a wider window shows the same rows at once.
             renderList(m_wideParts);
-            m_pages->setCurrentIndex(3);
+            m_pages->setCurrentIndex(1);
         }
     }
+    m_load->setState(load);
     if (m_sheet && !s.carregando) renderList(m_sheetParts);
 }
 

@@ -18,6 +18,7 @@ class QVBoxLayout;
 
 namespace vk {
 
+class LoadStateView;
 class SalesLocalDataSource;
 template <class T>
 class RecordListModel;
@@ -74,8 +75,7 @@ class PerformanceScreen : public QWidget {
     RecordListModel<PerformanceLinhaMaterial>* m_model = nullptr;
     RecordListModel<PerformanceLinhaMaterial>* m_sheetModel = nullptr;
     QStackedWidget* m_pages = nullptr;
-    QLabel* m_errorLabel = nullptr;
-    QPushButton* m_retry = nullptr;
+    LoadStateView* m_load = nullptr;
     QVBoxLayout* m_wideHeader = nullptr;
     ListParts m_wideParts;
     QLineEdit* m_search = nullptr;

@@ -10,6 +10,7 @@
 #include "presentation/features/inventory/widgets/inventory_audit_history_dialog.h"
 #include "presentation/features/inventory/widgets/inventory_audit_parts.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/materials_inventory_surface.h"
 
 #include <QComboBox>
@@ -56,39 +57,15 @@ InventoryAuditTab::InventoryAuditTab(SalesLocalDataSource& dataSource, QWidget* 
     setObjectName(QStringLiteral("inventoryAuditTab"));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget(this);
+    // The loading and failed faces are the program's own; the content (rebuilt for the narrow
+    // and wide layouts) sits in a host inside them, and a failed reload keeps it under the sentence.
+    m_contentHost = new QWidget;
+    m_contentHost->setObjectName(QStringLiteral("auditContentHost"));
+    auto* hostColumn = new QVBoxLayout(m_contentHost);
+    hostColumn->setContentsMargins(0, 0, 0, 0);
+    m_pages = new LoadStateView(m_contentHost, this);
     m_pages->setObjectName(QStringLiteral("auditPages"));
-
-    auto* loading = new QWidget(m_pages);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    auto* spinner = new QProgressBar(loading);
-    spinner->setObjectName(QStringLiteral("auditLoading"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    spinner->setAccessibleName(QStringLiteral("Carregando auditoria"));
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
-    loadingColumn->addStretch(1);
-
-    auto* failure = new QWidget(m_pages);
-    auto* failureColumn = new QVBoxLayout(failure);
-    m_error = new QLabel(failure);
-    m_error->setObjectName(QStringLiteral("auditError"));
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
-    m_retry = new QPushButton(QStringLiteral("Tentar novamente"), failure);
-    m_retry->setObjectName(QStringLiteral("auditRetry"));
-    m_retry->setIcon(appIcon(AppIcon::refresh, themeOf(this).colors.primary, 18));
-    connect(m_retry, &QPushButton::clicked, this, [this] { spawn(this, loadAudit()); });
-    failureColumn->addStretch(1);
-    failureColumn->addWidget(m_error);
-    failureColumn->addSpacing(12);
-    failureColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
-    failureColumn->addStretch(1);
-
-    m_pages->addWidget(loading);
-    m_pages->addWidget(failure);
+    connect(m_pages, &LoadStateView::retryRequested, this, [this] { spawn(this, loadAudit()); });
     root->addWidget(m_pages);
 
     m_model = new RecordListModel<InventoryAuditItem>(
@@ -170,7 +147,7 @@ void InventoryAuditTab::rebuild() {
     if (m_content) {
         // The old layout goes once the new one stands (a click may still be on its way through it).
         m_content->hide();
-        m_pages->removeWidget(m_content);
+        m_contentHost->layout()->removeWidget(m_content);
         m_content->deleteLater();
     }
     m_search = nullptr;
@@ -182,7 +159,7 @@ void InventoryAuditTab::rebuild() {
     m_refresh = nullptr;
     m_chips.clear();
     m_content = buildContent();
-    m_pages->addWidget(m_content);
+    m_contentHost->layout()->addWidget(m_content);
     refresh();
 }
 
@@ -446,16 +423,17 @@ QWidget* InventoryAuditTab::buildMaterialsList(QWidget* parent) {
 
 void InventoryAuditTab::refresh() {
     const InventoryAuditState& s = m_controller->state();
-    if (s.items.isEmpty() && s.loading) {
-        m_pages->setCurrentIndex(0);
-        return;
+    LoadState load;
+    load.hasContent = !s.items.isEmpty();
+    if (s.errorMessage) {
+        load.fail(*s.errorMessage);
+    } else if (s.loading) {
+        load.begin();
+    } else {
+        load.succeed(false);
     }
-    if (s.items.isEmpty() && s.errorMessage) {
-        m_error->setText(*s.errorMessage);
-        m_pages->setCurrentIndex(1);
-        return;
-    }
-    m_pages->setCurrentWidget(m_content);
+    m_pages->setState(load);
+    if (!load.hasContent) return;
     if (m_negatives) m_negatives->setText(s.summary.negativesLabel());
     if (m_lastAdjustment) m_lastAdjustment->setText(s.summary.lastAdjustmentLabel());
     const QString period = m_controller->periodLabel();

@@ -22,6 +22,7 @@ namespace vk {
 template <class T>
 class RecordListModel;
 class InventoryAuditController;
+class LoadStateView;
 class SalesLocalDataSource;
 
 // The "Auditoria" tab of the stock screen: every material with the server's stock, searched,
@@ -55,8 +56,8 @@ class InventoryAuditTab : public QWidget {
     QLabel* emptyLabel() const { return m_empty; }
     QLabel* negativesBadgeValue() const { return m_negatives; }
     QLabel* lastAdjustmentBadgeValue() const { return m_lastAdjustment; }
-    QLabel* errorLabel() const { return m_error; }
-    QPushButton* retryButton() const { return m_retry; }
+    // The frame of the loading, failed and content faces.
+    LoadStateView* loadView() const { return m_pages; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -74,7 +75,8 @@ class InventoryAuditTab : public QWidget {
 
     InventoryAuditController* m_controller = nullptr;
     bool m_narrow = false;
-    QStackedWidget* m_pages = nullptr;
+    LoadStateView* m_pages = nullptr;
+    QWidget* m_contentHost = nullptr;
     QWidget* m_content = nullptr;
     QLineEdit* m_search = nullptr;
     QComboBox* m_sort = nullptr;
@@ -89,8 +91,6 @@ class InventoryAuditTab : public QWidget {
     QLabel* m_empty = nullptr;
     QLabel* m_negatives = nullptr;
     QLabel* m_lastAdjustment = nullptr;
-    QLabel* m_error = nullptr;
-    QPushButton* m_retry = nullptr;
     RecordListModel<InventoryAuditItem>* m_model = nullptr;
 };
 

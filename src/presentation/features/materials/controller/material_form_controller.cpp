@@ -177,8 +177,13 @@ QCoro::Task<void> MaterialFormController::computeNextCode() {
     std::optional<QString> code;
     QList<MaterialItem> read;
     try {
-        read = co_await ds.fetchMaterials(query);
-        code = nextCodeFrom(read);
+        // A register that could not be read is no empty register: "01" from it would repeat a
+        // code already in use. Without the list no code is proposed and the form says so.
+        ReadResult<QList<MaterialItem>> materials = co_await ds.fetchMaterialsResult(query);
+        if (materials) {
+            read = std::move(materials).value();
+            code = nextCodeFrom(read);
+        }
     } catch (...) {
         code.reset();
     }

@@ -360,13 +360,16 @@ OrderedMap<QString> MaterialsController::normalizeAssignments(const OrderedMap<Q
     return out;
 }
 
-QCoro::Task<void> MaterialsController::loadCounterpartyAssignments() {
+QCoro::Task<std::optional<QString>> MaterialsController::loadCounterpartyAssignments() {
     const QPointer<MaterialsController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
-    const OrderedMap<QString> raw = co_await ds.loadCounterpartyPriceTableAssignments();
-    if (!self) co_return;
-    const OrderedMap<QString> normalised = normalizeAssignments(raw);
+    const ReadResult<OrderedMap<QString>> raw = co_await ds.loadCounterpartyPriceTableAssignmentsResult();
+    if (!self) co_return std::nullopt;
+    // Assignments that could not be read are no "nobody has a table": the ones known stay.
+    if (!raw) co_return raw.error();
+    const OrderedMap<QString> normalised = normalizeAssignments(raw.value());
     update([&](MaterialsScreenState& s) { s.counterpartyAssignments = normalised; });
+    co_return std::nullopt;
 }
 
 QList<CounterpartyOption> MaterialsController::optionsFromSummaries(const QList<ContactSummary>& summaries) {
@@ -395,7 +398,7 @@ QList<CounterpartyOption> MaterialsController::optionsFromSummaries(const QList<
     return options;
 }
 
-QCoro::Task<void> MaterialsController::loadCounterpartyOptions() {
+QCoro::Task<std::optional<QString>> MaterialsController::loadCounterpartyOptions() {
     const QPointer<MaterialsController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     QList<ContactSummary> summaries;
@@ -404,10 +407,13 @@ QCoro::Task<void> MaterialsController::loadCounterpartyOptions() {
     } catch (...) {
         materials_controller_detail::log(QStringLiteral("MaterialsScreen: falha ao carregar clientes: ") +
                                          describeError(std::current_exception()));
+        // A register that could not be read has clients all the same: the options known stay.
+        co_return readFailedMessage(QStringLiteral("os clientes"));
     }
-    if (!self) co_return;
+    if (!self) co_return std::nullopt;
     const QList<CounterpartyOption> options = optionsFromSummaries(summaries);
     update([&](MaterialsScreenState& s) { s.counterpartyOptions = options; });
+    co_return std::nullopt;
 }
 
 QString MaterialsController::assignedTableIn(const OrderedMap<QString>& assignments,
@@ -495,10 +501,20 @@ QCoro::Task<void> MaterialsController::openAssignTableDialog() {
         co_return;
     }
     const QPointer<MaterialsController> self(this);
-    co_await loadCounterpartyAssignments();
+    // The dialog starts from who has the table now and saves every counterparty's table after
+    // it: from assignments it could not read it would take tables away or give them twice.
+    const std::optional<QString> unread = co_await loadCounterpartyAssignments();
     if (!self) co_return;
-    co_await loadCounterpartyOptions();
+    if (unread) {
+        m_prompts.showMessage(*unread);
+        co_return;
+    }
+    const std::optional<QString> noClients = co_await loadCounterpartyOptions();
     if (!self) co_return;
+    if (noClients) {
+        m_prompts.showMessage(*noClients);
+        co_return;
+    }
     const QList<CounterpartyOption> options = state().counterpartyOptions;
     if (options.isEmpty()) {
         m_prompts.showMessage(QStringLiteral("Nenhum cliente/fornecedor encontrado para atribuir."));

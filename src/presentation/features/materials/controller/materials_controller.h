@@ -107,8 +107,12 @@ class MaterialsController : public StateController<MaterialsScreenState> {
     static double purchasePriceIn(const QHash<QString, double>& prices, const MaterialItem& material);
 
     // --- Assignments ----------------------------------------------------------------------------
-    QCoro::Task<void> loadCounterpartyAssignments();
-    QCoro::Task<void> loadCounterpartyOptions();
+    // The server's assignments replace the ones held; when they cannot be read those stay and
+    // the failure's sentence comes back.
+    QCoro::Task<std::optional<QString>> loadCounterpartyAssignments();
+    // The clients as options; when they cannot be read the ones held stay and the failure's
+    // sentence comes back.
+    QCoro::Task<std::optional<QString>> loadCounterpartyOptions();
     QString assignedTableForOption(const CounterpartyOption& option) const;
     bool isOptionAssignedToTable(const CounterpartyOption& option, const QString& tableName) const;
     // "Atribuir tabela": the right, the dialog of the selected table, the save and the desk reload.

@@ -40,16 +40,28 @@ UserFormController::UserFormController(SalesLocalDataSource& dataSource, Service
 
 QCoro::Task<void> UserFormController::carregarPixCadastroPolicy() {
     QPointer<UserFormController> self = this;
-    const std::optional<JsonObject> json = co_await m_dataSource.getPixCadastroPolicy();
+    const ReadResult<JsonObject> json = co_await m_dataSource.getPixCadastroPolicyResult();
     if (!self) co_return;
     if (!shown()) {
         update([](UserFormState& s) { s.policyCarregada = true; });
         co_return;
     }
-    const PixCadastroPolicy policy = PixCadastroPolicy::fromJson(json);
+    if (!json) {
+        // A policy that could not be read is not the lenient default: the last one read stays
+        // (here and process-wide), and without one the form cannot tell what the company asks.
+        const bool known = PixCadastroPolicyCache::loaded();
+        const QString erro = json.error();
+        update([&](UserFormState& s) {
+            s.policyErro = known ? std::nullopt : std::optional<QString>(erro);
+            s.policyCarregada = true;
+        });
+        co_return;
+    }
+    const PixCadastroPolicy policy = PixCadastroPolicy::fromJson(json.value());
     PixCadastroPolicyCache::store(policy);
     update([&](UserFormState& s) {
         s.policy = policy;
+        s.policyErro.reset();
         s.policyCarregada = true;
     });
 }
@@ -279,6 +291,15 @@ bool UserFormController::enderecoPreenchido() const {
 QCoro::Task<void> UserFormController::finalizarComEndereco() {
     QPointer<UserFormController> self = this;
     if (state().saving || state().closing) co_return;
+    if (state().policyErro) {
+        // The company's rule is asked once more; the payee is not kept on a rule never read.
+        co_await carregarPixCadastroPolicy();
+        if (!self || !shown()) co_return;
+        if (const std::optional<QString> erro = state().policyErro) {
+            update([&](UserFormState& s) { s.enderecoErro = erro; });
+            co_return;
+        }
+    }
     const bool presente = enderecoPreenchido();
     if (!presente && state().enderecoObrigatorio()) {
         update([](UserFormState& s) {

@@ -44,6 +44,8 @@ struct UserFormState {
     std::optional<QVariantMap> resposta;  // set once the form closes with an answer
     PixCadastroPolicy policy;
     bool policyCarregada = false;  // the server answered (or failed) the policy fetch
+    // The policy could not be read and none was read before: the form keeps no payee until it is.
+    std::optional<QString> policyErro;
 
     bool empresa() const { return tipoDocumento == QLatin1String("cnpj"); }
     // The main button is offered: the person flow, or the company flow at its contact step.

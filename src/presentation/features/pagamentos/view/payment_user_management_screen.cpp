@@ -11,6 +11,7 @@
 #include "presentation/features/pagamentos/widgets/usuario_pagamento_save.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -41,7 +42,6 @@ namespace vk {
 namespace payment_user_management_screen_detail {
 
 enum Page { contentPage = 0, pendingPage = 1 };
-enum Body { listBody = 0, emptyBody = 1 };
 
 // One payee of the list: a click or Enter opens it.
 class PayeeRow : public QFrame {
@@ -305,26 +305,7 @@ PaymentUserManagementScreen::PaymentUserManagementScreen(SalesLocalDataSource& d
     m_busy->setFixedHeight(2);
     m_busy->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(m_busy);
-    m_errorRow = new QWidget(content);
-    auto* errorLine = new QHBoxLayout(m_errorRow);
-    errorLine->setContentsMargins(0, 0, 0, 0);
-    auto* errorIcon = new QLabel(m_errorRow);
-    errorIcon->setPixmap(
-        appIconPixmap(AppIcon::errorOutline, VarkenDialog::errorColor(), 20, devicePixelRatioF()));
-    errorLine->addWidget(errorIcon);
-    m_error = new QLabel(m_errorRow);
-    m_error->setObjectName(QStringLiteral("paymentUsersError"));
-    m_error->setWordWrap(true);
-    errorLine->addWidget(m_error, 1);
-    m_retry = new QPushButton(QStringLiteral("Tentar novamente"), m_errorRow);
-    m_retry->setObjectName(QStringLiteral("paymentUsersRetry"));
-    m_retry->setProperty("vkButton", QStringLiteral("text"));
-    m_retry->setAutoDefault(false);
-    errorLine->addWidget(m_retry);
-    column->addWidget(m_errorRow);
-
-    m_body = new QStackedWidget(content);
-    m_scroll = new QScrollArea(m_body);
+    m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("paymentUsersList"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -334,13 +315,12 @@ PaymentUserManagementScreen::PaymentUserManagementScreen(SalesLocalDataSource& d
     m_listColumn->setSpacing(0);
     m_listColumn->addStretch(1);
     m_scroll->setWidget(m_list);
-    m_body->addWidget(m_scroll);
+    // The loading, empty and failed faces are the program's own; a failed reload keeps the rows.
+    m_body = new LoadStateView(m_scroll, content);
+    m_body->setObjectName(QStringLiteral("paymentUsersLoad"));
+    m_body->setEmptyText(QStringLiteral("Nenhum usuário encontrado."));
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeAppendRows(); });
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { maybeAppendRows(); });
-    m_empty = new QLabel(QStringLiteral("Nenhum usuário encontrado."), m_body);
-    m_empty->setObjectName(QStringLiteral("paymentUsersEmpty"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_body->addWidget(m_empty);
     column->addWidget(m_body, 1);
     m_pages->addWidget(content);
 
@@ -364,7 +344,7 @@ PaymentUserManagementScreen::PaymentUserManagementScreen(SalesLocalDataSource& d
     connect(m_new, &QPushButton::clicked, this, [this] {
         spawn(m_controller, m_controller->createUser(true, true, true), [](std::optional<JsonObject>) {});
     });
-    connect(m_retry, &QPushButton::clicked, this,
+    connect(m_body, &LoadStateView::retryRequested, this,
             [this] { spawn(m_controller, m_controller->load(QString())); });
     connect(m_controller, &PaymentUserManagementController::stateChanged, this, [this] { render(); });
     m_compact = false;
@@ -431,10 +411,19 @@ void PaymentUserManagementScreen::render() {
     const PaymentUserManagementState& s = m_controller->state();
     m_pages->setCurrentIndex(s.creationPending ? d::pendingPage : d::contentPage);
     m_counters->setText(m_controller->countersText());
+    // Counts of a list that was never read would read as "no payees": they wait for an answer.
+    m_counters->setVisible(!(s.errorText && s.rows.isEmpty()));
     m_busy->setVisible(s.busy);
-    m_errorRow->setVisible(s.errorText.has_value());
-    m_error->setText(s.errorText.value_or(QString()));
-    m_body->setCurrentIndex(s.rows.isEmpty() && !s.busy ? d::emptyBody : d::listBody);
+    LoadState load;
+    load.hasContent = !s.rows.isEmpty();
+    if (s.errorText) {
+        load.fail(*s.errorText);
+    } else if (s.busy && s.rows.isEmpty()) {
+        load.begin();
+    } else {
+        load.succeed(s.rows.isEmpty());
+    }
+    m_body->setState(load);
     if (s.rows != m_shownRows) {
         m_shownRows = s.rows;
         renderRows();

@@ -25,6 +25,7 @@ class QGridLayout;
 
 namespace vk {
 
+class LoadStateView;
 class UserDetailSheet;
 
 class PaymentUserManagementScreen : public QWidget, public PaymentUserManagementController::Prompts {
@@ -55,9 +56,8 @@ class PaymentUserManagementScreen : public QWidget, public PaymentUserManagement
     QPushButton* newButton() const { return m_new; }
     QLabel* countersLabel() const { return m_counters; }
     QProgressBar* busyBar() const { return m_busy; }
-    QLabel* errorLabel() const { return m_error; }
-    QPushButton* retryButton() const { return m_retry; }
-    QLabel* emptyLabel() const { return m_empty; }
+    // The list's loading, empty and failed faces.
+    LoadStateView* loadView() const { return m_body; }
     // The rows made so far of the last answer, in order (more are made as the list scrolls).
     QList<QWidget*> rows() const;
     // The sheet open now, if any.
@@ -110,11 +110,7 @@ class PaymentUserManagementScreen : public QWidget, public PaymentUserManagement
     QPushButton* m_new = nullptr;
     QLabel* m_counters = nullptr;
     QProgressBar* m_busy = nullptr;
-    QWidget* m_errorRow = nullptr;
-    QLabel* m_error = nullptr;
-    QPushButton* m_retry = nullptr;
-    QStackedWidget* m_body = nullptr;
-    QLabel* m_empty = nullptr;
+    LoadStateView* m_body = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listColumn = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/formatting/br_format.h"
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
+#include "presentation/state/load_state.h"
 #include "services/cupom/cupom_service.h"
 #include "utils/recuperado_cupom.h"
 #include "utils/user_facing_error.h"
@@ -42,11 +43,15 @@ void MovimentacoesController::carregar() {
     });
     spawn(
         this, m_produtos.fetchVendas(),
-        [this, ticket](QList<RecuperadoVenda> vendas) {
+        [this, ticket](ReadResult<QList<RecuperadoVenda>> vendas) {
             if (!m_carga.isLatest(ticket)) return;
             update([&](MovimentacoesState& s) {
-                s.vendas = std::move(vendas);
                 s.carregando = false;
+                // A history that could not be read is no empty history: the sales shown stay.
+                if (vendas)
+                    s.vendas = std::move(vendas).value();
+                else
+                    s.erro = loadFailedMessage(QStringLiteral("as movimentações"));
             });
         },
         [this, ticket](std::exception_ptr error) {

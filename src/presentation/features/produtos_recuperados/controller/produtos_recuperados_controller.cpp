@@ -59,17 +59,14 @@ QCoro::Task<std::optional<JsonObject>> ProdutosRecuperadosController::registrarE
                                                                              quantidade);
 }
 
-QCoro::Task<QList<RecuperadoVenda>> ProdutosRecuperadosController::fetchVendas() {
+QCoro::Task<ReadResult<QList<RecuperadoVenda>>> ProdutosRecuperadosController::fetchVendas() {
+    ReadResult<QList<JsonObject>> rows = co_await m_dataSource.fetchRecuperadosVendasResult();
+    if (!rows) co_return ReadResult<QList<RecuperadoVenda>>(rows.failure());
     QList<RecuperadoVenda> out;
-    try {
-        const QList<JsonObject> rows = co_await m_dataSource.fetchRecuperadosVendas();
-        for (const JsonObject& row : rows) {
-            std::optional<RecuperadoVenda> venda = RecuperadoVenda::fromJson(row);
-            if (!venda) co_return QList<RecuperadoVenda>();
-            out.append(std::move(*venda));
-        }
-    } catch (...) {
-        out.clear();
+    for (const JsonObject& row : rows.value()) {
+        std::optional<RecuperadoVenda> venda = RecuperadoVenda::fromJson(row);
+        if (!venda) co_return QList<RecuperadoVenda>();
+        out.append(std::move(*venda));
     }
     co_return out;
 }

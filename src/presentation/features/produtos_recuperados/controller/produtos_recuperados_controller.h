@@ -43,8 +43,8 @@ class ProdutosRecuperadosController {
     QCoro::Task<std::optional<JsonObject>> registrarEntradaEstoqueRevenda(qint64 produtoId,
                                                                           double precoCompra,
                                                                           double quantidade);
-    // Empty also when one of the sales cannot be read.
-    QCoro::Task<QList<RecuperadoVenda>> fetchVendas();
+    // Empty also when one of the sales cannot be read; a failure when the server could not be asked.
+    QCoro::Task<ReadResult<QList<RecuperadoVenda>>> fetchVendas();
     QCoro::Task<std::optional<RecuperadoVenda>> fetchVendaDetalhe(qint64 vendaId);
     QCoro::Task<bool> cancelarVenda(qint64 vendaId);
     QCoro::Task<QList<JsonObject>> searchOpenverse(QString texto);

@@ -7,6 +7,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "utils/recuperado_cupom.h"
 
@@ -275,28 +276,8 @@ MovimentacoesTab::MovimentacoesTab(MovimentacoesServices services, const Recuper
     setObjectName(QStringLiteral("movimentacoesTab"));
     m_controller = new MovimentacoesController(*m_services.produtos, m_services.cupom, rights.vendaCancelar,
                                                rights.vendaImprimir, this);
-    auto* stack = new QStackedLayout(this);
-
-    m_spinnerPage = new QWidget;
-    auto* sp = new QVBoxLayout(m_spinnerPage);
-    sp->addStretch();
-    QProgressBar* spinner = mtd::ocupado(6);
-    spinner->setFixedWidth(160);
-    sp->addWidget(spinner, 0, Qt::AlignCenter);
-    sp->addStretch();
-    stack->addWidget(m_spinnerPage);
-
-    m_erroPage = new QWidget;
-    auto* ep = new QVBoxLayout(m_erroPage);
-    ep->addStretch();
-    m_erro = mtd::linhaTexto(QString(), "movimentacoesErro");
-    m_erro->setAlignment(Qt::AlignCenter);
-    ep->addWidget(m_erro);
-    m_tentar = new QPushButton(QStringLiteral("Tentar novamente"));
-    ep->addWidget(m_tentar, 0, Qt::AlignCenter);
-    ep->addStretch();
-    stack->addWidget(m_erroPage);
-    connect(m_tentar, &QPushButton::clicked, this, &MovimentacoesTab::carregar);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
 
     m_conteudo = new QWidget;
     auto* col = new QVBoxLayout(m_conteudo);
@@ -329,7 +310,12 @@ MovimentacoesTab::MovimentacoesTab(MovimentacoesServices services, const Recuper
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(m_lista);
     col->addWidget(scroll, 1);
-    stack->addWidget(m_conteudo);
+    // The loading and failed faces are the program's own; a failed reload keeps the sales shown
+    // under the sentence.
+    m_load = new LoadStateView(m_conteudo, this);
+    m_load->setObjectName(QStringLiteral("movimentacoesLoad"));
+    connect(m_load, &LoadStateView::retryRequested, this, &MovimentacoesTab::carregar);
+    root->addWidget(m_load);
 
     connect(m_controller, &MovimentacoesController::stateChanged, this, &MovimentacoesTab::render);
     connect(m_controller, &MovimentacoesController::mensagem, this, &MovimentacoesTab::showSnack);
@@ -352,14 +338,17 @@ void MovimentacoesTab::showSnack(const QString& text, bool sucesso) {
 
 void MovimentacoesTab::render() {
     const MovimentacoesState& s = m_controller->state();
-    auto* stack = static_cast<QStackedLayout*>(layout());
-    if (s.carregando && s.vendas.isEmpty())
-        stack->setCurrentWidget(m_spinnerPage);
-    else if (s.erro && s.vendas.isEmpty()) {
-        m_erro->setText(*s.erro);
-        stack->setCurrentWidget(m_erroPage);
-    } else
-        stack->setCurrentWidget(m_conteudo);
+    LoadState load;
+    load.hasContent = !s.vendas.isEmpty();
+    if (s.erro) {
+        load.fail(*s.erro);
+    } else if (s.carregando) {
+        load.begin();
+    } else {
+        // An empty answer keeps the tab's header and its own "Nenhuma venda registrada.".
+        load.succeed(false);
+    }
+    m_load->setState(load);
     m_atualizar->setEnabled(!s.carregando);
     m_progresso->setVisible(s.carregando);
     m_vazio->setVisible(s.vendas.isEmpty());

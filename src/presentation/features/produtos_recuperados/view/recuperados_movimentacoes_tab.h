@@ -20,6 +20,8 @@ class QVBoxLayout;
 
 namespace vk {
 
+class LoadStateView;
+
 struct MovimentacoesServices {
     ProdutosRecuperadosController* produtos = nullptr;
     const CupomService* cupom = nullptr;
@@ -80,8 +82,8 @@ class MovimentacoesTab : public QWidget {
     QList<MovimentacaoCard*> cards() const;
     QToolButton* atualizar() const { return m_atualizar; }
     QLabel* vazio() const { return m_vazio; }
-    QLabel* erro() const { return m_erro; }
-    QPushButton* tentarNovamente() const { return m_tentar; }
+    // The loading and failed faces around the tab.
+    LoadStateView* loadView() const { return m_load; }
 
     void carregar();
     void abrirDetalhe(const RecuperadoVenda& venda);
@@ -98,11 +100,8 @@ class MovimentacoesTab : public QWidget {
 
     MovimentacoesServices m_services;
     MovimentacoesController* m_controller = nullptr;
-    QWidget* m_spinnerPage = nullptr;
-    QWidget* m_erroPage = nullptr;
+    LoadStateView* m_load = nullptr;
     QWidget* m_conteudo = nullptr;
-    QLabel* m_erro = nullptr;
-    QPushButton* m_tentar = nullptr;
     QToolButton* m_atualizar = nullptr;
     QProgressBar* m_progresso = nullptr;
     QLabel* m_vazio = nullptr;

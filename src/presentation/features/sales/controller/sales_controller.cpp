@@ -279,6 +279,10 @@ QCoro::Task<QStringList> SalesController::fetchSuppliers() {
     co_return QStringList();
 }
 
+QCoro::Task<ReadResult<QStringList>> SalesController::fetchSuppliersResult() {
+    co_return co_await m_dataSource.fetchSuppliersResult();
+}
+
 QCoro::Task<QStringList> SalesController::fetchClients() {
     try {
         co_return co_await m_dataSource.fetchClients();

@@ -2,6 +2,7 @@
 
 #include "core/state/state_controller.h"
 #include "domain/entities/order_submission.h"
+#include "domain/errors/read_result.h"
 #include "presentation/features/sales/state/sales_state.h"
 
 #include <QDateTime>
@@ -112,6 +113,8 @@ class SalesController : public StateController<SalesState> {
     void recalcularPrecosCompra(const PurchasePriceLookup& lookup);
     // Counterparty names for the pickers; empty lists on failure.
     QCoro::Task<QStringList> fetchSuppliers();
+    // The same, telling a failed read from no suppliers (for a picker that must say so).
+    QCoro::Task<ReadResult<QStringList>> fetchSuppliersResult();
     QCoro::Task<QStringList> fetchClients();
     QCoro::Task<QStringList> fetchPartners();
 

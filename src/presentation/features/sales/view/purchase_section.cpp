@@ -55,7 +55,7 @@ std::optional<qint64> materialIdOf(const MaterialItem& material) {
     return id;
 }
 
-QCoro::Task<QList<QString>> readyList(QStringList names) {
+QCoro::Task<ReadResult<QList<QString>>> readyResult(ReadResult<QStringList> names) {
     co_return names;
 }
 
@@ -364,8 +364,10 @@ QCoro::Task<void> PurchaseSection::selectSupplier() {
     if (!isShown()) co_return;
     QPointer<PurchaseSection> self(this);
     QPointer<SalesController> sales(m_services.sales);
-    const QStringList names = co_await sales->fetchSuppliers();
+    // A list that could not be read opens the picker on its failed face, never on an empty list.
+    const ReadResult<QStringList> read = co_await sales->fetchSuppliersResult();
     if (!self || !sales) co_return;
+    const QStringList names = read.valueOr({});
     const QStringList top = co_await CounterpartyUsagePreferences::resolveTop(
         names, CounterpartyUsageScope::operations, d::kSupplierKind);
     if (!self || !sales || !self->isShown()) co_return;
@@ -380,11 +382,11 @@ QCoro::Task<void> PurchaseSection::selectSupplier() {
         if (!sales) return []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }();
         return openCounterpartyRegistrationModal(context, sales->dataSource(), *sales);
     };
-    options.reloadItems = [sales]() -> QCoro::Task<QList<QString>> {
-        if (!sales) return d::readyList({});
-        return sales->fetchSuppliers();
+    options.reloadItemsResult = [sales]() -> QCoro::Task<ReadResult<QList<QString>>> {
+        if (!sales) return d::readyResult(QStringList());
+        return sales->fetchSuppliersResult();
     };
-    QCoro::Task<QList<QString>> pending = d::readyList(names);
+    QCoro::Task<ReadResult<QList<QString>>> pending = d::readyResult(read);
     const QString title = QStringLiteral("Selecionar fornecedor");
     const std::optional<QString> chosen =
         co_await showSelectionDialog<QString>(this, std::move(pending), title, std::move(options));

@@ -198,18 +198,23 @@ QCoro::Task<std::optional<QString>> showPixCadastroMultiPartyGapsDialog(QWidget*
 
 namespace pix_cadastro_gate_detail {
 
-QCoro::Task<std::optional<PixCadastroGateParty>> loadParty(SalesController& controller,
-                                                           PixCadastroPolicy policy,
-                                                           PixCadastroGateTarget target) {
-    if (target.id <= 0) co_return std::nullopt;
-    const std::optional<JsonObject> usuario = co_await controller.getUsuarioPagamento(target.id);
+// The party as registered; a failure when its register could not be read (it is then no
+// register lacking everything: the gate neither blocks nor passes on it).
+QCoro::Task<ReadResult<std::optional<PixCadastroGateParty>>> loadParty(SalesController& controller,
+                                                                       PixCadastroPolicy policy,
+                                                                       PixCadastroGateTarget target) {
+    if (target.id <= 0) co_return std::optional<PixCadastroGateParty>();
+    ReadResult<std::optional<JsonObject>> read =
+        co_await controller.dataSource().getUsuarioPagamentoResult(target.id);
+    if (!read) co_return ReadResult<std::optional<PixCadastroGateParty>>(read.failure());
+    const std::optional<JsonObject> usuario = read.value();
     PixCadastroGateParty party;
     party.key = target.key;
     party.roleLabel = pix_cadastro_gate::roleLabel(target.key);
     party.id = target.id;
     party.nome = pixCadastroGatePartyName(usuario, target.nomeHint, target.id);
     party.gaps = PixCadastroGaps::evaluate(policy, usuario);
-    co_return party;
+    co_return std::optional<PixCadastroGateParty>(party);
 }
 
 QCoro::Task<PixCadastroGateOutcome> runGate(PurchasePaymentContext context,
@@ -229,8 +234,14 @@ QCoro::Task<PixCadastroGateOutcome> runGate(PurchasePaymentContext context,
         if (pass >= 6) co_return PixCadastroGateOutcome::cancelled;
         QList<PixCadastroGateParty> kept;
         for (const PixCadastroGateTarget& target : targets) {
-            const std::optional<PixCadastroGateParty> party = co_await loadParty(controller, policy, target);
-            if (party && party->gaps.hasAny()) kept.append(*party);
+            const ReadResult<std::optional<PixCadastroGateParty>> party =
+                co_await loadParty(controller, policy, target);
+            if (!party) {
+                qWarning().noquote() << QStringLiteral(
+                    "ensurePurchasePixCadastrosOk: cadastro Conta/PIX não lido");
+                co_return PixCadastroGateOutcome::failed;
+            }
+            if (party.value() && party.value()->gaps.hasAny()) kept.append(*party.value());
         }
         if (kept.isEmpty())
             co_return editedBefore ? PixCadastroGateOutcome::returnToFinalize

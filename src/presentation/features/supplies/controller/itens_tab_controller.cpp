@@ -8,6 +8,7 @@
 #include "presentation/features/supplies/controller/supplies_controller.h"
 #include "presentation/features/supplies/data/embalagens_logistica_catalog.h"
 #include "presentation/features/supplies/utils/supplies_helpers.h"
+#include "presentation/state/load_state.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -160,7 +161,10 @@ ItensTabController::Detalhes ItensTabController::detalhes(const Linha& linha) {
 QCoro::Task<void> ItensTabController::load() {
     QPointer<ItensTabController> self(this);
     const RequestTicket::Number ticket = m_loads.next();
-    update([](ItensTabState& s) { s.loading = true; });
+    update([](ItensTabState& s) {
+        s.loading = true;
+        s.erro.reset();
+    });
     SuppliesController* supplies = m_services.supplies;
     // Each step's answer is kept as it arrives; an error stops the load where it happened.
     ItensTabState next = state();
@@ -169,17 +173,25 @@ QCoro::Task<void> ItensTabController::load() {
             QList<JsonObject> categorias = co_await supplies->fetchCategories();
             if (!self) co_return;
             next.categorias = std::move(categorias);
-            QList<JsonObject> itens;
-            for (const JsonObject& item : co_await supplies->fetchItems())
-                if (controlaEstoque(item)) itens.append(item);
+            const ReadResult<QList<JsonObject>> lidos =
+                co_await supplies->dataSource().fetchSupplyItemsResult();
             if (!self) co_return;
-            next.itens = std::move(itens);
-            const QList<JsonObject> movimentos = co_await supplies->fetchStockMovements();
-            if (!self) co_return;
-            next.resumo = atualizarResumoEstoque(movimentos);
-            QList<JsonObject> funcionarios = co_await supplies->dataSource().fetchEmployees(200);
-            if (!self) co_return;
-            next.funcionarios = std::move(funcionarios);
+            if (!lidos) {
+                // Items that could not be read are no empty stock: the ones shown stay, the load
+                // stops here and the tab says the list could not be read.
+                next.erro = loadFailedMessage(QStringLiteral("os itens"));
+            } else {
+                QList<JsonObject> itens;
+                for (const JsonObject& item : lidos.value())
+                    if (controlaEstoque(item)) itens.append(item);
+                next.itens = std::move(itens);
+                const QList<JsonObject> movimentos = co_await supplies->fetchStockMovements();
+                if (!self) co_return;
+                next.resumo = atualizarResumoEstoque(movimentos);
+                QList<JsonObject> funcionarios = co_await supplies->dataSource().fetchEmployees(200);
+                if (!self) co_return;
+                next.funcionarios = std::move(funcionarios);
+            }
         }
     } catch (...) {
     }

@@ -28,6 +28,8 @@ struct ItensTabState {
     QList<JsonObject> itens;
     QList<JsonObject> funcionarios;
     bool loading = true;
+    // The items could not be read: the tab shows the failed face (over the items kept).
+    std::optional<QString> erro;
     QHash<qint64, ItemStockResumo> resumo;
 
     bool operator==(const ItensTabState&) const = default;

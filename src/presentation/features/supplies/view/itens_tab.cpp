@@ -10,6 +10,7 @@
 #include "presentation/features/supplies/view/retirar_item_dialog.h"
 #include "presentation/features/supplies/view/supplies_compact_card.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -30,9 +31,18 @@ ItensTab::ItensTab(SuppliesController& supplies, Services services, QWidget* par
     m_controller = new ItensTabController(std::move(cs), this);
     connect(m_controller, &ItensTabController::stateChanged, this, &ItensTab::render);
 
-    auto* area = new QGridLayout(this);
+    // The list, its empty line and its spinner share one cell; the failed face is the program's
+    // own, over the items kept when a reload fails.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* cell = new QWidget;
+    m_load = new LoadStateView(cell, this);
+    m_load->setObjectName(QStringLiteral("itensLoad"));
+    connect(m_load, &LoadStateView::retryRequested, this, [this] { spawn(this, m_controller->load()); });
+    outer->addWidget(m_load);
+    auto* area = new QGridLayout(cell);
     area->setContentsMargins(16, 16, 16, 16);
-    m_scroll = new QScrollArea(this);
+    m_scroll = new QScrollArea(cell);
     m_scroll->setObjectName(QStringLiteral("itensList"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -46,11 +56,11 @@ ItensTab::ItensTab(SuppliesController& supplies, Services services, QWidget* par
     // setWidget turns the fill on; the list shows the screen's own background.
     host->setAutoFillBackground(false);
     area->addWidget(m_scroll, 0, 0);
-    m_empty = new QLabel(QStringLiteral("Nenhum item com estoque"), this);
+    m_empty = new QLabel(QStringLiteral("Nenhum item com estoque"), cell);
     m_empty->setObjectName(QStringLiteral("itensVazio"));
     m_empty->setAlignment(Qt::AlignCenter);
     area->addWidget(m_empty, 0, 0);
-    m_spinner = new QProgressBar(this);
+    m_spinner = new QProgressBar(cell);
     m_spinner->setRange(0, 0);
     m_spinner->setTextVisible(false);
     m_spinner->setFixedSize(144, 7);
@@ -73,8 +83,15 @@ void ItensTab::changeEvent(QEvent* event) {
 void ItensTab::render() {
     const ItensTabState& s = m_controller->state();
     const QList<ItensTabController::Linha> linhas = m_controller->linhasVisiveis();
+    LoadState load;
+    load.hasContent = !s.itens.isEmpty();
+    if (s.erro)
+        load.fail(*s.erro);
+    else
+        load.succeed(false);
+    m_load->setState(load);
     m_spinner->setVisible(s.loading);
-    m_empty->setVisible(!s.loading && linhas.isEmpty());
+    m_empty->setVisible(!s.loading && !s.erro && linhas.isEmpty());
     m_scroll->setVisible(!s.loading && !linhas.isEmpty());
     bool same = m_listBuilt && linhas.size() == m_linhas.size();
     for (int i = 0; same && i < linhas.size(); ++i)

@@ -13,6 +13,7 @@ class QScrollArea;
 
 namespace vk {
 
+class LoadStateView;
 class SuppliesController;
 class SuppliesCompactCard;
 class RetirarItemDialog;
@@ -32,6 +33,8 @@ class ItensTab : public QWidget {
     ItensTabController& controller() const { return *m_controller; }
     QList<SuppliesCompactCard*> rows() const;
     QLabel* emptyLabel() const { return m_empty; }
+    // The tab's failed face when the items cannot be read.
+    LoadStateView* loadView() const { return m_load; }
     // The details of the visible row at index (as its information button does).
     VarkenDialog* showItemDetalhes(int index);
     // Reads the item's variations and balance, then shows the withdrawal dialog and waits for
@@ -50,6 +53,7 @@ class ItensTab : public QWidget {
     SuppliesController& m_supplies;
     Services m_services;
     ItensTabController* m_controller = nullptr;
+    LoadStateView* m_load = nullptr;
     QScrollArea* m_scroll = nullptr;
     QLabel* m_empty = nullptr;
     QProgressBar* m_spinner = nullptr;

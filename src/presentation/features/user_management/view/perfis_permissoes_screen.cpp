@@ -8,6 +8,7 @@
 #include "presentation/features/user_management/controller/perfis_permissoes_controller.h"
 #include "presentation/features/user_management/utils/perfil_editor_rules.h"
 #include "presentation/features/user_management/view/perfil_editor_dialog.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
@@ -35,37 +36,7 @@ PerfisPermissoesScreen::PerfisPermissoesScreen(std::shared_ptr<PerfisDataSource>
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget(this);
-    layout->addWidget(m_pages);
-
-    m_busy = new QWidget(m_pages);
-    auto* busyLayout = new QVBoxLayout(m_busy);
-    auto* progress = new QProgressBar(m_busy);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setMaximumWidth(240);
-    busyLayout->addStretch(1);
-    busyLayout->addWidget(progress, 0, Qt::AlignHCenter);
-    busyLayout->addStretch(1);
-    m_pages->addWidget(m_busy);
-
-    m_errorPage = new QWidget(m_pages);
-    auto* errorLayout = new QVBoxLayout(m_errorPage);
-    errorLayout->setSpacing(12);
-    m_error = new QLabel(m_errorPage);
-    m_error->setObjectName(QStringLiteral("perfisErro"));
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
-    m_retry = new QPushButton(QStringLiteral("Tentar novamente"), m_errorPage);
-    m_retry->setObjectName(QStringLiteral("perfisTentarNovamente"));
-    m_retry->setProperty("vkButton", QStringLiteral("outlined"));
-    errorLayout->addStretch(1);
-    errorLayout->addWidget(m_error);
-    errorLayout->addWidget(m_retry, 0, Qt::AlignHCenter);
-    errorLayout->addStretch(1);
-    m_pages->addWidget(m_errorPage);
-
-    m_listPage = new QWidget(m_pages);
+    m_listPage = new QWidget;
     auto* listLayout = new QVBoxLayout(m_listPage);
     listLayout->setContentsMargins(16, 16, 16, 16);
     listLayout->setSpacing(10);
@@ -106,9 +77,12 @@ PerfisPermissoesScreen::PerfisPermissoesScreen(std::shared_ptr<PerfisDataSource>
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->setColumnWidth(0, 320);
     listLayout->addWidget(m_list, 1);
-    m_pages->addWidget(m_listPage);
+    // The loading and failed faces are the program's own; a failed reload keeps the list.
+    m_pages = new LoadStateView(m_listPage, this);
+    m_pages->setObjectName(QStringLiteral("perfisLoad"));
+    layout->addWidget(m_pages);
 
-    connect(m_retry, &QPushButton::clicked, this, [this] { load(); });
+    connect(m_pages, &LoadStateView::retryRequested, this, [this] { load(); });
     connect(m_delete, &QPushButton::clicked, this, [this] { deleteSelected(); });
     connect(m_new, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
     connect(m_list, &QTableView::activated, this, [this](const QModelIndex& index) {
@@ -182,18 +156,18 @@ void PerfisPermissoesScreen::openEditor(std::optional<PerfilResumo> perfil) {
 
 void PerfisPermissoesScreen::render() {
     const auto& s = m_controller->state();
+    LoadState load;
+    load.hasContent = m_model->rowCount() > 0;
     if (s.isLoading) {
-        m_pages->setCurrentWidget(m_busy);
-        return;
+        load.begin();
+    } else if (s.errorMessage) {
+        load.fail(*s.errorMessage);
+    } else {
+        load.succeed(false);
+        m_model->setRecords(std::vector<PerfilResumo>(s.perfis.begin(), s.perfis.end()));
+        m_delete->setEnabled(false);
     }
-    if (s.errorMessage) {
-        m_error->setText(*s.errorMessage);
-        m_pages->setCurrentWidget(m_errorPage);
-        return;
-    }
-    m_model->setRecords(std::vector<PerfilResumo>(s.perfis.begin(), s.perfis.end()));
-    m_delete->setEnabled(false);
-    m_pages->setCurrentWidget(m_listPage);
+    m_pages->setState(load);
 }
 
 }  // namespace vk

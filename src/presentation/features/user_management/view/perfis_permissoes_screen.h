@@ -15,6 +15,7 @@ class QTableView;
 
 namespace vk {
 
+class LoadStateView;
 class PerfilEditorDialog;
 class PerfisDataSource;
 class PerfisPermissoesController;
@@ -30,10 +31,8 @@ class PerfisPermissoesScreen : public QWidget {
     ~PerfisPermissoesScreen() override;
 
     PerfisPermissoesController& controller() const { return *m_controller; }
-    QStackedWidget* pages() const { return m_pages; }
+    LoadStateView* pages() const { return m_pages; }
     QTableView* list() const { return m_list; }
-    QLabel* errorLabel() const { return m_error; }
-    QPushButton* retryButton() const { return m_retry; }
     QPushButton* deleteButton() const { return m_delete; }
     QPushButton* newButton() const { return m_new; }
     // The editor while it is open.
@@ -51,12 +50,8 @@ class PerfisPermissoesScreen : public QWidget {
 
     PerfisPermissoesController* m_controller = nullptr;
     std::unique_ptr<RecordListModel<PerfilResumo>> m_model;
-    QStackedWidget* m_pages = nullptr;
-    QWidget* m_busy = nullptr;
-    QWidget* m_errorPage = nullptr;
+    LoadStateView* m_pages = nullptr;
     QWidget* m_listPage = nullptr;
-    QLabel* m_error = nullptr;
-    QPushButton* m_retry = nullptr;
     QTableView* m_list = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_new = nullptr;

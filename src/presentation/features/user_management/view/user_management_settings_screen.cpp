@@ -12,6 +12,7 @@
 #include "presentation/features/user_management/view/user_account_form_dialog.h"
 #include "presentation/features/user_management/view/user_editor_page.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -169,35 +170,6 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(
     top->addWidget(m_actions);
     layout->addLayout(top);
 
-    m_errorCard = new QWidget(this);
-    auto* errorLayout = new QHBoxLayout(m_errorCard);
-    m_error = new QLabel(m_errorCard);
-    m_error->setObjectName(QStringLiteral("usuariosErro"));
-    m_error->setWordWrap(true);
-    auto* retry = new QPushButton(QStringLiteral("Tentar novamente"), m_errorCard);
-    retry->setProperty("vkButton", QStringLiteral("text"));
-    errorLayout->addWidget(m_error, 1);
-    errorLayout->addWidget(retry);
-    layout->addWidget(m_errorCard);
-
-    m_pages = new QStackedWidget(this);
-    m_busy = new QWidget(m_pages);
-    auto* busyLayout = new QVBoxLayout(m_busy);
-    auto* progress = new QProgressBar(m_busy);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setMaximumWidth(240);
-    busyLayout->addStretch(1);
-    busyLayout->addWidget(progress, 0, Qt::AlignHCenter);
-    busyLayout->addStretch(1);
-    m_pages->addWidget(m_busy);
-    m_empty = new QLabel(
-        QStringLiteral("Nenhum usuário cadastrado. Utilize o botão \"Novo usuário\" para adicionar."),
-        m_pages);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setWordWrap(true);
-    m_pages->addWidget(m_empty);
-
     using Column = RecordColumn<UserAccount>;
     std::vector<Column> columns;
     columns.push_back(Column::text(QString(), [](const UserAccount& u) { return userAvatarLetter(u); }));
@@ -207,7 +179,7 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(
         return userRowDetails(u).join(QStringLiteral("  ·  "));
     }));
     m_model = std::make_unique<RecordListModel<UserAccount>>(std::move(columns));
-    m_list = new QTableView(m_pages);
+    m_list = new QTableView;
     m_list->setObjectName(QStringLiteral("usuariosLista"));
     m_list->setModel(m_model.get());
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -217,7 +189,11 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->setColumnWidth(0, 40);
     m_list->setColumnWidth(1, 240);
-    m_pages->addWidget(m_list);
+    // The loading, empty and failed faces are the program's own; a failed reload keeps the list.
+    m_pages = new LoadStateView(m_list, this);
+    m_pages->setObjectName(QStringLiteral("usuariosLoad"));
+    m_pages->setEmptyText(
+        QStringLiteral("Nenhum usuário cadastrado. Utilize o botão \"Novo usuário\" para adicionar."));
     layout->addWidget(m_pages, 1);
 
     // The floating "Novo usuário" over the list's lower right corner.
@@ -231,7 +207,8 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(
 
     connect(m_search, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_controller->updateSearch(text); });
-    connect(retry, &QPushButton::clicked, this, [this] { spawn(this, m_controller->loadUsers()); });
+    connect(m_pages, &LoadStateView::retryRequested, this,
+            [this] { spawn(this, m_controller->loadUsers()); });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const UserAccount* user = selected();
         m_actions->setEnabled(user && !userActionsFor(m_rights, *user).isEmpty());
@@ -372,14 +349,19 @@ void UserManagementSettingsScreen::resizeEvent(QResizeEvent* event) {
 
 void UserManagementSettingsScreen::render() {
     const UserManagementState& s = m_controller->state();
-    m_errorCard->setVisible(s.errorMessage.has_value());
-    m_error->setText(s.errorMessage.value_or(QString()));
     m_model->setRecords(std::vector<UserAccount>(s.users.begin(), s.users.end()));
     m_actions->setEnabled(false);
-    if (s.isLoading)
-        m_pages->setCurrentWidget(m_busy);
-    else
-        m_pages->setCurrentWidget(s.users.isEmpty() ? static_cast<QWidget*>(m_empty) : m_list);
+    LoadState load;
+    load.hasContent = !s.users.isEmpty();
+    if (s.errorMessage) {
+        load.fail(*s.errorMessage);
+    } else if (s.isLoading) {
+        // A search typed over the list keeps it under the thin bar; a first load shows the bar alone.
+        load.begin();
+    } else {
+        load.succeed(s.users.isEmpty());
+    }
+    m_pages->setState(load);
 }
 
 }  // namespace vk

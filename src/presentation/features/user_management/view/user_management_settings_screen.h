@@ -16,6 +16,7 @@ class QTableView;
 
 namespace vk {
 
+class LoadStateView;
 class UserEditorPage;
 class UserAccountFormDialog;
 class UserManagementController;
@@ -36,9 +37,8 @@ class UserManagementSettingsScreen : public QWidget {
     UserManagementController& controller() const { return *m_controller; }
     QLineEdit* searchField() const { return m_search; }
     QTableView* list() const { return m_list; }
-    QStackedWidget* pages() const { return m_pages; }
+    LoadStateView* pages() const { return m_pages; }
     QPushButton* actionsButton() const { return m_actions; }
-    QLabel* errorLabel() const { return m_error; }
     // Shown only with the right to create users.
     QPushButton* newUserButton() const { return m_newUser; }
     // The new-user dialog and the editor page while they are open.
@@ -66,11 +66,7 @@ class UserManagementSettingsScreen : public QWidget {
     std::unique_ptr<UserManagementController> m_controller;
     std::unique_ptr<RecordListModel<UserAccount>> m_model;
     QLineEdit* m_search = nullptr;
-    QWidget* m_errorCard = nullptr;
-    QLabel* m_error = nullptr;
-    QStackedWidget* m_pages = nullptr;
-    QWidget* m_busy = nullptr;
-    QLabel* m_empty = nullptr;
+    LoadStateView* m_pages = nullptr;
     QTableView* m_list = nullptr;
     QPushButton* m_actions = nullptr;
     QPushButton* m_newUser = nullptr;
