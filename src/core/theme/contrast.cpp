@@ -61,6 +61,17 @@ QColor readableOn(const QColor& ink, const QColor& background, double minimum) {
     return darken ? QColor(Qt::black) : QColor(Qt::white);
 }
 
+QColor focusRingColor(const QColor& surround, const QColor& fill) {
+    const auto weakest = [&](const QColor& ring) {
+        double c = contrastRatio(ring, surround);
+        if (fill.isValid() && fill.alpha() == 255) c = std::min(c, contrastRatio(ring, fill));
+        return c;
+    };
+    const QColor black(0x00, 0x00, 0x00);
+    const QColor white(0xFF, 0xFF, 0xFF);
+    return weakest(black) >= weakest(white) ? black : white;
+}
+
 bool isDarkPalette(const QPalette& palette) {
     return palette.color(QPalette::Window).lightness() < 128;
 }

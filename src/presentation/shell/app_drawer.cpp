@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/monochrome_theme.h"
+#include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/widgets/app_icon.h"
 
@@ -18,7 +19,8 @@ namespace app_drawer_detail {
 
 ResolvedTheme currentTheme() {
     const ThemeSettings& settings = ThemeController::instance().state();
-    return AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
+    return AppTheme::resolve(
+        settings, AppTheme::brightnessFor(settings.themeMode, SystemColorScheme::instance().brightness()));
 }
 
 AppIcon iconFor(DrawerIcon icon) {

@@ -186,6 +186,7 @@ LoginScreenMobile::LoginScreenMobile(AuthController& auth, LoginController::Pend
 void LoginScreenMobile::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     placeCornerButton();
+    placeFirstFocus(false);
     if (m_started) return;
     m_started = true;
     QTimer::singleShot(0, m_controller, &LoginController::start);
@@ -207,6 +208,18 @@ void LoginScreenMobile::fillFromController() {
     m_user->setText(s.username);
     m_pass->setText(s.password);
     m_remember->setChecked(s.remember);
+    placeFirstFocus(true);
+}
+
+void LoginScreenMobile::placeFirstFocus(bool afterFill) {
+    if (!m_form->isVisible()) return;
+    QWidget* focused = window()->focusWidget();
+    // Never taken away from where the person already went; only the filled-in user moves it
+    // on from "Usuário" to "Senha".
+    const bool free = !focused || !isAncestorOf(focused) || (afterFill && focused == m_user);
+    if (!free) return;
+    QLineEdit* target = m_user->text().trimmed().isEmpty() ? m_user : m_pass;
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 bool LoginScreenMobile::validateForm() {
@@ -248,6 +261,7 @@ void LoginScreenMobile::refresh() {
     m_error->setVisible(s.errorText.has_value());
     m_error->setText(s.errorText.value_or(QString()));
     m_corner->setEnabled(!s.loading);
+    placeFirstFocus(false);
 }
 
 }  // namespace vk

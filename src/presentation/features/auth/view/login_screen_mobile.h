@@ -36,6 +36,8 @@ class LoginScreenMobile : public QWidget {
   private:
     void refresh();
     void fillFromController();
+    // The keyboard starts in "Usuário", or in "Senha" once a remembered user is filled in.
+    void placeFirstFocus(bool afterFill);
     bool validateForm();
     void placeCornerButton();
 

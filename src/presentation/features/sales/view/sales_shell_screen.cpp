@@ -1,5 +1,6 @@
 #include "presentation/features/sales/view/sales_shell_screen.h"
 
+#include "core/theme/system_color_scheme.h"
 #include "presentation/features/pagamentos/controller/payee_register_ui.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
 #include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
@@ -48,7 +49,8 @@ namespace sales_shell_screen_detail {
 
 ResolvedTheme currentTheme() {
     const ThemeSettings& settings = ThemeController::instance().state();
-    return AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
+    return AppTheme::resolve(
+        settings, AppTheme::brightnessFor(settings.themeMode, SystemColorScheme::instance().brightness()));
 }
 
 void setOpacity(QWidget* widget, double opacity) {
