@@ -241,13 +241,21 @@ class VarkenDialogTest : public QObject {
         QCOMPARE(test::await(std::move(task)), expected);
     }
 
-    // The focus starts on the primary action; a destructive action is never where Enter lands
-    // by itself, and a field that answers Enter on its own is not answered twice.
+    // The focus starts on the safe action, never on a destructive one; a dialog that asks
+    // something in a field starts in that field, where Enter takes no destructive action by itself.
     void focusStartsOnTheSafeDefault() {
         VarkenDialogOptions o;
         o.type = VarkenDialogType::danger;
         o.title = QStringLiteral("Excluir pedido?");
         o.actions = {action(QStringLiteral("Excluir"), 1, true, true), action(QStringLiteral("Voltar"), 0)};
+        {
+            VarkenDialog plain(o, m_window.get());
+            plain.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&plain));
+            QCOMPARE(plain.defaultActionIndex(), -1);
+            QCOMPARE(plain.focusWidget(), plain.actionButton(QStringLiteral("Voltar")));
+            test::grabToPng(&plain, QStringLiteral("varken_dialog_focus_ring"));
+        }
         auto* field = new QLineEdit;
         o.details = field;
         VarkenDialog dialog(o, m_window.get());
@@ -259,10 +267,7 @@ class VarkenDialogTest : public QObject {
         });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QCOMPARE(dialog.defaultActionIndex(), -1);
-        QCOMPARE(dialog.focusWidget(), dialog.actionButton(QStringLiteral("Voltar")));
-        test::grabToPng(&dialog, QStringLiteral("varken_dialog_focus_ring"));
-        field->setFocus(Qt::TabFocusReason);
+        QCOMPARE(dialog.focusWidget(), field);
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(chosen, 0);
         press(&dialog, Qt::Key_Escape);  // no "Cancelar": Escape is a tap outside
@@ -281,8 +286,7 @@ class VarkenDialogTest : public QObject {
         connect(field, &QLineEdit::returnPressed, &dialog, [&] { ++ownAnswers; });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QCOMPARE(dialog.focusWidget(), dialog.actionButton(QStringLiteral("Excluir")));
-        field->setFocus(Qt::TabFocusReason);
+        QCOMPARE(dialog.focusWidget(), field);
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(ownAnswers, 1);
         QCOMPARE(chosen, 0);

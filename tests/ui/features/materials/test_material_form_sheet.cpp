@@ -299,9 +299,10 @@ class MaterialFormSheetTest : public QObject {
         QVERIFY(server().requestsTo("POST", "/api/materials/create").isEmpty());
         // Closing the window does not close the sheet; Escape does what "Cancelar" does, with
         // nothing sent.
-        form->close();
+        form->window()->close();
         material_form_sheet_test_detail::settle();
         QVERIFY(test::openDialog<MaterialFormSheet>());
+        QVERIFY(form->isVisible());
         QTest::keyClick(form, Qt::Key_Escape);
         QVERIFY(test::waitFor([] { return test::openDialog<MaterialFormSheet>() == nullptr; }));
     }

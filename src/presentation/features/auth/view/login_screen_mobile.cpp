@@ -214,12 +214,16 @@ void LoginScreenMobile::fillFromController() {
 void LoginScreenMobile::placeFirstFocus(bool afterFill) {
     if (!m_form->isVisible()) return;
     QWidget* focused = window()->focusWidget();
-    // Never taken away from where the person already went; only the filled-in user moves it
-    // on from "Usuário" to "Senha".
-    const bool free = !focused || !isAncestorOf(focused) || (afterFill && focused == m_user);
+    // Until the form first shows, the focus is wherever the window's activation left it (the
+    // offline corner, while the form waited for the start-up check), not where the person
+    // went. After that it is never taken away from them; only the filled-in user moves it on
+    // from "Usuário" to "Senha".
+    const bool free =
+        !m_firstFocusPlaced || !focused || !isAncestorOf(focused) || (afterFill && focused == m_user);
     if (!free) return;
     QLineEdit* target = m_user->text().trimmed().isEmpty() ? m_user : m_pass;
     target->setFocus(Qt::OtherFocusReason);
+    m_firstFocusPlaced = true;
 }
 
 bool LoginScreenMobile::validateForm() {
@@ -236,6 +240,8 @@ void LoginScreenMobile::refresh() {
     const LoginState& s = m_controller->state();
     const bool online = s.onlineLoginAllowed();
     m_form->setVisible(online);
+    // A hidden form gave the focus away; it is placed again when the form comes back.
+    if (!online) m_firstFocusPlaced = false;
     m_submit->setVisible(online);
     m_submit->setEnabled(!s.loading);
     m_submit->setText(s.loading ? QString() : QStringLiteral("Entrar"));

@@ -43,6 +43,7 @@ class LoginScreenMobile : public QWidget {
 
     LoginController* m_controller;
     bool m_started = false;
+    bool m_firstFocusPlaced = false;
     QFrame* m_card = nullptr;
     QWidget* m_form = nullptr;
     QLineEdit* m_user = nullptr;

@@ -344,8 +344,9 @@ InventoryCountDialog::InventoryCountDialog(qint64 id, QList<InventoryItem> mater
     m_pdf->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     actions->addWidget(m_pdf);
     actions->addStretch(1);
+    // "Cancelar" here ends the open count and drops every typed figure, so Escape is left to
+    // do nothing rather than to do what it does.
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
-    escapePresses(this, m_cancel);
     m_cancel->setAutoDefault(false);
     m_apply = new QPushButton(QStringLiteral("Aplicar ajustes"), this);
     m_apply->setAutoDefault(false);

@@ -666,11 +666,14 @@ MaterialFormSheet::MaterialFormSheet(CreateMaterialScreen* form, QWidget* parent
     setAttribute(Qt::WA_StyledBackground, true);
     connect(form, &CreateMaterialScreen::finished, this,
             [this](bool saved) { done(saved ? Accepted : Rejected); });
+    // Escape on the sheet itself (the focus on none of the form's fields) is "Cancelar" too.
+    escapePresses(this, form->cancelButton());
     place();
 }
 
 void MaterialFormSheet::reject() {
-    // Escape and the window's close do nothing: only the sheet's own controls close it.
+    // The window's close does nothing: only the sheet's own controls (and Escape, which is
+    // "Cancelar") close it.
 }
 
 void MaterialFormSheet::showEvent(QShowEvent* event) {
