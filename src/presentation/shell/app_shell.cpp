@@ -152,14 +152,20 @@ void AppShell::openDrawer() {
     placeDrawer();
     m_scrim->show();
     m_scrim->raise();
+    // The keys go where the drawer opened from once it closes again.
+    if (!m_drawer->isVisible()) m_focusBeforeDrawer = QApplication::focusWidget();
     m_drawer->show();
     m_drawer->raise();
-    m_drawer->setFocus(Qt::OtherFocusReason);
+    m_drawer->focusFirstEntry();
 }
 
 void AppShell::closeDrawer() {
+    const bool hadFocus = m_drawer->isAncestorOf(QApplication::focusWidget());
     m_drawer->hide();
     m_scrim->hide();
+    if (hadFocus && m_focusBeforeDrawer && m_focusBeforeDrawer->isVisible())
+        m_focusBeforeDrawer->setFocus(Qt::OtherFocusReason);
+    m_focusBeforeDrawer = nullptr;
 }
 
 void AppShell::placeDrawer() {

@@ -98,6 +98,7 @@ class AppShell : public ShellHost, public DrawerHost {
     QPointer<QWidget> m_page;
     QWidget* m_scrim = nullptr;
     AppDrawer* m_drawer = nullptr;
+    QPointer<QWidget> m_focusBeforeDrawer;
 };
 
 }  // namespace vk
