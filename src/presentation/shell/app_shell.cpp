@@ -189,6 +189,8 @@ bool AppShell::eventFilter(QObject* watched, QEvent* event) {
         if ((key->key() == Qt::Key_F3 || key->key() == Qt::Key_F4) &&
             m_controller->handleGlobalShortcutKey(key->key(), true, key->isAutoRepeat())) {
             key->accept();
+            if (auto* follower = dynamic_cast<ShellKeyFollower*>(m_page.data()))
+                follower->shellKeyHandled(key->key());
             return true;
         }
     }

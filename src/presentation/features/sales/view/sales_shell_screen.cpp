@@ -241,6 +241,16 @@ void SalesShellScreen::registerOperationShortcuts(std::function<void()> selectCo
     m_lifecycle->registerOperationShortcuts(std::move(selectCounterparty), std::move(selectDvrPerfil));
 }
 
+void SalesShellScreen::shellKeyHandled(int key) {
+    // F3 elsewhere opens the purchase tab, which puts the focus in its material field as it
+    // starts; on the purchase tab itself it brings the focus back there from anywhere on it,
+    // where Enter on the empty line finalizes.
+    if (key != Qt::Key_F3 || !isVisible()) return;
+    const SalesShellState& s = m_controller->state();
+    if (s.currentView == SalesView::operations && s.currentSubmenu == SalesSubmenu::purchase)
+        m_materialHooks->scheduleMaterialFocusForSubmenu(SalesSubmenu::purchase);
+}
+
 void SalesShellScreen::handleSelectDvrPerfilShortcut() {
     spawn(m_lifecycle, m_lifecycle->handleSelectDvrPerfilShortcut());
 }
