@@ -10,9 +10,11 @@
 #include "core/config/home_screen_preferences.h"
 #include "core/config/local_app_config_store.h"
 #include "core/logging/logging.h"
+#include "core/routing/pending_order_route_store.h"
 #include "core/startup/qt_translations.h"
 #include "core/startup/single_instance_guard.h"
 #include "core/startup/window_front.h"
+#include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "offline/offline_pending_counts.h"
@@ -27,9 +29,13 @@
 #include "presentation/widgets/decoded_image_widgets.h"
 #include "services/telemetry/app_error_reporter.h"
 #include "services/telemetry/zone_error_handler.h"
+#include "utils/order_deep_link.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QLocale>
+#include <QPointer>
+#include <QUrl>
 
 namespace vk {
 
@@ -54,12 +60,20 @@ QCoro::Task<StartedApp> startupBody() {
     guard.setFocusHandler([&context]() -> QCoro::Task<void> {
         co_await bringVarkendalWindowToFront(context.nativeChannel(), context.windowControl());
     });
-    const bool runs = co_await guard.ensureSingleInstanceOrExit();
+    // The desktop starts the program with the link that was clicked; a running instance gets
+    // it over the single-instance channel instead.
+    const QString startLink = orderLinkArgument(QCoreApplication::arguments());
+    const bool runs = co_await guard.ensureSingleInstanceOrExit(startLink);
     if (!runs) co_return app;
+    // Opened once the session is known, as the redirect rules keep any link until then.
+    if (const std::optional<QString> route = OrderDeepLink::resolveDeepLinkRoute(QUrl(startLink)))
+        PendingOrderRouteStore::set(*route);
 
     setCurrentAppMode(AppMode::point);
     // Attachment copies a closed or crashed run left for the system's viewer.
     order_attachments::removeAllCopies();
+    // "Sistema" takes the desktop's light or dark preference before the first frame.
+    co_await SystemColorScheme::instance().followPortal(QDBusConnection::sessionBus());
     // The root view: the router's frame, the theme, the window-close guard.
     ThemeController::instance();
     registerAppPages(context);
@@ -79,6 +93,10 @@ QCoro::Task<StartedApp> startupBody() {
         return context.salesLocalDataSource().fetchAuthenticatedImageBytes(address);
     });
     auto root = std::make_unique<RootView>(context.authController());
+    // A link forwarded by a later instance goes through the router's redirect rules.
+    guard.setLinkHandler([router = QPointer<Router>(&root->router())](const QString& link) {
+        if (router) router->go(link);
+    });
     // Each new page frees what the previous one held: handed back once the pages settle.
     auto* heapRelease = new HeapRelease(2000, &releaseFreedHeapMemory, root.get());
     QObject::connect(&root->router(), &Router::locationChanged, heapRelease, &HeapRelease::settle);

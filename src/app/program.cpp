@@ -20,6 +20,7 @@
 #include "services/telemetry/app_error_reporter.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 namespace vk {
@@ -51,6 +52,9 @@ int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
     QCoreApplication::setOrganizationName(QStringLiteral("Varkendal"));
     QCoreApplication::setApplicationName(QStringLiteral("varkendal"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VARKENDAL_VERSION));
+    // The desk matches the windows to the installed entry (varkendal.desktop) and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("varkendal"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/api_online/varkendal_icone.png")));
 
     DesktopSecureStorage secureStorage;
     SecureStorage::setInstance(&secureStorage);

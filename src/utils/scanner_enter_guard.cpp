@@ -183,9 +183,24 @@ void ScannerEnterGuard::onKeyEvent(const QKeyEvent& event) {
     if (count >= kMinBurstChars && elapsed <= kMaxBurstMs && elapsed <= kMaxKeyGapMs * count) m_burst = true;
 }
 
+bool ScannerEnterGuard::readsAsCode(const QString& text) {
+    // A payment payload carries names and blanks of its own.
+    if (text.contains(QLatin1String("000201"))) return true;
+    bool digit = false;
+    bool lower = false;
+    for (const QChar c : text) {
+        if (c.isSpace()) return false;
+        if (c.isDigit()) digit = true;
+        if (c.isLower() || (c.isLetter() && c.unicode() > 0x7F)) lower = true;
+    }
+    return digit || !lower || text.contains(QLatin1String("://"));
+}
+
 void ScannerEnterGuard::aoEnter() {
     const int n = static_cast<int>(m_buffer.size());
-    if (!m_burst) {
+    // A quick typist writing a name reaches a scanner's pace; only a burst that also reads as a
+    // code (digits, capitals, a link or a payment payload, no blanks) is a scanner's.
+    if (!m_burst || !readsAsCode(m_buffer)) {
         reset();
         return;
     }

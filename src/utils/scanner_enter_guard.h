@@ -54,6 +54,11 @@ class ScannerEnterGuard : public QObject {
     // Runs the action unless a scanner's Enter just happened; then the field is repaired instead.
     static void runIfHumanEnter(const std::function<void()>& action);
 
+    // Whether a fast burst's text looks like what a scanner reads: no blanks, and a digit, only
+    // capitals, a link, or a payment payload mark. A typed name (small letters, accents,
+    // blanks) does not.
+    static bool readsAsCode(const QString& text);
+
     // Detaches and forgets everything, the ignore window included.
     void resetForTests();
 

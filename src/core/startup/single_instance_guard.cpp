@@ -2,6 +2,7 @@
 
 #include "core/time/clock.h"
 #include "platform/system_commands.h"
+#include "utils/order_deep_link.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QStringDecoder>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrl>
 
 #include <qcoro/qcoroabstractsocket.h>
 #include <qcoro/qcoroiodevice.h>
@@ -30,6 +32,25 @@ void detach(QCoro::Task<void>&& task) {
     }(std::move(task));
 }
 }  // namespace
+
+std::optional<QString> forwardedOrderLink(const QByteArray& bytes) {
+    if (!isFocusMessage(bytes)) return std::nullopt;
+    const QString text = QString::fromUtf8(bytes).trimmed();
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    if (lineEnd < 0) return std::nullopt;
+    const QString link = text.mid(lineEnd + 1).trimmed();
+    if (link.isEmpty() || link.contains(QLatin1Char('\n'))) return std::nullopt;
+    if (!OrderDeepLink::isOrderDeepLink(QUrl(link, QUrl::StrictMode))) return std::nullopt;
+    return link;
+}
+
+QString orderLinkArgument(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString candidate = arguments[i].trimmed();
+        if (OrderDeepLink::isOrderDeepLink(QUrl(candidate, QUrl::StrictMode))) return candidate;
+    }
+    return QString();
+}
 
 bool isFocusMessage(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -86,6 +107,10 @@ void SingleInstanceGuard::handleConnection(QTcpSocket* socket) {
         if (incoming->cut || !isFocusMessage(incoming->bytes)) return;
         Q_EMIT focusRequested();
         if (m_onFocus) detach(m_onFocus());
+        if (const std::optional<QString> link = forwardedOrderLink(incoming->bytes)) {
+            Q_EMIT linkReceived(*link);
+            if (m_onLink) m_onLink(*link);
+        }
     });
 }
 
@@ -117,11 +142,11 @@ QCoro::Task<void> SingleInstanceGuard::killGhostProcesses() {
     }
 }
 
-QCoro::Task<void> SingleInstanceGuard::sendFocusMessage() {
-    co_await sendFocusMessageTo(m_port);
+QCoro::Task<void> SingleInstanceGuard::sendFocusMessage(QString link) {
+    co_await sendFocusMessageTo(m_port, 700, std::move(link));
 }
 
-QCoro::Task<bool> SingleInstanceGuard::ensureSingleInstanceOrExit() {
+QCoro::Task<bool> SingleInstanceGuard::ensureSingleInstanceOrExit(QString link) {
     if (tryBindSingleInstanceServer()) co_return true;
     const bool running = co_await hasRunningAppProcess();
     if (!running) {
@@ -129,17 +154,20 @@ QCoro::Task<bool> SingleInstanceGuard::ensureSingleInstanceOrExit() {
         co_await Clock::instance().sleep(350);
         if (tryBindSingleInstanceServer()) co_return true;
     }
-    co_await sendFocusMessage();
+    co_await sendFocusMessage(std::move(link));
     co_return false;
 }
 
-QCoro::Task<void> sendFocusMessageTo(quint16 port, int connectTimeoutMs) {
+QCoro::Task<void> sendFocusMessageTo(quint16 port, int connectTimeoutMs, QString link) {
     try {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, port);
         const bool connected = co_await qCoro(socket).waitForConnected(connectTimeoutMs);
         if (!connected) co_return;
-        socket.write(QByteArrayLiteral("focus"));
+        QByteArray message = QByteArrayLiteral("focus");
+        const QString line = link.trimmed();
+        if (!line.isEmpty() && !line.contains(QLatin1Char('\n'))) message += '\n' + line.toUtf8();
+        socket.write(message);
         socket.flush();
         if (socket.bytesToWrite() > 0) co_await qCoro(socket).waitForBytesWritten(connectTimeoutMs);
         socket.disconnectFromHost();

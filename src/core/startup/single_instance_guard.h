@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -14,6 +15,9 @@ namespace vk {
 
 // Keeps one instance of the program per user session: the first instance listens on a
 // loopback port; a later one finds it, asks it to come forward with "focus" and starts nothing.
+// A later instance started for an order link (a link clicked in another program) sends the
+// link on the line after "focus"; the running instance opens it. An instance that knows no
+// links still reads the message as "focus".
 class SingleInstanceGuard : public QObject {
     Q_OBJECT
   public:
@@ -24,10 +28,12 @@ class SingleInstanceGuard : public QObject {
 
     // True when this process is the one that runs; false when another instance was asked to
     // come forward. Later calls in the same process answer true at once.
-    QCoro::Task<bool> ensureSingleInstanceOrExit();
+    QCoro::Task<bool> ensureSingleInstanceOrExit(QString link = QString());
 
     // Called for each "focus" message received by the running instance.
     void setFocusHandler(std::function<QCoro::Task<void>()> handler) { m_onFocus = std::move(handler); }
+    // Called, after the focus handler has started, with each order link a later instance sent.
+    void setLinkHandler(std::function<void(const QString&)> handler) { m_onLink = std::move(handler); }
 
     bool isListening() const;
     quint16 port() const { return m_port; }
@@ -36,7 +42,7 @@ class SingleInstanceGuard : public QObject {
     bool tryBindSingleInstanceServer();
     QCoro::Task<bool> hasRunningAppProcess();
     QCoro::Task<void> killGhostProcesses();
-    QCoro::Task<void> sendFocusMessage();
+    QCoro::Task<void> sendFocusMessage(QString link = QString());
     QStringList imageNames() const;
 
     // The guard of this process on the standard port.
@@ -44,6 +50,7 @@ class SingleInstanceGuard : public QObject {
 
   Q_SIGNALS:
     void focusRequested();
+    void linkReceived(const QString& link);
 
   private:
     void handleConnection(QTcpSocket* socket);
@@ -51,10 +58,20 @@ class SingleInstanceGuard : public QObject {
     quint16 m_port;
     QTcpServer* m_server = nullptr;
     std::function<QCoro::Task<void>()> m_onFocus;
+    std::function<void(const QString&)> m_onLink;
 };
 
-// Sends "focus" to whoever listens on the port; every error is swallowed.
-QCoro::Task<void> sendFocusMessageTo(quint16 port, int connectTimeoutMs = 700);
+// Sends "focus" (and, when given, a line with the order link) to whoever listens on the port;
+// every error is swallowed.
+QCoro::Task<void> sendFocusMessageTo(quint16 port, int connectTimeoutMs = 700, QString link = QString());
+
+// The order link a focus message carries on its second line; none when there is none or it is
+// not one of the program's order links (nothing else is opened for a local peer).
+std::optional<QString> forwardedOrderLink(const QByteArray& bytes);
+
+// The first of the program's arguments that is an order link (how the desktop passes a clicked
+// link); empty when none is.
+QString orderLinkArgument(const QStringList& arguments);
 
 // Decides whether received bytes ask for focus: strict UTF-8, trimmed, lower-cased, starting
 // with "focus".

@@ -61,6 +61,27 @@ QColor readableOn(const QColor& ink, const QColor& background, double minimum) {
     return darken ? QColor(Qt::black) : QColor(Qt::white);
 }
 
+QColor focusRingColor(const QColor& surround, const QColor& fill) {
+    const bool filled = fill.isValid() && fill.alpha() == 255;
+    const auto weakest = [&](const QColor& ring) {
+        double c = contrastRatio(ring, surround);
+        if (filled) c = std::min(c, contrastRatio(ring, fill));
+        return c;
+    };
+    const QColor black(0x00, 0x00, 0x00);
+    const QColor white(0xFF, 0xFF, 0xFF);
+    QColor best = weakest(black) >= weakest(white) ? black : white;
+    // A light fill on a dark window (or the reverse) leaves neither black nor white 3:1 on both
+    // sides; a grey between them does when the two are far enough apart.
+    if (filled && weakest(best) < 3.0) {
+        for (int level = 1; level < 255; ++level) {
+            const QColor grey(level, level, level);
+            if (weakest(grey) > weakest(best)) best = grey;
+        }
+    }
+    return best;
+}
+
 bool isDarkPalette(const QPalette& palette) {
     return palette.color(QPalette::Window).lightness() < 128;
 }

@@ -15,6 +15,12 @@ double contrastRatio(const QColor& a, const QColor& b);
 // hue made darker (on a light background) or lighter (on a dark one) until it does.
 QColor readableOn(const QColor& ink, const QColor& background, double minimum = 4.5);
 
+// The keyboard focus ring for a control filled with `fill` (invalid or transparent: none)
+// standing on `surround`: black or white, whichever keeps the weaker of its two contrasts
+// higher (at least 3:1 against the surround in any look); on a fill neither reads 3:1 beside,
+// the grey that keeps the weaker contrast highest.
+QColor focusRingColor(const QColor& surround, const QColor& fill = QColor());
+
 // The colour `top` shows when painted over `bottom` (top's alpha mixes the two; the result is opaque).
 QColor blendOver(const QColor& top, const QColor& bottom);
 

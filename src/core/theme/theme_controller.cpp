@@ -1,13 +1,19 @@
 #include "core/theme/theme_controller.h"
 
 #include "core/async/spawn.h"
+#include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_preferences.h"
 
 #include <QPointer>
 
 namespace vk {
 
-ThemeController::ThemeController(QObject* parent) : QObject(parent) {}
+ThemeController::ThemeController(QObject* parent) : QObject(parent) {
+    // "Sistema" follows the desktop: a change of its preference is a change of the look.
+    connect(&SystemColorScheme::instance(), &SystemColorScheme::changed, this, [this] {
+        if (m_state.themeMode == AppThemeMode::system) Q_EMIT stateChanged();
+    });
+}
 
 ThemeController& ThemeController::instance() {
     static ThemeController* controller = [] {

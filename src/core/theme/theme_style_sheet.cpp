@@ -191,6 +191,27 @@ QString ResolvedTheme::styleSheet(double fontScale) const {
                   {"padding", "4px 12px"}});
     w.rule(chip + QLatin1String(":checked"), {{"background-color", css(c.chipSelectedBackground)}});
 
+    // The keyboard's place: a 2 px ring on every focusable control, black or white as reads
+    // on the window and on the control's own fill. Buttons give the ring's extra pixel back
+    // from their padding, so the focus moves nothing.
+    const QColor surround = c.scaffoldBackground;
+    const QString ringPadding = QStringLiteral("%1px %2px").arg(padV - 1).arg(padH - 1);
+    const auto focusRing = [&](const QString& selector, const QColor& fill, const QString& padding) {
+        w.rule(selector, {{"border", border(2, focusRingColor(surround, fill))}, {"padding", padding}});
+    };
+    focusRing(QStringLiteral("QPushButton:focus"), c.elevatedButton.background, ringPadding);
+    focusRing(QStringLiteral("QPushButton[vkButton=\"filled\"]:focus"), c.filledButton.background,
+              ringPadding);
+    focusRing(QStringLiteral("QPushButton[vkButton=\"tonal\"]:focus"), c.tonalButton.background, ringPadding);
+    focusRing(QStringLiteral("QPushButton[vkButton=\"outlined\"]:focus"), c.outlinedButton.background,
+              ringPadding);
+    focusRing(QStringLiteral("QPushButton[vkButton=\"text\"]:focus"), c.textButton.background, ringPadding);
+    focusRing(QStringLiteral("QPushButton[vkChip=\"true\"]:focus"), c.chipBackground,
+              QStringLiteral("3px 11px"));
+    focusRing(withState(segment, QStringLiteral(":focus")), seg.background,
+              QStringLiteral("%1px %2px").arg(padV - 1).arg(padH - 1));
+    focusRing(QStringLiteral("QToolButton:focus"), QColor(), QStringLiteral("2px"));
+
     // Inputs.
     const QString inputs = QStringLiteral(
         "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit, QTimeEdit, "
@@ -267,7 +288,11 @@ QString ResolvedTheme::styleSheet(double fontScale) const {
                                             {"text-align", "center"}});
     w.rule(QStringLiteral("QProgressBar::chunk"),
            {{"background-color", css(c.progress)}, {"border-radius", "2px"}});
-    w.rule(QStringLiteral("QCheckBox, QRadioButton"), {{"color", css(t.body)}});
+    // A transparent edge that turns into the focus ring, so the focus moves nothing.
+    w.rule(QStringLiteral("QCheckBox, QRadioButton"),
+           {{"color", css(t.body)}, {"border", "2px solid transparent"}, {"border-radius", "4px"}});
+    w.rule(QStringLiteral("QCheckBox:focus, QRadioButton:focus"),
+           {{"border", border(2, focusRingColor(surround))}});
     // The plain box is drawn here rather than by the platform style, whose box takes its edge
     // from the window colour and vanishes on a dark look: an edge in the text colour, filled
     // with the accent and a contrasting check mark once ticked.

@@ -4,9 +4,12 @@
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace vk {
 
@@ -49,6 +52,26 @@ void DialogStacking::adoptOpener(QWidget* dialog) {
     handle->setTransientParent(opener->windowHandle());
 }
 
+QRect DialogStacking::availableFor(const QWidget* dialog) {
+    const QWidget* opener = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    QScreen* screen = opener && opener->screen() ? opener->screen() : dialog->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void DialogStacking::fitToScreen(QWidget* dialog, const QRect& available) {
+    if (!dialog || available.isEmpty()) return;
+    constexpr int kMargin = 8;
+    const QRect area = available.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    // The frame the window system adds (none offscreen or frameless) is taken off too.
+    const QSize frame = dialog->frameGeometry().size() - dialog->geometry().size();
+    const QSize room(std::max(1, area.width() - frame.width()), std::max(1, area.height() - frame.height()));
+    const QSize wanted = dialog->size();
+    const QSize fitted = wanted.boundedTo(room).expandedTo(dialog->minimumSize());
+    // The dialog places itself over its opener afterwards, within the screen.
+    if (fitted != wanted) dialog->resize(fitted);
+}
+
 void DialogStacking::raiseDialogsOver(QWindow* window) {
     namespace d = dialog_stacking_detail;
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -68,7 +91,10 @@ bool DialogStacking::eventFilter(QObject* watched, QEvent* event) {
     namespace d = dialog_stacking_detail;
     switch (event->type()) {
         case QEvent::Show:
-            if (auto* w = qobject_cast<QWidget*>(watched); d::isDialogWindow(w)) adoptOpener(w);
+            if (auto* w = qobject_cast<QWidget*>(watched); d::isDialogWindow(w)) {
+                adoptOpener(w);
+                fitToScreen(w, availableFor(w));
+            }
             break;
         case QEvent::Expose:
             if (auto* window = qobject_cast<QWindow*>(watched); window && window->isExposed())

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QApplication;
+class QRect;
 class QWidget;
 class QWindow;
 
@@ -14,7 +15,9 @@ namespace vk {
 // - when a window is uncovered again (shown, or raised over its dialog), its visible dialogs are
 //   raised back over it, so a dialog that takes the input is never hidden behind the window it
 //   blocks. A window manager keeps transient windows above their parent by itself; a plain X
-//   session keeps only the order the program asks for.
+//   session keeps only the order the program asks for;
+// - a dialog opens within the available area of the screen it opens on (a small screen, or a
+//   large scale factor): a dialog that scrolls inside shrinks to fit, keeping its buttons seen.
 class DialogStacking : public QObject {
     Q_OBJECT
   public:
@@ -25,6 +28,13 @@ class DialogStacking : public QObject {
     // window's widget, else the first visible top-level window that is not a dialog or popup.
     // Never `dialog` itself.
     static QWidget* openerFor(const QWidget* dialog);
+
+    // Shrinks a dialog to fit `available` (the screen's work area, in device-independent pixels)
+    // with a small margin; no smaller than the dialog's own minimum. Qt's dialog then centres
+    // it over its opener within the screen.
+    static void fitToScreen(QWidget* dialog, const QRect& available);
+    // The work area of the screen the dialog opens on.
+    static QRect availableFor(const QWidget* dialog);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

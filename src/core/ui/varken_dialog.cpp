@@ -1,13 +1,16 @@
 #include "core/ui/varken_dialog.h"
 
 #include "core/theme/contrast.h"
+#include "core/ui/dialog_keys.h"
 #include "core/ui/quiet_text.h"
 #include "core/ui/window_shape.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
@@ -363,7 +366,8 @@ QWidget* VarkenDialog::buildActions(const QColor& buttonColor) {
         const VarkenDialogAction& action = m_options.actions[i];
         auto* button = new QPushButton(action.label, box);
         button->setObjectName(QStringLiteral("varkenDialogAction%1").arg(i));
-        // Enter belongs to the typed-code field; no button takes it as the default.
+        // The dialog routes Enter itself (see keyPressEvent), so Qt's default-button logic
+        // stays out of it.
         button->setAutoDefault(false);
         button->setDefault(false);
         button->setMinimumHeight(40);
@@ -375,22 +379,27 @@ QWidget* VarkenDialog::buildActions(const QColor& buttonColor) {
             font.setWeight(QFont::Bold);
             // The accent deepened where white text would not read on it (a bright green or amber).
             const QColor background = readableOn(action.destructive ? error : buttonColor, Qt::white);
-            button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
-                                                 "border-radius: 16px; padding: 10px 14px; }"
-                                                 "QPushButton:pressed { background: %3; }"
-                                                 // A refused action must look refused: a faded fill and text.
-                                                 "QPushButton:disabled { background: %4; color: %5; }")
-                                      .arg(cssColor(background), cssColor(Qt::white),
-                                           cssColor(background.darker(115)), cssColor(background, 0.38),
-                                           cssColor(Qt::white, 0.75)));
+            button->setStyleSheet(
+                QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
+                               "border-radius: 16px; padding: 10px 14px; }"
+                               "QPushButton:pressed { background: %3; }"
+                               // The keyboard's ring; the padding gives way.
+                               "QPushButton:focus { border: 2px solid %6; padding: 8px 12px; }"
+                               // A refused action must look refused: a faded fill and text.
+                               "QPushButton:disabled { background: %4; color: %5; }")
+                    .arg(cssColor(background), cssColor(Qt::white), cssColor(background.darker(115)),
+                         cssColor(background, 0.38), cssColor(Qt::white, 0.75),
+                         cssColor(focusRingColor(palette().color(QPalette::Window), background))));
         } else {
             button->setStyleSheet(
                 QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; "
                                "border-radius: 16px; padding: 10px 14px; }"
                                "QPushButton:pressed { background: %3; }"
+                               "QPushButton:focus { border: 2px solid %6; padding: 9px 13px; }"
                                "QPushButton:disabled { color: %4; border-color: %5; }")
                     .arg(cssColor(primary), cssColor(outline), cssColor(primary, 0.12),
-                         cssColor(primary, 0.38), cssColor(outline, 0.38)));
+                         cssColor(primary, 0.38), cssColor(outline, 0.38),
+                         cssColor(focusRingColor(palette().color(QPalette::Window)))));
         }
         button->setFont(font);
         connect(button, &QPushButton::clicked, this, [this, i] { triggerAction(i); });
@@ -404,6 +413,82 @@ QPushButton* VarkenDialog::actionButton(const QString& label) const {
     for (QPushButton* button : m_buttons)
         if (button->text() == label) return button;
     return nullptr;
+}
+
+bool VarkenDialog::fieldTakesEnter(QWidget* focused) const {
+    return fieldAnswersEnter(focused);
+}
+
+int VarkenDialog::defaultActionIndex() const {
+    for (int i = 0; i < m_options.actions.size(); ++i)
+        if (m_options.actions[i].primary && !m_options.actions[i].destructive) return i;
+    return -1;
+}
+
+int VarkenDialog::cancelActionIndex() const {
+    for (int i = 0; i < m_options.actions.size(); ++i)
+        if (m_options.actions[i].label.trimmed() == QLatin1String("Cancelar")) return i;
+    return -1;
+}
+
+void VarkenDialog::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && key == Qt::Key_Enter);
+    if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        QWidget* focused = focusWidget();
+        if (auto* button = qobject_cast<QAbstractButton*>(focused); button && isAncestorOf(button)) {
+            if (button->isEnabled()) button->click();
+            return;
+        }
+        if (fieldTakesEnter(focused)) return;
+        const int index = defaultActionIndex();
+        if (index >= 0 && index < m_buttons.size() && m_buttons[index]->isEnabled() &&
+            m_buttons[index]->isVisible())
+            m_buttons[index]->click();
+        return;
+    }
+    if (plain && key == Qt::Key_Escape) {
+        event->accept();
+        // Escape does what "Cancelar" does, even where a tap outside is refused.
+        const int index = cancelActionIndex();
+        if (index >= 0 && index < m_buttons.size()) {
+            if (m_buttons[index]->isEnabled() && m_buttons[index]->isVisible()) m_buttons[index]->click();
+            return;
+        }
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void VarkenDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The focus starts on the default action, else the first action that destroys nothing,
+    // unless the screen already put it somewhere (a field of its own).
+    if (focusWidget()) return;
+    // A dialog that asks something in its details (a field, a choice drum) starts there.
+    if (QWidget* details = m_options.details) {
+        QWidget* w = details;
+        do {
+            const bool asks = (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
+                              !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QScrollArea*>(w);
+            if (asks) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+            w = w->nextInFocusChain();
+        } while (w && w != details && details->isAncestorOf(w));
+    }
+    int index = defaultActionIndex();
+    if (index < 0)
+        for (int i = 0; i < m_options.actions.size() && index < 0; ++i)
+            if (!m_options.actions[i].destructive) index = i;
+    if (index >= 0 && index < m_buttons.size())
+        m_buttons[index]->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void VarkenDialog::triggerAction(int index) {

@@ -84,6 +84,12 @@ class VarkenDialog : public QDialog {
 
     void reject() override;
 
+    // The action Enter takes when the focus is not on a button: the first primary action that
+    // is not destructive; -1 when there is none (a destructive action is never the default).
+    int defaultActionIndex() const;
+    // The action Escape takes: the one labelled "Cancelar"; -1 when there is none.
+    int cancelActionIndex() const;
+
     // One button per line below 520 px of screen width or with more than two actions.
     static bool stackActions(int screenWidth, int actionCount);
     static int iconSize(VarkenDialogType type);
@@ -98,6 +104,11 @@ class VarkenDialog : public QDialog {
     VarkenDialog(VarkenDialogOptions options, QWidget* parent, DeferBuild);
     VarkenDialogOptions& mutableOptions() { return m_options; }
     void build();
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Whether the focused field answers Enter itself (a line edit whose returnPressed the
+    // screen listens to), so the dialog does not act a second time.
+    virtual bool fieldTakesEnter(QWidget* focused) const;
 
   private:
     QWidget* buildActions(const QColor& buttonColor);

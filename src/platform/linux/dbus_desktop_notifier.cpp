@@ -33,8 +33,10 @@ class DBusDesktopNotifier final : public DesktopNotifier {
         if (!bus.isConnected()) co_return false;
         QDBusMessage call =
             QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
-        call << QStringLiteral("Varkendal") << quint32(0) << QString() << title << escapeMarkup(text)
-             << QStringList() << QVariantMap() << qint32(-1);
+        // The program's icon and its desktop entry, so the desk groups and shows it as the program.
+        const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("varkendal")}};
+        call << QStringLiteral("Varkendal") << quint32(0) << QStringLiteral("varkendal") << title
+             << escapeMarkup(text) << QStringList() << hints << qint32(-1);
         const QDBusMessage reply = co_await bus.asyncCall(call);
         co_return reply.type() == QDBusMessage::ReplyMessage;
     }

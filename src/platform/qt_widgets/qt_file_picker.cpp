@@ -1,5 +1,6 @@
 #include "platform/qt_widgets/qt_file_picker.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
@@ -16,6 +17,8 @@ QCoro::Task<std::optional<PickedFile>> QtFilePicker::pickOne(QObject* context, Q
     for (const QString& ext : extensions) patterns << QStringLiteral("*.") + ext;
     QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    // Opens where a person keeps their files, not in the program's working folder.
+    dialog->setDirectory(QDir::homePath());
     dialog->setNameFilter(QStringLiteral("Arquivos (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
@@ -41,6 +44,7 @@ QCoro::Task<std::optional<QString>> QtFilePicker::saveOne(QObject* context, QStr
         dialog->setNameFilter(QStringLiteral("Arquivos (") + patterns.join(QLatin1Char(' ')) +
                               QLatin1Char(')'));
     if (!extensions.isEmpty()) dialog->setDefaultSuffix(extensions.first());
+    dialog->setDirectory(QDir::homePath());
     dialog->selectFile(suggestedName);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();

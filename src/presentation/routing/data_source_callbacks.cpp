@@ -17,8 +17,10 @@ QCoro::Task<void> swallow(QPointer<AuthController> controller, int which) {
     try {
         if (which == 0) {
             co_await controller->sessionExpired();
-        } else {
+        } else if (which == 1) {
             co_await controller->connectionLost();
+        } else {
+            co_await controller->connectionUnstableChecked();
         }
     } catch (const std::exception& e) {
         qDebug() << "Router.dataSourceCallback: " << e.what();
@@ -52,9 +54,7 @@ void installDataSourceCallbacks(AuthController& controller) {
             spawn(swallow(target, 1));
             return;
         }
-        guarded([target] {
-            if (target) target->connectionUnstable();
-        });
+        spawn(swallow(target, 2));
     };
     SalesDataSourceCore::onConnectionRecovered() = [target] {
         UpdateHooks::setServerOffline(false);

@@ -1,11 +1,16 @@
 #include "presentation/shell/app_drawer.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/contrast.h"
 #include "core/theme/monochrome_theme.h"
+#include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/widgets/app_icon.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -18,7 +23,8 @@ namespace app_drawer_detail {
 
 ResolvedTheme currentTheme() {
     const ThemeSettings& settings = ThemeController::instance().state();
-    return AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
+    return AppTheme::resolve(
+        settings, AppTheme::brightnessFor(settings.themeMode, SystemColorScheme::instance().brightness()));
 }
 
 AppIcon iconFor(DrawerIcon icon) {
@@ -105,6 +111,9 @@ AppDrawer::AppDrawer(QWidget* parent) : QFrame(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea;
+    m_scroll = scroll;
+    // The scroll area would take the arrows for itself; the keys move between the entries.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -213,15 +222,22 @@ QWidget* AppDrawer::buildEntry(const DrawerEntry& entry, bool highlighted) {
     button->setObjectName(QStringLiteral("drawerEntry"));
     button->setAccessibleName(entry.title);
     button->setProperty("entryTitle", entry.title);
+    button->setProperty("highlighted", highlighted);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(entry.subtitle.isEmpty() ? 48 : 58);
     button->setStyleSheet(
         QStringLiteral("QPushButton#drawerEntry { text-align: left; border: none; border-radius: 0;"
                        " background: %1; padding: 0; }"
                        "QPushButton#drawerEntry:hover { background: %2; }"
-                       "QPushButton#drawerEntry:focus { background: %2; }")
-            .arg(highlighted ? c.secondaryContainer.name() : QStringLiteral("transparent"),
-                 c.surfaceContainerHigh.name()));
+                       // The keyboard's place: a ring inside the row, as reads on the drawer.
+                       "QPushButton#drawerEntry:focus { background: %2; border: 2px solid %3; }")
+            .arg(
+                highlighted ? c.secondaryContainer.name() : QStringLiteral("transparent"),
+                c.surfaceContainerHigh.name(),
+                focusRingColor(theme.components.drawerBackground.isValid() ? theme.components.drawerBackground
+                                                                           : c.surface,
+                               c.surfaceContainerHigh)
+                    .name()));
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(16, 6, 16, 6);
     row->setSpacing(16);
@@ -277,6 +293,88 @@ void AppDrawer::rebuild() {
     for (const DrawerEntry& entry : m_entries)
         m_list->addWidget(buildEntry(entry, !m_highlighted.isEmpty() && entry.path == m_highlighted));
     m_list->addStretch(1);
+    for (QAbstractButton* button : m_content->findChildren<QAbstractButton*>())
+        button->installEventFilter(this);
+}
+
+QList<QAbstractButton*> AppDrawer::walkOrder() const {
+    QList<QAbstractButton*> order;
+    // Layout order: the focus chain follows the order the buttons were made in.
+    for (QWidget* w = m_content->nextInFocusChain(); w && w != m_content; w = w->nextInFocusChain()) {
+        if (!m_content->isAncestorOf(w)) continue;
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        if (button && button->isVisibleTo(m_content) && button->isEnabled() &&
+            (button->focusPolicy() & Qt::TabFocus) && !order.contains(button))
+            order.append(button);
+    }
+    return order;
+}
+
+void AppDrawer::moveFocus(int from, int step) {
+    const QList<QAbstractButton*> order = walkOrder();
+    if (order.isEmpty()) return;
+    const int n = int(order.size());
+    const int to = from < 0 ? (step > 0 ? 0 : n - 1) : ((from + step) % n + n) % n;
+    QAbstractButton* target = order.at(to);
+    target->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (m_scroll) m_scroll->ensureWidgetVisible(target, 0, 0);
+}
+
+void AppDrawer::focusFirstEntry() {
+    ensureBuilt();
+    QPushButton* target = nullptr;
+    const QList<QPushButton*> entries = m_content->findChildren<QPushButton*>(QStringLiteral("drawerEntry"));
+    for (QPushButton* button : entries) {
+        if (button->isHidden()) continue;
+        if (!target) target = button;
+        if (button->property("highlighted").toBool()) {
+            target = button;
+            break;
+        }
+    }
+    if (!target) {
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    target->setFocus(Qt::OtherFocusReason);
+    if (m_scroll) m_scroll->ensureWidgetVisible(target, 0, 0);
+}
+
+bool AppDrawer::focusNextPrevChild(bool next) {
+    if (!isVisible()) return QFrame::focusNextPrevChild(next);
+    const QList<QAbstractButton*> order = walkOrder();
+    auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    moveFocus(int(order.indexOf(focused)), next ? 1 : -1);
+    return true;
+}
+
+bool AppDrawer::eventFilter(QObject* watched, QEvent* event) {
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || event->type() != QEvent::KeyPress) return QFrame::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) return QFrame::eventFilter(watched, event);
+    const QList<QAbstractButton*> order = walkOrder();
+    const int at = int(order.indexOf(button));
+    switch (key->key()) {
+        case Qt::Key_Down:
+            moveFocus(at, 1);
+            return true;
+        case Qt::Key_Up:
+            moveFocus(at, -1);
+            return true;
+        case Qt::Key_Home:
+            moveFocus(-1, 1);
+            return true;
+        case Qt::Key_End:
+            moveFocus(-1, -1);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!key->isAutoRepeat()) button->click();
+            return true;
+        default:
+            return QFrame::eventFilter(watched, event);
+    }
 }
 
 QPushButton* AppDrawer::entryButton(const QString& title) const {

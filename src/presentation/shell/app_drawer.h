@@ -4,6 +4,8 @@
 
 #include <QFrame>
 
+class QAbstractButton;
+class QScrollArea;
 class QVBoxLayout;
 class QPushButton;
 
@@ -26,6 +28,8 @@ class AppDrawer : public QFrame {
     QStringList entryTitles() const;
     // The icon colour each entry was drawn with, in order (black and white look: neutral).
     QList<QColor> entryIconColors() const;
+    // Puts the keyboard on the highlighted entry, else on the first one.
+    void focusFirstEntry();
 
   Q_SIGNALS:
     void entryActivated(const DrawerEntry& entry);
@@ -35,7 +39,16 @@ class AppDrawer : public QFrame {
   public:
     void setVisible(bool visible) override;
 
+  protected:
+    // The keys walk the drawer: up and down (home, end) move between its buttons, Enter presses
+    // the one in focus, and Tab goes round inside the open drawer.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
   private:
+    // The drawer's buttons in the order the keys walk them: the header's, then the entries.
+    QList<QAbstractButton*> walkOrder() const;
+    void moveFocus(int from, int step);
     // The entries are built when the drawer is first seen (or asked for them), and again only
     // when they or the look changed: a closed drawer keeps no widgets, icons or style rules.
     void rebuild();
@@ -49,6 +62,7 @@ class AppDrawer : public QFrame {
     QString m_highlighted;
     QVBoxLayout* m_list = nullptr;
     QWidget* m_content = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QList<QColor> m_iconColors;
     bool m_stale = true;
 };

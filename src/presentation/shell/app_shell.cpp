@@ -176,14 +176,20 @@ void AppShell::openDrawer() {
     placeDrawer();
     m_scrim->show();
     m_scrim->raise();
+    // The keys go where the drawer opened from once it closes again.
+    if (!m_drawer->isVisible()) m_focusBeforeDrawer = QApplication::focusWidget();
     m_drawer->show();
     m_drawer->raise();
-    m_drawer->setFocus(Qt::OtherFocusReason);
+    m_drawer->focusFirstEntry();
 }
 
 void AppShell::closeDrawer() {
+    const bool hadFocus = m_drawer->isAncestorOf(QApplication::focusWidget());
     m_drawer->hide();
     m_scrim->hide();
+    if (hadFocus && m_focusBeforeDrawer && m_focusBeforeDrawer->isVisible())
+        m_focusBeforeDrawer->setFocus(Qt::OtherFocusReason);
+    m_focusBeforeDrawer = nullptr;
 }
 
 void AppShell::placeDrawer() {
@@ -207,6 +213,8 @@ bool AppShell::eventFilter(QObject* watched, QEvent* event) {
         if ((key->key() == Qt::Key_F3 || key->key() == Qt::Key_F4) &&
             m_controller->handleGlobalShortcutKey(key->key(), true, key->isAutoRepeat())) {
             key->accept();
+            if (auto* follower = dynamic_cast<ShellKeyFollower*>(m_page.data()))
+                follower->shellKeyHandled(key->key());
             return true;
         }
     }

@@ -42,6 +42,14 @@ class DrawerContentProvider {
     virtual bool activateDrawerEntry(const DrawerEntry& entry) = 0;
 };
 
+// A page that follows up the shell's own keys (F3, F4) once they ran: the trading desk brings
+// "Compra" (F3) back to its purchase field when it already shows that tab.
+class ShellKeyFollower {
+  public:
+    virtual ~ShellKeyFollower() = default;
+    virtual void shellKeyHandled(int key) = 0;
+};
+
 // The frame around every page of the shell: the app bar ("Menu", the location's title, the
 // bell) outside "/sales", the module drawer, the F3 and F4 keys while it exists, and the quick
 // notes and connection notice over the page.
@@ -102,6 +110,7 @@ class AppShell : public ShellHost, public DrawerHost {
     QPointer<QWidget> m_page;
     QWidget* m_scrim = nullptr;
     AppDrawer* m_drawer = nullptr;
+    QPointer<QWidget> m_focusBeforeDrawer;
 };
 
 }  // namespace vk

@@ -5,6 +5,7 @@
 #include "core/config/local_app_config_store.h"
 #include "core/navigation/navigator.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
 #include "core/time/clock.h"
 #include "core/ui/confirm_action_dialog.h"
@@ -151,7 +152,8 @@ void RootView::endProcess() {
 
 void RootView::applyTheme() {
     const ThemeSettings& settings = ThemeController::instance().state();
-    const ThemeBrightness brightness = AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light);
+    const ThemeBrightness brightness =
+        AppTheme::brightnessFor(settings.themeMode, SystemColorScheme::instance().brightness());
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         applyAppTheme(*app, AppTheme::resolve(settings, brightness), m_fontScale);
 }

@@ -8,6 +8,8 @@
 #include "presentation/features/offline/widgets/offline_password_dialog.h"
 #include "presentation/widgets/connectivity_icon.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,9 +142,14 @@ void ConnectionDegradedOverlay::resizeEvent(QResizeEvent* event) {
 }
 
 void ConnectionDegradedOverlay::layoutChildren() {
-    if (m_page) m_page->setGeometry(rect());
+    // The banner takes its own strip above the page instead of lying over it: the page's top
+    // bar (the desk's "Menu" and title) stays in sight and in reach.
+    const int bannerHeight = m_banner && !m_banner->isHidden() ? m_banner->heightForWidth(width()) : 0;
+    const int strip =
+        m_banner && !m_banner->isHidden() ? std::max(bannerHeight, m_banner->sizeHint().height()) : 0;
+    if (m_page) m_page->setGeometry(0, strip, width(), std::max(0, height() - strip));
     if (m_banner) {
-        m_banner->setGeometry(0, 0, width(), m_banner->sizeHint().height());
+        m_banner->setGeometry(0, 0, width(), strip > 0 ? strip : m_banner->sizeHint().height());
         m_banner->raise();
     }
     if (m_scrim) {

@@ -1,6 +1,7 @@
 #include "presentation/widgets/finalize_checklist_dialog.h"
 
 #include "core/theme/resolved_theme.h"
+#include "core/ui/dialog_keys.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -469,6 +470,7 @@ FinalizeChecklistDialog::FinalizeChecklistDialog(
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    escapePresses(this, m_cancel);
     m_cancel->setAutoDefault(false);
     buttons->addWidget(m_cancel);
     buttons->addStretch(1);

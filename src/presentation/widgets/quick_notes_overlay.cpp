@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/features/quick_notes/controller/quick_notes_controller.h"
 #include "presentation/widgets/app_icon.h"
@@ -26,7 +27,8 @@ namespace quick_notes_overlay_detail {
 
 ResolvedTheme currentTheme() {
     const ThemeSettings& settings = ThemeController::instance().state();
-    return AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
+    return AppTheme::resolve(
+        settings, AppTheme::brightnessFor(settings.themeMode, SystemColorScheme::instance().brightness()));
 }
 
 void reportFailure(std::exception_ptr error) {

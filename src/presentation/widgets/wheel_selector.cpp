@@ -2,6 +2,7 @@
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -66,6 +67,8 @@ WheelSelector::WheelSelector(QStringList items, int selectedIndex, ChangedCallba
     setAttribute(Qt::WA_Hover, true);
     setFixedHeight(m_height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A keyboard screen: the drum is reached with Tab and turned with the arrows.
+    setFocusPolicy(Qt::StrongFocus);
     m_lastReported = clampIndex(selectedIndex);
     m_position = m_lastReported;
     recomputeSlotWidths();
@@ -359,6 +362,64 @@ void WheelSelector::handleTapOnIndex(int index) {
     animateToIndex(index);
 }
 
+int WheelSelector::targetIndex() const {
+    return m_move ? m_move->target : nearestIndex(m_position);
+}
+
+void WheelSelector::settleNow() {
+    if (!m_move) return;
+    if (m_completion) Clock::instance().cancel(m_completion);
+    m_completion = 0;
+    onAnimComplete();
+}
+
+void WheelSelector::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers others = event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    if (!isEnabled() || m_items.isEmpty() || m_dragging || others.toInt() != 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int last = static_cast<int>(m_items.size()) - 1;
+    int target = -1;
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            target = std::max(0, targetIndex() - 1);
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            target = std::min(last, targetIndex() + 1);
+            break;
+        case Qt::Key_Home:
+            target = 0;
+            break;
+        case Qt::Key_End:
+            target = last;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Chooses what the drum shows now; the dialog then takes Enter as from a field.
+            settleNow();
+            event->ignore();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+    if (target != targetIndex()) animateToIndex(target);
+}
+
+void WheelSelector::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void WheelSelector::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 void WheelSelector::setHovering(bool hovering) {
     // Applied after the current event, and only when it still matters.
     QPointer<WheelSelector> self(this);
@@ -596,6 +657,15 @@ void WheelSelector::paintEvent(QPaintEvent*) {
         p.setPen(d::mix(d::withAlpha(resting, 0.72), QColor(Qt::white), k));
         p.drawText(local, Qt::AlignCenter, text);
         p.restore();
+    }
+
+    // The keyboard's ring: a light band inside the dark drum, so it reads in both looks.
+    if (hasFocus()) {
+        p.setClipping(false);
+        p.setOpacity(1);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0x90, 0xCA, 0xF9), 3));
+        p.drawRoundedRect(body.adjusted(1.5, 1.5, -1.5, -1.5), h / 2 - 1.5, h / 2 - 1.5);
     }
 }
 

@@ -70,6 +70,10 @@ class WheelSelector : public QWidget {
     // What a release does with the pointer's horizontal speed (px/s).
     void handleDragEnd(double velocityX);
     void handleTapOnIndex(int index);
+    // Where the drum is going: the running move's target, else the option at rest.
+    int targetIndex() const;
+    // Ends a running move at once on its target, reporting a changed choice as a settle does.
+    void settleNow();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -83,6 +87,9 @@ class WheelSelector : public QWidget {
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     struct Move {

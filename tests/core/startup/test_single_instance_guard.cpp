@@ -174,6 +174,69 @@ class SingleInstanceGuardTest : public QObject {
         QCOMPARE(focus.count(), counts ? 2 : 1);
     }
 
+    // A later instance started for a link sends it after "focus"; only the program's order
+    // links are taken, and the message still asks for focus in an instance that knows no links.
+    void forwardedLinks_data() {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("app link") << QByteArray("focus\nvarkendal://pedido/123") << "varkendal://pedido/123";
+        QTest::newRow("web link, blanks around")
+            << QByteArray("focus\n  varkendal://app/pedido?id=77&authCode=X9 \n")
+            << "varkendal://app/pedido?id=77&authCode=X9";
+        QTest::newRow("plain focus") << QByteArray("focus") << QString();
+        QTest::newRow("another scheme") << QByteArray("focus\nfile:///etc/passwd") << QString();
+        QTest::newRow("an order path of another site")
+            << QByteArray("focus\nhttps://exemplo.com/x") << QString();
+        QTest::newRow("two links") << QByteArray("focus\nvarkendal://pedido/1\nvarkendal://pedido/2")
+                                   << QString();
+        QTest::newRow("not a focus message") << QByteArray("hello\nvarkendal://pedido/1") << QString();
+    }
+    void forwardedLinks() {
+        QFETCH(QByteArray, message);
+        QFETCH(QString, link);
+        QCOMPARE(forwardedOrderLink(message).value_or(QString()), link);
+        if (!link.isEmpty()) QVERIFY(isFocusMessage(message));
+    }
+
+    void orderLinkArgumentIsTheFirstLink() {
+        const QString program = QStringLiteral("/usr/bin/varkendal");
+        QCOMPARE(orderLinkArgument({program}), QString());
+        QCOMPARE(
+            orderLinkArgument({program, QStringLiteral("--verbose"), QStringLiteral("varkendal://pedido/9"),
+                               QStringLiteral("varkendal://pedido/10")}),
+            QStringLiteral("varkendal://pedido/9"));
+        QCOMPARE(orderLinkArgument({program, QStringLiteral("https://exemplo.com/")}), QString());
+    }
+
+    // The second instance hands its link to the first, which comes forward and opens it.
+    void secondInstanceForwardsItsLink() {
+        FakeSystemCommands commands;
+        commands.script = [](const FakeSystemCommands::Call&) {
+            CommandResult r;
+            r.standardOutput = taskLine(ownImage());
+            return r;
+        };
+        SingleInstanceGuard first(freePort());
+        QStringList opened;
+        int focused = 0;
+        first.setFocusHandler([&focused]() -> QCoro::Task<void> {
+            ++focused;
+            co_return;
+        });
+        first.setLinkHandler([&opened](const QString& link) { opened << link; });
+        QVERIFY(await(first.ensureSingleInstanceOrExit()));
+
+        SingleInstanceGuard second(first.port());
+        QVERIFY(!await(second.ensureSingleInstanceOrExit(QStringLiteral("varkendal://pedido/4512"))));
+        QTRY_COMPARE(opened, QStringList{QStringLiteral("varkendal://pedido/4512")});
+        QCOMPARE(focused, 1);
+        // Without a link, only focus.
+        SingleInstanceGuard third(first.port());
+        QVERIFY(!await(third.ensureSingleInstanceOrExit()));
+        QTRY_COMPARE(focused, 2);
+        QCOMPARE(opened.size(), 1);
+    }
+
     void twoQuickMessagesEachCount() {
         SingleInstanceGuard guard(freePort());
         QSignalSpy focus(&guard, &SingleInstanceGuard::focusRequested);

@@ -1,10 +1,12 @@
 #include "core/theme/app_theme.h"
+#include "core/theme/contrast.h"
 #include "core/theme/hct.h"
 #include "core/theme/material_scheme.h"
 #include "core/theme/monochrome_theme.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -303,6 +305,32 @@ class AppThemeTest : public QObject {
                                t.colors.onSurface.name() + QStringLiteral("; font-size: 12px")));
         QVERIFY(t.styleSheet(1.5).contains(QStringLiteral("QLabel[vkText=\"bodySmall\"] { color: ") +
                                            t.colors.onSurface.name() + QStringLiteral("; font-size: 18px")));
+    }
+
+    // Every focusable kind shows a ring of at least 2 px that reads 3:1 on the window, in both
+    // looks; on a filled control it also reads on the fill.
+    void focusRingsReadInBothLooks() {
+        for (const ThemeBrightness look : {ThemeBrightness::light, ThemeBrightness::dark}) {
+            const ResolvedTheme t = AppTheme::resolve(ThemeSettings{}, look);
+            const QString sheet = t.styleSheet();
+            const QColor window = t.components.scaffoldBackground;
+            const auto ringOf = [&](const QString& selector) {
+                const QRegularExpression re(QRegularExpression::escape(selector) +
+                                            QStringLiteral(" \\{ border: (\\d+)px solid (#[0-9a-f]{6})"));
+                const auto m = re.match(sheet);
+                return m.hasMatch() ? std::make_pair(m.captured(1).toInt(), QColor(m.captured(2)))
+                                    : std::make_pair(0, QColor());
+            };
+            for (const char* selector : {"QPushButton:focus", "QPushButton[vkButton=\"filled\"]:focus",
+                                         "QPushButton[vkButton=\"outlined\"]:focus", "QToolButton:focus",
+                                         "QCheckBox:focus, QRadioButton:focus"}) {
+                const auto [width, colour] = ringOf(QString::fromUtf8(selector));
+                QVERIFY2(width >= 2, selector);
+                QVERIFY2(contrastRatio(colour, window) >= 3.0, selector);
+            }
+            const QColor filledRing = ringOf(QStringLiteral("QPushButton[vkButton=\"filled\"]:focus")).second;
+            QVERIFY(contrastRatio(filledRing, t.components.filledButton.background) >= 3.0);
+        }
     }
 };
 

@@ -39,9 +39,13 @@ class NotificationServiceRecorder : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
   public:
     QStringList received;
+    QString icon;
+    QVariantMap hints;
   public Q_SLOTS:
-    uint Notify(const QString& app, uint, const QString&, const QString& summary, const QString& body,
-                const QStringList&, const QVariantMap&, int) {
+    uint Notify(const QString& app, uint, const QString& appIcon, const QString& summary, const QString& body,
+                const QStringList&, const QVariantMap& hintsGiven, int) {
+        icon = appIcon;
+        hints = hintsGiven;
         received << app + QStringLiteral(" | ") + summary + QStringLiteral(" | ") + body;
         return 1;
     }
@@ -163,6 +167,10 @@ class NotificationsTest : public QObject {
                      QStringList{QStringLiteral(
                          "Varkendal | ♻️ Varkendal · Itens recuperados | 3 itens &lt;R$ 10&gt; "
                          "&amp; mais")});
+            // The program's icon and desktop entry, as the desk shows the program.
+            QCOMPARE(recorder.icon, QStringLiteral("varkendal"));
+            QCOMPARE(recorder.hints.value(QStringLiteral("desktop-entry")).toString(),
+                     QStringLiteral("varkendal"));
         }
         QDBusConnection::disconnectFromBus(QStringLiteral("vk-notify-service"));
         QDBusConnection::disconnectFromBus(QStringLiteral("vk-notify-client"));

@@ -10,6 +10,7 @@
 #include "presentation/widgets/app_qr_scanner_page.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
+#include "support/screen_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
@@ -306,6 +307,10 @@ class CaixaMovimentacoesTest : public QObject {
         QVERIFY(test::waitFor([&] { return m_screen->movimentacoesList()->emptyLabel()->isVisible(); }));
         QCOMPARE(m_screen->movimentacoesList()->emptyLabel()->text(),
                  QString::fromUtf8("Nenhuma movimentação, abertura ou fechamento encontrado no período."));
+        // The notice reads whole in its card.
+        test::grabToPng(m_screen.get(), QStringLiteral("caixa_movimentacoes_vazio"));
+        const QStringList cut = test::cutLabels(m_screen->movimentacoesList());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     // "Histórico de sessões" lists the period's sessions at once; the range clamps and reloads.

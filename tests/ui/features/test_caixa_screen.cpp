@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSize>
 #include "core/formatting/br_format.h"
 
 #include <QTest>
@@ -126,11 +127,11 @@ class CaixaScreenTest : public QObject {
             CouponPreferences::setCashLocalConfig(active, mode, QStringLiteral("transferencia_e_dinheiro")));
     }
     void showScreen(int width = 1366, CaixaRouteParams params = {},
-                    CaixaScreenController::Services services = {}) {
+                    CaixaScreenController::Services services = {}, int height = 768) {
         AuthController* auth = m_auth->controller.get();
         services.currentUser = [auth] { return auth->state().user; };
         m_screen = std::make_unique<CaixaScreen>(*m_auth->fx.dataSource, params, services);
-        m_screen->resize(width, 768);
+        m_screen->resize(width, height);
         m_screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
         QVERIFY(test::waitFor([this] { return loaded(); }));
@@ -658,15 +659,20 @@ class CaixaScreenTest : public QObject {
 
     // A yard pays out five-digit sums in a day: on a small screen every money value stays whole,
     // the negative balances too, and every button and chip reads whole, in both looks.
+    // The sizes of the desk's screens: 1024x768 and 1366x768, then 1366x768 at 150 % (910x512)
+    // and 1920x1080 at 200 % (960x540) in device-independent pixels.
     void largeAmountsStayWhole_data() {
         QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
         QTest::addColumn<QString>("look");
-        for (int width : {1024, 1366})
+        for (const QSize size : {QSize(1024, 768), QSize(1366, 768), QSize(910, 512), QSize(960, 540)})
             for (const char* look : {"light", "dark"})
-                QTest::addRow("%d_%s", width, look) << width << QString::fromLatin1(look);
+                QTest::addRow("%d_%d_%s", size.width(), size.height(), look)
+                    << size.width() << size.height() << QString::fromLatin1(look);
     }
     void largeAmountsStayWhole() {
         QFETCH(int, width);
+        QFETCH(int, height);
         QFETCH(QString, look);
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark")
                                                                     ? ThemeBrightness::dark
@@ -679,10 +685,10 @@ class CaixaScreenTest : public QObject {
             {QStringLiteral("entrada_dinheiro"), 250.00}, {QStringLiteral("saida_dinheiro"), 15152.37},
             {QStringLiteral("entrada_pix"), 98765.43},    {QStringLiteral("saida_pix"), 99999.99},
             {QStringLiteral("saida_cartao"), 45678.90},   {QStringLiteral("saida_transferencia"), 10000.01}};
-        showScreen(width);
+        showScreen(width, {}, {}, height);
         QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Saídas: R$ 15.152,37")));
         QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Saldo: -R$ 14.902,37")));
-        shot(QStringLiteral("large_amounts_%1_%2").arg(width).arg(look));
+        shot(QStringLiteral("large_amounts_%1x%2_%3").arg(width).arg(height).arg(look));
         const QStringList cut = test::cutLabels(m_screen.get(), QStringLiteral("R$"));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 
@@ -699,13 +705,13 @@ class CaixaScreenTest : public QObject {
                                   "Histórico de sessões", "Hoje", "Semana", "Mês"})
             QVERIFY2(test_caixa_screen_detail::visibleButton(m_screen.get(), QString::fromUtf8(label)),
                      label);
-        QString faults = checkWhole(QStringLiteral("toolbar_%1_%2").arg(width).arg(look));
+        QString faults = checkWhole(QStringLiteral("toolbar_%1x%2_%3").arg(width).arg(height).arg(look));
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
         auto* tabs = m_screen->findChild<QTabBar*>(QStringLiteral("caixaTabs"));
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
         QVERIFY(test::waitFor([this] { return m_screen->controller().state().tabIndex == 1 && loaded(); }));
         QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Caixa: ABERTO")));
-        faults = checkWhole(QStringLiteral("movements_%1_%2").arg(width).arg(look));
+        faults = checkWhole(QStringLiteral("movements_%1x%2_%3").arg(width).arg(height).arg(look));
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
 

@@ -116,8 +116,15 @@ class ConnectionDegradedOverlayTest : public QObject {
         QVERIFY(vk::test::await(down.fetchMaterials()).isEmpty());
         QVERIFY(!m_overlay->banner()->isVisible());
         QVERIFY(vk::test::await(down.fetchMaterials()).isEmpty());
-        QVERIFY(m_overlay->banner()->isVisible());
+        QVERIFY(test::waitFor([this] { return m_overlay->banner()->isVisible(); }));
         QVERIFY(!m_overlay->card()->isVisible());
+        // The internet probe answers, the server does not: the first notice names the server.
+        const QString message = text("connectionBannerMessage");
+        QVERIFY2(message.startsWith(QStringLiteral("O servidor Varkendal (")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("internet")), qPrintable(message));
+        // The banner takes its own strip: the page's top (its menu and title) is not under it.
+        QCOMPARE(m_page->geometry().top(), m_overlay->banner()->geometry().bottom() + 1);
+        QCOMPARE(m_page->geometry().bottom(), m_overlay->rect().bottom());
         for (int i = 0; i < 5; ++i) QVERIFY(vk::test::await(down.fetchClients()).isEmpty());
         QVERIFY(test::waitFor([this] { return m_overlay->card()->isVisible(); }));
         QCOMPARE(text("connectionCardTitle"), QStringLiteral("Servidor indisponivel"));

@@ -182,6 +182,26 @@ class LoginScreenTest : public QObject {
         QVERIFY(child<QLabel>("loginTitle")->text().contains(QStringLiteral(">dal_<")));
     }
 
+    // The keys start in "Usuário"; with a remembered user filled in, in "Senha", so Enter logs in.
+    void firstFocus_data() {
+        QTest::addColumn<bool>("remembered");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("nobody remembered") << false << QStringLiteral("loginUsername");
+        QTest::newRow("user remembered") << true << QStringLiteral("loginPassword");
+    }
+    void firstFocus() {
+        QFETCH(bool, remembered);
+        QFETCH(QString, field);
+        if (remembered) {
+            vk::test::await(
+                AuthPreferences::saveCredentials(QStringLiteral("old"), QStringLiteral("old-pw")));
+            vk::test::await(AuthPreferences::setRememberMe(true));
+        }
+        showPage();
+        if (remembered) QTRY_COMPARE(child<QLineEdit>("loginUsername")->text(), QStringLiteral("old"));
+        QTRY_COMPARE(QApplication::focusWidget(), child<QLineEdit>(field.toLatin1().constData()));
+    }
+
     void emptyFieldsAreRefused() {
         showPage();
         type("loginUsername", QStringLiteral("   "));

@@ -133,6 +133,16 @@ class ScannerEnterGuardTest : public QObject {
             << t << (chars("123", 10) << chars("45", 200) << key(Qt::Key_Return)) << true << "7,512345";
         QTest::newRow("Shift held over upper-case letters")
             << "" << (chars("ABCDEF", 10, Qt::ShiftModifier) << key(Qt::Key_Return)) << false << "";
+        // A person typing a supplier's name at 40 ms a key: kept and submitted.
+        QTest::newRow("a name typed 40 ms a key")
+            << "" << (chars("Mariana", 40) << key(Qt::Key_Return, 40)) << true << "Mariana";
+        QTest::newRow("a name with a blank, 40 ms a key")
+            << ""
+            << (chars("Ana", 40) << Step{40, Qt::Key_Space, QStringLiteral(" ")} << chars("Souza", 40)
+                                 << key(Qt::Key_Return, 40))
+            << true << "Ana Souza";
+        QTest::newRow("a code scanned at 40 ms a key")
+            << "" << (chars("A1B2C3", 40) << key(Qt::Key_Return, 40)) << false << "";
         QTest::newRow("Enter long after a fast burst still ends it")
             << t << (chars("12345", 20) << key(Qt::Key_Return, 2000)) << false << t;
     }

@@ -198,11 +198,11 @@ class FinalizeChecklistDialogTest : public QObject {
         QVERIFY(dialog->confirmButton()->isEnabled());
         QCOMPARE(dialog->wheel()->selected(), 1);
         QVERIFY(!dialog->recheckButton()->isVisible());
-        // Escape does not close it.
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        // Closing the window is refused; Escape does what "Cancelar" does.
+        dialog->close();
         d::settle();
         QVERIFY(dialog->isVisible());
-        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(test::waitFor([&] { return running->done; }));
     }
 

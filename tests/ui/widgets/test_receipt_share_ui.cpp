@@ -115,12 +115,12 @@ class ReceiptShareUiTest : public QObject {
                  std::optional<QString>(QStringLiteral("pdf")));
         QCOMPARE(ask(true, clickTile(QStringLiteral("Texto"))),
                  std::optional<QString>(QStringLiteral("text")));
-        // Escape does not dismiss it; "Cancelar" answers nothing.
+        // Closing the window does not dismiss it; Escape is "Cancelar", which answers nothing.
         QCOMPARE(ask(true,
                      [](vk::VarkenDialog* dialog) {
-                         vk::test::pressKey(dialog, Qt::Key_Escape);
+                         dialog->close();
                          QVERIFY(dialog->isVisible());
-                         vk::test::click(dialog->actionButton(QStringLiteral("Cancelar")));
+                         vk::test::pressKey(dialog, Qt::Key_Escape);
                      }),
                  std::nullopt);
     }

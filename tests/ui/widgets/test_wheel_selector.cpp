@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -257,6 +258,33 @@ class WheelSelectorTest : public QObject {
         m_clock->advance(200);
         QCOMPARE(m_changes, (QList<int>{1, 2, 1}));
         test::grabToPng(m_host.get(), QStringLiteral("wheel_selector_moved"));
+    }
+
+    // The drum is a keyboard control: Tab reaches it, the arrows step it (from where a running
+    // move is going), Enter settles it at once and goes on to the dialog.
+    void keys() {
+        namespace d = wheel_selector_test_detail;
+        build(d::kShort, 0);
+        QVERIFY(m_wheel->focusPolicy() & Qt::TabFocus);
+        m_wheel->setFocus(Qt::TabFocusReason);
+        QVERIFY(m_wheel->hasFocus());
+        QTest::keyClick(m_wheel, Qt::Key_Left);
+        QVERIFY(!m_wheel->isMoving());
+        QTest::keyClick(m_wheel, Qt::Key_Right);
+        QTest::keyClick(m_wheel, Qt::Key_Right);
+        QCOMPARE(*m_wheel->moveTarget(), 2);
+        m_clock->advance(400);
+        QCOMPARE(m_changes, QList<int>{2});
+        QTest::keyClick(m_wheel, Qt::Key_Right);
+        QVERIFY(!m_wheel->isMoving());
+        QTest::keyClick(m_wheel, Qt::Key_Home);
+        QCOMPARE(*m_wheel->moveTarget(), 0);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(m_wheel, &enter);
+        QVERIFY(!enter.isAccepted());
+        QVERIFY(!m_wheel->isMoving());
+        QCOMPARE(m_changes, (QList<int>{2, 0}));
+        test::grabToPng(m_host.get(), QStringLiteral("wheel_selector_focused"));
     }
 
     void hoverFollowsThePointerAfterTheEvent() {

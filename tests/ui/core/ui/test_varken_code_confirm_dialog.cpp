@@ -114,16 +114,34 @@ class VarkenCodeConfirmDialogTest : public QObject {
         QVERIFY(test::await(std::move(task)));
     }
 
-    void cancelAnswersNoAndEscapeDoesNothing() {
+    void cancelAnswersNoAndClosingTheWindowDoesNothing() {
         auto task = showVarkenCodeConfirmDialog(m_window.get(), deleteOrder(QStringLiteral("999")));
         QPointer<VarkenCodeConfirmDialog> open = dialog();
         QVERIFY(open);
-        QTest::keyClick(open, Qt::Key_Escape);
         open->close();
         QVERIFY(open && open->isVisible());
         QTest::keyClicks(open->codeField(), QStringLiteral("999"));
         QTest::mouseClick(open->actionButton(QStringLiteral("Cancelar")), Qt::LeftButton);
         QVERIFY(!test::await(std::move(task)));
+    }
+
+    // Escape is "Cancelar" even with the right code typed; Enter in the field confirms once.
+    void keysInTheCodeField_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+    }
+    void keysInTheCodeField() {
+        QFETCH(int, key);
+        QFETCH(bool, confirmed);
+        auto task = showVarkenCodeConfirmDialog(m_window.get(), deleteOrder(QStringLiteral("999")));
+        QPointer<VarkenCodeConfirmDialog> open = dialog();
+        QVERIFY(open);
+        QCOMPARE(open->focusWidget(), open->codeField());
+        QTest::keyClicks(open->codeField(), QStringLiteral("999"));
+        QTest::keyClick(open->codeField(), static_cast<Qt::Key>(key));
+        QCOMPARE(test::await(std::move(task)), confirmed);
     }
 
     void closingTheWindowAnswersNo() {

@@ -8,6 +8,7 @@
 #include "support/ui_driver.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -190,13 +191,105 @@ class VarkenDialogTest : public QObject {
         auto task = showVarkenDialog(m_window.get(), options(), priority, explicitSetting);
         QPointer<VarkenDialog> dialog = test::openDialog<VarkenDialog>();
         QVERIFY(dialog);
-        // Escape and the window's close stand for a tap outside.
-        QTest::keyClick(dialog, Qt::Key_Escape);
-        if (dialog) dialog->close();
+        // The window's close stands for a tap outside.
+        dialog->close();
         QCOMPARE(dialog && dialog->isVisible(), !dismissible);
         if (!dismissible) QTest::mouseClick(dialog->actionButton(QStringLiteral("Cancelar")), Qt::LeftButton);
         const QVariant value = test::await(std::move(task));
         QCOMPARE(value, dismissible ? QVariant() : QVariant(0));
+    }
+
+    // Keys reach the widget that has the focus, as a person's keys would.
+    static void press(QDialog* dialog, Qt::Key key) {
+        QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        QTest::keyClick(target, key);
+    }
+
+    void enterAndEscape_data() {
+        QTest::addColumn<QString>("focus");  // a button's label, or "campo" for a text field
+        QTest::addColumn<int>("key");
+        QTest::addColumn<VarkenDialogPriority>("priority");
+        QTest::addColumn<QVariant>("expected");
+        const auto critical = VarkenDialogPriority::critical;
+        const auto normal = VarkenDialogPriority::normal;
+        QTest::newRow("Enter on Cancelar") << "Cancelar" << int(Qt::Key_Return) << normal << QVariant(0);
+        QTest::newRow("Enter on the primary") << "Excluir" << int(Qt::Key_Enter) << normal << QVariant(1);
+        QTest::newRow("Enter in a field takes the primary")
+            << "campo" << int(Qt::Key_Return) << critical << QVariant(1);
+        QTest::newRow("Escape is Cancelar, critical")
+            << "Excluir" << int(Qt::Key_Escape) << critical << QVariant(0);
+        QTest::newRow("Escape is Cancelar, from a field")
+            << "campo" << int(Qt::Key_Escape) << normal << QVariant(0);
+    }
+    void enterAndEscape() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(VarkenDialogPriority, priority);
+        QFETCH(QVariant, expected);
+        VarkenDialogOptions o = options();
+        auto* field = new QLineEdit;
+        field->setObjectName(QStringLiteral("campo"));
+        o.details = field;
+        auto task = showVarkenDialog(m_window.get(), o, priority);
+        auto* dialog = test::openDialog<VarkenDialog>();
+        QVERIFY(dialog);
+        if (focus == QLatin1String("campo"))
+            field->setFocus(Qt::TabFocusReason);
+        else
+            dialog->actionButton(focus)->setFocus(Qt::TabFocusReason);
+        press(dialog, static_cast<Qt::Key>(key));
+        QCOMPARE(test::await(std::move(task)), expected);
+    }
+
+    // The focus starts on the safe action, never on a destructive one; a dialog that asks
+    // something in a field starts in that field, where Enter takes no destructive action by itself.
+    void focusStartsOnTheSafeDefault() {
+        VarkenDialogOptions o;
+        o.type = VarkenDialogType::danger;
+        o.title = QStringLiteral("Excluir pedido?");
+        o.actions = {action(QStringLiteral("Excluir"), 1, true, true), action(QStringLiteral("Voltar"), 0)};
+        {
+            VarkenDialog plain(o, m_window.get());
+            plain.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&plain));
+            QCOMPARE(plain.defaultActionIndex(), -1);
+            QCOMPARE(plain.focusWidget(), plain.actionButton(QStringLiteral("Voltar")));
+            test::grabToPng(&plain, QStringLiteral("varken_dialog_focus_ring"));
+        }
+        auto* field = new QLineEdit;
+        o.details = field;
+        VarkenDialog dialog(o, m_window.get());
+        int chosen = 0;
+        QList<QVariant> values;
+        dialog.setActionHandler([&](const VarkenDialogAction& a) {
+            ++chosen;
+            values.append(a.value);
+        });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(chosen, 0);
+        press(&dialog, Qt::Key_Escape);  // no "Cancelar": Escape is a tap outside
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(values.isEmpty());
+    }
+
+    void aFieldThatAnswersEnterIsNotAnsweredTwice() {
+        VarkenDialogOptions o = options();
+        auto* field = new QLineEdit;
+        o.details = field;
+        VarkenDialog dialog(o, m_window.get());
+        int chosen = 0;
+        dialog.setActionHandler([&](const VarkenDialogAction&) { ++chosen; });
+        int ownAnswers = 0;
+        connect(field, &QLineEdit::returnPressed, &dialog, [&] { ++ownAnswers; });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(ownAnswers, 1);
+        QCOMPARE(chosen, 0);
     }
 
     void embeddedDialogHandlesItsOwnActions() {

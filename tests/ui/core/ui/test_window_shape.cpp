@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <memory>
@@ -52,6 +55,38 @@ class WindowShapeTest : public QObject {
 
   private Q_SLOTS:
     void initTestCase() { DialogStacking::install(*qApp); }
+
+    // A dialog taller than its screen opens within it, scrolling inside, its buttons on screen;
+    // one that fits keeps its size.
+    void dialogsFitTheScreenTheyOpenOn() {
+        QWidget opener;
+        opener.resize(700, 500);
+        opener.show();
+        QDialog dialog(&opener);
+        auto* column = new QVBoxLayout(&dialog);
+        auto* scroll = new QScrollArea(&dialog);
+        auto* tall = new QWidget;
+        tall->setMinimumSize(400, 1400);
+        scroll->setWidget(tall);
+        column->addWidget(scroll, 1);
+        auto* finish = new QPushButton(QStringLiteral("Finalizar"), &dialog);
+        column->addWidget(finish);
+        dialog.resize(560, 1200);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QRect available = DialogStacking::availableFor(&dialog);
+        QVERIFY(dialog.height() <= available.height());
+        QVERIFY(available.contains(QRect(finish->mapToGlobal(QPoint(0, 0)), finish->size())));
+        // 1366x768 at 150 %: 910x512 device-independent pixels.
+        DialogStacking::fitToScreen(&dialog, QRect(0, 0, 910, 512));
+        QVERIFY(dialog.height() <= 512 - 16);
+        QCOMPARE(dialog.width(), 560);
+
+        QDialog small(&opener);
+        small.resize(300, 200);
+        DialogStacking::fitToScreen(&small, QRect(0, 0, 910, 512));
+        QCOMPARE(small.size(), QSize(300, 200));
+    }
     void cleanup() {
         WindowComposition::setInstance(nullptr);
         m_composition.reset();

@@ -8,6 +8,7 @@
 #include "presentation/widgets/load_state_view.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/screen_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
@@ -460,6 +461,34 @@ class ClientDetailScreenTest : public QObject {
         test::await(tab->controller().editarCadastro());
         QCOMPARE(said, QStringLiteral("Sem permissão para editar clientes."));
         QCOMPARE(edits, 0);
+    }
+
+    // A long name takes at most two lines of the header, broken where the label breaks them,
+    // and ends with an ellipsis rather than losing a line under the header's edge.
+    void aLongNameReadsInTwoLines_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("elided");
+        const QString longName = QStringLiteral(
+            "Cooperativa de Catadores de Materiais Recicláveis do Vale do Paraíba e Região Metropolitana "
+            "de São José dos Campos Ltda");
+        QTest::newRow("wide, short") << 1334 << QStringLiteral("Ana Souza") << false;
+        QTest::newRow("wide, long") << 1334 << longName << false;
+        QTest::newRow("narrow, long") << 640 << longName << true;
+    }
+    void aLongNameReadsInTwoLines() {
+        QFETCH(int, width);
+        QFETCH(QString, name);
+        QFETCH(bool, elided);
+        ContactSummary client = ana();
+        client.nome = name;
+        ClientDetailScreen& screen = open(ClientDetailMainTab::statement, {}, {}, width, client);
+        QLabel* label = screen.nameLabel();
+        const QStringList cut = vk::test::cutLabels(label->parentWidget());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QCOMPARE(label->text().endsWith(QChar(0x2026)), elided);
+        if (!elided) QCOMPARE(QString(label->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')), name);
+        vk::test::grabToPng(&screen, QStringLiteral("client_detail_name_%1").arg(width));
     }
 
     void narrowWindowScrollsTheTabs() {

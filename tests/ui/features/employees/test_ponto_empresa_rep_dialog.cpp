@@ -220,13 +220,11 @@ class PontoEmpresaRepDialogTest : public QObject {
         QCOMPARE(test::snackText(dialog), QStringLiteral("Abra manualmente: http://127.0.0.1/"));
         QVERIFY(dialog->actionButton(QStringLiteral("Salvar no REP"))->isEnabled());
 
-        // "Painel web" opens it from the form too; "Cancelar" answers false.
+        // "Painel web" opens it from the form too; Escape does what "Cancelar" does: false.
         launcher.answer = true;
         test::click(dialog->actionButton(QStringLiteral("Painel web")));
         QCOMPARE(launcher.opened.size(), 2);
         test::pressKey(dialog, Qt::Key_Escape);
-        QVERIFY(dialog->isVisible());
-        test::click(dialog->actionButton(QStringLiteral("Cancelar")));
         QVERIFY(test::waitFor([&] { return task->done; }));
         QVERIFY(!*task->result);
     }

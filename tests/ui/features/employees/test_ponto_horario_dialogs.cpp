@@ -162,10 +162,8 @@ class PontoHorarioDialogsTest : public QObject {
             [&] { return test::snackText(dialog) == QLatin1String("Nao foi possivel salvar o horario."); }));
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->actionButton(QStringLiteral("Salvar"))->isEnabled());
-        // Escape does not dismiss it; "Cancelar" answers false.
+        // Escape does what "Cancelar" does: false.
         test::pressKey(dialog, Qt::Key_Escape);
-        QVERIFY(dialog->isVisible());
-        test::click(dialog->actionButton(QStringLiteral("Cancelar")));
         QVERIFY(test::waitFor([&] { return task->done; }));
         QVERIFY(!*task->result);
     }

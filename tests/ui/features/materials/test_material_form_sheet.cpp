@@ -297,11 +297,13 @@ class MaterialFormSheetTest : public QObject {
         }));
         QVERIFY(test::openDialog<MaterialFormSheet>());
         QVERIFY(server().requestsTo("POST", "/api/materials/create").isEmpty());
-        // Escape does not close the sheet; "Cancelar" does, with nothing sent.
-        QTest::keyClick(form, Qt::Key_Escape);
+        // Closing the window does not close the sheet; Escape does what "Cancelar" does, with
+        // nothing sent.
+        form->window()->close();
         material_form_sheet_test_detail::settle();
         QVERIFY(test::openDialog<MaterialFormSheet>());
-        QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+        QVERIFY(form->isVisible());
+        QTest::keyClick(form, Qt::Key_Escape);
         QVERIFY(test::waitFor([] { return test::openDialog<MaterialFormSheet>() == nullptr; }));
     }
 

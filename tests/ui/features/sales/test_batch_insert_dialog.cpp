@@ -156,10 +156,10 @@ class BatchInsertDialogTest : public QObject {
         BatchInsertDialog* d = open(3.2, false);
         typeWeight(d->quantityField(), QStringLiteral("5"));
         typeWeight(d->quantityField(), QStringLiteral("6"));
-        // Escape does not close it.
-        QTest::keyClick(d->quantityField(), Qt::Key_Escape);
+        // Closing the window is refused; Escape does what "Cancelar" does.
+        d->close();
         QVERIFY(d->isVisible());
-        QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+        QTest::keyClick(d->quantityField(), Qt::Key_Escape);
         settle();
         QVERIFY(m_running->done);
         QVERIFY(!m_running->result->has_value());

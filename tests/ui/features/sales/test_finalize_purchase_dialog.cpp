@@ -1,6 +1,7 @@
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/dialog_stacking.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/sales/widgets/finalize_purchase_dialog.h"
 #include "presentation/widgets/wheel_selector.h"
@@ -353,6 +354,33 @@ class FinalizePurchaseDialogTest : public QObject {
         QVERIFY(test::waitFor([&] { return dialog->payeeError()->isVisible(); }));
         QVERIFY(dialog->palette().color(QPalette::Window).lightness() < 128);
         test::grabToPng(dialog.get(), QStringLiteral("finalize_purchase_dark"));
+    }
+
+    // At 1366x768 and 150 % the screen is 910x512 device-independent pixels: the dialog
+    // scrolls inside and its two buttons stay on screen; Esc cancels.
+    void fitsAScaledScreen() {
+        auto dialog = make();
+        const QRect screen(0, 0, 1366 * 2 / 3, 768 * 2 / 3);
+        DialogStacking::fitToScreen(dialog.get(), screen);
+        dialog->move(screen.topLeft() + QPoint(8, 8));
+        QCoreApplication::processEvents();
+        QVERIFY(screen.contains(dialog->frameGeometry()));
+        for (QPushButton* button : {dialog->cancelButton(), dialog->finalizeButton()}) {
+            const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+            QVERIFY2(screen.contains(onScreen), qPrintable(button->text()));
+            QVERIFY(button->isVisible());
+        }
+        test::grabToPng(dialog.get(), QStringLiteral("finalize_purchase_150_percent"));
+        // Enter in the payee search searches; it does not finalize the purchase too.
+        QTest::keyClicks(dialog->searchField(), QStringLiteral("jo"));
+        QTest::keyClick(dialog->searchField(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->answer());
+        QCOMPARE(m_script->confirmations, 0);
+        QTest::keyClick(dialog->searchField(), Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!dialog->answer());
     }
 
     void restrictedHidesTheTotal() {

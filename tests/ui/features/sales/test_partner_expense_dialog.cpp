@@ -47,7 +47,7 @@ class PartnerExpenseDialogTest : public QObject {
         QCOMPARE(dialog->errorLabel()->text(), QStringLiteral("Informe descrição e valor maior que zero."));
         test::grabToPng(dialog, QStringLiteral("partner_expense_dialog_") + look);
         QVERIFY(test::lowContrastTexts(dialog).isEmpty());
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        dialog->close();  // a tap outside is refused
         QVERIFY(dialog->isVisible());
 
         dialog->typeBox()->setFocus();

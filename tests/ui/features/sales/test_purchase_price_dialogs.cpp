@@ -91,6 +91,7 @@ class PurchasePriceDialogsTest : public QObject {
         QTest::addColumn<bool>("expected");
         QTest::newRow("confirm") << "Confirmar e continuar" << true;
         QTest::newRow("cancel") << "Cancelar" << false;
+        QTest::newRow("escape") << "Esc" << false;
         QTest::newRow("dark confirm") << "Confirmar e continuar" << true;
     }
     void divergencesAreConfirmedOrCancelled() {
@@ -116,10 +117,11 @@ class PurchasePriceDialogsTest : public QObject {
         QVERIFY(!texts.contains(QStringLiteral("- Sucata 11: informado R$ 4,51 | tabela R$ 4,50")));
         QVERIFY(texts.contains(QStringLiteral("- ... e mais 5 item(ns)")));
         test::grabToPng(dialog, QStringLiteral("compra_divergencia_") + (dark ? "dark" : "light"));
-        // Critical: Escape does not answer for the operator.
-        QTest::keyClick(dialog, Qt::Key_Escape);
-        QVERIFY(dialog->isVisible());
-        QTest::mouseClick(dialog->actionButton(choice), Qt::LeftButton);
+        // Escape does what "Cancelar" does: the purchase stops here.
+        if (choice == QLatin1String("Esc"))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            QTest::mouseClick(dialog->actionButton(choice), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return running->done; }));
         QCOMPARE(running->result, std::optional(expected));
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));

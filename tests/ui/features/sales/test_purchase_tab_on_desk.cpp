@@ -185,6 +185,16 @@ class PurchaseTabOnDeskTest : public QObject {
         QCOMPARE(picker->windowTitle(), QStringLiteral("Selecionar fornecedor"));
         picker->reject();
         vk::test::settleDesk(m_clock.get());
+
+        // F3 from anywhere on the tab brings the keys back to the material field, where Enter
+        // on the empty line finalizes.
+        m_view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        purchase->finalizeButton()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), purchase->finalizeButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QVERIFY(vk::test::waitFor([&] { return QApplication::focusWidget() == material; }));
+        QCOMPARE(m_view->router().currentLocation(), QStringLiteral("/sales?submenu=purchase"));
         vk::test::grabToPng(m_view.get(), QStringLiteral("compra_no_balcao_") + (dark ? "dark" : "light"));
     }
 };

@@ -276,10 +276,10 @@ class QuickClientRegisterTest : public QObject {
         QVERIFY(test::waitFor([&] { return !dialog->controller().state().codeLoading; }));
         QCOMPARE(server().requestsTo("GET", "/api/clients/next-code").size(), codesBefore + 2);
 
-        // Cancelling registers nothing; Escape does not close.
-        QTest::keyClick(dialog->nameField(), Qt::Key_Escape);
+        // Closing the window is refused; Escape is "Cancelar", and cancelling registers nothing.
+        dialog->close();
         QVERIFY(dialog->isVisible());
-        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QTest::keyClick(dialog->nameField(), Qt::Key_Escape);
         d::settle();
         QVERIFY(running->done);
         QVERIFY(!running->result->has_value());

@@ -89,10 +89,10 @@ class QuickPartnerRegisterTest : public QObject {
         QCOMPARE(dialog->nameField()->text(), QStringLiteral("Ana"));
         QVERIFY(dialog->saveButton()->isEnabled());
 
-        // Escape does not close it; "Cancelar" does, without a name.
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        // Closing the window is refused; Escape does what "Cancelar" does, without a name.
+        dialog->close();
         QVERIFY(dialog->isVisible());
-        test::click(dialog->cancelButton());
+        QTest::keyClick(dialog->nameField(), Qt::Key_Escape);
         QVERIFY(test::waitFor([&] { return running->done; }));
         QCOMPARE(*running->result, std::nullopt);
     }

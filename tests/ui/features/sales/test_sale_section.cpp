@@ -790,6 +790,22 @@ class SaleSectionTest : public QObject {
         QVERIFY(test::waitFor([&] { return answer.has_value(); }));
         QCOMPARE(*answer, std::optional<CouponAction>(CouponAction::preview));
     }
+
+    // With the keys alone: the drum has the focus, an arrow moves it, Enter answers.
+    void couponActionByKeys() {
+        configure(SalesQuantityInputMode::manual);
+        build();
+        std::optional<std::optional<CouponAction>> answer;
+        spawn(m_tab, askCouponAction(m_tab), [&](std::optional<CouponAction> a) { answer = a; });
+        VarkenDialog* dialog = test_sale_section_detail::waitDialog<VarkenDialog>();
+        QVERIFY(dialog);
+        auto* wheel = dialog->findChild<WheelSelector*>(QStringLiteral("couponActionWheel"));
+        QVERIFY(test::waitFor([&] { return dialog->focusWidget() == wheel; }));
+        QTest::keyClick(wheel, Qt::Key_Right);
+        QTest::keyClick(wheel, Qt::Key_Return);
+        QVERIFY(test::waitFor([&] { return answer.has_value(); }));
+        QCOMPARE(*answer, std::optional<CouponAction>(CouponAction::print));
+    }
 };
 
 VK_TEST_CLASS(SaleSectionTest)

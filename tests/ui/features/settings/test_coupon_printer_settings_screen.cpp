@@ -25,6 +25,7 @@
 #include "utils/sales_mobile_special_preferences.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -364,6 +365,19 @@ class CouponPrinterSettingsScreenTest : public QObject {
         QCOMPARE(box->itemText(1), QStringLiteral("Térmica Balcão"));
         // A printer without a name is listed under its address.
         QCOMPARE(box->itemText(2), QStringLiteral("ipp://escritorio"));
+        // The open list shows every printer whole, not two rows and a half, in the program's look.
+        test::ScopedAppLook look;
+        test::applyLook(QStringLiteral("light"));
+        box->showPopup();
+        QAbstractItemView* popup = box->view();
+        QTRY_VERIFY(popup->isVisible());
+        test::grabToPng(popup->window(), QStringLiteral("coupon_printer_popup"));
+        for (int row = 0; row < box->count(); ++row) {
+            const QRect rect = popup->visualRect(box->model()->index(row, 0));
+            QVERIFY2(rect.top() >= 0 && rect.bottom() <= popup->viewport()->rect().bottom(),
+                     qPrintable(box->itemText(row)));
+        }
+        box->hidePopup();
         box->setFocus();
         test::pressKey(box, Qt::Key_Down);
         QTRY_COMPARE(await(CouponPreferences::getDefaultPrinterId()),

@@ -3,6 +3,7 @@
 #include "core/async/spawn.h"
 #include "core/auth/permission_service.h"
 #include "core/config/device_registration.h"
+#include "core/network/connectivity_diagnostic.h"
 #include "core/time/clock.h"
 #include "domain/errors/auth_failure.h"
 #include "domain/repositories/auth_repository.h"
@@ -352,6 +353,34 @@ void AuthController::connectionUnstable() {
     next.connectionMessage =
         QStringLiteral("A internet oscilou. Voce pode continuar a operacao; algumas buscas podem demorar.");
     next.connectionKind = ConnectivityKind::ok;
+    setState(next);
+}
+
+QCoro::Task<void> AuthController::connectionUnstableChecked() {
+    if (state().isConnectionDegraded || !m_check) {
+        connectionUnstable();
+        co_return;
+    }
+    QPointer<AuthController> self(this);
+    const ConnectivityCheck check = m_check;
+    const ConnectivityDiagnosticResult diagnosis = co_await check();
+    if (!self) co_return;
+    if (diagnosis.kind != ConnectivityKind::serverUnavailable) {
+        connectionUnstable();
+        co_return;
+    }
+    // The internet answers and the server does not: "the internet wavered" would send the
+    // operator to the router while the fault is on the server.
+    if (state().isConnectionDegraded) co_return;
+    AuthState next = state();
+    next.isConnectionUnstable = true;
+    next.connectionTitle = QStringLiteral("Conexao instavel");
+    next.connectionMessage = QStringLiteral("O servidor Varkendal (") +
+                             ConnectivityDiagnostic::apiHostLabel(ConnectivityDiagnostic::serverBaseUrl()) +
+                             QStringLiteral(
+                                 ") esta demorando a responder. Voce pode continuar a operacao; "
+                                 "algumas buscas podem demorar.");
+    next.connectionKind = ConnectivityKind::serverUnavailable;
     setState(next);
 }
 

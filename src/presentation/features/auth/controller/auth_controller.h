@@ -74,6 +74,9 @@ class AuthController : public StateController<AuthState> {
     QCoro::Task<void> sessionExpired();
     // Soft connection alert; never replaces a degraded notice.
     void connectionUnstable();
+    // A soft alert from the request pipeline: the connectivity check runs first, so that a
+    // server that stops answering while the internet probe still does is named as the server.
+    QCoro::Task<void> connectionUnstableChecked();
     // Hard connection alert or lost connection: diagnoses and shows the degraded notice.
     QCoro::Task<void> connectionLost();
     // Clears the connection notice, when there is one.

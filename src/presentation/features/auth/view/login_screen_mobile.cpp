@@ -186,6 +186,7 @@ LoginScreenMobile::LoginScreenMobile(AuthController& auth, LoginController::Pend
 void LoginScreenMobile::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     placeCornerButton();
+    placeFirstFocus(false);
     if (m_started) return;
     m_started = true;
     QTimer::singleShot(0, m_controller, &LoginController::start);
@@ -207,6 +208,22 @@ void LoginScreenMobile::fillFromController() {
     m_user->setText(s.username);
     m_pass->setText(s.password);
     m_remember->setChecked(s.remember);
+    placeFirstFocus(true);
+}
+
+void LoginScreenMobile::placeFirstFocus(bool afterFill) {
+    if (!m_form->isVisible()) return;
+    QWidget* focused = window()->focusWidget();
+    // Until the form first shows, the focus is wherever the window's activation left it (the
+    // offline corner, while the form waited for the start-up check), not where the person
+    // went. After that it is never taken away from them; only the filled-in user moves it on
+    // from "Usuário" to "Senha".
+    const bool free =
+        !m_firstFocusPlaced || !focused || !isAncestorOf(focused) || (afterFill && focused == m_user);
+    if (!free) return;
+    QLineEdit* target = m_user->text().trimmed().isEmpty() ? m_user : m_pass;
+    target->setFocus(Qt::OtherFocusReason);
+    m_firstFocusPlaced = true;
 }
 
 bool LoginScreenMobile::validateForm() {
@@ -223,6 +240,8 @@ void LoginScreenMobile::refresh() {
     const LoginState& s = m_controller->state();
     const bool online = s.onlineLoginAllowed();
     m_form->setVisible(online);
+    // A hidden form gave the focus away; it is placed again when the form comes back.
+    if (!online) m_firstFocusPlaced = false;
     m_submit->setVisible(online);
     m_submit->setEnabled(!s.loading);
     m_submit->setText(s.loading ? QString() : QStringLiteral("Entrar"));
@@ -248,6 +267,7 @@ void LoginScreenMobile::refresh() {
     m_error->setVisible(s.errorText.has_value());
     m_error->setText(s.errorText.value_or(QString()));
     m_corner->setEnabled(!s.loading);
+    placeFirstFocus(false);
 }
 
 }  // namespace vk

@@ -36,11 +36,14 @@ class LoginScreenMobile : public QWidget {
   private:
     void refresh();
     void fillFromController();
+    // The keyboard starts in "Usuário", or in "Senha" once a remembered user is filled in.
+    void placeFirstFocus(bool afterFill);
     bool validateForm();
     void placeCornerButton();
 
     LoginController* m_controller;
     bool m_started = false;
+    bool m_firstFocusPlaced = false;
     QFrame* m_card = nullptr;
     QWidget* m_form = nullptr;
     QLineEdit* m_user = nullptr;

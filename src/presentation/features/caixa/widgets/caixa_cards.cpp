@@ -3,6 +3,7 @@
 #include "core/formatting/br_format.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -66,7 +67,10 @@ CaixaPaymentMethodCard::CaixaPaymentMethodCard(const QString& key, QWidget* pare
     bold.setBold(true);
     m_balance->setFont(bold);
     bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    m_labelPointSize = bold.pointSizeF();
     m_label->setFont(bold);
+    // The card's width is the row's to share; the name fits itself into it (fitLabel).
+    m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     // Four cards share a narrow band on a small screen: a five-digit amount wraps onto a second
     // line rather than being cut; the band is tall enough for every line to wrap once.
     for (QLabel* amount : {m_entries, m_exits, m_balance}) amount->setWordWrap(true);
@@ -77,8 +81,30 @@ CaixaPaymentMethodCard::CaixaPaymentMethodCard(const QString& key, QWidget* pare
     layout->addStretch(1);
 }
 
+void CaixaPaymentMethodCard::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    fitLabel();
+}
+
+void CaixaPaymentMethodCard::fitLabel() {
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    const int available = contentsRect().width() - margins.left() - margins.right();
+    if (available <= 0 || m_labelPointSize <= 0) return;
+    QFont f = m_label->font();
+    double size = m_labelPointSize;
+    f.setPointSizeF(size);
+    // Down to two thirds of its size; below that the name would no longer read as a heading.
+    while (size > m_labelPointSize * 2 / 3 &&
+           QFontMetrics(f).horizontalAdvance(m_label->text()) > available) {
+        size -= 0.5;
+        f.setPointSizeF(size);
+    }
+    if (f != m_label->font()) m_label->setFont(f);
+}
+
 void CaixaPaymentMethodCard::setTexts(const caixa::PaymentMethodCardTexts& texts, bool dark) {
     m_label->setText(texts.label);
+    fitLabel();
     m_entries->setText(fmt::keepMoneyTogether(texts.entries));
     m_exits->setText(fmt::keepMoneyTogether(texts.exits));
     m_balance->setText(fmt::keepMoneyTogether(texts.balance));

@@ -27,8 +27,16 @@ class CaixaPaymentMethodCard : public QFrame {
     void setTexts(const caixa::PaymentMethodCardTexts& texts, bool dark);
     QString key() const { return m_key; }
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    // The method's name ("Transferência" the longest) gets smaller, never cut, when four cards
+    // share a narrow band (1366x768 at 150 %, 1920x1080 at 200 %).
+    void fitLabel();
+
     QString m_key;
+    double m_labelPointSize = 0;
     QLabel* m_label = nullptr;
     QLabel* m_entries = nullptr;
     QLabel* m_exits = nullptr;

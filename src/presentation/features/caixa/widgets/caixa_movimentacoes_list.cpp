@@ -68,7 +68,13 @@ CaixaMovimentacoesList::CaixaMovimentacoesList(QWidget* parent) : QWidget(parent
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setWordWrap(true);
     cardLayout->addWidget(m_empty);
-    emptyLayout->addWidget(emptyCard, 0, Qt::AlignHCenter);
+    // Centred between stretches rather than by alignment: an aligned item gets no height for
+    // its width, and the wrapped notice was cut to one line.
+    auto* emptyRow = new QHBoxLayout;
+    emptyRow->addStretch(1);
+    emptyRow->addWidget(emptyCard);
+    emptyRow->addStretch(1);
+    emptyLayout->addLayout(emptyRow);
     emptyLayout->addStretch(1);
     m_stack->addWidget(emptyHost);
     m_scroll = new QScrollArea(m_stack);

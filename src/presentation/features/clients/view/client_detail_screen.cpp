@@ -27,6 +27,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,6 +51,30 @@ QFrame* card(QWidget* parent, const QString& name) {
     frame->setStyleSheet(
         QStringLiteral("#%1 { border: 1px solid palette(mid); border-radius: 10px; }").arg(name));
     return frame;
+}
+
+QString twoLines(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (!first.isValid()) {
+        layout.endLayout();
+        return text;
+    }
+    first.setLineWidth(width);
+    QTextLine second = layout.createLine();
+    if (!second.isValid()) {
+        layout.endLayout();
+        return text;
+    }
+    second.setLineWidth(width);
+    const int secondStart = second.textStart();
+    const bool more = layout.createLine().isValid();
+    layout.endLayout();
+    if (!more) return text;
+    const QString rest = text.mid(secondStart).trimmed();
+    return text.left(secondStart).trimmed() + QLatin1Char('\n') +
+           QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
 }
 
 QLabel* label(const QString& text, QWidget* parent, int pixelSize = 0, bool bold = false) {
@@ -148,6 +173,7 @@ ClientDetailScreen::ClientDetailScreen(ContactSummary client, ClientDetailMainTa
     names->setSpacing(2);
     m_name = d::label(m_client.nome, m_header, 22, true);
     m_name->setObjectName(QStringLiteral("clientDetailName"));
+    m_name->installEventFilter(this);
     names->addWidget(m_name);
     const QString code = m_client.codigo.value_or(QString()).trimmed();
     m_code = d::label(QStringLiteral("Código: ") + code, m_header, 12);
@@ -254,13 +280,26 @@ void ClientDetailScreen::applyWidth() {
             "font-weight: bold; font-size: %2px;")
             .arg(size / 2)
             .arg(wide ? 20 : 16));
-    // At most two lines; longer names end with an ellipsis.
-    const QFontMetrics fm(m_name->font());
-    const int available = std::max(120, m_name->width());
-    m_name->setText(fm.elidedText(m_client.nome, Qt::ElideRight, available * 2 - fm.averageCharWidth() * 4));
-    m_name->setMaximumHeight(fm.lineSpacing() * 2 + 4);
+    fitName();
     m_tabs->tabBar()->setExpanding(wide);
     m_tabs->tabBar()->setUsesScrollButtons(!wide);
+}
+
+bool ClientDetailScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_name && event->type() == QEvent::Resize) fitName();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ClientDetailScreen::fitName() {
+    // At most two lines, broken where the label breaks them; a longer name ends its second
+    // line with an ellipsis. (Eliding the name as one line twice as wide broke at other
+    // places and left a third line cut off.)
+    const int width = m_name->contentsRect().width();
+    if (width <= 0) return;
+    const QString text = client_detail_screen_detail::twoLines(m_client.nome, m_name->font(), width);
+    if (m_name->text() != text) m_name->setText(text);
+    m_name->setToolTip(text == m_client.nome ? QString() : m_client.nome);
+    m_name->setMaximumHeight(QFontMetrics(m_name->font()).lineSpacing() * 2 + 4);
 }
 
 // --- ClientProfileTab ---------------------------------------------------------------------------

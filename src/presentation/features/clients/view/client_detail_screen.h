@@ -88,10 +88,13 @@ class ClientDetailScreen : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The name follows its own label's width, which the layout sets after the screen resized.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
     void applyWidth();
+    void fitName();
     // The icons in the look's text colour (again after a change of look).
     void refreshIcons();
 

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/dialog_keys.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
 #include "presentation/widgets/form_parts.h"
@@ -122,6 +123,7 @@ ClientAccountEntryDialog::ClientAccountEntryDialog(ContactSummary client, double
     auto* actions = new QHBoxLayout;
     actions->addStretch();
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    escapePresses(this, m_cancel);
     m_cancel->setObjectName(QStringLiteral("clientAccountEntryCancel"));
     m_cancel->setProperty("vkButton", QStringLiteral("text"));
     m_cancel->setAutoDefault(false);

@@ -1,4 +1,6 @@
 #include "presentation/features/clients/widgets/client_form_dialog.h"
+
+#include "core/ui/dialog_keys.h"
 #include "presentation/widgets/app_icon.h"
 
 #include "core/async/guarded_spawn.h"
@@ -258,6 +260,7 @@ ClientFormDialog::ClientFormDialog(ClientFormController& form, bool narrow, Pick
         auto* actions = new QHBoxLayout;
         actions->addStretch();
         m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+        escapePresses(this, m_cancel);
         m_cancel->setObjectName(QStringLiteral("clientFormCancel"));
         m_cancel->setProperty("vkButton", QStringLiteral("text"));
         m_cancel->setAutoDefault(false);

@@ -1,5 +1,6 @@
 #include "presentation/features/clients/widgets/pagamento_picker_dialog.h"
 
+#include "core/ui/dialog_keys.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/clients/controller/pagamento_picker_controller.h"
@@ -112,6 +113,7 @@ PagamentoPickerDialog::PagamentoPickerDialog(SalesLocalDataSource& dataSource,
     auto* actions = new QHBoxLayout;
     actions->addStretch();
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    escapePresses(this, m_cancel);
     m_cancel->setObjectName(QStringLiteral("pagamentoPickerCancel"));
     m_cancel->setProperty("vkButton", QStringLiteral("text"));
     m_cancel->setAutoDefault(false);

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/json/json_object.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/dialog_keys.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -138,6 +139,7 @@ InventoryMaterialsSelectDialog::InventoryMaterialsSelectDialog(QList<InventoryIt
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    escapePresses(this, m_cancel);
     m_cancel->setAutoDefault(false);
     m_continue = new QPushButton(QStringLiteral("Continuar"), this);
     m_continue->setDefault(true);
@@ -342,6 +344,8 @@ InventoryCountDialog::InventoryCountDialog(qint64 id, QList<InventoryItem> mater
     m_pdf->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     actions->addWidget(m_pdf);
     actions->addStretch(1);
+    // "Cancelar" here ends the open count and drops every typed figure, so Escape is left to
+    // do nothing rather than to do what it does.
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     m_cancel->setAutoDefault(false);
     m_apply = new QPushButton(QStringLiteral("Aplicar ajustes"), this);

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/theme/resolved_theme.h"
+#include "core/ui/dialog_keys.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -378,6 +379,7 @@ CreateMaterialScreen::CreateMaterialScreen(SalesLocalDataSource& dataSource, QSt
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(8);
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), m_actions);
+    escapePresses(this, m_cancel);
     m_cancel->setObjectName(QStringLiteral("materialFormCancel"));
     m_cancel->setAutoDefault(false);
     m_save = new QPushButton(QStringLiteral("Salvar material"), m_actions);
@@ -664,11 +666,14 @@ MaterialFormSheet::MaterialFormSheet(CreateMaterialScreen* form, QWidget* parent
     setAttribute(Qt::WA_StyledBackground, true);
     connect(form, &CreateMaterialScreen::finished, this,
             [this](bool saved) { done(saved ? Accepted : Rejected); });
+    // Escape on the sheet itself (the focus on none of the form's fields) is "Cancelar" too.
+    escapePresses(this, form->cancelButton());
     place();
 }
 
 void MaterialFormSheet::reject() {
-    // Escape and the window's close do nothing: only the sheet's own controls close it.
+    // The window's close does nothing: only the sheet's own controls (and Escape, which is
+    // "Cancelar") close it.
 }
 
 void MaterialFormSheet::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/navigation/navigator.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/offline/view/offline_orders_sync_screen.h"
@@ -28,7 +29,8 @@ namespace notification_bell_detail {
 
 ResolvedTheme currentTheme() {
     const ThemeSettings& settings = ThemeController::instance().state();
-    return AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
+    return AppTheme::resolve(
+        settings, AppTheme::brightnessFor(settings.themeMode, SystemColorScheme::instance().brightness()));
 }
 
 QPixmap badgedBell(int count, const QColor& color) {

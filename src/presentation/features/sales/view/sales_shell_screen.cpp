@@ -1,5 +1,6 @@
 #include "presentation/features/sales/view/sales_shell_screen.h"
 
+#include "core/theme/system_color_scheme.h"
 #include "presentation/features/pagamentos/controller/payee_register_ui.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
 #include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
@@ -48,7 +49,8 @@ namespace sales_shell_screen_detail {
 
 ResolvedTheme currentTheme() {
     const ThemeSettings& settings = ThemeController::instance().state();
-    return AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
+    return AppTheme::resolve(
+        settings, AppTheme::brightnessFor(settings.themeMode, SystemColorScheme::instance().brightness()));
 }
 
 void setOpacity(QWidget* widget, double opacity) {
@@ -237,6 +239,16 @@ void SalesShellScreen::startLifecycle() {
 void SalesShellScreen::registerOperationShortcuts(std::function<void()> selectCounterparty,
                                                   std::function<void()> selectDvrPerfil) {
     m_lifecycle->registerOperationShortcuts(std::move(selectCounterparty), std::move(selectDvrPerfil));
+}
+
+void SalesShellScreen::shellKeyHandled(int key) {
+    // F3 elsewhere opens the purchase tab, which puts the focus in its material field as it
+    // starts; on the purchase tab itself it brings the focus back there from anywhere on it,
+    // where Enter on the empty line finalizes.
+    if (key != Qt::Key_F3 || !isVisible()) return;
+    const SalesShellState& s = m_controller->state();
+    if (s.currentView == SalesView::operations && s.currentSubmenu == SalesSubmenu::purchase)
+        m_materialHooks->scheduleMaterialFocusForSubmenu(SalesSubmenu::purchase);
 }
 
 void SalesShellScreen::handleSelectDvrPerfilShortcut() {

@@ -37,7 +37,7 @@ class UpdateManager;
 // the operation tabs "Compra" and "Venda"; the content of the view, cross-fading for 240 ms
 // when the view changes or is entered again. Its drawer entries go into the app shell's
 // drawer. What each view and operation tab shows comes from SalesViewFactories.
-class SalesShellScreen : public QWidget, public DrawerContentProvider {
+class SalesShellScreen : public QWidget, public DrawerContentProvider, public ShellKeyFollower {
     Q_OBJECT
   public:
     static constexpr qint64 kCrossFadeMs = 240;
@@ -80,6 +80,7 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider {
     SalesShellLifecycle& lifecycle() const { return *m_lifecycle; }
     // The material hooks the operation tabs and their forms call.
     SalesShellMaterialHooks& materialHooks() const { return *m_materialHooks; }
+    void shellKeyHandled(int key) override;
     // What an operation tab registers on every build: its counterparty picker (F1) and the
     // camera-profile action (F2, normally handleSelectDvrPerfilShortcut below).
     void registerOperationShortcuts(std::function<void()> selectCounterparty,

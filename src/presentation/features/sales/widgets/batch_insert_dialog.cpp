@@ -1,6 +1,7 @@
 #include "presentation/features/sales/widgets/batch_insert_dialog.h"
 
 #include "core/models/record_list_model.h"
+#include "core/ui/dialog_keys.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/batch_insert_controller.h"
@@ -244,6 +245,7 @@ BatchInsertDialog::BatchInsertDialog(QString material, QString unit, double unit
     auto* actions = new QHBoxLayout;
     actions->addStretch();
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    escapePresses(this, m_cancel);
     m_cancel->setObjectName(QStringLiteral("batchInsertCancel"));
     m_cancel->setProperty("vkButton", QStringLiteral("text"));
     m_cancel->setAutoDefault(false);

@@ -6,6 +6,7 @@
 #include "core/time/clock.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/dialog_keys.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/purchase_payment_preselection.h"
 #include "presentation/features/sales/utils/sale_line_rules.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -205,6 +207,7 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
         receiptPreferenceWheelIndex(dialogState().receipt),
         [this](int index) { m_controller->setReceipt(receiptPreferenceFromWheelIndex(index)); });
     m_wheel->setObjectName(QStringLiteral("purchaseReceiptWheel"));
+    m_wheel->setAccessibleName(QStringLiteral("Comprovante"));
     column->addWidget(m_wheel);
 
     auto* payeeHeading =
@@ -400,6 +403,15 @@ void FinalizePurchaseDialog::showEvent(QShowEvent* event) {
     if (!dialogState().payee) m_search->setFocus(Qt::OtherFocusReason);
 }
 
+void FinalizePurchaseDialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && fieldAnswersEnter(focusWidget())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void FinalizePurchaseDialog::startBootstrap() {
     if (!stillOpen()) return;
     // Whichever comes first, the answer or the limit, ends the lookup; the other is dropped.
@@ -522,7 +534,7 @@ void FinalizePurchaseDialog::closeWith(std::optional<FinalizePurchaseResult> ans
     if (m_answer)
         accept();
     else
-        reject();
+        QDialog::reject();
 }
 
 void FinalizePurchaseDialog::renderPayee() {

@@ -97,9 +97,13 @@ class FinalizePurchaseDialog : public QDialog {
     QCoro::Task<void> changeDate();
     QCoro::Task<void> finalize();
     void cancel();
+    // Esc and the window's close do what "Cancelar" does.
+    void reject() override { cancel(); }
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Enter in a search field searches; it never finalizes as well.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void render();

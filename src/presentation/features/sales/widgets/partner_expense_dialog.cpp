@@ -1,6 +1,7 @@
 #include "presentation/features/sales/widgets/partner_expense_dialog.h"
 
 #include "core/time/clock.h"
+#include "core/ui/dialog_keys.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/utils/sales_number_entry.h"
@@ -64,6 +65,7 @@ PartnerExpenseDialog::PartnerExpenseDialog(std::optional<PartnerExpenseEntry> ex
     auto* actions = new QHBoxLayout;
     actions->addStretch();
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    escapePresses(this, m_cancel);
     m_cancel->setObjectName(QStringLiteral("partnerExpenseCancel"));
     m_cancel->setProperty("vkButton", QStringLiteral("text"));
     m_cancel->setAutoDefault(false);

@@ -1,5 +1,6 @@
 #include "presentation/features/sales/widgets/quick_client_register_dialog.h"
 
+#include "core/ui/dialog_keys.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -127,6 +128,7 @@ QuickClientRegisterDialog::QuickClientRegisterDialog(SalesLocalDataSource& dataS
     auto* actions = new QHBoxLayout;
     actions->addStretch();
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    escapePresses(this, m_cancel);
     m_cancel->setObjectName(QStringLiteral("quickClientCancel"));
     m_cancel->setProperty("vkButton", QStringLiteral("text"));
     m_cancel->setAutoDefault(false);

@@ -1,6 +1,7 @@
 #include "presentation/features/sales/widgets/quick_partner_register_dialog.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/dialog_keys.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -52,6 +53,7 @@ QuickPartnerRegisterDialog::QuickPartnerRegisterDialog(SalesOrderSubmitOps& data
     auto* actions = new QHBoxLayout;
     actions->addStretch();
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    escapePresses(this, m_cancel);
     m_cancel->setObjectName(QStringLiteral("quickPartnerCancel"));
     m_cancel->setProperty("vkButton", QStringLiteral("text"));
     m_cancel->setAutoDefault(false);

@@ -24,6 +24,7 @@ QCoro::Task<std::optional<CouponAction>> askCouponAction(QWidget* context) {
     auto* wheel = new WheelSelector(couponActionWheelLabels(), couponActionWheelIndex(CouponAction::preview),
                                     [chosen](int index) { *chosen = couponActionFromWheelIndex(index); });
     wheel->setObjectName(QStringLiteral("couponActionWheel"));
+    wheel->setAccessibleName(QStringLiteral("Comprovante"));
     column->addWidget(wheel);
 
     VarkenDialogOptions options;

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/navigation/navigator.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
 #include "core/ui/snack_bar.h"
 #include "presentation/features/auth/controller/auth_controller.h"
@@ -24,7 +25,8 @@ namespace sales_top_bar_cluster_detail {
 
 ResolvedTheme currentTheme() {
     const ThemeSettings& settings = ThemeController::instance().state();
-    return AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
+    return AppTheme::resolve(
+        settings, AppTheme::brightnessFor(settings.themeMode, SystemColorScheme::instance().brightness()));
 }
 
 // A 16 by 16 progress circle with a stroke of 2.

@@ -184,7 +184,14 @@ QWidget* buildRotuloTotal(const QString& totalCaption, bool showMoneyToggle, boo
         eye->setIcon(QIcon(summary_info_panel_detail::eyePixmap(theme.colors.primary, 16, !moneyVisible)));
         eye->setIconSize(QSize(16, 16));
         eye->setFixedSize(16, 16);
-        eye->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; border: none; border-radius: 8px; }"));
+        eye->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; border: none; border-radius: 8px; }"
+                                          "QToolButton:focus { border: 2px solid %1; }")
+                               .arg(focusRingColor(theme.components.scaffoldBackground).name()));
+        // An icon alone: its name for the tooltip and for a screen reader.
+        const QString eyeName =
+            moneyVisible ? QStringLiteral("Ocultar valores") : QStringLiteral("Mostrar valores");
+        eye->setToolTip(eyeName);
+        eye->setAccessibleName(eyeName);
         eye->setCursor(Qt::PointingHandCursor);
         eye->setProperty("moneyVisible", moneyVisible);
         const std::function<void()> toggle = onToggleMoney;

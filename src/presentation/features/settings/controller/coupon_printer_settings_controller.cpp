@@ -121,6 +121,7 @@ QCoro::Task<void> CouponPrinterSettingsController::loadPreferences() {
     next.printers = state().printers;
     next.printersLoading = state().printersLoading;
     next.logoBusy = state().logoBusy;
+    next.logoChoosing = state().logoChoosing;
     next.canEditCompany = canEditCompany();
     next.loading = false;
     const QString termShown = term.trimmed().isEmpty() ? defaultTermText() : term;
@@ -344,7 +345,10 @@ QCoro::Task<void> CouponPrinterSettingsController::pickLogo(QObject* pickerConte
     }
     const QPointer<CouponPrinterSettingsController> self(this);
     const QPointer<QObject> context(pickerContext);
-    update([](CouponPrinterSettingsState& s) { s.logoBusy = true; });
+    update([](CouponPrinterSettingsState& s) {
+        s.logoBusy = true;
+        s.logoChoosing = true;
+    });
     try {
         FilePicker* picker = FilePicker::instance();
         std::optional<PickedFile> picked;
@@ -355,6 +359,7 @@ QCoro::Task<void> CouponPrinterSettingsController::pickLogo(QObject* pickerConte
             picked = co_await picker->pickOne(context.data(), title, extensions);
         }
         if (!self) co_return;
+        update([](CouponPrinterSettingsState& s) { s.logoChoosing = false; });
         if (picked) {
             QByteArray bytes = picked->bytes;
             bool tooLarge = bytes.size() > kMaxLogoFileBytes;
@@ -396,7 +401,11 @@ QCoro::Task<void> CouponPrinterSettingsController::pickLogo(QObject* pickerConte
                                   QString::fromUtf8(e.what());
         Q_EMIT message(QStringLiteral("Erro ao carregar a logo."));
     }
-    if (self) update([](CouponPrinterSettingsState& s) { s.logoBusy = false; });
+    if (self)
+        update([](CouponPrinterSettingsState& s) {
+            s.logoBusy = false;
+            s.logoChoosing = false;
+        });
 }
 
 QCoro::Task<void> CouponPrinterSettingsController::removeLogo() {

@@ -29,6 +29,7 @@ struct CouponPrinterSettingsState {
     CouponCompanyStyle style;
     std::optional<QByteArray> logoPreview;
     bool logoBusy = false;
+    bool logoChoosing = false;  // the file picker is open: nothing is being sent yet
     QMap<CouponFormat, CouponLayoutSettings> layouts;
 
     bool pixIncludeAmount = false;

@@ -559,7 +559,9 @@ void CouponHeaderCard::render() {
         placed->setChecked(true);
     m_pickLogo->setEnabled(!s.logoBusy);
     m_defaultLogo->setEnabled(!s.logoBusy);
-    m_pickLogo->setText(s.logoBusy ? QStringLiteral("Enviando…") : QStringLiteral("Selecionar imagem"));
+    // "Enviando…" only once a file was chosen; while the picker is open nothing is sent.
+    m_pickLogo->setText(s.logoBusy && !s.logoChoosing ? QStringLiteral("Enviando…")
+                                                      : QStringLiteral("Selecionar imagem"));
 
     const QStringList lines = CompanyPreferences::buildHeaderLines(s.profile, s.headerFields);
     m_preview->setHeader(CouponPrinterSettingsController::headerNameLine(lines, s.profile),
