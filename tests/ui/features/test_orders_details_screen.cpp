@@ -533,8 +533,9 @@ class OrdersDetailsScreenTest : public QObject {
         PermissionService::setFromLogin(false, {QStringLiteral("nav.pedidos")}, true,
                                         QStringLiteral("usuario"));
         QCOMPARE(RouteRedirect::resolve(location, context), location);
+        // Refused, it leads to the first screen the user's rights open (with none, the settings).
         PermissionService::setFromLogin(false, {}, true, QStringLiteral("usuario"));
-        QCOMPARE(RouteRedirect::resolve(location, context), QStringLiteral("/sales"));
+        QCOMPARE(RouteRedirect::resolve(location, context), QStringLiteral("/sales/settings"));
     }
 
     void profitColours_data() {

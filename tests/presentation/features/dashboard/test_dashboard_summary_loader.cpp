@@ -370,9 +370,14 @@ class DashboardSummaryLoaderTest : public QObject {
         QTest::addColumn<QString>("privilegio");
         QTest::addColumn<bool>("master");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("gerente") << true << QStringLiteral("gerente") << false << true;
-        QTest::newRow("usuario without the menu") << true << QStringLiteral("usuario") << false << false;
-        QTest::newRow("nobody, master mark left") << false << QStringLiteral("master") << true << false;
+        // Where the dashboard choice leads when the dashboard is not offered: the first screen
+        // the rights open (the orders here), or the desk for nobody signed in.
+        QTest::addColumn<QString>("otherwise");
+        QTest::newRow("gerente") << true << QStringLiteral("gerente") << false << true << QString();
+        QTest::newRow("usuario without the menu")
+            << true << QStringLiteral("usuario") << false << false << QStringLiteral("/sales/orders");
+        QTest::newRow("nobody, master mark left")
+            << false << QStringLiteral("master") << true << false << QStringLiteral("/sales");
     }
     void entriesOfTheDashboard() {
         namespace d = dashboard_summary_loader_test_detail;
@@ -380,6 +385,7 @@ class DashboardSummaryLoaderTest : public QObject {
         QFETCH(QString, privilegio);
         QFETCH(bool, master);
         QFETCH(bool, offered);
+        QFETCH(QString, otherwise);
         PermissionService::setFromLogin(master, {QStringLiteral("nav.pedidos")}, true, privilegio);
         const std::optional<UserAccount> user =
             signedIn ? std::optional(d::account(privilegio)) : std::nullopt;
@@ -391,7 +397,7 @@ class DashboardSummaryLoaderTest : public QObject {
         QCOMPARE(lists(AppShellController::drawerEntriesFor(user)), offered);
         QCOMPARE(lists(SalesShellController::drawerEntriesFor(user)), offered);
         QCOMPARE(HomeScreenPreferences::routeFor(AppHomeScreen::dashboard, user),
-                 offered ? QStringLiteral("/sales/dashboard") : QStringLiteral("/sales"));
+                 offered ? QStringLiteral("/sales/dashboard") : otherwise);
     }
 
     // ---- The controller
