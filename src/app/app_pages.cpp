@@ -60,6 +60,7 @@
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/features/sales/widgets/balanca_dvr_perfil_picker_dialog.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
+#include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "presentation/features/supplies/view/historico_retiradas_tab.h"
@@ -67,6 +68,7 @@
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_shell.h"
+#include "presentation/widgets/missing_wiring.h"
 #include "presentation/widgets/quick_epi_delivery_panel.h"
 #include "presentation/widgets/quick_notes_overlay.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
@@ -341,6 +343,14 @@ void registerAppPages(AppContext& context) {
         if (!shellServices.notices) return nullptr;
         return new AppShell(*controller, *router, shellServices);
     });
+    // Every page, view, section and settings page has its screen now: a missing one is a fault
+    // of this wiring, found at start-up and never shown to a yard as a stand-in.
+    requireCompleteWiring(appWiringGaps());
+}
+
+QStringList appWiringGaps() {
+    return RoutePages::missingFactories() + SalesViewFactories::missingFactories() +
+           SettingsPages::missingFactories();
 }
 
 }  // namespace vk

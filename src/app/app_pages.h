@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace vk {
 
 class AppContext;
@@ -8,5 +10,8 @@ class AppContext;
 // frames the shell pages with the app shell (drawer, app bar, keys, quick notes, connection notice). Pages
 // take what they need from the context.
 void registerAppPages(AppContext& context);
+// What the registered screens leave on a placeholder (routes, desk views and sections,
+// settings pages); registerAppPages stops a debug build when it is not empty.
+QStringList appWiringGaps();
 
 }  // namespace vk

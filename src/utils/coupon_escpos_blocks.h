@@ -87,6 +87,24 @@ void appendEscPosLogo(const EscPosByteWriter& writeBytes, const QByteArray& byte
 // The paper-wide header picture (logo bottom left, company texts right-justified), or none when
 // there is no usable logo or no text.
 std::optional<QImage> companyHeaderImage(const CouponData& data, CouponFormat format, const QByteArray& logo);
+// The logo as far as it resolves without the company store: the receipt's bytes, its logo file,
+// then the product's icon assets (the sources resolveEscPosLogoBytes tries around the store).
+std::optional<QByteArray> resolveEscPosLogoBytesLocally(const CouponData& data);
+// The company header as the encoder sends it, the rule under it not included: the paper-wide
+// header picture when the style shows the logo and the picture can be made, else the plain
+// logo (when there is one) above the brand line and the header lines.
+void appendEscPosCompanyHeader(const EscPosByteWriter& writeBytes, const EscPosTextWriter& writeText,
+                               const CouponData& data, CouponFormat format,
+                               const std::optional<QByteArray>& logo);
+
+// ---- What the paper shows
+
+// The dots a thermal printer of the format prints for a stream: raster images exactly as sent,
+// text in the printer's 12 by 24 dot font A (9 by 17 for font B) with its bold, double sizes,
+// underline and justification, one 30-dot line a line feed. Black on white, paper wide; QR and
+// other commands the drawing does not need are read past. The settings screen draws the
+// receipt header with it, so what it shows is what the printer is sent.
+QImage renderEscPosDots(const QByteArray& bytes, CouponFormat format);
 
 }  // namespace coupon_escpos
 

@@ -392,17 +392,7 @@ QCoro::Task<QByteArray> buildEscPosCouponBytes(CouponData data, CouponFormat for
     if (!couponOmitsCompanyBranding(data)) {
         // Resolved once per receipt: without a header picture the plain logo takes the same bytes.
         const std::optional<QByteArray> logo = co_await coupon_escpos::resolveEscPosLogoBytes(data);
-        std::optional<QImage> headerPicture;
-        if (data.companyStyle.showLogo && logo && !logo->isEmpty())
-            headerPicture = coupon_escpos::companyHeaderImage(data, format, *logo);
-        if (headerPicture) {
-            coupon_escpos::appendEscPosRasterImage(enc.byteWriter(), *headerPicture);
-        } else {
-            if (logo) coupon_escpos::appendEscPosLogo(enc.byteWriter(), *logo);
-            enc.writeText(coupon_escpos::composeCompanyBrandLine(data.companyName, enc.w), {.bold = true});
-            for (const QString& line : data.headerLines)
-                enc.writeText(coupon_escpos::composeRightWithReservedLeft(line, enc.w));
-        }
+        coupon_escpos::appendEscPosCompanyHeader(enc.byteWriter(), enc.textWriter(), data, format, logo);
         enc.rule();
     }
 

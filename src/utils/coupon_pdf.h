@@ -155,8 +155,20 @@ inline constexpr int kLogoReceiveTimeoutMs = 10000;
 // Seam for tests: shorter waits for the logo fetch (0 restores the two above).
 void setLogoFetchTimeoutsForTests(int connectMs, int receiveMs);
 
+namespace coupon_pdf_painting {
+class PtPainter;
+}
+
 // The rules the renderers of this module share beside the public ones above.
 namespace coupon_pdf {
+
+// The A4 receipt's header row: the logo box ("Logomarca" when there is no logo) and the
+// company's name, header lines and title against the right edge, at (left, top) within width
+// points. The settings screen draws the header preview of an A4 printer with it.
+double a4CompanyHeaderHeight(const CouponData& data, const CouponLayoutSettings& settings, double width);
+void paintA4CompanyHeader(coupon_pdf_painting::PtPainter& p, const CouponData& data,
+                          const CouponLayoutSettings& settings, const std::optional<QByteArray>& logoBytes,
+                          double left, double top, double width);
 
 // The first number of a label: pt_BR with a comma ("1.234,5" is 1234.5); without one, dots
 // that form thousands groups are grouping ("1.234" is 1234) and any other dot is the decimal

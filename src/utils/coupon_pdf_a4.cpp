@@ -339,6 +339,61 @@ bool showTransactionTitle(const CouponData& data) {
     return !cupomEhCompra(data);
 }
 
+namespace coupon_pdf_a4_detail {
+
+// The company's identity of the header row: the name, the header lines, the title.
+QList<Text> companyIdentity(const CouponData& data, const CouponLayoutSettings& settings) {
+    const CouponCompanyStyle& style = data.companyStyle;
+    const QFont regular = coupon_pdf_painting::sansFont(10, false);
+    const QFont bold = coupon_pdf_painting::sansFont(10, true);
+    const QFont body = style.fullCouponBold ? bold : regular;
+    QList<Text> identity;
+    identity << Text{data.companyName, sized(bold, style.nameFontSize)};
+    const bool detailsBold = style.fullCouponBold || style.detailsWeight != CompanyFontWeightOption::regular;
+    for (const QString& header : data.headerLines)
+        identity << Text{style.detailsUppercase ? header.toUpper() : header,
+                         sized(detailsBold ? bold : regular, style.detailsFontSize)};
+    if (showTransactionTitle(data))
+        identity << Text{QStringLiteral("Comprovante de ") + data.transactionLabel,
+                         sized(body, settings.transactionFontSize), 8};
+    return identity;
+}
+
+constexpr double kLogoBoxWidth = 120;
+constexpr double kLogoBoxHeight = 80;
+constexpr double kIdentityLeft = 132;
+
+}  // namespace coupon_pdf_a4_detail
+
+double coupon_pdf::a4CompanyHeaderHeight(const CouponData& data, const CouponLayoutSettings& settings,
+                                         double width) {
+    using namespace coupon_pdf_a4_detail;
+    const double columnWidth = std::max(1.0, width - kIdentityLeft);
+    return std::max(kLogoBoxHeight, columnHeight(companyIdentity(data, settings), columnWidth));
+}
+
+void coupon_pdf::paintA4CompanyHeader(coupon_pdf_painting::PtPainter& p, const CouponData& data,
+                                      const CouponLayoutSettings& settings,
+                                      const std::optional<QByteArray>& logoBytes, double left, double top,
+                                      double width) {
+    using namespace coupon_pdf_a4_detail;
+    const QFont body = coupon_pdf_painting::sansFont(10, data.companyStyle.fullCouponBold);
+    const QRectF box(left, top, kLogoBoxWidth, kLogoBoxHeight);
+    p.save();
+    p.setPen(QPen(kLogoBorder, 0.8));
+    p.drawRect(box);
+    p.restore();
+    const QImage logo = logoBytes ? QImage::fromData(*logoBytes) : QImage();
+    if (!logo.isNull()) {
+        coupon_pdf_painting::drawImageFitted(p, box.adjusted(1, 1, -1, -1), logo);
+    } else {
+        p.setFont(sized(body, settings.bodyFontSize));
+        p.drawText(box, static_cast<int>(Qt::TextDontClip | Qt::AlignCenter), QStringLiteral("Logomarca"));
+    }
+    drawColumn(p, companyIdentity(data, settings), left + kIdentityLeft, top,
+               std::max(1.0, width - kIdentityLeft), Qt::AlignRight);
+}
+
 QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData data,
                                       CouponLayoutSettings settings, bool hideQrCodes) {
     using namespace coupon_pdf_a4_detail;
@@ -409,33 +464,9 @@ QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData 
 
         // Header row: the logo box, then the company's identity against the right edge.
         {
-            QList<Text> identity;
-            identity << Text{data.companyName, sized(bold, style.nameFontSize)};
-            const bool detailsBold =
-                style.fullCouponBold || style.detailsWeight != CompanyFontWeightOption::regular;
-            for (const QString& header : data.headerLines)
-                identity << Text{style.detailsUppercase ? header.toUpper() : header,
-                                 sized(detailsBold ? bold : regular, style.detailsFontSize)};
-            if (showTransactionTitle(data))
-                identity << Text{QStringLiteral("Comprovante de ") + data.transactionLabel,
-                                 sized(body, settings.transactionFontSize), 8};
-            const double columnWidth = std::max(1.0, width - 132);
-            const double rowHeight = std::max(80.0, columnHeight(identity, columnWidth));
+            const double rowHeight = coupon_pdf::a4CompanyHeaderHeight(data, settings, width);
             flow.ensure(rowHeight);
-            const QRectF box(left, flow.y(), 120, 80);
-            p.save();
-            p.setPen(QPen(kLogoBorder, 0.8));
-            p.drawRect(box);
-            p.restore();
-            const QImage logo = logoBytes ? QImage::fromData(*logoBytes) : QImage();
-            if (!logo.isNull()) {
-                paint::drawImageFitted(p, box.adjusted(1, 1, -1, -1), logo);
-            } else {
-                p.setFont(sized(body, settings.bodyFontSize));
-                p.drawText(box, static_cast<int>(Qt::TextDontClip | Qt::AlignCenter),
-                           QStringLiteral("Logomarca"));
-            }
-            drawColumn(p, identity, left + 132, flow.y(), columnWidth, Qt::AlignRight);
+            coupon_pdf::paintA4CompanyHeader(p, data, settings, logoBytes, left, flow.y(), width);
             flow.advance(rowHeight);
             flow.space(12);
             flow.divider();

@@ -122,6 +122,31 @@ double textContrast(const QImage& image, const QRect& area, QString* detail) {
     return best;
 }
 
+double iconContrast(QAbstractButton* button, QString* detail) {
+    if (!button || button->icon().isNull()) return 1.0;
+    const QImage icon =
+        button->icon()
+            .pixmap(button->iconSize(), 1.0, button->isEnabled() ? QIcon::Normal : QIcon::Disabled)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
+    QColor ink;
+    int alpha = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) {
+            const QColor c = icon.pixelColor(x, y);
+            if (c.alpha() > alpha) {
+                alpha = c.alpha();
+                ink = c;
+            }
+        }
+    if (alpha == 0) return 1.0;
+    ink.setAlpha(255);
+    const QImage shot = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor fill = shot.pixelColor(std::min(6, shot.width() - 1), shot.height() / 2);
+    if (detail) *detail = ink.name() + QStringLiteral(" on ") + fill.name();
+    return contrastRatio(ink, fill);
+}
+
 QStringList lowContrastTexts(QWidget* root, double minimum) {
     namespace d = screen_checks_detail;
     settleLayouts(root);

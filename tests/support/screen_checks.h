@@ -8,6 +8,8 @@
 
 class QWidget;
 
+class QAbstractButton;
+
 namespace vk::test {
 
 // Checks of what a person sees on a shown screen. Each answers a list of faults, one line per
@@ -39,6 +41,11 @@ QStringList unreachableButtons(QWidget* root);
 
 // Every visible button icon and label picture under root that has no visible pixel.
 QStringList emptyIcons(QWidget* root);
+
+// The contrast of a button's icon against the button's own fill as drawn: the icon's ink is
+// its most opaque pixel, the fill the grab's pixel just inside the button's left edge; 1 for a
+// button without an icon.
+double iconContrast(QAbstractButton* button, QString* detail = nullptr);
 
 // Whether the pixmap has at least one pixel that is not fully transparent.
 bool hasVisiblePixels(const QImage& image);

@@ -4,6 +4,7 @@
 #include "presentation/shell/shell_host.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace vk {
 
@@ -58,6 +59,7 @@ QHash<QString, RoutePages::PageFactory> builtInFactories() {
 
 struct Registry {
     QHash<QString, RoutePages::PageFactory> factories = builtInFactories();
+    QSet<QString> registered;
     RoutePages::ShellFactory shell;
 };
 Registry& registry() {
@@ -87,6 +89,16 @@ QWidget* RoutePages::create(const RouteMatch& match) {
 
 void RoutePages::setFactory(const QString& routeName, PageFactory factory) {
     registry().factories.insert(routeName, std::move(factory));
+    registry().registered.insert(routeName);
+}
+
+QStringList RoutePages::missingFactories() {
+    QStringList missing;
+    for (const RouteTitle& entry : kTitles) {
+        const QString name = QString::fromLatin1(entry.name);
+        if (!registry().registered.contains(name)) missing.append(QStringLiteral("rota ") + name);
+    }
+    return missing;
 }
 
 ShellHost* RoutePages::createShell() {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
 
 class QWidget;
@@ -25,6 +27,8 @@ class RoutePages {
     static PageFactory factoryFor(const QString& routeName);
     static QWidget* create(const RouteMatch& match);
     static void setFactory(const QString& routeName, PageFactory factory);
+    // The routes still on their built-in placeholder: none once the program is wired.
+    static QStringList missingFactories();
 
     // The frame around the shell's pages.
     static ShellHost* createShell();

@@ -1,5 +1,9 @@
 #include "presentation/widgets/app_icon.h"
 
+#include "core/theme/resolved_theme.h"
+#include "core/ui/theme_apply.h"
+
+#include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QHash>
@@ -94,6 +98,8 @@ const char* fileName(AppIcon icon) {
             return "picture_as_pdf";
         case AppIcon::notes:
             return "notes";
+        case AppIcon::speaker:
+            return "volume_up";
         case AppIcon::photoLibrary:
             return "photo_library";
         case AppIcon::photoCamera:
@@ -368,20 +374,44 @@ class ButtonIconTint final : public QObject {
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::PaletteChange) apply(static_cast<QAbstractButton*>(watched));
+        const QEvent::Type t = event->type();
+        if (t == QEvent::PaletteChange || t == QEvent::StyleChange || t == QEvent::EnabledChange ||
+            t == QEvent::DynamicPropertyChange)
+            apply(static_cast<QAbstractButton*>(watched));
         return false;
     }
 
   private:
-    void apply(QAbstractButton* button) const {
-        button->setIcon(appIcon(m_icon, button->palette().color(QPalette::ButtonText), m_size));
-    }
+    void apply(QAbstractButton* button) const { button->setIcon(appIcon(m_icon, buttonInk(button), m_size)); }
 
     AppIcon m_icon;
     int m_size;
 };
 
 }  // namespace app_icon_detail
+
+QColor buttonInk(const QAbstractButton* button) {
+    const QString kind = button->property("vkButton").toString();
+    // Without the theme's style sheet the kinds are not drawn: the button is the style's own.
+    if (kind.isEmpty() || !qApp || qApp->styleSheet().isEmpty())
+        return button->palette().color(QPalette::ButtonText);
+    // A kind of button takes its words' colour from the theme's style sheet, not the palette:
+    // the icon follows the words, so a white icon never sits on a light fill.
+    const ResolvedTheme theme = themeOf(button);
+    const ButtonColors* colors = &theme.components.textButton;
+    if (kind == QLatin1String("filled")) colors = &theme.components.filledButton;
+    if (kind == QLatin1String("tonal")) colors = &theme.components.tonalButton;
+    if (kind == QLatin1String("outlined")) colors = &theme.components.outlinedButton;
+    return button->isEnabled() ? colors->foreground : colors->disabledForeground;
+}
+
+void setButtonTextIcon(QAbstractButton* button, AppIcon icon, int size) {
+    for (QObject* child : button->children()) {
+        if (auto* old = dynamic_cast<app_icon_detail::ButtonIconTint*>(child)) delete old;
+    }
+    button->setIconSize(QSize(size, size));
+    new app_icon_detail::ButtonIconTint(button, icon, size);
+}
 
 void setButtonAppIcon(QAbstractButton* button, AppIcon icon, const QString& toolTip, int size) {
     for (QObject* child : button->children()) {

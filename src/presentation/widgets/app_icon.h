@@ -51,6 +51,7 @@ enum class AppIcon {
     editNote,
     pdf,
     notes,
+    speaker,
     photoLibrary,
     photoCamera,
     remove,
@@ -133,5 +134,11 @@ QPixmap bellPixmap(const QColor& color, int size, qreal devicePixelRatio = 1.0);
 // Makes `button` an icon-only button drawn from `icon`, in the colour of its button text, and keeps
 // that colour as the look changes. The tool tip and accessible name say what it does.
 void setButtonAppIcon(QAbstractButton* button, AppIcon icon, const QString& toolTip, int size = 20);
+// The icon beside a button's words, in the words' colour (buttonInk) and following it through
+// theme, kind and enabled changes; the words stay.
+void setButtonTextIcon(QAbstractButton* button, AppIcon icon, int size = 20);
+// The colour of a button's words: the theme's for a "vkButton" kind (filled, tonal, outlined,
+// text; its disabled colour when disabled), else the palette's button text.
+QColor buttonInk(const QAbstractButton* button);
 
 }  // namespace vk

@@ -41,19 +41,30 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     int x = area.x();
     int y = area.y();
     int rowHeight = 0;
+    // The items of the row being filled, with their places, set once the row's height is known.
+    QList<QPair<QLayoutItem*, QRect>> row;
+    const auto placeRow = [&] {
+        if (apply)
+            for (const auto& [item, place] : row)
+                item->setGeometry(m_uniformRows ? QRect(place.topLeft(), QSize(place.width(), rowHeight))
+                                                : place);
+        row.clear();
+    };
     for (QLayoutItem* item : m_items) {
         if (item->widget() && item->widget()->isHidden()) continue;
         const QSize hint = item->sizeHint();
         const int width = std::min(hint.width(), std::max(1, area.width()));
         if (x > area.x() && x + width > area.right() + 1) {
+            placeRow();
             x = area.x();
             y += rowHeight + m_gap;
             rowHeight = 0;
         }
-        if (apply) item->setGeometry(QRect(QPoint(x, y), QSize(width, hint.height())));
+        row.append({item, QRect(QPoint(x, y), QSize(width, hint.height()))});
         x += width + m_gap;
         rowHeight = std::max(rowHeight, hint.height());
     }
+    placeRow();
     return y + rowHeight - rect.y() + m.bottom();
 }
 

@@ -22,12 +22,15 @@ class FlowLayout : public QLayout {
     QSize minimumSize() const override;
     QSize sizeHint() const override { return minimumSize(); }
     void setGeometry(const QRect& rect) override;
+    // Every item of a row as tall as the row's tallest (cards of one row then end level).
+    void setUniformRowHeight(bool on) { m_uniformRows = on; }
 
   private:
     int arrange(const QRect& rect, bool apply) const;
 
     QList<QLayoutItem*> m_items;
     int m_gap = 10;
+    bool m_uniformRows = false;
 };
 
 }  // namespace vk

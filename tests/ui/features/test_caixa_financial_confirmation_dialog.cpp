@@ -309,6 +309,28 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
         QVERIFY(!m_payload);
     }
 
+    // The dialog takes the window's height less 48, but never less than 420: on a short window
+    // the form keeps room for its columns.
+    void aShortWindowKeepsTheDialogsFloor_data() {
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<int>("dialogHeight");
+        QTest::newRow("768") << 768 << 720;
+        QTest::newRow("468") << 468 << 420;
+        QTest::newRow("400") << 400 << 420;
+    }
+    void aShortWindowKeepsTheDialogsFloor() {
+        using namespace test_caixa_financial_confirmation_dialog_detail;
+        QFETCH(int, windowHeight);
+        QFETCH(int, dialogHeight);
+        m_host->resize(1366, windowHeight);
+        open(purchaseLookup(), args());
+        CaixaFinancialConfirmationDialog* dialog = waitFinancialDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->height(), dialogHeight);
+        test::click(dialog->findChild<QWidget*>(QStringLiteral("caixaFinancialClose")));
+        QVERIFY(test::waitFor([&] { return m_done; }));
+    }
+
     // The cashier's hands are on the amount: the dialog opens with the first part's value
     // focused, never on the close button, and typing replaces the proposed amount.
     void opensWithTheFirstAmountFocused_data() {

@@ -1,3 +1,4 @@
+#include "core/theme/contrast.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/caixa/view/caixa_payment_by_code.h"
 #include "presentation/features/caixa/view/caixa_recebimento_detalhes_dialog.h"
@@ -347,6 +348,52 @@ class CaixaRecebimentosTabTest : public QObject {
         QVERIFY(empty->isVisible());
         QCOMPARE(empty->text(), QStringLiteral("Nenhum recebimento encontrado."));
         QVERIFY(test::findByText<QLabel>(m_tab, QStringLiteral("0 pedidos")));
+    }
+
+    // "Receber" is a filled button and "Detalhes" an outlined one on every row, in both looks:
+    // the frame stands out from the row and the words read on the fill.
+    void theRowButtonsReadAsButtons_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theRowButtonsReadAsButtons() {
+        QFETCH(bool, dark);
+        test::ScopedAppLook look;
+        if (dark) {
+            QPalette p;
+            p.setColor(QPalette::Window, QColor(0x12, 0x14, 0x16));
+            p.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+            p.setColor(QPalette::Base, QColor(0x1C, 0x1F, 0x22));
+            p.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+            p.setColor(QPalette::Highlight, QColor(0x4F, 0x9D, 0xF0));
+            QApplication::setPalette(p);
+        }
+        serveList();
+        showTab(1366);
+        m_host->setPalette(QApplication::palette());
+        QVERIFY(waitIdle());
+        QTableView* table = m_tab->table();
+        const QModelIndex index = m_tab->model()->index(1, caixa_recebimentos::colAcoes);
+        QVERIFY(m_tab->model()->recordAt(1).receivable.canReceive);
+        const QRect cell = table->visualRect(index);
+        const QImage shot = table->viewport()->grab().toImage();
+        const QColor base = table->palette().color(QPalette::Base);
+        const QRect receber = CaixaRecebimentoButtons::rect(cell, CaixaRecebimentoButtons::receber, true,
+                                                            table->fontMetrics(), false);
+        const QRect detalhes = CaixaRecebimentoButtons::rect(cell, CaixaRecebimentoButtons::detalhes, true,
+                                                             table->fontMetrics(), false);
+        // The fill of "Receber" (beside its words) and the frame of "Detalhes" against the row.
+        const QColor fill = shot.pixelColor(receber.left() + 5, receber.center().y());
+        QVERIFY2(contrastRatio(fill, base) >= 3.0, qPrintable(fill.name()));
+        const QColor frame = shot.pixelColor(detalhes.left() + detalhes.width() / 2, detalhes.top());
+        QVERIFY2(contrastRatio(frame, base) >= 3.0, qPrintable(frame.name()));
+        // The darkest or lightest pixel of the words inside "Receber" reads on its fill.
+        double best = 1;
+        for (int x = receber.left() + 8; x < receber.right() - 8; ++x)
+            best = std::max(best, contrastRatio(shot.pixelColor(x, receber.center().y()), fill));
+        QVERIFY(best >= 4.5);
+        test::grabToPng(table, QStringLiteral("receivables_buttons_%1").arg(dark ? "dark" : "light"));
     }
 
     void looks_data() {

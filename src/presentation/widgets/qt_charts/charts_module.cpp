@@ -171,7 +171,8 @@ class QtPiePlot final : public QObject, public PiePlot {
             slice->setColor(s.color);
             slice->setBorderColor(look.border);
             slice->setBorderWidth(look.borderWidth);
-            slice->setLabelVisible(true);
+            // A section without a text carries no label: its share is read in the legend.
+            slice->setLabelVisible(!s.text.isEmpty());
             if (look.labelsOutside) {
                 slice->setLabelPosition(QPieSlice::LabelOutside);
                 slice->setLabelArmLengthFactor(look.labelArmLength);
@@ -204,6 +205,11 @@ class QtPiePlot final : public QObject, public PiePlot {
         m_view->setRenderHint(QPainter::Antialiasing);
         m_view->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
         m_view->setFrameShape(QFrame::NoFrame);
+        // The texts drawn on the sections, in order (empty where none is), for the
+        // accessibility tree and the screen tests.
+        QStringList drawn;
+        for (const PieSlice& s : slices) drawn << s.text;
+        m_view->setProperty("sectionLabels", drawn);
     }
 
     QWidget* widget() override { return m_view; }
@@ -250,9 +256,13 @@ QWidget* countLine(const CountLine& spec, QWidget* parent) {
     xAxis->setLabelsColor(spec.text);
     xAxis->setGridLineVisible(false);
     auto* yAxis = new QValueAxis;
-    yAxis->setRange(spec.yMin, spec.yMax);
-    yAxis->setTickCount(5);
+    const WholeTicks ticks = wholeTicks(spec.yMin, spec.yMax);
+    yAxis->setRange(ticks.min, ticks.max);
+    yAxis->setTickCount(ticks.count);
     yAxis->setLabelFormat(QStringLiteral("%.0f"));
+    QStringList tickTexts;
+    const double step = ticks.count > 1 ? (ticks.max - ticks.min) / (ticks.count - 1) : 0;
+    for (int k = ticks.count - 1; k >= 0; --k) tickTexts << QString::asprintf("%.0f", ticks.min + k * step);
     yAxis->setLabelsColor(spec.text);
     yAxis->setGridLineColor(spec.grid);
     chart->addAxis(xAxis, Qt::AlignBottom);
@@ -261,6 +271,8 @@ QWidget* countLine(const CountLine& spec, QWidget* parent) {
     series->attachAxis(yAxis);
     auto* view = new QChartView(chart, parent);
     view->setRenderHint(QPainter::Antialiasing);
+    // The value axis's texts, top to bottom, for the accessibility tree and the screen tests.
+    view->setProperty("valueAxisLabels", tickTexts);
     return view;
 }
 

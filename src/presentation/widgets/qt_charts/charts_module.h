@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -98,6 +100,39 @@ struct CountLine {
     QColor text;
     QColor grid;
 };
+
+// A value axis over counts: whole bounds and a whole step of 1, 2 or 5 times a power of ten,
+// at most maxIntervals intervals, so every tick reads a distinct whole number (0, 1, 2 over
+// 0..2, never "2, 2, 1, 1, 0").
+struct WholeTicks {
+    double min = 0;
+    double max = 1;
+    int count = 2;
+};
+inline WholeTicks wholeTicks(double min, double max, int maxIntervals = 4) {
+    const double lo = std::floor(std::min(min, max));
+    double hi = std::ceil(std::max(min, max));
+    if (hi - lo < 1) hi = lo + 1;
+    const double span = hi - lo;
+    const int intervals = std::max(1, maxIntervals);
+    double step = 1;
+    for (double scale = 1;; scale *= 10) {
+        if (span / (1 * scale) <= intervals) {
+            step = 1 * scale;
+            break;
+        }
+        if (span / (2 * scale) <= intervals) {
+            step = 2 * scale;
+            break;
+        }
+        if (span / (5 * scale) <= intervals) {
+            step = 5 * scale;
+            break;
+        }
+    }
+    const int n = static_cast<int>(std::ceil(span / step - 1e-9));
+    return {lo, lo + n * step, n + 1};
+}
 
 struct Module {
     LinePlot* (*linePlot)(QWidget* parent);  // the caller owns the plot, the parent its view

@@ -316,6 +316,23 @@ class OfflineShellTest : public QObject {
         QVERIFY(again.headerTabs()->button(0)->isSelected());
     }
 
+    // Wide, the title reads whole; on a narrow window it ends in "…" and never overlaps the tabs.
+    void theTitleElidesOnANarrowWindow() {
+        ShellFixture f;
+        OfflineShellScreen& shell = f.build();
+        QVERIFY(f.section());
+        auto* title = shell.findChild<QLabel*>(QStringLiteral("offlineShellTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Varkendal — Modo offline"));
+        shell.resize(760, 600);
+        QTRY_VERIFY(title->text().endsWith(QChar(0x2026)));
+        QVERIFY(title->fontMetrics().horizontalAdvance(title->text()) <= title->contentsRect().width());
+        QCOMPARE(title->toolTip(), QStringLiteral("Varkendal — Modo offline"));
+        test::grabToPng(&shell, QStringLiteral("offline_shell_narrow"));
+        shell.resize(1366, 768);
+        QTRY_COMPARE(title->text(), QStringLiteral("Varkendal — Modo offline"));
+    }
+
     void summaryCompactsBelow980() {
         ShellFixture f;
         f.build();

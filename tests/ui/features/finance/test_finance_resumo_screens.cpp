@@ -376,26 +376,29 @@ class PerformanceScreensTest : public QObject {
         d::Harness h;
         SalesLocalDataSource* ds = h.fx.dataSource.get();
         FinanceTabsScreen::Services services;
+        services.dataSource = ds;
         services.resumo = [ds]() -> QWidget* { return new FinanceResumoScreen(*ds); };
         services.desempenho = [ds]() -> QWidget* { return new PerformanceScreen(*ds); };
         FinanceTabsScreen area(services);
         area.resize(1366, 768);
         area.show();
+        // The "Hoje" dashboard reads the snapshot once of its own; the summary's reads come on top.
+        const int dashboardReads = 1;
         auto* resumo = qobject_cast<FinanceResumoScreen*>(area.tab(1));
         auto* desempenho = qobject_cast<PerformanceScreen*>(area.tab(2));
         QVERIFY(resumo && desempenho);
         QTest::mouseClick(area.tabBar(), Qt::LeftButton, Qt::NoModifier, area.tabBar()->tabRect(1).center());
-        QVERIFY(
-            test::waitFor([&] { return h.snapshots() == 1 && !resumo->controller().state().carregando; }));
+        QVERIFY(test::waitFor(
+            [&] { return h.snapshots() - dashboardReads == 1 && !resumo->controller().state().carregando; }));
         QTest::mouseClick(resumo->monthSelector()->previousButton(), Qt::LeftButton);
         QTest::mouseClick(resumo->monthSelector()->previousButton(), Qt::LeftButton);
-        QVERIFY(
-            test::waitFor([&] { return h.snapshots() == 3 && !resumo->controller().state().carregando; }));
+        QVERIFY(test::waitFor(
+            [&] { return h.snapshots() - dashboardReads == 3 && !resumo->controller().state().carregando; }));
         setDatePickerAnswerForTests(
             [](QDate, QDate, QDate) -> std::optional<QDate> { return QDate(2025, 12, 5); });
         QTest::mouseClick(resumo->monthSelector()->pickArea(), Qt::LeftButton);
-        QVERIFY(
-            test::waitFor([&] { return h.snapshots() == 4 && !resumo->controller().state().carregando; }));
+        QVERIFY(test::waitFor(
+            [&] { return h.snapshots() - dashboardReads == 4 && !resumo->controller().state().carregando; }));
         QVERIFY(d::showsText(resumo, QStringLiteral("Dezembro 2025")));
         QCOMPARE(d::labelText(resumo, "financeResumoRodape"), QStringLiteral("Comparado a novembro"));
         QVERIFY(d::showsText(resumo, QStringLiteral("Volume de compras")));

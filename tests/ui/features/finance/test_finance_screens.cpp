@@ -302,6 +302,11 @@ class FinanceScreensTest : public QObject {
         int bells = 0;
         FinanceTabsScreen::Services services;
         services.dataSource = h.fx.dataSource.get();
+        // The summary and performance tabs are their own screens, tested on their own.
+        services.resumo = [] {
+            return static_cast<QWidget*>(new QLabel(QStringLiteral("Resumo Financeiro")));
+        };
+        services.desempenho = [] { return static_cast<QWidget*>(new QLabel(QStringLiteral("Desempenho"))); };
         services.makeBell = [&bells]() -> QWidget* {
             ++bells;
             auto* bell = new QToolButton;
@@ -367,6 +372,11 @@ class FinanceScreensTest : public QObject {
         d::Harness h;
         FinanceTabsScreen::Services services;
         services.dataSource = h.fx.dataSource.get();
+        // The summary and performance tabs are their own screens, tested on their own.
+        services.resumo = [] {
+            return static_cast<QWidget*>(new QLabel(QStringLiteral("Resumo Financeiro")));
+        };
+        services.desempenho = [] { return static_cast<QWidget*>(new QLabel(QStringLiteral("Desempenho"))); };
         FinanceTabsScreen screen(services);
         screen.resize(width, 768);
         screen.show();

@@ -237,6 +237,38 @@ class InventoryScreenTest : public QObject {
         QVERIFY(panel->searchField()->isVisible());
     }
 
+    // A thin section carries no share on the ring, where it would run into its neighbours'; its
+    // legend chip gives it.
+    void aThinSectionIsReadInTheLegend() {
+        PieCard::Options options;
+        for (const auto& [name, kg] :
+             {std::pair{"Cobre", 90.0}, std::pair{"Ferro", 7.0}, std::pair{"Latão", 3.0}}) {
+            InventoryItem item;
+            item.name = QString::fromUtf8(name);
+            item.unit = QStringLiteral("kg");
+            item.quantity = kg;
+            options.items.append(item);
+        }
+        options.quantityTotal = 100;
+        options.colorFor = [](int i) {
+            return QList<QColor>{Qt::darkGreen, Qt::darkBlue, Qt::darkRed}.value(i % 3);
+        };
+        PieCard card(options);
+        card.resize(600, 500);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        const QStringList drawn = card.chartView()->property("sectionLabels").toStringList();
+        QCOMPARE(drawn.size(), 3);
+        QStringList names;
+        for (const auto& slice : card.slices()) names << slice.label;
+        QCOMPARE(names, (QStringList{"Cobre", "Ferro", "Latão"}));
+        QVERIFY(drawn.at(0).endsWith(QLatin1Char('%')));
+        QVERIFY(drawn.at(1).endsWith(QLatin1Char('%')));
+        QCOMPARE(drawn.at(2), QString());
+        QVERIFY(card.legendChips().at(2)->text().startsWith(QStringLiteral("Latão • 3")));
+        test::grabToPng(&card, QStringLiteral("inventory_pie_thin_section"));
+    }
+
     // Pointing at a slice marks its row in the list.
     void pointingAtASliceMarksItsRow() {
         InventoryScreen& screen = open();

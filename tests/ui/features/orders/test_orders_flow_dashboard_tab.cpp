@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <QUrlQuery>
 
 #include <memory>
@@ -82,7 +83,14 @@ class OrdersFlowDashboardTabTest : public QObject {
                  QStringLiteral("Primeira compra: 08:10"));
         QCOMPARE(test::findByName<QLabel>(m_tab.get(), QStringLiteral("flowLast"))->text(),
                  QStringLiteral("Última compra: 10:05"));
-        QVERIFY(test::findShownByName(m_tab.get(), QStringLiteral("flowChart")));
+        QWidget* chart = test::findShownByName(m_tab.get(), QStringLiteral("flowChart"));
+        QVERIFY(chart);
+        // Counts 0..2 read 2, 1, 0 on the value axis: whole and each once.
+        QCOMPARE(chart->property("valueAxisLabels").toStringList(), (QStringList{"2", "1", "0"}));
+        // One way to reload: the "Atualizar" button, no second icon beside the cards.
+        QVERIFY(test::findByName<QPushButton>(m_tab.get(), QStringLiteral("flowRefresh")));
+        for (const QToolButton* b : m_tab->findChildren<QToolButton*>())
+            QVERIFY2(!b->toolTip().startsWith(QStringLiteral("Atualizar")), qPrintable(b->objectName()));
         test::grabToPng(m_tab.get(), QStringLiteral("orders_flow_today"));
 
         // "Mês" reloads and buckets by weekday (15 January 2026 is a Thursday).

@@ -3,9 +3,11 @@
 #include "core/ui/theme_apply.h"
 #include "presentation/features/orders/controller/termo_digital_session_controller.h"
 #include "presentation/features/orders/view/termo_digital_session_dialog.h"
+#include "presentation/widgets/app_icon.h"
 #include "services/termo_digital/sigvel_preferences.h"
 #include "services/termo_digital/sigvel_remote_client.h"
 #include "services/termo_digital/termo_speech.h"
+#include "support/app_look.h"
 #include "support/async.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
@@ -360,6 +362,32 @@ class TermoDigitalSessionDialogTest : public QObject {
         QCOMPARE(j["itens"][0]["imagens"].size(), size_t(1));
         QVERIFY(!j["itens"][1].contains("imagens") || j["itens"][1]["imagens"].empty());
         QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Termo digital — 5521"));
+    }
+
+    // "Ler tudo" is the filled reading button with the speaker icon, in both looks.
+    void readAllIsTheFilledSpeakerButton_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << QStringLiteral("light");
+        QTest::newRow("dark") << QStringLiteral("dark");
+    }
+    void readAllIsTheFilledSpeakerButton() {
+        QFETCH(QString, look);
+        test::ScopedAppLook scoped;
+        test::applyLook(look);
+        abrirComSessao();
+        auto* tudo = m_dialog->findChild<QPushButton*>(QStringLiteral("termoLer_tudo"));
+        QVERIFY(tudo);
+        QCOMPARE(tudo->text(), QStringLiteral("Ler tudo"));
+        QCOMPARE(tudo->property("vkButton").toString(), QStringLiteral("filled"));
+        QVERIFY(!tudo->icon().isNull());
+        const QImage shot = tudo->grab().toImage();
+        const QColor fill = shot.pixelColor(6, shot.height() / 2);
+        QCOMPARE(fill, themeOf(tudo).components.filledButton.background);
+        QVERIFY(test::iconContrast(tudo) >= 3.0);
+        // The speaker, drawn in the words' colour.
+        QCOMPARE(tudo->icon().pixmap(18, 18).toImage(),
+                 appIcon(AppIcon::speaker, buttonInk(tudo), 18).pixmap(18, 18).toImage());
+        test::grabToPng(m_dialog, QStringLiteral("termo_digital_") + look);
     }
 
     // What each poll mirrors, phase by phase, and the buttons it allows.

@@ -1,5 +1,6 @@
 #include "presentation/features/orders/widgets/galeria_item_pedido_dialog.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
+#include "support/app_look.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_file_picker.h"
 #include "support/screen_checks.h"
@@ -146,6 +147,15 @@ class GaleriaItemPedidoDialogTest : public QObject {
         QVERIFY(!gallery->currentImage().isNull());
         QTest::keyClick(gallery, Qt::Key_Right);
         QCOMPARE(gallery->currentIndex(), 1);
+        // "Compartilhar" and "Salvar" show their icons in their words' colour, in the program's look.
+        {
+            test::ScopedAppLook look;
+            test::applyLook(QStringLiteral("light"));
+            QCoreApplication::processEvents();
+            QString detail;
+            QVERIFY2(test::iconContrast(gallery->compartilharButton(), &detail) >= 3.0, qPrintable(detail));
+            QVERIFY2(test::iconContrast(gallery->salvarButton(), &detail) >= 3.0, qPrintable(detail));
+        }
         test::grabToPng(gallery, QStringLiteral("galeria_item_pedido_wide"));
         QTest::keyClick(gallery, Qt::Key_Escape);
         QVERIFY(test::waitFor([] { return test_galeria_dialog_detail::openGallery() == nullptr; }));

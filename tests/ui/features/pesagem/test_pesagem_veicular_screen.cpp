@@ -501,6 +501,12 @@ class PesagemVeicularScreenTest : public QObject {
                 if (t.contains(QStringLiteral("QPushButton#pesagem"))) fracos << t;
         }
         QVERIFY2(fracos.isEmpty(), qPrintable(fracos.join(QStringLiteral(" | "))));
+        // The icons of the filled actions take their words' colour, so they read on the fill.
+        for (QPushButton* b :
+             {screen.capturarButton(), screen.finalizarButton(), screen.confirmarDescargaButton()}) {
+            b->setEnabled(true);
+            QVERIFY2(test::iconContrast(b) >= 3.0, qPrintable(b->text()));
+        }
     }
 
     // The driver dialog opened for a driver without phone or default plate shows them empty.

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -86,6 +87,13 @@ struct Store {
         s.preview = [this](QWidget*, QByteArray pdf, QString title) -> QCoro::Task<void> {
             previews.append({title, pdf});
             co_return;
+        };
+        // The history and catalogue tabs are their own screens, tested on their own.
+        s.historicoTab = [](const RecuperadosTabRights&) -> QWidget* {
+            return new QLabel(QStringLiteral("Movimentações"));
+        };
+        s.catalogoTab = [](const RecuperadosTabRights&, std::function<void()>) -> QWidget* {
+            return new QLabel(QStringLiteral("Catálogo"));
         };
         return s;
     }

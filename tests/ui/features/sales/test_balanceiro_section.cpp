@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFrame>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
@@ -246,6 +247,15 @@ class BalanceiroSectionTest : public QObject {
         QCOMPARE(tab()->summaryPanel()->fields().orderText, QStringLiteral("BAL001"));
         QCOMPARE(tab()->summaryPanel()->fields().counterpartyText, QStringLiteral("—"));
         QCOMPARE(tab()->linesTable()->emptyMessage(), QStringLiteral("Nenhum item de pesagem cadastrado."));
+        // The empty text is one line across the wide table, not broken into short lines.
+        {
+            auto* card = tab()->linesTable()->findChild<QFrame*>(QStringLiteral("linesTableEmpty"));
+            QVERIFY(card && card->isVisible());
+            auto* empty = card->findChild<QLabel*>();
+            QVERIFY(empty);
+            QVERIFY(empty->width() > empty->fontMetrics().horizontalAdvance(empty->text()));
+            QVERIFY(empty->height() < 2 * empty->fontMetrics().lineSpacing() + 8);
+        }
         QVERIFY(!tab()->finalizeButton()->isEnabled());
         QVERIFY(tab()->cancelButton()->isEnabled());
         QVERIFY(!tab()->clearClientButton());

@@ -1,6 +1,7 @@
 #include "core/config/local_app_config_store.h"
 #include "core/json/json.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/contrast.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
@@ -268,9 +269,29 @@ class CacambasLogisticaScreenTest : public QObject {
         QCOMPARE(form->cliente()->count(), 1);  // the client whose id is no number is left out
         test::typeText(form->nomeLocal(), QStringLiteral("Obra Centro"));
         test::typeText(form->numero(), QStringLiteral("10"));
+        // The lookup's answer is held: while it runs a small progress indicator stands in the
+        // button's place; the answer brings the button back.
+        h.fx.server.on("GET", "/ws/80010010/json/", [](const RecordedRequest&) {
+            Json cep = Json::object();
+            cep["logradouro"] = "Rua XV de Novembro";
+            cep["bairro"] = "Centro";
+            cep["localidade"] = "Curitiba";
+            cep["uf"] = "PR";
+            FakeResponse r = FakeResponse::json(200, QByteArray::fromStdString(cep.dump()));
+            r.held = true;
+            return r;
+        });
+        QVERIFY(!form->cepBuscando()->isVisible());
         test::typeText(form->cep(), QStringLiteral("80010010"));
         QCOMPARE(form->cep()->text(), QStringLiteral("80010-010"));
+        QVERIFY(test::waitFor([&] { return h.fx.server.heldCount() == 1; }));
+        QVERIFY(form->cepBuscando()->isVisible());
+        QVERIFY(!form->buscarCep()->isVisible());
+        test::grabToPng(form, QStringLiteral("cacambas_endereco_form_cep"));
+        h.fx.server.releaseHeld(0);
         QVERIFY(test::waitFor([&] { return form->cidade()->text() == QLatin1String("Curitiba"); }));
+        QVERIFY(!form->cepBuscando()->isVisible());
+        QVERIFY(form->buscarCep()->isVisible());
         QCOMPARE(form->rua()->text(), QStringLiteral("Rua XV de Novembro"));
         QCOMPARE(form->bairro()->text(), QStringLiteral("Centro"));
         QCOMPARE(form->uf()->text(), QStringLiteral("PR"));
@@ -612,6 +633,18 @@ class CacambasLogisticaScreenTest : public QObject {
         test::grabToPng(alocar, QStringLiteral("cacambas_alocar") + suffix);
         faint = test::lowContrastTexts(alocar);
         QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QLatin1Char('\n'))));
+        // The fields one types in are drawn on the dialog's own surface, not in the grey of a
+        // field that is off, and their outline shows where they are.
+        auto* dialog = qobject_cast<AlocarCacambaDialog*>(alocar);
+        QVERIFY(dialog);
+        const QImage shot = alocar->grab().toImage();
+        const QColor surface = shot.pixelColor(4, alocar->height() / 2);
+        for (QWidget* field :
+             {static_cast<QWidget*>(dialog->observacao()), static_cast<QWidget*>(dialog->cacamba())}) {
+            const QRect box(field->mapTo(alocar, QPoint(0, 0)), field->size());
+            QCOMPARE(shot.pixelColor(box.left() + 4, box.center().y()), surface);
+            QVERIFY(contrastRatio(shot.pixelColor(box.center().x(), box.top()), surface) >= 3.0);
+        }
         cut = test::cutLabels(&screen);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }

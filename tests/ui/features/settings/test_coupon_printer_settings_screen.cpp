@@ -20,6 +20,9 @@
 #include "ui/core/ui/dialog_test_helpers.h"
 #include "utils/auth_preferences.h"
 #include "utils/company_preferences.h"
+#include "utils/coupon_escpos_blocks.h"
+#include "utils/coupon_escpos_io.h"
+#include "utils/coupon_header_picture.h"
 #include "utils/coupon_preferences.h"
 #include "utils/preference_store.h"
 #include "utils/sales_mobile_special_preferences.h"
@@ -479,7 +482,7 @@ class CouponPrinterSettingsScreenTest : public QObject {
         QCOMPARE(state().logoPreview, std::optional<QByteArray>(sent));
         QVERIFY(state().style.showLogo);
         QVERIFY(!state().style.logoPath);
-        QVERIFY(card->preview()->showsLogoBox());
+        QCOMPARE(m_screen->controller().headerReceipt().logoBytes, std::optional<QByteArray>(sent));
     }
 
     void theLogoNeedsTheCompanyRight() {
@@ -541,81 +544,107 @@ class CouponPrinterSettingsScreenTest : public QObject {
         QCOMPARE(requests("DELETE", "/company/logo").size(), 1);
     }
 
-    // The preview follows the style: sizes clamped, upper-case detail lines, the name kept.
-    void theHeaderPreviewFollowsTheStyle() {
+    // The sliders show the clamped sizes and store a keyboard step at once.
+    void theSizeControlsShowTheClampedSizes() {
         CouponCompanyStyle style;
         style.nameFontSize = 40;
         style.detailsFontSize = 6;
-        style.detailsUppercase = true;
         style.showLogo = false;
         await(CompanyPreferences::saveCouponStyle(style));
         open();
         CouponHeaderCard* card = m_screen->headerCard();
         QCOMPARE(card->nameSizeValue()->text(), QStringLiteral("30 pt"));
         QCOMPARE(card->detailSizeValue()->text(), QStringLiteral("8 pt"));
-        QCOMPARE(card->preview()->nameFontPoints(), 32.0);
-        QCOMPARE(card->preview()->detailFontPoints(), 8.0);
         QCOMPARE(card->preview()->nameLine(), QStringLiteral("Reciclagem Boa Vista Ltda"));
         QVERIFY(!card->preview()->detailLines().isEmpty());
-        for (const QString& line : card->preview()->detailLines()) QCOMPARE(line, line.toUpper());
-        QVERIFY(!card->preview()->showsLogoBox());
-        // A keyboard step on the slider stores at once.
         card->nameSizeSlider()->setFocus();
         test::pressKey(card->nameSizeSlider(), Qt::Key_Left);
         QTRY_COMPARE(CompanyPreferences::cachedStyle().nameFontSize, 29.0);
     }
 
-    // Where the 72-point logo box stands against the lines for each placement.
-    void theLogoBoxFollowsItsPlacement_data() {
-        QTest::addColumn<int>("placement");
-        QTest::addColumn<int>("alignment");
-        QTest::newRow("top left") << int(CouponLogoPlacement::topLeft) << int(CompanyHeaderAlignment::center);
-        QTest::newRow("top right") << int(CouponLogoPlacement::topRight)
-                                   << int(CompanyHeaderAlignment::center);
-        QTest::newRow("inline left") << int(CouponLogoPlacement::inlineLeft)
-                                     << int(CompanyHeaderAlignment::left);
-        QTest::newRow("inline right")
-            << int(CouponLogoPlacement::inlineRight) << int(CompanyHeaderAlignment::right);
+    // On a roll the preview is the dots the printer prints: the top of the whole receipt the
+    // encoder sends, drawn by the same renderer, pixel for pixel, at the roll's width.
+    void theRollPreviewIsThePrintedHeader_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("showLogo");
+        QTest::newRow("80 mm with the logo") << int(CouponFormat::mm80) << true;
+        QTest::newRow("58 mm with the logo") << int(CouponFormat::mm58) << true;
+        QTest::newRow("80 mm without the logo") << int(CouponFormat::mm80) << false;
     }
-    void theLogoBoxFollowsItsPlacement() {
-        QFETCH(int, placement);
-        QFETCH(int, alignment);
+    void theRollPreviewIsThePrintedHeader() {
+        namespace d = coupon_printer_screen_test_detail;
+        QFETCH(int, format);
+        QFETCH(bool, showLogo);
+        const auto f = static_cast<CouponFormat>(format);
         CouponCompanyStyle style;
-        style.logoPlacement = static_cast<CouponLogoPlacement>(placement);
-        style.alignment = static_cast<CompanyHeaderAlignment>(alignment);
-        CouponHeaderPreview preview;
-        preview.resize(600, 100);
-        preview.setHeader(QStringLiteral("Boa Vista"), {QStringLiteral("CNPJ: 12.345.678/0001-95")}, style,
-                          coupon_printer_screen_test_detail::png(40, 40, Qt::darkGreen));
-        QVERIFY(preview.showsLogoBox());
-        const QRect logo = preview.logoRect();
-        const QRect text = preview.textRect();
-        QCOMPARE(logo.size(), QSize(72, 72));
-        QVERIFY(preview.height() >= std::max(logo.bottom(), text.bottom()));
-        switch (style.logoPlacement) {
-            case CouponLogoPlacement::topLeft:
-                QCOMPARE(logo.left(), 16);
-                QCOMPARE(text.top(), logo.bottom() + 1 + 8);
-                break;
-            case CouponLogoPlacement::topRight:
-                QCOMPARE(logo.right(), 600 - 16 - 1);
-                QCOMPARE(text.top(), logo.bottom() + 1 + 8);
-                break;
-            case CouponLogoPlacement::inlineLeft:
-                QCOMPARE(logo.left(), 16);
-                QCOMPARE(text.left(), logo.right() + 1 + 12);
-                break;
-            case CouponLogoPlacement::inlineRight:
-                // The row sits right, the box after the lines.
-                QCOMPARE(logo.right(), 600 - 16 - 1);
-                QCOMPARE(logo.left(), text.right() + 1 + 12);
-                break;
+        style.showLogo = showLogo;
+        await(CompanyPreferences::saveCouponStyle(style));
+        m_server->onJson(QStringLiteral("PUT"), QStringLiteral("/company/logo"), 200, "{}");
+        m_picker->answers << PickedFile{QStringLiteral("logo.png"), QString(), d::png(60, 60, Qt::black)};
+        open();
+        CouponHeaderCard* card = m_screen->headerCard();
+        if (showLogo) {
+            test::click(card->pickLogoButton());
+            QTRY_VERIFY(!state().logoBusy);
+            QVERIFY(state().logoPreview.has_value());
         }
-        // Without the logo the lines take the whole width.
+        d::press(m_screen->formatChoice(f));
+        QTRY_COMPARE(state().format, f);
+        QTRY_COMPARE(card->preview()->format(), f);
+
+        const QImage shown = card->preview()->picture();
+        QCOMPARE(shown.width(), f == CouponFormat::mm58 ? 384 : 576);
+        const CouponData receipt = m_screen->controller().headerReceipt();
+        const QImage printed = coupon_escpos::renderEscPosDots(await(buildEscPosCouponBytes(receipt, f)), f);
+        QVERIFY(printed.height() > shown.height());
+        QCOMPARE(printed.copy(0, 0, printed.width(), shown.height()), shown);
+        // With the logo the header is the one picture the encoder makes (146 dots for up to six
+        // texts, then its line feed); the logo's black square stands at its bottom left.
+        if (showLogo) {
+            QCOMPARE(shown.height(), 146 + 30);
+            QCOMPARE(shown.pixelColor(20, 120), QColor(Qt::black));
+        }
+
+        // And the card shows that picture as it is, a pixel a dot, on white paper.
+        card->preview()->resize(card->preview()->width(), card->preview()->height());
+        const QRect paper = card->preview()->paperRect();
+        QCOMPARE(paper.size(), shown.size());
+        const QImage grabbed = card->preview()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(grabbed.copy(paper), shown);
+        test::grabToPng(card->preview(),
+                        QStringLiteral("coupon_header_preview_%1_%2").arg(format).arg(showLogo));
+    }
+
+    // On A4 the preview is the A4 document's header row: the name's size and the upper-case
+    // detail lines change it as they change the page.
+    void theA4PreviewFollowsThePagesHeader() {
+        CouponCompanyStyle style;
         style.showLogo = false;
-        preview.setHeader(QStringLiteral("Boa Vista"), {}, style, std::nullopt);
-        QVERIFY(!preview.showsLogoBox());
-        QCOMPARE(preview.textRect().width(), 600 - 32);
+        await(CompanyPreferences::saveCouponStyle(style));
+        await(CouponPreferences::setDefaultPrintFormat(CouponFormat::a4));
+        open();
+        CouponHeaderCard* card = m_screen->headerCard();
+        QTRY_COMPARE(card->preview()->format(), CouponFormat::a4);
+        const QImage before = card->preview()->picture();
+        const CouponLayoutSettings layout =
+            state().currentLayout().value_or(CouponLayoutSettings::defaultsFor(CouponFormat::a4));
+        QCOMPARE(before,
+                 couponHeaderPicture(m_screen->controller().headerReceipt(), CouponFormat::a4, layout));
+        // The page is wider than the card's room at 1366: the picture shows scaled down whole.
+        QVERIFY(card->preview()->paperRect().width() <= card->preview()->width() - 32);
+        QCOMPARE(
+            card->preview()->paperRect().height() * before.width() / card->preview()->paperRect().width() / 4,
+            before.height() / 4);
+
+        coupon_printer_screen_test_detail::press(card->uppercaseSwitch());
+        QTRY_VERIFY(CompanyPreferences::cachedStyle().detailsUppercase);
+        QTRY_VERIFY(card->preview()->picture() != before);
+        const QImage upper = card->preview()->picture();
+        card->nameSizeSlider()->setFocus();
+        for (int i = 0; i < 6; ++i) test::pressKey(card->nameSizeSlider(), Qt::Key_Right);
+        QTRY_COMPARE(CompanyPreferences::cachedStyle().nameFontSize, 26.0);
+        QTRY_VERIFY(card->preview()->picture() != upper);
+        test::grabToPng(card->preview(), QStringLiteral("coupon_header_preview_a4"));
     }
 
     void theSamplePreviewOpensInTheChosenFormat_data() {

@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -132,6 +133,14 @@ class SettingsScreenTest : public QObject {
         for (SettingsShortcutCard* card : cards)
             if (card->y() == cards.first()->y()) ++firstRow;
         QCOMPARE(firstRow, perRow);
+        // The cards of each row end level: one height a row, the tallest card's.
+        QHash<int, int> rowHeights;
+        for (SettingsShortcutCard* card : cards) {
+            QVERIFY(card->height() >= card->sizeHint().height());
+            const int h = rowHeights.value(card->y(), card->height());
+            QCOMPARE(card->height(), h);
+            rowHeights.insert(card->y(), h);
+        }
     }
 
     // On its own the hub draws its app bar with "Configurações" and the bell.

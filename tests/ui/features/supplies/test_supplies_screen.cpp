@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace vk;
 using vk::test::FakeResponse;
@@ -90,6 +91,18 @@ struct Harness {
         });
         fx.server.onJson("GET", "/api/supplies/items", 200, "[]");
         services.supplies = &supplies;
+        // The other two tabs are their own screens, tested on their own: here a page that
+        // names itself stands in for each.
+        const auto page = [](const QString& title) {
+            return [title]() -> QWidget* {
+                auto* page = new QWidget;
+                auto* column = new QVBoxLayout(page);
+                column->addWidget(new QLabel(title, page));
+                return page;
+            };
+        };
+        services.itensEstoque = page(QStringLiteral("Itens em estoque"));
+        services.historicoRetiradas = page(QStringLiteral("Histórico de Retiradas"));
         services.despesas.currentUser = [] {
             UserAccount user;
             user.usuarioLogin = QStringLiteral("ana");
@@ -164,6 +177,10 @@ class SuppliesScreenTest : public QObject {
         QCOMPARE(icons, (QStringList{"local_gas_station", "wifi", "category"}));
         QVERIFY(!tab->periodMenuButton()->isVisibleTo(tab));
         QVERIFY(tab->novaDespesaButton()->isVisibleTo(tab));
+        // "Nova Despesa" shows its add icon, readable on the button's fill.
+        QVERIFY(!tab->novaDespesaButton()->icon().isNull());
+        QString iconDetail;
+        QVERIFY2(test::iconContrast(tab->novaDespesaButton(), &iconDetail) >= 3.0, qPrintable(iconDetail));
         QCOMPARE(test::emptyIcons(&screen), QStringList{});
         QCOMPARE(test::cutLabels(&screen), QStringList{});
         test::grabToPng(&screen, QStringLiteral("supplies_despesas_light_1366"));

@@ -153,7 +153,8 @@ CaixaFinancialConfirmationDialog::~CaixaFinancialConfirmationDialog() {
 
 QSize CaixaFinancialConfirmationDialog::dialogSize(const QSize& window) {
     const int width = std::min(980, window.width());
-    const int height = std::max(0, window.height() - 48);
+    // A short window still gives the form its 420 px: below that the columns cannot be read.
+    const int height = std::max(420, window.height() - 48);
     return QSize(width, height);
 }
 

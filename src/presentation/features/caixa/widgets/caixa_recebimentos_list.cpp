@@ -1,6 +1,7 @@
 #include "presentation/features/caixa/widgets/caixa_recebimentos_list.h"
 
 #include "core/formatting/br_format.h"
+#include "core/theme/contrast.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -60,19 +61,36 @@ QRect CaixaRecebimentoButtons::rect(const QRect& area, Which which, bool canRece
 void CaixaRecebimentoButtons::paint(QPainter* painter, const QStyleOptionViewItem& option, const QRect& area,
                                     bool canReceive, bool enabled, bool compact) {
     namespace d = caixa_recebimentos_list_detail;
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
+    // Drawn here rather than by the style: inside a list the style's flat look leaves no frame
+    // in the light look, and "Receber" has to read as a button. "Detalhes" is outlined in the
+    // accent, "Receber" filled with it.
+    const QPalette& pal = option.palette;
+    const QColor base = pal.color(QPalette::Base);
+    const QColor accent = readableOn(pal.color(QPalette::Highlight), base, 3.0);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QFont font = option.font;
+    font.setWeight(QFont::DemiBold);
+    painter->setFont(font);
     for (Which which : {detalhes, receber}) {
         if (which == receber && !canReceive) continue;
-        QStyleOptionButton button;
-        button.rect = rect(area, which, canReceive, option.fontMetrics, compact);
-        button.text = which == detalhes ? d::kDetalhes : d::kReceber;
-        button.fontMetrics = option.fontMetrics;
-        button.palette = option.palette;
-        button.state = QStyle::State_Raised;
-        if (enabled) button.state |= QStyle::State_Enabled;
-        style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+        const QRectF box =
+            QRectF(rect(area, which, canReceive, option.fontMetrics, compact)).adjusted(0.5, 0.5, -0.5, -0.5);
+        QColor frame = accent;
+        QColor fill = which == receber ? accent : base;
+        QColor ink = which == receber ? inkOn({accent}) : readableOn(accent, base);
+        if (!enabled) {
+            frame = blendOver(QColor(frame.red(), frame.green(), frame.blue(), 110), base);
+            fill = which == receber ? frame : base;
+            ink = which == receber ? inkOn({fill}) : frame;
+        }
+        painter->setPen(QPen(frame, 1.2));
+        painter->setBrush(fill);
+        painter->drawRoundedRect(box, 6, 6);
+        painter->setPen(ink);
+        painter->drawText(box, Qt::AlignCenter, which == detalhes ? d::kDetalhes : d::kReceber);
     }
+    painter->restore();
 }
 
 // ---- Table -----------------------------------------------------------------------------------

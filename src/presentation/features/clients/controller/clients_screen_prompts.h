@@ -36,8 +36,6 @@ class ClientsScreenPrompts {
     virtual QCoro::Task<std::optional<double>> showAccountEntry(ContactSummary client) = 0;
     // The client detail dialog opened on the tab, until it closes.
     virtual QCoro::Task<void> showClientDetail(ContactSummary client, ClientDetailMainTab tab) = 0;
-    // What has no screen of its own yet.
-    virtual QCoro::Task<void> showPending(QString title) = 0;
 
     virtual void showMessage(const QString& text) = 0;
 };

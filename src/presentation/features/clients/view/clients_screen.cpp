@@ -22,7 +22,6 @@
 #include "presentation/features/clients/widgets/client_row.h"
 #include "presentation/features/clients/widgets/pagamento_picker_dialog.h"
 #include "presentation/features/pagamentos/view/payment_user_management_screen.h"
-#include "presentation/routing/placeholder_page.h"
 #include "presentation/widgets/compact_usage_chip.h"
 #include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/load_state_view.h"
@@ -653,18 +652,6 @@ QCoro::Task<void> ClientsScreen::showClientDetail(ContactSummary client, ClientD
     };
     co_await openClientDetailScreen(context, std::move(client), tab, ds, m_services.currentUser,
                                     std::move(reload), std::move(edit));
-}
-
-QCoro::Task<void> ClientsScreen::showPending(QString title) {
-    RouteMatch match;
-    match.name = QStringLiteral("sales_clients");
-    match.path = QStringLiteral("/sales/clients");
-    VarkenDialogOptions options;
-    options.title = title;
-    options.details = new PlaceholderPage(title, match);
-    options.actions = {{QStringLiteral("Fechar"), QVariant(), true, false}};
-    QWidget* context = this;
-    co_await showVarkenDialog(context, options);
 }
 
 void ClientsScreen::showMessage(const QString& text) {

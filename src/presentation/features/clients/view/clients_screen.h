@@ -102,7 +102,6 @@ class ClientsScreen : public QWidget, public ClientsScreenPrompts {
     QCoro::Task<bool> showClientForm(ClientFormController* form) override;
     QCoro::Task<std::optional<double>> showAccountEntry(ContactSummary client) override;
     QCoro::Task<void> showClientDetail(ContactSummary client, ClientDetailMainTab tab) override;
-    QCoro::Task<void> showPending(QString title) override;
     void showMessage(const QString& text) override;
 
   protected:

@@ -1,4 +1,5 @@
 #include "presentation/features/finance/view/finance_tabs_screen.h"
+#include "presentation/widgets/missing_wiring.h"
 
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
@@ -91,19 +92,8 @@ void FinanceTabsScreen::criarTabBar() {
 }
 
 QWidget* FinanceTabsScreen::placeholder(const QString& title) {
-    const FinancePalette p = financePaletteOf(this);
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->addStretch(1);
-    auto* heading = financeLabel(title, p.text, 18, QFont::Bold, box);
-    heading->setAlignment(Qt::AlignCenter);
-    auto* note =
-        financeLabel(QStringLiteral("Em breve nesta versão."), p.textSecondary, 14, QFont::Normal, box);
-    note->setAlignment(Qt::AlignCenter);
-    column->addWidget(heading);
-    column->addWidget(note);
-    column->addStretch(1);
-    return new FinanceScreenBackground(box);
+    return new FinanceScreenBackground(
+        missingWiringPanel(QStringLiteral("aba ") + title + QStringLiteral(" do financeiro")));
 }
 
 void FinanceTabsScreen::buildCorpoAbas() {

@@ -8,9 +8,9 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/inventory/controller/inventory_controller.h"
 #include "presentation/features/inventory/widgets/inventory_stock_tab.h"
-#include "presentation/routing/placeholder_page.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/missing_wiring.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 
 #include <QFrame>
@@ -103,10 +103,7 @@ void InventoryScreen::reload() {
 QWidget* InventoryScreen::buildAuditTab() {
     if (m_services.hooks.auditTab)
         if (QWidget* tab = m_services.hooks.auditTab(*this)) return tab;
-    RouteMatch match;
-    match.name = QStringLiteral("sales_inventory");
-    match.path = QStringLiteral("/sales/inventory");
-    return new PlaceholderPage(QStringLiteral("Auditoria"), match);
+    return missingWiringPanel(QStringLiteral("aba Auditoria do estoque"));
 }
 
 // --- Prompts ----------------------------------------------------------------------------------------

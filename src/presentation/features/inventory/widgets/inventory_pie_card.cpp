@@ -21,6 +21,8 @@ constexpr double kHole = 74.0;
 constexpr double kRing = 70.0;
 constexpr double kOuter = kHole + kRing;
 constexpr double kHighlightGrowth = 8.0;
+// The least share whose text ("12,3%") fits across its section at the middle of the ring.
+constexpr double kMinLabelledShare = 0.07;
 
 }  // namespace inventory_pie_card_detail
 
@@ -112,7 +114,11 @@ PieCard::PieCard(Options options, QWidget* parent) : QScrollArea(parent), m_opti
             // The share is written on the section, dark on light colours and white on dark ones.
             const QColor fill = colour(s.colorIndex);
             const QColor ink = fill.lightnessF() > 0.62 ? QColor(0x1A, 0x1A, 0x1A) : QColor(Qt::white);
-            slices.append({slicePercentText(s.value, m_options.quantityTotal), s.value, fill, ink});
+            // A thin section has no room for its share: it is read in the legend chip.
+            const bool room =
+                m_options.quantityTotal > 0 && s.value / m_options.quantityTotal >= d::kMinLabelledShare;
+            slices.append(
+                {room ? slicePercentText(s.value, m_options.quantityTotal) : QString(), s.value, fill, ink});
         }
         charts::PieLook look;
         look.border = palette.panel;

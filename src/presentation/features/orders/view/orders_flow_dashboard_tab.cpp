@@ -140,13 +140,6 @@ OrdersFlowDashboardTab::OrdersFlowDashboardTab(OrdersController& orders,
         d::metricCard(body, QStringLiteral("flowPeakCard"), QStringLiteral("Horário/Período de pico"),
                       QColor(0x15, 0x65, 0xC0), &m_peak, &m_peakSub, QString()),
         1);
-    m_refreshFlow = new QToolButton(body);
-    m_refreshFlow->setObjectName(QStringLiteral("flowRefreshIcon"));
-    m_refreshFlow->setToolTip(QStringLiteral("Atualizar fluxo"));
-    m_refreshFlow->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    m_refreshFlow->setAutoRaise(true);
-    connect(m_refreshFlow, &QToolButton::clicked, this, [this] { spawn(this, m_controller->load()); });
-    cards->addWidget(m_refreshFlow, 0, Qt::AlignVCenter);
     column->addLayout(cards);
 
     auto* chartCard = new QFrame(body);
@@ -213,7 +206,6 @@ void OrdersFlowDashboardTab::render() {
                                    s.end->toString(QStringLiteral("dd/MM/yyyy"))
                              : QStringLiteral("Período"));
     m_refresh->setEnabled(!s.loading);
-    m_refreshFlow->setEnabled(!s.loading);
 
     const orders_flow::FlowComputation flow = m_controller->computation();
     const auto [peakLabel, peakCount] = orders_flow::peak(flow.points);

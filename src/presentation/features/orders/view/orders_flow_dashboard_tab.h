@@ -39,7 +39,6 @@ class OrdersFlowDashboardTab : public QWidget {
     QList<QPushButton*> m_chips;
     QPushButton* m_rangeChip = nullptr;
     QPushButton* m_refresh = nullptr;
-    QToolButton* m_refreshFlow = nullptr;
     QLabel* m_total = nullptr;
     QLabel* m_peak = nullptr;
     QLabel* m_peakSub = nullptr;

@@ -1,4 +1,5 @@
 #include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/widgets/missing_wiring.h"
 
 #include "presentation/features/orders/view/orders_client_analysis_tab.h"
 #include "presentation/features/orders/view/orders_client_fidelizacao_tab.h"
@@ -427,13 +428,7 @@ QWidget* OrdersScreen::buildClientFidelizacaoTab() {
 }
 
 QWidget* OrdersScreen::buildPlaceholderTab(const QString& title) {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("ordersPlaceholderTab"));
-    auto* layout = new QVBoxLayout(page);
-    auto* label = new QLabel(title + QStringLiteral(" — em breve."), page);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    return page;
+    return missingWiringPanel(QStringLiteral("aba ") + title + QStringLiteral(" dos pedidos"));
 }
 
 QWidget* OrdersScreen::buildOrdersTab() {

@@ -36,7 +36,7 @@ const Leitura kLeituras[] = {
     {"dados", "Ler dados", "Lendo dados…", AppIcon::person},
     {"materiais", "Ler materiais", "Lendo materiais…", AppIcon::inventory},
     {"termo", "Ler termo", "Lendo termo…", AppIcon::notes},
-    {"tudo", "Ler tudo", "Lendo tudo…", AppIcon::list},
+    {"tudo", "Ler tudo", "Lendo tudo…", AppIcon::speaker},
 };
 
 QProgressBar* ocupado(QWidget* parent) {
@@ -136,11 +136,11 @@ TermoDigitalSessionDialog::TermoDigitalSessionDialog(std::shared_ptr<TermoDigita
     for (const tdsd_d::Leitura& l : tdsd_d::kLeituras) {
         auto* b = new QPushButton(QString::fromUtf8(l.rotulo), botoes);
         b->setObjectName(QStringLiteral("termoLer_") + QLatin1String(l.secao));
-        setButtonAppIcon(b, l.icone, QString::fromUtf8(l.rotulo), 18);
-        b->setText(QString::fromUtf8(l.rotulo));
         b->setProperty("secao", QString::fromLatin1(l.secao));
+        // "Ler tudo" is the filled one; the kind is set before the icon takes the words' colour.
         if (QLatin1String(l.secao) == QLatin1String("tudo"))
             b->setProperty("vkButton", QStringLiteral("filled"));
+        setButtonTextIcon(b, l.icone, 18);
         const QString secao = QString::fromLatin1(l.secao);
         connect(b, &QPushButton::clicked, m_controller, [c = m_controller, secao] { c->lerSecao(secao); });
         flow->addWidget(b);

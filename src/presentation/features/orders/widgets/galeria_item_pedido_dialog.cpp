@@ -299,12 +299,12 @@ GaleriaItemPedidoDialog::GaleriaItemPedidoDialog(SalesItemImagesOps* dataSource,
     m_salvar = new QPushButton(QStringLiteral("Salvar"));
     m_salvar->setObjectName(QStringLiteral("galeriaSalvar"));
     m_salvar->setProperty("vkButton", QStringLiteral("outlined"));
-    m_salvar->setIcon(appIcon(AppIcon::save, theme.colors.primary, 18));
+    setButtonTextIcon(m_salvar, AppIcon::save, 18);
     footer->addWidget(m_salvar);
     m_compartilhar = new QPushButton(QStringLiteral("Compartilhar"));
     m_compartilhar->setObjectName(QStringLiteral("galeriaCompartilhar"));
     m_compartilhar->setProperty("vkButton", QStringLiteral("filled"));
-    m_compartilhar->setIcon(appIcon(AppIcon::share, theme.colors.onPrimary, 18));
+    setButtonTextIcon(m_compartilhar, AppIcon::share, 18);
     footer->addWidget(m_compartilhar);
     m_fechar = new QPushButton(QStringLiteral("Fechar"));
     m_fechar->setObjectName(QStringLiteral("galeriaFechar"));

@@ -383,12 +383,12 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
     botoes->setSpacing(10);
     m_capturar =
         d::botao(QStringLiteral("Capturar peso (F1 / Espaco)"), QStringLiteral("pesagemCapturar"), "filled");
-    m_capturar->setIcon(appIcon(AppIcon::scale, Qt::white, 20));
+    setButtonTextIcon(m_capturar, AppIcon::scale, 20);
     m_confirmarDescarga =
         d::botao(QStringLiteral("Confirmar descarga"), QStringLiteral("pesagemConfirmarDescarga"), "filled");
-    m_confirmarDescarga->setIcon(appIcon(AppIcon::checkCircle, Qt::white, 20));
+    setButtonTextIcon(m_confirmarDescarga, AppIcon::checkCircle, 20);
     m_finalizar = d::botao(QStringLiteral("Finalizar ticket"), QStringLiteral("pesagemFinalizar"), "filled");
-    m_finalizar->setIcon(appIcon(AppIcon::check, Qt::white, 20));
+    setButtonTextIcon(m_finalizar, AppIcon::check, 20);
     botoes->addWidget(m_capturar);
     botoes->addWidget(m_confirmarDescarga);
     botoes->addWidget(m_finalizar);

@@ -1,4 +1,5 @@
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_screen.h"
+#include "presentation/widgets/missing_wiring.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
@@ -64,10 +65,8 @@ class ProdutoRow : public QFrame {
 };
 
 QWidget* placeholder(const QString& title, QWidget* parent) {
-    auto* label = new QLabel(title + QStringLiteral("\nEm breve nesta tela."), parent);
-    label->setAlignment(Qt::AlignCenter);
-    setRecuperadoMutedText(label);
-    return label;
+    return missingWiringPanel(QStringLiteral("aba ") + title + QStringLiteral(" dos produtos recuperados"),
+                              parent);
 }
 
 }  // namespace recuperados_screen_detail

@@ -12,6 +12,7 @@
 #include "presentation/features/sales/view/mapa_operacional_dialog.h"
 #include "presentation/features/sales/view/mapa_pino_dialog.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/form_parts.h"
 #include "services/geo/address_search_providers.h"
 #include "services/geo/public_geo_client.h"
 #include "utils/input_formatters.h"
@@ -285,6 +286,10 @@ EnderecoFormDialog::EnderecoFormDialog(CacambasLogistica& logistica, bool criaca
     setButtonAppIcon(m_buscarCep, AppIcon::search, QStringLiteral("Buscar CEP"), 18);
     m_buscarCep->setAccessibleName(QStringLiteral("Buscar CEP"));
     cepRow->addWidget(m_buscarCep);
+    m_cepBuscando = form_parts::smallSpinner(QStringLiteral("enderecoCepBuscando"), cepBox);
+    m_cepBuscando->setFixedWidth(28);
+    m_cepBuscando->setAccessibleName(QStringLiteral("Consultando CEP…"));
+    cepRow->addWidget(m_cepBuscando, 0, Qt::AlignVCenter);
     cepLayout->addLayout(cepRow);
     m_cepErro = d::linhaErro("enderecoCepErro");
     cepLayout->addWidget(m_cepErro);
@@ -382,13 +387,11 @@ void EnderecoFormDialog::sync() {
     m_coordenadas->setText(cacambas::linhaCoordenadas(s.campos));
     m_cepErro->setText(s.cepErro.value_or(QString()));
     m_cepErro->setVisible(s.cepErro.has_value());
-    // While a lookup runs the button shows that it is waiting and takes no second press.
-    if (m_buscarCep->isEnabled() == s.cepBuscando) {
-        m_buscarCep->setEnabled(!s.cepBuscando);
-        setButtonAppIcon(m_buscarCep, s.cepBuscando ? AppIcon::refresh : AppIcon::search,
-                         s.cepBuscando ? QStringLiteral("Consultando CEP…") : QStringLiteral("Buscar CEP"),
-                         18);
-    }
+    // While a lookup runs a small progress indicator stands in the button's place, and the
+    // button takes no second press.
+    m_buscarCep->setEnabled(!s.cepBuscando);
+    m_buscarCep->setVisible(!s.cepBuscando);
+    m_cepBuscando->setVisible(s.cepBuscando);
 }
 
 void EnderecoFormDialog::porPinoNoMapa() {

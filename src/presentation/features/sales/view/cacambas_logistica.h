@@ -133,6 +133,8 @@ class EnderecoFormDialog : public QDialog {
     QLineEdit* uf() const { return m_uf; }
     QLineEdit* cep() const { return m_cep; }
     QToolButton* buscarCep() const { return m_buscarCep; }
+    // The small progress indicator that stands in the button's place while a lookup runs.
+    QWidget* cepBuscando() const { return m_cepBuscando; }
     QLabel* cepErro() const { return m_cepErro; }
     QLabel* coordenadas() const { return m_coordenadas; }
     QPushButton* porPino() const { return m_porPino; }
@@ -159,6 +161,7 @@ class EnderecoFormDialog : public QDialog {
     QLineEdit* m_uf = nullptr;
     QLineEdit* m_cep = nullptr;
     QToolButton* m_buscarCep = nullptr;
+    QWidget* m_cepBuscando = nullptr;
     QLabel* m_cepErro = nullptr;
     QLabel* m_coordenadas = nullptr;
     QPushButton* m_porPino = nullptr;

@@ -1,5 +1,7 @@
 #include "presentation/features/sales/view/cacambas_screen.h"
 
+#include "core/theme/contrast.h"
+
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
@@ -83,6 +85,8 @@ void embrulharTemaDialogo(QWidget* context, QDialog* dialog) {
     const FinancePalette p = financePaletteOf(context ? context : dialog);
     // The dialogs' dark red cannot be read on the dark look's panels: a light red there.
     const QColor erro = p.panel.lightness() < 128 ? QColor(0xff8a80) : VarkenDialog::errorColor();
+    // The fields' outline reads against the panel (3:1), so a field shows where it is.
+    const QColor fieldBorder = readableOn(p.border, p.panel, 3.0);
     dialog->setObjectName(QStringLiteral("cacambasDialogo"));
     dialog->setStyleSheet(
         QStringLiteral(
@@ -91,11 +95,15 @@ void embrulharTemaDialogo(QWidget* context, QDialog* dialog) {
             "QDialog#cacambasDialogo QLabel[papel=\"titulo\"] { font-size: 18px; font-weight: 800; }"
             "QDialog#cacambasDialogo QLabel[papel=\"rotulo\"] { color: %4; }"
             "QDialog#cacambasDialogo QLabel[papel=\"erro\"] { color: %6; font-weight: 600; }"
+            // A field one can type in stands on the panel's own surface; the grey of a raised
+            // track is kept for a field that is off.
             "QDialog#cacambasDialogo QLineEdit, QDialog#cacambasDialogo QComboBox {"
-            " background: %5; color: %3; border: 1px solid %2; border-radius: 6px; padding: 6px; }"
+            " background: %1; color: %3; border: 1px solid %2; border-radius: 6px; padding: 6px; }"
+            "QDialog#cacambasDialogo QLineEdit:disabled, QDialog#cacambasDialogo QComboBox:disabled {"
+            " background: %5; color: %4; }"
             "QDialog#cacambasDialogo QLineEdit:focus, QDialog#cacambasDialogo QComboBox:focus {"
             " border: 2px solid %7; }")
-            .arg(p.panel.name(), p.border.name(), p.text.name(), p.textSecondary.name(), p.raised.name(),
+            .arg(p.panel.name(), fieldBorder.name(), p.text.name(), p.textSecondary.name(), p.raised.name(),
                  erro.name(), p.accent.name()));
 }
 

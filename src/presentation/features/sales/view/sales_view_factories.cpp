@@ -1,5 +1,6 @@
 #include "presentation/features/sales/view/sales_view_factories.h"
 
+#include "core/feature_switch.h"
 #include "presentation/routing/placeholder_page.h"
 #include "presentation/routing/route_pages.h"
 
@@ -51,6 +52,26 @@ QWidget* SalesViewFactories::createSection(const SalesSectionContext& context) {
     match.salesView = QStringLiteral("operations");
     match.inShell = true;
     return new PlaceholderPage(salesSubmenuLabel(context.submenu), match);
+}
+
+QStringList SalesViewFactories::missingFactories() {
+    const auto& r = sales_view_factories_detail::registry();
+    QStringList missing;
+    for (const SalesView view : allSalesViews()) {
+        if (view == SalesView::operations) continue;
+        // A view of a feature still under development is not offered, so it has no screen.
+        if (view == SalesView::pesagemVeicular &&
+            FeatureSwitch::isUnderDevelopment(AppFeature::pesagemVeicular))
+            continue;
+        const auto it = r.views.find(view);
+        if (it == r.views.end() || !it->second) missing.append(QStringLiteral("tela ") + salesViewName(view));
+    }
+    for (const SalesSubmenu submenu : {SalesSubmenu::purchase, SalesSubmenu::sale, SalesSubmenu::partner}) {
+        const auto it = r.sections.find(submenu);
+        if (it == r.sections.end() || !it->second)
+            missing.append(QStringLiteral("seção ") + salesSubmenuName(submenu));
+    }
+    return missing;
 }
 
 void SalesViewFactories::resetForTests() {

@@ -4,6 +4,8 @@
 #include "presentation/features/sales/state/sales_shell_state.h"
 #include "presentation/routing/route_match.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <optional>
 
@@ -53,6 +55,10 @@ class SalesViewFactories {
     static void setSectionFactory(SalesSubmenu submenu, SectionFactory factory);
     static QWidget* createView(const SalesViewContext& context);
     static QWidget* createSection(const SalesSectionContext& context);
+    // The views and sections without a factory: none once the program is wired (the
+    // operations view is the desk itself and takes none, nor does a view whose feature is still
+    // under development).
+    static QStringList missingFactories();
 
     static void resetForTests();
 };

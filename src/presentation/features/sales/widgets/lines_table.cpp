@@ -417,7 +417,11 @@ LinesTable::LinesTable(QWidget* parent) : QWidget(parent) {
     m_emptyLabel = new QLabel(m_emptyCard);
     m_emptyLabel->setAlignment(Qt::AlignCenter);
     m_emptyLabel->setWordWrap(true);
-    emptyLayout->addWidget(m_emptyLabel, 0, Qt::AlignCenter);
+    // The label spans the card and centres its own text: aligned in the layout, a wrapping
+    // label is laid out at its narrow hint and breaks a one-line text into short lines.
+    emptyLayout->addStretch(1);
+    emptyLayout->addWidget(m_emptyLabel);
+    emptyLayout->addStretch(1);
     m_stack->addWidget(m_emptyCard);
 
     auto* list = new lines_table_detail::LinesListView(this);

@@ -461,6 +461,18 @@ CouponData CouponPrinterSettingsController::buildSampleCoupon(const QString& foo
     return coupon_settings::buildSampleCoupon(in);
 }
 
+CouponData CouponPrinterSettingsController::headerReceipt() const {
+    const CouponData sample = buildSampleCoupon(QString());
+    CouponData data;
+    data.transactionLabel = sample.transactionLabel;
+    data.companyName = sample.companyName;
+    data.headerLines = sample.headerLines;
+    data.companyStyle = sample.companyStyle;
+    data.logoPath = sample.logoPath;
+    if (state().style.showLogo) data.logoBytes = state().logoPreview;
+    return data;
+}
+
 QCoro::Task<CouponData> CouponPrinterSettingsController::prepareSamplePreview(QString footerText) {
     co_await SalesMobileSpecialPreferences::ensureLoaded();
     const CouponData data = buildSampleCoupon(footerText);

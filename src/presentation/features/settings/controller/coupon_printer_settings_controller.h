@@ -68,6 +68,10 @@ class CouponPrinterSettingsController : public StateController<CouponPrinterSett
 
     // The sample receipt of "Pré-visualizar cupom de exemplo" with the footer field's text.
     CouponData buildSampleCoupon(const QString& footerText) const;
+    // A purchase receipt carrying only the company header as the screen's state gives it (the
+    // name, the header lines, the style, the logo when the style shows it), as the receipt
+    // renderers take it: what the header preview draws.
+    CouponData headerReceipt() const;
     // Everything the sample preview needs before it opens: the quantity decimals, the receipt,
     // and the template on screen stored for the current format.
     QCoro::Task<CouponData> prepareSamplePreview(QString footerText);

@@ -55,6 +55,15 @@ bool SettingsPages::hasPageFactory(SettingsPage page) {
     return settings_pages_detail::factories().count(page) > 0;
 }
 
+QStringList SettingsPages::missingFactories() {
+    QStringList missing;
+    for (int i = 0; i <= static_cast<int>(SettingsPage::themeCustomization); ++i) {
+        const auto page = static_cast<SettingsPage>(i);
+        if (!hasPageFactory(page)) missing.append(QStringLiteral("configuração ") + settingsPageName(page));
+    }
+    return missing;
+}
+
 QWidget* SettingsPages::createPage(const SettingsPageContext& context) {
     auto& registry = settings_pages_detail::factories();
     if (const auto it = registry.find(context.page); it != registry.end() && it->second)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
 
 #include <qcoro/qcorotask.h>
@@ -35,6 +37,8 @@ class SettingsPages {
     // Registers (or replaces) the page; an empty factory brings the placeholder back.
     static void setPageFactory(SettingsPage page, Factory factory);
     static bool hasPageFactory(SettingsPage page);
+    // The hub's pages without a factory: none once the program is wired.
+    static QStringList missingFactories();
     // The registered page, else the placeholder with its own app bar.
     static QWidget* createPage(const SettingsPageContext& context);
 

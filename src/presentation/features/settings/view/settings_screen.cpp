@@ -34,6 +34,8 @@ class CardsFlow : public QWidget {
     explicit CardsFlow(QWidget* parent = nullptr) : QWidget(parent) {
         m_flow = new FlowLayout(this, kGap);
         m_flow->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+        // The cards of one row end level, whatever the length of their texts.
+        m_flow->setUniformRowHeight(true);
     }
     void addCard(SettingsShortcutCard* card) {
         m_cards.append(card);

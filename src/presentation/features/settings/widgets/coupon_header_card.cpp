@@ -4,6 +4,8 @@
 #include "presentation/features/sales/widgets/settings_card_parts.h"
 #include "presentation/features/settings/controller/coupon_printer_settings_controller.h"
 #include "presentation/widgets/app_icon.h"
+#include "utils/coupon_header_picture.h"
+#include "utils/coupon_preview_helpers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,49 +29,9 @@ namespace vk {
 
 namespace coupon_header_card_detail {
 
-constexpr int kLogoBox = 72;
 constexpr int kPadding = 16;
-
-int weightOf(CompanyFontWeightOption w) {
-    switch (w) {
-        case CompanyFontWeightOption::regular:
-            return QFont::Normal;
-        case CompanyFontWeightOption::medium:
-            return QFont::Medium;
-        case CompanyFontWeightOption::bold:
-            return QFont::Bold;
-    }
-    return QFont::Normal;
-}
-
-Qt::Alignment textAlignment(CompanyHeaderAlignment a) {
-    switch (a) {
-        case CompanyHeaderAlignment::left:
-            return Qt::AlignLeft;
-        case CompanyHeaderAlignment::center:
-            return Qt::AlignHCenter;
-        case CompanyHeaderAlignment::right:
-            return Qt::AlignRight;
-    }
-    return Qt::AlignLeft;
-}
-
-// The x at which a block of `inner` width starts inside `outer` for the header's alignment.
-int alignedX(const QRect& outer, int inner, CompanyHeaderAlignment a) {
-    switch (a) {
-        case CompanyHeaderAlignment::left:
-            return outer.left();
-        case CompanyHeaderAlignment::center:
-            return outer.left() + (outer.width() - inner) / 2;
-        case CompanyHeaderAlignment::right:
-            return outer.right() + 1 - inner;
-    }
-    return outer.left();
-}
-
-bool inlinePlacement(CouponLogoPlacement p) {
-    return p == CouponLogoPlacement::inlineLeft || p == CouponLogoPlacement::inlineRight;
-}
+// White paper shown around the printed picture.
+constexpr int kPaperMargin = 8;
 
 QString pointsText(double value) {
     return QString::number(static_cast<int>(std::lround(value))) + QStringLiteral(" pt");
@@ -93,108 +55,35 @@ CouponHeaderPreview::CouponHeaderPreview(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void CouponHeaderPreview::setHeader(const QString& nameLine, const QStringList& detailLines,
-                                    const CouponCompanyStyle& style,
-                                    const std::optional<QByteArray>& logoBytes) {
-    m_name = nameLine;
-    m_details = detailLines;
-    m_style = style;
-    m_hasLogoBytes = logoBytes && !logoBytes->isEmpty();
-    m_logo = QImage();
-    if (m_hasLogoBytes) m_logo.loadFromData(*logoBytes);
-    layoutParts(width());
+void CouponHeaderPreview::setHeader(const CouponData& receipt, CouponFormat format,
+                                    const CouponLayoutSettings& layout) {
+    m_receipt = receipt;
+    m_format = format;
+    m_picture = couponHeaderPicture(receipt, format, layout);
+    setAccessibleDescription(pdfPreviewFormatLabel(format));
     setFixedHeight(neededHeight(std::max(width(), 200)));
     update();
 }
 
-double CouponHeaderPreview::nameFontPoints() const {
-    return std::clamp(m_style.nameFontSize, 12.0, 32.0);
-}
-
-double CouponHeaderPreview::detailFontPoints() const {
-    return std::clamp(m_style.detailsFontSize, 8.0, 24.0);
-}
-
-bool CouponHeaderPreview::showsLogoBox() const {
-    return m_style.showLogo && (m_hasLogoBytes || (m_style.logoPath && !m_style.logoPath->isEmpty()));
-}
-
-QFont CouponHeaderPreview::nameFont() const {
-    QFont f = font();
-    f.setPointSizeF(nameFontPoints());
-    f.setWeight(static_cast<QFont::Weight>(coupon_header_card_detail::weightOf(m_style.nameWeight)));
-    return f;
-}
-
-QFont CouponHeaderPreview::detailFont() const {
-    QFont f = font();
-    f.setPointSizeF(detailFontPoints());
-    f.setWeight(static_cast<QFont::Weight>(coupon_header_card_detail::weightOf(m_style.detailsWeight)));
-    f.setItalic(m_style.detailsItalic);
-    return f;
-}
-
-QSize CouponHeaderPreview::textBlockSize(int maxWidth) const {
-    const QFontMetrics nameMetrics(nameFont());
-    const QFontMetrics detailMetrics(detailFont());
-    const int flags = Qt::TextWordWrap;
-    const QRect bound(0, 0, std::max(1, maxWidth), 100000);
-    QRect name = nameMetrics.boundingRect(bound, flags, m_name);
-    int width = name.width();
-    int height = name.height();
-    for (const QString& line : m_details) {
-        const QRect r = detailMetrics.boundingRect(bound, flags, line);
-        width = std::max(width, r.width());
-        height += 2 + r.height();
-    }
-    return {std::min(width, std::max(1, maxWidth)), height};
-}
-
-void CouponHeaderPreview::layoutParts(int width) {
+QRect CouponHeaderPreview::paperRectAt(int width) const {
     namespace d = coupon_header_card_detail;
-    const QRect inner(d::kPadding, d::kPadding, std::max(1, width - 2 * d::kPadding), 0);
-    const bool logo = showsLogoBox();
-    if (!logo) {
-        const QSize text = textBlockSize(inner.width());
-        m_logoRect = QRect();
-        m_textRect = QRect(inner.left(), inner.top(), inner.width(), text.height());
-        return;
-    }
-    if (d::inlinePlacement(m_style.logoPlacement)) {
-        // The row takes only the room it needs, placed as the header is aligned; the text may
-        // shrink to what is left beside the box.
-        const int textRoom = std::max(1, inner.width() - d::kLogoBox - 12);
-        const QSize text = textBlockSize(textRoom);
-        const int rowWidth = d::kLogoBox + 12 + text.width();
-        const int rowHeight = std::max(d::kLogoBox, text.height());
-        const int x = d::alignedX(inner, rowWidth, m_style.alignment);
-        const int logoTop = inner.top() + (rowHeight - d::kLogoBox) / 2;
-        const int textTop = inner.top() + (rowHeight - text.height()) / 2;
-        if (m_style.logoPlacement == CouponLogoPlacement::inlineLeft) {
-            m_logoRect = QRect(x, logoTop, d::kLogoBox, d::kLogoBox);
-            m_textRect = QRect(x + d::kLogoBox + 12, textTop, text.width(), text.height());
-        } else {
-            m_textRect = QRect(x, textTop, text.width(), text.height());
-            m_logoRect = QRect(x + text.width() + 12, logoTop, d::kLogoBox, d::kLogoBox);
-        }
-        return;
-    }
-    const QSize text = textBlockSize(inner.width());
-    const int logoX = m_style.logoPlacement == CouponLogoPlacement::topLeft ? inner.left()
-                                                                            : inner.right() + 1 - d::kLogoBox;
-    m_logoRect = QRect(logoX, inner.top(), d::kLogoBox, d::kLogoBox);
-    m_textRect = QRect(inner.left(), inner.top() + d::kLogoBox + 8, inner.width(), text.height());
+    const int room = std::max(1, width - 2 * d::kPadding - 2 * d::kPaperMargin);
+    const QSize picture = m_picture.isNull() ? QSize(1, 1) : m_picture.size();
+    // Never enlarged: a dot of the roll stays one pixel, so what shows is what prints.
+    const double scale = std::min(1.0, static_cast<double>(room) / picture.width());
+    const QSize shown(std::max(1, static_cast<int>(std::floor(picture.width() * scale))),
+                      std::max(1, static_cast<int>(std::floor(picture.height() * scale))));
+    const int x = d::kPadding + d::kPaperMargin + (room - shown.width()) / 2;
+    return {QPoint(x, d::kPadding + d::kPaperMargin), shown};
+}
+
+QRect CouponHeaderPreview::paperRect() const {
+    return paperRectAt(width());
 }
 
 int CouponHeaderPreview::neededHeight(int width) const {
-    auto* self = const_cast<CouponHeaderPreview*>(this);
-    const QRect logo = m_logoRect;
-    const QRect text = m_textRect;
-    self->layoutParts(width);
-    const int bottom = std::max(m_logoRect.isNull() ? 0 : m_logoRect.bottom(), m_textRect.bottom());
-    self->m_logoRect = logo;
-    self->m_textRect = text;
-    return bottom + 1 + coupon_header_card_detail::kPadding;
+    namespace d = coupon_header_card_detail;
+    return paperRectAt(width).bottom() + 1 + d::kPaperMargin + d::kPadding;
 }
 
 QSize CouponHeaderPreview::sizeHint() const {
@@ -207,7 +96,6 @@ QSize CouponHeaderPreview::minimumSizeHint() const {
 
 void CouponHeaderPreview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    layoutParts(width());
     const int needed = neededHeight(width());
     if (needed != height()) setFixedHeight(needed);
 }
@@ -230,35 +118,18 @@ void CouponHeaderPreview::paintEvent(QPaintEvent*) {
     p.setBrush(tint);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 
-    const QColor ink = pal.color(QPalette::Text);
-    if (!m_logoRect.isNull()) {
-        if (!m_logo.isNull()) {
-            const QImage fitted =
-                m_logo.scaled(m_logoRect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            const QPoint at(m_logoRect.left() + (m_logoRect.width() - fitted.width()) / 2,
-                            m_logoRect.top() + (m_logoRect.height() - fitted.height()) / 2);
-            p.drawImage(at, fitted);
-        } else {
-            const QPixmap placeholder = appIconPixmap(AppIcon::image, ink, 32, devicePixelRatioF());
-            p.drawPixmap(m_logoRect.center() - QPoint(16, 16), placeholder);
-        }
-    }
-
-    const int flags = static_cast<int>(d::textAlignment(m_style.alignment)) | Qt::TextWordWrap;
-    p.setPen(ink);
-    int y = m_textRect.top();
-    p.setFont(nameFont());
-    const QRect nameRect(m_textRect.left(), y, m_textRect.width(), 100000);
-    const QRect nameBound = p.boundingRect(nameRect, flags, m_name);
-    p.drawText(QRect(m_textRect.left(), y, m_textRect.width(), nameBound.height()), flags, m_name);
-    y += nameBound.height();
-    p.setFont(detailFont());
-    for (const QString& line : m_details) {
-        y += 2;
-        const QRect bound =
-            p.boundingRect(QRect(m_textRect.left(), y, m_textRect.width(), 100000), flags, line);
-        p.drawText(QRect(m_textRect.left(), y, m_textRect.width(), bound.height()), flags, line);
-        y += bound.height();
+    // The paper: white as the roll or the sheet is, in either look, with the renderer's picture.
+    const QRect paper = paperRect();
+    const QRect sheet = paper.adjusted(-d::kPaperMargin, -d::kPaperMargin, d::kPaperMargin, d::kPaperMargin);
+    p.setPen(QPen(QColor(0, 0, 0, 40), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(sheet).adjusted(0.5, 0.5, -0.5, -0.5));
+    if (m_picture.isNull()) return;
+    if (paper.size() == m_picture.size()) {
+        p.drawImage(paper.topLeft(), m_picture);
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(paper, m_picture);
     }
 }
 
@@ -563,10 +434,8 @@ void CouponHeaderCard::render() {
     m_pickLogo->setText(s.logoBusy && !s.logoChoosing ? QStringLiteral("Enviando…")
                                                       : QStringLiteral("Selecionar imagem"));
 
-    const QStringList lines = CompanyPreferences::buildHeaderLines(s.profile, s.headerFields);
-    m_preview->setHeader(CouponPrinterSettingsController::headerNameLine(lines, s.profile),
-                         CouponPrinterSettingsController::headerDetailLines(lines, style), style,
-                         style.showLogo ? s.logoPreview : std::nullopt);
+    m_preview->setHeader(m_controller->headerReceipt(), s.format,
+                         s.currentLayout().value_or(CouponLayoutSettings::defaultsFor(s.format)));
     // A scroll area sizes its page by height-for-width, which reckons this card some rows short
     // and squeezes the logo buttons under the preview: the card keeps its minimum instead.
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/company_preferences.h"
+#include "utils/coupon_layout_settings.h"
 #include "utils/coupon_shared.h"
 
 #include <QByteArray>
@@ -25,25 +26,25 @@ namespace vk {
 
 class CouponPrinterSettingsController;
 
-// The live picture of the receipt header: the name line, the detail lines and the logo box,
-// laid out as the style says (alignment, sizes, weights, italic, logo placement).
+// The receipt header as the chosen printer prints it: the picture the receipt's own renderers
+// draw for the format (the ESC/POS header's dots on a roll, the A4 PDF's header row on A4),
+// shown on its white paper inside the card's tinted frame, scaled down only when the card is
+// narrower than the paper.
 class CouponHeaderPreview : public QWidget {
     Q_OBJECT
   public:
     explicit CouponHeaderPreview(QWidget* parent = nullptr);
 
-    void setHeader(const QString& nameLine, const QStringList& detailLines, const CouponCompanyStyle& style,
-                   const std::optional<QByteArray>& logoBytes);
+    // The receipt carrying the header (company name, header lines, style, logo bytes), the
+    // format of the chosen printer and that format's layout.
+    void setHeader(const CouponData& receipt, CouponFormat format, const CouponLayoutSettings& layout);
 
-    // What is drawn, for tests: the point sizes used and whether the logo box is shown.
-    double nameFontPoints() const;
-    double detailFontPoints() const;
-    bool showsLogoBox() const;
-    // Where the logo box and the text column stand in the last layout.
-    QRect logoRect() const { return m_logoRect; }
-    QRect textRect() const { return m_textRect; }
-    QString nameLine() const { return m_name; }
-    QStringList detailLines() const { return m_details; }
+    // What is drawn, for tests: the renderer's picture, where it stands and at what scale.
+    const QImage& picture() const { return m_picture; }
+    CouponFormat format() const { return m_format; }
+    QRect paperRect() const;
+    QString nameLine() const { return m_receipt.companyName; }
+    QStringList detailLines() const { return m_receipt.headerLines; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -55,18 +56,11 @@ class CouponHeaderPreview : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    QFont nameFont() const;
-    QFont detailFont() const;
-    QSize textBlockSize(int maxWidth) const;
-    void layoutParts(int width);
+    QRect paperRectAt(int width) const;
 
-    QString m_name;
-    QStringList m_details;
-    CouponCompanyStyle m_style;
-    QImage m_logo;
-    bool m_hasLogoBytes = false;
-    QRect m_logoRect;
-    QRect m_textRect;
+    CouponData m_receipt;
+    CouponFormat m_format = CouponFormat::mm80;
+    QImage m_picture;
 };
 
 // "Cabeçalho do cupom": which company data the receipt header prints and how it looks, the

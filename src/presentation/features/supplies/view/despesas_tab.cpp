@@ -129,6 +129,7 @@ void DespesasTab::buildLayout() {
     m_novaDespesa->setObjectName(QStringLiteral("despesasNovaButton"));
     m_novaDespesa->setProperty("vkButton", QStringLiteral("filled"));
     m_novaDespesa->setCursor(Qt::PointingHandCursor);
+    setButtonTextIcon(m_novaDespesa, AppIcon::add, 18);
     connect(m_novaDespesa, &QPushButton::clicked, this, &DespesasTab::pressNovaDespesa);
 
     // The total card.
@@ -316,7 +317,6 @@ void DespesasTab::restyle() {
     styleFinanceLabel(m_count, suppliesCardSecondaryText(theme), 12, QFont::Normal);
     styleFinanceLabel(m_total, suppliesValueAccent(theme), 22, QFont::ExtraBold);
     styleFinanceLabel(m_empty, financePaletteOf(this).textSecondary, 14, QFont::Normal);
-    m_novaDespesa->setIcon(appIcon(AppIcon::add, theme.components.filledButton.foreground, 18));
     m_inicio->setIcon(appIcon(AppIcon::dateRange, theme.components.outlinedButton.foreground, 18));
     m_fim->setIcon(appIcon(AppIcon::event, theme.components.outlinedButton.foreground, 18));
     m_refresh->setIcon(appIcon(AppIcon::refresh, financePaletteOf(this).text, 22));

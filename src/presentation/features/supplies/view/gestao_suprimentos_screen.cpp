@@ -1,4 +1,5 @@
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
+#include "presentation/widgets/missing_wiring.h"
 
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/supplies/utils/supplies_helpers.h"
@@ -92,19 +93,7 @@ DespesasTab* GestaoSuprimentosScreen::despesasTab() const {
 }
 
 QWidget* GestaoSuprimentosScreen::placeholder(const QString& title) {
-    const FinancePalette p = financePaletteOf(this);
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->addStretch(1);
-    auto* heading = financeLabel(title, p.text, 18, QFont::Bold, box);
-    heading->setAlignment(Qt::AlignCenter);
-    auto* note =
-        financeLabel(QStringLiteral("Em breve nesta versão."), p.textSecondary, 14, QFont::Normal, box);
-    note->setAlignment(Qt::AlignCenter);
-    column->addWidget(heading);
-    column->addWidget(note);
-    column->addStretch(1);
-    return box;
+    return missingWiringPanel(QStringLiteral("aba ") + title + QStringLiteral(" dos suprimentos"));
 }
 
 // Tab pages are not kept: the one that leaves is discarded, the one shown starts afresh.
