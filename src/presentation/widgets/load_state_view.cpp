@@ -179,6 +179,19 @@ LoadStateView::Face LoadStateView::face() const {
     return Face::content;
 }
 
+int LoadStateView::pageNumber(int contentPage) const {
+    switch (face()) {
+        case Face::loading:
+            return 0;
+        case Face::failed:
+            return 1;
+        case Face::content:
+        case Face::empty:
+            break;
+    }
+    return 2 + contentPage;
+}
+
 bool LoadStateView::showsContent() const {
     return m_pages->currentWidget() == m_content;
 }

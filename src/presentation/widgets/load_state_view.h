@@ -44,6 +44,9 @@ class LoadStateView : public QWidget {
     const LoadState& state() const { return m_state; }
 
     Face face() const;
+    // The page a screen of loading, failed and content pages would show: 0 loading, 1 failed,
+    // else 2 + contentPage (the screens that had such pages still answer their number).
+    int pageNumber(int contentPage) const;
     // Whether the content is on screen (the content face, or an earlier answer kept under a
     // reload or a failure).
     bool showsContent() const;

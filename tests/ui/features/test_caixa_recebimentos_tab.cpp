@@ -186,6 +186,19 @@ class CaixaRecebimentosTabTest : public QObject {
         test::grabToPng(m_host.get(), QStringLiteral("caixa_recebimentos_") + name);
     }
 
+    // A dark desk palette for the looks checked in the dark.
+    static void applyDarkPalette() {
+        QPalette p;
+        p.setColor(QPalette::Window, QColor(0x12, 0x14, 0x16));
+        p.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+        p.setColor(QPalette::Base, QColor(0x1C, 0x1F, 0x22));
+        p.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+        p.setColor(QPalette::Button, QColor(0x2A, 0x2E, 0x33));
+        p.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+        p.setColor(QPalette::Highlight, QColor(0x4F, 0x9D, 0xF0));
+        QApplication::setPalette(p);
+    }
+
   private Q_SLOTS:
     void init() {
         using namespace test_caixa_recebimentos_tab_detail;
@@ -360,15 +373,7 @@ class CaixaRecebimentosTabTest : public QObject {
     void theRowButtonsReadAsButtons() {
         QFETCH(bool, dark);
         test::ScopedAppLook look;
-        if (dark) {
-            QPalette p;
-            p.setColor(QPalette::Window, QColor(0x12, 0x14, 0x16));
-            p.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
-            p.setColor(QPalette::Base, QColor(0x1C, 0x1F, 0x22));
-            p.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
-            p.setColor(QPalette::Highlight, QColor(0x4F, 0x9D, 0xF0));
-            QApplication::setPalette(p);
-        }
+        if (dark) applyDarkPalette();
         serveList();
         showTab(1366);
         m_host->setPalette(QApplication::palette());
@@ -407,16 +412,7 @@ class CaixaRecebimentosTabTest : public QObject {
         QFETCH(bool, dark);
         QFETCH(int, width);
         test::ScopedAppLook look;
-        if (dark) {
-            QPalette p;
-            p.setColor(QPalette::Window, QColor(0x12, 0x14, 0x16));
-            p.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
-            p.setColor(QPalette::Base, QColor(0x1C, 0x1F, 0x22));
-            p.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
-            p.setColor(QPalette::Button, QColor(0x2A, 0x2E, 0x33));
-            p.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
-            QApplication::setPalette(p);
-        }
+        if (dark) applyDarkPalette();
         serveList();
         showTab(width);
         m_host->setPalette(QApplication::palette());

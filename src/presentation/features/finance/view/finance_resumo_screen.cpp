@@ -212,16 +212,7 @@ FinanceResumoScreen::FinanceResumoScreen(SalesLocalDataSource& dataSource, QWidg
 }
 
 int FinanceResumoScreen::page() const {
-    switch (m_load->face()) {
-        case LoadStateView::Face::loading:
-            return 0;
-        case LoadStateView::Face::failed:
-            return 1;
-        case LoadStateView::Face::content:
-        case LoadStateView::Face::empty:
-            break;
-    }
-    return 2 + m_pages->currentIndex();
+    return m_load->pageNumber(m_pages->currentIndex());
 }
 
 void FinanceResumoScreen::escolherMes() {

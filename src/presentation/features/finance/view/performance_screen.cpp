@@ -225,16 +225,7 @@ PerformanceScreen::PerformanceScreen(SalesLocalDataSource& dataSource, QWidget* 
 PerformanceScreen::~PerformanceScreen() = default;
 
 int PerformanceScreen::page() const {
-    switch (m_load->face()) {
-        case LoadStateView::Face::loading:
-            return 0;
-        case LoadStateView::Face::failed:
-            return 1;
-        case LoadStateView::Face::content:
-        case LoadStateView::Face::empty:
-            break;
-    }
-    return 2 + m_pages->currentIndex();
+    return m_load->pageNumber(m_pages->currentIndex());
 }
 
 QWidget* PerformanceScreen::buildKpiCards(int width) {
