@@ -244,7 +244,8 @@ class PontoHorarioDialogsTest : public QObject {
         QVERIFY(test::waitFor([&] {
             return test::findByName<QLabel>(dialog, QStringLiteral("escalaCarregando"))->isHidden();
         }));
-        QVERIFY(phd_t::blocoValor(dialog, 5));
+        // The rebuilt blocks go into a shown dialog, which shows them one event later.
+        QVERIFY(test::waitFor([&] { return phd_t::blocoValor(dialog, 5) && phd_t::blocoValor(dialog, 1); }));
         QVERIFY(phd_t::blocoValor(dialog, 1)
                     ->findChild<QRadioButton*>(QStringLiteral("escalaHerda"))
                     ->isChecked());
