@@ -20,6 +20,7 @@
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
 
+#include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
