@@ -246,19 +246,24 @@ QCoro::Task<std::optional<QMap<qint64, double>>> SalesSuppliesOps::fetchStockSal
 // --- Movements --------------------------------------------------------------------------------
 
 QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchStockMovements() {
+    co_return (co_await fetchStockMovementsResult()).valueOr({});
+}
+
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesSuppliesOps::fetchStockMovementsResult() {
+    const QString what = QStringLiteral("as movimentações");
     try {
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/supplies/stock/movements"));
+        if (response.statusCode != 200) co_return sales::readFailure(response.statusCode, what);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_array()) {
-            QList<JsonObject> out;
+        QList<JsonObject> out;
+        if (body.is_array())
             for (const Json& element : body)
                 out.append(element.is_object() ? JsonObject(element) : JsonObject());
-            co_return out;
-        }
+        co_return out;
     } catch (...) {
+        co_return sales::readFailure(std::current_exception(), what);
     }
-    co_return QList<JsonObject>();
 }
 
 QCoro::Task<bool> SalesSuppliesOps::createStockMovement(JsonObject movement) {
@@ -297,20 +302,28 @@ QCoro::Task<bool> SalesSuppliesOps::deleteStockMovement(qint64 movementId) {
 // --- Expenses ---------------------------------------------------------------------------------
 
 QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchExpenses(QString dateFrom, QString dateTo) {
+    co_return (co_await fetchExpensesResult(std::move(dateFrom), std::move(dateTo))).valueOr({});
+}
+
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesSuppliesOps::fetchExpensesResult(QString dateFrom,
+                                                                                 QString dateTo) {
+    const QString what = QStringLiteral("as despesas");
     QList<QPair<QString, QString>> query;
     query.append({QStringLiteral("date_from"), dateFrom});
     query.append({QStringLiteral("date_to"), dateTo});
     try {
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/supplies/expenses"), query);
+        if (response.statusCode != 200) co_return sales::readFailure(response.statusCode, what);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) {
+        if (body.is_object()) {
             const auto items = body.find("items");
             if (items != body.end() && items->is_array()) co_return sales::objectList(*items);
         }
+        co_return QList<JsonObject>();
     } catch (...) {
+        co_return sales::readFailure(std::current_exception(), what);
     }
-    co_return QList<JsonObject>();
 }
 
 QCoro::Task<bool> SalesSuppliesOps::createExpense(JsonObject expense) {

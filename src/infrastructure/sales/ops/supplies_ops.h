@@ -51,6 +51,8 @@ class SalesSuppliesOps : public virtual SalesDataSourceCore {
 
     // A list element that is not an object comes back as an empty object in its place.
     QCoro::Task<QList<JsonObject>> fetchStockMovements();
+    // The stock movements, or why they could not be read (never an empty history then).
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchStockMovementsResult();
     // Never asks for the typed confirmation code (the screens confirm first).
     QCoro::Task<bool> createStockMovement(JsonObject movement);
     QCoro::Task<bool> updateStockMovement(JsonObject movement, qint64 movementId);
@@ -58,6 +60,8 @@ class SalesSuppliesOps : public virtual SalesDataSourceCore {
 
     // Dates as "yyyy-MM-dd".
     QCoro::Task<QList<JsonObject>> fetchExpenses(QString dateFrom, QString dateTo);
+    // The period's expenses, or why they could not be read (never an empty period then).
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchExpensesResult(QString dateFrom, QString dateTo);
     QCoro::Task<bool> createExpense(JsonObject expense);
 
   private:

@@ -175,15 +175,23 @@ class DespesasTabControllerTest : public QObject {
         QCOMPARE(int(h.fx.server.requestsTo("GET", "/api/supplies/expenses").size()), reads);
     }
 
-    void serverDownGivesAnEmptyPeriod() {
+    // A server that could not be asked gives no empty period: the expenses read before stay,
+    // and the state says they could not be read.
+    void serverDownKeepsTheExpensesAndSaysSo() {
         namespace d = despesas_controller_test_detail;
         d::Harness h;
-        h.fx.server.onJson("GET", "/api/supplies/expenses", 500, "{}");
-        h.fx.server.onJson("GET", "/api/supplies/categories", 503, "{}");
+        h.fx.server.onJson("GET", "/api/supplies/categories", 200, "[]");
         DespesasTabController c(h.services);
         test::await(c.load());
-        QVERIFY(c.state().despesas.isEmpty());
-        QCOMPARE(c.totalDespesasPeriodo(), 0.0);
+        QCOMPARE(c.state().despesas.size(), 3);
+        QVERIFY(c.state().erro.isEmpty());
+        const double total = c.totalDespesasPeriodo();
+        h.fx.server.onJson("GET", "/api/supplies/expenses", 500, "{}");
+        h.fx.server.onJson("GET", "/api/supplies/categories", 503, "{}");
+        test::await(c.load());
+        QCOMPARE(c.state().despesas.size(), 3);
+        QCOMPARE(c.totalDespesasPeriodo(), total);
+        QCOMPARE(c.state().erro, QStringLiteral("Não foi possível carregar as despesas. Tente novamente."));
         QVERIFY(!c.state().loading);
     }
 

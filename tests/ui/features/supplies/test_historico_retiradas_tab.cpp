@@ -11,6 +11,7 @@
 #include "presentation/features/supplies/view/historico_retiradas_tab.h"
 #include "presentation/features/supplies/view/supplies_compact_card.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/fake_print_service.h"
@@ -32,7 +33,9 @@
 #include <QToolButton>
 
 using namespace vk;
+using vk::test::FakeResponse;
 using vk::test::FakeSuppliesServer;
+using vk::test::RecordedRequest;
 
 namespace historico_tab_screen_detail {
 
@@ -211,6 +214,49 @@ class HistoricoRetiradasTabTest : public QObject {
         QCOMPARE(d::counts(tab), (QStringList{"1", "0", "1"}));
         // The code typed for the edit still covers the delete.
         QCOMPARE(granted.context->asked, 1);
+    }
+
+    // Withdrawals the server could not give are no empty history: the failed face says so with
+    // "Tentar novamente", and a retry after the server is back shows its answer.
+    void withdrawalsThatCouldNotBeReadAreNoEmptyHistory_data() {
+        QTest::addColumn<bool>("nenhuma");
+        QTest::newRow("the withdrawals") << false;
+        QTest::newRow("no withdrawal") << true;
+    }
+    void withdrawalsThatCouldNotBeReadAreNoEmptyHistory() {
+        namespace d = historico_tab_screen_detail;
+        QFETCH(bool, nenhuma);
+        d::Harness h;
+        if (nenhuma) h.srv.movimentos = Json::array();
+        bool down = true;
+        h.fx.server.on("GET", "/api/supplies/stock/movements", [&](const RecordedRequest&) {
+            return FakeResponse::json(
+                down ? 503 : 200,
+                down ? QByteArray("{}") : QByteArray::fromStdString(h.srv.movimentos.dump()));
+        });
+        GestaoSuprimentosScreen screen(h.services);
+        screen.resize(1366, 768);
+        screen.show();
+        HistoricoRetiradasTab* tab = d::openTab(screen);
+        QVERIFY(tab);
+        LoadStateView* load = tab->loadView();
+        QCOMPARE(load->face(), LoadStateView::Face::failed);
+        QCOMPARE(load->failureText(),
+                 QStringLiteral("Não foi possível carregar as retiradas. Tente novamente."));
+        QVERIFY(load->retryButton()->isVisibleTo(tab));
+        QCOMPARE(load->retryButton()->text(), QStringLiteral("Tentar novamente"));
+        for (QLabel* label : tab->findChildren<QLabel*>())
+            if (label->isVisibleTo(tab))
+                QVERIFY2(!label->text().startsWith(QStringLiteral("Nenhum")), qPrintable(label->text()));
+        test::grabToPng(&screen, QStringLiteral("supplies_retiradas_failed_1366"));
+
+        down = false;
+        QTest::mouseClick(load->retryButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return load->face() == LoadStateView::Face::content && d::idle(tab); }));
+        QVERIFY(load->failureText().isEmpty());
+        QCOMPARE(int(tab->rows().size()), nenhuma ? 0 : 5);
+        QCOMPARE(tab->emptyLabel()->isVisibleTo(tab), nenhuma);
+        QCOMPARE(tab->emptyLabel()->text(), QStringLiteral("Nenhuma retirada encontrada"));
     }
 
     void customPeriodAppliesOnAplicar() {

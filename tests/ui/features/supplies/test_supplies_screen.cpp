@@ -9,6 +9,7 @@
 #include "presentation/features/supplies/view/despesas_tab.h"
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "presentation/features/supplies/view/supplies_compact_card.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/screen_checks.h"
@@ -191,6 +192,49 @@ class SuppliesScreenTest : public QObject {
         const RecordedRequest asked = h.fx.server.requestsTo("GET", "/api/supplies/expenses").last();
         QCOMPARE(asked.query.queryItemValue("date_from"), QStringLiteral("2025-03-09"));
         QCOMPARE(tab->periodLabel()->text(), QStringLiteral("09/03/2025 até 15/03/2025"));
+    }
+
+    // Expenses the server could not give are no empty period: the failed face says so with
+    // "Tentar novamente", and a retry after the server is back shows its answer.
+    void expensesThatCouldNotBeReadAreNoEmptyPeriod_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("the period's expenses") << supplies_screen_test_detail::expenses() << 3;
+        QTest::newRow("no expense") << QByteArray(R"({"items":[]})") << 0;
+    }
+    void expensesThatCouldNotBeReadAreNoEmptyPeriod() {
+        namespace d = supplies_screen_test_detail;
+        QFETCH(QByteArray, answer);
+        QFETCH(int, rows);
+        d::Harness h;
+        int status = 503;
+        h.fx.server.on("GET", "/api/supplies/expenses", [&](const RecordedRequest&) {
+            return FakeResponse::json(status, status == 200 ? answer : QByteArray("{}"));
+        });
+        GestaoSuprimentosScreen screen(h.services);
+        screen.resize(1366, 768);
+        screen.show();
+        QVERIFY(test::waitFor([&] { return d::loaded(screen); }));
+        DespesasTab* tab = screen.despesasTab();
+        LoadStateView* load = tab->loadView();
+        QCOMPARE(load->face(), LoadStateView::Face::failed);
+        QCOMPARE(load->failureText(),
+                 QStringLiteral("Não foi possível carregar as despesas. Tente novamente."));
+        QVERIFY(load->retryButton()->isVisibleTo(tab));
+        QCOMPARE(load->retryButton()->text(), QStringLiteral("Tentar novamente"));
+        for (const QString& text : d::labelsOf(tab))
+            QVERIFY2(!text.startsWith(QStringLiteral("Nenhum")), qPrintable(text));
+        test::grabToPng(&screen, QStringLiteral("supplies_despesas_failed_1366"));
+
+        status = 200;
+        const int reads = h.expenseReads();
+        QTest::mouseClick(load->retryButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return h.expenseReads() > reads && d::loaded(screen); }));
+        QCOMPARE(load->face(), LoadStateView::Face::content);
+        QVERIFY(load->failureText().isEmpty());
+        QCOMPARE(int(tab->rows().size()), rows);
+        QCOMPARE(tab->emptyLabel()->isVisibleTo(tab), rows == 0);
+        QCOMPARE(tab->emptyLabel()->text(), QStringLiteral("Nenhuma despesa no período"));
     }
 
     void detailsDialogClosesOnlyByItsButton() {

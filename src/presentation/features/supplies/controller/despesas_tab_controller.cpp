@@ -5,6 +5,7 @@
 #include "core/time/clock.h"
 #include "presentation/features/supplies/controller/supplies_controller.h"
 #include "presentation/features/supplies/utils/supplies_helpers.h"
+#include "presentation/state/load_state.h"
 
 #include <QPointer>
 #include <QSet>
@@ -96,26 +97,32 @@ QCoro::Task<void> DespesasTabController::load() {
     QPointer<DespesasTabController> self(this);
     const RequestTicket::Number ticket = m_loads.next();
     update([](DespesasTabState& s) { s.loading = true; });
-    QList<JsonObject> despesas;
-    QList<JsonObject> categorias;
+    std::optional<QList<JsonObject>> despesas;
+    QList<JsonObject> categorias = state().categorias;
+    QString erro;
     if (m_services.supplies) {
         SuppliesController* supplies = m_services.supplies;
         try {
             // Both reads start together and are awaited together.
-            QCoro::Task<QList<JsonObject>> expenses =
-                supplies->fetchExpenses(isoDate(state().dataInicio), isoDate(state().dataFim));
+            QCoro::Task<ReadResult<QList<JsonObject>>> expenses =
+                supplies->fetchExpensesResult(isoDate(state().dataInicio), isoDate(state().dataFim));
             QCoro::Task<QList<JsonObject>> categories = supplies->fetchCategories();
-            despesas = co_await std::move(expenses);
+            ReadResult<QList<JsonObject>> lidas = co_await std::move(expenses);
             categorias = co_await std::move(categories);
+            if (lidas) despesas = std::move(lidas).value();
         } catch (...) {
-            despesas.clear();
-            categorias.clear();
         }
+        // Expenses that could not be read are no empty period: the ones shown stay and the tab
+        // says they could not be read.
+        if (!despesas) erro = loadFailedMessage(QStringLiteral("as despesas"));
+    } else {
+        despesas = QList<JsonObject>();
     }
     if (!self || !m_loads.isLatest(ticket)) co_return;
     update([&](DespesasTabState& s) {
-        s.despesas = std::move(despesas);
+        if (despesas) s.despesas = std::move(*despesas);
         s.categorias = std::move(categorias);
+        s.erro = std::move(erro);
         s.loading = false;
     });
 }

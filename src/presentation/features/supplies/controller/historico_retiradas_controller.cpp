@@ -8,6 +8,7 @@
 #include "presentation/features/supplies/controller/despesas_tab_controller.h"
 #include "presentation/features/supplies/controller/supplies_controller.h"
 #include "presentation/features/supplies/utils/supplies_helpers.h"
+#include "presentation/state/load_state.h"
 
 #include <QPointer>
 #include <QSet>
@@ -296,26 +297,38 @@ QCoro::Task<void> HistoricoRetiradasController::load() {
     SuppliesController* supplies = m_services.supplies;
     QList<JsonObject> movimentos, itens, categorias;
     bool ok = false;
+    QString erro;
     if (supplies) {
         try {
             // The three reads run together.
-            QCoro::Task<QList<JsonObject>> m = supplies->fetchStockMovements();
+            QCoro::Task<ReadResult<QList<JsonObject>>> m = supplies->fetchStockMovementsResult();
             QCoro::Task<QList<JsonObject>> i = supplies->fetchItems();
             QCoro::Task<QList<JsonObject>> c = supplies->fetchCategories();
-            movimentos = co_await std::move(m);
+            ReadResult<QList<JsonObject>> lidos = co_await std::move(m);
             itens = co_await std::move(i);
             categorias = co_await std::move(c);
             ok = true;
+            if (lidos)
+                movimentos = std::move(lidos).value();
+            else
+                erro = loadFailedMessage(QStringLiteral("as retiradas"));
         } catch (...) {
+            erro = loadFailedMessage(QStringLiteral("as retiradas"));
         }
     }
     if (!self || !m_loads.isLatest(ticket)) co_return;
     change([&](HistoricoRetiradasState& s) {
+        s.erro = erro;
         if (ok) {
             s.itens = std::move(itens);
             s.categorias = std::move(categorias);
         }
         rebuildCategoriaPorItem(s);
+        if (!erro.isEmpty()) {
+            // Withdrawals that could not be read are no empty history: the ones shown stay.
+            s.loading = false;
+            return;
+        }
         QList<JsonObject> retiradas;
         for (const JsonObject& m : movimentos)
             if (noPeriodo(m, s.periodoInicio, s.periodoFim)) retiradas.append(m);

@@ -56,6 +56,10 @@ QCoro::Task<QList<JsonObject>> SuppliesController::fetchStockMovements() {
     }
 }
 
+QCoro::Task<ReadResult<QList<JsonObject>>> SuppliesController::fetchStockMovementsResult() {
+    co_return co_await m_dataSource.fetchStockMovementsResult();
+}
+
 QCoro::Task<double> SuppliesController::fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId) {
     try {
         co_return co_await m_dataSource.fetchStockSaldo(itemId, variacaoId);
@@ -112,6 +116,11 @@ QCoro::Task<QList<JsonObject>> SuppliesController::fetchExpenses(QString firstDa
     } catch (...) {
         co_return QList<JsonObject>{};
     }
+}
+
+QCoro::Task<ReadResult<QList<JsonObject>>> SuppliesController::fetchExpensesResult(QString firstDay,
+                                                                                   QString lastDay) {
+    co_return co_await m_dataSource.fetchExpensesResult(std::move(firstDay), std::move(lastDay));
 }
 
 QCoro::Task<bool> SuppliesController::upsertCategory(JsonObject category) {

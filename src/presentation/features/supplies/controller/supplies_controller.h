@@ -33,6 +33,7 @@ class SuppliesController {
     QCoro::Task<QList<JsonObject>> fetchVariations(qint64 itemId);
     QCoro::Task<bool> upsertItem(JsonObject item);
     QCoro::Task<QList<JsonObject>> fetchStockMovements();
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchStockMovementsResult();
     QCoro::Task<double> fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId = std::nullopt);
     QCoro::Task<QMap<qint64, double>> fetchStockSaldosBatch(QList<qint64> itemIds);
     // The balance forms a withdrawal is decided on: a balance that could not be read is no zero.
@@ -44,6 +45,7 @@ class SuppliesController {
     QCoro::Task<bool> deleteStockMovement(qint64 movementId);
     // Days as "yyyy-MM-dd".
     QCoro::Task<QList<JsonObject>> fetchExpenses(QString firstDay, QString lastDay);
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchExpensesResult(QString firstDay, QString lastDay);
     QCoro::Task<bool> upsertCategory(JsonObject category);
     QCoro::Task<bool> createExpense(JsonObject expense);
 

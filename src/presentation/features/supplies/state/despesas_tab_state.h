@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QString>
 
 namespace vk {
 
@@ -15,6 +16,9 @@ struct DespesasTabState {
     QDate dataFim;
     QList<JsonObject> despesas;
     QList<JsonObject> categorias;
+    // Why the last load could not read the expenses; empty when it could. The expenses shown
+    // stay those of the last answer.
+    QString erro;
     // "Nova Despesa" is preparing the wizard (seeding the categories, reading the items) or the
     // wizard is open: a second press waits for it.
     bool abrindoNovaDespesa = false;

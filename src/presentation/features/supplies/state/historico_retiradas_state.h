@@ -18,6 +18,9 @@ namespace vk {
 struct HistoricoRetiradasState {
     bool loading = true;
     bool excluindo = false;
+    // Why the last load could not read the withdrawals; empty when it could. The withdrawals
+    // shown stay those of the last answer.
+    QString erro;
     QList<JsonObject> retiradas;
     QList<JsonObject> itens;
     QList<JsonObject> categorias;

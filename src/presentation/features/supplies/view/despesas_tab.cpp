@@ -12,6 +12,7 @@
 #include "presentation/features/supplies/view/nova_despesa_wizard_dialog.h"
 #include "presentation/features/supplies/view/supplies_compact_card.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -254,7 +255,13 @@ void DespesasTab::buildLayout() {
     m_column->addWidget(m_totalCard);
     m_column->addWidget(m_periodMenu, 0, Qt::AlignLeft);
     m_column->addWidget(m_filters);
-    m_column->addWidget(m_listArea, 1);
+    // A failed read shows the program's failed face; a failed reload keeps the expenses shown
+    // under the sentence. The list keeps its own spinner and "Nenhuma despesa no período".
+    m_load = new LoadStateView(m_listArea, this);
+    m_load->setObjectName(QStringLiteral("despesasLoad"));
+    connect(m_load, &LoadStateView::retryRequested, this,
+            [this] { runPeriodAction(QStringLiteral("atualizar")); });
+    m_column->addWidget(m_load, 1);
     m_layoutBuilt = true;
     restyle();
 }
@@ -368,6 +375,13 @@ void DespesasTab::render() {
     m_refresh->setEnabled(!busy);
     if (m_filters) m_filters->updateGeometry();
 
+    LoadState load;
+    load.hasContent = !s.despesas.isEmpty();
+    if (!s.erro.isEmpty())
+        load.fail(s.erro);
+    else
+        load.succeed(false);
+    m_load->setState(load);
     m_listSpinner->setVisible(busy && s.despesas.isEmpty());
     m_empty->setVisible(!busy && s.despesas.isEmpty());
     m_scroll->setVisible(!s.despesas.isEmpty());

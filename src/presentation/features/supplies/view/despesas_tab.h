@@ -16,6 +16,7 @@ class QBoxLayout;
 
 namespace vk {
 
+class LoadStateView;
 class SuppliesController;
 class SuppliesCompactCard;
 
@@ -38,6 +39,8 @@ class DespesasTab : public QWidget {
     QList<SuppliesCompactCard*> rows() const;
     QLabel* totalLabel() const { return m_total; }
     QLabel* periodLabel() const { return m_periodo; }
+    LoadStateView* loadView() const { return m_load; }
+    QLabel* emptyLabel() const { return m_empty; }
     QLabel* countLabel() const { return m_count; }
     // Opens the details of the row at index (as its information button does).
     void openDetails(int index);
@@ -81,6 +84,7 @@ class DespesasTab : public QWidget {
     QPushButton* m_fim = nullptr;
     QToolButton* m_refresh = nullptr;
     QWidget* m_listArea = nullptr;
+    LoadStateView* m_load = nullptr;
     QScrollArea* m_scroll = nullptr;
     QLabel* m_empty = nullptr;
     QProgressBar* m_listSpinner = nullptr;

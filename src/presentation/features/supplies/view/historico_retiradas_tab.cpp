@@ -18,6 +18,7 @@
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -266,6 +267,12 @@ void HistoricoRetiradasTab::buildWidgets() {
     m_listArea->setParent(this);
     m_scroll->setObjectName(QStringLiteral("retiradasList"));
     m_empty->setObjectName(QStringLiteral("retiradasVazio"));
+    // A failed read shows the program's failed face; a failed reload keeps the withdrawals shown
+    // under the sentence. The list keeps its own spinner and "Nenhuma retirada encontrada".
+    m_load = new LoadStateView(m_listArea, this);
+    m_load->setObjectName(QStringLiteral("retiradasLoad"));
+    connect(m_load, &LoadStateView::retryRequested, this,
+            [this] { runPeriodAction(QStringLiteral("atualizar")); });
 
     m_handle = new BottomSheetHandle(QStringLiteral("Ver retiradas"), this);
     m_handle->setObjectName(QStringLiteral("retiradasAlca"));
@@ -336,7 +343,7 @@ void HistoricoRetiradasTab::layoutPanel() {
         m_column->addWidget(m_panelScroll, 1);
         m_column->addWidget(m_handle);
         m_handle->show();
-        m_listArea->hide();
+        m_load->hide();
     } else {
         m_column->setContentsMargins(16, 16, 16, 16);
         m_column->setSpacing(16);
@@ -345,8 +352,8 @@ void HistoricoRetiradasTab::layoutPanel() {
         m_panel->show();
         m_panelScroll->hide();
         m_column->addWidget(m_panel);
-        m_column->addWidget(m_listArea, 1);
-        m_listArea->show();
+        m_column->addWidget(m_load, 1);
+        m_load->show();
         m_handle->hide();
     }
     m_shownCategorias.clear();
@@ -453,6 +460,13 @@ void HistoricoRetiradasTab::render() {
     m_periodMenu->setEnabled(!s.loading);
     renderCombos();
     m_handle->setPillText(HistoricoRetiradasController::contagemAlca(int(s.filtradas.size())));
+    LoadState load;
+    load.hasContent = !s.retiradas.isEmpty();
+    if (!s.erro.isEmpty())
+        load.fail(s.erro);
+    else
+        load.succeed(false);
+    m_load->setState(load);
     m_spinner->setVisible(s.loading);
     m_empty->setVisible(!s.loading && s.filtradas.isEmpty());
     m_scroll->setVisible(!s.loading && !s.filtradas.isEmpty());

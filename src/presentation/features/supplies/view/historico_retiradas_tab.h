@@ -17,6 +17,7 @@ class QVBoxLayout;
 
 namespace vk {
 
+class LoadStateView;
 class SuppliesController;
 class SuppliesCompactCard;
 class BottomSheet;
@@ -51,6 +52,7 @@ class HistoricoRetiradasTab : public QWidget {
     QList<SuppliesCompactCard*> sheetRows() const;
     BottomSheet* sheet() const;
     QLabel* emptyLabel() const { return m_empty; }
+    LoadStateView* loadView() const { return m_load; }
 
     VarkenDialog* showRetiradaDetalhes(const JsonObject& movimento);
     void abrirPainelListaRetiradas();
@@ -108,6 +110,7 @@ class HistoricoRetiradasTab : public QWidget {
     QToolButton* m_periodMenu = nullptr;
 
     QWidget* m_listArea = nullptr;
+    LoadStateView* m_load = nullptr;
     QScrollArea* m_scroll = nullptr;
     QLabel* m_empty = nullptr;
     QProgressBar* m_spinner = nullptr;
