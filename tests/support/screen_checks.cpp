@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHash>
@@ -13,7 +14,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace vk::test {
 
@@ -248,6 +253,83 @@ QStringList emptyIcons(QWidget* root) {
         if (!hasVisiblePixels(picture.toImage()))
             faults << d::describe(label, label->toolTip()) + QStringLiteral(": its picture draws nothing");
     }
+    return faults;
+}
+
+QStringList cardRowFaults(const QList<QList<QWidget*>>& rows) {
+    if (rows.isEmpty() || rows.first().isEmpty()) return {QStringLiteral("no cards")};
+    QWidget* page = rows.first().first()->parentWidget();
+    const QMargins m = page->layout() ? page->layout()->contentsMargins() : QMargins();
+    const int left = m.left();
+    const int right = page->width() - m.right();
+    QStringList faults;
+    int rowBottom = -1;
+    int index = 0;
+    for (const QList<QWidget*>& row : rows) {
+        const int wanted = (right - left) / std::max<int>(1, static_cast<int>(row.size()));
+        for (int c = 0; c < row.size(); ++c, ++index) {
+            QWidget* card = row.at(c);
+            const QString name = screen_checks_detail::describe(card, QStringLiteral("card %1 at %2,%3 %4x%5")
+                                                                          .arg(index)
+                                                                          .arg(card->x())
+                                                                          .arg(card->y())
+                                                                          .arg(card->width())
+                                                                          .arg(card->height()));
+            if (card->y() != row.first()->y()) faults << name + QStringLiteral(": not level with its row");
+            if (card->y() <= rowBottom) faults << name + QStringLiteral(": not under the row before");
+            if (std::abs(card->width() - wanted) > 20)
+                faults << name + QStringLiteral(": %1 wide, its share %2").arg(card->width()).arg(wanted);
+            if (c == 0 && card->x() != left) faults << name + QStringLiteral(": not at the left margin");
+            if (c == row.size() - 1 && std::abs(card->geometry().right() + 1 - right) > 1)
+                faults << name + QStringLiteral(": not at the right margin");
+            if (c > 0 && card->x() <= row.at(c - 1)->geometry().right())
+                faults << name + QStringLiteral(": not right of the card before");
+        }
+        for (const QWidget* card : row) rowBottom = std::max(rowBottom, card->geometry().bottom());
+    }
+    return faults;
+}
+
+QStringList tabOrderFaults(const QList<QWidget*>& cards) {
+    const auto cardOf = [&cards](const QWidget* w) {
+        for (int i = 0; i < cards.size(); ++i)
+            if (w && cards.at(i)->isAncestorOf(w)) return i;
+        return -1;
+    };
+    QWidget* start = nullptr;
+    for (QWidget* w = cards.first(); w && !start; w = w->nextInFocusChain()) {
+        if (w != cards.first() && cardOf(w) == 0 && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisible())
+            start = w;
+        if (w->nextInFocusChain() == cards.first()) break;
+    }
+    if (!start) return {QStringLiteral("the first card holds no stop")};
+    start->setFocus(Qt::TabFocusReason);
+    QStringList faults;
+    int at = 0;
+    // Cards that hold a stop, to tell a skipped card from one with nothing to stop at.
+    QList<bool> holdsStop(cards.size(), false);
+    for (int i = 0; i < cards.size(); ++i)
+        for (QWidget* w : cards.at(i)->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()) holdsStop[i] = true;
+    for (int step = 0; step < 400; ++step) {
+        QWidget* before = QApplication::focusWidget();
+        QTest::keyClick(before, Qt::Key_Tab);
+        const int now = cardOf(QApplication::focusWidget());
+        if (now < 0) break;  // out of the cards
+        if (now < at)
+            faults << QStringLiteral("Tab from card %1 goes back to card %2 (%3)")
+                          .arg(at)
+                          .arg(now)
+                          .arg(screen_checks_detail::describe(
+                              QApplication::focusWidget(),
+                              screen_checks_detail::shownText(QApplication::focusWidget())));
+        for (int skipped = at + 1; skipped < now; ++skipped)
+            if (holdsStop.at(skipped)) faults << QStringLiteral("Tab skips card %1").arg(skipped);
+        at = std::max(at, now);
+    }
+    for (int i = at + 1; i < cards.size(); ++i)
+        if (holdsStop.at(i)) faults << QStringLiteral("Tab never reaches card %1").arg(i);
     return faults;
 }
 

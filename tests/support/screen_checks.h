@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,14 @@ QStringList emptyIcons(QWidget* root);
 // its most opaque pixel, the fill the grab's pixel just inside the button's left edge; 1 for a
 // button without an icon.
 double iconContrast(QAbstractButton* button, QString* detail = nullptr);
+
+// Every fault of a page's cards against the rows they should stand in, top to bottom: the
+// cards of a row side by side, left to right, with their tops level and equal widths sharing the
+// width of the cards' parent within its layout's margins; each row under the one before.
+QStringList cardRowFaults(const QList<QList<QWidget*>>& rows);
+// Every step of a walk with the Tab key, started on the first card's first stop, that goes back
+// to an earlier card or skips one holding a stop. The window must be active.
+QStringList tabOrderFaults(const QList<QWidget*>& cards);
 
 // Whether the pixmap has at least one pixel that is not fully transparent.
 bool hasVisiblePixels(const QImage& image);

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <memory>
@@ -296,6 +297,48 @@ class CompanyProfileSettingsScreenTest : public QObject {
         QTRY_VERIFY(!CompanyPreferences::showCompanyOnPdfReportsNotifier().value());
         restart();
         QVERIFY(!await(CompanyPreferences::getShowCompanyDataOnPdfReports()));
+    }
+
+    // The cards use the page's width: two columns on a wide page, one on a narrow one, and the
+    // Tab key walks them in the order they are read.
+    void theCardsFillThePageInReadingOrder_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("1366 wide") << 1366 << 2;
+        QTest::newRow("1024 wide") << 1024 << 1;
+    }
+    void theCardsFillThePageInReadingOrder() {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        open();
+        m_screen->resize(width, 768);
+        m_screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+        auto* scroll = m_screen->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        test::settleLayouts(m_screen.get());
+        QList<QWidget*> cards;
+        for (int i = 0; i < scroll->widget()->layout()->count(); ++i)
+            if (QWidget* w = scroll->widget()->layout()->itemAt(i)->widget();
+                w && w->property("vkRole").toString() == QLatin1String("card"))
+                cards << w;
+        QCOMPARE(cards.size(), 5);
+        // Two a row on the wide page; the switch card, without a partner, takes its row.
+        const QList<QList<QWidget*>> rows =
+            columns == 1 ? [&] {
+                QList<QList<QWidget*>> single;
+                for (QWidget* card : cards) single.append({card});
+                return single;
+            }()
+                         : QList<QList<QWidget*>>{{cards[0], cards[1]}, {cards[2], cards[3]}, {cards[4]}};
+        const QStringList misplaced = test::cardRowFaults(rows);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join(QLatin1Char('\n'))));
+        const QStringList order = test::tabOrderFaults(cards);
+        QVERIFY2(order.isEmpty(), qPrintable(order.join(QLatin1Char('\n'))));
+        // The buttons come after the cards, under them.
+        QVERIFY(m_screen->findChild<QPushButton*>(QStringLiteral("companyProfileSalvar"))
+                    ->mapTo(scroll->widget(), QPoint(0, 0))
+                    .y() > cards.last()->geometry().bottom());
     }
 
     void looks_data() {

@@ -681,6 +681,45 @@ class CouponPrinterSettingsScreenTest : public QObject {
         preview->done(QDialog::Rejected);
     }
 
+    // The cards use the page's width: two columns on a wide page, one on a narrow one, and the
+    // Tab key walks them in the order they are read.
+    void theCardsFillThePageInReadingOrder_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("1366 wide") << 1366 << 2;
+        QTest::newRow("1024 wide") << 1024 << 1;
+    }
+    void theCardsFillThePageInReadingOrder() {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        open();
+        m_screen->resize(width, 768);
+        m_screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+        auto* scroll = m_screen->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        test::settleLayouts(m_screen.get());
+        QList<QWidget*> cards;
+        for (int i = 0; i < scroll->widget()->layout()->count(); ++i)
+            if (QWidget* card = scroll->widget()->layout()->itemAt(i)->widget()) cards << card;
+        QCOMPARE(cards.size(), 8);
+        QVERIFY(cards.contains(m_screen->headerCard()));
+        // Two a row on the wide page; the company header with its preview a pixel a dot and the
+        // printer card without a partner before it take a row of their own.
+        const QList<QList<QWidget*>> rows =
+            columns == 1 ? [&] {
+                QList<QList<QWidget*>> single;
+                for (QWidget* card : cards) single.append({card});
+                return single;
+            }()
+                         : QList<QList<QWidget*>>{{cards[0], cards[1]}, {cards[2]}, {cards[3]},
+                                                  {cards[4], cards[5]}, {cards[6], cards[7]}};
+        const QStringList misplaced = test::cardRowFaults(rows);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join(QLatin1Char('\n'))));
+        const QStringList order = test::tabOrderFaults(cards);
+        QVERIFY2(order.isEmpty(), qPrintable(order.join(QLatin1Char('\n'))));
+    }
+
     void looks_data() {
         QTest::addColumn<QString>("look");
         QTest::newRow("light") << "light";

@@ -71,7 +71,6 @@ CaixaSettingsScreen::CaixaSettingsScreen(CaixaSettingsController* controller, QW
     list->setSpacing(16);
     QVBoxLayout* column = nullptr;
     QFrame* card = parts::makeCard(&column);
-    card->setMaximumWidth(900);
     m_active = parts::addSwitch(column, QStringLiteral("Ativar caixa"),
                                 QStringLiteral("Quando desativado, operações de caixa ficam bloqueadas."));
     m_active->setObjectName(QStringLiteral("caixaAtivoSwitch"));

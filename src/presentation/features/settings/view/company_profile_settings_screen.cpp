@@ -7,6 +7,7 @@
 #include "presentation/features/settings/controller/company_profile_settings_controller.h"
 #include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/card_columns_layout.h"
 #include "utils/input_formatters.h"
 
 #include <QCheckBox>
@@ -136,9 +137,9 @@ void CompanyProfileSettingsScreen::buildForm(QWidget* content) {
     namespace parts = settings_card_parts;
     namespace d = company_profile_screen_detail;
     using Mask = d::FieldSpec::Mask;
-    auto* list = new QVBoxLayout(content);
+    // The cards fill the page's width, two a row on a wide page, in the order the keys walk them.
+    auto* list = new CardColumnsLayout(content, 16);
     list->setContentsMargins(16, 16, 16, 16);
-    list->setSpacing(16);
 
     // A labelled field with its message line under it, in a cell of a card's grid.
     const auto addField = [this, content](QGridLayout* grid, int row, int column, int span,
@@ -167,7 +168,6 @@ void CompanyProfileSettingsScreen::buildForm(QWidget* content) {
     const auto addCard = [list](const QString& title) {
         QVBoxLayout* column = nullptr;
         QFrame* card = parts::makeCard(&column);
-        card->setMaximumWidth(900);
         parts::addHeading(column, title);
         auto* grid = new QGridLayout;
         grid->setHorizontalSpacing(12);
@@ -227,7 +227,6 @@ void CompanyProfileSettingsScreen::buildForm(QWidget* content) {
 
     QVBoxLayout* switchColumn = nullptr;
     QFrame* switchCard = parts::makeCard(&switchColumn);
-    switchCard->setMaximumWidth(900);
     m_pdfSwitch = parts::addSwitch(
         switchColumn, QStringLiteral("Exibir dados da empresa nos relatórios PDF"),
         QStringLiteral("Extrato, fiscal, ponto, estoque, pedidos e similares. Não altera o cupom (PDF nem "
@@ -252,10 +251,9 @@ void CompanyProfileSettingsScreen::buildForm(QWidget* content) {
     actions->addWidget(m_import);
     actions->addWidget(m_save);
     auto* actionsHost = new QWidget(content);
-    actionsHost->setMaximumWidth(900);
     actionsHost->setLayout(actions);
     actions->setContentsMargins(0, 0, 0, 0);
-    list->addWidget(actionsHost);
+    list->addFullRow(actionsHost);
 
     auto* note = new QLabel(
         QStringLiteral(
@@ -263,13 +261,11 @@ void CompanyProfileSettingsScreen::buildForm(QWidget* content) {
             "cupom) e, se a opção acima estiver ligada, nos relatórios PDF do aplicativo."),
         content);
     note->setWordWrap(true);
-    note->setMaximumWidth(900);
     note->setProperty("vkText", QStringLiteral("bodySmall"));
     QPalette notePalette = note->palette();
     notePalette.setColor(QPalette::WindowText, quietTextColor(notePalette));
     note->setPalette(notePalette);
-    list->addWidget(note);
-    list->addStretch(1);
+    list->addFullRow(note);
 
     // The order of the hands: down the form, then the switch and the two buttons.
     QWidget* previous = nullptr;

@@ -11,6 +11,7 @@
 #include "presentation/features/settings/widgets/footer_template_input_dialog.h"
 #include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/card_columns_layout.h"
 #include "presentation/widgets/coupon_receipt_preview_screen.h"
 
 #include <QButtonGroup>
@@ -166,18 +167,10 @@ CouponPrinterSettingsScreen::CouponPrinterSettingsScreen(
 void CouponPrinterSettingsScreen::buildCards(QWidget* content) {
     namespace parts = settings_card_parts;
     namespace d = coupon_printer_screen_detail;
-    // The cards stand in one column of at most 960 beside an empty stretch: a width limit on
-    // each card would have the scroll area reckon their heights at the page's full width, too
-    // short for the wrapped lines they really get.
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(16, 16, 16, 16);
-    auto* cardsColumn = new QWidget(content);
-    cardsColumn->setMaximumWidth(960);
-    row->addWidget(cardsColumn, 1);
-    row->addStretch(0);
-    auto* list = new QVBoxLayout(cardsColumn);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(16);
+    // The cards fill the page's width: one column on a narrow page, two from a wide one, filled
+    // row by row so the keys walk them in reading order.
+    auto* list = new CardColumnsLayout(content, 16);
+    list->setContentsMargins(16, 16, 16, 16);
     const QColor ink = palette().color(QPalette::WindowText);
     const auto addCard = [list]() {
         QVBoxLayout* column = nullptr;
@@ -276,7 +269,8 @@ void CouponPrinterSettingsScreen::buildCards(QWidget* content) {
 
     // 4. The company header.
     m_headerCard = new CouponHeaderCard(m_controller, [this] { spawn(this, openCompanyProfileAndReload()); });
-    list->addWidget(m_headerCard);
+    // Across the page: its preview shows the printed header a pixel a dot.
+    list->addFullRow(m_headerCard);
 
     // 5. Item display.
     QVBoxLayout* itemsCard = addCard();
@@ -478,7 +472,6 @@ void CouponPrinterSettingsScreen::buildCards(QWidget* content) {
     recommendedTitle->setStyleSheet(QStringLiteral("font-weight: 600;"));
     previewCard->addWidget(recommendedTitle);
     m_recommended = parts::addNote(previewCard, QString());
-    list->addStretch(1);
 }
 
 bool CouponPrinterSettingsScreen::isShowingLoading() const {

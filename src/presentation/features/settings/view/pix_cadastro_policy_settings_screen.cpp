@@ -7,6 +7,7 @@
 #include "presentation/features/settings/controller/pix_cadastro_policy_settings_controller.h"
 #include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/card_columns_layout.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -44,28 +45,29 @@ PixCadastroPolicySettingsScreen::PixCadastroPolicySettingsScreen(
     m_stack = new QStackedWidget(this);
     auto* scroll = settings_card_parts::addLoadingAndScrollPages(m_stack);
     auto* content = new QWidget;
-    auto* list = new QVBoxLayout(content);
+    // The cards fill the page's width, two a row on a wide page; the texts and the save row
+    // each take a row of their own.
+    auto* list = new CardColumnsLayout(content, 12);
     list->setContentsMargins(16, 16, 16, 16);
-    list->setSpacing(12);
     auto* intro = new QLabel(
         QStringLiteral("Essas regras valem para toda a empresa. Qualquer app ou dispositivo logado "
                        "nesta conta recebe a mesma política."),
         content);
     intro->setWordWrap(true);
-    list->addWidget(intro);
+    list->addFullRow(intro);
     auto* scope = new QLabel(
         QStringLiteral(
             "Aplica-se ao cadastro Conta/PIX na finalização da compra — não ao cadastro da tela Clientes."),
         content);
     scope->setWordWrap(true);
     scope->setProperty("vkText", QStringLiteral("bodySmall"));
-    list->addWidget(scope);
+    list->addFullRow(scope);
     m_error = new QLabel(content);
     m_error->setObjectName(QStringLiteral("pixPolicyErro"));
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(VarkenDialog::errorColor().name()));
     m_error->hide();
-    list->addWidget(m_error);
+    list->addFullRow(m_error);
 
     const struct {
         Item item;
@@ -81,7 +83,6 @@ PixCadastroPolicySettingsScreen::PixCadastroPolicySettingsScreen(
         const int index = static_cast<int>(block.item);
         QVBoxLayout* column = nullptr;
         QFrame* card = parts::makeCard(&column);
-        card->setMaximumWidth(900);
         parts::addHeading(column, QString::fromUtf8(block.title));
         parts::addNote(column, QString::fromUtf8(block.description));
         m_aceitar[index] =
@@ -116,8 +117,7 @@ PixCadastroPolicySettingsScreen::PixCadastroPolicySettingsScreen(
     saveRow->addWidget(m_save);
     saveRow->addWidget(m_saving);
     saveRow->addStretch(1);
-    list->addLayout(saveRow);
-    list->addStretch(1);
+    list->addFullRow(saveRow);
     scroll->setWidget(content);
     m_stack->addWidget(scroll);
     root->addWidget(m_stack, 1);
