@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 using namespace vk;
@@ -325,6 +326,43 @@ class ClientAccountStatementScreenTest : public QObject {
 
     // The screens yards have, under the program's 56 px bar, in both looks, with six-digit sums:
     // every money value, button and text reads whole and at 4.5:1, every icon draws.
+    // A movement of two lines beside its taller amounts and menu keeps its date under its title,
+    // not pushed down by the room left over.
+    void anEntrysLinesStayTogether_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("advance") << 16 << "Adiantamento"
+                                 << "12/03/2025 08:30";
+        QTest::newRow("barter") << 12 << "Permuta"
+                                << "20/02/2025 10:00";
+    }
+    void anEntrysLinesStayTogether() {
+        namespace d = client_account_statement_screen_test_detail;
+        QFETCH(int, id);
+        QFETCH(QString, title);
+        QFETCH(QString, date);
+        m_movimentos.prepend(d::mv(16, "ADIANTAMENTO", -80, "2025-03-12T08:30:00", -230));
+        auto& screen = open(1366, 768);
+        QWidget* row = nullptr;
+        for (QWidget* w : screen.rowWidgets())
+            if (w->property("entryId").toLongLong() == id) row = w;
+        QVERIFY(row);
+        QVERIFY(actionsOf(id));
+        QLabel* titleLabel = test::findByText<QLabel>(row, title);
+        QLabel* dateLabel = test::findByText<QLabel>(row, date);
+        QVERIFY(titleLabel && dateLabel);
+        test::settleLayouts(&screen);
+        const int gap = dateLabel->y() - titleLabel->geometry().bottom() - 1;
+        QVERIFY2(gap <= 4, qPrintable(QStringLiteral("%1 px between the title and the date").arg(gap)));
+        QVERIFY2(titleLabel->y() <= 10, qPrintable(QString::number(titleLabel->y())));
+        // The row is no taller than its tallest part and its margins.
+        const int lines = dateLabel->geometry().bottom() + 1 - titleLabel->y();
+        const int tallest = std::max({lines, actionsOf(id)->height(), 2 * titleLabel->height() + 2});
+        QVERIFY2(row->height() <= tallest + 8 + 8 + 2,
+                 qPrintable(QStringLiteral("row %1 tall for %2").arg(row->height()).arg(tallest)));
+    }
+
     void staysWholeOnYardScreens_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("dark");

@@ -372,7 +372,9 @@ void ClientAccountStatementScreen::renderRows() {
             m_listLayout->addWidget(line);
         }
     }
-    m_listLayout->addStretch();
+    // The room the rows leave goes under the last one; rows spread over it would open gaps
+    // inside each of them.
+    m_listLayout->addStretch(1);
 }
 
 QWidget* ClientAccountStatementScreen::entryWidget(const ClientStatementRow& row, QWidget* parent) {
@@ -407,6 +409,9 @@ QWidget* ClientAccountStatementScreen::entryWidget(const ClientStatementRow& row
             column->addWidget(d::label(
                 *mark, frame, QStringLiteral("color: %1; font-weight: 700;").arg(d::primaryColor(this))));
         if (!obs.isEmpty()) column->addWidget(d::label(obs, frame));
+        // The lines stay together at the top when the amounts or the menu beside them make the
+        // row taller than they are.
+        column->addStretch();
         auto* trailing = new QVBoxLayout;
         trailing->setSpacing(2);
         const QString amount =
