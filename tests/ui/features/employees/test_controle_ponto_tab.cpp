@@ -31,6 +31,8 @@
 #include <QPdfSelection>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -424,6 +426,39 @@ class ControlePontoTabTest : public QObject {
     // One employee's month at 1366 px: the six cards, the odd-day line, the duplicate banner
     // ("Ignorar" until the period is applied again, then the one-step invalidation), and the
     // report of one employee, then of both through the choice.
+    // A month of punches at 1366 x 768: the list scrolls down, and sideways only when its
+    // cards are wider than it, which they never are here.
+    void aLongListScrollsOnlyDown() {
+        m_ponto->funcionarios.append(cptt_d::ana());
+        int id = 1;
+        for (int day = 5; day <= 13; ++day)
+            for (const char* at : {"08:00:00", "12:00:00", "13:00:00", "17:00:00"})
+                m_ponto->registros.append(FakePontoServer::batida(
+                    id++,
+                    QStringLiteral("2026-01-%1 %2").arg(day, 2, 10, QLatin1Char('0')).arg(QLatin1String(at)),
+                    cptt_d::kAna));
+        m_tab = new ControlePontoTab(*m_fx->dataSource, m_host.get());
+        auto* lay = new QVBoxLayout(m_host.get());
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(m_tab);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        ControlePontoController* c = m_tab->controller();
+        QVERIFY(esperar([&] { return !c->state().carregando && !c->state().testandoStatus; }));
+        test::click(test::findShownByName<QPushButton>(
+            m_tab, QStringLiteral("pontoPeriodo_") + QString::number(int(PontoPeriodoPreset::mes))));
+        PontoRegistrosList* lista = m_tab->lista();
+        QVERIFY(esperar([&] { return lista->linhas().rowCount() == 36 && lista->isVisible(); }));
+        QVERIFY(esperar([&] { return lista->verticalScrollBar()->isVisible(); }));
+        test::settleLayouts(m_host.get());
+        QVERIFY(!lista->horizontalScrollBar()->isVisible());
+        QCOMPARE(lista->horizontalScrollBar()->maximum(), 0);
+        auto* barra = test::findShownByName<QScrollArea>(m_tab, QStringLiteral("pontoBarraBotoes"));
+        QVERIFY(barra);
+        QVERIFY(!barra->horizontalScrollBar()->isVisible());
+        test::grabToPng(m_host.get(), QStringLiteral("controle_ponto_lista_longa"));
+    }
+
     void oneEmployeesMonth_data() {
         QTest::addColumn<bool>("dark");
         QTest::newRow("light") << false;

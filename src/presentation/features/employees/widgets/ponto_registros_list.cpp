@@ -475,7 +475,10 @@ void PontoRegistrosList::changeEvent(QEvent* event) {
 void PontoRegistrosList::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
     const bool compacta = linhaCompacta();
-    if (compacta != m_compactaAntes) {
+    // The cards are as wide as the viewport, and the list lays its items out again only when
+    // its height changes: a new width (a vertical scroll bar that came or went) would leave
+    // them a bar's width too wide, behind a horizontal scroll bar with nothing to show.
+    if (compacta != m_compactaAntes || event->size().width() != event->oldSize().width()) {
         m_compactaAntes = compacta;
         scheduleDelayedItemsLayout();
     }
