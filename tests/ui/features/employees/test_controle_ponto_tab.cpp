@@ -10,6 +10,7 @@
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
 #include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/quick_notes_overlay.h"
 #include "support/async.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
@@ -21,6 +22,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
+#include "utils/quick_notes_preferences.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -457,6 +459,65 @@ class ControlePontoTabTest : public QObject {
         QVERIFY(barra);
         QVERIFY(!barra->horizontalScrollBar()->isVisible());
         test::grabToPng(m_host.get(), QStringLiteral("controle_ponto_lista_longa"));
+    }
+
+    // In the frame, the floating quick-notes button stands at the bottom right, where the cards
+    // carry their badges: scrolled anywhere, no badge is drawn under it.
+    void theQuickNotesButtonCoversNoBadge() {
+        QuickNotesPreferences::resetForTests();
+        QuickNotesPreferences::setStorageForTests(
+            [](QString, QString) -> QCoro::Task<void> { co_return; },
+            [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+        m_ponto->funcionarios.append(cptt_d::ana());
+        int id = 1;
+        for (int day = 5; day <= 13; ++day)
+            for (const char* at : {"08:00:00", "12:00:00", "13:00:00", "17:00:00"})
+                m_ponto->registros.append(FakePontoServer::batida(
+                    id++,
+                    QStringLiteral("2026-01-%1 %2").arg(day, 2, 10, QLatin1Char('0')).arg(QLatin1String(at)),
+                    cptt_d::kAna));
+        m_tab = new ControlePontoTab(*m_fx->dataSource);
+        auto* overlay = new QuickNotesOverlay(m_tab, m_host.get());
+        auto* lay = new QVBoxLayout(m_host.get());
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(overlay);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        ControlePontoController* c = m_tab->controller();
+        QVERIFY(esperar([&] { return !c->state().carregando && !c->state().testandoStatus; }));
+        test::click(test::findShownByName<QPushButton>(
+            m_tab, QStringLiteral("pontoPeriodo_") + QString::number(int(PontoPeriodoPreset::mes))));
+        PontoRegistrosList* lista = m_tab->lista();
+        QVERIFY(esperar([&] { return lista->linhas().rowCount() == 36 && lista->isVisible(); }));
+        QToolButton* botao = overlay->notesButton();
+        QVERIFY(botao->isVisible());
+        const auto badgesUnder = [&] {
+            test::settleLayouts(m_host.get());
+            QStringList out;
+            const QRect vista = lista->viewport()->rect();
+            for (int row = 0; row < lista->linhas().rowCount(); ++row) {
+                const QRect caixa = lista->visualRect(lista->model()->index(row, 0));
+                if (!caixa.intersects(vista)) continue;
+                const auto& linha = lista->linhas().recordAt(row);
+                for (const auto& [r, i] : lista->layoutDe(linha, caixa).badges) {
+                    const QRect desenhado = r.intersected(vista);
+                    if (desenhado.isEmpty()) continue;
+                    const QRect noQuadro(lista->viewport()->mapTo(overlay, desenhado.topLeft()),
+                                         desenhado.size());
+                    if (noQuadro.intersects(botao->geometry()))
+                        out << QStringLiteral("row %1 \"%2\"").arg(row).arg(linha.badges.at(i).texto);
+                }
+            }
+            return out;
+        };
+        for (int step = 0; step <= 4; ++step) {
+            QScrollBar* bar = lista->verticalScrollBar();
+            bar->setValue(bar->maximum() * step / 4);
+            const QStringList under = badgesUnder();
+            QVERIFY2(under.isEmpty(), qPrintable(under.join(QLatin1Char('\n'))));
+        }
+        test::grabToPng(m_host.get(), QStringLiteral("controle_ponto_notas_rapidas"));
+        QuickNotesPreferences::resetForTests();
     }
 
     void oneEmployeesMonth_data() {

@@ -2,6 +2,7 @@
 
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/quick_notes_overlay.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -9,7 +10,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace vk {
 
@@ -472,8 +476,51 @@ void PontoRegistrosList::changeEvent(QEvent* event) {
     }
 }
 
+void PontoRegistrosList::showEvent(QShowEvent* event) {
+    QListView::showEvent(event);
+    QWidget* botao = nullptr;
+    for (QWidget* w = parentWidget(); w && !botao; w = w->parentWidget())
+        if (auto* notas = qobject_cast<QuickNotesOverlay*>(w)) botao = notas->notesButton();
+    if (botao != m_botaoFlutuante) {
+        if (m_botaoFlutuante) m_botaoFlutuante->removeEventFilter(this);
+        m_botaoFlutuante = botao;
+        if (botao) botao->installEventFilter(this);
+    }
+    afastarDoBotaoFlutuante();
+}
+
+void PontoRegistrosList::moveEvent(QMoveEvent* event) {
+    QListView::moveEvent(event);
+    afastarDoBotaoFlutuante();
+}
+
+bool PontoRegistrosList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_botaoFlutuante) {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::Hide)
+            afastarDoBotaoFlutuante();
+    }
+    return QListView::eventFilter(watched, event);
+}
+
+void PontoRegistrosList::afastarDoBotaoFlutuante() {
+    constexpr int kFolga = 8;
+    int reserva = 0;
+    if (m_botaoFlutuante && m_botaoFlutuante->isVisible() && isVisible()) {
+        const QRect botao(mapFromGlobal(m_botaoFlutuante->mapToGlobal(QPoint(0, 0))),
+                          m_botaoFlutuante->size());
+        if (botao.intersects(rect()))
+            reserva = std::clamp(height() - botao.top() + kFolga, 0, std::max(0, height() - 1));
+    }
+    if (reserva == m_reservaInferior) return;
+    m_reservaInferior = reserva;
+    setViewportMargins(0, 0, 0, reserva);
+}
+
 void PontoRegistrosList::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
+    // Our own size changes where the floating button falls (a no-op when nothing moved).
+    afastarDoBotaoFlutuante();
     const bool compacta = linhaCompacta();
     // The cards are as wide as the viewport, and the list lays its items out again only when
     // its height changes: a new width (a vertical scroll bar that came or went) would leave

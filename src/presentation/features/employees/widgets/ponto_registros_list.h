@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QList>
 #include <QListView>
+#include <QPointer>
 #include <QRect>
 
 #include <vector>
@@ -46,6 +47,9 @@ class PontoRegistrosList : public QListView {
     void acaoPedida(const ponto_lista::LinhaRegistro& linha, ponto_lista::AcaoRegistro acao);
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -53,7 +57,14 @@ class PontoRegistrosList : public QListView {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // The frame's floating quick-notes button stands over the page's bottom right, where the
+    // cards carry their badges: the cards end above it (a bottom margin of the viewport) so it
+    // never covers one.
+    void afastarDoBotaoFlutuante();
+
     RecordListModel<ponto_lista::LinhaRegistro>* m_model = nullptr;
+    QPointer<QWidget> m_botaoFlutuante;
+    int m_reservaInferior = 0;
     bool m_detalhe = false;
     bool m_compactaAntes = true;
     // The badges' font, measured once per font rather than once per card.
