@@ -250,8 +250,9 @@ class OrdersClientFidelizacaoTabTest : public QObject {
             *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
         open(1366, 768 - 56);
         test::grabToPng(m_tab.get(), QStringLiteral("fidelizacao_%1").arg(dark ? "dark" : "light"));
+        // The status cards' texts ("Em risco" on yellow among them) read on their fills too.
         const QStringList faults = test::cutLabels(m_tab.get()) + test::unreachableButtons(m_tab.get()) +
-                                   test::emptyIcons(m_tab.get());
+                                   test::emptyIcons(m_tab.get()) + test::lowContrastTexts(m_tab.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
