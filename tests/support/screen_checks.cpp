@@ -227,6 +227,31 @@ QStringList unreachableButtons(QWidget* root) {
     return faults;
 }
 
+QStringList unnamedIconButtons(QWidget* root, int minimumSide) {
+    namespace d = screen_checks_detail;
+    QStringList faults;
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(root) || button->width() <= 0 || button->height() <= 0) continue;
+        if (qobject_cast<QScrollBar*>(button->parentWidget())) continue;
+        if (button->icon().isNull() || button->iconSize().isEmpty() || !button->text().trimmed().isEmpty())
+            continue;
+        QStringList why;
+        if (button->toolTip().trimmed().isEmpty()) why << QStringLiteral("no tooltip");
+        if (button->accessibleName().trimmed().isEmpty()) why << QStringLiteral("no accessible name");
+        const QSize least = button->minimumSizeHint().expandedTo(QSize(minimumSide, minimumSide));
+        if (button->width() < least.width() || button->height() < least.height())
+            why << QStringLiteral("%1x%2 px, at least %3x%4")
+                       .arg(button->width())
+                       .arg(button->height())
+                       .arg(least.width())
+                       .arg(least.height());
+        if (!why.isEmpty())
+            faults << d::describe(button, button->toolTip()) + QStringLiteral(": ") +
+                          why.join(QStringLiteral(", "));
+    }
+    return faults;
+}
+
 bool hasVisiblePixels(const QImage& image) {
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < argb.height(); ++y)

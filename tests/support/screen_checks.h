@@ -40,6 +40,11 @@ void settleLayouts(QWidget* root);
 // covered by a visible scroll bar.
 QStringList unreachableButtons(QWidget* root);
 
+// Every visible button under root that shows an icon and no text and that a person or a screen
+// reader cannot name or hit: no tooltip, no accessible name, smaller than its own minimum size
+// hint or than minimumSide on either side.
+QStringList unnamedIconButtons(QWidget* root, int minimumSide);
+
 // Every visible button icon and label picture under root that has no visible pixel.
 QStringList emptyIcons(QWidget* root);
 

@@ -110,6 +110,10 @@ enum class AppIcon {
     place,
 };
 
+// The least side of a button that shows only an icon: the theme draws a tool button as a round
+// of 16 px corners, so anything smaller is a clipped circle and a hard target for the mouse.
+constexpr int kMinIconButtonSide = 32;
+
 // All of them, in declaration order.
 QList<AppIcon> allAppIcons();
 // The resource the icon is drawn from, e.g. ":/icons/settings.svg".

@@ -5,9 +5,11 @@
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -72,6 +74,30 @@ class LinesTableTest : public QObject {
         m_table->listView()->scrollTo(m_table->listView()->model()->index(row, 0));
         const QRect visible = m_table->actionRect(row, action);
         QTest::mouseClick(m_table->listView()->viewport(), Qt::LeftButton, Qt::NoModifier, visible.center());
+        QCoreApplication::processEvents();
+    }
+
+    // The focus comes to the list as from Tab and the arrows walk down to the row.
+    void focusRow(int row) {
+        m_table->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_table.get()));
+        QListView* list = m_table->listView();
+        list->setFocus(Qt::TabFocusReason);
+        QVERIFY(list->hasFocus());
+        QVERIFY(list->currentIndex().isValid());  // the first row, or the one left before
+        while (list->currentIndex().row() > row) QTest::keyClick(list, Qt::Key_Up);
+        while (list->currentIndex().row() < row) QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), row);
+    }
+
+    // Presses the row's action: a click on its icon, or the focused row's key.
+    void press(int row, LineAction action, bool byKey) {
+        if (!byKey) {
+            clickAction(row, action);
+            return;
+        }
+        focusRow(row);
+        QTest::keyClick(m_table->listView(), action == LineAction::edit ? Qt::Key_Return : Qt::Key_Delete);
         QCoreApplication::processEvents();
     }
 
@@ -183,12 +209,17 @@ class LinesTableTest : public QObject {
         QTest::addColumn<QString>("confirm");
         QTest::addColumn<bool>("destructive");
         QTest::addColumn<QString>("call");
-        QTest::newRow("edit") << int(LineAction::edit) << "Confirmar edicao"
-                              << "Deseja editar este item?"
-                              << "Editar" << false << "edit 1";
-        QTest::newRow("delete") << int(LineAction::remove) << "Confirmar exclusao"
-                                << "Deseja excluir este item?"
-                                << "Excluir" << true << "remove 1";
+        QTest::addColumn<bool>("byKey");
+        for (const bool byKey : {false, true}) {
+            const QByteArray how = byKey ? " by key" : " by click";
+            QTest::newRow(QByteArray("edit" + how).constData()) << int(LineAction::edit) << "Confirmar edicao"
+                                                                << "Deseja editar este item?"
+                                                                << "Editar" << false << "edit 1" << byKey;
+            QTest::newRow(QByteArray("delete" + how).constData())
+                << int(LineAction::remove) << "Confirmar exclusao"
+                << "Deseja excluir este item?"
+                << "Excluir" << true << "remove 1" << byKey;
+        }
     }
     void editAndDeleteAskFirst() {
         QFETCH(int, action);
@@ -197,9 +228,10 @@ class LinesTableTest : public QObject {
         QFETCH(QString, confirm);
         QFETCH(bool, destructive);
         QFETCH(QString, call);
+        QFETCH(bool, byKey);
         m_table->setRows(rows(3, &m_calls));
 
-        clickAction(1, LineAction(action));
+        press(1, LineAction(action), byKey);
         QPointer<VarkenDialog> dialog = test::openDialog<VarkenDialog>();
         QVERIFY(dialog);
         QCOMPARE(dialog->titleLabel()->text(), title);
@@ -211,12 +243,116 @@ class LinesTableTest : public QObject {
         QCoreApplication::processEvents();
         QVERIFY(m_calls.isEmpty());  // cancelled: the line stays
 
-        clickAction(1, LineAction(action));
+        press(1, LineAction(action), byKey);
         dialog = test::openDialog<VarkenDialog>();
         QVERIFY(dialog);
         QTest::mouseClick(dialog->actionButton(confirm), Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return !m_calls.isEmpty(); }));
         QCOMPARE(m_calls, QStringList{call});
+    }
+
+    // Ctrl+arrows move the focused line and the focus goes with it; an arrow the row does not
+    // offer does nothing.
+    void ctrlArrowsMoveTheLineAndTheFocusFollows() {
+        QStringList names{QStringLiteral("Cobre"), QStringLiteral("Latão"), QStringLiteral("Alumínio")};
+        std::function<void()> rebuild;
+        rebuild = [&] {
+            std::vector<LineRowData> out;
+            for (int i = 0; i < names.size(); ++i) {
+                LineRowData r;
+                r.material = names[i];
+                r.quantityText = QStringLiteral("1,00 KG");
+                r.rowKey = names[i];
+                r.onRemove = [] {};
+                if (i > 0) r.onMoveUp = [&, i] { names.swapItemsAt(i, i - 1), rebuild(); };
+                if (i + 1 < names.size()) r.onMoveDown = [&, i] { names.swapItemsAt(i, i + 1), rebuild(); };
+                out.push_back(std::move(r));
+            }
+            m_table->setRows(std::move(out));
+        };
+        rebuild();
+        focusRow(0);
+        QListView* list = m_table->listView();
+        QCOMPARE(list->currentIndex().row(), 0);  // the focus from Tab starts on the first row
+        QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(names.first(), QStringLiteral("Cobre"));
+        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+        QVERIFY(test::waitFor([&] { return names.at(1) == QStringLiteral("Cobre"); }));
+        QCOMPARE(list->currentIndex().row(), 1);
+        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+        QVERIFY(test::waitFor([&] { return names.last() == QStringLiteral("Cobre"); }));
+        QCOMPARE(list->currentIndex().row(), 2);
+        QCOMPARE(names, (QStringList{"Latão", "Alumínio", "Cobre"}));
+        QVERIFY(list->hasFocus());
+        test::grabToPng(m_table.get(), QStringLiteral("lines_table_focused_row"));
+    }
+
+    // Shift+F10 and the menu key list every action of the focused row by name, the ones it does
+    // not offer greyed; the keys walk the menu and Enter runs the chosen one.
+    void theMenuKeyListsTheRowsActions_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("shift+f10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    }
+    void theMenuKeyListsTheRowsActions() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        m_table->setRows(rows(3, &m_calls));
+        focusRow(0);
+        QTest::keyClick(m_table->listView(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QPointer<QMenu> menu = m_table->actionMenu();
+        QVERIFY(menu);
+        QVERIFY(test::waitFor([&] { return menu->isVisible(); }));
+        QStringList entries;
+        for (QAction* a : menu->actions())
+            entries << a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (off)"));
+        QCOMPARE(entries, (QStringList{"Editar item\tEnter", "Tara (descontar peso)",
+                                       "Mover para cima\tCtrl+Seta para cima (off)",
+                                       "Mover para baixo\tCtrl+Seta para baixo", "Excluir item\tDelete"}));
+        for (int i = 0; i < 5 && !(menu->activeAction() && menu->activeAction()->text().startsWith("Tara"));
+             ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QVERIFY(menu->activeAction());
+        QCOMPARE(menu->activeAction()->text(), QStringLiteral("Tara (descontar peso)"));
+        QTest::keyClick(menu, Qt::Key_Return);
+        QVERIFY(test::waitFor([&] { return !m_calls.isEmpty(); }));
+        QCOMPARE(m_calls, QStringList{"tara 0"});
+        QVERIFY(!menu || !menu->isVisible());
+    }
+
+    // A screen reader reads each row's texts and the keys of what it can do.
+    void rowsHaveNamesAScreenReaderReads() {
+        auto list = rows(2, &m_calls);
+        list[1].isBeingEdited = true;
+        list[1].profitText = QStringLiteral("R$ 8,00");
+        m_table->setRows(list);
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(m_table->listView());
+        QVERIFY(view);
+        QCOMPARE(view->text(QAccessible::Name), QStringLiteral("Itens"));
+        QVERIFY(view->text(QAccessible::Description).contains(QStringLiteral("Shift+F10")));
+        QVERIFY(view->tableInterface());
+        QAccessibleInterface* first = view->tableInterface()->cellAt(0, 0);
+        QAccessibleInterface* second = view->tableInterface()->cellAt(1, 0);
+        QVERIFY(first && second);
+        QCOMPARE(first->text(QAccessible::Name),
+                 QStringLiteral("Cobre misto 1, 12,50 KG x R$ 3,20, Total: R$ 40,00"));
+        QCOMPARE(
+            second->text(QAccessible::Name),
+            QStringLiteral("Cobre misto 2, Em edição, 12,50 KG x R$ 3,20, Lucro: R$ 8,00, Total: R$ 40,00"));
+        QCOMPARE(
+            first->text(QAccessible::Description),
+            QStringLiteral("Ações: Editar item (Enter); Tara (descontar peso); Mover para baixo (Ctrl+Seta "
+                           "para baixo); Excluir item (Delete). Shift+F10 abre o menu de ações."));
+        QVERIFY(second->text(QAccessible::Description).contains(QStringLiteral("Mover para cima")));
+        // Money hidden: the reader says only what the row shows (read from the rows' model, which
+        // the cells read; headless, no reader is running to be told of the rebuild).
+        list[0].hideMoney = true;
+        m_table->setRows(list);
+        const QAbstractItemModel* model = m_table->listView()->model();
+        QCOMPARE(model->data(model->index(0, 0), Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Cobre misto 1, 12,50 KG"));
     }
 
     void questionAfterTheTableIsGoneDoesNothing() {

@@ -97,6 +97,7 @@ ClientsScreen::ClientsScreen(SalesLocalDataSource& dataSource, Services services
         setButtonAppIcon(m_closeButton, AppIcon::close, QStringLiteral("Fechar"));
         m_closeButton->setAccessibleName(QStringLiteral("Fechar"));
         m_closeButton->setAutoRaise(true);
+        m_closeButton->setMinimumSize(kMinIconButtonSide, kMinIconButtonSide);
         row->addWidget(m_closeButton);
         connect(m_closeButton, &QToolButton::clicked, this, [this] {
             if (m_services.close) m_services.close();

@@ -1,6 +1,7 @@
 #include "presentation/features/sales/widgets/lines_table.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/theme/contrast.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/theme_apply.h"
@@ -9,7 +10,9 @@
 #include <QEasingCurve>
 #include <QFrame>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace vk {
 
@@ -37,6 +41,27 @@ class LinesListView : public QListView {
   public:
     using QListView::QListView;
     void layoutNow() { executeDelayedItemsLayout(); }
+};
+
+// The rows' model, which also tells a screen reader what each row says and what it can do.
+class LinesModel final : public RecordListModel<LineRowData> {
+  public:
+    using RecordListModel<LineRowData>::RecordListModel;
+    void setPainter(const LineRow* painter) { m_painter = painter; }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::AccessibleTextRole || role == Qt::AccessibleDescriptionRole) {
+            const LineRowData* row = recordAtIndex(index);
+            if (!row) return {};
+            const bool single = m_painter && m_painter->singleLine();
+            return role == Qt::AccessibleTextRole ? LineRow::accessibleText(*row, single)
+                                                  : LineRow::accessibleDescription(*row, single);
+        }
+        return RecordListModel<LineRowData>::data(index, role);
+    }
+
+  private:
+    const LineRow* m_painter = nullptr;
 };
 
 QFont titleFont(const QFont& base) {
@@ -166,6 +191,45 @@ LineRowTexts LineRow::textsFor(const LineRowData& row, bool singleLine) {
     if (!row.profitText.isEmpty()) texts.profit = row.profitCaption + row.profitText;
     texts.total = QStringLiteral("Total: ") + row.totalText;
     return texts;
+}
+
+QString LineRow::keyNameFor(LineAction action) {
+    switch (action) {
+        case LineAction::edit:
+            return QStringLiteral("Enter");
+        case LineAction::remove:
+            return QStringLiteral("Delete");
+        case LineAction::moveUp:
+            return QStringLiteral("Ctrl+Seta para cima");
+        case LineAction::moveDown:
+            return QStringLiteral("Ctrl+Seta para baixo");
+        case LineAction::viewPhotos:
+        case LineAction::tara:
+            return {};
+    }
+    return {};
+}
+
+QString LineRow::accessibleText(const LineRowData& row, bool singleLine) {
+    const LineRowTexts texts = textsFor(row, singleLine);
+    QStringList parts{row.material};
+    if (row.isBeingEdited) parts << lines_table_detail::kChipText;
+    parts << QString(texts.quantity).replace(QStringLiteral("  X  "), QStringLiteral(" x "));
+    for (const QString& text : {texts.profit, texts.total})
+        if (!text.isEmpty()) parts << text;
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
+QString LineRow::accessibleDescription(const LineRowData& row, bool singleLine) {
+    QStringList actions;
+    for (const LineActionButton& b : actionsFor(row, singleLine)) {
+        if (!b.enabled || isEmptySlot(b)) continue;
+        const QString key = keyNameFor(b.action);
+        actions << (key.isEmpty() ? b.toolTip : b.toolTip + QStringLiteral(" (") + key + QLatin1Char(')'));
+    }
+    return QStringLiteral("Ações: ") + actions.join(QStringLiteral("; ")) +
+           QStringLiteral(". Shift+F10 abre o menu de ações.");
 }
 
 LineRow::Layout LineRow::layoutFor(const QRect& rowRect, const LineRowData& row) const {
@@ -304,6 +368,13 @@ void LineRow::paint(QPainter* p, const QStyleOptionViewItem& option, const QMode
         withOpacity(theme.components.divider.isValid() ? theme.components.divider : c.outlineVariant, 0.45),
         0.8));
     p->drawPath(card);
+    // The row the keyboard stands on.
+    if (option.state & QStyle::State_HasFocus) {
+        const QColor fill = theme.components.card.isValid() ? theme.components.card : c.surface;
+        p->setPen(QPen(focusRingColor(m_view->palette().color(QPalette::Window), fill), 2));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(QRectF(l.card).adjusted(1, 1, -1, -1), 11, 11);
+    }
 
     p->setPen(c.onSurface);
     drawLines(p, l.titleLines, titleFont(base), l.title, Qt::AlignLeft);
@@ -401,10 +472,11 @@ QCoro::Task<bool> LineRow::confirmAction(QWidget* context, QString title, QStrin
 
 LinesTable::LinesTable(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("linesTable"));
-    m_model = new RecordListModel<LineRowData>(
-        {RecordColumn<LineRowData>::text(QStringLiteral("Material"),
-                                         [](const LineRowData& r) { return r.material; })},
+    auto* model = new lines_table_detail::LinesModel(
+        std::vector<RecordColumn<LineRowData>>{RecordColumn<LineRowData>::text(
+            QStringLiteral("Material"), [](const LineRowData& r) { return r.material; })},
         this);
+    m_model = model;
 
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
@@ -438,7 +510,18 @@ LinesTable::LinesTable(QWidget* parent) : QWidget(parent) {
     m_list->setMouseTracking(true);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListView#linesTableList { background: transparent; }"));
+    m_list->setAccessibleName(QStringLiteral("Itens"));
+    m_list->setAccessibleDescription(
+        QStringLiteral("As setas escolhem o item. Enter edita, Delete exclui, Ctrl+Seta para cima e "
+                       "Ctrl+Seta para baixo movem, Shift+F10 abre o menu de ações."));
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QModelIndex index = m_list->indexAt(pos);
+        if (index.isValid()) openActionMenu(index.row(), pos);
+    });
+    m_list->installEventFilter(this);
     m_rowPainter = new LineRow(m_list);
+    model->setPainter(m_rowPainter);
     m_list->setItemDelegate(m_rowPainter);
     connect(m_rowPainter, &LineRow::actionPressed, this, [this](int row, LineAction action) {
         // The tab's action may rebuild the rows; let the click finish first.
@@ -484,7 +567,23 @@ void LinesTable::setRows(std::vector<LineRowData> rows) {
     const std::size_t count = rows.size();
     const bool grew = count > m_previousCount;
     m_previousCount = count;
+    // The keyboard's row survives the rebuild: the same line where it still is (a moved line
+    // is followed), else the row in its place.
+    const QModelIndex current = m_list->currentIndex();
+    std::optional<QString> currentKey;
+    if (current.isValid()) currentKey = m_model->recordAt(current.row()).rowKey;
     m_model->setRecords(std::move(rows));
+    if (current.isValid() && count > 0) {
+        int row =
+            currentKey ? m_model->findRow([&](const LineRowData& r) { return r.rowKey == currentKey; }) : -1;
+        if (row < 0) row = std::min(current.row(), static_cast<int>(count) - 1);
+        // Restored quietly: the list scrolls only for the keyboard's own moves.
+        const bool autoScroll = m_list->hasAutoScroll();
+        m_list->setAutoScroll(false);
+        m_list->setCurrentIndex(m_model->index(row, 0));
+        m_list->setAutoScroll(autoScroll);
+        if (m_list->hasFocus()) m_list->scrollTo(m_list->currentIndex());
+    }
     m_stack->setCurrentWidget(count == 0 ? static_cast<QWidget*>(m_emptyCard) : m_list);
     if (grew && count > 0) scrollToEndAfterFrame();
 }
@@ -494,6 +593,78 @@ QRect LinesTable::actionRect(int row, LineAction action) const {
     static_cast<lines_table_detail::LinesListView*>(m_list)->layoutNow();
     const QRect rowRect = m_list->visualRect(m_model->index(row, 0));
     return m_rowPainter->actionRect(rowRect, m_model->recordAt(row), action);
+}
+
+bool LinesTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_list) return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn && !m_list->currentIndex().isValid() && m_model->rowCount() > 0 &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+        m_list->setCurrentIndex(m_model->index(0, 0));
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int row = m_list->currentIndex().row();
+    if (row < 0 || row >= m_model->rowCount()) return QWidget::eventFilter(watched, event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        // A row that cannot be edited offers its other actions instead.
+        if (!runFromKeyboard(row, LineAction::edit)) openActionMenu(row, {});
+        return true;
+    }
+    if (key->key() == Qt::Key_Delete && mods == Qt::NoModifier) {
+        runFromKeyboard(row, LineAction::remove);
+        return true;
+    }
+    if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && mods == Qt::ControlModifier) {
+        runFromKeyboard(row, key->key() == Qt::Key_Up ? LineAction::moveUp : LineAction::moveDown);
+        return true;
+    }
+    if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+        openActionMenu(row, {});
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QMenu* LinesTable::actionMenu() const {
+    return m_menu;
+}
+
+bool LinesTable::runFromKeyboard(int row, LineAction action) {
+    for (const LineActionButton& b :
+         LineRow::actionsFor(m_model->recordAt(row), m_rowPainter->singleLine())) {
+        if (b.action != action || !b.enabled || LineRow::isEmptySlot(b)) continue;
+        // As a click: the action may rebuild the rows, so it runs once the key is handled.
+        QMetaObject::invokeMethod(
+            this, [this, row, action] { onActionPressed(row, action); }, Qt::QueuedConnection);
+        return true;
+    }
+    return false;
+}
+
+void LinesTable::openActionMenu(int row, const QPoint& viewportPos) {
+    if (m_menu) m_menu->close();
+    const LineRowData& data = m_model->recordAt(row);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("linesTableActions"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(QStringLiteral("Ações do item ") + data.material);
+    QPoint at = viewportPos;
+    for (const LineActionButton& b : LineRow::actionsFor(data, m_rowPainter->singleLine())) {
+        if (LineRow::isEmptySlot(b)) continue;
+        const QString key = LineRow::keyNameFor(b.action);
+        QAction* entry = menu->addAction(key.isEmpty() ? b.toolTip : b.toolTip + QLatin1Char('\t') + key);
+        entry->setEnabled(b.enabled);
+        const LineAction action = b.action;
+        connect(entry, &QAction::triggered, this, [this, row, action] {
+            QMetaObject::invokeMethod(
+                this, [this, row, action] { onActionPressed(row, action); }, Qt::QueuedConnection);
+        });
+        // From the keyboard the menu opens under the row's first icon.
+        if (at.isNull()) at = actionRect(row, b.action).bottomLeft();
+    }
+    if (at.isNull()) at = m_list->visualRect(m_model->index(row, 0)).center();
+    m_menu = menu;
+    menu->popup(m_list->viewport()->mapToGlobal(at));
 }
 
 void LinesTable::onActionPressed(int row, LineAction action) {

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QListView>
 #include <QPixmap>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -17,6 +18,7 @@
 
 class QLabel;
 class QFrame;
+class QMenu;
 class QStackedLayout;
 
 namespace vk {
@@ -66,6 +68,13 @@ class LineRow : public QStyledItemDelegate {
     // A place kept in the row's icon column but drawn empty (the photos of an item without any).
     static bool isEmptySlot(const LineActionButton& button);
     static LineRowTexts textsFor(const LineRowData& row, bool singleLine);
+    // The key that runs an action on the focused row, as the row menu and a screen reader
+    // name it; empty for an action reached only through the menu.
+    static QString keyNameFor(LineAction action);
+    // What a screen reader says for a row (its texts in reading order) and the actions it
+    // can take from the keyboard.
+    static QString accessibleText(const LineRowData& row, bool singleLine);
+    static QString accessibleDescription(const LineRowData& row, bool singleLine);
     // Where the icon of that action sits in a row drawn in rowRect; empty when it is not shown.
     QRect actionRect(const QRect& rowRect, const LineRowData& row, LineAction action) const;
 
@@ -121,12 +130,18 @@ class LinesTable : public QWidget {
     LineRow* rowPainter() const { return m_rowPainter; }
     // Where an action's icon of a row sits in the list's viewport; empty when not shown.
     QRect actionRect(int row, LineAction action) const;
+    // The open menu of a row's actions (Shift+F10, the menu key or a right click), if any.
+    QMenu* actionMenu() const;
 
   protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void onActionPressed(int row, LineAction action);
+    // Runs an action of the row from the keyboard when the row offers it enabled.
+    bool runFromKeyboard(int row, LineAction action);
+    void openActionMenu(int row, const QPoint& viewportPos);
     void scrollToEndAfterFrame();
     void stepScroll();
 
@@ -136,6 +151,7 @@ class LinesTable : public QWidget {
     QLabel* m_emptyLabel;
     QListView* m_list;
     LineRow* m_rowPainter;
+    QPointer<QMenu> m_menu;
     std::size_t m_previousCount = 0;
     Clock::TimerId m_frameTimer = 0;
     ClockTicker m_scrollTicker;

@@ -166,6 +166,7 @@ SalesTopBarCluster::SalesTopBarCluster(AuthController& auth, Navigator& navigato
     m_logout->setAccessibleName(QStringLiteral("Sair"));
     m_logout->setAutoRaise(true);
     m_logout->setCursor(Qt::PointingHandCursor);
+    m_logout->setMinimumSize(kMinIconButtonSide, kMinIconButtonSide);
     row->addWidget(m_logout, 0, Qt::AlignVCenter);
     connect(m_logout, &QToolButton::clicked, this, &SalesTopBarCluster::logout);
 

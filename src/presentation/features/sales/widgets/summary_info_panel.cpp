@@ -4,6 +4,7 @@
 #include "core/theme/contrast.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/theme_apply.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -169,6 +170,33 @@ SummaryField::SummaryField(const QString& caption, QWidget* captionView, QWidget
     layout->addWidget(value);
 }
 
+// The eye that hides and shows the money, an icon alone in a target of the least side of an
+// icon button.
+QToolButton* buildMoneyEye(bool moneyVisible, const std::function<void()>& onToggleMoney, QWidget* parent) {
+    const ResolvedTheme theme = themeOf(parent);
+    auto* eye = new QToolButton(parent);
+    eye->setObjectName(QStringLiteral("summaryMoneyToggle"));
+    eye->setIcon(QIcon(summary_info_panel_detail::eyePixmap(theme.colors.primary, 16, !moneyVisible)));
+    eye->setIconSize(QSize(16, 16));
+    // A small eye in a target the mouse finds: the least side of an icon button.
+    eye->setFixedSize(kMinIconButtonSide, kMinIconButtonSide);
+    eye->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; border: none; border-radius: 16px; }"
+                                      "QToolButton:focus { border: 2px solid %1; }")
+                           .arg(focusRingColor(theme.components.scaffoldBackground).name()));
+    // An icon alone: its name for the tooltip and for a screen reader.
+    const QString eyeName =
+        moneyVisible ? QStringLiteral("Ocultar valores") : QStringLiteral("Mostrar valores");
+    eye->setToolTip(eyeName);
+    eye->setAccessibleName(eyeName);
+    eye->setCursor(Qt::PointingHandCursor);
+    eye->setProperty("moneyVisible", moneyVisible);
+    const std::function<void()> toggle = onToggleMoney;
+    QObject::connect(eye, &QToolButton::clicked, eye, [toggle] {
+        if (toggle) toggle();
+    });
+    return eye;
+}
+
 QWidget* buildRotuloTotal(const QString& totalCaption, bool showMoneyToggle, bool moneyVisible,
                           const std::function<void()>& onToggleMoney, QWidget* parent) {
     const ResolvedTheme theme = themeOf(parent);
@@ -178,28 +206,7 @@ QWidget* buildRotuloTotal(const QString& totalCaption, bool showMoneyToggle, boo
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addStretch(1);
-    if (showMoneyToggle) {
-        auto* eye = new QToolButton(row);
-        eye->setObjectName(QStringLiteral("summaryMoneyToggle"));
-        eye->setIcon(QIcon(summary_info_panel_detail::eyePixmap(theme.colors.primary, 16, !moneyVisible)));
-        eye->setIconSize(QSize(16, 16));
-        eye->setFixedSize(16, 16);
-        eye->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; border: none; border-radius: 8px; }"
-                                          "QToolButton:focus { border: 2px solid %1; }")
-                               .arg(focusRingColor(theme.components.scaffoldBackground).name()));
-        // An icon alone: its name for the tooltip and for a screen reader.
-        const QString eyeName =
-            moneyVisible ? QStringLiteral("Ocultar valores") : QStringLiteral("Mostrar valores");
-        eye->setToolTip(eyeName);
-        eye->setAccessibleName(eyeName);
-        eye->setCursor(Qt::PointingHandCursor);
-        eye->setProperty("moneyVisible", moneyVisible);
-        const std::function<void()> toggle = onToggleMoney;
-        QObject::connect(eye, &QToolButton::clicked, row, [toggle] {
-            if (toggle) toggle();
-        });
-        layout->addWidget(eye);
-    }
+    if (showMoneyToggle) layout->addWidget(buildMoneyEye(moneyVisible, onToggleMoney, row));
     auto* text = summary_info_panel_detail::caption(totalCaption, theme, row);
     text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     text->setMinimumWidth(qMin(text->fontMetrics().horizontalAdvance(totalCaption) + 2, 120));
@@ -329,11 +336,19 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
 
     if (m_fields.showTotal) {
         auto* box = new QWidget(strip);
-        auto* column = new QVBoxLayout(box);
+        auto* sides = new QHBoxLayout(box);
+        sides->setContentsMargins(0, 0, 0, 0);
+        sides->setSpacing(4);
+        auto* column = new QVBoxLayout();
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        column->addWidget(buildRotuloTotal(m_fields.totalCaption, m_fields.showMoneyToggle,
-                                           m_fields.moneyVisible, m_fields.onToggleMoney, box));
+        sides->addLayout(column, 1);
+        // The strip is too low for the eye in the caption's line: it stands beside the total.
+        if (m_fields.showMoneyToggle)
+            sides->addWidget(buildMoneyEye(m_fields.moneyVisible, m_fields.onToggleMoney, box), 0,
+                             Qt::AlignVCenter);
+        column->addWidget(buildRotuloTotal(m_fields.totalCaption, false, m_fields.moneyVisible,
+                                           m_fields.onToggleMoney, box));
         auto* total = new FitLabel(box);
         total->setObjectName(QStringLiteral("summaryTotalValue"));
         styled(total, m_fields.moneyVisible ? m_fields.totalText : kMaskedMoney, readableOn(border, page),

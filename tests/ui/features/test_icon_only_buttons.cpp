@@ -1,0 +1,231 @@
+#include "core/auth/permission_catalog.h"
+#include "core/auth/permission_service.h"
+#include "core/config/local_app_config_store.h"
+#include "presentation/features/auth/auth_test_support.h"
+#include "presentation/features/caixa/view/caixa_screen.h"
+#include "presentation/features/clients/controller/clients_screen_controller.h"
+#include "presentation/features/clients/view/clients_screen.h"
+#include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/view/purchase_section.h"
+#include "presentation/features/sales/view/sale_section.h"
+#include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/routing/route_pages.h"
+#include "presentation/routing/router.h"
+#include "presentation/shell/root_view.h"
+#include "presentation/widgets/app_icon.h"
+#include "services/notifications/in_app_notification_center.h"
+#include "services/ponto/ponto_auto_import_service.h"
+#include "services/update/update_manager.h"
+#include "support/async.h"
+#include "support/fake_clock.h"
+#include "support/screen_checks.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "ui/features/sales/sales_desk_pages.h"
+#include "utils/balanceiro_printer_preferences.h"
+#include "utils/coupon_preferences.h"
+#include "utils/preference_store.h"
+#include "utils/quick_notes_preferences.h"
+#include "utils/sales_mobile_special_preferences.h"
+#include "utils/scanner_enter_guard.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTabBar>
+#include <QTest>
+
+#include <memory>
+
+using namespace vk;
+
+// The main screens as the program shows them over the fake server: every button that shows only
+// an icon (the money eye, the search and refresh icons, the close crosses...) has a Portuguese
+// tooltip and an accessible name, and is not squeezed below its minimum or the house's least
+// side for an icon button.
+class IconOnlyButtonsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::FakeClock> m_clock;
+    std::unique_ptr<test::AuthHarness> m_auth;
+    std::unique_ptr<InAppNotificationCenter> m_notices;
+    std::unique_ptr<SalesController> m_sales;
+    std::unique_ptr<UpdateManager> m_updates;
+    std::unique_ptr<QWidget> m_screen;
+
+    Router& router() { return static_cast<RootView*>(m_screen.get())->router(); }
+    SalesShellScreen* desk() { return qobject_cast<SalesShellScreen*>(router().currentPage()); }
+    template <class Tab>
+    Tab* shownTab() {
+        if (!desk()) return nullptr;
+        for (auto* t : desk()->findChildren<Tab*>())
+            if (t->isVisible()) return t;
+        return nullptr;
+    }
+
+    static void resetAll() {
+        RoutePages::resetForTests();
+        SalesViewFactories::resetForTests();
+        PontoAutoImportService::resetForTests();
+        QuickNotesPreferences::resetForTests();
+        LocalAppConfigStore::resetForTests();
+        PreferenceStore::resetForTests();
+        SalesMobileSpecialPreferences::resetForTests();
+        BalanceiroPrinterPreferences::resetForTests();
+        ScannerEnterGuard::instance().resetForTests();
+    }
+
+    void serve() {
+        test::FakeApiServer& server = m_auth->fx.server;
+        server.onJson("GET", "/api/orders/next-number", 200, R"({"nextNumber":48213})");
+        server.onJson(
+            "GET", "/api/materials", 200,
+            R"([{"id":10,"code":"COB","name":"Cobre mel","unit":"kg","price":38.5,"salePrice":41.9,"status":"ativo"}])");
+        server.onJson("GET", "/api/price-tables/resolve", 200, R"({"purchasePrice":0})");
+        server.onJson("GET", "/api/clients", 200, R"([{"name":"Ana"}])");
+        server.onJson("GET", "/api/suppliers", 200, R"(["Zeca"])");
+        server.onJson("GET", "/api/clients/*", 200, "{}");
+        server.onJson("GET", "/api/caixa/session/status", 200,
+                      R"({"hasOpenSession":true,"id":77,"status":"aberto","operatorName":"joao",)"
+                      R"("openedAt":"2026-01-15T09:00:00","initialBalance":150})");
+        server.onJson("GET", "/api/caixa/summary", 200,
+                      R"({"totalEntradas":0,"totalSaidas":0,"saldoAtual":0,)"
+                      R"("totalEntradasDinheiro":320.5,"totalSaidasDinheiro":12})");
+        server.onJson(
+            "GET", "/api/caixa/movements", 200,
+            R"([{"id":1,"type":"entrada_dinheiro","value":320.5,"dateTime":"2026-01-15T10:00:00"}])");
+        server.onJson("GET", "/api/caixa/session/history", 200, "[]");
+    }
+
+    void login() {
+        m_auth->scripted->user.privilegio = QStringLiteral("gerente");
+        test::await(m_auth->controller->bootstrap());
+        test::await(m_auth->startLogin(false));
+        PermissionService::setFromLogin(false,
+                                        PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")),
+                                        true, QStringLiteral("gerente"));
+    }
+
+    // The frame and the trading desk on its purchase tab, or on its sale tab.
+    void openDesk(bool saleTab) {
+        test::installDeskPages(m_auth->controller.get(), m_sales.get(), m_updates.get(), m_notices.get(),
+                               m_notices.get());
+        SalesViewFactories::setSectionFactory(SalesSubmenu::purchase,
+                                              [](const SalesSectionContext& section) -> QWidget* {
+                                                  PurchaseSection::Services services;
+                                                  services.sales = section.sales;
+                                                  services.shell = section.shell;
+                                                  return new PurchaseSection(std::move(services));
+                                              });
+        SalesViewFactories::setSectionFactory(
+            SalesSubmenu::sale, [](const SalesSectionContext& section) -> QWidget* {
+                return createSaleSection(section.shell, section.sales, section.showPixManagement);
+            });
+        test::await(SalesMobileSpecialPreferences::ensureLoaded());
+        m_screen = std::make_unique<RootView>(*m_auth->controller);
+        m_screen->resize(1366, 768);
+        m_screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+        login();
+        test::settleDesk(m_clock.get());
+        router().go(QStringLiteral("/sales"));
+        test::settleDesk(m_clock.get());
+        QVERIFY(desk());
+        QVERIFY(test::waitFor([&] { return m_sales->isLoaded() && m_sales->pendingTasks() == 0; }));
+        QVERIFY(test::waitFor([this] { return shownTab<PurchaseSection>() != nullptr; }));
+        m_sales->addPurchaseLine(QStringLiteral("Cobre mel"), 10, 120.0, 38.5);
+        if (!saleTab) return;
+        QTabBar* tabs = desk()->tabBar();
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QStringLiteral("Venda"))
+                QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
+        QVERIFY(test::waitFor([this] { return shownTab<SaleSection>() != nullptr; }));
+        m_sales->addSaleLine(QStringLiteral("Cobre mel"), 10, 120.0, 41.9);
+    }
+
+    void openCashDesk() {
+        login();
+        test::await(CouponPreferences::setCashLocalConfig(true, QStringLiteral("simplificado"),
+                                                          QStringLiteral("transferencia_e_dinheiro")));
+        CaixaScreenController::Services services;
+        AuthController* auth = m_auth->controller.get();
+        services.currentUser = [auth] { return auth->state().user; };
+        auto* screen = new CaixaScreen(*m_auth->fx.dataSource, CaixaRouteParams{}, services);
+        m_screen.reset(screen);
+        m_screen->resize(1366, 768);
+        m_screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+        QVERIFY(test::waitFor([screen] {
+            const CaixaScreenState& s = screen->controller().state();
+            return s.sessionStatus.has_value() && !s.loading;
+        }));
+    }
+
+    void openClients() {
+        login();
+        ClientsScreen::Services services;
+        services.sales = m_sales.get();
+        AuthController* auth = m_auth->controller.get();
+        services.currentUser = [auth] { return auth->state().user; };
+        services.embedded = false;
+        auto* screen = new ClientsScreen(*m_auth->fx.dataSource, services);
+        m_screen.reset(screen);
+        m_screen->resize(1366, 768);
+        m_screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+        QVERIFY(test::waitFor([screen] { return !screen->controller().state().loading; }));
+    }
+
+  private Q_SLOTS:
+    void init() {
+        resetAll();
+        m_clock = std::make_unique<test::FakeClock>();
+        m_auth = std::make_unique<test::AuthHarness>();
+        m_auth->fx.signIn();
+        serve();
+        m_notices = std::make_unique<InAppNotificationCenter>();
+        m_sales = std::make_unique<SalesController>(*m_auth->fx.dataSource);
+        m_updates = std::make_unique<UpdateManager>();
+    }
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->done(QDialog::Rejected);
+        m_screen.reset();
+        test::settleDesk(m_clock.get());
+        (void)QTest::qWaitFor([this] { return m_sales->pendingTasks() == 0; }, 10000);
+        m_sales.reset();
+        m_updates.reset();
+        m_notices.reset();
+        m_auth.reset();
+        resetAll();
+        m_clock.reset();
+        PermissionService::resetForTests();
+    }
+
+    void everyIconOnlyButtonIsNamedAndWhole_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("compra") << "compra";
+        QTest::newRow("venda") << "venda";
+        QTest::newRow("caixa") << "caixa";
+        QTest::newRow("clientes") << "clientes";
+    }
+    void everyIconOnlyButtonIsNamedAndWhole() {
+        QFETCH(QString, screen);
+        if (screen == QStringLiteral("compra") || screen == QStringLiteral("venda"))
+            openDesk(screen == QStringLiteral("venda"));
+        else if (screen == QStringLiteral("caixa"))
+            openCashDesk();
+        else
+            openClients();
+        if (QTest::currentTestFailed()) return;
+        test::settleDesk(m_clock.get());
+        test::settleLayouts(m_screen.get());
+        test::grabToPng(m_screen.get(), QStringLiteral("icon_buttons_") + screen);
+        const QStringList faults = test::unnamedIconButtons(m_screen.get(), kMinIconButtonSide);
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(screen + QStringLiteral(":\n") + faults.join(QLatin1Char('\n'))));
+    }
+};
+
+VK_TEST_CLASS(IconOnlyButtonsTest)
+#include "test_icon_only_buttons.moc"
