@@ -213,10 +213,12 @@ void registerAppPages(AppContext& context) {
         return createPartnerSection(section.shell, section.sales);
     });
     // The weigher station, home of the weigher-only users ("/sales/balanceiro").
-    views.setViewFactory(SalesView::balanceiro, [](const SalesViewContext& view) -> QWidget* {
-        return createBalanceiroSection(view.shell);
+    views.setViewFactory(SalesView::balanceiro, [app](const SalesViewContext& view) -> QWidget* {
+        BalanceiroSection::Services services;
+        services.loadTab = loadDispatchTab(*app);
+        services.termoCargaSaida = loadExitTermLauncher(*app);
+        return createBalanceiroSection(view.shell, std::move(services));
     });
-    registerLoadDispatchTab(context);
     // Vehicle weighing ("/sales/pesagem-veicular"), only once the feature is released.
     if (!FeatureSwitch::isUnderDevelopment(AppFeature::pesagemVeicular)) {
         views.setViewFactory(
