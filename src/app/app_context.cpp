@@ -21,8 +21,11 @@
 #include "presentation/features/sales/controller/dvr_sales_line_photos.h"
 #include "presentation/features/sales/controller/preference_sales_draft_store.h"
 #include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/features/supplies/controller/supplies_controller.h"
 #include "presentation/routing/data_source_callbacks.h"
+#include "presentation/routing/route_pages.h"
 #include "services/notifications/in_app_notification_center.h"
 
 namespace vk {
@@ -138,6 +141,21 @@ PontoDispositivoService& AppContext::pontoDispositivoService() {
 InAppNotificationCenter& AppContext::inAppNotifications() {
     if (!m_inAppNotifications) m_inAppNotifications = std::make_unique<InAppNotificationCenter>();
     return *m_inAppNotifications;
+}
+
+RoutePages& AppContext::routePages() {
+    if (!m_routePages) m_routePages = std::make_unique<RoutePages>();
+    return *m_routePages;
+}
+
+SalesViewFactories& AppContext::salesViews() {
+    if (!m_salesViews) m_salesViews = std::make_unique<SalesViewFactories>();
+    return *m_salesViews;
+}
+
+SettingsPages& AppContext::settingsPages() {
+    if (!m_settingsPages) m_settingsPages = std::make_unique<SettingsPages>();
+    return *m_settingsPages;
 }
 
 void AppContext::connectDataSourceCallbacks() {

@@ -23,6 +23,9 @@ class InAppNotificationCenter;
 class PontoDispositivoService;
 class SuppliesController;
 class ProdutosRecuperadosController;
+class RoutePages;
+class SalesViewFactories;
+class SettingsPages;
 
 // The composition root: owns or points at the shared instances the screens and services use.
 // Only main and the tests wire real or fake parts into it; everything else receives what it
@@ -77,6 +80,11 @@ class AppContext {
     PontoDispositivoService& pontoDispositivoService();
     // The notices of this run of the program (the bell lists them).
     InAppNotificationCenter& inAppNotifications();
+    // The page tables start-up fills: the router's pages by route, the trading desk's views
+    // and operation tabs, the settings hub's pages.
+    RoutePages& routePages();
+    SalesViewFactories& salesViews();
+    SettingsPages& settingsPages();
     // Connects the data source's process-wide callbacks to the session controller: an expired
     // session logs out, connection alerts show their notices. Start-up calls it once; it is
     // the only writer of those callbacks.
@@ -102,6 +110,9 @@ class AppContext {
     std::unique_ptr<ProdutosRecuperadosController> m_produtosRecuperadosController;
     std::unique_ptr<InAppNotificationCenter> m_inAppNotifications;
     std::unique_ptr<PontoDispositivoService> m_pontoDispositivoService;
+    std::unique_ptr<RoutePages> m_routePages;
+    std::unique_ptr<SalesViewFactories> m_salesViews;
+    std::unique_ptr<SettingsPages> m_settingsPages;
 };
 
 }  // namespace vk

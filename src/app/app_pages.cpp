@@ -5,7 +5,6 @@
 #include "app/caixa_payment_wiring.h"
 #include "app/client_score_wiring.h"
 #include "app/coletas_wiring.h"
-#include "app/dvr_settings_wiring.h"
 #include "app/fiscal_nfe_wiring.h"
 #include "app/load_dispatch_wiring.h"
 #include "app/produtos_recuperados_wiring.h"
@@ -105,40 +104,41 @@ void registerAppPages(AppContext& context) {
         return mostrarBalancaDvrPerfilPicker(where, std::move(perfis));
     });
     using app_pages_detail::makeNotificationBell;
+    RoutePages& routes = context.routePages();
+    SalesViewFactories& views = context.salesViews();
     AuthController& auth = context.authController();
     AuthController* controller = &auth;
-    RoutePages::setFactory(QStringLiteral("splash"), [controller](const RouteMatch&) -> QWidget* {
-        return new SplashScreen(*controller);
-    });
-    RoutePages::setFactory(QStringLiteral("login"), [controller](const RouteMatch&) -> QWidget* {
+    routes.setFactory(QStringLiteral("splash"),
+                      [controller](const RouteMatch&) -> QWidget* { return new SplashScreen(*controller); });
+    routes.setFactory(QStringLiteral("login"), [controller](const RouteMatch&) -> QWidget* {
         LoginController::PendingRoute pending;
         pending.peek = [] { return PendingOrderRouteStore::peek().value_or(QString()); };
         pending.take = [] { return PendingOrderRouteStore::take().value_or(QString()); };
         return new LoginScreenMobile(*controller, pending);
     });
     // Password reset through the company portal; the router hands over the link's token trimmed.
-    RoutePages::setFactory(QStringLiteral("esqueci-senha"),
-                           [](const RouteMatch&) -> QWidget* { return new ForgotPasswordScreen; });
-    RoutePages::setFactory(QStringLiteral("redefinir-senha"), [](const RouteMatch& match) -> QWidget* {
+    routes.setFactory(QStringLiteral("esqueci-senha"),
+                      [](const RouteMatch&) -> QWidget* { return new ForgotPasswordScreen; });
+    routes.setFactory(QStringLiteral("redefinir-senha"), [](const RouteMatch& match) -> QWidget* {
         return new ResetPasswordScreen(
             match.queryValue(QStringLiteral("token")).value_or(QString()).trimmed());
     });
     // The offline mode, behind the offline password (the route's redirect sees to that).
-    RoutePages::setFactory(QStringLiteral("offline"), [](const RouteMatch&) -> QWidget* {
+    routes.setFactory(QStringLiteral("offline"), [](const RouteMatch&) -> QWidget* {
         return new OfflineShellScreen(OfflineShellScreen::Services{});
     });
-    RoutePages::setFactory(QStringLiteral("point-setup"),
-                           [](const RouteMatch&) -> QWidget* { return new PointServerSetupScreen; });
+    routes.setFactory(QStringLiteral("point-setup"),
+                      [](const RouteMatch&) -> QWidget* { return new PointServerSetupScreen; });
     AppContext* app = &context;
     registerCaixaPaymentByCode(context);
-    RoutePages::setFactory(QStringLiteral("caixa"), [app, controller](const RouteMatch& match) -> QWidget* {
+    routes.setFactory(QStringLiteral("caixa"), [app, controller](const RouteMatch& match) -> QWidget* {
         CaixaScreenController::Services services;
         services.currentUser = [controller] { return controller->state().user; };
         return new CaixaScreen(app->salesLocalDataSource(), CaixaRouteParams::fromLocation(match.location),
                                std::move(services));
     });
     // One order in full, pushed by the order list: "Pedido N" with its own app bar and bell.
-    RoutePages::setFactory(
+    routes.setFactory(
         QStringLiteral("sales_order_details"), [app, controller](const RouteMatch& match) -> QWidget* {
             const QString number = match.queryValue(QStringLiteral("numero")).value_or(QString());
             OrdersDetailsScreen::Services services;
@@ -159,7 +159,7 @@ void registerAppPages(AppContext& context) {
     registerClientScoreTab(app->salesLocalDataSource(), auth);
     // The client register inside the desk ("/sales/clients"), closed back to the operations.
     registerClientsView(
-        app->salesLocalDataSource(), [controller] { return controller->state().user; },
+        views, app->salesLocalDataSource(), [controller] { return controller->state().user; },
         &app->salesController());
     // The RH screen inside the desk ("/sales/employees"): register, payments and time control.
     {
@@ -169,7 +169,11 @@ void registerAppPages(AppContext& context) {
             return controller->state().user->usuarioLogin;
         };
         installEmployeeDetailsSeams(rh, app->salesLocalDataSource());
-        registerEmployeesView(app->salesLocalDataSource(), std::move(rh));
+        const SettingsPages* settings = &context.settingsPages();
+        rh.openPontoDispositivos = [settings](QWidget* from) {
+            return settings->open(from, SettingsPage::pontoDispositivos);
+        };
+        registerEmployeesView(views, app->salesLocalDataSource(), std::move(rh));
     }
     // The material catalogue and its price tables inside the desk ("/sales/materials"), with
     // the material form, the pictures and each material's actions.
@@ -177,47 +181,47 @@ void registerAppPages(AppContext& context) {
     installCataloguePriceHooks(MaterialsScreenHooks::current());
     installPriceTableHooks(MaterialsScreenHooks::current());
     registerMaterialsView(
-        app->salesLocalDataSource(), [controller] { return controller->state().user; },
+        views, app->salesLocalDataSource(), [controller] { return controller->state().user; },
         &app->salesController(), &app->ordersController(),
         [app]() -> QWidget* { return makeNotificationBell(*app); });
     // The order list inside the desk ("/sales/orders").
-    registerOrdersView(app->salesLocalDataSource(), app->ordersController(),
+    registerOrdersView(views, app->salesLocalDataSource(), app->ordersController(),
                        [controller] { return controller->state().user; });
     // The stock screen inside the desk ("/sales/inventory"), closed back to the operations.
-    registerInventoryView(app->salesLocalDataSource(), *controller,
+    registerInventoryView(views, app->salesLocalDataSource(), *controller,
                           [app]() -> QWidget* { return makeNotificationBell(*app); });
     // The trading desk: one page for every desk path; it follows the location itself.
     for (const RouteDef& route : RouteTable::desktop()) {
         if (route.salesView.isEmpty()) continue;
         const SalesView initial = salesViewFromName(route.salesView).value_or(SalesView::operations);
-        RoutePages::setFactory(route.name, [app, controller, initial](const RouteMatch&) -> QWidget* {
+        routes.setFactory(route.name, [app, controller, initial](const RouteMatch&) -> QWidget* {
             auto* router = dynamic_cast<Router*>(Navigator::instance());
             if (!router) return nullptr;
             SalesShellScreen::Services services;
             services.sales = &app->salesController();
             services.notices = &app->inAppNotifications();
-            return new SalesShellScreen(initial, *controller, *router, services);
+            return new SalesShellScreen(initial, *controller, *router, app->salesViews(), services);
         });
     }
     // The sale tab in the desk's sale slot.
-    SalesViewFactories::setSectionFactory(
-        SalesSubmenu::sale, [](const SalesSectionContext& section) -> QWidget* {
-            return createSaleSection(section.shell, section.sales, section.showPixManagement);
-        });
+    views.setSectionFactory(SalesSubmenu::sale, [](const SalesSectionContext& section) -> QWidget* {
+        return createSaleSection(section.shell, section.sales, section.showPixManagement);
+    });
     // The partner tab in the desk's partner slot; the desk shows the tab only once partner
     // operations are released.
-    SalesViewFactories::setSectionFactory(SalesSubmenu::partner,
-                                          [](const SalesSectionContext& section) -> QWidget* {
-                                              return createPartnerSection(section.shell, section.sales);
-                                          });
-    // The weigher station, home of the weigher-only users ("/sales/balanceiro").
-    SalesViewFactories::setViewFactory(SalesView::balanceiro, [](const SalesViewContext& view) -> QWidget* {
-        return createBalanceiroSection(view.shell);
+    views.setSectionFactory(SalesSubmenu::partner, [](const SalesSectionContext& section) -> QWidget* {
+        return createPartnerSection(section.shell, section.sales);
     });
-    registerLoadDispatchTab(context);
+    // The weigher station, home of the weigher-only users ("/sales/balanceiro").
+    views.setViewFactory(SalesView::balanceiro, [app](const SalesViewContext& view) -> QWidget* {
+        BalanceiroSection::Services services;
+        services.loadTab = loadDispatchTab(*app);
+        services.termoCargaSaida = loadExitTermLauncher(*app);
+        return createBalanceiroSection(view.shell, std::move(services));
+    });
     // Vehicle weighing ("/sales/pesagem-veicular"), only once the feature is released.
     if (!FeatureSwitch::isUnderDevelopment(AppFeature::pesagemVeicular)) {
-        SalesViewFactories::setViewFactory(
+        views.setViewFactory(
             SalesView::pesagemVeicular, [app, controller](const SalesViewContext&) -> QWidget* {
                 PesagemVeicularScreen::Services services;
                 services.controller.tickets = &app->salesLocalDataSource();
@@ -229,16 +233,14 @@ void registerAppPages(AppContext& context) {
     }
     // The desk's read-only dashboard ("/sales/dashboard"): it asks the right again whenever
     // the session changes.
-    SalesViewFactories::setViewFactory(
-        SalesView::dashboard, [app, controller](const SalesViewContext&) -> QWidget* {
-            DashboardController::Services services;
-            services.dataSource = &app->salesLocalDataSource();
-            services.currentUser = [controller] { return controller->state().user; };
-            auto* screen = new DashboardScreen(std::move(services));
-            QObject::connect(controller, &AuthController::stateChanged, screen,
-                             &DashboardScreen::sessionChanged);
-            return screen;
-        });
+    views.setViewFactory(SalesView::dashboard, [app, controller](const SalesViewContext&) -> QWidget* {
+        DashboardController::Services services;
+        services.dataSource = &app->salesLocalDataSource();
+        services.currentUser = [controller] { return controller->state().user; };
+        auto* screen = new DashboardScreen(std::move(services));
+        QObject::connect(controller, &AuthController::stateChanged, screen, &DashboardScreen::sessionChanged);
+        return screen;
+    });
     // The desk's administration view ("/sales/administracao"): the change history, the users
     // and the permission profiles, each by the rights of whoever is signed in.
     {
@@ -247,52 +249,50 @@ void registerAppPages(AppContext& context) {
         admin.currentUser = [controller] { return controller->state().user; };
         admin.usersDataSource = [app] { return app->createUserManagementDataSource(); };
         admin.perfisDataSource = [] { return std::make_shared<PerfisDataSource>(); };
-        registerAdministracaoView(std::move(admin), [controller](AdministracaoScreen& screen) {
+        registerAdministracaoView(views, std::move(admin), [controller](AdministracaoScreen& screen) {
             QObject::connect(controller, &AuthController::stateChanged, &screen,
                              &AdministracaoScreen::sessionChanged);
         });
     }
     // The desk's finance view ("/sales/finance").
-    SalesViewFactories::setViewFactory(
-        SalesView::finance, [app, controller](const SalesViewContext&) -> QWidget* {
-            FinanceTabsScreen::Services services;
-            services.dataSource = &app->salesLocalDataSource();
-            services.dashboard.currentUser = [controller] { return controller->state().user; };
-            services.makeBell = [app]() -> QWidget* { return makeNotificationBell(*app); };
-            services.resumo = [app]() -> QWidget* {
-                return new FinanceResumoScreen(app->salesLocalDataSource());
-            };
-            services.desempenho = [app]() -> QWidget* {
-                return new PerformanceScreen(app->salesLocalDataSource());
-            };
-            return new FinanceTabsScreen(std::move(services));
-        });
+    views.setViewFactory(SalesView::finance, [app, controller](const SalesViewContext&) -> QWidget* {
+        FinanceTabsScreen::Services services;
+        services.dataSource = &app->salesLocalDataSource();
+        services.dashboard.currentUser = [controller] { return controller->state().user; };
+        services.makeBell = [app]() -> QWidget* { return makeNotificationBell(*app); };
+        services.resumo = [app]() -> QWidget* {
+            return new FinanceResumoScreen(app->salesLocalDataSource());
+        };
+        services.desempenho = [app]() -> QWidget* {
+            return new PerformanceScreen(app->salesLocalDataSource());
+        };
+        return new FinanceTabsScreen(std::move(services));
+    });
     // The skips view of the desk ("/sales/cacambas").
-    SalesViewFactories::setViewFactory(SalesView::cacambas, [app](const SalesViewContext&) -> QWidget* {
+    views.setViewFactory(SalesView::cacambas, [app](const SalesViewContext&) -> QWidget* {
         CacambasScreen::Services services;
         services.dataSource = &app->salesLocalDataSource();
         CacambasLogistica::instalar(services);
         return new CacambasScreen(std::move(services));
     });
     // Supplies and expenses ("/supplies"), on the supplies' own data source.
-    RoutePages::setFactory(
-        QStringLiteral("GestaoSuprimentos"), [app, controller](const RouteMatch&) -> QWidget* {
-            GestaoSuprimentosScreen::Services services;
-            services.supplies = &app->suppliesController();
-            services.despesas.currentUser = [controller] { return controller->state().user; };
-            services.itensEstoque = [app, controller]() -> QWidget* {
-                ItensTab::Services itens;
-                itens.currentUser = [controller] { return controller->state().user; };
-                return new ItensTab(app->suppliesController(), std::move(itens));
-            };
-            services.historicoRetiradas = [app, controller]() -> QWidget* {
-                HistoricoRetiradasTab::Services historico;
-                historico.currentUser = [controller] { return controller->state().user; };
-                historico.imprimirRelatorioEpi = &HistoricoRetiradasTab::imprimirRelatorioEpiDaAba;
-                return new HistoricoRetiradasTab(app->suppliesController(), std::move(historico));
-            };
-            return new GestaoSuprimentosScreen(std::move(services));
-        });
+    routes.setFactory(QStringLiteral("GestaoSuprimentos"), [app, controller](const RouteMatch&) -> QWidget* {
+        GestaoSuprimentosScreen::Services services;
+        services.supplies = &app->suppliesController();
+        services.despesas.currentUser = [controller] { return controller->state().user; };
+        services.itensEstoque = [app, controller]() -> QWidget* {
+            ItensTab::Services itens;
+            itens.currentUser = [controller] { return controller->state().user; };
+            return new ItensTab(app->suppliesController(), std::move(itens));
+        };
+        services.historicoRetiradas = [app, controller]() -> QWidget* {
+            HistoricoRetiradasTab::Services historico;
+            historico.currentUser = [controller] { return controller->state().user; };
+            historico.imprimirRelatorioEpi = &HistoricoRetiradasTab::imprimirRelatorioEpiDaAba;
+            return new HistoricoRetiradasTab(app->suppliesController(), std::move(historico));
+        };
+        return new GestaoSuprimentosScreen(std::move(services));
+    });
     registerProdutosRecuperadosPage(context);
     // The quick-notes overlay's "EPI" tab, for users who manage supplies.
     QuickNotesOverlay::setEpiPanelFactory([app, controller](std::function<void()> onInteracao) -> QWidget* {
@@ -307,36 +307,34 @@ void registerAppPages(AppContext& context) {
     registerSettingsPages(context);
     registerFiscalNfePages(context);
     registerAssinaturasRemotasPages(context);
-    registerColetasPages();
-    registerDvrSettingsSections();
+    registerColetasPages(routes);
     // The desk's "Compra" tab.
-    SalesViewFactories::setSectionFactory(
-        SalesSubmenu::purchase, [](const SalesSectionContext& section) -> QWidget* {
-            if (!section.sales) return nullptr;
-            PurchaseSection::Services services;
-            services.sales = section.sales;
-            services.shell = section.shell;
-            services.hasPendingPhotos = [](const QString& lineId) {
-                return ItemPedidoImagensPendentes::temImagens(lineId);
-            };
-            services.showPendingPhotos = [](QWidget* where, QString lineId, QString material) {
-                spawn(where, mostrarImagensOfflineItemPedido(where, std::move(lineId), std::move(material)));
-            };
-            PurchaseFinalizeFlowServices flow;
-            if (section.shell) {
-                AuthController* auth = &section.shell->auth();
-                flow.currentUser = [auth]() -> std::optional<UserAccount> { return auth->state().user; };
-            }
-            services.finalize = purchaseFinalizeHook(std::move(flow));
-            auto* tab = new PurchaseSection(std::move(services));
-            mountPurchasePayee(*tab);
-            return tab;
-        });
+    views.setSectionFactory(SalesSubmenu::purchase, [](const SalesSectionContext& section) -> QWidget* {
+        if (!section.sales) return nullptr;
+        PurchaseSection::Services services;
+        services.sales = section.sales;
+        services.shell = section.shell;
+        services.hasPendingPhotos = [](const QString& lineId) {
+            return ItemPedidoImagensPendentes::temImagens(lineId);
+        };
+        services.showPendingPhotos = [](QWidget* where, QString lineId, QString material) {
+            spawn(where, mostrarImagensOfflineItemPedido(where, std::move(lineId), std::move(material)));
+        };
+        PurchaseFinalizeFlowServices flow;
+        if (section.shell) {
+            AuthController* auth = &section.shell->auth();
+            flow.currentUser = [auth]() -> std::optional<UserAccount> { return auth->state().user; };
+        }
+        services.finalize = purchaseFinalizeHook(std::move(flow));
+        auto* tab = new PurchaseSection(std::move(services));
+        mountPurchasePayee(*tab);
+        return tab;
+    });
     AppShell::Services shellServices;
     shellServices.notices = &context.inAppNotifications();
     AppContext* root = &context;
     shellServices.fetchReminders = [root] { return root->salesLocalDataSource().fetchEmployeeReminders(); };
-    RoutePages::setShellFactory([controller, shellServices]() -> ShellHost* {
+    routes.setShellFactory([controller, shellServices]() -> ShellHost* {
         // The router building the shell is the process-wide navigator.
         auto* router = dynamic_cast<Router*>(Navigator::instance());
         if (!router) return nullptr;
@@ -345,12 +343,12 @@ void registerAppPages(AppContext& context) {
     });
     // Every page, view, section and settings page has its screen now: a missing one is a fault
     // of this wiring, found at start-up and never shown to a yard as a stand-in.
-    requireCompleteWiring(appWiringGaps());
+    requireCompleteWiring(appWiringGaps(context));
 }
 
-QStringList appWiringGaps() {
-    return RoutePages::missingFactories() + SalesViewFactories::missingFactories() +
-           SettingsPages::missingFactories();
+QStringList appWiringGaps(AppContext& context) {
+    return context.routePages().missingFactories() + context.salesViews().missingFactories() +
+           context.settingsPages().missingFactories();
 }
 
 }  // namespace vk

@@ -12,6 +12,6 @@ class AppContext;
 void registerAppPages(AppContext& context);
 // What the registered screens leave on a placeholder (routes, desk views and sections,
 // settings pages); registerAppPages stops a debug build when it is not empty.
-QStringList appWiringGaps();
+QStringList appWiringGaps(AppContext& context);
 
 }  // namespace vk

@@ -34,14 +34,15 @@ SigvelRemotoAssinaturasScreen* makeScreen(AppContext* app, QWidget* bell, std::f
 
 void registerAssinaturasRemotasPages(AppContext& context) {
     AppContext* app = &context;
-    RoutePages::setFactory(QStringLiteral("assinaturas-remotas"), [app](const RouteMatch&) -> QWidget* {
-        return assinaturas_remotas_wiring_detail::makeScreen(app, nullptr, {});
-    });
-    SettingsPages::setPageFactory(SettingsPage::sigvelRemotoAssinaturas,
-                                  [app](const SettingsPageContext& page) -> QWidget* {
-                                      return assinaturas_remotas_wiring_detail::makeScreen(
-                                          app, page.makeBell ? page.makeBell() : nullptr, page.close);
-                                  });
+    context.routePages().setFactory(
+        QStringLiteral("assinaturas-remotas"), [app](const RouteMatch&) -> QWidget* {
+            return assinaturas_remotas_wiring_detail::makeScreen(app, nullptr, {});
+        });
+    context.settingsPages().setPageFactory(
+        SettingsPage::sigvelRemotoAssinaturas, [app](const SettingsPageContext& page) -> QWidget* {
+            return assinaturas_remotas_wiring_detail::makeScreen(
+                app, page.makeBell ? page.makeBell() : nullptr, page.close);
+        });
 }
 
 }  // namespace vk

@@ -5,9 +5,9 @@
 
 namespace vk {
 
-void registerColetasPages() {
-    RoutePages::setFactory(QStringLiteral("coletas-erp"),
-                           [](const RouteMatch&) -> QWidget* { return new ErpColetasScreen; });
+void registerColetasPages(RoutePages& pages) {
+    pages.setFactory(QStringLiteral("coletas-erp"),
+                     [](const RouteMatch&) -> QWidget* { return new ErpColetasScreen; });
 }
 
 }  // namespace vk

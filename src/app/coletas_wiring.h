@@ -2,7 +2,9 @@
 
 namespace vk {
 
+class RoutePages;
+
 // The ERP's entry into collections at "/coletas-erp".
-void registerColetasPages();
+void registerColetasPages(RoutePages& pages);
 
 }  // namespace vk

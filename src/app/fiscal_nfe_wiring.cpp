@@ -29,13 +29,13 @@ FiscalNfeHubScreen* makeHub(AppContext* app, std::function<void()> close) {
 
 void registerFiscalNfePages(AppContext& context) {
     AppContext* app = &context;
-    RoutePages::setFactory(QStringLiteral("fiscalNfeHub"), [app](const RouteMatch&) -> QWidget* {
+    context.routePages().setFactory(QStringLiteral("fiscalNfeHub"), [app](const RouteMatch&) -> QWidget* {
         return fiscal_nfe_wiring_detail::makeHub(app, {});
     });
-    SettingsPages::setPageFactory(SettingsPage::fiscalNfe,
-                                  [app](const SettingsPageContext& page) -> QWidget* {
-                                      return fiscal_nfe_wiring_detail::makeHub(app, page.close);
-                                  });
+    context.settingsPages().setPageFactory(SettingsPage::fiscalNfe,
+                                           [app](const SettingsPageContext& page) -> QWidget* {
+                                               return fiscal_nfe_wiring_detail::makeHub(app, page.close);
+                                           });
 }
 
 }  // namespace vk

@@ -15,14 +15,19 @@
 
 namespace vk {
 
-void registerLoadDispatchTab(AppContext& context) {
+TermoCargaSaidaLauncher loadExitTermLauncher(AppContext& context) {
     AppContext* app = &context;
     // The driver signs over whichever window holds the load tab.
-    setTermoCargaSaidaLauncher([app](TermoCargaSaidaPedido pedido) -> QCoro::Task<bool> {
+    return [app](TermoCargaSaidaPedido pedido) -> QCoro::Task<bool> {
         return abrirTermoCargaSaidaNaTela(QApplication::activeWindow(), &app->salesLocalDataSource(),
                                           std::move(pedido));
-    });
-    BalanceiroSection::setLoadTabFactory([app](std::function<void()> onLoadRegistered) -> QWidget* {
+    };
+}
+
+BalanceiroSection::LoadTabFactory loadDispatchTab(AppContext& context) {
+    AppContext* app = &context;
+    TermoCargaSaidaLauncher termo = loadExitTermLauncher(context);
+    return [app, termo](std::function<void()> onLoadRegistered) -> QWidget* {
         EntradaSaidaCargaTabController::Services services;
         services.dataSource = &app->salesLocalDataSource();
         QPointer<SalesController> sales(&app->salesController());
@@ -45,10 +50,9 @@ void registerLoadDispatchTab(AppContext& context) {
         services.hasPermission = [auth](const QString& code) {
             return auth && auth->state().user && PermissionService::has(code);
         };
-        // Read when the tab opens, so a launcher registered later still counts.
-        services.termoCargaSaida = termoCargaSaidaLauncher();
+        services.termoCargaSaida = termo;
         return new EntradaSaidaCargaTab(std::move(services), std::move(onLoadRegistered));
-    });
+    };
 }
 
 }  // namespace vk

@@ -18,53 +18,54 @@ namespace vk {
 void registerProdutosRecuperadosPage(AppContext& context) {
     AppContext* app = &context;
     AuthController* auth = &context.authController();
-    RoutePages::setFactory(QStringLiteral("ProdutosRecuperados"), [app, auth](const RouteMatch&) -> QWidget* {
-        ProdutosRecuperadosServices services;
-        services.produtos = &app->produtosRecuperadosController();
-        services.currentUser = [auth] { return auth->state().user; };
-        SalesLocalDataSource* store = &app->produtosRecuperadosDataSource();
-        services.imageFetch = [store](QString address) {
-            return store->fetchAuthenticatedImageBytes(address);
-        };
-        // The client picker reads through a data source of its own.
-        SalesLocalDataSource* clients = &app->salesLocalDataSource();
-        services.fetchClients = [clients] { return clients->fetchClientSummaries(std::nullopt, 500); };
-        RecuperadosCatalogoServices catalogo;
-        catalogo.produtos = services.produtos;
-        catalogo.imageFetch = services.imageFetch;
-        // Origin materials of every status, so an inactive one stays choosable for old products.
-        catalogo.fetchMateriais = [store](QString texto) {
-            MaterialListQuery query;
-            query.limit = 40;
-            query.search = texto;
-            return store->fetchMaterials(query);
-        };
-        ProdutosRecuperadosController* produtos = services.produtos;
-        RecuperadoImagemServices imagens;
-        imagens.searchOpenverse = [produtos](QString texto) {
-            return produtos->searchOpenverse(std::move(texto));
-        };
-        imagens.searchWikimedia = [produtos](QString texto) {
-            return produtos->searchWikimedia(std::move(texto));
-        };
-        imagens.arquivoLocal = [](QWidget* context) {
-            return recuperado_imagem::selecionarArquivoLocal(context, FilePicker::instance());
-        };
-        catalogo.escolherImagem = [imagens](QWidget* context, QString query) {
-            return showRecuperadoImagemOrigemSheet(context, std::move(query), imagens);
-        };
-        services.catalogoTab = [catalogo](const RecuperadosTabRights& rights,
-                                          std::function<void()> reload) -> QWidget* {
-            return new CatalogoTab(catalogo, rights, std::move(reload));
-        };
-        MovimentacoesServices historico;
-        historico.produtos = services.produtos;
-        historico.cupom = services.cupom;
-        services.historicoTab = [historico](const RecuperadosTabRights& rights) -> QWidget* {
-            return new MovimentacoesTab(historico, rights);
-        };
-        return new ProdutosRecuperadosScreen(std::move(services));
-    });
+    context.routePages().setFactory(
+        QStringLiteral("ProdutosRecuperados"), [app, auth](const RouteMatch&) -> QWidget* {
+            ProdutosRecuperadosServices services;
+            services.produtos = &app->produtosRecuperadosController();
+            services.currentUser = [auth] { return auth->state().user; };
+            SalesLocalDataSource* store = &app->produtosRecuperadosDataSource();
+            services.imageFetch = [store](QString address) {
+                return store->fetchAuthenticatedImageBytes(address);
+            };
+            // The client picker reads through a data source of its own.
+            SalesLocalDataSource* clients = &app->salesLocalDataSource();
+            services.fetchClients = [clients] { return clients->fetchClientSummaries(std::nullopt, 500); };
+            RecuperadosCatalogoServices catalogo;
+            catalogo.produtos = services.produtos;
+            catalogo.imageFetch = services.imageFetch;
+            // Origin materials of every status, so an inactive one stays choosable for old products.
+            catalogo.fetchMateriais = [store](QString texto) {
+                MaterialListQuery query;
+                query.limit = 40;
+                query.search = texto;
+                return store->fetchMaterials(query);
+            };
+            ProdutosRecuperadosController* produtos = services.produtos;
+            RecuperadoImagemServices imagens;
+            imagens.searchOpenverse = [produtos](QString texto) {
+                return produtos->searchOpenverse(std::move(texto));
+            };
+            imagens.searchWikimedia = [produtos](QString texto) {
+                return produtos->searchWikimedia(std::move(texto));
+            };
+            imagens.arquivoLocal = [](QWidget* context) {
+                return recuperado_imagem::selecionarArquivoLocal(context, FilePicker::instance());
+            };
+            catalogo.escolherImagem = [imagens](QWidget* context, QString query) {
+                return showRecuperadoImagemOrigemSheet(context, std::move(query), imagens);
+            };
+            services.catalogoTab = [catalogo](const RecuperadosTabRights& rights,
+                                              std::function<void()> reload) -> QWidget* {
+                return new CatalogoTab(catalogo, rights, std::move(reload));
+            };
+            MovimentacoesServices historico;
+            historico.produtos = services.produtos;
+            historico.cupom = services.cupom;
+            services.historicoTab = [historico](const RecuperadosTabRights& rights) -> QWidget* {
+                return new MovimentacoesTab(historico, rights);
+            };
+            return new ProdutosRecuperadosScreen(std::move(services));
+        });
 }
 
 }  // namespace vk

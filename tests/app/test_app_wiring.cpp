@@ -1,7 +1,6 @@
 #include "app/app_context.h"
 #include "app/app_pages.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
-#include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/routing/route_pages.h"
 #include "support/test_registry.h"
 
@@ -14,18 +13,13 @@ using namespace vk;
 class AppWiringTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void cleanup() {
-        RoutePages::resetForTests();
-        SalesViewFactories::resetForTests();
-        SettingsPages::resetForTests();
-    }
-
     void everyPageHasItsScreen() {
-        // Before the wiring, the registries name what is missing.
-        QVERIFY(RoutePages::missingFactories().contains(QStringLiteral("rota caixa")));
-        QVERIFY(SalesViewFactories::missingFactories().contains(QStringLiteral("tela inventory")));
-        registerAppPages(AppContext::instance());
-        const QStringList gaps = appWiringGaps();
+        AppContext context;
+        // Before the wiring, the tables name what is missing.
+        QVERIFY(context.routePages().missingFactories().contains(QStringLiteral("rota caixa")));
+        QVERIFY(context.salesViews().missingFactories().contains(QStringLiteral("tela inventory")));
+        registerAppPages(context);
+        const QStringList gaps = appWiringGaps(context);
         QVERIFY2(gaps.isEmpty(), qPrintable(gaps.join(QStringLiteral(", "))));
     }
 };

@@ -19,17 +19,16 @@ using namespace vk;
 class ColetasWiringTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void cleanup() { RoutePages::resetForTests(); }
-
     void theErpEntryShowsTheUnderDevelopmentPage() {
         test::ColetasTestEnv env;
         env.signIn();
         env.server.onJson("GET", "/api/coletas/operacoes", 200, R"({"items":[{"id":7}]})");
-        registerColetasPages();
+        RoutePages pages;
+        registerColetasPages(pages);
         RouteMatch match;
         match.path = QStringLiteral("/coletas-erp");
         match.name = QStringLiteral("coletas-erp");
-        std::unique_ptr<QWidget> page(RoutePages::create(match));
+        std::unique_ptr<QWidget> page(pages.create(match));
         auto* erp = qobject_cast<ErpColetasScreen*>(page.get());
         QVERIFY(erp);
         page->resize(1366, 768);

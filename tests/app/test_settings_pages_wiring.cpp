@@ -1,7 +1,6 @@
 #include "app/app_context.h"
 #include "app/settings_pages_wiring.h"
 #include "presentation/features/pagamentos/view/payment_user_management_screen.h"
-#include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/features/settings/view/company_profile_settings_screen.h"
 #include "presentation/features/settings/view/coupon_printer_settings_screen.h"
 #include "presentation/features/settings/view/settings_pages.h"
@@ -17,30 +16,27 @@ using namespace vk;
 class SettingsPagesWiringTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void cleanup() {
-        SettingsPages::resetForTests();
-        SalesViewFactories::resetForTests();
-    }
-
     void theReceiptCardsOpenTheirPages() {
-        registerSettingsPages(AppContext::instance());
+        AppContext app;
+        registerSettingsPages(app);
         SettingsPageContext context;
         context.page = SettingsPage::couponPrinter;
         context.title = settingsShortcutFor(SettingsPage::couponPrinter).title;
-        std::unique_ptr<QWidget> coupon(SettingsPages::createPage(context));
+        std::unique_ptr<QWidget> coupon(app.settingsPages().createPage(context));
         QVERIFY(qobject_cast<CouponPrinterSettingsScreen*>(coupon.get()));
         context.page = SettingsPage::companyProfile;
-        std::unique_ptr<QWidget> company(SettingsPages::createPage(context));
+        std::unique_ptr<QWidget> company(app.settingsPages().createPage(context));
         QVERIFY(qobject_cast<CompanyProfileSettingsScreen*>(company.get()));
     }
 
     void thePayeesCardOpensTheRegister() {
-        registerSettingsPages(AppContext::instance());
+        AppContext app;
+        registerSettingsPages(app);
         SettingsPageContext context;
         context.page = SettingsPage::paymentUsers;
         context.title = settingsShortcutFor(SettingsPage::paymentUsers).title;
         QCOMPARE(context.title, QStringLiteral("Usuários de pagamento"));
-        std::unique_ptr<QWidget> payees(SettingsPages::createPage(context));
+        std::unique_ptr<QWidget> payees(app.settingsPages().createPage(context));
         QVERIFY(qobject_cast<PaymentUserManagementScreen*>(payees.get()));
     }
 };

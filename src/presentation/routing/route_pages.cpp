@@ -3,9 +3,6 @@
 #include "presentation/routing/placeholder_page.h"
 #include "presentation/shell/shell_host.h"
 
-#include <QHash>
-#include <QSet>
-
 namespace vk {
 
 namespace {
@@ -57,16 +54,6 @@ QHash<QString, RoutePages::PageFactory> builtInFactories() {
     return factories;
 }
 
-struct Registry {
-    QHash<QString, RoutePages::PageFactory> factories = builtInFactories();
-    QSet<QString> registered;
-    RoutePages::ShellFactory shell;
-};
-Registry& registry() {
-    static Registry r;
-    return r;
-}
-
 }  // namespace
 
 QString RoutePages::titleFor(const QString& routeName) {
@@ -75,45 +62,43 @@ QString RoutePages::titleFor(const QString& routeName) {
     return routeName;
 }
 
-RoutePages::PageFactory RoutePages::factoryFor(const QString& routeName) {
-    const auto it = registry().factories.constFind(routeName);
-    if (it != registry().factories.constEnd() && *it) return *it;
-    return registry().factories.value(QStringLiteral("splash"), &placeholder);
+RoutePages::RoutePages() : m_factories(builtInFactories()) {}
+
+RoutePages::PageFactory RoutePages::factoryFor(const QString& routeName) const {
+    const auto it = m_factories.constFind(routeName);
+    if (it != m_factories.constEnd() && *it) return *it;
+    return m_factories.value(QStringLiteral("splash"), &placeholder);
 }
 
-QWidget* RoutePages::create(const RouteMatch& match) {
+QWidget* RoutePages::create(const RouteMatch& match) const {
     const PageFactory factory = factoryFor(match.name);
     QWidget* page = factory(match);
     return page ? page : placeholder(match);
 }
 
 void RoutePages::setFactory(const QString& routeName, PageFactory factory) {
-    registry().factories.insert(routeName, std::move(factory));
-    registry().registered.insert(routeName);
+    m_factories.insert(routeName, std::move(factory));
+    m_registered.insert(routeName);
 }
 
-QStringList RoutePages::missingFactories() {
+QStringList RoutePages::missingFactories() const {
     QStringList missing;
     for (const RouteTitle& entry : kTitles) {
         const QString name = QString::fromLatin1(entry.name);
-        if (!registry().registered.contains(name)) missing.append(QStringLiteral("rota ") + name);
+        if (!m_registered.contains(name)) missing.append(QStringLiteral("rota ") + name);
     }
     return missing;
 }
 
-ShellHost* RoutePages::createShell() {
-    if (registry().shell) {
-        if (ShellHost* shell = registry().shell()) return shell;
+ShellHost* RoutePages::createShell() const {
+    if (m_shell) {
+        if (ShellHost* shell = m_shell()) return shell;
     }
     return new PlainShellHost;
 }
 
 void RoutePages::setShellFactory(ShellFactory factory) {
-    registry().shell = std::move(factory);
-}
-
-void RoutePages::resetForTests() {
-    registry() = Registry{};
+    m_shell = std::move(factory);
 }
 
 }  // namespace vk

@@ -11,7 +11,8 @@
 
 namespace vk {
 
-Router::Router(AuthController& auth, QObject* parent) : Router(erpProduct(auth), parent) {
+Router::Router(AuthController& auth, const RoutePages& pages, QObject* parent)
+    : Router(erpProduct(auth, pages), parent) {
     connect(&auth, &AuthController::stateChanged, this, &Router::refresh);
 }
 
@@ -21,14 +22,16 @@ Router::Router(RouterProduct product, QObject* parent)
     go(QStringLiteral("/"));
 }
 
-RouterProduct Router::erpProduct(AuthController& auth) {
+RouterProduct Router::erpProduct(AuthController& auth, const RoutePages& pages) {
     RouterProduct product;
     product.match = &Router::matchLocation;
     AuthController* session = &auth;
     product.resolve = [session](const QString& location) {
         return RouteRedirect::resolve(location, RedirectContext::from(session->state()));
     };
-    product.createPage = &RoutePages::create;
+    const RoutePages* table = &pages;
+    product.createPage = [table](const RouteMatch& match) { return table->create(match); };
+    product.createShell = [table] { return table->createShell(); };
     product.pageKey = [](const RouteMatch& match) {
         if (match.name == QLatin1String("caixa"))
             return CaixaRouteParams::fromLocation(match.location).identityKey();
@@ -203,7 +206,8 @@ void Router::showBase(const QString& location) {
 
     if (entry.match.inShell) {
         if (!m_shell) {
-            m_shell = RoutePages::createShell();
+            m_shell = m_product.createShell ? m_product.createShell() : nullptr;
+            if (!m_shell) m_shell = new PlainShellHost;
             m_host->addWidget(m_shell);
         }
         m_shell->setPage(page);

@@ -14,6 +14,7 @@
 namespace vk {
 
 class AuthController;
+class RoutePages;
 class ShellHost;
 
 // What makes a product's router: how a location finds its route, where the redirect sends a
@@ -26,6 +27,8 @@ struct RouterProduct {
     // Which pages are one and the same (a repeated navigation keeps it); the route name and the
     // location when not given.
     std::function<QString(const RouteMatch&)> pageKey;
+    // The frame around the pages inside the shell; a plain frame when not given.
+    std::function<ShellHost*()> createShell;
 };
 
 // Owns every location of the desktop product: matches a location to its route, runs the
@@ -36,9 +39,10 @@ struct RouterProduct {
 class Router : public QObject, public Navigator {
     Q_OBJECT
   public:
-    // The desktop ERP's router; it runs the redirect again at every change of the session. The
+    // The desktop ERP's router, building its pages from that table (kept by the caller for the
+    // router's lifetime); it runs the redirect again at every change of the session. The
     // initial location is "/".
-    explicit Router(AuthController& auth, QObject* parent = nullptr);
+    Router(AuthController& auth, const RoutePages& pages, QObject* parent = nullptr);
     // A product's router; whoever builds it calls refresh() when the session changes. The
     // initial location is "/".
     explicit Router(RouterProduct product, QObject* parent = nullptr);
@@ -70,8 +74,8 @@ class Router : public QObject, public Navigator {
 
     // The route a location shows in the ERP: its own, or the splash page when none matches.
     static RouteMatch matchLocation(const QString& location);
-    // The ERP's routes and rules over that session.
-    static RouterProduct erpProduct(AuthController& auth);
+    // The ERP's routes and rules over that session, its pages from that table.
+    static RouterProduct erpProduct(AuthController& auth, const RoutePages& pages);
 
   Q_SIGNALS:
     void locationChanged(const QString& location);

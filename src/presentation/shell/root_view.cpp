@@ -62,14 +62,16 @@ QCoro::Task<void> exitWhenAllowed(QPointer<RootView> view) {
 
 }  // namespace
 
-RootView::RootView(AuthController& auth, QWidget* parent) : QMainWindow(parent), m_auth(auth) {
+RootView::RootView(AuthController& auth, const RoutePages& pages, QWidget* parent)
+    : QMainWindow(parent), m_auth(auth) {
     setObjectName(QStringLiteral("rootView"));
     setWindowTitle(AppProductConfig::materialAppTitle());
     resize(kDesignWidth, kDesignHeight);
 
     // The product is fixed when the application is built; the collections app has routes and
     // rules of its own.
-    m_router = AppProductConfig::isColetas() ? createColetasRouter(m_auth) : std::make_unique<Router>(m_auth);
+    m_router =
+        AppProductConfig::isColetas() ? createColetasRouter(m_auth) : std::make_unique<Router>(m_auth, pages);
     setCentralWidget(m_router->host());
     Navigator::setInstance(m_router.get());
 

@@ -11,6 +11,7 @@ namespace vk {
 
 class AppExitGuard;
 class AuthController;
+class RoutePages;
 class Router;
 
 // The main window: the frame around the router's pages, and everything that concerns the
@@ -27,7 +28,8 @@ class RootView : public QMainWindow {
     static constexpr int kDesignWidth = 1366;
     static constexpr int kDesignHeight = 768;
 
-    explicit RootView(AuthController& auth, QWidget* parent = nullptr);
+    // The ERP's pages come from that table, kept by the caller for the window's lifetime.
+    RootView(AuthController& auth, const RoutePages& pages, QWidget* parent = nullptr);
     ~RootView() override;
 
     Router& router() const { return *m_router; }

@@ -23,10 +23,7 @@ using namespace vk;
 class FiscalNfeRouteTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void cleanup() {
-        Environment::setNfeModuleEnabledForTests(std::nullopt);
-        RoutePages::resetForTests();
-    }
+    void cleanup() { Environment::setNfeModuleEnabledForTests(std::nullopt); }
 
     void theSwitchDecidesWhetherTheRouteOpens_data() {
         QTest::addColumn<bool>("on");
@@ -60,7 +57,7 @@ class FiscalNfeRouteTest : public QObject {
         match.path = route->path;
         match.name = route->name;
         match.inShell = route->inShell;
-        std::unique_ptr<QWidget> page(RoutePages::create(match));
+        std::unique_ptr<QWidget> page(context.routePages().create(match));
         auto* hub = qobject_cast<FiscalNfeHubScreen*>(page.get());
         QVERIFY(hub);
         QVERIFY(hub->moduleEnabled());

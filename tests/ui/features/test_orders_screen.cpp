@@ -845,13 +845,13 @@ class OrdersScreenTest : public QObject {
 
     // The desk's orders view is this screen once the module put it there.
     void theDeskBuildsTheOrdersScreen() {
-        registerOrdersView(*m_fx->dataSource, *m_orders, [this] { return m_user; });
+        SalesViewFactories views;
+        registerOrdersView(views, *m_fx->dataSource, *m_orders, [this] { return m_user; });
         SalesViewContext context;
         context.view = SalesView::orders;
         context.openOrder = QStringLiteral("12");
-        std::unique_ptr<QWidget> page(SalesViewFactories::createView(context));
+        std::unique_ptr<QWidget> page(views.createView(context));
         QVERIFY(qobject_cast<OrdersScreen*>(page.get()));
-        SalesViewFactories::resetForTests();
     }
     // Badges: the row's flag, else the badge's reading of the status (a cancelled order is
     // pending there), else one lookup; other kinds have none.

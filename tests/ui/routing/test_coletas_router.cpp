@@ -84,10 +84,7 @@ class ColetasRouterTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void init() { PendingOrderRouteStore::clear(); }
-    void cleanup() {
-        PendingOrderRouteStore::clear();
-        RoutePages::resetForTests();
-    }
+    void cleanup() { PendingOrderRouteStore::clear(); }
 
     // Session status × kind of user × target location; an empty result means stay.
     void theRedirectTable_data() {
@@ -338,7 +335,8 @@ class ColetasRouterTest : public QObject {
     void eachProductHasItsOwnRouter() {
         AuthHarness h;
         test::await(h.controller->bootstrap());
-        Router erp(*h.controller);
+        RoutePages erpPages;
+        Router erp(*h.controller, erpPages);
         std::unique_ptr<Router> coletas = createColetasRouter(*h.controller, colrt::servicos());
         erp.go(QStringLiteral("/coletas/login"));
         coletas->go(QStringLiteral("/coletas/login"));

@@ -12,7 +12,9 @@
 #include "support/test_registry.h"
 
 #include <QLabel>
+
 #include <QTest>
+#include <memory>
 
 using namespace vk;
 using vk::test::AuthHarness;
@@ -47,22 +49,25 @@ void signInAs(AuthHarness& h, const QString& role) {
 
 class RouterTest : public QObject {
     Q_OBJECT
+    // The page table of the test; each test builds its own.
+    std::unique_ptr<RoutePages> m_pages;
+
   private Q_SLOTS:
     void init() {
         PendingOrderRouteStore::clear();
-        RoutePages::resetForTests();
+        m_pages = std::make_unique<RoutePages>();
         HomeScreenPreferences::resetForTests();
     }
     void cleanup() {
         PendingOrderRouteStore::clear();
-        RoutePages::resetForTests();
+        m_pages.reset();
     }
 
     // Start-up, login with a remembered page the rights refuse, a page they allow, a refused
     // page, and logout.
     void loginRememberedPageRefusalAndLogout() {
         AuthHarness h;
-        Router router(*h.controller);
+        Router router(*h.controller, *m_pages);
         QCOMPARE(router.currentLocation(), QStringLiteral("/"));
         QCOMPARE(shownTitle(router), QStringLiteral("Iniciando"));
 
@@ -108,7 +113,7 @@ class RouterTest : public QObject {
 
     void managerLandsOnTheRememberedPage() {
         AuthHarness h;
-        Router router(*h.controller);
+        Router router(*h.controller, *m_pages);
         vk::test::await(h.controller->bootstrap());
         router.go(QStringLiteral("/sales/finance"));
         QCOMPARE(router.currentLocation(), QStringLiteral("/login"));
@@ -122,7 +127,7 @@ class RouterTest : public QObject {
 
     void unknownLocationShowsTheSplash() {
         AuthHarness h;
-        Router router(*h.controller);
+        Router router(*h.controller, *m_pages);
         vk::test::await(h.controller->bootstrap());
         router.go(QStringLiteral("/nao-existe"));
         QCOMPARE(router.currentLocation(), QStringLiteral("/login"));
@@ -134,7 +139,7 @@ class RouterTest : public QObject {
 
     void cashDeskKeptOnSameKeyRebuiltOnFreshScan() {
         AuthHarness h;
-        Router router(*h.controller);
+        Router router(*h.controller, *m_pages);
         vk::test::await(h.controller->bootstrap());
         signInAs(h, QStringLiteral("gerente"));
         router.go(QStringLiteral("/caixa?authCode=9&_scan=1"));
@@ -150,7 +155,7 @@ class RouterTest : public QObject {
 
     void pushAndPop() {
         AuthHarness h;
-        Router router(*h.controller);
+        Router router(*h.controller, *m_pages);
         vk::test::await(h.controller->bootstrap());
         signInAs(h, QStringLiteral("gerente"));
         QCOMPARE(router.currentLocation(), QStringLiteral("/sales"));
@@ -164,13 +169,13 @@ class RouterTest : public QObject {
     }
 
     void factoryReplacesThePlaceholder() {
-        RoutePages::setFactory(QStringLiteral("login"), [](const RouteMatch& match) -> QWidget* {
+        m_pages->setFactory(QStringLiteral("login"), [](const RouteMatch& match) -> QWidget* {
             auto* label = new QLabel(QStringLiteral("tela de login"));
             label->setObjectName(match.name);
             return label;
         });
         AuthHarness h;
-        Router router(*h.controller);
+        Router router(*h.controller, *m_pages);
         vk::test::await(h.controller->bootstrap());
         router.go(QStringLiteral("/login"));
         auto* label = qobject_cast<QLabel*>(router.currentPage());
@@ -183,16 +188,16 @@ class RouterTest : public QObject {
     void changesWhileAPageIsBuilt() {
         AuthHarness h;
         Router* routerRef = nullptr;
-        RoutePages::setFactory(QStringLiteral("sales_finance"), [&h](const RouteMatch& match) -> QWidget* {
+        m_pages->setFactory(QStringLiteral("sales_finance"), [&h](const RouteMatch& match) -> QWidget* {
             h.controller->connectionUnstable();
             return new PlaceholderPage(QStringLiteral("Financeiro"), match);
         });
-        RoutePages::setFactory(QStringLiteral("sales_clients"),
-                               [&routerRef](const RouteMatch& match) -> QWidget* {
-                                   routerRef->go(QStringLiteral("/supplies"));
-                                   return new PlaceholderPage(QStringLiteral("Clientes"), match);
-                               });
-        Router router(*h.controller);
+        m_pages->setFactory(QStringLiteral("sales_clients"),
+                            [&routerRef](const RouteMatch& match) -> QWidget* {
+                                routerRef->go(QStringLiteral("/supplies"));
+                                return new PlaceholderPage(QStringLiteral("Clientes"), match);
+                            });
+        Router router(*h.controller, *m_pages);
         routerRef = &router;
         vk::test::await(h.controller->bootstrap());
         signInAs(h, QStringLiteral("gerente"));
@@ -206,7 +211,7 @@ class RouterTest : public QObject {
 
     void resetTokenIsNotShown() {
         AuthHarness h;
-        Router router(*h.controller);
+        Router router(*h.controller, *m_pages);
         vk::test::await(h.controller->bootstrap());
         router.go(QStringLiteral("/resetar-senha?token=%20segredo%20"));
         QCOMPARE(router.currentLocation(), QStringLiteral("/redefinir-senha?token=segredo"));

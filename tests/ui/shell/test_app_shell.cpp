@@ -61,6 +61,7 @@ class AppShellTest : public QObject {
     std::unique_ptr<test::FakeClock> m_clock;
     std::unique_ptr<test::AuthHarness> m_auth;
     std::unique_ptr<InAppNotificationCenter> m_notices;
+    std::unique_ptr<RoutePages> m_pages;
     std::unique_ptr<RootView> m_view;
 
     Router& router() { return m_view->router(); }
@@ -75,7 +76,7 @@ class AppShellTest : public QObject {
         InAppNotificationCenter* notices = m_notices.get();
         AuthController* auth = m_auth->controller.get();
         SalesLocalDataSource* dataSource = m_auth->fx.dataSource.get();
-        RoutePages::setShellFactory([auth, notices, dataSource]() -> ShellHost* {
+        m_pages->setShellFactory([auth, notices, dataSource]() -> ShellHost* {
             AppShell::Services services;
             services.notices = notices;
             services.fetchReminders = [dataSource] { return dataSource->fetchEmployeeReminders(); };
@@ -93,7 +94,7 @@ class AppShellTest : public QObject {
 
   private Q_SLOTS:
     void init() {
-        RoutePages::resetForTests();
+        m_pages = std::make_unique<RoutePages>();
         PontoAutoImportService::resetForTests();
         QuickNotesPreferences::resetForTests();
         LocalAppConfigStore::resetForTests();
@@ -102,7 +103,7 @@ class AppShellTest : public QObject {
         m_auth->fx.signIn();
         m_notices = std::make_unique<InAppNotificationCenter>();
         installShell();
-        m_view = std::make_unique<RootView>(*m_auth->controller);
+        m_view = std::make_unique<RootView>(*m_auth->controller, *m_pages);
         m_view->resize(RootView::kDesignWidth, RootView::kDesignHeight);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
@@ -114,7 +115,7 @@ class AppShellTest : public QObject {
         m_auth.reset();
         PontoAutoImportService::resetForTests();
         m_clock.reset();
-        RoutePages::resetForTests();
+        m_pages.reset();
         QuickNotesPreferences::resetForTests();
         LocalAppConfigStore::resetForTests();
     }

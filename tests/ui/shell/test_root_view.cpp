@@ -37,17 +37,20 @@ VarkenDialog* exitQuestion(QWidget* window) {
 
 class RootViewTest : public QObject {
     Q_OBJECT
+    // The page table of the test; each test builds its own.
+    std::unique_ptr<RoutePages> m_pages;
+
   private Q_SLOTS:
     void init() {
         PendingOrderRouteStore::clear();
-        RoutePages::resetForTests();
+        m_pages = std::make_unique<RoutePages>();
         PontoAutoImportService::resetForTests();
     }
     void cleanup() { PontoAutoImportService::resetForTests(); }
 
     void framesTheRouterAndScalesFontsByWidth() {
         AuthHarness h;
-        RootView view(*h.controller);
+        RootView view(*h.controller, *m_pages);
         QCOMPARE(view.centralWidget(), view.router().host());
         QCOMPARE(Navigator::instance(), static_cast<Navigator*>(&view.router()));
         auto* page = qobject_cast<PlaceholderPage*>(view.router().currentPage());
@@ -66,7 +69,7 @@ class RootViewTest : public QObject {
         ScannerEnterGuard::instance().resetForTests();
         AuthHarness h;
         {
-            RootView view(*h.controller);
+            RootView view(*h.controller, *m_pages);
             QVERIFY(ScannerEnterGuard::instance().isAttached());
         }
         QVERIFY(!ScannerEnterGuard::instance().isAttached());
@@ -75,7 +78,7 @@ class RootViewTest : public QObject {
     void closeAsksAndSimEnds() {
         FakeClock clock;
         AuthHarness h;
-        RootView view(*h.controller);
+        RootView view(*h.controller, *m_pages);
         int ended = 0;
         view.setEndProcess([&ended] { ++ended; });
         view.show();
@@ -103,7 +106,7 @@ class RootViewTest : public QObject {
     void doubleCloseDismissesTheQuestion() {
         FakeClock clock;
         AuthHarness h;
-        RootView view(*h.controller);
+        RootView view(*h.controller, *m_pages);
         int ended = 0;
         view.setEndProcess([&ended] { ++ended; });
         view.show();
@@ -119,7 +122,7 @@ class RootViewTest : public QObject {
     void platformQuitAsksFirst() {
         FakeClock clock;
         AuthHarness h;
-        RootView view(*h.controller);
+        RootView view(*h.controller, *m_pages);
         int ended = 0;
         view.setEndProcess([&ended] { ++ended; });
         view.show();
@@ -148,7 +151,7 @@ class RootViewTest : public QObject {
         AuthHarness h;
         ThemeController& themes = ThemeController::instance();
         vk::test::await(themes.initialize());
-        RootView view(*h.controller);
+        RootView view(*h.controller, *m_pages);
         view.resize(800, 450);
         view.show();
         vk::test::await(themes.setThemeMode(static_cast<AppThemeMode>(mode)));
@@ -170,7 +173,7 @@ class RootViewTest : public QObject {
     void timeClockImportFollowsTheSession() {
         FakeClock clock;
         AuthHarness h;
-        RootView view(*h.controller);
+        RootView view(*h.controller, *m_pages);
         vk::test::await(h.controller->bootstrap());
         QVERIFY(!PontoAutoImportService::isStarted());
         PermissionService::setFromLogin(false, QStringList{}, false, QStringLiteral("gerente"));

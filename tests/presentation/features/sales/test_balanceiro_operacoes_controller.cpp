@@ -668,15 +668,12 @@ class BalanceiroOperacoesControllerTest : public QObject {
 
     void withoutASigningFlowNoTermIsOffered() {
         m_withLauncher = false;
-        const TermoCargaSaidaLauncher saved = termoCargaSaidaLauncher();
-        setTermoCargaSaidaLauncher({});
         make();
         load();
         QStringList labels;
         for (const ItemMenuOperacao& i : m_c->menu(entry(QStringLiteral("GC-7")))) labels << i.rotulo;
         QVERIFY(labels.contains(QStringLiteral("Ver termo")));
         QVERIFY(!labels.contains(QStringLiteral("Gerar termo")));
-        setTermoCargaSaidaLauncher(saved);
     }
 };
 

@@ -146,13 +146,12 @@ struct AdministracaoRig {
         const QString base = fx.server.baseUrl();
         services.usersDataSource = [base] { return std::make_shared<UserManagementDataSource>(base); };
         services.perfisDataSource = [base] { return std::make_shared<PerfisDataSource>(base); };
-        registerAdministracaoView(std::move(services));
+        registerAdministracaoView(views, std::move(services));
     }
     ~AdministracaoRig() {
         vk::test::closeVisibleDialogs();
         page.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SalesViewFactories::resetForTests();
         setDatePickerAnswerForTests({});
         PermissionService::resetForTests();
     }
@@ -160,7 +159,7 @@ struct AdministracaoRig {
     AdministracaoScreen* open(QSize size = QSize(1366, 768)) {
         SalesViewContext context;
         context.view = SalesView::administracao;
-        page.reset(SalesViewFactories::createView(context));
+        page.reset(views.createView(context));
         auto* screen = qobject_cast<AdministracaoScreen*>(page.get());
         if (!screen) return nullptr;
         screen->resize(size);
@@ -174,6 +173,8 @@ struct AdministracaoRig {
 
     DataSourceFixture fx;
     std::optional<UserAccount> user = administracaoUser(QStringLiteral("master"));
+    // The desk's view table of the rig, kept while its page is open.
+    SalesViewFactories views;
     std::unique_ptr<QWidget> page;
 };
 

@@ -321,13 +321,15 @@ class ClientsScreenTest : public QObject {
     }
 
     void theDeskHostsTheRegisterWithItsCloseAction() {
+        SalesViewFactories views;
         registerClientsView(
-            *m_sales->fx.dataSource, [] { return std::optional<UserAccount>(); }, m_sales->controller.get());
+            views, *m_sales->fx.dataSource, [] { return std::optional<UserAccount>(); },
+            m_sales->controller.get());
         bool closed = false;
         SalesViewContext context;
         context.view = SalesView::clients;
         context.close = [&closed] { closed = true; };
-        std::unique_ptr<QWidget> page(SalesViewFactories::createView(context));
+        std::unique_ptr<QWidget> page(views.createView(context));
         auto* screen = qobject_cast<ClientsScreen*>(page.get());
         QVERIFY(screen);
         screen->resize(1366, 768);
@@ -341,7 +343,6 @@ class ClientsScreenTest : public QObject {
             return screen->controller().pendingTasks() == 0 && !screen->controller().state().loading;
         });
         page.reset();
-        SalesViewFactories::resetForTests();
     }
 
     void debtorsFirstWithTotal() {

@@ -264,7 +264,7 @@ class ControlePontoTabTest : public QObject {
         m_ponto->dispositivos.append(cptt_d::portaria(m_henry->host(), m_henry->port()));
         m_ponto->funcionarios.append(cptt_d::ana());
 
-        m_tab = new ControlePontoTab(*m_fx->dataSource, m_host.get());
+        m_tab = new ControlePontoTab(*m_fx->dataSource, {}, m_host.get());
         auto* lay = new QVBoxLayout(m_host.get());
         lay->setContentsMargins(0, 0, 0, 0);
         lay->addWidget(m_tab);
@@ -540,7 +540,7 @@ class ControlePontoTabTest : public QObject {
             m_ponto->registros.append(FakePontoServer::batida(id++, h, cptt_d::kAna));
         m_ponto->registros.append(FakePontoServer::batida(id++, QStringLiteral("2026-01-13 09:00:00"),
                                                           QStringLiteral("98765432100")));
-        m_tab = new ControlePontoTab(*m_fx->dataSource, m_host.get());
+        m_tab = new ControlePontoTab(*m_fx->dataSource, {}, m_host.get());
         auto* lay = new QVBoxLayout(m_host.get());
         lay->setContentsMargins(0, 0, 0, 0);
         lay->addWidget(m_tab);
@@ -657,7 +657,7 @@ class ControlePontoTabTest : public QObject {
         test::ScopedAppLook look;
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));
         m_host->resize(largura, 768);
-        m_tab = new ControlePontoTab(*m_fx->dataSource, m_host.get());
+        m_tab = new ControlePontoTab(*m_fx->dataSource, {}, m_host.get());
         auto* lay = new QVBoxLayout(m_host.get());
         lay->setContentsMargins(0, 0, 0, 0);
         lay->addWidget(m_tab);
@@ -758,7 +758,7 @@ class ControlePontoTabTest : public QObject {
         m_ponto->registros.append(FakePontoServer::batida(id++, QStringLiteral("2026-01-13 09:00:00"),
                                                           QStringLiteral("98765432100")));
         m_host->resize(800, 768);
-        m_tab = new ControlePontoTab(*m_fx->dataSource, m_host.get());
+        m_tab = new ControlePontoTab(*m_fx->dataSource, {}, m_host.get());
         auto* lay = new QVBoxLayout(m_host.get());
         lay->setContentsMargins(0, 0, 0, 0);
         lay->addWidget(m_tab);
@@ -854,7 +854,7 @@ class ControlePontoTabTest : public QObject {
         for (const QString& h : horas)
             m_ponto->registros.append(FakePontoServer::batida(id++, h, cptt_d::kAna));
         m_host->resize(largura, 768);
-        m_tab = new ControlePontoTab(*m_fx->dataSource, m_host.get());
+        m_tab = new ControlePontoTab(*m_fx->dataSource, {}, m_host.get());
         auto* lay = new QVBoxLayout(m_host.get());
         lay->setContentsMargins(0, 0, 0, 0);
         lay->addWidget(m_tab);
@@ -902,7 +902,7 @@ class ControlePontoTabTest : public QObject {
         r.insert(QStringLiteral("status"), QStringLiteral("INVALIDADO"));
         m_ponto->registros.append(r);
         m_ponto->funcionarios.append(cptt_d::ana());
-        m_tab = new ControlePontoTab(*m_fx->dataSource, m_host.get());
+        m_tab = new ControlePontoTab(*m_fx->dataSource, {}, m_host.get());
         auto* lay = new QVBoxLayout(m_host.get());
         lay->addWidget(m_tab);
         m_host->show();

@@ -60,6 +60,8 @@ class EmployeesScreenTest : public QObject {
     std::unique_ptr<test::FakeClock> m_clock;
     std::unique_ptr<test::DataSourceFixture> m_fx;
     std::unique_ptr<est_d::RecordingNavigator> m_nav;
+    // The desk's view table of the test, kept while its page is open.
+    std::unique_ptr<SalesViewFactories> m_views;
     std::unique_ptr<QWidget> m_page;
     QList<LembretePagamentoLink> m_lembretes;
 
@@ -73,11 +75,11 @@ class EmployeesScreenTest : public QObject {
             sino->setObjectName(QStringLiteral("sinoDeTeste"));
             return sino;
         };
-        registerEmployeesView(*m_fx->dataSource, seams);
+        registerEmployeesView(*m_views, *m_fx->dataSource, seams);
         SalesViewContext context;
         context.view = SalesView::employees;
         context.match.location = RouteLocation(location);
-        m_page.reset(SalesViewFactories::createView(context));
+        m_page.reset(m_views->createView(context));
         auto* screen = qobject_cast<EmployeesScreen*>(m_page.get());
         if (!screen) return nullptr;
         screen->resize(1366, 768);
@@ -101,6 +103,7 @@ class EmployeesScreenTest : public QObject {
         m_nav = std::make_unique<est_d::RecordingNavigator>();
         Navigator::setInstance(m_nav.get());
         m_lembretes.clear();
+        m_views = std::make_unique<SalesViewFactories>();
         PermissionService::setFromLogin(true, {}, true, QStringLiteral("ADMIN"));
     }
     void cleanup() {
@@ -108,7 +111,7 @@ class EmployeesScreenTest : public QObject {
         m_page.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTRY_COMPARE_WITH_TIMEOUT(PendingIo::count(), 0, 15000);
-        SalesViewFactories::resetForTests();
+        m_views.reset();
         Navigator::setInstance(nullptr);
         m_nav.reset();
         m_fx.reset();

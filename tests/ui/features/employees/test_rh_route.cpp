@@ -113,6 +113,7 @@ class RhRouteTest : public QObject {
     std::unique_ptr<InAppNotificationCenter> m_notices;
     std::unique_ptr<SalesController> m_sales;
     std::unique_ptr<UpdateManager> m_updates;
+    std::unique_ptr<test::DeskTables> m_tables;
     std::unique_ptr<RootView> m_view;
     QList<LembretePagamentoLink> m_lembretes;
 
@@ -136,8 +137,7 @@ class RhRouteTest : public QObject {
 
   private Q_SLOTS:
     void init() {
-        RoutePages::resetForTests();
-        SalesViewFactories::resetForTests();
+        m_tables = std::make_unique<test::DeskTables>();
         PontoAutoImportService::resetForTests();
         QuickNotesPreferences::resetForTests();
         LocalAppConfigStore::resetForTests();
@@ -154,14 +154,14 @@ class RhRouteTest : public QObject {
         m_sales = std::make_unique<SalesController>(*m_auth->fx.dataSource);
         m_updates = std::make_unique<UpdateManager>();
         m_lembretes.clear();
-        test::installDeskPages(m_auth->controller.get(), m_sales.get(), m_updates.get(), m_notices.get(),
-                               nullptr);
+        test::installDeskPages(*m_tables, m_auth->controller.get(), m_sales.get(), m_updates.get(),
+                               m_notices.get(), nullptr);
         EmployeesScreenServices seams;
         seams.openPaymentDialogFromReminder = [this](EmployeesScreen&, const LembretePagamentoLink& l) {
             m_lembretes << l;
         };
-        registerEmployeesView(*m_auth->fx.dataSource, seams);
-        m_view = std::make_unique<RootView>(*m_auth->controller);
+        registerEmployeesView(m_tables->views, *m_auth->fx.dataSource, seams);
+        m_view = std::make_unique<RootView>(*m_auth->controller, m_tables->routes);
         m_view->resize(RootView::kDesignWidth, RootView::kDesignHeight);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
@@ -188,8 +188,7 @@ class RhRouteTest : public QObject {
         m_ponto.reset();
         PontoAutoImportService::resetForTests();
         m_clock.reset();
-        RoutePages::resetForTests();
-        SalesViewFactories::resetForTests();
+        m_tables = std::make_unique<test::DeskTables>();
         QuickNotesPreferences::resetForTests();
         LocalAppConfigStore::resetForTests();
         PermissionService::resetForTests();

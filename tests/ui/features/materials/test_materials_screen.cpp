@@ -137,12 +137,13 @@ class MaterialsScreenTest : public QObject {
 
     // The desk's materials view is this screen.
     void theDeskBuildsTheScreen() {
+        SalesViewFactories views;
         registerMaterialsView(
-            *m_sales->fx.dataSource, [] { return std::optional<UserAccount>(); }, m_sales->controller.get(),
-            m_orders.get());
+            views, *m_sales->fx.dataSource, [] { return std::optional<UserAccount>(); },
+            m_sales->controller.get(), m_orders.get());
         SalesViewContext context;
         context.view = SalesView::materials;
-        std::unique_ptr<QWidget> page(SalesViewFactories::createView(context));
+        std::unique_ptr<QWidget> page(views.createView(context));
         auto* screen = qobject_cast<MaterialsScreen*>(page.get());
         QVERIFY(screen);
         page->resize(1366, 768);
@@ -150,7 +151,6 @@ class MaterialsScreenTest : public QObject {
         QVERIFY(test::waitFor([&] { return screen->list()->model().rowCount() == 3; }));
         QVERIFY(screen->titleBar()->isVisible());  // outside a shell: its own bar
         QVERIFY(test::waitFor([&] { return screen->controller().pendingTasks() == 0; }));
-        SalesViewFactories::resetForTests();
     }
 
     void headersAroundTheWidth_data() {

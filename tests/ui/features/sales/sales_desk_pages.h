@@ -5,6 +5,8 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_shell.h"
@@ -16,12 +18,21 @@
 
 namespace vk::test {
 
+// The page tables of one test: the router's pages, the desk's views and tabs, the settings
+// pages. Built anew by each test, kept until its window is gone.
+struct DeskTables {
+    RoutePages routes;
+    SalesViewFactories views;
+    SettingsPages settings;
+};
+
 // The frame and the trading desk as the program installs them: the app shell (without
-// reminders) and one desk for each route that opens a desk view. The desk hands its
-// restored-draft notices to deskNotices (none when null).
-inline void installDeskPages(AuthController* auth, SalesController* sales, UpdateManager* updates,
-                             InAppNotificationCenter* shellNotices, InAppNotificationCenter* deskNotices) {
-    RoutePages::setShellFactory([auth, shellNotices]() -> ShellHost* {
+// reminders) and one desk for each route that opens a desk view, its views from the tables.
+// The desk hands its restored-draft notices to deskNotices (none when null).
+inline void installDeskPages(DeskTables& tables, AuthController* auth, SalesController* sales,
+                             UpdateManager* updates, InAppNotificationCenter* shellNotices,
+                             InAppNotificationCenter* deskNotices) {
+    tables.routes.setShellFactory([auth, shellNotices]() -> ShellHost* {
         AppShell::Services services;
         services.notices = shellNotices;
         services.fetchReminders = [] {
@@ -32,14 +43,15 @@ inline void installDeskPages(AuthController* auth, SalesController* sales, Updat
     for (const RouteDef& route : RouteTable::desktop()) {
         if (route.salesView.isEmpty()) continue;
         const SalesView initial = salesViewFromName(route.salesView).value_or(SalesView::operations);
-        RoutePages::setFactory(
-            route.name, [auth, sales, updates, deskNotices, initial](const RouteMatch&) -> QWidget* {
+        const SalesViewFactories* views = &tables.views;
+        tables.routes.setFactory(
+            route.name, [auth, sales, updates, deskNotices, initial, views](const RouteMatch&) -> QWidget* {
                 SalesShellScreen::Services services;
                 services.sales = sales;
                 services.updates = updates;
                 services.notices = deskNotices;
                 return new SalesShellScreen(initial, *auth, *dynamic_cast<Router*>(Navigator::instance()),
-                                            services);
+                                            *views, services);
             });
     }
 }

@@ -89,6 +89,8 @@ class BalanceiroOperacoesPanelTest : public QObject {
     std::unique_ptr<test::FakeBalanceiroServer> m_yard;
     std::unique_ptr<QWidget> m_window;
     BalanceiroSection* m_section = nullptr;
+    // The driver's term the station is built with; none offers no term.
+    TermoCargaSaidaLauncher m_termo;
     UserAccount m_user;
 
     BalanceiroOperacoesPanel* panel() const {
@@ -104,6 +106,7 @@ class BalanceiroOperacoesPanelTest : public QObject {
         services.currentUserId = [] { return qint64(7); };
         services.currentUser = [this] { return std::optional<UserAccount>(m_user); };
         services.machineId = []() -> QCoro::Task<QString> { co_return QStringLiteral("pc-1"); };
+        services.termoCargaSaida = m_termo;
         m_section = new BalanceiroSection(std::move(services));
         column->addWidget(m_section);
         m_window->resize(1366, 768);
@@ -166,7 +169,7 @@ class BalanceiroOperacoesPanelTest : public QObject {
         LocalAppConfigStore::resetForTests();
         PreferenceStore::resetForTests();
         BalanceiroPrinterPreferences::resetForTests();
-        BalanceiroSection::resetFactoriesForTests();
+        m_termo = {};
         m_h = std::make_unique<test::SalesHarness>();
         m_yard = std::make_unique<test::FakeBalanceiroServer>(m_h->fx.server);
         test::FakeApiServer& server = m_h->fx.server;
@@ -325,10 +328,10 @@ class BalanceiroOperacoesPanelTest : public QObject {
 
     void aManagerStartsANewSigningFromTheDetail() {
         QList<TermoCargaSaidaPedido> launched;
-        setTermoCargaSaidaLauncher([&launched](TermoCargaSaidaPedido p) -> QCoro::Task<bool> {
+        m_termo = [&launched](TermoCargaSaidaPedido p) -> QCoro::Task<bool> {
             launched << p;
             co_return true;
-        });
+        };
         build();
         findByPlate();
         QTest::mouseClick(
@@ -341,7 +344,6 @@ class BalanceiroOperacoesPanelTest : public QObject {
         QVERIFY(gerar);
         QTest::mouseClick(gerar, Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return launched.size() == 1; }));
-        setTermoCargaSaidaLauncher({});
         QCOMPARE(launched.first().codigoOperacao, QStringLiteral("GC-7"));
         QCOMPARE(launched.first().placa, QStringLiteral("ABC1D23"));
         QCOMPARE(launched.first().motoristaNome, QStringLiteral("Rui Lima"));

@@ -205,7 +205,6 @@ class BalanceiroSectionTest : public QObject {
         LocalAppConfigStore::resetForTests();
         BalanceiroPrinterPreferences::resetForTests();
         SalesMobileSpecialPreferences::resetForTests();
-        BalanceiroSection::resetFactoriesForTests();
         ScannerEnterGuard::instance().resetForTests();
         m_clock = std::make_unique<test::FakeClock>();
         // The station here marks without cameras; the photo step has its own tests.

@@ -45,6 +45,7 @@ class DeskOnSmallScreensTest : public QObject {
     std::unique_ptr<vk::InAppNotificationCenter> m_notices;
     std::unique_ptr<vk::SalesController> m_sales;
     std::unique_ptr<vk::UpdateManager> m_updates;
+    std::unique_ptr<vk::test::DeskTables> m_tables;
     std::unique_ptr<vk::RootView> m_view;
 
     vk::Router& router() { return m_view->router(); }
@@ -58,8 +59,7 @@ class DeskOnSmallScreensTest : public QObject {
     }
 
     void resetAll() {
-        vk::RoutePages::resetForTests();
-        vk::SalesViewFactories::resetForTests();
+        m_tables = std::make_unique<vk::test::DeskTables>();
         vk::PontoAutoImportService::resetForTests();
         vk::QuickNotesPreferences::resetForTests();
         vk::LocalAppConfigStore::resetForTests();
@@ -70,16 +70,16 @@ class DeskOnSmallScreensTest : public QObject {
     }
 
     void installPages() {
-        vk::test::installDeskPages(m_auth->controller.get(), m_sales.get(), m_updates.get(), m_notices.get(),
-                                   m_notices.get());
-        vk::SalesViewFactories::setSectionFactory(vk::SalesSubmenu::purchase,
-                                                  [](const vk::SalesSectionContext& section) -> QWidget* {
-                                                      vk::PurchaseSection::Services services;
-                                                      services.sales = section.sales;
-                                                      services.shell = section.shell;
-                                                      return new vk::PurchaseSection(std::move(services));
-                                                  });
-        vk::SalesViewFactories::setSectionFactory(
+        vk::test::installDeskPages(*m_tables, m_auth->controller.get(), m_sales.get(), m_updates.get(),
+                                   m_notices.get(), m_notices.get());
+        m_tables->views.setSectionFactory(vk::SalesSubmenu::purchase,
+                                          [](const vk::SalesSectionContext& section) -> QWidget* {
+                                              vk::PurchaseSection::Services services;
+                                              services.sales = section.sales;
+                                              services.shell = section.shell;
+                                              return new vk::PurchaseSection(std::move(services));
+                                          });
+        m_tables->views.setSectionFactory(
             vk::SalesSubmenu::sale, [](const vk::SalesSectionContext& section) -> QWidget* {
                 return vk::createSaleSection(section.shell, section.sales, section.showPixManagement);
             });
@@ -105,7 +105,7 @@ class DeskOnSmallScreensTest : public QObject {
         vk::test::await(
             vk::SalesMobileSpecialPreferences::setQuantityInputMode(vk::SalesQuantityInputMode::manual));
         if (dark) vk::test::await(vk::ThemeController::instance().setThemeMode(vk::AppThemeMode::dark));
-        m_view = std::make_unique<vk::RootView>(*m_auth->controller);
+        m_view = std::make_unique<vk::RootView>(*m_auth->controller, m_tables->routes);
         m_view->resize(width, 768);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));

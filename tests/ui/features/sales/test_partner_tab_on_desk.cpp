@@ -65,6 +65,7 @@ class PartnerTabOnDeskTest : public QObject {
     std::unique_ptr<vk::SalesController> m_sales;
     std::unique_ptr<vk::UpdateManager> m_updates;
     std::unique_ptr<vk::test::PrinterSink> m_printer;
+    std::unique_ptr<vk::test::DeskTables> m_tables;
     std::unique_ptr<vk::RootView> m_view;
     vk::PartnerSection* m_tab = nullptr;
     vk::test::PartnerTabDriver m_driver{m_tab, m_clock};
@@ -79,8 +80,7 @@ class PartnerTabOnDeskTest : public QObject {
     }
 
     void resetAll() {
-        vk::RoutePages::resetForTests();
-        vk::SalesViewFactories::resetForTests();
+        m_tables = std::make_unique<vk::test::DeskTables>();
         vk::PontoAutoImportService::resetForTests();
         vk::QuickNotesPreferences::resetForTests();
         vk::LocalAppConfigStore::resetForTests();
@@ -95,13 +95,13 @@ class PartnerTabOnDeskTest : public QObject {
     // The desk as the program builds it, the partner operations' switch as given.
     void start(bool partnersReleased) {
         vk::FeatureSwitch::setUnderDevelopmentForTests(vk::AppFeature::socio, !partnersReleased);
-        vk::test::installDeskPages(m_auth->controller.get(), m_sales.get(), m_updates.get(), m_notices.get(),
-                                   m_notices.get());
-        vk::SalesViewFactories::setSectionFactory(
-            vk::SalesSubmenu::partner, [](const vk::SalesSectionContext& section) -> QWidget* {
-                return vk::createPartnerSection(section.shell, section.sales);
-            });
-        m_view = std::make_unique<vk::RootView>(*m_auth->controller);
+        vk::test::installDeskPages(*m_tables, m_auth->controller.get(), m_sales.get(), m_updates.get(),
+                                   m_notices.get(), m_notices.get());
+        m_tables->views.setSectionFactory(vk::SalesSubmenu::partner,
+                                          [](const vk::SalesSectionContext& section) -> QWidget* {
+                                              return vk::createPartnerSection(section.shell, section.sales);
+                                          });
+        m_view = std::make_unique<vk::RootView>(*m_auth->controller, m_tables->routes);
         m_view->resize(1366, 768);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));

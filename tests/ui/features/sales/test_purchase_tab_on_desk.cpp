@@ -56,6 +56,7 @@ class PurchaseTabOnDeskTest : public QObject {
     std::unique_ptr<vk::InAppNotificationCenter> m_notices;
     std::unique_ptr<vk::SalesController> m_sales;
     std::unique_ptr<vk::UpdateManager> m_updates;
+    std::unique_ptr<vk::test::DeskTables> m_tables;
     std::unique_ptr<vk::RootView> m_view;
 
     vk::Router& router() { return m_view->router(); }
@@ -68,21 +69,20 @@ class PurchaseTabOnDeskTest : public QObject {
     }
 
     void installPages() {
-        vk::test::installDeskPages(m_auth->controller.get(), m_sales.get(), m_updates.get(), m_notices.get(),
-                                   m_notices.get());
+        vk::test::installDeskPages(*m_tables, m_auth->controller.get(), m_sales.get(), m_updates.get(),
+                                   m_notices.get(), m_notices.get());
         // As the program puts the tab on the desk.
-        vk::SalesViewFactories::setSectionFactory(vk::SalesSubmenu::purchase,
-                                                  [](const vk::SalesSectionContext& section) -> QWidget* {
-                                                      vk::PurchaseSection::Services services;
-                                                      services.sales = section.sales;
-                                                      services.shell = section.shell;
-                                                      return new vk::PurchaseSection(std::move(services));
-                                                  });
+        m_tables->views.setSectionFactory(vk::SalesSubmenu::purchase,
+                                          [](const vk::SalesSectionContext& section) -> QWidget* {
+                                              vk::PurchaseSection::Services services;
+                                              services.sales = section.sales;
+                                              services.shell = section.shell;
+                                              return new vk::PurchaseSection(std::move(services));
+                                          });
     }
 
     void resetAll() {
-        vk::RoutePages::resetForTests();
-        vk::SalesViewFactories::resetForTests();
+        m_tables = std::make_unique<vk::test::DeskTables>();
         vk::PontoAutoImportService::resetForTests();
         vk::QuickNotesPreferences::resetForTests();
         vk::LocalAppConfigStore::resetForTests();
@@ -113,7 +113,7 @@ class PurchaseTabOnDeskTest : public QObject {
         vk::test::await(vk::SalesMobileSpecialPreferences::ensureLoaded());
         vk::test::await(
             vk::SalesMobileSpecialPreferences::setQuantityInputMode(vk::SalesQuantityInputMode::manual));
-        m_view = std::make_unique<vk::RootView>(*m_auth->controller);
+        m_view = std::make_unique<vk::RootView>(*m_auth->controller, m_tables->routes);
         m_view->resize(1366, 768);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));

@@ -155,6 +155,7 @@ class SalesDeskLifecycleTest : public QObject {
     std::unique_ptr<vk::InAppNotificationCenter> m_notices;
     std::unique_ptr<vk::SalesController> m_sales;
     std::unique_ptr<vk::UpdateManager> m_updates;
+    std::unique_ptr<vk::test::DeskTables> m_tables;
     std::unique_ptr<vk::RootView> m_view;
     int m_pickerRuns = 0;
 
@@ -170,17 +171,18 @@ class SalesDeskLifecycleTest : public QObject {
     }
 
     void installPages() {
-        vk::test::installDeskPages(m_auth->controller.get(), m_sales.get(), m_updates.get(), m_notices.get(),
-                                   m_notices.get());
+        vk::test::installDeskPages(*m_tables, m_auth->controller.get(), m_sales.get(), m_updates.get(),
+                                   m_notices.get(), m_notices.get());
         int* runs = &m_pickerRuns;
         for (vk::SalesSubmenu submenu : {vk::SalesSubmenu::purchase, vk::SalesSubmenu::sale})
-            vk::SalesViewFactories::setSectionFactory(
-                submenu, [runs](const vk::SalesSectionContext& context) {
-                    return new test_sales_desk_lifecycle_detail::StandInTab(context, runs);
-                });
-        vk::SalesViewFactories::setViewFactory(
-            vk::SalesView::settings, [](const vk::SalesViewContext&) { return new vk::SettingsScreen; });
-        vk::SettingsPages::setPageFactory(vk::SettingsPage::salesSpecialFunctions,
+            m_tables->views.setSectionFactory(submenu, [runs](const vk::SalesSectionContext& context) {
+                return new test_sales_desk_lifecycle_detail::StandInTab(context, runs);
+            });
+        m_tables->views.setViewFactory(vk::SalesView::settings,
+                                       [settings = &m_tables->settings](const vk::SalesViewContext&) {
+                                           return new vk::SettingsScreen(*settings);
+                                       });
+        m_tables->settings.setPageFactory(vk::SettingsPage::salesSpecialFunctions,
                                           [](const vk::SettingsPageContext& page) {
                                               return new vk::SalesSpecialFunctionsSettingsScreen(
                                                   page.makeBell ? page.makeBell() : nullptr, page.close);
@@ -188,9 +190,7 @@ class SalesDeskLifecycleTest : public QObject {
     }
 
     void resetAll() {
-        vk::RoutePages::resetForTests();
-        vk::SalesViewFactories::resetForTests();
-        vk::SettingsPages::resetForTests();
+        m_tables = std::make_unique<vk::test::DeskTables>();
         vk::PontoAutoImportService::resetForTests();
         vk::QuickNotesPreferences::resetForTests();
         vk::LocalAppConfigStore::resetForTests();
@@ -228,7 +228,7 @@ class SalesDeskLifecycleTest : public QObject {
         m_updates = std::make_unique<vk::UpdateManager>();
         m_pickerRuns = 0;
         installPages();
-        m_view = std::make_unique<vk::RootView>(*m_auth->controller);
+        m_view = std::make_unique<vk::RootView>(*m_auth->controller, m_tables->routes);
         m_view->resize(vk::RootView::kDesignWidth, vk::RootView::kDesignHeight);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));

@@ -87,6 +87,7 @@ class SalesShellScreenTest : public QObject {
     std::unique_ptr<vk::InAppNotificationCenter> m_notices;
     std::unique_ptr<vk::SalesController> m_sales;
     std::unique_ptr<vk::UpdateManager> m_updates;
+    std::unique_ptr<vk::test::DeskTables> m_tables;
     std::unique_ptr<vk::RootView> m_view;
     vk::SalesViewContext m_ordersContext;
     int m_ordersBuilt = 0;
@@ -109,17 +110,16 @@ class SalesShellScreenTest : public QObject {
     QString shownTitle() { return sales_shell_screen_test_detail::titleOf(shown()); }
 
     void installPages() {
-        vk::test::installDeskPages(m_auth->controller.get(), m_sales.get(), m_updates.get(), m_notices.get(),
-                                   nullptr);
+        vk::test::installDeskPages(*m_tables, m_auth->controller.get(), m_sales.get(), m_updates.get(),
+                                   m_notices.get(), nullptr);
         // The orders view: what the desk hands to it is kept for the test.
-        vk::SalesViewFactories::setViewFactory(
-            vk::SalesView::orders, [this](const vk::SalesViewContext& context) {
-                m_ordersContext = context;
-                ++m_ordersBuilt;
-                auto* list = new QLabel(QStringLiteral("Lista de pedidos"));
-                list->setAlignment(Qt::AlignCenter);
-                return list;
-            });
+        m_tables->views.setViewFactory(vk::SalesView::orders, [this](const vk::SalesViewContext& context) {
+            m_ordersContext = context;
+            ++m_ordersBuilt;
+            auto* list = new QLabel(QStringLiteral("Lista de pedidos"));
+            list->setAlignment(Qt::AlignCenter);
+            return list;
+        });
     }
 
     void loginAs(const QString& privilege, const QStringList& codes, bool master = false) {
@@ -156,8 +156,7 @@ class SalesShellScreenTest : public QObject {
 
   private Q_SLOTS:
     void init() {
-        vk::RoutePages::resetForTests();
-        vk::SalesViewFactories::resetForTests();
+        m_tables = std::make_unique<vk::test::DeskTables>();
         vk::PontoAutoImportService::resetForTests();
         vk::QuickNotesPreferences::resetForTests();
         vk::LocalAppConfigStore::resetForTests();
@@ -170,7 +169,7 @@ class SalesShellScreenTest : public QObject {
         m_ordersBuilt = 0;
         m_ordersContext = {};
         installPages();
-        m_view = std::make_unique<vk::RootView>(*m_auth->controller);
+        m_view = std::make_unique<vk::RootView>(*m_auth->controller, m_tables->routes);
         m_view->resize(vk::RootView::kDesignWidth, vk::RootView::kDesignHeight);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
@@ -184,8 +183,7 @@ class SalesShellScreenTest : public QObject {
         m_auth.reset();
         vk::PontoAutoImportService::resetForTests();
         m_clock.reset();
-        vk::RoutePages::resetForTests();
-        vk::SalesViewFactories::resetForTests();
+        m_tables = std::make_unique<vk::test::DeskTables>();
         vk::QuickNotesPreferences::resetForTests();
         vk::LocalAppConfigStore::resetForTests();
     }
@@ -406,17 +404,17 @@ class SalesShellScreenTest : public QObject {
 
     void theSaleSectionOpensThePayeeRegisterAndClientsCloseToOperations() {
         std::function<void()> openPayees;
-        vk::SalesViewFactories::setSectionFactory(vk::SalesSubmenu::sale,
-                                                  [&openPayees](const vk::SalesSectionContext& context) {
-                                                      openPayees = context.showPixManagement;
-                                                      return new QLabel(QStringLiteral("Seção de venda"));
-                                                  });
+        m_tables->views.setSectionFactory(vk::SalesSubmenu::sale,
+                                          [&openPayees](const vk::SalesSectionContext& context) {
+                                              openPayees = context.showPixManagement;
+                                              return new QLabel(QStringLiteral("Seção de venda"));
+                                          });
         std::function<void()> closeClients;
-        vk::SalesViewFactories::setViewFactory(vk::SalesView::clients,
-                                               [&closeClients](const vk::SalesViewContext& context) {
-                                                   closeClients = context.close;
-                                                   return new QLabel(QStringLiteral("Clientes"));
-                                               });
+        m_tables->views.setViewFactory(vk::SalesView::clients,
+                                       [&closeClients](const vk::SalesViewContext& context) {
+                                           closeClients = context.close;
+                                           return new QLabel(QStringLiteral("Clientes"));
+                                       });
         loginAs(QStringLiteral("gerente"),
                 vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
         go(QStringLiteral("/sales?submenu=sale"));
@@ -442,7 +440,7 @@ class SalesShellScreenTest : public QObject {
 
     // The sale tab in the desk's sale slot: the tab, its form and its payee button.
     void theSaleTabFillsTheSaleSlot() {
-        vk::SalesViewFactories::setSectionFactory(
+        m_tables->views.setSectionFactory(
             vk::SalesSubmenu::sale, [](const vk::SalesSectionContext& context) -> QWidget* {
                 return vk::createSaleSection(context.shell, context.sales, context.showPixManagement);
             });

@@ -71,12 +71,14 @@ class SpecialFunctionsSettingsScreenTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TempHome> m_home;
+    // The page table of the test, where the "Balança" tab's way to the scales leads.
+    std::unique_ptr<SettingsPages> m_pages;
     std::unique_ptr<SalesSpecialFunctionsSettingsScreen> m_screen;
 
     void resetStores() {
         PreferenceStore::waitForPendingWrites();
         PreferenceStore::resetForTests();
-        SettingsPages::resetForTests();
+        m_pages = std::make_unique<SettingsPages>();
         LocalAppConfigStore::resetForTests();
         SalesMobileSpecialPreferences::resetForTests();
         BalanceiroPrinterPreferences::resetForTests();
@@ -87,7 +89,10 @@ class SpecialFunctionsSettingsScreenTest : public QObject {
     }
     // The screen as opened, after its load.
     void open() {
-        m_screen = std::make_unique<SalesSpecialFunctionsSettingsScreen>();
+        SalesSpecialFunctionsSettingsScreen::Options options;
+        options.openBalancas = [this](QWidget* from) { m_pages->push(from, SettingsPage::balanca); };
+        m_screen = std::make_unique<SalesSpecialFunctionsSettingsScreen>(nullptr, std::function<void()>{},
+                                                                         std::move(options));
         QVERIFY(m_screen->isShowingLoading());
         m_screen->resize(1366, 700);
         m_screen->show();
@@ -284,7 +289,7 @@ class SpecialFunctionsSettingsScreenTest : public QObject {
         QVERIFY(!test::await(PreferenceStore::getString(BalancaDvrCanaisPreferences::kCanalPainel)));
         QCOMPARE(section->canalPainelChoice()->currentText(), QStringLiteral("Desativado"));
 
-        SettingsPages::setPageFactory(SettingsPage::balanca, [](const SettingsPageContext& page) {
+        m_pages->setPageFactory(SettingsPage::balanca, [](const SettingsPageContext& page) {
             return new BalancaSettingsScreen(nullptr, page.close);
         });
         test::click(section->openBalancasButton());

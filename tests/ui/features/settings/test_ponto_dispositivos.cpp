@@ -109,6 +109,8 @@ class PontoDispositivosTest : public QObject {
     std::unique_ptr<pdt_d::ListaServidor> m_lista;
     std::unique_ptr<test::DataSourceFixture> m_fx;
     std::unique_ptr<QWidget> m_host;
+    // The page table of the test; each test builds its own.
+    std::unique_ptr<SettingsPages> m_pages;
 
   private Q_SLOTS:
     void init() {
@@ -120,7 +122,8 @@ class PontoDispositivosTest : public QObject {
         m_host->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
         SalesLocalDataSource* ds = m_fx->dataSource.get();
-        SettingsPages::setPageFactory(SettingsPage::pontoDispositivos, [ds](const SettingsPageContext& page) {
+        m_pages = std::make_unique<SettingsPages>();
+        m_pages->setPageFactory(SettingsPage::pontoDispositivos, [ds](const SettingsPageContext& page) {
             return new PontoDispositivosSettingsScreen(*ds, nullptr, page.close);
         });
     }
@@ -130,9 +133,9 @@ class PontoDispositivosTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(PendingIo::count(), 0, 15000);
         PontoTcpService::setDetectorIpLocal({});
         PontoTcpService::setPortaSondagem(std::nullopt);
-        SettingsPages::resetForTests();
         m_host.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_pages.reset();
         m_fx.reset();
     }
 
@@ -230,7 +233,7 @@ class PontoDispositivosTest : public QObject {
         PontoTcpService::setDetectorIpLocal(
             []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("127.0.0.200"); });
 
-        SettingsPages::push(m_host.get(), SettingsPage::pontoDispositivos);
+        m_pages->push(m_host.get(), SettingsPage::pontoDispositivos);
         PontoDispositivosSettingsScreen* page = nullptr;
         QVERIFY(test::waitFor([&] { return (page = pdt_d::paginaAberta()); }));
         QVERIFY(test::waitFor([&] { return !page->controller()->state().carregando; }));

@@ -54,6 +54,8 @@ class SettingsScreenTest : public QObject {
     std::unique_ptr<test::RecordingNavigator> m_navigator;
     std::unique_ptr<InAppNotificationCenter> m_notices;
     std::unique_ptr<NotificationBellController> m_bell;
+    // The page table of the test; each test builds its own.
+    std::unique_ptr<SettingsPages> m_pages;
 
     SettingsScreen::Services services(bool nfe) {
         SettingsScreen::Services s;
@@ -70,10 +72,10 @@ class SettingsScreenTest : public QObject {
         m_notices = std::make_unique<InAppNotificationCenter>();
         m_bell =
             std::make_unique<NotificationBellController>(*m_notices, NotificationBellController::Sources{});
-        SettingsPages::resetForTests();
+        m_pages = std::make_unique<SettingsPages>();
     }
     void cleanup() {
-        SettingsPages::resetForTests();
+        m_pages.reset();
         m_bell.reset();
         m_notices.reset();
         m_navigator.reset();
@@ -88,7 +90,7 @@ class SettingsScreenTest : public QObject {
     void cardsInOrderWithTheNfeSwitch() {
         QFETCH(bool, nfe);
         QFETCH(int, count);
-        SettingsScreen hub(services(nfe));
+        SettingsScreen hub(*m_pages, services(nfe));
         hub.resize(1366, 700);
         hub.show();
         test_settings_screen_detail::settle();
@@ -117,7 +119,7 @@ class SettingsScreenTest : public QObject {
     void cardWidthAtAndAroundTheBreakpoints() {
         QFETCH(int, inner);
         QFETCH(int, perRow);
-        SettingsScreen hub(services(false));
+        SettingsScreen hub(*m_pages, services(false));
         QScrollArea* area = hub.operationsArea();
         QVERIFY(area);
         // The scroller's content exactly inner + 2 × 16 wide: the hub's own width, no scroll bar.
@@ -145,7 +147,7 @@ class SettingsScreenTest : public QObject {
 
     // On its own the hub draws its app bar with "Configurações" and the bell.
     void ownAppBarAndBellOutsideTheFrame() {
-        SettingsScreen hub(services(false));
+        SettingsScreen hub(*m_pages, services(false));
         hub.resize(1000, 700);
         hub.show();
         test_settings_screen_detail::settle();
@@ -160,7 +162,7 @@ class SettingsScreenTest : public QObject {
 
     // "Experiência" is built only when first opened; the operations tab stays as it was.
     void theExperienceTabIsBuiltLazily() {
-        SettingsScreen hub(services(false));
+        SettingsScreen hub(*m_pages, services(false));
         hub.resize(1000, 700);
         hub.show();
         test_settings_screen_detail::settle();
@@ -188,7 +190,7 @@ class SettingsScreenTest : public QObject {
     // A card without a page opens the placeholder under its title; a registered page opens instead.
     void aCardWithoutAPageOpensThePlaceholder() {
         namespace d = test_settings_screen_detail;
-        SettingsScreen hub(services(false));
+        SettingsScreen hub(*m_pages, services(false));
         hub.resize(1000, 700);
         hub.show();
         test_settings_screen_detail::settle();
@@ -211,7 +213,7 @@ class SettingsScreenTest : public QObject {
         QTRY_VERIFY(!hub.openPage());
 
         int built = 0;
-        SettingsPages::setPageFactory(SettingsPage::balanca, [&built](const SettingsPageContext& context) {
+        m_pages->setPageFactory(SettingsPage::balanca, [&built](const SettingsPageContext& context) {
             ++built;
             return new d::MarkedPage(context);
         });

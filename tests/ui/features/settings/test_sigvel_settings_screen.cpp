@@ -245,17 +245,17 @@ class SigvelSettingsScreenTest : public QObject {
 
     // The settings hub opens this page from its card.
     void theHubCardOpensThePage() {
-        SettingsPages::setPageFactory(SettingsPage::sigvel, [](const SettingsPageContext& page) {
+        SettingsPages pages;
+        pages.setPageFactory(SettingsPage::sigvel, [](const SettingsPageContext& page) {
             return new SigvelSettingsScreen(nullptr, page.close);
         });
         QWidget host;
         host.resize(1366, 768);
         host.show();
-        QDialog* page = SettingsPages::push(&host, SettingsPage::sigvel);
+        QDialog* page = pages.push(&host, SettingsPage::sigvel);
         QVERIFY(page->findChild<SigvelSettingsScreen*>());
         QCOMPARE(page->windowTitle(), QStringLiteral("Varkendal Sigvel"));
         page->accept();
-        SettingsPages::resetForTests();
     }
 
     void looksInBothThemes_data() {

@@ -4,14 +4,13 @@
 
 namespace vk {
 
-void registerAdministracaoView(AdministracaoScreen::Services services,
+void registerAdministracaoView(SalesViewFactories& views, AdministracaoScreen::Services services,
                                std::function<void(AdministracaoScreen&)> attach) {
-    SalesViewFactories::setViewFactory(SalesView::administracao,
-                                       [services, attach](const SalesViewContext&) -> QWidget* {
-                                           auto* screen = new AdministracaoScreen(services);
-                                           if (attach) attach(*screen);
-                                           return screen;
-                                       });
+    views.setViewFactory(SalesView::administracao, [services, attach](const SalesViewContext&) -> QWidget* {
+        auto* screen = new AdministracaoScreen(services);
+        if (attach) attach(*screen);
+        return screen;
+    });
 }
 
 }  // namespace vk

@@ -34,11 +34,6 @@ constexpr RecordField kRecordFields[] = {
     {"tipo", "Tipo"},
 };
 
-ClientProfileController::RefreshStale& refreshHook() {
-    static ClientProfileController::RefreshStale hook;
-    return hook;
-}
-
 // A positive id from text; nothing when the text is not a whole number above 0.
 std::optional<qint64> positiveId(const QString& text) {
     const qint64 value = json::parseIntText(text.trimmed());
@@ -88,15 +83,6 @@ ClientProfileController::ClientProfileController(ContactSummary client, SalesLoc
       m_onClientsReload(std::move(onClientsReload)),
       m_onEditClient(std::move(onEditClient)) {
     update([mayEdit](ClientProfileTabState& s) { s.mayEdit = mayEdit; });
-}
-
-void ClientProfileController::setRefreshStale(RefreshStale refresh) {
-    client_profile_controller_detail::refreshHook() = std::move(refresh);
-}
-
-JsonObject ClientProfileController::refreshStale(const JsonObject& behaviour) {
-    const RefreshStale& hook = client_profile_controller_detail::refreshHook();
-    return hook ? hook(behaviour) : behaviour;
 }
 
 QList<QPair<QString, QString>> ClientProfileController::recordRows(const OrderedMap<QString>& detail) {
@@ -209,8 +195,7 @@ QCoro::Task<void> ClientProfileController::loadComportamento(OrderedMap<QString>
         --m_pending;
         co_return;
     }
-    const std::optional<JsonObject> behaviour =
-        result ? std::optional<JsonObject>(refreshStale(*result)) : std::nullopt;
+    const std::optional<JsonObject> behaviour = result;
     update([&](ClientProfileTabState& s) { s.behaviour = behaviour; });
 
     QList<JsonObject> series;

@@ -32,10 +32,6 @@ class ClientProfileController : public StateController<ClientProfileTabState> {
     using Reload = std::function<QCoro::Task<void>()>;
     // Runs the client form for the client and completes when it closes.
     using Edit = std::function<QCoro::Task<void>(ContactSummary)>;
-    // Recomputes a behaviour answer for today (days without trading, status...); the identity
-    // until the behaviour calculator is wired in.
-    using RefreshStale = std::function<JsonObject(const JsonObject&)>;
-
     ClientProfileController(ContactSummary client, SalesLocalDataSource& dataSource, bool mayEdit,
                             Reload onClientsReload = {}, Edit onEditClient = {}, QObject* parent = nullptr);
 
@@ -54,9 +50,6 @@ class ClientProfileController : public StateController<ClientProfileTabState> {
     static QList<QPair<QString, QString>> recordRows(const OrderedMap<QString>& detail);
     // The stored photo path when it is an absolute path of an existing local file.
     static std::optional<QString> localPhotoPath(const QString& stored);
-
-    static void setRefreshStale(RefreshStale refresh);
-    static JsonObject refreshStale(const JsonObject& behaviour);
 
     int pendingTasks() const { return m_pending; }
 

@@ -6,19 +6,19 @@
 
 namespace vk {
 
-void registerClientsView(SalesLocalDataSource& dataSource,
+void registerClientsView(SalesViewFactories& views, SalesLocalDataSource& dataSource,
                          std::function<std::optional<UserAccount>()> currentUser, SalesController* sales) {
     SalesLocalDataSource* ds = &dataSource;
-    SalesViewFactories::setViewFactory(
-        SalesView::clients, [ds, currentUser, sales](const SalesViewContext& view) -> QWidget* {
-            ClientsScreen::Services services;
-            services.currentUser = currentUser;
-            services.sales = view.shell && view.shell->sales() ? view.shell->sales() : sales;
-            services.close = view.close;
-            // Inside the desk the desk's own bar carries the title.
-            services.embedded = view.shell != nullptr;
-            return new ClientsScreen(*ds, std::move(services));
-        });
+    views.setViewFactory(SalesView::clients,
+                         [ds, currentUser, sales](const SalesViewContext& view) -> QWidget* {
+                             ClientsScreen::Services services;
+                             services.currentUser = currentUser;
+                             services.sales = view.shell && view.shell->sales() ? view.shell->sales() : sales;
+                             services.close = view.close;
+                             // Inside the desk the desk's own bar carries the title.
+                             services.embedded = view.shell != nullptr;
+                             return new ClientsScreen(*ds, std::move(services));
+                         });
 }
 
 }  // namespace vk

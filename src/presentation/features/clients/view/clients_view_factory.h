@@ -9,11 +9,12 @@ namespace vk {
 
 class SalesController;
 class SalesLocalDataSource;
+class SalesViewFactories;
 
 // Puts the client register into the trading desk as its clients view ("/sales/clients"): the
 // desk's close action goes back to the operations, and the desk's trading state follows the
 // register's changes (`sales` when the desk has none).
-void registerClientsView(SalesLocalDataSource& dataSource,
+void registerClientsView(SalesViewFactories& views, SalesLocalDataSource& dataSource,
                          std::function<std::optional<UserAccount>()> currentUser, SalesController* sales);
 
 }  // namespace vk

@@ -74,8 +74,9 @@ QString rotuloOpcao(const PontoColaboradorOpcao& o) {
 namespace cpt_d = controle_ponto_tab_detail;
 using ponto_lista::AcaoRegistro;
 
-ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* parent)
-    : QWidget(parent), m_dataSource(dataSource) {
+ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, AbrirDispositivos abrirDispositivos,
+                                   QWidget* parent)
+    : QWidget(parent), m_dataSource(dataSource), m_abrirDispositivos(std::move(abrirDispositivos)) {
     setObjectName(QStringLiteral("controlePontoTab"));
     ControlePontoPerguntas perguntas;
     perguntas.importarDesde = [this](QDateTime inicial, QString nome) {

@@ -7,7 +7,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+
+#include <qcoro/qcorotask.h>
 
 class QGridLayout;
 class QLabel;
@@ -39,7 +42,12 @@ class ControlePontoTab : public QWidget {
     // Free space under "Ver registros", above the floating menu.
     static constexpr int kEspacoMenuEstreito = 72;
 
-    explicit ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* parent = nullptr);
+    // Opens the clocks' settings over the window of `from`, completing when they close.
+    using AbrirDispositivos = std::function<QCoro::Task<void>(QWidget* from)>;
+
+    // abrirDispositivos: "Configurações" of the clocks; none leaves the action without effect.
+    explicit ControlePontoTab(SalesLocalDataSource& dataSource, AbrirDispositivos abrirDispositivos = {},
+                              QWidget* parent = nullptr);
 
     ControlePontoController* controller() const { return m_controller; }
     PontoRegistrosList* lista() const { return m_lista; }
@@ -91,6 +99,7 @@ class ControlePontoTab : public QWidget {
     void abrirMenuColaborador();
 
     SalesLocalDataSource& m_dataSource;
+    AbrirDispositivos m_abrirDispositivos;
     ControlePontoController* m_controller = nullptr;
     QStackedWidget* m_pilha = nullptr;
     QToolButton* m_atualizarStatus = nullptr;

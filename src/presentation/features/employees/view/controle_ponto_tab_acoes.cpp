@@ -9,7 +9,6 @@
 #include "presentation/features/employees/widgets/ponto_horario_dialogs.h"
 #include "presentation/features/employees/widgets/ponto_manual_dialog.h"
 #include "presentation/features/employees/widgets/ponto_registro_historico_sheet.h"
-#include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 
 #include <QDialog>
@@ -110,11 +109,12 @@ void ControlePontoTab::importar(const PontoDispositivoConfig& dispositivo) {
 // ---- openers: each dialog, then the controller's follow-up when it saved something ----
 
 void ControlePontoTab::abrirConfiguracoes() {
+    if (!m_abrirDispositivos) return;
     const QPointer<ControlePontoTab> self(this);
-    vk::spawn([](QPointer<ControlePontoTab> tab) -> QCoro::Task<void> {
-        co_await SettingsPages::open(tab, SettingsPage::pontoDispositivos);
+    vk::spawn([](QPointer<ControlePontoTab> tab, AbrirDispositivos abrir) -> QCoro::Task<void> {
+        co_await abrir(tab);
         if (tab) co_await tab->m_controller->carregar();
-    }(self));
+    }(self, m_abrirDispositivos));
 }
 
 void ControlePontoTab::configurarJornada() {

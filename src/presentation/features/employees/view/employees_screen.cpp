@@ -156,7 +156,9 @@ EmployeesScreen::EmployeesScreen(SalesLocalDataSource& dataSource, EmployeesScre
     m_corpo = new DefaultTabIndexedStackWithReset(
         {[this]() -> QWidget* { return buildRegisterTab(); },
          [ds, login]() -> QWidget* { return new PaymentsHistoryTab(*ds, login); },
-         [ds]() -> QWidget* { return new ControlePontoTab(*ds); }},
+         [ds, dispositivos = m_services.openPontoDispositivos]() -> QWidget* {
+             return new ControlePontoTab(*ds, dispositivos);
+         }},
         this);
     raiz->addWidget(m_corpo, 1);
     connect(m_tabs, &QTabBar::tabBarClicked, this, &EmployeesScreen::onTabTapped);

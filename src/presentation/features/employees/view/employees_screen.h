@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -40,6 +42,9 @@ struct EmployeesScreenServices {
     std::function<void(EmployeesScreen&, const Employee&)> openDetails;
     std::function<void(EmployeesScreen&, const Employee&)> showEmployeeMenu;
     std::function<void(EmployeesScreen&, const LembretePagamentoLink&)> openPaymentDialogFromReminder;
+    // The time control's way to the clocks' settings, over the window of `from`; completes
+    // when they close.
+    std::function<QCoro::Task<void>(QWidget* from)> openPontoDispositivos;
 };
 
 // "RH": the register ("Colaboradores": searched, paged by scrolling), every payment

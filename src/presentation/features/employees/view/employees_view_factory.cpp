@@ -5,15 +5,15 @@
 
 namespace vk {
 
-void registerEmployeesView(SalesLocalDataSource& dataSource, EmployeesScreenServices seams) {
+void registerEmployeesView(SalesViewFactories& views, SalesLocalDataSource& dataSource,
+                           EmployeesScreenServices seams) {
     SalesLocalDataSource* ds = &dataSource;
-    SalesViewFactories::setViewFactory(SalesView::employees,
-                                       [ds, seams](const SalesViewContext& view) -> QWidget* {
-                                           EmployeesScreenServices services = seams;
-                                           services.embedded = view.shell != nullptr;
-                                           services.location = view.match.location;
-                                           return new EmployeesScreen(*ds, std::move(services));
-                                       });
+    views.setViewFactory(SalesView::employees, [ds, seams](const SalesViewContext& view) -> QWidget* {
+        EmployeesScreenServices services = seams;
+        services.embedded = view.shell != nullptr;
+        services.location = view.match.location;
+        return new EmployeesScreen(*ds, std::move(services));
+    });
 }
 
 }  // namespace vk

@@ -5,9 +5,11 @@
 namespace vk {
 
 class SalesLocalDataSource;
+class SalesViewFactories;
 
 // Puts the RH screen into the trading desk as its employees view ("/sales/employees"). The
 // details, the menu and the reminder's payment dialog come from `seams` (empty ones do nothing).
-void registerEmployeesView(SalesLocalDataSource& dataSource, EmployeesScreenServices seams);
+void registerEmployeesView(SalesViewFactories& views, SalesLocalDataSource& dataSource,
+                           EmployeesScreenServices seams);
 
 }  // namespace vk

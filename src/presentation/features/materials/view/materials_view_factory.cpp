@@ -6,11 +6,11 @@
 
 namespace vk {
 
-void registerMaterialsView(SalesLocalDataSource& dataSource,
+void registerMaterialsView(SalesViewFactories& views, SalesLocalDataSource& dataSource,
                            std::function<std::optional<UserAccount>()> currentUser, SalesController* sales,
                            OrdersController* orders, std::function<QWidget*()> makeBell) {
     SalesLocalDataSource* ds = &dataSource;
-    SalesViewFactories::setViewFactory(
+    views.setViewFactory(
         SalesView::materials,
         [ds, currentUser, sales, orders, makeBell](const SalesViewContext& view) -> QWidget* {
             MaterialsScreen::Services services;

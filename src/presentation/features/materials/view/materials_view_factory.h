@@ -12,11 +12,12 @@ namespace vk {
 class OrdersController;
 class SalesController;
 class SalesLocalDataSource;
+class SalesViewFactories;
 
 // Puts the materials screen into the trading desk as its materials view ("/sales/materials"):
 // the desk's trading state (`sales` when the desk has none) and the order list reload after
 // the screen's changes; makeBell gives the bell of the screen's own bar outside a shell.
-void registerMaterialsView(SalesLocalDataSource& dataSource,
+void registerMaterialsView(SalesViewFactories& views, SalesLocalDataSource& dataSource,
                            std::function<std::optional<UserAccount>()> currentUser, SalesController* sales,
                            OrdersController* orders, std::function<QWidget*()> makeBell = {});
 

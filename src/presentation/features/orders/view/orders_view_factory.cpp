@@ -5,20 +5,20 @@
 
 namespace vk {
 
-void registerOrdersView(SalesLocalDataSource& dataSource, OrdersController& orders,
+void registerOrdersView(SalesViewFactories& views, SalesLocalDataSource& dataSource, OrdersController& orders,
                         std::function<std::optional<UserAccount>()> currentUser) {
     SalesLocalDataSource* ds = &dataSource;
     OrdersController* controller = &orders;
-    SalesViewFactories::setViewFactory(
-        SalesView::orders, [ds, controller, currentUser](const SalesViewContext& view) -> QWidget* {
-            OrdersScreen::Services services;
-            services.orders = controller;
-            services.dataSource = ds;
-            services.currentUser = currentUser;
-            services.reopen = view.reopenOrder;
-            services.openOrder = view.openOrder;
-            return new OrdersScreen(std::move(services));
-        });
+    views.setViewFactory(SalesView::orders,
+                         [ds, controller, currentUser](const SalesViewContext& view) -> QWidget* {
+                             OrdersScreen::Services services;
+                             services.orders = controller;
+                             services.dataSource = ds;
+                             services.currentUser = currentUser;
+                             services.reopen = view.reopenOrder;
+                             services.openOrder = view.openOrder;
+                             return new OrdersScreen(std::move(services));
+                         });
 }
 
 }  // namespace vk

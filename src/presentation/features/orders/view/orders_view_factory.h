@@ -9,10 +9,11 @@ namespace vk {
 
 class OrdersController;
 class SalesLocalDataSource;
+class SalesViewFactories;
 
 // Puts the order list into the trading desk as its orders view ("/sales/orders"), with the
 // desk's reopen hand-off and the order to open at start.
-void registerOrdersView(SalesLocalDataSource& dataSource, OrdersController& orders,
+void registerOrdersView(SalesViewFactories& views, SalesLocalDataSource& dataSource, OrdersController& orders,
                         std::function<std::optional<UserAccount>()> currentUser);
 
 }  // namespace vk

@@ -86,7 +86,7 @@ DireitosOperacoes BalanceiroOperacoesController::direitos() const {
     DireitosOperacoes d;
     d.canFilteredQuantity = u && AccessControl::canFilteredQuantity(u);
     d.masterOuGerente = u && AccessControl::isMasterOrGerente(u);
-    d.termoDisponivel = bool(m_services.termoCargaSaida) || bool(termoCargaSaidaLauncher());
+    d.termoDisponivel = bool(m_services.termoCargaSaida);
     return d;
 }
 
@@ -475,8 +475,7 @@ QCoro::Task<void> BalanceiroOperacoesController::gerarTermoCargaFinalizada(JsonO
         pedido.usuarioLogin = usuarioLogin(QStringLiteral("operador"));
         pedido.placa = placa;
         pedido.responsavelMarcacao = entry.text("responsavel_marcacao_nome");
-        const TermoCargaSaidaLauncher launcher =
-            m_services.termoCargaSaida ? m_services.termoCargaSaida : termoCargaSaidaLauncher();
+        const TermoCargaSaidaLauncher launcher = m_services.termoCargaSaida;
         if (launcher) (void)co_await launcher(std::move(pedido));
     } catch (...) {
         error = std::current_exception();

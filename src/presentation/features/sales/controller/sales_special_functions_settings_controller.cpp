@@ -22,36 +22,17 @@ QString errorText(std::exception_ptr error) {
     return QStringLiteral("erro desconhecido");
 }
 
-SalesSpecialFunctionsSettingsController::ActiveDvrNameSource& activeDvrNameSource() {
-    static SalesSpecialFunctionsSettingsController::ActiveDvrNameSource source;
-    return source;
-}
-
 }  // namespace sales_special_functions_settings_controller_detail
-
-void SalesSpecialFunctionsSettingsController::setActiveDvrNameSource(ActiveDvrNameSource source) {
-    sales_special_functions_settings_controller_detail::activeDvrNameSource() = std::move(source);
-}
 
 QCoro::Task<void> SalesSpecialFunctionsSettingsController::loadChannels() {
     const QPointer<SalesSpecialFunctionsSettingsController> self(this);
     const std::optional<int> painel = co_await BalancaDvrCanaisPreferences::carregarCanalPainel();
     const std::optional<int> plataforma = co_await BalancaDvrCanaisPreferences::carregarCanalPlataforma();
-    std::optional<QString> dvr;
-    const ActiveDvrNameSource source =
-        sales_special_functions_settings_controller_detail::activeDvrNameSource();
-    if (source) {
-        try {
-            dvr = co_await source();
-        } catch (...) {
-            dvr.reset();
-        }
-    }
     if (!self) co_return;
     self->update([&](SalesSpecialFunctionsSettingsState& s) {
         s.canalPainel = painel;
         s.canalPlataforma = plataforma;
-        s.activeDvrName = dvr;
+        s.activeDvrName.reset();
         s.loadingChannels = false;
     });
 }

@@ -35,16 +35,12 @@ class SalesSpecialFunctionsSettingsController : public StateController<SalesSpec
     void updateBalanceiroFormat(CouponFormat format);
     void updateBalanceiroUsaDvr(bool on);
 
-    // The scale's photo channels and the active DVR's name (loaded again after the DVR changed).
+    // The scale's photo channels (loaded again after the DVR changed); no DVR name is looked up,
+    // so none is active.
     QCoro::Task<void> loadChannels();
     // None is "Desativado": the key goes.
     void setCanalPainel(std::optional<int> canal);
     void setCanalPlataforma(std::optional<int> canal);
-
-    // Where the active DVR's name comes from; the camera module sets it. Without one no DVR
-    // is active.
-    using ActiveDvrNameSource = std::function<QCoro::Task<std::optional<QString>>()>;
-    static void setActiveDvrNameSource(ActiveDvrNameSource source);
 
     // The drop-down's selection: 0 for "Nenhuma (nao imprimir)", the printer's place + 1, or
     // -1 when the stored printer is not among the printers found.

@@ -9,11 +9,8 @@
 namespace vk {
 
 // The driver's load-exit term, signed on the yard's tablet: true only once signed and accepted.
-// The digital-terms feature registers it at start-up; while none is registered the load tab
-// does not offer the term.
+// The composition root hands it to the screens that offer the term; a screen given none does
+// not offer it.
 using TermoCargaSaidaLauncher = std::function<QCoro::Task<bool>(TermoCargaSaidaPedido)>;
-
-void setTermoCargaSaidaLauncher(TermoCargaSaidaLauncher launcher);
-const TermoCargaSaidaLauncher& termoCargaSaidaLauncher();
 
 }  // namespace vk

@@ -31,16 +31,6 @@ namespace vk {
 
 namespace balanceiro_section_view_detail {
 
-BalanceiroSection::LoadTabFactory& loadTabFactory() {
-    static BalanceiroSection::LoadTabFactory factory;
-    return factory;
-}
-
-BalanceiroSection::OperationsPanelFactory& operationsPanelFactory() {
-    static BalanceiroSection::OperationsPanelFactory factory;
-    return factory;
-}
-
 QWidget* slotNotice(const QString& name, const QString& text) {
     auto* page = new QWidget;
     page->setObjectName(name);
@@ -58,19 +48,6 @@ QCoro::Task<QList<QString>> readyList(QStringList names) {
 }
 
 }  // namespace balanceiro_section_view_detail
-
-void BalanceiroSection::setLoadTabFactory(LoadTabFactory factory) {
-    balanceiro_section_view_detail::loadTabFactory() = std::move(factory);
-}
-
-void BalanceiroSection::setOperationsPanelFactory(OperationsPanelFactory factory) {
-    balanceiro_section_view_detail::operationsPanelFactory() = std::move(factory);
-}
-
-void BalanceiroSection::resetFactoriesForTests() {
-    balanceiro_section_view_detail::loadTabFactory() = {};
-    balanceiro_section_view_detail::operationsPanelFactory() = {};
-}
 
 BalanceiroSection::BalanceiroSection(Services services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)) {
@@ -203,10 +180,10 @@ void BalanceiroSection::rebuildBodies() {
         return tab;
     });
     bodies.append([self]() -> QWidget* {
-        if (d::loadTabFactory() && self) {
+        if (self && self->m_services.loadTab) {
             BalanceiroSectionController* controller = self->m_controller;
             QPointer<BalanceiroSectionController> guard(controller);
-            return d::loadTabFactory()([guard] {
+            return self->m_services.loadTab([guard] {
                 if (guard) spawn(guard.data(), guard->carregarOperacoesFinalizadas());
             });
         }
@@ -216,10 +193,10 @@ void BalanceiroSection::rebuildBodies() {
     });
     bodies.append([self]() -> QWidget* {
         if (!self) return nullptr;
-        if (d::operationsPanelFactory()) return d::operationsPanelFactory()(*self->m_controller);
         BalanceiroOperacoesController::Services services;
         services.dataSource = self->m_services.dataSource;
         services.currentUser = self->m_services.currentUser;
+        services.termoCargaSaida = self->m_services.termoCargaSaida;
         return new BalanceiroOperacoesPanel(*self->m_controller, std::move(services));
     });
     m_body->setChildren(std::move(bodies));
@@ -330,8 +307,8 @@ QCoro::Task<void> BalanceiroSection::showFinalizedDialog(QString codigo, QString
     if (guard) guard->deleteLater();
 }
 
-QWidget* createBalanceiroSection(SalesShellScreen* shell, QWidget* parent) {
-    BalanceiroSection::Services services;
+QWidget* createBalanceiroSection(SalesShellScreen* shell, BalanceiroSection::Services services,
+                                 QWidget* parent) {
     if (shell) {
         services.sales = shell->sales();
         AuthController* auth = &shell->auth();

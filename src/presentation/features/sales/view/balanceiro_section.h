@@ -2,6 +2,7 @@
 
 #include "domain/entities/user_account.h"
 #include "presentation/features/sales/controller/balanceiro_section_controller.h"
+#include "presentation/features/sales/data/termo_carga_saida_launcher.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,11 +26,13 @@ class VarkenDialog;
 // the live operation opens, then the tabs "Marcação Pesagens", "Entrada/Saída de carga" and
 // "Operações finalizadas". Each tab body is built the first time it is shown; entering the view
 // again brings back the first tab with fresh bodies. The second tab is a slot its module fills
-// (setLoadTabFactory); until then it says so. The third is the finished operations panel unless a
-// factory replaces it.
+// (Services::loadTab); without one it says so. The third is the finished operations panel.
 class BalanceiroSection : public QWidget {
     Q_OBJECT
   public:
+    // The load arrival and exit tab; it calls back after registering a load.
+    using LoadTabFactory = std::function<QWidget*(std::function<void()> onLoadRegistered)>;
+
     struct Services {
         SalesController* sales = nullptr;            // the catalogue and the client names
         SalesLocalDataSource* dataSource = nullptr;  // the trading controller's when null
@@ -40,15 +43,11 @@ class BalanceiroSection : public QWidget {
         std::function<std::optional<UserAccount>()> currentUser;
         // This computer's id; resolveMachineId when empty.
         std::function<QCoro::Task<QString>()> machineId;
+        // The second tab's body; none shows that it is not available here.
+        LoadTabFactory loadTab;
+        // The finished operations' driver term; none offers no term.
+        TermoCargaSaidaLauncher termoCargaSaida;
     };
-
-    // The load arrival and exit tab; it calls back after registering a load.
-    using LoadTabFactory = std::function<QWidget*(std::function<void()> onLoadRegistered)>;
-    // The finalized operations panel over the station's controller.
-    using OperationsPanelFactory = std::function<QWidget*(BalanceiroSectionController& controller)>;
-    static void setLoadTabFactory(LoadTabFactory factory);
-    static void setOperationsPanelFactory(OperationsPanelFactory factory);
-    static void resetFactoriesForTests();
 
     explicit BalanceiroSection(Services services, QWidget* parent = nullptr);
     ~BalanceiroSection() override;
@@ -86,6 +85,7 @@ class BalanceiroSection : public QWidget {
 };
 
 // The station for the desk's weigher view, over the desk's trading controller and session.
-QWidget* createBalanceiroSection(SalesShellScreen* shell, QWidget* parent = nullptr);
+QWidget* createBalanceiroSection(SalesShellScreen* shell, BalanceiroSection::Services services,
+                                 QWidget* parent = nullptr);
 
 }  // namespace vk

@@ -51,16 +51,6 @@ void verNoMapa(CacambasLogistica& logistica, QWidget* context, JsonObject row) {
           [](std::optional<MapaPinoResultado>) {});
 }
 
-CacambasLogistica::PinPicker& pinPicker() {
-    static CacambasLogistica::PinPicker picker = pinoNoMapa;
-    return picker;
-}
-
-CacambasLogistica::MapViewer& mapViewer() {
-    static CacambasLogistica::MapViewer viewer = verNoMapa;
-    return viewer;
-}
-
 QLabel* titulo(const QString& text) {
     auto* label = new QLabel(text);
     label->setObjectName(QStringLiteral("cacambasDialogoTitulo"));
@@ -106,14 +96,6 @@ const QString kAjudaData = QStringLiteral("Selecionar data");
 }  // namespace cacambas_enderecos_view_detail
 
 // ---- The feature's object --------------------------------------------------------------------
-
-void CacambasLogistica::setPinPicker(PinPicker picker) {
-    cacambas_enderecos_view_detail::pinPicker() = std::move(picker);
-}
-
-void CacambasLogistica::setMapViewer(MapViewer viewer) {
-    cacambas_enderecos_view_detail::mapViewer() = std::move(viewer);
-}
 
 CacambasLogistica::CacambasLogistica(CacambasScreen& screen, SalesLocalDataSource& dataSource)
     : QObject(&screen),
@@ -395,16 +377,11 @@ void EnderecoFormDialog::sync() {
 }
 
 void EnderecoFormDialog::porPinoNoMapa() {
-    const CacambasLogistica::PinPicker& picker = cacambas_enderecos_view_detail::pinPicker();
-    if (!picker) {
-        m_erro->setText(QStringLiteral("Mapa indisponível neste computador."));
-        m_erro->show();
-        return;
-    }
     m_porPino->setEnabled(false);
     spawn(this,
-          picker(m_logistica, this, cacambas::consultaDoPino(m_form->state().campos), m_cep->text(),
-                 m_form->pontoInicial()),
+          cacambas_enderecos_view_detail::pinoNoMapa(m_logistica, this,
+                                                     cacambas::consultaDoPino(m_form->state().campos),
+                                                     m_cep->text(), m_form->pontoInicial()),
           [this](std::optional<MapaPinoResultado> resultado) {
               m_porPino->setEnabled(true);
               if (resultado) m_form->aplicarPino(*resultado);
@@ -611,12 +588,7 @@ void CacambasLogistica::excluirEndereco(const JsonObject& row) {
 }
 
 void CacambasLogistica::abrirNoMapa(const JsonObject& row) {
-    const MapViewer& viewer = cacambas_enderecos_view_detail::mapViewer();
-    if (!viewer) {
-        m_screen.mostrarMensagem(QStringLiteral("Mapa indisponível neste computador."));
-        return;
-    }
-    viewer(*this, &m_screen, row);
+    cacambas_enderecos_view_detail::verNoMapa(*this, &m_screen, row);
 }
 
 }  // namespace vk

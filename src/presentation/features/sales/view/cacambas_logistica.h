@@ -32,17 +32,6 @@ class PublicGeoClient;
 class CacambasLogistica : public QObject {
     Q_OBJECT
   public:
-    // The map pin picker: the search text, the CEP typed and the starting point; none when
-    // cancelled. The map of this program unless another was set.
-    using PinPicker = std::function<QCoro::Task<std::optional<MapaPinoResultado>>(
-        CacambasLogistica& logistica, QWidget* context, QString query, QString cep,
-        std::optional<GeoPonto> inicial)>;
-    // Shows one stored address on the map (view only).
-    using MapViewer =
-        std::function<void(CacambasLogistica& logistica, QWidget* context, JsonObject endereco)>;
-    static void setPinPicker(PinPicker picker);
-    static void setMapViewer(MapViewer viewer);
-
     // Fills the screen's seams with this feature.
     static void instalar(CacambasScreen::Services& services);
     // The screen's logistics, made on first use.

@@ -84,8 +84,8 @@ class ResizeWatcher : public QObject {
 }  // namespace sales_shell_screen_detail
 
 SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, Router& router,
-                                   Services services, QWidget* parent)
-    : QWidget(parent), m_auth(auth), m_router(router), m_services(std::move(services)) {
+                                   const SalesViewFactories& views, Services services, QWidget* parent)
+    : QWidget(parent), m_auth(auth), m_views(views), m_router(router), m_services(std::move(services)) {
     setObjectName(QStringLiteral("salesShellScreen"));
     // The router keeps this page while the location stays on the desk's paths.
     setProperty(Router::kRouteGroupProperty, QStringLiteral("sales"));
@@ -428,7 +428,7 @@ QWidget* SalesShellScreen::buildOperationsContent(SalesSubmenu submenu) {
             if (self) spawn(self.data(), self->showPixManagementDialog());
         };
     }
-    QWidget* section = SalesViewFactories::createSection(context);
+    QWidget* section = m_views.createSection(context);
     section->setObjectName(section->objectName().isEmpty() ? QStringLiteral("operationSection")
                                                            : section->objectName());
     section->setProperty("salesSection", salesSubmenuName(submenu));
@@ -460,7 +460,7 @@ QWidget* SalesShellScreen::buildViewContent(SalesView view) {
         SalesShellController* controller = m_controller;
         context.close = [controller] { controller->setView(SalesView::operations); };
     }
-    return SalesViewFactories::createView(context);
+    return m_views.createView(context);
 }
 
 QWidget* SalesShellScreen::withPageStorageKey(QWidget* content, const QString& key) {

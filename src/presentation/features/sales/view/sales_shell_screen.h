@@ -29,6 +29,7 @@ class Router;
 class SalesShellMaterialHooks;
 class SalesController;
 class SalesShellController;
+class SalesViewFactories;
 class UpdateManager;
 
 // The trading desk: the yard's main work screen, one page for "/sales" and every view path
@@ -36,7 +37,7 @@ class UpdateManager;
 // the top bar with "Menu", the view's title, the live-weight slot and the right-hand cluster;
 // the operation tabs "Compra" and "Venda"; the content of the view, cross-fading for 240 ms
 // when the view changes or is entered again. Its drawer entries go into the app shell's
-// drawer. What each view and operation tab shows comes from SalesViewFactories.
+// drawer. What each view and operation tab shows comes from the SalesViewFactories it is given.
 class SalesShellScreen : public QWidget, public DrawerContentProvider, public ShellKeyFollower {
     Q_OBJECT
   public:
@@ -54,8 +55,10 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider, public Sh
     };
     static constexpr qint64 kScrollMs = 140;
 
-    SalesShellScreen(SalesView initialView, AuthController& auth, Router& router, Services services,
-                     QWidget* parent = nullptr);
+    // views: the content of each view and operation tab, kept by the caller for the desk's
+    // lifetime.
+    SalesShellScreen(SalesView initialView, AuthController& auth, Router& router,
+                     const SalesViewFactories& views, Services services, QWidget* parent = nullptr);
     ~SalesShellScreen() override;
 
     SalesShellController& controller() const { return *m_controller; }
@@ -138,6 +141,7 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider, public Sh
     void attachBell();
 
     AuthController& m_auth;
+    const SalesViewFactories& m_views;
     Router& m_router;
     Services m_services;
     SalesShellController* m_controller = nullptr;

@@ -54,7 +54,7 @@ const QString kNoPrinter = QStringLiteral("Nenhuma (nao imprimir)");
 
 SalesSpecialFunctionsSettingsScreen::SalesSpecialFunctionsSettingsScreen(QWidget* bell,
                                                                          std::function<void()> onBack,
-                                                                         QWidget* parent)
+                                                                         Options options, QWidget* parent)
     : QWidget(parent) {
     namespace d = sales_special_functions_settings_screen_detail;
     setObjectName(QStringLiteral("salesSpecialFunctionsSettingsScreen"));
@@ -110,6 +110,8 @@ SalesSpecialFunctionsSettingsScreen::SalesSpecialFunctionsSettingsScreen(QWidget
         controller->setCanalPlataforma(canal);
     };
     balanca.onDvrChanged = [controller] { spawn(controller, controller->loadChannels()); };
+    balanca.dvrSection = std::move(options.dvrSection);
+    balanca.openBalancas = std::move(options.openBalancas);
     m_balanca = new BalancaOperacoesSettingsSection(std::move(balanca));
     m_tabs->addTab(m_balanca, QStringLiteral("Balança"));
     m_tabs->addTab(buildBalanceiroTab(), QStringLiteral("Balanceiro"));

@@ -26,10 +26,18 @@ class SalesSpecialFunctionsSettingsScreen : public QWidget {
   public:
     static inline const QString kTitle = QStringLiteral("Funções Especiais - Compra e Venda");
 
+    struct Options {
+        // The DVR settings section at the top of the "Balança" tab, given what to call after
+        // the DVR changed; none starts the tab with the weighing mode.
+        std::function<QWidget*(std::function<void()> aoConfigurar)> dvrSection;
+        // The "Balança" tab's way to the scales page, over the window of `from`.
+        std::function<void(QWidget* from)> openBalancas;
+    };
+
     // bell: the app bar's only action (the notification bell), taken over; may be null. onBack:
     // the app bar's back arrow, shown when given.
     explicit SalesSpecialFunctionsSettingsScreen(QWidget* bell = nullptr, std::function<void()> onBack = {},
-                                                 QWidget* parent = nullptr);
+                                                 Options options = {}, QWidget* parent = nullptr);
 
     SalesSpecialFunctionsSettingsController& controller() const { return *m_controller; }
     QTabWidget* tabs() const { return m_tabs; }

@@ -4,34 +4,18 @@
 #include "presentation/routing/placeholder_page.h"
 #include "presentation/routing/route_pages.h"
 
-#include <map>
-
 namespace vk {
 
-namespace sales_view_factories_detail {
-
-struct Registry {
-    std::map<SalesView, SalesViewFactories::ViewFactory> views;
-    std::map<SalesSubmenu, SalesViewFactories::SectionFactory> sections;
-};
-Registry& registry() {
-    static Registry r;
-    return r;
-}
-
-}  // namespace sales_view_factories_detail
-
 void SalesViewFactories::setViewFactory(SalesView view, ViewFactory factory) {
-    sales_view_factories_detail::registry().views[view] = std::move(factory);
+    m_views[view] = std::move(factory);
 }
 
 void SalesViewFactories::setSectionFactory(SalesSubmenu submenu, SectionFactory factory) {
-    sales_view_factories_detail::registry().sections[submenu] = std::move(factory);
+    m_sections[submenu] = std::move(factory);
 }
 
-QWidget* SalesViewFactories::createView(const SalesViewContext& context) {
-    auto& views = sales_view_factories_detail::registry().views;
-    if (const auto it = views.find(context.view); it != views.end() && it->second)
+QWidget* SalesViewFactories::createView(const SalesViewContext& context) const {
+    if (const auto it = m_views.find(context.view); it != m_views.end() && it->second)
         if (QWidget* page = it->second(context)) return page;
     // The route's placeholder until the module's screen is there. Never the route's factory:
     // that one builds the desk itself.
@@ -41,9 +25,8 @@ QWidget* SalesViewFactories::createView(const SalesViewContext& context) {
     return new PlaceholderPage(RoutePages::titleFor(match.name), match);
 }
 
-QWidget* SalesViewFactories::createSection(const SalesSectionContext& context) {
-    auto& sections = sales_view_factories_detail::registry().sections;
-    if (const auto it = sections.find(context.submenu); it != sections.end() && it->second)
+QWidget* SalesViewFactories::createSection(const SalesSectionContext& context) const {
+    if (const auto it = m_sections.find(context.submenu); it != m_sections.end() && it->second)
         if (QWidget* section = it->second(context)) return section;
     RouteMatch match;
     match.location = RouteLocation(QStringLiteral("/sales?submenu=") + submenuToQueryParam(context.submenu));
@@ -54,8 +37,7 @@ QWidget* SalesViewFactories::createSection(const SalesSectionContext& context) {
     return new PlaceholderPage(salesSubmenuLabel(context.submenu), match);
 }
 
-QStringList SalesViewFactories::missingFactories() {
-    const auto& r = sales_view_factories_detail::registry();
+QStringList SalesViewFactories::missingFactories() const {
     QStringList missing;
     for (const SalesView view : allSalesViews()) {
         if (view == SalesView::operations) continue;
@@ -63,19 +45,15 @@ QStringList SalesViewFactories::missingFactories() {
         if (view == SalesView::pesagemVeicular &&
             FeatureSwitch::isUnderDevelopment(AppFeature::pesagemVeicular))
             continue;
-        const auto it = r.views.find(view);
-        if (it == r.views.end() || !it->second) missing.append(QStringLiteral("tela ") + salesViewName(view));
+        const auto it = m_views.find(view);
+        if (it == m_views.end() || !it->second) missing.append(QStringLiteral("tela ") + salesViewName(view));
     }
     for (const SalesSubmenu submenu : {SalesSubmenu::purchase, SalesSubmenu::sale, SalesSubmenu::partner}) {
-        const auto it = r.sections.find(submenu);
-        if (it == r.sections.end() || !it->second)
+        const auto it = m_sections.find(submenu);
+        if (it == m_sections.end() || !it->second)
             missing.append(QStringLiteral("seção ") + salesSubmenuName(submenu));
     }
     return missing;
-}
-
-void SalesViewFactories::resetForTests() {
-    sales_view_factories_detail::registry() = sales_view_factories_detail::Registry{};
 }
 
 }  // namespace vk

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -44,23 +45,28 @@ struct SalesSectionContext {
 
 // One content factory per desk view and per operation section. Each starts as the
 // placeholder of its route's path (the operation sections as a placeholder with the section's name);
-// a module puts its screen here at start-up, and the desk never changes.
+// the composition root puts each module's screen here at start-up and hands the table to the desk.
 class SalesViewFactories {
   public:
-    SalesViewFactories() = delete;
     using ViewFactory = std::function<QWidget*(const SalesViewContext&)>;
     using SectionFactory = std::function<QWidget*(const SalesSectionContext&)>;
 
-    static void setViewFactory(SalesView view, ViewFactory factory);
-    static void setSectionFactory(SalesSubmenu submenu, SectionFactory factory);
-    static QWidget* createView(const SalesViewContext& context);
-    static QWidget* createSection(const SalesSectionContext& context);
+    SalesViewFactories() = default;
+    SalesViewFactories(const SalesViewFactories&) = delete;
+    SalesViewFactories& operator=(const SalesViewFactories&) = delete;
+
+    void setViewFactory(SalesView view, ViewFactory factory);
+    void setSectionFactory(SalesSubmenu submenu, SectionFactory factory);
+    QWidget* createView(const SalesViewContext& context) const;
+    QWidget* createSection(const SalesSectionContext& context) const;
     // The views and sections without a factory: none once the program is wired (the
     // operations view is the desk itself and takes none, nor does a view whose feature is still
     // under development).
-    static QStringList missingFactories();
+    QStringList missingFactories() const;
 
-    static void resetForTests();
+  private:
+    std::map<SalesView, ViewFactory> m_views;
+    std::map<SalesSubmenu, SectionFactory> m_sections;
 };
 
 }  // namespace vk

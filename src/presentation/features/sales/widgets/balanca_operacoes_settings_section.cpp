@@ -2,7 +2,6 @@
 
 #include "core/ui/theme_apply.h"
 #include "presentation/features/sales/widgets/settings_card_parts.h"
-#include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QAbstractButton>
@@ -19,11 +18,6 @@
 namespace vk {
 
 namespace balanca_operacoes_settings_section_detail {
-
-BalancaOperacoesSettingsSection::DvrSectionFactory& dvrSectionFactory() {
-    static BalancaOperacoesSettingsSection::DvrSectionFactory factory;
-    return factory;
-}
 
 constexpr int kCanais = 16;
 
@@ -50,10 +44,6 @@ void showChannel(QComboBox* choice, std::optional<int> canal) {
 
 }  // namespace balanca_operacoes_settings_section_detail
 
-void BalancaOperacoesSettingsSection::setDvrSectionFactory(DvrSectionFactory factory) {
-    balanca_operacoes_settings_section_detail::dvrSectionFactory() = std::move(factory);
-}
-
 BalancaOperacoesSettingsSection::BalancaOperacoesSettingsSection(Actions actions, QWidget* parent)
     : QScrollArea(parent), m_actions(std::move(actions)) {
     namespace parts = settings_card_parts;
@@ -67,8 +57,8 @@ BalancaOperacoesSettingsSection::BalancaOperacoesSettingsSection(Actions actions
     list->setSpacing(12);
 
     // 1. The DVR section, when the camera module gave one.
-    if (const DvrSectionFactory& factory = d::dvrSectionFactory()) {
-        m_dvrSection = factory([this] {
+    if (m_actions.dvrSection) {
+        m_dvrSection = m_actions.dvrSection([this] {
             if (m_actions.onDvrChanged) m_actions.onDvrChanged();
         });
         if (m_dvrSection) list->addWidget(m_dvrSection);
@@ -154,8 +144,9 @@ BalancaOperacoesSettingsSection::BalancaOperacoesSettingsSection(Actions actions
     list->addStretch(1);
     setWidget(page);
 
-    connect(m_openBalancas, &QPushButton::clicked, this,
-            [this] { SettingsPages::push(this, SettingsPage::balanca); });
+    connect(m_openBalancas, &QPushButton::clicked, this, [this] {
+        if (m_actions.openBalancas) m_actions.openBalancas(this);
+    });
     connect(m_canalPainel, &QComboBox::activated, this, [this](int index) {
         if (m_actions.onCanalPainelChosen)
             m_actions.onCanalPainelChosen(

@@ -32,12 +32,14 @@ class BalancaOperacoesSettingsSection : public QScrollArea {
         std::function<void(std::optional<int>)> onCanalPlataformaChosen;
         // The DVR section changed the DVR: the channels are loaded again.
         std::function<void()> onDvrChanged;
+        // The DVR settings section placed first, given what to call after the DVR changed.
+        // Without one the page starts with the weighing mode.
+        std::function<QWidget*(std::function<void()> aoConfigurar)> dvrSection;
+        // "Balanças": the scales page over the window of `from`; none leaves the button
+        // without effect.
+        std::function<void(QWidget* from)> openBalancas;
     };
 
-    // The DVR settings section placed first, given what to call after the DVR changed; the
-    // camera module sets it. Without one the page starts with the weighing mode.
-    using DvrSectionFactory = std::function<QWidget*(std::function<void()> aoConfigurar)>;
-    static void setDvrSectionFactory(DvrSectionFactory factory);
     static inline const QString kSemDvr =
         QStringLiteral("Configure o DVR Intelbras acima para habilitar fotos nas operações.");
 

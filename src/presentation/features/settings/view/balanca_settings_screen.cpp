@@ -7,7 +7,6 @@
 #include "presentation/features/pesagem/widgets/balanca_cadastro_dialog.h"
 #include "presentation/features/sales/widgets/settings_card_parts.h"
 #include "presentation/features/settings/controller/balanca_settings_controller.h"
-#include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
 
@@ -32,11 +31,6 @@ namespace vk {
 
 namespace balanca_settings_screen_detail {
 
-BalancaSettingsScreen::SectionFactory& dvrPerfisFactory() {
-    static BalancaSettingsScreen::SectionFactory factory;
-    return factory;
-}
-
 constexpr int kFabRoom = 88;
 
 }  // namespace balanca_settings_screen_detail
@@ -58,12 +52,9 @@ class BalancaSettingsScreen::Prompts : public BalancaSettingsPrompts {
     BalancaSettingsScreen* m_screen;
 };
 
-void BalancaSettingsScreen::setDvrPerfisSectionFactory(SectionFactory factory) {
-    balanca_settings_screen_detail::dvrPerfisFactory() = std::move(factory);
-}
-
-BalancaSettingsScreen::BalancaSettingsScreen(QWidget* bell, std::function<void()> onBack, QWidget* parent)
-    : QWidget(parent) {
+BalancaSettingsScreen::BalancaSettingsScreen(QWidget* bell, std::function<void()> onBack, Options options,
+                                             QWidget* parent)
+    : QWidget(parent), m_options(std::move(options)) {
     namespace d = balanca_settings_screen_detail;
     namespace parts = settings_card_parts;
     setObjectName(QStringLiteral("balancaSettingsScreen"));
@@ -137,8 +128,8 @@ BalancaSettingsScreen::BalancaSettingsScreen(QWidget* bell, std::function<void()
     m_list->addWidget(m_cardsHolder);
 
     m_list->addWidget(buildHintFuncoesEspeciais());
-    if (const SectionFactory& factory = d::dvrPerfisFactory())
-        if (QWidget* section = factory()) m_list->addWidget(section);
+    if (m_options.dvrPerfisSection)
+        if (QWidget* section = m_options.dvrPerfisSection()) m_list->addWidget(section);
     m_list->addStretch(1);
     m_scroll->setWidget(page);
     m_stack->addWidget(m_scroll);
@@ -187,8 +178,9 @@ QWidget* BalancaSettingsScreen::buildHintFuncoesEspeciais() {
     m_openSpecial->setProperty("vkButton", QStringLiteral("tonal"));
     m_openSpecial->setIcon(appIcon(AppIcon::list, themeOf(this).colors.onSecondaryContainer, 16));
     column->addWidget(m_openSpecial, 0, Qt::AlignLeft);
-    connect(m_openSpecial, &QPushButton::clicked, this,
-            [this] { SettingsPages::push(this, SettingsPage::salesSpecialFunctions); });
+    connect(m_openSpecial, &QPushButton::clicked, this, [this] {
+        if (m_options.openSpecialFunctions) m_options.openSpecialFunctions(this);
+    });
     return card;
 }
 

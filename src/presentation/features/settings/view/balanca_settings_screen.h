@@ -25,13 +25,17 @@ class BalancaSettingsController;
 class BalancaSettingsScreen : public QWidget {
     Q_OBJECT
   public:
-    // The camera-profile section placed under the list; none shows nothing.
-    using SectionFactory = std::function<QWidget*()>;
-    static void setDvrPerfisSectionFactory(SectionFactory factory);
+    struct Options {
+        // The camera-profile section placed under the list; none shows nothing.
+        std::function<QWidget*()> dvrPerfisSection;
+        // "Abrir funções especiais": the special functions page over the window of `from`;
+        // none leaves the button without effect.
+        std::function<void(QWidget* from)> openSpecialFunctions;
+    };
 
     // bell: the app bar's only action, taken over; may be null. onBack: the back arrow.
     explicit BalancaSettingsScreen(QWidget* bell = nullptr, std::function<void()> onBack = {},
-                                   QWidget* parent = nullptr);
+                                   Options options = {}, QWidget* parent = nullptr);
     ~BalancaSettingsScreen() override;
 
     BalancaSettingsController& controller() const { return *m_controller; }
@@ -58,6 +62,7 @@ class BalancaSettingsScreen : public QWidget {
     void placeAddButton();
     QWidget* buildHintFuncoesEspeciais();
 
+    Options m_options;
     Prompts* m_prompts = nullptr;
     BalancaSettingsController* m_controller = nullptr;
     QStackedWidget* m_stack = nullptr;

@@ -6,7 +6,6 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/widgets/settings_card_parts.h"
 #include "presentation/features/settings/controller/coupon_printer_settings_controller.h"
-#include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/features/settings/widgets/coupon_header_card.h"
 #include "presentation/features/settings/widgets/footer_template_input_dialog.h"
 #include "presentation/features/settings/widgets/settings_app_bar.h"
@@ -129,10 +128,6 @@ CouponPrinterSettingsScreen::CouponPrinterSettingsScreen(
     : QWidget(parent), m_controller(controller), m_openCompanyProfile(std::move(openCompanyProfile)) {
     setObjectName(QStringLiteral("couponPrinterSettingsScreen"));
     m_controller->setParent(this);
-    if (!m_openCompanyProfile)
-        m_openCompanyProfile = [](QWidget* from) {
-            return SettingsPages::open(from, SettingsPage::companyProfile);
-        };
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -562,7 +557,7 @@ void CouponPrinterSettingsScreen::render() {
 
 QCoro::Task<void> CouponPrinterSettingsScreen::openCompanyProfileAndReload() {
     const QPointer<CouponPrinterSettingsScreen> self(this);
-    co_await m_openCompanyProfile(this);
+    if (m_openCompanyProfile) co_await m_openCompanyProfile(this);
     if (!self) co_return;
     co_await m_controller->loadPreferences();
 }

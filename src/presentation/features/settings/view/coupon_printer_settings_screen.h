@@ -36,7 +36,7 @@ class CouponPrinterSettingsScreen : public QWidget {
   public:
     // controller: taken over. bell: the app bar's only action, taken over; may be null.
     // onBack: the back arrow, shown when given. openCompanyProfile: opens "Dados da empresa" and
-    // completes when it closes (the page loads again afterwards); by default the settings page.
+    // completes when it closes (the page loads again afterwards); none opens nothing.
     explicit CouponPrinterSettingsScreen(CouponPrinterSettingsController* controller, QWidget* bell = nullptr,
                                          std::function<void()> onBack = {},
                                          std::function<QCoro::Task<void>(QWidget*)> openCompanyProfile = {},

@@ -11,18 +11,11 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <map>
-
 #include <qcoro/qcorosignal.h>
 
 namespace vk {
 
 namespace settings_pages_detail {
-
-std::map<SettingsPage, SettingsPages::Factory>& factories() {
-    static std::map<SettingsPage, SettingsPages::Factory> registry;
-    return registry;
-}
 
 QWidget* placeholder(const SettingsPageContext& context) {
     auto* page = new QWidget;
@@ -44,18 +37,17 @@ QWidget* placeholder(const SettingsPageContext& context) {
 }  // namespace settings_pages_detail
 
 void SettingsPages::setPageFactory(SettingsPage page, Factory factory) {
-    auto& registry = settings_pages_detail::factories();
     if (factory)
-        registry[page] = std::move(factory);
+        m_factories[page] = std::move(factory);
     else
-        registry.erase(page);
+        m_factories.erase(page);
 }
 
-bool SettingsPages::hasPageFactory(SettingsPage page) {
-    return settings_pages_detail::factories().count(page) > 0;
+bool SettingsPages::hasPageFactory(SettingsPage page) const {
+    return m_factories.count(page) > 0;
 }
 
-QStringList SettingsPages::missingFactories() {
+QStringList SettingsPages::missingFactories() const {
     QStringList missing;
     for (int i = 0; i <= static_cast<int>(SettingsPage::themeCustomization); ++i) {
         const auto page = static_cast<SettingsPage>(i);
@@ -64,9 +56,8 @@ QStringList SettingsPages::missingFactories() {
     return missing;
 }
 
-QWidget* SettingsPages::createPage(const SettingsPageContext& context) {
-    auto& registry = settings_pages_detail::factories();
-    if (const auto it = registry.find(context.page); it != registry.end() && it->second)
+QWidget* SettingsPages::createPage(const SettingsPageContext& context) const {
+    if (const auto it = m_factories.find(context.page); it != m_factories.end() && it->second)
         if (QWidget* page = it->second(context)) return page;
     return settings_pages_detail::placeholder(context);
 }
@@ -82,7 +73,7 @@ QWidget* SettingsPages::bellFromFrame(QWidget* from) {
     return nullptr;
 }
 
-QDialog* SettingsPages::push(QWidget* from, SettingsPage page, std::function<QWidget*()> makeBell) {
+QDialog* SettingsPages::push(QWidget* from, SettingsPage page, std::function<QWidget*()> makeBell) const {
     QWidget* window = from ? from->window() : nullptr;
     auto* host = new QDialog(window);
     host->setObjectName(QStringLiteral("settingsPage:") + settingsPageName(page));
@@ -96,6 +87,7 @@ QDialog* SettingsPages::push(QWidget* from, SettingsPage page, std::function<QWi
     SettingsPageContext context;
     context.page = page;
     context.title = card.title;
+    context.pages = this;
     if (makeBell) {
         context.makeBell = std::move(makeBell);
     } else {
@@ -112,14 +104,11 @@ QDialog* SettingsPages::push(QWidget* from, SettingsPage page, std::function<QWi
     return host;
 }
 
-QCoro::Task<void> SettingsPages::open(QWidget* from, SettingsPage page, std::function<QWidget*()> makeBell) {
+QCoro::Task<void> SettingsPages::open(QWidget* from, SettingsPage page,
+                                      std::function<QWidget*()> makeBell) const {
     const QPointer<QDialog> host = push(from, page, std::move(makeBell));
     if (!host) co_return;
     co_await qCoro(host.data(), &QDialog::finished);
-}
-
-void SettingsPages::resetForTests() {
-    settings_pages_detail::factories().clear();
 }
 
 }  // namespace vk

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 
 #include <qcoro/qcorotask.h>
 
@@ -14,6 +15,8 @@ class QDialog;
 class QWidget;
 
 namespace vk {
+
+class SettingsPages;
 
 // What a settings page is built with.
 struct SettingsPageContext {
@@ -24,33 +27,40 @@ struct SettingsPageContext {
     std::function<QWidget*()> makeBell;
     // Closes the page (its app bar's back arrow).
     std::function<void()> close;
+    // The table the page comes from, for a page that opens another one.
+    const SettingsPages* pages = nullptr;
 };
 
-// The pages the settings hub opens, one factory per page. A module registers its page with one
-// call at start-up; a card whose page is not registered opens the placeholder under the card's
-// title. Pages open over the whole window and draw their own app bar.
+// The pages the settings hub opens, one factory per page. The composition root registers each
+// module's page at start-up and hands the table to the hub; a card whose page is not registered
+// opens the placeholder under the card's title. Pages open over the whole window and draw their
+// own app bar.
 class SettingsPages {
   public:
-    SettingsPages() = delete;
     using Factory = std::function<QWidget*(const SettingsPageContext&)>;
 
+    SettingsPages() = default;
+    SettingsPages(const SettingsPages&) = delete;
+    SettingsPages& operator=(const SettingsPages&) = delete;
+
     // Registers (or replaces) the page; an empty factory brings the placeholder back.
-    static void setPageFactory(SettingsPage page, Factory factory);
-    static bool hasPageFactory(SettingsPage page);
+    void setPageFactory(SettingsPage page, Factory factory);
+    bool hasPageFactory(SettingsPage page) const;
     // The hub's pages without a factory: none once the program is wired.
-    static QStringList missingFactories();
+    QStringList missingFactories() const;
     // The registered page, else the placeholder with its own app bar.
-    static QWidget* createPage(const SettingsPageContext& context);
+    QWidget* createPage(const SettingsPageContext& context) const;
 
     // Opens the page over the window of `from` and answers its host at once (deleted when it
     // closes). makeBell defaults to the bell of the app frame around `from`, when there is one.
-    static QDialog* push(QWidget* from, SettingsPage page, std::function<QWidget*()> makeBell = {});
+    QDialog* push(QWidget* from, SettingsPage page, std::function<QWidget*()> makeBell = {}) const;
     // The same, completing when the page is closed.
-    static QCoro::Task<void> open(QWidget* from, SettingsPage page, std::function<QWidget*()> makeBell = {});
+    QCoro::Task<void> open(QWidget* from, SettingsPage page, std::function<QWidget*()> makeBell = {}) const;
     // A bell from the app frame around `from`; null outside it.
     static QWidget* bellFromFrame(QWidget* from);
 
-    static void resetForTests();
+  private:
+    std::map<SettingsPage, Factory> m_factories;
 };
 
 }  // namespace vk

@@ -77,8 +77,8 @@ void repolish(QWidget* widget) {
 
 }  // namespace settings_screen_detail
 
-SettingsScreen::SettingsScreen(Services services, QWidget* parent)
-    : QWidget(parent), m_services(std::move(services)) {
+SettingsScreen::SettingsScreen(const SettingsPages& pages, Services services, QWidget* parent)
+    : QWidget(parent), m_pages(pages), m_services(std::move(services)) {
     setObjectName(QStringLiteral("settingsScreen"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -203,7 +203,7 @@ std::function<QWidget*()> SettingsScreen::pageBellFactory() {
 
 void SettingsScreen::openSettings(SettingsPage page) {
     if (m_page) return;
-    m_page = SettingsPages::push(this, page, pageBellFactory());
+    m_page = m_pages.push(this, page, pageBellFactory());
 }
 
 void SettingsScreen::placeFrame() {

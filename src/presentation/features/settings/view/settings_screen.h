@@ -16,6 +16,7 @@ class QTabBar;
 
 namespace vk {
 
+class SettingsPages;
 class TabIndexedStackBody;
 class TabResetOnActivateMixin;
 
@@ -34,7 +35,8 @@ class SettingsScreen : public QWidget {
         std::function<bool()> nfeModuleEnabled;
     };
 
-    explicit SettingsScreen(Services services = {}, QWidget* parent = nullptr);
+    // The cards open their pages from that table, kept by the caller for the hub's lifetime.
+    explicit SettingsScreen(const SettingsPages& pages, Services services = {}, QWidget* parent = nullptr);
 
     QTabBar* tabBar() const { return m_tabBar; }
     TabIndexedStackBody* body() const { return m_body; }
@@ -61,6 +63,7 @@ class SettingsScreen : public QWidget {
     void placeFrame();
     std::function<QWidget*()> pageBellFactory();
 
+    const SettingsPages& m_pages;
     Services m_services;
     QFrame* m_appBar = nullptr;
     QFrame* m_tabStrip = nullptr;
