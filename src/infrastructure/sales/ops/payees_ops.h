@@ -20,7 +20,7 @@ struct UsuarioPagamentoPixResult;
 struct UsuarioPagamentoDocumentoCheck;
 struct CnpjDadosBeneficiario;
 
-// Payees ("Conta/PIX": beneficiaries of purchases) with their bank accounts, PIX keys, address,
+// Payees ("usuários de pagamento", "Conta/PIX": beneficiaries of purchases) with their bank accounts, PIX keys, address,
 // photo and documents; saved PIX data, the registration policy and client PIX sessions; the
 // public bank list and company registry.
 //
