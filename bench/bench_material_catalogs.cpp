@@ -1,5 +1,5 @@
+#include "domain/entities/material_unit_catalog.h"
 #include "presentation/features/materials/data/material_category_catalog.h"
-#include "presentation/features/materials/data/material_unit_catalog.h"
 #include "presentation/features/materials/utils/material_image_preparation.h"
 
 #include <QBuffer>

@@ -1,3 +1,4 @@
+#include "services/cupom/coupon_builder.h"
 #include "utils/coupon_layout_settings.h"
 #include "utils/coupon_pdf.h"
 #include "utils/coupon_shared.h"

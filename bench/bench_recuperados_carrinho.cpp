@@ -1,6 +1,6 @@
 #include "core/formatting/br_format.h"
-#include "utils/recuperado_cupom.h"
-#include "utils/recuperados_carrinho_preferences.h"
+#include "presentation/features/produtos_recuperados/utils/recuperado_cupom.h"
+#include "presentation/features/produtos_recuperados/utils/recuperados_carrinho_preferences.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "core/app_mode.h"
 
-#include "core/build_config.h"
 #include "core/http/base_url.h"
+#include "platform/build_config.h"
 
 namespace vk {
 

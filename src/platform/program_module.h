@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/build_config.h"
+#include "platform/build_config.h"
 
 #include <QMutex>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "platform/zip_library.h"
 
-#include "core/build_config.h"
+#include "platform/build_config.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -7,10 +7,10 @@
 #include "core/json/json_readers.h"
 #include "core/machine_id.h"
 #include "core/time/clock.h"
-#include "infrastructure/api/varkendal_http_client.h"
 #include "platform/secure_storage.h"
 #include "utils/auth_preferences.h"
 #include "utils/coupon_preferences.h"
+#include "utils/varkendal_http_client.h"
 
 #include <QDebug>
 #include <QFile>

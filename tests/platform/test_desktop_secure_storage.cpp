@@ -1,5 +1,5 @@
+#include "core/config/desktop_secure_storage.h"
 #include "core/crypto/crypto.h"
-#include "platform/desktop_secure_storage.h"
 #include "support/async.h"
 #include "support/file_size_limit.h"
 #include "support/temp_home.h"

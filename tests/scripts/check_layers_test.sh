@@ -20,6 +20,18 @@ plant_base() {
     printf '#pragma once\n' > "$work/src/core/a/b.h"
     printf '#include <QWidget>\n#include <QtWidgets/QLabel>\n' > "$work/src/presentation/features/x/view/x_view.cpp"
     printf '#include "core/a/a.h"\n' > "$work/src/utils/u.cpp"
+    # One file in each further layer, including the layer just below it.
+    local below=utils layer
+    for layer in domain services infrastructure offline data presentation app; do
+        mkdir -p "$work/src/$layer"
+        printf '#include "%s/x.h"\n' "$below" > "$work/src/$layer/x.cpp"
+        printf '#pragma once\n' > "$work/src/$layer/x.h"
+        below=$layer
+    done
+    printf '#pragma once\n' > "$work/src/utils/x.h"
+    mkdir -p "$work/src/platform" "$work/src/updater"
+    printf '#include <QString>\n' > "$work/src/platform/p.cpp"
+    printf '#include <QCoreApplication>\n' > "$work/src/updater/main.cpp"
 }
 
 plant_base
@@ -36,6 +48,20 @@ cases=(
     'utils/u.cpp|#include <QtWidgets>|src/utils/u.cpp:2:'
     'utils/u.cpp|#include <QApplication>|src/utils/u.cpp:2:'
     'utils/u.cpp|#include "presentation/features/x/view/x_view.h"|src/utils/u.cpp:2:'
+    # Each layer including the one just above it.
+    'platform/p.cpp|#include "core/a/b.h"|src/platform/p.cpp:2:'
+    'core/a/a.h|#include "utils/x.h"|src/core/a/a.h:2:'
+    'utils/u.cpp|#include "domain/x.h"|src/utils/u.cpp:2:'
+    'domain/x.cpp|#include "services/x.h"|src/domain/x.cpp:2:'
+    'services/x.cpp|#include "infrastructure/x.h"|src/services/x.cpp:2:'
+    'infrastructure/x.cpp|#include "offline/x.h"|src/infrastructure/x.cpp:2:'
+    'offline/x.cpp|#include "data/x.h"|src/offline/x.cpp:2:'
+    'data/x.cpp|#include "presentation/x.h"|src/data/x.cpp:2:'
+    'presentation/x.cpp|#include "app/x.h"|src/presentation/x.cpp:2:'
+    # A layer far above, and the standalone updater either way.
+    'domain/x.cpp|#include "presentation/x.h"|src/domain/x.cpp:2:'
+    'updater/main.cpp|#include "core/a/a.h"|src/updater/main.cpp:2:'
+    'utils/u.cpp|#include "updater/main.h"|src/utils/u.cpp:2:'
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r file text where <<< "$c"

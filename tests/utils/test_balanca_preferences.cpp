@@ -1,11 +1,11 @@
 #include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "domain/entities/balanca_config.h"
+#include "services/balanca/balanca_preferences.h"
 #include "support/async.h"
 #include "support/temp_home.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
-#include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 
 #include <QTest>

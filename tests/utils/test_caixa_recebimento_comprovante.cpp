@@ -1,3 +1,4 @@
+#include "presentation/features/caixa/utils/caixa_recebimento_comprovante.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_file_picker.h"
@@ -5,7 +6,6 @@
 #include "support/temp_home.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
-#include "utils/caixa_recebimento_comprovante.h"
 #include "utils/order_comprovante_picker.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
 #include "core/product_identity.h"
+#include "services/cupom/coupon_builder.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"

@@ -1,5 +1,6 @@
 #include "core/product_identity.h"
 #include "receipt_test_env.h"
+#include "services/cupom/coupon_builder.h"
 #include "support/fake_clock.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"

@@ -1,9 +1,10 @@
 #include "core/formatting/br_format.h"
+#include "presentation/features/produtos_recuperados/utils/recuperado_cupom.h"
+#include "services/cupom/coupon_builder.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
 #include "utils/company_preferences.h"
-#include "utils/recuperado_cupom.h"
 
 #include "receipt_test_env.h"
 

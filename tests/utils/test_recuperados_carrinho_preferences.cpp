@@ -1,9 +1,9 @@
 #include "core/json/json_readers.h"
+#include "presentation/features/produtos_recuperados/utils/recuperados_carrinho_preferences.h"
 #include "support/async.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "utils/preference_store.h"
-#include "utils/recuperados_carrinho_preferences.h"
 
 #include <QTest>
 

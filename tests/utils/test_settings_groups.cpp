@@ -3,11 +3,11 @@
 #include "core/config/setting.h"
 #include "domain/entities/balanca_config.h"
 #include "platform/secure_storage.h"
+#include "services/balanca/balanca_preferences.h"
 #include "support/async.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "utils/auth_preferences.h"
-#include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 #include "utils/quick_notes_preferences.h"
 

@@ -1,6 +1,6 @@
 #include "core/http/base_url.h"
 
-#include "core/build_config.h"
+#include "platform/build_config.h"
 
 namespace vk {
 

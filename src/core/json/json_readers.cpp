@@ -161,6 +161,15 @@ double parseDoubleText(QStringView raw) {
     return parseDoubleText(raw.toString());
 }
 
+std::optional<double> parseTypedDecimal(const QString& text) {
+    QString normalised = text.trimmed();
+    normalised.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = normalised.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
 double parseDouble(const Json& value) {
     if (value.is_number()) return value.get<double>();
     if (value.is_string()) return parseDoubleText(toQString(value.get<std::string>()));

@@ -31,6 +31,10 @@ double parseDouble(const Json& value);
 double parseDoubleText(const QString& text);
 // The same for text in place: a plain decimal ("15.75", "-3") is read without a copy of it.
 double parseDoubleText(QStringView text);
+// A decimal as a user types it into a field: trimmed, every comma read as the decimal point,
+// then read in the C locale ("1,5" and " 1.5 " are 1.5, "1.500" is 1.5, "1.234,5" and "abc"
+// are unreadable). None when unreadable; the caller writes its own fallback.
+std::optional<double> parseTypedDecimal(const QString& text);
 // Empty for null, else the value's text form, trimmed (numbers as written: 12 and 12.0 differ).
 QString stringValue(const Json& value);
 // Text form without trimming (strings unquoted, other values as compact JSON).

@@ -3,7 +3,7 @@
 #include "core/config/time_clock_factory_defaults.h"
 #include "core/json/json_object.h"
 #include "infrastructure/sales/ops/time_clock_ops.h"
-#include "utils/ponto_dispositivo_preferences.h"
+#include "services/ponto/ponto_dispositivo_preferences.h"
 
 #include <QDebug>
 #include <QUuid>

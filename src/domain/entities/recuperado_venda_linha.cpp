@@ -1,7 +1,7 @@
 #include "domain/entities/recuperado_venda_linha.h"
 
 #include "core/json/json.h"
-#include "presentation/features/materials/data/material_unit_catalog.h"
+#include "domain/entities/material_unit_catalog.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "core/http/http_client.h"
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
-#include "infrastructure/api/varkendal_http_client.h"
+#include "utils/varkendal_http_client.h"
 
 namespace vk {
 

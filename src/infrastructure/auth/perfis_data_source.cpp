@@ -5,9 +5,9 @@
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
-#include "infrastructure/api/varkendal_http_client.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 #include "utils/auth_preferences.h"
+#include "utils/varkendal_http_client.h"
 
 namespace vk {
 

@@ -1,9 +1,9 @@
 #include "infrastructure/auth/portal_auth_remote_data_source.h"
 
-#include "core/build_config.h"
 #include "core/http/http_client.h"
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
+#include "platform/build_config.h"
 
 namespace vk {
 

@@ -5,10 +5,10 @@
 #include "core/json/json_readers.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "domain/errors/user_management_exception.h"
-#include "infrastructure/api/varkendal_http_client.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 #include "utils/auth_preferences.h"
 #include "utils/user_facing_error.h"
+#include "utils/varkendal_http_client.h"
 
 namespace vk {
 

@@ -6,8 +6,8 @@
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
 #include "core/machine_id.h"
-#include "infrastructure/api/varkendal_http_client.h"
 #include "utils/auth_preferences.h"
+#include "utils/varkendal_http_client.h"
 
 #include <QLocale>
 

@@ -1,9 +1,9 @@
 #include "offline/services/offline_price_table_service.h"
 
 #include "core/json/json.h"
+#include "domain/usecases/purchase_price_vigente.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "offline/storage/offline_database.h"
-#include "utils/purchase_price_vigente.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #include "platform/update_platform.h"
 
-#include "core/build_config.h"
+#include "platform/build_config.h"
 #include "platform/update_package.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 #include "presentation/shell/app_drawer.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include "core/theme/app_theme.h"
 #include "core/theme/contrast.h"
@@ -274,13 +275,7 @@ QWidget* AppDrawer::buildEntry(const DrawerEntry& entry, bool highlighted) {
 
 void AppDrawer::rebuild() {
     m_stale = false;
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_list, ClearedWidgets::hideThenDelete);
     m_iconColors.clear();
     const ResolvedTheme theme = app_drawer_detail::currentTheme();
     QPalette palette = this->palette();

@@ -1,7 +1,7 @@
 #include "services/balanca/balanca_ativa_resolver.h"
 
+#include "services/balanca/balanca_preferences.h"
 #include "services/balanca/balanca_serial_service_io.h"
-#include "utils/balanca_preferences.h"
 
 #include <QUuid>
 

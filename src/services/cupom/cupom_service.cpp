@@ -1,4 +1,5 @@
 #include "services/cupom/cupom_service.h"
+#include "services/cupom/coupon_builder.h"
 
 #include "core/async/spawn.h"
 #include "platform/stack_trace.h"

@@ -2,7 +2,6 @@
 
 #include "core/app_mode.h"
 #include "core/async/spawn.h"
-#include "core/build_config.h"
 #include "core/config/device_registration.h"
 #include "core/crypto/crypto.h"
 #include "core/http/base_url.h"
@@ -10,6 +9,7 @@
 #include "core/json/json_readers.h"
 #include "core/machine_id.h"
 #include "core/time/clock.h"
+#include "platform/build_config.h"
 #include "platform/secure_storage.h"
 #include "platform/stack_trace.h"
 #include "utils/auth_preferences.h"

@@ -1,11 +1,11 @@
 #include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "data/repositories/ponto_dispositivo_service.h"
+#include "services/ponto/ponto_dispositivo_preferences.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/log_capture.h"
 #include "support/test_registry.h"
-#include "utils/ponto_dispositivo_preferences.h"
 #include "utils/preference_store.h"
 
 #include <QFile>

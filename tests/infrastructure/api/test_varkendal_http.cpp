@@ -1,9 +1,9 @@
 #include "core/crypto/crypto.h"
-#include "infrastructure/api/varkendal_http_client.h"
 #include "support/async.h"
 #include "support/fake_api_server.h"
 #include "support/test_certificates.h"
 #include "support/test_registry.h"
+#include "utils/varkendal_http_client.h"
 
 #include <QTest>
 

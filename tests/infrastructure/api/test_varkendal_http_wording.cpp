@@ -1,7 +1,7 @@
-#include "infrastructure/api/varkendal_http_client.h"
 #include "support/async.h"
 #include "support/fake_api_server.h"
 #include "support/test_registry.h"
+#include "utils/varkendal_http_client.h"
 
 #include <QTest>
 

@@ -1,13 +1,13 @@
 #include "platform/serial_port.h"
 #include "services/balanca/balanca_ativa_resolver.h"
 #include "services/balanca/balanca_com_sessao.h"
+#include "services/balanca/balanca_preferences.h"
 #include "services/balanca/balanca_serial_service_io.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
 #include "support/pty_pair.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
-#include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 
 #include <QTest>

@@ -1,4 +1,5 @@
 #include "platform/serial_port.h"
+#include "services/balanca/balanca_preferences.h"
 #include "services/balanca/balanca_serial_service_io.h"
 #include "services/balanca/balanca_tcp_service.h"
 #include "support/async.h"
@@ -8,7 +9,6 @@
 #include "support/tcp_peer.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
-#include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 
 #include <QTest>

@@ -1,13 +1,13 @@
 #include "platform/serial_port.h"
 #include "services/balanca/balanca_live_reader_io.h"
 #include "services/balanca/balanca_peso_ao_vivo_hub.h"
+#include "services/balanca/balanca_preferences.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
 #include "support/pty_pair.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "support/yard_scale.h"
-#include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 
 #include <QTest>

@@ -1,5 +1,6 @@
 #include "core/config/local_app_config_store.h"
 #include "services/balanca/balanca_peso_ao_vivo_hub.h"
+#include "services/balanca/balanca_preferences.h"
 #include "services/balanca/balanca_quantidade_helper.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
@@ -9,7 +10,6 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "support/yard_scale.h"
-#include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 #include "utils/sales_mobile_special_preferences.h"
 

@@ -1,4 +1,5 @@
 #include "../../utils/receipt_test_env.h"
+#include "services/cupom/coupon_builder.h"
 #include "services/cupom/cupom_service.h"
 #include "support/closed_address.h"
 #include "support/escpos_reader.h"

@@ -2,6 +2,7 @@
 #include "data/repositories/ponto_dispositivo_service.h"
 #include "services/ponto/henry_registros_parser.h"
 #include "services/ponto/henry_session.h"
+#include "services/ponto/ponto_dispositivo_preferences.h"
 #include "services/ponto/ponto_tcp_service.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
@@ -9,7 +10,6 @@
 #include "support/fake_henry_clock.h"
 #include "support/running_task.h"
 #include "support/test_registry.h"
-#include "utils/ponto_dispositivo_preferences.h"
 
 #include <QTest>
 

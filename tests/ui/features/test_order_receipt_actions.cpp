@@ -7,6 +7,7 @@
 #include "presentation/widgets/coupon_receipt_preview_screen.h"
 #include "presentation/widgets/coupon_receipt_preview_widget.h"
 #include "presentation/widgets/pdf_preview_view.h"
+#include "services/cupom/coupon_builder.h"
 #include "support/data_source_fixture.h"
 #include "support/printer_sink.h"
 #include "support/test_metatypes.h"

@@ -12,10 +12,10 @@ namespace vk {
 
 class JsonObject;
 
-// Load dispatch: a load leaving ("SAIDA") or arriving ("ENTRADA") is assembled as a draft
-// (header, material lines with packaging, photos, the driver's signed term) and finalised;
-// each line is a load-exit record that can be listed and cancelled. Objects built by the load
-// tab are sent as given; answers come back as the server sent them.
+// Load dispatch ("saída/entrada de carga", drafts "rascunhos"): a load leaving ("SAIDA") or arriving
+// ("ENTRADA") is assembled as a draft (header, material lines with packaging, photos, the driver's signed
+// term) and finalised; each line is a load-exit record that can be listed and cancelled. Objects built by the
+// load tab are sent as given; answers come back as the server sent them.
 class SalesDispatchOps : public virtual SalesDataSourceCore {
   public:
     // Drafts still open on this computer; empty on any failure.

@@ -28,9 +28,9 @@ struct RecoveredProductImageUpload {
     std::optional<QString> pickedImageUrl;
 };
 
-// The store of recovered products: catalogue with images, resale stock entries, the sale and
-// its cancellation, past sales and the server's image searches. Products and sales are the
-// server's JSON objects. Only the sale throws; everything else gives an empty or neutral value.
+// The store of recovered products ("produtos recuperados"): catalogue with images, resale stock entries, the
+// sale and its cancellation, past sales and the server's image searches. Products and sales are the server's
+// JSON objects. Only the sale throws; everything else gives an empty or neutral value.
 class SalesRecoveredProductsOps : public virtual SalesDataSourceCore {
   public:
     // Rows carry ready-to-load "imagem_content_url", "imagem_thumb_url" and "imagem_url"

@@ -13,7 +13,7 @@ namespace vk {
 
 class JsonObject;
 
-// Time-clock records and devices (JSON objects through core/json/json_object.h). No operation
+// Time-clock ("ponto") records and devices (JSON objects through core/json/json_object.h). No operation
 // throws: reads give an empty list or nothing, writes false, nothing or 0. Writes that record
 // who acted carry the session user ("usuario_id", "usuario").
 class SalesTimeClockOps : public virtual SalesDataSourceCore {

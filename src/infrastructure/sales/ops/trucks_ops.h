@@ -25,7 +25,7 @@ struct CaminhaoDados {
     std::optional<QString> observacoes;
 };
 
-// Trucks that bring or take loads, kept under their plate key; the server's lookup of vehicle
+// Trucks ("caminhões") that bring or take loads, kept under their plate key; the server's lookup of vehicle
 // data by plate; and the public vehicle price table (brands, models, model years).
 class SalesTrucksOps : public virtual SalesDataSourceCore {
   public:

@@ -35,8 +35,8 @@ struct PesagemDescarga {
     QString tipoCamera;
 };
 
-// Vehicle weighing tickets (one truck through the yard: weighings, captures, unloading,
-// finalisation or cancellation) and the register of truck drivers.
+// Vehicle weighing ("pesagem") tickets (one truck through the yard: weighings, captures, unloading,
+// finalisation or cancellation) and the register of truck drivers ("motoristas").
 class SalesVehicleTicketsOps : public virtual SalesDataSourceCore {
   public:
     // Ticket operations never fail: any failure (a refused write confirmation included) gives

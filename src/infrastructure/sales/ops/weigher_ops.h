@@ -13,7 +13,7 @@ namespace vk {
 
 class JsonObject;
 
-// Weigher station operations: a server record under an operation code that is opened for a
+// Weigher station ("balanceiro") operations: a server record under an operation code that is opened for a
 // responsible user, collects weighed items with photos, may carry a client and is finalised.
 // Operations and items come back as the server sent them.
 class SalesWeigherOps : public virtual SalesDataSourceCore {

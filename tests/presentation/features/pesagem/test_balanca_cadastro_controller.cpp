@@ -1,6 +1,7 @@
 #include "core/json/json.h"
 #include "platform/serial_port.h"
 #include "presentation/features/pesagem/controller/balanca_cadastro_controller.h"
+#include "services/balanca/balanca_preferences.h"
 #include "services/balanca/balanca_tcp_service.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
@@ -9,7 +10,6 @@
 #include "support/tcp_peer.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
-#include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 
 #include <QSignalSpy>

@@ -2,6 +2,7 @@
 #include "domain/entities/pesagem_camera_operacional.h"
 #include "domain/entities/pesagem_ticket_operacional.h"
 #include "presentation/features/pesagem/controller/pesagem_veicular_controller.h"
+#include "services/balanca/balanca_preferences.h"
 #include "services/dvr/dvr_preferences.h"
 #include "support/async.h"
 #include "support/closed_address.h"
@@ -13,7 +14,6 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "support/yard_scale.h"
-#include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 
 #include "core/io/pending_io.h"

@@ -3,13 +3,13 @@
 #include "core/io/pending_io.h"
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
 #include "presentation/features/produtos_recuperados/controller/recuperados_venda_controller.h"
+#include "presentation/features/produtos_recuperados/utils/recuperados_carrinho_preferences.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "utils/preference_store.h"
-#include "utils/recuperados_carrinho_preferences.h"
 
 #include <QSignalSpy>
 #include <QTest>

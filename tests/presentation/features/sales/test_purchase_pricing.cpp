@@ -1,9 +1,9 @@
 #include "domain/entities/material_item.h"
+#include "domain/usecases/purchase_price_vigente.h"
 #include "presentation/features/sales/state/sales_state.h"
 #include "presentation/features/sales/utils/purchase_pricing.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
-#include "utils/purchase_price_vigente.h"
 
 #include <QTest>
 

@@ -1,6 +1,7 @@
 #include "core/formatting/br_format.h"
 #include "presentation/features/sales/state/sales_state.h"
 #include "presentation/features/sales/utils/purchase_receipt.h"
+#include "services/cupom/coupon_builder.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
 

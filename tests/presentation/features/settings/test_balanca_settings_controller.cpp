@@ -1,8 +1,8 @@
 #include "presentation/features/settings/controller/balanca_settings_controller.h"
+#include "services/balanca/balanca_preferences.h"
 #include "support/async.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
-#include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 
 #include <QTest>

@@ -2,6 +2,7 @@
 #include "presentation/features/pesagem/controller/balanca_cadastro_controller.h"
 #include "presentation/features/pesagem/widgets/balanca_cadastro_dialog.h"
 #include "services/balanca/balanca_peso_ao_vivo_hub.h"
+#include "services/balanca/balanca_preferences.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
 #include "support/pty_pair.h"
@@ -10,7 +11,6 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "support/yard_scale.h"
-#include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 
 #include <QAbstractItemView>

@@ -6,6 +6,7 @@
 #include "presentation/features/pesagem/view/pesagem_veicular_screen.h"
 #include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
 #include "presentation/widgets/selection_dialog.h"
+#include "services/balanca/balanca_preferences.h"
 #include "services/dvr/dvr_preferences.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
@@ -16,7 +17,6 @@
 #include "support/ui_driver.h"
 #include "support/yard_scale.h"
 #include "ui/core/ui/dialog_test_helpers.h"
-#include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 
 #include "core/io/pending_io.h"

@@ -2,12 +2,12 @@
 #include "presentation/features/pesagem/widgets/balanca_cadastro_dialog.h"
 #include "presentation/features/settings/controller/balanca_settings_controller.h"
 #include "presentation/features/settings/view/balanca_settings_screen.h"
+#include "services/balanca/balanca_preferences.h"
 #include "support/async.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
-#include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 
 #include <QLabel>

@@ -1,4 +1,5 @@
 #include "presentation/features/assinaturas/view/sigvel_remoto_novo_documento_dialog.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
@@ -400,16 +401,9 @@ void SigvelRemotoNovoDocumentoDialog::renderMateriais() {
     const int quantas = int(s.materiais.size());
     if (quantas != m_linhasMostradas) {
         // The rows are rebuilt only when lines come or go, so typing keeps its focus.
-        while (QLayoutItem* item = m_linhasLayout->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                // Out of the form at once (nothing finds its fields any more), deleted later:
-                // the press on its delete button may be what led here.
-                w->hide();
-                w->setParent(nullptr);
-                w->deleteLater();
-            }
-            delete item;
-        }
+        // Out of the form at once (nothing finds its fields any more), deleted later:
+        // the press on its delete button may be what led here.
+        clearLayout(m_linhasLayout, ClearedWidgets::detachThenDelete);
         SigvelRemotoNovoDocumentoController* c = m_controller;
         for (int i = 0; i < quantas; ++i) {
             auto* row = new QWidget(m_linhas);
@@ -461,14 +455,7 @@ void SigvelRemotoNovoDocumentoDialog::renderFotos() {
     const SigvelRemotoNovoDocumentoState& s = m_controller->state();
     m_fotos->setVisible(!s.fotos.isEmpty());
     if (int(s.fotos.size()) == m_fotosMostradas) return;
-    while (QLayoutItem* item = m_fotosLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_fotosLayout, ClearedWidgets::detachThenDelete);
     const qreal dpr = devicePixelRatioF();
     SigvelRemotoNovoDocumentoController* c = m_controller;
     for (int i = 0; i < s.fotos.size(); ++i) {

@@ -6,9 +6,9 @@
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/caixa/utils/caixa_payment_code.h"
+#include "presentation/features/caixa/utils/caixa_recebimento_comprovante.h"
 #include "presentation/features/caixa/utils/caixa_recebimentos_rules.h"
 #include "presentation/features/clients/utils/credito_concessao_flow.h"
-#include "utils/caixa_recebimento_comprovante.h"
 #include "utils/user_facing_error.h"
 
 #include <QDebug>

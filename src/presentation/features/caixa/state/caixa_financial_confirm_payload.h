@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/entities/cashier_payment.h"
-#include "utils/caixa_recebimento_comprovante.h"
+#include "presentation/features/caixa/utils/caixa_recebimento_comprovante.h"
 
 #include <QDateTime>
 #include <QList>

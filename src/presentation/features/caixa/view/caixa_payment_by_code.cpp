@@ -9,10 +9,10 @@
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/caixa/utils/caixa_payment_receipt.h"
+#include "presentation/features/caixa/utils/caixa_recebimento_comprovante.h"
 #include "presentation/features/caixa/widgets/caixa_payment_notices.h"
 #include "presentation/features/clients/utils/credito_concessao_flow.h"
 #include "presentation/features/orders/view/termo_launcher_ui.h"
-#include "utils/caixa_recebimento_comprovante.h"
 #include "utils/pix_txid.h"
 #include "utils/user_facing_error.h"
 

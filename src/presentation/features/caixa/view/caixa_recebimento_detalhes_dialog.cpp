@@ -7,12 +7,12 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/caixa/utils/caixa_recebimento_comprovante.h"
 #include "presentation/features/caixa/utils/caixa_recebimentos_rules.h"
 #include "presentation/features/orders/utils/order_attachments_rules.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/zoomable_image.h"
-#include "utils/caixa_recebimento_comprovante.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,4 +1,5 @@
 #include "presentation/features/caixa/widgets/caixa_materiais_sheet.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/theme/contrast.h"
@@ -138,13 +139,7 @@ void CaixaMateriaisSheet::showEvent(QShowEvent* event) {
 
 void CaixaMateriaisSheet::rebuildTiles() {
     using namespace caixa_materiais_sheet_detail;
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_list, ClearedWidgets::hideThenDelete);
     m_tiles.clear();
     const CaixaFinancialConfirmationState& s = m_controller.state();
     const QString error = errorColor(this);

@@ -1,4 +1,5 @@
 #include "presentation/features/clients/view/client_detail_screen.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
@@ -434,10 +435,7 @@ void ClientProfileTab::render() {
 void ClientProfileTab::renderHealth() {
     namespace d = client_detail_screen_detail;
     const ClientProfileTabState& s = m_controller->state();
-    while (QLayoutItem* item = m_healthLayout->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_healthLayout, ClearedWidgets::deleteLater);
     if (s.behaviourLoading) {
         auto* bar = new QProgressBar(m_health);
         bar->setObjectName(QStringLiteral("clientHealthLoading"));
@@ -526,10 +524,7 @@ void ClientProfileTab::renderHealth() {
 
 void ClientProfileTab::renderRecord() {
     namespace d = client_detail_screen_detail;
-    while (QLayoutItem* item = m_recordLayout->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_recordLayout, ClearedWidgets::deleteLater);
     const auto rows = ClientProfileController::recordRows(m_controller->state().detail);
     if (rows.isEmpty()) {
         QLabel* empty = d::label(QStringLiteral("Nenhuma informação detalhada disponível."), m_record);

@@ -1,4 +1,5 @@
 #include "presentation/features/employees/view/controle_ponto_tab.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include "core/async/spawn.h"
 #include "core/ui/confirm_action_dialog.h"
@@ -520,13 +521,7 @@ void ControlePontoTab::renderResumo() {
     m_avisoEscala->setStyleSheet(
         QStringLiteral("color: %1; background: %2; padding: 4px 8px; border-radius: 6px;")
             .arg(cores.onErrorContainer.name(), cores.errorContainer.name()));
-    while (QLayoutItem* item = m_cards->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_cards, ClearedWidgets::hideThenDelete);
     const QString nada = QStringLiteral("-");
     QWidget* pai = m_avisoImpar->parentWidget();
     const bool diaria = apuracao && apuracao->usaPagamentoDiaria();

@@ -1,4 +1,5 @@
 #include "presentation/features/employees/widgets/ponto_horario_dialogs.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/json/json_object.h"
@@ -208,14 +209,8 @@ QCoro::Task<std::optional<bool>> mostrarDialogoEscalaColaborador(QWidget* contex
 
     const auto renderValores = [controller, valores, valoresLayout, campos, porHoraLabels] {
         const PontoEscalaColaboradorState& s = controller->state();
-        while (QLayoutItem* item = valoresLayout->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                // Fields outlive their blocks so typing is not interrupted; they are re-parented.
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
+        // Fields outlive their blocks so typing is not interrupted; they are re-parented.
+        clearLayout(valoresLayout, ClearedWidgets::hideThenDelete);
         for (const PontoJornadaDiaConfig& dia : s.diasEditor) {
             if (!dia.trabalha) continue;
             const int d = dia.diaSemana;

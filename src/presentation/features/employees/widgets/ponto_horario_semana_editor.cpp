@@ -1,4 +1,5 @@
 #include "presentation/features/employees/widgets/ponto_horario_semana_editor.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/date_picker.h"
@@ -122,13 +123,7 @@ void PontoHorarioSemanaEditor::setDias(const QList<PontoJornadaDiaConfig>& dias)
 
 void PontoHorarioSemanaEditor::reconstruir() {
     // The card that raised the change may still be on the stack: remove it later.
-    while (QLayoutItem* item = m_cartoes->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_cartoes, ClearedWidgets::hideThenDelete);
     for (int i = 0; i < m_dias.size(); ++i) m_cartoes->addWidget(cartaoDia(i));
 }
 

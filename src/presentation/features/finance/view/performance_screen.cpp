@@ -1,4 +1,5 @@
 #include "presentation/features/finance/view/performance_screen.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include "core/models/record_list_model.h"
 #include "core/theme/contrast.h"
@@ -554,10 +555,7 @@ void PerformanceScreen::render() {
         m_headerFiguras = s.figuras;
         if (!m_compact) {
             if (rebuildHeader) {
-                while (QLayoutItem* item = m_wideHeader->takeAt(0)) {
-                    if (item->widget()) item->widget()->deleteLater();
-                    delete item;
-                }
+                clearLayout(m_wideHeader, ClearedWidgets::deleteLater);
                 m_wideHeader->addWidget(buildCabecalhoDesempenho(w - 32));
             }
             renderList(m_wideParts);

@@ -1,4 +1,5 @@
 #include "presentation/features/inventory/utils/inventory_rules.h"
+#include "core/json/json_readers.h"
 
 #include "core/theme/material_scheme.h"
 
@@ -304,12 +305,8 @@ QString inventoryFailureMessage(const QString& name) {
 }
 
 double parseTypedQuantity(const QString& text) {
-    QString normalised = text.trimmed();
-    normalised.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = normalised.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return -1.0;
-    return value;
+    const std::optional<double> value = json::parseTypedDecimal(text);
+    return value && std::isfinite(*value) ? *value : -1.0;
 }
 
 QString targetFieldLabel(InventoryAction action) {

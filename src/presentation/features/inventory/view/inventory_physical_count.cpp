@@ -1,4 +1,5 @@
 #include "presentation/features/inventory/view/inventory_physical_count.h"
+#include "core/json/json_readers.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/json/json_object.h"
@@ -65,11 +66,7 @@ QString trimmedLogin(const std::optional<QString>& login) {
 }  // namespace inventory_physical_count_detail
 
 double parseInventoryValue(const QString& text, double fallback) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    return ok ? value : fallback;
+    return json::parseTypedDecimal(text).value_or(fallback);
 }
 
 QString inventoryCountPrefill(double quantity) {

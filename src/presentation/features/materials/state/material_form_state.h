@@ -1,8 +1,8 @@
 #pragma once
 
 #include "domain/entities/material_item.h"
+#include "domain/entities/material_unit_catalog.h"
 #include "presentation/features/materials/data/material_category_catalog.h"
-#include "presentation/features/materials/data/material_unit_catalog.h"
 #include "presentation/features/materials/utils/material_image_preparation.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/features/materials/data/material_unit_catalog.h"
+#include "domain/entities/material_unit_catalog.h"
 #include "presentation/features/materials/view/material_picker_frame.h"
 
 #include <optional>

@@ -1,4 +1,5 @@
 #include "presentation/features/offline/services/offline_cupom_compra.h"
+#include "services/cupom/coupon_builder.h"
 
 #include "core/formatting/br_format.h"
 #include "offline/storage/offline_restricted_settings_store.h"

@@ -1,15 +1,12 @@
 #include "presentation/features/offline/utils/offline_material_matching.h"
+#include "core/json/json_readers.h"
 
 #include <QStringList>
 
 namespace vk {
 
 double parseOfflineDecimal(const QString& text) {
-    QString normalized = text.trimmed();
-    normalized.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = normalized.toDouble(&ok);
-    return ok ? value : 0.0;
+    return json::parseTypedDecimal(text).value_or(0.0);
 }
 
 QString formatOfflinePrice(double value) {

@@ -1,4 +1,5 @@
 #include "presentation/features/offline/widgets/offline_list_blocks.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -60,13 +61,7 @@ void setOfflineTextStyle(QWidget* widget, bool bold, bool italic) {
 }
 
 void clearOfflineList(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout, ClearedWidgets::hideThenDelete);
 }
 
 }  // namespace vk

@@ -1,4 +1,5 @@
 #include "presentation/features/orders/controller/order_receipt_actions.h"
+#include "services/cupom/coupon_builder.h"
 
 #include "core/async/spawn.h"
 #include "core/auth/access_control.h"

@@ -11,6 +11,7 @@
 #include "core/routing/route_location.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/stack_trace.h"
+#include "services/cupom/coupon_builder.h"
 #include "utils/company_preferences.h"
 #include "utils/coupon_shared.h"
 #include "utils/item_pedido_imagens.h"

@@ -7,6 +7,7 @@
 #include "core/json/variant_kind.h"
 #include "core/time/api_date_time.h"
 #include "presentation/features/orders/utils/orders_list_rules.h"
+#include "services/cupom/coupon_builder.h"
 #include "utils/coupon_shared.h"
 
 #include <QMetaType>

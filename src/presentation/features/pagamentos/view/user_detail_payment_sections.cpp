@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/pagamentos/view/user_detail_sheet.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,13 +21,7 @@ namespace user_detail_payment_sections_detail {
 const QColor kAmber(0xFF, 0xA0, 0x00);
 
 void clearSlot(QVBoxLayout* slot) {
-    while (QLayoutItem* item = slot->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(slot, ClearedWidgets::hideThenDelete);
 }
 
 QWidget* paymentHeader(QWidget* parent, const QString& title, const QString& iconName, QWidget* trailing) {

@@ -1,4 +1,5 @@
 #include "presentation/features/pagamentos/view/user_detail_sheet.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
@@ -457,13 +458,7 @@ void UserDetailSheet::renderDocuments() {
                 : QStringLiteral("Voce pode enviar documentos; a visualizacao e restrita a "
                                  "Gerente/Master."));
     auto* column = static_cast<QVBoxLayout*>(m_docsBlock->layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(column, ClearedWidgets::hideThenDelete);
     const QColor iconColor = themeOf(this).colors.onSurfaceVariant;
     if (!canView) {
         const int count = m_controller->storedDocumentCount();

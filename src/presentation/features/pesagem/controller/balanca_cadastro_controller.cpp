@@ -1,7 +1,7 @@
 #include "presentation/features/pesagem/controller/balanca_cadastro_controller.h"
 
+#include "services/balanca/balanca_preferences.h"
 #include "services/balanca/balanca_tcp_service.h"
-#include "utils/balanca_preferences.h"
 #include "utils/user_facing_error.h"
 
 #include <QDebug>

@@ -2,9 +2,9 @@
 
 #include "core/formatting/br_format.h"
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
+#include "presentation/features/produtos_recuperados/utils/recuperado_cupom.h"
 #include "presentation/state/load_state.h"
 #include "services/cupom/cupom_service.h"
-#include "utils/recuperado_cupom.h"
 #include "utils/user_facing_error.h"
 
 #include <QDateTime>

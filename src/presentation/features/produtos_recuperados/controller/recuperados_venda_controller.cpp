@@ -4,10 +4,10 @@
 #include "core/formatting/br_format.h"
 #include "core/http/http_error.h"
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
+#include "presentation/features/produtos_recuperados/utils/recuperado_cupom.h"
+#include "presentation/features/produtos_recuperados/utils/recuperados_carrinho_preferences.h"
 #include "presentation/state/load_state.h"
 #include "services/cupom/cupom_service.h"
-#include "utils/recuperado_cupom.h"
-#include "utils/recuperados_carrinho_preferences.h"
 #include "utils/user_facing_error.h"
 
 #include <QPointer>

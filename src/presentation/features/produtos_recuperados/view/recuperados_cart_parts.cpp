@@ -2,9 +2,9 @@
 
 #include "core/formatting/br_format.h"
 #include "core/ui/varken_dialog.h"
+#include "presentation/features/produtos_recuperados/utils/recuperado_cupom.h"
 #include "presentation/features/produtos_recuperados/utils/recuperado_item_entry.h"
 #include "presentation/widgets/app_icon.h"
-#include "utils/recuperado_cupom.h"
 
 #include <QFrame>
 #include <QGridLayout>

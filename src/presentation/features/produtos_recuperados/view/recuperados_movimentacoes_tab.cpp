@@ -1,4 +1,5 @@
 #include "presentation/features/produtos_recuperados/view/recuperados_movimentacoes_tab.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
@@ -6,10 +7,10 @@
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
+#include "presentation/features/produtos_recuperados/utils/recuperado_cupom.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/pdf_preview_screen.h"
-#include "utils/recuperado_cupom.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -357,14 +358,7 @@ void MovimentacoesTab::render() {
     m_renderizado = true;
     m_mostradas = s.vendas;
     m_cancelandoMostrados = s.cancelando;
-    while (QLayoutItem* item = m_listaLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_listaLayout, ClearedWidgets::detachThenDelete);
     for (const RecuperadoVenda& venda : s.vendas) {
         const qint64 id = venda.id;
         auto* card = new MovimentacaoCard(

@@ -1,4 +1,5 @@
 #include "presentation/features/sales/utils/operation_receipt.h"
+#include "services/cupom/coupon_builder.h"
 
 #include "infrastructure/sales/ops/order_read_ops.h"
 #include "presentation/features/sales/state/sales_state.h"

@@ -1,4 +1,5 @@
 #include "presentation/features/sales/utils/partner_simulation.h"
+#include "services/cupom/coupon_builder.h"
 
 #include "core/json/json.h"
 #include "presentation/features/sales/state/sales_state.h"

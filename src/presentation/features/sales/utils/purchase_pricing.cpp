@@ -1,8 +1,8 @@
 #include "presentation/features/sales/utils/purchase_pricing.h"
 
 #include "core/formatting/br_format.h"
+#include "domain/usecases/purchase_price_vigente.h"
 #include "presentation/features/sales/state/sales_state.h"
-#include "utils/purchase_price_vigente.h"
 
 #include <QRegularExpression>
 

@@ -10,6 +10,7 @@
 #include "presentation/features/sales/view/cacambas_register_dialogs.h"
 #include "presentation/features/sales/view/mapa_operacional_dialog.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -49,14 +50,7 @@ QScrollArea* rolagem(QWidget* inner) {
 }
 
 void esvaziar(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout, ClearedWidgets::detachThenDelete);
 }
 
 QLabel* badge(const QString& text, const QColor& color) {

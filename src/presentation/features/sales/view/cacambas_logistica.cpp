@@ -12,6 +12,7 @@
 #include "presentation/features/sales/view/mapa_operacional_dialog.h"
 #include "presentation/features/sales/view/mapa_pino_dialog.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/form_parts.h"
 #include "services/geo/address_search_providers.h"
 #include "services/geo/public_geo_client.h"
@@ -79,14 +80,7 @@ QPushButton* primario(const QString& text) {
 
 // The widgets of one layout item taken out and deleted (they leave the tree at once).
 void esvaziar(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout, ClearedWidgets::detachThenDelete);
 }
 
 const QDate kPrimeiraData(2020, 1, 1);

@@ -6,6 +6,7 @@
 #include "presentation/features/sales/utils/cacamba_marker_color_prefs.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/flow_layout.h"
 
 #include <QComboBox>
@@ -396,15 +397,8 @@ QDialog* CacambasScreen::showCacambasCadastradasDialog() {
                        QStringLiteral(")"));
         dialog->setWindowTitle(title->text());
         criar->setEnabled(!state().carregando);
-        while (QLayoutItem* item = listHost->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                // Out of the tree at once: only the current list is there to be read.
-                w->hide();
-                w->setParent(nullptr);
-                w->deleteLater();
-            }
-            delete item;
-        }
+        // Out of the tree at once: only the current list is there to be read.
+        clearLayout(listHost, ClearedWidgets::detachThenDelete);
         listHost->addWidget(buildListaCacambasCadastradas(false), 1);
     };
     rebuild();

@@ -1,4 +1,5 @@
 #include "presentation/features/sales/view/cacambas_screen.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include "core/theme/contrast.h"
 
@@ -463,15 +464,8 @@ QWidget* CacambasScreen::abrirPainelModalCacambas(const QString& title, std::fun
     column->addLayout(host, 1);
     // The panel follows every change made from it: its body is built again after each reload.
     auto rebuild = [host, body] {
-        while (QLayoutItem* item = host->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                // Out of the tree at once: only the current list is there to be read.
-                w->hide();
-                w->setParent(nullptr);
-                w->deleteLater();
-            }
-            delete item;
-        }
+        // Out of the tree at once: only the current list is there to be read.
+        clearLayout(host, ClearedWidgets::detachThenDelete);
         host->addWidget(body(), 1);
     };
     rebuild();

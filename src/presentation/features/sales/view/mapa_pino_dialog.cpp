@@ -1,5 +1,6 @@
 // The map pin picker's window and the coroutine that opens it.
 #include "presentation/features/sales/view/mapa_pino_dialog.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/finance/view/finance_kit.h"
@@ -301,14 +302,7 @@ void MapaPinoDialog::syncSugestoes() {
     const QList<JsonObject>& itens = m_controller->state().sugestoes;
     if (itens == m_sugestoesVistas) return;
     m_sugestoesVistas = itens;
-    while (QLayoutItem* item = m_listaSugestoes->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_listaSugestoes, ClearedWidgets::detachThenDelete);
     const FinancePalette p = financePaletteOf(this);
     const int largura = std::max(200, m_caixaSugestoes->viewport()->width() - 48);
     for (int i = 0; i < itens.size(); ++i) {

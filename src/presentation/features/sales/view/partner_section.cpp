@@ -1,4 +1,5 @@
 #include "presentation/features/sales/view/partner_section.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
@@ -389,13 +390,7 @@ void PartnerSection::renderExpenses() {
     const PartnerSectionState& t = m_controller->state();
     m_shownExpenses = t.expenses;
     m_shownSubmitting = t.submitting;
-    while (QLayoutItem* item = m_expenseRows->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_expenseRows, ClearedWidgets::hideThenDelete);
     if (t.expenses.isEmpty()) {
         auto* none = new QLabel(QStringLiteral("Nenhuma despesa adicional cadastrada."), m_expenseList);
         none->setObjectName(QStringLiteral("partnerNoExpenses"));

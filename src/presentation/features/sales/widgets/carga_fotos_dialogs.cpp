@@ -1,4 +1,5 @@
 #include "presentation/features/sales/widgets/carga_fotos_dialogs.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/qr/qr_code.h"
@@ -112,10 +113,7 @@ void CargaFotosLinhaDialog::render() {
     for (const ItemCargaRascunho& item : m_controller.state().itens)
         if (item.linhaKey == m_linhaKey) fotos = item.fotos;
     auto* flow = m_thumbs->layout();
-    while (QLayoutItem* it = flow->takeAt(0)) {
-        if (it->widget()) it->widget()->deleteLater();
-        delete it;
-    }
+    clearLayout(flow, ClearedWidgets::deleteLater);
     const QColor erro = VarkenDialog::errorColor();
     for (const ImagemCargaRascunho& foto : fotos) {
         auto* box = new QWidget(m_thumbs);

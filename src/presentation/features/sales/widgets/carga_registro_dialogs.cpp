@@ -1,4 +1,5 @@
 #include "presentation/features/sales/widgets/carga_registro_dialogs.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/snack_bar.h"
@@ -155,10 +156,7 @@ void CargaConfirmacaoRegistroDialog::renderFotos() {
     m_contagemFotos->setText(QString::number(fotos.size()) + QStringLiteral("/") +
                              QString::number(EntradaSaidaCargaTabController::kMaxFotosOperacao));
     auto* flow = m_fotos->layout();
-    while (QLayoutItem* it = flow->takeAt(0)) {
-        if (it->widget()) it->widget()->deleteLater();
-        delete it;
-    }
+    clearLayout(flow, ClearedWidgets::deleteLater);
     for (const ImagemCargaRascunho& foto : fotos) {
         auto* box = new QWidget(m_fotos);
         box->setFixedSize(72, 72);

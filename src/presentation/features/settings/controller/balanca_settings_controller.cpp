@@ -1,6 +1,6 @@
 #include "presentation/features/settings/controller/balanca_settings_controller.h"
 
-#include "utils/balanca_preferences.h"
+#include "services/balanca/balanca_preferences.h"
 
 #include <QPointer>
 

@@ -1,4 +1,5 @@
 #include "presentation/features/settings/utils/coupon_printer_settings_rules.h"
+#include "services/cupom/coupon_builder.h"
 
 #include "core/formatting/br_format.h"
 #include "domain/entities/trade_lines.h"

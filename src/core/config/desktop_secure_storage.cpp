@@ -1,4 +1,4 @@
-#include "platform/desktop_secure_storage.h"
+#include "core/config/desktop_secure_storage.h"
 
 #include "core/crypto/crypto.h"
 #include "core/io/atomic_file.h"

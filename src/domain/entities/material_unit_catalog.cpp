@@ -1,4 +1,4 @@
-#include "presentation/features/materials/data/material_unit_catalog.h"
+#include "domain/entities/material_unit_catalog.h"
 
 #include <QHash>
 #include <QSet>

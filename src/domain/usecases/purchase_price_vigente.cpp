@@ -1,4 +1,4 @@
-#include "utils/purchase_price_vigente.h"
+#include "domain/usecases/purchase_price_vigente.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "utils/balanca_preferences.h"
+#include "services/balanca/balanca_preferences.h"
 
 #include "core/json/json.h"
 #include "core/json/json_object.h"

@@ -1,4 +1,5 @@
 // Receipt data from existing order records, the canonical operation label and the footer text.
+#include "services/cupom/coupon_builder.h"
 #include "core/formatting/br_format.h"
 #include "core/json/json_variant.h"
 #include "core/json/variant_kind.h"
@@ -9,7 +10,6 @@
 #include "utils/company_preferences.h"
 #include "utils/coupon_pdf.h"
 #include "utils/coupon_preferences.h"
-#include "utils/coupon_shared.h"
 #include "utils/sales_mobile_special_preferences.h"
 
 #include <climits>

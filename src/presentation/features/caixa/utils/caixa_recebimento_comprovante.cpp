@@ -1,4 +1,4 @@
-#include "utils/caixa_recebimento_comprovante.h"
+#include "presentation/features/caixa/utils/caixa_recebimento_comprovante.h"
 
 #include "domain/entities/cash_desk.h"
 #include "infrastructure/sales/ops/cash_ops.h"

@@ -1,4 +1,5 @@
-#include "utils/recuperado_cupom.h"
+#include "presentation/features/produtos_recuperados/utils/recuperado_cupom.h"
+#include "services/cupom/coupon_builder.h"
 
 #include "core/formatting/br_format.h"
 #include "core/time/api_date_time.h"

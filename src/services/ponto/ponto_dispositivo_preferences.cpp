@@ -1,4 +1,4 @@
-#include "utils/ponto_dispositivo_preferences.h"
+#include "services/ponto/ponto_dispositivo_preferences.h"
 
 #include "core/config/time_clock_factory_defaults.h"
 #include "core/json/json.h"

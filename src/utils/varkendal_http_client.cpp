@@ -1,7 +1,7 @@
-#include "infrastructure/api/varkendal_http_client.h"
+#include "utils/varkendal_http_client.h"
 
-#include "core/build_config.h"
 #include "core/crypto/crypto.h"
+#include "platform/build_config.h"
 #include "utils/user_facing_error.h"
 
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "utils/recuperados_carrinho_preferences.h"
+#include "presentation/features/produtos_recuperados/utils/recuperados_carrinho_preferences.h"
 
 #include "core/json/json_readers.h"
 #include "utils/preference_store.h"
