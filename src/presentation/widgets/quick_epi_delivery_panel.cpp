@@ -117,8 +117,17 @@ QCoro::Task<void> QuickEpiDeliveryController::carregar(std::optional<qint64> man
     });
     SuppliesController* supplies = m_services.supplies;
     try {
-        const QList<JsonObject> todos = co_await supplies->fetchItems();
+        const ReadResult<QList<JsonObject>> lidosItens = co_await supplies->fetchItemsResult();
         if (!self) co_return;
+        // Items that could not be read are no empty supplies stock: the panel says so.
+        if (!lidosItens) {
+            update([](QuickEpiDeliveryState& s) {
+                s.loading = false;
+                s.erro = loadFailedMessage(QStringLiteral("o estoque de suprimentos"));
+            });
+            co_return;
+        }
+        const QList<JsonObject>& todos = lidosItens.value();
         QList<JsonObject> candidatos;
         QList<qint64> ids;
         for (const JsonObject& item : todos) {

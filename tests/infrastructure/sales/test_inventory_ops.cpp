@@ -497,25 +497,31 @@ class InventoryOpsTest : public QObject {
         }
     }
 
+    // The display form gives the ids; the checked form gives the same list, or a failure for
+    // an answer that says nothing about the history (never an empty history then).
     void productionHistory_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<bool>("failed");
         QTest::newRow("history before items")
             << 200 << QByteArray(R"({"history":[{"id":1},7,{"id":2}],"items":[{"id":9}]})")
-            << QStringList{"1", "2"};
+            << QStringList{"1", "2"} << false;
         QTest::newRow("null history gives way to ordens")
-            << 200 << QByteArray(R"({"history":null,"ordens":[{"id":3}]})") << QStringList{"3"};
-        QTest::newRow("all null") << 200 << QByteArray(R"({"history":null})") << QStringList{};
+            << 200 << QByteArray(R"({"history":null,"ordens":[{"id":3}]})") << QStringList{"3"} << false;
+        QTest::newRow("an empty history") << 200 << QByteArray(R"({"history":[]})") << QStringList{} << false;
+        QTest::newRow("all null") << 200 << QByteArray(R"({"history":null})") << QStringList{} << true;
         QTest::newRow("not a list") << 200 << QByteArray(R"({"history":{"id":1},"items":[{"id":9}]})")
-                                    << QStringList{};
-        QTest::newRow("bare list") << 200 << QByteArray(R"([{"id":1}])") << QStringList{};
-        QTest::newRow("204") << 204 << QByteArray() << QStringList{};
+                                    << QStringList{} << true;
+        QTest::newRow("bare list") << 200 << QByteArray(R"([{"id":1}])") << QStringList{} << true;
+        QTest::newRow("204") << 204 << QByteArray() << QStringList{} << true;
+        QTest::newRow("500") << 500 << QByteArray(R"({"history":[{"id":1}]})") << QStringList{} << true;
     }
     void productionHistory() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QStringList, ids);
+        QFETCH(bool, failed);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/materials/production/history", status, body);
@@ -523,6 +529,15 @@ class InventoryOpsTest : public QObject {
         for (const JsonObject& o : vk::test::await(fx.dataSource->fetchProductionHistory()))
             got << QString::number(o.json()["id"].get<int>());
         QCOMPARE(got, ids);
+        const ReadResult<QList<JsonObject>> checked =
+            vk::test::await(fx.dataSource->fetchProductionHistoryResult());
+        QCOMPARE(!checked, failed);
+        if (failed) {
+            QCOMPARE(checked.error(),
+                     QStringLiteral("Não foi possível consultar o histórico de produção. Tente novamente."));
+        } else {
+            QCOMPARE(int(checked.value().size()), int(ids.size()));
+        }
     }
 };
 

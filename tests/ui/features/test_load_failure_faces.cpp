@@ -5,8 +5,11 @@
 #include "infrastructure/auth/user_management_data_source.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/clients/view/clients_screen.h"
+#include "presentation/features/employees/view/employees_screen.h"
+#include "presentation/features/employees/view/payments_history_tab.h"
 #include "presentation/features/finance/view/performance_screen.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
+#include "presentation/features/inventory/view/production_history_screen.h"
 #include "presentation/features/inventory/widgets/inventory_audit_tab.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/view/orders_screen.h"
@@ -112,6 +115,22 @@ void serve(test::FakeApiServer& server, const QString& screen, bool fail) {
         server.onJson("GET", "/api/finance/performance", status, fail ? "{}" : R"({"materiais":[]})");
     } else if (screen == QLatin1String("itens")) {
         server.onJson("GET", "/api/supplies/items", status, fail ? "{}" : "[]");
+        server.onJson("GET", "/api/supplies/categories", 200, "[]");
+        server.onJson("GET", "/api/supplies/stock/movements", 200, "[]");
+    } else if (screen == QLatin1String("itens: movimentos")) {
+        // The items are read, their movements not: no balance reads zero.
+        server.onJson(
+            "GET", "/api/supplies/items", 200,
+            R"([{"id":7,"nome":"Luva de raspa","categoria_id":1,"unidade":"par","controla_estoque":true}])");
+        server.onJson("GET", "/api/supplies/categories", 200, R"([{"id":1,"nome":"EPIs"}])");
+        server.onJson("GET", "/api/supplies/stock/movements", status,
+                      fail ? "{}" : R"([{"id":1,"item_id":7,"tipo":"ENTRADA","quantidade":4}])");
+    } else if (screen == QLatin1String("producao")) {
+        server.onJson("GET", "/api/materials/production/history", status, fail ? "{}" : R"({"history":[]})");
+    } else if (screen == QLatin1String("funcionarios")) {
+        server.onJson("GET", "/api/employees", status, fail ? "{}" : "[]");
+    } else if (screen == QLatin1String("pagamentos")) {
+        server.onJson("GET", "/api/finance/employee-payments", status, fail ? "{}" : "[]");
     }
 }
 
@@ -174,12 +193,18 @@ OpenScreen open(test::DataSourceFixture& fx, const QString& screen) {
             UserListRights{true, true, true, true, QStringLiteral("master")});
     } else if (screen == QLatin1String("desempenho")) {
         out.widget = std::make_unique<PerformanceScreen>(ds);
-    } else if (screen == QLatin1String("itens")) {
+    } else if (screen.startsWith(QLatin1String("itens"))) {
         auto supplies = std::make_shared<SuppliesController>(ds);
         ItensTab::Services services;
         services.currentUser = [] { return std::optional<UserAccount>(gerente()); };
         out.owned = supplies;
         out.widget = std::make_unique<ItensTab>(*supplies, services);
+    } else if (screen == QLatin1String("producao")) {
+        out.widget = std::make_unique<ProductionHistoryScreen>(ds);
+    } else if (screen == QLatin1String("funcionarios")) {
+        out.widget = std::make_unique<EmployeesScreen>(ds, EmployeesScreenServices{});
+    } else if (screen == QLatin1String("pagamentos")) {
+        out.widget = std::make_unique<PaymentsHistoryTab>(ds, UsuarioLoginFn{});
     }
     out.widget->resize(1366, 768);
     out.widget->show();
@@ -270,6 +295,21 @@ class LoadFailureFacesTest : public QObject {
             << "itens" << true << loadFailedMessage(QStringLiteral("os itens")) << nenhum;
         QTest::newRow("itens: vazio")
             << "itens" << false << QStringLiteral("Nenhum item com estoque") << QStringList{retry};
+        QTest::newRow("itens sem movimentos: falha")
+            << "itens: movimentos" << true << loadFailedMessage(QStringLiteral("os itens")) << nenhum;
+        QTest::newRow("producao: falha")
+            << "producao" << true << loadFailedMessage(QStringLiteral("o histórico de produção")) << nenhum;
+        QTest::newRow("producao: vazio")
+            << "producao" << false << QStringLiteral("Nenhum processo encontrado.") << QStringList{retry};
+        QTest::newRow("funcionarios: falha")
+            << "funcionarios" << true << QStringLiteral("Falha ao carregar colaboradores") << nenhum;
+        QTest::newRow("funcionarios: vazio")
+            << "funcionarios" << false << QStringLiteral("Nenhum funcionário encontrado.")
+            << QStringList{retry};
+        QTest::newRow("pagamentos: falha")
+            << "pagamentos" << true << loadFailedMessage(QStringLiteral("os pagamentos")) << nenhum;
+        QTest::newRow("pagamentos: vazio")
+            << "pagamentos" << false << QStringLiteral("Nenhum pagamento encontrado.") << QStringList{retry};
         QTest::newRow("usuarios: vazio")
             << "usuarios" << false
             << QStringLiteral("Nenhum usuário cadastrado. Utilize o botão \"Novo usuário\" para adicionar.")

@@ -174,6 +174,25 @@ QString nextCodeFrom(const Json& body) {
     return body.is_object() ? stringOf(body, {"code"}) : QString();
 }
 
+// Adds the supplier register's names to `names`. Gives the status of a failure (0 when the
+// server could not be asked), none when the names were added: a server without a supplier
+// register answers so (404 and the like) and adds none; one that could not be asked, or failed
+// inside, leaves the names incomplete.
+QCoro::Task<std::optional<int>> appendSupplierNames(http::HttpClient& http, QStringList& names) {
+    try {
+        const http::HttpResponse response = co_await http.get(QStringLiteral("/api/suppliers"));
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_array()) appendNames(body, names);
+    } catch (const http::HttpError& e) {
+        logFailure("fetchSuppliers", e);
+        if (!e.response() || e.statusCode() >= 500) co_return e.statusCode();
+    } catch (const std::exception& e) {
+        logFailure("fetchSuppliers", e);
+        co_return 0;
+    }
+    co_return std::nullopt;
+}
+
 }  // namespace clients_detail
 
 std::optional<ContactSummary> SalesClientsOps::matchClientKey(const QList<ContactSummary>& summaries,
@@ -209,14 +228,9 @@ QCoro::Task<ReadResult<QStringList>> SalesClientsOps::fetchClientsResult() {
 }
 
 QCoro::Task<QStringList> SalesClientsOps::fetchSuppliers() {
+    // What could be read: a part of the names is shown, never acted on.
     QStringList names = co_await fetchClients();
-    try {
-        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/suppliers"));
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_array()) clients_detail::appendNames(body, names);
-    } catch (const std::exception& e) {
-        clients_detail::logFailure("fetchSuppliers", e);
-    }
+    co_await clients_detail::appendSupplierNames(client(), names);
     names.removeDuplicates();
     std::sort(names.begin(), names.end());  // plain character-code order
     co_return names;
@@ -227,20 +241,9 @@ QCoro::Task<ReadResult<QStringList>> SalesClientsOps::fetchSuppliersResult() {
     ReadResult<QStringList> clients = co_await fetchClientsResult();
     if (!clients) co_return ReadResult<QStringList>::failed(failed, clients.failure().statusCode);
     QStringList names = std::move(clients).value();
-    try {
-        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/suppliers"));
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_array()) clients_detail::appendNames(body, names);
-    } catch (const http::HttpError& e) {
-        clients_detail::logFailure("fetchSuppliers", e);
-        // A server without a supplier register answers so (404 and the like); one that could not
-        // be asked, or failed inside, leaves the list incomplete, and a part never passes for all.
-        if (!e.response() || e.statusCode() >= 500)
-            co_return ReadResult<QStringList>::failed(failed, e.statusCode());
-    } catch (const std::exception& e) {
-        clients_detail::logFailure("fetchSuppliers", e);
-        co_return ReadResult<QStringList>::failed(failed);
-    }
+    // A part never passes for all.
+    if (const std::optional<int> status = co_await clients_detail::appendSupplierNames(client(), names))
+        co_return ReadResult<QStringList>::failed(failed, *status);
     names.removeDuplicates();
     std::sort(names.begin(), names.end());  // plain character-code order
     co_return names;

@@ -190,7 +190,12 @@ Json emptyReminders() {
 }  // namespace
 
 QCoro::Task<QList<JsonObject>> SalesEmployeesOps::fetchEmployees(int pageSize, EmployeeListFilter filter) {
-    QList<JsonObject> employees;
+    co_return (co_await fetchEmployeesResult(pageSize, std::move(filter))).valueOr({});
+}
+
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesEmployeesOps::fetchEmployeesResult(
+    int pageSize, EmployeeListFilter filter) {
+    const QString what = QStringLiteral("os funcionários");
     try {
         QList<QPair<QString, QString>> query;
         const QString q = filter.query.value_or(QString()).trimmed();
@@ -215,11 +220,12 @@ QCoro::Task<QList<JsonObject>> SalesEmployeesOps::fetchEmployees(int pageSize, E
             query.append({QStringLiteral("include_next_payment"), QStringLiteral("true")});
         const http::HttpResponse response = co_await client().get(QStringLiteral("/api/employees"), query);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_array()) employees = sales::objectList(body);
+        if (response.statusCode != 200 || !body.is_array())
+            co_return sales::readFailure(response.statusCode, what);
+        co_return sales::objectList(body);
     } catch (...) {
-        employees.clear();
+        co_return sales::readFailure(std::current_exception(), what);
     }
-    co_return employees;
 }
 
 QCoro::Task<bool> SalesEmployeesOps::upsertEmployee(std::optional<qint64> employeeCode, QVariantMap fields) {
@@ -316,7 +322,12 @@ QCoro::Task<bool> SalesEmployeesOps::deleteEmployeePayment(qint64 employeeCode, 
 
 QCoro::Task<QList<EmployeePaymentEntry>> SalesEmployeesOps::fetchEmployeePayments(int year,
                                                                                   std::optional<int> month) {
-    QList<EmployeePaymentEntry> entries;
+    co_return (co_await fetchEmployeePaymentsResult(year, month)).valueOr({});
+}
+
+QCoro::Task<ReadResult<QList<EmployeePaymentEntry>>> SalesEmployeesOps::fetchEmployeePaymentsResult(
+    int year, std::optional<int> month) {
+    const QString what = QStringLiteral("os pagamentos");
     try {
         QList<QPair<QString, QString>> query;
         query.append({QStringLiteral("year"), QString::number(year)});
@@ -324,30 +335,39 @@ QCoro::Task<QList<EmployeePaymentEntry>> SalesEmployeesOps::fetchEmployeePayment
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/finance/employee-payments"), query);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_array()) {
-            for (const Json& e : body)
-                if (e.is_object()) entries.append(paymentEntryFrom(e));
-        }
+        if (response.statusCode != 200 || !body.is_array())
+            co_return sales::readFailure(response.statusCode, what);
+        QList<EmployeePaymentEntry> entries;
+        for (const Json& e : body)
+            if (e.is_object()) entries.append(paymentEntryFrom(e));
+        co_return entries;
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral(
                                   "SalesLocalDataSource: erro ao carregar pagamentos de funcionários: ") +
                                   QString::fromUtf8(e.what());
-        entries.clear();
+        co_return sales::readFailure(std::current_exception(), what);
+    } catch (...) {
+        co_return sales::readFailure(std::current_exception(), what);
     }
-    co_return entries;
 }
 
 QCoro::Task<QList<JsonObject>> SalesEmployeesOps::fetchEmployeePaymentsFor(qint64 employeeCode) {
-    QList<JsonObject> payments;
+    co_return (co_await fetchEmployeePaymentsForResult(employeeCode)).valueOr({});
+}
+
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesEmployeesOps::fetchEmployeePaymentsForResult(
+    qint64 employeeCode) {
+    const QString what = QStringLiteral("os pagamentos");
     try {
         const QString path = employeePath(employeeCode, QStringLiteral("/payments"));
         const http::HttpResponse response = co_await client().get(path);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_array()) payments = sales::objectList(body);
+        if (response.statusCode != 200 || !body.is_array())
+            co_return sales::readFailure(response.statusCode, what);
+        co_return sales::objectList(body);
     } catch (...) {
-        payments.clear();
+        co_return sales::readFailure(std::current_exception(), what);
     }
-    co_return payments;
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesEmployeesOps::fetchRegraPagamento(qint64 employeeCode) {

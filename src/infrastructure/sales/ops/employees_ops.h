@@ -31,6 +31,10 @@ struct EmployeeListFilter {
 class SalesEmployeesOps : public virtual SalesDataSourceCore {
   public:
     QCoro::Task<QList<JsonObject>> fetchEmployees(int pageSize, EmployeeListFilter filter = {});
+    // The same page, or why it could not be read (a status other than 200, an answer that is no
+    // list): never an empty register then.
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchEmployeesResult(int pageSize,
+                                                                    EmployeeListFilter filter = {});
 
     // Saves the whole record from the register form: every text field is sent, those the
     // payload lacks as empty texts. Without a code the server creates a new employee. Payload
@@ -55,7 +59,13 @@ class SalesEmployeesOps : public virtual SalesDataSourceCore {
     QCoro::Task<bool> deleteEmployeePayment(qint64 employeeCode, QString paymentId);
     // The payments of a year (or one month of it), every employee.
     QCoro::Task<QList<EmployeePaymentEntry>> fetchEmployeePayments(int year, std::optional<int> month = {});
+    // The same, or why they could not be read (a status other than 200, an answer that is no
+    // list): never an empty year then.
+    QCoro::Task<ReadResult<QList<EmployeePaymentEntry>>> fetchEmployeePaymentsResult(
+        int year, std::optional<int> month = {});
     QCoro::Task<QList<JsonObject>> fetchEmployeePaymentsFor(qint64 employeeCode);
+    // The same, or why they could not be read: never an employee without payments then.
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchEmployeePaymentsForResult(qint64 employeeCode);
 
     QCoro::Task<std::optional<JsonObject>> fetchRegraPagamento(qint64 employeeCode);
     // The same for a caller that computes pay from it: none when the employee has no rule (a

@@ -270,20 +270,28 @@ QCoro::Task<bool> SalesInventoryOps::closeInventoryAudit(qint64 sessionId) {
 }
 
 QCoro::Task<QList<JsonObject>> SalesInventoryOps::fetchInventorySessions() {
-    QList<JsonObject> sessions;
+    co_return (co_await fetchInventorySessionsResult()).valueOr({});
+}
+
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesInventoryOps::fetchInventorySessionsResult() {
+    const QString what = QStringLiteral("os inventários");
     try {
         const QList<QPair<QString, QString>> query{{QStringLiteral("limit"), QStringLiteral("200")}};
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/inventory/sessions"), query);
+        if (response.statusCode != 200) co_return sales::readFailure(response.statusCode, what);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) {
-            const auto list = body.find("sessions");
-            if (list != body.end() && list->is_array()) sessions = sales::objectList(*list);
-        }
+        // An answer without the list says nothing about the sessions: no empty history.
+        if (!body.is_object()) co_return sales::readFailure(response.statusCode, what);
+        const auto list = body.find("sessions");
+        if (list == body.end() || !list->is_array()) co_return sales::readFailure(response.statusCode, what);
+        co_return sales::objectList(*list);
     } catch (const std::exception& e) {
         inventory_detail::logFailure(inventory_detail::failedLine("fetchInventorySessions"), e);
+        co_return sales::readFailure(std::current_exception(), what);
+    } catch (...) {
+        co_return sales::readFailure(std::current_exception(), what);
     }
-    co_return sessions;
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesInventoryOps::fetchInventorySessionDetail(qint64 sessionId) {
@@ -370,18 +378,29 @@ QCoro::Task<std::optional<JsonObject>> SalesInventoryOps::createProduction(
 }
 
 QCoro::Task<QList<JsonObject>> SalesInventoryOps::fetchProductionHistory() {
-    QList<JsonObject> history;
+    co_return (co_await fetchProductionHistoryResult()).valueOr({});
+}
+
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesInventoryOps::fetchProductionHistoryResult() {
+    const QString what = QStringLiteral("o histórico de produção");
     try {
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/materials/production/history"));
+        if (response.statusCode != 200) co_return sales::readFailure(response.statusCode, what);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object())
-            history = sales::objectList(inventory_detail::productionHistoryList(body));
+        // An answer that names none of the lists says nothing about the history: no empty one.
+        bool named = false;
+        if (body.is_object())
+            for (const char* key : {"history", "ordens", "items"})
+                if (const auto it = body.find(key); it != body.end() && !it->is_null()) named = true;
+        if (!named) co_return sales::readFailure(response.statusCode, what);
+        co_return sales::objectList(inventory_detail::productionHistoryList(body));
     } catch (const std::exception& e) {
         inventory_detail::logFailure(inventory_detail::failedLine("fetchProductionHistory"), e);
-        history.clear();
+        co_return sales::readFailure(std::current_exception(), what);
+    } catch (...) {
+        co_return sales::readFailure(std::current_exception(), what);
     }
-    co_return history;
 }
 
 }  // namespace vk

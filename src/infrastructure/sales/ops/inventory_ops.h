@@ -61,6 +61,8 @@ class SalesInventoryOps : public virtual SalesDataSourceCore {
     QCoro::Task<std::optional<JsonObject>> applyInventoryAuditAdjustments(qint64 sessionId, QString user);
     QCoro::Task<bool> closeInventoryAudit(qint64 sessionId);
     QCoro::Task<QList<JsonObject>> fetchInventorySessions();
+    // The same, or why they could not be read: never an empty count history then.
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchInventorySessionsResult();
     QCoro::Task<std::optional<JsonObject>> fetchInventorySessionDetail(qint64 sessionId);
 
     // On failure the read-only empty audit: {"resumo": {}, "materiais": [], "movimentacoes": [],
@@ -75,6 +77,9 @@ class SalesInventoryOps : public virtual SalesDataSourceCore {
                                                             JsonObject source, QList<JsonObject> targets,
                                                             QString productionType, QString user);
     QCoro::Task<QList<JsonObject>> fetchProductionHistory();
+    // The recorded productions, or why they could not be read: a status other than 200 or an
+    // answer without any of its lists is no empty history.
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchProductionHistoryResult();
 };
 
 }  // namespace vk

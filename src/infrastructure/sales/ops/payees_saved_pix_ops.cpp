@@ -21,20 +21,9 @@ std::optional<JsonObject> objectBody(const http::HttpResponse& response) {
 }  // namespace
 
 QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::lookupSavedPixByKey(QString chave, QString tipoChave) {
-    const QString key = chave.trimmed();
-    if (key.isEmpty()) co_return std::nullopt;
-    try {
-        http::RequestOptions options =
-            request(QStringLiteral("GET"), QStringLiteral("/api/pagamentos-dados/lookup"));
-        options.query.append({QStringLiteral("chave_pix"), key});
-        if (!tipoChave.trimmed().isEmpty())
-            options.query.append({QStringLiteral("tipo_chave_pix"), tipoChave.trimmed()});
-        const http::HttpResponse response = co_await client().fetch(std::move(options));
-        if (response.statusCode == 200) co_return payees::dataObjectOf(response);
-    } catch (const std::exception& e) {
-        payees::logFailure("lookupSavedPixByKey", e);
-    }
-    co_return std::nullopt;
+    // The checked read logs its failures; for display a failure reads as none.
+    co_return (co_await lookupSavedPixByKeyResult(std::move(chave), std::move(tipoChave)))
+        .valueOr(std::nullopt);
 }
 
 QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesPayeesOps::lookupSavedPixByKeyResult(

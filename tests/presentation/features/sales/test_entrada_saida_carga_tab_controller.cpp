@@ -216,6 +216,32 @@ class EntradaSaidaCargaTabControllerTest : public QObject {
             QStringLiteral("pc-1"));
     }
 
+    // Categories or items the server could not give are no tab without packaging: the tab says
+    // it could not load, and reads no balance from the guess.
+    void startUpStopsWhenThePackagingCouldNotBeRead_data() {
+        QTest::addColumn<int>("categorias");
+        QTest::addColumn<int>("itens");
+        QTest::newRow("categories") << 503 << 200;
+        QTest::newRow("items") << 200 << 500;
+    }
+    void startUpStopsWhenThePackagingCouldNotBeRead() {
+        QFETCH(int, categorias);
+        QFETCH(int, itens);
+        server().onJson("GET", "/api/supplies/categories", categorias,
+                        categorias == 200 ? R"([{"id":4,"nome":"Embalagens e logistica"}])" : "{}");
+        server().onJson(
+            "GET", "/api/supplies/items", itens,
+            itens == 200 ? R"([{"id":10,"nome":"Bag","controla_estoque":true,"categoria_id":4}])" : "{}");
+        server().onJson("GET", "/api/supplies/stock/saldo", 200, R"({"saldo":5})");
+        server().onJson("GET", test_entrada_saida_carga_detail::kRascunhos, 200, R"({"items":[]})");
+        await(m_c->carregar());
+        QVERIFY(!s().loading);
+        QCOMPARE(s().loadError.value_or(QString()),
+                 QStringLiteral("Não foi possível carregar as embalagens. Tente novamente."));
+        QVERIFY(s().embalagens.isEmpty());
+        QVERIFY(to("GET", "/api/supplies/stock/saldo").isEmpty());
+    }
+
     // --- Draft restore ---------------------------------------------------------------------------
 
     void restore_data() {

@@ -383,7 +383,12 @@ class NovaDespesaWizardControllerTest : public QObject {
         QTest::addColumn<qint64>("selected");
         QTest::newRow("created") << 200 << 200 << QString() << qint64(52);
         QTest::newRow("refused") << 500 << 200 << QStringLiteral("Falha ao cadastrar o item.") << qint64(0);
-        QTest::newRow("re-read fails") << 200 << 503 << QString() << qint64(0);
+        // The item is registered but the list could not be read again: no empty list replaces it
+        // and the operator is told.
+        QTest::newRow("re-read fails")
+            << 200 << 503
+            << QStringLiteral("Item cadastrado, mas não foi possível atualizar a lista de itens.")
+            << qint64(0);
     }
     void creatingAnItem() {
         namespace d = nova_despesa_wizard_test_detail;

@@ -5,6 +5,7 @@
 #include "presentation/features/employees/view/controle_ponto_tab.h"
 #include "presentation/features/employees/view/employees_view_factory.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
@@ -12,9 +13,11 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QUrlQuery>
@@ -222,10 +225,47 @@ class EmployeesScreenTest : public QObject {
         m_ponto->funcionarios = QJsonArray();
         EmployeesScreen* screen = abrir(QStringLiteral("/sales/employees"));
         QVERIFY(screen);
-        QVERIFY(esperar([&] {
-            QLabel* l = test::findShownByName<QLabel>(screen, QStringLiteral("employeesMensagem"));
-            return l && l->text() == QStringLiteral("Nenhum funcionário encontrado.");
-        }));
+        QVERIFY(esperar([&] { return screen->loadView()->face() == LoadStateView::Face::empty; }));
+        QVERIFY(
+            test::findByText<QLabel>(screen, QStringLiteral("Nenhum funcionário encontrado."))->isVisible());
+    }
+
+    // A register the server could not give is no empty one: "Falha ao carregar colaboradores"
+    // with "Tentar novamente" on the shared failed face; a retry shows the employees; a failed
+    // reload keeps them under the sentence.
+    void aRegisterThatCouldNotBeReadIsNoEmptyOne() {
+        const QString failed = QStringLiteral("Falha ao carregar colaboradores");
+        int status = 503;
+        const QByteArray lista = QJsonDocument(m_ponto->funcionarios).toJson(QJsonDocument::Compact);
+        m_fx->server.on("GET", "/api/employees", [&](const test::RecordedRequest&) {
+            return test::FakeResponse::json(status, status == 200 ? lista : QByteArray("{}"));
+        });
+        EmployeesScreen* screen = abrir(QStringLiteral("/sales/employees"));
+        QVERIFY(screen);
+        LoadStateView* load = screen->loadView();
+        QVERIFY(esperar([&] { return load->face() == LoadStateView::Face::failed; }));
+        QCOMPARE(load->failureText(), failed);
+        QVERIFY(load->retryButton()->isVisible());
+        QCOMPARE(load->retryButton()->text(), QStringLiteral("Tentar novamente"));
+        for (QLabel* label : screen->findChildren<QLabel*>())
+            if (label->isVisible())
+                QVERIFY2(!label->text().startsWith(QStringLiteral("Nenhum")), qPrintable(label->text()));
+        test::grabToPng(screen, QStringLiteral("employees_failed"));
+
+        status = 200;
+        test::click(load->retryButton());
+        QVERIFY(esperar(
+            [&] { return screen->rows().rowCount() == 2 && !screen->controller().state().isLoading; }));
+        QCOMPARE(load->face(), LoadStateView::Face::content);
+        QVERIFY(load->failureText().isEmpty());
+
+        status = 500;
+        screen->reload();
+        QVERIFY(esperar([&] { return load->failureText() == failed; }));
+        QCOMPARE(screen->rows().rowCount(), 2);
+        QVERIFY(load->showsContent());
+        QVERIFY(load->retryButton()->isVisible());
+        test::grabToPng(screen, QStringLiteral("employees_failed_reload"));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "presentation/features/employees/view/payments_history_tab.h"
 #include "presentation/features/employees/view/payments_tab.h"
 #include "presentation/features/employees/widgets/payment_rows_list.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
@@ -425,6 +426,109 @@ class PaymentsTabTest : public QObject {
             [&] { return !m_fx->server.requestsTo("DELETE", "/api/employees/12/payments/p9").isEmpty(); }));
         QVERIFY(test::waitFor(
             [&] { return m_fx->server.requestsTo("GET", "/api/finance/employee-payments").size() == 2; }));
+    }
+
+    // A year the server could not give is no empty year: the failed face with "Tentar
+    // novamente"; a failed reload keeps the rows under the sentence, but another year's rows
+    // never stand for the year asked; "Nenhum pagamento encontrado." only for an empty answer.
+    void historyThatCouldNotBeReadIsNoEmptyYear() {
+        const QString failed = QStringLiteral("Não foi possível carregar os pagamentos. Tente novamente.");
+        const QByteArray rows = R"([{"code":"12","name":"Ana Souza","transaction":"Salário","value":1300,)"
+                                R"("id":"p9","data_pagamento":"2024-06-10 00:00:00"}])";
+        int status = 503;
+        QByteArray answer = rows;
+        m_fx->server.on("GET", "/api/finance/employee-payments", [&](const test::RecordedRequest&) {
+            return test::FakeResponse::json(status, status == 200 ? answer : QByteArray("{}"));
+        });
+        auto* tab = new PaymentsHistoryTab(*m_fx->dataSource, {}, m_host.get());
+        tab->resize(m_host->size());
+        tab->show();
+        LoadStateView* load = tab->loadView();
+        const auto idle = [&] { return !tab->controller()->state().loading; };
+        QVERIFY(test::waitFor([&] { return idle() && load->face() == LoadStateView::Face::failed; }));
+        QCOMPARE(load->failureText(), failed);
+        QVERIFY(load->retryButton()->isVisibleTo(tab));
+        QCOMPARE(load->retryButton()->text(), QStringLiteral("Tentar novamente"));
+        for (QLabel* label : tab->findChildren<QLabel*>())
+            if (label->isVisibleTo(tab))
+                QVERIFY2(!label->text().startsWith(QStringLiteral("Nenhum")), qPrintable(label->text()));
+        test::grabToPng(tab, QStringLiteral("payments_history_failed"));
+
+        status = 200;
+        test::click(load->retryButton());
+        QVERIFY(test::waitFor([&] { return idle() && tab->lista()->rows().rowCount() == 1; }));
+        QCOMPARE(load->face(), LoadStateView::Face::content);
+        QVERIFY(load->failureText().isEmpty());
+
+        status = 500;
+        test::click(test::findByName<QPushButton>(tab, QStringLiteral("historicoAtualizar")));
+        QVERIFY(test::waitFor([&] { return idle() && load->failureText() == failed; }));
+        QCOMPARE(tab->lista()->rows().rowCount(), 1);
+        QVERIFY(load->showsContent());
+        QVERIFY(load->retryButton()->isVisibleTo(tab));
+        test::grabToPng(tab, QStringLiteral("payments_history_failed_reload"));
+
+        auto* ano = test::findByName<QComboBox>(tab, QStringLiteral("historicoAno"));
+        tab->controller()->setAno(ano->itemData(0).toInt());
+        QVERIFY(test::waitFor([&] { return idle() && load->face() == LoadStateView::Face::failed; }));
+        QVERIFY(!load->showsContent());
+        QCOMPARE(tab->lista()->rows().rowCount(), 0);
+
+        status = 200;
+        answer = "[]";
+        test::click(load->retryButton());
+        QVERIFY(test::waitFor([&] { return idle() && load->face() == LoadStateView::Face::empty; }));
+        QVERIFY(load->failureText().isEmpty());
+        QVERIFY(
+            test::findByText<QLabel>(tab, QStringLiteral("Nenhum pagamento encontrado."))->isVisibleTo(tab));
+    }
+
+    // An employee's payments the server could not give are no employee without payments: the
+    // failed face with "Tentar novamente", never "Nenhum pagamento ou adiantamento registrado.";
+    // a retry shows them; a failed reload keeps them under the sentence.
+    void employeePaymentsThatCouldNotBeReadAreNoEmptyStatement() {
+        namespace ptt_d = payments_tab_test_detail;
+        ptt_d::servirPaginas(m_fx->server);
+        const QString failed = QStringLiteral("Não foi possível carregar os pagamentos. Tente novamente.");
+        int status = 503;
+        m_fx->server.on("GET", "/api/employees/12/payments", [&](const test::RecordedRequest&) {
+            return test::FakeResponse::json(
+                status, status == 200 ? QByteArray(R"([{"id":"a1","valor":500,"data_pagamento":)"
+                                                   R"("2024-06-03 08:00:00","transacao":"ADIANTAMENTO"}])")
+                                      : QByteArray("{}"));
+        });
+        PaymentsTabInput input;
+        input.codigo = 12;
+        input.nome = QStringLiteral("Ana Souza");
+        input.salarioBase = 2200;
+        input.periodicidade = QStringLiteral("mensal");
+        auto* page = new PaymentsTab(input, *m_fx->dataSource, *m_employees, {}, m_host.get());
+        page->resize(m_host->size());
+        page->show();
+        LoadStateView* load = page->loadView();
+        const auto idle = [&] { return !page->controller()->state().loading; };
+        QVERIFY(test::waitFor([&] { return idle() && load->face() == LoadStateView::Face::failed; }));
+        QCOMPARE(load->failureText(), failed);
+        QVERIFY(load->retryButton()->isVisibleTo(page));
+        QCOMPARE(load->retryButton()->text(), QStringLiteral("Tentar novamente"));
+        for (QLabel* label : page->findChildren<QLabel*>())
+            if (label->isVisibleTo(page))
+                QVERIFY2(!label->text().startsWith(QStringLiteral("Nenhum")), qPrintable(label->text()));
+        test::grabToPng(page, QStringLiteral("payments_page_failed"));
+
+        status = 200;
+        test::click(load->retryButton());
+        QVERIFY(test::waitFor([&] { return idle() && page->lista()->rows().rowCount() == 1; }));
+        QCOMPARE(load->face(), LoadStateView::Face::content);
+
+        status = 500;
+        page->controller()->load();
+        QVERIFY(test::waitFor([&] { return idle() && load->failureText() == failed; }));
+        QCOMPARE(page->lista()->rows().rowCount(), 1);
+        QVERIFY(load->showsContent());
+        QVERIFY(load->retryButton()->isVisibleTo(page));
+        test::grabToPng(page, QStringLiteral("payments_page_failed_reload"));
+        delete page;
     }
 };
 

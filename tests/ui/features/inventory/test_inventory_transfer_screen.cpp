@@ -344,6 +344,21 @@ class InventoryTransferScreenTest : public QObject {
         QVERIFY(d::openTopLevel<InventoryCountHistoryDialog>() == nullptr);
     }
 
+    // Counts the server could not give are no empty history: the operator is told, and no
+    // history opens on them.
+    void countHistoryFailureSaysSo() {
+        namespace d = inventory_transfer_screen_test_detail;
+        m_fx->server.onJson("GET", "/api/inventory/sessions", 503, "{}");
+        InventoryScreen& screen = open();
+        QPushButton* history = barButton(QStringLiteral("Historico inventarios"));
+        QVERIFY(history && history->isEnabled());
+        QTest::mouseClick(history, Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return !test::snackText(&screen).isEmpty(); }));
+        QCOMPARE(test::snackText(&screen),
+                 QStringLiteral("Não foi possível carregar os inventários. Tente novamente."));
+        QVERIFY(d::openTopLevel<InventoryCountHistoryDialog>() == nullptr);
+    }
+
     void traceFailureSaysSo() {
         namespace d = inventory_transfer_screen_test_detail;
         m_fx->server.onJson("GET", "/api/inventory/trace-origin", 500, "{}");

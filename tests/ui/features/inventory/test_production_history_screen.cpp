@@ -1,6 +1,7 @@
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/inventory/view/inventory_stock_hooks.h"
 #include "presentation/features/inventory/view/production_history_screen.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/data_source_fixture.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
@@ -151,16 +152,44 @@ class ProductionHistoryScreenTest : public QObject {
         }));
     }
 
-    void failedHistoryShowsNothingFound() {
+    // A history the server could not give is no empty one: the failed face with "Tentar
+    // novamente"; a failed reload keeps the cards under the sentence; "Nenhum processo
+    // encontrado." only for an answer without a production.
+    void failedHistoryIsNoEmptyHistory() {
+        const QString failed =
+            QStringLiteral("Não foi possível carregar o histórico de produção. Tente novamente.");
         m_fx->server.onJson("GET", "/api/materials/production/history", 500, R"({"error": "x"})");
         ProductionHistoryScreen* page = openFromStock(1366, 768);
         QVERIFY(page);
-        QVERIFY(page->emptyLabel()->isVisible());
-        QCOMPARE(page->emptyLabel()->text(), QStringLiteral("Nenhum processo encontrado."));
+        LoadStateView* load = page->loadView();
+        QCOMPARE(load->face(), LoadStateView::Face::failed);
+        QCOMPARE(load->failureText(), failed);
+        QVERIFY(!page->emptyLabel()->isVisible());
+        QVERIFY(load->retryButton()->isVisible());
+        QCOMPARE(load->retryButton()->text(), QStringLiteral("Tentar novamente"));
+        test::grabToPng(page, QStringLiteral("production_history_failed"));
+
         m_fx->server.onJson("GET", "/api/materials/production/history", 200,
                             production_history_screen_test_detail::kHistory);
-        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        QTest::mouseClick(load->retryButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return !page->isLoading() && page->cards().size() == 2; }));
+        QCOMPARE(load->face(), LoadStateView::Face::content);
+
+        m_fx->server.onJson("GET", "/api/materials/production/history", 503, "{}");
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return !page->isLoading() && load->failureText() == failed; }));
+        QCOMPARE(page->cards().size(), 2);
+        QVERIFY(page->cards().first()->isVisible());
+        QVERIFY(!page->emptyLabel()->isVisible());
+        test::grabToPng(page, QStringLiteral("production_history_failed_reload"));
+
+        m_fx->server.onJson("GET", "/api/materials/production/history", 200, R"({"history": []})");
+        QTest::mouseClick(load->retryButton(), Qt::LeftButton);
+        QVERIFY(
+            test::waitFor([&] { return !page->isLoading() && load->face() == LoadStateView::Face::empty; }));
+        QVERIFY(page->emptyLabel()->isVisible());
+        QCOMPARE(page->emptyLabel()->text(), QStringLiteral("Nenhum processo encontrado."));
+        QVERIFY(load->failureText().isEmpty());
     }
 };
 

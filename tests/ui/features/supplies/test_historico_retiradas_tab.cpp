@@ -319,6 +319,53 @@ class HistoricoRetiradasTabTest : public QObject {
         QCOMPARE(tab->handle()->pillText(), QStringLiteral("4 retiradas"));
     }
 
+    // The narrow layout's sheet tells a failed read as the wide list does: the failed face with
+    // "Tentar novamente", a retry shows the answer, and a failed reload keeps the rows under the
+    // sentence.
+    void compactSheetShowsTheFailedFace() {
+        namespace d = historico_tab_screen_detail;
+        d::Harness h;
+        bool down = true;
+        h.fx.server.on("GET", "/api/supplies/stock/movements", [&](const RecordedRequest&) {
+            return FakeResponse::json(
+                down ? 503 : 200,
+                down ? QByteArray("{}") : QByteArray::fromStdString(h.srv.movimentos.dump()));
+        });
+        GestaoSuprimentosScreen screen(h.services);
+        screen.resize(599, 740);
+        screen.show();
+        HistoricoRetiradasTab* tab = d::openTab(screen);
+        QVERIFY(tab);
+        QVERIFY(tab->compactLayout());
+        QVERIFY(test::waitFor([&] { return d::idle(tab); }));
+        test::click(tab->handle());
+        QVERIFY(test::waitFor([&] { return tab->sheet() && tab->sheetLoadView(); }));
+        LoadStateView* load = tab->sheetLoadView();
+        const QString failed = QStringLiteral("Não foi possível carregar as retiradas. Tente novamente.");
+        QVERIFY(test::waitFor([&] { return load->face() == LoadStateView::Face::failed; }));
+        QCOMPARE(load->failureText(), failed);
+        QVERIFY(load->retryButton()->isVisible());
+        QCOMPARE(load->retryButton()->text(), QStringLiteral("Tentar novamente"));
+        for (QLabel* label : tab->sheet()->findChildren<QLabel*>())
+            if (label->isVisible())
+                QVERIFY2(!label->text().startsWith(QStringLiteral("Nenhum")), qPrintable(label->text()));
+        test::grabToPng(screen.window(), QStringLiteral("supplies_retiradas_sheet_failed_599"));
+
+        down = false;
+        test::click(load->retryButton());
+        QVERIFY(test::waitFor([&] { return d::idle(tab) && tab->sheetRows().size() == 5; }));
+        QCOMPARE(load->face(), LoadStateView::Face::content);
+        QVERIFY(load->failureText().isEmpty());
+
+        down = true;
+        tab->runPeriodAction(QStringLiteral("atualizar"));
+        QVERIFY(test::waitFor([&] { return d::idle(tab) && load->failureText() == failed; }));
+        QCOMPARE(tab->sheetRows().size(), 5);
+        QVERIFY(load->showsContent());
+        QVERIFY(load->retryButton()->isVisible());
+        test::grabToPng(screen.window(), QStringLiteral("supplies_retiradas_sheet_failed_reload_599"));
+    }
+
     // The deliveries to employees shown go to the print dialog, one block per employee with its
     // signing line; with none shown, a message and nothing printed.
     void printsTheEpiDeliveriesShown() {

@@ -92,8 +92,18 @@ QCoro::Task<void> EmployeesController::loadEmployees(std::optional<QString> q, b
     filter.includeNextPayment = true;
     // The screen may close while the page is on its way: nothing is written then.
     const QPointer<EmployeesController> self(this);
-    const QList<JsonObject> answer = co_await m_dataSource.fetchEmployees(pageSize, filter);
+    const ReadResult<QList<JsonObject>> read = co_await m_dataSource.fetchEmployeesResult(pageSize, filter);
     if (!self || !m_ticket.isLatest(ticket)) co_return;
+    if (!read) {
+        // A page that could not be read is no empty register (nor the end of the paging): the
+        // employees shown stay, and the screen says they could not be read.
+        update([](EmployeesState& s) {
+            s.isLoading = false;
+            s.error = QStringLiteral("Falha ao carregar colaboradores");
+        });
+        co_return;
+    }
+    const QList<JsonObject>& answer = read.value();
     try {
         QList<Employee> page;
         page.reserve(answer.size());
@@ -159,6 +169,10 @@ QCoro::Task<bool> EmployeesController::addPayment(qint64 codigo, QDateTime date,
 QCoro::Task<QList<JsonObject>> EmployeesController::fetchPaymentsFor(qint64 codigo) {
     const QList<JsonObject> payments = co_await m_dataSource.fetchEmployeePaymentsFor(codigo);
     co_return payments;
+}
+
+QCoro::Task<ReadResult<QList<JsonObject>>> EmployeesController::fetchPaymentsForResult(qint64 codigo) {
+    co_return co_await m_dataSource.fetchEmployeePaymentsForResult(codigo);
 }
 
 }  // namespace vk

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/state/state_controller.h"
+#include "domain/errors/read_result.h"
 #include "presentation/features/employees/state/employees_state.h"
 
 #include <QDateTime>
@@ -42,6 +43,8 @@ class EmployeesController : public StateController<EmployeesState> {
                                  std::optional<QString> tipo, QString usuarioLogin, double valor,
                                  std::optional<qint64> lembreteId = std::nullopt);
     QCoro::Task<QList<JsonObject>> fetchPaymentsFor(qint64 codigo);
+    // The same, or why they could not be read.
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchPaymentsForResult(qint64 codigo);
 
     int offset() const { return m_offset; }
     bool hasMore() const { return m_hasMore; }

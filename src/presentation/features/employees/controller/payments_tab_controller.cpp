@@ -3,6 +3,7 @@
 #include "core/time/clock.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/employees/controller/employees_controller.h"
+#include "presentation/state/load_state.h"
 #include "utils/user_facing_error.h"
 
 #include <utility>
@@ -87,13 +88,22 @@ void PaymentsTabController::iniciar() {
 void PaymentsTabController::load() {
     update([](PaymentsTabState& s) { s.loading = true; });
     const RequestTicket::Number t = m_pagamentos.next();
-    spawn(this, m_employees.fetchPaymentsFor(m_input.codigo), [this, t](QList<JsonObject> pagamentos) {
-        if (!m_pagamentos.isLatest(t)) return;
-        update([&](PaymentsTabState& s) {
-            s.pagamentos = std::move(pagamentos);
-            s.loading = false;
-        });
-    });
+    spawn(this, m_employees.fetchPaymentsForResult(m_input.codigo),
+          [this, t](ReadResult<QList<JsonObject>> pagamentos) {
+              if (!m_pagamentos.isLatest(t)) return;
+              update([&](PaymentsTabState& s) {
+                  s.loading = false;
+                  if (!pagamentos) {
+                      // Payments that could not be read are no employee without payments: those
+                      // shown stay.
+                      s.erro = loadFailedMessage(QStringLiteral("os pagamentos"));
+                      return;
+                  }
+                  s.erro.clear();
+                  s.lido = true;
+                  s.pagamentos = std::move(pagamentos).value();
+              });
+          });
 }
 
 void PaymentsTabController::loadPrevisaoHistorico() {
@@ -232,18 +242,28 @@ PaymentsHistoryController::PaymentsHistoryController(SalesLocalDataSource& dataS
 void PaymentsHistoryController::load() {
     update([](PaymentsHistoryTabState& s) { s.loading = true; });
     const RequestTicket::Number t = m_ticket.next();
-    spawn(this, m_dataSource.fetchEmployeePayments(state().ano),
-          [this, t](QList<EmployeePaymentEntry> lista) {
+    spawn(this, m_dataSource.fetchEmployeePaymentsResult(state().ano),
+          [this, t](ReadResult<QList<EmployeePaymentEntry>> lista) {
               if (!m_ticket.isLatest(t)) return;
               update([&](PaymentsHistoryTabState& s) {
-                  s.pagamentos = std::move(lista);
                   s.loading = false;
+                  if (!lista) {
+                      // Payments that could not be read are no empty year: those shown stay.
+                      s.erro = loadFailedMessage(QStringLiteral("os pagamentos"));
+                      return;
+                  }
+                  s.erro.clear();
+                  s.pagamentos = std::move(lista).value();
               });
           });
 }
 
 void PaymentsHistoryController::setAno(int ano) {
-    update([ano](PaymentsHistoryTabState& s) { s.ano = ano; });
+    update([ano](PaymentsHistoryTabState& s) {
+        // Another year's payments never stand for this one's, not even under a failure.
+        if (s.ano != ano) s.pagamentos.clear();
+        s.ano = ano;
+    });
     load();
 }
 

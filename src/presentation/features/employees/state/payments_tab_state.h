@@ -23,6 +23,11 @@ struct PaymentsTabInput {
 struct PaymentsTabState {
     QList<JsonObject> pagamentos;
     bool loading = false;
+    // Why the last load could not read the payments; empty when it could. The payments shown
+    // stay those of the last answer.
+    QString erro;
+    // The payments were read at least once: a later failure is told above the page shown.
+    bool lido = false;
     std::optional<double> salarioBase;
     std::optional<QString> periodicidade;
     std::optional<QString> tipoRemuneracao;
@@ -43,6 +48,9 @@ struct PaymentsHistoryTabState {
     int ano = 0;
     bool loading = false;
     QList<EmployeePaymentEntry> pagamentos;
+    // Why the last load could not read the year's payments; empty when it could. The payments
+    // shown stay those of the last answer for the year.
+    QString erro;
 
     bool operator==(const PaymentsHistoryTabState&) const = default;
 };

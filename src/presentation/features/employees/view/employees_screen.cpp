@@ -12,6 +12,7 @@
 #include "presentation/features/employees/view/employee_colaborador_form_dialog.h"
 #include "presentation/features/employees/view/payments_history_tab.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 
 #include <QHBoxLayout>
@@ -23,7 +24,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -206,30 +206,22 @@ QWidget* EmployeesScreen::buildRegisterTab() {
     novo->setText(QStringLiteral("Novo Funcionário"));
     linha->addWidget(novo);
     l->addLayout(linha);
-    m_estados = new QStackedWidget(tab);
-    m_lista = new QListView(m_estados);
+    m_lista = new QListView;
     m_lista->setObjectName(QStringLiteral("employeesLista"));
     m_lista->setModel(m_rows);
     m_lista->setItemDelegate(new es_d::EmployeeRowDelegate(*m_rows, m_lista));
     m_lista->setMouseTracking(true);
     m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
     m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_estados->addWidget(m_lista);
-    m_mensagem = new QLabel(m_estados);
-    m_mensagem->setObjectName(QStringLiteral("employeesMensagem"));
-    m_mensagem->setAlignment(Qt::AlignCenter);
-    m_mensagem->setWordWrap(true);
-    m_estados->addWidget(m_mensagem);
-    auto* carregando = new QWidget(m_estados);
-    auto* cl = new QVBoxLayout(carregando);
-    auto* barra = new QProgressBar(carregando);
-    barra->setObjectName(QStringLiteral("employeesCarregando"));
-    barra->setRange(0, 0);
-    barra->setTextVisible(false);
-    barra->setMaximumWidth(240);
-    cl->addWidget(barra, 0, Qt::AlignCenter);
-    m_estados->addWidget(carregando);
-    l->addWidget(m_estados, 1);
+    // The program's loading, empty and failed faces around the list: a register that could not
+    // be read is never "Nenhum funcionário encontrado.", and a failed reload keeps the rows shown.
+    m_load = new LoadStateView(m_lista, tab);
+    m_load->setObjectName(QStringLiteral("employeesLoad"));
+    m_load->setEmptyText(QStringLiteral("Nenhum funcionário encontrado."));
+    connect(m_load, &LoadStateView::retryRequested, this, [this] {
+        if (m_busca) vk::spawn(this, m_controller->loadEmployees(m_busca->text(), true));
+    });
+    l->addWidget(m_load, 1);
 
     connect(m_busca, &QLineEdit::textChanged, this, [this](const QString&) {
         m_debounce.run([this] {
@@ -255,18 +247,20 @@ void EmployeesScreen::render() {
     const EmployeesState& s = m_controller->state();
     std::vector<Employee> lista(s.employees.begin(), s.employees.end());
     m_rows->setRecords(std::move(lista));
-    if (!m_estados) return;
-    if (s.error) {
-        m_mensagem->setText(*s.error);
-        m_estados->setCurrentIndex(1);
-    } else if (s.employees.isEmpty() && s.isLoading) {
-        m_estados->setCurrentIndex(2);
-    } else if (s.employees.isEmpty()) {
-        m_mensagem->setText(QStringLiteral("Nenhum funcionário encontrado."));
-        m_estados->setCurrentIndex(1);
-    } else {
-        m_estados->setCurrentIndex(0);
-    }
+    if (!m_load) return;
+    LoadState load;
+    load.hasContent = !s.employees.isEmpty();
+    if (s.error)
+        load.fail(*s.error);
+    else if (s.isLoading)
+        load.begin();
+    else
+        load.succeed(s.employees.isEmpty());
+    m_load->setState(load);
+}
+
+LoadStateView* EmployeesScreen::loadView() const {
+    return m_load.data();
 }
 
 void EmployeesScreen::maybeLoadMore() {

@@ -18,12 +18,12 @@
 class QLabel;
 class QLineEdit;
 class QListView;
-class QStackedWidget;
 class QTabBar;
 
 namespace vk {
 
 class ControlePontoTab;
+class LoadStateView;
 class DefaultTabIndexedStackWithReset;
 class EmployeesController;
 class EmployeesScreen;
@@ -60,6 +60,7 @@ class EmployeesScreen : public QWidget {
     QTabBar* tabs() const { return m_tabs; }
     QLineEdit* searchBox() const;
     QListView* list() const;
+    LoadStateView* loadView() const;
     RecordListModel<Employee>& rows() const { return *m_rows; }
     // The tabs once built (none before their first showing).
     PaymentsHistoryTab* pagamentosTab() const;
@@ -89,8 +90,7 @@ class EmployeesScreen : public QWidget {
     DefaultTabIndexedStackWithReset* m_corpo = nullptr;
     QPointer<QLineEdit> m_busca;
     QPointer<QListView> m_lista;
-    QPointer<QStackedWidget> m_estados;
-    QPointer<QLabel> m_mensagem;
+    QPointer<LoadStateView> m_load;
     bool m_estevOculta = false;
 };
 

@@ -8,14 +8,13 @@
 #include "presentation/features/employees/widgets/payment_menu_sheet.h"
 #include "presentation/features/employees/widgets/payment_rows_list.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -47,25 +46,15 @@ PaymentsHistoryTab::PaymentsHistoryTab(SalesLocalDataSource& dataSource, Usuario
     topo->addWidget(atualizar);
     raiz->addLayout(topo);
 
-    m_pilha = new QStackedWidget(this);
-    auto* carregando = new QWidget(m_pilha);
-    auto* cl = new QVBoxLayout(carregando);
-    auto* barra = new QProgressBar(carregando);
-    barra->setRange(0, 0);
-    barra->setTextVisible(false);
-    barra->setFixedSize(160, 6);
-    cl->addStretch(1);
-    cl->addWidget(barra, 0, Qt::AlignCenter);
-    cl->addStretch(1);
-    m_pilha->addWidget(carregando);
-    auto* vazio = new QLabel(QStringLiteral("Nenhum pagamento encontrado."), m_pilha);
-    vazio->setObjectName(QStringLiteral("historicoVazio"));
-    vazio->setAlignment(Qt::AlignCenter);
-    m_pilha->addWidget(vazio);
-    m_lista = new PaymentRowsList(false, m_pilha);
+    m_lista = new PaymentRowsList(false);
     m_lista->setObjectName(QStringLiteral("historicoLista"));
-    m_pilha->addWidget(m_lista);
-    raiz->addWidget(m_pilha, 1);
+    // The program's loading, empty and failed faces around the list: payments that could not be
+    // read are never "Nenhum pagamento encontrado.", and a failed reload keeps the rows shown.
+    m_load = new LoadStateView(m_lista, this);
+    m_load->setObjectName(QStringLiteral("historicoLoad"));
+    m_load->setEmptyText(QStringLiteral("Nenhum pagamento encontrado."));
+    connect(m_load, &LoadStateView::retryRequested, this, &PaymentsHistoryTab::load);
+    raiz->addWidget(m_load, 1);
 
     connect(atualizar, &QPushButton::clicked, this, &PaymentsHistoryTab::load);
     connect(m_ano, &QComboBox::activated, this,
@@ -93,7 +82,15 @@ void PaymentsHistoryTab::render() {
     for (int a : anos) m_ano->addItem(QString::number(a), a);
     m_ano->setCurrentIndex(m_ano->findData(s.ano));
     m_lista->setRows(historyPaymentRows(s.pagamentos));
-    m_pilha->setCurrentIndex(s.loading ? 0 : (s.pagamentos.isEmpty() ? 1 : 2));
+    LoadState load;
+    load.hasContent = !s.pagamentos.isEmpty();
+    if (s.loading)
+        load.begin();
+    else if (!s.erro.isEmpty())
+        load.fail(s.erro);
+    else
+        load.succeed(s.pagamentos.isEmpty());
+    m_load->setState(load);
 }
 
 void PaymentsHistoryTab::showPaymentMenu(const EmployeePaymentEntry& entrada) {

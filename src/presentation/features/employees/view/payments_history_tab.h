@@ -6,10 +6,10 @@
 
 class QComboBox;
 class QLabel;
-class QStackedWidget;
 
 namespace vk {
 
+class LoadStateView;
 class PaymentRowsList;
 class SalesLocalDataSource;
 
@@ -23,6 +23,7 @@ class PaymentsHistoryTab : public QWidget {
 
     PaymentsHistoryController* controller() const { return m_controller; }
     PaymentRowsList* lista() const { return m_lista; }
+    LoadStateView* loadView() const { return m_load; }
     // The screen asks for a reload every time the tab is chosen.
     void load();
     void showPaymentMenu(const EmployeePaymentEntry& entrada);
@@ -34,7 +35,7 @@ class PaymentsHistoryTab : public QWidget {
 
     PaymentsHistoryController* m_controller = nullptr;
     QComboBox* m_ano = nullptr;
-    QStackedWidget* m_pilha = nullptr;
+    LoadStateView* m_load = nullptr;
     PaymentRowsList* m_lista = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "presentation/features/employees/widgets/salario_base_dialog.h"
 #include "presentation/features/employees/widgets/sugestao_ponto_dialog.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
 
 #include <QFrame>
@@ -22,7 +23,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -77,22 +77,7 @@ PaymentsTab::PaymentsTab(PaymentsTabInput input, SalesLocalDataSource& dataSourc
         new PaymentsTabController(std::move(input), dataSource, employees, std::move(usuarioLogin), this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(12, 12, 12, 12);
-    m_pilha = new QStackedWidget(this);
-    raiz->addWidget(m_pilha);
-
-    auto* carregando = new QWidget(m_pilha);
-    auto* cl = new QVBoxLayout(carregando);
-    cl->addStretch(1);
-    auto* barra = new QProgressBar(carregando);
-    barra->setObjectName(QStringLiteral("pagamentosCarregando"));
-    barra->setRange(0, 0);
-    barra->setTextVisible(false);
-    barra->setFixedSize(160, 6);
-    cl->addWidget(barra, 0, Qt::AlignCenter);
-    cl->addStretch(1);
-    m_pilha->addWidget(carregando);
-
-    auto* pagina = new QWidget(m_pilha);
+    auto* pagina = new QWidget;
     auto* col = new QVBoxLayout(pagina);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
@@ -144,7 +129,8 @@ PaymentsTab::PaymentsTab(PaymentsTabInput input, SalesLocalDataSource& dataSourc
     col->addWidget(m_banner);
 
     col->addWidget(ptd_d::rotulo(QStringLiteral("extratoTitulo"), pagina, true));
-    findChild<QLabel*>(QStringLiteral("extratoTitulo"))->setText(QStringLiteral("Extrato do funcionario"));
+    pagina->findChild<QLabel*>(QStringLiteral("extratoTitulo"))
+        ->setText(QStringLiteral("Extrato do funcionario"));
     m_somas = ptd_d::rotulo(QStringLiteral("extratoSomas"), pagina, false, 0.9);
     col->addWidget(m_somas);
     m_lista = new PaymentRowsList(true, pagina);
@@ -180,7 +166,13 @@ PaymentsTab::PaymentsTab(PaymentsTabInput input, SalesLocalDataSource& dataSourc
     m_inativo->setAlignment(Qt::AlignCenter);
     m_inativo->setVisible(!m_controller->ativo());
     col->addWidget(m_inativo);
-    m_pilha->addWidget(pagina);
+    // The program's loading and failed faces around the page: payments that could not be read
+    // are never "Nenhum pagamento ou adiantamento registrado.", and a failed reload keeps the
+    // page shown under the sentence.
+    m_load = new LoadStateView(pagina, this);
+    m_load->setObjectName(QStringLiteral("pagamentosLoad"));
+    connect(m_load, &LoadStateView::retryRequested, m_controller, &PaymentsTabController::load);
+    raiz->addWidget(m_load);
 
     const bool ativo = m_controller->ativo();
     m_fab = new MobileFanFabMenu(
@@ -228,7 +220,15 @@ PaymentsTab::PaymentsTab(PaymentsTabInput input, SalesLocalDataSource& dataSourc
 
 void PaymentsTab::render() {
     const PaymentsTabState& s = m_controller->state();
-    m_pilha->setCurrentIndex(s.loading ? 0 : 1);
+    LoadState load;
+    load.hasContent = s.lido;
+    if (s.loading)
+        load.begin();
+    else if (!s.erro.isEmpty())
+        load.fail(s.erro);
+    else
+        load.succeed(false);
+    m_load->setState(load);
     const ep::SalarioResumo salario = m_controller->salarioResumo();
     m_salario->setText(fmt::keepMoneyTogether(salario.linha));
     m_salarioDetalhe->setText(salario.detalhe.value_or(QString()));

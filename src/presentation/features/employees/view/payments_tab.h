@@ -13,11 +13,11 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QStackedWidget;
 
 namespace vk {
 
 class EmployeesController;
+class LoadStateView;
 class MobileFanFabMenu;
 class PaymentRowsList;
 class SalesLocalDataSource;
@@ -33,6 +33,7 @@ class PaymentsTab : public QWidget {
 
     PaymentsTabController* controller() const { return m_controller; }
     PaymentRowsList* lista() const { return m_lista; }
+    LoadStateView* loadView() const { return m_load; }
 
     void openAddPayment();
     void openPaymentDialogFromReminder(std::optional<double> valorPrevisto,
@@ -59,7 +60,7 @@ class PaymentsTab : public QWidget {
     void naoDisponivel(const QString& mensagem);
 
     PaymentsTabController* m_controller = nullptr;
-    QStackedWidget* m_pilha = nullptr;
+    LoadStateView* m_load = nullptr;
     QLabel* m_salario = nullptr;
     QLabel* m_salarioDetalhe = nullptr;
     QProgressBar* m_previsaoCarregando = nullptr;

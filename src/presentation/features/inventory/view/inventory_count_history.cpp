@@ -1,5 +1,7 @@
 #include "presentation/features/inventory/view/inventory_count_history.h"
 
+#include "presentation/state/load_state.h"
+
 #include "core/json/json_object.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
@@ -132,14 +134,19 @@ QCoro::Task<void> abrirHistoricoInventarios(InventoryScreen& screen) {
     const QPointer<InventoryScreen> shown(&screen);
     SalesLocalDataSource* ds = screen.dataSource();
     if (!ds) co_return;
-    QList<JsonObject> answer;
+    std::optional<ReadResult<QList<JsonObject>>> answer;
     {
         d::ProgressCloser progress{openSelectionLoadingDialog(&screen)};
-        answer = co_await ds->fetchInventorySessions();
+        answer = co_await ds->fetchInventorySessionsResult();
     }
     if (!shown) co_return;
+    // Sessions that could not be read are no empty history: the dialog does not open on them.
+    if (!*answer) {
+        SnackBar::show(shown, loadFailedMessage(QStringLiteral("os inventários")), 4000);
+        co_return;
+    }
     QList<InventoryCountSession> sessions;
-    for (const JsonObject& o : answer) sessions.append(InventoryCountSession::fromJson(o));
+    for (const JsonObject& o : answer->value()) sessions.append(InventoryCountSession::fromJson(o));
     QPointer<InventoryCountHistoryDialog> dialog =
         new InventoryCountHistoryDialog(std::move(sessions), shown);
     dialog->open();

@@ -8,6 +8,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -17,7 +18,6 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -488,28 +488,17 @@ ProductionHistoryScreen::ProductionHistoryScreen(SalesLocalDataSource& dataSourc
     connect(m_back, &QToolButton::clicked, this, &QDialog::reject);
     connect(m_refresh, &QToolButton::clicked, this, [this] { spawn(this, load()); });
 
-    m_body = new QStackedWidget(this);
-    auto* loading = new QWidget(m_body);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    auto* spinner = new QProgressBar(loading);
-    spinner->setObjectName(QStringLiteral("productionHistoryLoading"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
-    loadingColumn->addStretch(1);
-    m_empty = new QLabel(QStringLiteral("Nenhum processo encontrado."), m_body);
-    m_empty->setObjectName(QStringLiteral("productionHistoryEmpty"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_scroll = new QScrollArea(m_body);
+    m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("productionHistoryList"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_body->addWidget(loading);
-    m_body->addWidget(m_empty);
-    m_body->addWidget(m_scroll);
-    root->addWidget(m_body, 1);
+    // The program's loading, empty and failed faces around the list: a history that could not be
+    // read is never "Nenhum processo encontrado.", and a failed reload keeps the cards shown.
+    m_load = new LoadStateView(m_scroll, this);
+    m_load->setObjectName(QStringLiteral("productionHistoryLoad"));
+    m_load->setEmptyText(QStringLiteral("Nenhum processo encontrado."));
+    connect(m_load, &LoadStateView::retryRequested, this, [this] { spawn(this, load()); });
+    root->addWidget(m_load, 1);
     m_back->setFocus(Qt::OtherFocusReason);
 }
 
@@ -522,23 +511,34 @@ void ProductionHistoryScreen::showEvent(QShowEvent* event) {
 
 QCoro::Task<void> ProductionHistoryScreen::load() {
     m_loading = true;
-    m_body->setCurrentIndex(0);
+    m_state.begin();
+    m_load->setState(m_state);
+    m_refresh->setEnabled(false);
     const QPointer<ProductionHistoryScreen> self(this);
     SalesLocalDataSource& ds = m_dataSource;
-    QList<JsonObject> records = co_await ds.fetchProductionHistory();
+    ReadResult<QList<JsonObject>> records = co_await ds.fetchProductionHistoryResult();
     if (!self) co_return;
-    m_records = std::move(records);
     m_loading = false;
+    m_refresh->setEnabled(true);
+    if (!records) {
+        // The cards shown stay, under the sentence.
+        m_state.fail(loadFailedMessage(QStringLiteral("o histórico de produção")));
+        m_load->setState(m_state);
+        co_return;
+    }
+    m_records = std::move(records).value();
+    m_state.succeed(m_records.isEmpty());
+    m_load->setState(m_state);
     showRecords();
+}
+
+QLabel* ProductionHistoryScreen::emptyLabel() const {
+    return m_load->findChild<QLabel*>(QStringLiteral("loadStateEmptyText"));
 }
 
 void ProductionHistoryScreen::showRecords() {
     namespace d = production_history_view_detail;
     m_cards.clear();
-    if (m_records.isEmpty()) {
-        m_body->setCurrentWidget(m_empty);
-        return;
-    }
     const bool narrow = d::roomFor(this).width() < d::kNarrowWidth;
     auto* list = new QWidget(m_scroll);
     auto* column = new QVBoxLayout(list);
@@ -555,7 +555,6 @@ void ProductionHistoryScreen::showRecords() {
     column->addStretch(1);
     // The old list goes with setWidget; a click in flight on it finds nothing to run.
     m_scroll->setWidget(list);
-    m_body->setCurrentWidget(m_scroll);
 }
 
 void ProductionHistoryScreen::abrirDetalhes(const JsonObject& record) {

@@ -2,6 +2,7 @@
 
 #include "core/json/json_object.h"
 #include "presentation/features/inventory/data/production_history.h"
+#include "presentation/state/load_state.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QDialog>
@@ -12,13 +13,13 @@
 #include <qcoro/qcorotask.h>
 
 class QScrollArea;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
 namespace vk {
 
 class InventoryScreen;
+class LoadStateView;
 class SalesLocalDataSource;
 
 // A production's type as a small white-on-colour patch, upper-cased.
@@ -108,7 +109,9 @@ class ProductionHistoryScreen : public QDialog {
 
     bool isLoading() const { return m_loading; }
     QList<ProductionHistoryCard*> cards() const { return m_cards; }
-    QLabel* emptyLabel() const { return m_empty; }
+    // "Nenhum processo encontrado.", shown only for an answer with no production.
+    QLabel* emptyLabel() const;
+    LoadStateView* loadView() const { return m_load; }
     QToolButton* refreshButton() const { return m_refresh; }
     QToolButton* backButton() const { return m_back; }
 
@@ -122,9 +125,9 @@ class ProductionHistoryScreen : public QDialog {
     bool m_loading = true;
     bool m_loadedOnce = false;
     QList<JsonObject> m_records;
-    QStackedWidget* m_body = nullptr;
+    LoadState m_state;
+    LoadStateView* m_load = nullptr;
     QScrollArea* m_scroll = nullptr;
-    QLabel* m_empty = nullptr;
     QToolButton* m_refresh = nullptr;
     QToolButton* m_back = nullptr;
     QList<ProductionHistoryCard*> m_cards;

@@ -175,14 +175,32 @@ QCoro::Task<void> EntradaSaidaCargaTabController::carregar() {
     try {
         if (!m_services.dataSource) throw std::runtime_error("sem fonte de dados");
         SuppliesController supplies(*m_services.dataSource);
-        const QList<JsonObject> categorias = co_await supplies.fetchCategories();
+        // Categories or items that could not be read are no tab without packaging: the tab says
+        // it could not load, as for a balance.
+        const auto naoCarregou = [this] {
+            update([](EntradaSaidaCargaTabState& s) {
+                s.loading = false;
+                s.loadError = loadFailedMessage(QStringLiteral("as embalagens"));
+            });
+        };
+        const ReadResult<QList<JsonObject>> lidas = co_await supplies.fetchCategoriesResult();
         if (!self) co_return;
+        if (!lidas) {
+            naoCarregou();
+            co_return;
+        }
+        const QList<JsonObject>& categorias = lidas.value();
         const std::optional<qint64> categoriaId = idCategoriaEmbalagensLogistica(categorias);
         QHash<qint64, QString> nomes;
         for (const JsonObject& c : categorias)
             if (const auto id = embalagemInteiro(c, "id")) nomes.insert(*id, d::texto(c, "nome"));
-        const QList<JsonObject> itens = co_await supplies.fetchItems(categoriaId);
+        const ReadResult<QList<JsonObject>> lidos = co_await supplies.fetchItemsResult(categoriaId);
         if (!self) co_return;
+        if (!lidos) {
+            naoCarregou();
+            co_return;
+        }
+        const QList<JsonObject>& itens = lidos.value();
         QList<JsonObject> embalagens;
         for (const JsonObject& item : itens) {
             if (!ehVerdadeiro(item.variant("controla_estoque"))) continue;

@@ -106,9 +106,11 @@ QCoro::Task<void> DespesasTabController::load() {
             // Both reads start together and are awaited together.
             QCoro::Task<ReadResult<QList<JsonObject>>> expenses =
                 supplies->fetchExpensesResult(isoDate(state().dataInicio), isoDate(state().dataFim));
-            QCoro::Task<QList<JsonObject>> categories = supplies->fetchCategories();
+            QCoro::Task<ReadResult<QList<JsonObject>>> categories = supplies->fetchCategoriesResult();
             ReadResult<QList<JsonObject>> lidas = co_await std::move(expenses);
-            categorias = co_await std::move(categories);
+            // Categories that could not be read leave the ones read before.
+            ReadResult<QList<JsonObject>> lidasCategorias = co_await std::move(categories);
+            if (lidasCategorias) categorias = std::move(lidasCategorias).value();
             if (lidas) despesas = std::move(lidas).value();
         } catch (...) {
         }
@@ -229,7 +231,17 @@ QCoro::Task<DespesasTabController::NovaDespesaResultado> DespesasTabController::
     const QList<JsonObject> categorias = co_await ensurePredefinedCategoriesInDatabase();
     if (!self) co_return NovaDespesaResultado::naoCriada;
     QList<JsonObject> itens;
-    if (supplies) itens = co_await supplies->fetchItems();
+    if (supplies) {
+        ReadResult<QList<JsonObject>> lidos = co_await supplies->fetchItemsResult();
+        if (!self) co_return NovaDespesaResultado::naoCriada;
+        // The wizard never offers an item list it could not read as an empty one.
+        if (!lidos) {
+            update([](DespesasTabState& s) { s.abrindoNovaDespesa = false; });
+            Q_EMIT mensagem(loadFailedMessage(QStringLiteral("os itens")));
+            co_return NovaDespesaResultado::naoCriada;
+        }
+        itens = std::move(lidos).value();
+    }
     if (!self) co_return NovaDespesaResultado::naoCriada;
     std::optional<bool> resultado = false;
     if (m_services.openWizard) {

@@ -302,16 +302,21 @@ QCoro::Task<void> HistoricoRetiradasController::load() {
         try {
             // The three reads run together.
             QCoro::Task<ReadResult<QList<JsonObject>>> m = supplies->fetchStockMovementsResult();
-            QCoro::Task<QList<JsonObject>> i = supplies->fetchItems();
-            QCoro::Task<QList<JsonObject>> c = supplies->fetchCategories();
+            QCoro::Task<ReadResult<QList<JsonObject>>> i = supplies->fetchItemsResult();
+            QCoro::Task<ReadResult<QList<JsonObject>>> c = supplies->fetchCategoriesResult();
             ReadResult<QList<JsonObject>> lidos = co_await std::move(m);
-            itens = co_await std::move(i);
-            categorias = co_await std::move(c);
-            ok = true;
-            if (lidos)
+            ReadResult<QList<JsonObject>> lidosItens = co_await std::move(i);
+            ReadResult<QList<JsonObject>> lidasCategorias = co_await std::move(c);
+            // The items and categories name and filter the withdrawals: without them the
+            // history is not read either, and what was shown stays.
+            if (lidos && lidosItens && lidasCategorias) {
+                ok = true;
                 movimentos = std::move(lidos).value();
-            else
+                itens = std::move(lidosItens).value();
+                categorias = std::move(lidasCategorias).value();
+            } else {
                 erro = loadFailedMessage(QStringLiteral("as retiradas"));
+            }
         } catch (...) {
             erro = loadFailedMessage(QStringLiteral("as retiradas"));
         }

@@ -166,35 +166,44 @@ QCoro::Task<void> ItensTabController::load() {
         s.erro.reset();
     });
     SuppliesController* supplies = m_services.supplies;
-    // Each step's answer is kept as it arrives; an error stops the load where it happened.
+    // The tab is shown from three reads together: an item list without its movements would show
+    // every balance as zero (and hide the items as out of stock), one without its categories
+    // would read "Categoria não informada". A read that fails stops the load: what was shown
+    // stays and the tab says the items could not be read.
     ItensTabState next = state();
+    bool lido = false;
     try {
         if (supplies) {
-            QList<JsonObject> categorias = co_await supplies->fetchCategories();
+            ReadResult<QList<JsonObject>> lidos = co_await supplies->fetchItemsResult();
             if (!self) co_return;
-            next.categorias = std::move(categorias);
-            const ReadResult<QList<JsonObject>> lidos =
-                co_await supplies->dataSource().fetchSupplyItemsResult();
-            if (!self) co_return;
-            if (!lidos) {
-                // Items that could not be read are no empty stock: the ones shown stay, the load
-                // stops here and the tab says the list could not be read.
-                next.erro = loadFailedMessage(QStringLiteral("os itens"));
-            } else {
+            ReadResult<QList<JsonObject>> categorias = ReadResult<QList<JsonObject>>::failed({});
+            if (lidos) {
+                categorias = co_await supplies->fetchCategoriesResult();
+                if (!self) co_return;
+            }
+            ReadResult<QList<JsonObject>> movimentos = ReadResult<QList<JsonObject>>::failed({});
+            if (lidos && categorias) {
+                movimentos = co_await supplies->fetchStockMovementsResult();
+                if (!self) co_return;
+            }
+            if (lidos && categorias && movimentos) {
+                lido = true;
                 QList<JsonObject> itens;
                 for (const JsonObject& item : lidos.value())
                     if (controlaEstoque(item)) itens.append(item);
+                next.categorias = std::move(categorias).value();
                 next.itens = std::move(itens);
-                const QList<JsonObject> movimentos = co_await supplies->fetchStockMovements();
-                if (!self) co_return;
-                next.resumo = atualizarResumoEstoque(movimentos);
+                next.resumo = atualizarResumoEstoque(movimentos.value());
                 QList<JsonObject> funcionarios = co_await supplies->dataSource().fetchEmployees(200);
                 if (!self) co_return;
                 next.funcionarios = std::move(funcionarios);
             }
+        } else {
+            lido = true;
         }
     } catch (...) {
     }
+    if (!lido) next.erro = loadFailedMessage(QStringLiteral("os itens"));
     if (!self || !m_loads.isLatest(ticket)) co_return;
     next.loading = false;
     setState(std::move(next));

@@ -484,8 +484,19 @@ QCoro::Task<std::optional<QString>> NovaDespesaWizardController::cadastrarNovoIt
     const bool ok = co_await supplies->upsertItem(JsonObject(std::move(item)));
     if (!self) co_return std::nullopt;
     if (!ok) co_return d::message("Falha ao cadastrar o item.");
-    QList<JsonObject> todos = co_await supplies->fetchItems();
+    ReadResult<QList<JsonObject>> relidos = co_await supplies->fetchItemsResult();
     if (!self) co_return std::nullopt;
+    // The item was registered but the list could not be read again: the list shown stays (an
+    // unread list never replaces it) and the operator is told to look again.
+    if (!relidos) {
+        update([](NovaDespesaWizardState& s) {
+            s.creatingItem = false;
+            s.novoItemNome.clear();
+            s.novoItemUnidade.clear();
+        });
+        co_return d::message("Item cadastrado, mas não foi possível atualizar a lista de itens.");
+    }
+    QList<JsonObject> todos = std::move(relidos).value();
     std::optional<qint64> novoId;
     const QString procurado = nome.toLower();
     for (const JsonObject& registro : todos) {

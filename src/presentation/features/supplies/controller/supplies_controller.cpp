@@ -32,6 +32,22 @@ QCoro::Task<QList<JsonObject>> SuppliesController::fetchItems(std::optional<qint
     }
 }
 
+QCoro::Task<ReadResult<QList<JsonObject>>> SuppliesController::fetchCategoriesResult() {
+    std::optional<QList<JsonObject>> answered = co_await tryFetchCategories();
+    if (!answered)
+        co_return ReadResult<QList<JsonObject>>::failed(readFailedMessage(QStringLiteral("as categorias")));
+    co_return std::move(*answered);
+}
+
+QCoro::Task<ReadResult<QList<JsonObject>>> SuppliesController::fetchItemsResult(
+    std::optional<qint64> categoriaId) {
+    try {
+        co_return co_await m_dataSource.fetchSupplyItemsResult(categoriaId);
+    } catch (...) {
+        co_return ReadResult<QList<JsonObject>>::failed(readFailedMessage(QStringLiteral("os itens")));
+    }
+}
+
 QCoro::Task<QList<JsonObject>> SuppliesController::fetchVariations(qint64 itemId) {
     try {
         co_return co_await m_dataSource.fetchItemVariations(itemId);
@@ -57,7 +73,12 @@ QCoro::Task<QList<JsonObject>> SuppliesController::fetchStockMovements() {
 }
 
 QCoro::Task<ReadResult<QList<JsonObject>>> SuppliesController::fetchStockMovementsResult() {
-    co_return co_await m_dataSource.fetchStockMovementsResult();
+    try {
+        co_return co_await m_dataSource.fetchStockMovementsResult();
+    } catch (...) {
+        co_return ReadResult<QList<JsonObject>>::failed(
+            readFailedMessage(QStringLiteral("as movimentações")));
+    }
 }
 
 QCoro::Task<double> SuppliesController::fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId) {

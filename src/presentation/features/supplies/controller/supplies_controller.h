@@ -17,8 +17,10 @@ class SalesLocalDataSource;
 
 // The one way the supplies screens (and the load dispatch) reach the server's supplies: each
 // operation makes exactly one call of the data source and hands its answer on unchanged. It
-// keeps nothing and shows nothing; none of its operations throws. Reads that fail give an
-// empty list, an empty map or 0; writes that fail give false, and each screen words that.
+// keeps nothing and shows nothing; none of its operations throws. The plain reads that fail give
+// an empty list, an empty map or 0, for display only; a caller that shows a list as the server's
+// answer or acts on it uses the …Result form. Writes that fail give false, and each screen words
+// that.
 class SuppliesController {
   public:
     explicit SuppliesController(SalesLocalDataSource& dataSource) : m_dataSource(dataSource) {}
@@ -29,7 +31,12 @@ class SuppliesController {
     // Nothing when the server did not answer with a category list: seeding must not take a
     // failed read for an empty register.
     QCoro::Task<std::optional<QList<JsonObject>>> tryFetchCategories();
+    // The categories, or why they could not be read, for a caller that shows or acts on them.
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchCategoriesResult();
     QCoro::Task<QList<JsonObject>> fetchItems(std::optional<qint64> categoriaId = std::nullopt);
+    // The items, or why they could not be read (never an empty register then).
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchItemsResult(
+        std::optional<qint64> categoriaId = std::nullopt);
     QCoro::Task<QList<JsonObject>> fetchVariations(qint64 itemId);
     QCoro::Task<bool> upsertItem(JsonObject item);
     QCoro::Task<QList<JsonObject>> fetchStockMovements();

@@ -460,13 +460,9 @@ void HistoricoRetiradasTab::render() {
     m_periodMenu->setEnabled(!s.loading);
     renderCombos();
     m_handle->setPillText(HistoricoRetiradasController::contagemAlca(int(s.filtradas.size())));
-    LoadState load;
-    load.hasContent = !s.retiradas.isEmpty();
-    if (!s.erro.isEmpty())
-        load.fail(s.erro);
-    else
-        load.succeed(false);
+    const LoadState load = loadState();
     m_load->setState(load);
+    if (m_sheetLoad) m_sheetLoad->setState(load);
     m_spinner->setVisible(s.loading);
     m_empty->setVisible(!s.loading && s.filtradas.isEmpty());
     m_scroll->setVisible(!s.loading && !s.filtradas.isEmpty());
@@ -478,6 +474,17 @@ void HistoricoRetiradasTab::render() {
         if (m_sheetHost)
             renderList(static_cast<QVBoxLayout*>(m_sheetHost->layout()), m_sheetCards, m_sheetHost.data());
     }
+}
+
+LoadState HistoricoRetiradasTab::loadState() const {
+    const HistoricoRetiradasState& s = m_controller->state();
+    LoadState load;
+    load.hasContent = !s.retiradas.isEmpty();
+    if (!s.erro.isEmpty())
+        load.fail(s.erro);
+    else
+        load.succeed(false);
+    return load;
 }
 
 void HistoricoRetiradasTab::renderList(QVBoxLayout* rows, QList<QPointer<SuppliesCompactCard>>& cards,
@@ -506,6 +513,10 @@ QList<SuppliesCompactCard*> HistoricoRetiradasTab::rows() const {
     return out;
 }
 
+LoadStateView* HistoricoRetiradasTab::sheetLoadView() const {
+    return m_sheetLoad.data();
+}
+
 BottomSheet* HistoricoRetiradasTab::sheet() const {
     return m_sheet.data();
 }
@@ -526,8 +537,15 @@ void HistoricoRetiradasTab::abrirPainelListaRetiradas() {
     QLabel* empty = nullptr;
     QProgressBar* spinner = nullptr;
     QWidget* area = buildListArea(&scroll, &empty, &spinner);
-    area->setParent(content);
-    column->addWidget(area);
+    // The sheet tells a failed read as the wide list does: the failed face with "Tentar
+    // novamente", or the withdrawals shown before under the sentence.
+    auto* load = new LoadStateView(area, content);
+    load->setObjectName(QStringLiteral("retiradasSheetLoad"));
+    load->setState(loadState());
+    connect(load, &LoadStateView::retryRequested, this,
+            [this] { runPeriodAction(QStringLiteral("atualizar")); });
+    m_sheetLoad = load;
+    column->addWidget(load);
     scroll->setObjectName(QStringLiteral("retiradasSheetList"));
     spinner->hide();
     m_sheetHost = scroll->widget();

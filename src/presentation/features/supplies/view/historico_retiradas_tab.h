@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/features/supplies/controller/historico_retiradas_controller.h"
+#include "presentation/state/load_state.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -53,6 +54,8 @@ class HistoricoRetiradasTab : public QWidget {
     BottomSheet* sheet() const;
     QLabel* emptyLabel() const { return m_empty; }
     LoadStateView* loadView() const { return m_load; }
+    // The failed face of the narrow layout's sheet, while the sheet is open.
+    LoadStateView* sheetLoadView() const;
 
     VarkenDialog* showRetiradaDetalhes(const JsonObject& movimento);
     void abrirPainelListaRetiradas();
@@ -74,6 +77,8 @@ class HistoricoRetiradasTab : public QWidget {
     void buildWidgets();
     void layoutPanel();
     void render();
+    // The list's load state, for the wide list and the narrow layout's sheet alike.
+    LoadState loadState() const;
     void renderCombos();
     void renderList(QVBoxLayout* rows, QList<QPointer<SuppliesCompactCard>>& cards, QWidget* host);
     void restyle();
@@ -121,6 +126,7 @@ class HistoricoRetiradasTab : public QWidget {
 
     QPointer<BottomSheet> m_sheet;
     QPointer<QWidget> m_sheetHost;
+    QPointer<LoadStateView> m_sheetLoad;
     QList<QPointer<SuppliesCompactCard>> m_sheetCards;
     QList<JsonObject> m_shownCategorias;
     QStringList m_shownDestinatarios;
