@@ -51,6 +51,7 @@ class IconOnlyButtonsTest : public QObject {
     std::unique_ptr<InAppNotificationCenter> m_notices;
     std::unique_ptr<SalesController> m_sales;
     std::unique_ptr<UpdateManager> m_updates;
+    std::unique_ptr<test::DeskTables> m_tables;
     std::unique_ptr<QWidget> m_screen;
 
     Router& router() { return static_cast<RootView*>(m_screen.get())->router(); }
@@ -64,8 +65,6 @@ class IconOnlyButtonsTest : public QObject {
     }
 
     static void resetAll() {
-        RoutePages::resetForTests();
-        SalesViewFactories::resetForTests();
         PontoAutoImportService::resetForTests();
         QuickNotesPreferences::resetForTests();
         LocalAppConfigStore::resetForTests();
@@ -108,21 +107,22 @@ class IconOnlyButtonsTest : public QObject {
 
     // The frame and the trading desk on its purchase tab, or on its sale tab.
     void openDesk(bool saleTab) {
-        test::installDeskPages(m_auth->controller.get(), m_sales.get(), m_updates.get(), m_notices.get(),
-                               m_notices.get());
-        SalesViewFactories::setSectionFactory(SalesSubmenu::purchase,
-                                              [](const SalesSectionContext& section) -> QWidget* {
-                                                  PurchaseSection::Services services;
-                                                  services.sales = section.sales;
-                                                  services.shell = section.shell;
-                                                  return new PurchaseSection(std::move(services));
-                                              });
-        SalesViewFactories::setSectionFactory(
+        m_tables = std::make_unique<test::DeskTables>();
+        test::installDeskPages(*m_tables, m_auth->controller.get(), m_sales.get(), m_updates.get(),
+                               m_notices.get(), m_notices.get());
+        m_tables->views.setSectionFactory(SalesSubmenu::purchase,
+                                          [](const SalesSectionContext& section) -> QWidget* {
+                                              PurchaseSection::Services services;
+                                              services.sales = section.sales;
+                                              services.shell = section.shell;
+                                              return new PurchaseSection(std::move(services));
+                                          });
+        m_tables->views.setSectionFactory(
             SalesSubmenu::sale, [](const SalesSectionContext& section) -> QWidget* {
                 return createSaleSection(section.shell, section.sales, section.showPixManagement);
             });
         test::await(SalesMobileSpecialPreferences::ensureLoaded());
-        m_screen = std::make_unique<RootView>(*m_auth->controller);
+        m_screen = std::make_unique<RootView>(*m_auth->controller, m_tables->routes);
         m_screen->resize(1366, 768);
         m_screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));

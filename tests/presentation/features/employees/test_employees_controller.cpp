@@ -155,15 +155,19 @@ class EmployeesControllerTest : public QObject {
         QCOMPARE(m_controller->state().employees.size(), 4);
     }
 
-    void serverFailureEmptiesWithoutText() {
+    // A register that could not be read is no empty register: the employees shown stay and the
+    // failure is told.
+    void serverFailureKeepsTheListAndSaysSo() {
         using employees_controller_test_detail::person;
         m_pages[0] = QJsonArray{person(1, "Ana")};
         load();
         QCOMPARE(m_controller->state().employees.size(), 1);
         m_fx->server.onJson("GET", "/api/employees", 500, "{\"error\":\"x\"}");
         load();
-        QVERIFY(m_controller->state().employees.isEmpty());
-        QVERIFY(!m_controller->state().error);
+        QCOMPARE(m_controller->state().employees.size(), 1);
+        QCOMPARE(m_controller->state().error,
+                 std::optional<QString>(QStringLiteral("Falha ao carregar colaboradores")));
+        QVERIFY(!m_controller->state().isLoading);
         QVERIFY(!m_controller->hasMore());
     }
 

@@ -439,7 +439,7 @@ class ControlePontoTabTest : public QObject {
                     id++,
                     QStringLiteral("2026-01-%1 %2").arg(day, 2, 10, QLatin1Char('0')).arg(QLatin1String(at)),
                     cptt_d::kAna));
-        m_tab = new ControlePontoTab(*m_fx->dataSource, m_host.get());
+        m_tab = new ControlePontoTab(*m_fx->dataSource, {}, m_host.get());
         auto* lay = new QVBoxLayout(m_host.get());
         lay->setContentsMargins(0, 0, 0, 0);
         lay->addWidget(m_tab);

@@ -96,7 +96,10 @@ QCoro::Task<void> EmployeesController::loadEmployees(std::optional<QString> q, b
     if (!self || !m_ticket.isLatest(ticket)) co_return;
     if (!read) {
         // A page that could not be read is no empty register (nor the end of the paging): the
-        // employees shown stay, and the screen says they could not be read.
+        // employees shown stay, and the screen says they could not be read. After a failed first
+        // page the rows shown belong to the earlier search, so no later page is asked on top of
+        // them: "Tentar novamente" starts over.
+        if (reset) m_hasMore = false;
         update([](EmployeesState& s) {
             s.isLoading = false;
             s.error = QStringLiteral("Falha ao carregar colaboradores");
