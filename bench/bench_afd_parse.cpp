@@ -1,3 +1,4 @@
+#include "bench_peak_memory.h"
 #include "core/json/json_object.h"
 #include "services/ponto/evo_afd_parser.h"
 #include "services/ponto/ponto_auto_import_service.h"
@@ -38,10 +39,29 @@ QString yearOfPunches() {
 
 }  // namespace bench_afd_parse_detail
 
-// The AFD of a year parsed and cut at the device's import-from day (the last month kept).
+// The AFD of a year read and cut at the device's import-from day (the last month kept), as the
+// import reads it: only the kept punches are built. peak_rss_MiB / above_start_MiB: the memory
+// the reading needs beyond the file's text.
 static void afdParseAndCutOff(benchmark::State& state) {
     const QString afd = bench_afd_parse_detail::yearOfPunches();
     qsizetype kept = 0;
+    const vk::bench::PeakMemory peak;
+    for (auto _ : state) {
+        const vk::EvoAfdLeitura read = vk::EvoAfdParser::parse(afd, QDate(2025, 12, 1));
+        kept = read.registros.size();
+        benchmark::DoNotOptimize(kept);
+    }
+    peak.report(state);
+    state.counters["kept"] = double(kept);
+}
+BENCHMARK(afdParseAndCutOff)->Unit(benchmark::kMillisecond);
+
+// The same file read whole and cut afterwards: every punch of the year is built first. The
+// memory a reading that does not cut as it goes needs, for comparison.
+static void afdParseWholeThenCutOff(benchmark::State& state) {
+    const QString afd = bench_afd_parse_detail::yearOfPunches();
+    qsizetype kept = 0;
+    const vk::bench::PeakMemory peak;
     for (auto _ : state) {
         const QList<vk::JsonObject> punches = vk::EvoAfdParser::parse(afd);
         const QList<vk::JsonObject> recent =
@@ -49,6 +69,7 @@ static void afdParseAndCutOff(benchmark::State& state) {
         kept = recent.size();
         benchmark::DoNotOptimize(kept);
     }
+    peak.report(state);
     state.counters["kept"] = double(kept);
 }
-BENCHMARK(afdParseAndCutOff)->Unit(benchmark::kMillisecond);
+BENCHMARK(afdParseWholeThenCutOff)->Unit(benchmark::kMillisecond);
