@@ -28,6 +28,13 @@ Badge badgeTipo(TipoBatidaPonto tipo) {
             QStringLiteral("Batida alem da sequencia esperada (entrada/intervalo/saida). Nao e hora extra.")};
 }
 
+// The group of the analysis a punch falls in: its employee and the day of its time.
+QString chaveGrupo(const JsonObject& registro) {
+    const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(registro.variant("data_hora"));
+    return refRegistro(registro) + QLatin1Char('|') +
+           (quando ? quando->date().toString(Qt::ISODate) : QStringLiteral("-"));
+}
+
 }  // namespace ponto_registro_lista_detail
 
 namespace prl_d = ponto_registro_lista_detail;
@@ -169,6 +176,85 @@ std::vector<LinhaRegistro> montarLinhas(const QList<JsonObject>& registros, cons
         }
         linhas.push_back(std::move(l));
     }
+    return linhas;
+}
+
+void LinhasIncrementais::limpar() {
+    m_contexto.reset();
+    m_grupos.clear();
+    m_porId.clear();
+    m_refeitos = 0;
+}
+
+std::vector<LinhaRegistro> LinhasIncrementais::montar(const QList<JsonObject>& registros,
+                                                      const PontoJornadaConfig& jornada,
+                                                      const std::optional<PontoEscalaConfig>& escala,
+                                                      const PontoMapaNomes& nomes, bool gestorRh) {
+    Contexto contexto{jornada, escala, nomes, gestorRh};
+    if (m_contexto != contexto) {
+        limpar();
+        m_contexto = std::move(contexto);
+    }
+    // Each punch's group, and whether it is the very punch the last build had under its id.
+    struct Posicao {
+        QString chave;
+        qsizetype indice = 0;  // within its group
+    };
+    std::vector<Posicao> posicoes(static_cast<std::size_t>(registros.size()));
+    struct Novo {
+        QList<qint64> ids;
+        QList<JsonObject> registros;
+        bool igual = true;
+        bool todosComId = true;
+    };
+    QHash<QString, Novo> novos;
+    QHash<qint64, std::pair<JsonObject, QString>> porId;
+    porId.reserve(registros.size());
+    for (qsizetype i = 0; i < registros.size(); ++i) {
+        const JsonObject& r = registros.at(i);
+        const std::optional<qint64> id = PontoRegistroStatusHelper::registroId(r);
+        QString chave;
+        bool igual = false;
+        if (id) {
+            const auto antes = m_porId.constFind(*id);
+            igual = antes != m_porId.constEnd() && antes->first == r;
+            chave = igual ? antes->second : prl_d::chaveGrupo(r);
+            porId.insert(*id, {r, chave});
+        } else {
+            chave = prl_d::chaveGrupo(r);
+        }
+        Novo& grupo = novos[chave];
+        posicoes[static_cast<std::size_t>(i)] = {chave, grupo.registros.size()};
+        grupo.registros.append(r);
+        grupo.ids.append(id.value_or(0));
+        grupo.igual = grupo.igual && igual;
+        grupo.todosComId = grupo.todosComId && id.has_value();
+    }
+
+    QHash<QString, Grupo> grupos;
+    grupos.reserve(novos.size());
+    m_refeitos = 0;
+    for (auto it = novos.begin(); it != novos.end(); ++it) {
+        const auto antes = m_grupos.find(it.key());
+        if (it->igual && antes != m_grupos.end() && antes->reutilizavel && antes->ids == it->ids) {
+            grupos.insert(it.key(), std::move(*antes));
+            continue;
+        }
+        ++m_refeitos;
+        const AnaliseRegistros analise = analisar(it->registros, jornada, escala);
+        Grupo g;
+        g.reutilizavel = it->todosComId;
+        g.ids = std::move(it->ids);
+        g.linhas = montarLinhas(it->registros, analise, nomes, gestorRh);
+        grupos.insert(it.key(), std::move(g));
+    }
+
+    std::vector<LinhaRegistro> linhas;
+    linhas.reserve(posicoes.size());
+    for (const Posicao& p : posicoes)
+        linhas.push_back(grupos.constFind(p.chave)->linhas.at(static_cast<std::size_t>(p.indice)));
+    m_grupos = std::move(grupos);
+    m_porId = std::move(porId);
     return linhas;
 }
 

@@ -86,6 +86,42 @@ AnaliseRegistros analisar(const QList<JsonObject>& registros, const PontoJornada
 std::vector<LinhaRegistro> montarLinhas(const QList<JsonObject>& registros, const AnaliseRegistros& analise,
                                         const PontoMapaNomes& nomes, bool gestorRh);
 
+// The cards of a list kept between builds: the analysis groups punches by employee and day, so
+// after an action reloads the period only the groups whose punches changed are analysed and
+// their cards built again; the others are reused. A change of journey, schedule, names or role
+// builds everything again.
+class LinhasIncrementais {
+  public:
+    // The same cards montarLinhas(registros, analisar(registros, jornada, escala), nomes, gestorRh)
+    // gives.
+    std::vector<LinhaRegistro> montar(const QList<JsonObject>& registros, const PontoJornadaConfig& jornada,
+                                      const std::optional<PontoEscalaConfig>& escala,
+                                      const PontoMapaNomes& nomes, bool gestorRh);
+    // How many employee-days the last build analysed.
+    qsizetype gruposRefeitos() const { return m_refeitos; }
+    void limpar();
+
+  private:
+    struct Grupo {
+        // The ids of its punches in order; a group with a punch without id is never reused.
+        QList<qint64> ids;
+        bool reutilizavel = false;
+        std::vector<LinhaRegistro> linhas;
+    };
+    struct Contexto {
+        PontoJornadaConfig jornada;
+        std::optional<PontoEscalaConfig> escala;
+        PontoMapaNomes nomes;
+        bool gestorRh = false;
+        bool operator==(const Contexto&) const = default;
+    };
+    std::optional<Contexto> m_contexto;
+    QHash<QString, Grupo> m_grupos;
+    // Each punch of the last build by id, with its group's key.
+    QHash<qint64, std::pair<JsonObject, QString>> m_porId;
+    qsizetype m_refeitos = 0;
+};
+
 // The tooltip (the button's name) of an action; the duplicate's invalidation reads apart.
 QString rotuloAcao(AcaoRegistro acao, bool duplicata);
 
