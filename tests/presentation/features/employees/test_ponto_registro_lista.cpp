@@ -260,7 +260,7 @@ class PontoLinhasIncrementaisTest : public QObject {
         // The punch without id always has its day analysed again.
         QCOMPARE(incremental.gruposRefeitos(), refeitos + (mudanca == QLatin1String("no id") ? 0 : 1));
         QCOMPARE(linhas.size(), std::size_t(recarregados.size()));
-        QCOMPARE(linhas.at(7).registro, recarregados.at(7));
+        QCOMPARE(*linhas.at(7).registro, recarregados.at(7));
     }
 
     void aChangeOfNamesOrRoleBuildsEverything() {

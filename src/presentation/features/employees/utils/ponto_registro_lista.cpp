@@ -73,7 +73,7 @@ std::vector<LinhaRegistro> montarLinhas(const QList<JsonObject>& registros, cons
     linhas.reserve(static_cast<std::size_t>(registros.size()));
     for (const JsonObject& r : registros) {
         LinhaRegistro l;
-        l.registro = r;
+        l.registro = std::make_shared<const JsonObject>(r);
         l.id = H::registroId(r);
         const QString bruto = r.text({"data_hora", "dataHora"}).trimmed();
         const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(bruto);
@@ -195,20 +195,17 @@ std::vector<LinhaRegistro> LinhasIncrementais::montar(const QList<JsonObject>& r
         limpar();
         m_contexto = std::move(contexto);
     }
-    // Each punch's group, and whether it is the very punch the last build had under its id.
-    struct Posicao {
-        QString chave;
-        qsizetype indice = 0;  // within its group
-    };
-    std::vector<Posicao> posicoes(static_cast<std::size_t>(registros.size()));
+    // Each punch's group and its place there; a group is reused when it holds the same punches,
+    // in the same order, as the last build's group of that key.
     struct Novo {
         QList<qint64> ids;
-        QList<JsonObject> registros;
+        QList<qsizetype> indices;  // into registros
         bool igual = true;
         bool todosComId = true;
     };
+    std::vector<std::pair<QString, qsizetype>> posicoes(static_cast<std::size_t>(registros.size()));
     QHash<QString, Novo> novos;
-    QHash<qint64, std::pair<JsonObject, QString>> porId;
+    QHash<qint64, std::pair<QString, qsizetype>> porId;
     porId.reserve(registros.size());
     for (qsizetype i = 0; i < registros.size(); ++i) {
         const JsonObject& r = registros.at(i);
@@ -216,16 +213,19 @@ std::vector<LinhaRegistro> LinhasIncrementais::montar(const QList<JsonObject>& r
         QString chave;
         bool igual = false;
         if (id) {
-            const auto antes = m_porId.constFind(*id);
-            igual = antes != m_porId.constEnd() && antes->first == r;
-            chave = igual ? antes->second : prl_d::chaveGrupo(r);
-            porId.insert(*id, {r, chave});
-        } else {
-            chave = prl_d::chaveGrupo(r);
+            if (const auto antes = m_porId.constFind(*id); antes != m_porId.constEnd()) {
+                const auto grupo = m_grupos.constFind(antes->first);
+                igual = grupo != m_grupos.constEnd() && antes->second < qsizetype(grupo->linhas.size()) &&
+                        *grupo->linhas.at(static_cast<std::size_t>(antes->second)).registro == r;
+                if (igual) chave = antes->first;
+            }
         }
+        if (!igual) chave = prl_d::chaveGrupo(r);
         Novo& grupo = novos[chave];
-        posicoes[static_cast<std::size_t>(i)] = {chave, grupo.registros.size()};
-        grupo.registros.append(r);
+        const std::pair<QString, qsizetype> posicao{chave, grupo.indices.size()};
+        if (id) porId.insert(*id, posicao);
+        posicoes[static_cast<std::size_t>(i)] = posicao;
+        grupo.indices.append(i);
         grupo.ids.append(id.value_or(0));
         grupo.igual = grupo.igual && igual;
         grupo.todosComId = grupo.todosComId && id.has_value();
@@ -241,18 +241,20 @@ std::vector<LinhaRegistro> LinhasIncrementais::montar(const QList<JsonObject>& r
             continue;
         }
         ++m_refeitos;
-        const AnaliseRegistros analise = analisar(it->registros, jornada, escala);
+        QList<JsonObject> doGrupo;
+        doGrupo.reserve(it->indices.size());
+        for (const qsizetype i : std::as_const(it->indices)) doGrupo.append(registros.at(i));
         Grupo g;
         g.reutilizavel = it->todosComId;
         g.ids = std::move(it->ids);
-        g.linhas = montarLinhas(it->registros, analise, nomes, gestorRh);
+        g.linhas = montarLinhas(doGrupo, analisar(doGrupo, jornada, escala), nomes, gestorRh);
         grupos.insert(it.key(), std::move(g));
     }
 
     std::vector<LinhaRegistro> linhas;
     linhas.reserve(posicoes.size());
-    for (const Posicao& p : posicoes)
-        linhas.push_back(grupos.constFind(p.chave)->linhas.at(static_cast<std::size_t>(p.indice)));
+    for (const auto& [chave, indice] : posicoes)
+        linhas.push_back(grupos.constFind(chave)->linhas.at(static_cast<std::size_t>(indice)));
     m_grupos = std::move(grupos);
     m_porId = std::move(porId);
     return linhas;

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -73,8 +74,9 @@ struct LinhaRegistro {
     int badgesAntesDosBotoes = 0;
     bool omitirManualNaLinha = false;
     QList<AcaoRegistro> acoes;
-    // Who the card belongs to, for lookups by tests and the history label.
-    JsonObject registro;
+    // Who the card belongs to, for lookups by tests and the history label. Shared and never
+    // changed, so that a card kept between builds is copied without copying its punch.
+    std::shared_ptr<const JsonObject> registro;
 };
 
 // The analysis of the active punches among `registros` (classification against the journey,
@@ -117,8 +119,9 @@ class LinhasIncrementais {
     };
     std::optional<Contexto> m_contexto;
     QHash<QString, Grupo> m_grupos;
-    // Each punch of the last build by id, with its group's key.
-    QHash<qint64, std::pair<JsonObject, QString>> m_porId;
+    // Where each punch of the last build stands by id: its group's key and its place there (the
+    // card there holds the punch as it was).
+    QHash<qint64, std::pair<QString, qsizetype>> m_porId;
     qsizetype m_refeitos = 0;
 };
 
