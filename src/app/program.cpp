@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 #include <QTimer>
 
 namespace vk {
@@ -49,12 +50,12 @@ class VarkendalApplication : public QApplication {
 int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
     pinLocalTimeZone();
     VarkendalApplication app(argc, argv);
+    if (hooks.applicationCreated) hooks.applicationCreated();
     QCoreApplication::setOrganizationName(QStringLiteral("Varkendal"));
     QCoreApplication::setApplicationName(QStringLiteral("varkendal"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VARKENDAL_VERSION));
     // The desk matches the windows to the installed entry (varkendal.desktop) and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("varkendal"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/api_online/varkendal_icone.png")));
 
     DesktopSecureStorage secureStorage;
     SecureStorage::setInstance(&secureStorage);
@@ -86,6 +87,10 @@ int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
             QCoreApplication::quit();
             co_return;
         }
+        // The icon is set once the first window stands: read as a file of unknown kind it loads
+        // every image plugin to learn its format, which the first frame does not need.
+        QGuiApplication::setWindowIcon(
+            QIcon(QPixmap(QStringLiteral(":/api_online/varkendal_icone.png"), "PNG")));
         if (hooks.started) hooks.started(started);
     };
     QTimer::singleShot(0, &app, [&] { spawn(start()); });
