@@ -20,9 +20,12 @@
 #include "services/telemetry/app_error_reporter.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QPixmap>
 #include <QTimer>
+
+#include <utility>
 
 namespace vk {
 
@@ -43,6 +46,33 @@ class VarkendalApplication : public QApplication {
             return false;
         }
     }
+};
+
+// Runs a step once the window has been painted for the first time, on the next turn of the
+// event loop: what the first frame does not need waits for it. A window painted before this
+// watched it gets the step a second later.
+class AfterFirstPaint : public QObject {
+  public:
+    AfterFirstPaint(QWidget* window, std::function<void()> step) : QObject(window), m_step(std::move(step)) {
+        window->installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { run(); });
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) QTimer::singleShot(0, this, [this] { run(); });
+        return false;
+    }
+
+  private:
+    void run() {
+        if (!m_step) return;
+        parent()->removeEventFilter(this);
+        std::exchange(m_step, nullptr)();
+        deleteLater();
+    }
+
+    std::function<void()> m_step;
 };
 
 }  // namespace
@@ -87,10 +117,12 @@ int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
             QCoreApplication::quit();
             co_return;
         }
-        // The icon is set once the first window stands: read as a file of unknown kind it loads
-        // every image plugin to learn its format, which the first frame does not need.
-        QGuiApplication::setWindowIcon(
-            QIcon(QPixmap(QStringLiteral(":/api_online/varkendal_icone.png"), "PNG")));
+        // The icon is set once the first window is painted: reading it loads Qt's image plugins,
+        // which the first frame does not need.
+        new AfterFirstPaint(started.window.get(), [] {
+            QGuiApplication::setWindowIcon(
+                QIcon(QPixmap(QStringLiteral(":/api_online/varkendal_icone.png"), "PNG")));
+        });
         if (hooks.started) hooks.started(started);
     };
     QTimer::singleShot(0, &app, [&] { spawn(start()); });
