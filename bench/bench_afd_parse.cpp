@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace bench_afd_parse_detail {
 
@@ -37,6 +38,12 @@ QString yearOfPunches() {
     return afd;
 }
 
+// The bytes the heap hands out at the moment (glibc's count).
+double heapMiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
 }  // namespace bench_afd_parse_detail
 
 // The AFD of a year read and cut at the device's import-from day (the last month kept), as the
@@ -46,12 +53,17 @@ static void afdParseAndCutOff(benchmark::State& state) {
     const QString afd = bench_afd_parse_detail::yearOfPunches();
     qsizetype kept = 0;
     const vk::bench::PeakMemory peak;
+    double held = 0;
     for (auto _ : state) {
+        const double before = bench_afd_parse_detail::heapMiB();
         const vk::EvoAfdLeitura read = vk::EvoAfdParser::parse(afd, QDate(2025, 12, 1));
+        held = bench_afd_parse_detail::heapMiB() - before;
         kept = read.registros.size();
         benchmark::DoNotOptimize(kept);
     }
     peak.report(state);
+    // The heap the reading holds at its largest: what it keeps, as it builds nothing else.
+    state.counters["heap_MiB"] = held;
     state.counters["kept"] = double(kept);
 }
 BENCHMARK(afdParseAndCutOff)->Unit(benchmark::kMillisecond);
@@ -62,14 +74,19 @@ static void afdParseWholeThenCutOff(benchmark::State& state) {
     const QString afd = bench_afd_parse_detail::yearOfPunches();
     qsizetype kept = 0;
     const vk::bench::PeakMemory peak;
+    double held = 0;
     for (auto _ : state) {
+        const double before = bench_afd_parse_detail::heapMiB();
         const QList<vk::JsonObject> punches = vk::EvoAfdParser::parse(afd);
+        held = bench_afd_parse_detail::heapMiB() - before;
         const QList<vk::JsonObject> recent =
             vk::PontoAutoImportService::registrosDesde(punches, QDate(2025, 12, 1));
         kept = recent.size();
         benchmark::DoNotOptimize(kept);
     }
     peak.report(state);
+    // The heap at its largest: every punch of the year built.
+    state.counters["heap_MiB"] = held;
     state.counters["kept"] = double(kept);
 }
 BENCHMARK(afdParseWholeThenCutOff)->Unit(benchmark::kMillisecond);
