@@ -1,3 +1,4 @@
+#include "bench_peak_memory.h"
 #include "core/json/json_object.h"
 #include "services/ponto/evo_afd_parser.h"
 #include "services/ponto/ponto_auto_import_service.h"
@@ -6,6 +7,7 @@
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace bench_afd_parse_detail {
 
@@ -36,19 +38,55 @@ QString yearOfPunches() {
     return afd;
 }
 
+// The bytes the heap hands out at the moment (glibc's count).
+double heapMiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
 }  // namespace bench_afd_parse_detail
 
-// The AFD of a year parsed and cut at the device's import-from day (the last month kept).
+// The AFD of a year read and cut at the device's import-from day (the last month kept), as the
+// import reads it: only the kept punches are built. peak_rss_MiB / above_start_MiB: the memory
+// the reading needs beyond the file's text.
 static void afdParseAndCutOff(benchmark::State& state) {
     const QString afd = bench_afd_parse_detail::yearOfPunches();
     qsizetype kept = 0;
+    const vk::bench::PeakMemory peak;
+    double held = 0;
     for (auto _ : state) {
+        const double before = bench_afd_parse_detail::heapMiB();
+        const vk::EvoAfdLeitura read = vk::EvoAfdParser::parse(afd, QDate(2025, 12, 1));
+        held = bench_afd_parse_detail::heapMiB() - before;
+        kept = read.registros.size();
+        benchmark::DoNotOptimize(kept);
+    }
+    peak.report(state);
+    // The heap the reading holds at its largest: what it keeps, as it builds nothing else.
+    state.counters["heap_MiB"] = held;
+    state.counters["kept"] = double(kept);
+}
+BENCHMARK(afdParseAndCutOff)->Unit(benchmark::kMillisecond);
+
+// The same file read whole and cut afterwards: every punch of the year is built first. The
+// memory a reading that does not cut as it goes needs, for comparison.
+static void afdParseWholeThenCutOff(benchmark::State& state) {
+    const QString afd = bench_afd_parse_detail::yearOfPunches();
+    qsizetype kept = 0;
+    const vk::bench::PeakMemory peak;
+    double held = 0;
+    for (auto _ : state) {
+        const double before = bench_afd_parse_detail::heapMiB();
         const QList<vk::JsonObject> punches = vk::EvoAfdParser::parse(afd);
+        held = bench_afd_parse_detail::heapMiB() - before;
         const QList<vk::JsonObject> recent =
             vk::PontoAutoImportService::registrosDesde(punches, QDate(2025, 12, 1));
         kept = recent.size();
         benchmark::DoNotOptimize(kept);
     }
+    peak.report(state);
+    // The heap at its largest: every punch of the year built.
+    state.counters["heap_MiB"] = held;
     state.counters["kept"] = double(kept);
 }
-BENCHMARK(afdParseAndCutOff)->Unit(benchmark::kMillisecond);
+BENCHMARK(afdParseWholeThenCutOff)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 #include "bench_support.h"
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "domain/entities/ponto_jornada_config.h"
 #include "presentation/features/employees/utils/ponto_registro_lista.h"
@@ -13,16 +14,16 @@
 namespace bench_ponto_punch_list_detail {
 
 // A month of a small yard: 15 people, four punches a day, some invalidated, manual or repeated.
-QList<vk::JsonObject> mesDePonto(int total) {
+QList<vk::JsonObject> mesDePonto(int total, int pessoas = 15) {
     QList<vk::JsonObject> out;
     const QTime horas[4] = {QTime(7, 58), QTime(12, 1), QTime(13, 2), QTime(17, 4)};
     for (int i = 0; i < total; ++i) {
-        const int pessoa = i % 15;
-        const int dia = 1 + (i / 60) % 28;
+        const int pessoa = i % pessoas;
+        const int dia = 1 + (i / (pessoas * 4)) % 28;
         QVariantMap m{{"id", 1000 + i},
                       {"cpf_ponto", QStringLiteral("%1").arg(10000000000LL + pessoa * 7919LL)},
                       {"nome_funcionario", QStringLiteral("Colaborador %1 da Silva").arg(pessoa)},
-                      {"data_hora", QDateTime(QDate(2026, 1, dia), horas[(i / 15) % 4])
+                      {"data_hora", QDateTime(QDate(2026, 1, dia), horas[(i / pessoas) % 4])
                                         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
                       {"status", i % 37 == 0 ? "INVALIDADO" : "ATIVO"},
                       {"tipo_registro", "3"}};
@@ -87,5 +88,62 @@ void punchRows600(benchmark::State& state) {
     }
 }
 BENCHMARK(punchRows600)->Unit(benchmark::kMillisecond);
+
+}  // namespace bench_ponto_punch_list_detail
+
+namespace bench_ponto_punch_list_detail {
+
+// The month of 100 employees (12,400 punches) as the time-control tab shows it after an action:
+// one punch invalidated and the whole period reloaded (new copies of every punch). `incremental`
+// keeps the cards of the days that did not change; otherwise every punch is analysed again.
+// Goal: under 100 ms (release), as for 600 punches.
+void depoisDeUmaAcao(benchmark::State& state, bool incremental) {
+    if (!vk::bench::ensureApplication()) {
+        state.SkipWithError("a QApplication is needed");
+        return;
+    }
+    QList<vk::JsonObject> registros = mesDePonto(12400, 100);
+    const vk::PontoJornadaConfig jornada = vk::PontoJornadaConfig::padraoSemanal();
+    vk::PontoRegistrosList lista;
+    lista.resize(1300, 560);
+    lista.show();
+    vk::ponto_lista::LinhasIncrementais linhas;
+    lista.setLinhas(linhas.montar(registros, jornada, std::nullopt, {}, true));
+    QCoreApplication::processEvents();
+    bool alterna = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<vk::JsonObject> recarregados;
+        recarregados.reserve(registros.size());
+        for (const vk::JsonObject& r : registros) recarregados.append(vk::JsonObject::parse(r.toBytes()));
+        recarregados[6000].json()["status"] = alterna ? "ATIVO" : "INVALIDADO";
+        alterna = !alterna;
+        state.ResumeTiming();
+        if (incremental) {
+            lista.setLinhas(linhas.montar(recarregados, jornada, std::nullopt, {}, true));
+        } else {
+            const vk::ponto_lista::AnaliseRegistros a =
+                vk::ponto_lista::analisar(recarregados, jornada, std::nullopt);
+            lista.setLinhas(vk::ponto_lista::montarLinhas(recarregados, a, {}, true));
+        }
+        QPixmap tela(lista.viewport()->size());
+        lista.viewport()->render(&tela);
+        benchmark::DoNotOptimize(tela.cacheKey());
+        state.PauseTiming();
+        registros = std::move(recarregados);
+        state.ResumeTiming();
+    }
+    state.counters["punches"] = double(registros.size());
+    state.counters["days_analysed"] = incremental ? double(linhas.gruposRefeitos()) : 0.0;
+}
+void punchListMonthAfterAction(benchmark::State& state) {
+    depoisDeUmaAcao(state, true);
+}
+BENCHMARK(punchListMonthAfterAction)->Unit(benchmark::kMillisecond);
+// The same without keeping cards: every punch analysed and built again.
+void punchListMonthAfterActionFullRebuild(benchmark::State& state) {
+    depoisDeUmaAcao(state, false);
+}
+BENCHMARK(punchListMonthAfterActionFullRebuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace bench_ponto_punch_list_detail

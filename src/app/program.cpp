@@ -20,8 +20,12 @@
 #include "services/telemetry/app_error_reporter.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
+#include <QPixmap>
 #include <QTimer>
+
+#include <utility>
 
 namespace vk {
 
@@ -44,17 +48,44 @@ class VarkendalApplication : public QApplication {
     }
 };
 
+// Runs a step once the window has been painted for the first time, on the next turn of the
+// event loop: what the first frame does not need waits for it. A window painted before this
+// watched it gets the step a second later.
+class AfterFirstPaint : public QObject {
+  public:
+    AfterFirstPaint(QWidget* window, std::function<void()> step) : QObject(window), m_step(std::move(step)) {
+        window->installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { run(); });
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) QTimer::singleShot(0, this, [this] { run(); });
+        return false;
+    }
+
+  private:
+    void run() {
+        if (!m_step) return;
+        parent()->removeEventFilter(this);
+        std::exchange(m_step, nullptr)();
+        deleteLater();
+    }
+
+    std::function<void()> m_step;
+};
+
 }  // namespace
 
 int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
     pinLocalTimeZone();
     VarkendalApplication app(argc, argv);
+    if (hooks.applicationCreated) hooks.applicationCreated();
     QCoreApplication::setOrganizationName(QStringLiteral("Varkendal"));
     QCoreApplication::setApplicationName(QStringLiteral("varkendal"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VARKENDAL_VERSION));
     // The desk matches the windows to the installed entry (varkendal.desktop) and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("varkendal"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/api_online/varkendal_icone.png")));
 
     DesktopSecureStorage secureStorage;
     SecureStorage::setInstance(&secureStorage);
@@ -86,6 +117,12 @@ int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
             QCoreApplication::quit();
             co_return;
         }
+        // The icon is set once the first window is painted: reading it loads Qt's image plugins,
+        // which the first frame does not need.
+        new AfterFirstPaint(started.window.get(), [] {
+            QGuiApplication::setWindowIcon(
+                QIcon(QPixmap(QStringLiteral(":/api_online/varkendal_icone.png"), "PNG")));
+        });
         if (hooks.started) hooks.started(started);
     };
     QTimer::singleShot(0, &app, [&] { spawn(start()); });

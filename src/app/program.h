@@ -9,6 +9,8 @@ struct StartedApp;
 // What a caller adds around the program's own run: the benchmarks' probes sign in once the
 // window stands, the program itself adds nothing.
 struct ProgramHooks {
+    // Right after the application object exists, before anything of the program runs.
+    std::function<void()> applicationCreated;
     // After the start-up has built the window, on the event loop.
     std::function<void(StartedApp&)> started;
 };

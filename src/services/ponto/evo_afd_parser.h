@@ -2,10 +2,21 @@
 
 #include "core/json/json_object.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace vk {
+
+// What a cut reading of an AFD file keeps: the punches from the day on, and how many readable
+// punches came before it (counted, never built).
+struct EvoAfdLeitura {
+    QList<JsonObject> registros;
+    qsizetype anteriores = 0;
+    qsizetype lidos() const { return registros.size() + anteriores; }
+};
 
 // The punches of an AFD file (the record file an EVO clock exports): type-3 lines become punch
 // maps (data_hora in local time, matricula_ponto and cpf_ponto the CPF, nome_funcionario from the
@@ -15,6 +26,10 @@ class EvoAfdParser {
   public:
     EvoAfdParser() = delete;
     static QList<JsonObject> parse(const QString& text);
+    // The same reading cut at a day: only punches from that day at 00:00 (local time) on are
+    // built, so a year's file kept to its last month costs the memory of that month. Without a
+    // day every punch is kept.
+    static EvoAfdLeitura parse(const QString& text, std::optional<QDate> desde);
 };
 
 }  // namespace vk

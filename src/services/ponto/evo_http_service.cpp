@@ -209,8 +209,8 @@ const QString& missingCredentials() {
     return text;
 }
 
-QList<JsonObject> parseAfd(const QString& text) {
-    return EvoAfdParser::parse(text);
+EvoAfdLeitura parseAfd(const QString& text, std::optional<QDate> desde) {
+    return EvoAfdParser::parse(text, desde);
 }
 
 // What an operation of the shared frame sends once logged in.
@@ -401,7 +401,8 @@ PontoModoRegistroRep EvoHttpService::interpretarModoRegistroRep(const JsonObject
     return PontoModoRegistroRep::facial;
 }
 
-QCoro::Task<EvoHttpImportResult> EvoHttpService::importarRegistros(EvoHttpAcesso acesso) {
+QCoro::Task<EvoHttpImportResult> EvoHttpService::importarRegistros(EvoHttpAcesso acesso,
+                                                                   std::optional<QDate> desde) {
     using namespace evo_http_service_detail;
     if (isBlank(acesso.usuario) || isBlank(acesso.senha))
         co_return EvoHttpImportResult{{}, missingCredentials()};
@@ -423,10 +424,12 @@ QCoro::Task<EvoHttpImportResult> EvoHttpService::importarRegistros(EvoHttpAcesso
                 const http::HttpResponse answer = co_await exchange(*client, r);
                 if (answer.statusCode == 200) {
                     // A year of punches is a large file: it is read away from the event loop.
-                    QFuture<QList<JsonObject>> parsing =
-                        QtConcurrent::run(&parseAfd, decodeText(answer.body));
-                    result.registros = co_await parsing;
-                    if (result.registros.isEmpty())
+                    QFuture<EvoAfdLeitura> parsing =
+                        QtConcurrent::run(&parseAfd, decodeText(answer.body), desde);
+                    EvoAfdLeitura leitura = co_await parsing;
+                    result.registros = std::move(leitura.registros);
+                    result.anteriores = leitura.anteriores;
+                    if (!result.sucesso())
                         result.mensagem =
                             QStringLiteral("Nenhuma batida encontrada no AFD exportado pelo Evo.");
                 } else {

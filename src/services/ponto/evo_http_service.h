@@ -4,6 +4,7 @@
 #include "domain/entities/ponto_modo_registro_rep.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -25,9 +26,12 @@ struct EvoHttpResult {
 
 // The punches read from an EVO clock's AFD file.
 struct EvoHttpImportResult {
+    // With a day, only the punches from it on; anteriores counts the readable ones before it.
     QList<JsonObject> registros;
     QString mensagem;
-    bool sucesso() const { return !registros.isEmpty(); }
+    qsizetype anteriores = 0;
+    qsizetype lidos() const { return registros.size() + anteriores; }
+    bool sucesso() const { return lidos() > 0; }
 };
 
 // Where and as whom an operation logs in: the clock's address (no scheme, no port) and its web
@@ -55,8 +59,9 @@ class EvoHttpService {
   public:
     EvoHttpService() = delete;
 
-    // Downloads the AFD file and reads its punches.
-    static QCoro::Task<EvoHttpImportResult> importarRegistros(EvoHttpAcesso acesso);
+    // Downloads the AFD file and reads its punches; with a day, only those from it on are kept.
+    static QCoro::Task<EvoHttpImportResult> importarRegistros(EvoHttpAcesso acesso,
+                                                              std::optional<QDate> desde = std::nullopt);
     // Sends an employee: the CPF's 11 digits (nothing is sent otherwise), the registration
     // number's digits (the CPF when none) and the default keypad password.
     static QCoro::Task<EvoHttpResult> salvarColaborador(EvoHttpAcesso acesso, QString cpf, QString matricula,

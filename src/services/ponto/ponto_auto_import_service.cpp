@@ -72,7 +72,8 @@ QCoro::Task<PontoAutoImportResult> run(PontoDispositivoConfig device) {
     try {
         device = co_await withServerId(std::move(device));
         const QDate day = device.importarRegistrosDesde.value_or(Clock::instance().now().date());
-        const PontoImportResultado read = co_await PontoSyncService::importarRegistros(device);
+        // The punches before the day are left out as the file is read, never built.
+        const PontoImportResultado read = co_await PontoSyncService::importarRegistros(device, day);
         QList<JsonObject> kept = PontoAutoImportService::registrosDesde(read.registros, day);
         const PontoAutoImportService::Colaboradores c = st().colaboradores;
         if (!kept.isEmpty() && c.enviar) {

@@ -4,6 +4,7 @@
 #include "services/ponto/evo_http_service.h"
 #include "services/ponto/henry_registros_parser.h"
 #include "services/ponto/henry_session.h"
+#include "services/ponto/ponto_data_hora.h"
 
 #include <QSet>
 
@@ -45,12 +46,13 @@ qint64 primeiroBloco(const QString& payload) {
     return ok && count >= 1 && count < kBloco ? count : kBloco;
 }
 
-QCoro::Task<EvoHttpImportResult> tentativaWeb(const PontoDispositivoConfig& device) {
+QCoro::Task<EvoHttpImportResult> tentativaWeb(const PontoDispositivoConfig& device,
+                                              std::optional<QDate> desde) {
     const EvoCredenciais login =
         EvoHttpService::credenciaisWebDispositivo(device.usuarioWeb, device.senhaWeb);
     // A named value: GCC destroys a braced temporary handed to a coroutine twice.
     EvoHttpAcesso acesso{device.host, login.usuario, login.senha};
-    co_return co_await EvoHttpService::importarRegistros(std::move(acesso));
+    co_return co_await EvoHttpService::importarRegistros(std::move(acesso), desde);
 }
 
 qint64 maiorNsr(const QList<JsonObject>& punches) {
@@ -155,20 +157,42 @@ PontoImportResultado falha(const QString& mensagem) {
     return PontoImportResultado{false, mensagem, {}};
 }
 
-PontoImportResultado sucesso(QList<JsonObject> registros, const QString& sufixo) {
-    const QString mensagem = QString::number(registros.size()) + sufixo;
-    return PontoImportResultado{true, mensagem, std::move(registros)};
+PontoImportResultado sucesso(QList<JsonObject> registros, qsizetype anteriores, const QString& sufixo) {
+    const QString mensagem = QString::number(registros.size() + anteriores) + sufixo;
+    return PontoImportResultado{true, mensagem, std::move(registros), anteriores};
+}
+
+PontoImportResultado sucesso(EvoHttpImportResult web, const QString& sufixo) {
+    return sucesso(std::move(web.registros), web.anteriores, sufixo);
+}
+
+// The records read over TCP cut at the day the way the web route cuts its file.
+PontoImportResultado sucessoDesde(QList<JsonObject> registros, std::optional<QDate> desde,
+                                  const QString& sufixo) {
+    if (!desde) return sucesso(std::move(registros), 0, sufixo);
+    const QDateTime corte(*desde, QTime(0, 0));
+    QList<JsonObject> mantidos;
+    qsizetype anteriores = 0;
+    for (JsonObject& r : registros) {
+        const std::optional<QDateTime> quando =
+            PontoDataHora::parseRegistro(r.variant({"data_hora", "dataHora"}));
+        if (quando && *quando < corte)
+            ++anteriores;
+        else
+            mantidos.append(std::move(r));
+    }
+    return sucesso(std::move(mantidos), anteriores, sufixo);
 }
 
 }  // namespace ponto_sync_service_detail
 
-QCoro::Task<PontoImportResultado> PontoSyncService::importarRegistros(PontoDispositivoConfig device) {
+QCoro::Task<PontoImportResultado> PontoSyncService::importarRegistros(PontoDispositivoConfig device,
+                                                                      std::optional<QDate> desde) {
     using namespace ponto_sync_service_detail;
     co_await TimeClockFactoryDefaults::ensureLoaded();
-    EvoHttpImportResult web = co_await tentativaWeb(device);
+    EvoHttpImportResult web = co_await tentativaWeb(device, desde);
     if (web.sucesso())
-        co_return sucesso(std::move(web.registros),
-                          QStringLiteral(" registro(s) coletado(s) via HTTP (AFD)."));
+        co_return sucesso(std::move(web), QStringLiteral(" registro(s) coletado(s) via HTTP (AFD)."));
     const QString lower = web.mensagem.toLower();
     // The clock's web panel is open elsewhere: its TCP side would refuse as well.
     if (lower.contains(QLatin1String("navegador")) || lower.contains(QLatin1String("em uso")))
@@ -186,18 +210,18 @@ QCoro::Task<PontoImportResultado> PontoSyncService::importarRegistros(PontoDispo
         session.desconectar();
     }
     if (raised) {
-        web = co_await tentativaWeb(device);
-        if (web.sucesso())
-            co_return sucesso(std::move(web.registros), QStringLiteral(" registro(s) via HTTP."));
+        web = co_await tentativaWeb(device, desde);
+        if (web.sucesso()) co_return sucesso(std::move(web), QStringLiteral(" registro(s) via HTTP."));
         co_return falha(web.mensagem);
     }
     if (rota.fim == RotaTcp::lidos)
-        co_return sucesso(std::move(rota.registros), QStringLiteral(" registro(s) coletado(s) via TCP."));
+        co_return sucessoDesde(std::move(rota.registros), desde,
+                               QStringLiteral(" registro(s) coletado(s) via TCP."));
     if (rota.fim == RotaTcp::nenhum) co_return falha(nenhumRegistro());
-    web = co_await tentativaWeb(device);
+    web = co_await tentativaWeb(device, desde);
     if (web.sucesso())
-        co_return sucesso(std::move(web.registros), QStringLiteral(" registro(s) via HTTP (TCP: ") +
-                                                        rota.mensagemStatus + QStringLiteral(")."));
+        co_return sucesso(std::move(web), QStringLiteral(" registro(s) via HTTP (TCP: ") +
+                                              rota.mensagemStatus + QStringLiteral(")."));
     co_return falha(web.mensagem);
 }
 

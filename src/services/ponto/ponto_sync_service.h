@@ -3,6 +3,7 @@
 #include "core/json/json_object.h"
 #include "domain/entities/ponto_dispositivo_config.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -16,8 +17,10 @@ namespace vk {
 struct PontoImportResultado {
     bool ok = false;
     QString mensagem;
-    // Empty on failure.
+    // Empty on failure. With a day, only the punches from it on.
     QList<JsonObject> registros;
+    // With a day: the punches read that came before it, left out.
+    qsizetype anteriores = 0;
 };
 
 // The outcome of an operation on a clock.
@@ -39,8 +42,10 @@ class PontoSyncService {
 
     // The clock's punches: the EVO web route (AFD file) first, the Henry route when the web
     // route fails, and the web route once more when the Henry route fails. The Henry route reads
-    // every record the clock holds, in blocks.
-    static QCoro::Task<PontoImportResultado> importarRegistros(PontoDispositivoConfig device);
+    // every record the clock holds, in blocks. With a day, only the punches from that day at
+    // 00:00 on are kept (and those whose time cannot be read); the message counts all read.
+    static QCoro::Task<PontoImportResultado> importarRegistros(PontoDispositivoConfig device,
+                                                               std::optional<QDate> desde = std::nullopt);
     // Connects and runs the Henry login with the device's integration user and password.
     static QCoro::Task<PontoOperacaoResultado> testarAutenticacao(PontoDispositivoConfig device);
     // Sends an employee to the clock's web API (CPF of 11 digits; the registration number's

@@ -1,6 +1,7 @@
 #include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "services/ponto/evo_afd_parser.h"
+#include "services/ponto/ponto_data_hora.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -17,6 +18,36 @@ QString dump(const QList<JsonObject>& punches) {
 
 QString localText(const QDateTime& utc) {
     return utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// A clock's file over months: punches every few hours with offsets that move the day either
+// way, rolled-over and unreadable times among them, an employee named after their punches.
+QString monthsOfPunches() {
+    QString afd = QStringLiteral("0000000001000000000000000000000000EMPRESA\r\n");
+    int nsr = 2;
+    const auto line = [&](QChar type, const QString& rest) {
+        afd +=
+            QStringLiteral("%1").arg(nsr++, 9, 10, QLatin1Char('0')) + type + rest + QStringLiteral("\r\n");
+    };
+    const QStringList offsets{"-0300", "+0000", "-1100", "+1400", "-0000", "+0530"};
+    const QDateTime start(QDate(2025, 9, 20), QTime(0, 0), Qt::UTC);
+    for (int i = 0; i < 1500; ++i) {
+        const QDateTime at = start.addSecs(qint64(i) * 5 * 3600 + (i % 7) * 60);
+        const QString cpf =
+            QStringLiteral("%1").arg(10000000000LL + (i % 9) * 7919LL, 11, 10, QLatin1Char('0'));
+        line(QLatin1Char('3'), at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+                                   offsets.at(i % offsets.size()) + cpf +
+                                   (i % 5 == 0 ? QStringLiteral("ABCD") : QString()));
+        if (i % 97 == 0) line(QLatin1Char('3'), QStringLiteral("2025-13-45T08:00:00-0300") + cpf);
+        if (i % 101 == 0) line(QLatin1Char('3'), QStringLiteral("1969-12-31T23:59:59-0300") + cpf);
+        if (i % 103 == 0) line(QLatin1Char('3'), QStringLiteral("2025-10-00T25:70:00+0000") + cpf);
+        if (i % 211 == 0) line(QLatin1Char('7'), QStringLiteral("2025-10-01T08:00:00-0300") + cpf);
+    }
+    line(QLatin1Char('5'),
+         QStringLiteral("2025-09-01T07:00:00-0300I") +
+             QStringLiteral("%1").arg(10000000000LL + 3 * 7919LL, 11, 10, QLatin1Char('0')) +
+             QStringLiteral(" Maria Souza 1"));
+    return afd;
 }
 
 }  // namespace test_evo_afd_parser_detail
@@ -70,6 +101,49 @@ class EvoAfdParserTest : public QObject {
         QCOMPARE(punches.at(2).integer("nsr"), 7);  // a rolled-over date still reads
         QCOMPARE(punches.at(3).text("cpf_ponto"), QStringLiteral("98765432100"));
         QVERIFY(!punches.at(3).contains("nome_funcionario"));
+    }
+
+    // Cut at a day while reading, a file gives the very punches that reading it all and keeping
+    // those from that day at 00:00 on gives; the ones before are counted.
+    void aCutReadingKeepsWhatTheWholeReadingKeeps_data() {
+        QTest::addColumn<QDate>("desde");
+        QTest::newRow("mid-file") << QDate(2025, 11, 1);
+        QTest::newRow("the first day") << QDate(2025, 9, 20);
+        QTest::newRow("before the file") << QDate(2020, 1, 1);
+        QTest::newRow("after the file") << QDate(2027, 1, 1);
+        QTest::newRow("a rolled-over day") << QDate(2026, 2, 14);
+    }
+    void aCutReadingKeepsWhatTheWholeReadingKeeps() {
+        QFETCH(QDate, desde);
+        const QString afd = test_evo_afd_parser_detail::monthsOfPunches();
+        const QList<JsonObject> all = EvoAfdParser::parse(afd);
+        const QDateTime cutOff(desde, QTime(0, 0));
+        QList<JsonObject> expected;
+        for (const JsonObject& p : all)
+            if (*PontoDataHora::parseRegistro(p.text("data_hora")) >= cutOff) expected.append(p);
+        const EvoAfdLeitura cut = EvoAfdParser::parse(afd, desde);
+        QCOMPARE(test_evo_afd_parser_detail::dump(cut.registros), test_evo_afd_parser_detail::dump(expected));
+        QCOMPARE(cut.anteriores, all.size() - expected.size());
+        // Every punch line whose time the stored-time reading accepts is a punch, at that time.
+        qsizetype readable = 0;
+        for (const QString& line : afd.split(QStringLiteral("\r\n"))) {
+            if (line.size() < 45 || line.at(9) != QLatin1Char('3')) continue;
+            const std::optional<QDateTime> when = PontoDataHora::parseAfd(line.mid(10, 24));
+            if (!when) continue;
+            const JsonObject& p = all.at(readable++);
+            QCOMPARE(p.text("raw_payload"), line);
+            QCOMPARE(p.text("data_hora"), when->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        }
+        QCOMPARE(readable, all.size());
+        QVERIFY(all.size() > 1500);
+        // The employee named at the end of the file names the punches before it.
+        QVERIFY(std::any_of(cut.registros.cbegin(), cut.registros.cend(),
+                            [](const JsonObject& p) {
+                                return p.text("nome_funcionario") == QLatin1String("Maria Souza");
+                            }) ||
+                cut.registros.size() < 9);
+        QCOMPARE(test_evo_afd_parser_detail::dump(EvoAfdParser::parse(afd, std::nullopt).registros),
+                 test_evo_afd_parser_detail::dump(all));
     }
 
     void nothingToRead_data() {

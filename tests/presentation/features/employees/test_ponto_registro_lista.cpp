@@ -1,3 +1,4 @@
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "presentation/features/employees/utils/ponto_registro_lista.h"
 #include "support/test_registry.h"
@@ -26,6 +27,54 @@ pl::LinhaRegistro uma(const QList<JsonObject>& registros, int indice, bool gesto
 QStringList textos(const pl::LinhaRegistro& l) {
     QStringList out;
     for (const pl::Badge& b : l.badges) out << b.texto;
+    return out;
+}
+
+// Everything a card shows and offers, as one text.
+QString resumo(const pl::LinhaRegistro& l) {
+    QStringList out{l.id ? QString::number(*l.id) : QStringLiteral("-"),
+                    l.nomeExibicao,
+                    l.documento,
+                    l.dataHoraTexto,
+                    l.rotuloHistorico,
+                    l.linhaInvalidacao,
+                    l.linhaManual,
+                    QString::number(l.badgesAntesDosBotoes),
+                    QString::number(int(l.omitirManualNaLinha)),
+                    QString::number(int(l.invalidado)),
+                    QString::number(int(l.manual)),
+                    QString::number(int(l.duplicata))};
+    for (const pl::Badge& b : l.badges)
+        out << b.texto + QLatin1Char('/') + QString::number(int(b.cor)) + b.tooltip;
+    for (pl::AcaoRegistro a : l.acoes) out << QString::number(int(a));
+    return out.join(QLatin1Char('|'));
+}
+
+QStringList resumos(const std::vector<pl::LinhaRegistro>& linhas) {
+    QStringList out;
+    for (const pl::LinhaRegistro& l : linhas) out << resumo(l);
+    return out;
+}
+
+// Three employees over five days, four punches a day, some a minute apart, one without id and
+// one without a readable time.
+QList<JsonObject> semana() {
+    QList<JsonObject> out;
+    const QTime horas[4] = {QTime(7, 58), QTime(12, 1), QTime(13, 2), QTime(17, 4)};
+    int id = 100;
+    for (int dia = 5; dia < 10; ++dia)
+        for (int pessoa = 0; pessoa < 3; ++pessoa)
+            for (int k = 0; k < 4; ++k) {
+                QTime hora = horas[k];
+                if (id % 7 == 0) hora = horas[k > 0 ? k - 1 : 0].addSecs(60);
+                out << batida(
+                    {{"id", id++},
+                     {"cpf_ponto", QStringLiteral("%1").arg(10000000000LL + pessoa * 7919LL)},
+                     {"data_hora",
+                      QDateTime(QDate(2026, 1, dia), hora).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}});
+            }
+    out << batida({{"data_hora", "2026-01-06 09:00:00"}, {"origem", "MANUAL"}});
+    out << batida({{"id", 999}, {"data_hora", "quando?"}});
     return out;
 }
 
@@ -158,4 +207,79 @@ class PontoRegistroListaTest : public QObject {
 };
 
 VK_TEST_CLASS(PontoRegistroListaTest)
+
+// The cards kept between builds are those a full build gives, and a change analyses again only
+// the employee-days it touches.
+class PontoLinhasIncrementaisTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void aRebuildAnalysesOnlyTheChangedDays_data() {
+        QTest::addColumn<QString>("mudanca");
+        QTest::addColumn<int>("refeitos");
+        QTest::newRow("nothing") << "nothing" << 0;
+        QTest::newRow("one punch invalidated") << "invalidate" << 1;
+        QTest::newRow("one punch moved to another day") << "move" << 2;
+        QTest::newRow("one punch removed") << "remove" << 1;
+        QTest::newRow("one punch added") << "add" << 1;
+        QTest::newRow("the punch without id") << "no id" << 1;
+        QTest::newRow("the order changed") << "reorder" << 1;
+    }
+    void aRebuildAnalysesOnlyTheChangedDays() {
+        QFETCH(QString, mudanca);
+        QFETCH(int, refeitos);
+        const PontoJornadaConfig jornada = PontoJornadaConfig::padraoSemanal();
+        QList<JsonObject> registros = prlt_d::semana();
+        pl::LinhasIncrementais incremental;
+        const auto completo = [&](const QList<JsonObject>& rs) {
+            return prlt_d::resumos(pl::montarLinhas(rs, pl::analisar(rs, jornada, std::nullopt), {}, true));
+        };
+        QCOMPARE(prlt_d::resumos(incremental.montar(registros, jornada, std::nullopt, {}, true)),
+                 completo(registros));
+        const qsizetype todos = incremental.gruposRefeitos();
+        QVERIFY(todos >= 15);
+
+        // The reload brings copies of every punch, one of them changed.
+        QList<JsonObject> recarregados;
+        for (const JsonObject& r : registros) recarregados << JsonObject::parse(r.toBytes());
+        if (mudanca == QLatin1String("invalidate")) {
+            recarregados[21].json()["status"] = "INVALIDADO";
+        } else if (mudanca == QLatin1String("move")) {
+            recarregados[21].json()["data_hora"] = "2026-01-09 12:01:00";
+        } else if (mudanca == QLatin1String("remove")) {
+            recarregados.removeAt(30);
+        } else if (mudanca == QLatin1String("add")) {
+            recarregados.insert(5, prlt_d::batida({{"id", 5000}, {"data_hora", "2026-01-05 12:02:00"}}));
+        } else if (mudanca == QLatin1String("no id")) {
+            recarregados[60].json()["origem"] = "FACIAL";
+        } else if (mudanca == QLatin1String("reorder")) {
+            recarregados.swapItemsAt(40, 41);
+        }
+        const std::vector<pl::LinhaRegistro> linhas =
+            incremental.montar(recarregados, jornada, std::nullopt, {}, true);
+        QCOMPARE(prlt_d::resumos(linhas), completo(recarregados));
+        // The punch without id always has its day analysed again.
+        QCOMPARE(incremental.gruposRefeitos(), refeitos + (mudanca == QLatin1String("no id") ? 0 : 1));
+        QCOMPARE(linhas.size(), std::size_t(recarregados.size()));
+        QCOMPARE(*linhas.at(7).registro, recarregados.at(7));
+    }
+
+    void aChangeOfNamesOrRoleBuildsEverything() {
+        const PontoJornadaConfig jornada = PontoJornadaConfig::padraoSemanal();
+        const QList<JsonObject> registros = prlt_d::semana();
+        pl::LinhasIncrementais incremental;
+        incremental.montar(registros, jornada, std::nullopt, {}, true);
+        const qsizetype todos = incremental.gruposRefeitos();
+        const PontoMapaNomes nomes{{QStringLiteral("10000000000"), QStringLiteral("Ana Lima")}};
+        const std::vector<pl::LinhaRegistro> comNomes =
+            incremental.montar(registros, jornada, std::nullopt, nomes, true);
+        QCOMPARE(incremental.gruposRefeitos(), todos);
+        QCOMPARE(prlt_d::resumos(comNomes),
+                 prlt_d::resumos(pl::montarLinhas(registros, pl::analisar(registros, jornada, std::nullopt),
+                                                  nomes, true)));
+        incremental.montar(registros, jornada, std::nullopt, nomes, false);
+        QCOMPARE(incremental.gruposRefeitos(), todos);
+    }
+};
+
+VK_TEST_CLASS(PontoLinhasIncrementaisTest)
 #include "test_ponto_registro_lista.moc"

@@ -278,11 +278,12 @@ QCoro::Task<void> ControlePontoController::importarRegistros(PontoDispositivoCon
         desde = device.importarRegistrosDesde.value_or(escolhido->date());
     }
 
-    const PontoImportResultado lido = co_await PontoSyncService::importarRegistros(device);
+    // The punches before the day are only counted as the file is read.
+    const PontoImportResultado lido = co_await PontoSyncService::importarRegistros(device, *desde);
     if (!self) co_return;
     std::pair<QList<JsonObject>, int> filtrado = filtrarDesde(lido.registros, *desde);
     QList<JsonObject> mantidos = std::move(filtrado.first);
-    const int ignorados = filtrado.second;
+    const qsizetype ignorados = filtrado.second + lido.anteriores;
     std::optional<qint64> inseridos = 0;
     if (!mantidos.isEmpty()) {
         if (const std::optional<qint64> apiId = device.dispositivoApiId())

@@ -28,6 +28,13 @@ Badge badgeTipo(TipoBatidaPonto tipo) {
             QStringLiteral("Batida alem da sequencia esperada (entrada/intervalo/saida). Nao e hora extra.")};
 }
 
+// The group of the analysis a punch falls in: its employee and the day of its time.
+QString chaveGrupo(const JsonObject& registro) {
+    const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(registro.variant("data_hora"));
+    return refRegistro(registro) + QLatin1Char('|') +
+           (quando ? quando->date().toString(Qt::ISODate) : QStringLiteral("-"));
+}
+
 }  // namespace ponto_registro_lista_detail
 
 namespace prl_d = ponto_registro_lista_detail;
@@ -66,7 +73,7 @@ std::vector<LinhaRegistro> montarLinhas(const QList<JsonObject>& registros, cons
     linhas.reserve(static_cast<std::size_t>(registros.size()));
     for (const JsonObject& r : registros) {
         LinhaRegistro l;
-        l.registro = r;
+        l.registro = std::make_shared<const JsonObject>(r);
         l.id = H::registroId(r);
         const QString bruto = r.text({"data_hora", "dataHora"}).trimmed();
         const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(bruto);
@@ -169,6 +176,87 @@ std::vector<LinhaRegistro> montarLinhas(const QList<JsonObject>& registros, cons
         }
         linhas.push_back(std::move(l));
     }
+    return linhas;
+}
+
+void LinhasIncrementais::limpar() {
+    m_contexto.reset();
+    m_grupos.clear();
+    m_porId.clear();
+    m_refeitos = 0;
+}
+
+std::vector<LinhaRegistro> LinhasIncrementais::montar(const QList<JsonObject>& registros,
+                                                      const PontoJornadaConfig& jornada,
+                                                      const std::optional<PontoEscalaConfig>& escala,
+                                                      const PontoMapaNomes& nomes, bool gestorRh) {
+    Contexto contexto{jornada, escala, nomes, gestorRh};
+    if (m_contexto != contexto) {
+        limpar();
+        m_contexto = std::move(contexto);
+    }
+    // Each punch's group and its place there; a group is reused when it holds the same punches,
+    // in the same order, as the last build's group of that key.
+    struct Novo {
+        QList<qint64> ids;
+        QList<qsizetype> indices;  // into registros
+        bool igual = true;
+        bool todosComId = true;
+    };
+    std::vector<std::pair<QString, qsizetype>> posicoes(static_cast<std::size_t>(registros.size()));
+    QHash<QString, Novo> novos;
+    QHash<qint64, std::pair<QString, qsizetype>> porId;
+    porId.reserve(registros.size());
+    for (qsizetype i = 0; i < registros.size(); ++i) {
+        const JsonObject& r = registros.at(i);
+        const std::optional<qint64> id = PontoRegistroStatusHelper::registroId(r);
+        QString chave;
+        bool igual = false;
+        if (id) {
+            if (const auto antes = m_porId.constFind(*id); antes != m_porId.constEnd()) {
+                const auto grupo = m_grupos.constFind(antes->first);
+                igual = grupo != m_grupos.constEnd() && antes->second < qsizetype(grupo->linhas.size()) &&
+                        *grupo->linhas.at(static_cast<std::size_t>(antes->second)).registro == r;
+                if (igual) chave = antes->first;
+            }
+        }
+        if (!igual) chave = prl_d::chaveGrupo(r);
+        Novo& grupo = novos[chave];
+        const std::pair<QString, qsizetype> posicao{chave, grupo.indices.size()};
+        if (id) porId.insert(*id, posicao);
+        posicoes[static_cast<std::size_t>(i)] = posicao;
+        grupo.indices.append(i);
+        grupo.ids.append(id.value_or(0));
+        grupo.igual = grupo.igual && igual;
+        grupo.todosComId = grupo.todosComId && id.has_value();
+    }
+
+    QHash<QString, Grupo> grupos;
+    grupos.reserve(novos.size());
+    m_refeitos = 0;
+    for (auto it = novos.begin(); it != novos.end(); ++it) {
+        const auto antes = m_grupos.find(it.key());
+        if (it->igual && antes != m_grupos.end() && antes->reutilizavel && antes->ids == it->ids) {
+            grupos.insert(it.key(), std::move(*antes));
+            continue;
+        }
+        ++m_refeitos;
+        QList<JsonObject> doGrupo;
+        doGrupo.reserve(it->indices.size());
+        for (const qsizetype i : std::as_const(it->indices)) doGrupo.append(registros.at(i));
+        Grupo g;
+        g.reutilizavel = it->todosComId;
+        g.ids = std::move(it->ids);
+        g.linhas = montarLinhas(doGrupo, analisar(doGrupo, jornada, escala), nomes, gestorRh);
+        grupos.insert(it.key(), std::move(g));
+    }
+
+    std::vector<LinhaRegistro> linhas;
+    linhas.reserve(posicoes.size());
+    for (const auto& [chave, indice] : posicoes)
+        linhas.push_back(grupos.constFind(chave)->linhas.at(static_cast<std::size_t>(indice)));
+    m_grupos = std::move(grupos);
+    m_porId = std::move(porId);
     return linhas;
 }
 

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -73,8 +74,9 @@ struct LinhaRegistro {
     int badgesAntesDosBotoes = 0;
     bool omitirManualNaLinha = false;
     QList<AcaoRegistro> acoes;
-    // Who the card belongs to, for lookups by tests and the history label.
-    JsonObject registro;
+    // Who the card belongs to, for lookups by tests and the history label. Shared and never
+    // changed, so that a card kept between builds is copied without copying its punch.
+    std::shared_ptr<const JsonObject> registro;
 };
 
 // The analysis of the active punches among `registros` (classification against the journey,
@@ -85,6 +87,43 @@ AnaliseRegistros analisar(const QList<JsonObject>& registros, const PontoJornada
 // One card per punch, in order. `gestorRh` offers "Confirmar invalidacao" on pending punches.
 std::vector<LinhaRegistro> montarLinhas(const QList<JsonObject>& registros, const AnaliseRegistros& analise,
                                         const PontoMapaNomes& nomes, bool gestorRh);
+
+// The cards of a list kept between builds: the analysis groups punches by employee and day, so
+// after an action reloads the period only the groups whose punches changed are analysed and
+// their cards built again; the others are reused. A change of journey, schedule, names or role
+// builds everything again.
+class LinhasIncrementais {
+  public:
+    // The same cards montarLinhas(registros, analisar(registros, jornada, escala), nomes, gestorRh)
+    // gives.
+    std::vector<LinhaRegistro> montar(const QList<JsonObject>& registros, const PontoJornadaConfig& jornada,
+                                      const std::optional<PontoEscalaConfig>& escala,
+                                      const PontoMapaNomes& nomes, bool gestorRh);
+    // How many employee-days the last build analysed.
+    qsizetype gruposRefeitos() const { return m_refeitos; }
+    void limpar();
+
+  private:
+    struct Grupo {
+        // The ids of its punches in order; a group with a punch without id is never reused.
+        QList<qint64> ids;
+        bool reutilizavel = false;
+        std::vector<LinhaRegistro> linhas;
+    };
+    struct Contexto {
+        PontoJornadaConfig jornada;
+        std::optional<PontoEscalaConfig> escala;
+        PontoMapaNomes nomes;
+        bool gestorRh = false;
+        bool operator==(const Contexto&) const = default;
+    };
+    std::optional<Contexto> m_contexto;
+    QHash<QString, Grupo> m_grupos;
+    // Where each punch of the last build stands by id: its group's key and its place there (the
+    // card there holds the punch as it was).
+    QHash<qint64, std::pair<QString, qsizetype>> m_porId;
+    qsizetype m_refeitos = 0;
+};
 
 // The tooltip (the button's name) of an action; the duplicate's invalidation reads apart.
 QString rotuloAcao(AcaoRegistro acao, bool duplicata);

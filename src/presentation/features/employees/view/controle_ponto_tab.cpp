@@ -753,10 +753,9 @@ void ControlePontoTab::renderLista() {
     if (m_chaveLista == chave) return;
     m_chaveLista = chave;
     const QList<JsonObject> filtrados = m_controller->registrosFiltrados();
-    const ponto_lista::AnaliseRegistros analise =
-        ponto_lista::analisar(filtrados, s.jornada, s.escalaColaborador);
     m_lista->setDetalheColaborador(detalhe);
-    m_lista->setLinhas(ponto_lista::montarLinhas(filtrados, analise, s.nomesPorRef, chave.gestor));
+    m_lista->setLinhas(
+        m_linhasLista.montar(filtrados, s.jornada, s.escalaColaborador, s.nomesPorRef, chave.gestor));
     m_contagem->setText(QString::number(filtrados.size()) + QStringLiteral(" registro(s)"));
     m_verRegistros->setText(QStringLiteral("Ver registros (") + QString::number(filtrados.size()) +
                             QLatin1Char(')'));
@@ -784,11 +783,9 @@ void ControlePontoTab::renderSheet() {
                      m_controller->periodo().rotuloCurto(QStringLiteral("dd/MM/yyyy"))};
     if (m_chaveSheet == chave) return;
     const QList<JsonObject> filtrados = m_controller->registrosFiltrados();
-    const ponto_lista::AnaliseRegistros analise =
-        ponto_lista::analisar(filtrados, s.jornada, s.escalaColaborador);
     m_sheet->mostrar(chave.periodo, static_cast<int>(filtrados.size()), novoPainelRh(m_sheet),
                      novoBannerDuplicatas(chave.sugestoes, m_sheet),
-                     ponto_lista::montarLinhas(filtrados, analise, s.nomesPorRef, gestor));
+                     m_linhasSheet.montar(filtrados, s.jornada, s.escalaColaborador, s.nomesPorRef, gestor));
     m_chaveSheet = std::move(chave);
 }
 

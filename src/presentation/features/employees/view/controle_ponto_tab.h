@@ -150,6 +150,9 @@ class ControlePontoTab : public QWidget {
         bool operator==(const ChaveLista&) const = default;
     };
     std::optional<ChaveLista> m_chaveLista;
+    // The list's and the sheet's cards, rebuilt only for the employee-days that changed.
+    ponto_lista::LinhasIncrementais m_linhasLista;
+    ponto_lista::LinhasIncrementais m_linhasSheet;
     // Same for the device chips and the HR panel.
     std::optional<std::tuple<QList<PontoDispositivoConfig>, QHash<QString, PontoStatusConexao>, bool>>
         m_chaveDisp;

@@ -1,0 +1,87 @@
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace bench_startup_time_detail {
+
+// Milliseconds from the start of program (offscreen, on a 1366 × 768 screen, in a new home of its
+// own) to its "frame" line, its first widget painted; a negative value when it never prints it
+// within 60 s.
+double msToFirstFrame(const QString& program, const QStringList& arguments) {
+    QTemporaryDir home;
+    QFile screen(home.filePath(QStringLiteral("screen.json")));
+    if (!screen.open(QIODevice::WriteOnly)) return -1;
+    screen.write(R"({"screens":[{"name":"yard","x":0,"y":0,"width":1366,"height":768,"logicalDpi":96,)"
+                 R"("logicalBaseDpi":96,"dpr":1}]})");
+    screen.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+               QStringLiteral("offscreen:configfile=") + screen.fileName());
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    double ms = -1;
+    QByteArray printed;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
+        printed += process.readAllStandardOutput();
+        if (ms < 0 && printed.contains("frame")) {
+            ms = double(clock.nsecsElapsed()) / 1e6;
+            loop.quit();
+        }
+    });
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+    clock.start();
+    process.start(program, arguments);
+    loop.exec();
+    process.kill();
+    process.waitForFinished(10'000);
+    return ms;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values.at(values.size() / 2);
+}
+
+}  // namespace bench_startup_time_detail
+
+// The program's first window (the sign-in, in a new home) against an empty window of the same
+// size, started one after the other nine times each; the medians, in ms. "ratio" is the figure to
+// hold (goal: at most 1.5). Each start pays the process's loading, so the machine must be quiet.
+void startupTimeOverEmptyWindow(benchmark::State& state) {
+    namespace d = bench_startup_time_detail;
+    std::vector<double> program;
+    std::vector<double> empty;
+    for (auto _ : state) {
+        for (int run = 0; run < 9; ++run) {
+            program.push_back(d::msToFirstFrame(QStringLiteral(VARKENDAL_FIRST_WINDOW_PROBE_PATH), {}));
+            empty.push_back(d::msToFirstFrame(QStringLiteral(VARKENDAL_EMPTY_WINDOW_PATH), {"--frame"}));
+        }
+    }
+    const double p = d::median(program);
+    const double e = d::median(empty);
+    if (*std::min_element(program.begin(), program.end()) <= 0 ||
+        *std::min_element(empty.begin(), empty.end()) <= 0) {
+        state.SkipWithError("a process did not start or never painted its window");
+        return;
+    }
+    state.counters["program_ms"] = p;
+    state.counters["empty_window_ms"] = e;
+    state.counters["ratio"] = p / e;
+}
+BENCHMARK(startupTimeOverEmptyWindow)->Iterations(1)->Unit(benchmark::kSecond);
