@@ -3,3 +3,5 @@
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include "support/steady_waits.h"

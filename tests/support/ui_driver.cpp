@@ -1,6 +1,7 @@
 #include "support/ui_driver.h"
 
 #include "support/fake_clock.h"
+#include "support/steady_waits.h"
 
 #include "core/io/pending_io.h"
 
@@ -148,6 +149,11 @@ bool waitFor(const std::function<bool()>& reached, FakeClock* clock, qint64 virt
             QTest::qWait(1);  // let loopback I/O arrive
         }
     }
+}
+
+bool waitSteadily(const std::function<bool()>& reached) {
+    if (reached()) return true;
+    return waitFor(reached);
 }
 
 void typeAtPace(QWidget* target, const QString& text, FakeClock& clock, qint64 stepMs) {
