@@ -259,15 +259,17 @@ void VarkendalSeriesLineChart::applyData() {
         data.x.labels.append({double(i), series_chart_detail::uniqueLabel(p.label, seen)});
     }
     // One point spans 0..0; the component needs a span, so the lone point sits in the middle.
-    // The first point's label is centred on the plot's left edge; when half of it is wider than
-    // the value labels' band the component would drop it ("2026-03-02"), so the axis starts half
-    // a point's spacing (at least half a label, see pointSpacing) before the first point.
+    // The first point's label is centred on the plot's left edge, and the component drops a
+    // label reaching more than a few pixels past that edge ("2026-1", "2026-03-02"), so unless
+    // the label is tiny the axis starts half a point's spacing (at least half a label, see
+    // pointSpacing) before the first point.
+    constexpr double kLeadFreeLabelHalf = 8.0;
     double lead = 0.0;
     if (n > 1) {
         QFont font = m_plot->xLabelFont();
         font.setPixelSize(10);
         const double half = QFontMetrics(font).horizontalAdvance(data.x.labels.first().second) / 2.0;
-        if (half > series_chart::reservedLabelWidth(bool(m_config.yLabelFormatter)) / 2.0) lead = 0.5;
+        if (half > kLeadFreeLabelHalf) lead = 0.5;
     }
     data.x.min = n > 1 ? -lead : -0.5;
     data.x.max = n > 1 ? n - 1.0 : 0.5;

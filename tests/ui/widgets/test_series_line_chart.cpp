@@ -227,6 +227,7 @@ class SeriesLineChartTest : public QObject {
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("day keys") << QStringList{"2026-03-02", "2026-03-03", "2026-03-04", "2026-03-05"};
         QTest::newRow("short") << QStringList{"P0", "P1", "P2"};
+        QTest::newRow("month and week keys") << QStringList{"2026-1", "2026-2", "2026-W03"};
         QTest::newRow("one point") << QStringList{"2026-03-02"};
     }
     void everyPointKeepsItsLabelWhateverItsWidth() {
