@@ -3,6 +3,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/smooth_line_chart.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -258,15 +259,17 @@ void VarkendalSeriesLineChart::applyData() {
         data.x.labels.append({double(i), series_chart_detail::uniqueLabel(p.label, seen)});
     }
     // One point spans 0..0; the component needs a span, so the lone point sits in the middle.
-    // The first point's label is centred on the plot's left edge; when half of it is wider than
-    // the value labels' band the component would drop it ("2026-03-02"), so the axis starts a
-    // little before the first point.
+    // The first point's label is centred on the plot's left edge, and the component drops a
+    // label reaching more than a few pixels past that edge ("2026-1", "2026-03-02"), so unless
+    // the label is tiny the axis starts half a point's spacing (at least half a label, see
+    // pointSpacing) before the first point.
+    constexpr double kLeadFreeLabelHalf = 8.0;
     double lead = 0.0;
     if (n > 1) {
         QFont font = m_plot->xLabelFont();
         font.setPixelSize(10);
         const double half = QFontMetrics(font).horizontalAdvance(data.x.labels.first().second) / 2.0;
-        if (half > series_chart::reservedLabelWidth(bool(m_config.yLabelFormatter)) / 2.0) lead = 0.35;
+        if (half > kLeadFreeLabelHalf) lead = 0.5;
     }
     data.x.min = n > 1 ? -lead : -0.5;
     data.x.max = n > 1 ? n - 1.0 : 0.5;
@@ -283,12 +286,39 @@ void VarkendalSeriesLineChart::applyData() {
     m_plot->setData(std::move(data));
 }
 
+int VarkendalSeriesLineChart::widestPointLabel() const {
+    if (!m_plot) return 0;
+    QFont font = m_plot->xLabelFont();
+    font.setPixelSize(10);
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const VarkendalLineChartPoint& p : m_config.points)
+        widest = std::max(widest, metrics.horizontalAdvance(p.label));
+    return widest;
+}
+
+double VarkendalSeriesLineChart::pointSpacing() const {
+    // The axis shares its width among its labels plus one (the span before the first point
+    // counts as a share) and shortens a label wider than its share ("2026..." for "2026-03-02"),
+    // so each share holds at least the widest label and a gap.
+    const int widest = widestPointLabel();
+    const double needed = widest + series_chart::kPointLabelGap;
+    const int n = static_cast<int>(m_config.points.size());
+    // Without scrolling the points share the width left of the value labels and of the last
+    // label's half past the plot: when they would not fit there, a spacing that asks for a scroll.
+    const double reserved = series_chart::reservedLabelWidth(bool(m_config.yLabelFormatter));
+    const double shared = width() - reserved - (widest / 2.0 + 4.0);
+    if (n > 1 && shared / (n + 1) < needed)
+        return std::max({m_config.minPointSpacing, needed, width() / double(n) + 1.0});
+    return std::max(m_config.minPointSpacing, needed);
+}
+
 void VarkendalSeriesLineChart::relayout() {
     if (!m_plot) return;
     const int n = static_cast<int>(m_config.points.size());
     const double w = width();
-    const bool scroll =
-        series_chart::isScrollMode(n, w, m_config.maxPointsWithoutScroll, m_config.minPointSpacing);
+    const double spacing = pointSpacing();
+    const bool scroll = series_chart::isScrollMode(n, w, m_config.maxPointsWithoutScroll, spacing);
     const bool narrow = series_chart::isNarrowScreen(window()->width());
     if (m_laidOut && scroll == m_scrollMode && narrow == m_narrow && !scroll) return;
     m_laidOut = true;
@@ -311,8 +341,10 @@ void VarkendalSeriesLineChart::relayout() {
     m_plot->show();
     if (scroll) {
         const double reserved = series_chart::reservedLabelWidth(bool(m_config.yLabelFormatter));
-        m_plot->setMinimumWidth(static_cast<int>(
-            std::ceil(series_chart::scrollPlotWidth(w, reserved, n, m_config.minPointSpacing))));
+        // One share more than the points, and the last label's half past the plot.
+        const double plotWidth = std::max(series_chart::scrollPlotWidth(w, reserved, n, spacing),
+                                          (n + 1) * spacing + widestPointLabel() / 2.0 + 4.0);
+        m_plot->setMinimumWidth(static_cast<int>(std::ceil(plotWidth)));
         m_scroll->setHorizontalScrollBarPolicy(narrow ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     } else {
         m_plot->setMinimumWidth(0);

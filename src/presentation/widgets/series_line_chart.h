@@ -32,6 +32,8 @@ inline constexpr double kScrollLabelBottomGap = 32.0;
 inline constexpr double kPinnedSlotHeight = 14.0;
 inline constexpr int kNarrowWindowWidth = 600;
 inline constexpr int kHintLineHeight = 22;
+// The room kept between two neighbouring point labels.
+inline constexpr double kPointLabelGap = 16.0;
 
 // The largest value, never below 0.
 double peak(const QList<VarkendalLineChartPoint>& points);
@@ -105,6 +107,10 @@ class VarkendalSeriesLineChart : public QWidget {
   private:
     void relayout();
     void applyData();
+    // The width each point takes: the configured least, or more when the labels need it.
+    double pointSpacing() const;
+    // The width of the widest point label as the axis writes it.
+    int widestPointLabel() const;
 
     Config m_config;
     double m_top = 4;

@@ -1,4 +1,6 @@
+#include "core/theme/app_theme.h"
 #include "core/theme/contrast.h"
+#include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/caixa/view/caixa_payment_by_code.h"
 #include "presentation/features/caixa/view/caixa_recebimento_detalhes_dialog.h"
@@ -367,13 +369,21 @@ class CaixaRecebimentosTabTest : public QObject {
     // the frame stands out from the row and the words read on the fill.
     void theRowButtonsReadAsButtons_data() {
         QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        QTest::addColumn<bool>("appLook");
+        QTest::newRow("light") << false << false;
+        QTest::newRow("dark") << true << false;
+        QTest::newRow("app light") << false << true;
+        QTest::newRow("app dark") << true << true;
     }
     void theRowButtonsReadAsButtons() {
         QFETCH(bool, dark);
+        QFETCH(bool, appLook);
         test::ScopedAppLook look;
-        if (dark) applyDarkPalette();
+        if (appLook)
+            applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{},
+                                                   dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        else if (dark)
+            applyDarkPalette();
         serveList();
         showTab(1366);
         m_host->setPalette(QApplication::palette());
@@ -398,7 +408,14 @@ class CaixaRecebimentosTabTest : public QObject {
         for (int x = receber.left() + 8; x < receber.right() - 8; ++x)
             best = std::max(best, contrastRatio(shot.pixelColor(x, receber.center().y()), fill));
         QVERIFY(best >= 4.5);
-        test::grabToPng(table, QStringLiteral("receivables_buttons_%1").arg(dark ? "dark" : "light"));
+        // And the words of "Detalhes" read on the row.
+        best = 1;
+        for (int x = detalhes.left() + 8; x < detalhes.right() - 8; ++x)
+            best = std::max(best, contrastRatio(shot.pixelColor(x, detalhes.center().y()), base));
+        QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
+        test::grabToPng(table, QStringLiteral("receivables_buttons_%1%2")
+                                   .arg(appLook ? "app_" : "")
+                                   .arg(dark ? "dark" : "light"));
     }
 
     void looks_data() {

@@ -360,8 +360,19 @@ class OrdersFornecedorComportamentoTabTest : public QObject {
             *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
         open(1366, 768 - 56);
         test::grabToPng(m_tab.get(), QStringLiteral("fornecedor_tab_%1").arg(dark ? "dark" : "light"));
-        const QStringList faults = test::cutLabels(m_tab.get()) + test::unreachableButtons(m_tab.get()) +
-                                   test::emptyIcons(m_tab.get());
+        // The status cards' texts read on their own fills too ("Em atencao" on yellow among them).
+        QStringList faults = test::cutLabels(m_tab.get()) + test::unreachableButtons(m_tab.get()) +
+                             test::emptyIcons(m_tab.get()) + test::lowContrastTexts(m_tab.get());
+        const QImage image = m_tab->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        for (FornecedorStatusCard* card : m_tab->cards()) {
+            const QRect inner(card->mapTo(m_tab.get(), QPoint(8, 8)), card->size() - QSize(16, 16));
+            QString detail;
+            const double contrast =
+                test::textContrast(image, QRect(inner.topLeft() * ratio, inner.size() * ratio), &detail);
+            if (contrast < 4.5)
+                faults << QStringLiteral("card %1: %2 (%3)").arg(card->label()).arg(contrast).arg(detail);
+        }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

@@ -4,6 +4,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
+#include <QDate>
 #include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -13,6 +14,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 using namespace vk;
 
@@ -46,6 +50,20 @@ QStringList shownTexts(QWidget* root) {
                 texts << text->toPlainText();
     }
     return texts;
+}
+
+// The chart's visible texts with the rectangles they take in their view's coordinates.
+QList<std::pair<QString, QRectF>> shownTextRects(QWidget* root) {
+    QList<std::pair<QString, QRectF>> out;
+    for (QGraphicsView* view : root->findChildren<QGraphicsView*>()) {
+        if (!view->scene()) continue;
+        for (QGraphicsItem* item : view->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+                out.append(
+                    {text->toPlainText(),
+                     view->mapFromScene(text->mapToScene(text->boundingRect())).boundingRect().toRectF()});
+    }
+    return out;
 }
 
 }  // namespace series_line_chart_test_detail
@@ -209,6 +227,7 @@ class SeriesLineChartTest : public QObject {
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("day keys") << QStringList{"2026-03-02", "2026-03-03", "2026-03-04", "2026-03-05"};
         QTest::newRow("short") << QStringList{"P0", "P1", "P2"};
+        QTest::newRow("month and week keys") << QStringList{"2026-1", "2026-2", "2026-W03"};
         QTest::newRow("one point") << QStringList{"2026-03-02"};
     }
     void everyPointKeepsItsLabelWhateverItsWidth() {
@@ -229,6 +248,60 @@ class SeriesLineChartTest : public QObject {
         const QStringList shown = series_line_chart_test_detail::shownTexts(chart);
         for (const QString& label : labels) QVERIFY2(shown.contains(label), qPrintable(label));
         test::grabToPng(&window, QStringLiteral("series_chart_labels_%1").arg(labels.size()));
+    }
+
+    // The gains tab's day keys: every point's label is drawn, whole and apart from its
+    // neighbours, whether the points fit the width or the plot scrolls.
+    void everyDayKeyIsDrawnApart_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("scroll");
+        QTest::newRow("six at 1366") << 6 << 1366 << false;
+        QTest::newRow("six at 420") << 6 << 420 << true;
+        QTest::newRow("fourteen at 1366") << 14 << 1366 << true;
+        QTest::newRow("thirty-one at 700") << 31 << 700 << true;
+    }
+    void everyDayKeyIsDrawnApart() {
+        QFETCH(int, count);
+        QFETCH(int, windowWidth);
+        QFETCH(bool, scroll);
+        auto c = series_line_chart_test_detail::config(0);
+        c.maxPointsWithoutScroll = 6;
+        c.minPointSpacing = 64;
+        c.height = 280;
+        QStringList labels;
+        for (int i = 0; i < count; ++i) {
+            labels << QDate(2026, 3, 2).addDays(i).toString(Qt::ISODate);
+            c.points.append({labels.back(), 40.0 * ((i * 7) % 5 + 1), QStringLiteral("Ponto %1").arg(i)});
+        }
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* chart = new VarkendalSeriesLineChart(c);
+        layout->addWidget(chart);
+        window.resize(windowWidth, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(chart->isScrollMode(), scroll);
+        QCoreApplication::processEvents();
+        test::grabToPng(&window, QStringLiteral("series_chart_days_%1_%2").arg(count).arg(windowWidth));
+        const QList<std::pair<QString, QRectF>> shown = series_line_chart_test_detail::shownTextRects(chart);
+        QStringList missing;
+        for (const QString& label : labels) {
+            const auto it =
+                std::find_if(shown.begin(), shown.end(), [&](const auto& t) { return t.first == label; });
+            if (it == shown.end()) missing << label;
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+        // Neighbouring labels do not overlap, and none leaves the plot's view.
+        QList<QRectF> rects;
+        for (const auto& [text, rect] : shown)
+            if (labels.contains(text)) rects << rect;
+        std::sort(rects.begin(), rects.end(),
+                  [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+        for (int i = 1; i < rects.size(); ++i)
+            QVERIFY2(rects[i - 1].right() <= rects[i].left() + 1.0, qPrintable(labels.value(i)));
+        const QRectF viewRect(QPointF(0, 0), QSizeF(chart->plot()->view()->size()));
+        for (const QRectF& r : rects) QVERIFY(viewRect.adjusted(-1, -1, 1, 1).contains(r));
     }
 
     void scrollsWithPinnedLabelsAndANarrowHint_data() {

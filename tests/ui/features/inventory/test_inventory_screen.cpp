@@ -374,6 +374,13 @@ class InventoryScreenTest : public QObject {
         test::grabToPng(&screen, QStringLiteral("inventory_%1_%2").arg(dark ? "dark" : "light").arg(width));
         QCOMPARE(test::cutLabels(&screen), QStringList{});
         QCOMPARE(test::emptyIcons(&screen), QStringList{});
+        // The totals' texts read on their gradients (white on the light green of the quantity).
+        QVERIFY(!screen.stockTab()->kpiCards().isEmpty());
+        for (FinanceGradientKpiCard* card : screen.stockTab()->kpiCards()) {
+            const QStringList faults = test::lowContrastTexts(card);
+            QVERIFY2(faults.isEmpty(), qPrintable(card->objectName() + QStringLiteral(": ") +
+                                                  faults.join(QStringLiteral("; "))));
+        }
         if (width > 720) {
             QTest::mouseClick(screen.stockTab()->kpiCards().first(), Qt::LeftButton);
             QVERIFY(test::waitFor([&] { return screen.stockTab()->chartDialog() != nullptr; }));
