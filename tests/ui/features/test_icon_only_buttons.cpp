@@ -20,6 +20,7 @@
 #include "presentation/features/sales/view/sale_section.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/features/sales/widgets/summary_info_panel.h"
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/root_view.h"
@@ -46,6 +47,7 @@
 #include <QJsonObject>
 #include <QTabBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -281,6 +283,32 @@ class IconOnlyButtonsTest : public QObject {
             test::waitFor([screen] { return !screen->controller().state().loading && screen->stockTab(); }));
     }
 
+    // The desk's tall boxed summary with the money eye beside the total's caption, at the width
+    // of the desk's summary column.
+    void openBoxedSummary() {
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        auto* panel = new SummaryInfoPanel(page);
+        SummaryInfoPanel::Fields fields;
+        fields.orderCaption = QStringLiteral("Pedido");
+        fields.orderText = QStringLiteral("48213");
+        fields.counterpartyCaption = QStringLiteral("Sócio");
+        fields.counterpartyText = QStringLiteral("Reciclagem São João Ltda");
+        fields.totalCaption = QStringLiteral("Lucro bruto");
+        fields.totalText = QStringLiteral("R$ 3.950,40");
+        fields.itemCount = 3;
+        fields.totalWeight = 1234.5;
+        fields.prominent = false;
+        fields.showTotal = true;
+        fields.showMoneyToggle = true;
+        fields.moneyVisible = true;
+        panel->setFields(fields);
+        column->addWidget(panel);
+        column->addStretch(1);
+        showScreen(page);
+        m_screen->resize(900, 240);
+    }
+
     void openLogin() {
         test::await(m_auth->controller->bootstrap());
         auto* screen =
@@ -334,6 +362,7 @@ class IconOnlyButtonsTest : public QObject {
         QTest::newRow("funcionarios") << "funcionarios";
         QTest::newRow("estoque") << "estoque";
         QTest::newRow("login") << "login";
+        QTest::newRow("resumo-em-caixa") << "resumo-em-caixa";
     }
     void everyIconOnlyButtonIsNamedAndWhole() {
         QFETCH(QString, screen);
@@ -351,6 +380,8 @@ class IconOnlyButtonsTest : public QObject {
             openEmployees();
         else if (screen == QStringLiteral("estoque"))
             openStock();
+        else if (screen == QStringLiteral("resumo-em-caixa"))
+            openBoxedSummary();
         else
             openLogin();
         if (QTest::currentTestFailed()) return;
