@@ -8,6 +8,7 @@
 #include "presentation/widgets/compact_usage_chip.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/rounded_dialog_card.h"
+#include "presentation/widgets/search_field_icon.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -163,8 +164,7 @@ SelectionDialog::SelectionDialog(QString title, QStringList labels, SelectionDia
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("selectionSearch"));
     m_search->setPlaceholderText(QStringLiteral("Pesquisar..."));
-    m_search->addAction(appIcon(AppIcon::search, theme.colors.onSurfaceVariant, 24),
-                        QLineEdit::LeadingPosition);
+    new SearchFieldIcon(m_search, appIcon(AppIcon::search, theme.colors.onSurfaceVariant, 24), 24);
     m_search->setClearButtonEnabled(false);
     m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textChanged, this,

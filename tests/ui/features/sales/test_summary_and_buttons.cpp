@@ -5,10 +5,12 @@
 #include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
 #include "presentation/features/sales/widgets/selected_material_image.h"
 #include "presentation/features/sales/widgets/summary_info_panel.h"
+#include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/decoded_image_widgets.h"
 #include "support/async.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
+#include "support/screen_checks.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -141,6 +143,16 @@ class SummaryAndButtonsTest : public QObject {
         auto* eye = test::findByName<QToolButton>(&panel, QStringLiteral("summaryMoneyToggle"));
         QVERIFY(eye);
         QCOMPARE(eye->property("moneyVisible").toBool(), false);
+        QVERIFY(eye->width() >= kMinIconButtonSide && eye->height() >= kMinIconButtonSide);
+        // The eye beside the total leaves the total's figure on the line of the order's.
+        test::settleLayouts(&panel);
+        auto* order = test::findByName<QLabel>(&panel, QStringLiteral("summaryOrderValue"));
+        auto* total = test::findByName<QLabel>(&panel, QStringLiteral("summaryTotalValue"));
+        if (!prominent)
+            QVERIFY2(qAbs(order->mapTo(&panel, QPoint()).y() - total->mapTo(&panel, QPoint()).y()) <= 2,
+                     qPrintable(QStringLiteral("order at %1, total at %2")
+                                    .arg(order->mapTo(&panel, QPoint()).y())
+                                    .arg(total->mapTo(&panel, QPoint()).y())));
         test::click(eye);
         QCoreApplication::processEvents();
         QVERIFY(visible);

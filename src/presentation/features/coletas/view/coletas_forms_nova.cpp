@@ -11,6 +11,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/search_field_icon.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -275,8 +276,7 @@ QWidget* ColetasNovaScreen::buildStepVeiculo() {
     m_buscaVeiculo->setObjectName(QStringLiteral("coletasBuscaVeiculo"));
     m_buscaVeiculo->setPlaceholderText(QStringLiteral("Buscar placa ou veículo"));
     m_buscaVeiculo->setAccessibleName(QStringLiteral("Buscar placa ou veículo"));
-    m_buscaVeiculo->addAction(appIcon(AppIcon::search, theme.colors.onSurfaceVariant, 18),
-                              QLineEdit::LeadingPosition);
+    new SearchFieldIcon(m_buscaVeiculo, appIcon(AppIcon::search, theme.colors.onSurfaceVariant, 18));
     m_buscaVeiculo->setClearButtonEnabled(true);
     column->addWidget(m_buscaVeiculo);
     m_veiculos = new QVBoxLayout;

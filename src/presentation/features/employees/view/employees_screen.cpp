@@ -13,6 +13,7 @@
 #include "presentation/features/employees/view/payments_history_tab.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/load_state_view.h"
+#include "presentation/widgets/search_field_icon.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 
 #include <QHBoxLayout>
@@ -196,8 +197,7 @@ QWidget* EmployeesScreen::buildRegisterTab() {
     m_busca = new QLineEdit(tab);
     m_busca->setObjectName(QStringLiteral("employeesBusca"));
     m_busca->setPlaceholderText(QStringLiteral("Pesquisar por nome, CPF, cidade"));
-    m_busca->addAction(QIcon(appIconPixmap(AppIcon::search, themeOf(this).colors.onSurfaceVariant, 18)),
-                       QLineEdit::LeadingPosition);
+    new SearchFieldIcon(m_busca, appIcon(AppIcon::search, themeOf(this).colors.onSurfaceVariant, 18));
     linha->addWidget(m_busca, 1);
     auto* novo = new QPushButton(QStringLiteral("Novo Funcionário"), tab);
     novo->setObjectName(QStringLiteral("employeesNovo"));

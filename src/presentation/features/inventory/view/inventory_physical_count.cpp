@@ -13,6 +13,7 @@
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/search_field_icon.h"
 #include "utils/auth_preferences.h"
 
 #include <QCheckBox>
@@ -105,7 +106,7 @@ InventoryMaterialsSelectDialog::InventoryMaterialsSelectDialog(QList<InventoryIt
     m_busca->setPlaceholderText(QStringLiteral("Buscar material"));
     m_busca->setAccessibleName(QStringLiteral("Buscar material"));
     m_busca->setClearButtonEnabled(true);
-    m_busca->addAction(appIcon(AppIcon::search, scheme.onSurfaceVariant, 18), QLineEdit::LeadingPosition);
+    new SearchFieldIcon(m_busca, appIcon(AppIcon::search, scheme.onSurfaceVariant, 18));
     column->addWidget(m_busca);
     auto* toggleRow = new QHBoxLayout;
     toggleRow->addStretch(1);

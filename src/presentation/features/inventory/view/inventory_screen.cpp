@@ -33,6 +33,7 @@ QToolButton* barButton(AppIcon icon, const QString& tip, const QString& name, QW
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     button->setAutoRaise(true);
+    button->setMinimumSize(kMinIconButtonSide, kMinIconButtonSide);
     return button;
 }
 

@@ -10,6 +10,7 @@
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/search_field_icon.h"
 
 #include <QAction>
 #include <QFrame>
@@ -49,8 +50,8 @@ QLineEdit* searchField(const QString& label, const QString& name, QWidget* paren
     field->setPlaceholderText(label);
     field->setAccessibleName(label);
     field->setClearButtonEnabled(true);
-    field->addAction(appIcon(AppIcon::search, parent->palette().color(QPalette::PlaceholderText), 20),
-                     QLineEdit::LeadingPosition);
+    new SearchFieldIcon(field,
+                        appIcon(AppIcon::search, parent->palette().color(QPalette::PlaceholderText), 20), 20);
     return field;
 }
 

@@ -12,6 +12,7 @@
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/materials_inventory_surface.h"
+#include "presentation/widgets/search_field_icon.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -305,8 +306,7 @@ QWidget* InventoryAuditTab::buildFilters(QWidget* parent) {
     m_search->setPlaceholderText(QStringLiteral("Buscar material"));
     m_search->setAccessibleName(QStringLiteral("Buscar material"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(appIcon(AppIcon::search, theme.colors.onSurfaceVariant, 18),
-                        QLineEdit::LeadingPosition);
+    new SearchFieldIcon(m_search, appIcon(AppIcon::search, theme.colors.onSurfaceVariant, 18));
     m_search->setText(m_controller->state().search);
     connect(m_search, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_controller->setSearch(text); });

@@ -6,6 +6,7 @@
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/materials_inventory_surface.h"
+#include "presentation/widgets/search_field_icon.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -253,8 +254,7 @@ InventoryListPanel::InventoryListPanel(Options options, QWidget* parent)
     m_search->setPlaceholderText(QStringLiteral("Buscar material"));
     m_search->setAccessibleName(QStringLiteral("Buscar material"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(appIcon(AppIcon::search, financePaletteOf(this).textSecondary, 18),
-                        QLineEdit::LeadingPosition);
+    new SearchFieldIcon(m_search, appIcon(AppIcon::search, financePaletteOf(this).textSecondary, 18));
     m_search->installEventFilter(this);
     auto* sortBox = new QWidget(this);
     auto* sortColumn = new QHBoxLayout(sortBox);

@@ -3,6 +3,7 @@
 #include "core/models/record_list_model.h"
 #include "presentation/features/inventory/utils/producao_material_search_rules.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/search_field_icon.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -30,7 +31,7 @@ ProducaoMaterialSearch::ProducaoMaterialSearch(QString label, bool showStock, QW
     m_field->setPlaceholderText(label);
     m_label->setBuddy(m_field);
     const QColor ink = palette().color(QPalette::PlaceholderText);
-    m_field->addAction(appIcon(AppIcon::search, ink, 18), QLineEdit::LeadingPosition);
+    new SearchFieldIcon(m_field, appIcon(AppIcon::search, ink, 18));
     m_clear = m_field->addAction(appIcon(AppIcon::close, ink, 18), QLineEdit::TrailingPosition);
     m_clear->setText(QStringLiteral("Limpar"));
     m_clear->setToolTip(QStringLiteral("Limpar"));

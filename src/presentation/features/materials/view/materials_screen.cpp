@@ -13,6 +13,7 @@
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/materials_inventory_surface.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
+#include "presentation/widgets/search_field_icon.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -260,7 +261,7 @@ QWidget* MaterialsScreen::buildHeader() {
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("materialsSearch"));
     m_search->setClearButtonEnabled(true);
-    m_searchIcon = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    m_searchIcon = new SearchFieldIcon(m_search, QIcon());
     m_searchCaption = new QLabel;
     m_searchCaption->setObjectName(QStringLiteral("materialsSearchCaption"));
     m_searchCaption->setBuddy(m_search);

@@ -25,6 +25,8 @@ class QHBoxLayout;
 
 namespace vk {
 
+class SearchFieldIcon;
+
 class FlowLayout;
 class MaterialCardList;
 class MaterialsController;
@@ -145,7 +147,7 @@ class MaterialsScreen : public QWidget, public MaterialsScreenPrompts {
     MobileFanFabMenu* m_fab = nullptr;
     QProgressBar* m_assignSpinner = nullptr;
     QList<QLabel*> m_captions;
-    QAction* m_searchIcon = nullptr;
+    SearchFieldIcon* m_searchIcon = nullptr;
 };
 
 // The look of the screen's input fields: caption in the secondary text colour, filled with

@@ -4,6 +4,7 @@
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/materials/controller/materials_controller.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/search_field_icon.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -38,7 +39,7 @@ AssignTableDialog::AssignTableDialog(const QString& tableName, QList<Counterpart
     m_filter->setPlaceholderText(QStringLiteral("Filtrar cliente/fornecedor"));
     m_filter->setAccessibleName(QStringLiteral("Filtrar cliente/fornecedor"));
     m_filter->setClearButtonEnabled(true);
-    m_filter->addAction(appIcon(AppIcon::search, palette.textSecondary, 18), QLineEdit::LeadingPosition);
+    new SearchFieldIcon(m_filter, appIcon(AppIcon::search, palette.textSecondary, 18));
     column->addWidget(m_filter);
 
     auto* scroll = new QScrollArea(this);

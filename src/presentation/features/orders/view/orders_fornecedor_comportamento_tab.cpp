@@ -9,6 +9,7 @@
 #include "presentation/features/clients/widgets/fornecedor_comportamento_panel.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/search_field_icon.h"
 
 #include <QAction>
 #include <QDialog>
@@ -427,8 +428,8 @@ void OrdersFornecedorComportamentoTab::buildBody() {
         m_search->setObjectName(QStringLiteral("fornecedorSearch"));
         m_search->setPlaceholderText(QStringLiteral("Pesquisar fornecedor"));
         m_search->setClearButtonEnabled(true);
-        m_search->addAction(appIcon(AppIcon::search, palette().color(QPalette::PlaceholderText), 18),
-                            QLineEdit::LeadingPosition);
+        new SearchFieldIcon(m_search,
+                            appIcon(AppIcon::search, palette().color(QPalette::PlaceholderText), 18));
         m_search->setText(m_controller->state().search);
         connect(m_search, &QLineEdit::textChanged, this,
                 [this](const QString& t) { m_controller->setSearch(t); });
@@ -521,8 +522,7 @@ void OrdersFornecedorComportamentoTab::abrirListaBottomSheet() {
     search->setObjectName(QStringLiteral("fornecedorSheetSearch"));
     search->setPlaceholderText(QStringLiteral("Buscar"));
     search->setClearButtonEnabled(true);
-    search->addAction(appIcon(AppIcon::search, palette().color(QPalette::PlaceholderText), 16),
-                      QLineEdit::LeadingPosition);
+    new SearchFieldIcon(search, appIcon(AppIcon::search, palette().color(QPalette::PlaceholderText), 16), 16);
     search->setText(m_controller->state().search);
     connect(search, &QLineEdit::textChanged, this, [this](const QString& t) { m_controller->setSearch(t); });
     v->addWidget(search);

@@ -763,15 +763,16 @@ void OrdersScreen::refreshBadges(const QList<OrderSummary>& rows) {
         if (changed) m_badgePaid.remove(o.orderNumber);
         if (m_badgePaid.contains(o.orderNumber) || m_badgeLoading.contains(o.orderNumber)) continue;
         m_badgeLoading.insert(o.orderNumber);
-        spawn(this, loadBadge(o));
+        // The answer is applied only while the screen is still there: it may be closed while the
+        // lookup is out.
+        spawn(this, m_orders.isOrderPaid(o.orderNumber, o.alreadyPaid, o.authenticationCode, o.paymentStatus),
+              [this, number = o.orderNumber](bool paid) { showBadge(number, paid); });
     }
 }
 
-QCoro::Task<void> OrdersScreen::loadBadge(OrderSummary order) {
-    const bool paid = co_await m_orders.isOrderPaid(order.orderNumber, order.alreadyPaid,
-                                                    order.authenticationCode, order.paymentStatus);
-    m_badgeLoading.remove(order.orderNumber);
-    m_badgePaid.insert(order.orderNumber, paid);
+void OrdersScreen::showBadge(const QString& orderNumber, bool paid) {
+    m_badgeLoading.remove(orderNumber);
+    m_badgePaid.insert(orderNumber, paid);
     if (m_list) m_list->viewport()->update();
 }
 

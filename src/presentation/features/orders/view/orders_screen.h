@@ -204,7 +204,7 @@ class OrdersScreen : public QWidget {
     QCoro::Task<void> handleDelete(OrderSummary order);
     QCoro::Task<bool> confirmReopen(QString orderNumber);
     void openAttachments(const OrderSummary& order);
-    QCoro::Task<void> loadBadge(OrderSummary order);
+    void showBadge(const QString& orderNumber, bool paid);
 
     Services m_services;
     OrdersController& m_orders;

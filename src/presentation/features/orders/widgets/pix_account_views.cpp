@@ -2,6 +2,7 @@
 
 #include "core/theme/contrast.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/search_field_icon.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -201,8 +202,8 @@ QLineEdit* searchField(const QString& name, const QString& placeholder, QWidget*
     field->setObjectName(name);
     field->setPlaceholderText(placeholder);
     field->setClearButtonEnabled(true);
-    field->addAction(appIcon(AppIcon::search, parent->palette().color(QPalette::PlaceholderText), 18),
-                     QLineEdit::LeadingPosition);
+    new SearchFieldIcon(field,
+                        appIcon(AppIcon::search, parent->palette().color(QPalette::PlaceholderText), 18));
     return field;
 }
 

@@ -12,6 +12,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/load_state_view.h"
+#include "presentation/widgets/search_field_icon.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -283,8 +284,8 @@ PaymentUserManagementScreen::PaymentUserManagementScreen(SalesLocalDataSource& d
     m_search->setAccessibleName(QStringLiteral("Buscar por nome, CPF/CNPJ ou chave PIX"));
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumHeight(40);
-    m_search->addAction(appIcon(AppIcon::search, palette().color(QPalette::PlaceholderText), 20),
-                        QLineEdit::LeadingPosition);
+    new SearchFieldIcon(m_search, appIcon(AppIcon::search, palette().color(QPalette::PlaceholderText), 20),
+                        20);
     m_new = new QPushButton(QStringLiteral("Novo"), content);
     m_new->setObjectName(QStringLiteral("paymentUsersNew"));
     m_new->setProperty("vkButton", QStringLiteral("filled"));

@@ -3,6 +3,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/search_field_icon.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -60,8 +61,7 @@ PayeePayoutPickerDialog::PayeePayoutPickerDialog(SalesPayeesOps* ops, PayeePayou
     m_search = new QLineEdit(content);
     m_search->setObjectName(QStringLiteral("payeePickerSearch"));
     m_search->setPlaceholderText(QStringLiteral("Buscar por nome, documento, telefone, PIX ou banco"));
-    m_search->addAction(appIcon(AppIcon::search, palette().color(QPalette::Text), 18),
-                        QLineEdit::LeadingPosition);
+    new SearchFieldIcon(m_search, appIcon(AppIcon::search, palette().color(QPalette::Text), 18));
     m_search->setClearButtonEnabled(true);
     column->addWidget(m_search);
     m_counts = new QLabel(content);

@@ -5,6 +5,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/decoded_image_widgets.h"
+#include "presentation/widgets/search_field_icon.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -189,8 +190,7 @@ RecuperadoImagemBusca::RecuperadoImagemBusca(RecuperadoImagemOrigem origem,
     m_campo->setPlaceholderText(ripd::ehWikimedia(origem)
                                     ? QStringLiteral("Ex.: copper scrap, aluminum ingot...")
                                     : QStringLiteral("Ex.: videogame, ferramenta..."));
-    m_campo->addAction(appIcon(AppIcon::search, palette().color(QPalette::PlaceholderText), 18),
-                       QLineEdit::LeadingPosition);
+    new SearchFieldIcon(m_campo, appIcon(AppIcon::search, palette().color(QPalette::PlaceholderText), 18));
     m_campo->setClearButtonEnabled(true);
     linha->addWidget(m_campo, 1);
     m_buscar = new QPushButton(QStringLiteral("Buscar"), this);

@@ -11,6 +11,7 @@
 #include "presentation/features/sales/view/mapa_operacional_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/search_field_icon.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -517,8 +518,7 @@ QWidget* CacambasLogistica::buildAbaCacambasFinalizadas() {
     busca->setObjectName(QStringLiteral("finalizadasBusca"));
     busca->setAccessibleName(QStringLiteral("Buscar caçamba ou cliente"));
     busca->setPlaceholderText(QStringLiteral("Código, modelo ou nome do cliente"));
-    busca->addAction(appIcon(AppIcon::search, financePaletteOf(host).textSecondary, 18),
-                     QLineEdit::LeadingPosition);
+    new SearchFieldIcon(busca, appIcon(AppIcon::search, financePaletteOf(host).textSecondary, 18));
     QAction* limparBusca = busca->addAction(appIcon(AppIcon::close, financePaletteOf(host).textSecondary, 18),
                                             QLineEdit::TrailingPosition);
     limparBusca->setToolTip(QStringLiteral("Limpar busca"));

@@ -18,6 +18,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/search_field_icon.h"
 #include "utils/operacao_carga_pdf.h"
 #include "utils/scanner_enter_guard.h"
 
@@ -312,8 +313,7 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Servi
     m_material = new QLineEdit(m_left);
     m_material->setObjectName(QStringLiteral("cargaMaterial"));
     m_material->setPlaceholderText(QStringLiteral("Digite para buscar material cadastrado..."));
-    m_material->addAction(appIcon(AppIcon::search, palette().color(QPalette::PlaceholderText), 18),
-                          QLineEdit::LeadingPosition);
+    new SearchFieldIcon(m_material, appIcon(AppIcon::search, palette().color(QPalette::PlaceholderText), 18));
     materialCaption->setBuddy(m_material);
     materialBox->addWidget(materialCaption);
     materialBox->addWidget(m_material);

@@ -8,6 +8,7 @@
 #include "presentation/features/sales/view/cacambas_screen.h"
 #include "presentation/features/sales/widgets/seletor_tipo_mapa.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/search_field_icon.h"
 #include "presentation/widgets/tile_map_view.h"
 #include "services/geo/address_search_providers.h"
 #include "services/geo/public_geo_client.h"
@@ -221,8 +222,7 @@ QWidget* MapaPinoDialog::buildBusca() {
     m_endereco->setPlaceholderText(QStringLiteral("Ex.: Rua das Flores, Centro, São Paulo"));
     m_endereco->setAccessibleName(QStringLiteral("Buscar endereço"));
     m_endereco->setToolTip(QStringLiteral("Buscar endereço"));
-    m_endereco->addAction(appIcon(AppIcon::search, financePaletteOf(this).textSecondary, 18),
-                          QLineEdit::LeadingPosition);
+    new SearchFieldIcon(m_endereco, appIcon(AppIcon::search, financePaletteOf(this).textSecondary, 18));
     connect(m_endereco, &QLineEdit::textEdited, m_controller, &MapaPinoController::editarEndereco);
     connect(m_endereco, &QLineEdit::returnPressed, m_controller, [this] { m_controller->runSearch(); });
 

@@ -9,6 +9,7 @@
 #include "presentation/features/sales/widgets/detalhe_operacao_carga_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/search_field_icon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -249,8 +250,7 @@ BalanceiroOperacoesPanel::BalanceiroOperacoesPanel(BalanceiroSectionController& 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("balanceiroOperacoesBusca"));
     m_search->setPlaceholderText(QStringLiteral("Buscar por código, placa ou material..."));
-    m_search->addAction(appIcon(AppIcon::search, palette().color(QPalette::PlaceholderText), 18),
-                        QLineEdit::LeadingPosition);
+    new SearchFieldIcon(m_search, appIcon(AppIcon::search, palette().color(QPalette::PlaceholderText), 18));
     m_search->setClearButtonEnabled(true);
     column->addWidget(m_search);
 

@@ -399,9 +399,20 @@ QWidget* SummaryInfoPanel::buildInfoContainer() {
                readableOn(kBoxedTotalGreen, theme.colors.surface), 700);
         total->setToolTip(QString());
         keepWhole(total);
-        QWidget* totalCaption = buildRotuloTotal(m_fields.totalCaption, m_fields.showMoneyToggle,
-                                                 m_fields.moneyVisible, m_fields.onToggleMoney, box);
-        first->addWidget(new SummaryField(QString(), totalCaption, total, true, box), 35, Qt::AlignTop);
+        QWidget* totalCaption = buildRotuloTotal(m_fields.totalCaption, false, m_fields.moneyVisible,
+                                                 m_fields.onToggleMoney, box);
+        // The eye at its full size would make the caption's line taller than its neighbours' and
+        // push the total below the other figures: it stands beside caption and total instead.
+        auto* side = new QWidget(box);
+        side->setObjectName(QStringLiteral("summaryTotalField"));
+        auto* sides = new QHBoxLayout(side);
+        sides->setContentsMargins(0, 0, 0, 0);
+        sides->setSpacing(4);
+        sides->addWidget(new SummaryField(QString(), totalCaption, total, true, side), 1);
+        if (m_fields.showMoneyToggle)
+            sides->addWidget(buildMoneyEye(m_fields.moneyVisible, m_fields.onToggleMoney, side), 0,
+                             Qt::AlignVCenter);
+        first->addWidget(side, 35, Qt::AlignTop);
     }
     column->addLayout(first);
 
