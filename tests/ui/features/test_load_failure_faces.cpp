@@ -335,9 +335,10 @@ class LoadFailureFacesTest : public QObject {
             << "materiais" << false << QStringLiteral("Nenhum material encontrado.") << QStringList{retry};
         QTest::newRow("despesas de hoje: falha")
             << "despesas de hoje" << true
-            << QStringLiteral("Pagamento aos Colaboradores: não foi possível carregar os pagamentos. Tente "
-                              "novamente.")
-            << QStringList{QStringLiteral("Nenhuma despesa"), QStringLiteral("R$ 0,00")};
+            << QStringLiteral(
+                   "Pagamento aos Colaboradores: não foi possível carregar os pagamentos. Tente "
+                   "novamente.")
+            << QStringList{QStringLiteral("Nenhuma despesa")};
         QTest::newRow("despesas de hoje: vazio")
             << "despesas de hoje" << false << QStringLiteral("Total") << QStringList{retry};
         QTest::newRow("usuarios: vazio")

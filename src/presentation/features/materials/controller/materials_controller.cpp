@@ -1,13 +1,13 @@
 #include "presentation/features/materials/controller/materials_controller.h"
 
 #include "core/auth/access_control.h"
-#include "presentation/state/load_state.h"
 #include "core/formatting/br_format.h"
 #include "core/theme/resolved_theme.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/materials/controller/materials_screen_prompts.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/state/load_state.h"
 #include "utils/price_table_color_preferences.h"
 
 #include <QDebug>
