@@ -40,14 +40,17 @@ FakeSuppliesServer::FakeSuppliesServer(FakeApiServer& s) : server(s) {
     namespace d = fake_supplies_detail;
     server.on("GET", "/api/supplies/categories",
               [this](const RecordedRequest&) { return d::jsonAnswer(200, categorias); });
-    server.on("GET", "/api/supplies/items",
-              [this](const RecordedRequest&) { return d::jsonAnswer(200, itens); });
+    server.on("GET", "/api/supplies/items", [this](const RecordedRequest&) {
+        return itensStatus == 200 ? d::jsonAnswer(200, itens) : d::jsonAnswer(itensStatus, Json::object());
+    });
     server.on("GET", "/api/supplies/items/*", [this](const RecordedRequest& r) {
         const qint64 id = r.path.section(QLatin1Char('/'), 4, 4).toLongLong();
         return d::jsonAnswer(200, variacoes.value(id, Json::array()));
     });
-    server.on("GET", "/api/employees",
-              [this](const RecordedRequest&) { return d::jsonAnswer(200, funcionarios); });
+    server.on("GET", "/api/employees", [this](const RecordedRequest&) {
+        return funcionariosStatus == 200 ? d::jsonAnswer(200, funcionarios)
+                                         : d::jsonAnswer(funcionariosStatus, Json::object());
+    });
     server.on("GET", "/api/supplies/stock/saldo", [this](const RecordedRequest& r) {
         QString key = r.query.queryItemValue(QStringLiteral("item_id"));
         if (r.query.hasQueryItem(QStringLiteral("variacao_id")))

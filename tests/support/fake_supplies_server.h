@@ -25,6 +25,9 @@ struct FakeSuppliesServer {
     QMap<QString, double> saldos;
     QDateTime now = QDateTime(QDate(2025, 3, 15), QTime(10, 30));
     qint64 nextId = 900;
+    // Status the item and employee lists answer (200 unless a test fails the read).
+    int itensStatus = 200;
+    int funcionariosStatus = 200;
     // Status the writes answer (200 unless a test fails them); a held write waits for the test.
     int createStatus = 200;
     int updateStatus = 200;

@@ -220,6 +220,21 @@ QCoro::Task<QList<JsonObject>> FiscalNfeDataSource::listMateriaisFiscais() {
     co_return co_await fnd::list(&client(), "listMateriaisFiscais", QStringLiteral("/api/fiscal/materiais"));
 }
 
+QCoro::Task<ReadResult<QList<JsonObject>>> FiscalNfeDataSource::listMateriaisFiscaisResult() {
+    const fnd::Outcome out =
+        co_await fnd::run(&client(), fnd::request("GET", QStringLiteral("/api/fiscal/materiais")));
+    const QString what = QStringLiteral("os materiais fiscais");
+    if (!out.response) {
+        fnd::logFailure("listMateriaisFiscais", out);
+        co_return ReadResult<QList<JsonObject>>::failed(readFailedMessage(what));
+    }
+    const Json body = sales::bodyJson(*out.response);
+    const auto items = body.is_object() ? body.find("items") : body.end();
+    if (out.response->statusCode != 200 || !body.is_object() || items == body.end() || !items->is_array())
+        co_return ReadResult<QList<JsonObject>>::failed(readFailedMessage(what), out.response->statusCode);
+    co_return sales::objectList(*items);
+}
+
 QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::saveMaterialConfig(qint64 materialId,
                                                                                JsonObject config,
                                                                                bool* declined) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/json_object.h"
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QByteArray>
@@ -51,6 +52,9 @@ class FiscalNfeDataSource : public virtual SalesDataSourceCore {
     QCoro::Task<std::optional<JsonObject>> saveNatureza(JsonObject natureza, std::optional<qint64> id,
                                                         bool* declined = nullptr);
     QCoro::Task<QList<JsonObject>> listMateriaisFiscais();
+    // The same, or why it could not be read (no answer, a status other than 200, no "items"
+    // list): never an empty register then.
+    QCoro::Task<ReadResult<QList<JsonObject>>> listMateriaisFiscaisResult();
     // PUT ".../materiais/<id>/config" (typed code); member "config".
     QCoro::Task<std::optional<JsonObject>> saveMaterialConfig(qint64 materialId, JsonObject config,
                                                               bool* declined = nullptr);

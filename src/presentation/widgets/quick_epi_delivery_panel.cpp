@@ -156,10 +156,20 @@ QCoro::Task<void> QuickEpiDeliveryController::carregar(std::optional<qint64> man
             copia["_saldo"] = saldo;
             itens.append(JsonObject(std::move(copia)));
         }
-        const QList<JsonObject> pessoas = co_await supplies->dataSource().fetchEmployees(200);
+        // Who may receive an EPI: a register that could not be read shows the failed face, never
+        // an empty picker.
+        const ReadResult<QList<JsonObject>> pessoas =
+            co_await supplies->dataSource().fetchEmployeesResult(200);
         if (!self) co_return;
+        if (!pessoas) {
+            update([](QuickEpiDeliveryState& s) {
+                s.loading = false;
+                s.erro = loadFailedMessage(QStringLiteral("os colaboradores"));
+            });
+            co_return;
+        }
         QList<JsonObject> funcionarios;
-        for (const JsonObject& f : pessoas)
+        for (const JsonObject& f : pessoas.value())
             if (funcionarioAtivo(f) && qd::inteiro(f, "codigo")) funcionarios.append(f);
         std::optional<qint64> escolhido;
         for (const JsonObject& item : itens)
@@ -456,7 +466,7 @@ QuickEpiDeliveryPanel::QuickEpiDeliveryPanel(QuickEpiDeliveryController::Service
     m_erro->setWordWrap(true);
     m_erro->setAlignment(Qt::AlignCenter);
     ep->addWidget(m_erro);
-    auto* tentar = new QPushButton(QStringLiteral("Tentar de novo"), m_erroPage);
+    auto* tentar = new QPushButton(QStringLiteral("Tentar novamente"), m_erroPage);
     tentar->setProperty("vkButton", QStringLiteral("text"));
     ep->addWidget(tentar, 0, Qt::AlignCenter);
     ep->addStretch();

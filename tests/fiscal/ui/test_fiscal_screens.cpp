@@ -379,6 +379,38 @@ class FiscalScreensTest : public QObject {
         QVERIFY(fx.server.requestsTo("PUT", "/api/fiscal/materiais/2/config").isEmpty());
         QCOMPARE(fx.server.requestsTo("GET", "/api/fiscal/materiais").size(), 2);
     }
+
+    // A register the server could not give is no "Nenhum material.": the failed face, and
+    // "Tentar novamente" shows the register once the server answers; an empty answer is.
+    void materialsThatCouldNotBeReadAreNoEmptyRegister() {
+        test::DataSourceFixture fx;
+        fx.signIn();
+        FiscalNfeDataSource fiscal(fx.server.baseUrl());
+        int status = 500;
+        fx.server.on("GET", "/api/fiscal/materiais", [&](const auto&) {
+            return test::FakeResponse::json(status, status == 200 ? QByteArray(R"({"items":[]})") : "{}");
+        });
+        fx.server.onJson("GET", "/api/fiscal/naturezas", 200, R"({"items":[]})");
+        FiscalMateriaisScreen screen(fiscal, [] {});
+        screen.resize(1366, 768);
+        screen.show();
+        QVERIFY(test::waitFor([&] { return !screen.controller().state().carregando; }));
+        QVERIFY(screen.failedLabel()->isVisible());
+        QCOMPARE(screen.failedLabel()->text(),
+                 QStringLiteral("Não foi possível carregar os materiais fiscais. Tente novamente."));
+        QVERIFY(!screen.emptyLabel()->isVisible());
+        QVERIFY(fx.server.requestsTo("GET", "/api/fiscal/naturezas").isEmpty());
+        test::grabToPng(&screen, QStringLiteral("fiscal_materiais_falha"));
+        QPushButton* retry = nullptr;
+        for (QPushButton* b : screen.findChildren<QPushButton*>())
+            if (b->isVisible() && b->text() == QStringLiteral("Tentar novamente")) retry = b;
+        QVERIFY(retry);
+        status = 200;
+        test::click(retry);
+        QVERIFY(test::waitFor([&] { return screen.emptyLabel()->isVisible(); }));
+        QVERIFY(!screen.controller().state().erro);
+        QCOMPARE(screen.emptyLabel()->text(), QStringLiteral("Nenhum material."));
+    }
 };
 
 VK_TEST_CLASS(FiscalScreensTest)

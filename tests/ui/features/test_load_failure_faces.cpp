@@ -7,10 +7,12 @@
 #include "presentation/features/clients/view/clients_screen.h"
 #include "presentation/features/employees/view/employees_screen.h"
 #include "presentation/features/employees/view/payments_history_tab.h"
+#include "presentation/features/finance/view/finance_dashboard.h"
 #include "presentation/features/finance/view/performance_screen.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/inventory/view/production_history_screen.h"
 #include "presentation/features/inventory/widgets/inventory_audit_tab.h"
+#include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/pagamentos/view/payment_user_management_screen.h"
@@ -131,6 +133,13 @@ void serve(test::FakeApiServer& server, const QString& screen, bool fail) {
         server.onJson("GET", "/api/employees", status, fail ? "{}" : "[]");
     } else if (screen == QLatin1String("pagamentos")) {
         server.onJson("GET", "/api/finance/employee-payments", status, fail ? "{}" : "[]");
+    } else if (screen == QLatin1String("materiais")) {
+        server.onJson("GET", "/api/materials*", status, fail ? "{}" : "[]");
+    } else if (screen == QLatin1String("despesas de hoje")) {
+        // The day's totals are read; only the employee payments fail.
+        server.onJson("GET", "/api/finance/snapshot", 200,
+                      R"({"totalPurchases": 30, "totalExpenses": 30, "purchasesCount": 1})");
+        server.onJson("GET", "/api/finance/employee-payments", status, fail ? "{}" : "[]");
     }
 }
 
@@ -205,6 +214,16 @@ OpenScreen open(test::DataSourceFixture& fx, const QString& screen) {
         out.widget = std::make_unique<EmployeesScreen>(ds, EmployeesScreenServices{});
     } else if (screen == QLatin1String("pagamentos")) {
         out.widget = std::make_unique<PaymentsHistoryTab>(ds, UsuarioLoginFn{});
+    } else if (screen == QLatin1String("materiais")) {
+        auto sales = std::make_shared<SalesController>(ds, std::make_shared<test::RecordingLinePhotos>(),
+                                                       std::make_shared<test::RecordingDraftStore>());
+        MaterialsScreen::Services services;
+        services.sales = sales.get();
+        services.currentUser = [] { return std::optional<UserAccount>(gerente()); };
+        out.owned = sales;
+        out.widget = std::make_unique<MaterialsScreen>(ds, std::move(services));
+    } else if (screen == QLatin1String("despesas de hoje")) {
+        out.widget = std::make_unique<FinanceDashboard>(ds);
     }
     out.widget->resize(1366, 768);
     out.widget->show();
@@ -310,6 +329,18 @@ class LoadFailureFacesTest : public QObject {
             << "pagamentos" << true << loadFailedMessage(QStringLiteral("os pagamentos")) << nenhum;
         QTest::newRow("pagamentos: vazio")
             << "pagamentos" << false << QStringLiteral("Nenhum pagamento encontrado.") << QStringList{retry};
+        QTest::newRow("materiais: falha")
+            << "materiais" << true << loadFailedMessage(QStringLiteral("os materiais")) << nenhum;
+        QTest::newRow("materiais: vazio")
+            << "materiais" << false << QStringLiteral("Nenhum material encontrado.") << QStringList{retry};
+        QTest::newRow("despesas de hoje: falha")
+            << "despesas de hoje" << true
+            << QStringLiteral(
+                   "Pagamento aos Colaboradores: não foi possível carregar os pagamentos. Tente "
+                   "novamente.")
+            << QStringList{QStringLiteral("Nenhuma despesa")};
+        QTest::newRow("despesas de hoje: vazio")
+            << "despesas de hoje" << false << QStringLiteral("Total") << QStringList{retry};
         QTest::newRow("usuarios: vazio")
             << "usuarios" << false
             << QStringLiteral("Nenhum usuário cadastrado. Utilize o botão \"Novo usuário\" para adicionar.")

@@ -25,6 +25,7 @@ struct FinanceTestServer {
     QByteArray payments = R"([{"value": 50, "paymentDate": "2026-01-15T09:30:00"},
         {"valor": "1.000,00", "data_pagamento": "2026-01-14T23:30:00", "data": "2026-01-15T08:00:00"},
         {"value": 7}])";
+    int paymentsStatus = 200;
     QByteArray clientEntries = "[]";
 
     void install(FakeApiServer& server) {
@@ -39,7 +40,7 @@ struct FinanceTestServer {
                 ordersStatus, request.query.hasQueryItem(QStringLiteral("start")) ? dayOrders : latestOrders);
         });
         server.on("GET", "/api/finance/employee-payments",
-                  [this](const RecordedRequest&) { return FakeResponse::json(200, payments); });
+                  [this](const RecordedRequest&) { return FakeResponse::json(paymentsStatus, payments); });
         server.on("GET", "/api/finance/client-entries",
                   [this](const RecordedRequest&) { return FakeResponse::json(200, clientEntries); });
     }

@@ -490,6 +490,44 @@ class HistoricoRetiradasControllerTest : public QObject {
         QVERIFY(h.fx.server.requestsTo("DELETE", "/api/supplies/stock/movements/1").isEmpty());
     }
 
+    // An item or employee list the server could not give opens no edit on an empty picker: the
+    // history says which list, and the next try opens once the server answers.
+    void anUnreadListOpensNoEdit_data() {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("itens") << "itens"
+                               << QStringLiteral("Não foi possível carregar os itens. Tente novamente.");
+        QTest::newRow("colaboradores")
+            << "funcionarios"
+            << QStringLiteral("Não foi possível carregar os colaboradores. Tente novamente.");
+    }
+    void anUnreadListOpensNoEdit() {
+        namespace d = historico_test_detail;
+        QFETCH(QString, failing);
+        QFETCH(QString, message);
+        d::Harness h;
+        int opened = 0;
+        h.services.abrirEdicao = [&](EditarRetiradaController* e) -> QCoro::Task<std::optional<bool>> {
+            ++opened;
+            if (e->state().itens.size() != 2 || e->state().funcionarios.size() != 2) co_return std::nullopt;
+            co_return false;
+        };
+        HistoricoRetiradasController c(h.services);
+        test::await(c.load());
+        (failing == QLatin1String("itens") ? h.srv.itensStatus : h.srv.funcionariosStatus) = 500;
+        QSignalSpy mensagens(&c, &HistoricoRetiradasController::mensagem);
+        test::await(c.editarRetirada(c.state().retiradas[0]));
+        QCOMPARE(opened, 0);
+        QCOMPARE(mensagens.size(), 1);
+        QCOMPARE(mensagens.first().first().toString(), message);
+
+        h.srv.itensStatus = 200;
+        h.srv.funcionariosStatus = 200;
+        test::await(c.editarRetirada(c.state().retiradas[0]));
+        QCOMPARE(opened, 1);
+        QCOMPARE(mensagens.size(), 1);
+    }
+
     void withoutTheRightNoEditOrDelete() {
         namespace d = historico_test_detail;
         d::Harness h({QStringLiteral("nav.suprimentos")});

@@ -111,11 +111,12 @@ class ClientAccountStatementScreenTest : public QObject {
 
     test::FakeApiServer& server() { return m_fx->server; }
 
-    ClientAccountStatementScreen& open(int width = 1366, int height = 768) {
+    ClientAccountStatementScreen& open(int width = 1366, int height = 768,
+                                       std::optional<double> saldoDoCadastro = -10.0) {
         ContactSummary c;
         c.id = QStringLiteral("7");
         c.nome = QStringLiteral("Ana Souza");
-        c.saldoContaCorrente = -10;
+        c.saldoContaCorrente = saldoDoCadastro;
         m_screen = std::make_unique<ClientAccountStatementScreen>(c, *m_fx->dataSource);
         m_screen->controller().setCurrentUser([] {
             UserAccount user;
@@ -291,6 +292,26 @@ class ClientAccountStatementScreenTest : public QObject {
         QVERIFY(screen.messageLabel()->isVisible());
         QCOMPARE(screen.saldoLabel()->text(), "-R$ 10,00");
         m_filteredFails = false;
+        QTest::mouseClick(screen.refreshButton(), Qt::LeftButton);
+        QVERIFY(idle());
+        QCOMPARE(screen.saldoLabel()->text(), "-R$ 150,00");
+    }
+
+    // Without a balance in the client record, a statement that could not be read shows no
+    // "R$ 0,00 Credor": the balance is unknown until a read answers.
+    void firstReadFailingWithoutAKnownBalance() {
+        m_filteredFails = true;
+        auto& screen = open(1366, 768, std::nullopt);
+        QVERIFY(screen.messageLabel()->isVisible());
+        QCOMPARE(screen.saldoLabel()->text(), QStringLiteral("—"));
+        QVERIFY(!screen.saldoTag()->isVisibleTo(&screen));
+        m_filteredFails = false;
+        QTest::mouseClick(screen.refreshButton(), Qt::LeftButton);
+        QVERIFY(idle());
+        QCOMPARE(screen.saldoLabel()->text(), "-R$ 150,00");
+        QVERIFY(screen.saldoTag()->isVisibleTo(&screen));
+        // A later failure keeps the balance read.
+        m_filteredFails = true;
         QTest::mouseClick(screen.refreshButton(), Qt::LeftButton);
         QVERIFY(idle());
         QCOMPARE(screen.saldoLabel()->text(), "-R$ 150,00");

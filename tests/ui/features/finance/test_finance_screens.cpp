@@ -187,6 +187,47 @@ class FinanceScreensTest : public QObject {
         test::grabToPng(&dashboard, QStringLiteral("finance_hoje_despesas_light"));
     }
 
+    // Payments that could not be read are said to be missing, never added as zero; the retry
+    // reads them alone and the panel comes back whole.
+    void unreadPaymentsAreShownAsMissing() {
+        namespace d = finance_screens_test_detail;
+        d::Harness h;
+        h.finance.paymentsStatus = 500;
+        FinanceDashboard dashboard(*h.fx.dataSource);
+        dashboard.resize(1366, 700);
+        dashboard.show();
+        QVERIFY(test::waitFor(
+            [&] { return h.snapshots() == 1 && !dashboard.controller().state().carregandoTotais; }));
+        QVERIFY(!dashboard.controller().state().falhaPagamentosColaboradores.isEmpty());
+        auto* failure = dashboard.findChild<QLabel*>(QStringLiteral("financePagamentosFalhaTexto"));
+        QVERIFY(failure && failure->isVisibleTo(&dashboard));
+        QCOMPARE(failure->text(), QStringLiteral("Pagamento aos Colaboradores: não foi possível carregar os "
+                                                 "pagamentos. Tente novamente."));
+        QVERIFY(!d::showsText(&dashboard, QStringLiteral("Pagamento aos Colaboradores")));
+        QVERIFY(!d::showsText(&dashboard, QStringLiteral("R$ 0,00")));
+        QVERIFY(d::showsText(&dashboard, QStringLiteral("Total sem os pagamentos")));
+        QCOMPARE(dashboard.findChild<QLabel*>(QStringLiteral("financeDespesasTotal"))->text(),
+                 QStringLiteral("R$ 140,50"));
+        QCOMPARE(dashboard.despesasCard()->subtitleLabel()->text(),
+                 QStringLiteral("4 pedidos hoje · sem os pagamentos (não carregados)"));
+        test::grabToPng(&dashboard, QStringLiteral("finance_hoje_pagamentos_falha_light"));
+
+        h.finance.paymentsStatus = 200;
+        auto* retry = dashboard.findChild<QPushButton*>(QStringLiteral("financePagamentosTentarNovamente"));
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(test::waitFor([&] {
+            return dashboard.controller().state().falhaPagamentosColaboradores.isEmpty() &&
+                   !dashboard.controller().state().carregandoPagamentos;
+        }));
+        QCOMPARE(h.snapshots(), 1);
+        QVERIFY(!dashboard.findChild<QLabel*>(QStringLiteral("financePagamentosFalhaTexto")));
+        QVERIFY(d::showsText(&dashboard, QStringLiteral("Pagamento aos Colaboradores")));
+        QCOMPARE(dashboard.findChild<QLabel*>(QStringLiteral("financeDespesasTotal"))->text(),
+                 QStringLiteral("R$ 190,50"));
+        QCOMPARE(dashboard.despesasCard()->subtitleLabel()->text(), QStringLiteral("4 pedidos hoje"));
+    }
+
     void chipsDragAndKeysMoveThePanels() {
         namespace d = finance_screens_test_detail;
         d::Harness h;

@@ -162,6 +162,39 @@ class ItensTabScreenTest : public QObject {
         QCOMPARE(d::rowTexts(tab).first(), QStringLiteral("Luva de raspa|8 PAR|EPIs"));
     }
 
+    // An employee register the server could not give opens no withdrawal on an empty picker: the
+    // tab says so and keeps its items; the next try reads the employees again and opens.
+    void unreadEmployeesOpenNoWithdrawal() {
+        namespace d = itens_tab_screen_test_detail;
+        d::Harness h;
+        h.srv.funcionarios = parseJson(R"([{"codigo":31,"nome":"João Araújo"}])");
+        h.srv.funcionariosStatus = 500;
+        GestaoSuprimentosScreen screen(h.services);
+        screen.resize(1366, 768);
+        screen.show();
+        ItensTab* tab = d::openTab(screen);
+        QVERIFY(tab);
+        QCOMPARE(d::rowTexts(tab).size(), 2);
+        spawn(tab, tab->openRetirarDialog(JsonObject(h.srv.itens[0])));
+        QVERIFY(test::waitFor([&] {
+            SnackBar* bar = SnackBar::current(tab);
+            return bar && bar->text() ==
+                              QStringLiteral("Não foi possível carregar os colaboradores. Tente novamente.");
+        }));
+        QVERIFY(!d::shown<RetirarItemDialog>("retirarItemDialog"));
+        QCOMPARE(d::rowTexts(tab).size(), 2);
+
+        h.srv.funcionariosStatus = 200;
+        spawn(tab, tab->openRetirarDialog(JsonObject(h.srv.itens[0])));
+        RetirarItemDialog* dialog = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (dialog = d::shown<RetirarItemDialog>("retirarItemDialog")) != nullptr; }));
+        d::pick(dialog->tipoCombo(), 1);
+        QCOMPARE(dialog->funcionarioCombo()->count(), 1);
+        test::click(dialog->actionButton(QStringLiteral("Cancelar")));
+        QVERIFY(test::waitFor([&] { return d::shown<RetirarItemDialog>("retirarItemDialog") == nullptr; }));
+    }
+
     void withoutTheRightThereIsNoRetirarItem() {
         namespace d = itens_tab_screen_test_detail;
         d::Harness h({QStringLiteral("nav.suprimentos")});

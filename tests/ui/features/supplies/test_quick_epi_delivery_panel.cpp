@@ -195,6 +195,31 @@ class QuickEpiDeliveryPanelTest : public QObject {
         QVERIFY(test::waitFor([&] { return d::pronto(panel); }));
     }
 
+    // An employee register the server could not give is no empty picker: the failed face, and
+    // "Tentar novamente" offers the employees once the server answers.
+    void unreadEmployeesShowTheFailedFace() {
+        namespace d = quick_epi_panel_test_detail;
+        d::Harness h;
+        h.srv.funcionariosStatus = 500;
+        QuickEpiDeliveryPanel panel(h.panelServices());
+        panel.resize(360, 560);
+        panel.show();
+        const QString falha = QStringLiteral("Não foi possível carregar os colaboradores. Tente novamente.");
+        QVERIFY(test::waitFor([&] { return panel.controller().state().erro == falha; }));
+        QVERIFY(!panel.colaboradorCombo()->isVisibleTo(&panel));
+        QVERIFY(!panel.emptyLabel()->isVisibleTo(&panel));
+        QPushButton* retry = nullptr;
+        for (QPushButton* b : panel.findChildren<QPushButton*>())
+            if (b->isVisibleTo(&panel) && b->text() == QStringLiteral("Tentar novamente")) retry = b;
+        QVERIFY(retry);
+        test::grabToPng(&panel, QStringLiteral("quick_epi_panel_colaboradores_falha"));
+        h.srv.funcionariosStatus = 200;
+        test::click(retry);
+        QVERIFY(test::waitFor([&] { return d::pronto(panel); }));
+        QVERIFY(!panel.controller().state().erro);
+        QCOMPARE(panel.colaboradorCombo()->count(), 2);
+    }
+
     // Nothing with a balance: the empty text.
     void nothingToHandOut() {
         namespace d = quick_epi_panel_test_detail;

@@ -15,7 +15,10 @@ ClientAccountStatementController::ClientAccountStatementController(ContactSummar
     : StateController(ClientAccountStatementState{}, parent),
       m_client(std::move(client)),
       m_dataSource(dataSource) {
-    update([this](ClientAccountStatementState& s) { s.saldo = m_client.saldoContaCorrente.value_or(0.0); });
+    update([this](ClientAccountStatementState& s) {
+        s.saldo = m_client.saldoContaCorrente.value_or(0.0);
+        s.saldoConhecido = m_client.saldoContaCorrente.has_value();
+    });
 }
 
 void ClientAccountStatementController::reload() {
@@ -55,11 +58,19 @@ QCoro::Task<void> ClientAccountStatementController::load() {
     if (!filtered) {
         update([this](ClientAccountStatementState& s) {
             s.error = QStringLiteral("Nao foi possivel carregar o extrato.");
-            if (m_client.saldoContaCorrente) s.saldo = *m_client.saldoContaCorrente;
+            // The client record's balance stands in; without it (and without an earlier
+            // answer) the balance is unknown, not zero.
+            if (m_client.saldoContaCorrente) {
+                s.saldo = *m_client.saldoContaCorrente;
+                s.saldoConhecido = true;
+            } else if (!m_saldoLido) {
+                s.saldoConhecido = false;
+            }
             s.loading = false;
         });
         co_return;
     }
+    m_saldoLido = true;
     update([&](ClientAccountStatementState& s) {
         s.allEntries = latest ? latest->movimentos : filtered->movimentos;
         s.entries = filtered->movimentos;
@@ -67,6 +78,7 @@ QCoro::Task<void> ClientAccountStatementController::load() {
             s.entries =
                 ClientStatementRules::movimentosPorFamiliaCredito(s.allEntries, f.creditKind, w, f.ascending);
         s.saldo = filtered->saldoContaCorrente;
+        s.saldoConhecido = true;
         s.loading = false;
     });
 }

@@ -59,6 +59,8 @@ class ClientAccountStatementController : public StateController<ClientAccountSta
     ContactSummary m_client;
     SalesCurrentAccountOps& m_dataSource;
     RequestTicket m_loads;
+    // Some load answered: its balance stays the known one across a later failure.
+    bool m_saldoLido = false;
     int m_pending = 0;
     std::function<std::optional<UserAccount>()> m_currentUser;
 };

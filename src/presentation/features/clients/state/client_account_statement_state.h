@@ -32,6 +32,9 @@ struct ClientAccountStatementState {
     bool loading = true;
     std::optional<QString> error;
     double saldo = 0.0;
+    // Whether `saldo` is known (an answer, or the client record's own): a balance that could not
+    // be read is never shown as zero.
+    bool saldoConhecido = true;
     QList<ClientAccountEntry> entries;     // in view
     QList<ClientAccountEntry> allEntries;  // the latest movements, for cycles and marks
     ClientStatementFilters filters;

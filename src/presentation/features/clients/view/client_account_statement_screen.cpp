@@ -284,9 +284,11 @@ void ClientAccountStatementScreen::render() {
     const auto& s = m_controller->state();
     const bool credor = s.saldo >= 0;
     const QString color = d::signColor(this, credor);
-    m_saldo->setText(fmt::money(s.saldo));
+    // A balance that could not be read is no "R$ 0,00 Credor".
+    m_saldo->setText(s.saldoConhecido ? fmt::money(s.saldo) : QStringLiteral("—"));
     m_saldo->setStyleSheet(QStringLiteral("color: %1;").arg(color));
     m_tag->setText(credor ? QStringLiteral("Credor") : QStringLiteral("Devedor"));
+    m_tag->setVisible(s.saldoConhecido);
     m_tag->setStyleSheet(
         QStringLiteral("color: %1; font-weight: 700; border: 1px solid %1; border-radius: 10px;"
                        " padding: 2px 10px;")

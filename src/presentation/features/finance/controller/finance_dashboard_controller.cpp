@@ -85,18 +85,16 @@ QCoro::Task<void> FinanceDashboardController::loadTotals() {
             supplies = amount;
             break;
         }
-    double employees = 0.0;
-    try {
-        employees = co_await somarPagamentosColaboradoresHoje(ds);
-    } catch (...) {
-        qDebug().noquote() << QString(QStringLiteral("FinanceDashboard: pagamentos colaboradores falhou: ") +
-                                      describeError(std::current_exception()));
-        employees = 0.0;
-    }
+    // A failed payments read is told apart from a day without payments: the panel says the part
+    // was not read instead of counting it as zero.
+    const ReadResult<double> employees = co_await somarPagamentosColaboradoresHoje(ds);
+    if (!employees)
+        qDebug().noquote() << QStringLiteral("FinanceDashboard: pagamentos colaboradores falhou: ") +
+                                  employees.error();
     if (!self) co_return;
     const QDateTime now = Clock::instance().now();
     const FinanceSnapshot snap = *snapshot;
-    update([&snap, supplies, employees, now](FinanceDashboardState& s) {
+    update([&snap, supplies, &employees, now](FinanceDashboardState& s) {
         s.totalComprasHoje = snap.totalPurchases;
         s.totalDespesasHoje = snap.totalExpenses;
         s.totalReceitasHoje = snap.totalRevenue;
@@ -107,7 +105,8 @@ QCoro::Task<void> FinanceDashboardController::loadTotals() {
         s.comprasHojeCarregadas = false;
         s.tendenciaReceitas = snap.revenueTrend;
         s.suprimentosHoje = supplies;
-        s.pagamentosColaboradoresHoje = employees;
+        s.pagamentosColaboradoresHoje = employees.valueOr(0.0);
+        s.falhaPagamentosColaboradores = employees ? QString() : employees.error();
         s.composicaoReceitasHoje = atualizarComposicaoHoje(snap, s.totalReceitasHoje);
         s.carregando = false;
         s.ultimaAtualizacao = now;
@@ -115,7 +114,7 @@ QCoro::Task<void> FinanceDashboardController::loadTotals() {
     });
 }
 
-QCoro::Task<double> FinanceDashboardController::somarPagamentosColaboradoresHoje(
+QCoro::Task<ReadResult<double>> FinanceDashboardController::somarPagamentosColaboradoresHoje(
     SalesLocalDataSource& dataSource) {
     if (!state().periodoInicio || !state().periodoFim) co_return 0.0;
     const QDateTime start = *state().periodoInicio;
@@ -125,11 +124,31 @@ QCoro::Task<double> FinanceDashboardController::somarPagamentosColaboradoresHoje
         month = start.date().month();
     double sum = 0.0;
     for (int year = start.date().year(); year <= end.date().year(); ++year) {
-        const QList<EmployeePaymentEntry> payments = co_await dataSource.fetchEmployeePayments(year, month);
-        for (const EmployeePaymentEntry& payment : payments)
+        const ReadResult<QList<EmployeePaymentEntry>> payments =
+            co_await dataSource.fetchEmployeePaymentsResult(year, month);
+        if (!payments) co_return ReadResult<double>(payments.failure());
+        for (const EmployeePaymentEntry& payment : payments.value())
             if (pagamentoFuncionarioNoPeriodoCivil(payment, start, end)) sum += payment.amount;
     }
     co_return sum;
+}
+
+void FinanceDashboardController::recarregarPagamentosColaboradores() {
+    spawn(loadPagamentosColaboradores());
+}
+
+QCoro::Task<void> FinanceDashboardController::loadPagamentosColaboradores() {
+    if (state().carregandoTotais || state().carregandoPagamentos) co_return;
+    update([](FinanceDashboardState& s) { s.carregandoPagamentos = true; });
+    const QPointer<FinanceDashboardController> self(this);
+    const ReadResult<double> employees = co_await somarPagamentosColaboradoresHoje(m_dataSource);
+    if (!self) co_return;
+    update([&employees](FinanceDashboardState& s) {
+        s.carregandoPagamentos = false;
+        // A failed retry keeps what an earlier read gave.
+        if (employees) s.pagamentosColaboradoresHoje = employees.value();
+        s.falhaPagamentosColaboradores = employees ? QString() : employees.error();
+    });
 }
 
 namespace finance_dashboard_controller_detail {

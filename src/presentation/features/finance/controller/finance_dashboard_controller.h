@@ -2,6 +2,7 @@
 
 #include "core/state/state_controller.h"
 #include "domain/entities/finance_records.h"
+#include "domain/errors/read_result.h"
 #include "presentation/features/finance/state/finance_dashboard_state.h"
 #include "presentation/features/finance/utils/finance_fiscal_report_pdf.h"
 #include "presentation/features/finance/utils/finance_today.h"
@@ -38,8 +39,12 @@ class FinanceDashboardController : public StateController<FinanceDashboardState>
     QCoro::Task<void> loadTotals();
     // Today from 00:00:00 to 23:59:59 by the clock, now.
     void definirPeriodoHoje();
-    // The employee payments falling in the window, month by month of its years.
-    QCoro::Task<double> somarPagamentosColaboradoresHoje(SalesLocalDataSource& dataSource);
+    // The employee payments falling in the window, month by month of its years, or why a month
+    // could not be read (never a zero for a failed read).
+    QCoro::Task<ReadResult<double>> somarPagamentosColaboradoresHoje(SalesLocalDataSource& dataSource);
+    // Reads the employee payments again after a failed read (the totals stay as they are).
+    void recarregarPagamentosColaboradores();
+    QCoro::Task<void> loadPagamentosColaboradores();
     // The day's totals from the first page of today's orders; its purchases are kept for the
     // fiscal report.
     QCoro::Task<void> loadTotalsFallbackPedidos(SalesLocalDataSource& dataSource);

@@ -38,6 +38,10 @@ struct FinanceDashboardState {
     // The day's expenses as the server counts them.
     double totalDespesasHoje = 0.0;
     double pagamentosColaboradoresHoje = 0.0;
+    // Why the employee payments could not be read (empty when they were): the amount above is
+    // then no fact and the panels say the part is missing.
+    QString falhaPagamentosColaboradores;
+    bool carregandoPagamentos = false;
     QList<FinanceTrendPoint> tendenciaReceitas;
     // Revenue per source, in the server's order.
     QList<QPair<QString, double>> composicaoReceitasHoje;

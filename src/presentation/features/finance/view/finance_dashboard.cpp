@@ -312,7 +312,40 @@ QWidget* FinanceDashboard::buildPainelDespesasHoje(const QString& periodo) {
                                        p.textSecondary, 13, QFont::Normal, content));
     column->addWidget(d::divider(p.border, content));
     const QList<FinanceExpenseComponent> items = m_controller->itensDespesaHojeDialogo();
-    if (items.isEmpty()) {
+    const bool pagamentosNaoLidos = !s.falhaPagamentosColaboradores.isEmpty();
+    if (pagamentosNaoLidos) {
+        // The payments part is missing, not zero: said above the parts that were read, with a
+        // retry of that read alone.
+        auto* failed = new QWidget(content);
+        failed->setObjectName(QStringLiteral("financePagamentosFalha"));
+        auto* failedRow = new QVBoxLayout(failed);
+        failedRow->setContentsMargins(0, 0, 0, 0);
+        failedRow->setSpacing(4);
+        auto* text = financeLabel(QStringLiteral("Pagamento aos Colaboradores: não foi possível carregar os "
+                                                 "pagamentos. Tente novamente."),
+                                  p.text, 13, QFont::Normal, failed);
+        text->setObjectName(QStringLiteral("financePagamentosFalhaTexto"));
+        text->setWordWrap(true);
+        failedRow->addWidget(text);
+        auto* retry = new QPushButton(QStringLiteral("Tentar novamente"), failed);
+        retry->setObjectName(QStringLiteral("financePagamentosTentarNovamente"));
+        retry->setEnabled(!s.carregandoPagamentos);
+        retry->setCursor(Qt::PointingHandCursor);
+        retry->setStyleSheet(
+            QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
+                           " border-radius: 8px; padding: 4px 10px; font-size: 13px; }"
+                           "QPushButton:focus { border: 2px solid %1; }")
+                .arg(d::css(p.accent)));
+        const QPointer<FinanceDashboardController> controller(m_controller);
+        connect(retry, &QPushButton::clicked, failed, [controller] {
+            if (controller) controller->recarregarPagamentosColaboradores();
+        });
+        failedRow->addWidget(retry, 0, Qt::AlignLeft);
+        column->addWidget(failed);
+    }
+    if (items.isEmpty() && pagamentosNaoLidos) {
+        column->addStretch(1);
+    } else if (items.isEmpty()) {
         auto* empty = financeLabel(QStringLiteral("Nenhuma despesa registrada hoje."), p.textSecondary, 14,
                                    QFont::Normal, content);
         empty->setAlignment(Qt::AlignCenter);
@@ -327,7 +360,10 @@ QWidget* FinanceDashboard::buildPainelDespesasHoje(const QString& periodo) {
             rows->addWidget(buildBreakdownRow(item.rotulo, item.cor, item.valor, total));
         rows->addWidget(d::divider(p.border, list));
         auto* totalRow = new QHBoxLayout;
-        totalRow->addWidget(financeLabel(QStringLiteral("Total"), p.text, 15, QFont::Bold, list));
+        // Without the payments the sum is only of the parts read, and says so.
+        totalRow->addWidget(financeLabel(
+            pagamentosNaoLidos ? QStringLiteral("Total sem os pagamentos") : QStringLiteral("Total"), p.text,
+            15, QFont::Bold, list));
         totalRow->addStretch(1);
         auto* totalValue =
             financeLabel(fmt::money(total), QColor::fromRgba(0xFFF57C00), 15, QFont::Bold, list);
@@ -475,7 +511,10 @@ void FinanceDashboard::render() {
                                   d::componentsText(components) + QStringLiteral(" recomputed=") +
                                   QString::number(cardTotal));
     m_despesasCard->setValue(fmt::money(cardTotal));
-    m_despesasCard->setSubtitle(QString::number(s.qtdComprasHoje) + QStringLiteral(" pedidos hoje"));
+    m_despesasCard->setSubtitle(QString::number(s.qtdComprasHoje) + QStringLiteral(" pedidos hoje") +
+                                (s.falhaPagamentosColaboradores.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral(" · sem os pagamentos (não carregados)")));
     m_receitasCard->setValue(fmt::money(s.totalReceitasHoje));
     m_receitasCard->setSubtitle(subtituloReceitasOperacionais(s.qtdVendasRecuperadosHoje, s.qtdVendasHoje));
 

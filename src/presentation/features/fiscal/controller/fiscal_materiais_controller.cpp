@@ -5,6 +5,7 @@
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "presentation/features/fiscal/data/fiscal_form_readers.h"
+#include "presentation/state/load_state.h"
 
 #include <memory>
 
@@ -20,9 +21,10 @@ bool isTrueAt(const JsonObject& row, const char* key) {
 }
 
 // Rows, then profiles: the second read starts after the first answered.
-QCoro::Task<QPair<QList<JsonObject>, QList<JsonObject>>> lerTudo(FiscalNfeDataSource* ds) {
-    QList<JsonObject> materiais = co_await ds->listMateriaisFiscais();
-    QList<JsonObject> naturezas = co_await ds->listNaturezas();
+QCoro::Task<QPair<ReadResult<QList<JsonObject>>, QList<JsonObject>>> lerTudo(FiscalNfeDataSource* ds) {
+    ReadResult<QList<JsonObject>> materiais = co_await ds->listMateriaisFiscaisResult();
+    QList<JsonObject> naturezas;
+    if (materiais) naturezas = co_await ds->listNaturezas();
     co_return qMakePair(std::move(materiais), std::move(naturezas));
 }
 
@@ -159,18 +161,31 @@ JsonObject FiscalMateriaisController::corpo(const FiscalMaterialLinha& l, const 
 }
 
 void FiscalMateriaisController::carregar() {
-    update([](FiscalMateriaisState& s) { s.carregando = true; });
-    const int carga = ++m_carga;
-    spawn(this, fmd::lerTudo(&m_dataSource), [this, carga](QPair<QList<JsonObject>, QList<JsonObject>> lido) {
-        if (carga != m_carga) return;  // a later load is running
-        update([&](FiscalMateriaisState& s) {
-            s.carregando = false;
-            s.materiais.clear();
-            s.materiais.reserve(lido.first.size());
-            for (const JsonObject& m : lido.first) s.materiais.append(linha(m));
-            s.perfis = perfisAtivos(lido.second);
-        });
+    update([](FiscalMateriaisState& s) {
+        s.carregando = true;
+        s.erro.reset();
     });
+    const int carga = ++m_carga;
+    spawn(this, fmd::lerTudo(&m_dataSource),
+          [this, carga](QPair<ReadResult<QList<JsonObject>>, QList<JsonObject>> lido) {
+              if (carga != m_carga) return;  // a later load is running
+              // A register that could not be read keeps what was shown and says so; it is never
+              // "Nenhum material.".
+              if (!lido.first) {
+                  update([](FiscalMateriaisState& s) {
+                      s.carregando = false;
+                      s.erro = loadFailedMessage(QStringLiteral("os materiais fiscais"));
+                  });
+                  return;
+              }
+              update([&](FiscalMateriaisState& s) {
+                  s.carregando = false;
+                  s.materiais.clear();
+                  s.materiais.reserve(lido.first.value().size());
+                  for (const JsonObject& m : lido.first.value()) s.materiais.append(linha(m));
+                  s.perfis = perfisAtivos(lido.second);
+              });
+          });
 }
 
 void FiscalMateriaisController::setFiltro(FiscalMateriaisFiltro filtro) {

@@ -45,6 +45,8 @@ struct FiscalMateriaisState {
     QList<FiscalPerfilOpcao> perfis;
     FiscalMateriaisFiltro filtro = FiscalMateriaisFiltro::todos;
     bool carregando = true;
+    // The register could not be read: the failed face (over the rows kept).
+    std::optional<QString> erro;
 
     bool operator==(const FiscalMateriaisState&) const = default;
 };

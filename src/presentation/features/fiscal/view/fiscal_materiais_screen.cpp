@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
@@ -75,6 +76,20 @@ FiscalMateriaisScreen::FiscalMateriaisScreen(FiscalNfeDataSource& dataSource, st
     m_empty = makeFiscalCentredText(QStringLiteral("Nenhum material."), m_pages);
     m_empty->setObjectName(QStringLiteral("fiscalMateriaisVazio"));
     m_pages->addWidget(m_empty);
+    m_failedPage = new QWidget(m_pages);
+    auto* failedColumn = new QVBoxLayout(m_failedPage);
+    failedColumn->addStretch();
+    m_failed = new QLabel(m_failedPage);
+    m_failed->setObjectName(QStringLiteral("fiscalMateriaisFalha"));
+    m_failed->setAlignment(Qt::AlignCenter);
+    m_failed->setWordWrap(true);
+    failedColumn->addWidget(m_failed);
+    auto* retry = new QPushButton(QStringLiteral("Tentar novamente"), m_failedPage);
+    retry->setCursor(Qt::PointingHandCursor);
+    failedColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    failedColumn->addStretch();
+    connect(retry, &QPushButton::clicked, m_controller, [c = m_controller] { c->carregar(); });
+    m_pages->addWidget(m_failedPage);
 
     using Column = RecordColumn<FiscalMaterialLinha>;
     std::vector<Column> columns;
@@ -140,9 +155,12 @@ void FiscalMateriaisScreen::render() {
     m_filter->setText(FiscalMateriaisController::textoFiltro(filtro));
     for (QAction* action : m_filter->menu()->actions())
         action->setChecked(action->data().toInt() == static_cast<int>(filtro));
-    if (s.carregando)
+    if (s.carregando) {
         m_pages->setCurrentIndex(0);
-    else
+    } else if (s.erro) {
+        m_failed->setText(*s.erro);
+        m_pages->setCurrentWidget(m_failedPage);
+    } else
         m_pages->setCurrentWidget(m_proxy->rowCount() == 0 ? static_cast<QWidget*>(m_empty) : m_list);
 }
 

@@ -51,6 +51,7 @@ class FiscalMateriaisScreen : public QWidget {
     QTableView* list() const { return m_list; }
     QToolButton* filterButton() const { return m_filter; }
     QLabel* emptyLabel() const { return m_empty; }
+    QLabel* failedLabel() const { return m_failed; }
     // The rows shown now, in order.
     QList<FiscalMaterialLinha> shownRows() const;
     // The edit dialog while it is open, and its fields.
@@ -70,6 +71,8 @@ class FiscalMateriaisScreen : public QWidget {
     QStackedWidget* m_pages = nullptr;
     QTableView* m_list = nullptr;
     QLabel* m_empty = nullptr;
+    QWidget* m_failedPage = nullptr;
+    QLabel* m_failed = nullptr;
     QToolButton* m_filter = nullptr;
     QPointer<VarkenDialog> m_dialog;
     FiscalMaterialEditFields m_fields;

@@ -7,6 +7,7 @@
 #include "presentation/features/materials/controller/materials_screen_prompts.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/state/load_state.h"
 #include "utils/price_table_color_preferences.h"
 
 #include <QDebug>
@@ -57,14 +58,21 @@ QCoro::Task<void> MaterialsController::load() {
     SalesLocalDataSource& ds = m_dataSource;
     QList<MaterialItem> fetched;
     std::optional<QString> error;
+    // A catalogue that could not be read is no empty catalogue: the failed face, never
+    // "Nenhum material encontrado.".
     try {
-        fetched = co_await ds.fetchMaterials();
+        ReadResult<QList<MaterialItem>> lidos = co_await ds.fetchMaterialsResult();
+        if (lidos)
+            fetched = std::move(lidos).value();
+        else
+            error = lidos.error();
     } catch (...) {
         error = describeError(std::current_exception());
     }
     if (!self || !m_loads.isLatest(ticket)) co_return;
     if (error) {
         materials_controller_detail::log(QStringLiteral("Erro ao carregar materiais: ") + *error);
+        error = loadFailedMessage(QStringLiteral("os materiais"));
         update([&](MaterialsScreenState& s) {
             s.loadError = error;
             s.isLoading = false;

@@ -134,12 +134,22 @@ MaterialsScreen::MaterialsScreen(SalesLocalDataSource& dataSource, Services serv
     loadingColumn->addStretch();
     m_body->addWidget(loading);
 
-    m_error = new QLabel(m_body);
+    auto* errorPage = new QWidget(m_body);
+    auto* errorColumn = new QVBoxLayout(errorPage);
+    errorColumn->addStretch();
+    m_error = new QLabel(errorPage);
     m_error->setObjectName(QStringLiteral("materialsError"));
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setWordWrap(true);
     m_error->setTextFormat(Qt::PlainText);
-    m_body->addWidget(m_error);
+    errorColumn->addWidget(m_error);
+    auto* retry = new QPushButton(QStringLiteral("Tentar novamente"), errorPage);
+    retry->setObjectName(QStringLiteral("materialsRetry"));
+    retry->setCursor(Qt::PointingHandCursor);
+    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    errorColumn->addStretch();
+    connect(retry, &QPushButton::clicked, this, [this] { spawn(m_controller, m_controller->load()); });
+    m_body->addWidget(errorPage);
 
     auto* empty = new QWidget(m_body);
     auto* emptyColumn = new QVBoxLayout(empty);

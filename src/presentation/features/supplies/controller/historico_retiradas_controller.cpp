@@ -410,8 +410,13 @@ QCoro::Task<void> HistoricoRetiradasController::editarRetirada(JsonObject movime
     es.currentUser = m_services.currentUser;
     QPointer<EditarRetiradaController> editor =
         new EditarRetiradaController(std::move(es), std::move(*inicial), this);
-    co_await editor->carregar();
+    const std::optional<QString> falha = co_await editor->carregar();
     if (!self || !editor) co_return;
+    if (falha) {
+        editor->deleteLater();
+        Q_EMIT mensagem(*falha);
+        co_return;
+    }
     std::optional<bool> answer;
     if (m_services.abrirEdicao) answer = co_await m_services.abrirEdicao(editor.data());
     if (editor) editor->deleteLater();
@@ -483,28 +488,36 @@ bool EditarRetiradaController::itemOferecido(const JsonObject& item) {
            toQString(it->get<std::string>()).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-QCoro::Task<void> EditarRetiradaController::carregar() {
+QCoro::Task<std::optional<QString>> EditarRetiradaController::carregar() {
     QPointer<EditarRetiradaController> self(this);
     SuppliesController* supplies = m_services.supplies;
-    if (!supplies) co_return;
+    if (!supplies) co_return std::nullopt;
+    // An item or employee list that could not be read is no empty one: the dialog is not
+    // opened on it, and the sentence says which list.
     try {
+        const ReadResult<QList<JsonObject>> lidos = co_await supplies->fetchItemsResult();
+        if (!self) co_return std::nullopt;
+        if (!lidos) co_return loadFailedMessage(QStringLiteral("os itens"));
         QList<JsonObject> itens;
-        for (const JsonObject& item : co_await supplies->fetchItems())
+        for (const JsonObject& item : lidos.value())
             if (itemOferecido(item) && HistoricoRetiradasController::inteiro(item, "id")) itens.append(item);
-        if (!self) co_return;
         update([&itens](EditarRetiradaState& s) { s.itens = std::move(itens); });
         if (state().itemId) {
             QList<JsonObject> variacoes = historico_retiradas_detail::comInteiro(
                 co_await supplies->fetchVariations(*state().itemId), "id");
-            if (!self) co_return;
+            if (!self) co_return std::nullopt;
             update([&variacoes](EditarRetiradaState& s) { s.variacoes = std::move(variacoes); });
         }
-        QList<JsonObject> funcionarios = historico_retiradas_detail::comInteiro(
-            co_await supplies->dataSource().fetchEmployees(200), "codigo");
-        if (!self) co_return;
+        const ReadResult<QList<JsonObject>> pessoas =
+            co_await supplies->dataSource().fetchEmployeesResult(200);
+        if (!self) co_return std::nullopt;
+        if (!pessoas) co_return loadFailedMessage(QStringLiteral("os colaboradores"));
+        QList<JsonObject> funcionarios = historico_retiradas_detail::comInteiro(pessoas.value(), "codigo");
         update([&funcionarios](EditarRetiradaState& s) { s.funcionarios = std::move(funcionarios); });
     } catch (...) {
+        co_return loadFailedMessage(QStringLiteral("os itens"));
     }
+    co_return std::nullopt;
 }
 
 QCoro::Task<void> EditarRetiradaController::escolherItem(std::optional<qint64> itemId) {

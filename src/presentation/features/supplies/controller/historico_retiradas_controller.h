@@ -130,8 +130,10 @@ class EditarRetiradaController : public StateController<EditarRetiradaState> {
     static std::optional<EditarRetiradaState> inicial(const JsonObject& movimento);
     EditarRetiradaController(Services services, EditarRetiradaState inicial, QObject* parent = nullptr);
 
-    // The stock-controlled items, the item's variations and the employees, one after the other.
-    QCoro::Task<void> carregar();
+    // The stock-controlled items, the item's variations and the employees, one after the other;
+    // the sentence to show when the items or the employees could not be read (the dialog is
+    // then not opened).
+    QCoro::Task<std::optional<QString>> carregar();
     QCoro::Task<void> escolherItem(std::optional<qint64> itemId);
     void escolherVariacao(std::optional<qint64> variacaoId);
     void escolherTipo(TipoRetirada tipo);

@@ -194,9 +194,17 @@ QCoro::Task<void> ItensTabController::load() {
                 next.categorias = std::move(categorias).value();
                 next.itens = std::move(itens);
                 next.resumo = atualizarResumoEstoque(movimentos.value());
-                QList<JsonObject> funcionarios = co_await supplies->dataSource().fetchEmployees(200);
+                // The employees only feed the withdrawal picker: a failed read keeps the items
+                // on screen and the withdrawal asks for them again before it opens.
+                const ReadResult<QList<JsonObject>> funcionarios =
+                    co_await supplies->dataSource().fetchEmployeesResult(200);
                 if (!self) co_return;
-                next.funcionarios = std::move(funcionarios);
+                if (funcionarios) {
+                    next.funcionarios = funcionarios.value();
+                    next.funcionariosLidos = true;
+                } else {
+                    next.funcionariosLidos = false;
+                }
             }
         } else {
             lido = true;
@@ -207,6 +215,22 @@ QCoro::Task<void> ItensTabController::load() {
     if (!self || !m_loads.isLatest(ticket)) co_return;
     next.loading = false;
     setState(std::move(next));
+}
+
+QCoro::Task<std::optional<QString>> ItensTabController::garantirFuncionarios() {
+    if (state().funcionariosLidos) co_return std::nullopt;
+    QPointer<ItensTabController> self(this);
+    SuppliesController* supplies = m_services.supplies;
+    if (!supplies) co_return loadFailedMessage(QStringLiteral("os colaboradores"));
+    const ReadResult<QList<JsonObject>> funcionarios =
+        co_await supplies->dataSource().fetchEmployeesResult(200);
+    if (!self) co_return std::nullopt;
+    if (!funcionarios) co_return loadFailedMessage(QStringLiteral("os colaboradores"));
+    update([&funcionarios](ItensTabState& s) {
+        s.funcionarios = funcionarios.value();
+        s.funcionariosLidos = true;
+    });
+    co_return std::nullopt;
 }
 
 // --- The withdrawal dialog ------------------------------------------------------------------

@@ -51,6 +51,9 @@ class ItensTabController : public StateController<ItensTabState> {
     // Categories, the stock-controlled items, every movement (summed) and the employees, one
     // after the other. Only the newest load's answers are kept.
     QCoro::Task<void> load();
+    // Reads the employees again when the last read failed; the sentence to show when they still
+    // cannot be read (no withdrawal opens on an empty picker then).
+    QCoro::Task<std::optional<QString>> garantirFuncionarios();
 
     static QHash<qint64, ItemStockResumo> atualizarResumoEstoque(const QList<JsonObject>& movimentos);
     static QString iconForCategory(const QString& categoriaNome);

@@ -27,6 +27,8 @@ struct ItensTabState {
     QList<JsonObject> categorias;
     QList<JsonObject> itens;
     QList<JsonObject> funcionarios;
+    // Whether `funcionarios` is the server's answer (a failed read is no empty register).
+    bool funcionariosLidos = false;
     bool loading = true;
     // The items could not be read: the tab shows the failed face (over the items kept).
     std::optional<QString> erro;

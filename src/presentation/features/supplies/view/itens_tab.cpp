@@ -193,6 +193,13 @@ QCoro::Task<void> ItensTab::openRetirarDialog(JsonObject item) {
     QPointer<ItensTab> self(this);
     if (m_retirar || m_abrindoRetirada || !m_controller->canManage()) co_return;
     m_abrindoRetirada = true;
+    if (const std::optional<QString> falha = co_await m_controller->garantirFuncionarios()) {
+        if (!self) co_return;
+        m_abrindoRetirada = false;
+        SnackBar::show(this, *falha);
+        co_return;
+    }
+    if (!self) co_return;
     RetirarItemController::Services rs;
     rs.supplies = &m_supplies;
     rs.currentUser = m_services.currentUser;
