@@ -295,14 +295,14 @@ void registerAppPages(AppContext& context) {
     });
     registerProdutosRecuperadosPage(context);
     // The quick-notes overlay's "EPI" tab, for users who manage supplies.
-    QuickNotesOverlay::setEpiPanelFactory([app, controller](std::function<void()> onInteracao) -> QWidget* {
+    auto epiPanel = [app, controller](std::function<void()> onInteracao) -> QWidget* {
         if (!AccessControl::canManageSupplies(controller->state().user)) return nullptr;
         QuickEpiDeliveryController::Services services;
         services.supplies = &app->suppliesController();
         services.currentUser = [controller] { return controller->state().user; };
         services.onInteracao = std::move(onInteracao);
         return new QuickEpiDeliveryPanel(std::move(services));
-    });
+    };
     // The desk's settings view: the settings hub and the pages its cards open.
     registerSettingsPages(context);
     registerFiscalNfePages(context);
@@ -332,6 +332,7 @@ void registerAppPages(AppContext& context) {
     });
     AppShell::Services shellServices;
     shellServices.notices = &context.inAppNotifications();
+    shellServices.epiPanel = epiPanel;
     AppContext* root = &context;
     shellServices.fetchReminders = [root] { return root->salesLocalDataSource().fetchEmployeeReminders(); };
     routes.setShellFactory([controller, shellServices]() -> ShellHost* {

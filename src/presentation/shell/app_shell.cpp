@@ -99,7 +99,7 @@ AppShell::AppShell(AuthController& auth, Router& router, Services services, QWid
     m_pageLayout = new QVBoxLayout(m_pageHolder);
     m_pageLayout->setContentsMargins(0, 0, 0, 0);
     m_connection = new ConnectionDegradedOverlay(auth, m_pageHolder);
-    m_quickNotes = new QuickNotesOverlay(m_connection);
+    m_quickNotes = new QuickNotesOverlay(m_connection, nullptr, std::move(services.epiPanel));
     column->addWidget(m_quickNotes, 1);
 
     m_scrim = new QWidget(this);

@@ -61,6 +61,8 @@ class AppShell : public ShellHost, public DrawerHost {
     struct Services {
         InAppNotificationCenter* notices = nullptr;
         std::function<QCoro::Task<JsonObject>()> fetchReminders;
+        // The quick notes' "EPI" tab content; none leaves the tab with its placeholder.
+        std::function<QWidget*(std::function<void()> onInteracao)> epiPanel;
     };
 
     AppShell(AuthController& auth, Router& router, Services services, QWidget* parent = nullptr);
