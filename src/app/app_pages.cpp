@@ -177,13 +177,14 @@ void registerAppPages(AppContext& context) {
     }
     // The material catalogue and its price tables inside the desk ("/sales/materials"), with
     // the material form, the pictures and each material's actions.
-    installMaterialScreenHooks(MaterialsScreenHooks::current());
-    installCataloguePriceHooks(MaterialsScreenHooks::current());
-    installPriceTableHooks(MaterialsScreenHooks::current());
+    MaterialsScreenHooks materialHooks;
+    installMaterialScreenHooks(materialHooks);
+    installCataloguePriceHooks(materialHooks);
+    installPriceTableHooks(materialHooks);
     registerMaterialsView(
         views, app->salesLocalDataSource(), [controller] { return controller->state().user; },
         &app->salesController(), &app->ordersController(),
-        [app]() -> QWidget* { return makeNotificationBell(*app); });
+        [app]() -> QWidget* { return makeNotificationBell(*app); }, std::move(materialHooks));
     // The order list inside the desk ("/sales/orders").
     registerOrdersView(views, app->salesLocalDataSource(), app->ordersController(),
                        [controller] { return controller->state().user; });
