@@ -130,10 +130,12 @@ void registerAppPages(AppContext& context) {
     routes.setFactory(QStringLiteral("point-setup"),
                       [](const RouteMatch&) -> QWidget* { return new PointServerSetupScreen; });
     AppContext* app = &context;
-    registerCaixaPaymentByCode(context);
-    routes.setFactory(QStringLiteral("caixa"), [app, controller](const RouteMatch& match) -> QWidget* {
+    // The payment by receipt code's services, for the screens that pay by code.
+    const std::shared_ptr<const CaixaPaymentByCodeContainer> pay = registerCaixaPaymentByCode(context);
+    routes.setFactory(QStringLiteral("caixa"), [app, controller, pay](const RouteMatch& match) -> QWidget* {
         CaixaScreenController::Services services;
         services.currentUser = [controller] { return controller->state().user; };
+        services.paymentByCode = pay;
         return new CaixaScreen(app->salesLocalDataSource(), CaixaRouteParams::fromLocation(match.location),
                                std::move(services));
     });
@@ -186,8 +188,9 @@ void registerAppPages(AppContext& context) {
         &app->salesController(), &app->ordersController(),
         [app]() -> QWidget* { return makeNotificationBell(*app); }, std::move(materialHooks));
     // The order list inside the desk ("/sales/orders").
-    registerOrdersView(views, app->salesLocalDataSource(), app->ordersController(),
-                       [controller] { return controller->state().user; });
+    registerOrdersView(
+        views, app->salesLocalDataSource(), app->ordersController(),
+        [controller] { return controller->state().user; }, pay);
     // The stock screen inside the desk ("/sales/inventory"), closed back to the operations.
     registerInventoryView(views, app->salesLocalDataSource(), *controller,
                           [app]() -> QWidget* { return makeNotificationBell(*app); });

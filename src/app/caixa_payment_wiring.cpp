@@ -36,9 +36,10 @@ QWidget* dialogContext() {
     return nullptr;
 }
 
-QCoro::Task<void> openScannedCode(QString code) {
+QCoro::Task<void> openScannedCode(std::shared_ptr<const CaixaPaymentByCodeContainer> container,
+                                  QString code) {
     CaixaPaymentByCodeOptions options;
-    options.ref = CaixaPaymentByCodeContainer::shared();
+    options.ref = std::move(container);
     QWidget* context = dialogContext();
     co_await openCaixaPaymentByCode(context, std::move(code), std::move(options));
 }
@@ -74,7 +75,7 @@ void attachScanners(GlobalScanHooks::EnabledTest enabled, GlobalScanHooks::Payme
 
 }  // namespace caixa_payment_wiring_detail
 
-void registerCaixaPaymentByCode(AppContext& context) {
+std::shared_ptr<const CaixaPaymentByCodeContainer> registerCaixaPaymentByCode(AppContext& context) {
     AppContext* app = &context;
     auto container = std::make_shared<CaixaPaymentByCodeContainer>();
     AuthController* auth = &context.authController();
@@ -87,10 +88,11 @@ void registerCaixaPaymentByCode(AppContext& context) {
     container->showOrderImages = [dataSource](QWidget* where, QString number) {
         return mostrarImagensRemotasPedido(where, *dataSource, std::move(number));
     };
-    CaixaPaymentByCodeContainer::setShared(container);
 
     GlobalScanHooks::Hooks hooks = GlobalScanHooks::hooks();
-    hooks.openPaymentByCode = caixa_payment_wiring_detail::openScannedCode;
+    hooks.openPaymentByCode = [container](QString code) {
+        return caixa_payment_wiring_detail::openScannedCode(container, std::move(code));
+    };
     // The scanners of the cash desk, unless a capture was put there before (it is kept).
     if (!hooks.attach) hooks.attach = caixa_payment_wiring_detail::attachScanners;
     if (!hooks.detach)
@@ -122,6 +124,7 @@ void registerCaixaPaymentByCode(AppContext& context) {
         QWidget* where = caixa_payment_wiring_detail::dialogContext();
         co_await openCupomScanToCaixa(where);
     });
+    return container;
 }
 
 }  // namespace vk

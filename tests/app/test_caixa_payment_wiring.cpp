@@ -19,7 +19,6 @@ class CaixaPaymentWiringTest : public QObject {
     void cleanup() {
         GlobalScanHooks::resetForTests();
         CupomScanHook::resetForTests();
-        CaixaPaymentByCodeContainer::setShared(nullptr);
     }
 
     void everyRoadEndsInThePaymentByCode() {
@@ -32,9 +31,7 @@ class CaixaPaymentWiringTest : public QObject {
         GlobalScanHooks::setHooks(earlier);
 
         AppContext& context = AppContext::instance();
-        registerCaixaPaymentByCode(context);
-
-        const auto shared = CaixaPaymentByCodeContainer::shared();
+        const auto shared = registerCaixaPaymentByCode(context);
         QVERIFY(shared);
         QCOMPARE(shared->dataSource, &context.salesLocalDataSource());
         QVERIFY(shared->invalidateOrderPaidCache);
