@@ -337,6 +337,7 @@ void registerAppPages(AppContext& context) {
     AppShell::Services shellServices;
     shellServices.notices = &context.inAppNotifications();
     shellServices.epiPanel = epiPanel;
+    shellServices.openCupomScan = cupomScanOpener();
     AppContext* root = &context;
     shellServices.fetchReminders = [root] { return root->salesLocalDataSource().fetchEmployeeReminders(); };
     routes.setShellFactory([controller, shellServices]() -> ShellHost* {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+
+#include <qcoro/qcorotask.h>
 
 namespace vk {
 
@@ -11,5 +14,8 @@ struct CaixaPaymentByCodeContainer;
 // the root view, the drawer's "Ler cupom" dialog and the cash desk screen. Gives the services
 // the screens that pay by code are built with.
 std::shared_ptr<const CaixaPaymentByCodeContainer> registerCaixaPaymentByCode(AppContext& context);
+
+// The drawer's "Ler cupom": the code dialog, then the cash desk opens on that code.
+std::function<QCoro::Task<void>()> cupomScanOpener();
 
 }  // namespace vk

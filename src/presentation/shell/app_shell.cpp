@@ -45,6 +45,7 @@ AppShell::AppShell(AuthController& auth, Router& router, Services services, QWid
     hooks.closeDrawer = [this] { closeDrawer(); };
     hooks.closeDialogs = [] { return closeOpenDialogs(); };
     hooks.hasPushedPages = [this] { return m_router.canPop(); };
+    hooks.openCupomScan = std::move(services.openCupomScan);
     m_controller = new AppShellController(auth, router, std::move(hooks), this);
 
     NotificationBellController::Sources sources;
