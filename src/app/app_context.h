@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/features/caixa/utils/global_scan_hooks.h"
+
 #include <memory>
 
 namespace vk {
@@ -85,6 +87,8 @@ class AppContext {
     RoutePages& routePages();
     SalesViewFactories& salesViews();
     SettingsPages& settingsPages();
+    // The receipt-code capture the cash desk wiring fills and the root view attaches.
+    GlobalScanHooks::Hooks& scanHooks() { return m_scanHooks; }
     // Connects the data source's process-wide callbacks to the session controller: an expired
     // session logs out, connection alerts show their notices. Start-up calls it once; it is
     // the only writer of those callbacks.
@@ -113,6 +117,7 @@ class AppContext {
     std::unique_ptr<RoutePages> m_routePages;
     std::unique_ptr<SalesViewFactories> m_salesViews;
     std::unique_ptr<SettingsPages> m_settingsPages;
+    GlobalScanHooks::Hooks m_scanHooks;
 };
 
 }  // namespace vk

@@ -130,10 +130,12 @@ void registerAppPages(AppContext& context) {
     routes.setFactory(QStringLiteral("point-setup"),
                       [](const RouteMatch&) -> QWidget* { return new PointServerSetupScreen; });
     AppContext* app = &context;
-    registerCaixaPaymentByCode(context);
-    routes.setFactory(QStringLiteral("caixa"), [app, controller](const RouteMatch& match) -> QWidget* {
+    // The payment by receipt code's services, for the screens that pay by code.
+    const std::shared_ptr<const CaixaPaymentByCodeContainer> pay = registerCaixaPaymentByCode(context);
+    routes.setFactory(QStringLiteral("caixa"), [app, controller, pay](const RouteMatch& match) -> QWidget* {
         CaixaScreenController::Services services;
         services.currentUser = [controller] { return controller->state().user; };
+        services.paymentByCode = pay;
         return new CaixaScreen(app->salesLocalDataSource(), CaixaRouteParams::fromLocation(match.location),
                                std::move(services));
     });
@@ -177,16 +179,18 @@ void registerAppPages(AppContext& context) {
     }
     // The material catalogue and its price tables inside the desk ("/sales/materials"), with
     // the material form, the pictures and each material's actions.
-    installMaterialScreenHooks(MaterialsScreenHooks::current());
-    installCataloguePriceHooks(MaterialsScreenHooks::current());
-    installPriceTableHooks(MaterialsScreenHooks::current());
+    MaterialsScreenHooks materialHooks;
+    installMaterialScreenHooks(materialHooks);
+    installCataloguePriceHooks(materialHooks);
+    installPriceTableHooks(materialHooks);
     registerMaterialsView(
         views, app->salesLocalDataSource(), [controller] { return controller->state().user; },
         &app->salesController(), &app->ordersController(),
-        [app]() -> QWidget* { return makeNotificationBell(*app); });
+        [app]() -> QWidget* { return makeNotificationBell(*app); }, std::move(materialHooks));
     // The order list inside the desk ("/sales/orders").
-    registerOrdersView(views, app->salesLocalDataSource(), app->ordersController(),
-                       [controller] { return controller->state().user; });
+    registerOrdersView(
+        views, app->salesLocalDataSource(), app->ordersController(),
+        [controller] { return controller->state().user; }, pay);
     // The stock screen inside the desk ("/sales/inventory"), closed back to the operations.
     registerInventoryView(views, app->salesLocalDataSource(), *controller,
                           [app]() -> QWidget* { return makeNotificationBell(*app); });
@@ -295,14 +299,14 @@ void registerAppPages(AppContext& context) {
     });
     registerProdutosRecuperadosPage(context);
     // The quick-notes overlay's "EPI" tab, for users who manage supplies.
-    QuickNotesOverlay::setEpiPanelFactory([app, controller](std::function<void()> onInteracao) -> QWidget* {
+    auto epiPanel = [app, controller](std::function<void()> onInteracao) -> QWidget* {
         if (!AccessControl::canManageSupplies(controller->state().user)) return nullptr;
         QuickEpiDeliveryController::Services services;
         services.supplies = &app->suppliesController();
         services.currentUser = [controller] { return controller->state().user; };
         services.onInteracao = std::move(onInteracao);
         return new QuickEpiDeliveryPanel(std::move(services));
-    });
+    };
     // The desk's settings view: the settings hub and the pages its cards open.
     registerSettingsPages(context);
     registerFiscalNfePages(context);
@@ -332,6 +336,8 @@ void registerAppPages(AppContext& context) {
     });
     AppShell::Services shellServices;
     shellServices.notices = &context.inAppNotifications();
+    shellServices.epiPanel = epiPanel;
+    shellServices.openCupomScan = cupomScanOpener();
     AppContext* root = &context;
     shellServices.fetchReminders = [root] { return root->salesLocalDataSource().fetchEmployeeReminders(); };
     routes.setShellFactory([controller, shellServices]() -> ShellHost* {

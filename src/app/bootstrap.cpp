@@ -92,7 +92,8 @@ QCoro::Task<StartedApp> startupBody() {
     NetworkImageLoader::set([&context](QString address) {
         return context.salesLocalDataSource().fetchAuthenticatedImageBytes(address);
     });
-    auto root = std::make_unique<RootView>(context.authController(), context.routePages());
+    auto root =
+        std::make_unique<RootView>(context.authController(), context.routePages(), context.scanHooks());
     // A link forwarded by a later instance goes through the router's redirect rules.
     guard.setLinkHandler([router = QPointer<Router>(&root->router())](const QString& link) {
         if (router) router->go(link);

@@ -6,7 +6,6 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/native_channel.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/features/caixa/utils/cupom_scan_hook.h"
 #include "presentation/features/caixa/utils/global_scan_hooks.h"
 #include "presentation/features/caixa/view/caixa_payment_by_code.h"
 #include "presentation/features/caixa/widgets/cupom_scan_to_caixa_dialog.h"
@@ -36,19 +35,21 @@ QWidget* dialogContext() {
     return nullptr;
 }
 
-QCoro::Task<void> openScannedCode(QString code) {
+QCoro::Task<void> openScannedCode(std::shared_ptr<const CaixaPaymentByCodeContainer> container,
+                                  QString code) {
     CaixaPaymentByCodeOptions options;
-    options.ref = CaixaPaymentByCodeContainer::shared();
+    options.ref = std::move(container);
     QWidget* context = dialogContext();
     co_await openCaixaPaymentByCode(context, std::move(code), std::move(options));
 }
 
 // The scanners' payment road: the payment flow over the current screen, awaited to its end so
 // the scanners stay paused through it; before the root view exists, the root view's own road.
-GlobalCupomWedgeService::OpenPayment scannedCodeOpener(GlobalScanHooks::PaymentOpener fallback) {
-    return [fallback](QString code) -> QCoro::Task<void> {
-        if (const auto& open = GlobalScanHooks::hooks().openPaymentByCode; open && dialogContext()) {
-            co_await open(std::move(code));
+GlobalCupomWedgeService::OpenPayment scannedCodeOpener(
+    std::shared_ptr<const CaixaPaymentByCodeContainer> container, GlobalScanHooks::PaymentOpener fallback) {
+    return [container, fallback](QString code) -> QCoro::Task<void> {
+        if (dialogContext()) {
+            co_await openScannedCode(container, std::move(code));
             co_return;
         }
         if (fallback) fallback(code);
@@ -62,19 +63,20 @@ QCoro::Task<bool> navigateScannedCode(QString code) {
     co_return true;
 }
 
-void attachScanners(GlobalScanHooks::EnabledTest enabled, GlobalScanHooks::PaymentOpener opener) {
+void attachScanners(const std::shared_ptr<const CaixaPaymentByCodeContainer>& container,
+                    GlobalScanHooks::EnabledTest enabled, GlobalScanHooks::PaymentOpener opener) {
     ScannerEnterGuard::instance().ensureAttached();
     GlobalCupomWedgeService& wedge = GlobalCupomWedgeService::instance();
     wedge.setClearFocus([] {
         if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     });
-    wedge.ensureAttached(enabled, scannedCodeOpener(opener), navigateScannedCode);
-    WindowsBackgroundScanner::instance().bind(enabled, scannedCodeOpener(opener));
+    wedge.ensureAttached(enabled, scannedCodeOpener(container, opener), navigateScannedCode);
+    WindowsBackgroundScanner::instance().bind(enabled, scannedCodeOpener(container, opener));
 }
 
 }  // namespace caixa_payment_wiring_detail
 
-void registerCaixaPaymentByCode(AppContext& context) {
+std::shared_ptr<const CaixaPaymentByCodeContainer> registerCaixaPaymentByCode(AppContext& context) {
     AppContext* app = &context;
     auto container = std::make_shared<CaixaPaymentByCodeContainer>();
     AuthController* auth = &context.authController();
@@ -87,12 +89,17 @@ void registerCaixaPaymentByCode(AppContext& context) {
     container->showOrderImages = [dataSource](QWidget* where, QString number) {
         return mostrarImagensRemotasPedido(where, *dataSource, std::move(number));
     };
-    CaixaPaymentByCodeContainer::setShared(container);
 
-    GlobalScanHooks::Hooks hooks = GlobalScanHooks::hooks();
-    hooks.openPaymentByCode = caixa_payment_wiring_detail::openScannedCode;
+    GlobalScanHooks::Hooks hooks = context.scanHooks();
+    hooks.openPaymentByCode = [container](QString code) {
+        return caixa_payment_wiring_detail::openScannedCode(container, std::move(code));
+    };
     // The scanners of the cash desk, unless a capture was put there before (it is kept).
-    if (!hooks.attach) hooks.attach = caixa_payment_wiring_detail::attachScanners;
+    if (!hooks.attach)
+        hooks.attach = [container](GlobalScanHooks::EnabledTest enabled,
+                                   GlobalScanHooks::PaymentOpener opener) {
+            caixa_payment_wiring_detail::attachScanners(container, std::move(enabled), std::move(opener));
+        };
     if (!hooks.detach)
         hooks.detach = [] {
             spawn(WindowsBackgroundScanner::instance().stop());
@@ -115,13 +122,15 @@ void registerCaixaPaymentByCode(AppContext& context) {
         X11BackgroundScannerRunner::installIfAvailable(NativeChannel::instance(), std::move(rules), qApp);
     }
 #endif
-    GlobalScanHooks::setHooks(std::move(hooks));
+    context.scanHooks() = std::move(hooks);
+    return container;
+}
 
-    // The drawer's button: the code dialog, then the cash desk opens on that code.
-    CupomScanHook::set([]() -> QCoro::Task<void> {
+std::function<QCoro::Task<void>()> cupomScanOpener() {
+    return []() -> QCoro::Task<void> {
         QWidget* where = caixa_payment_wiring_detail::dialogContext();
         co_await openCupomScanToCaixa(where);
-    });
+    };
 }
 
 }  // namespace vk

@@ -1,7 +1,6 @@
 #include "app/app_context.h"
 #include "app/caixa_payment_wiring.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "presentation/features/caixa/utils/cupom_scan_hook.h"
 #include "presentation/features/caixa/utils/global_scan_hooks.h"
 #include "presentation/features/caixa/view/caixa_payment_by_code.h"
 #include "support/async.h"
@@ -16,11 +15,7 @@ using namespace vk;
 class CaixaPaymentWiringTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void cleanup() {
-        GlobalScanHooks::resetForTests();
-        CupomScanHook::resetForTests();
-        CaixaPaymentByCodeContainer::setShared(nullptr);
-    }
+    void cleanup() { AppContext::instance().scanHooks() = {}; }
 
     void everyRoadEndsInThePaymentByCode() {
         vk::test::DataSourceFixture fx;
@@ -29,25 +24,23 @@ class CaixaPaymentWiringTest : public QObject {
         earlier.attach = [&attached](GlobalScanHooks::EnabledTest, GlobalScanHooks::PaymentOpener) {
             ++attached;
         };
-        GlobalScanHooks::setHooks(earlier);
-
         AppContext& context = AppContext::instance();
-        registerCaixaPaymentByCode(context);
-
-        const auto shared = CaixaPaymentByCodeContainer::shared();
+        context.scanHooks() = earlier;
+        const auto shared = registerCaixaPaymentByCode(context);
         QVERIFY(shared);
         QCOMPARE(shared->dataSource, &context.salesLocalDataSource());
         QVERIFY(shared->invalidateOrderPaidCache);
         QVERIFY(shared->showOrderImages);
-        QVERIFY(GlobalScanHooks::hooks().openPaymentByCode);
-        QVERIFY(CupomScanHook::isSet());
+        const GlobalScanHooks::Hooks& hooks = context.scanHooks();
+        QVERIFY(hooks.openPaymentByCode);
+        QVERIFY(cupomScanOpener());
         // The scanner capture registered before is kept.
-        QVERIFY(GlobalScanHooks::hooks().attach);
-        GlobalScanHooks::hooks().attach({}, {});
+        QVERIFY(hooks.attach);
+        hooks.attach({}, {});
         QCOMPARE(attached, 1);
 
         // Signed out: the scanned code is refused without a request.
-        vk::test::await(GlobalScanHooks::hooks().openPaymentByCode(QStringLiteral("4000")));
+        vk::test::await(hooks.openPaymentByCode(QStringLiteral("4000")));
         QVERIFY(fx.server.requests.isEmpty());
     }
 
@@ -55,9 +48,10 @@ class CaixaPaymentWiringTest : public QObject {
     void theScannersTakeTheRootViewsHooks() {
         vk::test::DataSourceFixture fx;
         registerCaixaPaymentByCode(AppContext::instance());
-        QVERIFY(GlobalScanHooks::hooks().attach);
-        QVERIFY(GlobalScanHooks::hooks().detach);
-        QVERIFY(GlobalScanHooks::hooks().sync);
+        const GlobalScanHooks::Hooks& hooks = AppContext::instance().scanHooks();
+        QVERIFY(hooks.attach);
+        QVERIFY(hooks.detach);
+        QVERIFY(hooks.sync);
     }
 };
 

@@ -45,6 +45,7 @@ AppShell::AppShell(AuthController& auth, Router& router, Services services, QWid
     hooks.closeDrawer = [this] { closeDrawer(); };
     hooks.closeDialogs = [] { return closeOpenDialogs(); };
     hooks.hasPushedPages = [this] { return m_router.canPop(); };
+    hooks.openCupomScan = std::move(services.openCupomScan);
     m_controller = new AppShellController(auth, router, std::move(hooks), this);
 
     NotificationBellController::Sources sources;
@@ -99,7 +100,7 @@ AppShell::AppShell(AuthController& auth, Router& router, Services services, QWid
     m_pageLayout = new QVBoxLayout(m_pageHolder);
     m_pageLayout->setContentsMargins(0, 0, 0, 0);
     m_connection = new ConnectionDegradedOverlay(auth, m_pageHolder);
-    m_quickNotes = new QuickNotesOverlay(m_connection);
+    m_quickNotes = new QuickNotesOverlay(m_connection, nullptr, std::move(services.epiPanel));
     column->addWidget(m_quickNotes, 1);
 
     m_scrim = new QWidget(this);

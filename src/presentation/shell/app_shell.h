@@ -61,6 +61,10 @@ class AppShell : public ShellHost, public DrawerHost {
     struct Services {
         InAppNotificationCenter* notices = nullptr;
         std::function<QCoro::Task<JsonObject>()> fetchReminders;
+        // The quick notes' "EPI" tab content; none leaves the tab with its placeholder.
+        std::function<QWidget*(std::function<void()> onInteracao)> epiPanel;
+        // The drawer's "Ler cupom"; none: the drawer shows no button.
+        std::function<QCoro::Task<void>()> openCupomScan;
     };
 
     AppShell(AuthController& auth, Router& router, Services services, QWidget* parent = nullptr);

@@ -62,8 +62,9 @@ QCoro::Task<void> exitWhenAllowed(QPointer<RootView> view) {
 
 }  // namespace
 
-RootView::RootView(AuthController& auth, const RoutePages& pages, QWidget* parent)
-    : QMainWindow(parent), m_auth(auth) {
+RootView::RootView(AuthController& auth, const RoutePages& pages, GlobalScanHooks::Hooks scanHooks,
+                   QWidget* parent)
+    : QMainWindow(parent), m_auth(auth), m_scanHooks(std::move(scanHooks)) {
     setObjectName(QStringLiteral("rootView"));
     setWindowTitle(AppProductConfig::materialAppTitle());
     resize(kDesignWidth, kDesignHeight);
@@ -121,7 +122,7 @@ RootView::RootView(AuthController& auth, const RoutePages& pages, QWidget* paren
 RootView::~RootView() {
     qApp->removeEventFilter(this);
     ScannerEnterGuard::instance().detach();
-    if (const auto& detach = GlobalScanHooks::hooks().detach) detach();
+    if (const auto& detach = m_scanHooks.detach) detach();
     if (Navigator::instance() == m_router.get()) Navigator::setInstance(nullptr);
     // The gate must not ask over a window that is gone.
     installWriteConfirmationDialogs([] { return static_cast<QWidget*>(nullptr); });
@@ -193,7 +194,7 @@ void RootView::onSessionChanged() {
         PontoAutoImportService::start();
     else
         PontoAutoImportService::stop();
-    if (const auto& sync = GlobalScanHooks::hooks().sync) sync();
+    if (const auto& sync = m_scanHooks.sync) sync();
     if (next.isAuthenticated() && !previous.isAuthenticated()) {
         const QPointer<RootView> self(this);
         QTimer::singleShot(0, this, [self] {
@@ -203,18 +204,18 @@ void RootView::onSessionChanged() {
 }
 
 void RootView::attachScanCapture() {
-    const auto& attach = GlobalScanHooks::hooks().attach;
+    const auto& attach = m_scanHooks.attach;
     if (!attach) return;
     const QPointer<RootView> self(this);
     attach([self] { return self && GlobalScanHooks::captureEnabled(self->m_auth.state()); },
            [self](const QString& code) {
                if (self) self->openCupomPayment(code);
            });
-    if (const auto& sync = GlobalScanHooks::hooks().sync) sync();
+    if (const auto& sync = m_scanHooks.sync) sync();
 }
 
 void RootView::openCupomPayment(const QString& code) {
-    const auto& open = GlobalScanHooks::hooks().openPaymentByCode;
+    const auto& open = m_scanHooks.openPaymentByCode;
     if (open && isVisible()) {
         spawn(runGuarded(open(code)));
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/features/auth/state/auth_state.h"
+#include "presentation/features/caixa/utils/global_scan_hooks.h"
 
 #include <QMainWindow>
 
@@ -28,8 +29,10 @@ class RootView : public QMainWindow {
     static constexpr int kDesignWidth = 1366;
     static constexpr int kDesignHeight = 768;
 
-    // The ERP's pages come from that table, kept by the caller for the window's lifetime.
-    RootView(AuthController& auth, const RoutePages& pages, QWidget* parent = nullptr);
+    // The ERP's pages come from that table, kept by the caller for the window's lifetime;
+    // scanned receipt codes go through scanHooks.
+    RootView(AuthController& auth, const RoutePages& pages, GlobalScanHooks::Hooks scanHooks = {},
+             QWidget* parent = nullptr);
     ~RootView() override;
 
     Router& router() const { return *m_router; }
@@ -60,6 +63,7 @@ class RootView : public QMainWindow {
     void endProcess();
 
     AuthController& m_auth;
+    GlobalScanHooks::Hooks m_scanHooks;
     std::unique_ptr<Router> m_router;
     std::unique_ptr<AppExitGuard> m_exitGuard;
     std::function<void()> m_endProcess;

@@ -37,11 +37,6 @@ constexpr double kCheckedTilt = 0.22;
 constexpr double kCheckedRaise = 22.0;
 constexpr double kCheckedScale = 0.86;
 
-std::function<void(ChecklistHapticCue)>& hapticHook() {
-    static std::function<void(ChecklistHapticCue)> hook;
-    return hook;
-}
-
 bool darkLook(const QWidget* widget) {
     return widget->palette().color(QPalette::Window).lightness() < 128;
 }
@@ -128,16 +123,12 @@ void FinalizeChecklistModel::toggle(int i) {
     if (i < 0 || i >= count()) return;
     const std::optional<int> next = nextRequired();
     if (next && i == *next) {
-        if (!m_unlocked.contains(i)) {
-            haptic(ChecklistHapticCue::selectionClick);
-            return;
-        }
+        if (!m_unlocked.contains(i)) return;
         m_checked.insert(i);
         m_unlocked.remove(i);
         dropCountdown(i);
         Q_EMIT changed();
         Q_EMIT progressChanged();
-        haptic(ChecklistHapticCue::medium);
         if (i < count() - 1) Q_EMIT focusRequested(i + 1, true);
         return;
     }
@@ -147,11 +138,9 @@ void FinalizeChecklistModel::toggle(int i) {
         dropCountdown(i);
         Q_EMIT changed();
         Q_EMIT progressChanged();
-        haptic(ChecklistHapticCue::light);
         Q_EMIT focusRequested(i, true);
         return;
     }
-    if (next && i > *next) haptic(ChecklistHapticCue::selectionClick);
 }
 
 void FinalizeChecklistModel::conferirNovamente() {
@@ -160,16 +149,7 @@ void FinalizeChecklistModel::conferirNovamente() {
     for (const int p : m_countdown.keys()) dropCountdown(p);
     Q_EMIT changed();
     Q_EMIT progressChanged();
-    haptic(ChecklistHapticCue::medium);
     Q_EMIT focusRequested(0, false);
-}
-
-void FinalizeChecklistModel::setHapticHook(std::function<void(ChecklistHapticCue)> hook) {
-    finalize_checklist_dialog_detail::hapticHook() = std::move(hook);
-}
-
-void FinalizeChecklistModel::haptic(ChecklistHapticCue cue) {
-    if (const auto& hook = finalize_checklist_dialog_detail::hapticHook()) hook(cue);
 }
 
 // --- The wheel ---------------------------------------------------------------------------------

@@ -34,10 +34,6 @@ struct FinalizeChecklistEntry {
 // Entry id -> fingerprint of the checked entries that carry both.
 using FinalizeChecklistProgress = QMap<QString, QString>;
 
-// The touch cues the checklist asks for; this machine has no haptic device, so they are
-// handed to a hook that does nothing unless one is set.
-enum class ChecklistHapticCue { selectionClick, light, medium };
-
 // The rules of an open checklist: which items are checked, which may be marked now, the
 // 2-second hold of the next item (on the process clock, tied to a context object so that a
 // closed dialog leaves no tick behind) and the progress handed back.
@@ -72,8 +68,6 @@ class FinalizeChecklistModel : public QObject {
     // Every item unchecked; each needs its own hold again.
     void conferirNovamente();
 
-    static void setHapticHook(std::function<void(ChecklistHapticCue)> hook);
-
   Q_SIGNALS:
     void changed();
     // After a mark, an unmark or "Conferir novamente": the wheel goes there.
@@ -83,7 +77,6 @@ class FinalizeChecklistModel : public QObject {
   private:
     void tick(int position);
     void dropCountdown(int position);
-    static void haptic(ChecklistHapticCue cue);
 
     QList<FinalizeChecklistEntry> m_entries;
     QSet<int> m_checked;

@@ -35,18 +35,10 @@ void reportFailure(std::exception_ptr error) {
     reportUnhandledError(error);
 }
 
-QuickNotesOverlay::EpiPanelFactory& epiPanelFactory() {
-    static QuickNotesOverlay::EpiPanelFactory factory;
-    return factory;
-}
-
 }  // namespace quick_notes_overlay_detail
 
-void QuickNotesOverlay::setEpiPanelFactory(EpiPanelFactory factory) {
-    quick_notes_overlay_detail::epiPanelFactory() = std::move(factory);
-}
-
-QuickNotesOverlay::QuickNotesOverlay(QWidget* child, QWidget* parent) : QWidget(parent), m_child(child) {
+QuickNotesOverlay::QuickNotesOverlay(QWidget* child, QWidget* parent, EpiPanelFactory epiPanel)
+    : QWidget(parent), m_epiPanel(std::move(epiPanel)), m_child(child) {
     setObjectName(QStringLiteral("quickNotesOverlay"));
     if (m_child) m_child->setParent(this);
 
@@ -210,8 +202,7 @@ void QuickNotesOverlay::buildEpiBody() {
     if (m_epiBuilt) return;
     m_epiBuilt = true;
     QWidget* epiBody = nullptr;
-    if (const QuickNotesOverlay::EpiPanelFactory& factory = quick_notes_overlay_detail::epiPanelFactory())
-        epiBody = factory([this] { m_controller->markInteraction(); });
+    if (m_epiPanel) epiBody = m_epiPanel([this] { m_controller->markInteraction(); });
     if (!epiBody) {
         auto* placeholder = new QLabel(QStringLiteral("Entrega rápida de EPI indisponível nesta versão."));
         placeholder->setObjectName(QStringLiteral("quickEpiPlaceholder"));

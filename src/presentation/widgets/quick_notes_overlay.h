@@ -21,13 +21,12 @@ class QuickNotesController;
 class QuickNotesOverlay : public QWidget {
     Q_OBJECT
   public:
-    explicit QuickNotesOverlay(QWidget* child, QWidget* parent = nullptr);
-    ~QuickNotesOverlay() override;
-
     // Makes the "EPI" tab's content, given what to call on each interaction in it; without a
     // factory the tab says the quick delivery is not available.
     using EpiPanelFactory = std::function<QWidget*(std::function<void()> onInteracao)>;
-    static void setEpiPanelFactory(EpiPanelFactory factory);
+
+    explicit QuickNotesOverlay(QWidget* child, QWidget* parent = nullptr, EpiPanelFactory epiPanel = {});
+    ~QuickNotesOverlay() override;
 
     QuickNotesController& controller() const { return *m_controller; }
     QWidget* child() const { return m_child; }
@@ -50,6 +49,7 @@ class QuickNotesOverlay : public QWidget {
     void ensurePanelDrawn();  // made and filled in, for a caller that asks before it opens
 
     QuickNotesController* m_controller = nullptr;
+    EpiPanelFactory m_epiPanel;
     QWidget* m_child;
     QToolButton* m_button = nullptr;
     QWidget* m_dot = nullptr;

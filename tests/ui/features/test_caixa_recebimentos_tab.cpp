@@ -734,15 +734,12 @@ class CaixaRecebimentosTabTest : public QObject {
             return test::FakeResponse{200, QByteArray("%PDF-1.4\n%recibo\n"), "application/pdf"};
         });
         m_payload = partialPayload(100.0, true);
-        struct SharedReset {
-            ~SharedReset() { CaixaPaymentByCodeContainer::setShared(nullptr); }
-        } sharedReset;
-        CaixaPaymentByCodeContainer::setShared(container());
         CaixaRouteParams params;
         params.tab = QStringLiteral("recebimentos");
         params.paymentId = 91;
         CaixaScreenController::Services services;
         services.currentUser = [this] { return m_user; };
+        services.paymentByCode = container();
         auto screen = std::make_unique<CaixaScreen>(*m_fx->dataSource, params, services);
         screen->resize(1366, 768);
         screen->show();

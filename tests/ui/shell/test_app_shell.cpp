@@ -6,7 +6,6 @@
 #include "core/theme/theme_controller.h"
 #include "presentation/features/app_shell/controller/app_shell_controller.h"
 #include "presentation/features/auth/auth_test_support.h"
-#include "presentation/features/caixa/utils/cupom_scan_hook.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
@@ -62,6 +61,7 @@ class AppShellTest : public QObject {
     std::unique_ptr<test::AuthHarness> m_auth;
     std::unique_ptr<InAppNotificationCenter> m_notices;
     std::unique_ptr<RoutePages> m_pages;
+    bool m_cupomScan = false;  // the shells built give the drawer its "Ler cupom"
     std::unique_ptr<RootView> m_view;
 
     Router& router() { return m_view->router(); }
@@ -76,8 +76,9 @@ class AppShellTest : public QObject {
         InAppNotificationCenter* notices = m_notices.get();
         AuthController* auth = m_auth->controller.get();
         SalesLocalDataSource* dataSource = m_auth->fx.dataSource.get();
-        m_pages->setShellFactory([auth, notices, dataSource]() -> ShellHost* {
+        m_pages->setShellFactory([this, auth, notices, dataSource]() -> ShellHost* {
             AppShell::Services services;
+            if (m_cupomScan) services.openCupomScan = []() -> QCoro::Task<void> { co_return; };
             services.notices = notices;
             services.fetchReminders = [dataSource] { return dataSource->fetchEmployeeReminders(); };
             return new AppShell(*auth, *dynamic_cast<Router*>(Navigator::instance()), services);
@@ -95,6 +96,7 @@ class AppShellTest : public QObject {
   private Q_SLOTS:
     void init() {
         m_pages = std::make_unique<RoutePages>();
+        m_cupomScan = false;
         PontoAutoImportService::resetForTests();
         QuickNotesPreferences::resetForTests();
         LocalAppConfigStore::resetForTests();
@@ -268,8 +270,7 @@ class AppShellTest : public QObject {
     void everyDrawerEntryShowsItsIcon() {
         QFETCH(bool, dark);
         if (dark) test::await(ThemeController::instance().setThemeMode(AppThemeMode::dark));
-        CupomScanHook::set([]() -> QCoro::Task<void> { co_return; });
-        const auto unhook = qScopeGuard([] { CupomScanHook::resetForTests(); });
+        m_cupomScan = true;
         loginAs(QStringLiteral("master"), PermissionCatalog::allCodes());
         router().go(QStringLiteral("/caixa"));
         AppShell* frame = shell();

@@ -34,15 +34,8 @@ class QuickNotesOverlayTest : public QObject {
             [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
         PermissionService::setFromLogin(false, {QuickNotesController::kEpiPermission}, true,
                                         QStringLiteral("gerente"));
-        QuickNotesOverlay::setEpiPanelFactory([this](std::function<void()>) -> QWidget* {
-            ++m_made;
-            auto* body = new QLabel(QStringLiteral("Entrega de EPI aqui"));
-            body->setObjectName(QStringLiteral("epiBodyForTest"));
-            return body;
-        });
     }
     void cleanup() {
-        QuickNotesOverlay::setEpiPanelFactory({});
         QuickNotesPreferences::resetForTests();
         PermissionService::resetForTests();
     }
@@ -50,7 +43,13 @@ class QuickNotesOverlayTest : public QObject {
     void theEpiFormIsMadeWhenItsTabFirstShows() {
         QWidget window;
         window.resize(900, 700);
-        auto* overlay = new QuickNotesOverlay(new QWidget, &window);
+        auto* overlay =
+            new QuickNotesOverlay(new QWidget, &window, [this](std::function<void()>) -> QWidget* {
+                ++m_made;
+                auto* body = new QLabel(QStringLiteral("Entrega de EPI aqui"));
+                body->setObjectName(QStringLiteral("epiBodyForTest"));
+                return body;
+            });
         overlay->resize(window.size());
         window.show();
         QTRY_VERIFY(overlay->notesButton()->isVisible());

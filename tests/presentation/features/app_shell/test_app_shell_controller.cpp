@@ -2,7 +2,6 @@
 #include "core/navigation/navigator.h"
 #include "presentation/features/app_shell/controller/app_shell_controller.h"
 #include "presentation/features/auth/auth_test_support.h"
-#include "presentation/features/caixa/utils/cupom_scan_hook.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
@@ -47,10 +46,7 @@ class AppShellControllerTest : public QObject {
     }
 
   private Q_SLOTS:
-    void cleanup() {
-        PermissionService::resetForTests();
-        CupomScanHook::resetForTests();
-    }
+    void cleanup() { PermissionService::resetForTests(); }
 
     void titleForPath_data() {
         QTest::addColumn<QString>("location");
@@ -250,11 +246,12 @@ class AppShellControllerTest : public QObject {
         QCOMPARE(header.tenantChip.value_or(QString()), chip);
         QCOMPARE(shell.state().title, QStringLiteral("Caixa"));
         QVERIFY(shell.state().showsAppBar);
-        // "Ler cupom" shows only once the cash desk put its reader in place.
+        // "Ler cupom" shows only when the cash desk's reader is given.
         QVERIFY(!header.showsLerCupom);
-        CupomScanHook::set([]() -> QCoro::Task<void> { co_return; });
-        shell.refresh();
-        QVERIFY(shell.state().header.showsLerCupom);
+        hooks.openCupomScan = []() -> QCoro::Task<void> { co_return; };
+        AppShellController withReader(*h.controller, nav, hooks);
+        withReader.refresh();
+        QVERIFY(withReader.state().header.showsLerCupom);
     }
 
     void drawerNavigationClosesTheDrawerAndWaits() {

@@ -7,7 +7,6 @@
 #include "core/navigation/navigator.h"
 #include "core/time/clock.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/features/caixa/utils/cupom_scan_hook.h"
 #include "utils/auth_preferences.h"
 
 #include <QDebug>
@@ -222,7 +221,7 @@ void AppShellController::recompute() {
         if (!code.isEmpty()) next.header.tenantChip = AuthPreferences::formatTenantDisplayLabel(code);
     }
     next.header.showsLerCupom = authenticated && !AccessControl::isBalanceiroLike(session.user) &&
-                                AccessControl::canAccessCaixa(session.user) && CupomScanHook::isSet();
+                                AccessControl::canAccessCaixa(session.user) && m_hooks.openCupomScan;
     next.entries = drawerEntriesFor(session.user);
     setState(std::move(next));
 }
@@ -273,7 +272,7 @@ void AppShellController::lerCupomFromDrawer() {
     }
     const QPointer<AppShellController> self(this);
     Clock::instance().schedule(kDrawerCloseDelayMs, this, [self] {
-        if (self) spawn(self.data(), CupomScanHook::openCupomScanToCaixa());
+        if (self && self->m_hooks.openCupomScan) spawn(self.data(), self->m_hooks.openCupomScan());
     });
 }
 

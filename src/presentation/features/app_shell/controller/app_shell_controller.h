@@ -31,6 +31,9 @@ class AppShellController : public StateController<AppShellState> {
         std::function<bool()> hasPushedPages;
         // The tenant code to show (AuthPreferences unless a test puts its own).
         std::function<QCoro::Task<std::optional<QString>>()> resolveTenantCode;
+        // The drawer's "Ler cupom": the cash desk's code dialog and payment. Without it the
+        // drawer shows no button.
+        std::function<QCoro::Task<void>()> openCupomScan;
     };
 
     AppShellController(AuthController& auth, Navigator& navigator, Hooks hooks, QObject* parent = nullptr);

@@ -10,6 +10,7 @@
 #include "presentation/features/caixa/utils/caixa_route_params.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -17,6 +18,7 @@
 namespace vk {
 
 class SalesCashOps;
+struct CaixaPaymentByCodeContainer;
 
 // The cash desk: loads the session, totals, settings, movements and past sessions of the
 // period, and runs the operator's actions (opening and closing the session, manual movements,
@@ -37,6 +39,9 @@ class CaixaScreenController : public StateController<CaixaScreenState> {
             confirmPaymentByCode;
         // Reads a code with the camera reader; none when nothing was read.
         std::function<QCoro::Task<std::optional<QString>>()> scanCode;
+        // The payment road's services, for the screen's own confirmation by code (unless one
+        // is given above) and the receivables tab.
+        std::shared_ptr<const CaixaPaymentByCodeContainer> paymentByCode;
     };
 
     static constexpr int kSessionHistoryLimit = 200;

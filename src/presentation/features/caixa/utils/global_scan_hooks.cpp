@@ -5,23 +5,6 @@
 
 namespace vk {
 
-namespace global_scan_hooks_detail {
-GlobalScanHooks::Hooks& slot() {
-    static GlobalScanHooks::Hooks hooks;
-    return hooks;
-}
-}  // namespace global_scan_hooks_detail
-
-void GlobalScanHooks::setHooks(Hooks hooks) {
-    global_scan_hooks_detail::slot() = std::move(hooks);
-}
-const GlobalScanHooks::Hooks& GlobalScanHooks::hooks() {
-    return global_scan_hooks_detail::slot();
-}
-void GlobalScanHooks::resetForTests() {
-    global_scan_hooks_detail::slot() = Hooks{};
-}
-
 bool GlobalScanHooks::captureEnabled(const AuthState& state) {
     if (!state.isAuthenticated() || !state.user) return false;
     if (AccessControl::isBalanceiroLike(state.user)) return false;

@@ -9,9 +9,9 @@
 namespace vk {
 
 // The process-wide capture of receipt codes read by a barcode scanner anywhere in the program.
-// The cash desk module puts its keyboard-wedge capture, background scanner and payment dialog
-// here; the root view attaches and synchronises them with the session. Until then every step
-// does nothing and a scanned code only opens the cash desk on that code.
+// The cash desk wiring fills its keyboard-wedge capture, background scanner and payment dialog
+// in; the root view is built with them and attaches and synchronises them with the session.
+// Without them every step does nothing and a scanned code only opens the cash desk on that code.
 class GlobalScanHooks {
   public:
     GlobalScanHooks() = delete;
@@ -27,10 +27,6 @@ class GlobalScanHooks {
         // Opens the payment of the order with that code over the given screen.
         std::function<QCoro::Task<void>(QString code)> openPaymentByCode;
     };
-
-    static void setHooks(Hooks hooks);
-    static const Hooks& hooks();
-    static void resetForTests();
 
     // Whether scanned codes are taken: a signed-in user who may open the cash desk and is not
     // weigher-only.

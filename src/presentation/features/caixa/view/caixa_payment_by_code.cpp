@@ -40,11 +40,6 @@ QPointer<QDialog>& activeDialog() {
     return dialog;
 }
 
-std::shared_ptr<const CaixaPaymentByCodeContainer>& sharedContainer() {
-    static std::shared_ptr<const CaixaPaymentByCodeContainer> container;
-    return container;
-}
-
 void logTiming(const QString& message) {
     qDebug().noquote() << QStringLiteral("[caixa] ") + message;
 }
@@ -157,14 +152,6 @@ QCoro::Task<void> termoDigital(QWidget* where, SalesLocalDataSource* dataSource,
 }
 
 }  // namespace caixa_payment_by_code_detail
-
-void CaixaPaymentByCodeContainer::setShared(std::shared_ptr<const CaixaPaymentByCodeContainer> container) {
-    caixa_payment_by_code_detail::sharedContainer() = std::move(container);
-}
-
-std::shared_ptr<const CaixaPaymentByCodeContainer> CaixaPaymentByCodeContainer::shared() {
-    return caixa_payment_by_code_detail::sharedContainer();
-}
 
 namespace caixa_payment_by_code {
 

@@ -22,8 +22,8 @@ namespace vk {
 class SalesLocalDataSource;
 
 // What the payment road reads: the signed-in user, the data source, the order list and the
-// seams of the program around it. Built once by the program (CaixaPaymentByCodeContainer::
-// setShared) or by a caller for itself; the defaults are the program's own services.
+// seams of the program around it. Built once by the program and handed to the screens that pay
+// by code, or by a caller for itself; the defaults are the program's own services.
 struct CaixaPaymentByCodeContainer {
     std::function<std::optional<UserAccount>()> currentUser;
     SalesLocalDataSource* dataSource = nullptr;
@@ -45,9 +45,6 @@ struct CaixaPaymentByCodeContainer {
     // The photo gallery of an order; none leaves the dialog without the action.
     std::function<QCoro::Task<void>(QWidget* context, QString orderNumber)> showOrderImages;
     CaixaReceiptOfferServices receipt;
-
-    static void setShared(std::shared_ptr<const CaixaPaymentByCodeContainer> container);
-    static std::shared_ptr<const CaixaPaymentByCodeContainer> shared();
 };
 
 struct CaixaPaymentByCodeOptions {

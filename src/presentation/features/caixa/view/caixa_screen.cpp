@@ -53,10 +53,10 @@ void setButtonText(QPushButton* button, const QString& text) {
 
 CaixaScreen::CaixaScreen(SalesCashOps& dataSource, CaixaRouteParams params,
                          CaixaScreenController::Services services, QWidget* parent)
-    : QWidget(parent), m_dataSource(&dataSource) {
+    : QWidget(parent), m_dataSource(&dataSource), m_paymentByCode(services.paymentByCode) {
     setObjectName(QStringLiteral("caixaScreen"));
     if (!services.confirmPaymentByCode) {
-        if (const auto shared = CaixaPaymentByCodeContainer::shared()) {
+        if (const auto shared = services.paymentByCode) {
             services.confirmPaymentByCode = [this, shared](QString code, std::optional<int> tenant) {
                 CaixaPaymentByCodeOptions options;
                 options.container = shared;
@@ -456,7 +456,7 @@ QWidget* CaixaScreen::buildMovimentacoesPage() {
 void CaixaScreen::ensureRecebimentosTab() {
     if (m_recebimentos) return;
     m_recebimentos = new CaixaRecebimentosTab(dynamic_cast<SalesLocalDataSource*>(m_dataSource),
-                                              CaixaPaymentByCodeContainer::shared(), m_recebimentosHost);
+                                              m_paymentByCode, m_recebimentosHost);
     m_recebimentosHost->layout()->addWidget(m_recebimentos);
     // The desk's reload asks the tab for its list: the tab does not follow the counter twice.
     m_recebimentos->setFollowsAppRefresh(false);

@@ -120,6 +120,7 @@ class CaixaScreen : public QWidget, private CaixaScreenPrompts {
     LoadStateView* m_figures = nullptr;
     QStackedWidget* m_caixaPage = nullptr;  // empty when wide, the column when narrow
     SalesCashOps* m_dataSource = nullptr;
+    std::shared_ptr<const CaixaPaymentByCodeContainer> m_paymentByCode;
     QWidget* m_recebimentosHost = nullptr;
     CaixaRecebimentosTab* m_recebimentos = nullptr;
     CaixaMovimentacoesList* m_movimentacoes = nullptr;

@@ -31,11 +31,6 @@
 
 namespace vk {
 
-MaterialsScreenHooks& MaterialsScreenHooks::current() {
-    static MaterialsScreenHooks hooks;
-    return hooks;
-}
-
 namespace materials_screen_detail {
 
 enum BodyPage { loadingPage = 0, errorPage = 1, emptyPage = 2, contentPage = 3 };

@@ -55,7 +55,7 @@ class MaterialsScreen : public QWidget, public MaterialsScreenPrompts {
         OrdersController* orders = nullptr;
         // The bell of the screen's own bar (used only outside a shell).
         std::function<QWidget*()> makeBell;
-        MaterialsScreenHooks hooks = MaterialsScreenHooks::current();
+        MaterialsScreenHooks hooks;
     };
 
     MaterialsScreen(SalesLocalDataSource& dataSource, Services services, QWidget* parent = nullptr);

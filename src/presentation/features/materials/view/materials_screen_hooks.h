@@ -28,9 +28,6 @@ struct MaterialsScreenHooks {
     MaterialAction editSalePrice;     // the actions menu's "Alterar preço de venda"
     // Long press, secondary click or the menu key; the point is where the menu opens (global).
     std::function<void(MaterialsScreen&, const MaterialItem&, QPoint)> openActions;
-
-    // What the start-up wiring put in; every new screen takes a copy.
-    static MaterialsScreenHooks& current();
 };
 
 }  // namespace vk

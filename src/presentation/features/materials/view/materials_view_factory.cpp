@@ -8,16 +8,18 @@ namespace vk {
 
 void registerMaterialsView(SalesViewFactories& views, SalesLocalDataSource& dataSource,
                            std::function<std::optional<UserAccount>()> currentUser, SalesController* sales,
-                           OrdersController* orders, std::function<QWidget*()> makeBell) {
+                           OrdersController* orders, std::function<QWidget*()> makeBell,
+                           MaterialsScreenHooks hooks) {
     SalesLocalDataSource* ds = &dataSource;
     views.setViewFactory(
         SalesView::materials,
-        [ds, currentUser, sales, orders, makeBell](const SalesViewContext& view) -> QWidget* {
+        [ds, currentUser, sales, orders, makeBell, hooks](const SalesViewContext& view) -> QWidget* {
             MaterialsScreen::Services services;
             services.currentUser = currentUser;
             services.sales = view.shell && view.shell->sales() ? view.shell->sales() : sales;
             services.orders = orders;
             services.makeBell = makeBell;
+            services.hooks = hooks;
             return new MaterialsScreen(*ds, std::move(services));
         });
 }

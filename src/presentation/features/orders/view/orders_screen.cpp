@@ -1142,7 +1142,7 @@ QCoro::Task<void> OrdersScreen::handlePagar(OrderSummary order) {
         co_return;
     }
     CaixaPaymentByCodeOptions options;
-    options.container = CaixaPaymentByCodeContainer::shared();
+    options.container = m_services.paymentByCode;
     options.onAfterConfirmed = after;
     if (!options.container) co_return;
     co_await openCaixaPaymentByCode(this, number, options);

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -43,6 +44,7 @@ class OrdersController;
 class SalesLocalDataSource;
 class TabIndexedStackBody;
 class TabResetOnActivateMixin;
+struct CaixaPaymentByCodeContainer;
 struct CupomRequest;
 
 // The count of the filtered orders and the period they cover ("Pedidos: 12 · Hoje"). Held down
@@ -92,6 +94,8 @@ class OrdersScreen : public QWidget {
         std::function<QCoro::Task<void>(CupomRequest)> printReceipt;
         // Opens the payment at the cashier for a code; none uses the cashier's own flow.
         std::function<QCoro::Task<void>(QWidget*, QString, std::function<void()>)> payByCode;
+        // The cashier's payment road behind the default of payByCode; none: no payment here.
+        std::shared_ptr<const CaixaPaymentByCodeContainer> paymentByCode;
         // Writes the fiscal package of the purchases; none uses the fiscal export service over
         // the data source.
         std::function<QCoro::Task<FiscalTermosExportResult>(FiscalTermosExportService::Progress,
