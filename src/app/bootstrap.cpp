@@ -62,7 +62,8 @@ QCoro::Task<StartedApp> startupBody() {
     });
     // The desktop starts the program with the link that was clicked; a running instance gets
     // it over the single-instance channel instead.
-    const QString startLink = orderLinkArgument(QCoreApplication::arguments());
+    const QString startLink =
+        orderLinkArgument(QCoreApplication::arguments(), &OrderDeepLink::isOrderLinkText);
     const bool runs = co_await guard.ensureSingleInstanceOrExit(startLink);
     if (!runs) co_return app;
     // Opened once the session is known, as the redirect rules keep any link until then.
@@ -95,9 +96,10 @@ QCoro::Task<StartedApp> startupBody() {
     auto root =
         std::make_unique<RootView>(context.authController(), context.routePages(), context.scanHooks());
     // A link forwarded by a later instance goes through the router's redirect rules.
-    guard.setLinkHandler([router = QPointer<Router>(&root->router())](const QString& link) {
-        if (router) router->go(link);
-    });
+    guard.setLinkHandler(&OrderDeepLink::isOrderLinkText,
+                         [router = QPointer<Router>(&root->router())](const QString& link) {
+                             if (router) router->go(link);
+                         });
     // Each new page frees what the previous one held: handed back once the pages settle.
     auto* heapRelease = new HeapRelease(2000, &releaseFreedHeapMemory, root.get());
     QObject::connect(&root->router(), &Router::locationChanged, heapRelease, &HeapRelease::settle);

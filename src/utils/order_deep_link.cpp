@@ -73,6 +73,10 @@ bool OrderDeepLink::isOrderDeepLink(const QUrl& uri) {
     return order_deep_link_detail::hasOrderLinkForm(uri) && extractOrderNumber(uri).has_value();
 }
 
+bool OrderDeepLink::isOrderLinkText(const QString& text) {
+    return isOrderDeepLink(QUrl(text, QUrl::StrictMode));
+}
+
 std::optional<QString> OrderDeepLink::extractOrderNumber(const QUrl& uri) {
     using namespace order_deep_link_detail;
     if (std::optional<QString> fromQuery = firstQueryValue(uri, {"id", "order", "orderNumber", "pedido"}))

@@ -28,6 +28,8 @@ class OrderDeepLink {
 
     // One of the three forms, with an order number.
     static bool isOrderDeepLink(const QUrl& uri);
+    // The same for a text, read strictly as an address (how a link arrives from outside).
+    static bool isOrderLinkText(const QString& text);
     // The query's order number, else the second path segment after "pedido", else (on the
     // short app link) the first path segment.
     static std::optional<QString> extractOrderNumber(const QUrl& uri);

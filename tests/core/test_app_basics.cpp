@@ -1,8 +1,8 @@
 #include "core/app_mode.h"
+#include "core/auth/user_account.h"
 #include "core/feature_switch.h"
 #include "core/formatting/br_format.h"
 #include "core/refresh/app_data_refresh.h"
-#include "domain/entities/user_account.h"
 #include "support/test_registry.h"
 
 #include <QSignalSpy>

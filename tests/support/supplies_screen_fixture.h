@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/auth/permission_service.h"
+#include "core/auth/user_account.h"
 #include "core/json/json.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/supplies/controller/supplies_controller.h"
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "support/data_source_fixture.h"

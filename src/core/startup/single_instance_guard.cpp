@@ -2,7 +2,6 @@
 
 #include "core/time/clock.h"
 #include "platform/system_commands.h"
-#include "utils/order_deep_link.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -33,21 +32,22 @@ void detach(QCoro::Task<void>&& task) {
 }
 }  // namespace
 
-std::optional<QString> forwardedOrderLink(const QByteArray& bytes) {
+std::optional<QString> forwardedOrderLink(const QByteArray& bytes, const OrderLinkTest& isOrderLink) {
     if (!isFocusMessage(bytes)) return std::nullopt;
     const QString text = QString::fromUtf8(bytes).trimmed();
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
     if (lineEnd < 0) return std::nullopt;
     const QString link = text.mid(lineEnd + 1).trimmed();
     if (link.isEmpty() || link.contains(QLatin1Char('\n'))) return std::nullopt;
-    if (!OrderDeepLink::isOrderDeepLink(QUrl(link, QUrl::StrictMode))) return std::nullopt;
+    if (!isOrderLink || !isOrderLink(link)) return std::nullopt;
     return link;
 }
 
-QString orderLinkArgument(const QStringList& arguments) {
+QString orderLinkArgument(const QStringList& arguments, const OrderLinkTest& isOrderLink) {
+    if (!isOrderLink) return QString();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString candidate = arguments[i].trimmed();
-        if (OrderDeepLink::isOrderDeepLink(QUrl(candidate, QUrl::StrictMode))) return candidate;
+        if (isOrderLink(candidate)) return candidate;
     }
     return QString();
 }
@@ -107,7 +107,7 @@ void SingleInstanceGuard::handleConnection(QTcpSocket* socket) {
         if (incoming->cut || !isFocusMessage(incoming->bytes)) return;
         Q_EMIT focusRequested();
         if (m_onFocus) detach(m_onFocus());
-        if (const std::optional<QString> link = forwardedOrderLink(incoming->bytes)) {
+        if (const std::optional<QString> link = forwardedOrderLink(incoming->bytes, m_isOrderLink)) {
             Q_EMIT linkReceived(*link);
             if (m_onLink) m_onLink(*link);
         }

@@ -18,6 +18,11 @@ namespace vk {
 // A later instance started for an order link (a link clicked in another program) sends the
 // link on the line after "focus"; the running instance opens it. An instance that knows no
 // links still reads the message as "focus".
+//
+// What counts as an order link is the program's own rule, handed in by whoever builds the
+// guard; the guard itself knows only the message.
+using OrderLinkTest = std::function<bool(const QString& text)>;
+
 class SingleInstanceGuard : public QObject {
     Q_OBJECT
   public:
@@ -32,8 +37,12 @@ class SingleInstanceGuard : public QObject {
 
     // Called for each "focus" message received by the running instance.
     void setFocusHandler(std::function<QCoro::Task<void>()> handler) { m_onFocus = std::move(handler); }
-    // Called, after the focus handler has started, with each order link a later instance sent.
-    void setLinkHandler(std::function<void(const QString&)> handler) { m_onLink = std::move(handler); }
+    // Called, after the focus handler has started, with each order link a later instance sent;
+    // isOrderLink tells an order link from any other text. Without one, no link is opened.
+    void setLinkHandler(OrderLinkTest isOrderLink, std::function<void(const QString&)> handler) {
+        m_isOrderLink = std::move(isOrderLink);
+        m_onLink = std::move(handler);
+    }
 
     bool isListening() const;
     quint16 port() const { return m_port; }
@@ -58,6 +67,7 @@ class SingleInstanceGuard : public QObject {
     quint16 m_port;
     QTcpServer* m_server = nullptr;
     std::function<QCoro::Task<void>()> m_onFocus;
+    OrderLinkTest m_isOrderLink;
     std::function<void(const QString&)> m_onLink;
 };
 
@@ -67,11 +77,11 @@ QCoro::Task<void> sendFocusMessageTo(quint16 port, int connectTimeoutMs = 700, Q
 
 // The order link a focus message carries on its second line; none when there is none or it is
 // not one of the program's order links (nothing else is opened for a local peer).
-std::optional<QString> forwardedOrderLink(const QByteArray& bytes);
+std::optional<QString> forwardedOrderLink(const QByteArray& bytes, const OrderLinkTest& isOrderLink);
 
 // The first of the program's arguments that is an order link (how the desktop passes a clicked
 // link); empty when none is.
-QString orderLinkArgument(const QStringList& arguments);
+QString orderLinkArgument(const QStringList& arguments, const OrderLinkTest& isOrderLink);
 
 // Decides whether received bytes ask for focus: strict UTF-8, trimmed, lower-cased, starting
 // with "focus".

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/entities/user_account.h"
+#include "core/auth/user_account.h"
 
 #include <QList>
 #include <QString>

@@ -25,6 +25,8 @@
 #include "infrastructure/sales/ops/trucks_ops.h"
 #include "infrastructure/sales/ops/vehicle_tickets_ops.h"
 #include "infrastructure/sales/ops/weigher_ops.h"
+#include "services/fiscal_export/fiscal_export_source.h"
+#include "services/termo_digital/termo_source.h"
 
 namespace vk {
 
@@ -54,10 +56,47 @@ class SalesLocalDataSource final : public SalesAdminOps,
                                    public SalesSkipsOps,
                                    public SalesRecoveredProductsOps,
                                    public SalesItemImagesOps,
-                                   public SalesLegacyOrderFlowOps {
+                                   public SalesLegacyOrderFlowOps,
+                                   public FiscalExportSource,
+                                   public TermoSource {
   public:
     SalesLocalDataSource() : SalesDataSourceCore() {}
     explicit SalesLocalDataSource(const QString& baseUrl) : SalesDataSourceCore(baseUrl) {}
+
+    // The reads the services' own interfaces name, each the family's operation.
+    QCoro::Task<QMap<QString, QList<JsonObject>>> fetchOrderItemsBatch(QStringList orderNumbers) override {
+        return SalesOrderReadOps::fetchOrderItemsBatch(std::move(orderNumbers));
+    }
+    QCoro::Task<QList<JsonObject>> fetchOrderAttachments(QString orderNumber) override {
+        return SalesOrderAttachmentsOps::fetchOrderAttachments(std::move(orderNumber));
+    }
+    QCoro::Task<std::optional<QByteArray>> fetchOrderAttachmentImageBytes(QString name,
+                                                                          std::optional<QString> publicUrl,
+                                                                          QString orderNumber) override {
+        return SalesOrderAttachmentsOps::fetchOrderAttachmentImageBytes(std::move(name), std::move(publicUrl),
+                                                                        std::move(orderNumber));
+    }
+    QCoro::Task<std::optional<JsonObject>> fetchOrder(QString orderNumber) override {
+        return SalesOrderReadOps::fetchOrder(std::move(orderNumber));
+    }
+    QCoro::Task<std::optional<JsonObject>> fetchOrderHeader(QString orderNumber) override {
+        return SalesOrderReadOps::fetchOrderHeader(std::move(orderNumber));
+    }
+    QCoro::Task<QList<JsonObject>> fetchOrderDetails(QString orderNumber) override {
+        return SalesOrderReadOps::fetchOrderDetails(std::move(orderNumber));
+    }
+    QCoro::Task<QList<JsonObject>> fetchItemPedidoImagens(qint64 itemId) override {
+        return SalesItemImagesOps::fetchItemPedidoImagens(itemId);
+    }
+    QCoro::Task<std::optional<QByteArray>> fetchItemPedidoImagemBytes(QString reference) override {
+        return SalesItemImagesOps::fetchItemPedidoImagemBytes(std::move(reference));
+    }
+    QCoro::Task<std::optional<JsonObject>> getUsuarioPagamento(qint64 usuarioId) override {
+        return SalesPayeesOps::getUsuarioPagamento(usuarioId);
+    }
+    QCoro::Task<std::optional<JsonObject>> fetchSaidaCargaTermo(QString rascunhoId) override {
+        return SalesDispatchOps::fetchSaidaCargaTermo(std::move(rascunhoId));
+    }
 };
 
 }  // namespace vk

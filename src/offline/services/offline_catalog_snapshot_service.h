@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "domain/entities/contact_summary.h"
-#include "domain/entities/user_account.h"
 #include "offline/models/offline_rows.h"
 
 #include <QDateTime>

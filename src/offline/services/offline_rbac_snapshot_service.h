@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "core/json/json_object.h"
-#include "domain/entities/user_account.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/entities/user_account.h"
+#include "core/auth/user_account.h"
 #include "presentation/features/auth/state/auth_state.h"
 #include "presentation/features/splash/controller/splash_controller.h"
 #include "presentation/routing/route_match.h"

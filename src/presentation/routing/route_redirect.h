@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "core/feature_switch.h"
 #include "core/routing/route_location.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/auth/state/auth_state.h"
 
 #include <QString>

@@ -4,12 +4,12 @@
 #include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "core/time/clock.h"
-#include "infrastructure/sales/ops/item_images_ops.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "services/dvr/dvr_preferences.h"
 #include "services/dvr/dvr_stream_frame_normalizer.h"
 #include "services/dvr/dvr_stream_snapshot_registry.h"
 #include "services/dvr/intelbras_dvr_service.h"
+#include "services/dvr/item_image_uploader.h"
 #include "services/dvr/item_pedido_imagens_pendentes.h"
 
 #include <QBuffer>
@@ -134,7 +134,7 @@ std::optional<QByteArray> comprimirJpeg(const QByteArray&) {
     return std::nullopt;
 }
 
-QCoro::Task<bool> enviarImagemComRetentativas(SalesItemImagesOps& dataSource, QByteArray bytes,
+QCoro::Task<bool> enviarImagemComRetentativas(ItemImageUploader& dataSource, QByteArray bytes,
                                               QString fileName, qint64 itemId, QString tipo) {
     const std::optional<QByteArray> compressed = comprimirJpeg(bytes);
     const QByteArray payload = compressed && !compressed->isEmpty() ? *compressed : bytes;
@@ -149,7 +149,7 @@ QCoro::Task<bool> enviarImagemComRetentativas(SalesItemImagesOps& dataSource, QB
 }
 
 // Sends one line's photos as the item's; true when nothing of it is left to send.
-QCoro::Task<bool> enviarLinha(SalesItemImagesOps& dataSource, qint64 itemId, QString lineId) {
+QCoro::Task<bool> enviarLinha(ItemImageUploader& dataSource, qint64 itemId, QString lineId) {
     const std::optional<ItemPedidoImagensOffline> entry = ItemPedidoImagensPendentes::obter(lineId);
     if (!entry) co_return true;
     if (!fileExists(entry->caminhoPainel) && !fileExists(entry->caminhoPlataforma)) co_return true;
@@ -181,13 +181,13 @@ std::optional<QFuture<void>>& ultimoEnvio() {
     return last;
 }
 
-QCoro::Task<void> enviarParesAgora(SalesItemImagesOps& dataSource,
+QCoro::Task<void> enviarParesAgora(ItemImageUploader& dataSource,
                                    std::optional<QList<QPair<qint64, QString>>> pares);
 
 // Each sending reads the failed list and writes it back: one at a time, or a line that failed in
 // one would be dropped from the list by the other, and its photos later thrown away. No pairs:
 // the failed lines themselves are sent again.
-QCoro::Task<void> enviarPares(SalesItemImagesOps& dataSource,
+QCoro::Task<void> enviarPares(ItemImageUploader& dataSource,
                               std::optional<QList<QPair<qint64, QString>>> pares) {
     auto done = std::make_shared<QPromise<void>>();
     done->start();
@@ -202,7 +202,7 @@ QCoro::Task<void> enviarPares(SalesItemImagesOps& dataSource,
     done->finish();
 }
 
-QCoro::Task<void> enviarParesAgora(SalesItemImagesOps& dataSource,
+QCoro::Task<void> enviarParesAgora(ItemImageUploader& dataSource,
                                    std::optional<QList<QPair<qint64, QString>>> pedidos) {
     QHash<QString, qint64> falhos = co_await lerFalhos();
     const QHash<QString, qint64> before = falhos;
@@ -335,7 +335,7 @@ QList<QPair<InsertedOrderItem, QString>> ItemPedidoImagemCapturaService::parear(
     return pares;
 }
 
-QCoro::Task<void> ItemPedidoImagemCapturaService::enviarPendentes(SalesItemImagesOps& dataSource,
+QCoro::Task<void> ItemPedidoImagemCapturaService::enviarPendentes(ItemImageUploader& dataSource,
                                                                   QList<InsertedOrderItem> items,
                                                                   QStringList lineIds) {
     if (items.isEmpty() || lineIds.isEmpty()) co_return;
@@ -356,7 +356,7 @@ QCoro::Task<QList<ItemPedidoEnvioFalho>> ItemPedidoImagemCapturaService::enviosF
     co_return result;
 }
 
-QCoro::Task<void> ItemPedidoImagemCapturaService::tentarNovamente(SalesItemImagesOps& dataSource) {
+QCoro::Task<void> ItemPedidoImagemCapturaService::tentarNovamente(ItemImageUploader& dataSource) {
     co_await ItemPedidoImagensPendentes::restaurarDoDisco();
     co_await item_pedido_imagem_captura_detail::enviarPares(dataSource, std::nullopt);
 }

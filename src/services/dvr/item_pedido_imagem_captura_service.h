@@ -15,7 +15,7 @@
 
 namespace vk {
 
-class SalesItemImagesOps;
+class ItemImageUploader;
 
 // A line whose photos the server refused after every attempt: they stay on disk, paired with
 // the server's item, until "Tentar de novo" sends them or the operator discards the line.
@@ -44,7 +44,7 @@ class ItemPedidoImagemCapturaService {
     // Pairs the items (by position, then id) with the lines and uploads each line's photos;
     // a line fully sent leaves the queue, a line not fully sent stays with both files and is
     // listed as failed.
-    static QCoro::Task<void> enviarPendentes(SalesItemImagesOps& dataSource, QList<InsertedOrderItem> items,
+    static QCoro::Task<void> enviarPendentes(ItemImageUploader& dataSource, QList<InsertedOrderItem> items,
                                              QStringList lineIds);
     // One channel's photo: the recorder's HTTP snapshot, else a live view's screenshot
     // (waiting up to 8 s for a view to serve the channel); normalised. None below channel 1.
@@ -53,7 +53,7 @@ class ItemPedidoImagemCapturaService {
     // The lines whose upload failed, and sending them again. Every sending of the queue runs
     // after the one before it has ended, so two never rewrite the failed list at once.
     static QCoro::Task<QList<ItemPedidoEnvioFalho>> enviosFalhos();
-    static QCoro::Task<void> tentarNovamente(SalesItemImagesOps& dataSource);
+    static QCoro::Task<void> tentarNovamente(ItemImageUploader& dataSource);
     // The photo files of the failed lines still on this computer.
     static QCoro::Task<int> fotosAguardandoEnvio();
 

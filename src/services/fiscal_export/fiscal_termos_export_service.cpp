@@ -4,8 +4,8 @@
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
 #include "core/time/clock.h"
-#include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/zip_library.h"
+#include "services/fiscal_export/fiscal_export_source.h"
 #include "services/fiscal_export/marked_orders_pdf.h"
 
 #include <QDir>
@@ -118,7 +118,7 @@ std::optional<QString> zipFolder(QString folder) {
 
 namespace fted = fiscal_termos_export_detail;
 
-FiscalTermosExportService::FiscalTermosExportService(SalesLocalDataSource& dataSource,
+FiscalTermosExportService::FiscalTermosExportService(FiscalExportSource& dataSource,
                                                      std::optional<QString> baseFolder)
     : m_dataSource(dataSource), m_baseFolder(std::move(baseFolder)) {}
 

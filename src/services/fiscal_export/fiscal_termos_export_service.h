@@ -14,7 +14,7 @@
 
 namespace vk {
 
-class SalesLocalDataSource;
+class FiscalExportSource;
 
 struct FiscalTermosExportResult {
     QString caminhoPasta;
@@ -36,7 +36,7 @@ class FiscalTermosExportService {
     using Progress = std::function<void(const QString& status, double fraction)>;
 
     // baseFolder: where the export folder goes; the system's temporary folder when none.
-    explicit FiscalTermosExportService(SalesLocalDataSource& dataSource,
+    explicit FiscalTermosExportService(FiscalExportSource& dataSource,
                                        std::optional<QString> baseFolder = std::nullopt);
 
     // Throws std::runtime_error with the Portuguese message on an empty list ("Nenhum pedido
@@ -65,7 +65,7 @@ class FiscalTermosExportService {
     static QString readmeText(const QDateTime& now, int orders, int days);
 
   private:
-    SalesLocalDataSource& m_dataSource;
+    FiscalExportSource& m_dataSource;
     std::optional<QString> m_baseFolder;
 };
 

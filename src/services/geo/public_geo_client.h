@@ -1,9 +1,10 @@
 #pragma once
 
-// The public geocoders and the postal-code service, reached straight from the desktop (never
-// through the company server): Nominatim's search and reverse endpoints and ViaCEP. Their base
-// addresses live in config.json, so a yard can point them at a mirror (and tests at a loopback
-// server). No session header, key or signature of the company server ever goes there.
+// The public geocoders (addresses, "endereços", and points, "pontos") and the postal-code
+// service, reached straight from the desktop (never through the company server): Nominatim's
+// search and reverse endpoints and ViaCEP. Their base addresses live in config.json, so a yard
+// can point them at a mirror (and tests at a loopback server). No session header, key or
+// signature of the company server ever goes there.
 #include "core/config/setting.h"
 #include "core/json/json_object.h"
 

@@ -1,6 +1,6 @@
 #include "services/termo_digital/termo_digital_launcher.h"
 
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "services/termo_digital/termo_source.h"
 #include "utils/company_preferences.h"
 #include "utils/coupon_preferences.h"
 #include "utils/image_upload_compress.h"
@@ -114,8 +114,8 @@ std::optional<QDateTime> dataHoraDoCabecalho(const JsonObject& header) {
 }
 
 // Fills only what is still empty from a payee record.
-QCoro::Task<void> completarComRecebedor(SalesLocalDataSource& ds, qint64 id, QString* nome,
-                                        QString* documento, QString* chave) {
+QCoro::Task<void> completarComRecebedor(TermoSource& ds, qint64 id, QString* nome, QString* documento,
+                                        QString* chave) {
     if (id <= 0) co_return;
     const std::optional<JsonObject> r = co_await ds.getUsuarioPagamento(id);
     if (!r) co_return;
@@ -142,8 +142,7 @@ QByteArray comprimirParaSigvel(const QByteArray& bytes) {
     return compressImageForUpload(bytes);
 }
 
-QCoro::Task<QList<TermoDigitalItemImagem>> carregarImagensItemParaSigvel(SalesLocalDataSource& ds,
-                                                                         JsonObject linha) {
+QCoro::Task<QList<TermoDigitalItemImagem>> carregarImagensItemParaSigvel(TermoSource& ds, JsonObject linha) {
     QList<TermoDigitalItemImagem> out;
     const QVariantMap mapa = linha.toVariantMap();
     QList<QVariantMap> fotos = imagensDoItemPedido(mapa);
@@ -176,8 +175,8 @@ QCoro::Task<QList<TermoDigitalItemImagem>> carregarImagensItemParaSigvel(SalesLo
     co_return out;
 }
 
-QCoro::Task<bool> abrirTermoDigitalParaPedido(TermoLauncherUi& ui, SalesLocalDataSource& ds,
-                                              QString usuarioLogin, QString orderNumber) {
+QCoro::Task<bool> abrirTermoDigitalParaPedido(TermoLauncherUi& ui, TermoSource& ds, QString usuarioLogin,
+                                              QString orderNumber) {
     namespace tl = termo_launcher;
     // 1. A stored term is replaced only when the operator says so.
     const QList<JsonObject> anexos = co_await ds.fetchOrderAttachments(orderNumber);
@@ -265,10 +264,10 @@ QCoro::Task<bool> abrirTermoDigitalParaPedido(TermoLauncherUi& ui, SalesLocalDat
     session->titulo = QStringLiteral("Termo digital");
 
     if (!ui.montado()) co_return false;
-    co_return co_await ui.abrirSessao(std::move(session), ds);
+    co_return co_await ui.abrirSessao(std::move(session));
 }
 
-QCoro::Task<bool> abrirTermoConfirmacaoCargaSaida(TermoLauncherUi& ui, SalesLocalDataSource& ds,
+QCoro::Task<bool> abrirTermoConfirmacaoCargaSaida(TermoLauncherUi& ui, TermoSource& ds,
                                                   TermoCargaSaidaPedido pedido) {
     namespace tl = termo_launcher;
     QString codigo = pedido.codigoOperacao.trimmed().toUpper();
@@ -335,7 +334,7 @@ QCoro::Task<bool> abrirTermoConfirmacaoCargaSaida(TermoLauncherUi& ui, SalesLoca
     session->titulo = QStringLiteral("Termo de carga (saída)");
 
     if (!ui.montado()) co_return false;
-    co_return co_await ui.abrirSessao(std::move(session), ds);
+    co_return co_await ui.abrirSessao(std::move(session));
 }
 
 }  // namespace vk

@@ -15,7 +15,7 @@
 
 namespace vk {
 
-class SalesLocalDataSource;
+class TermoSource;
 
 // What a term launcher needs of the screen that started it, so the gathering stays free of
 // widgets: whether the screen is still shown, the replacement question, a short message and
@@ -30,24 +30,23 @@ class TermoLauncherUi {
     // A message for 4 seconds.
     virtual void avisar(QString texto) = 0;
     // The signing dialog, modal; true when the term was accepted and stored.
-    virtual QCoro::Task<bool> abrirSessao(std::shared_ptr<TermoDigitalSession> session,
-                                          SalesLocalDataSource& dataSource) = 0;
+    virtual QCoro::Task<bool> abrirSessao(std::shared_ptr<TermoDigitalSession> session) = 0;
 };
 
 // A purchase order's responsibility term: asks before replacing a stored term, gathers the
 // order's lines and photos, who brought the material, the payee, the legal text and the
 // company, and opens the signing dialog. True only when the term was accepted and stored.
-QCoro::Task<bool> abrirTermoDigitalParaPedido(TermoLauncherUi& ui, SalesLocalDataSource& dataSource,
+QCoro::Task<bool> abrirTermoDigitalParaPedido(TermoLauncherUi& ui, TermoSource& dataSource,
                                               QString usuarioLogin, QString orderNumber);
 
 // A load exit's confirmation term, signed by the driver (the draft is `grupoId`). True under the
 // same rule.
-QCoro::Task<bool> abrirTermoConfirmacaoCargaSaida(TermoLauncherUi& ui, SalesLocalDataSource& dataSource,
+QCoro::Task<bool> abrirTermoConfirmacaoCargaSaida(TermoLauncherUi& ui, TermoSource& dataSource,
                                                   TermoCargaSaidaPedido pedido);
 
 // The photos of one order line as term images: embedded in the line, else read from the
 // server when the line says it has some; each one shrunk; a photo that fails is left out.
-QCoro::Task<QList<TermoDigitalItemImagem>> carregarImagensItemParaSigvel(SalesLocalDataSource& dataSource,
+QCoro::Task<QList<TermoDigitalItemImagem>> carregarImagensItemParaSigvel(TermoSource& dataSource,
                                                                          JsonObject linha);
 QByteArray comprimirParaSigvel(const QByteArray& bytes);
 

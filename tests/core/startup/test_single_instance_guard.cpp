@@ -3,6 +3,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_system_commands.h"
 #include "support/test_registry.h"
+#include "utils/order_deep_link.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -194,18 +195,21 @@ class SingleInstanceGuardTest : public QObject {
     void forwardedLinks() {
         QFETCH(QByteArray, message);
         QFETCH(QString, link);
-        QCOMPARE(forwardedOrderLink(message).value_or(QString()), link);
+        QCOMPARE(forwardedOrderLink(message, &OrderDeepLink::isOrderLinkText).value_or(QString()), link);
         if (!link.isEmpty()) QVERIFY(isFocusMessage(message));
     }
 
     void orderLinkArgumentIsTheFirstLink() {
         const QString program = QStringLiteral("/usr/bin/varkendal");
-        QCOMPARE(orderLinkArgument({program}), QString());
+        QCOMPARE(orderLinkArgument({program}, &OrderDeepLink::isOrderLinkText), QString());
         QCOMPARE(
             orderLinkArgument({program, QStringLiteral("--verbose"), QStringLiteral("varkendal://pedido/9"),
-                               QStringLiteral("varkendal://pedido/10")}),
+                               QStringLiteral("varkendal://pedido/10")},
+                              &OrderDeepLink::isOrderLinkText),
             QStringLiteral("varkendal://pedido/9"));
-        QCOMPARE(orderLinkArgument({program, QStringLiteral("https://exemplo.com/")}), QString());
+        QCOMPARE(orderLinkArgument({program, QStringLiteral("https://exemplo.com/")},
+                                   &OrderDeepLink::isOrderLinkText),
+                 QString());
     }
 
     // The second instance hands its link to the first, which comes forward and opens it.
@@ -223,7 +227,8 @@ class SingleInstanceGuardTest : public QObject {
             ++focused;
             co_return;
         });
-        first.setLinkHandler([&opened](const QString& link) { opened << link; });
+        first.setLinkHandler(&OrderDeepLink::isOrderLinkText,
+                             [&opened](const QString& link) { opened << link; });
         QVERIFY(await(first.ensureSingleInstanceOrExit()));
 
         SingleInstanceGuard second(first.port());

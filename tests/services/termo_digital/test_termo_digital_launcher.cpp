@@ -34,7 +34,7 @@ class ScriptedLauncherUi : public TermoLauncherUi {
         co_return substituir;
     }
     void avisar(QString texto) override { avisos << texto; }
-    QCoro::Task<bool> abrirSessao(std::shared_ptr<TermoDigitalSession> s, SalesLocalDataSource&) override {
+    QCoro::Task<bool> abrirSessao(std::shared_ptr<TermoDigitalSession> s) override {
         sessao = std::move(s);
         co_return assinado;
     }

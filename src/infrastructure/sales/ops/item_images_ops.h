@@ -1,6 +1,7 @@
 #pragma once
 
 #include "infrastructure/sales/sales_data_source_core.h"
+#include "services/dvr/item_image_uploader.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -17,11 +18,11 @@ class JsonObject;
 // order (a reserved validation code, then the confirmation with the signed PDF's digest).
 // The three image operations never throw; the two term operations let the client's HttpError
 // through and give nothing for an answer they do not expect.
-class SalesItemImagesOps : public virtual SalesDataSourceCore {
+class SalesItemImagesOps : public virtual SalesDataSourceCore, public ItemImageUploader {
   public:
     // tipo: "painel_balanca" or "plataforma_pesagem". The server's object, or nothing.
     QCoro::Task<std::optional<JsonObject>> uploadItemPedidoImagem(QByteArray bytes, QString fileName,
-                                                                  qint64 itemId, QString tipo);
+                                                                  qint64 itemId, QString tipo) override;
     QCoro::Task<QList<JsonObject>> fetchItemPedidoImagens(qint64 itemId);
     // reference: an image entry's content address (an API path) or its stored file path.
     QCoro::Task<std::optional<QByteArray>> fetchItemPedidoImagemBytes(QString reference);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/entities/user_account.h"
+#include "core/auth/user_account.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/controller/preference_sales_draft_store.h"
 #include "presentation/features/sales/controller/sales_controller.h"

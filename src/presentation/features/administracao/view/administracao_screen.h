@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/entities/user_account.h"
+#include "core/auth/user_account.h"
 #include "presentation/features/administracao/controller/auditoria_controller.h"
 #include "presentation/features/administracao/view/auditoria_tab.h"
 

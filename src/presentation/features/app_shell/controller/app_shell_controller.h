@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "core/state/state_controller.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/app_shell/state/app_shell_state.h"
 
 #include <functional>

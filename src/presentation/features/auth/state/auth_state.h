@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "core/network/connectivity_diagnostic.h"
-#include "domain/entities/user_account.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "core/state/state_controller.h"
 #include "domain/entities/cashier_payment.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/caixa/state/caixa_financial_confirm_payload.h"
 #include "presentation/features/caixa/state/caixa_recebimentos_tab_state.h"
 #include "presentation/features/caixa/utils/caixa_payment_receipt.h"

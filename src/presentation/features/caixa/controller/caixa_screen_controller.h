@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/async/guarded_spawn.h"
+#include "core/auth/user_account.h"
 #include "core/refresh/app_data_refresh.h"
 #include "core/state/state_controller.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/caixa/controller/caixa_screen_prompts.h"
 #include "presentation/features/caixa/state/caixa_screen_state.h"
 #include "presentation/features/caixa/utils/caixa_payment_code.h"

@@ -7,8 +7,8 @@
 
 #include <optional>
 
-// The period's totals by payment method and the cash that should be in the drawer. A summary
-// of none stands for the empty summary before the first load.
+// The cash desk's ("caixa") period: its totals by payment method and the cash that should be
+// in the drawer. A summary of none stands for the empty summary before the first load.
 namespace vk::caixa {
 
 struct PaymentMethodSummary {

@@ -14,6 +14,8 @@
 
 namespace vk::caixa_recebimentos {
 
+// The rules of the cash desk's receivables ("caixa", "recebimentos") list.
+//
 // The five status filters, in the order of their chips; the key is what the server receives.
 struct StatusFilter {
     QString key;

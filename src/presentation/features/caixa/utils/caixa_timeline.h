@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "core/json/json_object.h"
 #include "domain/entities/cash_desk.h"
-#include "domain/entities/user_account.h"
 
 #include <QDateTime>
 #include <QList>

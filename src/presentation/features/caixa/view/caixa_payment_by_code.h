@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/entities/user_account.h"
+#include "core/auth/user_account.h"
 #include "presentation/features/caixa/state/caixa_financial_confirm_payload.h"
 #include "presentation/features/caixa/utils/caixa_payment_code.h"
 #include "presentation/features/caixa/view/caixa_financial_confirmation_dialog.h"

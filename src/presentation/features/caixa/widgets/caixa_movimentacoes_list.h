@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "domain/entities/cash_desk.h"
-#include "domain/entities/user_account.h"
 
 #include <QList>
 #include <QWidget>

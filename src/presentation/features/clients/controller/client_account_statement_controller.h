@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/async/guarded_spawn.h"
+#include "core/auth/user_account.h"
 #include "core/state/state_controller.h"
 #include "domain/entities/contact_summary.h"
-#include "domain/entities/user_account.h"
 #include "domain/usecases/client_credit_cycles.h"
 #include "presentation/features/clients/state/client_account_statement_state.h"
 #include "presentation/features/clients/utils/client_statement_rules.h"

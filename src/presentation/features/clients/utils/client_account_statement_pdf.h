@@ -15,6 +15,8 @@
 
 namespace vk {
 
+// The client's account statement ("extrato") as a PDF.
+//
 // What the client's credit amounted to, over all the client's movements whatever the filter.
 struct ResumoFinanceiroExtrato {
     double adiantamentosConcedidos = 0.0;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "domain/entities/client_account.h"
 #include "domain/entities/contact_summary.h"
-#include "domain/entities/user_account.h"
 
 #include <QWidget>
 

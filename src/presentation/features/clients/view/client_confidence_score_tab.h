@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "domain/entities/contact_summary.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/clients/state/client_confidence_score_tab_state.h"
 #include "presentation/features/clients/widgets/client_score_views.h"
 

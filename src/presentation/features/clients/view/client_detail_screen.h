@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "core/json/json_object.h"
 #include "domain/entities/contact_summary.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/clients/state/client_detail_state.h"
 
 #include <QColor>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "core/models/record_list_model.h"
 #include "core/time/clock.h"
 #include "domain/entities/contact_summary.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/clients/controller/clients_screen_prompts.h"
 #include "presentation/features/clients/widgets/client_row.h"
 #include "utils/ordered_map.h"

@@ -15,7 +15,7 @@ namespace vk {
 
 class SalesLocalDataSource;
 
-// The rules of an employee's time-clock panel: which registration number the clock knows the
+// The rules of an employee's time-clock ("ponto") panel: which registration number the clock knows the
 // employee by, the default clock, sending the employee to it (each send leaves a link record
 // with its outcome) and the schedule's journey. Failed link reads and writes change nothing.
 class EmployeePontoPanelController : public StateController<EmployeePontoPanelState> {

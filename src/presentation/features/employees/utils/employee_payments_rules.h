@@ -12,8 +12,9 @@
 #include <optional>
 #include <utility>
 
-// The rules of an employee's payments page and of the year's payment history: what the cards,
-// the banner and the statement say, and how the payment form starts and reads its fields.
+// The rules of an employee's payments ("pagamentos") page and of the year's payment history:
+// what the cards, the banner and the statement ("extrato") say, and how the payment form starts
+// and reads its fields.
 namespace vk::employee_payments {
 
 // The day of a server date text: at least 10 characters whose first 10 are "yyyy-MM-dd".

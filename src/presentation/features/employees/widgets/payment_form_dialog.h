@@ -11,6 +11,8 @@ class QWidget;
 
 namespace vk {
 
+// The payment ("pagamento") form of an employee.
+//
 // Writes an edit and answers whether it was saved.
 using SalvarPagamentoFn =
     std::function<void(const employee_payments::PagamentoEnviado& pagamento, std::function<void(bool)> done)>;

@@ -13,6 +13,9 @@
 
 namespace vk {
 
+// The fiscal report's PDF: purchase orders ("pedidos") grouped by payee ("fornecedor"), their
+// materials and each day's totals.
+//
 // One material of a purchase order, or of all the orders of one payee.
 struct FinanceFiscalItemLinha {
     QString material;  // never empty: "Material" stands in for a missing name

@@ -12,7 +12,9 @@ namespace vk {
 
 class JsonObject;
 
-// One output material of a recorded production ("targets").
+// The history of productions ("produções"): what each recorded one made and cost.
+//
+// One output material ("saída") of a recorded production ("targets").
 struct SaidaResumo {
     QString rotulo;
     QString nome;

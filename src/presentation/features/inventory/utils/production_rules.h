@@ -10,7 +10,7 @@
 
 #include <optional>
 
-// The production wizard's figures, checks and texts. Every step view, the review and the
+// The production ("produção") wizard's figures, checks and texts. Every step view, the review and the
 // submission read these same functions, so what is previewed is exactly what is sent.
 namespace vk::production {
 

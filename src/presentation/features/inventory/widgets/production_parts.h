@@ -11,7 +11,7 @@ class QLabel;
 
 namespace vk {
 
-// The app's pictures of the two kinds of production.
+// The app's pictures of the two kinds of production ("produção").
 QString producaoPicturePath(bool prensa);
 // A picture decoded at 960 pixels width; null when the resource cannot be read.
 QImage loadProducaoPicture(const QString& path);

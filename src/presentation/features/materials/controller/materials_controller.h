@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/async/guarded_spawn.h"
+#include "core/auth/user_account.h"
 #include "core/state/state_controller.h"
 #include "core/theme/material_scheme.h"
 #include "domain/entities/contact_summary.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/materials/state/materials_screen_state.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/entities/user_account.h"
+#include "core/auth/user_account.h"
 #include "presentation/features/materials/view/materials_screen_hooks.h"
 
 #include <functional>

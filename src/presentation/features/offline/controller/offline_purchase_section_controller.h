@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "core/state/state_controller.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/offline/state/offline_finalize_types.h"
 #include "presentation/features/offline/state/offline_purchase_section_state.h"
 #include "presentation/features/offline/utils/offline_batch_insert.h"

@@ -14,8 +14,8 @@
 
 namespace vk {
 
-// What the provisional receipt of a queued offline purchase is made from, in the order the
-// finalize has it.
+// What the provisional receipt ("cupom") of a queued offline purchase ("compra") is made from,
+// in the order the finalize has it.
 struct OfflinePurchaseCouponInput {
     // The receipt code printed under "Pedido (provisorio): " (restricted mode only).
     std::optional<QString> provisionalCode;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/entities/user_account.h"
+#include "core/auth/user_account.h"
 #include "presentation/features/offline/controller/offline_purchase_section_controller.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/async/guarded_spawn.h"
+#include "core/auth/user_account.h"
 #include "core/state/state_controller.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/orders/state/orders_state.h"
 #include "presentation/features/orders/utils/orders_client_analysis_rules.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "core/state/state_controller.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/orders/state/orders_details_state.h"
 
 #include <QString>

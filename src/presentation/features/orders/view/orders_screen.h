@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "core/json/json_object.h"
 #include "core/models/record_list_model.h"
 #include "core/time/clock.h"
 #include "domain/entities/order_summary.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/orders/state/orders_state.h"
 #include "presentation/features/orders/utils/orders_quantities_rules.h"
 #include "services/fiscal_export/fiscal_termos_export_service.h"

@@ -8,6 +8,7 @@
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/file_picker.h"
 #include "platform/url_launcher.h"
 #include "presentation/features/orders/controller/orders_controller.h"

@@ -2,6 +2,7 @@
 
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/view/termo_digital_session_dialog.h"
 
 namespace vk {
@@ -21,16 +22,15 @@ void WidgetTermoLauncherUi::avisar(QString texto) {
     if (m_screen) SnackBar::show(m_screen.data(), texto, 4000);
 }
 
-QCoro::Task<bool> WidgetTermoLauncherUi::abrirSessao(std::shared_ptr<TermoDigitalSession> session,
-                                                     SalesLocalDataSource& dataSource) {
+QCoro::Task<bool> WidgetTermoLauncherUi::abrirSessao(std::shared_ptr<TermoDigitalSession> session) {
     if (!m_screen) co_return false;
-    co_return co_await abrirTermoDigitalSessionDialog(m_screen.data(), std::move(session), dataSource);
+    co_return co_await abrirTermoDigitalSessionDialog(m_screen.data(), std::move(session), *m_dataSource);
 }
 
 QCoro::Task<bool> abrirTermoDigitalDoPedidoNaTela(QWidget* screen, SalesLocalDataSource* dataSource,
                                                   QString usuarioLogin, QString orderNumber) {
     if (!screen || !dataSource) co_return false;
-    WidgetTermoLauncherUi ui(screen);
+    WidgetTermoLauncherUi ui(screen, dataSource);
     co_return co_await abrirTermoDigitalParaPedido(ui, *dataSource, std::move(usuarioLogin),
                                                    std::move(orderNumber));
 }
@@ -38,7 +38,7 @@ QCoro::Task<bool> abrirTermoDigitalDoPedidoNaTela(QWidget* screen, SalesLocalDat
 QCoro::Task<bool> abrirTermoCargaSaidaNaTela(QWidget* screen, SalesLocalDataSource* dataSource,
                                              TermoCargaSaidaPedido pedido) {
     if (!screen || !dataSource) co_return false;
-    WidgetTermoLauncherUi ui(screen);
+    WidgetTermoLauncherUi ui(screen, dataSource);
     co_return co_await abrirTermoConfirmacaoCargaSaida(ui, *dataSource, std::move(pedido));
 }
 

@@ -7,20 +7,24 @@
 
 namespace vk {
 
+class SalesLocalDataSource;
+
 // The term launchers on a real screen: the standard confirmation dialog, the snack bar and the
 // signing session dialog, all over the screen that started them.
 class WidgetTermoLauncherUi : public TermoLauncherUi {
   public:
-    explicit WidgetTermoLauncherUi(QWidget* screen) : m_screen(screen) {}
+    // dataSource: what the signing dialog stores the term through; not null.
+    WidgetTermoLauncherUi(QWidget* screen, SalesLocalDataSource* dataSource)
+        : m_screen(screen), m_dataSource(dataSource) {}
 
     bool montado() const override;
     QCoro::Task<bool> confirmarSubstituicao(QString titulo, QString texto) override;
     void avisar(QString texto) override;
-    QCoro::Task<bool> abrirSessao(std::shared_ptr<TermoDigitalSession> session,
-                                  SalesLocalDataSource& dataSource) override;
+    QCoro::Task<bool> abrirSessao(std::shared_ptr<TermoDigitalSession> session) override;
 
   private:
     QPointer<QWidget> m_screen;
+    SalesLocalDataSource* m_dataSource;
 };
 
 // A purchase order's term from a screen: the launcher over that screen.

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the payee's address block does: the CEP lookup behind "Buscar CEP", the query that
+// What the payee's address ("endereço") block does: the CEP lookup behind "Buscar CEP", the query that
 // "Sem CEP" opens the free-text search with, and how a chosen address fills the fields; and
 // the free-text search dialog's searches as the user types.
 #include "core/async/guarded_spawn.h"

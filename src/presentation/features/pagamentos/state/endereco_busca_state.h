@@ -9,7 +9,7 @@
 
 namespace vk {
 
-// The address block of a payee: the texts of its fields.
+// The address ("endereço") block of a payee: the texts of its fields.
 struct EnderecoCamposTexto {
     QString cep;
     QString logradouro;

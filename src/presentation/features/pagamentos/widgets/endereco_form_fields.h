@@ -1,6 +1,6 @@
 #pragma once
 
-// The payee's address block: CEP with "Buscar CEP" and "Sem CEP", street, number, complement,
+// The payee's address ("endereço") block: CEP with "Buscar CEP" and "Sem CEP", street, number, complement,
 // district, city, state and an optional reference. "Buscar CEP" fills the fields from the
 // postal-code service; "Sem CEP" opens a search by free text and fills them from the address
 // the operator picks.

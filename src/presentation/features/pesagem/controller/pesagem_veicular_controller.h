@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "core/state/state_controller.h"
 #include "core/time/clock.h"
 #include "domain/entities/contact_summary.h"
@@ -7,7 +8,6 @@
 #include "domain/entities/material_item.h"
 #include "domain/entities/motorista_item.h"
 #include "domain/entities/pesagem_camera_operacional.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/pesagem/state/pesagem_veicular_state.h"
 #include "presentation/features/sales/state/carga_picker.h"
 

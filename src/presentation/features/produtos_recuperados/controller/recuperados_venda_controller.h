@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/async/guarded_spawn.h"
+#include "core/auth/user_account.h"
 #include "core/state/state_controller.h"
 #include "core/time/clock.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/produtos_recuperados/state/recuperados_venda_state.h"
 #include "utils/coupon_shared.h"
 

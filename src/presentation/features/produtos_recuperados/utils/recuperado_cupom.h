@@ -11,9 +11,10 @@
 #include <functional>
 #include <optional>
 
-// The receipt of a sale of the recovered-products store, titled "VENDA DE SUCATA": from the
-// cart just sold, or from a sale recorded on the server. Values only: nothing here prints, waits
-// or fails; the company header and coupon style come from the caches of CompanyPreferences.
+// The receipt ("cupom") of a sale of the recovered-products ("recuperados") store, titled
+// "VENDA DE SUCATA": from the cart just sold, or from a sale recorded on the server. Values
+// only: nothing here prints, waits or fails; the company header and coupon style come from the
+// caches of CompanyPreferences.
 //
 // Weights on these receipts are kilograms only: a cart line is weighed when its product is sold
 // by kg or is a recyclable piece from a weighed origin material; a recorded item is weighed when

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "domain/entities/contact_summary.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/produtos_recuperados/controller/recuperados_venda_controller.h"
 #include "presentation/features/produtos_recuperados/view/produto_thumb.h"
 

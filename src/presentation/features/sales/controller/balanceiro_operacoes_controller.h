@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
 #include "domain/entities/termo_digital_item.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/sales/state/balanceiro_operacoes_state.h"
 #include "presentation/features/sales/utils/balanceiro_operacoes_finalizadas.h"
 #include "utils/carga_cupom_pdf.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/app_shell/state/app_shell_state.h"
 #include "presentation/features/sales/state/sales_shell_state.h"
 

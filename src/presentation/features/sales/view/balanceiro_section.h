@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/entities/user_account.h"
+#include "core/auth/user_account.h"
 #include "presentation/features/sales/controller/balanceiro_section_controller.h"
 #include "presentation/features/sales/data/termo_carga_saida_launcher.h"
 

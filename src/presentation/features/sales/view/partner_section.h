@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "domain/entities/trade_lines.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/sales/controller/partner_section_controller.h"
 #include "services/cupom/cupom_service.h"
 

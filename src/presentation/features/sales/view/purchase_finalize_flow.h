@@ -3,7 +3,7 @@
 // "Compra": from the lines on the purchase tab to a registered order and its receipt. Each step
 // can end the run; every end leaves the lines as they were, says why, and releases the
 // finalize lock.
-#include "domain/entities/user_account.h"
+#include "core/auth/user_account.h"
 #include "presentation/features/sales/utils/operation_receipt.h"
 #include "presentation/features/sales/utils/pix_cadastro_gate_rules.h"
 #include "presentation/features/sales/utils/purchase_finalize_rules.h"

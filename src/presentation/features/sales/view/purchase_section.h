@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "domain/entities/trade_lines.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/sales/controller/purchase_section_controller.h"
 #include "presentation/features/sales/state/purchase_form_state.h"
 #include "presentation/features/sales/widgets/desktop_action_buttons_row.h"

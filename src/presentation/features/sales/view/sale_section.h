@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/auth/user_account.h"
 #include "domain/entities/order_submission.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/sales/controller/sale_section_controller.h"
 #include "presentation/features/sales/state/sale_finalize_state.h"
 #include "presentation/features/sales/state/sale_form_state.h"

@@ -2,8 +2,8 @@
 
 // The company's payee registration rules as a manager edits them: loaded from the server, edited
 // here, sent only on save, and saved only by a Master or Gerente (the server checks too).
+#include "core/auth/user_account.h"
 #include "core/state/state_controller.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/settings/state/pix_cadastro_policy_settings_state.h"
 
 #include <functional>

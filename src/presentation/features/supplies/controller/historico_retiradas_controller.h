@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/async/guarded_spawn.h"
+#include "core/auth/user_account.h"
 #include "core/state/state_controller.h"
-#include "domain/entities/user_account.h"
 #include "presentation/features/supplies/state/historico_retiradas_state.h"
 
 #include <QColor>

@@ -3,7 +3,7 @@
 // The user editor's and the new-user dialog's rules, apart from their widgets: how the editor
 // fills its fields from an account, what a save sends, and what the new-user form accepts.
 
-#include "domain/entities/user_account.h"
+#include "core/auth/user_account.h"
 
 #include <QString>
 #include <QStringList>

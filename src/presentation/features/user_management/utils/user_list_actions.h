@@ -3,7 +3,7 @@
 // What the users tab offers on each row and what its password prompts accept, apart from the
 // widgets that show them.
 
-#include "domain/entities/user_account.h"
+#include "core/auth/user_account.h"
 
 #include <QList>
 #include <QString>
