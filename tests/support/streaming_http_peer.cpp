@@ -49,6 +49,13 @@ int StreamingHttpPeer::openConnections() const {
     return open;
 }
 
+int StreamingHttpPeer::answeredOpenConnections() const {
+    int open = 0;
+    for (const Connection* c : m_connections)
+        if (c->answered && c->socket && c->socket->state() == QAbstractSocket::ConnectedState) ++open;
+    return open;
+}
+
 void StreamingHttpPeer::drip(const QByteArray& bytes) {
     for (Connection* c : m_connections)
         if (c->answered && c->socket && c->socket->state() == QAbstractSocket::ConnectedState) {

@@ -29,6 +29,9 @@ class StreamingHttpPeer : public QObject {
     qint64 sentTotal() const { return m_total; }
     // Connections still open.
     int openConnections() const;
+    // Connections still open whose request has been read and answered: a request the program
+    // sent but that has not reached the peer yet is not counted.
+    int answeredOpenConnections() const;
     // Manual: the bytes to every answered connection still open.
     void drip(const QByteArray& bytes = QByteArrayLiteral("x"));
 

@@ -188,8 +188,10 @@ class BalanceiroDvrCapturaTest : public QObject {
             BalanceiroDvrCaptura::capturarCanalComRetentativas(m_dvr, QStringLiteral("segredo"), 3));
         const qint64 start = m_clock->monotonicMs();
         while (!running->done && m_clock->monotonicMs() - start < 60000) {
-            // Between two paths the next request comes over loopback before time moves on.
-            QTRY_VERIFY(running->done || trickle.openConnections() > 0);
+            // Between two paths the next request reaches the recorder before time moves on (the
+            // request is written on the network thread, which a loaded machine may starve while
+            // the closed path's socket still reads as open).
+            QTRY_VERIFY(running->done || trickle.answeredOpenConnections() > 0);
             trickle.drip();
             for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
             m_clock->advance(500);

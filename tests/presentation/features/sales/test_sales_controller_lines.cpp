@@ -291,7 +291,8 @@ class SalesControllerLinesTest : public QObject {
         h.controller->selectClient(QStringLiteral("Ana"));
         QTRY_COMPARE(h.requests("GET", "/api/clients/Ana"), 1);
         drainQueued();
-        QCOMPARE(h.state().activePurchasePriceTable, QStringLiteral("Especial"));  // the supplier first
+        // The supplier's table wins, whichever of the two answers comes back first.
+        QTRY_COMPARE(h.state().activePurchasePriceTable, QStringLiteral("Especial"));
 
         const SalesState& s = h.state();
         const std::optional<double> cobre =
