@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -175,6 +176,11 @@ bool waitPaced(const std::function<bool()>& reached, FakeClock& clock) {
         QTest::qWait(10);
     }
     return reached();
+}
+
+bool waitForSignal(QSignalSpy& spy) {
+    const qsizetype before = spy.count();
+    return waitFor([&] { return spy.count() > before; });
 }
 
 QString grabToPng(QWidget* widget, const QString& name) {

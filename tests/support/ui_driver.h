@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QSignalSpy;
+
 namespace vk::test {
 
 class FakeClock;
@@ -68,6 +70,10 @@ void enterAfterPause(QWidget* target, FakeClock& clock, qint64 pauseMs = 300);
 // Waits for real I/O (a loopback server or printer) while the fake clock moves at about the
 // pace of real time, so timers on the clock run and no answer is overtaken by virtual time.
 bool waitPaced(const std::function<bool()>& reached, FakeClock& clock);
+// Waits for the spy's signal to come once more than it had come when called, with the safety
+// net of waitFor: QSignalSpy::wait gives up after its wall-clock time, which a starved runner on
+// a loaded machine overruns while the signal is on its way.
+bool waitForSignal(QSignalSpy& spy);
 
 // Saves widget->grab() as <VK_SCREENSHOT_DIR>/<name>.png and returns the file's path. Writes
 // nothing and answers an empty text when VK_SCREENSHOT_DIR is unset or blank.

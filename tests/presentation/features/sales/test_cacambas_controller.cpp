@@ -4,6 +4,7 @@
 #include "support/data_source_fixture.h"
 #include "support/scripted_confirmation.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 #include "utils/preference_store.h"
 
 #include <QSignalSpy>
@@ -57,7 +58,7 @@ struct Harness {
     void reload(CacambasController& c) {
         QSignalSpy ended(&c, &CacambasController::reloadEnded);
         c.reloadAll();
-        QVERIFY(ended.wait(10000));
+        QVERIFY(test::waitForSignal(ended));
     }
 
     // Runs one write and waits for its answer (and the reload after a success).
@@ -67,7 +68,7 @@ struct Harness {
         QSignalSpy ended(&c, &CacambasController::reloadEnded);
         call([&](CacambaWriteOutcome o) { outcome = o; });
         if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 10000)) return {};
-        if (outcome->ok) ended.wait(10000);
+        if (outcome->ok) test::waitForSignal(ended);
         return *outcome;
     }
 
@@ -136,10 +137,10 @@ class CacambasControllerTest : public QObject {
         c.reloadAll();
         QVERIFY(QTest::qWaitFor([&] { return h.fx.server.heldCount() == 1; }, 10000));
         c.reloadAll();
-        QVERIFY(ended.wait(10000));
+        QVERIFY(test::waitForSignal(ended));
         QCOMPARE(c.state().cacambas.value(0).text("codigo"), QStringLiteral("NOVA"));
         h.fx.server.releaseHeld(0);
-        QVERIFY(ended.wait(10000));  // the older reload ended, superseded
+        QVERIFY(test::waitForSignal(ended));  // the older reload ended, superseded
         QCOMPARE(ended.size(), 2);
         QCOMPARE(c.state().cacambas.value(0).text("codigo"), QStringLiteral("NOVA"));
         QVERIFY(!c.state().carregando);
@@ -337,7 +338,7 @@ class CacambasControllerTest : public QObject {
         c.salvarCorMarcador(1, 0xFF8E24AAu, [&](CacambaWriteOutcome o) { outcome = o; });
         QVERIFY(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
         QCOMPARE(outcome->mensagem, message);
-        QVERIFY(ended.wait(10000));
+        QVERIFY(test::waitForSignal(ended));
         // Kept on this machine either way; the skip row carries no colour, so the copy shows.
         QCOMPARE(c.state().coresMarcadores.value(1), 0xFF8E24AAu);
     }

@@ -324,7 +324,7 @@ class CacambasScreenTest : public QObject {
         h.serveSkips(Json::array());
         QSignalSpy ended(&screen.controller(), &CacambasController::reloadEnded);
         test::click(test::findByText<QPushButton>(&screen, QStringLiteral("Atualizar")));
-        QVERIFY(ended.wait(10000));
+        QVERIFY(test::waitForSignal(ended));
         QCOMPARE(screen.state().cadastradas(), 3);
         QVERIFY(test::findByText<QPushButton>(&screen, QStringLiteral("Atualizar"))->isEnabled());
         QVERIFY(SnackBar::current(&screen));

@@ -101,7 +101,7 @@ class SpecialFunctionsSettingsScreenTest : public QObject {
     }
     void waitStored() {
         QSignalSpy stored(&m_screen->controller(), &SalesSpecialFunctionsSettingsController::stored);
-        QVERIFY(stored.wait(5000));
+        QVERIFY(test::waitForSignal(stored));
     }
 
   private Q_SLOTS:
