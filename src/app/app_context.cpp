@@ -3,6 +3,7 @@
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include "core/async/spawn.h"
+#include "core/auth/access_control.h"
 #include "core/time/clock.h"
 #include "data/repositories/auth_repository_impl.h"
 #include "data/repositories/ponto_dispositivo_service.h"
@@ -17,6 +18,7 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/employees/controller/employees_controller.h"
 #include "presentation/features/orders/controller/orders_controller.h"
+#include "presentation/features/pagamentos/widgets/payee_register_dialogs.h"
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
 #include "presentation/features/sales/controller/dvr_sales_line_photos.h"
 #include "presentation/features/sales/controller/preference_sales_draft_store.h"
@@ -156,6 +158,16 @@ SalesViewFactories& AppContext::salesViews() {
 SettingsPages& AppContext::settingsPages() {
     if (!m_settingsPages) m_settingsPages = std::make_unique<SettingsPages>();
     return *m_settingsPages;
+}
+
+PayeeRegisterUi& AppContext::payeeRegister() {
+    if (!m_payeeRegister) {
+        AuthController* auth = &authController();
+        m_payeeRegister = std::make_unique<PayeeRegisterDialogs>(salesLocalDataSource(), [auth] {
+            return AccessControl::canViewPagamentoDocumentos(auth->state().user);
+        });
+    }
+    return *m_payeeRegister;
 }
 
 void AppContext::connectDataSourceCallbacks() {

@@ -20,6 +20,7 @@ class FiscalNfeDataSource;
 class SalesController;
 class UserManagementDataSource;
 class OrdersController;
+class PayeeRegisterUi;
 class EmployeesController;
 class InAppNotificationCenter;
 class PontoDispositivoService;
@@ -87,6 +88,9 @@ class AppContext {
     RoutePages& routePages();
     SalesViewFactories& salesViews();
     SettingsPages& settingsPages();
+    // The payee register the purchase, the desk's PIX button and the cash desk open, on the
+    // server data source; documents shown by the signed-in user's right.
+    PayeeRegisterUi& payeeRegister();
     // The receipt-code capture the cash desk wiring fills and the root view attaches.
     GlobalScanHooks::Hooks& scanHooks() { return m_scanHooks; }
     // Connects the data source's process-wide callbacks to the session controller: an expired
@@ -117,6 +121,8 @@ class AppContext {
     std::unique_ptr<RoutePages> m_routePages;
     std::unique_ptr<SalesViewFactories> m_salesViews;
     std::unique_ptr<SettingsPages> m_settingsPages;
+    // After the data source and the session controller: it goes first.
+    std::unique_ptr<PayeeRegisterUi> m_payeeRegister;
     GlobalScanHooks::Hooks m_scanHooks;
 };
 

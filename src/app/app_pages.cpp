@@ -25,6 +25,7 @@
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/auth/view/reset_password_screen.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
+#include "presentation/features/clients/view/client_detail_screen.h"
 #include "presentation/features/clients/view/clients_view_factory.h"
 #include "presentation/features/dashboard/view/dashboard_screen.h"
 #include "presentation/features/employees/view/employee_details.h"
@@ -158,11 +159,12 @@ void registerAppPages(AppContext& context) {
                              &OrdersDetailsScreen::sessionChanged);
             return screen;
         });
-    registerClientScoreTab(app->salesLocalDataSource(), auth);
+    const ClientDetailScreen::Extensions clientDetail =
+        clientDetailExtensions(app->salesLocalDataSource(), auth);
     // The client register inside the desk ("/sales/clients"), closed back to the operations.
     registerClientsView(
         views, app->salesLocalDataSource(), [controller] { return controller->state().user; },
-        &app->salesController());
+        &app->salesController(), clientDetail);
     // The RH screen inside the desk ("/sales/employees"): register, payments and time control.
     {
         EmployeesScreenServices rh;
@@ -190,7 +192,12 @@ void registerAppPages(AppContext& context) {
     // The order list inside the desk ("/sales/orders").
     registerOrdersView(
         views, app->salesLocalDataSource(), app->ordersController(),
-        [controller] { return controller->state().user; }, pay);
+        [controller] { return controller->state().user; }, pay,
+        [app, controller, clientDetail](QWidget* where, ContactSummary client) {
+            return openClientDetailScreen(
+                where, std::move(client), ClientDetailMainTab::profile, app->salesLocalDataSource(),
+                [controller] { return controller->state().user; }, {}, {}, clientDetail);
+        });
     // The stock screen inside the desk ("/sales/inventory"), closed back to the operations.
     registerInventoryView(views, app->salesLocalDataSource(), *controller,
                           [app]() -> QWidget* { return makeNotificationBell(*app); });
@@ -204,6 +211,7 @@ void registerAppPages(AppContext& context) {
             SalesShellScreen::Services services;
             services.sales = &app->salesController();
             services.notices = &app->inAppNotifications();
+            services.payees = &app->payeeRegister();
             return new SalesShellScreen(initial, *controller, *router, app->salesViews(), services);
         });
     }
@@ -313,11 +321,12 @@ void registerAppPages(AppContext& context) {
     registerAssinaturasRemotasPages(context);
     registerColetasPages(routes);
     // The desk's "Compra" tab.
-    views.setSectionFactory(SalesSubmenu::purchase, [](const SalesSectionContext& section) -> QWidget* {
+    views.setSectionFactory(SalesSubmenu::purchase, [app](const SalesSectionContext& section) -> QWidget* {
         if (!section.sales) return nullptr;
         PurchaseSection::Services services;
         services.sales = section.sales;
         services.shell = section.shell;
+        services.payees = &app->payeeRegister();
         services.hasPendingPhotos = [](const QString& lineId) {
             return ItemPedidoImagensPendentes::temImagens(lineId);
         };

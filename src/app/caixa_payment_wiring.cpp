@@ -89,6 +89,7 @@ std::shared_ptr<const CaixaPaymentByCodeContainer> registerCaixaPaymentByCode(Ap
     container->showOrderImages = [dataSource](QWidget* where, QString number) {
         return mostrarImagensRemotasPedido(where, *dataSource, std::move(number));
     };
+    container->payees = &context.payeeRegister();
 
     GlobalScanHooks::Hooks hooks = context.scanHooks();
     hooks.openPaymentByCode = [container](QString code) {

@@ -8,8 +8,9 @@
 
 namespace vk {
 
-void registerClientScoreTab(SalesLocalDataSource& dataSource, AuthController& auth) {
-    ClientDetailScreen::Extensions ext = ClientDetailScreen::extensions();
+ClientDetailScreen::Extensions clientDetailExtensions(SalesLocalDataSource& dataSource,
+                                                      AuthController& auth) {
+    ClientDetailScreen::Extensions ext;
     ext.canViewScore = [](const std::optional<UserAccount>& user) {
         return canAccessClientConfidenceScore(user ? std::optional<QString>(user->privilegio) : std::nullopt,
                                               user);
@@ -26,7 +27,7 @@ void registerClientScoreTab(SalesLocalDataSource& dataSource, AuthController& au
     ext.historyPanel = [source](const ContactSummary& client, QWidget* parent) -> QWidget* {
         return new ClientHistoryPanel(*source, client, ClientHistoryFilter::all, parent);
     };
-    ClientDetailScreen::setExtensions(std::move(ext));
+    return ext;
 }
 
 }  // namespace vk

@@ -7,7 +7,6 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/offline/view/offline_mode_settings_screen.h"
 #include "presentation/features/pagamentos/view/payment_user_management_screen.h"
-#include "presentation/features/pagamentos/widgets/payee_register_dialogs.h"
 #include "presentation/features/pesagem/widgets/balanca_dvr_perfis_settings_section.h"
 #include "presentation/features/pesagem/widgets/dvr_intelbras_settings_section.h"
 #include "presentation/features/sales/view/sales_special_functions_settings_screen.h"
@@ -28,8 +27,6 @@
 #include "presentation/features/settings/view/sigvel_settings_screen.h"
 #include "presentation/features/settings/view/theme_customization_settings_screen.h"
 #include "utils/windows_background_scanner.h"
-
-#include <memory>
 
 namespace vk {
 
@@ -111,10 +108,6 @@ void registerSettingsPages(AppContext& context) {
                              };
                              return new PaymentUserManagementScreen(*dataSource, std::move(options));
                          });
-    // The register as the purchase and the desk open it.
-    static std::unique_ptr<PayeeRegisterDialogs> payeeRegister;
-    payeeRegister = std::make_unique<PayeeRegisterDialogs>(*dataSource, canViewDocuments);
-    PayeeRegisterUi::setInstance(payeeRegister.get());
     pages.setPageFactory(SettingsPage::themeCustomization, [auth](const SettingsPageContext& page) {
         auto* controller = new ThemeCustomizationController(ThemeController::instance(),
                                                             [auth] { return auth->state().user; });

@@ -179,7 +179,6 @@ class ClientConfidenceScoreTabTest : public QObject {
         m_fx.reset();
         m_clock.reset();
         PermissionService::clear();
-        ClientDetailScreen::setExtensions({});
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));
     }
 
@@ -364,9 +363,9 @@ class ClientConfidenceScoreTabTest : public QObject {
             return new ClientConfidenceScoreTab(
                 client, *m_fx->dataSource, [this] { return m_user; }, parent);
         };
-        ClientDetailScreen::setExtensions(ext);
-        auto screen = std::make_unique<ClientDetailScreen>(t::ana(), ClientDetailMainTab::score,
-                                                           *m_fx->dataSource, [this] { return m_user; });
+        auto screen = std::make_unique<ClientDetailScreen>(
+            t::ana(), ClientDetailMainTab::score, *m_fx->dataSource, [this] { return m_user; },
+            ClientDetailScreen::Reload{}, ClientDetailScreen::EditClient{}, ext);
         QCOMPARE(screen->tabs()->tabText(0), QStringLiteral("Confiança"));
         auto* tab = qobject_cast<ClientConfidenceScoreTab*>(screen->tabs()->widget(0));
         QVERIFY(tab);

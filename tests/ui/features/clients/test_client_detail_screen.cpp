@@ -59,6 +59,7 @@ class ClientDetailScreenTest : public QObject {
 
     std::unique_ptr<test::DataSourceFixture> m_fx;
     std::unique_ptr<ClientDetailScreen> m_screen;
+    ClientDetailScreen::Extensions m_extensions;
     QJsonObject m_detail;
     QJsonObject m_ownBehaviour;
     QJsonObject m_payeeBehaviour;
@@ -113,7 +114,7 @@ class ClientDetailScreenTest : public QObject {
         m_screen = std::make_unique<ClientDetailScreen>(
             client, tab, *m_fx->dataSource,
             [] { return std::optional<UserAccount>(client_detail_screen_test_detail::user()); },
-            std::move(reload), std::move(edit));
+            std::move(reload), std::move(edit), m_extensions);
         m_screen->resize(width, 736);
         m_screen->show();
         (void)QTest::qWaitForWindowExposed(m_screen.get());
@@ -158,7 +159,7 @@ class ClientDetailScreenTest : public QObject {
         m_ownBehaviour = QJsonObject{{"status", "sem_historico"}};
         m_payeeBehaviour = QJsonObject{{"status", "normal"}, {"qtdComprasAnalisadas", 12}};
         serve();
-        ClientDetailScreen::setExtensions({});
+        m_extensions = {};
     }
     void cleanup() {
         if (m_screen) (void)loaded();
@@ -166,7 +167,6 @@ class ClientDetailScreenTest : public QObject {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_fx.reset();
         PermissionService::clear();
-        ClientDetailScreen::setExtensions({});
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));
     }
 
@@ -224,12 +224,10 @@ class ClientDetailScreenTest : public QObject {
         QFETCH(QString, current);
         grant(rights);
         if (scoreHook) {
-            ClientDetailScreen::Extensions ext;
-            ext.canViewScore = [](const std::optional<UserAccount>& u) { return u.has_value(); };
-            ext.scoreTab = [](const ContactSummary& c, QWidget* parent) {
+            m_extensions.canViewScore = [](const std::optional<UserAccount>& u) { return u.has_value(); };
+            m_extensions.scoreTab = [](const ContactSummary& c, QWidget* parent) {
                 return new QLabel(c.nome, parent);
             };
-            ClientDetailScreen::setExtensions(ext);
         }
         ClientDetailScreen& screen = open(static_cast<ClientDetailMainTab>(requested));
         QCOMPARE(d::tabTexts(screen.tabs()), tabs);

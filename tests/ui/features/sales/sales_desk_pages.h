@@ -19,11 +19,13 @@
 namespace vk::test {
 
 // The page tables of one test: the router's pages, the desk's views and tabs, the settings
-// pages. Built anew by each test, kept until its window is gone.
+// pages, and the payee register the desks are built with (none: the desk has none). Built anew
+// by each test, kept until its window is gone.
 struct DeskTables {
     RoutePages routes;
     SalesViewFactories views;
     SettingsPages settings;
+    PayeeRegisterUi* payees = nullptr;
 };
 
 // The frame and the trading desk as the program installs them: the app shell (without
@@ -43,15 +45,16 @@ inline void installDeskPages(DeskTables& tables, AuthController* auth, SalesCont
     for (const RouteDef& route : RouteTable::desktop()) {
         if (route.salesView.isEmpty()) continue;
         const SalesView initial = salesViewFromName(route.salesView).value_or(SalesView::operations);
-        const SalesViewFactories* views = &tables.views;
+        const DeskTables* desk = &tables;
         tables.routes.setFactory(
-            route.name, [auth, sales, updates, deskNotices, initial, views](const RouteMatch&) -> QWidget* {
+            route.name, [auth, sales, updates, deskNotices, initial, desk](const RouteMatch&) -> QWidget* {
                 SalesShellScreen::Services services;
                 services.sales = sales;
                 services.updates = updates;
                 services.notices = deskNotices;
+                services.payees = desk->payees;
                 return new SalesShellScreen(initial, *auth, *dynamic_cast<Router*>(Navigator::instance()),
-                                            *views, services);
+                                            desk->views, services);
             });
     }
 }

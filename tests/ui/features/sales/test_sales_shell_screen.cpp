@@ -88,6 +88,7 @@ class SalesShellScreenTest : public QObject {
     std::unique_ptr<vk::SalesController> m_sales;
     std::unique_ptr<vk::UpdateManager> m_updates;
     std::unique_ptr<vk::test::DeskTables> m_tables;
+    std::unique_ptr<sales_shell_screen_test_detail::CountingRegisterUi> m_payees;
     std::unique_ptr<vk::RootView> m_view;
     vk::SalesViewContext m_ordersContext;
     int m_ordersBuilt = 0;
@@ -157,6 +158,8 @@ class SalesShellScreenTest : public QObject {
   private Q_SLOTS:
     void init() {
         m_tables = std::make_unique<vk::test::DeskTables>();
+        m_payees = std::make_unique<sales_shell_screen_test_detail::CountingRegisterUi>();
+        m_tables->payees = m_payees.get();
         vk::PontoAutoImportService::resetForTests();
         vk::QuickNotesPreferences::resetForTests();
         vk::LocalAppConfigStore::resetForTests();
@@ -420,13 +423,10 @@ class SalesShellScreenTest : public QObject {
         go(QStringLiteral("/sales?submenu=sale"));
         QCOMPARE(shownTitle(), QStringLiteral("Seção de venda"));
         QVERIFY(openPayees);
-        sales_shell_screen_test_detail::CountingRegisterUi payees;
-        vk::PayeeRegisterUi::setInstance(&payees);
         openPayees();
         vk::test::settleDesk(m_clock.get());
-        vk::PayeeRegisterUi::setInstance(nullptr);
         // The real register opens, never a stand-in page.
-        QCOMPARE(payees.opened, 1);
+        QCOMPARE(m_payees->opened, 1);
         QVERIFY(!m_view->findChild<QDialog*>(QStringLiteral("pixManagementPage")));
 
         go(QStringLiteral("/sales/clients"));
@@ -451,12 +451,9 @@ class SalesShellScreenTest : public QObject {
         QVERIFY(tab && tab->isVisible());
         QVERIFY(tab->form()->materialField()->isVisible());
         vk::test::grabToPng(m_view.get(), QStringLiteral("venda_na_mesa"));
-        sales_shell_screen_test_detail::CountingRegisterUi payees;
-        vk::PayeeRegisterUi::setInstance(&payees);
         QTest::mouseClick(tab->pixButton(), Qt::LeftButton);
         vk::test::settleDesk(m_clock.get());
-        vk::PayeeRegisterUi::setInstance(nullptr);
-        QCOMPARE(payees.opened, 1);
+        QCOMPARE(m_payees->opened, 1);
     }
 
     void theDeskInTheDarkLookWithItsDrawer() {

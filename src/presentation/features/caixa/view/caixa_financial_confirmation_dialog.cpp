@@ -1023,9 +1023,11 @@ QCoro::Task<std::optional<QVariantMap>> CaixaFinancialConfirmationDialog::pickPa
     config.title = std::move(title);
     config.limit = 300;
     SalesPayeesOps* ops = m_args.payeeOps;
+    PayeeRegisterUi* payees = m_args.payees;
     if (optionMode)
-        config.resolveRow = [ops](QWidget* over, QVariantMap row) -> QCoro::Task<std::optional<QVariantMap>> {
-            WidgetPayeeOptionPrompts prompts(over);
+        config.resolveRow = [ops, payees](QWidget* over,
+                                          QVariantMap row) -> QCoro::Task<std::optional<QVariantMap>> {
+            WidgetPayeeOptionPrompts prompts(over, payees);
             PayeeOptionChooser chooser(ops, prompts, over);
             co_return co_await chooser.resolvePickerRow(std::move(row));
         };
@@ -1036,13 +1038,13 @@ QCoro::Task<std::optional<QVariantMap>> CaixaFinancialConfirmationDialog::pickPa
 QCoro::Task<PayeeOptionAnswer> CaixaFinancialConfirmationDialog::askPaymentOption(QString title,
                                                                                   QList<QVariantMap> options,
                                                                                   bool canAdd) {
-    WidgetPayeeOptionPrompts prompts(this);
+    WidgetPayeeOptionPrompts prompts(this, m_args.payees);
     co_return co_await prompts.askPaymentOption(std::move(title), std::move(options), canAdd);
 }
 
 QCoro::Task<std::optional<QVariantMap>> CaixaFinancialConfirmationDialog::showPixForm(
     PayeeRegisterUi::PixFormRequest request) {
-    WidgetPayeeOptionPrompts prompts(this);
+    WidgetPayeeOptionPrompts prompts(this, m_args.payees);
     co_return co_await prompts.showPixForm(std::move(request));
 }
 

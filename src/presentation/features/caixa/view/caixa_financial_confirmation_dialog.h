@@ -55,6 +55,8 @@ struct CaixaFinancialDialogArgs {
     // The payee register and the order's payment data, for a purchase's change of payee.
     SalesPayeesOps* payeeOps = nullptr;
     SalesOrderSubmitOps* orderOps = nullptr;
+    // The register whose PIX key form the change of payee opens; none opens no form.
+    PayeeRegisterUi* payees = nullptr;
     // FilePicker::instance() unless given.
     FilePicker* filePicker = nullptr;
 };

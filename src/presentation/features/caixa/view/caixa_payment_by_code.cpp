@@ -378,6 +378,7 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
         args.creditOps = dataSource;
         args.payeeOps = dataSource;
         args.orderOps = dataSource;
+        args.payees = services.payees;
         auto showDialog = services.showFinancialDialog;
         const std::optional<CaixaFinancialConfirmPayload> payload =
             co_await showDialog(context.data(), lookup, std::move(args));

@@ -45,6 +45,8 @@ struct CaixaPaymentByCodeContainer {
     // The photo gallery of an order; none leaves the dialog without the action.
     std::function<QCoro::Task<void>(QWidget* context, QString orderNumber)> showOrderImages;
     CaixaReceiptOfferServices receipt;
+    // The payee register whose PIX key form a change of payee opens; none opens no form.
+    PayeeRegisterUi* payees = nullptr;
 };
 
 struct CaixaPaymentByCodeOptions {

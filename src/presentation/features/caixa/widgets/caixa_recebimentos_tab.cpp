@@ -82,7 +82,8 @@ CaixaRecebimentosController::Services buildServices(QWidget* tab, SalesLocalData
                                 QWidget*, CashPaymentLookup, CaixaFinancialDialogArgs)>(
                                 showCaixaFinancialConfirmationDialog);
     auto images = c ? c->showOrderImages : std::function<QCoro::Task<void>(QWidget*, QString)>();
-    s.showFinancialDialog = [tab, showDialog, images, dataSource](CaixaReceiveDialogRequest request) {
+    PayeeRegisterUi* payees = c ? c->payees : nullptr;
+    s.showFinancialDialog = [tab, showDialog, images, dataSource, payees](CaixaReceiveDialogRequest request) {
         CaixaFinancialDialogArgs args;
         args.caixaAberto = request.caixaAberto;
         args.canReviewRestrictedPurchase = request.canReviewRestrictedPurchase;
@@ -90,6 +91,7 @@ CaixaRecebimentosController::Services buildServices(QWidget* tab, SalesLocalData
         args.creditOps = dataSource;
         args.payeeOps = dataSource;
         args.orderOps = dataSource;
+        args.payees = payees;
         if (!request.orderNumber.isEmpty() && images) {
             const QPointer<QWidget> where(tab);
             const QString number = request.orderNumber;

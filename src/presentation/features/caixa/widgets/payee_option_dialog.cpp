@@ -104,7 +104,7 @@ QCoro::Task<PayeeOptionAnswer> WidgetPayeeOptionPrompts::askPaymentOption(QStrin
 
 QCoro::Task<std::optional<QVariantMap>> WidgetPayeeOptionPrompts::showPixForm(
     PayeeRegisterUi::PixFormRequest request) {
-    PayeeRegisterUi* ui = PayeeRegisterUi::instance();
+    PayeeRegisterUi* ui = m_payees;
     if (!ui || !m_over) co_return std::nullopt;
     QWidget* over = m_over.data();
     const std::optional<JsonObject> form = co_await ui->showPixForm(over, std::move(request));

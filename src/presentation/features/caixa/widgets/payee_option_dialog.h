@@ -38,10 +38,10 @@ QCoro::Task<PayeeOptionAnswer> showPayeeOptionDialog(QWidget* over, QString titl
 QList<PayeeOptionEntry> payeeOptionEntries(const QList<QVariantMap>& options);
 
 // The questions of a key or account choice asked with the standard widgets over one window:
-// the option dialog, the register's PIX key form and the snack bar.
+// the option dialog, the given register's PIX key form (none: no form) and the snack bar.
 class WidgetPayeeOptionPrompts : public PayeeOptionPrompts {
   public:
-    explicit WidgetPayeeOptionPrompts(QWidget* over) : m_over(over) {}
+    WidgetPayeeOptionPrompts(QWidget* over, PayeeRegisterUi* payees) : m_over(over), m_payees(payees) {}
     QCoro::Task<PayeeOptionAnswer> askPaymentOption(QString title, QList<QVariantMap> options,
                                                     bool canAdd) override;
     QCoro::Task<std::optional<QVariantMap>> showPixForm(PayeeRegisterUi::PixFormRequest request) override;
@@ -49,6 +49,7 @@ class WidgetPayeeOptionPrompts : public PayeeOptionPrompts {
 
   private:
     QPointer<QWidget> m_over;
+    PayeeRegisterUi* m_payees = nullptr;
 };
 
 }  // namespace vk

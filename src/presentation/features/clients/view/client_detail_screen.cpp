@@ -36,11 +36,6 @@ namespace vk {
 
 namespace client_detail_screen_detail {
 
-ClientDetailScreen::Extensions& extensionsStore() {
-    static ClientDetailScreen::Extensions store;
-    return store;
-}
-
 QColor iconColor(const QWidget* w) {
     return w->palette().color(QPalette::WindowText);
 }
@@ -113,16 +108,7 @@ QWidget* notice(const QString& text, QWidget* parent) {
 
 // --- ClientDetailScreen -------------------------------------------------------------------------
 
-void ClientDetailScreen::setExtensions(Extensions extensions) {
-    client_detail_screen_detail::extensionsStore() = std::move(extensions);
-}
-
-const ClientDetailScreen::Extensions& ClientDetailScreen::extensions() {
-    return client_detail_screen_detail::extensionsStore();
-}
-
 QString ClientDetailScreen::statusLabel(const QString& status) {
-    if (extensions().statusLabel) return extensions().statusLabel(status);
     const QString s = status.trimmed().toLower();
     if (s == QLatin1String("normal")) return QStringLiteral("Normal");
     if (s == QLatin1String("atencao")) return QStringLiteral("Atencao");
@@ -133,7 +119,6 @@ QString ClientDetailScreen::statusLabel(const QString& status) {
 }
 
 QColor ClientDetailScreen::statusColor(const QString& status) {
-    if (extensions().statusColor) return extensions().statusColor(status);
     const QString s = status.trimmed().toLower();
     if (s == QLatin1String("normal")) return QColor(0x2e, 0x7d, 0x32);
     if (s == QLatin1String("atencao")) return QColor(0xf9, 0xa8, 0x25);
@@ -144,12 +129,13 @@ QColor ClientDetailScreen::statusColor(const QString& status) {
 
 ClientDetailScreen::ClientDetailScreen(ContactSummary client, ClientDetailMainTab initialTab,
                                        SalesLocalDataSource& dataSource, CurrentUser currentUser,
-                                       Reload onClientsReload, EditClient onEditClient, QWidget* parent)
+                                       Reload onClientsReload, EditClient onEditClient, Extensions extensions,
+                                       QWidget* parent)
     : QWidget(parent), m_client(std::move(client)) {
     namespace d = client_detail_screen_detail;
     setObjectName(QStringLiteral("clientDetailScreen"));
     const std::optional<UserAccount> user = currentUser ? currentUser() : std::nullopt;
-    const Extensions& ext = extensions();
+    const Extensions& ext = extensions;
     m_canViewScore = ext.canViewScore && ext.scoreTab && ext.canViewScore(user);
     m_canViewAccount = AccessControl::canViewClientAccount(user);
     m_visible = visibleClientDetailTabs(m_canViewAccount, m_canViewScore);
@@ -494,23 +480,9 @@ void ClientProfileTab::renderHealth() {
         connect(retry, &QPushButton::clicked, this,
                 [this] { spawn(this, m_controller->loadComportamento(m_controller->state().detail)); });
     } else {
-        ClientHealthPanelInput input;
-        input.behaviour = *s.behaviour;
-        input.series = s.behaviourSeries;
-        input.reducingTrend = s.reducingTrend;
-        input.compact = false;
-        const QPointer<ClientProfileTab> self(this);
-        input.retry = [self] {
-            if (self) spawn(self, self->m_controller->loadComportamento(self->m_controller->state().detail));
-        };
-        const auto& panel = ClientDetailScreen::extensions().healthPanel;
-        if (panel) {
-            content = panel(input, m_health);
-        } else {
-            content = d::label(QStringLiteral("Situação informada pelo servidor: ") +
-                                   ClientDetailScreen::statusLabel(status) + QStringLiteral("."),
-                               m_health);
-        }
+        content = d::label(QStringLiteral("Situação informada pelo servidor: ") +
+                               ClientDetailScreen::statusLabel(status) + QStringLiteral("."),
+                           m_health);
     }
     content->setObjectName(QStringLiteral("clientHealthContent"));
     content->setVisible(m_healthExpanded);
@@ -556,7 +528,8 @@ QCoro::Task<void> openClientDetailScreen(QWidget* context, ContactSummary client
                                          ClientDetailMainTab initialTab, SalesLocalDataSource& dataSource,
                                          ClientDetailScreen::CurrentUser currentUser,
                                          ClientDetailScreen::Reload onClientsReload,
-                                         ClientDetailScreen::EditClient onEditClient) {
+                                         ClientDetailScreen::EditClient onEditClient,
+                                         ClientDetailScreen::Extensions extensions) {
     QWidget* host = context ? context->window() : nullptr;
     QPointer<QDialog> dialog = new QDialog(host);
     dialog->setObjectName(QStringLiteral("clientDetailDialog"));
@@ -565,7 +538,8 @@ QCoro::Task<void> openClientDetailScreen(QWidget* context, ContactSummary client
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* screen = new ClientDetailScreen(std::move(client), initialTab, dataSource, std::move(currentUser),
-                                          std::move(onClientsReload), std::move(onEditClient), dialog);
+                                          std::move(onClientsReload), std::move(onEditClient),
+                                          std::move(extensions), dialog);
     layout->addWidget(screen);
     QObject::connect(screen, &ClientDetailScreen::closeRequested, dialog, &QDialog::accept);
     if (host) {

@@ -29,15 +29,6 @@ class ClientProfileController;
 class LoadStateView;
 class SalesLocalDataSource;
 
-// What the health card hands the supplier-health panel.
-struct ClientHealthPanelInput {
-    JsonObject behaviour;
-    QList<JsonObject> series;
-    bool reducingTrend = false;
-    bool compact = false;
-    std::function<void()> retry;
-};
-
 // The client detail dialog's content: a header with the client's initials, name and code, and
 // the tabs "Confiança" (when the user may see the score), "Extrato" (when the user may see the
 // account), "Cadastro" and "Historico". It keeps the record it was opened with, also after an
@@ -51,20 +42,14 @@ class ClientDetailScreen : public QWidget {
     using EditClient = std::function<QCoro::Task<void>(QWidget* context, ContactSummary client)>;
     using TabFactory = std::function<QWidget*(const ContactSummary& client, QWidget* parent)>;
 
-    // The parts that the score, history and health screens supply once they are wired in
-    // (the composition root sets them). Without them the score tab is not offered, the history
-    // tab shows a notice and the health card shows the server's status alone.
+    // The parts that the score and history screens supply, handed in by whoever builds the
+    // screen. Without them the score tab is not offered and the history tab shows a notice.
     struct Extensions {
         std::function<bool(const std::optional<UserAccount>& user)> canViewScore;
         TabFactory scoreTab;
         TabFactory historyPanel;
-        std::function<QString(const QString& status)> statusLabel;
-        std::function<QColor(const QString& status)> statusColor;
-        std::function<QWidget*(const ClientHealthPanelInput& input, QWidget* parent)> healthPanel;
     };
-    static void setExtensions(Extensions extensions);
-    static const Extensions& extensions();
-    // The status's name in the health card: the supplied one, else the server's statuses named.
+    // The status's name and colour in the health card, the server's statuses named.
     static QString statusLabel(const QString& status);
     static QColor statusColor(const QString& status);
 
@@ -72,7 +57,7 @@ class ClientDetailScreen : public QWidget {
 
     ClientDetailScreen(ContactSummary client, ClientDetailMainTab initialTab,
                        SalesLocalDataSource& dataSource, CurrentUser currentUser, Reload onClientsReload = {},
-                       EditClient onEditClient = {}, QWidget* parent = nullptr);
+                       EditClient onEditClient = {}, Extensions extensions = {}, QWidget* parent = nullptr);
 
     const ContactSummary& client() const { return m_client; }
     QTabWidget* tabs() const { return m_tabs; }
@@ -152,6 +137,7 @@ QCoro::Task<void> openClientDetailScreen(QWidget* context, ContactSummary client
                                          ClientDetailMainTab initialTab, SalesLocalDataSource& dataSource,
                                          ClientDetailScreen::CurrentUser currentUser,
                                          ClientDetailScreen::Reload onClientsReload = {},
-                                         ClientDetailScreen::EditClient onEditClient = {});
+                                         ClientDetailScreen::EditClient onEditClient = {},
+                                         ClientDetailScreen::Extensions extensions = {});
 
 }  // namespace vk

@@ -652,7 +652,7 @@ QCoro::Task<void> ClientsScreen::showClientDetail(ContactSummary client, ClientD
         return clients_screen_detail::editFromDetail(self, host, std::move(c));
     };
     co_await openClientDetailScreen(context, std::move(client), tab, ds, m_services.currentUser,
-                                    std::move(reload), std::move(edit));
+                                    std::move(reload), std::move(edit), m_services.detail);
 }
 
 void ClientsScreen::showMessage(const QString& text) {

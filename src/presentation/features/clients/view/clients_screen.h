@@ -5,6 +5,7 @@
 #include "core/time/clock.h"
 #include "domain/entities/contact_summary.h"
 #include "presentation/features/clients/controller/clients_screen_prompts.h"
+#include "presentation/features/clients/view/client_detail_screen.h"
 #include "presentation/features/clients/widgets/client_row.h"
 #include "utils/ordered_map.h"
 
@@ -55,6 +56,8 @@ class ClientsScreen : public QWidget, public ClientsScreenPrompts {
         // `embedded` is set.
         std::function<void()> close;
         bool embedded = true;
+        // The score and history parts of the client detail a row opens.
+        ClientDetailScreen::Extensions detail;
     };
 
     ClientsScreen(SalesLocalDataSource& dataSource, Services services, QWidget* parent = nullptr);

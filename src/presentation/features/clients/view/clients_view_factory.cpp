@@ -7,16 +7,18 @@
 namespace vk {
 
 void registerClientsView(SalesViewFactories& views, SalesLocalDataSource& dataSource,
-                         std::function<std::optional<UserAccount>()> currentUser, SalesController* sales) {
+                         std::function<std::optional<UserAccount>()> currentUser, SalesController* sales,
+                         ClientDetailScreen::Extensions detail) {
     SalesLocalDataSource* ds = &dataSource;
     views.setViewFactory(SalesView::clients,
-                         [ds, currentUser, sales](const SalesViewContext& view) -> QWidget* {
+                         [ds, currentUser, sales, detail](const SalesViewContext& view) -> QWidget* {
                              ClientsScreen::Services services;
                              services.currentUser = currentUser;
                              services.sales = view.shell && view.shell->sales() ? view.shell->sales() : sales;
                              services.close = view.close;
                              // Inside the desk the desk's own bar carries the title.
                              services.embedded = view.shell != nullptr;
+                             services.detail = detail;
                              return new ClientsScreen(*ds, std::move(services));
                          });
 }

@@ -410,6 +410,7 @@ QWidget* OrdersScreen::buildFornecedorComportamentoTab() {
     OrdersFornecedorComportamentoTab::Services services;
     services.dataSource = m_services.dataSource;
     services.currentUser = m_services.currentUser;
+    services.openClient = m_services.openClient;
     return new OrdersFornecedorComportamentoTab(std::move(services));
 }
 

@@ -4,6 +4,7 @@
 #include "core/json/json_object.h"
 #include "core/models/record_list_model.h"
 #include "core/time/clock.h"
+#include "domain/entities/contact_summary.h"
 #include "domain/entities/order_summary.h"
 #include "presentation/features/orders/state/orders_state.h"
 #include "presentation/features/orders/utils/orders_quantities_rules.h"
@@ -96,6 +97,9 @@ class OrdersScreen : public QWidget {
         std::function<QCoro::Task<void>(QWidget*, QString, std::function<void()>)> payByCode;
         // The cashier's payment road behind the default of payByCode; none: no payment here.
         std::shared_ptr<const CaixaPaymentByCodeContainer> paymentByCode;
+        // Opens the client detail of a client in the "Comportamento" tab; none uses the plain
+        // client detail.
+        std::function<QCoro::Task<void>(QWidget*, ContactSummary)> openClient;
         // Writes the fiscal package of the purchases; none uses the fiscal export service over
         // the data source.
         std::function<QCoro::Task<FiscalTermosExportResult>(FiscalTermosExportService::Progress,

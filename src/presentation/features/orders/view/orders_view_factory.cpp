@@ -8,12 +8,13 @@ namespace vk {
 
 void registerOrdersView(SalesViewFactories& views, SalesLocalDataSource& dataSource, OrdersController& orders,
                         std::function<std::optional<UserAccount>()> currentUser,
-                        std::shared_ptr<const CaixaPaymentByCodeContainer> paymentByCode) {
+                        std::shared_ptr<const CaixaPaymentByCodeContainer> paymentByCode,
+                        std::function<QCoro::Task<void>(QWidget*, ContactSummary)> openClient) {
     SalesLocalDataSource* ds = &dataSource;
     OrdersController* controller = &orders;
     views.setViewFactory(
         SalesView::orders,
-        [ds, controller, currentUser, paymentByCode](const SalesViewContext& view) -> QWidget* {
+        [ds, controller, currentUser, paymentByCode, openClient](const SalesViewContext& view) -> QWidget* {
             OrdersScreen::Services services;
             services.orders = controller;
             services.dataSource = ds;
@@ -21,6 +22,7 @@ void registerOrdersView(SalesViewFactories& views, SalesLocalDataSource& dataSou
             services.reopen = view.reopenOrder;
             services.openOrder = view.openOrder;
             services.paymentByCode = paymentByCode;
+            services.openClient = openClient;
             return new OrdersScreen(std::move(services));
         });
 }

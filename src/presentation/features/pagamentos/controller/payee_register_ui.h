@@ -45,10 +45,6 @@ class PayeeRegisterUi {
     virtual QCoro::Task<std::optional<JsonObject>> showContaForm(QWidget* context) = 0;
     // The created payee record as the server returned it; none when the operator gave up.
     virtual QCoro::Task<std::optional<JsonObject>> quickCreate(QWidget* context) = 0;
-
-    // The program's register, set by the composition root (tests set their own).
-    static PayeeRegisterUi* instance();
-    static void setInstance(PayeeRegisterUi* ui);
 };
 
 }  // namespace vk

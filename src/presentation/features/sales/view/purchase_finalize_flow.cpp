@@ -36,6 +36,7 @@ PurchasePaymentContext contextOf(PurchaseSection& tab) {
     PurchasePaymentContext context;
     context.screen = &tab;
     context.controller = &tab.sales();
+    context.registerUi = tab.payeeRegister();
     return context;
 }
 

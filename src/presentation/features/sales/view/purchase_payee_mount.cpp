@@ -51,6 +51,7 @@ PurchasePaymentPreselection& mountPurchasePayee(PurchaseSection& section) {
     PurchasePaymentContext context;
     context.screen = &section;
     context.controller = &sales;
+    context.registerUi = section.payeeRegister();
     section.payeeRow()->addWidget(new PurchasePaymentButtons(context, *preselection, &section));
 
     auto banner = std::make_shared<QPointer<QWidget>>();

@@ -25,6 +25,7 @@ namespace vk {
 class BalancaPesoAoVivoHub;
 class BalanceiroVinculoButton;
 class LinesTable;
+class PayeeRegisterUi;
 class PurchaseFormMobile;
 class SalesController;
 class SalesShellScreen;
@@ -61,6 +62,9 @@ class PurchaseSection : public QWidget {
         BalancaQuantidadeHelper::ResolverBalanca resolveBalanca;
         // The signed-in user, whose rights decide price editing; the desk's session when empty.
         std::function<std::optional<UserAccount>()> currentUser;
+        // The payee register the payee row and the finalize dialog open; none: the plain
+        // register dialogs over the trading controller's data source.
+        PayeeRegisterUi* payees = nullptr;
     };
 
     explicit PurchaseSection(Services services, QWidget* parent = nullptr);
@@ -68,6 +72,7 @@ class PurchaseSection : public QWidget {
 
     PurchaseSectionController& controller() const { return *m_controller; }
     SalesController& sales() const { return *m_services.sales; }
+    PayeeRegisterUi* payeeRegister() const { return m_services.payees; }
     bool restrictedMode() const { return m_restricted; }
     bool canFinalize() const;
 

@@ -514,7 +514,7 @@ void SalesShellScreen::showMessage(const QString& text) {
 }
 
 QCoro::Task<void> SalesShellScreen::showPixManagementDialog() {
-    PayeeRegisterUi* payees = PayeeRegisterUi::instance();
+    PayeeRegisterUi* payees = m_services.payees;
     if (!payees) {
         // Only a desk built without its register gets here; say so instead of a blank page.
         showMessage(QStringLiteral("Cadastro de usuários de pagamento indisponível nesta estação."));

@@ -25,6 +25,7 @@ namespace vk {
 class BalancaDvrLivePreview;
 class AuthController;
 class InAppNotificationCenter;
+class PayeeRegisterUi;
 class Router;
 class SalesShellMaterialHooks;
 class SalesController;
@@ -52,6 +53,8 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider, public Sh
         InAppNotificationCenter* notices = nullptr;
         // The hold on the live weight; the process-wide hub when not given.
         LiveWeightHolds holds;
+        // The payee register the sale tab's PIX button opens; none says the station has none.
+        PayeeRegisterUi* payees = nullptr;
     };
     static constexpr qint64 kScrollMs = 140;
 

@@ -467,7 +467,7 @@ QCoro::Task<void> FinalizePurchaseDialog::createPayee() {
     QPointer<FinalizePurchaseDialog> self(this);
     if (!stillOpen()) co_return;
     m_search->clearFocus();
-    PayeeRegisterUi* ui = m_fields.context.ui();
+    const std::shared_ptr<PayeeRegisterUi> ui = m_fields.context.ui();
     if (!ui) co_return;
     const std::optional<JsonObject> created = co_await ui->quickCreate(this);
     if (!self || !created || !stillOpen() || !isVisible()) co_return;

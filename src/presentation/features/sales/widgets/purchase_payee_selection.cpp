@@ -215,7 +215,7 @@ std::unique_ptr<VarkenDialog> makeDialog(QWidget* parent, const QString& title, 
 QCoro::Task<void> editOption(PurchasePaymentContext context, QPointer<VarkenDialog> dialog, PixInfo listed,
                              PixInfo option, std::shared_ptr<std::optional<PixInfo>> chosen) {
     try {
-        PayeeRegisterUi* ui = context.ui();
+        const std::shared_ptr<PayeeRegisterUi> ui = context.ui();
         if (!ui) co_return;
         PayeeRegisterUi::PixFormRequest request;
         request.cpfCnpj = listed.cpfCnpj.value_or(QString());
@@ -314,14 +314,11 @@ QCoro::Task<std::optional<PixInfo>> showPaymentOptionDialog(PurchasePaymentConte
 
 }  // namespace purchase_payee_selection_detail
 
-PayeeRegisterUi* PurchasePaymentContext::ui() const {
-    if (registerUi) return registerUi;
-    if (PayeeRegisterUi* ambient = PayeeRegisterUi::instance()) return ambient;
+std::shared_ptr<PayeeRegisterUi> PurchasePaymentContext::ui() const {
+    // A given register belongs to whoever built the screen; it is only borrowed here.
+    if (registerUi) return std::shared_ptr<PayeeRegisterUi>(std::shared_ptr<void>(), registerUi);
     if (!controller) return nullptr;
-    static std::unique_ptr<PayeeRegisterDialogs> fallback;
-    if (!fallback || &fallback->dataSource() != &controller->dataSource())
-        fallback = std::make_unique<PayeeRegisterDialogs>(controller->dataSource());
-    return fallback.get();
+    return std::make_shared<PayeeRegisterDialogs>(controller->dataSource());
 }
 
 // --- Icons -------------------------------------------------------------------------------
@@ -436,7 +433,7 @@ QCoro::Task<std::optional<PixInfo>> promptDefinePaymentInstrument(PurchasePaymen
     const QVariant answer =
         co_await showVarkenDialog(dialogContext, std::move(options), VarkenDialogPriority::normal, false);
     if (answer.isNull() || !context.onScreen()) co_return std::nullopt;
-    PayeeRegisterUi* ui = context.ui();
+    const std::shared_ptr<PayeeRegisterUi> ui = context.ui();
     if (!ui) co_return std::nullopt;
     const QString choice = answer.toString();
     if (choice == QLatin1String("pix")) {
@@ -488,7 +485,7 @@ QCoro::Task<std::optional<PixInfo>> promptDefinePaymentInstrument(PurchasePaymen
 
 QCoro::Task<std::optional<JsonObject>> openPurchasePaymentManagementScreen(
     PurchasePaymentContext context, PayeeRegisterUi::ManagementOptions options) {
-    PayeeRegisterUi* ui = context.ui();
+    const std::shared_ptr<PayeeRegisterUi> ui = context.ui();
     if (!ui || !context.screen) co_return std::nullopt;
     QWidget* window = context.screen->window();
     co_return co_await ui->openManagementScreen(window, options);
@@ -701,7 +698,7 @@ QCoro::Task<void> PurchasePaymentSelectionDialog::choose(PixInfo row) {
 QCoro::Task<void> PurchasePaymentSelectionDialog::createPayment() {
     if (!dialogOpen()) co_return;
     m_search->clearFocus();
-    PayeeRegisterUi* ui = m_context.ui();
+    const std::shared_ptr<PayeeRegisterUi> ui = m_context.ui();
     if (!ui) co_return;
     QWidget* context = m_dialog.data();
     const std::optional<JsonObject> created = co_await ui->quickCreate(context);

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -37,9 +38,9 @@ struct PurchasePaymentContext {
     PayeeRegisterUi* registerUi = nullptr;
 
     bool onScreen() const { return screen && screen->isVisible(); }
-    // The given register, else the program's, else the plain register dialogs over the
-    // controller's data source.
-    PayeeRegisterUi* ui() const;
+    // The given register, else the plain register dialogs over the controller's data source;
+    // the caller holds it while it waits on it.
+    std::shared_ptr<PayeeRegisterUi> ui() const;
 };
 
 // The PIX symbol at the top left and a bank at the bottom right of a small square.
