@@ -11,6 +11,7 @@
 #include "presentation/features/caixa/utils/caixa_recebimentos_rules.h"
 #include "presentation/features/orders/utils/order_attachments_rules.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/zoomable_image.h"
 
@@ -219,10 +220,7 @@ void CaixaRecebimentoDetalhesDialog::render() {
     }
     m_body->setCurrentIndex(2);
     // Rebuilt from the details at every change: a handful of parts at most.
-    while (QLayoutItem* item = m_contentLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_contentLayout, ClearedWidgets::deleteLater);
     const CashReceivableDetails details = s.details.value_or(CashReceivableDetails{});
     if (!details.clientName.isEmpty()) {
         QLabel* client = d::label(details.clientName, m_content, QStringLiteral("detalhesClient"));

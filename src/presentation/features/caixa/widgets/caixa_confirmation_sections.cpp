@@ -6,6 +6,7 @@
 #include "presentation/features/caixa/controller/caixa_financial_confirmation_controller.h"
 #include "presentation/features/pagamentos/widgets/usuario_pagamento_avatar.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -212,10 +213,7 @@ void CaixaAccountSectionWidget::render() {
         m_banner->setVisible(section.banner);
         m_heading->setText(section.heading);
         m_saldo->setText(section.saldoLine);
-        while (QLayoutItem* item = m_operations->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(m_operations, ClearedWidgets::deleteNow);
         for (const QString& line : section.operationLines) {
             auto* label = new QLabel(line, m_banner);
             label->setWordWrap(true);

@@ -22,6 +22,7 @@
 #include "presentation/features/clients/widgets/client_row.h"
 #include "presentation/features/clients/widgets/pagamento_picker_dialog.h"
 #include "presentation/features/pagamentos/view/payment_user_management_screen.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/compact_usage_chip.h"
 #include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/load_state_view.h"
@@ -310,7 +311,7 @@ ClientRowLook ClientsScreen::rowLook(const ContactSummary& client) const {
 
 void ClientsScreen::renderHeader() {
     const bool compact = isCompact();
-    while (m_header->count() > 0) m_header->takeAt(0);
+    clearLayout(m_header, ClearedWidgets::keep);
     const bool create = m_controller->canCreate();
     const bool accounts = m_controller->canViewAccounts();
     m_create->setVisible(create);

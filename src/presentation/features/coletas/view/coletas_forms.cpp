@@ -4,6 +4,7 @@
 #include "presentation/features/coletas/controller/coletas_controllers.h"
 #include "presentation/features/coletas/view/coletas_em_desenvolvimento_screen.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -17,17 +18,6 @@
 #include <QVBoxLayout>
 
 namespace vk {
-
-namespace coletas_forms_detail {
-
-void clearRows(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-}
-
-}  // namespace coletas_forms_detail
 
 ColetasNotasScreen::ColetasNotasScreen(std::function<void()> back, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("coletasNotas"));
@@ -103,7 +93,7 @@ void ColetasNotasScreen::render() {
         m_pages->setCurrentIndex(0);
         return;
     }
-    coletas_forms_detail::clearRows(m_rows);
+    clearLayout(m_rows, ClearedWidgets::deleteLater);
     if (s.notas.isEmpty()) {
         m_pages->setCurrentIndex(1);
         return;

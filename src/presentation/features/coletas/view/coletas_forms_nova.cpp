@@ -10,6 +10,7 @@
 #include "presentation/features/coletas/widgets/coletas_cards.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/search_field_icon.h"
 
@@ -48,17 +49,6 @@ QPushButton* button(const QString& text, const char* kind, const QString& name, 
     b->setProperty("vkButton", QString::fromLatin1(kind));
     b->setMinimumHeight(40);
     return b;
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout()) clearLayout(inner);
-        delete item;
-    }
 }
 
 // A page that scrolls, with the usual margins; the column to fill is handed back.
@@ -304,7 +294,7 @@ void ColetasNovaScreen::renderVeiculos() {
     for (const JsonObject& v : lista) chave += QLatin1Char('|') + v.text("id") + v.text("placa");
     if (chave == m_veiculosChave) return;
     m_veiculosChave = chave;
-    cnv::clearLayout(m_veiculos);
+    clearLayoutWithNested(m_veiculos, ClearedWidgets::hideThenDelete);
     QWidget* body = m_buscaVeiculo->parentWidget();
     if (lista.isEmpty()) {
         auto* vazio = cnv::label(s.veiculos.isEmpty() ? QStringLiteral("Nenhum caminhão cadastrado.")

@@ -8,6 +8,7 @@
 #include "presentation/features/coletas/widgets/coletas_cards.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_parts.h"
 
@@ -71,17 +72,6 @@ void styleChip(QPushButton* chip, const QWidget* ctx) {
             .arg(theme.colors.outline.name(), theme.colors.onSurface.name(),
                  withOpacity(coletasAccent(), 0.16).name(QColor::HexArgb), coletasAccent().name(),
                  coletasAccentText(ctx).name()));
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout()) clearLayout(inner);
-        delete item;
-    }
 }
 
 QString qtdTexto(const ItemLinha& l) {
@@ -429,7 +419,7 @@ void ColetasNovaScreen::renderMateriais() {
                  QString::number(s.flashIsEdit) + QString::number(m_controller->state().itens.size());
     if (chave != m_resumoChave) {
         m_resumoChave = chave;
-        ccv::clearLayout(m_resumoSlot);
+        clearLayoutWithNested(m_resumoSlot, ClearedWidgets::hideThenDelete);
         m_flash = nullptr;
         m_resumoSlot->addWidget(resumoCard(teclado, true));
         if (!teclado && s.flashItem) {
@@ -491,7 +481,7 @@ void ColetasNovaScreen::renderSugestoes() {
     m_sugestoesBox->setVisible(!lista.isEmpty());
     if (chave == m_sugestoesChave) return;
     m_sugestoesChave = chave;
-    ccv::clearLayout(m_sugestoes);
+    clearLayoutWithNested(m_sugestoes, ClearedWidgets::hideThenDelete);
     const ResolvedTheme theme = themeOf(this);
     for (int i = 0; i < lista.size() && i < ColetasNovaController::kMaxSugestoes; ++i) {
         const QString nome = lista.at(i).text("nome");
@@ -580,9 +570,9 @@ void ColetasNovaScreen::renderSheet() {
                  QString::number(l.pesoEstimadoKg.value_or(-1), 'g', 12);
     if (chave == m_sheetChave) return;
     m_sheetChave = chave;
-    ccv::clearLayout(m_sheetResumo);
+    clearLayoutWithNested(m_sheetResumo, ClearedWidgets::hideThenDelete);
     m_sheetResumo->addWidget(resumoCard(false, false));
-    ccv::clearLayout(m_sheetLinhas);
+    clearLayoutWithNested(m_sheetLinhas, ClearedWidgets::hideThenDelete);
     const ColetasNovaState& s = m_controller->state();
     QWidget* host = m_sheetLinhas->parentWidget();
     if (s.itens.isEmpty()) {
@@ -687,7 +677,7 @@ void ColetasNovaScreen::renderFotos() {
     m_thumbs->setVisible(!s.fotos.isEmpty());
     if (s.fotos == m_thumbsShown) return;
     m_thumbsShown = s.fotos;
-    ccv::clearLayout(m_thumbRow);
+    clearLayoutWithNested(m_thumbRow, ClearedWidgets::hideThenDelete);
     QWidget* strip = m_thumbs->widget();
     for (int i = 0; i < s.fotos.size(); ++i) {
         auto* tile = new QLabel(strip);

@@ -3,6 +3,7 @@
 #include "core/json/json_object.h"
 #include "presentation/features/coletas/controller/coletas_controllers.h"
 #include "presentation/features/coletas/view/coletas_em_desenvolvimento_screen.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -29,13 +30,6 @@ QWidget* tile(const QString& title, const QString& subtitle, QWidget* parent) {
     s->setWordWrap(true);
     lines->addWidget(s);
     return box;
-}
-
-void clear(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
 }
 
 }  // namespace coletas_home_detail
@@ -106,7 +100,7 @@ void ColetasDetalheScreen::render() {
     }
     using C = ColetasDetalheController;
     const JsonObject& o = *s.operacao;
-    chd::clear(m_rows);
+    clearLayout(m_rows, ClearedWidgets::deleteLater);
     m_rows->addWidget(chd::tile(QStringLiteral("Status"), C::campo(o, {"status"}, QString()), m_content));
     m_rows->addWidget(chd::tile(QStringLiteral("Cliente"),
                                 C::campo(o, {"cliente_nome", "clienteNome"}, QStringLiteral("—")),

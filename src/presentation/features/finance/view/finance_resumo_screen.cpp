@@ -7,6 +7,7 @@
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/load_state_view.h"
 
 #include <QEvent>
@@ -573,15 +574,9 @@ void FinanceResumoScreen::render() {
         const int w = width() > 0 ? width() : 1366;
         m_builtWidth = w;
         if (!m_compact) {
-            while (QLayoutItem* item = m_wideTop->takeAt(0)) {
-                // Hidden at once: until its deferred delete the old card would still paint
-                // and be found among the screen's children.
-                if (QWidget* old = item->widget()) {
-                    old->hide();
-                    old->deleteLater();
-                }
-                delete item;
-            }
+            // Hidden at once: until its deferred delete the old card would still paint and be
+            // found among the screen's children.
+            clearLayout(m_wideTop, ClearedWidgets::hideThenDelete);
             m_wideTop->addWidget(buildTopoFixoResumo(w));
             d::setScrollContent(m_wideList, buildListaComposicaoResumo());
             m_pages->setCurrentIndex(0);

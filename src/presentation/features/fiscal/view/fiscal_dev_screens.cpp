@@ -15,6 +15,7 @@
 #include "presentation/features/fiscal/view/fiscal_naturezas_screen.h"
 #include "presentation/features/fiscal/view/fiscal_page_host.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QCheckBox>
@@ -59,14 +60,6 @@ QVBoxLayout* scrollingColumn(QWidget* host, QScrollArea*& area, int width = 760)
     column->setSpacing(6);
     area->setWidget(outer);
     return column;
-}
-
-// Removes and deletes every widget of the layout.
-void clear(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
 }
 
 // A compact row: a title and, when given, a muted second line.
@@ -158,7 +151,7 @@ void FiscalMockEmissaoScreen::render() {
     const std::optional<QStringList> lines = FiscalMockEmissaoController::linhasResultado(s.ultimaResposta);
     m_result->setVisible(lines.has_value());
     if (lines) m_resultText->setText(lines->join(QLatin1Char('\n')));
-    fdsc::clear(m_history);
+    clearLayout(m_history, ClearedWidgets::deleteLater);
     for (const JsonObject& d : s.historico)
         m_history->addWidget(fdsc::compactRow(FiscalMockEmissaoController::tituloHistorico(d),
                                               FiscalMockEmissaoController::subtituloHistorico(d),
@@ -294,14 +287,14 @@ void FiscalMsDevScreen::render() {
     m_pages->setCurrentIndex(s.carregando ? 0 : 1);
     m_health->setText(s.saude.value_or(QStringLiteral("—")));
     QWidget* body = m_content;
-    fdsc::clear(m_numeracao);
+    clearLayout(m_numeracao, ClearedWidgets::deleteLater);
     for (const JsonObject& e : s.numeracao)
         m_numeracao->addWidget(fdsc::compactRow(FiscalMsDevController::linhaNumeracao(e), QString(), body));
-    fdsc::clear(m_certificados);
+    clearLayout(m_certificados, ClearedWidgets::deleteLater);
     for (const JsonObject& c : s.certificados)
         m_certificados->addWidget(fdsc::compactRow(FiscalMsDevController::tituloCertificado(c),
                                                    FiscalMsDevController::subtituloCertificado(c), body));
-    fdsc::clear(m_requisicoes);
+    clearLayout(m_requisicoes, ClearedWidgets::deleteLater);
     for (const JsonObject& r : s.requisicoes)
         m_requisicoes->addWidget(fdsc::compactRow(FiscalMsDevController::tituloRequisicao(r),
                                                   FiscalMsDevController::subtituloRequisicao(r), body));

@@ -12,6 +12,7 @@
 #include "presentation/features/inventory/utils/inventory_audit_pdf.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/search_field_icon.h"
 #include "utils/auth_preferences.h"
@@ -187,10 +188,7 @@ QCheckBox* InventoryMaterialsSelectDialog::checkBox(const QString& code) const {
 }
 
 void InventoryMaterialsSelectDialog::rebuildList() {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_list, ClearedWidgets::deleteNow);
     m_checks.clear();
     const AppColorScheme scheme = themeOf(this).colors;
     for (const InventoryItem& item : visiveis()) {

@@ -12,6 +12,7 @@
 #include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/features/sales/utils/sales_number_entry.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/decoded_image_widgets.h"
 #include "presentation/widgets/materials_inventory_surface.h"
 
@@ -500,7 +501,7 @@ void CreateMaterialScreen::relayout() {
     }
     if (compact != m_compact || !m_codeBox->count()) {
         m_compact = compact;
-        while (m_codeBox->count() > 0) delete m_codeBox->takeAt(0);
+        clearLayout(m_codeBox, ClearedWidgets::keep);
         m_codeBox->setDirection(compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
         m_code->setParent(m_codeRow);
         m_codeBox->addWidget(m_code, 1);
@@ -509,7 +510,7 @@ void CreateMaterialScreen::relayout() {
         m_codeBox->addWidget(m_generate);
         m_codeBox->addWidget(m_generating, 0, Qt::AlignCenter);
         auto* actions = static_cast<QBoxLayout*>(m_actions->layout());
-        while (actions->count() > 0) delete actions->takeAt(0);
+        clearLayout(actions, ClearedWidgets::keep);
         if (compact) {
             actions->setDirection(QBoxLayout::TopToBottom);
             actions->addWidget(m_cancel);

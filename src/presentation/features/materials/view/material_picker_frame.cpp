@@ -4,6 +4,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -35,13 +36,6 @@ QWidget* panel(QWidget* parent) {
     frame->setObjectName(QStringLiteral("materialPickerPanel"));
     frame->setFrameShape(QFrame::StyledPanel);
     return frame;
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 }  // namespace material_picker_frame_detail
@@ -198,7 +192,7 @@ QRect MaterialPickerFrame::geometryFor(const QRect& screen) {
 
 void MaterialPickerFrame::layoutFor(int screenWidth) {
     m_stacked = !isWide(screenWidth);
-    while (m_body->count() > 0) delete m_body->takeAt(0);
+    clearLayout(m_body, ClearedWidgets::keep);
     if (m_stacked) {
         m_body->setDirection(QBoxLayout::TopToBottom);
         m_body->addWidget(m_info, 1);
@@ -251,14 +245,14 @@ void MaterialPickerFrame::setInfo(const QString& title, const QStringList& lines
     m_infoTitle->setText(title);
     m_infoTexts = QStringList{title} + lines;
     for (const auto& [head, text] : sections) m_infoTexts << head << text;
-    d::clearLayout(m_infoLines);
+    clearLayout(m_infoLines, ClearedWidgets::deleteNow);
     for (const QString& line : lines) {
         auto* label = new QLabel(line, m_info);
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);
         m_infoLines->addWidget(label);
     }
-    d::clearLayout(m_sections);
+    clearLayout(m_sections, ClearedWidgets::deleteNow);
     for (const auto& [head, text] : sections) {
         m_sections->addWidget(d::heading(head, m_sections->parentWidget()));
         auto* body = new QLabel(text, m_sections->parentWidget());

@@ -10,6 +10,7 @@
 #include "presentation/features/materials/widgets/assign_table_dialog.h"
 #include "presentation/features/materials/widgets/material_card_list.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/materials_inventory_surface.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
@@ -361,8 +362,8 @@ void MaterialsScreen::updateLayoutMode() {
     if (m_layoutKnown && narrow == m_lastNarrow) return;
     m_layoutKnown = true;
     m_lastNarrow = narrow;
-    while (m_wideFlow->count() > 0) delete m_wideFlow->takeAt(0);
-    while (m_narrowRow->count() > 0) delete m_narrowRow->takeAt(0);
+    clearLayout(m_wideFlow, ClearedWidgets::keep);
+    clearLayout(m_narrowRow, ClearedWidgets::keep);
     if (narrow) {
         m_buttonsBox->setParent(m_wideHeader);
         m_buttonsBox->hide();

@@ -10,6 +10,7 @@
 #include "platform/url_launcher.h"
 #include "presentation/features/orders/utils/order_attachment_copies.h"
 #include "presentation/features/orders/utils/order_attachments_rules.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/zoomable_image.h"
 
@@ -185,11 +186,7 @@ void OrderAttachmentsSheet::render() {
     m_spinner->setVisible(m_uploading);
     m_add->setEnabled(!m_uploading && m_mayAdd);
     m_refresh->setEnabled(!m_loading);
-    while (m_rows->count() > 1) {
-        QLayoutItem* item = m_rows->takeAt(0);
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_rows, ClearedWidgets::deleteLater, 1);
     if (m_loading) {
         m_message->setText(QStringLiteral("Carregando..."));
         m_message->setStyleSheet(QString());

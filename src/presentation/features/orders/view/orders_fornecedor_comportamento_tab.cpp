@@ -9,6 +9,7 @@
 #include "presentation/features/clients/widgets/fornecedor_comportamento_panel.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/search_field_icon.h"
 
 #include <QAction>
@@ -554,10 +555,7 @@ void OrdersFornecedorComportamentoTab::renderSheetList() {
         m_sheetSearch->setText(s.search);
     }
     QWidget* list = m_sheetList->parentWidget();
-    while (QLayoutItem* item = m_sheetList->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_sheetList, ClearedWidgets::deleteLater);
     m_sheetCards.clear();
     if (s.visible.isEmpty()) {
         auto* empty = new QLabel(QStringLiteral("Nenhum fornecedor neste filtro."), list);

@@ -11,6 +11,7 @@
 #include "presentation/features/pagamentos/widgets/usuario_pagamento_save.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/search_field_icon.h"
 
@@ -441,14 +442,7 @@ void PaymentUserManagementScreen::renderRows() {
         m_chevronPixmap =
             appIconPixmap(AppIcon::chevronRight, theme.colors.onSurfaceVariant, 22, devicePixelRatioF());
     }
-    while (m_listColumn->count() > 1) {
-        QLayoutItem* item = m_listColumn->takeAt(0);
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_listColumn, ClearedWidgets::hideThenDelete, 1);
     m_rowWidgets.clear();
     appendRows();
 }

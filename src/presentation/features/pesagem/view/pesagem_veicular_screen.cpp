@@ -16,6 +16,7 @@
 #include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
 #include "presentation/features/sales/widgets/carga_picker_dialog.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_parts.h"
 
@@ -777,10 +778,7 @@ void PesagemVeicularScreen::renderHeader() {
 }
 
 void PesagemVeicularScreen::renderTimeline() {
-    while (QLayoutItem* item = m_timeline->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_timeline, ClearedWidgets::deleteNow);
     auto linha = [this](const QString& text, bool bold) {
         auto* label = new QLabel(text);
         label->setObjectName(QStringLiteral("pesagemTimelineLinha"));

@@ -5,6 +5,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/widgets/settings_card_parts.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/form_parts.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 
@@ -170,10 +171,7 @@ BalancaDvrPerfisSettingsSection::BalancaDvrPerfisSettingsSection(QWidget* parent
 void BalancaDvrPerfisSettingsSection::render() {
     m_busy->setVisible(m_loading);
     m_content->setVisible(!m_loading);
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_rows, ClearedWidgets::deleteLater);
     m_titles.clear();
     m_subtitles.clear();
     m_menus.clear();

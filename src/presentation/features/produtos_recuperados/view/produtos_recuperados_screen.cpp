@@ -1,4 +1,5 @@
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_screen.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/missing_wiring.h"
 
 #include "core/async/guarded_spawn.h"
@@ -216,11 +217,7 @@ void RecuperadosVendaTab::renderProdutos() {
     namespace d = recuperados_screen_detail;
     const QList<ProdutoRecuperado>& produtos = m_controller->state().produtos;
     m_shownProdutos = produtos;
-    while (m_produtosLayout->count() > 1) {
-        QLayoutItem* item = m_produtosLayout->takeAt(0);
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_produtosLayout, ClearedWidgets::deleteLater, 1);
     int at = 0;
     for (const ProdutoRecuperado& produto : produtos) {
         if (at > 0) {

@@ -5,6 +5,7 @@
 #include "presentation/features/produtos_recuperados/utils/recuperado_cupom.h"
 #include "presentation/features/produtos_recuperados/utils/recuperado_item_entry.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -184,11 +185,7 @@ QString RecuperadoLinhasTable::precoTexto(const RecuperadoVendaLinha& linha) {
 
 void RecuperadoLinhasTable::setLinhas(const QList<RecuperadoVendaLinha>& linhas) {
     namespace d = recuperados_cart_detail;
-    while (m_rowsLayout->count() > 1) {
-        QLayoutItem* item = m_rowsLayout->takeAt(0);
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_rowsLayout, ClearedWidgets::deleteLater, 1);
     m_rowCount = static_cast<int>(linhas.size());
     m_vazio->setVisible(linhas.isEmpty());
     m_header->setVisible(!linhas.isEmpty());

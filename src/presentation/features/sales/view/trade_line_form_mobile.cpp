@@ -9,6 +9,7 @@
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
 #include "presentation/features/sales/widgets/sales_operation_field_style.h"
 #include "presentation/features/sales/widgets/selected_material_image.h"
+#include "presentation/widgets/clear_layout.h"
 #include "utils/sales_mobile_special_preferences.h"
 #include "utils/scanner_enter_guard.h"
 
@@ -149,7 +150,7 @@ void TradeLineFormMobile::buildEntry(EntrySetup setup) {
 
 void TradeLineFormMobile::placeFields(bool twoRows) {
     m_twoRows = twoRows;
-    while (m_fieldGrid->count() > 0) delete m_fieldGrid->takeAt(0);
+    clearLayout(m_fieldGrid, ClearedWidgets::keep);
     QList<QWidget*> fields{m_materialDecoration, m_quantity};
     if (m_priceShown) fields.append(m_priceDecoration);
     if (m_secondPriceDecoration) fields.append(m_secondPriceDecoration);

@@ -12,6 +12,7 @@
 #include "presentation/features/sales/utils/sale_line_rules.h"
 #include "presentation/features/sales/widgets/sale_line_dialogs.h"
 #include "presentation/features/sales/widgets/selected_payee_card.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/wheel_selector.h"
 #include "utils/coupon_preferences.h"
 
@@ -99,14 +100,7 @@ QString trouxeSubtitle(const PixInfo& row) {
 }
 
 void clearRows(QVBoxLayout* rows) {
-    while (rows->count() > 0) {
-        QLayoutItem* item = rows->takeAt(0);
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(rows, ClearedWidgets::hideThenDelete);
 }
 
 QString supplierLabel(const SalesState& state) {

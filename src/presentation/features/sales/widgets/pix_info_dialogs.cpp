@@ -4,6 +4,7 @@
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -584,14 +585,7 @@ QCoro::Task<void> SavedPixSearchDialogContent::runSearch() {
 }
 
 void SavedPixSearchDialogContent::redraw() {
-    while (m_rowsLayout->count() > 1) {
-        QLayoutItem* item = m_rowsLayout->takeAt(0);
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_rowsLayout, ClearedWidgets::hideThenDelete, 1);
     if (m_loading) {
         m_area->setCurrentIndex(0);
         return;

@@ -6,6 +6,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/pagamentos/widgets/payee_register_dialogs.h"
 #include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/widgets/clear_layout.h"
 #include "utils/user_facing_error.h"
 
 #include <QAction>
@@ -650,14 +651,7 @@ void PurchasePaymentSelectionDialog::runQuickSearch(const QString& text) {
 void PurchasePaymentSelectionDialog::redraw() {
     namespace d = purchase_payee_selection_detail;
     m_progress->setVisible(m_searching);
-    while (m_rows->count() > 1) {
-        QLayoutItem* item = m_rows->takeAt(0);
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_rows, ClearedWidgets::hideThenDelete, 1);
     if (m_results.isEmpty()) {
         m_area->setCurrentIndex(m_searchedNonBlank && !m_searching && !m_query.trimmed().isEmpty() ? 1 : 0);
         return;

@@ -9,6 +9,7 @@
 #include "presentation/features/settings/controller/balanca_settings_controller.h"
 #include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -196,10 +197,7 @@ void BalancaSettingsScreen::render() {
     m_cardsHolder->setVisible(!s.balancas.isEmpty());
 
     for (QRadioButton* radio : std::as_const(m_radios)) m_group->removeButton(radio);
-    while (QLayoutItem* item = m_cards->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_cards, ClearedWidgets::deleteLater);
     m_radios.clear();
     m_subtitles.clear();
     m_menus.clear();

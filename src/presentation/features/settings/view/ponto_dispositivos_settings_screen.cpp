@@ -8,6 +8,7 @@
 #include "presentation/features/settings/widgets/dialogo_cadastro_ponto.h"
 #include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -110,7 +111,7 @@ void PontoDispositivosSettingsScreen::render() {
         w->hide();
         w->deleteLater();
     }
-    while (QLayoutItem* item = m_corpoLayout->takeAt(0)) delete item;
+    clearLayout(m_corpoLayout, ClearedWidgets::keep);
 
     if (s.carregando) {
         auto* l = new QLabel(QStringLiteral("Carregando..."), m_corpo);

@@ -16,6 +16,7 @@
 #include "presentation/features/supplies/view/supplies_compact_card.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/load_state_view.h"
@@ -332,7 +333,7 @@ void HistoricoRetiradasTab::layoutPanel() {
     m_periodButtons->setVisible(!m_compact);
     m_periodMenu->setVisible(m_compact);
 
-    while (m_column->count() > 0) delete m_column->takeAt(0);
+    clearLayout(m_column, ClearedWidgets::keep);
     if (m_compact) {
         m_column->setContentsMargins(16, 16, 16, 0);
         m_column->setSpacing(8);

@@ -56,13 +56,6 @@ QLineEdit* field(const QString& placeholder, QWidget* parent, const char* name) 
     return edit;
 }
 
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-}
-
 void setTextKeepingCursor(QLineEdit* edit, const QString& text) {
     if (edit->text() != text) edit->setText(text);
 }
@@ -548,7 +541,7 @@ void NovaDespesaWizardDialog::renderCategories() {
     m_categoriesRendered = true;
     m_renderedCategories = s.categories;
     m_renderedCategoryId = s.categoryId;
-    nova_despesa_dialog_detail::clearLayout(m_categoryList);
+    clearLayout(m_categoryList, ClearedWidgets::deleteLater);
     for (const JsonObject& categoria : s.categories) {
         const qint64 id = categoria.integer("id");
         QString text = categoria.text("nome");
@@ -590,7 +583,7 @@ void NovaDespesaWizardDialog::renderSubtypes() {
     m_day->setVisible(s.recurring);
     m_day->setCurrentIndex(s.recurrenceDay - 1);
     QLayout* flow = m_tiles->layout();
-    nova_despesa_dialog_detail::clearLayout(flow);
+    clearLayout(flow, ClearedWidgets::deleteLater);
     m_tileButtons.clear();
     for (const JsonObject& subtipo : subtipos) {
         const std::optional<qint64> id = NovaDespesaWizardController::subcategoriaId(subtipo);
@@ -672,7 +665,7 @@ void NovaDespesaWizardDialog::renderRows() {
     namespace d = nova_despesa_dialog_detail;
     const NovaDespesaWizardState& s = m_controller->state();
     m_renderedRows = s.expenseRows;
-    d::clearLayout(m_rowsList);
+    clearLayout(m_rowsList, ClearedWidgets::deleteLater);
     if (s.expenseRows.isEmpty()) {
         m_rowsList->addWidget(new QLabel(QStringLiteral("Nenhum item adicionado ainda.")));
         return;
