@@ -6,8 +6,10 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/pesagem/controller/balanca_cadastro_controller.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/saved_device_chip_row.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -63,13 +65,6 @@ void addDivider(QVBoxLayout* column) {
     column->addWidget(line);
 }
 
-void clearFlow(FlowLayout* flow) {
-    while (QLayoutItem* item = flow->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-}
-
 }  // namespace balanca_cadastro_dialog_detail
 
 int BalancaCadastroDialog::larguraConteudo(int windowWidth) {
@@ -109,9 +104,7 @@ BalancaCadastroDialog::BalancaCadastroDialog(QWidget* parent) : QDialog(parent ?
     auto* salvasTitle = new QLabel(QStringLiteral("Cadastros salvos"));
     salvasTitle->setProperty("vkText", QStringLiteral("titleSmall"));
     salvas->addWidget(salvasTitle);
-    m_salvasChips = new QWidget;
-    m_salvasFlow = new FlowLayout(m_salvasChips, 8);
-    m_salvasFlow->setContentsMargins(0, 0, 0, 0);
+    m_salvasChips = new SavedDeviceChipRow(QStringLiteral("balancaSalvaChip"));
     salvas->addWidget(m_salvasChips);
     m_nova = new QPushButton(QStringLiteral("Nova balança"));
     m_nova->setObjectName(QStringLiteral("novaBalanca"));
@@ -237,6 +230,8 @@ BalancaCadastroDialog::BalancaCadastroDialog(QWidget* parent) : QDialog(parent ?
             BalancaProtocolo(static_cast<BalancaProtocolo::Value>(m_protocolo->itemData(index).toInt())));
     });
     connect(m_nova, &QPushButton::clicked, c, &BalancaCadastroController::novoCadastro);
+    connect(m_salvasChips, &SavedDeviceChipRow::chipClicked, this, &BalancaCadastroDialog::chooseSalva);
+    connect(m_salvasChips, &SavedDeviceChipRow::deleteClicked, this, &BalancaCadastroDialog::deleteSalva);
     connect(m_detectar, &QPushButton::clicked, this,
             [this] { spawn(this, m_controller->buscarPortasCom()); });
     connect(m_procurar, &QPushButton::clicked, this, [this] { spawn(this, m_controller->buscarTcp()); });
@@ -271,11 +266,11 @@ void BalancaCadastroDialog::salvar() {
 }
 
 QList<QPushButton*> BalancaCadastroDialog::salvaChips() const {
-    return m_salvaChips;
+    return m_salvasChips->chips();
 }
 
 QList<QToolButton*> BalancaCadastroDialog::salvaDeleteMarks() const {
-    return m_salvaDeletes;
+    return m_salvasChips->deleteMarks();
 }
 
 QList<QPushButton*> BalancaCadastroDialog::descobertaChips() const {
@@ -327,40 +322,25 @@ void BalancaCadastroDialog::renderSalvas() {
     m_salvasValid = true;
     m_salvasShown = s.salvas;
     m_editandoShown = s.editandoId;
-    d::clearFlow(m_salvasFlow);
-    m_salvaChips.clear();
-    m_salvaDeletes.clear();
     m_salvasSection->setVisible(!s.salvas.isEmpty());
-    for (const BalancaConfig& config : s.salvas) {
-        auto* chip = new QFrame;
-        chip->setObjectName(QStringLiteral("balancaSalvaChip"));
-        auto* row = new QHBoxLayout(chip);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(2);
-        auto* label = new QPushButton(BalancaCadastroController::rotuloSalva(config));
-        label->setProperty("vkChip", true);
-        label->setCheckable(true);
-        label->setChecked(s.editandoId == config.id);
-        label->setAutoDefault(false);
-        row->addWidget(label);
-        auto* remove = new QToolButton;
-        setButtonAppIcon(remove, AppIcon::close, QStringLiteral("Excluir ") + config.nome);
-        remove->setAccessibleName(QStringLiteral("Excluir ") + config.nome);
-        remove->setAutoRaise(true);
-        row->addWidget(remove);
-        const BalancaConfig chosen = config;
-        connect(label, &QPushButton::clicked, this, [this, chosen] {
-            m_controller->preencherFormulario(chosen);
-            // The chip stays drawn as the state says, whatever the click toggled.
-            m_salvasValid = false;
-            renderSalvas();
-        });
-        const QString id = config.id;
-        connect(remove, &QToolButton::clicked, this, [this, id] { spawn(this, m_controller->excluir(id)); });
-        m_salvasFlow->addWidget(chip);
-        m_salvaChips.append(label);
-        m_salvaDeletes.append(remove);
-    }
+    QList<SavedDeviceChipRow::Chip> chips;
+    for (const BalancaConfig& config : s.salvas)
+        chips.append(
+            {BalancaCadastroController::rotuloSalva(config), config.nome, s.editandoId == config.id});
+    m_salvasChips->setChips(chips);
+}
+
+void BalancaCadastroDialog::chooseSalva(int index) {
+    if (index < 0 || index >= m_salvasShown.size()) return;
+    m_controller->preencherFormulario(m_salvasShown.at(index));
+    // The chip stays drawn as the state says, whatever the click toggled.
+    m_salvasValid = false;
+    renderSalvas();
+}
+
+void BalancaCadastroDialog::deleteSalva(int index) {
+    if (index < 0 || index >= m_salvasShown.size()) return;
+    spawn(this, m_controller->excluir(m_salvasShown.at(index).id));
 }
 
 void BalancaCadastroDialog::renderDescobertas() {
@@ -369,7 +349,7 @@ void BalancaCadastroDialog::renderDescobertas() {
     if (m_descobertasValid && m_descobertasCount == s.descobertas.size()) return;
     m_descobertasValid = true;
     m_descobertasCount = static_cast<int>(s.descobertas.size());
-    d::clearFlow(m_descobertasFlow);
+    clearLayout(m_descobertasFlow, ClearedWidgets::deleteLater);
     m_descobertaChips.clear();
     m_descobertasChips->setVisible(!s.descobertas.isEmpty());
     for (int i = 0; i < s.descobertas.size(); ++i) {

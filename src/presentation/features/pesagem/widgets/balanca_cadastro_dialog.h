@@ -21,6 +21,7 @@ namespace vk {
 
 class BalancaCadastroController;
 class FlowLayout;
+class SavedDeviceChipRow;
 
 // "Balança": registers the yard's scales. Lists the saved ones (a chip each: tap to edit, its
 // mark to remove), holds the form of one serial or network scale, finds scales on the serial
@@ -64,6 +65,8 @@ class BalancaCadastroDialog : public QDialog {
   private:
     void render();
     void renderSalvas();
+    void chooseSalva(int index);
+    void deleteSalva(int index);
     void renderDescobertas();
     void salvar();
 
@@ -71,8 +74,7 @@ class BalancaCadastroDialog : public QDialog {
     std::optional<BalancaConfig> m_salva;
     QWidget* m_content = nullptr;
     QWidget* m_salvasSection = nullptr;
-    QWidget* m_salvasChips = nullptr;
-    FlowLayout* m_salvasFlow = nullptr;
+    SavedDeviceChipRow* m_salvasChips = nullptr;
     QLineEdit* m_nome = nullptr;
     QComboBox* m_tipo = nullptr;
     QWidget* m_serialPart = nullptr;
@@ -92,8 +94,6 @@ class BalancaCadastroDialog : public QDialog {
     QPushButton* m_cancelar = nullptr;
     QPushButton* m_salvar = nullptr;
     QProgressBar* m_salvarBusy = nullptr;
-    QList<QPushButton*> m_salvaChips;
-    QList<QToolButton*> m_salvaDeletes;
     QList<QPushButton*> m_descobertaChips;
     QList<BalancaConfig> m_salvasShown;
     bool m_salvasValid = false;

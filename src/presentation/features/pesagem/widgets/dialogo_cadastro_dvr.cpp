@@ -5,8 +5,10 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/pesagem/controller/dvr_cadastro_controller.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/saved_device_chip_row.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,13 +79,6 @@ void addDivider(QVBoxLayout* column) {
     column->addWidget(line);
 }
 
-void clearFlow(FlowLayout* flow) {
-    while (QLayoutItem* item = flow->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-}
-
 QLabel* smallHeading(const QString& text) {
     auto* label = new QLabel(text);
     label->setProperty("vkText", QStringLiteral("titleSmall"));
@@ -140,10 +135,8 @@ DialogoCadastroDvr::DialogoCadastroDvr(QWidget* parent) : QDialog(parent ? paren
     salvos->setContentsMargins(0, 0, 0, 0);
     salvos->setSpacing(8);
     salvos->addWidget(d::smallHeading(QStringLiteral("Cadastros salvos")));
-    auto* salvosChips = new QWidget;
-    m_salvosFlow = new FlowLayout(salvosChips, 8);
-    m_salvosFlow->setContentsMargins(0, 0, 0, 0);
-    salvos->addWidget(salvosChips);
+    m_salvosChips = new SavedDeviceChipRow(QStringLiteral("dvrSalvoChip"));
+    salvos->addWidget(m_salvosChips);
     m_novo = new QPushButton(QStringLiteral("Novo DVR"));
     m_novo->setObjectName(QStringLiteral("dvrNovo"));
     m_novo->setProperty("vkButton", QStringLiteral("outlined"));
@@ -255,6 +248,8 @@ DialogoCadastroDvr::DialogoCadastroDvr(QWidget* parent) : QDialog(parent ? paren
     connect(m_streamLeve, &QCheckBox::toggled, c, &DvrCadastroController::setStreamLeve);
     connect(m_olho, &QToolButton::clicked, c, &DvrCadastroController::alternarOcultarSenha);
     connect(m_novo, &QPushButton::clicked, c, &DvrCadastroController::novoCadastro);
+    connect(m_salvosChips, &SavedDeviceChipRow::chipClicked, this, &DialogoCadastroDvr::chooseSalvo);
+    connect(m_salvosChips, &SavedDeviceChipRow::deleteClicked, this, &DialogoCadastroDvr::deleteSalvo);
     connect(m_buscar, &QPushButton::clicked, this, [this] { spawn(this, m_controller->buscarNaRede()); });
     connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_salvar, &QPushButton::clicked, this, [this] { spawn(this, onSalvar()); });
@@ -311,39 +306,24 @@ void DialogoCadastroDvr::renderSalvos() {
     m_salvosValid = true;
     m_salvosShown = s.salvos;
     m_editandoShown = s.editandoId;
-    d::clearFlow(m_salvosFlow);
-    m_salvoChips.clear();
-    m_salvoDeletes.clear();
     m_salvosSection->setVisible(!s.salvos.isEmpty());
-    for (const DvrConfig& dvr : s.salvos) {
-        auto* chip = new QFrame;
-        chip->setObjectName(QStringLiteral("dvrSalvoChip"));
-        auto* row = new QHBoxLayout(chip);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(2);
-        auto* label = new QPushButton(DvrCadastroController::rotuloSalvo(dvr));
-        label->setProperty("vkChip", true);
-        label->setCheckable(true);
-        label->setChecked(s.editandoId == dvr.id);
-        label->setAutoDefault(false);
-        row->addWidget(label);
-        auto* remove = new QToolButton;
-        setButtonAppIcon(remove, AppIcon::close, QStringLiteral("Excluir ") + dvr.nome);
-        remove->setAutoRaise(true);
-        row->addWidget(remove);
-        const DvrConfig chosen = dvr;
-        connect(label, &QPushButton::clicked, this, [this, chosen] {
-            spawn(this, m_controller->editarSalvo(chosen));
-            // The chip stays drawn as the state says, whatever the click toggled.
-            m_salvosValid = false;
-            renderSalvos();
-        });
-        const QString id = dvr.id;
-        connect(remove, &QToolButton::clicked, this, [this, id] { spawn(this, m_controller->excluir(id)); });
-        m_salvosFlow->addWidget(chip);
-        m_salvoChips.append(label);
-        m_salvoDeletes.append(remove);
-    }
+    QList<SavedDeviceChipRow::Chip> chips;
+    for (const DvrConfig& dvr : s.salvos)
+        chips.append({DvrCadastroController::rotuloSalvo(dvr), dvr.nome, s.editandoId == dvr.id});
+    m_salvosChips->setChips(chips);
+}
+
+void DialogoCadastroDvr::chooseSalvo(int index) {
+    if (index < 0 || index >= m_salvosShown.size()) return;
+    spawn(this, m_controller->editarSalvo(m_salvosShown.at(index)));
+    // The chip stays drawn as the state says, whatever the click toggled.
+    m_salvosValid = false;
+    renderSalvos();
+}
+
+void DialogoCadastroDvr::deleteSalvo(int index) {
+    if (index < 0 || index >= m_salvosShown.size()) return;
+    spawn(this, m_controller->excluir(m_salvosShown.at(index).id));
 }
 
 void DialogoCadastroDvr::renderDescobertos() {
@@ -352,7 +332,7 @@ void DialogoCadastroDvr::renderDescobertos() {
     if (m_descobertosValid && m_descobertosShown == s.descobertos) return;
     m_descobertosValid = true;
     m_descobertosShown = s.descobertos;
-    d::clearFlow(m_descobertosFlow);
+    clearLayout(m_descobertosFlow, ClearedWidgets::deleteLater);
     m_descobertoChips.clear();
     m_descobertosSection->setVisible(!s.descobertos.isEmpty());
     for (int i = 0; i < s.descobertos.size(); ++i) {
@@ -368,6 +348,14 @@ void DialogoCadastroDvr::renderDescobertos() {
         m_descobertosFlow->addWidget(chip);
         m_descobertoChips.append(chip);
     }
+}
+
+QList<QPushButton*> DialogoCadastroDvr::salvoChips() const {
+    return m_salvosChips->chips();
+}
+
+QList<QToolButton*> DialogoCadastroDvr::salvoDeletes() const {
+    return m_salvosChips->deleteMarks();
 }
 
 QCoro::Task<void> DialogoCadastroDvr::onSalvar() {

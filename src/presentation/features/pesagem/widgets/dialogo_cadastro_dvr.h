@@ -24,6 +24,7 @@ namespace vk {
 
 class DvrCadastroController;
 class FlowLayout;
+class SavedDeviceChipRow;
 
 // "DVR Intelbras": the saved recorders (chosen or deleted by their chips, "Novo DVR"), the form
 // of one recorder (name, address, network prefix and the network search, user, password, the
@@ -54,8 +55,8 @@ class DialogoCadastroDvr : public QDialog {
     QWidget* salvosSection() const { return m_salvosSection; }
     QWidget* descobertosSection() const { return m_descobertosSection; }
     // The saved recorders' chips and their delete marks, and the found devices' chips, in order.
-    QList<QPushButton*> salvoChips() const { return m_salvoChips; }
-    QList<QToolButton*> salvoDeletes() const { return m_salvoDeletes; }
+    QList<QPushButton*> salvoChips() const;
+    QList<QToolButton*> salvoDeletes() const;
     QList<QPushButton*> descobertoChips() const { return m_descobertoChips; }
 
     static int larguraConteudo(int screenWidth);
@@ -63,6 +64,8 @@ class DialogoCadastroDvr : public QDialog {
   private:
     void render();
     void renderSalvos();
+    void chooseSalvo(int index);
+    void deleteSalvo(int index);
     void renderDescobertos();
     QCoro::Task<void> onSalvar();
 
@@ -85,11 +88,9 @@ class DialogoCadastroDvr : public QDialog {
     QProgressBar* m_salvarBusy = nullptr;
     QToolButton* m_olho = nullptr;
     QWidget* m_salvosSection = nullptr;
-    FlowLayout* m_salvosFlow = nullptr;
+    SavedDeviceChipRow* m_salvosChips = nullptr;
     QWidget* m_descobertosSection = nullptr;
     FlowLayout* m_descobertosFlow = nullptr;
-    QList<QPushButton*> m_salvoChips;
-    QList<QToolButton*> m_salvoDeletes;
     QList<QPushButton*> m_descobertoChips;
     bool m_salvosValid = false;
     QList<DvrConfig> m_salvosShown;
