@@ -256,7 +256,8 @@ QCoro::Task<void> GlobalCupomWedgeService::handOver(QString code, OpenPayment op
         if (open) {
             co_await open(code);
         } else {
-            const bool routed = navigate ? co_await navigate(code) : false;
+            bool routed = false;
+            if (navigate) routed = co_await navigate(code);
             if (!routed) qDebug().noquote() << QStringLiteral("[CupomWedge] router indisponível");
         }
     } catch (const std::exception& e) {

@@ -125,7 +125,10 @@ struct ColetasRemoteDataSource::Sessao {
         if (machineId) co_return QString(*machineId);
         QString id;
         try {
-            id = source ? co_await source() : co_await resolveMachineId();
+            if (source)
+                id = co_await source();
+            else
+                id = co_await resolveMachineId();
         } catch (...) {
             id.clear();
         }

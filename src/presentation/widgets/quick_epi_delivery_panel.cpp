@@ -379,7 +379,8 @@ QCoro::Task<QuickEpiDeliveryController::Resultado> QuickEpiDeliveryController::e
     const QStringList linhas{QStringLiteral("Colaborador: ") + nomeColaboradorSelecionado(),
                              QStringLiteral("EPI: ") + nomeItemSelecionado(),
                              QStringLiteral("Quantidade: ") + quantidadeConfirmacao(quantidade)};
-    const bool sim = m_services.confirmar ? co_await m_services.confirmar(linhas) : true;
+    bool sim = true;
+    if (m_services.confirmar) sim = co_await m_services.confirmar(linhas);
     if (!self) co_return Resultado::cancelado;
     if (!sim) {
         update([](QuickEpiDeliveryState& st) { st.saving = false; });

@@ -128,7 +128,10 @@ QCoro::Task<QList<BalancaDescoberta>> BalancaTcpService::descobrir(QString host,
     std::optional<QString> local;
     try {
         const DetectorIpLocal& detector = detectorOverride();
-        local = detector ? co_await detector() : co_await IntelbrasDvrService::detectarIpLocal();
+        if (detector)
+            local = co_await detector();
+        else
+            local = co_await IntelbrasDvrService::detectarIpLocal();
     } catch (...) {
         local.reset();
     }

@@ -145,7 +145,10 @@ QCoro::Task<QList<PontoDispositivoDescoberto>> PontoTcpService::descobrir() {
     std::optional<QString> local;
     try {
         const DetectorIpLocal& detector = ponto_tcp_service_detail::detectorOverride();
-        local = detector ? co_await detector() : co_await IntelbrasDvrService::detectarIpLocal();
+        if (detector)
+            local = co_await detector();
+        else
+            local = co_await IntelbrasDvrService::detectarIpLocal();
     } catch (...) {
         local.reset();
     }

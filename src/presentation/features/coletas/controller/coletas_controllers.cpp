@@ -286,7 +286,10 @@ QCoro::Task<void> ColetasLoginController::runSubmit(QString usuario, QString sen
     QString deviceId = registration ? registration->deviceId : QString();
     if (deviceId.isEmpty()) {
         try {
-            deviceId = m_machineId ? co_await m_machineId() : co_await resolveMachineId();
+            if (m_machineId)
+                deviceId = co_await m_machineId();
+            else
+                deviceId = co_await resolveMachineId();
         } catch (...) {
             deviceId.clear();
         }

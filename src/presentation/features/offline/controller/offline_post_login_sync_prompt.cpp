@@ -21,10 +21,16 @@ QString OfflinePostLoginSyncPrompt::message(int orders, int payees) {
 
 QCoro::Task<void> OfflinePostLoginSyncPrompt::showIfNeeded(Ui ui) {
     const auto shown = [&ui] { return !ui.stillShown || ui.stillShown(); };
-    const int orders =
-        ui.countOrders ? co_await ui.countOrders() : co_await OfflinePendingCounts::countPendingSync();
-    const int payees = ui.countPayees ? co_await ui.countPayees()
-                                      : co_await OfflinePendingCounts::countPendingPagamentoSync();
+    int orders = 0;
+    if (ui.countOrders)
+        orders = co_await ui.countOrders();
+    else
+        orders = co_await OfflinePendingCounts::countPendingSync();
+    int payees = 0;
+    if (ui.countPayees)
+        payees = co_await ui.countPayees();
+    else
+        payees = co_await OfflinePendingCounts::countPendingPagamentoSync();
     if ((orders <= 0 && payees <= 0) || !shown() || !ui.confirm) co_return;
     const bool yes = co_await ui.confirm(QStringLiteral("Dados offline para enviar"), message(orders, payees),
                                          QStringLiteral("Enviar agora"), QStringLiteral("Depois"));

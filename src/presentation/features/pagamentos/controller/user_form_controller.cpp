@@ -311,8 +311,8 @@ QCoro::Task<void> UserFormController::finalizarComEndereco() {
         co_return;
     }
     if (!presente && state().policy.endereco.avisar) {
-        const bool goOn =
-            m_services.confirmMissingAddress ? co_await m_services.confirmMissingAddress() : true;
+        bool goOn = true;
+        if (m_services.confirmMissingAddress) goOn = co_await m_services.confirmMissingAddress();
         if (!self || !goOn || !shown()) co_return;
     }
     QVariantMap resposta = state().pendente.value_or(QVariantMap());

@@ -551,11 +551,11 @@ QCoro::Task<void> PesagemVeicularController::finalizarTicket() {
         mensagem(QStringLiteral("Confirme a descarga pendente antes de finalizar."));
         co_return;
     }
-    const bool sim = m_ui.perguntar
-                         ? co_await m_ui.perguntar(QStringLiteral("Finalizar ticket"),
-                                                   QStringLiteral("Encerrar esta operacao de pesagem?"),
-                                                   QStringLiteral("Nao"), QStringLiteral("Sim"))
-                         : false;
+    bool sim = false;
+    if (m_ui.perguntar)
+        sim = co_await m_ui.perguntar(QStringLiteral("Finalizar ticket"),
+                                      QStringLiteral("Encerrar esta operacao de pesagem?"),
+                                      QStringLiteral("Nao"), QStringLiteral("Sim"));
     if (!self || !sim || !temTicket()) co_return;
     const std::optional<qint64> operador = operadorId();
     if (!operador || !m_services.tickets) co_return;
@@ -599,12 +599,12 @@ QCoro::Task<void> PesagemVeicularController::novoTicket() {
     QPointer<PesagemVeicularController> self(this);
     if (state().busy) co_return;
     if (temTicket() && !encerrado()) {
-        const bool novo = m_ui.perguntar
-                              ? co_await m_ui.perguntar(
-                                    QStringLiteral("Novo ticket"),
-                                    QStringLiteral("Ha um ticket aberto. Deseja iniciar um novo cadastro?"),
-                                    QStringLiteral("Cancelar"), QStringLiteral("Criar novo"))
-                              : false;
+        bool novo = false;
+        if (m_ui.perguntar)
+            novo = co_await m_ui.perguntar(
+                QStringLiteral("Novo ticket"),
+                QStringLiteral("Ha um ticket aberto. Deseja iniciar um novo cadastro?"),
+                QStringLiteral("Cancelar"), QStringLiteral("Criar novo"));
         if (!self || !novo) co_return;
     }
     limparFormulario(true);
