@@ -293,9 +293,9 @@ ClientFormDialog::ClientFormDialog(ClientFormController& form, bool narrow, Pick
     connect(m_tabela, &QComboBox::activated, this, [this] { m_form.setTabela(m_tabela->currentText()); });
     connect(m_auto, &QCheckBox::clicked, &m_form, &ClientFormController::setAutomaticCode);
     connect(m_codeButton, &QToolButton::clicked, &m_form, &ClientFormController::requestNextCode);
-    connect(m_desdeButton, &QToolButton::clicked, this, [this] { spawn(this, pickDate()); });
-    connect(m_imagemButton, &QPushButton::clicked, this, [this] { spawn(this, pickImage()); });
-    connect(m_pagamentoButton, &QPushButton::clicked, this, [this] { spawn(this, pickPagamento()); });
+    connect(m_desdeButton, &QToolButton::clicked, this, [this] { pickDate(); });
+    connect(m_imagemButton, &QPushButton::clicked, this, [this] { pickImage(); });
+    connect(m_pagamentoButton, &QPushButton::clicked, this, [this] { pickPagamento(); });
     connect(m_save, &QPushButton::clicked, &m_form, &ClientFormController::save);
     connect(&m_form, &ClientFormController::saved, this, [this] { accept(); });
     connect(&m_form, &ClientFormController::failed, this,
@@ -350,8 +350,7 @@ void ClientFormDialog::render() {
     m_saveSpinner->setVisible(s.saving);
 }
 
-QCoro::Task<void> ClientFormDialog::pickDate() {
-    const QPointer<ClientFormDialog> self(this);
+void ClientFormDialog::pickDate() {
     const QDate today = Clock::instance().now().date();
     const QDate stored =
         QDate::fromString(m_form.state().clienteDesde.trimmed(), QStringLiteral("yyyy-MM-dd"));
@@ -359,31 +358,28 @@ QCoro::Task<void> ClientFormDialog::pickDate() {
     const QDate first(today.year() - 50, 1, 1);
     const QDate last(today.year() + 1, 1, 1);
     QWidget* context = this;
-    const std::optional<QDate> chosen = co_await vk::pickDate(context, initial, first, last);
-    if (!self || !chosen) co_return;
-    m_form.setClienteDesde(chosen->toString(QStringLiteral("yyyy-MM-dd")));
+    spawn(this, vk::pickDate(context, initial, first, last), [this](std::optional<QDate> chosen) {
+        if (chosen) m_form.setClienteDesde(chosen->toString(QStringLiteral("yyyy-MM-dd")));
+    });
 }
 
-QCoro::Task<void> ClientFormDialog::pickImage() {
+void ClientFormDialog::pickImage() {
     FilePicker* picker = FilePicker::instance();
-    if (!picker) co_return;
-    const QPointer<ClientFormDialog> self(this);
+    if (!picker) return;
     const QString title = QStringLiteral("Selecionar foto");
     const QStringList extensions{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                  QStringLiteral("webp"), QStringLiteral("bmp")};
     QObject* context = this;
-    const std::optional<PickedFile> file = co_await picker->pickOne(context, title, extensions);
-    if (!self || !file) co_return;
-    m_form.setImagem(file->path.isEmpty() ? file->name : file->path);
+    spawn(this, picker->pickOne(context, title, extensions), [this](std::optional<PickedFile> file) {
+        if (file) m_form.setImagem(file->path.isEmpty() ? file->name : file->path);
+    });
 }
 
-QCoro::Task<void> ClientFormDialog::pickPagamento() {
-    if (!m_pickPagamento) co_return;
-    const QPointer<ClientFormDialog> self(this);
+void ClientFormDialog::pickPagamento() {
+    if (!m_pickPagamento) return;
     const std::optional<qint64> current = m_form.state().pagamentoId;
-    const std::optional<qint64> answer = co_await m_pickPagamento(current);
-    if (!self) co_return;
-    m_form.choosePagamento(answer);
+    spawn(this, m_pickPagamento(current),
+          [this](std::optional<qint64> answer) { m_form.choosePagamento(answer); });
 }
 
 }  // namespace vk

@@ -57,9 +57,9 @@ class ClientFormDialog : public QDialog {
 
   private:
     void render();
-    QCoro::Task<void> pickDate();
-    QCoro::Task<void> pickImage();
-    QCoro::Task<void> pickPagamento();
+    void pickDate();
+    void pickImage();
+    void pickPagamento();
 
     ClientFormController& m_form;
     bool m_narrow = false;

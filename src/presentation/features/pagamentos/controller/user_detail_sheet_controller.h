@@ -130,9 +130,10 @@ class UserDetailSheetController : public StateController<UserDetailSheetState> {
     void setBusy(bool busy);
     bool alive() const;
     enum class OnThrow { conflict, snack };
-    // The end of an account or key write: the answer's record, or the failure's message.
-    QCoro::Task<void> finishPaymentWrite(std::optional<JsonObject> user, std::exception_ptr error,
-                                         QString failureText, QString successText, OnThrow onThrow);
+    // An account or key write the caller has started (with the sheet busy): once it answers,
+    // and only while the sheet is still there, the answer's record, or the failure's message.
+    QCoro::Task<void> awaitPaymentWrite(QCoro::Task<std::optional<JsonObject>> write, QString failureText,
+                                        QString successText, OnThrow onThrow);
     void replaceUser(JsonObject user);
 
     Services m_services;

@@ -21,6 +21,14 @@ QString entryText(const JsonObject& entry, const char* key) {
     return value.toString();
 }
 
+// The payee record of a key's addition, as the other writes answer.
+QCoro::Task<std::optional<JsonObject>> usuarioOf(
+    QCoro::Task<std::optional<UsuarioPagamentoPixResult>> added) {
+    std::optional<UsuarioPagamentoPixResult> result = co_await std::move(added);
+    if (!result) co_return std::nullopt;
+    co_return std::move(result->usuario);
+}
+
 }  // namespace user_detail_sheet_payments_detail
 
 bool UserDetailSheetController::isPrincipal(const JsonObject& entry) {
@@ -58,9 +66,18 @@ void UserDetailSheetController::replaceUser(JsonObject user) {
     if (m_services.onChanged) m_services.onChanged();
 }
 
-QCoro::Task<void> UserDetailSheetController::finishPaymentWrite(std::optional<JsonObject> user,
-                                                                std::exception_ptr error, QString failureText,
-                                                                QString successText, OnThrow onThrow) {
+QCoro::Task<void> UserDetailSheetController::awaitPaymentWrite(QCoro::Task<std::optional<JsonObject>> write,
+                                                               QString failureText, QString successText,
+                                                               OnThrow onThrow) {
+    const user_detail_sheet_payments_detail::PaymentsSelf self(this);
+    std::optional<JsonObject> user;
+    std::exception_ptr error;
+    try {
+        user = co_await std::move(write);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || !alive()) co_return;
     Prompts& prompts = *m_services.prompts;
     if (error) {
         if (onThrow == OnThrow::conflict) {
@@ -91,17 +108,10 @@ QCoro::Task<void> UserDetailSheetController::addConta() {
     const QString banco = d::entryText(*conta, "banco_nome");
     const QString tipo = d::entryText(*conta, "tipo_conta");
     setBusy(true);
-    std::optional<JsonObject> user;
-    std::exception_ptr error;
-    try {
-        user =
-            co_await m_services.dataSource->addContaToUsuario(userId(), agencia, numero, codigo, banco, tipo);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self || !alive()) co_return;
-    co_await finishPaymentWrite(std::move(user), error, QStringLiteral("Erro ao adicionar conta bancária."),
-                                QStringLiteral("Conta bancária adicionada!"), OnThrow::conflict);
+    co_await awaitPaymentWrite(
+        m_services.dataSource->addContaToUsuario(userId(), agencia, numero, codigo, banco, tipo),
+        QStringLiteral("Erro ao adicionar conta bancária."), QStringLiteral("Conta bancária adicionada!"),
+        OnThrow::conflict);
 }
 
 QCoro::Task<void> UserDetailSheetController::deleteConta(qint64 contaId) {
@@ -112,33 +122,16 @@ QCoro::Task<void> UserDetailSheetController::deleteConta(qint64 contaId) {
         QStringLiteral("Remover"));
     if (!ok || !self || !alive()) co_return;
     setBusy(true);
-    std::optional<JsonObject> user;
-    std::exception_ptr error;
-    try {
-        user = co_await m_services.dataSource->deleteContaFromUsuario(contaId);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self || !alive()) co_return;
-    co_await finishPaymentWrite(std::move(user), error, QStringLiteral("Erro ao remover conta."),
-                                QStringLiteral("Conta bancária removida."), OnThrow::snack);
+    co_await awaitPaymentWrite(m_services.dataSource->deleteContaFromUsuario(contaId),
+                               QStringLiteral("Erro ao remover conta."),
+                               QStringLiteral("Conta bancária removida."), OnThrow::snack);
 }
 
 QCoro::Task<void> UserDetailSheetController::setContaPrincipal(qint64 contaId) {
-    namespace d = user_detail_sheet_payments_detail;
-    d::PaymentsSelf self(this);
     setBusy(true);
-    std::optional<JsonObject> user;
-    std::exception_ptr error;
-    try {
-        user = co_await m_services.dataSource->setContaPrincipal(contaId);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self || !alive()) co_return;
-    co_await finishPaymentWrite(std::move(user), error,
-                                QStringLiteral("Erro ao marcar conta como principal."),
-                                QStringLiteral("Conta bancária marcada como principal."), OnThrow::snack);
+    co_await awaitPaymentWrite(m_services.dataSource->setContaPrincipal(contaId),
+                               QStringLiteral("Erro ao marcar conta como principal."),
+                               QStringLiteral("Conta bancária marcada como principal."), OnThrow::snack);
 }
 
 QCoro::Task<void> UserDetailSheetController::addPix() {
@@ -163,18 +156,9 @@ QCoro::Task<void> UserDetailSheetController::addPix() {
     const QString chave = d::entryText(*answer, "chave_pix");
     const QString tipo = d::entryText(*answer, "tipo_chave_pix");
     setBusy(true);
-    std::optional<JsonObject> user;
-    std::exception_ptr error;
-    try {
-        std::optional<UsuarioPagamentoPixResult> added =
-            co_await m_services.dataSource->addPixToUsuario(userId(), chave, tipo);
-        if (added) user = std::move(added->usuario);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self || !alive()) co_return;
-    co_await finishPaymentWrite(std::move(user), error, QStringLiteral("Erro ao adicionar chave PIX."),
-                                QStringLiteral("Chave PIX adicionada!"), OnThrow::conflict);
+    co_await awaitPaymentWrite(d::usuarioOf(m_services.dataSource->addPixToUsuario(userId(), chave, tipo)),
+                               QStringLiteral("Erro ao adicionar chave PIX."),
+                               QStringLiteral("Chave PIX adicionada!"), OnThrow::conflict);
 }
 
 QCoro::Task<void> UserDetailSheetController::editPix(JsonObject entry) {
@@ -200,16 +184,9 @@ QCoro::Task<void> UserDetailSheetController::editPix(JsonObject entry) {
     const QString chave = d::entryText(*answer, "chave_pix");
     const QString novoTipo = d::entryText(*answer, "tipo_chave_pix");
     setBusy(true);
-    std::optional<JsonObject> user;
-    std::exception_ptr error;
-    try {
-        user = co_await m_services.dataSource->updatePixOnUsuario(pixId, chave, novoTipo);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self || !alive()) co_return;
-    co_await finishPaymentWrite(std::move(user), error, QStringLiteral("Erro ao atualizar chave PIX."),
-                                QStringLiteral("Chave PIX atualizada!"), OnThrow::conflict);
+    co_await awaitPaymentWrite(m_services.dataSource->updatePixOnUsuario(pixId, chave, novoTipo),
+                               QStringLiteral("Erro ao atualizar chave PIX."),
+                               QStringLiteral("Chave PIX atualizada!"), OnThrow::conflict);
 }
 
 QCoro::Task<void> UserDetailSheetController::deletePix(qint64 pixId) {
@@ -220,32 +197,16 @@ QCoro::Task<void> UserDetailSheetController::deletePix(qint64 pixId) {
                                                          QStringLiteral("Remover"));
     if (!ok || !self || !alive()) co_return;
     setBusy(true);
-    std::optional<JsonObject> user;
-    std::exception_ptr error;
-    try {
-        user = co_await m_services.dataSource->deletePixFromUsuario(pixId);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self || !alive()) co_return;
-    co_await finishPaymentWrite(std::move(user), error, QStringLiteral("Erro ao remover chave PIX."),
-                                QStringLiteral("Chave PIX removida."), OnThrow::snack);
+    co_await awaitPaymentWrite(m_services.dataSource->deletePixFromUsuario(pixId),
+                               QStringLiteral("Erro ao remover chave PIX."),
+                               QStringLiteral("Chave PIX removida."), OnThrow::snack);
 }
 
 QCoro::Task<void> UserDetailSheetController::setPixPrincipal(qint64 pixId) {
-    namespace d = user_detail_sheet_payments_detail;
-    d::PaymentsSelf self(this);
     setBusy(true);
-    std::optional<JsonObject> user;
-    std::exception_ptr error;
-    try {
-        user = co_await m_services.dataSource->setPixPrincipal(pixId);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self || !alive()) co_return;
-    co_await finishPaymentWrite(std::move(user), error, QStringLiteral("Erro ao marcar PIX como principal."),
-                                QStringLiteral("Chave PIX marcada como principal."), OnThrow::snack);
+    co_await awaitPaymentWrite(m_services.dataSource->setPixPrincipal(pixId),
+                               QStringLiteral("Erro ao marcar PIX como principal."),
+                               QStringLiteral("Chave PIX marcada como principal."), OnThrow::snack);
 }
 
 }  // namespace vk

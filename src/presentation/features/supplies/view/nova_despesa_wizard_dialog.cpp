@@ -5,6 +5,7 @@
 #include "core/ui/snack_bar.h"
 #include "presentation/features/supplies/utils/despesa_icone.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/flow_layout.h"
 
 #include <QCheckBox>
@@ -204,7 +205,7 @@ void NovaDespesaWizardDialog::buildLayout() {
     connect(m_back, &QPushButton::clicked, this, [this] { m_controller->goBack(); });
     connect(m_next, &QPushButton::clicked, this, [this] {
         if (m_controller->state().currentStep == 3)
-            spawn(this, pressSave());
+            pressSave();
         else
             spawn(this, pressNext());
     });
@@ -393,7 +394,7 @@ QWidget* NovaDespesaWizardDialog::buildStepItems() {
     connect(m_novoNome, &QLineEdit::textEdited, m_controller, &NovaDespesaWizardController::setNovoItemNome);
     connect(m_novoUnidade, &QLineEdit::textEdited, m_controller,
             &NovaDespesaWizardController::setNovoItemUnidade);
-    connect(m_cadastrar, &QPushButton::clicked, this, [this] { spawn(this, pressCadastrar()); });
+    connect(m_cadastrar, &QPushButton::clicked, this, [this] { pressCadastrar(); });
     connect(m_quantidade, &QLineEdit::textEdited, m_controller, &NovaDespesaWizardController::setQuantidade);
     connect(m_unitario, &QLineEdit::textEdited, m_controller, &NovaDespesaWizardController::setValorUnitario);
     connect(m_adicionar, &QPushButton::clicked, this, [this] { say(m_controller->adicionarItemNaLista()); });
@@ -441,7 +442,7 @@ QWidget* NovaDespesaWizardDialog::buildStepDetails() {
     connect(m_observacao, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_rendering) m_controller->setObservacao(m_observacao->toPlainText());
     });
-    connect(m_alterar, &QPushButton::clicked, this, [this] { spawn(this, pressAlterar()); });
+    connect(m_alterar, &QPushButton::clicked, this, [this] { pressAlterar(); });
     return page;
 }
 
@@ -450,30 +451,26 @@ QCoro::Task<void> NovaDespesaWizardDialog::pressNext() {
     co_return;
 }
 
-QCoro::Task<void> NovaDespesaWizardDialog::pressSave() {
-    QPointer<NovaDespesaWizardDialog> self(this);
-    const NovaDespesaWizardController::SaveOutcome outcome = co_await m_controller->salvar();
-    if (!self) co_return;
-    if (outcome.saved) {
-        finish(true);
-        co_return;
-    }
-    say(outcome.message);
+void NovaDespesaWizardDialog::pressSave() {
+    spawn(this, m_controller->salvar(), [this](NovaDespesaWizardController::SaveOutcome outcome) {
+        if (outcome.saved) {
+            finish(true);
+            return;
+        }
+        say(outcome.message);
+    });
 }
 
-QCoro::Task<void> NovaDespesaWizardDialog::pressAlterar() {
-    QPointer<NovaDespesaWizardDialog> self(this);
+void NovaDespesaWizardDialog::pressAlterar() {
     const QDate initial = m_controller->state().expenseDate.date();
     const QDate last(QDate::currentDate().year() + 2, 1, 1);
-    const std::optional<QDate> picked = co_await pickDate(this, initial, QDate(2000, 1, 1), last);
-    if (!self || !picked) co_return;
-    m_controller->setExpenseDate(*picked);
+    spawn(this, pickDate(this, initial, QDate(2000, 1, 1), last), [this](std::optional<QDate> picked) {
+        if (picked) m_controller->setExpenseDate(*picked);
+    });
 }
 
-QCoro::Task<void> NovaDespesaWizardDialog::pressCadastrar() {
-    QPointer<NovaDespesaWizardDialog> self(this);
-    const std::optional<QString> message = co_await m_controller->cadastrarNovoItem();
-    if (self) say(message);
+void NovaDespesaWizardDialog::pressCadastrar() {
+    spawn(this, m_controller->cadastrarNovoItem(), [this](std::optional<QString> message) { say(message); });
 }
 
 QCoro::Task<void> NovaDespesaWizardDialog::tapCategory(qint64 id) {

@@ -63,9 +63,9 @@ class NovaDespesaWizardDialog : public QDialog {
     void renderSummary();
     void say(const std::optional<QString>& message);
     QCoro::Task<void> pressNext();
-    QCoro::Task<void> pressSave();
-    QCoro::Task<void> pressAlterar();
-    QCoro::Task<void> pressCadastrar();
+    void pressSave();
+    void pressAlterar();
+    void pressCadastrar();
     QCoro::Task<void> tapCategory(qint64 id);
     void finish(std::optional<bool> answer);
 
