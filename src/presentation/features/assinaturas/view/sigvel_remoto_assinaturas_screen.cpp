@@ -486,12 +486,12 @@ void SigvelRemotoAssinaturasScreen::mostrarDetalhe(const JsonObject& d) {
     if (cancelar)
         connect(cancelar, &QPushButton::clicked, this, [this, guarda, id] {
             if (guarda) guarda->dismiss();
-            spawn(this, perguntarCancelamento(id));
+            perguntarCancelamento(id);
         });
     copiar->setFocus();
 }
 
-QCoro::Task<void> SigvelRemotoAssinaturasScreen::perguntarCancelamento(qint64 id) {
+void SigvelRemotoAssinaturasScreen::perguntarCancelamento(qint64 id) {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::danger;
     options.title = QStringLiteral("Cancelar documento?");
@@ -499,10 +499,9 @@ QCoro::Task<void> SigvelRemotoAssinaturasScreen::perguntarCancelamento(qint64 id
     options.actions = {
         VarkenDialogAction{QStringLiteral("Voltar"), QVariant(), false, false},
         VarkenDialogAction{QStringLiteral("Cancelar documento"), QStringLiteral("sim"), true, true}};
-    const QPointer<SigvelRemotoAssinaturasScreen> self(this);
-    const QVariant resposta = co_await showVarkenDialog(this, std::move(options));
-    if (!self || resposta.toString() != u"sim") co_return;
-    self->m_controller->cancelar(id);
+    spawn(this, showVarkenDialog(this, std::move(options)), [this, id](QVariant resposta) {
+        if (resposta.toString() == u"sim") m_controller->cancelar(id);
+    });
 }
 
 void SigvelRemotoAssinaturasScreen::novoDocumento() {

@@ -92,7 +92,7 @@ class SigvelRemotoAssinaturasScreen : public QWidget {
     void render();
     void mostrarDetalhe(const JsonObject& documento);
     void mostrarCodigoGerado(const JsonObject& resposta);
-    QCoro::Task<void> perguntarCancelamento(qint64 id);
+    void perguntarCancelamento(qint64 id);
     QCoro::Task<void> abrirFormulario();
     void posicionarNovo();
 

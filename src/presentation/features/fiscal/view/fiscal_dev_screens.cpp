@@ -253,7 +253,7 @@ FiscalMsDevScreen::FiscalMsDevScreen(FiscalNfeDataSource& dataSource, FilePicker
     connect(refresh, &QToolButton::clicked, m_controller, [c = m_controller] { c->refresh(); });
     connect(m_saveNum, &QPushButton::clicked, this,
             [this] { m_controller->saveNum(m_serie->text(), m_ultimo->text()); });
-    connect(m_cert, &QPushButton::clicked, this, [this] { spawn(this, pickCert()); });
+    connect(m_cert, &QPushButton::clicked, this, [this] { pickCert(); });
     connect(m_enqueue, &QPushButton::clicked, this, [this] { m_controller->enqueue(m_serie->text()); });
     connect(m_controller, &StateControllerBase::stateChanged, this, [this] { render(); });
     connect(m_controller, &FiscalMsDevController::sucesso, this,
@@ -265,20 +265,20 @@ FiscalMsDevScreen::FiscalMsDevScreen(FiscalNfeDataSource& dataSource, FilePicker
     QTimer::singleShot(0, m_controller, [c = m_controller] { c->refresh(); });
 }
 
-QCoro::Task<void> FiscalMsDevScreen::pickCert() {
-    if (!m_picker || m_controller->state().ocupado) co_return;
-    const QPointer<FiscalMsDevScreen> self(this);
+void FiscalMsDevScreen::pickCert() {
+    if (!m_picker || m_controller->state().ocupado) return;
     QStringList extensions;
     extensions << QStringLiteral("pfx") << QStringLiteral("p12");
-    std::optional<PickedFile> file =
-        co_await m_picker->pickOne(this, QStringLiteral("Certificado A1"), extensions);
-    if (!self || !file) co_return;
-    QByteArray bytes = file->bytes;
-    if (bytes.isEmpty() && !file->path.isEmpty()) {
-        QFile disk(file->path);
-        if (disk.open(QIODevice::ReadOnly)) bytes = disk.read(8 * 1024 * 1024);
-    }
-    self->m_controller->uploadCert(bytes, true, self->m_senha->text());
+    spawn(this, m_picker->pickOne(this, QStringLiteral("Certificado A1"), extensions),
+          [this](std::optional<PickedFile> file) {
+              if (!file) return;
+              QByteArray bytes = file->bytes;
+              if (bytes.isEmpty() && !file->path.isEmpty()) {
+                  QFile disk(file->path);
+                  if (disk.open(QIODevice::ReadOnly)) bytes = disk.read(8 * 1024 * 1024);
+              }
+              m_controller->uploadCert(bytes, true, m_senha->text());
+          });
 }
 
 void FiscalMsDevScreen::render() {

@@ -76,7 +76,7 @@ class FiscalMsDevScreen : public QWidget {
 
   private:
     void render();
-    QCoro::Task<void> pickCert();
+    void pickCert();
 
     FiscalMsDevController* m_controller = nullptr;
     FilePicker* m_picker = nullptr;

@@ -110,7 +110,7 @@ FiscalDocumentoDetailScreen::FiscalDocumentoDetailScreen(FiscalNfeDataSource& da
                 spawn(this, shareFiscalFile(this, name, bytes));
             });
     connect(m_controller, &FiscalDocumentoDetailController::resultado, this,
-            [this](const FiscalAcaoResultado& r) { spawn(this, showResult(r.titulo, r.texto)); });
+            [this](const FiscalAcaoResultado& r) { showResult(r.titulo, r.texto); });
     render();
     QTimer::singleShot(0, m_controller, [c = m_controller] { c->load(); });
 }
@@ -169,15 +169,13 @@ QCoro::Task<void> FiscalDocumentoDetailScreen::askAndSend(bool cancelamento) {
         m_controller->cce(text);
 }
 
-QCoro::Task<void> FiscalDocumentoDetailScreen::showResult(QString titulo, QString texto) {
+void FiscalDocumentoDetailScreen::showResult(QString titulo, QString texto) {
     VarkenDialogOptions options;
     options.type = titulo == u"Falha" ? VarkenDialogType::error : VarkenDialogType::success;
     options.title = titulo;
     options.message = texto;
     options.actions = {VarkenDialogAction{QStringLiteral("OK"), QStringLiteral("ok"), true, false}};
-    const QPointer<FiscalDocumentoDetailScreen> self(this);
-    co_await showVarkenDialog(this, std::move(options));
-    if (self) self->m_controller->load();
+    spawn(this, showVarkenDialog(this, std::move(options)), [this](QVariant) { m_controller->load(); });
 }
 
 void FiscalDocumentoDetailScreen::render() {

@@ -133,7 +133,7 @@ PixFormDialog::PixFormDialog(SalesLocalDataSource& dataSource, PayeeRegisterUi::
     connect(m_type, &QComboBox::activated, this,
             [this](int index) { chooseType(m_type->itemData(index).toString()); });
     connect(m_key, &QLineEdit::textEdited, this, [this] { showError(std::nullopt); });
-    connect(m_capture, &QPushButton::clicked, this, [this] { spawn(this, captureViaQrCode()); });
+    connect(m_capture, &QPushButton::clicked, this, [this] { captureViaQrCode(); });
     setActionHandler([this](const VarkenDialogAction& action) {
         if (action.value.toString() == QLatin1String("confirm")) {
             confirm();
@@ -211,31 +211,32 @@ void PixFormDialog::confirm() {
     closeWith({QString(), QStringLiteral("confirm")});
 }
 
-QCoro::Task<void> PixFormDialog::captureViaQrCode() {
-    QPointer<PixFormDialog> self(this);
-    const std::optional<PixQrCaptureResult> captured =
-        co_await showPixQrCaptureDialog(m_request.cpfCnpj, this, m_dataSource, m_request.usuarioId);
-    if (!self || !isVisible() || !captured) co_return;
-    if (captured->saved && captured->payee) {
-        QVariantMap map;
-        map.insert(QStringLiteral("saved"), true);
-        map.insert(QStringLiteral("usuario"), captured->payee->toVariantMap());
-        map.insert(QStringLiteral("chave_pix"), captured->key);
-        map.insert(QStringLiteral("tipo_chave_pix"), captured->keyType);
-        map.insert(QStringLiteral("definido_como_principal"), captured->madeMain);
-        m_result = JsonObject::fromVariantMap(map);
-        closeWith({QString(), QStringLiteral("saved")});
-        co_return;
-    }
-    const ChavePixResolvida resolvida =
-        resolverChavePixCapturada(m_request.cpfCnpj, captured->keyType, captured->key);
-    m_tipo = resolvida.tipo;
-    if (m_type->findData(m_tipo) < 0 && m_type->count() > 0) m_tipo = m_type->itemData(0).toString();
-    m_type->setCurrentIndex(m_type->findData(m_tipo));
-    showError(std::nullopt);
-    applyFieldMode();
-    m_key->setText(chavePixParaCampo(resolvida.chave, m_tipo));
-    SnackBar::show(this, QStringLiteral("Chave PIX recebida. Confira e toque em Adicionar."), 4000);
+void PixFormDialog::captureViaQrCode() {
+    spawn(this, showPixQrCaptureDialog(m_request.cpfCnpj, this, m_dataSource, m_request.usuarioId),
+          [this](std::optional<PixQrCaptureResult> captured) {
+              if (!isVisible() || !captured) return;
+              if (captured->saved && captured->payee) {
+                  QVariantMap map;
+                  map.insert(QStringLiteral("saved"), true);
+                  map.insert(QStringLiteral("usuario"), captured->payee->toVariantMap());
+                  map.insert(QStringLiteral("chave_pix"), captured->key);
+                  map.insert(QStringLiteral("tipo_chave_pix"), captured->keyType);
+                  map.insert(QStringLiteral("definido_como_principal"), captured->madeMain);
+                  m_result = JsonObject::fromVariantMap(map);
+                  closeWith({QString(), QStringLiteral("saved")});
+                  return;
+              }
+              const ChavePixResolvida resolvida =
+                  resolverChavePixCapturada(m_request.cpfCnpj, captured->keyType, captured->key);
+              m_tipo = resolvida.tipo;
+              if (m_type->findData(m_tipo) < 0 && m_type->count() > 0)
+                  m_tipo = m_type->itemData(0).toString();
+              m_type->setCurrentIndex(m_type->findData(m_tipo));
+              showError(std::nullopt);
+              applyFieldMode();
+              m_key->setText(chavePixParaCampo(resolvida.chave, m_tipo));
+              SnackBar::show(this, QStringLiteral("Chave PIX recebida. Confira e toque em Adicionar."), 4000);
+          });
 }
 
 QCoro::Task<std::optional<JsonObject>> showPixFormDialog(QWidget* context, SalesLocalDataSource& dataSource,

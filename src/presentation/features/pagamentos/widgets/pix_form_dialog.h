@@ -49,7 +49,7 @@ class PixFormDialog : public VarkenDialog {
     void fillFromRecord();
     void showError(const std::optional<QString>& text);
     void confirm();
-    QCoro::Task<void> captureViaQrCode();
+    void captureViaQrCode();
 
     SalesLocalDataSource& m_dataSource;
     PayeeRegisterUi::PixFormRequest m_request;

@@ -276,7 +276,7 @@ BalanceiroDvrPerfilCapturaPickerBody::BalanceiroDvrPerfilCapturaPickerBody(QList
 
     connect(m_fechar, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_adicionar, &QPushButton::clicked, this, [this] { spawn(this, onAdicionar()); });
+    connect(m_adicionar, &QPushButton::clicked, this, [this] { onAdicionar(); });
     connect(m_controller, &BalanceiroDvrPerfilCapturaController::stateChanged, this,
             &BalanceiroDvrPerfilCapturaPickerBody::render);
     m_controller->setShowMessage([this](const QString& text, int ms) { SnackBar::show(this, text, ms); });
@@ -325,12 +325,12 @@ void BalanceiroDvrPerfilCapturaPickerBody::reject() {
     QDialog::reject();
 }
 
-QCoro::Task<void> BalanceiroDvrPerfilCapturaPickerBody::onAdicionar() {
-    QPointer<BalanceiroDvrPerfilCapturaPickerBody> self(this);
-    std::optional<BalanceiroDvrPerfilCapturaResult> result = co_await m_controller->confirmar();
-    if (!self || !result) co_return;
-    m_resultado = std::move(result);
-    accept();
+void BalanceiroDvrPerfilCapturaPickerBody::onAdicionar() {
+    spawn(this, m_controller->confirmar(), [this](std::optional<BalanceiroDvrPerfilCapturaResult> result) {
+        if (!result) return;
+        m_resultado = std::move(result);
+        accept();
+    });
 }
 
 QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>> showBalanceiroDvrPerfilCapturaPicker(

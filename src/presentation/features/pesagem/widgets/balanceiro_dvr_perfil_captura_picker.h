@@ -77,7 +77,7 @@ class BalanceiroDvrPerfilCapturaPickerBody : public QDialog {
   private:
     void render();
     void buildCards();
-    QCoro::Task<void> onAdicionar();
+    void onAdicionar();
 
     BalanceiroDvrPerfilCapturaController* m_controller = nullptr;
     std::optional<BalanceiroDvrPerfilCapturaResult> m_resultado;

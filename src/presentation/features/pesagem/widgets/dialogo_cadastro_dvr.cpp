@@ -252,7 +252,7 @@ DialogoCadastroDvr::DialogoCadastroDvr(QWidget* parent) : QDialog(parent ? paren
     connect(m_salvosChips, &SavedDeviceChipRow::deleteClicked, this, &DialogoCadastroDvr::deleteSalvo);
     connect(m_buscar, &QPushButton::clicked, this, [this] { spawn(this, m_controller->buscarNaRede()); });
     connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_salvar, &QPushButton::clicked, this, [this] { spawn(this, onSalvar()); });
+    connect(m_salvar, &QPushButton::clicked, this, [this] { onSalvar(); });
     connect(c, &DvrCadastroController::stateChanged, this, &DialogoCadastroDvr::render);
     connect(c, &DvrCadastroController::message, this,
             [this](const QString& text) { SnackBar::show(this, text, 4000); });
@@ -358,12 +358,12 @@ QList<QToolButton*> DialogoCadastroDvr::salvoDeletes() const {
     return m_salvosChips->deleteMarks();
 }
 
-QCoro::Task<void> DialogoCadastroDvr::onSalvar() {
-    QPointer<DialogoCadastroDvr> self(this);
-    std::optional<DvrCadastroResultado> saved = co_await m_controller->salvar();
-    if (!self || !saved) co_return;
-    m_resultado = std::move(saved);
-    accept();
+void DialogoCadastroDvr::onSalvar() {
+    spawn(this, m_controller->salvar(), [this](std::optional<DvrCadastroResultado> saved) {
+        if (!saved) return;
+        m_resultado = std::move(saved);
+        accept();
+    });
 }
 
 QCoro::Task<std::optional<DvrCadastroResultado>> mostrarDialogoCadastroDvr(QWidget* context) {

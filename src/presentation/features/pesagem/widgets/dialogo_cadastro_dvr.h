@@ -67,7 +67,7 @@ class DialogoCadastroDvr : public QDialog {
     void chooseSalvo(int index);
     void deleteSalvo(int index);
     void renderDescobertos();
-    QCoro::Task<void> onSalvar();
+    void onSalvar();
 
     DvrCadastroController* m_controller;
     std::optional<DvrCadastroResultado> m_resultado;

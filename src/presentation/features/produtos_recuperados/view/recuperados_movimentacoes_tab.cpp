@@ -375,7 +375,7 @@ void MovimentacoesTab::abrirDetalhe(const RecuperadoVenda& venda) {
 }
 
 void MovimentacoesTab::confirmarCancelamentoOperacao(qint64 vendaId) {
-    spawn(this, cancelamentoFluxo(vendaId));
+    cancelamentoFluxo(vendaId);
 }
 
 void MovimentacoesTab::visualizarCupomVenda(const RecuperadoVenda& venda) {
@@ -434,16 +434,17 @@ QCoro::Task<void> MovimentacoesTab::detalheFluxo(RecuperadoVenda venda) {
     }
 }
 
-QCoro::Task<void> MovimentacoesTab::cancelamentoFluxo(qint64 vendaId) {
-    QPointer<MovimentacoesTab> self(this);
+void MovimentacoesTab::cancelamentoFluxo(qint64 vendaId) {
     const QString id = QString::number(vendaId);
-    const bool sim = co_await showConfirmActionDialog(
-        this, QStringLiteral("Cancelar operação"),
-        QStringLiteral("Confirma o cancelamento da venda #") + id +
-            QStringLiteral("?\n\nO estoque de cada material origem será restituído automaticamente."),
-        QStringLiteral("Cancelar operação"), QStringLiteral("Voltar"), true);
-    if (!sim || !self) co_return;
-    m_controller->cancelar(vendaId);
+    spawn(this,
+          showConfirmActionDialog(
+              this, QStringLiteral("Cancelar operação"),
+              QStringLiteral("Confirma o cancelamento da venda #") + id +
+                  QStringLiteral("?\n\nO estoque de cada material origem será restituído automaticamente."),
+              QStringLiteral("Cancelar operação"), QStringLiteral("Voltar"), true),
+          [this, vendaId](bool sim) {
+              if (sim) m_controller->cancelar(vendaId);
+          });
 }
 
 QCoro::Task<void> MovimentacoesTab::cupomFluxo(RecuperadoVenda venda) {

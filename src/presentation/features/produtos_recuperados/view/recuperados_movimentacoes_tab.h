@@ -93,7 +93,7 @@ class MovimentacoesTab : public QWidget {
 
   private:
     QCoro::Task<void> detalheFluxo(RecuperadoVenda venda);
-    QCoro::Task<void> cancelamentoFluxo(qint64 vendaId);
+    void cancelamentoFluxo(qint64 vendaId);
     QCoro::Task<void> cupomFluxo(RecuperadoVenda venda);
     void render();
     void showSnack(const QString& text, bool sucesso);

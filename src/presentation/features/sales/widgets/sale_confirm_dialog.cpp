@@ -186,7 +186,7 @@ SaleConfirmDialog::SaleConfirmDialog(Fields fields, QWidget* parent) : QDialog(p
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, &SaleConfirmDialog::confirm);
     connect(m_changeDate, &QPushButton::clicked, this, [this] { spawn(this, changeDate()); });
-    connect(m_changeDue, &QPushButton::clicked, this, [this] { spawn(this, changeDue()); });
+    connect(m_changeDue, &QPushButton::clicked, this, [this] { changeDue(); });
     connect(m_permuta, &QCheckBox::toggled, this, [controller](bool on) { controller->setPermuta(on); });
     connect(m_aPrazo, &QCheckBox::toggled, this, [controller](bool on) { controller->setAPrazo(on); });
     connect(m_prazo, &QLineEdit::textChanged, this,
@@ -228,14 +228,13 @@ QCoro::Task<void> SaleConfirmDialog::changeDate() {
     m_controller->setSaleDate(*day, time);
 }
 
-QCoro::Task<void> SaleConfirmDialog::changeDue() {
-    QPointer<SaleConfirmDialog> self(this);
+void SaleConfirmDialog::changeDue() {
     const SaleConfirmState& s = m_controller->state();
     const QDate initial = (s.dueDate ? *s.dueDate : s.saleDate).date();
     const QDate first = s.saleDate.date();
-    const std::optional<QDate> day = co_await pickDate(this, initial, first, QDate(2100, 1, 1));
-    if (!self || !day) co_return;
-    m_controller->setDueDay(*day);
+    spawn(this, pickDate(this, initial, first, QDate(2100, 1, 1)), [this](std::optional<QDate> day) {
+        if (day) m_controller->setDueDay(*day);
+    });
 }
 
 void SaleConfirmDialog::confirm() {

@@ -50,7 +50,7 @@ class SaleConfirmDialog : public QDialog {
   private:
     void render();
     QCoro::Task<void> changeDate();
-    QCoro::Task<void> changeDue();
+    void changeDue();
     void confirm();
 
     SaleConfirmController* m_controller = nullptr;
