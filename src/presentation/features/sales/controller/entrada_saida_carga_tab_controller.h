@@ -275,20 +275,49 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
 
   private:
     void message(const QString& text) const;
+    // One call to the server. A raised error shows as its message, an empty answer (false,
+    // none) as `falha` when one is given; both give the empty answer, as does a controller gone
+    // during the wait (then nothing is shown and the caller stops too).
+    template <class Result>
+    QCoro::Task<Result> chamarServidor(std::function<QCoro::Task<Result>()> call, QString falha = {});
+    // The signed-in login a body carries: "unknown" without one.
+    QString usuarioLoginPayload() const;
     void writeHeaderSoon();
+    // After a header field is emptied: written only once there is (or is coming) a draft.
+    void writeHeaderIfDraft();
     void resetCarga(const QString& sentido);
     QCoro::Task<QList<ImagemCargaRascunho>> listarFotos(QList<JsonObject> entradas,
                                                         QList<ImagemCargaRascunho> atuais);
+    // A line's photos read again from its row, those already downloaded kept.
+    QCoro::Task<QList<ImagemCargaRascunho>> lerFotosLinha(qint64 saidaCargaId,
+                                                          QList<ImagemCargaRascunho> atuais);
     bool exigirPermissaoCaminhoes() const;
+    // The chosen or saved driver in the header, then the header is written.
+    void aplicarMotorista(const MotoristaItem& motorista);
+    // "Excluir o motorista X?" and the like: the logical deletion's question.
+    QCoro::Task<bool> confirmarExclusao(QString titulo, QString pergunta);
+    // The driver's load-exit term of the current load.
+    TermoCargaSaidaPedido pedidoTermoSaida(const JsonObject& embalagemCarga, const QString& marcador,
+                                           const QString& usuario) const;
+    // The body that finalizes the draft (with the device keys).
+    JsonObject corpoFinalizacao(const JsonObject& responsavel, const QString& marcador,
+                                const QString& usuario, const QString& sentido,
+                                const JsonObject& embalagemCarga) const;
 
     struct MaterialBusca {
         QString nome;    // lower case
         QString codigo;  // lower case
         bool ativo = false;
+        // An active material whose name or code holds the (lower-case) query.
+        bool casa(const QString& query) const {
+            return ativo && (nome.contains(query) || codigo.contains(query));
+        }
     };
 
     QCoro::Task<void> pollSessao(QString token, QStringList chaves);
     QList<ItemCargaRascunho> linhasPorChave(const QStringList& chaves) const;
+    // The server row of the first line with this key; none without one.
+    std::optional<qint64> saidaDaLinha(const QString& linhaKey) const;
 
     Services m_services;
     ClockTicker m_sessaoTicker;

@@ -1,0 +1,298 @@
+// The load tab's header pickers: the driver, the truck and the client chosen from their lists,
+// the driver and truck registers opened from them (new, edit, logical deletion), and each field
+// emptied again.
+#include "presentation/features/sales/controller/entrada_saida_carga_tab_controller.h"
+
+#include "core/json/json.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/sales/controller/entrada_saida_carga_tab_controller_internal.h"
+
+#include <QPointer>
+
+namespace vk {
+
+namespace entrada_saida_carga_detail {
+
+QCoro::Task<QList<MotoristaItem>> listaPronta(QList<MotoristaItem> items) {
+    co_return items;
+}
+
+QCoro::Task<QList<QString>> nomesProntos(QList<QString> items) {
+    co_return items;
+}
+
+QCoro::Task<QList<JsonObject>> caminhoesAtivos(SalesLocalDataSource* ds) {
+    if (!ds) co_return QList<JsonObject>{};
+    try {
+        co_return co_await ds->listCaminhoes();
+    } catch (...) {
+        co_return QList<JsonObject>{};
+    }
+}
+
+QCoro::Task<QList<MotoristaItem>> motoristas(SalesLocalDataSource* ds) {
+    if (!ds) co_return QList<MotoristaItem>{};
+    try {
+        co_return co_await ds->fetchMotoristas(200);
+    } catch (...) {
+        co_return QList<MotoristaItem>{};
+    }
+}
+
+// The owner kind of a truck, upper case: "EMPRESA" when the server names none.
+QString proprietarioTipo(const JsonObject& caminhao) {
+    return textoPresente(caminhao, "proprietario_tipo").value_or(QStringLiteral("EMPRESA")).toUpper();
+}
+
+}  // namespace entrada_saida_carga_detail
+
+QCoro::Task<void> EntradaSaidaCargaTabController::selecionarMotorista() {
+    namespace d = entrada_saida_carga_detail;
+    QPointer<EntradaSaidaCargaTabController> self(this);
+    SalesLocalDataSource* ds = m_services.dataSource;
+    const QList<MotoristaItem> lista = co_await d::motoristas(ds);
+    if (!self || !m_ui.pickMotorista) co_return;
+    CargaPicker<MotoristaItem> picker;
+    picker.title = QStringLiteral("Selecionar motorista");
+    picker.pageSize = 50;
+    picker.first = [lista] { return d::listaPronta(lista); };
+    picker.reload = [ds] { return d::motoristas(ds); };
+    picker.label = [](const MotoristaItem& m) {
+        const QString placa = m.placaVeiculoPadrao.value_or(QString()).trimmed();
+        return placa.isEmpty() ? m.nome : m.nome + QStringLiteral(" · ") + placa;
+    };
+    picker.createLabel = QStringLiteral("Novo motorista");
+    picker.create = [self]() -> QCoro::Task<std::optional<MotoristaItem>> {
+        if (!self || !self->m_ui.cadastroMotorista)
+            return []() -> QCoro::Task<std::optional<MotoristaItem>> { co_return std::nullopt; }();
+        return self->m_ui.cadastroMotorista(std::nullopt);
+    };
+    picker.actions = {
+        CargaPickerAction<MotoristaItem>{QStringLiteral("Editar"),
+                                         [self](MotoristaItem m) -> QCoro::Task<bool> {
+                                             if (!self) co_return false;
+                                             co_return co_await self->editarMotorista(std::move(m));
+                                         }},
+        CargaPickerAction<MotoristaItem>{QStringLiteral("Excluir"),
+                                         [self](MotoristaItem m) -> QCoro::Task<bool> {
+                                             if (!self) co_return false;
+                                             co_return co_await self->excluirMotorista(std::move(m));
+                                         }},
+    };
+    const std::optional<MotoristaItem> escolhido = co_await m_ui.pickMotorista(std::move(picker));
+    if (!self || !escolhido) co_return;
+    aplicarMotorista(*escolhido);
+}
+
+void EntradaSaidaCargaTabController::aplicarMotorista(const MotoristaItem& motorista) {
+    namespace d = entrada_saida_carga_detail;
+    update([&motorista](EntradaSaidaCargaTabState& s) {
+        s.motoristaId = motorista.id >= 1 ? std::optional<qint64>(motorista.id) : std::nullopt;
+        s.motoristaNome = d::naoVazio(motorista.nome);
+        s.motoristaCpf = d::naoVazio(motorista.cpf.value_or(QString()));
+    });
+    writeHeaderSoon();
+}
+
+QCoro::Task<bool> EntradaSaidaCargaTabController::editarMotorista(MotoristaItem motorista) {
+    QPointer<EntradaSaidaCargaTabController> self(this);
+    if (!m_ui.cadastroMotorista) co_return false;
+    const std::optional<MotoristaItem> salvo = co_await m_ui.cadastroMotorista(motorista);
+    if (!self) co_return false;
+    if (salvo && state().motoristaId && *state().motoristaId == motorista.id) aplicarMotorista(*salvo);
+    co_return true;
+}
+
+QCoro::Task<bool> EntradaSaidaCargaTabController::confirmarExclusao(QString titulo, QString pergunta) {
+    co_return co_await m_ui.confirm(
+        std::move(titulo), pergunta + QStringLiteral("?\nEle deixa de aparecer na lista (exclusão lógica)."),
+        QStringLiteral("Excluir"), QStringLiteral("Cancelar"));
+}
+
+QCoro::Task<bool> EntradaSaidaCargaTabController::excluirMotorista(MotoristaItem motorista) {
+    QPointer<EntradaSaidaCargaTabController> self(this);
+    if (!m_ui.confirm || !m_services.dataSource) co_return false;
+    const bool ok = co_await confirmarExclusao(QStringLiteral("Excluir motorista"),
+                                               QStringLiteral("Excluir o motorista ") + motorista.nome);
+    if (!self || !ok) co_return false;
+    const bool removido = co_await chamarServidor<bool>(
+        [&] { return m_services.dataSource->softDeleteMotorista(motorista.id); },
+        QStringLiteral("Não foi possível excluir o motorista."));
+    if (!self || !removido) co_return false;
+    if (state().motoristaId && *state().motoristaId == motorista.id) limparMotorista();
+    co_return true;
+}
+
+void EntradaSaidaCargaTabController::limparMotorista() {
+    update([](EntradaSaidaCargaTabState& s) {
+        s.motoristaId.reset();
+        s.motoristaNome.reset();
+        s.motoristaCpf.reset();
+    });
+    writeHeaderIfDraft();
+}
+
+bool EntradaSaidaCargaTabController::exigirPermissaoCaminhoes() const {
+    if (m_services.hasPermission && m_services.hasPermission(kPermissaoCaminhoes)) return true;
+    message(QStringLiteral("Sem permissão para gerenciar caminhões."));
+    return false;
+}
+
+QCoro::Task<void> EntradaSaidaCargaTabController::selecionarCaminhao() {
+    namespace d = entrada_saida_carga_detail;
+    QPointer<EntradaSaidaCargaTabController> self(this);
+    if (!m_ui.pickJson) co_return;
+    SalesLocalDataSource* ds = m_services.dataSource;
+    CargaPicker<JsonObject> picker;
+    picker.title = QStringLiteral("Selecionar caminhão");
+    picker.pageSize = 50;
+    picker.first = [ds] { return d::caminhoesAtivos(ds); };
+    picker.reload = [ds] { return d::caminhoesAtivos(ds); };
+    picker.label = [](const JsonObject& c) { return rotuloCaminhaoLista(c); };
+    if (m_services.hasPermission && m_services.hasPermission(kPermissaoCaminhoes)) {
+        picker.createLabel = QStringLiteral("Novo cadastro");
+        picker.create = [self]() -> QCoro::Task<std::optional<JsonObject>> {
+            if (!self) co_return std::nullopt;
+            co_return co_await self->dialogNovoCaminhao(std::nullopt);
+        };
+        picker.actions = {
+            CargaPickerAction<JsonObject>{QStringLiteral("Editar"),
+                                          [self](JsonObject c) -> QCoro::Task<bool> {
+                                              if (!self) co_return false;
+                                              co_return co_await self->editarCaminhao(std::move(c));
+                                          }},
+            CargaPickerAction<JsonObject>{QStringLiteral("Excluir"),
+                                          [self](JsonObject c) -> QCoro::Task<bool> {
+                                              if (!self) co_return false;
+                                              co_return co_await self->excluirCaminhao(std::move(c));
+                                          }},
+        };
+    }
+    const std::optional<JsonObject> escolhido = co_await m_ui.pickJson(std::move(picker));
+    if (!self || !escolhido) co_return;
+    aplicarCaminhaoSelecionado(*escolhido);
+}
+
+void EntradaSaidaCargaTabController::aplicarCaminhaoSelecionado(const JsonObject& caminhao) {
+    namespace d = entrada_saida_carga_detail;
+    const std::optional<qint64> id = d::inteiro(caminhao, "id");
+    const QString placa = d::texto(caminhao, "placa").toUpper();
+    const QString proprietario = d::proprietarioTipo(caminhao);
+    const std::optional<QString> dono = d::naoVazio(d::texto(caminhao, "cliente_nome"));
+    update([&](EntradaSaidaCargaTabState& s) {
+        s.caminhaoId = id;
+        s.placa = placa;
+        s.proprietarioTipo = proprietario;
+        s.proprietarioClienteNome = dono;
+    });
+    writeHeaderSoon();
+}
+
+QString EntradaSaidaCargaTabController::rotuloCaminhaoLista(const JsonObject& caminhao) {
+    namespace d = entrada_saida_carga_detail;
+    const QString proprietario = d::proprietarioTipo(caminhao);
+    QString dono;
+    if (proprietario == QLatin1String("CLIENTE")) {
+        dono = d::texto(caminhao, "cliente_nome").trimmed();
+        if (dono.isEmpty()) dono = QStringLiteral("Cliente");
+    } else {
+        dono = QStringLiteral("Empresa");
+    }
+    QString veiculo;
+    for (const char* key : {"marca", "modelo", "descricao"}) {
+        if (const std::optional<QString> v = d::textoPresente(caminhao, key)) {
+            veiculo = v->trimmed();
+            break;
+        }
+    }
+    QString out = d::texto(caminhao, "placa") + QStringLiteral(" · ") + dono;
+    if (!veiculo.isEmpty()) out += QStringLiteral(" · ") + veiculo;
+    return out;
+}
+
+QCoro::Task<std::optional<JsonObject>> EntradaSaidaCargaTabController::dialogNovoCaminhao(
+    std::optional<JsonObject> existente) {
+    if (!exigirPermissaoCaminhoes() || !m_ui.cadastroCaminhao) co_return std::nullopt;
+    co_return co_await m_ui.cadastroCaminhao(std::move(existente));
+}
+
+QCoro::Task<bool> EntradaSaidaCargaTabController::editarCaminhao(JsonObject caminhao) {
+    QPointer<EntradaSaidaCargaTabController> self(this);
+    const std::optional<JsonObject> salvo = co_await dialogNovoCaminhao(std::move(caminhao));
+    if (!self) co_return false;
+    co_return salvo.has_value();
+}
+
+QCoro::Task<bool> EntradaSaidaCargaTabController::excluirCaminhao(JsonObject caminhao) {
+    namespace d = entrada_saida_carga_detail;
+    QPointer<EntradaSaidaCargaTabController> self(this);
+    if (!exigirPermissaoCaminhoes()) co_return false;
+    const qint64 id = d::inteiro(caminhao, "id").value_or(0);
+    if (id <= 0 || !m_ui.confirm || !m_services.dataSource) co_return false;
+    const bool ok =
+        co_await confirmarExclusao(QStringLiteral("Excluir caminhão"),
+                                   QStringLiteral("Excluir o caminhão ") + rotuloCaminhaoLista(caminhao));
+    if (!self || !ok) co_return false;
+    const bool removido =
+        co_await chamarServidor<bool>([&] { return m_services.dataSource->softDeleteCaminhao(id); },
+                                      QStringLiteral("Não foi possível excluir o caminhão."));
+    if (!self || !removido) co_return false;
+    if (state().caminhaoId && *state().caminhaoId == id) limparCaminhao();
+    co_return true;
+}
+
+void EntradaSaidaCargaTabController::limparCaminhao() {
+    update([](EntradaSaidaCargaTabState& s) {
+        s.caminhaoId.reset();
+        s.placa.reset();
+        s.proprietarioTipo.reset();
+        s.proprietarioClienteNome.reset();
+    });
+    writeHeaderIfDraft();
+}
+
+QCoro::Task<void> EntradaSaidaCargaTabController::selecionarCliente() {
+    namespace d = entrada_saida_carga_detail;
+    QPointer<EntradaSaidaCargaTabController> self(this);
+    QStringList nomes;
+    if (m_services.fetchClients) {
+        try {
+            nomes = co_await m_services.fetchClients();
+        } catch (...) {
+            nomes.clear();
+        }
+    }
+    if (!self || !m_ui.pickText) co_return;
+    // The unidentified client once, first, whatever spelling the register holds it under.
+    QList<QString> lista{kBalanceiroClienteNaoIdentificado};
+    for (const QString& nome : nomes)
+        if (!isClienteNaoIdentificado(nome) && !lista.contains(nome)) lista.append(nome);
+    CargaPicker<QString> picker;
+    picker.title = QStringLiteral("Selecionar cliente");
+    picker.pageSize = 50;
+    picker.first = [lista] { return d::nomesProntos(lista); };
+    picker.label = [](const QString& nome) { return nome; };
+    const std::optional<QString> escolhido = co_await m_ui.pickText(std::move(picker));
+    if (!self || !escolhido) co_return;
+    const QString nome = *escolhido;
+    update([&nome](EntradaSaidaCargaTabState& s) {
+        if (nome == kBalanceiroClienteNaoIdentificado) {
+            s.clienteNaoIdentificado = true;
+            s.clienteNome.clear();
+        } else {
+            s.clienteNaoIdentificado = false;
+            s.clienteNome = nome;
+        }
+    });
+    writeHeaderSoon();
+}
+
+void EntradaSaidaCargaTabController::limparCliente() {
+    update([](EntradaSaidaCargaTabState& s) {
+        s.clienteNaoIdentificado = false;
+        s.clienteNome.clear();
+    });
+    writeHeaderIfDraft();
+}
+
+}  // namespace vk
