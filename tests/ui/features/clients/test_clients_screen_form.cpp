@@ -1,0 +1,333 @@
+// The clients screen's form: creating and editing a client, the narrow sheet, the price tables
+// (unreadable, assigned and removed), the payee linked and unlinked, and the deletion after the
+// typed code.
+#include "ui/features/clients/clients_screen_fixture.h"
+
+#include "support/test_registry.h"
+
+using namespace vk;
+using vk::test::ClientsScreenFixture;
+namespace clients_screen_test_detail = vk::test::clients_screen_test_detail;
+
+class ClientsScreenFormTest : public ClientsScreenFixture {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void init() { ClientsScreenFixture::init(); }
+    void cleanup() { ClientsScreenFixture::cleanup(); }
+
+    void createAndEditInTheForm() {
+        namespace d = clients_screen_test_detail;
+        ClientsScreen& screen = open();
+        setDatePickerAnswerForTests([](QDate, QDate, QDate) { return QDate(2020, 3, 4); });
+        m_files.answers.append(test::FakeFilePicker::onDisk("foto.png", "/tmp/foto.png"));
+        QTest::mouseClick(screen.createButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() != nullptr; }));
+        ClientFormDialog* form = d::openDialog<ClientFormDialog>();
+        QVERIFY(!form->isNarrow());
+        // The code came before the form showed.
+        QCOMPARE(form->codeField()->text(), QStringLiteral("31"));
+        QVERIFY(form->codeField()->isReadOnly());
+        QCOMPARE(form->tableBox()->count(), 3);
+        test::typeText(form->nameField(), QStringLiteral("Reciclagem Nova"));
+        test::typeText(form->documentField(), QStringLiteral("12abc34501de35"));
+        QCOMPARE(form->documentField()->text(), QStringLiteral("12.ABC.345/01DE-35"));
+        test::typeText(form->phoneField(), QStringLiteral("(11) 99999-8888"));
+        QTest::mouseClick(form->sinceButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return form->sinceField()->text() == QLatin1String("2020-03-04"); }));
+        QTest::mouseClick(form->imageButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return form->imageField()->text() == QLatin1String("/tmp/foto.png"); }));
+        form->tableBox()->setFocus();
+        QTest::keyClick(form->tableBox(), Qt::Key_Up);
+        vk::test::grabToPng(form, QStringLiteral("client_form_wide"));
+        // A refused save keeps the form with its values.
+        m_upsertStatus = 500;
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return d::snack(form) == QLatin1String("Falha ao salvar cadastro."); }));
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->nameField()->text(), QStringLiteral("Reciclagem Nova"));
+        m_upsertStatus = 200;
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor(
+            [&] { return d::snack(&screen) == QLatin1String("Cadastro criado com sucesso."); }));
+        const QJsonObject sent = test::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
+        QVERIFY(!sent.contains("id"));
+        // The register's keys in their order on the wire.
+        const QByteArray raw = server().requestsTo("POST", "/api/clients/upsert").last().body;
+        QVERIFY(raw.indexOf("\"nome\"") < raw.indexOf("\"codigo\""));
+        QVERIFY(raw.indexOf("\"codigo\"") < raw.indexOf("\"cpf_cnpj\""));
+        QVERIFY(raw.indexOf("\"cpf_cnpj\"") < raw.indexOf("\"telefone\""));
+        QVERIFY(raw.indexOf("\"tabela_precos\"") < raw.indexOf("\"pagamento_id\""));
+        QCOMPARE(sent.value("nome").toString(), QStringLiteral("Reciclagem Nova"));
+        QCOMPARE(sent.value("codigo").toString(), QStringLiteral("31"));
+        QCOMPARE(sent.value("cpf_cnpj").toString(), QStringLiteral("12.ABC.345/01DE-35"));
+        QCOMPARE(sent.value("telefone").toString(), QStringLiteral("11999998888"));
+        QCOMPARE(sent.value("cliente_desde").toString(), QStringLiteral("2020-03-04"));
+        QCOMPARE(sent.value("imagem").toString(), QStringLiteral("/tmp/foto.png"));
+        QCOMPARE(sent.value("tabela_precos").toString(), QStringLiteral("Ouro"));
+        QCOMPARE(sent.value("pagamento_id").toString(), QString());
+        QCOMPARE(sent.value("tipo").toString(), QStringLiteral("cliente"));
+        // The table goes to the id the server gave the new client, not to the code 31.
+        QVERIFY(test::waitFor(
+            [&] { return !server().requestsTo("POST", "/api/price-tables/assign").isEmpty(); }));
+        const QJsonObject assign =
+            test::bodyOf(server().requestsTo("POST", "/api/price-tables/assign").last());
+        QCOMPARE(assign.value("counterparty_id").toVariant().toString(), QStringLiteral("77"));
+        QCOMPARE(assign.value("tabela_precos").toString(), QStringLiteral("Ouro"));
+        QVERIFY(test::waitFor([&] { return rowOf("Reciclagem Nova").has_value(); }));
+        (void)idle();
+
+        // Editing: the stored fields the form does not show go back as they are.
+        test::ScopedConfirmation confirm(true);
+        QVERIFY(choose("Ana Souza", "Alterar cadastro"));
+        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() != nullptr; }));
+        form = d::openDialog<ClientFormDialog>();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Editar cadastro"));
+        QCOMPARE(form->phoneField()->text(), QStringLiteral("19999990000"));
+        QCOMPARE(form->documentField()->text(), QStringLiteral("123.456.789-00"));
+        QVERIFY(!form->codeField()->isReadOnly());
+        // A stored table the register does not know shows as "Padrão".
+        QCOMPARE(form->tableBox()->currentText(), QStringLiteral("Padrão"));
+        // The payee: chosen in the picker, then removed again.
+        QCOMPARE(form->pagamentoLabel()->text(), QStringLiteral("Nenhum"));
+        QTest::mouseClick(form->pagamentoButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openDialog<PagamentoPickerDialog>() != nullptr; }));
+        PagamentoPickerDialog* picker = d::openDialog<PagamentoPickerDialog>();
+        QCOMPARE(picker->windowTitle(), QStringLiteral("Selecionar cadastro de pagamento"));
+        QVERIFY(test::waitFor([&] { return picker->optionsView()->model()->rowCount() == 2; }));
+        const QRect firstOption =
+            picker->optionsView()->visualRect(picker->optionsView()->model()->index(0, 0));
+        QTest::mousePress(picker->optionsView()->viewport(), Qt::LeftButton, {}, firstOption.center());
+        QVERIFY(test::waitFor(
+            [&] { return form->pagamentoLabel()->text() == QLatin1String("#5 - Pagador Cinco"); }));
+        QTest::mouseClick(form->pagamentoButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openDialog<PagamentoPickerDialog>() != nullptr; }));
+        QTest::mouseClick(d::openDialog<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return form->pagamentoLabel()->text() == QLatin1String("Nenhum"); }));
+        test::replaceText(form->nameField(), QStringLiteral("Ana Souza Ltda"));
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return d::snack(&screen) == QLatin1String("Cadastro atualizado."); }));
+        const QJsonObject edited = test::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
+        QCOMPARE(edited.value("id").toVariant().toString(), QStringLiteral("17"));
+        QCOMPARE(edited.value("nome").toString(), QStringLiteral("Ana Souza Ltda"));
+        QCOMPARE(edited.value("email").toString(), QStringLiteral("ana@exemplo.com"));
+        QCOMPARE(edited.value("endereco").toString(), QStringLiteral("Rua A, 1"));
+        QCOMPARE(edited.value("chave_pix").toString(), QStringLiteral("ana@pix.com"));
+        QCOMPARE(edited.value("pagamento_id").toString(), QString());
+        QCOMPARE(edited.value("tabela_precos").toString(), QStringLiteral("Padrão"));
+        QCOMPARE(confirm.context->asked, 1);
+        (void)idle();
+
+        // Without the whole register the edit is not sent: it would blank the stored fields.
+        const int upserts = static_cast<int>(server().requestsTo("POST", "/api/clients/upsert").size());
+        QVERIFY(choose("Zeca Sem Saldo", "Alterar cadastro"));
+        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() != nullptr; }));
+        form = d::openDialog<ClientFormDialog>();
+        QCOMPARE(form->nameField()->text(), QStringLiteral("Zeca Sem Saldo"));
+        QPointer<ClientFormDialog> zeca(form);
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor(
+            [&] { return zeca && d::snack(zeca) == QLatin1String("Falha ao salvar cadastro."); }));
+        QCOMPARE(server().requestsTo("POST", "/api/clients/upsert").size(), upserts);
+        QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() == nullptr; }));
+    }
+
+    void narrowFormSheet() {
+        namespace d = clients_screen_test_detail;
+        ClientsScreen& screen = open(600, 700);
+        QTest::mouseClick(screen.createButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() != nullptr; }));
+        ClientFormDialog* form = d::openDialog<ClientFormDialog>();
+        QVERIFY(form->isNarrow());
+        QVERIFY(form->backButton());
+        vk::test::grabToPng(form, QStringLiteral("client_form_narrow"));
+        // Unticking keeps the fetched code, now editable.
+        QTest::mouseClick(form->autoBox(), Qt::LeftButton, {}, QPoint(8, form->autoBox()->height() / 2));
+        QVERIFY(!form->codeField()->isReadOnly());
+        QCOMPARE(form->codeField()->text(), QStringLiteral("31"));
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QCOMPARE(form->nameError()->text(), QStringLiteral("Informe o nome."));
+        QTest::mouseClick(form->backButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() == nullptr; }));
+        QVERIFY(server().requestsTo("POST", "/api/clients/upsert").isEmpty());
+    }
+
+    // With the price tables unreadable a client's table is unknown: no form offers "Padrão" for
+    // it and nothing is sent, and the screen says why.
+    // The screen's side of a failed read; the time-out is the data source's and has its own rows.
+    void unreadableTablesEditNothing_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("500") << 500;
+        QTest::newRow("503") << 503;
+    }
+    void unreadableTablesEditNothing() {
+        QFETCH(int, status);
+        namespace d = clients_screen_test_detail;
+        test::FakeClock clock;
+        server().on("GET", "/api/price-tables/assignments",
+                    [status](const test::RecordedRequest&) { return test::failingAnswer(status); });
+        const auto reads = [this] {
+            return static_cast<int>(server().requestsTo("GET", "/api/price-tables/assignments").size());
+        };
+        ClientsScreen& screen = open(1366, 768, false);
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return screen.controller().state().pricingReadError.has_value(); }, reads, status));
+        // During an outage the tables themselves may be the read that fails first.
+        const auto saysSo = [&] {
+            return d::snack(&screen).startsWith(
+                QStringLiteral("Não foi possível consultar as tabelas de preço"));
+        };
+        for (const char* entry : {"Alterar cadastro", "Atribuir tabela"}) {
+            const int before = reads();
+            QVERIFY(choose("Ana Souza", QString::fromLatin1(entry)));
+            QVERIFY(test::finishAfterTimeOuts(
+                clock, saysSo, [&] { return reads() - before; }, status));
+            QVERIFY(!d::openDialog<ClientFormDialog>());
+            QVERIFY(!d::openDialog<VarkenDialog>());
+            SnackBar::current(&screen)->dismiss();
+        }
+        QVERIFY(server().requestsTo("POST", "/api/clients/upsert").isEmpty());
+        QVERIFY(server().requestsTo("POST", "/api/price-tables/assign").isEmpty());
+        QVERIFY(idle());
+    }
+
+    void assignTableAndRemoveIt() {
+        namespace d = clients_screen_test_detail;
+        ClientsScreen& screen = open();
+        QVERIFY(choose("Ana Souza", "Atribuir tabela"));
+        QVERIFY(test::waitFor([] { return d::openDialog<VarkenDialog>() != nullptr; }));
+        auto* combo = d::openDialog<VarkenDialog>()->findChild<QComboBox*>("assignTableCombo");
+        QCOMPARE(combo->currentText(), QStringLiteral("Padrão"));
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Up);  // the tables: Especial, Ouro, Padrão
+        vk::test::grabToPng(d::openDialog<VarkenDialog>(), QStringLiteral("assign_table_dialog"));
+        const QString chosen = combo->currentText();
+        QVERIFY(d::answer("Salvar"));
+        QVERIFY(rowOf("Ana Souza")->face.subtitle.contains(QStringLiteral("Tabela: ") + chosen));
+        QVERIFY(idle());
+        const auto posts = server().requestsTo("POST", "/api/price-tables/assign");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(test::bodyOf(posts[0]).value("counterparty_id").toVariant().toString(),
+                 QStringLiteral("17"));
+        QVERIFY(server().requestsTo("GET", "/api/clients/17").isEmpty());
+        // "Remover atribuição" is offered now and sends "Padrão".
+        QVERIFY(choose("Ana Souza", "Remover atribuição"));
+        QVERIFY(idle());
+        QCOMPARE(test::bodyOf(server().requestsTo("POST", "/api/price-tables/assign").last())
+                     .value("tabela_precos")
+                     .toString(),
+                 QStringLiteral("Padrão"));
+        // A refused save is shown and the server's assignments come back.
+        m_assignStatus = 500;
+        QVERIFY(choose("Carla Dias", "Atribuir tabela"));
+        QVERIFY(test::waitFor([] { return d::openDialog<VarkenDialog>() != nullptr; }));
+        combo = d::openDialog<VarkenDialog>()->findChild<QComboBox*>("assignTableCombo");
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Up);
+        QVERIFY(d::answer("Salvar"));
+        QVERIFY(
+            test::waitFor([&] { return d::snack(&screen) == QLatin1String("Falha ao atribuir tabela."); }));
+        QVERIFY(idle());
+        QVERIFY(rowOf("Carla Dias")->face.subtitle.contains(QStringLiteral("Tabela: Padrão")));
+    }
+
+    void linkAndUnlinkPayee() {
+        namespace d = clients_screen_test_detail;
+        ClientsScreen& screen = open();
+        test::ScopedConfirmation confirm(true);
+        QVERIFY(choose("Ana Souza", "Atribuir pagamento"));
+        QVERIFY(test::waitFor([] { return d::openDialog<PagamentoPickerDialog>() != nullptr; }));
+        PagamentoPickerDialog* picker = d::openDialog<PagamentoPickerDialog>();
+        QVERIFY(test::waitFor([&] { return !picker->controller().state().loading; }));
+        QCOMPARE(picker->countLabel()->text(), QStringLiteral("Exibindo 2 de 40 (total cadastros: 120)"));
+        vk::test::grabToPng(picker, QStringLiteral("pagamento_picker"));
+        test::typeText(picker->searchField(), QStringLiteral("cinco"));
+        QVERIFY(test::waitFor([&] {
+            return !picker->controller().state().loading && picker->optionsView()->model()->rowCount() == 1;
+        }));
+        const QRect first = picker->optionsView()->visualRect(picker->optionsView()->model()->index(0, 0));
+        QTest::mousePress(picker->optionsView()->viewport(), Qt::LeftButton, {}, first.center());
+        QVERIFY(test::waitFor(
+            [&] { return d::snack(&screen) == QStringLiteral("Pagamento #5 atribuído a Ana Souza."); }));
+        QJsonObject sent = test::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
+        QCOMPARE(sent.value("pagamento_id").toString(), QStringLiteral("5"));
+        QCOMPARE(sent.value("email").toString(), QStringLiteral("ana@exemplo.com"));
+        QCOMPARE(sent.value("cidade").toString(), QStringLiteral("Campinas"));
+        QCOMPARE(sent.value("id").toVariant().toString(), QStringLiteral("17"));
+        (void)idle();
+
+        QVERIFY(choose("Ana Souza", "Atribuir pagamento"));
+        QVERIFY(test::waitFor([] { return d::openDialog<PagamentoPickerDialog>() != nullptr; }));
+        QTest::mouseClick(d::openDialog<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor(
+            [&] { return d::snack(&screen) == QLatin1String("Pagamento removido de Ana Souza."); }));
+        sent = test::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
+        QCOMPARE(sent.value("pagamento_id").toString(), QString());
+        QCOMPARE(sent.value("endereco").toString(), QStringLiteral("Rua A, 1"));
+        (void)idle();
+
+        // Another client's record is never sent back; cancelling sends nothing either.
+        const int upserts = static_cast<int>(server().requestsTo("POST", "/api/clients/upsert").size());
+        QVERIFY(choose("Bruno Lima", "Atribuir pagamento"));
+        QVERIFY(test::waitFor([] { return d::openDialog<PagamentoPickerDialog>() != nullptr; }));
+        QTest::mouseClick(d::openDialog<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor(
+            [&] { return d::snack(&screen) == QLatin1String("Falha ao atribuir pagamento."); }));
+        SnackBar::current(&screen)->dismiss();
+        QVERIFY(choose("Zeca Sem Saldo", "Atribuir pagamento"));
+        QVERIFY(test::waitFor([] { return d::openDialog<PagamentoPickerDialog>() != nullptr; }));
+        QTest::mouseClick(d::openDialog<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor(
+            [&] { return d::snack(&screen) == QLatin1String("Falha ao atribuir pagamento."); }));
+        QVERIFY(choose("Carla Dias", "Atribuir pagamento"));
+        QVERIFY(test::waitFor([] { return d::openDialog<PagamentoPickerDialog>() != nullptr; }));
+        QTest::mouseClick(d::openDialog<PagamentoPickerDialog>()->cancelButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openDialog<PagamentoPickerDialog>() == nullptr; }));
+        QCOMPARE(server().requestsTo("POST", "/api/clients/upsert").size(), upserts);
+    }
+
+    void deleteAfterTheTypedCode_data() {
+        QTest::addColumn<QString>("typed");  // empty: "Cancelar"
+        QTest::addColumn<bool>("gateAnswer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("deletes");
+        QTest::newRow("code in another case") << "c-9" << true << "Cadastro de Ana Souza removido." << 1;
+        QTest::newRow("wrong code") << "C-8" << true << "Código incorreto. Exclusão cancelada." << 0;
+        QTest::newRow("cancel") << QString() << true << "Código incorreto. Exclusão cancelada." << 0;
+        QTest::newRow("typed-code confirmation refused")
+            << "C-9" << false << "Não foi possível remover." << 0;
+    }
+    void deleteAfterTheTypedCode() {
+        namespace d = clients_screen_test_detail;
+        QFETCH(QString, typed);
+        QFETCH(bool, gateAnswer);
+        QFETCH(QString, message);
+        QFETCH(int, deletes);
+        ClientsScreen& screen = open();
+        test::ScopedConfirmation confirm(gateAnswer);
+        QVERIFY(choose("Ana Souza", "Excluir"));
+        QVERIFY(test::waitFor([] { return d::openDialog<VarkenDialog>() != nullptr; }));
+        QCOMPARE(d::openDialog<VarkenDialog>()->options().title, QStringLiteral("Excluir cadastro"));
+        QVERIFY(d::answer("Continuar"));
+        QVERIFY(test::waitFor([] {
+            auto* dialog = d::openDialog<VarkenDialog>();
+            return dialog && dialog->options().title == QStringLiteral("Confirmar exclusão");
+        }));
+        VarkenDialog* codeDialog = d::openDialog<VarkenDialog>();
+        QCOMPARE(codeDialog->messageLabel()->text(), QStringLiteral("Digite o código (C-9) para confirmar."));
+        auto* field = codeDialog->findChild<QLineEdit*>("deletionCodeField");
+        if (!typed.isEmpty()) test::typeText(field, typed);
+        if (typed == QLatin1String("c-9"))
+            vk::test::grabToPng(codeDialog, QStringLiteral("deletion_code_dialog"));
+        QVERIFY(d::answer(typed.isEmpty() ? QStringLiteral("Cancelar") : QStringLiteral("Excluir")));
+        QVERIFY(test::waitFor([&] { return d::snack(&screen) == message; }));
+        QCOMPARE(server().requestsTo("DELETE", "/api/clients/17").size(), deletes);
+        QCOMPARE(!rowOf("Ana Souza").has_value(), message.endsWith(QStringLiteral("removido.")));
+        // The other clients' assignments are not sent again.
+        QVERIFY(server().requestsTo("POST", "/api/price-tables/assign").isEmpty());
+    }
+};
+
+VK_TEST_CLASS(ClientsScreenFormTest)
+#include "test_clients_screen_form.moc"
