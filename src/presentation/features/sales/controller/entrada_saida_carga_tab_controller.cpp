@@ -113,6 +113,20 @@ void EntradaSaidaCargaTabController::message(const QString& text) const {
     if (m_ui.showMessage) m_ui.showMessage(text);
 }
 
+QCoro::Task<bool> EntradaSaidaCargaTabController::chamarOuRecusar(std::function<QCoro::Task<bool>()> call,
+                                                                  QString recusa) {
+    QPointer<EntradaSaidaCargaTabController> self(this);
+    bool aceito = false;
+    try {
+        aceito = co_await call();
+    } catch (...) {
+        aceito = false;
+    }
+    if (!self) co_return false;
+    if (!aceito) message(recusa);
+    co_return aceito;
+}
+
 QString EntradaSaidaCargaTabController::usuarioLoginPayload() const {
     const std::optional<QString> login = m_services.usuarioLogin ? m_services.usuarioLogin() : std::nullopt;
     return entrada_saida_carga_detail::naoVazio(login.value_or(QString()))

@@ -280,6 +280,9 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
     // during the wait (then nothing is shown and the caller stops too).
     template <class Result>
     QCoro::Task<Result> chamarServidor(std::function<QCoro::Task<Result>()> call, QString falha = {});
+    // A call whose error counts as a refusal: an error or a false answer shows `recusa` and
+    // gives false (nothing is shown once the controller is gone).
+    QCoro::Task<bool> chamarOuRecusar(std::function<QCoro::Task<bool>()> call, QString recusa);
     // The signed-in login a body carries: "unknown" without one.
     QString usuarioLoginPayload() const;
     void writeHeaderSoon();

@@ -57,17 +57,10 @@ QCoro::Task<void> EntradaSaidaCargaTabController::removerFotoLinha(QString linha
     QPointer<EntradaSaidaCargaTabController> self(this);
     const std::optional<qint64> saida = saidaDaLinha(linhaKey);
     if (!saida || !m_services.dataSource) co_return;
-    bool removida = false;
-    try {
-        removida = co_await m_services.dataSource->deleteSaidaCargaImagem(*saida, imagemId);
-    } catch (...) {
-        removida = false;
-    }
-    if (!self) co_return;
-    if (!removida) {
-        message(QStringLiteral("Não foi possível remover a foto."));
-        co_return;
-    }
+    const bool removida = co_await chamarOuRecusar(
+        [&] { return m_services.dataSource->deleteSaidaCargaImagem(*saida, imagemId); },
+        QStringLiteral("Não foi possível remover a foto."));
+    if (!self || !removida) co_return;
     co_await carregarImagensLinha(linhaKey);
 }
 

@@ -216,17 +216,10 @@ QCoro::Task<void> EntradaSaidaCargaTabController::finalizar() {
             co_await carregarImagensLinha(key);
             if (!self) co_return;
         }
-        bool aceito = false;
-        try {
-            aceito = co_await m_services.termoCargaSaida(pedidoTermoSaida(embalagemCarga, marcador, usuario));
-        } catch (...) {
-            aceito = false;
-        }
-        if (!self) co_return;
-        if (!aceito) {
-            message(QStringLiteral("Registro cancelado: o termo da carga de saída não foi aceito."));
-            co_return;
-        }
+        const bool aceito = co_await chamarOuRecusar(
+            [&] { return m_services.termoCargaSaida(pedidoTermoSaida(embalagemCarga, marcador, usuario)); },
+            QStringLiteral("Registro cancelado: o termo da carga de saída não foi aceito."));
+        if (!self || !aceito) co_return;
     }
 
     const QString sentido = state().sentido;
