@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPixmap>
+#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -23,6 +25,17 @@ inline bool ensureApplication() {
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
     return true;
+}
+
+// What the user waits for after a change on a shown screen: the posted layout and update
+// events handled, then the whole widget painted (into a pixmap, as the offscreen platform
+// would paint the window).
+inline void paintNow(QWidget& widget) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QPixmap painted = widget.grab();
+    volatile qint64 sink = painted.cacheKey();
+    (void)sink;
 }
 
 // Runs the event loop until the task has its value and hands it back.
