@@ -27,11 +27,13 @@ inline bool ensureApplication() {
     return true;
 }
 
-// What the user waits for after a change on a shown screen: the posted layout and update
-// events handled, then the whole widget painted (into a pixmap, as the offscreen platform
+// What the user waits for after a change on a shown screen: the posted layout, update and
+// deletion events handled, then the whole widget painted (into a pixmap, as the offscreen platform
 // would paint the window).
 inline void paintNow(QWidget& widget) {
     QCoreApplication::sendPostedEvents();
+    // Widgets a rebuild let go of with deleteLater go as the event loop would take them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     const QPixmap painted = widget.grab();
     volatile qint64 sink = painted.cacheKey();
