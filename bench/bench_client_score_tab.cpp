@@ -128,7 +128,8 @@ static void buildTheTabViews(benchmark::State& state) {
 }
 BENCHMARK(buildTheTabViews)->Unit(benchmark::kMillisecond);
 
-// A period chip: the series rebuilt from the computation's own lists and the chart updated.
+// A period chip: the series rebuilt from the computation's own lists and the shown chart
+// painted again.
 static void periodChipChange(benchmark::State& state) {
     namespace d = bench_client_score_tab_detail;
     if (!vk::bench::ensureApplication()) {
@@ -141,6 +142,8 @@ static void periodChipChange(benchmark::State& state) {
     d::history(cycles, movements, orders);
     vk::ClientScoreEvolutionChart chart(d::months(12), {}, vk::ClientEvolutionFilter::m12);
     chart.resize(900, 400);
+    chart.show();
+    vk::bench::paintNow(chart);
     const vk::ClientEvolutionFilter filters[] = {vk::ClientEvolutionFilter::d90,
                                                  vk::ClientEvolutionFilter::m12};
     int i = 0;
@@ -148,6 +151,7 @@ static void periodChipChange(benchmark::State& state) {
         const vk::ClientEvolutionFilter f = filters[i++ % 2];
         chart.setSeries(
             vk::ClientConfidenceScoreAnalytics::buildEvolutionSeries(cycles, f, movements, d::kNow, orders));
+        vk::bench::paintNow(chart);
     }
 }
 BENCHMARK(periodChipChange)->Unit(benchmark::kMillisecond);

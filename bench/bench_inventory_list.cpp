@@ -28,7 +28,7 @@ const QList<vk::InventoryItem>& stock() {
     return items;
 }
 
-// Goal: under 50 ms for filtering, sorting and setting the list.
+// Goal: under 50 ms for filtering, sorting and setting the shown list, painted.
 void filterSortAndSetTheList(benchmark::State& state) {
     if (!vk::bench::ensureApplication()) {
         state.SkipWithError("a QApplication is needed");
@@ -36,11 +36,14 @@ void filterSortAndSetTheList(benchmark::State& state) {
     }
     vk::InventoryListPanel panel({});
     panel.resize(1200, 700);
+    panel.show();
+    vk::bench::paintNow(panel);
     bool flip = false;
     for (auto _ : state) {
         panel.setItems(stock());
         panel.searchField()->setText(flip ? QStringLiteral(" cobre ") : QStringLiteral("tipo"));
         flip = !flip;
+        vk::bench::paintNow(panel);
         benchmark::DoNotOptimize(panel.rows().size());
     }
 }

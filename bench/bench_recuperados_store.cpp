@@ -44,7 +44,7 @@ QList<vk::RecuperadoVendaLinha> cart(int lines) {
 
 }  // namespace bench_recuperados_store_detail
 
-// Goal: a cart of 100 lines rebuilt in under 30 ms.
+// Goal: a shown cart of 100 lines rebuilt and painted in under 30 ms.
 void recuperadosCartOfHundredLines(benchmark::State& state) {
     if (!vk::bench::ensureApplication()) {
         state.SkipWithError("a QApplication is needed");
@@ -52,9 +52,12 @@ void recuperadosCartOfHundredLines(benchmark::State& state) {
     }
     vk::RecuperadoLinhasTable table({});
     table.resize(800, 600);
+    table.show();
+    vk::bench::paintNow(table);
     const auto lines = bench_recuperados_store_detail::cart(100);
     for (auto _ : state) {
         table.setLinhas(lines);
+        vk::bench::paintNow(table);
         benchmark::DoNotOptimize(table.rowCount());
     }
 }

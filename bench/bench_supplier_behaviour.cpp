@@ -45,6 +45,7 @@ static void BM_SupplierBehaviourRefreshAndFilter(benchmark::State& state) {
 }
 BENCHMARK(BM_SupplierBehaviourRefreshAndFilter)->Unit(benchmark::kMillisecond);
 
+// The tab's chart of 120 points built, shown and painted.
 static void BM_SupplierBehaviourChartRebuild(benchmark::State& state) {
     if (!vk::bench::ensureApplication()) {
         state.SkipWithError("needs a widget application");
@@ -61,6 +62,8 @@ static void BM_SupplierBehaviourChartRebuild(benchmark::State& state) {
     for (auto _ : state) {
         vk::VarkendalSeriesLineChart chart(config);
         chart.resize(900, 220);
+        chart.show();
+        vk::bench::paintNow(chart);
         benchmark::DoNotOptimize(chart.isScrollMode());
     }
 }

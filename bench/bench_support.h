@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPixmap>
+#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -23,6 +25,19 @@ inline bool ensureApplication() {
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
     return true;
+}
+
+// What the user waits for after a change on a shown screen: the posted layout, update and
+// deletion events handled, then the whole widget painted (into a pixmap, as the offscreen platform
+// would paint the window).
+inline void paintNow(QWidget& widget) {
+    QCoreApplication::sendPostedEvents();
+    // Widgets a rebuild let go of with deleteLater go as the event loop would take them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    const QPixmap painted = widget.grab();
+    volatile qint64 sink = painted.cacheKey();
+    (void)sink;
 }
 
 // Runs the event loop until the task has its value and hands it back.

@@ -3,6 +3,8 @@
 #include "utils/cnpj_utils.h"
 
 #include <QSet>
+#include <QStringView>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <vector>
@@ -122,58 +124,115 @@ std::optional<QString> PaymentBeneficiaryRules::validateCpfHolderName(const QStr
 QString PaymentBeneficiaryRules::normalizeComparableName(const QString& name) {
     static const QString kFrom = QStringLiteral("áàâãäéèêëíìîïóòôõöúùûüç");
     static const QString kTo = QStringLiteral("aaaaaeeeeiiiiooooouuuuc");
-    QString out;
     const QString lower = name.trimmed().toLower();
-    out.reserve(lower.size());
+    // Letters and digits kept (accents folded), anything else a blank; runs of blanks become
+    // one and none is left at either end.
+    QString out(lower.size(), Qt::Uninitialized);
+    QChar* o = out.data();
+    bool pendingBlank = false;
     for (QChar c : lower) {
-        const qsizetype folded = kFrom.indexOf(c);
-        if (folded >= 0) c = kTo.at(folded);
+        if (c.unicode() >= 0x80) {
+            const qsizetype folded = kFrom.indexOf(c);
+            if (folded >= 0) c = kTo.at(folded);
+        }
         const bool keep = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-                          (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(' ');
-        out.append(keep ? c : QLatin1Char(' '));
+                          (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+        if (!keep) {
+            pendingBlank = o != out.data();
+            continue;
+        }
+        if (pendingBlank) *o++ = QLatin1Char(' ');
+        pendingBlank = false;
+        *o++ = c;
     }
-    return out.simplified();
+    out.truncate(o - out.data());
+    return out;
 }
+
+namespace payment_beneficiary_rules_detail {
+
+// The edit distance between two texts, two rows of the table at a time.
+int editDistance(QStringView a, QStringView b) {
+    constexpr qsizetype kInline = 128;
+    int inlineRows[2 * (kInline + 1)];
+    std::vector<int> heapRows;
+    int* previous = inlineRows;
+    if (b.size() > kInline) {
+        heapRows.resize(2 * (static_cast<size_t>(b.size()) + 1));
+        previous = heapRows.data();
+    }
+    int* current = previous + b.size() + 1;
+    for (qsizetype j = 0; j <= b.size(); ++j) previous[j] = static_cast<int>(j);
+    const QChar* bs = b.data();
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        const QChar ai = a[i - 1];
+        current[0] = static_cast<int>(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int cost = ai == bs[j - 1] ? 0 : 1;
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + cost});
+        }
+        std::swap(previous, current);
+    }
+    return previous[b.size()];
+}
+
+// The blank-separated words of a normalised name, sorted.
+QVarLengthArray<QStringView, 8> sortedWords(const QString& text) {
+    QVarLengthArray<QStringView, 8> words;
+    for (const QStringView word : QStringView(text).tokenize(QLatin1Char(' '), Qt::SkipEmptyParts))
+        words.append(word);
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+// How many different words the two sorted lists share.
+qsizetype sharedDistinctWords(const QVarLengthArray<QStringView, 8>& x,
+                              const QVarLengthArray<QStringView, 8>& y) {
+    qsizetype shared = 0;
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < x.size() && j < y.size()) {
+        if (x[i] < y[j]) {
+            ++i;
+        } else if (y[j] < x[i]) {
+            ++j;
+        } else {
+            ++shared;
+            const QStringView word = x[i];
+            while (i < x.size() && x[i] == word) ++i;
+            while (j < y.size() && y[j] == word) ++j;
+        }
+    }
+    return shared;
+}
+
+}  // namespace payment_beneficiary_rules_detail
 
 double PaymentBeneficiaryRules::sequenceSimilarity(const QString& a, const QString& b) {
     if (a.isEmpty() || b.isEmpty()) return 0.0;
     if (a == b) return 1.0;
-    // Two rows of the full table are enough for the distance.
-    std::vector<int> previous(static_cast<size_t>(b.size()) + 1);
-    std::vector<int> current(previous.size());
-    for (size_t j = 0; j < previous.size(); ++j) previous[j] = static_cast<int>(j);
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        current[0] = static_cast<int>(i);
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int cost = a.at(i - 1) == b.at(j - 1) ? 0 : 1;
-            current[static_cast<size_t>(j)] =
-                std::min({previous[static_cast<size_t>(j)] + 1, current[static_cast<size_t>(j - 1)] + 1,
-                          previous[static_cast<size_t>(j - 1)] + cost});
-        }
-        std::swap(previous, current);
-    }
-    const int distance = previous[static_cast<size_t>(b.size())];
+    const int distance = payment_beneficiary_rules_detail::editDistance(a, b);
     return 1.0 - static_cast<double>(distance) / static_cast<double>(std::max(a.size(), b.size()));
 }
 
 double PaymentBeneficiaryRules::nameSimilarityScore(const QString& a, const QString& b) {
+    namespace d = payment_beneficiary_rules_detail;
     const QString x = normalizeComparableName(a);
     const QString y = normalizeComparableName(b);
     if (x.isEmpty() || y.isEmpty()) return 0.0;
     if (x == y) return 1.0;
     double best = sequenceSimilarity(x, y);
 
-    const QStringList wordsX = x.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QStringList wordsY = y.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QVarLengthArray<QStringView, 8> wordsX = d::sortedWords(x);
+    const QVarLengthArray<QStringView, 8> wordsY = d::sortedWords(y);
     const qsizetype fewer = std::min(wordsX.size(), wordsY.size());
     if (fewer > 0) {
-        const QSet<QString> setX(wordsX.begin(), wordsX.end());
-        const QSet<QString> setY(wordsY.begin(), wordsY.end());
-        const qsizetype shared = QSet<QString>(setX).intersect(setY).size();
+        const qsizetype shared = d::sharedDistinctWords(wordsX, wordsY);
         best = std::max(best, static_cast<double>(shared) / static_cast<double>(fewer));
     }
 
-    if (x.size() >= 8 && y.size() >= 8 && x.left(8) == y.left(8)) best = std::max(best, 0.86);
+    if (x.size() >= 8 && y.size() >= 8 && QStringView(x).left(8) == QStringView(y).left(8))
+        best = std::max(best, 0.86);
 
     const QString& shorter = y.size() < x.size() ? y : x;
     const QString& longer = y.size() < x.size() ? x : y;

@@ -55,6 +55,24 @@ class ApiDateTimeTest : public QObject {
         QTest::newRow("word") << "ontem" << none << false;
         QTest::newRow("bad month text") << "2024-5-10" << none << false;
         QTest::newRow("beyond range") << "9000000000000000000" << none << false;
+        QTest::newRow("hour only") << "2024-05-10T14" << local(2024, 5, 10, 14) << false;
+        QTest::newRow("hour and Z") << "2024-05-10T14Z" << local(2024, 5, 10, 14) << false;
+        QTest::newRow("minutes and offset")
+            << "2024-05-10T14:30-03:00" << fromUtc(2024, 5, 10, 17, 30) << false;
+        QTest::newRow("fraction and offset")
+            << "2024-05-10T14:30:00.25+01:00"
+            << QDateTime(QDate(2024, 5, 10), QTime(13, 30, 0, 250), Qt::UTC).toLocalTime() << false;
+        QTest::newRow("month 13 rolls over") << "2024-13-01" << local(2025, 1, 1) << false;
+        QTest::newRow("blank before z is utc")
+            << "2024-05-10 14:30:00 z" << QDateTime(QDate(2024, 5, 10), QTime(14, 30), Qt::UTC) << true;
+        QTest::newRow("six-digit year") << "+02024-05-10" << local(2024, 5, 10) << false;
+        QTest::newRow("signed seconds text")
+            << "+1715351400" << QDateTime::fromMSecsSinceEpoch(1715351400000LL) << false;
+        QTest::newRow("negative hex integer") << "-0x10" << QDateTime::fromMSecsSinceEpoch(-16000) << false;
+        QTest::newRow("trailing letter") << "2024-05-10T14:30:00x" << none << false;
+        QTest::newRow("fraction without digits") << "2024-05-10T14:30:00." << none << false;
+        QTest::newRow("seconds of one digit") << "2024-05-10T14:30:0" << none << false;
+        QTest::newRow("non-ascii digit") << QString::fromUtf8("2024-05-1\u0661") << none << false;
     }
     void texts() {
         QFETCH(QString, input);

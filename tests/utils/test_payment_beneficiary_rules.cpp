@@ -27,6 +27,29 @@ class PaymentBeneficiaryRulesTest : public QObject {
         QTest::addRow("empty") << QString() << QStringLiteral("Ana") << 0.0;
         QTest::addRow("letter outside the fold list")
             << QStringLiteral("muñoz") << QStringLiteral("mu oz") << 1.0;
+        // A word said twice is shared once; the edits give the better score here.
+        QTest::addRow("repeated word shared once")
+            << QStringLiteral("Ana Ana") << QStringLiteral("Ana Souza") << 1.0 - 4.0 / 9.0;
+        QTest::addRow("blanks and signs between words")
+            << QStringLiteral("  José -- da   Silva. ") << QStringLiteral("jose da silva") << 1.0;
+        QTest::addRow("name longer than a short buffer")
+            << QString(130, QLatin1Char('a')) + QStringLiteral(" silva")
+            << QString(130, QLatin1Char('a')) + QStringLiteral(" silvo") << 1.0 - 1.0 / 136.0;
+    }
+
+    void comparableName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("comparable");
+        QTest::addRow("accents folded, case lowered")
+            << QStringLiteral("Antônio ARAÚJO") << QStringLiteral("antonio araujo");
+        QTest::addRow("signs become one blank")
+            << QStringLiteral(" Maria-da  Conceição! ") << QStringLiteral("maria da conceicao");
+        QTest::addRow("digits kept") << QStringLiteral("Loja 2 (Centro)") << QStringLiteral("loja 2 centro");
+        QTest::addRow("nothing readable") << QStringLiteral(" !? ") << QString();
+    }
+    void comparableName() {
+        QFETCH(QString, name);
+        QTEST(PaymentBeneficiaryRules::normalizeComparableName(name), "comparable");
     }
     void similarity() {
         QFETCH(QString, a);

@@ -12,7 +12,7 @@ namespace vk::json {
 
 QString textForm(const Json& value) {
     if (value.is_null()) return {};
-    if (value.is_string()) return toQString(value.get<std::string>());
+    if (value.is_string()) return toQString(value.get_ref<const std::string&>());
     return QString::fromUtf8(dumpJson(value));
 }
 

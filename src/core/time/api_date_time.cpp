@@ -17,25 +17,124 @@ std::optional<QDateTime> fromEpoch(qint64 n) {
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
 }
 
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isHexDigit(QChar c) {
+    return isAsciiDigit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+bool allOf(QStringView text, bool (*accept)(QChar)) {
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (!accept(c)) return false;
+    return true;
+}
+
+// A decimal ("-12") or hexadecimal ("0x1F") integer filling the whole (trimmed) text.
 std::optional<qint64> parseWholeInteger(const QString& text) {
-    static const QRegularExpression dec(QStringLiteral("^[+-]?[0-9]+$"));
-    static const QRegularExpression hex(QStringLiteral("^([+-]?)0[xX]([0-9a-fA-F]+)$"));
+    QStringView body(text);
+    const bool negative = body.startsWith(QLatin1Char('-'));
+    if (negative || body.startsWith(QLatin1Char('+'))) body = body.mid(1);
     bool ok = false;
-    if (dec.match(text).hasMatch()) {
+    if (allOf(body, isAsciiDigit)) {
         const qint64 v = text.toLongLong(&ok);
         if (ok) return v;
         return std::nullopt;
     }
-    const auto m = hex.match(text);
-    if (m.hasMatch()) {
-        const qint64 v = m.captured(2).toLongLong(&ok, 16);
-        if (ok) return m.captured(1) == QLatin1String("-") ? -v : v;
+    if (body.size() > 2 && body.at(0) == QLatin1Char('0') &&
+        (body.at(1) == QLatin1Char('x') || body.at(1) == QLatin1Char('X')) &&
+        allOf(body.mid(2), isHexDigit)) {
+        const qint64 v = body.mid(2).toLongLong(&ok, 16);
+        if (ok) return negative ? -v : v;
     }
     return std::nullopt;
 }
-}  // namespace
 
-std::optional<QDateTime> parseIsoDateTime(const QString& text) {
+// The fields of an ISO text: the calendar fields as written (they may roll over), the time of
+// day in milliseconds and the zone.
+struct IsoFields {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    qint64 ms = 0;
+    bool hasZone = false;
+    qint64 offsetMs = 0;
+};
+
+// The spelling nearly every server text has, "yyyy-MM-dd" then optionally "THH", ":mm", ":ss",
+// ".fff" and "Z" or "+hh[:mm]", read by hand: the general pattern below costs several times
+// more and reads these texts the same. Nothing when the text is spelled any other way.
+std::optional<IsoFields> readCommonIso(QStringView t) {
+    const qsizetype n = t.size();
+    auto digits = [&](qsizetype at, qsizetype count) {
+        if (at + count > n) return -1;
+        int v = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            if (!isAsciiDigit(t.at(i))) return -1;
+            v = v * 10 + (t.at(i).unicode() - '0');
+        }
+        return v;
+    };
+    if (n < 10 || t.at(4) != QLatin1Char('-') || t.at(7) != QLatin1Char('-')) return std::nullopt;
+    IsoFields f;
+    f.year = digits(0, 4);
+    f.month = digits(5, 2);
+    f.day = digits(8, 2);
+    if (f.year < 0 || f.month < 0 || f.day < 0) return std::nullopt;
+    if (n == 10) return f;
+    if (t.at(10) != QLatin1Char('T') && t.at(10) != QLatin1Char(' ')) return std::nullopt;
+    qsizetype at = 11;
+    const int hour = digits(at, 2);
+    if (hour < 0) return std::nullopt;
+    f.ms = qint64(hour) * 3'600'000;
+    at += 2;
+    for (const qint64 unit : {qint64(60'000), qint64(1000)}) {
+        if (at >= n || t.at(at) != QLatin1Char(':')) break;
+        const int value = digits(at + 1, 2);
+        if (value < 0) return std::nullopt;
+        f.ms += value * unit;
+        at += 3;
+        if (unit != 1000) continue;
+        if (at < n && (t.at(at) == QLatin1Char('.') || t.at(at) == QLatin1Char(','))) {
+            qsizetype end = at + 1;
+            int millis = 0;
+            while (end < n && isAsciiDigit(t.at(end))) {
+                if (end - at <= 3) millis = millis * 10 + (t.at(end).unicode() - '0');
+                ++end;
+            }
+            if (end == at + 1) return std::nullopt;
+            for (qsizetype read = end - at - 1; read < 3; ++read) millis *= 10;
+            f.ms += millis;
+            at = end;
+        }
+    }
+    if (at == n) return f;
+    const QChar zone = t.at(at);
+    if (zone == QLatin1Char('Z') || zone == QLatin1Char('z')) {
+        if (at + 1 != n) return std::nullopt;
+        f.hasZone = true;
+        return f;
+    }
+    if (zone != QLatin1Char('+') && zone != QLatin1Char('-')) return std::nullopt;
+    const int hours = digits(at + 1, 2);
+    if (hours < 0) return std::nullopt;
+    int minutes = 0;
+    if (at + 3 != n) {
+        if (at + 6 != n || t.at(at + 3) != QLatin1Char(':')) return std::nullopt;
+        minutes = digits(at + 4, 2);
+        if (minutes < 0) return std::nullopt;
+    }
+    f.hasZone = true;
+    f.offsetMs = qint64(hours) * 3'600'000 + qint64(minutes) * 60'000;
+    if (zone == QLatin1Char('-')) f.offsetMs = -f.offsetMs;
+    return f;
+}
+
+std::optional<IsoFields> readIsoFields(const QString& text) {
+    if (std::optional<IsoFields> common = readCommonIso(text)) return common;
     static const QRegularExpression re(
         QStringLiteral("^([+-]?\\d{4,6})-?(\\d\\d)-?(\\d\\d)"
                        "(?:[ T](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)(?:[.,](\\d+))?)?)?"
@@ -46,22 +145,37 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text) {
     for (QChar c : text)
         if (c.isDigit() && c.unicode() > 0x7f) return std::nullopt;
     auto num = [&](int group) { return m.captured(group).isEmpty() ? 0 : m.captured(group).toInt(); };
-    const int year = m.captured(1).toInt();
-    const int month = num(2);
-    const int day = num(3);
-    qint64 ms = qint64(num(4)) * 3'600'000 + qint64(num(5)) * 60'000 + qint64(num(6)) * 1000;
+    IsoFields f;
+    f.year = m.captured(1).toInt();
+    f.month = num(2);
+    f.day = num(3);
+    f.ms = qint64(num(4)) * 3'600'000 + qint64(num(5)) * 60'000 + qint64(num(6)) * 1000;
     const QString fraction = m.captured(7);
-    if (!fraction.isEmpty()) ms += QString(fraction + QStringLiteral("000")).left(3).toInt();
-    const bool hasZone = !m.captured(8).isEmpty();
-    qint64 offsetMs = 0;
+    if (!fraction.isEmpty()) f.ms += QString(fraction + QStringLiteral("000")).left(3).toInt();
+    f.hasZone = !m.captured(8).isEmpty();
     if (!m.captured(9).isEmpty()) {
-        offsetMs = qint64(num(10)) * 3'600'000 + qint64(num(11)) * 60'000;
-        if (m.captured(9) == QLatin1String("-")) offsetMs = -offsetMs;
+        f.offsetMs = qint64(num(10)) * 3'600'000 + qint64(num(11)) * 60'000;
+        if (m.captured(9) == QLatin1String("-")) f.offsetMs = -f.offsetMs;
     }
-    const QDate base = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
+    return f;
+}
+
+// Ends in "+hh:mm" or "-hh:mm".
+bool endsWithOffset(QStringView text) {
+    const qsizetype n = text.size();
+    return n >= 6 && (text.at(n - 6) == QLatin1Char('+') || text.at(n - 6) == QLatin1Char('-')) &&
+           isAsciiDigit(text.at(n - 5)) && isAsciiDigit(text.at(n - 4)) &&
+           text.at(n - 3) == QLatin1Char(':') && isAsciiDigit(text.at(n - 2)) && isAsciiDigit(text.at(n - 1));
+}
+}  // namespace
+
+std::optional<QDateTime> parseIsoDateTime(const QString& text) {
+    const std::optional<IsoFields> f = readIsoFields(text);
+    if (!f) return std::nullopt;
+    const QDate base = QDate(f->year, 1, 1).addMonths(f->month - 1).addDays(f->day - 1);
     if (!base.isValid()) return std::nullopt;
-    if (hasZone) return QDateTime(base, QTime(0, 0), Qt::UTC).addMSecs(ms - offsetMs);
-    return QDateTime(base, QTime(0, 0), Qt::LocalTime).addMSecs(ms);
+    if (f->hasZone) return QDateTime(base, QTime(0, 0), Qt::UTC).addMSecs(f->ms - f->offsetMs);
+    return QDateTime(base, QTime(0, 0), Qt::LocalTime).addMSecs(f->ms);
 }
 
 std::optional<QDateTime> parseApiDateTime(const QString& raw) {
@@ -70,13 +184,12 @@ std::optional<QDateTime> parseApiDateTime(const QString& raw) {
     if (const auto n = parseWholeInteger(text)) return fromEpoch(*n);
     const int blank = text.indexOf(QLatin1Char(' '));
     if (blank >= 0) text[blank] = QLatin1Char('T');
-    static const QRegularExpression offsetEnd(QStringLiteral("[+-]\\d{2}:\\d{2}$"));
     if (text.endsWith(QLatin1Char('Z'))) {
         // The server writes its local clock with a "Z": the reading is kept, not converted.
         if (auto local = parseIsoDateTime(text.chopped(1))) {
             if (local->timeSpec() == Qt::LocalTime) return local;
         }
-    } else if (offsetEnd.match(text).hasMatch()) {
+    } else if (endsWithOffset(text)) {
         if (auto instant = parseIsoDateTime(text)) return instant->toLocalTime();
     }
     return parseIsoDateTime(text);

@@ -39,10 +39,15 @@ namespace client_score_detail {
 
 namespace {
 
+// A key for a map lookup over the literal's own characters: no copy of the key per lookup.
+QString keyText(QStringView key) {
+    return QString::fromRawData(key.data(), key.size());
+}
+
 // The first key present with a value; later keys are fallbacks for an absent or null one.
-QVariant firstOf(const QVariantMap& map, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        const auto it = map.constFind(QLatin1String(key));
+QVariant firstOf(const QVariantMap& map, std::initializer_list<QStringView> keys) {
+    for (const QStringView key : keys) {
+        const auto it = map.constFind(keyText(key));
         if (it != map.constEnd() && it->isValid() && !it->isNull()) return *it;
     }
     return {};
@@ -70,6 +75,17 @@ bool isText(const QVariant& value) {
 
 QString textOf(const QVariant& value) {
     return value.isValid() && !value.isNull() ? value.toString() : QString();
+}
+
+// The first key whose value reads as a positive number; 0 when none does.
+double firstPositiveIn(const QVariantMap& map, std::initializer_list<QStringView> keys) {
+    for (const QStringView key : keys) {
+        const auto it = map.constFind(keyText(key));
+        if (it == map.constEnd()) continue;
+        const double d = toDouble(*it);
+        if (d > 0) return d;
+    }
+    return 0.0;
 }
 
 QSet<QDate> distinctDates(const QList<ScoreOrder>& orders) {
@@ -123,11 +139,11 @@ double readOrderTotal(const ScoreOrder& order) {
 }
 
 double readOrderProfitEstimate(const ScoreOrder& order) {
-    return toDouble(firstOf(order, {"lucro", "lucro_aproximado", "profit"}));
+    return toDouble(firstOf(order, {u"lucro", u"lucro_aproximado", u"profit"}));
 }
 
 QString readOrderNumber(const ScoreOrder& order) {
-    return textOf(firstOf(order, {"orderNumber", "numero_pedido"})).trimmed();
+    return textOf(firstOf(order, {u"orderNumber", u"numero_pedido"})).trimmed();
 }
 
 QString normalizeName(const QString& text) {
@@ -136,12 +152,12 @@ QString normalizeName(const QString& text) {
 }
 
 QString readOrderClientId(const ScoreOrder& order) {
-    return textOf(firstOf(order, {"clienteId", "cliente_id", "clientId", "client_id"})).trimmed();
+    return textOf(firstOf(order, {u"clienteId", u"cliente_id", u"clientId", u"client_id"})).trimmed();
 }
 
 QString readOrderClientName(const ScoreOrder& order) {
     return textOf(
-        firstOf(order, {"clientName", "nome_cliente", "cliente", "supplier", "fornecedor", "nome"}));
+        firstOf(order, {u"clientName", u"nome_cliente", u"cliente", u"supplier", u"fornecedor", u"nome"}));
 }
 
 bool matchesClient(const ContactSummary& client, const ScoreOrder& order) {
@@ -174,7 +190,7 @@ QList<ScoreOrder> filterOrdersInPeriod(const QList<ScoreOrder>& orders, const QD
 }
 
 double itemQuantity(const ScoreItem& item) {
-    return toDouble(firstOf(item, {"quantity", "quantidade"}));
+    return toDouble(firstOf(item, {u"quantity", u"quantidade"}));
 }
 
 ClientPeriodMetrics buildPeriodMetrics(const ScoreItemsByOrder& itemsByOrder, const QList<ScoreOrder>& orders,
@@ -204,29 +220,26 @@ int distinctVisitDays(const QList<ScoreOrder>& orders) {
 
 double profitFromPurchaseItem(const ScoreItem& item, const ScorePriceMap& priceMap, double quantity) {
     // The line's own profit is already its whole profit: it is not multiplied by the quantity.
-    const double own = toDouble(firstOf(item, {"lucro", "profit"}));
+    const double own = toDouble(firstOf(item, {u"lucro", u"profit"}));
     if (own != 0.0) return own;
     const QString key = materialProfitKey(item);
     if (key.isEmpty()) return 0.0;
-    QVariantList saleCandidates;
-    for (const char* k : {"valor_venda", "preco_venda", "salePrice", "preco_venda_unitario", "saleUnitPrice"})
-        saleCandidates.append(item.value(QLatin1String(k)));
-    const auto price = priceMap.constFind(key);
-    if (price != priceMap.constEnd()) saleCandidates.append(*price);
-    const double sale = firstPositive(saleCandidates);
+    double sale = firstPositiveIn(
+        item, {u"valor_venda", u"preco_venda", u"salePrice", u"preco_venda_unitario", u"saleUnitPrice"});
+    if (!(sale > 0)) {
+        const auto price = priceMap.constFind(key);
+        if (price != priceMap.constEnd()) sale = toDouble(*price);
+    }
     if (!(sale > 0)) return 0.0;
-    QVariantList costCandidates;
-    for (const char* k : {"valor", "valor_unitario", "unitPrice", "unit_price"})
-        costCandidates.append(item.value(QLatin1String(k)));
-    const double cost = firstPositive(costCandidates);
+    const double cost = firstPositiveIn(item, {u"valor", u"valor_unitario", u"unitPrice", u"unit_price"});
     return (sale - cost) * quantity;
 }
 
 QString materialProfitKey(const ScoreItem& item) {
-    const QString id = textOf(firstOf(item, {"materialId", "material_id", "id_material"})).trimmed();
+    const QString id = textOf(firstOf(item, {u"materialId", u"material_id", u"id_material"})).trimmed();
     if (!id.isEmpty()) return id;
     return normalizeName(
-        textOf(firstOf(item, {"material", "material_nome", "nome_material", "name", "produto"})));
+        textOf(firstOf(item, {u"material", u"material_nome", u"nome_material", u"name", u"produto"})));
 }
 
 double firstPositive(const QVariantList& values) {
@@ -324,8 +337,8 @@ int scoreOperationalRecency(std::optional<int> days, double interval) {
 }  // namespace client_score_detail
 
 std::optional<QDateTime> ClientConfidenceScoreCalculator::parseOrderDate(const ScoreOrder& order) {
-    for (const char* key : {"timestamp", "data_hora", "data"}) {
-        const auto it = order.constFind(QLatin1String(key));
+    for (const QStringView key : {u"timestamp", u"data_hora", u"data"}) {
+        const auto it = order.constFind(client_score_detail::keyText(key));
         if (it != order.constEnd() && it->isValid() && !it->isNull())
             return client_score_detail::parseDate(*it);
     }

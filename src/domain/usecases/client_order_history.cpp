@@ -16,9 +16,14 @@ namespace vk::client_history {
 
 namespace client_history_detail {
 
-QVariant firstOf(const QVariantMap& map, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        const auto it = map.constFind(QLatin1String(key));
+// A key for a map lookup over the literal's own characters: no copy of the key per lookup.
+QString keyText(QStringView key) {
+    return QString::fromRawData(key.data(), key.size());
+}
+
+QVariant firstOf(const QVariantMap& map, std::initializer_list<QStringView> keys) {
+    for (const QStringView key : keys) {
+        const auto it = map.constFind(keyText(key));
         if (it != map.constEnd() && it->isValid() && !it->isNull()) return *it;
     }
     return {};
@@ -36,10 +41,15 @@ double orderTotal(const ScoreOrder& order) {
     return number(order.value(QStringLiteral("total")));
 }
 
-double firstPositiveOf(const QVariantMap& map, std::initializer_list<const char*> keys) {
-    QVariantList values;
-    for (const char* key : keys) values.append(map.value(QLatin1String(key)));
-    return client_score_detail::firstPositive(values);
+// The first key whose value reads as a positive number; 0 when none does.
+double firstPositiveOf(const QVariantMap& map, std::initializer_list<QStringView> keys) {
+    for (const QStringView key : keys) {
+        const auto it = map.constFind(keyText(key));
+        if (it == map.constEnd()) continue;
+        const double d = client_score_detail::toDouble(*it);
+        if (d > 0) return d;
+    }
+    return 0.0;
 }
 
 std::optional<QDateTime> fromEpoch(qint64 n) {
@@ -57,7 +67,7 @@ bool newerFirst(const Row& a, const Row& b) {
 }
 
 std::optional<QDateTime> rowDate(const ScoreOrder& order) {
-    return parseDate(firstOf(order, {"data_hora", "timestamp"}));
+    return parseDate(firstOf(order, {u"data_hora", u"timestamp"}));
 }
 
 QString lineName(const ScoreItem& item, const QString& key, const QHash<QString, QString>& displayNames) {
@@ -95,10 +105,15 @@ ClientProfitBuild buildProfit(const QList<ScoreOrder>& orders, const ScoreItemsB
         }
         return lines;
     };
+    // Each order's lines are read once: the material rows below take them again.
+    QHash<QString, QList<PricedLine>> linesByNumber;
+    linesByNumber.reserve(orders.size());
     for (const ScoreOrder& order : orders) {
         const QString number = orderNumber(order);
         if (number.isEmpty()) continue;
-        const QList<PricedLine> lines = pricedLines(number);
+        auto known = linesByNumber.constFind(number);
+        if (known == linesByNumber.constEnd()) known = linesByNumber.insert(number, pricedLines(number));
+        const QList<PricedLine>& lines = *known;
         if (lines.isEmpty()) continue;
         double profit = 0.0;
         for (const PricedLine& line : lines) profit += line.profit;
@@ -110,7 +125,7 @@ ClientProfitBuild buildProfit(const QList<ScoreOrder>& orders, const ScoreItemsB
     QStringList keys;
     QHash<QString, ClientMaterialHistoryRow> byKey;
     for (const QString& number : orderNumbers(orders)) {
-        for (const PricedLine& line : pricedLines(number)) {
+        for (const PricedLine& line : linesByNumber.value(number)) {
             auto it = byKey.find(line.key);
             if (it == byKey.end()) {
                 keys.append(line.key);
@@ -180,16 +195,20 @@ std::optional<QDateTime> parseDate(const QVariant& value) {
     const qint64 n = text.toLongLong(&isInteger);
     if (isInteger) return client_history_detail::fromEpoch(n);
     // The score's reader takes the server's ISO texts and "dd/MM/yyyy"; a text with a time of
-    // day in the Brazilian form is read here before the date-only form could miss it.
-    const QDateTime withTime =
-        QLocale(QLocale::Portuguese, QLocale::Brazil).toDateTime(text, QStringLiteral("dd/MM/yyyy HH:mm"));
-    if (withTime.isValid()) return withTime;
+    // day in the Brazilian form is read here before the date-only form could miss it. Only a
+    // text with the form's slashes can be in it (the locale's reading is slow: it is skipped for
+    // the ISO texts nearly every order has).
+    if (text.contains(QLatin1Char('/'))) {
+        const QDateTime withTime = QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                       .toDateTime(text, QStringLiteral("dd/MM/yyyy HH:mm"));
+        if (withTime.isValid()) return withTime;
+    }
     if (auto parsed = client_score_detail::parseDate(text)) return parsed;
     return std::nullopt;
 }
 
 QString orderNumber(const ScoreOrder& order) {
-    return textOf(firstOf(order, {"orderNumber", "numero_pedido"}));
+    return textOf(firstOf(order, {u"orderNumber", u"numero_pedido"}));
 }
 
 QStringList orderNumbers(const QList<ScoreOrder>& orders) {
@@ -223,7 +242,7 @@ bool isSaleType(const QString& type) {
 }
 
 bool matchesOrderStatus(const ScoreOrder& order, const QString& status) {
-    const QString type = textOf(firstOf(order, {"type", "tipo", "status"}));
+    const QString type = textOf(firstOf(order, {u"type", u"tipo", u"status"}));
     if (type.isEmpty()) return true;
     if (status == QLatin1String("purchase")) return isPurchaseType(type);
     if (status == QLatin1String("sale")) return isSaleType(type);
@@ -231,24 +250,24 @@ bool matchesOrderStatus(const ScoreOrder& order, const QString& status) {
 }
 
 bool isWithinSelectedRange(const ScoreOrder& order, const QDateTime& start, const QDateTime& end) {
-    const auto date = parseDate(firstOf(order, {"timestamp", "data_hora", "data"}));
+    const auto date = parseDate(firstOf(order, {u"timestamp", u"data_hora", u"data"}));
     if (!date) return false;
     return !(*date < start) && !(*date > end);
 }
 
 QString readMaterialName(const ScoreItem& item) {
     return textOf(
-        firstOf(item, {"material", "material_nome", "nome_material", "name", "produto", "descricao"}));
+        firstOf(item, {u"material", u"material_nome", u"nome_material", u"name", u"produto", u"descricao"}));
 }
 
 QString materialKey(const ScoreItem& item) {
-    const QString id = textOf(firstOf(item, {"materialId", "material_id", "id_material", "materialID"}));
+    const QString id = textOf(firstOf(item, {u"materialId", u"material_id", u"id_material", u"materialID"}));
     if (!id.isEmpty()) return id;
     return client_score_detail::normalizeName(readMaterialName(item));
 }
 
 double itemQuantity(const ScoreItem& item) {
-    return client_history_detail::number(firstOf(item, {"quantity", "quantidade"}));
+    return client_history_detail::number(firstOf(item, {u"quantity", u"quantidade"}));
 }
 
 ClientMaterialReferenceData buildCurrentMaterialReferenceData(const QList<MaterialItem>& materials) {
@@ -289,9 +308,11 @@ QList<ClientMaterialHistoryRow> buildMaterialRows(const ScoreItemsByOrder& items
             const double quantity = itemQuantity(item);
             if (!(quantity > 0)) continue;
             const double unitPrice = client_history_detail::firstPositiveOf(
-                item, {"unitPrice", "unit_price", "valor_unitario", "unitario", "preco_unitario", "preco"});
+                item,
+                {u"unitPrice", u"unit_price", u"valor_unitario", u"unitario", u"preco_unitario", u"preco"});
             double value = client_history_detail::firstPositiveOf(
-                item, {"total", "line_total", "subtotal", "sub_total", "valor_total", "valor", "valor_item"});
+                item, {u"total", u"line_total", u"subtotal", u"sub_total", u"valor_total", u"valor",
+                       u"valor_item"});
             if (value == 0.0 && unitPrice > 0) value = unitPrice * quantity;
             auto it = byName.find(name);
             if (it == byName.end()) {
@@ -318,13 +339,11 @@ ClientProfitBuild buildPurchaseProfit(const QList<ScoreOrder>& orders, const Sco
     return client_history_detail::buildProfit(
         orders, itemsByOrder, reference,
         [&](const ScoreItem& item, const QString& key, double quantity) -> std::optional<double> {
-            QVariantList saleCandidates;
-            for (const char* k : {"valor_venda", "preco_venda", "salePrice", "preco_venda_unitario"})
-                saleCandidates.append(item.value(QLatin1String(k)));
-            saleCandidates.append(reference.salePriceByKey.value(key, 0.0));
-            const double sale = client_score_detail::firstPositive(saleCandidates);
+            double sale = client_history_detail::firstPositiveOf(
+                item, {u"valor_venda", u"preco_venda", u"salePrice", u"preco_venda_unitario"});
+            if (!(sale > 0)) sale = client_history_detail::number(reference.salePriceByKey.value(key, 0.0));
             if (!(sale > 0)) return std::nullopt;
-            const double bought = client_history_detail::firstPositiveOf(item, {"valor", "valor_unitario"});
+            const double bought = client_history_detail::firstPositiveOf(item, {u"valor", u"valor_unitario"});
             return (sale - bought) * quantity;
         });
 }
@@ -335,7 +354,7 @@ ClientProfitBuild buildSaleProfit(const QList<ScoreOrder>& orders, const ScoreIt
         orders, itemsByOrder, reference,
         [&](const ScoreItem& item, const QString& key, double quantity) -> std::optional<double> {
             const double sold = client_history_detail::firstPositiveOf(
-                item, {"valor", "valor_unitario", "unitPrice", "unit_price"});
+                item, {u"valor", u"valor_unitario", u"unitPrice", u"unit_price"});
             if (!(sold > 0)) return std::nullopt;
             return (sold - reference.costByKey.value(key, 0.0)) * quantity;
         });

@@ -430,7 +430,8 @@ QList<ClientEvolutionOrder> ClientConfidenceScoreAnalytics::readEvolutionOrders(
     for (const ScoreOrder& order : orders) {
         const std::optional<QDateTime> at = ClientConfidenceScoreCalculator::parseOrderDate(order);
         if (!at) continue;
-        const QDate day = at->toLocalTime().date();
+        // Most readings are local already: the conversion (a time-zone lookup) is for the rest.
+        const QDate day = at->timeSpec() == Qt::LocalTime ? at->date() : at->toLocalTime().date();
         out.append({at->toMSecsSinceEpoch(), day.year() * 100 + day.month(),
                     client_score_detail::readOrderTotal(order), profitReader ? profitReader(order) : 0.0});
     }

@@ -40,6 +40,19 @@ qint64 rangeEndMs(const QDateTime& closing) {
     return QDateTime(closing.toLocalTime().date(), QTime(23, 59, 59, 999)).toMSecsSinceEpoch();
 }
 
+// A cycle's days, from the opening day's start to the closing day's end, worked out once for
+// the loops that test every movement and order against them (each bound is a time-zone lookup).
+struct CycleRange {
+    qint64 startMs = 0;
+    qint64 endMs = 0;
+    CycleRange(const QDateTime& closing, const QDateTime& opening)
+        : startMs(rangeStartMs(opening)), endMs(rangeEndMs(closing)) {}
+    bool contains(const QDateTime& date) const {
+        const qint64 at = date.toMSecsSinceEpoch();
+        return at >= startMs && at <= endMs;
+    }
+};
+
 // Whole days of elapsed time from `from` to `to`, truncated, at least 0.
 int elapsedDays(const QDateTime& from, const QDateTime& to) {
     const qint64 ms = from.msecsTo(to);
@@ -228,10 +241,11 @@ bool isWithinCycleRange(const QDateTime& date, const QDateTime& closing, const Q
 
 QList<ScoreOrder> ordersBetween(const QList<ScoreOrder>& orders, const QDateTime& closing,
                                 const QDateTime& opening) {
+    const client_score_credit_local::CycleRange range(closing, opening);
     QList<ScoreOrder> out;
     for (const ScoreOrder& o : orders) {
         const auto d = ClientConfidenceScoreCalculator::parseOrderDate(o);
-        if (d && isWithinCycleRange(*d, closing, opening)) out.append(o);
+        if (d && range.contains(*d)) out.append(o);
     }
     return out;
 }
@@ -247,7 +261,8 @@ double purchasedTotalInCycle(const LoanCycle& cycle, const QList<ClientAccountEn
                              const QDateTime& now, const ScoreOrderSet& orders) {
     namespace l = client_score_credit_local;
     const QDateTime closing = cycle.closingDate(now);
-    const auto [first, last] = orders.between(l::rangeStartMs(cycle.openedAt), l::rangeEndMs(closing));
+    const l::CycleRange range(closing, cycle.openedAt);
+    const auto [first, last] = orders.between(range.startMs, range.endMs);
     double sum = 0.0;
     QSet<QString> numbers;
     for (auto it = first; it != last; ++it) {
@@ -259,7 +274,7 @@ double purchasedTotalInCycle(const LoanCycle& cycle, const QList<ClientAccountEn
         const QString key = QString::number(*m.pedidoId);
         if (numbers.contains(key) || !l::isPurchaseKind(m.tipoPedido)) continue;
         const auto date = clientMovementDate(m);
-        if (!date || !isWithinCycleRange(*date, closing, cycle.openedAt)) continue;
+        if (!date || !range.contains(*date)) continue;
         const ScoreOrder* order = orders.findByNumber(key);
         if (!order) continue;
         numbers.insert(readOrderNumber(*order));
@@ -270,11 +285,12 @@ double purchasedTotalInCycle(const LoanCycle& cycle, const QList<ClientAccountEn
 
 double cycleAbatedTotal(const QList<ClientAccountEntry>& movements, const QDateTime& closing,
                         const QDateTime& opening) {
+    const client_score_credit_local::CycleRange range(closing, opening);
     double sum = 0.0;
     for (const ClientAccountEntry& m : movements) {
         if (!client_score_credit_local::isAbatementKind(m.tipoMovimento) || !(m.valor > 0)) continue;
         const auto date = clientMovementDate(m);
-        if (date && isWithinCycleRange(*date, closing, opening)) sum += m.valor;
+        if (date && range.contains(*date)) sum += m.valor;
     }
     return sum;
 }
@@ -471,12 +487,13 @@ double weightedOrderAbatementPctInCycle(const LoanCycle& cycle, const QList<Clie
                                         const QDateTime& now, const ScoreOrderSet& orders) {
     namespace l = client_score_credit_local;
     const QDateTime closing = cycle.closingDate(now);
+    const l::CycleRange range(closing, cycle.openedAt);
     QHash<QString, double> byOrder;
     QStringList keys;
     for (const ClientAccountEntry& m : movements) {
         if (!l::isAbatementKind(m.tipoMovimento) || !(m.valor > 0) || !m.pedidoId) continue;
         const auto date = clientMovementDate(m);
-        if (!date || !isWithinCycleRange(*date, closing, cycle.openedAt)) continue;
+        if (!date || !range.contains(*date)) continue;
         const QString key = QString::number(*m.pedidoId);
         if (!byOrder.contains(key)) keys.append(key);
         byOrder[key] += m.valor;
@@ -484,7 +501,7 @@ double weightedOrderAbatementPctInCycle(const LoanCycle& cycle, const QList<Clie
     QSet<QString> seen;
     double covered = 0.0;
     double base = 0.0;
-    const auto [first, last] = orders.between(l::rangeStartMs(cycle.openedAt), l::rangeEndMs(closing));
+    const auto [first, last] = orders.between(range.startMs, range.endMs);
     for (auto it = first; it != last; ++it) {
         if (it->total <= kClientCreditTolerance || it->number.isEmpty()) continue;
         seen.insert(it->number);
@@ -497,8 +514,7 @@ double weightedOrderAbatementPctInCycle(const LoanCycle& cycle, const QList<Clie
         if (!order) continue;
         const auto date = ClientConfidenceScoreCalculator::parseOrderDate(*order);
         const double total = readOrderTotal(*order);
-        if (!date || !isWithinCycleRange(*date, closing, cycle.openedAt) || total <= kClientCreditTolerance)
-            continue;
+        if (!date || !range.contains(*date) || total <= kClientCreditTolerance) continue;
         seen.insert(key);
         covered += std::min(std::max(byOrder.value(key), 0.0), total);
         base += total;

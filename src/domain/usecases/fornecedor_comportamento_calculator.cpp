@@ -40,6 +40,9 @@ QString localIsoWithMillis(const QDateTime& now) {
     return now.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
+// The row refreshed at `now` (local), `calculatedAt` being that moment's text.
+JsonObject refreshStaleAt(const JsonObject& row, const QDateTime& now, const std::string& calculatedAt);
+
 }  // namespace fornecedor_calc_detail
 
 FornecedorComportamentoClassificacao FornecedorComportamentoCalculator::classify(qint64 dias,
@@ -81,11 +84,19 @@ JsonObject FornecedorComportamentoCalculator::refreshStale(const JsonObject& row
 
 JsonObject FornecedorComportamentoCalculator::refreshStale(const JsonObject& row, const QDateTime& nowAny) {
     const QDateTime now = nowAny.toLocalTime();
+    return fornecedor_calc_detail::refreshStaleAt(
+        row, now, fornecedor_calc_detail::localIsoWithMillis(now).toStdString());
+}
+
+JsonObject fornecedor_calc_detail::refreshStaleAt(const JsonObject& row, const QDateTime& now,
+                                                  const std::string& calculatedAt) {
+    using Calculator = FornecedorComportamentoCalculator;
     JsonObject copy = row;
     if (!copy.json().is_object()) copy = JsonObject();
-    const qint64 compras = asInt(row.variant({"qtdComprasAnalisadas", "qtd_compras_analisadas"}));
-    const std::optional<QDateTime> last = parseDate(row.variant({"ultimaCompra", "ultima_compra"}));
-    qint64 dias = asInt(row.variant({"diasSemNegociar", "dias_sem_negociar"}));
+    const qint64 compras = Calculator::asInt(row.variant({"qtdComprasAnalisadas", "qtd_compras_analisadas"}));
+    const std::optional<QDateTime> last =
+        Calculator::parseDate(row.variant({"ultimaCompra", "ultima_compra"}));
+    qint64 dias = Calculator::asInt(row.variant({"diasSemNegociar", "dias_sem_negociar"}));
     if (last) {
         // The calendar day as the text held it (in UTC when it carried a zone), counted from
         // that day's local midnight.
@@ -95,9 +106,9 @@ JsonObject FornecedorComportamentoCalculator::refreshStale(const JsonObject& row
         dias = ms / 86'400'000;  // truncated toward zero
         if (dias < 0) dias = 0;
     }
-    std::optional<double> usual = asDouble(row.variant({"freqMediaDias", "freq_media_dias"}));
-    if (!usual) usual = asDouble(row.variant({"freqMedianaDias", "freq_mediana_dias"}));
-    const FornecedorComportamentoClassificacao result = classify(dias, usual, compras);
+    std::optional<double> usual = Calculator::asDouble(row.variant({"freqMediaDias", "freq_media_dias"}));
+    if (!usual) usual = Calculator::asDouble(row.variant({"freqMedianaDias", "freq_mediana_dias"}));
+    const FornecedorComportamentoClassificacao result = Calculator::classify(dias, usual, compras);
 
     Json& out = copy.json();
     out["diasSemNegociar"] = dias;
@@ -112,15 +123,17 @@ JsonObject FornecedorComportamentoCalculator::refreshStale(const JsonObject& row
         out["indiceComportamental"] = nullptr;
         out["indice_comportamental"] = nullptr;
     }
-    out["calculadoLocalEm"] = fornecedor_calc_detail::localIsoWithMillis(now).toStdString();
+    out["calculadoLocalEm"] = calculatedAt;
     return copy;
 }
 
 QList<JsonObject> FornecedorComportamentoCalculator::refreshLista(const QList<JsonObject>& rows) {
-    const QDateTime now = Clock::instance().now();
+    const QDateTime now = Clock::instance().now().toLocalTime();
+    // One moment for the whole list: its text is written once, not once a row.
+    const std::string stamp = fornecedor_calc_detail::localIsoWithMillis(now).toStdString();
     QList<JsonObject> out;
     out.reserve(rows.size());
-    for (const JsonObject& row : rows) out.append(refreshStale(row, now));
+    for (const JsonObject& row : rows) out.append(fornecedor_calc_detail::refreshStaleAt(row, now, stamp));
     return out;
 }
 

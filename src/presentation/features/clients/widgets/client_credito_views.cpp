@@ -57,6 +57,22 @@ bool filled(const std::optional<QString>& s) {
     return s && !s->trimmed().isEmpty();
 }
 
+// An event's card: a rounded panel in the alternate base colour, painted here rather than by
+// a style sheet on each card, which put every label of the card through the style sheets.
+class EventoCard final : public QFrame {
+  public:
+    using QFrame::QFrame;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette().color(QPalette::AlternateBase));
+        p.drawRoundedRect(rect(), 8, 8);
+    }
+};
+
 }  // namespace client_credito_views_detail
 
 // --- EixoBar ------------------------------------------------------------------------------------
@@ -280,13 +296,11 @@ EventoTile::EventoTile(CreditoEventoCliente evento, bool last, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(28, 0, 0, last ? 0 : 8);  // the rail is painted in the left 28 px
     row->setSpacing(0);
-    m_card = new QFrame(this);
+    m_card = new d::EventoCard(this);
     m_card->setObjectName(QStringLiteral("eventoCard"));
     m_card->setCursor(Qt::PointingHandCursor);
     m_card->setFocusPolicy(Qt::StrongFocus);
     m_card->setAccessibleName(m_evento.tipoMovimento);
-    m_card->setStyleSheet(
-        QStringLiteral("#eventoCard { background: palette(alternate-base); border-radius: 8px; }"));
     m_card->installEventFilter(this);
     auto* v = new QVBoxLayout(m_card);
     v->setContentsMargins(12, 8, 12, 8);

@@ -112,9 +112,9 @@ ClientScoreCollapsibleBlock::ClientScoreCollapsibleBlock(const QString& title, A
                                                          bool initiallyExpanded, QWidget* parent)
     : QFrame(parent), m_title(title), m_icon(icon), m_child(child) {
     setObjectName(QStringLiteral("clientScoreBlock"));
-    setStyleSheet(
-        QStringLiteral("#clientScoreBlock { background: palette(base); border: 1px solid palette(mid); "
-                       "border-radius: 10px; }"));
+    // The rounded panel is painted here (see paintEvent): a style sheet on the block would put
+    // everything inside it, a whole history of event cards, through the style sheet machinery.
+    setContentsMargins(1, 1, 1, 1);  // inside the one-pixel border
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(8, 4, 8, 8);
     v->setSpacing(4);
@@ -146,6 +146,14 @@ void ClientScoreCollapsibleBlock::setExpanded(bool expanded) {
     m_expanded = expanded;
     if (m_toggle->isChecked() != expanded) m_toggle->setChecked(expanded);
     if (m_child) m_child->setVisible(expanded);
+}
+
+void ClientScoreCollapsibleBlock::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(palette().color(QPalette::Mid), 1));
+    p.setBrush(palette().color(QPalette::Base));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
 
 void ClientScoreCollapsibleBlock::refreshIcons() {

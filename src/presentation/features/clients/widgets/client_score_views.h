@@ -81,6 +81,7 @@ class ClientScoreCollapsibleBlock : public QFrame {
 
   protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void refreshIcons();

@@ -185,7 +185,8 @@ QString RecuperadoLinhasTable::precoTexto(const RecuperadoVendaLinha& linha) {
 
 void RecuperadoLinhasTable::setLinhas(const QList<RecuperadoVendaLinha>& linhas) {
     namespace d = recuperados_cart_detail;
-    clearLayout(m_rowsLayout, ClearedWidgets::deleteLater, 1);
+    // Hidden at once: until it is deleted an old row would still be laid out and painted.
+    clearLayout(m_rowsLayout, ClearedWidgets::hideThenDelete, 1);
     m_rowCount = static_cast<int>(linhas.size());
     m_vazio->setVisible(linhas.isEmpty());
     m_header->setVisible(!linhas.isEmpty());

@@ -144,6 +144,7 @@ QList<JsonObject> HistoricoRetiradasController::retiradasFiltradas(const Histori
     const QString busca = s.busca.trimmed().toLower();
     const bool porDestinatario = s.destinatarioFiltro && !s.destinatarioFiltro->trimmed().isEmpty();
     QList<JsonObject> out;
+    QString texto;  // the searched text of a row, one buffer for them all
     for (const JsonObject& m : s.retiradas) {
         if (s.categoriaFiltroId) {
             const std::optional<qint64> itemId = inteiro(m, supply_movement::kItemId);
@@ -155,17 +156,23 @@ QList<JsonObject> HistoricoRetiradasController::retiradasFiltradas(const Histori
         if (porDestinatario && destinatario != *s.destinatarioFiltro) continue;
         if (!busca.isEmpty()) {
             namespace k = supply_movement;
-            const QStringList partes = {suppliesTextOf(m, k::kItemNome),
-                                        suppliesTextOf(m, k::kVariacaoDescricao),
-                                        suppliesTextOf(m, k::kUsuarioLogin),
-                                        suppliesTextOf(m, k::kFuncionarioNome),
-                                        suppliesTextOf(m, k::kObservacao),
-                                        suppliesTextOf(m, k::kQuantidade),
-                                        getTipoLabel(historico_retiradas_detail::origemDe(m)),
-                                        categoriaDe(s, m),
-                                        destinatario,
-                                        crachaRetirada(m)};
-            if (!partes.join(QLatin1Char(' ')).toLower().contains(busca)) continue;
+            const QString partes[] = {suppliesTextOf(m, k::kItemNome),
+                                      suppliesTextOf(m, k::kVariacaoDescricao),
+                                      suppliesTextOf(m, k::kUsuarioLogin),
+                                      suppliesTextOf(m, k::kFuncionarioNome),
+                                      suppliesTextOf(m, k::kObservacao),
+                                      suppliesTextOf(m, k::kQuantidade),
+                                      getTipoLabel(historico_retiradas_detail::origemDe(m)),
+                                      categoriaDe(s, m),
+                                      destinatario,
+                                      crachaRetirada(m)};
+            texto.resize(0);
+            for (const QString& parte : partes) {
+                if (&parte != partes) texto.append(QLatin1Char(' '));
+                texto.append(parte);
+            }
+            texto = std::move(texto).toLower();  // lowered in place
+            if (!texto.contains(busca)) continue;
         }
         out.append(m);
     }

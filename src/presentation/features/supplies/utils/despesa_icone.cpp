@@ -159,6 +159,17 @@ const QHash<QString, QString>& codeTable() {
     return table;
 }
 
+// The fragments as texts, built once: decoding each for every row cost more than the search.
+const QList<std::pair<QString, QString>>& fragmentTable() {
+    static const QList<std::pair<QString, QString>> table = [] {
+        QList<std::pair<QString, QString>> fragments;
+        for (const Fragment& fragment : kFragments)
+            fragments.append({QString::fromUtf8(fragment.text), QString::fromLatin1(fragment.icon)});
+        return fragments;
+    }();
+    return table;
+}
+
 }  // namespace despesa_icone_detail
 
 QString despesaIconePorCodigo(const std::optional<QString>& codigo, const QString& nome) {
@@ -170,8 +181,8 @@ QString despesaIconePorCodigo(const std::optional<QString>& codigo, const QStrin
         if (it != table.constEnd()) return *it;
     }
     const QString lower = nome.toLower();
-    for (const d::Fragment& fragment : d::kFragments)
-        if (lower.contains(QString::fromUtf8(fragment.text))) return QString::fromLatin1(fragment.icon);
+    for (const auto& [fragment, icon] : d::fragmentTable())
+        if (lower.contains(fragment)) return icon;
     return QStringLiteral("category");
 }
 

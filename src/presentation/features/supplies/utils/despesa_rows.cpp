@@ -9,7 +9,8 @@ DespesaRow buildDespesaRow(const JsonObject& despesa, const QList<JsonObject>& c
     DespesaRow row;
     const QList<JsonObject> itens = itensDespesa(despesa);
     const bool temItem = !itens.isEmpty();
-    const JsonObject primeiro = temItem ? itens.first() : JsonObject();
+    static const JsonObject kSemItem;
+    const JsonObject& primeiro = temItem ? itens.first() : kSemItem;
     row.id = suppliesTextOf(despesa, "id");
     const double valor = valorTotalDespesa(despesa);
     row.valor = formatSuppliesMoeda(valor);

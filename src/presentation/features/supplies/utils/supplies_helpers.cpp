@@ -149,7 +149,11 @@ std::optional<qint64> diaRecorrenciaDespesa(const JsonObject& despesa) {
     }
     static const QRegularExpression inNote(QStringLiteral("recorrente:?\\s*(?:todo\\s+dia\\s+)?(\\d{1,2})"),
                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = inNote.match(suppliesTextOf(despesa, "observacao"));
+    // Only a note that says "recorrente" can hold the day (most notes do not: the pattern is
+    // not run on them).
+    const QString note = suppliesTextOf(despesa, "observacao");
+    if (!note.contains(QLatin1String("recorrente"), Qt::CaseInsensitive)) return std::nullopt;
+    const QRegularExpressionMatch match = inNote.match(note);
     if (match.hasMatch()) return match.captured(1).toLongLong();
     return std::nullopt;
 }
