@@ -21,8 +21,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QPixmap>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <utility>
@@ -79,8 +82,19 @@ class AfterFirstPaint : public QObject {
 
 int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
     pinLocalTimeZone();
+    // The program draws with Fusion. Chosen before the application exists, the platform's
+    // default style is never made, and the theme finds Fusion in place instead of installing it
+    // over the first window's widgets, which Qt would polish all over again.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     VarkendalApplication app(argc, argv);
     if (hooks.applicationCreated) hooks.applicationCreated();
+    // Reading the system's font list and the default font's fallbacks takes milliseconds the
+    // first window would wait for; a worker does it while the start-up goes on (Qt's font
+    // database locks itself, so the first window only waits for what is left).
+    QThreadPool::globalInstance()->start([] {
+        QFontDatabase::families();
+        QFontMetrics(QGuiApplication::font()).height();
+    });
     QCoreApplication::setOrganizationName(QStringLiteral("Varkendal"));
     QCoreApplication::setApplicationName(QStringLiteral("varkendal"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VARKENDAL_VERSION));
