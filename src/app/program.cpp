@@ -24,6 +24,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImageReader>
 #include <QPixmap>
 #include <QThreadPool>
 #include <QTimer>
@@ -131,11 +132,13 @@ int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
             QCoreApplication::quit();
             co_return;
         }
-        // The icon is set once the first window is painted: reading it loads Qt's image plugins,
-        // which the first frame does not need.
+        // The icon is set once the first window is painted, which does not need it. Told that it
+        // is a PNG and to guess nothing, the reader uses Qt's own PNG reader: guessing, it loads
+        // every image plugin first (TIFF, WebP, MNG... and their libraries) to ask each of them.
         new AfterFirstPaint(started.window.get(), [] {
-            QGuiApplication::setWindowIcon(
-                QIcon(QPixmap(QStringLiteral(":/api_online/varkendal_icone.png"), "PNG")));
+            QImageReader reader(QStringLiteral(":/api_online/varkendal_icone.png"), "png");
+            reader.setAutoDetectImageFormat(false);
+            QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
         });
         if (hooks.started) hooks.started(started);
     };
