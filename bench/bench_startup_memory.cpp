@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "bench_child_home.h"
 #include "bench_http_server.h"
 
 namespace bench_startup_memory_detail {
@@ -36,28 +37,16 @@ void runEventsUntil(QEventLoop& loop, int ms) {
     loop.exec();
 }
 
-// Starts program offscreen, on a 1366 × 768 screen, in a home of its own, reads its memory 5 s
+// Starts program on a 1366 × 768 screen (see childEnvironment), in a home of its own, reads its memory 5 s
 // after it is ready and ends it. Ready is at once, or when it prints readyLine (at most 60 s:
 // zeros when it never does).
 Resident settled(const QString& program, const QStringList& arguments = {},
                  const QByteArray& readyLine = {}) {
     QTemporaryDir home;
-    // One screen of a yard's common size, so that the program's maximized window and the empty
-    // one have the same pixels to keep.
-    QFile screen(home.filePath(QStringLiteral("screen.json")));
-    if (!screen.open(QIODevice::WriteOnly)) return {};
-    screen.write(R"({"screens":[{"name":"yard","x":0,"y":0,"width":1366,"height":768,"logicalDpi":96,)"
-                 R"("logicalBaseDpi":96,"dpr":1}]})");
-    screen.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
-               QStringLiteral("offscreen:configfile=") + screen.fileName());
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
+    const std::optional<QProcessEnvironment> env = vk::bench::childEnvironment(home);
+    if (!env) return {};
     QProcess process;
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(*env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
     if (!process.waitForStarted(10'000)) return {};
@@ -112,7 +101,7 @@ void report(benchmark::State& state, const Resident& program, const Resident& em
 }  // namespace bench_startup_memory_detail
 
 // The program at rest on its first screen (the sign-in, there being no session in a new home)
-// against an empty window of the same size, both offscreen and read 5 s after they start.
+// against an empty window of the same size, both on the same screen and read 5 s after they start.
 // "ratio" is the figure to hold (the goal is at most 2); "anonymous_ratio" leaves out the pages
 // of the program's and Qt's files, which the system shares and can drop.
 void startupMemoryOverEmptyWindow(benchmark::State& state) {

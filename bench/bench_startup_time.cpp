@@ -7,30 +7,22 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "bench_child_home.h"
+
 #include <algorithm>
 #include <vector>
 
 namespace bench_startup_time_detail {
 
-// Milliseconds from the start of program (offscreen, on a 1366 × 768 screen, in a new home of its
+// Milliseconds from the start of program (on a 1366 × 768 screen, in a new home of its
 // own) to its "frame" line, its first widget painted; a negative value when it never prints it
 // within 60 s.
 double msToFirstFrame(const QString& program, const QStringList& arguments) {
     QTemporaryDir home;
-    QFile screen(home.filePath(QStringLiteral("screen.json")));
-    if (!screen.open(QIODevice::WriteOnly)) return -1;
-    screen.write(R"({"screens":[{"name":"yard","x":0,"y":0,"width":1366,"height":768,"logicalDpi":96,)"
-                 R"("logicalBaseDpi":96,"dpr":1}]})");
-    screen.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
-               QStringLiteral("offscreen:configfile=") + screen.fileName());
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
+    const std::optional<QProcessEnvironment> env = vk::bench::childEnvironment(home);
+    if (!env) return -1;
     QProcess process;
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(*env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     double ms = -1;

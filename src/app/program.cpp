@@ -21,8 +21,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QIcon>
+#include <QImageReader>
 #include <QPixmap>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <utility>
@@ -79,8 +83,19 @@ class AfterFirstPaint : public QObject {
 
 int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
     pinLocalTimeZone();
+    // The program draws with Fusion. Chosen before the application exists, the platform's
+    // default style is never made, and the theme finds Fusion in place instead of installing it
+    // over the first window's widgets, which Qt would polish all over again.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     VarkendalApplication app(argc, argv);
     if (hooks.applicationCreated) hooks.applicationCreated();
+    // Reading the system's font list and the default font's fallbacks takes milliseconds the
+    // first window would wait for; a worker does it while the start-up goes on (Qt's font
+    // database locks itself, so the first window only waits for what is left).
+    QThreadPool::globalInstance()->start([] {
+        QFontDatabase::families();
+        QFontMetrics(QGuiApplication::font()).height();
+    });
     QCoreApplication::setOrganizationName(QStringLiteral("Varkendal"));
     QCoreApplication::setApplicationName(QStringLiteral("varkendal"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VARKENDAL_VERSION));
@@ -117,11 +132,13 @@ int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
             QCoreApplication::quit();
             co_return;
         }
-        // The icon is set once the first window is painted: reading it loads Qt's image plugins,
-        // which the first frame does not need.
+        // The icon is set once the first window is painted, which does not need it. Told that it
+        // is a PNG and to guess nothing, the reader uses Qt's own PNG reader: guessing, it loads
+        // every image plugin first (TIFF, WebP, MNG... and their libraries) to ask each of them.
         new AfterFirstPaint(started.window.get(), [] {
-            QGuiApplication::setWindowIcon(
-                QIcon(QPixmap(QStringLiteral(":/api_online/varkendal_icone.png"), "PNG")));
+            QImageReader reader(QStringLiteral(":/api_online/varkendal_icone.png"), "png");
+            reader.setAutoDetectImageFormat(false);
+            QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
         });
         if (hooks.started) hooks.started(started);
     };

@@ -27,13 +27,37 @@ Q_DECLARE_METATYPE(vk::SharedTheme)
 
 namespace vk {
 
+namespace {
+bool isFusion(const QStyle* style) {
+    return style && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether the application already draws with Fusion. Once an application style sheet is set,
+// QApplication::style() is the sheet's own style, which has no name and keeps the style it
+// draws with as its child: asking only its name made every later call install a new Fusion,
+// and Qt polishes every widget of the application again for each style installed.
+bool drawsWithFusion() {
+    const QStyle* style = QApplication::style();
+    if (isFusion(style)) return true;
+    if (!style) return false;
+    for (const QObject* child : style->children())
+        if (isFusion(qobject_cast<const QStyle*>(child))) return true;
+    return false;
+}
+}  // namespace
+
 void applyAppTheme(QApplication& app, const ResolvedTheme& theme, double fontScale) {
-    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+    if (!drawsWithFusion()) {
         if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
     }
     applicationTheme() = std::make_shared<const ResolvedTheme>(theme);
-    QApplication::setPalette(theme.palette());
-    app.setStyleSheet(theme.styleSheet(fontScale));
+    // Setting the same palette or sheet again still makes Qt polish every widget once more.
+    const QPalette palette = theme.palette();
+    const QPalette current = QApplication::palette();
+    if (!(current == palette) || current.resolveMask() != palette.resolveMask())
+        QApplication::setPalette(palette);
+    const QString sheet = theme.styleSheet(fontScale);
+    if (app.styleSheet() != sheet) app.setStyleSheet(sheet);
 }
 
 void applyThemeTo(QWidget& root, const ResolvedTheme& theme, double fontScale) {
