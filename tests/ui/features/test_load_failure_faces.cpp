@@ -138,6 +138,12 @@ void serve(test::FakeApiServer& server, const QString& screen, bool fail) {
         server.onJson("GET", "/api/finance/employee-payments", status, fail ? "{}" : "[]");
     } else if (screen == QLatin1String("materiais")) {
         server.onJson("GET", "/api/materials*", status, fail ? "{}" : "[]");
+    } else if (screen == QLatin1String("totais de hoje")) {
+        // Neither the day's snapshot nor today's orders answer.
+        server.onJson("GET", "/api/finance/snapshot", status,
+                      fail ? "{}" : R"({"totalPurchases": 0, "totalExpenses": 0, "purchasesCount": 0})");
+        server.onJson("GET", "/api/orders*", status, fail ? "{}" : R"({"data":[],"meta":{"total":0}})");
+        server.onJson("GET", "/api/finance/employee-payments", 200, "[]");
     } else if (screen == QLatin1String("perfis fiscais")) {
         server.onJson("GET", "/api/fiscal/naturezas", status, fail ? "{}" : R"({"items":[]})");
     } else if (screen == QLatin1String("documentos fiscais")) {
@@ -238,7 +244,7 @@ OpenScreen open(test::DataSourceFixture& fx, const QString& screen) {
         out.owned = fiscal;
         out.widget = std::make_unique<FiscalDocumentosScreen>(
             *fiscal, [] { return true; }, [] {});
-    } else if (screen == QLatin1String("despesas de hoje")) {
+    } else if (screen == QLatin1String("despesas de hoje") || screen == QLatin1String("totais de hoje")) {
         out.widget = std::make_unique<FinanceDashboard>(ds);
     }
     out.widget->resize(1366, 768);
@@ -357,6 +363,11 @@ class LoadFailureFacesTest : public QObject {
             << QStringList{QStringLiteral("Nenhuma despesa")};
         QTest::newRow("despesas de hoje: vazio")
             << "despesas de hoje" << false << QStringLiteral("Total") << QStringList{retry};
+        QTest::newRow("totais de hoje: falha")
+            << "totais de hoje" << true << loadFailedMessage(QStringLiteral("os totais do dia"))
+            << QStringList{QStringLiteral("R$"), QStringLiteral("0 pedidos hoje")};
+        QTest::newRow("totais de hoje: vazio")
+            << "totais de hoje" << false << QStringLiteral("0 pedidos hoje") << QStringList{retry};
         QTest::newRow("perfis fiscais: falha")
             << "perfis fiscais" << true << loadFailedMessage(QStringLiteral("os perfis fiscais")) << nenhum;
         QTest::newRow("perfis fiscais: vazio")
