@@ -522,6 +522,7 @@ QuickEpiDeliveryPanel::QuickEpiDeliveryPanel(QuickEpiDeliveryController::Service
     QFont bold = m_saldo->font();
     bold.setWeight(QFont::Bold);
     m_saldo->setFont(bold);
+    m_saldo->setWordWrap(true);
     col->addWidget(m_saldo);
     m_descricao = new QPlainTextEdit(body);
     m_descricao->setObjectName(QStringLiteral("quickEpiDescricao"));
