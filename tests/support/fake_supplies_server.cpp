@@ -45,6 +45,7 @@ FakeSuppliesServer::FakeSuppliesServer(FakeApiServer& s) : server(s) {
     });
     server.on("GET", "/api/supplies/items/*", [this](const RecordedRequest& r) {
         const qint64 id = r.path.section(QLatin1Char('/'), 4, 4).toLongLong();
+        if (variacoesStatus != 200) return d::jsonAnswer(variacoesStatus, Json::object());
         return d::jsonAnswer(200, variacoes.value(id, Json::array()));
     });
     server.on("GET", "/api/employees", [this](const RecordedRequest&) {

@@ -28,6 +28,8 @@ struct FakeSuppliesServer {
     // Status the item and employee lists answer (200 unless a test fails the read).
     int itensStatus = 200;
     int funcionariosStatus = 200;
+    // Status an item's variations answer (200 unless a test fails the read).
+    int variacoesStatus = 200;
     // Status the writes answer (200 unless a test fails them); a held write waits for the test.
     int createStatus = 200;
     int updateStatus = 200;

@@ -86,6 +86,22 @@ QCoro::Task<QList<JsonObject>> list(http::HttpClient* client, const char* method
     co_return itemsOf(*out.response);
 }
 
+// The items test as a checked read: no answer, a status other than 200 or no "items" list is a
+// failure told with `what` ("os perfis fiscais"), never an empty list.
+QCoro::Task<ReadResult<QList<JsonObject>>> listResult(http::HttpClient* client, const char* method,
+                                                      QString path, QString what) {
+    const Outcome out = co_await run(client, request("GET", std::move(path)));
+    if (!out.response) {
+        logFailure(method, out);
+        co_return ReadResult<QList<JsonObject>>::failed(readFailedMessage(what));
+    }
+    const Json body = sales::bodyJson(*out.response);
+    const auto items = body.is_object() ? body.find("items") : body.end();
+    if (out.response->statusCode != 200 || !body.is_object() || items == body.end() || !items->is_array())
+        co_return ReadResult<QList<JsonObject>>::failed(readFailedMessage(what), out.response->statusCode);
+    co_return sales::objectList(*items);
+}
+
 QCoro::Task<std::optional<JsonObject>> object(http::HttpClient* client, const char* method,
                                               http::RequestOptions options) {
     const Outcome out = co_await run(client, std::move(options));
@@ -206,6 +222,11 @@ QCoro::Task<QList<JsonObject>> FiscalNfeDataSource::listNaturezas() {
     co_return co_await fnd::list(&client(), "listNaturezas", QStringLiteral("/api/fiscal/naturezas"));
 }
 
+QCoro::Task<ReadResult<QList<JsonObject>>> FiscalNfeDataSource::listNaturezasResult() {
+    co_return co_await fnd::listResult(&client(), "listNaturezas", QStringLiteral("/api/fiscal/naturezas"),
+                                       QStringLiteral("os perfis fiscais"));
+}
+
 QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::saveNatureza(JsonObject natureza,
                                                                          std::optional<qint64> id,
                                                                          bool* declined) {
@@ -221,18 +242,9 @@ QCoro::Task<QList<JsonObject>> FiscalNfeDataSource::listMateriaisFiscais() {
 }
 
 QCoro::Task<ReadResult<QList<JsonObject>>> FiscalNfeDataSource::listMateriaisFiscaisResult() {
-    const fnd::Outcome out =
-        co_await fnd::run(&client(), fnd::request("GET", QStringLiteral("/api/fiscal/materiais")));
-    const QString what = QStringLiteral("os materiais fiscais");
-    if (!out.response) {
-        fnd::logFailure("listMateriaisFiscais", out);
-        co_return ReadResult<QList<JsonObject>>::failed(readFailedMessage(what));
-    }
-    const Json body = sales::bodyJson(*out.response);
-    const auto items = body.is_object() ? body.find("items") : body.end();
-    if (out.response->statusCode != 200 || !body.is_object() || items == body.end() || !items->is_array())
-        co_return ReadResult<QList<JsonObject>>::failed(readFailedMessage(what), out.response->statusCode);
-    co_return sales::objectList(*items);
+    co_return co_await fnd::listResult(&client(), "listMateriaisFiscais",
+                                       QStringLiteral("/api/fiscal/materiais"),
+                                       QStringLiteral("os materiais fiscais"));
 }
 
 QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::saveMaterialConfig(qint64 materialId,
@@ -278,6 +290,12 @@ QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::getMsHealth() {
 
 QCoro::Task<QList<JsonObject>> FiscalNfeDataSource::listDocumentos() {
     co_return co_await fnd::list(&client(), "listDocumentos", QStringLiteral("/api/fiscal/ms/documentos"));
+}
+
+QCoro::Task<ReadResult<QList<JsonObject>>> FiscalNfeDataSource::listDocumentosResult() {
+    co_return co_await fnd::listResult(&client(), "listDocumentos",
+                                       QStringLiteral("/api/fiscal/ms/documentos"),
+                                       QStringLiteral("os documentos fiscais"));
 }
 
 QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::getDocumento(qint64 id) {

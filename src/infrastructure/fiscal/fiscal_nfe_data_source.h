@@ -22,7 +22,8 @@ namespace vk {
 //
 // Nothing here throws. A failure gives an empty list or nothing and writes one debug line
 // "FiscalNfeDataSource.<method>: <error>"; a 2xx answer of the wrong shape gives the same
-// without a line. Success tests:
+// without a line. The "…Result" reads, for the screens that show a list, answer a failure as
+// such instead, so a register that could not be read never shows as an empty one. Success tests:
 //   items  — status exactly 200, an object whose "items" is a list: its objects, copied;
 //   member — a 2xx object whose named member is an object: that member;
 //   object — an object body: the whole body.
@@ -47,6 +48,8 @@ class FiscalNfeDataSource : public virtual SalesDataSourceCore {
     // user declined the typed code (nothing was sent).
     QCoro::Task<std::optional<JsonObject>> saveEmitente(JsonObject emitente, bool* declined = nullptr);
     QCoro::Task<QList<JsonObject>> listNaturezas();
+    // The same, or why it could not be read (as listMateriaisFiscaisResult).
+    QCoro::Task<ReadResult<QList<JsonObject>>> listNaturezasResult();
     // No id: POST "/api/fiscal/naturezas"; an id: PUT ".../naturezas/<id>" (typed code).
     // Member "item".
     QCoro::Task<std::optional<JsonObject>> saveNatureza(JsonObject natureza, std::optional<qint64> id,
@@ -71,6 +74,8 @@ class FiscalNfeDataSource : public virtual SalesDataSourceCore {
     // --- The fiscal microservice ------------------------------------------------------------
     QCoro::Task<std::optional<JsonObject>> getMsHealth();
     QCoro::Task<QList<JsonObject>> listDocumentos();
+    // The same, or why it could not be read (as listMateriaisFiscaisResult).
+    QCoro::Task<ReadResult<QList<JsonObject>>> listDocumentosResult();
     QCoro::Task<std::optional<JsonObject>> getDocumento(qint64 id);
     QCoro::Task<std::optional<JsonObject>> registrarCce(qint64 id, QString correcao);
     QCoro::Task<std::optional<JsonObject>> cancelarDocumento(qint64 id, QString justificativa);

@@ -9,6 +9,7 @@
 #include "presentation/features/supplies/controller/supplies_controller.h"
 #include "presentation/features/supplies/data/supply_stock_movement.h"
 #include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -16,10 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -229,13 +228,21 @@ QCoro::Task<void> QuickEpiDeliveryController::trocarItem(qint64 itemId, std::opt
     const RequestTicket::Number ticket = m_escolha.next();
     SuppliesController* supplies = m_services.supplies;
     QList<JsonObject> variacoes;
-    try {
-        for (const JsonObject& v : co_await supplies->fetchVariations(itemId))
-            if (ativo(v) && qd::inteiro(v, "id")) variacoes.append(v);
-    } catch (...) {
-        variacoes.clear();
-    }
+    const ReadResult<QList<JsonObject>> lidas = co_await supplies->fetchVariationsResult(itemId);
     if (!self || !m_escolha.isLatest(ticket)) co_return;
+    if (!lidas) {
+        // Variations that could not be read are no item without variations: no balance is
+        // asked for it and nothing is delivered until the item is chosen again.
+        update([itemId](QuickEpiDeliveryState& s) {
+            s.itemId = itemId;
+            s.variacoes.clear();
+            s.variacaoId.reset();
+            s.saldoLoad.fail(loadFailedMessage(QStringLiteral("as variações do item")));
+        });
+        co_return;
+    }
+    for (const JsonObject& v : lidas.value())
+        if (ativo(v) && qd::inteiro(v, "id")) variacoes.append(v);
     std::optional<qint64> variacao;
     for (const JsonObject& v : variacoes)
         if (manterVariacao && qd::inteiro(v, "id") == manterVariacao) variacao = manterVariacao;
@@ -449,38 +456,7 @@ QuickEpiDeliveryPanel::QuickEpiDeliveryPanel(QuickEpiDeliveryController::Service
         };
     }
     m_controller = new QuickEpiDeliveryController(std::move(services), this);
-    m_stack = new QStackedLayout(this);
-
-    m_loadingPage = new QWidget(this);
-    auto* lp = new QVBoxLayout(m_loadingPage);
-    auto* spinner = new QProgressBar(m_loadingPage);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(96, 6);
-    lp->addWidget(spinner, 0, Qt::AlignCenter);
-    m_stack->addWidget(m_loadingPage);
-
-    m_erroPage = new QWidget(this);
-    auto* ep = new QVBoxLayout(m_erroPage);
-    ep->addStretch();
-    m_erro = new QLabel(m_erroPage);
-    m_erro->setWordWrap(true);
-    m_erro->setAlignment(Qt::AlignCenter);
-    ep->addWidget(m_erro);
-    auto* tentar = new QPushButton(QStringLiteral("Tentar novamente"), m_erroPage);
-    tentar->setProperty("vkButton", QStringLiteral("text"));
-    ep->addWidget(tentar, 0, Qt::AlignCenter);
-    ep->addStretch();
-    m_stack->addWidget(m_erroPage);
-    connect(tentar, &QPushButton::clicked, this, [this] { spawn(this, m_controller->carregar()); });
-
-    m_vazio = new QLabel(QStringLiteral("Nenhum item com saldo no estoque de suprimentos."), this);
-    m_vazio->setObjectName(QStringLiteral("quickEpiVazio"));
-    m_vazio->setWordWrap(true);
-    m_vazio->setAlignment(Qt::AlignCenter);
-    m_stack->addWidget(m_vazio);
-
-    m_form = new QWidget(this);
+    m_form = new QWidget;
     auto* outer = new QVBoxLayout(m_form);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(m_form);
@@ -546,6 +522,7 @@ QuickEpiDeliveryPanel::QuickEpiDeliveryPanel(QuickEpiDeliveryController::Service
     QFont bold = m_saldo->font();
     bold.setWeight(QFont::Bold);
     m_saldo->setFont(bold);
+    m_saldo->setWordWrap(true);
     col->addWidget(m_saldo);
     m_descricao = new QPlainTextEdit(body);
     m_descricao->setObjectName(QStringLiteral("quickEpiDescricao"));
@@ -564,7 +541,15 @@ QuickEpiDeliveryPanel::QuickEpiDeliveryPanel(QuickEpiDeliveryController::Service
     m_registrar->setProperty("vkButton", QStringLiteral("filled"));
     m_registrar->setMinimumHeight(36);
     outer->addWidget(m_registrar);
-    m_stack->addWidget(m_form);
+    // Loading, nothing to hand out and a list that could not be read are the house's load
+    // frame around the form.
+    m_load = new LoadStateView(m_form, this);
+    m_load->setObjectName(QStringLiteral("quickEpiCarga"));
+    m_load->setEmptyText(QStringLiteral("Nenhum item com saldo no estoque de suprimentos."));
+    connect(m_load, &LoadStateView::retryRequested, this, [this] { spawn(this, m_controller->carregar()); });
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(m_load);
 
     connect(m_item, &QComboBox::activated, this, [this](int i) {
         const QVariant v = m_item->itemData(i);
@@ -599,18 +584,24 @@ QuickEpiDeliveryPanel::QuickEpiDeliveryPanel(QuickEpiDeliveryController::Service
     spawn(this, m_controller->carregar());
 }
 
+QLabel* QuickEpiDeliveryPanel::emptyLabel() const {
+    return m_load->findChild<QLabel*>(QStringLiteral("loadStateEmptyText"));
+}
+
 void QuickEpiDeliveryPanel::render() {
     const QuickEpiDeliveryState& s = m_controller->state();
     m_rendering = true;
+    LoadState load;
+    // The form is never left on screen over a list that could not be read: a delivery would
+    // be registered against it.
+    load.hasContent = !s.erro && !s.itens.isEmpty();
     if (s.loading)
-        m_stack->setCurrentWidget(m_loadingPage);
-    else if (s.erro) {
-        m_erro->setText(*s.erro);
-        m_stack->setCurrentWidget(m_erroPage);
-    } else if (s.itens.isEmpty())
-        m_stack->setCurrentWidget(m_vazio);
+        load.begin();
+    else if (s.erro)
+        load.fail(*s.erro);
     else
-        m_stack->setCurrentWidget(m_form);
+        load.succeed(s.itens.isEmpty());
+    m_load->setState(load);
 
     QList<QPair<QString, qint64>> itens;
     for (const JsonObject& item : s.itens)

@@ -20,10 +20,10 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QStackedLayout;
 
 namespace vk {
 
+class LoadStateView;
 class SuppliesController;
 
 // The quick delivery form: the stock-controlled active items with a balance, the chosen
@@ -121,17 +121,15 @@ class QuickEpiDeliveryPanel : public QWidget {
     QLabel* saldoLabel() const { return m_saldo; }
     QPlainTextEdit* descricaoField() const { return m_descricao; }
     QPushButton* registrarButton() const { return m_registrar; }
-    QLabel* emptyLabel() const { return m_vazio; }
+    // "Nenhum item com saldo no estoque de suprimentos.", shown only for an answer with none.
+    QLabel* emptyLabel() const;
+    LoadStateView* loadView() const { return m_load; }
 
   private:
     void render();
 
     QuickEpiDeliveryController* m_controller = nullptr;
-    QStackedLayout* m_stack = nullptr;
-    QWidget* m_loadingPage = nullptr;
-    QWidget* m_erroPage = nullptr;
-    QLabel* m_erro = nullptr;
-    QLabel* m_vazio = nullptr;
+    LoadStateView* m_load = nullptr;
     QWidget* m_form = nullptr;
     QComboBox* m_item = nullptr;
     QWidget* m_variacaoBox = nullptr;

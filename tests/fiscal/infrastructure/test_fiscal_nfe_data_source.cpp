@@ -101,6 +101,55 @@ class FiscalNfeDataSourceTest : public QObject {
         QCOMPARE(got, expected);
     }
 
+    // The checked list reads: an answer is the list, empty or not; anything else is a failure
+    // that names what could not be read, never an empty list.
+    void checkedListReads_data() {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("expected");  // the list, or "failed"
+        const QByteArray list = tfn::js("{'items':[{'id':1},3,{'id':2}]}");
+        for (const char* read : {"naturezas", "documentos", "materiais"}) {
+            QTest::addRow("%s 200", read) << read << 200 << list << tfn::js("[{'id':1},{'id':2}]");
+            QTest::addRow("%s empty", read) << read << 200 << tfn::js("{'items':[]}") << QByteArray("[]");
+            QTest::addRow("%s 500", read) << read << 500 << list << QByteArray("failed");
+            QTest::addRow("%s 204", read) << read << 204 << QByteArray() << QByteArray("failed");
+            QTest::addRow("%s no items", read)
+                << read << 200 << tfn::js("{'data':[]}") << QByteArray("failed");
+            QTest::addRow("%s bare array", read)
+                << read << 200 << tfn::js("[{'id':1}]") << QByteArray("failed");
+            QTest::addRow("%s no server", read) << read << 0 << QByteArray() << QByteArray("failed");
+        }
+    }
+    void checkedListReads() {
+        QFETCH(QString, read);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, expected);
+        vk::test::DataSourceFixture fx;
+        fx.signIn();
+        const QString path = read == u"naturezas"    ? QStringLiteral("/api/fiscal/naturezas")
+                             : read == u"documentos" ? QStringLiteral("/api/fiscal/ms/documentos")
+                                                     : QStringLiteral("/api/fiscal/materiais");
+        const QString what = read == u"naturezas"    ? QStringLiteral("os perfis fiscais")
+                             : read == u"documentos" ? QStringLiteral("os documentos fiscais")
+                                                     : QStringLiteral("os materiais fiscais");
+        fx.server.on("GET", path, [=](const auto&) { return vk::test::FakeResponse::guessed(status, body); });
+        // No server: an address nothing listens on.
+        FiscalNfeDataSource fiscal(status == 0 ? QStringLiteral("http://127.0.0.1:1") : fx.server.baseUrl());
+        const ReadResult<QList<JsonObject>> got =
+            read == u"naturezas"    ? vk::test::await(fiscal.listNaturezasResult())
+            : read == u"documentos" ? vk::test::await(fiscal.listDocumentosResult())
+                                    : vk::test::await(fiscal.listMateriaisFiscaisResult());
+        if (expected == "failed") {
+            QVERIFY(!got);
+            QCOMPARE(got.error(), readFailedMessage(what));
+        } else {
+            QVERIFY2(got, qPrintable(got.error()));
+            QCOMPARE(tfn::dumpList(got.value()), expected);
+        }
+    }
+
     void statusAndIssuerNeedExactly200() {
         vk::test::DataSourceFixture fx;
         fx.signIn();

@@ -4,12 +4,15 @@
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
+#include "presentation/features/fiscal/controller/fiscal_documentos_controller.h"
 #include "presentation/features/fiscal/controller/fiscal_emitente_controller.h"
 #include "presentation/features/fiscal/controller/fiscal_materiais_controller.h"
 #include "presentation/features/fiscal/controller/fiscal_naturezas_controller.h"
+#include "presentation/features/fiscal/view/fiscal_documentos_screen.h"
 #include "presentation/features/fiscal/view/fiscal_emitente_screen.h"
 #include "presentation/features/fiscal/view/fiscal_materiais_screen.h"
 #include "presentation/features/fiscal/view/fiscal_naturezas_screen.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/app_look.h"
 #include "support/data_source_fixture.h"
 #include "support/screen_checks.h"
@@ -32,6 +35,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+#include <memory>
+
 using namespace vk;
 
 namespace fiscal_screens_test_detail {
@@ -49,6 +55,13 @@ QString snackText(QWidget* anchor) {
 void clickRow(QTableView* view, int row) {
     const QRect rect = view->visualRect(view->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+// Whether a label under root shows exactly `text`.
+bool showsLabel(QWidget* root, const QString& text) {
+    for (QLabel* label : root->findChildren<QLabel*>())
+        if (label->isVisible() && label->text() == text) return true;
+    return false;
 }
 
 QStringList column(QTableView* view, int col) {
@@ -410,6 +423,104 @@ class FiscalScreensTest : public QObject {
         QVERIFY(test::waitFor([&] { return screen.emptyLabel()->isVisible(); }));
         QVERIFY(!screen.controller().state().erro);
         QCOMPARE(screen.emptyLabel()->text(), QStringLiteral("Nenhum material."));
+    }
+
+    // The profiles and the issued documents: a list the server could not give is no "Nenhum …",
+    // but the failed face; "Tentar novamente" shows the rows once the server answers; a reload
+    // that fails keeps the rows on screen and says so above them; an empty answer is empty.
+    void listsThatCouldNotBeReadAreNoEmptyList_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("look");
+        for (const char* look : {"light", "dark"}) {
+            QTest::addRow("perfis %s", look) << "perfis" << look;
+            QTest::addRow("documentos %s", look) << "documentos" << look;
+        }
+    }
+    void listsThatCouldNotBeReadAreNoEmptyList() {
+        QFETCH(QString, screen);
+        QFETCH(QString, look);
+        test::ScopedAppLook scoped;
+        test::applyLook(look);
+        test::DataSourceFixture fx;
+        fx.signIn();
+        FiscalNfeDataSource fiscal(fx.server.baseUrl());
+        const bool perfis = screen == u"perfis";
+        const QByteArray path = perfis ? QByteArrayLiteral("/api/fiscal/naturezas")
+                                       : QByteArrayLiteral("/api/fiscal/ms/documentos");
+        const QByteArray rows =
+            perfis ? fst::js("{'items':[{'id':7,'nome':'Venda SN','cfop':'5102'}]}")
+                   : fst::js("{'items':[{'id':42,'numero':15,'serie':1,'status':'autorizado'}]}");
+        const QString failed =
+            perfis ? QStringLiteral("Não foi possível carregar os perfis fiscais. Tente novamente.")
+                   : QStringLiteral("Não foi possível carregar os documentos fiscais. Tente novamente.");
+        const QString empty = perfis ? QStringLiteral("Nenhum perfil. Crie o primeiro (ex.: Venda SN).")
+                                     : QStringLiteral("Nenhum documento fiscal ainda.");
+        int status = 500;
+        QByteArray body = rows;
+        fx.server.on("GET", path, [&](const auto&) {
+            return test::FakeResponse::json(status, status == 200 ? body : QByteArray("{}"));
+        });
+        std::unique_ptr<QWidget> widget;
+        LoadStateView* load = nullptr;
+        QTableView* list = nullptr;
+        std::function<QLabel*()> emptyLabel;
+        std::function<bool()> loading;
+        std::function<void()> reload;
+        if (perfis) {
+            auto* s = new FiscalNaturezasScreen(fiscal, [] {});
+            widget.reset(s);
+            load = s->loadView();
+            list = s->list();
+            emptyLabel = [s] { return s->emptyLabel(); };
+            loading = [s] { return s->controller().state().carregando; };
+            reload = [s] { s->load(); };
+        } else {
+            auto* s = new FiscalDocumentosScreen(
+                fiscal, [] { return true; }, [] {});
+            widget.reset(s);
+            load = s->loadView();
+            list = s->list();
+            emptyLabel = [s] { return s->emptyLabel(); };
+            loading = [s] { return s->controller().state().carregando; };
+            reload = [s] { s->refresh(); };
+        }
+        widget->resize(1366, 768);
+        widget->show();
+        QVERIFY(test::waitFor([&] { return load->face() == LoadStateView::Face::failed; }));
+        QVERIFY(fst::showsLabel(widget.get(), failed));
+        QVERIFY(!emptyLabel()->isVisible());
+        QVERIFY(!list->isVisible());
+        test::grabToPng(widget.get(), QStringLiteral("fiscal_%1_falha_%2").arg(screen, look));
+        fst::expectLooksRight(widget.get());
+
+        // The server is back: the retry shows the rows.
+        status = 200;
+        test::click(load->retryButton());
+        QVERIFY(test::waitFor([&] { return load->face() == LoadStateView::Face::content; }));
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->model()->rowCount(), 1);
+        QVERIFY(!fst::showsLabel(widget.get(), failed));
+
+        // A reload that fails keeps the rows and tells it above them.
+        status = 503;
+        reload();
+        QVERIFY(test::waitFor([&] { return !loading() && load->state().isFailed(); }));
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->model()->rowCount(), 1);
+        QCOMPARE(load->failureText(), failed);
+        QVERIFY(fst::showsLabel(widget.get(), failed));
+        QVERIFY(load->retryButton()->isVisible());
+        QVERIFY(!emptyLabel()->isVisible());
+        test::grabToPng(widget.get(), QStringLiteral("fiscal_%1_falha_mantida_%2").arg(screen, look));
+
+        // An answer with nothing is the empty list.
+        status = 200;
+        body = QByteArrayLiteral(R"({"items":[]})");
+        test::click(load->retryButton());
+        QVERIFY(test::waitFor([&] { return emptyLabel()->isVisible(); }));
+        QCOMPARE(emptyLabel()->text(), empty);
+        QVERIFY(!fst::showsLabel(widget.get(), failed));
+        QCOMPARE(fx.server.requestsTo("GET", path).size(), 4);
     }
 };
 

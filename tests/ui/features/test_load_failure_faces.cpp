@@ -3,12 +3,15 @@
 #include "core/formatting/br_format.h"
 #include "infrastructure/auth/perfis_data_source.h"
 #include "infrastructure/auth/user_management_data_source.h"
+#include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/clients/view/clients_screen.h"
 #include "presentation/features/employees/view/employees_screen.h"
 #include "presentation/features/employees/view/payments_history_tab.h"
 #include "presentation/features/finance/view/finance_dashboard.h"
 #include "presentation/features/finance/view/performance_screen.h"
+#include "presentation/features/fiscal/view/fiscal_documentos_screen.h"
+#include "presentation/features/fiscal/view/fiscal_naturezas_screen.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/inventory/view/production_history_screen.h"
 #include "presentation/features/inventory/widgets/inventory_audit_tab.h"
@@ -50,8 +53,8 @@ namespace load_failure_faces_detail {
 
 // A screen of the program on the fake server, opened and left to load.
 struct OpenScreen {
-    std::unique_ptr<QWidget> widget;
-    std::shared_ptr<void> owned;  // what the screen borrows (controllers)
+    std::shared_ptr<void> owned;      // what the screen borrows (controllers, data sources)
+    std::unique_ptr<QWidget> widget;  // goes before what it borrows
 };
 
 UserAccount gerente() {
@@ -135,6 +138,16 @@ void serve(test::FakeApiServer& server, const QString& screen, bool fail) {
         server.onJson("GET", "/api/finance/employee-payments", status, fail ? "{}" : "[]");
     } else if (screen == QLatin1String("materiais")) {
         server.onJson("GET", "/api/materials*", status, fail ? "{}" : "[]");
+    } else if (screen == QLatin1String("totais de hoje")) {
+        // Neither the day's snapshot nor today's orders answer.
+        server.onJson("GET", "/api/finance/snapshot", status,
+                      fail ? "{}" : R"({"totalPurchases": 0, "totalExpenses": 0, "purchasesCount": 0})");
+        server.onJson("GET", "/api/orders*", status, fail ? "{}" : R"({"data":[],"meta":{"total":0}})");
+        server.onJson("GET", "/api/finance/employee-payments", 200, "[]");
+    } else if (screen == QLatin1String("perfis fiscais")) {
+        server.onJson("GET", "/api/fiscal/naturezas", status, fail ? "{}" : R"({"items":[]})");
+    } else if (screen == QLatin1String("documentos fiscais")) {
+        server.onJson("GET", "/api/fiscal/ms/documentos", status, fail ? "{}" : R"({"items":[]})");
     } else if (screen == QLatin1String("despesas de hoje")) {
         // The day's totals are read; only the employee payments fail.
         server.onJson("GET", "/api/finance/snapshot", 200,
@@ -222,7 +235,16 @@ OpenScreen open(test::DataSourceFixture& fx, const QString& screen) {
         services.currentUser = [] { return std::optional<UserAccount>(gerente()); };
         out.owned = sales;
         out.widget = std::make_unique<MaterialsScreen>(ds, std::move(services));
-    } else if (screen == QLatin1String("despesas de hoje")) {
+    } else if (screen == QLatin1String("perfis fiscais")) {
+        auto fiscal = std::make_shared<FiscalNfeDataSource>(fx.server.baseUrl());
+        out.owned = fiscal;
+        out.widget = std::make_unique<FiscalNaturezasScreen>(*fiscal, [] {});
+    } else if (screen == QLatin1String("documentos fiscais")) {
+        auto fiscal = std::make_shared<FiscalNfeDataSource>(fx.server.baseUrl());
+        out.owned = fiscal;
+        out.widget = std::make_unique<FiscalDocumentosScreen>(
+            *fiscal, [] { return true; }, [] {});
+    } else if (screen == QLatin1String("despesas de hoje") || screen == QLatin1String("totais de hoje")) {
         out.widget = std::make_unique<FinanceDashboard>(ds);
     }
     out.widget->resize(1366, 768);
@@ -341,6 +363,22 @@ class LoadFailureFacesTest : public QObject {
             << QStringList{QStringLiteral("Nenhuma despesa")};
         QTest::newRow("despesas de hoje: vazio")
             << "despesas de hoje" << false << QStringLiteral("Total") << QStringList{retry};
+        QTest::newRow("totais de hoje: falha")
+            << "totais de hoje" << true << loadFailedMessage(QStringLiteral("os totais do dia"))
+            << QStringList{QStringLiteral("R$"), QStringLiteral("0 pedidos hoje")};
+        QTest::newRow("totais de hoje: vazio")
+            << "totais de hoje" << false << QStringLiteral("0 pedidos hoje") << QStringList{retry};
+        QTest::newRow("perfis fiscais: falha")
+            << "perfis fiscais" << true << loadFailedMessage(QStringLiteral("os perfis fiscais")) << nenhum;
+        QTest::newRow("perfis fiscais: vazio")
+            << "perfis fiscais" << false << QStringLiteral("Nenhum perfil. Crie o primeiro (ex.: Venda SN).")
+            << QStringList{retry};
+        QTest::newRow("documentos fiscais: falha")
+            << "documentos fiscais" << true << loadFailedMessage(QStringLiteral("os documentos fiscais"))
+            << nenhum;
+        QTest::newRow("documentos fiscais: vazio")
+            << "documentos fiscais" << false << QStringLiteral("Nenhum documento fiscal ainda.")
+            << QStringList{retry};
         QTest::newRow("usuarios: vazio")
             << "usuarios" << false
             << QStringLiteral("Nenhum usuário cadastrado. Utilize o botão \"Novo usuário\" para adicionar.")

@@ -162,9 +162,15 @@ QCoro::Task<std::optional<QByteArray>> SalesOrderPagesOps::fetchOrdersPageBody(s
 QCoro::Task<OrdersPage> SalesOrderPagesOps::fetchRecentOrdersPage(std::optional<QDateTime> start,
                                                                   std::optional<QDateTime> end, int limit,
                                                                   OrdersPageQuery page) {
+    co_return (co_await fetchRecentOrdersPageResult(start, end, limit, std::move(page)))
+        .valueOr(OrdersPage());
+}
+
+QCoro::Task<ReadResult<OrdersPage>> SalesOrderPagesOps::fetchRecentOrdersPageResult(
+    std::optional<QDateTime> start, std::optional<QDateTime> end, int limit, OrdersPageQuery page) {
     auto fetching = fetchOrdersPageBody(start, end, limit, std::move(page));
     const std::optional<QByteArray> body = co_await std::move(fetching);
-    if (!body) co_return OrdersPage();
+    if (!body) co_return ReadResult<OrdersPage>::failed(readFailedMessage(QStringLiteral("os pedidos")));
     // Hundreds of rows with several date patterns each: parsed off the UI thread, on a copy.
     QFuture<OrdersPage> parsing = QtConcurrent::run(&buildOrdersPage, *body, limit);
     OrdersPage parsed = co_await parsing;
@@ -212,34 +218,39 @@ QCoro::Task<QList<OrderSummary>> SalesOrderPagesOps::fetchRecentOrders(int limit
 }
 
 QCoro::Task<QList<JsonObject>> SalesOrderPagesOps::fetchOrdersByPaymentRange(QDateTime start, QDateTime end) {
+    co_return (co_await fetchOrdersByPaymentRangeResult(std::move(start), std::move(end))).valueOr({});
+}
+
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesOrderPagesOps::fetchOrdersByPaymentRangeResult(
+    QDateTime start, QDateTime end) {
     order_pages_detail::Query query;
     query.append({QStringLiteral("start"), json::formatSqlDate(start)});
     query.append({QStringLiteral("end"), json::formatSqlDate(end)});
     query.append({QStringLiteral("status"), QStringLiteral("purchase")});
     query.append({QStringLiteral("limit"), QStringLiteral("5000")});
     query.append({QStringLiteral("include_without_payment"), QStringLiteral("true")});
+    const QString what = QStringLiteral("os pedidos do período");
     QList<JsonObject> out;
     try {
         const http::RequestOptions options = order_pages_detail::receiveTimeout(20);
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/orders/by-payment-range"), query, options);
         Json body = sales::bodyJson(response);
-        if (response.statusCode == 200) {
-            Json list = Json::array();
-            if (body.is_object()) {
-                const auto data = body.find("data");
-                if (data != body.end() && !data->is_null()) list = std::move(*data);
-            } else if (body.is_array()) {
-                list = std::move(body);
-            }
-            if (list.is_array()) {
-                for (Json& element : list)
-                    if (element.is_object()) out.append(JsonObject(std::move(element)));
-            }
+        if (response.statusCode != 200) co_return sales::readFailure(response.statusCode, what);
+        Json list = Json::array();
+        if (body.is_object()) {
+            const auto data = body.find("data");
+            if (data != body.end() && !data->is_null()) list = std::move(*data);
+        } else if (body.is_array()) {
+            list = std::move(body);
+        }
+        if (list.is_array()) {
+            for (Json& element : list)
+                if (element.is_object()) out.append(JsonObject(std::move(element)));
         }
     } catch (const std::exception& e) {
         order_pages_detail::logFailure("fetchOrdersByPaymentRange", e);
-        out.clear();
+        co_return sales::readFailure(std::current_exception(), what);
     }
     co_return out;
 }

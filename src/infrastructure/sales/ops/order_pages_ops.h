@@ -2,6 +2,7 @@
 
 #include "core/json/json_object.h"
 #include "domain/entities/order_summary.h"
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QDateTime>
@@ -37,6 +38,10 @@ class SalesOrderPagesOps : public virtual SalesDataSourceCore {
     QCoro::Task<OrdersPage> fetchRecentOrdersPage(std::optional<QDateTime> start,
                                                   std::optional<QDateTime> end, int limit,
                                                   OrdersPageQuery query = {});
+    // The same, telling a page the server could not give from a period without orders.
+    QCoro::Task<ReadResult<OrdersPage>> fetchRecentOrdersPageResult(std::optional<QDateTime> start,
+                                                                    std::optional<QDateTime> end, int limit,
+                                                                    OrdersPageQuery query = {});
     // The same page with its rows read in place (no map per row), for the order list.
     QCoro::Task<OrdersRowPage> fetchRecentOrdersRowPage(std::optional<QDateTime> start,
                                                         std::optional<QDateTime> end, int limit,
@@ -46,6 +51,9 @@ class SalesOrderPagesOps : public virtual SalesDataSourceCore {
     // The purchases paid within the period (and those without a payment), each as the server
     // wrote it; empty on any failure.
     QCoro::Task<QList<JsonObject>> fetchOrdersByPaymentRange(QDateTime start, QDateTime end);
+    // The same, telling a period the server could not give from one without purchases.
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchOrdersByPaymentRangeResult(QDateTime start,
+                                                                               QDateTime end);
     // The server's totals of the period; on any failure the zero totals ("order_count",
     // "total_geral", "total_compras", "total_vendas", "lucro_aproximado", "clientes_atendidos").
     QCoro::Task<JsonObject> fetchOrdersAppliedSummary(QDateTime start, QDateTime end, QString status,

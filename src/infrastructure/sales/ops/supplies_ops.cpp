@@ -149,14 +149,21 @@ QCoro::Task<bool> SalesSuppliesOps::upsertSupplyItem(JsonObject item) {
 }
 
 QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchItemVariations(qint64 itemId) {
+    co_return (co_await fetchItemVariationsResult(itemId)).valueOr({});
+}
+
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesSuppliesOps::fetchItemVariationsResult(qint64 itemId) {
+    const QString what = QStringLiteral("as variações do item");
     try {
         const QString path = QStringLiteral("/api/supplies/items/%1/variations").arg(itemId);
         const http::HttpResponse response = co_await client().get(path);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_array()) co_return sales::objectList(body);
+        if (response.statusCode != 200) co_return sales::readFailure(response.statusCode, what);
+        if (body.is_array()) co_return sales::objectList(body);
+        co_return QList<JsonObject>();
     } catch (...) {
+        co_return sales::readFailure(std::current_exception(), what);
     }
-    co_return QList<JsonObject>();
 }
 
 // --- Balances ---------------------------------------------------------------------------------

@@ -37,6 +37,8 @@ class SalesSuppliesOps : public virtual SalesDataSourceCore {
     // "ativo" are sent.
     QCoro::Task<bool> upsertSupplyItem(JsonObject item);
     QCoro::Task<QList<JsonObject>> fetchItemVariations(qint64 itemId);
+    // The same, telling variations the server could not give from an item without any.
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchItemVariationsResult(qint64 itemId);
 
     // 0 also when the balance could not be read.
     QCoro::Task<double> fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId = std::nullopt);

@@ -176,20 +176,42 @@ class FinanceDashboardControllerTest : public QObject {
         QCOMPARE(h.fx.server.requestsTo("GET", "/api/finance/employee-payments").size(), 0);
     }
 
-    void theServerDownGivesZerosWithoutMessage() {
+    // Neither the snapshot nor the orders answer: no zero passes for today's totals, the state
+    // says they could not be read, and the retry goes at once and reads them.
+    void theServerDownIsToldInsteadOfZeros() {
         namespace d = finance_dashboard_controller_test_detail;
         d::Harness h;
         h.finance.snapshotStatus = 500;
         h.finance.ordersStatus = 503;
         h.load();
         const FinanceDashboardState& s = h.state();
-        QCOMPARE(s.totalReceitasHoje, 0.0);
-        QCOMPARE(s.totalComprasHoje, 0.0);
-        QVERIFY(s.comprasHojeCarregadas);
+        QCOMPARE(s.falhaTotais,
+                 QStringLiteral("Não foi possível carregar os totais do dia. Tente novamente."));
+        QVERIFY(!s.totaisLidos);
+        QVERIFY(!s.ultimaAtualizacao);
+        QVERIFY(!s.comprasHojeCarregadas);
         QVERIFY(s.comprasHoje.isEmpty());
-        QVERIFY(s.composicaoReceitasHoje.isEmpty());
-        QVERIFY(h.controller->itensDespesaHojeDialogo().isEmpty());
         QVERIFY(!s.carregando);
+
+        h.finance.snapshotStatus = 200;
+        h.finance.ordersStatus = 200;
+        h.load();
+        QCOMPARE(h.snapshotRequests(), 2);
+        QVERIFY(h.state().falhaTotais.isEmpty());
+        QVERIFY(h.state().totaisLidos);
+        QCOMPARE(h.state().totalReceitasHoje, 350.0);
+        QCOMPARE(h.state().totalComprasHoje, 120.5);
+
+        // A later load that reads nothing keeps the day's figures read before, and says so.
+        h.clock.advance(FinanceDashboardController::kReloadGuardMs);
+        h.finance.snapshotStatus = 500;
+        h.finance.ordersStatus = 503;
+        h.load();
+        QCOMPARE(h.snapshotRequests(), 3);
+        QCOMPARE(h.state().falhaTotais, FinanceDashboardController::textoFalhaTotais());
+        QVERIFY(h.state().totaisLidos);
+        QCOMPARE(h.state().totalReceitasHoje, 350.0);
+        QCOMPARE(h.state().totalComprasHoje, 120.5);
     }
 
     void oddSnapshotsAreReadSafely_data() {

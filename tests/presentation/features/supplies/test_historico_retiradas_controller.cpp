@@ -500,6 +500,9 @@ class HistoricoRetiradasControllerTest : public QObject {
         QTest::newRow("colaboradores")
             << "funcionarios"
             << QStringLiteral("Não foi possível carregar os colaboradores. Tente novamente.");
+        QTest::newRow("variações") << "variacoes"
+                                   << QStringLiteral(
+                                          "Não foi possível carregar as variações do item. Tente novamente.");
     }
     void anUnreadListOpensNoEdit() {
         namespace d = historico_test_detail;
@@ -514,7 +517,9 @@ class HistoricoRetiradasControllerTest : public QObject {
         };
         HistoricoRetiradasController c(h.services);
         test::await(c.load());
-        (failing == QLatin1String("itens") ? h.srv.itensStatus : h.srv.funcionariosStatus) = 500;
+        (failing == QLatin1String("itens")          ? h.srv.itensStatus
+         : failing == QLatin1String("funcionarios") ? h.srv.funcionariosStatus
+                                                    : h.srv.variacoesStatus) = 500;
         QSignalSpy mensagens(&c, &HistoricoRetiradasController::mensagem);
         test::await(c.editarRetirada(c.state().retiradas[0]));
         QCOMPARE(opened, 0);
@@ -523,9 +528,47 @@ class HistoricoRetiradasControllerTest : public QObject {
 
         h.srv.itensStatus = 200;
         h.srv.funcionariosStatus = 200;
+        h.srv.variacoesStatus = 200;
         test::await(c.editarRetirada(c.state().retiradas[0]));
         QCOMPARE(opened, 1);
         QCOMPARE(mensagens.size(), 1);
+    }
+
+    // Another item picked while its variations cannot be read: no list passes for "no
+    // variations", nothing is saved until a read answers, and a retry gives the list.
+    void variationsThatCouldNotBeReadSaveNothing() {
+        namespace d = historico_test_detail;
+        d::Harness h;
+        test::ScopedConfirmation granted(true);
+        EditarRetiradaController::Services es;
+        es.supplies = &h.supplies;
+        es.currentUser = h.services.currentUser;
+        auto inicial = EditarRetiradaController::inicial(
+            JsonObject::parse(R"({"id":2,"item_id":8,"quantidade":2.5,"origem":"CONSUMO"})"));
+        EditarRetiradaController e(es, *inicial);
+        QVERIFY(!test::await(e.carregar()));
+        QSignalSpy avisos(&e, &EditarRetiradaController::aviso);
+        h.srv.variacoesStatus = 503;
+        test::await(e.escolherItem(7));
+        QCOMPARE(e.state().erroVariacoes, std::optional<QString>(QStringLiteral(
+                                              "Não foi possível carregar as variações do item. Tente "
+                                              "novamente.")));
+        QVERIFY(!e.state().lendoVariacoes);
+        QVERIFY(e.state().variacoes.isEmpty());
+        QCOMPARE(int(test::await(e.salvar())), int(EditarRetiradaController::Resultado::semVariacoes));
+        QCOMPARE(avisos.last().first().toString(), *e.state().erroVariacoes);
+        QVERIFY(h.fx.server.requestsTo("PUT", "/api/supplies/stock/movements/2").isEmpty());
+
+        // The retry reads them; the save goes with the variation picked.
+        h.srv.variacoesStatus = 200;
+        test::await(e.lerVariacoes());
+        QVERIFY(!e.state().erroVariacoes);
+        QCOMPARE(d::ids(e.state().variacoes), QStringList{QStringLiteral("70")});
+        e.escolherVariacao(70);
+        QCOMPARE(int(test::await(e.salvar())), int(EditarRetiradaController::Resultado::salvo));
+        const auto puts = h.fx.server.requestsTo("PUT", "/api/supplies/stock/movements/2");
+        QCOMPARE(puts.size(), 1);
+        QVERIFY(puts[0].body.contains(R"("item_id":7,"variacao_id":70)"));
     }
 
     void withoutTheRightNoEditOrDelete() {

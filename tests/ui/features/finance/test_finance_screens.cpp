@@ -7,6 +7,8 @@
 #include "presentation/features/finance/view/finance_monthly_dialog.h"
 #include "presentation/features/finance/view/finance_page_view.h"
 #include "presentation/features/finance/view/finance_tabs_screen.h"
+#include "presentation/widgets/load_state_view.h"
+#include "support/app_look.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
@@ -226,6 +228,45 @@ class FinanceScreensTest : public QObject {
         QCOMPARE(dashboard.findChild<QLabel*>(QStringLiteral("financeDespesasTotal"))->text(),
                  QStringLiteral("R$ 190,50"));
         QCOMPARE(dashboard.despesasCard()->subtitleLabel()->text(), QStringLiteral("4 pedidos hoje"));
+    }
+
+    // Totals neither the snapshot nor the orders could give are no "R$ 0,00": the cards show a
+    // dash, the panels give way to the failed face, and its retry shows the day's figures.
+    void unreadTotalsAreNoZeros_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void unreadTotalsAreNoZeros() {
+        namespace d = finance_screens_test_detail;
+        QFETCH(QString, look);
+        test::ScopedAppLook scoped;
+        test::applyLook(look);
+        d::Harness h;
+        h.finance.snapshotStatus = 500;
+        h.finance.ordersStatus = 503;
+        FinanceDashboard dashboard(*h.fx.dataSource);
+        dashboard.resize(1366, 768);
+        dashboard.show();
+        const QString failed = QStringLiteral("Não foi possível carregar os totais do dia. Tente novamente.");
+        QVERIFY(test::waitFor([&] { return dashboard.loadView()->face() == LoadStateView::Face::failed; }));
+        QVERIFY(d::showsText(&dashboard, failed));
+        QVERIFY(!d::showsText(&dashboard, QStringLiteral("R$ 0,00")));
+        QCOMPARE(dashboard.despesasCard()->valueLabel()->text(), QStringLiteral("—"));
+        QCOMPARE(dashboard.receitasCard()->valueLabel()->text(), QStringLiteral("—"));
+        QVERIFY(!dashboard.pageView()->isVisibleTo(&dashboard));
+        QVERIFY(!dashboard.reportButton()->isEnabled());
+        test::grabToPng(&dashboard, QStringLiteral("finance_hoje_totais_falha_") + look);
+
+        h.finance.snapshotStatus = 200;
+        h.finance.ordersStatus = 200;
+        test::click(dashboard.loadView()->retryButton());
+        QVERIFY(test::waitFor(
+            [&] { return dashboard.receitasCard()->valueLabel()->text() == QStringLiteral("R$ 350,00"); }));
+        QCOMPARE(dashboard.despesasCard()->valueLabel()->text(), QStringLiteral("R$ 190,50"));
+        QCOMPARE(dashboard.loadView()->face(), LoadStateView::Face::content);
+        QVERIFY(!d::showsText(&dashboard, failed));
+        QVERIFY(dashboard.pageView()->isVisibleTo(&dashboard));
     }
 
     void chipsDragAndKeysMoveThePanels() {

@@ -2,6 +2,7 @@
 #include "presentation/features/orders/controller/orders_client_analysis_tab_controller.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/view/orders_client_analysis_tab.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
@@ -134,6 +135,27 @@ class OrdersClientAnalysisTabTest : public QObject {
         test::click(m_tab->findChild<QPushButton*>(QStringLiteral("analysisRefresh")));
         QVERIFY(test::waitFor([&] { return m_tab->readText() == u"Pedidos lidos: 0"; }));
         QVERIFY(test::findShownByName(m_tab.get(), QStringLiteral("analysisEmpty")));
+    }
+
+    // Purchases the server could not give are no period without clients: the failed face, never
+    // "Nenhum cliente encontrado…"; its retry groups them once the server answers.
+    void unreadPurchasesAreNoEmptyPeriod() {
+        m_fx->server.onJson("GET", "/api/orders/by-payment-range", 500, "{}");
+        open();
+        const QString failed =
+            QStringLiteral("Não foi possível carregar os pedidos do período. Tente novamente.");
+        QCOMPARE(m_tab->loadView()->face(), LoadStateView::Face::failed);
+        QCOMPARE(m_tab->loadView()->failureText(), failed);
+        QVERIFY(!test::findShownByName(m_tab.get(), QStringLiteral("analysisEmpty")));
+        QVERIFY(test::findByText<QLabel>(m_tab.get(), failed)->isVisible());
+        test::grabToPng(m_tab.get(), QStringLiteral("orders_analysis_falha"));
+        m_fx->server.onJson(
+            "GET", "/api/orders/by-payment-range", 200,
+            R"({"data":[{"orderNumber":"11","clientName":"Ana Ávila","pagamentoId":7,"usuario":"joao"}]})");
+        test::click(m_tab->loadView()->retryButton());
+        QVERIFY(test::waitFor([&] { return m_tab->list()->model()->rowCount() == 1; }));
+        QCOMPARE(m_tab->loadView()->face(), LoadStateView::Face::content);
+        QVERIFY(m_tab->list()->isVisible());
     }
 };
 

@@ -12,6 +12,7 @@
 #include "presentation/features/supplies/view/supplies_compact_card.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/load_state_view.h"
+#include "support/app_look.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/fake_print_service.h"
@@ -399,6 +400,65 @@ class HistoricoRetiradasTabTest : public QObject {
             return bar && bar->text() == QStringLiteral("Nenhuma entrega de EPI no período/filtro atual");
         }));
         QCOMPARE(impressora.jobs.size(), 1);
+    }
+
+    // Another item picked while its variations cannot be read: the picker says so with
+    // "Tentar novamente" instead of passing for an item without variations, "Salvar" sends
+    // nothing, and the retry gives the variations to pick from.
+    void variationsThatCouldNotBeReadAreSaidSo_data() { looks_data(); }
+    void variationsThatCouldNotBeReadAreSaidSo() {
+        namespace d = historico_tab_screen_detail;
+        QFETCH(QString, look);
+        test::ScopedAppLook scoped;
+        test::applyLook(look);
+        d::Harness h;
+        test::ScopedConfirmation granted(true);
+        h.srv.variacoes[8] = parseJson(R"([{"id":80,"descricao":"Galão 5 l"}])");
+        GestaoSuprimentosScreen screen(h.services);
+        screen.resize(1366, 768);
+        screen.show();
+        HistoricoRetiradasTab* tab = d::openTab(screen);
+        QVERIFY(tab);
+        VarkenDialog* details = tab->showRetiradaDetalhes(JsonObject(h.srv.movimentos[0]));
+        QVERIFY(test::waitFor([&] { return details->isVisible(); }));
+        test::click(details->actionButton(QStringLiteral("Editar")));
+        EditarRetiradaDialog* edit = nullptr;
+        QVERIFY(test::waitFor([&] {
+            return (edit = qobject_cast<EditarRetiradaDialog*>(d::shownDialog("Editar retirada"))) != nullptr;
+        }));
+        QVERIFY(!edit->variacaoLoad()->isVisible());  // the glove has no variations
+
+        h.srv.variacoesStatus = 500;
+        d::choose(edit->itemCombo(), QStringLiteral("Detergente"));
+        QVERIFY(test::waitFor([&] { return edit->variacaoLoad()->state().isFailed(); }));
+        const QString failed =
+            QStringLiteral("Não foi possível carregar as variações do item. Tente novamente.");
+        QVERIFY(edit->variacaoLoad()->isVisible());
+        QCOMPARE(edit->variacaoLoad()->failureText(), failed);
+        QVERIFY(edit->variacaoLoad()->retryButton()->isVisible());
+        QVERIFY(test::findByText<QLabel>(edit, failed)->isVisible());
+        test::grabToPng(edit, QStringLiteral("supplies_editar_retirada_sem_variacoes_") + look);
+        QStringList faults = test::lowContrastTexts(edit) + test::cutLabels(edit);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        test::click(edit->salvarButton());
+        QVERIFY(test::waitFor(
+            [&] { return SnackBar::current(edit) && SnackBar::current(edit)->text() == failed; }));
+        QVERIFY(d::shownDialog("Editar retirada"));
+        QVERIFY(h.fx.server.requestsTo("PUT", "/api/supplies/stock/movements/1").isEmpty());
+
+        h.srv.variacoesStatus = 200;
+        test::click(edit->variacaoLoad()->retryButton());
+        QVERIFY(test::waitFor([&] { return edit->variacaoCombo()->count() == 1; }));
+        QVERIFY(!edit->variacaoLoad()->state().isFailed());
+        QVERIFY(!edit->variacaoLoad()->findChild<QWidget*>(QStringLiteral("loadStateNotice"))->isVisible());
+        d::choose(edit->variacaoCombo(), QStringLiteral("Galão 5 l"));
+        test::click(edit->salvarButton());
+        QVERIFY(test::waitFor([&] {
+            return !d::shownDialog("Editar retirada") &&
+                   h.fx.server.requestsTo("PUT", "/api/supplies/stock/movements/1").size() == 1;
+        }));
+        QVERIFY(h.fx.server.requestsTo("PUT", "/api/supplies/stock/movements/1")[0].body.contains(
+            R"("item_id":8,"variacao_id":80)"));
     }
 
     void looks_data() {

@@ -220,6 +220,33 @@ class QuickEpiDeliveryPanelTest : public QObject {
         QCOMPARE(panel.colaboradorCombo()->count(), 2);
     }
 
+    // The item's variations could not be read: no balance is asked for the item as if it had
+    // none and nothing is delivered; choosing it again once the server answers gives its balance.
+    void unreadVariationsDeliverNothing() {
+        namespace d = quick_epi_panel_test_detail;
+        d::Harness h;
+        h.srv.variacoesStatus = 500;
+        QuickEpiDeliveryPanel panel(h.panelServices());
+        panel.resize(360, 560);
+        panel.show();
+        QVERIFY(test::waitFor([&] { return d::pronto(panel); }));
+        const QString falha =
+            QStringLiteral("Não foi possível carregar as variações do item. Tente novamente.");
+        QCOMPARE(panel.saldoLabel()->text(), falha);
+        QVERIFY(h.fx.server.requestsTo("GET", "/api/supplies/stock/saldo").isEmpty());
+        d::escolher(panel.colaboradorCombo(), QStringLiteral("João Araújo"));
+        test::click(panel.devolvidoChips()[0]);
+        test::click(panel.registrarButton());
+        QVERIFY(test::waitFor([&] { return d::snack(&panel) == falha; }));
+        QVERIFY(h.fx.server.requestsTo("POST", "/api/supplies/stock/movements").isEmpty());
+        test::grabToPng(&panel, QStringLiteral("quick_epi_panel_variacoes_falha"));
+
+        h.srv.variacoesStatus = 200;
+        d::escolher(panel.itemCombo(), QStringLiteral("Luva de raspa (10)"));
+        QVERIFY(test::waitFor(
+            [&] { return panel.saldoLabel()->text() == QStringLiteral("Saldo atual: 10.00"); }));
+    }
+
     // Nothing with a balance: the empty text.
     void nothingToHandOut() {
         namespace d = quick_epi_panel_test_detail;

@@ -16,6 +16,8 @@
 #include "presentation/features/clients/controller/client_account_statement_controller.h"
 #include "presentation/features/clients/utils/client_account_statement_pdf.h"
 #include "presentation/features/clients/widgets/client_account_entry_dialog.h"
+#include "presentation/state/load_state.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 
 #include <QComboBox>
@@ -28,11 +30,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -211,33 +211,22 @@ ClientAccountStatementScreen::ClientAccountStatementScreen(ContactSummary client
     divider->setFrameShape(QFrame::HLine);
     outer->addWidget(divider);
 
-    m_body = new QStackedWidget(this);
-    auto* spinnerPage = new QWidget(m_body);
-    auto* spinnerLayout = new QVBoxLayout(spinnerPage);
-    auto* spinner = new QProgressBar(spinnerPage);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumSize(160, 8);
-    spinnerLayout->addStretch();
-    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    spinnerLayout->addStretch();
-    m_body->addWidget(spinnerPage);
-    m_message = new QLabel(m_body);
-    m_message->setObjectName(QStringLiteral("statementMessage"));
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
-    m_body->addWidget(m_message);
-    m_scroll = new QScrollArea(m_body);
+    m_scroll = new QScrollArea;
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_list = new QWidget(m_scroll);
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_scroll->setWidget(m_list);
-    m_body->addWidget(m_scroll);
-    outer->addWidget(m_body, 1);
+    // Loading, a period without movements and a statement that could not be read are the
+    // house's load frame around the list.
+    m_load = new LoadStateView(m_scroll, this);
+    m_load->setObjectName(QStringLiteral("statementLoad"));
+    m_load->setEmptyText(QStringLiteral("Nenhum movimento no periodo."));
+    outer->addWidget(m_load, 1);
 
     auto* c = m_controller;
+    connect(m_load, &LoadStateView::retryRequested, c, [c] { c->reload(); });
     connect(m_chips[0], &QPushButton::clicked, c, [c] { c->setPeriod(StatementPeriod::today); });
     connect(m_chips[1], &QPushButton::clicked, c, [c] { c->setPeriod(StatementPeriod::month); });
     connect(m_chips[2], &QPushButton::clicked, c, [c] { c->setPeriod(StatementPeriod::all); });
@@ -308,18 +297,23 @@ void ClientAccountStatementScreen::render() {
     if (m_narrow) m_tipo->setMinimumWidth(0);
     renderFilters();
 
-    if (s.loading) {
-        m_body->setCurrentIndex(0);
-    } else if (s.error) {
-        m_message->setText(*s.error);
-        m_body->setCurrentWidget(m_message);
-    } else if (s.entries.isEmpty()) {
-        m_message->setText(QStringLiteral("Nenhum movimento no periodo."));
-        m_body->setCurrentWidget(m_message);
-    } else {
-        m_body->setCurrentWidget(m_scroll);
-    }
+    // The rows of an earlier answer may be of another period or filter: a failed read shows
+    // its own page, not them.
+    LoadState load;
+    if (s.loading)
+        load.begin();
+    else if (s.error)
+        load.fail(*s.error);
+    else
+        load.succeed(s.entries.isEmpty());
+    m_load->setState(load);
     renderRows();
+}
+
+QLabel* ClientAccountStatementScreen::messageLabel() const {
+    // The failure's sentence, else the empty period's.
+    return m_load->findChild<QLabel*>(m_load->state().isFailed() ? QStringLiteral("loadStateFailedText")
+                                                                 : QStringLiteral("loadStateEmptyText"));
 }
 
 void ClientAccountStatementScreen::renderFilters() {

@@ -15,13 +15,13 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
 namespace vk {
 
 class ClientAccountStatementController;
+class LoadStateView;
 class SalesCurrentAccountOps;
 struct ClientStatementRow;
 
@@ -51,7 +51,8 @@ class ClientAccountStatementScreen : public QWidget {
     QPushButton* pdfButton() const { return m_pdf; }
     bool generatingPdf() const { return m_generatingPdf; }
     QPushButton* optionsButton() const { return m_options; }
-    QLabel* messageLabel() const { return m_message; }
+    // "Nenhum movimento no periodo." or, after a failed read, its sentence.
+    QLabel* messageLabel() const;
     // The row widgets in order (tiles or cards); group rows carry the property "groupKey".
     QList<QWidget*> rowWidgets() const { return m_rowWidgets; }
 
@@ -99,8 +100,7 @@ class ClientAccountStatementScreen : public QWidget {
     bool m_generatingPdf = false;
     bool m_busy = false;
     QPushButton* m_options = nullptr;
-    QStackedWidget* m_body = nullptr;
-    QLabel* m_message = nullptr;
+    LoadStateView* m_load = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listLayout = nullptr;

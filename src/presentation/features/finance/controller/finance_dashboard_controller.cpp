@@ -4,6 +4,7 @@
 #include "core/time/clock.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/finance/utils/finance_fiscal_report.h"
+#include "presentation/state/load_state.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -68,12 +69,19 @@ QCoro::Task<void> FinanceDashboardController::loadTotals() {
         snapshot.reset();
     }
     if (!snapshot) {
-        co_await loadTotalsFallbackPedidos(ds);
+        const bool lidos = co_await loadTotalsFallbackPedidos(ds);
         if (!self) co_return;
         const QDateTime now = Clock::instance().now();
-        update([now](FinanceDashboardState& s) {
+        update([now, lidos](FinanceDashboardState& s) {
             s.carregandoTotais = false;
             s.carregando = false;
+            if (!lidos) {
+                // Neither read answered: no zero passes for today's totals.
+                s.falhaTotais = textoFalhaTotais();
+                return;
+            }
+            s.falhaTotais.clear();
+            s.totaisLidos = true;
             s.ultimaAtualizacao = now;
         });
         co_return;
@@ -108,6 +116,8 @@ QCoro::Task<void> FinanceDashboardController::loadTotals() {
         s.pagamentosColaboradoresHoje = employees.valueOr(0.0);
         s.falhaPagamentosColaboradores = employees ? QString() : employees.error();
         s.composicaoReceitasHoje = atualizarComposicaoHoje(snap, s.totalReceitasHoje);
+        s.falhaTotais.clear();
+        s.totaisLidos = true;
         s.carregando = false;
         s.ultimaAtualizacao = now;
         s.carregandoTotais = false;
@@ -167,46 +177,58 @@ double totalOf(const QList<QVariantMap>& rows) {
 
 }  // namespace finance_dashboard_controller_detail
 
-QCoro::Task<void> FinanceDashboardController::loadTotalsFallbackPedidos(SalesLocalDataSource& dataSource) {
+QString FinanceDashboardController::textoFalhaTotais() {
+    return loadFailedMessage(QStringLiteral("os totais do dia"));
+}
+
+QCoro::Task<bool> FinanceDashboardController::loadTotalsFallbackPedidos(SalesLocalDataSource& dataSource) {
     namespace d = finance_dashboard_controller_detail;
     const QPointer<FinanceDashboardController> self(this);
     const std::optional<QDateTime> start = state().periodoInicio;
     const std::optional<QDateTime> end = state().periodoFim;
     try {
-        const OrdersPage page = co_await dataSource.fetchRecentOrdersPage(start, end, kFallbackOrderLimit);
-        QList<QVariantMap> purchases;
-        QList<QVariantMap> sales;
-        for (const QVariantMap& row : page.orders) {
-            const QString type = row.value(QStringLiteral("type")).toString().toLower();
-            // The two tests are independent: a row may be in both lists or in neither.
-            if (d::typeHas(type, {"purchase", "comp"})) purchases.append(row);
-            if (d::typeHas(type, {"sale", "vend"})) sales.append(row);
+        const ReadResult<OrdersPage> read =
+            co_await dataSource.fetchRecentOrdersPageResult(start, end, kFallbackOrderLimit);
+        if (read) {
+            const OrdersPage& page = read.value();
+            QList<QVariantMap> purchases;
+            QList<QVariantMap> sales;
+            for (const QVariantMap& row : page.orders) {
+                const QString type = row.value(QStringLiteral("type")).toString().toLower();
+                // The two tests are independent: a row may be in both lists or in neither.
+                if (d::typeHas(type, {"purchase", "comp"})) purchases.append(row);
+                if (d::typeHas(type, {"sale", "vend"})) sales.append(row);
+            }
+            const double salesTotal = d::totalOf(sales);
+            const double purchasesTotal = d::totalOf(purchases);
+            if (!self) co_return true;
+            update([&](FinanceDashboardState& s) {
+                s.totalReceitasHoje = salesTotal;
+                s.totalComprasHoje = purchasesTotal;
+                s.qtdComprasHoje = purchases.size();
+                s.qtdVendasHoje = sales.size();
+                s.qtdVendasRecuperadosHoje = 0;
+                s.comprasHoje = purchases;
+                s.comprasHojeCarregadas = true;
+                s.composicaoReceitasHoje.clear();
+                if (salesTotal > 0) s.composicaoReceitasHoje.append({QStringLiteral("Vendas"), salesTotal});
+            });
+            co_return true;
         }
-        const double salesTotal = d::totalOf(sales);
-        const double purchasesTotal = d::totalOf(purchases);
-        if (!self) co_return;
-        update([&](FinanceDashboardState& s) {
-            s.totalReceitasHoje = salesTotal;
-            s.totalComprasHoje = purchasesTotal;
-            s.qtdComprasHoje = purchases.size();
-            s.qtdVendasHoje = sales.size();
-            s.qtdVendasRecuperadosHoje = 0;
-            s.comprasHoje = purchases;
-            s.comprasHojeCarregadas = true;
-            s.composicaoReceitasHoje.clear();
-            if (salesTotal > 0) s.composicaoReceitasHoje.append({QStringLiteral("Vendas"), salesTotal});
-        });
+        qDebug().noquote() << QStringLiteral("FinanceDashboard: fallback erro ao carregar totais: ") +
+                                  read.error();
     } catch (...) {
         qDebug().noquote() << QString(QStringLiteral("FinanceDashboard: fallback erro ao carregar totais: ") +
                                       describeError(std::current_exception()));
-        if (!self) co_return;
+    }
+    // What was read before stays for display (the dashboard says it is not today's); the
+    // purchases kept for the fiscal report are dropped, so the report reads its own.
+    if (self)
         update([](FinanceDashboardState& s) {
-            s.totalReceitasHoje = 0.0;
             s.comprasHoje.clear();
             s.comprasHojeCarregadas = false;
-            s.composicaoReceitasHoje.clear();
         });
-    }
+    co_return false;
 }
 
 QCoro::Task<void> FinanceDashboardController::garantirComprasHojeCarregadas() {

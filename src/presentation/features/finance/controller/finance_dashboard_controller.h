@@ -34,7 +34,7 @@ class FinanceDashboardController : public StateController<FinanceDashboardState>
     // has loaded yet).
     void start();
     // Loads the day's totals unless a load is in flight or the last one finished less than 45
-    // seconds ago.
+    // seconds ago (a load that read nothing does not count: its retry goes at once).
     void recarregar();
     QCoro::Task<void> loadTotals();
     // Today from 00:00:00 to 23:59:59 by the clock, now.
@@ -46,8 +46,10 @@ class FinanceDashboardController : public StateController<FinanceDashboardState>
     void recarregarPagamentosColaboradores();
     QCoro::Task<void> loadPagamentosColaboradores();
     // The day's totals from the first page of today's orders; its purchases are kept for the
-    // fiscal report.
-    QCoro::Task<void> loadTotalsFallbackPedidos(SalesLocalDataSource& dataSource);
+    // fiscal report. False when the orders could not be read either (nothing is changed then).
+    QCoro::Task<bool> loadTotalsFallbackPedidos(SalesLocalDataSource& dataSource);
+    // "Não foi possível carregar os totais do dia. Tente novamente."
+    static QString textoFalhaTotais();
 
     // Today's purchases for the fiscal report: the kept list when it holds today's, else every
     // page of them (kept until the next load of the totals). A controller gone meanwhile drops

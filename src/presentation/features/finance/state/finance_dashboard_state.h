@@ -22,8 +22,13 @@ struct FinanceDashboardState {
     bool carregando = false;
     // A load is in flight; further requests are dropped meanwhile.
     bool carregandoTotais = false;
-    // When the last load finished.
+    // When the last load that read the totals finished.
     std::optional<QDateTime> ultimaAtualizacao;
+    // Why the day's totals could not be read, neither from the snapshot nor from the orders
+    // (empty when they were): the figures below are then the last ones read, or none at all
+    // while totaisLidos is false, and are never shown as today's.
+    QString falhaTotais;
+    bool totaisLidos = false;
     double totalReceitasHoje = 0.0;
     qint64 qtdComprasHoje = 0;
     qint64 qtdVendasHoje = 0;

@@ -11,7 +11,9 @@
 #include "presentation/features/finance/view/finance_monthly_dialog.h"
 #include "presentation/features/finance/view/finance_page_view.h"
 #include "presentation/features/finance/view/finance_revenue_pie.h"
+#include "presentation/state/load_state.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -150,7 +152,12 @@ FinanceDashboard::FinanceDashboard(SalesLocalDataSource& dataSource, Services se
     m_pageView->setObjectName(QStringLiteral("financeHojePages"));
     m_body->addWidget(spinnerPage);
     m_body->addWidget(m_pageView);
-    column->addWidget(m_body, 1);
+    // Totals that could not be read are the failed face, with "Tentar novamente": never panels
+    // of zeros; totals read before stay under the notice.
+    m_load = new LoadStateView(m_body, content);
+    m_load->setObjectName(QStringLiteral("financeHojeCarga"));
+    connect(m_load, &LoadStateView::retryRequested, this, &FinanceDashboard::recarregar);
+    column->addWidget(m_load, 1);
     connect(m_pageView, &FinanceHojePageView::pageSettled, this, [this](int page) {
         if (page != m_controller->state().paginaComposicaoHoje) m_controller->setPaginaComposicaoHoje(page);
     });
@@ -510,18 +517,31 @@ void FinanceDashboard::render() {
     qDebug().noquote() << QString(QStringLiteral("FinanceDashboard card totals computed comps=") +
                                   d::componentsText(components) + QStringLiteral(" recomputed=") +
                                   QString::number(cardTotal));
-    m_despesasCard->setValue(fmt::money(cardTotal));
-    m_despesasCard->setSubtitle(QString::number(s.qtdComprasHoje) + QStringLiteral(" pedidos hoje") +
-                                (s.falhaPagamentosColaboradores.isEmpty()
-                                     ? QString()
-                                     : QStringLiteral(" · sem os pagamentos (não carregados)")));
-    m_receitasCard->setValue(fmt::money(s.totalReceitasHoje));
-    m_receitasCard->setSubtitle(subtituloReceitasOperacionais(s.qtdVendasRecuperadosHoje, s.qtdVendasHoje));
+    // Before any read of the totals answered there is no figure to show: a dash, not a zero.
+    const bool semTotais = !s.totaisLidos && !s.falhaTotais.isEmpty();
+    const QString semValor = QStringLiteral("—");
+    m_despesasCard->setValue(semTotais ? semValor : fmt::money(cardTotal));
+    m_despesasCard->setSubtitle(semTotais
+                                    ? QString()
+                                    : QString::number(s.qtdComprasHoje) + QStringLiteral(" pedidos hoje") +
+                                          (s.falhaPagamentosColaboradores.isEmpty()
+                                               ? QString()
+                                               : QStringLiteral(" · sem os pagamentos (não carregados)")));
+    m_receitasCard->setValue(semTotais ? semValor : fmt::money(s.totalReceitasHoje));
+    m_receitasCard->setSubtitle(
+        semTotais ? QString() : subtituloReceitasOperacionais(s.qtdVendasRecuperadosHoje, s.qtdVendasHoje));
+    LoadState load;
+    load.hasContent = s.totaisLidos;
+    if (!s.falhaTotais.isEmpty())
+        load.fail(s.falhaTotais);
+    else
+        load.succeed(false);
+    m_load->setState(load);
 
     m_dateLabel->setText(QStringLiteral("Hoje · ") + fmt::date(Clock::instance().now().date()));
     styleFinanceLabel(m_dateLabel, p.textSecondary, 14, QFont::Bold);
 
-    m_reportButton->setEnabled(!s.carregando && !s.gerandoRelatorioFiscal);
+    m_reportButton->setEnabled(!s.carregando && !s.gerandoRelatorioFiscal && !semTotais);
     if (s.gerandoRelatorioFiscal) {
         if (!m_reportSpin->isActive()) m_reportSpin->start();
         updateReportSpinner();

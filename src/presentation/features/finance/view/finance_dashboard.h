@@ -19,6 +19,8 @@ class QTimer;
 
 namespace vk {
 
+class LoadStateView;
+
 class FinanceGradientKpiCard;
 class FinanceHojePageView;
 class SalesLocalDataSource;
@@ -56,6 +58,8 @@ class FinanceDashboard : public QWidget {
     // Which page dot is drawn active (-1 while none is).
     int activeDot() const;
     QPushButton* reportButton() const { return m_reportButton; }
+    // The frame around the panels: its failed face when the day's totals could not be read.
+    LoadStateView* loadView() const { return m_load; }
     bool narrowLayout() const { return m_narrow; }
 
   protected:
@@ -85,6 +89,7 @@ class FinanceDashboard : public QWidget {
     QPushButton* m_chipReceitas = nullptr;
     QLabel* m_hint = nullptr;
     QStackedWidget* m_body = nullptr;
+    LoadStateView* m_load = nullptr;
     QProgressBar* m_spinner = nullptr;
     FinanceHojePageView* m_pageView = nullptr;
     QWidget* m_dots[2] = {nullptr, nullptr};

@@ -5,6 +5,7 @@
 #include "core/json/json_readers.h"
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "presentation/features/fiscal/data/fiscal_form_readers.h"
+#include "presentation/state/load_state.h"
 
 namespace vk {
 
@@ -12,13 +13,28 @@ FiscalDocumentosController::FiscalDocumentosController(FiscalNfeDataSource& data
     : StateController<FiscalDocumentosState>(FiscalDocumentosState{}, parent), m_dataSource(dataSource) {}
 
 void FiscalDocumentosController::refresh() {
-    update([](FiscalDocumentosState& s) { s.carregando = true; });
-    spawn(this, m_dataSource.listDocumentos(), [this](QList<JsonObject> docs) {
+    update([](FiscalDocumentosState& s) {
+        s.carregando = true;
+        s.erro.reset();
+    });
+    const int carga = ++m_carga;
+    spawn(this, m_dataSource.listDocumentosResult(), [this, carga](ReadResult<QList<JsonObject>> docs) {
+        if (carga != m_carga) return;  // a later load is running
         update([&](FiscalDocumentosState& s) {
             s.carregando = false;
-            s.documentos = std::move(docs);
+            // A list that could not be read keeps the documents shown and says so; it is never
+            // "Nenhum documento fiscal ainda.".
+            if (!docs) {
+                s.erro = textoFalhaCarga();
+                return;
+            }
+            s.documentos = std::move(docs).value();
         });
     });
+}
+
+QString FiscalDocumentosController::textoFalhaCarga() {
+    return loadFailedMessage(QStringLiteral("os documentos fiscais"));
 }
 
 QString FiscalDocumentosController::titulo(const JsonObject& d) {

@@ -36,9 +36,12 @@ class FiscalDocumentosController : public StateController<FiscalDocumentosState>
     // The id read from its text form; none when it is not an integer.
     static std::optional<qint64> id(const JsonObject& documento);
     static QString textoVazio();
+    // "Não foi possível carregar os documentos fiscais. Tente novamente."
+    static QString textoFalhaCarga();
 
   private:
     FiscalNfeDataSource& m_dataSource;
+    int m_carga = 0;
 };
 
 // What a correction letter or a cancellation answered, for its result dialog.

@@ -4,6 +4,7 @@
 #include "core/json/json.h"
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "presentation/features/fiscal/data/fiscal_form_readers.h"
+#include "presentation/state/load_state.h"
 
 namespace vk {
 
@@ -30,13 +31,28 @@ FiscalNaturezaLinha FiscalNaturezasController::linha(const JsonObject& perfil) {
     return FiscalNaturezaLinha{perfil, fiscal::textoCampo(perfil, "nome"), subtitulo(perfil)};
 }
 
+QString FiscalNaturezasController::textoFalhaCarga() {
+    return loadFailedMessage(QStringLiteral("os perfis fiscais"));
+}
+
 void FiscalNaturezasController::carregar() {
-    update([](FiscalNaturezasState& s) { s.carregando = true; });
-    spawn(this, m_dataSource.listNaturezas(), [this](QList<JsonObject> perfis) {
+    update([](FiscalNaturezasState& s) {
+        s.carregando = true;
+        s.erro.reset();
+    });
+    const int carga = ++m_carga;
+    spawn(this, m_dataSource.listNaturezasResult(), [this, carga](ReadResult<QList<JsonObject>> perfis) {
+        if (carga != m_carga) return;  // a later load is running
         update([&](FiscalNaturezasState& s) {
             s.carregando = false;
+            // A list that could not be read keeps the profiles shown and says so; it is never
+            // "Nenhum perfil.".
+            if (!perfis) {
+                s.erro = textoFalhaCarga();
+                return;
+            }
             s.perfis.clear();
-            for (const JsonObject& p : perfis) s.perfis.append(linha(p));
+            for (const JsonObject& p : perfis.value()) s.perfis.append(linha(p));
         });
     });
 }

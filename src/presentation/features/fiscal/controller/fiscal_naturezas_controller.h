@@ -14,7 +14,8 @@ namespace vk {
 
 class FiscalNfeDataSource;
 
-// The list of fiscal profiles; loaded when the screen opens and after each save.
+// The list of fiscal profiles; loaded when the screen opens and after each save. A list that
+// could not be read keeps what was shown and says so.
 class FiscalNaturezasController : public StateController<FiscalNaturezasState> {
     Q_OBJECT
   public:
@@ -27,9 +28,12 @@ class FiscalNaturezasController : public StateController<FiscalNaturezasState> {
     static QString subtitulo(const JsonObject& perfil);
     static FiscalNaturezaLinha linha(const JsonObject& perfil);
     static QString textoVazio();
+    // "Não foi possível carregar os perfis fiscais. Tente novamente."
+    static QString textoFalhaCarga();
 
   private:
     FiscalNfeDataSource& m_dataSource;
+    int m_carga = 0;
 };
 
 // One field of the profile form.

@@ -3,6 +3,7 @@
 #include "core/json/json_object.h"
 
 #include <QList>
+#include <QString>
 
 #include <optional>
 
@@ -12,6 +13,8 @@ namespace vk {
 struct FiscalDocumentosState {
     QList<JsonObject> documentos;
     bool carregando = true;
+    // The list could not be read: the failed face (over the documents kept).
+    std::optional<QString> erro;
 
     bool operator==(const FiscalDocumentosState&) const = default;
 };

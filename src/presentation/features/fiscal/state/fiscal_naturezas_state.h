@@ -22,6 +22,8 @@ struct FiscalNaturezaLinha {
 struct FiscalNaturezasState {
     QList<FiscalNaturezaLinha> perfis;
     bool carregando = true;
+    // The list could not be read: the failed face (over the profiles kept).
+    std::optional<QString> erro;
 
     bool operator==(const FiscalNaturezasState&) const = default;
 };

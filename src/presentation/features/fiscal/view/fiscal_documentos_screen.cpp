@@ -10,6 +10,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -263,12 +264,6 @@ FiscalDocumentosScreen::FiscalDocumentosScreen(FiscalNfeDataSource& dataSource,
     layout->setSpacing(0);
     layout->addWidget(makeFiscalAppBar(QStringLiteral("NF-e emitidas (DEV)"), refresh, std::move(close)));
 
-    m_pages = new QStackedWidget(this);
-    m_pages->addWidget(makeFiscalBusyPage(m_pages));
-    m_empty = makeFiscalCentredText(FiscalDocumentosController::textoVazio(), m_pages);
-    m_empty->setObjectName(QStringLiteral("fiscalDocumentosVazio"));
-    m_pages->addWidget(m_empty);
-
     using Column = RecordColumn<JsonObject>;
     std::vector<Column> columns;
     columns.push_back(Column::text(QStringLiteral("Documento"), &FiscalDocumentosController::titulo));
@@ -285,7 +280,7 @@ FiscalDocumentosScreen::FiscalDocumentosScreen(FiscalNfeDataSource& dataSource,
         return FiscalDocumentosController::isMock(d) ? QStringLiteral("mock") : QString();
     }));
     m_model = std::make_unique<RecordListModel<JsonObject>>(std::move(columns));
-    m_list = makeFiscalTable(m_pages);
+    m_list = makeFiscalTable(nullptr);
     m_list->setObjectName(QStringLiteral("fiscalDocumentosLista"));
     m_list->setModel(m_model.get());
     m_list->horizontalHeader()->setStretchLastSection(false);
@@ -293,8 +288,11 @@ FiscalDocumentosScreen::FiscalDocumentosScreen(FiscalNfeDataSource& dataSource,
     m_list->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_list->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     m_list->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
-    m_pages->addWidget(m_list);
-    layout->addWidget(m_pages, 1);
+    m_load = new LoadStateView(m_list, this);
+    m_load->setObjectName(QStringLiteral("fiscalDocumentosCarga"));
+    m_load->setEmptyText(FiscalDocumentosController::textoVazio());
+    connect(m_load, &LoadStateView::retryRequested, this, &FiscalDocumentosScreen::refresh);
+    layout->addWidget(m_load, 1);
 
     const auto openRow = [this](const QModelIndex& index) { open(index.row()); };
     connect(m_list, &QTableView::clicked, this, openRow);
@@ -331,10 +329,19 @@ void FiscalDocumentosScreen::open(int row) {
 void FiscalDocumentosScreen::render() {
     const FiscalDocumentosState& s = m_controller->state();
     m_model->setRecords(std::vector<JsonObject>(s.documentos.begin(), s.documentos.end()));
+    LoadState load;
+    load.hasContent = !s.documentos.isEmpty();
     if (s.carregando)
-        m_pages->setCurrentIndex(0);
+        load.begin();
+    else if (s.erro)
+        load.fail(*s.erro);
     else
-        m_pages->setCurrentWidget(s.documentos.isEmpty() ? static_cast<QWidget*>(m_empty) : m_list);
+        load.succeed(s.documentos.isEmpty());
+    m_load->setState(load);
+}
+
+QLabel* FiscalDocumentosScreen::emptyLabel() const {
+    return m_load->findChild<QLabel*>(QStringLiteral("loadStateEmptyText"));
 }
 
 }  // namespace vk

@@ -25,6 +25,7 @@ namespace vk {
 class FiscalDocumentoDetailController;
 class FiscalDocumentosController;
 class FiscalNfeDataSource;
+class LoadStateView;
 template <class T>
 class RecordListModel;
 
@@ -80,7 +81,9 @@ class FiscalDocumentosScreen : public QWidget {
 
     FiscalDocumentosController& controller() const { return *m_controller; }
     QTableView* list() const { return m_list; }
-    QLabel* emptyLabel() const { return m_empty; }
+    // "Nenhum documento fiscal ainda.", shown only for an answer with no document.
+    QLabel* emptyLabel() const;
+    LoadStateView* loadView() const { return m_load; }
     QDialog* openDetail() const { return m_detail; }
     FiscalDocumentoDetailScreen* detailScreen() const { return m_detailScreen; }
 
@@ -94,9 +97,8 @@ class FiscalDocumentosScreen : public QWidget {
     std::function<bool()> m_masterOuGerente;
     FiscalDocumentosController* m_controller = nullptr;
     std::unique_ptr<RecordListModel<JsonObject>> m_model;
-    QStackedWidget* m_pages = nullptr;
+    LoadStateView* m_load = nullptr;
     QTableView* m_list = nullptr;
-    QLabel* m_empty = nullptr;
     QPointer<QDialog> m_detail;
     QPointer<FiscalDocumentoDetailScreen> m_detailScreen;
 };

@@ -10,7 +10,9 @@
 #include "presentation/features/fiscal/controller/fiscal_materiais_controller.h"
 #include "presentation/features/fiscal/data/fiscal_form_readers.h"
 #include "presentation/features/fiscal/view/fiscal_page_host.h"
+#include "presentation/state/load_state.h"
 #include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -18,7 +20,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -71,26 +72,6 @@ FiscalMateriaisScreen::FiscalMateriaisScreen(FiscalNfeDataSource& dataSource, st
     layout->setSpacing(0);
     layout->addWidget(makeFiscalAppBar(QStringLiteral("Materiais fiscais"), m_filter, std::move(close)));
 
-    m_pages = new QStackedWidget(this);
-    m_pages->addWidget(makeFiscalBusyPage(m_pages));
-    m_empty = makeFiscalCentredText(QStringLiteral("Nenhum material."), m_pages);
-    m_empty->setObjectName(QStringLiteral("fiscalMateriaisVazio"));
-    m_pages->addWidget(m_empty);
-    m_failedPage = new QWidget(m_pages);
-    auto* failedColumn = new QVBoxLayout(m_failedPage);
-    failedColumn->addStretch();
-    m_failed = new QLabel(m_failedPage);
-    m_failed->setObjectName(QStringLiteral("fiscalMateriaisFalha"));
-    m_failed->setAlignment(Qt::AlignCenter);
-    m_failed->setWordWrap(true);
-    failedColumn->addWidget(m_failed);
-    auto* retry = new QPushButton(QStringLiteral("Tentar novamente"), m_failedPage);
-    retry->setCursor(Qt::PointingHandCursor);
-    failedColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    failedColumn->addStretch();
-    connect(retry, &QPushButton::clicked, m_controller, [c = m_controller] { c->carregar(); });
-    m_pages->addWidget(m_failedPage);
-
     using Column = RecordColumn<FiscalMaterialLinha>;
     std::vector<Column> columns;
     columns.push_back(
@@ -108,7 +89,7 @@ FiscalMateriaisScreen::FiscalMateriaisScreen(FiscalNfeDataSource& dataSource, st
     m_model = std::make_unique<RecordListModel<FiscalMaterialLinha>>(std::move(columns));
     m_proxy = new RecordFilterProxy(this);
     m_proxy->setSourceModel(m_model.get());
-    m_list = makeFiscalTable(m_pages);
+    m_list = makeFiscalTable(nullptr);
     m_list->setObjectName(QStringLiteral("fiscalMateriaisLista"));
     m_list->setModel(m_proxy);
     m_list->horizontalHeader()->setStretchLastSection(false);
@@ -116,8 +97,11 @@ FiscalMateriaisScreen::FiscalMateriaisScreen(FiscalNfeDataSource& dataSource, st
     m_list->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_list->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
     m_list->setColumnWidth(2, 130);
-    m_pages->addWidget(m_list);
-    layout->addWidget(m_pages, 1);
+    m_load = new LoadStateView(m_list, this);
+    m_load->setObjectName(QStringLiteral("fiscalMateriaisCarga"));
+    m_load->setEmptyText(QStringLiteral("Nenhum material."));
+    connect(m_load, &LoadStateView::retryRequested, m_controller, [c = m_controller] { c->carregar(); });
+    layout->addWidget(m_load, 1);
 
     const auto open = [this](const QModelIndex& index) { edit(index.row()); };
     connect(m_list, &QTableView::clicked, this, open);
@@ -155,13 +139,25 @@ void FiscalMateriaisScreen::render() {
     m_filter->setText(FiscalMateriaisController::textoFiltro(filtro));
     for (QAction* action : m_filter->menu()->actions())
         action->setChecked(action->data().toInt() == static_cast<int>(filtro));
-    if (s.carregando) {
-        m_pages->setCurrentIndex(0);
-    } else if (s.erro) {
-        m_failed->setText(*s.erro);
-        m_pages->setCurrentWidget(m_failedPage);
-    } else
-        m_pages->setCurrentWidget(m_proxy->rowCount() == 0 ? static_cast<QWidget*>(m_empty) : m_list);
+    LoadState load;
+    load.hasContent = m_proxy->rowCount() > 0;
+    if (s.carregando)
+        load.begin();
+    else if (s.erro)
+        load.fail(*s.erro);
+    else
+        load.succeed(m_proxy->rowCount() == 0);
+    m_load->setState(load);
+}
+
+QLabel* FiscalMateriaisScreen::emptyLabel() const {
+    return m_load->findChild<QLabel*>(QStringLiteral("loadStateEmptyText"));
+}
+
+QLabel* FiscalMateriaisScreen::failedLabel() const {
+    // Above the rows kept from an earlier answer, or on its own page.
+    return m_load->findChild<QLabel*>(m_load->state().hasContent ? QStringLiteral("loadStateNoticeText")
+                                                                 : QStringLiteral("loadStateFailedText"));
 }
 
 void FiscalMateriaisScreen::edit(int shownRow) {

@@ -14,11 +14,12 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
 class QTableView;
 class QToolButton;
 
 namespace vk {
+
+class LoadStateView;
 
 class FiscalMateriaisController;
 class FiscalNfeDataSource;
@@ -50,8 +51,11 @@ class FiscalMateriaisScreen : public QWidget {
     FiscalMateriaisController& controller() const { return *m_controller; }
     QTableView* list() const { return m_list; }
     QToolButton* filterButton() const { return m_filter; }
-    QLabel* emptyLabel() const { return m_empty; }
-    QLabel* failedLabel() const { return m_failed; }
+    // "Nenhum material.", shown only for an answer (or a filter) with no row.
+    QLabel* emptyLabel() const;
+    // The failure's sentence: on its own page, or above the rows kept from an earlier answer.
+    QLabel* failedLabel() const;
+    LoadStateView* loadView() const { return m_load; }
     // The rows shown now, in order.
     QList<FiscalMaterialLinha> shownRows() const;
     // The edit dialog while it is open, and its fields.
@@ -68,11 +72,8 @@ class FiscalMateriaisScreen : public QWidget {
     FiscalMateriaisController* m_controller = nullptr;
     std::unique_ptr<RecordListModel<FiscalMaterialLinha>> m_model;
     RecordFilterProxy* m_proxy = nullptr;
-    QStackedWidget* m_pages = nullptr;
+    LoadStateView* m_load = nullptr;
     QTableView* m_list = nullptr;
-    QLabel* m_empty = nullptr;
-    QWidget* m_failedPage = nullptr;
-    QLabel* m_failed = nullptr;
     QToolButton* m_filter = nullptr;
     QPointer<VarkenDialog> m_dialog;
     FiscalMaterialEditFields m_fields;

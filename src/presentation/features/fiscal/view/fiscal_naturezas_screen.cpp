@@ -8,6 +8,7 @@
 #include "presentation/features/fiscal/view/fiscal_page_host.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -119,12 +119,6 @@ FiscalNaturezasScreen::FiscalNaturezasScreen(FiscalNfeDataSource& dataSource, st
     layout->setSpacing(0);
     layout->addWidget(makeFiscalAppBar(QStringLiteral("Naturezas / perfis"), nullptr, std::move(close)));
 
-    m_pages = new QStackedWidget(this);
-    m_pages->addWidget(makeFiscalBusyPage(m_pages));
-    m_empty = makeFiscalCentredText(FiscalNaturezasController::textoVazio(), m_pages);
-    m_empty->setObjectName(QStringLiteral("naturezasVazio"));
-    m_pages->addWidget(m_empty);
-
     using Column = RecordColumn<FiscalNaturezaLinha>;
     std::vector<Column> columns;
     columns.push_back(
@@ -133,13 +127,16 @@ FiscalNaturezasScreen::FiscalNaturezasScreen(FiscalNfeDataSource& dataSource, st
                                    [](const FiscalNaturezaLinha& l) { return l.subtitulo; }));
     columns.back().toolTip = [](const FiscalNaturezaLinha&) { return QStringLiteral("Editar natureza"); };
     m_model = std::make_unique<RecordListModel<FiscalNaturezaLinha>>(std::move(columns));
-    m_list = makeFiscalTable(m_pages);
+    m_list = makeFiscalTable(nullptr);
     m_list->setObjectName(QStringLiteral("naturezasLista"));
     m_list->setModel(m_model.get());
     m_list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
     m_list->setColumnWidth(0, 320);
-    m_pages->addWidget(m_list);
-    layout->addWidget(m_pages, 1);
+    m_load = new LoadStateView(m_list, this);
+    m_load->setObjectName(QStringLiteral("naturezasCarga"));
+    m_load->setEmptyText(FiscalNaturezasController::textoVazio());
+    connect(m_load, &LoadStateView::retryRequested, m_controller, [c = m_controller] { c->carregar(); });
+    layout->addWidget(m_load, 1);
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(24, 8, 24, 16);
@@ -195,10 +192,19 @@ void FiscalNaturezasScreen::render() {
     const FiscalNaturezasState& s = m_controller->state();
     std::vector<FiscalNaturezaLinha> rows(s.perfis.begin(), s.perfis.end());
     m_model->setRecords(std::move(rows));
+    LoadState load;
+    load.hasContent = !s.perfis.isEmpty();
     if (s.carregando)
-        m_pages->setCurrentIndex(0);
+        load.begin();
+    else if (s.erro)
+        load.fail(*s.erro);
     else
-        m_pages->setCurrentWidget(s.perfis.isEmpty() ? static_cast<QWidget*>(m_empty) : m_list);
+        load.succeed(s.perfis.isEmpty());
+    m_load->setState(load);
+}
+
+QLabel* FiscalNaturezasScreen::emptyLabel() const {
+    return m_load->findChild<QLabel*>(QStringLiteral("loadStateEmptyText"));
 }
 
 }  // namespace vk

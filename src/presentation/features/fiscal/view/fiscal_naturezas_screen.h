@@ -14,13 +14,13 @@ class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QTableView;
 
 namespace vk {
 
 class FiscalNaturezasController;
 class FiscalNfeDataSource;
+class LoadStateView;
 class NaturezaFormController;
 class RecordFilterProxy;
 struct FiscalNaturezaLinha;
@@ -68,7 +68,9 @@ class FiscalNaturezasScreen : public QWidget {
 
     FiscalNaturezasController& controller() const { return *m_controller; }
     QTableView* list() const { return m_list; }
-    QLabel* emptyLabel() const { return m_empty; }
+    // "Nenhum perfil. …", shown only for an answer with no profile.
+    QLabel* emptyLabel() const;
+    LoadStateView* loadView() const { return m_load; }
     QPushButton* addButton() const { return m_add; }
     // The form while it is open.
     QDialog* openForm() const { return m_form; }
@@ -84,9 +86,8 @@ class FiscalNaturezasScreen : public QWidget {
     FiscalNfeDataSource& m_dataSource;
     FiscalNaturezasController* m_controller = nullptr;
     std::unique_ptr<RecordListModel<FiscalNaturezaLinha>> m_model;
-    QStackedWidget* m_pages = nullptr;
+    LoadStateView* m_load = nullptr;
     QTableView* m_list = nullptr;
-    QLabel* m_empty = nullptr;
     QPushButton* m_add = nullptr;
     QPointer<QDialog> m_form;
     QPointer<NaturezaFormPage> m_formPage;

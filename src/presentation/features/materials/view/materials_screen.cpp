@@ -9,9 +9,11 @@
 #include "presentation/features/materials/controller/materials_controller.h"
 #include "presentation/features/materials/widgets/assign_table_dialog.h"
 #include "presentation/features/materials/widgets/material_card_list.h"
+#include "presentation/state/load_state.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/materials_inventory_surface.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
 #include "presentation/widgets/search_field_icon.h"
@@ -34,7 +36,7 @@ namespace vk {
 
 namespace materials_screen_detail {
 
-enum BodyPage { loadingPage = 0, errorPage = 1, emptyPage = 2, contentPage = 3 };
+enum BodyPage { emptyPage = 0, contentPage = 1 };
 enum ListPage { cardsPage = 0, noMatchPage = 1 };
 
 QString css(const QColor& c) {
@@ -113,39 +115,16 @@ MaterialsScreen::MaterialsScreen(SalesLocalDataSource& dataSource, Services serv
 
     auto* margin = new QVBoxLayout;
     margin->setContentsMargins(16, 16, 16, 16);
-    m_body = new QStackedWidget(page);
+    // The catalogue's own empty page (with "Cadastrar material") and the content; loading and a
+    // failed read are the house's load frame around them.
+    m_body = new QStackedWidget;
     m_body->setObjectName(QStringLiteral("materialsBody"));
-    margin->addWidget(m_body);
+    m_load = new LoadStateView(m_body, page);
+    m_load->setObjectName(QStringLiteral("materialsLoad"));
+    connect(m_load, &LoadStateView::retryRequested, this,
+            [this] { spawn(m_controller, m_controller->load()); });
+    margin->addWidget(m_load);
     root->addLayout(margin, 1);
-
-    auto* loading = new QWidget(m_body);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    m_spinner = new QProgressBar(loading);
-    m_spinner->setObjectName(QStringLiteral("materialsSpinner"));
-    m_spinner->setRange(0, 0);
-    m_spinner->setTextVisible(false);
-    m_spinner->setFixedSize(160, 6);
-    loadingColumn->addStretch();
-    loadingColumn->addWidget(m_spinner, 0, Qt::AlignHCenter);
-    loadingColumn->addStretch();
-    m_body->addWidget(loading);
-
-    auto* errorPage = new QWidget(m_body);
-    auto* errorColumn = new QVBoxLayout(errorPage);
-    errorColumn->addStretch();
-    m_error = new QLabel(errorPage);
-    m_error->setObjectName(QStringLiteral("materialsError"));
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
-    m_error->setTextFormat(Qt::PlainText);
-    errorColumn->addWidget(m_error);
-    auto* retry = new QPushButton(QStringLiteral("Tentar novamente"), errorPage);
-    retry->setObjectName(QStringLiteral("materialsRetry"));
-    retry->setCursor(Qt::PointingHandCursor);
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    errorColumn->addStretch();
-    connect(retry, &QPushButton::clicked, this, [this] { spawn(m_controller, m_controller->load()); });
-    m_body->addWidget(errorPage);
 
     auto* empty = new QWidget(m_body);
     auto* emptyColumn = new QVBoxLayout(empty);
@@ -443,14 +422,13 @@ void MaterialsScreen::restyle() {
     for (QLabel* caption : m_captions)
         caption->setStyleSheet(
             QStringLiteral("QLabel { color: %1; font-size: 12px; }").arg(d::css(palette.textSecondary)));
-    m_error->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(d::css(palette.text)));
     m_empty->setStyleSheet(
         QStringLiteral("QLabel { color: %1; font-size: 16px; }").arg(d::css(palette.text)));
     m_noMatch->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(d::css(palette.textSecondary)));
-    m_spinner->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: transparent; }"
-                                            "QProgressBar::chunk { background: %1; border-radius: 3px; }")
-                                 .arg(d::css(palette.accent)));
-    m_assignSpinner->setStyleSheet(m_spinner->styleSheet());
+    m_assignSpinner->setStyleSheet(
+        QStringLiteral("QProgressBar { border: none; background: transparent; }"
+                       "QProgressBar::chunk { background: %1; border-radius: 3px; }")
+            .arg(d::css(palette.accent)));
     // The floating entries stand over the list: raised panels, not flat text.
     m_fab->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
                                         " border-radius: 18px; padding: 8px 16px; }"
@@ -483,18 +461,24 @@ void MaterialsScreen::renderSelector() {
     m_selector->setCurrentIndex(static_cast<int>(s.priceTableNames.indexOf(s.selectedPriceTable)));
 }
 
+QLabel* MaterialsScreen::errorLabel() const {
+    return m_load->findChild<QLabel*>(m_load->state().hasContent ? QStringLiteral("loadStateNoticeText")
+                                                                 : QStringLiteral("loadStateFailedText"));
+}
+
 void MaterialsScreen::render() {
     namespace d = materials_screen_detail;
     const MaterialsScreenState& s = m_controller->state();
+    LoadState load;
+    load.hasContent = !s.allMaterials.isEmpty();
     if (s.isLoading || !s.loadedOnce)
-        m_body->setCurrentIndex(d::loadingPage);
-    else if (s.loadError) {
-        m_error->setText(*s.loadError);
-        m_body->setCurrentIndex(d::errorPage);
-    } else if (s.allMaterials.isEmpty())
-        m_body->setCurrentIndex(d::emptyPage);
+        load.begin();
+    else if (s.loadError)
+        load.fail(*s.loadError);
     else
-        m_body->setCurrentIndex(d::contentPage);
+        load.succeed(false);  // an empty catalogue is the screen's own page, with its button
+    m_load->setState(load);
+    m_body->setCurrentIndex(s.allMaterials.isEmpty() ? d::emptyPage : d::contentPage);
     if (!m_shownValid || !(m_shown == s.visibleMaterials)) {
         m_shown = s.visibleMaterials;
         m_shownValid = true;

@@ -28,6 +28,7 @@ namespace vk {
 class SearchFieldIcon;
 
 class FlowLayout;
+class LoadStateView;
 class MaterialCardList;
 class MaterialsController;
 class MobileFanFabMenu;
@@ -75,7 +76,9 @@ class MaterialsScreen : public QWidget, public MaterialsScreenPrompts {
     // --- What tests and the hooks reach ---------------------------------------------------------
     QWidget* titleBar() const { return m_titleBar; }
     QStackedWidget* body() const { return m_body; }
-    QLabel* errorLabel() const { return m_error; }
+    // The failure's sentence: on its own page, or above the catalogue kept from an earlier read.
+    QLabel* errorLabel() const;
+    LoadStateView* loadView() const { return m_load; }
     QLabel* emptyLabel() const { return m_empty; }
     QPushButton* emptyCreateButton() const { return m_emptyCreate; }
     QLabel* noMatchLabel() const { return m_noMatch; }
@@ -125,9 +128,8 @@ class MaterialsScreen : public QWidget, public MaterialsScreenPrompts {
     bool m_shownValid = false;
 
     QWidget* m_titleBar = nullptr;
+    LoadStateView* m_load = nullptr;
     QStackedWidget* m_body = nullptr;
-    QProgressBar* m_spinner = nullptr;
-    QLabel* m_error = nullptr;
     QLabel* m_empty = nullptr;
     QPushButton* m_emptyCreate = nullptr;
     QWidget* m_wideHeader = nullptr;

@@ -4,6 +4,7 @@
 #include "core/json/json_object.h"
 #include "offline/services/offline_pagamento_service.h"
 #include "offline/storage/offline_database.h"
+#include "presentation/state/load_state.h"
 
 #include <QPointer>
 
@@ -21,7 +22,7 @@ bool OfflineOrdersSyncState::operator==(const OfflineOrdersSyncState& other) con
     for (int i = 0; i < results.size(); ++i)
         if (!sameOutcome(results[i], other.results[i])) return false;
     return orders == other.orders && selectedUuids == other.selectedUuids && loading == other.loading &&
-           syncing == other.syncing && statusText == other.statusText &&
+           erro == other.erro && syncing == other.syncing && statusText == other.statusText &&
            likelyDuplicateOf == other.likelyDuplicateOf;
 }
 
@@ -104,12 +105,20 @@ QString OfflineOrdersSyncController::resultText(const OfflineSyncProgress& r) {
     return label.isEmpty() ? failure : label + QStringLiteral(" · ") + failure;
 }
 
+QString OfflineOrdersSyncController::textoFalhaCarga() {
+    return loadFailedMessage(QStringLiteral("os pedidos aguardando envio"));
+}
+
 QCoro::Task<void> OfflineOrdersSyncController::reload() {
     QPointer<OfflineOrdersSyncController> self(this);
-    update([](OfflineOrdersSyncState& s) { s.loading = true; });
+    update([](OfflineOrdersSyncState& s) {
+        s.loading = true;
+        s.erro.reset();
+    });
+    const int carga = ++m_carga;
     QList<OfflineOrderRow> orders;
     QHash<QString, QString> duplicates;
-    std::exception_ptr failure;
+    bool failed = false;
     try {
         orders = co_await m_service->listAwaitingSync();
         if (!self) co_return;
@@ -117,21 +126,24 @@ QCoro::Task<void> OfflineOrdersSyncController::reload() {
         const QList<OfflineOrderRow> all = co_await store.listOrders();
         duplicates = likelyDuplicates(orders, all);
     } catch (...) {
-        failure = std::current_exception();
+        failed = true;
     }
-    if (!self) co_return;
+    if (!self || carga != m_carga) co_return;  // closed, or a later reload runs
     update([&](OfflineOrdersSyncState& s) {
-        if (!failure) {
-            s.orders = orders;
-            s.likelyDuplicateOf = duplicates;
+        s.loading = false;
+        // A queue that could not be read keeps what was shown, ticks included, and says so;
+        // it is never "Nenhum pedido aguardando envio.".
+        if (failed) {
+            s.erro = textoFalhaCarga();
+            return;
         }
+        s.orders = orders;
+        s.likelyDuplicateOf = duplicates;
         s.selectedUuids.clear();
         // A likely repeat waits for the operator's tick: sending it would pay the load twice.
         for (const OfflineOrderRow& o : s.orders)
             if (!s.likelyDuplicateOf.contains(o.uuid)) s.selectedUuids.insert(o.uuid);
-        s.loading = false;
     });
-    if (failure) std::rethrow_exception(failure);
 }
 
 void OfflineOrdersSyncController::setSelected(const QString& uuid, bool selected) {
@@ -145,14 +157,14 @@ void OfflineOrdersSyncController::setSelected(const QString& uuid, bool selected
 }
 
 bool OfflineOrdersSyncController::canSendSelected() const {
-    if (state().syncing) return false;
+    if (state().syncing || state().loading || state().erro) return false;
     for (const OfflineOrderRow& o : state().orders)
         if (state().selectedUuids.contains(o.uuid)) return true;
     return false;
 }
 
 bool OfflineOrdersSyncController::canSendAll() const {
-    return !state().syncing && !state().orders.isEmpty();
+    return !state().syncing && !state().loading && !state().erro && !state().orders.isEmpty();
 }
 
 QCoro::Task<void> OfflineOrdersSyncController::dismissOrder(OfflineOrderRow order) {
@@ -170,7 +182,7 @@ QCoro::Task<void> OfflineOrdersSyncController::dismissOrder(OfflineOrderRow orde
 }
 
 QCoro::Task<void> OfflineOrdersSyncController::syncSelected(bool all) {
-    if (state().syncing) co_return;
+    if (state().syncing || state().erro) co_return;
     QList<OfflineOrderRow> toSend;
     for (const OfflineOrderRow& o : state().orders)
         if (all || state().selectedUuids.contains(o.uuid)) toSend.append(o);

@@ -26,6 +26,9 @@ struct OfflineOrdersSyncState {
     QList<OfflineOrderRow> orders;
     QSet<QString> selectedUuids;
     bool loading = true;
+    // The local store could not be read: the failed face (over the orders kept), and nothing
+    // is sent from a list that could not be read.
+    std::optional<QString> erro;
     bool syncing = false;
     std::optional<QString> statusText;
     QList<OfflineSyncProgress> results;
@@ -70,7 +73,10 @@ class OfflineOrdersSyncController : public StateController<OfflineOrdersSyncStat
     // The results line of one send: the order's label and the server's number, or the failure.
     static QString resultText(const OfflineSyncProgress& result);
 
+    // A failed read keeps the orders shown and sets `erro`; it does not throw.
     QCoro::Task<void> reload();
+    // "Não foi possível carregar os pedidos aguardando envio. Tente novamente."
+    static QString textoFalhaCarga();
     void setSelected(const QString& uuid, bool selected);
     bool canSendSelected() const;
     bool canSendAll() const;
@@ -91,6 +97,7 @@ class OfflineOrdersSyncController : public StateController<OfflineOrdersSyncStat
     OfflineDatabase* m_store = nullptr;
     std::unique_ptr<OfflineOrdersSyncService> m_service;
     std::unique_ptr<OfflinePagamentoService> m_pagamentoService;
+    int m_carga = 0;
 };
 
 }  // namespace vk

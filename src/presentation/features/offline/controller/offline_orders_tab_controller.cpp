@@ -2,7 +2,7 @@
 
 #include "offline/storage/offline_database.h"
 #include "presentation/features/offline/utils/offline_orders_view_data.h"
-#include "utils/user_facing_error.h"
+#include "presentation/state/load_state.h"
 
 #include <QPointer>
 
@@ -35,23 +35,32 @@ void OfflineOrdersTabController::message(const QString& text) const {
     if (m_ui.showMessage) m_ui.showMessage(text);
 }
 
+QString OfflineOrdersTabController::textoFalhaCarga() {
+    return loadFailedMessage(QStringLiteral("os pedidos offline"));
+}
+
 QCoro::Task<void> OfflineOrdersTabController::reload() {
     QPointer<OfflineOrdersTabController> self(this);
-    update([](OfflineOrdersTabState& s) { s.loading = true; });
+    update([](OfflineOrdersTabState& s) {
+        s.loading = true;
+        s.erro.reset();
+    });
+    const int carga = ++m_carga;
     QList<OfflineOrderRow> rows;
-    std::optional<QString> failure;
+    bool failed = false;
     try {
         rows = co_await store().listOrders();
     } catch (...) {
-        failure = userFacingError(std::current_exception(),
-                                  QStringLiteral("Nao foi possivel carregar os pedidos."));
+        failed = true;
     }
-    if (!self) co_return;
+    if (!self || carga != m_carga) co_return;  // closed, or a later reload runs
     update([&](OfflineOrdersTabState& s) {
-        s.rows = failure ? QList<OfflineOrderRow>{} : rows;
+        if (failed)
+            s.erro = textoFalhaCarga();
+        else
+            s.rows = rows;
         s.loading = false;
     });
-    if (failure) message(*failure);
 }
 
 QCoro::Task<void> OfflineOrdersTabController::editOrder(OfflineOrderRow row) {

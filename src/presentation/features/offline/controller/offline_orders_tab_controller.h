@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -17,6 +18,8 @@ class OfflineDatabase;
 struct OfflineOrdersTabState {
     QList<OfflineOrderRow> rows;
     bool loading = true;
+    // The local store could not be read: the failed face (over the rows kept).
+    std::optional<QString> erro;
 
     // Orders not recorded online (in store order) and the completed ones after them.
     QList<OfflineOrderRow> waiting() const;
@@ -26,7 +29,8 @@ struct OfflineOrdersTabState {
 };
 
 // The queued orders of the offline shell: the list, and taking an open order back into the
-// purchase tab or deleting it, both behind a typed six-digit code.
+// purchase tab or deleting it, both behind a typed six-digit code. A list the local store could
+// not give keeps what was shown and says so: it is never "no order".
 class OfflineOrdersTabController : public StateController<OfflineOrdersTabState> {
     Q_OBJECT
   public:
@@ -46,12 +50,16 @@ class OfflineOrdersTabController : public StateController<OfflineOrdersTabState>
     QCoro::Task<void> editOrder(OfflineOrderRow row);
     QCoro::Task<void> deleteOrder(OfflineOrderRow row);
 
+    // "Não foi possível carregar os pedidos offline. Tente novamente."
+    static QString textoFalhaCarga();
+
   private:
     OfflineDatabase& store() const;
     void message(const QString& text) const;
 
     OfflineDatabase* m_store;
     Ui m_ui;
+    int m_carga = 0;
 };
 
 }  // namespace vk

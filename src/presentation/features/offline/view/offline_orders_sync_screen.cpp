@@ -12,6 +12,7 @@
 #include "presentation/features/offline/widgets/offline_pagamento_send_flow.h"
 #include "presentation/features/offline/widgets/offline_sync_error_dialog.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -85,7 +86,11 @@ OfflineOrdersSyncScreen::OfflineOrdersSyncScreen(Services services, QWidget* par
             &OfflineOrdersSyncScreen::appendUnbuiltIfNearTheEnd);
     connect(m_listScroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             &OfflineOrdersSyncScreen::appendUnbuiltIfNearTheEnd);
-    outer->addWidget(m_listScroll, 1);
+    m_load = new LoadStateView(m_listScroll, this);
+    m_load->setObjectName(QStringLiteral("offlineSyncLoad"));
+    m_load->setEmptyText(QStringLiteral("Nenhum pedido aguardando envio."));
+    connect(m_load, &LoadStateView::retryRequested, this, [this] { spawn(this, m_controller->reload()); });
+    outer->addWidget(m_load, 1);
     // One sheet for every order's frame, not one on each.
     m_listHost->setStyleSheet(
         OfflineTheme::cardBorder().styleSheet(QStringLiteral("QFrame#offlineSyncOrder")));
@@ -130,6 +135,15 @@ void OfflineOrdersSyncScreen::rebuild() {
     m_sendSelected->setEnabled(m_controller->canSendSelected());
     m_sendAll->setEnabled(m_controller->canSendAll());
     if (m_shownResults != s.results.size()) rebuildResults();
+    LoadState load;
+    load.hasContent = !s.orders.isEmpty();
+    if (s.loading)
+        load.begin();
+    else if (s.erro)
+        load.fail(*s.erro);
+    else
+        load.succeed(s.orders.isEmpty());
+    m_load->setState(load);
     if (!m_listBuilt || m_shownOrders != s.orders || m_shownLoading != s.loading ||
         m_shownSyncing != s.syncing) {
         rebuildList();
@@ -173,15 +187,8 @@ void OfflineOrdersSyncScreen::rebuildList() {
     m_ticks.clear();
     m_unbuilt.clear();
     clearOfflineList(m_list);
-    if (s.loading) {
-        addOfflineLoadingBlock(m_list, m_listHost, QStringLiteral("offlineSyncLoading"));
-        return;
-    }
-    if (s.orders.isEmpty()) {
-        addOfflineEmptyBlock(m_list, m_listHost, QStringLiteral("Nenhum pedido aguardando envio."),
-                             QStringLiteral("offlineSyncEmpty"));
-        return;
-    }
+    // Loading, nothing waiting and a failed read are the load view's faces around the list.
+    if (s.orders.isEmpty()) return;
     m_unbuilt = s.orders;
     m_list->addStretch(1);
     appendUnbuilt(kOfflineSyncRowBatch);

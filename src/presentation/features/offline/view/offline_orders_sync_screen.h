@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 namespace vk {
 
+class LoadStateView;
 class OfflineDatabase;
 class SalesLocalDataSource;
 
@@ -39,6 +40,7 @@ class OfflineOrdersSyncScreen : public QDialog {
     OfflineOrdersSyncController& controller() { return *m_controller; }
     QPushButton* sendSelectedButton() const { return m_sendSelected; }
     QPushButton* sendAllButton() const { return m_sendAll; }
+    LoadStateView* loadView() const { return m_load; }
 
   private:
     void rebuild();
@@ -51,6 +53,7 @@ class OfflineOrdersSyncScreen : public QDialog {
 
     OfflineOrdersSyncController* m_controller = nullptr;
     bool m_closed = false;
+    LoadStateView* m_load = nullptr;
     QWidget* m_listHost = nullptr;
     QVBoxLayout* m_list = nullptr;
     QScrollArea* m_listScroll = nullptr;

@@ -11,6 +11,7 @@
 #include "presentation/features/offline/view/offline_order_details_screen.h"
 #include "presentation/features/offline/widgets/offline_list_blocks.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -95,7 +96,11 @@ OfflineOrdersTab::OfflineOrdersTab(Services services, QWidget* parent)
     scroll->setObjectName(QStringLiteral("offlineOrdersScroll"));
     // One sheet for every card, not one on each.
     m_host->setStyleSheet(OfflineTheme::cardBorder().styleSheet(QStringLiteral("QFrame#offlineOrderCard")));
-    outer->addWidget(scroll);
+    m_load = new LoadStateView(scroll, this);
+    m_load->setObjectName(QStringLiteral("offlineOrdersLoad"));
+    m_load->setEmptyText(QStringLiteral("Nenhum pedido offline registrado."));
+    connect(m_load, &LoadStateView::retryRequested, this, &OfflineOrdersTab::reload);
+    outer->addWidget(m_load);
     connect(m_controller, &OfflineOrdersTabController::stateChanged, this, &OfflineOrdersTab::rebuild);
     rebuild();
     reload();
@@ -142,15 +147,16 @@ void OfflineOrdersTab::rebuild() {
     clearOfflineList(m_list);
     m_pending.clear();
     const OfflineOrdersTabState& s = m_controller->state();
-    if (s.loading) {
-        addOfflineLoadingBlock(m_list, m_host, QStringLiteral("offlineOrdersLoading"));
-        return;
-    }
-    if (s.rows.isEmpty()) {
-        addOfflineEmptyBlock(m_list, m_host, QStringLiteral("Nenhum pedido offline registrado."),
-                             QStringLiteral("offlineOrdersEmpty"));
-        return;
-    }
+    LoadState load;
+    load.hasContent = !s.rows.isEmpty();
+    if (s.loading)
+        load.begin();
+    else if (s.erro)
+        load.fail(*s.erro);
+    else
+        load.succeed(s.rows.isEmpty());
+    m_load->setState(load);
+    if (s.rows.isEmpty()) return;
     const QList<OfflineOrderRow> waiting = s.waiting();
     const QList<OfflineOrderRow> completed = s.completed();
     if (!completed.isEmpty()) {

@@ -16,6 +16,7 @@ class QVBoxLayout;
 
 namespace vk {
 
+class LoadStateView;
 class OfflineDatabase;
 class OfflineOrderDetailsScreen;
 
@@ -39,6 +40,8 @@ class OfflineOrdersTab : public QWidget {
     void reload();
     QCoro::Task<void> showDetails(OfflineOrderRow row);
     OfflineOrderDetailsScreen* openDetails() const;
+    // Loading, "Nenhum pedido offline registrado." or the failed face around the cards.
+    LoadStateView* loadView() const { return m_load; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -53,6 +56,7 @@ class OfflineOrdersTab : public QWidget {
     Services m_services;
     OfflineOrdersTabController* m_controller = nullptr;
     QPointer<OfflineOrderDetailsScreen> m_details;
+    LoadStateView* m_load = nullptr;
     QWidget* m_host = nullptr;
     QVBoxLayout* m_list = nullptr;
     QScrollArea* m_scroll = nullptr;

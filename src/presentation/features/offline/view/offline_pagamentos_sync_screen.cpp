@@ -9,6 +9,8 @@
 #include "presentation/features/offline/offline_theme.h"
 #include "presentation/features/offline/widgets/offline_list_blocks.h"
 #include "presentation/features/offline/widgets/offline_pagamento_send_flow.h"
+#include "presentation/state/load_state.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +35,11 @@ OfflinePagamentosSyncScreen::OfflinePagamentosSyncScreen(SalesLocalDataSource* d
     title->setFont(f);
     outer->addWidget(title);
     // The cards sit on the page's own dark surface, not on the scroll area's light default.
-    outer->addWidget(makeOfflineListScroll(this, m_listHost, m_list, QMargins(9, 9, 9, 9)), 1);
+    m_load = new LoadStateView(makeOfflineListScroll(this, m_listHost, m_list, QMargins(9, 9, 9, 9)), this);
+    m_load->setObjectName(QStringLiteral("offlinePagamentosSyncLoad"));
+    m_load->setEmptyText(QStringLiteral("Nenhum cadastro PIX/conta aguardando envio."));
+    connect(m_load, &LoadStateView::retryRequested, this, [this] { spawn(reload()); });
+    outer->addWidget(m_load, 1);
     rebuild();
     spawn(reload());
 }
@@ -43,19 +49,29 @@ OfflinePagamentosSyncScreen::~OfflinePagamentosSyncScreen() = default;
 QCoro::Task<void> OfflinePagamentosSyncScreen::reload() {
     QPointer<OfflinePagamentosSyncScreen> self(this);
     m_loading = true;
+    m_erro.reset();
     rebuild();
-    std::exception_ptr failure;
+    const int carga = ++m_carga;
+    bool failed = false;
     QList<OfflinePagamentoRecord> pending;
     try {
         pending = co_await m_service->listPendingForSync();
     } catch (...) {
-        failure = std::current_exception();
+        failed = true;
     }
-    if (!self) co_return;
-    if (!failure) m_pending = pending;
+    if (!self || carga != m_carga) co_return;  // closed, or a later reload runs
+    // A queue that could not be read keeps what was shown and says so; it is never "Nenhum
+    // cadastro PIX/conta aguardando envio.".
+    if (failed)
+        m_erro = textoFalhaCarga();
+    else
+        m_pending = pending;
     m_loading = false;
     rebuild();
-    if (failure) reportUnhandledError(failure);
+}
+
+QString OfflinePagamentosSyncScreen::textoFalhaCarga() {
+    return loadFailedMessage(QStringLiteral("os cadastros PIX/conta aguardando envio"));
 }
 
 void OfflinePagamentosSyncScreen::setBusy(bool busy, std::optional<QString> status) {
@@ -66,21 +82,24 @@ void OfflinePagamentosSyncScreen::setBusy(bool busy, std::optional<QString> stat
 
 void OfflinePagamentosSyncScreen::rebuild() {
     clearOfflineList(m_list);
-    if (m_loading) {
-        addOfflineLoadingBlock(m_list, m_listHost, QStringLiteral("loading"));
-        return;
-    }
+    LoadState load;
+    load.hasContent = !m_pending.isEmpty();
+    if (m_loading)
+        load.begin();
+    else if (m_erro)
+        load.fail(*m_erro);
+    else
+        load.succeed(m_pending.isEmpty());
+    m_load->setState(load);
+    // Loading, nothing waiting and a failed read are the load view's faces around the list.
+    if (m_pending.isEmpty()) return;
+    // Nothing is sent from a list that is being read again or could not be read.
+    const bool act = !m_busy && !m_loading && !m_erro;
     if (m_status) {
         auto* status = new QLabel(*m_status, m_listHost);
         status->setObjectName(QStringLiteral("status"));
         status->setWordWrap(true);
         m_list->addWidget(status);
-    }
-    if (m_pending.isEmpty()) {
-        addOfflineEmptyBlock(m_list, m_listHost,
-                             QStringLiteral("Nenhum cadastro PIX/conta aguardando envio."),
-                             QStringLiteral("emptyText"));
-        return;
     }
     auto* lead = new QLabel(
         QStringLiteral("Revise cada cadastro como no modo online. Corrija CPF invalido ou duplicado antes "
@@ -105,7 +124,7 @@ void OfflinePagamentosSyncScreen::rebuild() {
         auto* link = new QPushButton(QStringLiteral("Vincular existente"), frame);
         auto* skip = new QPushButton(QStringLiteral("Nao importar"), frame);
         for (QPushButton* b : {send, link, skip}) {
-            b->setEnabled(!m_busy);
+            b->setEnabled(act);
             buttons->addWidget(b);
         }
         buttons->addStretch(1);
@@ -118,7 +137,7 @@ void OfflinePagamentosSyncScreen::rebuild() {
     auto* all = new QPushButton(
         QStringLiteral("Revisar todos (") + QString::number(m_pending.size()) + QLatin1Char(')'), m_listHost);
     all->setObjectName(QStringLiteral("reviewAll"));
-    all->setEnabled(!m_busy);
+    all->setEnabled(act);
     connect(all, &QPushButton::clicked, this, [this] { spawn(revisarTodos()); });
     m_list->addWidget(all);
     m_list->addStretch(1);

@@ -17,6 +17,7 @@ class QVBoxLayout;
 
 namespace vk {
 
+class LoadStateView;
 class OfflinePagamentoService;
 class SalesLocalDataSource;
 
@@ -30,6 +31,11 @@ class OfflinePagamentosSyncScreen : public QDialog {
     ~OfflinePagamentosSyncScreen() override;
 
     bool isLoading() const { return m_loading; }
+    // Why the waiting payees could not be read; nothing when they were.
+    const std::optional<QString>& loadError() const { return m_erro; }
+    LoadStateView* loadView() const { return m_load; }
+    // "Não foi possível carregar os cadastros PIX/conta aguardando envio. Tente novamente."
+    static QString textoFalhaCarga();
     bool isBusy() const { return m_busy; }
     const QList<OfflinePagamentoRecord>& pending() const { return m_pending; }
     const std::optional<QString>& status() const { return m_status; }
@@ -54,7 +60,10 @@ class OfflinePagamentosSyncScreen : public QDialog {
     bool m_loading = true;
     bool m_busy = false;
     std::optional<QString> m_status;
+    std::optional<QString> m_erro;
+    int m_carga = 0;
 
+    LoadStateView* m_load = nullptr;
     QWidget* m_listHost = nullptr;
     QVBoxLayout* m_list = nullptr;
 };

@@ -8,7 +8,9 @@
 #include "presentation/features/offline/offline_theme.h"
 #include "presentation/features/offline/widgets/offline_list_blocks.h"
 #include "presentation/features/offline/widgets/offline_payment_form_dialog.h"
+#include "presentation/state/load_state.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/load_state_view.h"
 #include "utils/user_facing_error.h"
 
 #include <QHBoxLayout>
@@ -48,7 +50,13 @@ OfflinePaymentCadastroScreen::OfflinePaymentCadastroScreen(
     outer->addLayout(bar);
 
     // The cards sit on the page's own dark surface, not on the scroll area's light default.
-    outer->addWidget(makeOfflineListScroll(this, m_listHost, m_list, QMargins(9, 9, 9, 9)), 1);
+    m_load = new LoadStateView(makeOfflineListScroll(this, m_listHost, m_list, QMargins(9, 9, 9, 9)), this);
+    m_load->setObjectName(QStringLiteral("offlinePaymentCadastroLoad"));
+    m_load->setEmptyText(
+        QStringLiteral("Nenhum cadastro local.\nToque em \"Novo cadastro\" para criar PIX "
+                       "ou conta bancaria."));
+    connect(m_load, &LoadStateView::retryRequested, this, [this] { spawn(reload()); });
+    outer->addWidget(m_load, 1);
 
     auto* bottom = new QHBoxLayout();
     bottom->addStretch(1);
@@ -75,36 +83,41 @@ void OfflinePaymentCadastroScreen::message(const QString& text) {
 QCoro::Task<void> OfflinePaymentCadastroScreen::reload() {
     QPointer<OfflinePaymentCadastroScreen> self(this);
     m_loading = true;
+    m_erro.reset();
     rebuild();
-    std::exception_ptr failure;
+    const int carga = ++m_carga;
+    bool failed = false;
     QList<OfflinePagamentoRecord> payees;
     try {
         payees = co_await m_service->listLocal();
     } catch (...) {
-        failure = std::current_exception();
+        failed = true;
     }
-    if (!self) co_return;
-    if (!failure) m_payees = payees;
+    if (!self || carga != m_carga) co_return;  // closed, or a later reload runs
+    // Payees that could not be read keep what was shown and say so; they are never "Nenhum
+    // cadastro local.".
+    if (failed)
+        m_erro = loadFailedMessage(QStringLiteral("os cadastros PIX/conta"));
+    else
+        m_payees = payees;
     m_loading = false;
     rebuild();
-    if (failure) reportUnhandledError(failure);
 }
 
 void OfflinePaymentCadastroScreen::rebuild() {
     clearOfflineList(m_list);
     m_syncButton->setEnabled(!m_loading);
-    if (m_loading) {
-        addOfflineLoadingBlock(m_list, m_listHost, QStringLiteral("loading"));
-        return;
-    }
-    if (m_payees.isEmpty()) {
-        addOfflineEmptyBlock(
-            m_list, m_listHost,
-            QStringLiteral("Nenhum cadastro local.\nToque em \"Novo cadastro\" para criar PIX "
-                           "ou conta bancaria."),
-            QStringLiteral("emptyText"));
-        return;
-    }
+    LoadState load;
+    load.hasContent = !m_payees.isEmpty();
+    if (m_loading)
+        load.begin();
+    else if (m_erro)
+        load.fail(*m_erro);
+    else
+        load.succeed(m_payees.isEmpty());
+    m_load->setState(load);
+    // Loading, no payee and a failed read are the load view's faces around the list.
+    if (m_payees.isEmpty()) return;
     const OfflineCardDecoration card = OfflineTheme::cardBorder();
     for (const OfflinePagamentoRecord& p : m_payees) {
         auto* row = new QFrame(m_listHost);

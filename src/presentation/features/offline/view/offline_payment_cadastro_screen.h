@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@ class QVBoxLayout;
 
 namespace vk {
 
+class LoadStateView;
 class OfflinePagamentoService;
 class SalesLocalDataSource;
 
@@ -34,6 +36,9 @@ class OfflinePaymentCadastroScreen : public QDialog {
 
     bool isSelectionMode() const { return m_supplierId.has_value(); }
     bool isLoading() const { return m_loading; }
+    // Why the payees could not be read; nothing when they were.
+    const std::optional<QString>& loadError() const { return m_erro; }
+    LoadStateView* loadView() const { return m_load; }
     const QList<OfflinePagamentoRecord>& payees() const { return m_payees; }
     const std::optional<OfflinePagamentoRecord>& chosen() const { return m_chosen; }
     OfflinePagamentoService& service() { return *m_service; }
@@ -55,8 +60,11 @@ class OfflinePaymentCadastroScreen : public QDialog {
     QList<OfflinePagamentoRecord> m_payees;
     std::optional<OfflinePagamentoRecord> m_chosen;
     bool m_loading = true;
+    std::optional<QString> m_erro;
+    int m_carga = 0;
 
     QToolButton* m_syncButton = nullptr;
+    LoadStateView* m_load = nullptr;
     QPushButton* m_newButton = nullptr;
     QWidget* m_listHost = nullptr;
     QVBoxLayout* m_list = nullptr;

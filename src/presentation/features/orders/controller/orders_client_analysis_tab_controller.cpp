@@ -5,6 +5,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/utils/orders_flow_rules.h"
+#include "presentation/state/load_state.h"
 
 #include <QPointer>
 
@@ -34,7 +35,10 @@ bool OrdersClientAnalysisTabController::mayViewProfit() const {
 
 QCoro::Task<void> OrdersClientAnalysisTabController::load() {
     const RequestTicket::Number ticket = m_tickets.next();
-    update([](OrdersClientAnalysisTabState& s) { s.loading = true; });
+    update([](OrdersClientAnalysisTabState& s) {
+        s.loading = true;
+        s.erro.reset();
+    });
     const QDateTime now = Clock::instance().now();
     const QDateTime start = state().start.value_or(orders_flow::startOfDay(now.date().addYears(-10)));
     const QDateTime end = state().end.value_or(now);
@@ -42,13 +46,22 @@ QCoro::Task<void> OrdersClientAnalysisTabController::load() {
     std::optional<QString> ownLogin;
     if (AccessControl::onlyOwnOrders(user)) ownLogin = user ? user->usuarioLogin.trimmed() : QString();
     const QPointer<OrdersClientAnalysisTabController> self(this);
-    QList<JsonObject> rows;
+    ReadResult<QList<JsonObject>> read = ReadResult<QList<JsonObject>>::failed(QString());
     try {
-        rows = co_await m_dataSource.fetchOrdersByPaymentRange(start, end);
+        read = co_await m_dataSource.fetchOrdersByPaymentRangeResult(start, end);
     } catch (...) {
-        rows.clear();
+        read = ReadResult<QList<JsonObject>>::failed(QString());
     }
     if (!self || !m_tickets.isLatest(ticket)) co_return;
+    // Purchases that could not be read are no period without clients: nothing is grouped.
+    if (!read) {
+        update([](OrdersClientAnalysisTabState& s) {
+            s.erro = loadFailedMessage(QStringLiteral("os pedidos do período"));
+            s.loading = false;
+        });
+        co_return;
+    }
+    const QList<JsonObject>& rows = read.value();
     const orders_client_analysis::ClientAnalysis analysis =
         orders_client_analysis::groupClientAnalysis(rows, ownLogin);
     m_orderInfo = analysis.orderInfo;

@@ -21,6 +21,9 @@ class SalesLocalDataSource;
 
 struct OrdersClientAnalysisTabState {
     bool loading = false;
+    // The period's purchases could not be read: the failed face; the clients shown stay those
+    // of the last read and are no answer for the period asked.
+    std::optional<QString> erro;
     OrdersFilter filter = OrdersFilter::today;
     std::optional<QDateTime> start;
     std::optional<QDateTime> end;

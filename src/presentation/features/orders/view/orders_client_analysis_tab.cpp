@@ -7,7 +7,9 @@
 #include "core/ui/date_picker.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/orders/controller/orders_client_analysis_tab_controller.h"
+#include "presentation/state/load_state.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -131,7 +133,12 @@ OrdersClientAnalysisTab::OrdersClientAnalysisTab(SalesLocalDataSource& dataSourc
                        QStringLiteral(" pedidos");
             })},
         this);
-    m_list = new QListView(this);
+    // The list and its own empty line; loading and a failed read are the house's load frame
+    // around them.
+    auto* body = new QWidget;
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    m_list = new QListView(body);
     m_list->setObjectName(QStringLiteral("analysisList"));
     m_list->setModel(m_model);
     m_list->setSpacing(2);
@@ -139,11 +146,15 @@ OrdersClientAnalysisTab::OrdersClientAnalysisTab(SalesLocalDataSource& dataSourc
         if (index.row() < 0 || index.row() >= m_visible.size()) return;
         spawn(this, showClientDetails(m_visible.at(index.row())));
     });
-    column->addWidget(m_list, 1);
-    m_empty = new QLabel(QStringLiteral("Nenhum cliente encontrado para o filtro informado."), this);
+    bodyColumn->addWidget(m_list, 1);
+    m_empty = new QLabel(QStringLiteral("Nenhum cliente encontrado para o filtro informado."), body);
     m_empty->setObjectName(QStringLiteral("analysisEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
-    column->addWidget(m_empty, 1);
+    bodyColumn->addWidget(m_empty, 1);
+    m_load = new LoadStateView(body, this);
+    m_load->setObjectName(QStringLiteral("analysisLoad"));
+    connect(m_load, &LoadStateView::retryRequested, this, [this] { spawn(this, m_controller->load()); });
+    column->addWidget(m_load, 1);
 
     connect(m_controller, &OrdersClientAnalysisTabController::stateChanged, this,
             &OrdersClientAnalysisTab::render);
@@ -173,6 +184,15 @@ void OrdersClientAnalysisTab::render() {
         std::vector<orders_client_analysis::ClientAnalysisEntry>(m_visible.begin(), m_visible.end()));
     m_list->setVisible(!m_visible.isEmpty());
     m_empty->setVisible(!s.loading && m_visible.isEmpty());
+    // The clients of an earlier read may be of another period: a failed read shows its own page.
+    LoadState load;
+    if (s.loading)
+        load.begin();
+    else if (s.erro)
+        load.fail(*s.erro);
+    else
+        load.succeed(false);  // no client is the tab's own line, under the filters
+    m_load->setState(load);
 }
 
 QCoro::Task<void> OrdersClientAnalysisTab::showClientDetails(

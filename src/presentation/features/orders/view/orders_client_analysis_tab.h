@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace vk {
 
+class LoadStateView;
 class OrdersClientAnalysisTabController;
 class OrdersController;
 class SalesLocalDataSource;
@@ -34,6 +35,7 @@ class OrdersClientAnalysisTab : public QWidget {
 
     OrdersClientAnalysisTabController& controller() const { return *m_controller; }
     QListView* list() const { return m_list; }
+    LoadStateView* loadView() const { return m_load; }
     QLineEdit* filterField() const { return m_filter; }
     QString readText() const;
     // The details of a row, as a tap opens them.
@@ -49,6 +51,7 @@ class OrdersClientAnalysisTab : public QWidget {
     QLineEdit* m_filter = nullptr;
     QLabel* m_read = nullptr;
     QLabel* m_empty = nullptr;
+    LoadStateView* m_load = nullptr;
     QListView* m_list = nullptr;
     RecordListModel<orders_client_analysis::ClientAnalysisEntry>* m_model = nullptr;
     QList<orders_client_analysis::ClientAnalysisEntry> m_visible;

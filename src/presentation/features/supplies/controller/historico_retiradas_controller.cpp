@@ -510,9 +510,13 @@ QCoro::Task<std::optional<QString>> EditarRetiradaController::carregar() {
             if (itemOferecido(item) && HistoricoRetiradasController::inteiro(item, "id")) itens.append(item);
         update([&itens](EditarRetiradaState& s) { s.itens = std::move(itens); });
         if (state().itemId) {
-            QList<JsonObject> variacoes = historico_retiradas_detail::comInteiro(
-                co_await supplies->fetchVariations(*state().itemId), "id");
+            const ReadResult<QList<JsonObject>> lidas =
+                co_await supplies->fetchVariationsResult(*state().itemId);
             if (!self) co_return std::nullopt;
+            // Without its variations the withdrawal's own variation could be neither shown nor
+            // kept: no edit on an unread list.
+            if (!lidas) co_return textoFalhaVariacoes();
+            QList<JsonObject> variacoes = historico_retiradas_detail::comInteiro(lidas.value(), "id");
             update([&variacoes](EditarRetiradaState& s) { s.variacoes = std::move(variacoes); });
         }
         const ReadResult<QList<JsonObject>> pessoas =
@@ -527,20 +531,45 @@ QCoro::Task<std::optional<QString>> EditarRetiradaController::carregar() {
     co_return std::nullopt;
 }
 
+QString EditarRetiradaController::textoFalhaVariacoes() {
+    return loadFailedMessage(QStringLiteral("as variações do item"));
+}
+
 QCoro::Task<void> EditarRetiradaController::escolherItem(std::optional<qint64> itemId) {
-    QPointer<EditarRetiradaController> self(this);
-    const RequestTicket::Number ticket = m_variacoes.next();
     update([itemId](EditarRetiradaState& s) {
         s.itemId = itemId;
         s.variacaoId.reset();
         s.variacoes.clear();
+        s.erroVariacoes.reset();
     });
-    if (!itemId || !m_services.supplies) co_return;
-    QList<JsonObject> variacoes =
-        historico_retiradas_detail::comInteiro(co_await m_services.supplies->fetchVariations(*itemId), "id");
+    co_await lerVariacoes();
+}
+
+QCoro::Task<void> EditarRetiradaController::lerVariacoes() {
+    QPointer<EditarRetiradaController> self(this);
+    const RequestTicket::Number ticket = m_variacoes.next();
+    const std::optional<qint64> itemId = state().itemId;
+    if (!itemId || !m_services.supplies) {
+        update([](EditarRetiradaState& s) {
+            s.lendoVariacoes = false;
+            s.erroVariacoes.reset();
+        });
+        co_return;
+    }
+    update([](EditarRetiradaState& s) { s.lendoVariacoes = true; });
+    const ReadResult<QList<JsonObject>> lidas = co_await m_services.supplies->fetchVariationsResult(*itemId);
     // A late answer for an item no longer chosen changes nothing.
     if (!self || !m_variacoes.isLatest(ticket)) co_return;
-    update([&variacoes](EditarRetiradaState& s) { s.variacoes = std::move(variacoes); });
+    update([&lidas](EditarRetiradaState& s) {
+        s.lendoVariacoes = false;
+        if (!lidas) {
+            // What is shown stays; it is not this item's list and cannot be saved against.
+            s.erroVariacoes = textoFalhaVariacoes();
+            return;
+        }
+        s.erroVariacoes.reset();
+        s.variacoes = historico_retiradas_detail::comInteiro(lidas.value(), "id");
+    });
 }
 
 void EditarRetiradaController::escolherVariacao(std::optional<qint64> variacaoId) {
@@ -589,6 +618,12 @@ QCoro::Task<EditarRetiradaController::Resultado> EditarRetiradaController::salva
         co_return Resultado::semPermissao;
     }
     if (!state().itemId || !(quantidadeDigitada(state().quantidade) > 0.0)) co_return Resultado::nada;
+    // Whether the item has variations, and which, is not known: nothing is saved on a guess.
+    if (state().lendoVariacoes) co_return Resultado::nada;
+    if (state().erroVariacoes) {
+        Q_EMIT aviso(*state().erroVariacoes);
+        co_return Resultado::semVariacoes;
+    }
     if (state().tipo == TipoRetirada::epi && !state().codigoFuncionario) {
         Q_EMIT aviso(QStringLiteral("Selecione o colaborador"));
         co_return Resultado::semColaborador;

@@ -124,17 +124,22 @@ class EditarRetiradaController : public StateController<EditarRetiradaState> {
         SuppliesController* supplies = nullptr;
         std::function<std::optional<UserAccount>()> currentUser;
     };
-    enum class Resultado { nada, ocupado, semPermissao, semColaborador, salvo, falhou };
+    enum class Resultado { nada, ocupado, semPermissao, semColaborador, semVariacoes, salvo, falhou };
 
     // Nothing when the movement has no usable id.
     static std::optional<EditarRetiradaState> inicial(const JsonObject& movimento);
     EditarRetiradaController(Services services, EditarRetiradaState inicial, QObject* parent = nullptr);
 
     // The stock-controlled items, the item's variations and the employees, one after the other;
-    // the sentence to show when the items or the employees could not be read (the dialog is
-    // then not opened).
+    // the sentence to show when any of them could not be read (the dialog is then not opened).
     QCoro::Task<std::optional<QString>> carregar();
+    // Reads the item's variations. A read that fails leaves no list to pick from and says so
+    // (erroVariacoes); "Salvar" refuses until lerVariacoes answers.
     QCoro::Task<void> escolherItem(std::optional<qint64> itemId);
+    // The chosen item's variations again (the "Tentar novamente" after a failed read).
+    QCoro::Task<void> lerVariacoes();
+    // "Não foi possível carregar as variações do item. Tente novamente."
+    static QString textoFalhaVariacoes();
     void escolherVariacao(std::optional<qint64> variacaoId);
     void escolherTipo(TipoRetirada tipo);
     void escolherFuncionario(std::optional<qint64> codigo);

@@ -56,6 +56,15 @@ QCoro::Task<QList<JsonObject>> SuppliesController::fetchVariations(qint64 itemId
     }
 }
 
+QCoro::Task<ReadResult<QList<JsonObject>>> SuppliesController::fetchVariationsResult(qint64 itemId) {
+    try {
+        co_return co_await m_dataSource.fetchItemVariationsResult(itemId);
+    } catch (...) {
+        co_return ReadResult<QList<JsonObject>>::failed(
+            readFailedMessage(QStringLiteral("as variações do item")));
+    }
+}
+
 QCoro::Task<bool> SuppliesController::upsertItem(JsonObject item) {
     try {
         co_return co_await m_dataSource.upsertSupplyItem(std::move(item));

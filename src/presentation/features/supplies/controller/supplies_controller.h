@@ -38,6 +38,7 @@ class SuppliesController {
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchItemsResult(
         std::optional<qint64> categoriaId = std::nullopt);
     QCoro::Task<QList<JsonObject>> fetchVariations(qint64 itemId);
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchVariationsResult(qint64 itemId);
     QCoro::Task<bool> upsertItem(JsonObject item);
     QCoro::Task<QList<JsonObject>> fetchStockMovements();
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchStockMovementsResult();

@@ -53,6 +53,10 @@ struct EditarRetiradaState {
     QString observacao;
     QList<JsonObject> itens;
     QList<JsonObject> variacoes;
+    // The chosen item's variations could not be read: `variacoes` is not that item's list, and
+    // nothing is saved until a read answers.
+    std::optional<QString> erroVariacoes;
+    bool lendoVariacoes = false;
     QList<JsonObject> funcionarios;
     bool salvando = false;
 

@@ -3,7 +3,9 @@
 #include "core/async/guarded_spawn.h"
 #include "core/ui/snack_bar.h"
 #include "presentation/features/supplies/utils/supplies_helpers.h"
+#include "presentation/state/load_state.h"
 #include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -82,8 +84,14 @@ QWidget* EditarRetiradaDialog::buildForm() {
 
     m_variacao = form_parts::comboBox(QStringLiteral("editarVariacao"), QStringLiteral("Variação"), 18, body);
     m_variacao->setPlaceholderText(QStringLiteral("Selecione"));
-    m_variacaoBox = d::captioned(QStringLiteral("Variação"), m_variacao, body);
+    // The variations in the house's load frame: a read that failed says so above the picker,
+    // with "Tentar novamente", instead of passing for an item without variations.
+    m_variacaoLoad = new LoadStateView(d::captioned(QStringLiteral("Variação"), m_variacao, body), body);
+    m_variacaoLoad->setObjectName(QStringLiteral("editarVariacaoCarga"));
+    m_variacaoBox = m_variacaoLoad;
     column->addWidget(m_variacaoBox);
+    connect(m_variacaoLoad, &LoadStateView::retryRequested, this,
+            [this] { spawn(this, m_controller->lerVariacoes()); });
     connect(m_variacao, &QComboBox::activated, this, [this](int index) {
         const QVariant v = m_variacao->itemData(index);
         m_controller->escolherVariacao(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
@@ -164,11 +172,22 @@ void EditarRetiradaDialog::render() {
     if (m_tipo->currentIndex() != tipo) m_tipo->setCurrentIndex(tipo);
     const int funcionario = s.codigoFuncionario ? m_funcionario->findData(*s.codigoFuncionario) : -1;
     if (m_funcionario->currentIndex() != funcionario) m_funcionario->setCurrentIndex(funcionario);
-    m_variacaoBox->setVisible(!s.variacoes.isEmpty());
+    const bool comVariacoes = !s.variacoes.isEmpty() || s.erroVariacoes.has_value();
+    LoadState variacoes;
+    variacoes.hasContent = true;  // the picker stays; a failure is told above it
+    if (s.lendoVariacoes)
+        variacoes.begin();
+    else if (s.erroVariacoes)
+        variacoes.fail(*s.erroVariacoes);
+    else
+        variacoes.succeed(false);
+    m_variacaoLoad->setState(variacoes);
+    m_variacao->setEnabled(!s.erroVariacoes);
+    m_variacaoBox->setVisible(comVariacoes);
     m_funcionarioBox->setVisible(s.tipo == TipoRetirada::epi);
-    if (QPushButton* salvar = salvarButton()) salvar->setEnabled(!s.salvando);
+    if (QPushButton* salvar = salvarButton()) salvar->setEnabled(!s.salvando && !s.lendoVariacoes);
     if (QPushButton* cancelar = actionButton(QStringLiteral("Cancelar"))) cancelar->setEnabled(!s.salvando);
-    if (wasVariacao != !s.variacoes.isEmpty() || wasEpi != (s.tipo == TipoRetirada::epi)) adjustSize();
+    if (wasVariacao != comVariacoes || wasEpi != (s.tipo == TipoRetirada::epi)) adjustSize();
 }
 
 void EditarRetiradaDialog::pressSalvar() {

@@ -8,6 +8,8 @@ class QLineEdit;
 
 namespace vk {
 
+class LoadStateView;
+
 // "Editar retirada": the item, variation, kind, employee, quantity and note of one withdrawal.
 // "Salvar" sends it whole again and stays disabled until the answer; a refusal keeps the dialog
 // with everything as typed.
@@ -23,6 +25,8 @@ class EditarRetiradaDialog : public VarkenDialog {
     EditarRetiradaController& controller() const { return *m_controller; }
     QComboBox* itemCombo() const { return m_item; }
     QComboBox* variacaoCombo() const { return m_variacao; }
+    // The variation picker's frame: its failed face when the item's variations could not be read.
+    LoadStateView* variacaoLoad() const { return m_variacaoLoad; }
     QComboBox* tipoCombo() const { return m_tipo; }
     QComboBox* funcionarioCombo() const { return m_funcionario; }
     QLineEdit* quantidadeField() const { return m_quantidade; }
@@ -40,6 +44,7 @@ class EditarRetiradaDialog : public VarkenDialog {
     EditarRetiradaController* m_controller = nullptr;
     QComboBox* m_item = nullptr;
     QWidget* m_variacaoBox = nullptr;
+    LoadStateView* m_variacaoLoad = nullptr;
     QComboBox* m_variacao = nullptr;
     QComboBox* m_tipo = nullptr;
     QWidget* m_funcionarioBox = nullptr;
