@@ -141,7 +141,7 @@ PartnerSection::PartnerSection(Services services, QWidget* parent)
         if (self) spawn(self.data(), self->selectPartner());
     };
     form.onCancel = [self] {
-        if (self) spawn(self.data(), self->cancelOperation());
+        if (self) self->cancelOperation();
     };
     form.onFinalize = [self] {
         if (self && self->m_controller->canFinalize()) spawn(self.data(), self->finalizePartner());
@@ -175,7 +175,7 @@ PartnerSection::PartnerSection(Services services, QWidget* parent)
     m_addExpense->setProperty("vkButton", QStringLiteral("tonal"));
     m_addExpense->setAutoDefault(false);
     connect(m_addExpense, &QPushButton::clicked, this, [self] {
-        if (self) spawn(self.data(), self->openExpenseDialog(std::nullopt));
+        if (self) self->openExpenseDialog(std::nullopt);
     });
     head->addWidget(m_addExpense);
     sim->addLayout(head);
@@ -428,7 +428,7 @@ void PartnerSection::renderExpenses() {
         edit->setAutoRaise(true);
         edit->setEnabled(!t.submitting);
         connect(edit, &QToolButton::clicked, this, [self, expense] {
-            if (self) spawn(self.data(), self->openExpenseDialog(expense));
+            if (self) self->openExpenseDialog(expense);
         });
         rowLayout->addWidget(edit);
         auto* remove = new QToolButton(line);
@@ -502,25 +502,26 @@ QCoro::Task<void> PartnerSection::selectPartner() {
     m_form->focusMaterialField();
 }
 
-QCoro::Task<void> PartnerSection::openExpenseDialog(std::optional<PartnerExpenseEntry> expense) {
-    QPointer<PartnerSection> self(this);
-    if (m_controller->state().submitting) co_return;
-    const std::optional<PartnerExpenseEntry> saved =
-        co_await openPartnerExpenseDialog(this, std::move(expense));
-    if (!self || !saved || !isVisible()) co_return;
-    m_controller->saveExpense(*saved);
+void PartnerSection::openExpenseDialog(std::optional<PartnerExpenseEntry> expense) {
+    if (m_controller->state().submitting) return;
+    spawn(this, openPartnerExpenseDialog(this, std::move(expense)),
+          [this](const std::optional<PartnerExpenseEntry>& saved) {
+              if (!saved || !isVisible()) return;
+              m_controller->saveExpense(*saved);
+          });
 }
 
-QCoro::Task<void> PartnerSection::cancelOperation() {
-    QPointer<PartnerSection> self(this);
-    const bool yes =
-        co_await showConfirmActionDialog(this, QStringLiteral("Confirmar cancelamento"),
-                                         QStringLiteral("Deseja cancelar e limpar todos os campos?"),
-                                         QStringLiteral("Sim"), QStringLiteral("Não"), true);
-    if (!self || !yes) co_return;
-    const QString message = m_controller->cancelAll();
-    m_form->clear();
-    showMessage(message);
+void PartnerSection::cancelOperation() {
+    spawn(this,
+          showConfirmActionDialog(this, QStringLiteral("Confirmar cancelamento"),
+                                  QStringLiteral("Deseja cancelar e limpar todos os campos?"),
+                                  QStringLiteral("Sim"), QStringLiteral("Não"), true),
+          [this](bool yes) {
+              if (!yes) return;
+              const QString message = m_controller->cancelAll();
+              m_form->clear();
+              showMessage(message);
+          });
 }
 
 // --- Finalize ------------------------------------------------------------------------------------

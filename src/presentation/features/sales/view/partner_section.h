@@ -55,9 +55,9 @@ class PartnerSection : public QWidget {
 
     // --- The tab's operations ----------------------------------------------------------------
     QCoro::Task<void> selectPartner();
-    QCoro::Task<void> openExpenseDialog(std::optional<PartnerExpenseEntry> expense);
+    void openExpenseDialog(std::optional<PartnerExpenseEntry> expense);
     void handleEdit(const PartnerLine& line);
-    QCoro::Task<void> cancelOperation();
+    void cancelOperation();
     QCoro::Task<void> finalizePartner();
     void showMessage(const QString& text);
 
