@@ -138,7 +138,7 @@ PartnerSection::PartnerSection(Services services, QWidget* parent)
         if (self) self->submitLine(line);
     };
     form.onSelectPartner = [self] {
-        if (self) spawn(self.data(), self->selectPartner());
+        if (self) self->selectPartner();
     };
     form.onCancel = [self] {
         if (self) self->cancelOperation();
@@ -284,7 +284,7 @@ void PartnerSection::render() {
         QPointer<SalesShellScreen> shell(m_services.shell);
         m_services.shell->registerOperationShortcuts(
             [self] {
-                if (self) spawn(self.data(), self->selectPartner());
+                if (self) self->selectPartner();
             },
             [shell] {
                 if (shell) shell->handleSelectDvrPerfilShortcut();
@@ -478,28 +478,31 @@ void PartnerSection::handleEdit(const PartnerLine& line) {
     m_controller->startEditing(line.id);
 }
 
-QCoro::Task<void> PartnerSection::selectPartner() {
+void PartnerSection::selectPartner() {
     namespace d = partner_section_detail;
-    QPointer<PartnerSection> self(this);
-    if (!isVisible() || !m_services.sales) co_return;
+    if (!isVisible() || !m_services.sales) return;
     SalesController* sales = m_services.sales;
-    const QStringList names = co_await sales->fetchPartners();
-    if (!self || !isVisible()) co_return;
-    SelectionDialogOptions<QString> options;
-    options.pageSize = 50;
-    options.createButtonLabel = QStringLiteral("Cadastrar sócio");
-    options.onCreateAndSelect = [sales](QWidget* context) {
-        return openPartnerRegistrationModal(context, sales->dataSource());
-    };
-    options.reloadItems = [sales] { return sales->fetchPartners(); };
-    const QString title = QStringLiteral("Selecionar sócio");
-    const std::optional<QString> answer =
-        co_await showSelectionDialog<QString>(this, d::partnerNamesReady(names), title, std::move(options));
-    if (!self || !answer || !isVisible()) co_return;
-    const QString name = answer->trimmed();
-    if (name.isEmpty()) co_return;
-    m_controller->choosePartner(name);
-    m_form->focusMaterialField();
+    spawn(this, sales->fetchPartners(), [this, sales](QStringList names) {
+        if (!isVisible()) return;
+        SelectionDialogOptions<QString> options;
+        options.pageSize = 50;
+        options.createButtonLabel = QStringLiteral("Cadastrar sócio");
+        options.onCreateAndSelect = [sales](QWidget* context) {
+            return openPartnerRegistrationModal(context, sales->dataSource());
+        };
+        options.reloadItems = [sales] { return sales->fetchPartners(); };
+        const QString title = QStringLiteral("Selecionar sócio");
+        spawn(this,
+              showSelectionDialog<QString>(this, d::partnerNamesReady(std::move(names)), title,
+                                           std::move(options)),
+              [this](const std::optional<QString>& answer) {
+                  if (!answer || !isVisible()) return;
+                  const QString name = answer->trimmed();
+                  if (name.isEmpty()) return;
+                  m_controller->choosePartner(name);
+                  m_form->focusMaterialField();
+              });
+    });
 }
 
 void PartnerSection::openExpenseDialog(std::optional<PartnerExpenseEntry> expense) {

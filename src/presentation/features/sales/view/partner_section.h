@@ -54,7 +54,7 @@ class PartnerSection : public QWidget {
     explicit PartnerSection(Services services, QWidget* parent = nullptr);
 
     // --- The tab's operations ----------------------------------------------------------------
-    QCoro::Task<void> selectPartner();
+    void selectPartner();
     void openExpenseDialog(std::optional<PartnerExpenseEntry> expense);
     void handleEdit(const PartnerLine& line);
     void cancelOperation();
