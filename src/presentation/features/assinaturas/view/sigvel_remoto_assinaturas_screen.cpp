@@ -512,22 +512,23 @@ void SigvelRemotoAssinaturasScreen::novoDocumento() {
         render();
         return;
     }
-    spawn(this, abrirFormulario());
+    abrirFormulario();
 }
 
-QCoro::Task<void> SigvelRemotoAssinaturasScreen::abrirFormulario() {
+void SigvelRemotoAssinaturasScreen::abrirFormulario() {
     auto* dialog = new SigvelRemotoNovoDocumentoDialog(this, m_services.picker);
     m_formulario = dialog;
     const QPointer<SigvelRemotoNovoDocumentoDialog> guarda(dialog);
-    const QPointer<SigvelRemotoAssinaturasScreen> self(this);
     dialog->open();
-    co_await awaitDialogFinished(dialog);
-    if (!guarda) co_return;
-    const std::optional<JsonObject> resultado =
-        guarda->result() == QDialog::Accepted ? guarda->resultado() : std::nullopt;
-    guarda->deleteLater();
-    if (!self || !resultado) co_return;
-    self->m_controller->criar(*resultado);
+    // The form is the screen's child: a screen gone has taken it along.
+    spawn(this, awaitDialogFinished(dialog), [this, guarda](bool) {
+        if (!guarda) return;
+        const std::optional<JsonObject> resultado =
+            guarda->result() == QDialog::Accepted ? guarda->resultado() : std::nullopt;
+        guarda->deleteLater();
+        if (!resultado) return;
+        m_controller->criar(*resultado);
+    });
 }
 
 void SigvelRemotoAssinaturasScreen::mostrarCodigoGerado(const JsonObject& resposta) {

@@ -93,7 +93,7 @@ class SigvelRemotoAssinaturasScreen : public QWidget {
     void mostrarDetalhe(const JsonObject& documento);
     void mostrarCodigoGerado(const JsonObject& resposta);
     void perguntarCancelamento(qint64 id);
-    QCoro::Task<void> abrirFormulario();
+    void abrirFormulario();
     void posicionarNovo();
 
     Services m_services;

@@ -259,15 +259,15 @@ void ClientHistoryPanel::reload() {
 
 void ClientHistoryPanel::applyFilter(ClientHistoryFilter filter) {
     if (filter == ClientHistoryFilter::customRange) {
-        spawn(this, pickCustomRange(), [this] { reload(); });
+        pickCustomRange();
         return;
     }
     m_controller->setQuickFilter(filter);
     reload();
 }
 
-QCoro::Task<void> ClientHistoryPanel::pickCustomRange() {
-    QPointer<ClientHistoryPanel> self(this);
+// Both days, then the list again (also when the choice was dropped).
+void ClientHistoryPanel::pickCustomRange() {
     const QDate today = Clock::instance().now().date();
     const QDate first(today.year() - 5, 1, 1);
     const QDate last(today.year() + 1, 12, 31);
@@ -275,17 +275,24 @@ QCoro::Task<void> ClientHistoryPanel::pickCustomRange() {
     QDate initialStart = s.rangeStart ? s.rangeStart->date() : today;
     if (initialStart < first) initialStart = first;
     const std::optional<QDateTime> previousEnd = s.rangeEnd;
-    const std::optional<QDate> start =
-        co_await pickDate(this, initialStart, first, last, QStringLiteral("Selecione a data inicial"),
-                          QStringLiteral("Cancelar"), QStringLiteral("Próximo"));
-    if (!start || !self) co_return;
-    QDate initialEnd = previousEnd ? previousEnd->date() : *start;
-    if (initialEnd < *start) initialEnd = *start;
-    const std::optional<QDate> end =
-        co_await pickDate(this, initialEnd, *start, last, QStringLiteral("Selecione a data final"),
-                          QStringLiteral("Cancelar"), QStringLiteral("Aplicar"));
-    if (!end || !self) co_return;
-    m_controller->setCustomRange(*start, *end);
+    spawn(this,
+          pickDate(this, initialStart, first, last, QStringLiteral("Selecione a data inicial"),
+                   QStringLiteral("Cancelar"), QStringLiteral("Próximo")),
+          [this, previousEnd, last](std::optional<QDate> start) {
+              if (!start) {
+                  reload();
+                  return;
+              }
+              QDate initialEnd = previousEnd ? previousEnd->date() : *start;
+              if (initialEnd < *start) initialEnd = *start;
+              spawn(this,
+                    pickDate(this, initialEnd, *start, last, QStringLiteral("Selecione a data final"),
+                             QStringLiteral("Cancelar"), QStringLiteral("Aplicar")),
+                    [this, start = *start](std::optional<QDate> end) {
+                        if (end) m_controller->setCustomRange(start, *end);
+                        reload();
+                    });
+          });
 }
 
 void ClientHistoryPanel::updateHeader() {

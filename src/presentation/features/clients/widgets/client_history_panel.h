@@ -41,7 +41,7 @@ class ClientHistoryPanel : public QWidget {
     QList<ClientOrderHistoryPoint> chartPoints() const;
 
     // The two date pickers; cancelling either keeps the range. The caller reloads either way.
-    QCoro::Task<void> pickCustomRange();
+    void pickCustomRange();
     // The compact layout's sheet of the chart's orders.
     void showChartOrders();
 

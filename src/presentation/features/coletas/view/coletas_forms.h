@@ -96,9 +96,9 @@ class ColetasNovaScreen : public QWidget {
     void openItensSheet();
     void renderSheet();
     void irParaFotos();
-    QCoro::Task<void> trocarCliente();
-    QCoro::Task<void> cancelarColeta();
-    QCoro::Task<void> finalizarCampo();
+    void trocarCliente();
+    void cancelarColeta();
+    void finalizarCampo();
     QWidget* resumoCard(bool compact, bool comAcao);
 
     ColetasNovaController* m_controller = nullptr;

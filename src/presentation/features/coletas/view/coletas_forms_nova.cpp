@@ -168,8 +168,8 @@ void ColetasNovaScreen::buildFrame() {
     layout->addWidget(m_pages, 1);
 
     connect(m_voltar, &QToolButton::clicked, this, [this] { m_controller->voltar(); });
-    connect(m_acaoTrocarCliente, &QToolButton::clicked, this, [this] { spawn(this, trocarCliente()); });
-    connect(m_acaoCancelar, &QToolButton::clicked, this, [this] { spawn(this, cancelarColeta()); });
+    connect(m_acaoTrocarCliente, &QToolButton::clicked, this, [this] { trocarCliente(); });
+    connect(m_acaoCancelar, &QToolButton::clicked, this, [this] { cancelarColeta(); });
 }
 
 void ColetasNovaScreen::syncText(QLineEdit* field, const QString& text) {
@@ -455,8 +455,7 @@ QWidget* ColetasNovaScreen::buildStepCliente() {
 
 // --- Dialogs of steps 4 and 5 -------------------------------------------------------------------
 
-QCoro::Task<void> ColetasNovaScreen::trocarCliente() {
-    const QPointer<ColetasNovaScreen> self(this);
+void ColetasNovaScreen::trocarCliente() {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -478,45 +477,48 @@ QCoro::Task<void> ColetasNovaScreen::trocarCliente() {
     dialog->open();
     field->setFocus();
     field->selectAll();
-    QDialog* raw = dialog.data();
-    const bool finished = co_await awaitDialogFinished(raw);
-    QVariant escolha;
-    QString nome;
-    if (finished && dialog) {
-        escolha = dialog->chosenValue();
-        nome = field->text();
-        dialog->deleteLater();
-    }
-    if (!self || escolha.isNull()) co_return;
-    co_await m_controller->trocarCliente(nome);
+    // The dialog is the screen's child: a screen gone has taken it along.
+    spawn(this, awaitDialogFinished(dialog.data()), [this, dialog, field](bool finished) {
+        QVariant escolha;
+        QString nome;
+        if (finished && dialog) {
+            escolha = dialog->chosenValue();
+            nome = field->text();
+            dialog->deleteLater();
+        }
+        if (escolha.isNull()) return;
+        spawn(this, m_controller->trocarCliente(nome));
+    });
 }
 
-QCoro::Task<void> ColetasNovaScreen::cancelarColeta() {
-    const QPointer<ColetasNovaScreen> self(this);
+void ColetasNovaScreen::cancelarColeta() {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::danger;
     options.title = QStringLiteral("Cancelar coleta?");
     options.message = m_controller->textoCancelar();
     options.actions = {{QStringLiteral("Voltar"), false, false, false},
                        {QStringLiteral("Cancelar coleta"), true, true, true}};
-    const QVariant escolha = co_await showVarkenDialog(this, std::move(options));
-    if (!self || escolha.toBool() != true) co_return;
-    co_await m_controller->cancelarColeta();
+    spawn(this, showVarkenDialog(this, std::move(options)), [this](const QVariant& escolha) {
+        if (escolha.toBool() != true) return;
+        spawn(this, m_controller->cancelarColeta());
+    });
 }
 
-QCoro::Task<void> ColetasNovaScreen::finalizarCampo() {
-    const QPointer<ColetasNovaScreen> self(this);
-    if (m_controller->precisaConfirmarFinalizar()) {
-        VarkenDialogOptions options;
-        options.type = VarkenDialogType::warning;
-        options.title = QStringLiteral("Finalizar sem itens?");
-        options.message = QStringLiteral("Nenhum material foi adicionado. Deseja finalizar mesmo assim?");
-        options.actions = {{QStringLiteral("Voltar"), false, false, false},
-                           {QStringLiteral("Finalizar"), true, true, false}};
-        const QVariant escolha = co_await showVarkenDialog(this, std::move(options));
-        if (!self || escolha.toBool() != true) co_return;
+void ColetasNovaScreen::finalizarCampo() {
+    if (!m_controller->precisaConfirmarFinalizar()) {
+        spawn(this, m_controller->finalizarCampo());
+        return;
     }
-    co_await m_controller->finalizarCampo();
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::warning;
+    options.title = QStringLiteral("Finalizar sem itens?");
+    options.message = QStringLiteral("Nenhum material foi adicionado. Deseja finalizar mesmo assim?");
+    options.actions = {{QStringLiteral("Voltar"), false, false, false},
+                       {QStringLiteral("Finalizar"), true, true, false}};
+    spawn(this, showVarkenDialog(this, std::move(options)), [this](const QVariant& escolha) {
+        if (escolha.toBool() != true) return;
+        spawn(this, m_controller->finalizarCampo());
+    });
 }
 
 void ColetasNovaScreen::irParaFotos() {

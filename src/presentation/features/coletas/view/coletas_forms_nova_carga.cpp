@@ -338,8 +338,8 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
     f->addStretch(1);
     column->addWidget(card, 1);
 
-    auto trocar = [this] { spawn(this, trocarCliente()); };
-    auto cancelar = [this] { spawn(this, cancelarColeta()); };
+    auto trocar = [this] { trocarCliente(); };
+    auto cancelar = [this] { cancelarColeta(); };
     auto confirmar = [this] { spawn(this, m_controller->confirmarItemForm()); };
     connect(m_headCliente, &QPushButton::clicked, this, trocar);
     connect(m_rodapeTrocar, &QPushButton::clicked, this, trocar);
@@ -386,7 +386,7 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
 QWidget* ColetasNovaScreen::resumoCard(bool compact, bool comAcao) {
     const ColetasNovaState& s = m_controller->state();
     std::function<void()> acao;
-    if (comAcao) acao = [this] { spawn(this, trocarCliente()); };
+    if (comAcao) acao = [this] { trocarCliente(); };
     return new ColetaResumoCard(
         s.codigoOperacao && !s.codigoOperacao->isEmpty() ? *s.codigoOperacao : QStringLiteral("—"),
         s.clienteNome, m_controller->totalPeso(), int(s.itens.size()), coletasAccent(), compact,
@@ -656,7 +656,7 @@ QWidget* ColetasNovaScreen::buildStepFotos() {
             [this] { spawn(this, m_controller->pickFoto(ColetasNovaController::Origem::camera, this)); });
     connect(galeria, &QPushButton::clicked, this,
             [this] { spawn(this, m_controller->pickFoto(ColetasNovaController::Origem::galeria, this)); });
-    connect(m_finalizar, &QPushButton::clicked, this, [this] { spawn(this, finalizarCampo()); });
+    connect(m_finalizar, &QPushButton::clicked, this, [this] { finalizarCampo(); });
     connect(m_voltarMateriais, &QPushButton::clicked, this, [this] { m_controller->voltarMateriais(); });
     return area;
 }

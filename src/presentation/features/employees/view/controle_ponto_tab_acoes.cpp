@@ -1,6 +1,6 @@
 #include "presentation/features/employees/view/controle_ponto_tab.h"
 
-#include "core/async/spawn.h"
+#include "core/async/guarded_spawn.h"
 #include "core/ui/snack_bar.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/employees/utils/ponto_relatorio_pdf.h"
@@ -118,28 +118,28 @@ void ControlePontoTab::abrirConfiguracoes() {
 }
 
 void ControlePontoTab::configurarJornada() {
-    const QPointer<ControlePontoTab> self(this);
-    vk::spawn([](QPointer<ControlePontoTab> tab) -> QCoro::Task<void> {
-        // Read again: a journey that failed to load must not open as the defaults.
-        const std::optional<PontoJornadaConfig> j = co_await tab->m_controller->jornadaParaEditar();
-        if (!tab || !j) co_return;
-        const bool salvo = co_await mostrarDialogoJornadaEmpresa(tab, tab->m_dataSource, *j);
-        if (tab && salvo) co_await tab->m_controller->aposJornadaSalva();
-    }(self));
+    // Read again: a journey that failed to load must not open as the defaults.
+    spawn(this, m_controller->jornadaParaEditar(), [this](const std::optional<PontoJornadaConfig>& j) {
+        if (!j) return;
+        spawn(this, mostrarDialogoJornadaEmpresa(this, m_dataSource, *j), [this](bool salvo) {
+            if (salvo) spawn(this, m_controller->aposJornadaSalva());
+        });
+    });
 }
 
 void ControlePontoTab::configurarEscala() {
     const std::optional<PontoColaboradorOpcao> opcao = m_controller->colaboradorSelecionado();
     if (!opcao || !opcao->codigoFuncionario) return;
-    const QPointer<ControlePontoTab> self(this);
-    vk::spawn([](QPointer<ControlePontoTab> tab, PontoColaboradorOpcao o) -> QCoro::Task<void> {
-        const qint64 codigo = *o.codigoFuncionario;
-        const std::optional<PontoJornadaConfig> j = co_await tab->m_controller->jornadaParaEditar();
-        if (!tab || !j) co_return;
-        const std::optional<bool> salvo =
-            co_await mostrarDialogoEscalaColaborador(tab, codigo, tab->m_dataSource, *j, o.nome);
-        if (tab && salvo.value_or(false)) co_await tab->m_controller->carregarEscalaColaborador(codigo);
-    }(self, *opcao));
+    const qint64 codigo = *opcao->codigoFuncionario;
+    spawn(this, m_controller->jornadaParaEditar(),
+          [this, codigo, nome = opcao->nome](const std::optional<PontoJornadaConfig>& j) {
+              if (!j) return;
+              spawn(this, mostrarDialogoEscalaColaborador(this, codigo, m_dataSource, *j, nome),
+                    [this, codigo](std::optional<bool> salvo) {
+                        if (salvo.value_or(false))
+                            spawn(this, m_controller->carregarEscalaColaborador(codigo));
+                    });
+          });
 }
 
 void ControlePontoTab::cadastrarEmpresa() {
@@ -154,24 +154,23 @@ void ControlePontoTab::cadastrarEmpresa() {
 }
 
 void ControlePontoTab::cadastrarColaborador() {
-    const QPointer<ControlePontoTab> self(this);
-    vk::spawn([](QPointer<ControlePontoTab> tab, QList<PontoDispositivoConfig> d) -> QCoro::Task<void> {
-        const bool salvo = co_await mostrarDialogoCadastroColaboradorPonto(tab, tab->m_dataSource, d);
-        if (tab && salvo) co_await tab->m_controller->aposCadastroColaborador();
-    }(self, m_controller->state().dispositivos));
+    spawn(this,
+          mostrarDialogoCadastroColaboradorPonto(this, m_dataSource, m_controller->state().dispositivos),
+          [this](bool salvo) {
+              if (salvo) spawn(this, m_controller->aposCadastroColaborador());
+          });
 }
 
 void ControlePontoTab::incluirPontoManual() {
     const std::optional<PontoColaboradorOpcao> opcao = m_controller->colaboradorSelecionado();
     const std::optional<qint64> codigo = opcao ? opcao->codigoFuncionario : std::nullopt;
     const std::optional<QString> nome = opcao ? std::optional<QString>(opcao->nome) : std::nullopt;
-    const QPointer<ControlePontoTab> self(this);
-    vk::spawn([](QPointer<ControlePontoTab> tab, std::optional<qint64> c, QList<PontoColaboradorOpcao> opcoes,
-                 std::optional<QString> n) -> QCoro::Task<void> {
-        const std::optional<bool> salvo =
-            co_await mostrarDialogoRegistroPontoManual(c, opcoes, tab, tab->m_dataSource, n);
-        if (tab && salvo.value_or(false)) co_await tab->m_controller->aposPontoManual();
-    }(self, codigo, m_controller->state().opcoesColaboradores, nome));
+    spawn(this,
+          mostrarDialogoRegistroPontoManual(codigo, m_controller->state().opcoesColaboradores, this,
+                                            m_dataSource, nome),
+          [this](std::optional<bool> salvo) {
+              if (salvo.value_or(false)) spawn(this, m_controller->aposPontoManual());
+          });
 }
 
 }  // namespace vk

@@ -486,7 +486,7 @@ ProductionHistoryScreen::ProductionHistoryScreen(SalesLocalDataSource& dataSourc
     bar->layout()->addWidget(m_refresh);
     root->addWidget(bar);
     connect(m_back, &QToolButton::clicked, this, &QDialog::reject);
-    connect(m_refresh, &QToolButton::clicked, this, [this] { spawn(this, load()); });
+    connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
 
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("productionHistoryList"));
@@ -497,7 +497,7 @@ ProductionHistoryScreen::ProductionHistoryScreen(SalesLocalDataSource& dataSourc
     m_load = new LoadStateView(m_scroll, this);
     m_load->setObjectName(QStringLiteral("productionHistoryLoad"));
     m_load->setEmptyText(QStringLiteral("Nenhum processo encontrado."));
-    connect(m_load, &LoadStateView::retryRequested, this, [this] { spawn(this, load()); });
+    connect(m_load, &LoadStateView::retryRequested, this, [this] { load(); });
     root->addWidget(m_load, 1);
     m_back->setFocus(Qt::OtherFocusReason);
 }
@@ -506,30 +506,28 @@ void ProductionHistoryScreen::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_loadedOnce) return;
     m_loadedOnce = true;
-    spawn(this, load());
+    load();
 }
 
-QCoro::Task<void> ProductionHistoryScreen::load() {
+void ProductionHistoryScreen::load() {
     m_loading = true;
     m_state.begin();
     m_load->setState(m_state);
     m_refresh->setEnabled(false);
-    const QPointer<ProductionHistoryScreen> self(this);
-    SalesLocalDataSource& ds = m_dataSource;
-    ReadResult<QList<JsonObject>> records = co_await ds.fetchProductionHistoryResult();
-    if (!self) co_return;
-    m_loading = false;
-    m_refresh->setEnabled(true);
-    if (!records) {
-        // The cards shown stay, under the sentence.
-        m_state.fail(loadFailedMessage(QStringLiteral("o histórico de produção")));
+    spawn(this, m_dataSource.fetchProductionHistoryResult(), [this](ReadResult<QList<JsonObject>> records) {
+        m_loading = false;
+        m_refresh->setEnabled(true);
+        if (!records) {
+            // The cards shown stay, under the sentence.
+            m_state.fail(loadFailedMessage(QStringLiteral("o histórico de produção")));
+            m_load->setState(m_state);
+            return;
+        }
+        m_records = std::move(records).value();
+        m_state.succeed(m_records.isEmpty());
         m_load->setState(m_state);
-        co_return;
-    }
-    m_records = std::move(records).value();
-    m_state.succeed(m_records.isEmpty());
-    m_load->setState(m_state);
-    showRecords();
+        showRecords();
+    });
 }
 
 QLabel* ProductionHistoryScreen::emptyLabel() const {

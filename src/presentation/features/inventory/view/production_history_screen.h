@@ -104,7 +104,7 @@ class ProductionHistoryScreen : public QDialog {
   public:
     explicit ProductionHistoryScreen(SalesLocalDataSource& dataSource, QWidget* parent = nullptr);
 
-    QCoro::Task<void> load();
+    void load();
     void abrirDetalhes(const JsonObject& record);
 
     bool isLoading() const { return m_loading; }

@@ -144,7 +144,7 @@ InventoryAuditHistoryDialog::InventoryAuditHistoryDialog(InventoryAuditItem item
     m_periodButton->setProperty("vkButton", QStringLiteral("outlined"));
     m_periodButton->setAutoDefault(false);
     m_periodButton->setIcon(appIcon(AppIcon::dateRange, theme.colors.primary, 18));
-    connect(m_periodButton, &QPushButton::clicked, this, [this] { spawn(this, pickPeriod()); });
+    connect(m_periodButton, &QPushButton::clicked, this, [this] { pickPeriod(); });
     chips->addWidget(m_periodButton);
     m_clearDates = new QPushButton(QStringLiteral("Limpar datas"), stripBox);
     m_clearDates->setObjectName(QStringLiteral("auditHistoryClearDates"));
@@ -294,21 +294,21 @@ QString InventoryAuditHistoryDialog::periodLabel() const {
     return inventory_audit::periodLabel(m_start, m_end, QStringLiteral("Todo o período"));
 }
 
-QCoro::Task<void> InventoryAuditHistoryDialog::pickPeriod() {
-    const QPointer<InventoryAuditHistoryDialog> self(this);
+void InventoryAuditHistoryDialog::pickPeriod() {
     const auto [first, last] = inventory_audit::pickerBounds(Clock::instance().now().date());
     const bool both = m_start && m_end;
     const QDate initialStart = both ? m_start->date() : QDate();
     const QDate initialEnd = both ? m_end->date() : QDate();
     DateRangePickerTexts texts;
     texts.helpText = QStringLiteral("Período das movimentações");
-    const std::optional<std::pair<QDate, QDate>> picked =
-        co_await pickDateRange(this, initialStart, initialEnd, first, last, texts);
-    if (!self || !picked) co_return;
-    const auto [start, end] = inventory_audit::periodOfRange(picked->first, picked->second);
-    m_start = start;
-    m_end = end;
-    refresh();
+    spawn(this, pickDateRange(this, initialStart, initialEnd, first, last, texts),
+          [this](const std::optional<std::pair<QDate, QDate>>& picked) {
+              if (!picked) return;
+              const auto [start, end] = inventory_audit::periodOfRange(picked->first, picked->second);
+              m_start = start;
+              m_end = end;
+              refresh();
+          });
 }
 
 void InventoryAuditHistoryDialog::clearDates() {

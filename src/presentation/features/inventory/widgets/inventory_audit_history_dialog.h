@@ -37,7 +37,7 @@ class InventoryAuditHistoryDialog : public QWidget {
     QList<InventoryAuditMovement> filtered() const;
     double sumByKind(AuditMovementKind kind) const;
     QString periodLabel() const;
-    QCoro::Task<void> pickPeriod();
+    void pickPeriod();
     void clearDates();
     void setKindFilter(AuditMovementKind kind);
     bool isCompact() const { return m_compact; }

@@ -86,31 +86,29 @@ QCoro::Task<void> InventoryAuditTab::loadAudit() {
     co_await m_controller->loadAudit();
 }
 
-QCoro::Task<void> InventoryAuditTab::pickPeriod() {
-    const QPointer<InventoryAuditTab> self(this);
+void InventoryAuditTab::pickPeriod() {
     const InventoryAuditState& s = m_controller->state();
     const auto [first, last] = inventory_audit::pickerBounds(Clock::instance().now().date());
     const bool both = s.periodStart && s.periodEnd;
     const QDate initialStart = both ? s.periodStart->date() : QDate();
     const QDate initialEnd = both ? s.periodEnd->date() : QDate();
-    const std::optional<std::pair<QDate, QDate>> picked =
-        co_await pickDateRange(this, initialStart, initialEnd, first, last);
-    if (!self || !picked) co_return;
-    co_await m_controller->applyPeriod(picked->first, picked->second);
+    spawn(this, pickDateRange(this, initialStart, initialEnd, first, last),
+          [this](const std::optional<std::pair<QDate, QDate>>& picked) {
+              if (!picked) return;
+              spawn(this, m_controller->applyPeriod(picked->first, picked->second));
+          });
 }
 
 QCoro::Task<void> InventoryAuditTab::clearPeriod() {
     co_await m_controller->clearPeriod();
 }
 
-QCoro::Task<void> InventoryAuditTab::openHistory(InventoryAuditItem item) {
-    const QPointer<InventoryAuditTab> self(this);
-    InventoryAuditController* controller = m_controller;
-    const QList<InventoryAuditMovement> movements = co_await controller->loadMovements(item);
-    if (!self) co_return;
-    const std::optional<QDateTime> start = controller->state().periodStart;
-    const std::optional<QDateTime> end = controller->state().periodEnd;
-    co_await showInventoryAuditHistory(this, std::move(item), movements, start, end);
+void InventoryAuditTab::openHistory(const InventoryAuditItem& item) {
+    spawn(this, m_controller->loadMovements(item), [this, item](QList<InventoryAuditMovement> movements) {
+        const std::optional<QDateTime> start = m_controller->state().periodStart;
+        const std::optional<QDateTime> end = m_controller->state().periodEnd;
+        spawn(this, showInventoryAuditHistory(this, item, std::move(movements), start, end));
+    });
 }
 
 QList<InventoryAuditItem> InventoryAuditTab::displayedItems() const {
@@ -134,7 +132,7 @@ bool InventoryAuditTab::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
             if (const InventoryAuditItem* item = m_model->recordAtIndex(m_list->currentIndex())) {
-                spawn(this, openHistory(*item));
+                openHistory(*item);
                 return true;
             }
         }
@@ -328,7 +326,7 @@ QWidget* InventoryAuditTab::buildFilters(QWidget* parent) {
         row->addWidget(m_search, 1);
         m_periodIcon = d::iconButton(AppIcon::dateRange, QStringLiteral("Período"),
                                      QStringLiteral("auditPeriodIcon"), box);
-        connect(m_periodIcon, &QToolButton::clicked, this, [this] { spawn(this, pickPeriod()); });
+        connect(m_periodIcon, &QToolButton::clicked, this, [this] { pickPeriod(); });
         row->addWidget(m_periodIcon);
         row->addWidget(m_refresh);
         column->addLayout(row);
@@ -378,7 +376,7 @@ QWidget* InventoryAuditTab::buildFilters(QWidget* parent) {
     m_periodButton->setProperty("vkButton", QStringLiteral("outlined"));
     m_periodButton->setAutoDefault(false);
     m_periodButton->setIcon(appIcon(AppIcon::dateRange, theme.colors.primary, 18));
-    connect(m_periodButton, &QPushButton::clicked, this, [this] { spawn(this, pickPeriod()); });
+    connect(m_periodButton, &QPushButton::clicked, this, [this] { pickPeriod(); });
     row->addWidget(m_periodButton);
     m_clearPeriod->setParent(rowBox);
     m_clearPeriod->setIcon(appIcon(AppIcon::close, theme.colors.primary, 16));
@@ -408,7 +406,7 @@ QWidget* InventoryAuditTab::buildMaterialsList(QWidget* parent) {
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->installEventFilter(this);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (const InventoryAuditItem* item = m_model->recordAtIndex(index)) spawn(this, openHistory(*item));
+        if (const InventoryAuditItem* item = m_model->recordAtIndex(index)) openHistory(*item);
     });
     m_empty = new QLabel(m_listPages);
     m_empty->setObjectName(QStringLiteral("auditEmpty"));

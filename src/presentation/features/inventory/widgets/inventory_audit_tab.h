@@ -37,9 +37,9 @@ class InventoryAuditTab : public QWidget {
     InventoryAuditController& controller() const { return *m_controller; }
 
     QCoro::Task<void> loadAudit();
-    QCoro::Task<void> pickPeriod();
+    void pickPeriod();
     QCoro::Task<void> clearPeriod();
-    QCoro::Task<void> openHistory(InventoryAuditItem item);
+    void openHistory(const InventoryAuditItem& item);
     QList<InventoryAuditItem> displayedItems() const;
     QString periodLabel() const;
     bool isNarrow() const { return m_narrow; }

@@ -209,8 +209,8 @@ void MaterialActionsView::showMessage(const QString& text) {
     if (m_screen) m_screen->showMessage(text);
 }
 
-QCoro::Task<void> MaterialActionsView::showMaterialActionsDialog(MaterialItem material) {
-    if (!m_screen) co_return;
+void MaterialActionsView::showMaterialActionsDialog(const MaterialItem& material) {
+    if (!m_screen) return;
     VarkenDialogOptions options;
     options.type = VarkenDialogType::info;
     options.title = QStringLiteral("Ações do material");
@@ -218,31 +218,31 @@ QCoro::Task<void> MaterialActionsView::showMaterialActionsDialog(MaterialItem ma
     for (const MaterialActionEntry& entry : MaterialActionsController::entriesFor(material))
         options.actions.append(
             VarkenDialogAction{entry.label, entry.result, false, entry.result == QLatin1String("delete")});
-    const QPointer<MaterialActionsView> self(this);
-    const QVariant chosen = co_await showVarkenDialog(m_screen, options, VarkenDialogPriority::normal,
-                                                      std::optional<bool>(false));
-    if (!self || !m_screen) co_return;
-    const QString result = chosen.toString();
-    MaterialsScreen& screen = *m_screen;
-    const MaterialItem latest = screen.controller().resolveMaterialItem(material);
-    const MaterialsScreenHooks& hooks = screen.services().hooks;
-    if (result == QLatin1String("prices")) {
-        const auto& hook =
-            screen.controller().isDefaultPriceTable() ? hooks.editCatalogPrice : hooks.editTablePrice;
-        if (hook) hook(screen, latest);
-    } else if (result == QLatin1String("sale_price")) {
-        if (hooks.editSalePrice) hooks.editSalePrice(screen, latest);
-    } else if (result == QLatin1String("edit")) {
-        co_await showEditMaterialDialog(screen, latest);
-    } else if (result == QLatin1String("image")) {
-        co_await m_controller->changeMaterialImage(latest);
-    } else if (result == QLatin1String("view_image")) {
-        showMaterialImagePreview(&screen, latest);
-    } else if (result == QLatin1String("delete")) {
-        co_await m_controller->confirmDeleteMaterial(latest);
-    } else if (result == QLatin1String("toggle_status")) {
-        co_await m_controller->toggleMaterialStatus(latest);
-    }
+    spawn(this, showVarkenDialog(m_screen, options, VarkenDialogPriority::normal, std::optional<bool>(false)),
+          [this, material](const QVariant& chosen) {
+              if (!m_screen) return;
+              const QString result = chosen.toString();
+              MaterialsScreen& screen = *m_screen;
+              const MaterialItem latest = screen.controller().resolveMaterialItem(material);
+              const MaterialsScreenHooks& hooks = screen.services().hooks;
+              if (result == QLatin1String("prices")) {
+                  const auto& hook = screen.controller().isDefaultPriceTable() ? hooks.editCatalogPrice
+                                                                               : hooks.editTablePrice;
+                  if (hook) hook(screen, latest);
+              } else if (result == QLatin1String("sale_price")) {
+                  if (hooks.editSalePrice) hooks.editSalePrice(screen, latest);
+              } else if (result == QLatin1String("edit")) {
+                  spawn(this, showEditMaterialDialog(screen, latest));
+              } else if (result == QLatin1String("image")) {
+                  spawn(this, m_controller->changeMaterialImage(latest));
+              } else if (result == QLatin1String("view_image")) {
+                  showMaterialImagePreview(&screen, latest);
+              } else if (result == QLatin1String("delete")) {
+                  spawn(this, m_controller->confirmDeleteMaterial(latest));
+              } else if (result == QLatin1String("toggle_status")) {
+                  spawn(this, m_controller->toggleMaterialStatus(latest));
+              }
+          });
 }
 
 QCoro::Task<void> showCreateMaterialDialog(MaterialsScreen& screen) {
@@ -321,7 +321,7 @@ void installMaterialScreenHooks(MaterialsScreenHooks& hooks) {
     };
     hooks.openActions = [](MaterialsScreen& screen, const MaterialItem& material, QPoint) {
         MaterialActionsView& view = MaterialActionsView::of(screen);
-        spawn(&view, view.showMaterialActionsDialog(material));
+        view.showMaterialActionsDialog(material);
     };
 }
 

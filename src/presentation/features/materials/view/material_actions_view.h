@@ -27,7 +27,7 @@ class MaterialActionsView : public QObject, public MaterialActionsPrompts {
 
     MaterialActionsController& controller() const { return *m_controller; }
     // The menu, then the chosen action.
-    QCoro::Task<void> showMaterialActionsDialog(MaterialItem material);
+    void showMaterialActionsDialog(const MaterialItem& material);
 
     QCoro::Task<bool> confirm(QString title, QString message, QString confirmLabel,
                               bool destructive) override;

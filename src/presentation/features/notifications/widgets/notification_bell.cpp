@@ -106,26 +106,19 @@ void NotificationBell::refresh() {
 }
 
 void NotificationBell::press() {
-    const QPointer<NotificationBell> self(this);
-    spawn(this, m_controller.reload(), [self] {
-        if (self) self->openPanel();
-    });
+    spawn(this, m_controller.reload(), [this] { openPanel(); });
 }
 
 void NotificationBell::openOfflineScreen(bool payees) {
     closePanel();
-    QPointer<NotificationBell> self(this);
-    NotificationBellController* controller = &m_controller;
-    auto run = [](QPointer<NotificationBell> bell, NotificationBellController* counts,
-                  bool payeesScreen) -> QCoro::Task<void> {
-        QWidget* host = bell ? bell->window() : nullptr;
-        if (payeesScreen)
-            co_await openOfflinePagamentosSync(host);
-        else
-            co_await openOfflineOrdersSync(host);
-        if (bell) co_await counts->reloadOfflineCounts();
-    };
-    spawn(this, run(self, controller, payees));
+    const auto reload = [this] { spawn(this, m_controller.reloadOfflineCounts()); };
+    QWidget* host = window();
+    // One task per branch: a conditional between two tasks has its temporary destroyed twice by
+    // this compiler.
+    if (payees)
+        spawn(this, openOfflinePagamentosSync(host), reload);
+    else
+        spawn(this, openOfflineOrdersSync(host), reload);
 }
 
 void NotificationBell::closePanel() {

@@ -213,8 +213,8 @@ OfflineModeSettingsScreen::OfflineModeSettingsScreen(Services services, QWidget*
         });
     });
     connect(m_refresh, &QPushButton::clicked, this, [this, c] { spawn(this, c->refreshCatalog()); });
-    connect(payees, &QPushButton::clicked, this, [this] { spawn(this, openAndReload(true)); });
-    connect(orders, &QPushButton::clicked, this, [this] { spawn(this, openAndReload(false)); });
+    connect(payees, &QPushButton::clicked, this, [this] { openAndReload(true); });
+    connect(orders, &QPushButton::clicked, this, [this] { openAndReload(false); });
     connect(m_controller, &OfflineModeSettingsController::stateChanged, this,
             &OfflineModeSettingsScreen::refresh);
     refresh();
@@ -229,20 +229,18 @@ QPushButton* OfflineModeSettingsScreen::button(const QString& name) const {
     return findChild<QPushButton*>(name);
 }
 
-QCoro::Task<void> OfflineModeSettingsScreen::openAndReload(bool payees) {
-    QPointer<OfflineModeSettingsScreen> self(this);
-    // One co_await per branch: a conditional between two tasks inside co_await has its temporary
-    // destroyed twice by this compiler, which frees the send screen's coroutine while it ends.
+void OfflineModeSettingsScreen::openAndReload(bool payees) {
+    const auto reload = [this] { spawn(this, m_controller->loadMeta()); };
+    // One task per branch: a conditional between two tasks has its temporary destroyed twice by
+    // this compiler, which frees the send screen's coroutine while it ends.
     if (payees && m_services.openPayees)
-        co_await m_services.openPayees(this);
+        spawn(this, m_services.openPayees(this), reload);
     else if (payees)
-        co_await openOfflinePagamentosSync(this);
+        spawn(this, openOfflinePagamentosSync(this), reload);
     else if (m_services.openOrders)
-        co_await m_services.openOrders(this);
+        spawn(this, m_services.openOrders(this), reload);
     else
-        co_await openOfflineOrdersSync(this);
-    if (!self) co_return;
-    co_await m_controller->loadMeta();
+        spawn(this, openOfflineOrdersSync(this), reload);
 }
 
 void OfflineModeSettingsScreen::refresh() {

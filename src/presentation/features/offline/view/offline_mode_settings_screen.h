@@ -36,7 +36,7 @@ class OfflineModeSettingsScreen : public QWidget {
 
   private:
     void refresh();
-    QCoro::Task<void> openAndReload(bool payees);
+    void openAndReload(bool payees);
 
     Services m_services;
     OfflineModeSettingsController* m_controller = nullptr;

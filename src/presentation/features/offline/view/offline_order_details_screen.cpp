@@ -97,21 +97,18 @@ OfflineOrderDetailsScreen::OfflineOrderDetailsScreen(OfflineOrderRow row, std::f
     auto* scroll = makeOfflineListScroll(this, m_host, m_body, QMargins(16, 12, 16, 16), 10);
     outer->addWidget(scroll, 1);
     rebuild();
-    spawn(this, loadMaterials());
+    loadMaterials();
 }
 
-QCoro::Task<void> OfflineOrderDetailsScreen::loadMaterials() {
-    QPointer<OfflineOrderDetailsScreen> self(this);
-    QList<OfflineMaterialRow> rows;
-    try {
-        rows = co_await (m_store ? *m_store : OfflineDatabase::instance()).listMaterials();
-    } catch (...) {
-        rows.clear();  // without the catalogue the items show without units
-    }
-    if (!self) co_return;
-    m_materials = rows;
-    m_loading = false;
-    rebuild();
+void OfflineOrderDetailsScreen::loadMaterials() {
+    const auto apply = [this](QList<OfflineMaterialRow> rows) {
+        m_materials = std::move(rows);
+        m_loading = false;
+        rebuild();
+    };
+    // Without the catalogue the items show without units.
+    spawn(this, (m_store ? *m_store : OfflineDatabase::instance()).listMaterials(), apply,
+          [apply](std::exception_ptr) { apply({}); });
 }
 
 void OfflineOrderDetailsScreen::rebuild() {

@@ -26,7 +26,7 @@ class OfflineOrderDetailsScreen : public QDialog {
 
     bool isLoading() const { return m_loading; }
     const OfflineOrderRow& row() const { return m_row; }
-    QCoro::Task<void> loadMaterials();
+    void loadMaterials();
 
   private:
     void rebuild();

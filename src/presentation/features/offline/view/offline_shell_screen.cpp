@@ -137,26 +137,24 @@ OfflineShellScreen::OfflineShellScreen(Services services, QWidget* parent)
         if (m_ready) buildBody();
     });
     m_tabReset->initTabResetOnActivate(m_tabs);
-    spawn(this, start());
+    start();
 }
 
 OfflineShellScreen::~OfflineShellScreen() {
     OfflineAccessLauncher::shellClosed();
 }
 
-QCoro::Task<void> OfflineShellScreen::start() {
-    QPointer<OfflineShellScreen> self(this);
-    try {
-        if (m_services.applyPermissions)
-            co_await m_services.applyPermissions();
-        else
-            co_await OfflineRbacSnapshotService::applyToPermissionService(m_services.store);
-    } catch (...) {
-        // Without the kept permissions the shell opens with what the permission set has.
-    }
-    if (!self) co_return;
-    m_ready = true;
-    buildBody();
+void OfflineShellScreen::start() {
+    const auto open = [this] {
+        m_ready = true;
+        buildBody();
+    };
+    // Without the kept permissions the shell opens with what the permission set has.
+    const auto openAnyway = [open](std::exception_ptr) { open(); };
+    if (m_services.applyPermissions)
+        spawn(this, m_services.applyPermissions(), open, openAnyway);
+    else
+        spawn(this, OfflineRbacSnapshotService::applyToPermissionService(m_services.store), open, openAnyway);
 }
 
 void OfflineShellScreen::buildBody() {

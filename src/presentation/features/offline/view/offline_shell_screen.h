@@ -68,7 +68,7 @@ class OfflineShellScreen : public QWidget {
     void exitOffline();
 
   private:
-    QCoro::Task<void> start();
+    void start();
     void buildBody();
     void onTabChanged(int index);
 

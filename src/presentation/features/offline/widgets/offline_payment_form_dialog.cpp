@@ -1,6 +1,6 @@
 #include "presentation/features/offline/widgets/offline_payment_form_dialog.h"
 
-#include "core/async/spawn.h"
+#include "core/async/guarded_spawn.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -264,11 +264,10 @@ void OfflinePaymentFormDialog::save() {
     const QMap<QString, QString> messages = validateOfflinePaymentForm(values());
     showMessages(messages);
     if (!messages.isEmpty()) return;
-    spawn(saveTask());
+    startSave();
 }
 
-QCoro::Task<void> OfflinePaymentFormDialog::saveTask() {
-    QPointer<OfflinePaymentFormDialog> self(this);
+void OfflinePaymentFormDialog::startSave() {
     setSaving(true);
     OfflinePagamentoInput in;
     in.nomeCompleto = m_nomeCtrl->text();
@@ -285,24 +284,19 @@ QCoro::Task<void> OfflinePaymentFormDialog::saveTask() {
         in.conta = m_contaCtrl->text();
         in.tipoConta = m_tipoContaCtrl->text();
     }
-    std::optional<OfflinePagamentoRecord> saved;
-    QString failure;
-    try {
-        if (m_payment)
-            saved = co_await m_service.updateLocal(*m_payment, in);
-        else
-            saved = co_await m_service.createLocal(in);
-    } catch (...) {
-        failure = userFacingError(std::current_exception());
-    }
-    if (!self) co_return;
-    setSaving(false);
-    if (saved) {
-        m_saved = saved;
+    const auto saved = [this](OfflinePagamentoRecord record) {
+        setSaving(false);
+        m_saved = std::move(record);
         accept();
-        co_return;
-    }
-    SnackBar::show(this, failure);
+    };
+    const auto failed = [this](std::exception_ptr error) {
+        setSaving(false);
+        SnackBar::show(this, userFacingError(error));
+    };
+    if (m_payment)
+        spawn(this, m_service.updateLocal(*m_payment, in), saved, failed);
+    else
+        spawn(this, m_service.createLocal(in), saved, failed);
 }
 
 QCoro::Task<std::optional<OfflinePagamentoRecord>> OfflinePaymentFormDialog::ask(

@@ -61,7 +61,7 @@ class OfflinePaymentFormDialog : public QDialog {
     void save();
 
   private:
-    QCoro::Task<void> saveTask();
+    void startSave();
     QLineEdit* addField(QVBoxLayout* layout, const QString& name, const QString& label);
     void showMessages(const QMap<QString, QString>& messages);
     void setSaving(bool saving);

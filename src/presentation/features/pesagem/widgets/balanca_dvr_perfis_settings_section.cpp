@@ -22,6 +22,8 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace vk {
 
 namespace balanca_dvr_perfis_settings_detail {
@@ -162,10 +164,10 @@ BalancaDvrPerfisSettingsSection::BalancaDvrPerfisSettingsSection(QWidget* parent
     m_adicionar->setIcon(appIcon(AppIcon::add, palette().color(QPalette::ButtonText), 18));
     content->addWidget(m_adicionar, 0, Qt::AlignLeft);
     column->addWidget(m_content);
-    connect(m_adicionar, &QPushButton::clicked, this, [this] { spawn(this, editarPerfil(std::nullopt)); });
+    connect(m_adicionar, &QPushButton::clicked, this, [this] { editarPerfil(std::nullopt); });
     render();
     QMetaObject::invokeMethod(
-        this, [this] { spawn(this, recarregar()); }, Qt::QueuedConnection);
+        this, [this] { recarregar(); }, Qt::QueuedConnection);
 }
 
 void BalancaDvrPerfisSettingsSection::render() {
@@ -203,8 +205,8 @@ void BalancaDvrPerfisSettingsSection::render() {
         remover->setData(QStringLiteral("remover"));
         menuButton->setMenu(menu);
         const BalancaDvrPerfil chosen = perfil;
-        connect(editar, &QAction::triggered, this, [this, chosen] { spawn(this, editarPerfil(chosen)); });
-        connect(remover, &QAction::triggered, this, [this, chosen] { spawn(this, removerPerfil(chosen)); });
+        connect(editar, &QAction::triggered, this, [this, chosen] { editarPerfil(chosen); });
+        connect(remover, &QAction::triggered, this, [this, chosen] { removerPerfil(chosen); });
         line->addWidget(menuButton);
         m_rows->addWidget(row);
         m_titles.append(title);
@@ -213,43 +215,42 @@ void BalancaDvrPerfisSettingsSection::render() {
     }
 }
 
-QCoro::Task<void> BalancaDvrPerfisSettingsSection::recarregar() {
-    QPointer<BalancaDvrPerfisSettingsSection> self(this);
-    co_await BalancaDvrPerfisPreferences::ensureLoaded();
-    if (!self) co_return;
-    m_perfis = BalancaDvrPerfisPreferences::perfis();
-    m_loading = false;
-    render();
+void BalancaDvrPerfisSettingsSection::recarregar() {
+    spawn(this, BalancaDvrPerfisPreferences::ensureLoaded(), [this] {
+        m_perfis = BalancaDvrPerfisPreferences::perfis();
+        m_loading = false;
+        render();
+    });
 }
 
-QCoro::Task<void> BalancaDvrPerfisSettingsSection::editarPerfil(std::optional<BalancaDvrPerfil> existente) {
-    QPointer<BalancaDvrPerfisSettingsSection> self(this);
-    QPointer<BalancaDvrPerfilEditDialog> dialog = new BalancaDvrPerfilEditDialog(std::move(existente), this);
+void BalancaDvrPerfisSettingsSection::editarPerfil(std::optional<BalancaDvrPerfil> existente) {
+    auto* dialog = new BalancaDvrPerfilEditDialog(std::move(existente), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    bool saved = false;
-    connect(dialog.data(), &QDialog::accepted, this, [&saved] { saved = true; });
+    auto saved = std::make_shared<bool>(false);
+    connect(dialog, &QDialog::accepted, this, [saved] { *saved = true; });
     dialog->open();
-    co_await awaitDialogFinished(dialog.data());
-    if (!self || !saved) co_return;
-    m_perfis = BalancaDvrPerfisPreferences::perfis();
-    render();
-    SnackBar::show(window(), QStringLiteral("Perfil DVR salvo."), 4000);
+    spawn(this, awaitDialogFinished(dialog), [this, saved](bool) {
+        if (!*saved) return;
+        m_perfis = BalancaDvrPerfisPreferences::perfis();
+        render();
+        SnackBar::show(window(), QStringLiteral("Perfil DVR salvo."), 4000);
+    });
 }
 
-QCoro::Task<void> BalancaDvrPerfisSettingsSection::removerPerfil(BalancaDvrPerfil perfil) {
-    QPointer<BalancaDvrPerfisSettingsSection> self(this);
+void BalancaDvrPerfisSettingsSection::removerPerfil(const BalancaDvrPerfil& perfil) {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::confirm;
     options.title = QStringLiteral("Remover perfil DVR");
     options.message = QStringLiteral("Remover \"") + perfil.nome + QStringLiteral("\"?");
     options.actions = {{QStringLiteral("Cancelar"), false, false, false},
                        {QStringLiteral("Remover"), true, true, true}};
-    const QVariant choice = co_await showVarkenDialog(this, options);
-    if (!self || !choice.toBool()) co_return;
-    co_await BalancaDvrPerfisPreferences::removerPerfil(perfil.id);
-    if (!self) co_return;
-    m_perfis = BalancaDvrPerfisPreferences::perfis();
-    render();
+    spawn(this, showVarkenDialog(this, options), [this, id = perfil.id](const QVariant& choice) {
+        if (!choice.toBool()) return;
+        spawn(this, BalancaDvrPerfisPreferences::removerPerfil(id), [this] {
+            m_perfis = BalancaDvrPerfisPreferences::perfis();
+            render();
+        });
+    });
 }
 
 }  // namespace vk

@@ -67,10 +67,10 @@ class BalancaDvrPerfisSettingsSection : public QWidget {
 
     static QString subtitulo(const BalancaDvrPerfil& perfil);
 
-    QCoro::Task<void> recarregar();
+    void recarregar();
     // The menu's actions and the add button; each reloads the list after a change.
-    QCoro::Task<void> editarPerfil(std::optional<BalancaDvrPerfil> existente);
-    QCoro::Task<void> removerPerfil(BalancaDvrPerfil perfil);
+    void editarPerfil(std::optional<BalancaDvrPerfil> existente);
+    void removerPerfil(const BalancaDvrPerfil& perfil);
 
   private:
     void render();

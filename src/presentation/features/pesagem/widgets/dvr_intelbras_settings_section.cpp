@@ -133,7 +133,7 @@ DvrIntelbrasSettingsSection::DvrIntelbrasSettingsSection(bool compacto, std::fun
         column->addWidget(m_configurar, 0, Qt::AlignLeft);
     }
     m_stack->addWidget(shown);
-    connect(m_configurar, &QPushButton::clicked, this, [this] { spawn(this, configurar()); });
+    connect(m_configurar, &QPushButton::clicked, this, [this] { configurar(); });
     render();
     // The stores are read once the section is up.
     QMetaObject::invokeMethod(
@@ -167,16 +167,18 @@ QCoro::Task<void> DvrIntelbrasSettingsSection::recarregar() {
     render();
 }
 
-QCoro::Task<void> DvrIntelbrasSettingsSection::configurar() {
-    QPointer<DvrIntelbrasSettingsSection> self(this);
-    co_await mostrarDialogoCadastroDvr(this);
-    if (!self) co_return;
-    co_await recarregar();
-    if (!self) co_return;
-    if (m_aoConfigurar) m_aoConfigurar();
-    if (self && m_ativo)
-        SnackBar::show(window(), QStringLiteral("DVR \"") + m_ativo->nome + QStringLiteral("\" configurado."),
-                       4000);
+void DvrIntelbrasSettingsSection::configurar() {
+    spawn(this, mostrarDialogoCadastroDvr(this), [this](const auto&) {
+        spawn(this, recarregar(), [this] {
+            const QPointer<DvrIntelbrasSettingsSection> self(this);
+            if (m_aoConfigurar) m_aoConfigurar();
+            // The hook may close the settings page, and this section with it.
+            if (self && m_ativo)
+                SnackBar::show(window(),
+                               QStringLiteral("DVR \"") + m_ativo->nome + QStringLiteral("\" configurado."),
+                               4000);
+        });
+    });
 }
 
 }  // namespace vk

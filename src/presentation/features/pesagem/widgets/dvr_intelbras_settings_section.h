@@ -40,7 +40,7 @@ class DvrIntelbrasSettingsSection : public QFrame {
     // Reads the saved list and the active recorder again and shows them.
     QCoro::Task<void> recarregar();
     // Opens the dialog, reloads, calls aoConfigurar and names the active recorder.
-    QCoro::Task<void> configurar();
+    void configurar();
 
   private:
     void render();

@@ -371,7 +371,7 @@ void MovimentacoesTab::render() {
 }
 
 void MovimentacoesTab::abrirDetalhe(const RecuperadoVenda& venda) {
-    spawn(this, detalheFluxo(venda));
+    detalheFluxo(venda);
 }
 
 void MovimentacoesTab::confirmarCancelamentoOperacao(qint64 vendaId) {
@@ -379,15 +379,14 @@ void MovimentacoesTab::confirmarCancelamentoOperacao(qint64 vendaId) {
 }
 
 void MovimentacoesTab::visualizarCupomVenda(const RecuperadoVenda& venda) {
-    spawn(this, cupomFluxo(venda));
+    cupomFluxo(venda);
 }
 
 void MovimentacoesTab::imprimirCupomVenda(const RecuperadoVenda& venda) {
     m_controller->imprimir(venda);
 }
 
-QCoro::Task<void> MovimentacoesTab::detalheFluxo(RecuperadoVenda venda) {
-    QPointer<MovimentacoesTab> self(this);
+void MovimentacoesTab::detalheFluxo(const RecuperadoVenda& venda) {
     QPointer<QDialog> espera(new QDialog(this));
     espera->setObjectName(QStringLiteral("movimentacaoEspera"));
     espera->setWindowTitle(QStringLiteral("Venda #") + QString::number(venda.id));
@@ -401,37 +400,41 @@ QCoro::Task<void> MovimentacoesTab::detalheFluxo(RecuperadoVenda venda) {
     // Escape must not close it: the wait ends with the answer.
     espera->installEventFilter(new mtd::SemFechar(espera));
     espera->show();
-    MovimentacoesController* controller = m_controller;
-    const std::optional<RecuperadoVenda> detalhe = co_await controller->detalhe(venda.id);
-    if (espera) espera->deleteLater();
-    if (!self) co_return;
-    if (!detalhe) {
-        showSnack(QStringLiteral("Não foi possível carregar os detalhes da venda #") +
-                      QString::number(venda.id) + QStringLiteral("."),
-                  false);
-        co_return;
-    }
-    QPointer<MovimentacaoDetalheDialog> dialog(new MovimentacaoDetalheDialog(
-        *detalhe, m_controller->cancelavel(*detalhe), m_controller->podeImprimir(), this));
-    dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog) co_return;
-    const MovimentacaoDetalheDialog::Acao acao = dialog->acao();
-    dialog->deleteLater();
-    if (!self) co_return;
-    switch (acao) {
-        case MovimentacaoDetalheDialog::Acao::cancelar:
-            confirmarCancelamentoOperacao(detalhe->id);
-            break;
-        case MovimentacaoDetalheDialog::Acao::imprimir:
-            imprimirCupomVenda(*detalhe);
-            break;
-        case MovimentacaoDetalheDialog::Acao::visualizar:
-            visualizarCupomVenda(*detalhe);
-            break;
-        case MovimentacaoDetalheDialog::Acao::nenhuma:
-            break;
-    }
+    const qint64 vendaId = venda.id;
+    spawn(this, m_controller->detalhe(vendaId),
+          [this, espera, vendaId](std::optional<RecuperadoVenda> detalhe) {
+              if (espera) espera->deleteLater();
+              if (!detalhe) {
+                  showSnack(QStringLiteral("Não foi possível carregar os detalhes da venda #") +
+                                QString::number(vendaId) + QStringLiteral("."),
+                            false);
+                  return;
+              }
+              auto* dialog = new MovimentacaoDetalheDialog(*detalhe, m_controller->cancelavel(*detalhe),
+                                                           m_controller->podeImprimir(), this);
+              dialog->open();
+              // The choice is applied as the dialog finishes, inside its signal.
+              connect(
+                  dialog, &QDialog::finished, this,
+                  [this, dialog, detalhe = *detalhe](int) {
+                      const MovimentacaoDetalheDialog::Acao acao = dialog->acao();
+                      dialog->deleteLater();
+                      switch (acao) {
+                          case MovimentacaoDetalheDialog::Acao::cancelar:
+                              confirmarCancelamentoOperacao(detalhe.id);
+                              break;
+                          case MovimentacaoDetalheDialog::Acao::imprimir:
+                              imprimirCupomVenda(detalhe);
+                              break;
+                          case MovimentacaoDetalheDialog::Acao::visualizar:
+                              visualizarCupomVenda(detalhe);
+                              break;
+                          case MovimentacaoDetalheDialog::Acao::nenhuma:
+                              break;
+                      }
+                  },
+                  Qt::SingleShotConnection);
+          });
 }
 
 void MovimentacoesTab::cancelamentoFluxo(qint64 vendaId) {
@@ -447,16 +450,15 @@ void MovimentacoesTab::cancelamentoFluxo(qint64 vendaId) {
           });
 }
 
-QCoro::Task<void> MovimentacoesTab::cupomFluxo(RecuperadoVenda venda) {
-    QPointer<MovimentacoesTab> self(this);
+void MovimentacoesTab::cupomFluxo(const RecuperadoVenda& venda) {
     const QString title = QStringLiteral("Cupom — venda #") + QString::number(venda.id);
-    const QByteArray pdf =
-        co_await RecuperadosVendaTab::cupomPdf(MovimentacoesController::cupomDaVenda(venda));
-    if (!self) co_return;
-    if (m_services.preview)
-        co_await m_services.preview(this, pdf, title);
-    else
-        co_await showPdfPreview(this, pdf, title);
+    spawn(this, RecuperadosVendaTab::cupomPdf(MovimentacoesController::cupomDaVenda(venda)),
+          [this, title](const QByteArray& pdf) {
+              if (m_services.preview)
+                  spawn(this, m_services.preview(this, pdf, title));
+              else
+                  spawn(this, showPdfPreview(this, pdf, title));
+          });
 }
 
 }  // namespace vk

@@ -92,9 +92,9 @@ class MovimentacoesTab : public QWidget {
     void imprimirCupomVenda(const RecuperadoVenda& venda);
 
   private:
-    QCoro::Task<void> detalheFluxo(RecuperadoVenda venda);
+    void detalheFluxo(const RecuperadoVenda& venda);
     void cancelamentoFluxo(qint64 vendaId);
-    QCoro::Task<void> cupomFluxo(RecuperadoVenda venda);
+    void cupomFluxo(const RecuperadoVenda& venda);
     void render();
     void showSnack(const QString& text, bool sucesso);
 

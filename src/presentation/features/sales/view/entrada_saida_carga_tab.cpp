@@ -647,7 +647,7 @@ void EntradaSaidaCargaTab::buildRightPanel() {
     secondBox->setFixedHeight(48);
     cardColumn->addWidget(secondBox);
     column->addWidget(card);
-    connect(m_alterarData, &QToolButton::clicked, this, [this] { spawn(this, alterarData()); });
+    connect(m_alterarData, &QToolButton::clicked, this, [this] { alterarData(); });
 
     auto* scroll = new QScrollArea(m_right);
     scroll->setObjectName(QStringLiteral("cargaLinhas"));
@@ -785,17 +785,17 @@ void EntradaSaidaCargaTab::abrirFotosLinha(const QString& linhaKey) {
     spawn(this, m_controller->abrirImagensLinha(linhaKey));
 }
 
-QCoro::Task<void> EntradaSaidaCargaTab::alterarData() {
-    QPointer<EntradaSaidaCargaTab> self(this);
+void EntradaSaidaCargaTab::alterarData() {
     const QDateTime atual = m_controller->state().inicio;
     const QDate hoje = Clock::instance().now().date();
-    const std::optional<QDate> dia =
-        co_await pickDate(this, atual.date(), QDate(2020, 1, 1), hoje.addDays(1));
-    if (!self || !dia) co_return;
-    const std::optional<QTime> hora =
-        co_await pickTime(this, QTime(atual.time().hour(), atual.time().minute()));
-    if (!self || !hora) co_return;
-    m_controller->setInicio(QDateTime(*dia, *hora));
+    spawn(this, pickDate(this, atual.date(), QDate(2020, 1, 1), hoje.addDays(1)),
+          [this, atual](std::optional<QDate> dia) {
+              if (!dia) return;
+              spawn(this, pickTime(this, QTime(atual.time().hour(), atual.time().minute())),
+                    [this, dia = *dia](std::optional<QTime> hora) {
+                        if (hora) m_controller->setInicio(QDateTime(dia, *hora));
+                    });
+          });
 }
 
 }  // namespace vk

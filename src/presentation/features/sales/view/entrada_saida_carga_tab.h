@@ -83,7 +83,7 @@ class EntradaSaidaCargaTab : public QWidget {
     void renderResumo();
     void renderLinhas();
     QWidget* linhaRow(const ItemCargaRascunho& item, int index, bool busy, const QString& placa);
-    QCoro::Task<void> alterarData();
+    void alterarData();
     void abrirFotosLinha(const QString& linhaKey);
 
     EntradaSaidaCargaTabController* m_controller = nullptr;

@@ -138,10 +138,10 @@ PartnerSection::PartnerSection(Services services, QWidget* parent)
         if (self) self->submitLine(line);
     };
     form.onSelectPartner = [self] {
-        if (self) spawn(self.data(), self->selectPartner());
+        if (self) self->selectPartner();
     };
     form.onCancel = [self] {
-        if (self) spawn(self.data(), self->cancelOperation());
+        if (self) self->cancelOperation();
     };
     form.onFinalize = [self] {
         if (self && self->m_controller->canFinalize()) spawn(self.data(), self->finalizePartner());
@@ -175,7 +175,7 @@ PartnerSection::PartnerSection(Services services, QWidget* parent)
     m_addExpense->setProperty("vkButton", QStringLiteral("tonal"));
     m_addExpense->setAutoDefault(false);
     connect(m_addExpense, &QPushButton::clicked, this, [self] {
-        if (self) spawn(self.data(), self->openExpenseDialog(std::nullopt));
+        if (self) self->openExpenseDialog(std::nullopt);
     });
     head->addWidget(m_addExpense);
     sim->addLayout(head);
@@ -284,7 +284,7 @@ void PartnerSection::render() {
         QPointer<SalesShellScreen> shell(m_services.shell);
         m_services.shell->registerOperationShortcuts(
             [self] {
-                if (self) spawn(self.data(), self->selectPartner());
+                if (self) self->selectPartner();
             },
             [shell] {
                 if (shell) shell->handleSelectDvrPerfilShortcut();
@@ -428,7 +428,7 @@ void PartnerSection::renderExpenses() {
         edit->setAutoRaise(true);
         edit->setEnabled(!t.submitting);
         connect(edit, &QToolButton::clicked, this, [self, expense] {
-            if (self) spawn(self.data(), self->openExpenseDialog(expense));
+            if (self) self->openExpenseDialog(expense);
         });
         rowLayout->addWidget(edit);
         auto* remove = new QToolButton(line);
@@ -478,49 +478,53 @@ void PartnerSection::handleEdit(const PartnerLine& line) {
     m_controller->startEditing(line.id);
 }
 
-QCoro::Task<void> PartnerSection::selectPartner() {
+void PartnerSection::selectPartner() {
     namespace d = partner_section_detail;
-    QPointer<PartnerSection> self(this);
-    if (!isVisible() || !m_services.sales) co_return;
+    if (!isVisible() || !m_services.sales) return;
     SalesController* sales = m_services.sales;
-    const QStringList names = co_await sales->fetchPartners();
-    if (!self || !isVisible()) co_return;
-    SelectionDialogOptions<QString> options;
-    options.pageSize = 50;
-    options.createButtonLabel = QStringLiteral("Cadastrar sócio");
-    options.onCreateAndSelect = [sales](QWidget* context) {
-        return openPartnerRegistrationModal(context, sales->dataSource());
-    };
-    options.reloadItems = [sales] { return sales->fetchPartners(); };
-    const QString title = QStringLiteral("Selecionar sócio");
-    const std::optional<QString> answer =
-        co_await showSelectionDialog<QString>(this, d::partnerNamesReady(names), title, std::move(options));
-    if (!self || !answer || !isVisible()) co_return;
-    const QString name = answer->trimmed();
-    if (name.isEmpty()) co_return;
-    m_controller->choosePartner(name);
-    m_form->focusMaterialField();
+    spawn(this, sales->fetchPartners(), [this, sales](QStringList names) {
+        if (!isVisible()) return;
+        SelectionDialogOptions<QString> options;
+        options.pageSize = 50;
+        options.createButtonLabel = QStringLiteral("Cadastrar sócio");
+        options.onCreateAndSelect = [sales](QWidget* context) {
+            return openPartnerRegistrationModal(context, sales->dataSource());
+        };
+        options.reloadItems = [sales] { return sales->fetchPartners(); };
+        const QString title = QStringLiteral("Selecionar sócio");
+        spawn(this,
+              showSelectionDialog<QString>(this, d::partnerNamesReady(std::move(names)), title,
+                                           std::move(options)),
+              [this](const std::optional<QString>& answer) {
+                  if (!answer || !isVisible()) return;
+                  const QString name = answer->trimmed();
+                  if (name.isEmpty()) return;
+                  m_controller->choosePartner(name);
+                  m_form->focusMaterialField();
+              });
+    });
 }
 
-QCoro::Task<void> PartnerSection::openExpenseDialog(std::optional<PartnerExpenseEntry> expense) {
-    QPointer<PartnerSection> self(this);
-    if (m_controller->state().submitting) co_return;
-    const std::optional<PartnerExpenseEntry> saved =
-        co_await openPartnerExpenseDialog(this, std::move(expense));
-    if (!self || !saved || !isVisible()) co_return;
-    m_controller->saveExpense(*saved);
+void PartnerSection::openExpenseDialog(std::optional<PartnerExpenseEntry> expense) {
+    if (m_controller->state().submitting) return;
+    spawn(this, openPartnerExpenseDialog(this, std::move(expense)),
+          [this](const std::optional<PartnerExpenseEntry>& saved) {
+              if (!saved || !isVisible()) return;
+              m_controller->saveExpense(*saved);
+          });
 }
 
-QCoro::Task<void> PartnerSection::cancelOperation() {
-    QPointer<PartnerSection> self(this);
-    const bool yes =
-        co_await showConfirmActionDialog(this, QStringLiteral("Confirmar cancelamento"),
-                                         QStringLiteral("Deseja cancelar e limpar todos os campos?"),
-                                         QStringLiteral("Sim"), QStringLiteral("Não"), true);
-    if (!self || !yes) co_return;
-    const QString message = m_controller->cancelAll();
-    m_form->clear();
-    showMessage(message);
+void PartnerSection::cancelOperation() {
+    spawn(this,
+          showConfirmActionDialog(this, QStringLiteral("Confirmar cancelamento"),
+                                  QStringLiteral("Deseja cancelar e limpar todos os campos?"),
+                                  QStringLiteral("Sim"), QStringLiteral("Não"), true),
+          [this](bool yes) {
+              if (!yes) return;
+              const QString message = m_controller->cancelAll();
+              m_form->clear();
+              showMessage(message);
+          });
 }
 
 // --- Finalize ------------------------------------------------------------------------------------

@@ -54,10 +54,10 @@ class PartnerSection : public QWidget {
     explicit PartnerSection(Services services, QWidget* parent = nullptr);
 
     // --- The tab's operations ----------------------------------------------------------------
-    QCoro::Task<void> selectPartner();
-    QCoro::Task<void> openExpenseDialog(std::optional<PartnerExpenseEntry> expense);
+    void selectPartner();
+    void openExpenseDialog(std::optional<PartnerExpenseEntry> expense);
     void handleEdit(const PartnerLine& line);
-    QCoro::Task<void> cancelOperation();
+    void cancelOperation();
     QCoro::Task<void> finalizePartner();
     void showMessage(const QString& text);
 

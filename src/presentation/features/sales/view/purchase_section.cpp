@@ -195,7 +195,7 @@ void PurchaseSection::showEvent(QShowEvent* event) {
     spawn(this, SalesMobileSpecialPreferences::ensureLoaded(), [self] {
         if (self) self->syncDrawerPreferences();
     });
-    spawn(this, carregarPreferenciaValoresMonetarios());
+    carregarPreferenciaValoresMonetarios();
     spawn(this, restaurarCodigoBalanceiroPersistido());
     if (m_services.shell)
         m_services.shell->materialHooks().registerMaterialFocusCallback([self] {
@@ -245,8 +245,12 @@ void PurchaseSection::rebuildButtons(bool finalizeEnabled) {
     fields.onAdd = [self] {
         if (self) self->m_form->submit();
     };
-    fields.onBatch = run(&PurchaseSection::openPurchaseBatchInsertDialog);
-    fields.onCancel = run(&PurchaseSection::cancelPurchase);
+    fields.onBatch = [self] {
+        if (self) self->openPurchaseBatchInsertDialog();
+    };
+    fields.onCancel = [self] {
+        if (self) self->cancelPurchase();
+    };
     if (finalizeEnabled)
         fields.onFinalize = [self] {
             if (self) self->requestFinalize();
@@ -317,7 +321,7 @@ void PurchaseSection::render() {
         if (self) spawn(self.data(), self->handleEdit(line));
     };
     actions.tara = [self](const PurchaseLine& line) {
-        if (self) spawn(self.data(), self->handleTaraPurchase(line));
+        if (self) self->handleTaraPurchase(line);
     };
     actions.viewPhotos = [self](const PurchaseLine& line) {
         if (self && self->m_services.showPendingPhotos)
@@ -425,21 +429,21 @@ void PurchaseSection::clearSupplier() {
     focusMaterialEntryField();
 }
 
-QCoro::Task<void> PurchaseSection::cancelPurchase() {
-    QPointer<PurchaseSection> self(this);
+void PurchaseSection::cancelPurchase() {
     const QString title = QStringLiteral("Confirmar cancelamento");
     const QString message = QStringLiteral("Deseja cancelar a compra e limpar todos os campos?");
     const QString confirm = QStringLiteral("Sim");
     const QString cancel = QStringLiteral("Não");
-    const bool yes = co_await showConfirmActionDialog(this, title, message, confirm, cancel, true);
-    if (!self || !yes) co_return;
-    // Only the purchase: the sale tab keeps its lines.
-    m_services.sales->resetPurchase();
-    m_form->clear();
-    m_controller->setHighlightedLine(std::nullopt);
-    Q_EMIT purchaseCancelled();
-    limparCodigoBalanceiroVinculado();
-    showMessage(QStringLiteral("Compra cancelada."));
+    spawn(this, showConfirmActionDialog(this, title, message, confirm, cancel, true), [this](bool yes) {
+        if (!yes) return;
+        // Only the purchase: the sale tab keeps its lines.
+        m_services.sales->resetPurchase();
+        m_form->clear();
+        m_controller->setHighlightedLine(std::nullopt);
+        Q_EMIT purchaseCancelled();
+        limparCodigoBalanceiroVinculado();
+        showMessage(QStringLiteral("Compra cancelada."));
+    });
 }
 
 void PurchaseSection::saveLine(const PurchaseLineSubmission& line) {
@@ -473,9 +477,8 @@ void PurchaseSection::saveLine(const PurchaseLineSubmission& line) {
     focusMaterialEntryField();
 }
 
-QCoro::Task<void> PurchaseSection::openPurchaseBatchInsertDialog() {
+void PurchaseSection::openPurchaseBatchInsertDialog() {
     namespace d = purchase_section_detail;
-    QPointer<PurchaseSection> self(this);
     QPointer<SalesController> sales(m_services.sales);
     const bool locked = m_restricted;
     const QString typed = m_form->currentMaterialText().trimmed();
@@ -484,7 +487,7 @@ QCoro::Task<void> PurchaseSection::openPurchaseBatchInsertDialog() {
         showMessage(
             QStringLiteral("Selecione um material no formulário antes de usar inserir itens em lote."));
         focusMaterialEntryField();
-        co_return;
+        return;
     }
     const std::optional<qint64> materialId = d::materialIdOf(*material);
     double price = 0.0;
@@ -501,46 +504,47 @@ QCoro::Task<void> PurchaseSection::openPurchaseBatchInsertDialog() {
         showMessage(
             QStringLiteral("Preço da tabela indisponível para este material. Não é permitido inserir com "
                            "preço 0 no modo restrito."));
-        co_return;
+        return;
     }
     const QString unit = PurchaseSectionController::unitFor(
         sales->state(), PurchaseLine{.material = material->name, .materialId = materialId});
     const QString name = material->name;
-    const std::optional<QList<BatchInsertLine>> entries =
-        co_await showBatchInsertDialog(this, name, unit, price, locked);
-    if (!self || !sales || !entries || entries->isEmpty()) co_return;
-    // Every entry is checked before any is added: a batch goes in whole or not at all.
-    QList<double> prices;
-    for (const BatchInsertLine& entry : *entries) {
-        const double entryPrice = locked ? price : entry.unitPrice;
-        if (!(entryPrice > 0)) {
-            showMessage(QStringLiteral("Preço unitário inválido. Verifique a tabela de preços."));
+    spawn(
+        this, showBatchInsertDialog(this, name, unit, price, locked),
+        [this, sales, material, materialId, price, locked](std::optional<QList<BatchInsertLine>> entries) {
+            if (!sales || !entries || entries->isEmpty()) return;
+            // Every entry is checked before any is added: a batch goes in whole or not at all.
+            QList<double> prices;
+            for (const BatchInsertLine& entry : *entries) {
+                const double entryPrice = locked ? price : entry.unitPrice;
+                if (!(entryPrice > 0)) {
+                    showMessage(QStringLiteral("Preço unitário inválido. Verifique a tabela de preços."));
+                    focusMaterialEntryField();
+                    return;
+                }
+                if (!PurchasePriceDialogs::validatePurchaseLinePricing(this, *material, entryPrice,
+                                                                       m_services.moneyFormat)) {
+                    focusMaterialEntryField();
+                    return;
+                }
+                prices.append(entryPrice);
+            }
+            for (qsizetype i = 0; i < entries->size(); ++i) {
+                SalesLineAddOptions options;
+                options.saleUnitPrice = material->salePrice;
+                sales->addPurchaseLine(material->name, materialId, entries->at(i).quantity, prices[i],
+                                       options);
+            }
+            if (!isShown()) return;
+            m_controller->setHighlightedLine(std::nullopt);
+            showMessage(QString::number(entries->size()) + QStringLiteral(" item(ns) inserido(s) em lote."));
             focusMaterialEntryField();
-            co_return;
-        }
-        if (!PurchasePriceDialogs::validatePurchaseLinePricing(this, *material, entryPrice,
-                                                               m_services.moneyFormat)) {
-            focusMaterialEntryField();
-            co_return;
-        }
-        prices.append(entryPrice);
-    }
-    for (qsizetype i = 0; i < entries->size(); ++i) {
-        SalesLineAddOptions options;
-        options.saleUnitPrice = material->salePrice;
-        sales->addPurchaseLine(material->name, materialId, entries->at(i).quantity, prices[i], options);
-    }
-    if (!isShown()) co_return;
-    m_controller->setHighlightedLine(std::nullopt);
-    showMessage(QString::number(entries->size()) + QStringLiteral(" item(ns) inserido(s) em lote."));
-    focusMaterialEntryField();
+        });
 }
 
-QCoro::Task<void> PurchaseSection::handleTaraPurchase(PurchaseLine line) {
-    QPointer<PurchaseSection> self(this);
-    const QString id = line.id;
-    (void)co_await aplicarDescontoPesoNaLinha(this, *m_services.sales, SaleFlowType::purchase, id);
-    if (self) self->focusMaterialEntryField();
+void PurchaseSection::handleTaraPurchase(const PurchaseLine& line) {
+    spawn(this, aplicarDescontoPesoNaLinha(this, *m_services.sales, SaleFlowType::purchase, line.id),
+          [this](const auto&) { focusMaterialEntryField(); });
 }
 
 QCoro::Task<void> PurchaseSection::handleEdit(PurchaseLine line) {
@@ -568,10 +572,8 @@ void PurchaseSection::alternarValoresMonetariosVisiveis() {
     m_controller->toggleMoneyVisible();
 }
 
-QCoro::Task<void> PurchaseSection::carregarPreferenciaValoresMonetarios() {
-    QPointer<PurchaseSection> self(this);
-    co_await m_controller->loadMoneyVisibility();
-    if (self) self->render();
+void PurchaseSection::carregarPreferenciaValoresMonetarios() {
+    spawn(this, m_controller->loadMoneyVisibility(), [this] { render(); });
 }
 
 void PurchaseSection::syncDrawerPreferences() {

@@ -81,13 +81,13 @@ class PurchaseSection : public QWidget {
     void showMessage(const QString& text);
     QCoro::Task<void> selectSupplier();
     void clearSupplier();
-    QCoro::Task<void> cancelPurchase();
+    void cancelPurchase();
     void saveLine(const PurchaseLineSubmission& line);
-    QCoro::Task<void> openPurchaseBatchInsertDialog();
-    QCoro::Task<void> handleTaraPurchase(PurchaseLine line);
+    void openPurchaseBatchInsertDialog();
+    void handleTaraPurchase(const PurchaseLine& line);
     QCoro::Task<void> handleEdit(PurchaseLine line);
     void alternarValoresMonetariosVisiveis();
-    QCoro::Task<void> carregarPreferenciaValoresMonetarios();
+    void carregarPreferenciaValoresMonetarios();
     void syncDrawerPreferences();
     void limparCodigoBalanceiroVinculado();
     // "Vincular Balanceiro": a weigher operation's items become purchase lines under its code.

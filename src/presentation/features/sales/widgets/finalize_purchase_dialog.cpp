@@ -358,8 +358,8 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
         m_controller->clearBringer();
         if (m_services.hoverPreview) m_services.hoverPreview(std::nullopt);
     });
-    connect(m_novo, &QPushButton::clicked, this, [this] { spawn(this, createPayee()); });
-    connect(m_changeDate, &QPushButton::clicked, this, [this] { spawn(this, changeDate()); });
+    connect(m_novo, &QPushButton::clicked, this, [this] { createPayee(); });
+    connect(m_changeDate, &QPushButton::clicked, this, [this] { changeDate(); });
     connect(m_finalize, &QPushButton::clicked, this, [this] { spawn(this, finalize()); });
     connect(m_cancel, &QPushButton::clicked, this, &FinalizePurchaseDialog::cancel);
     m_controller->setParent(this);
@@ -449,36 +449,39 @@ void FinalizePurchaseDialog::runTrouxeSearch(const QString& text) {
     });
 }
 
-QCoro::Task<void> FinalizePurchaseDialog::choose(PixInfo row) {
-    QPointer<FinalizePurchaseDialog> self(this);
+void FinalizePurchaseDialog::choose(const PixInfo& row) {
     m_search->clearFocus();
-    const std::optional<PixInfo> picked = co_await m_services.chooseOption(this, row);
-    if (!self || !picked || !stillOpen()) co_return;
-    m_controller->pickPayee(*picked);
+    spawn(this, m_services.chooseOption(this, row), [this](const std::optional<PixInfo>& picked) {
+        if (!picked || !stillOpen()) return;
+        m_controller->pickPayee(*picked);
+    });
 }
 
-QCoro::Task<void> FinalizePurchaseDialog::createPayee() {
-    QPointer<FinalizePurchaseDialog> self(this);
-    if (!stillOpen()) co_return;
+void FinalizePurchaseDialog::createPayee() {
+    if (!stillOpen()) return;
     m_search->clearFocus();
     const std::shared_ptr<PayeeRegisterUi> ui = m_fields.context.ui();
-    if (!ui) co_return;
-    const std::optional<JsonObject> created = co_await ui->quickCreate(this);
-    if (!self || !created || !stillOpen() || !isVisible()) co_return;
-    m_controller->pickPayee(pixInfoForCreatedPayee(*created));
+    if (!ui) return;
+    // The register outlives the wait: its task runs on it.
+    spawn(this, ui->quickCreate(this), [this, ui](const std::optional<JsonObject>& created) {
+        if (!created || !stillOpen() || !isVisible()) return;
+        m_controller->pickPayee(pixInfoForCreatedPayee(*created));
+    });
 }
 
-QCoro::Task<void> FinalizePurchaseDialog::changeDate() {
-    QPointer<FinalizePurchaseDialog> self(this);
+void FinalizePurchaseDialog::changeDate() {
     const QDateTime current = dialogState().dateTime;
     const QDate last = Clock::instance().now().addSecs(86400).date();
-    const std::optional<QDate> day = co_await pickDate(this, current.date(), QDate(2020, 1, 1), last);
-    if (!self || !day || !stillOpen()) co_return;
-    const QTime initial(current.time().hour(), current.time().minute());
-    const std::optional<QTime> time = co_await pickTime(this, initial);
-    if (!self || !stillOpen()) co_return;
-    const QTime chosen = time ? QTime(time->hour(), time->minute()) : initial;
-    m_controller->setDateTime(QDateTime(*day, chosen));
+    spawn(this, pickDate(this, current.date(), QDate(2020, 1, 1), last),
+          [this, current](std::optional<QDate> day) {
+              if (!day || !stillOpen()) return;
+              const QTime initial(current.time().hour(), current.time().minute());
+              spawn(this, pickTime(this, initial), [this, day = *day, initial](std::optional<QTime> time) {
+                  if (!stillOpen()) return;
+                  const QTime chosen = time ? QTime(time->hour(), time->minute()) : initial;
+                  m_controller->setDateTime(QDateTime(day, chosen));
+              });
+          });
 }
 
 QCoro::Task<void> FinalizePurchaseDialog::finalize() {
@@ -581,7 +584,7 @@ void FinalizePurchaseDialog::render() {
     for (const PixInfo& row : s.results) {
         QPushButton* button =
             makePayeeRowButton(payeeRecordIcon(row, iconColor), row.name, d::payeeSubtitle(row), nullptr);
-        connect(button, &QPushButton::clicked, this, [this, row] { spawn(this, choose(row)); });
+        connect(button, &QPushButton::clicked, this, [this, row] { choose(row); });
         m_resultRows->addWidget(button);
     }
     m_resultsScroll->setVisible(!s.results.isEmpty());

@@ -93,8 +93,8 @@ class FinalizePurchaseDialog : public QDialog {
 
     void runQuickSearch(const QString& text);
     void runTrouxeSearch(const QString& text);
-    QCoro::Task<void> createPayee();
-    QCoro::Task<void> changeDate();
+    void createPayee();
+    void changeDate();
     QCoro::Task<void> finalize();
     void cancel();
     // Esc and the window's close do what "Cancelar" does.
@@ -109,7 +109,7 @@ class FinalizePurchaseDialog : public QDialog {
     void render();
     void renderPayee();
     void renderTrouxe();
-    QCoro::Task<void> choose(PixInfo row);
+    void choose(const PixInfo& row);
     void startBootstrap();
     bool stillOpen() const { return !m_controller->closed(); }
     void closeWith(std::optional<FinalizePurchaseResult> answer);

@@ -185,7 +185,7 @@ SaleConfirmDialog::SaleConfirmDialog(Fields fields, QWidget* parent) : QDialog(p
 
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, &SaleConfirmDialog::confirm);
-    connect(m_changeDate, &QPushButton::clicked, this, [this] { spawn(this, changeDate()); });
+    connect(m_changeDate, &QPushButton::clicked, this, [this] { changeDate(); });
     connect(m_changeDue, &QPushButton::clicked, this, [this] { changeDue(); });
     connect(m_permuta, &QCheckBox::toggled, this, [controller](bool on) { controller->setPermuta(on); });
     connect(m_aPrazo, &QCheckBox::toggled, this, [controller](bool on) { controller->setAPrazo(on); });
@@ -216,16 +216,16 @@ void SaleConfirmDialog::render() {
     m_confirm->setEnabled(m_controller->canConfirm());
 }
 
-QCoro::Task<void> SaleConfirmDialog::changeDate() {
-    QPointer<SaleConfirmDialog> self(this);
+void SaleConfirmDialog::changeDate() {
     const QDateTime current = m_controller->state().saleDate;
     const QDateTime last = QDateTime::currentDateTime().addSecs(24 * 3600);
-    const std::optional<QDate> day = co_await pickDate(this, current.date(), QDate(2020, 1, 1), last.date());
-    if (!self || !day) co_return;
-    const QTime initial(current.time().hour(), current.time().minute());
-    const std::optional<QTime> time = co_await pickTime(this, initial);
-    if (!self) co_return;
-    m_controller->setSaleDate(*day, time);
+    spawn(this, pickDate(this, current.date(), QDate(2020, 1, 1), last.date()),
+          [this, current](std::optional<QDate> day) {
+              if (!day) return;
+              const QTime initial(current.time().hour(), current.time().minute());
+              spawn(this, pickTime(this, initial),
+                    [this, day = *day](std::optional<QTime> time) { m_controller->setSaleDate(day, time); });
+          });
 }
 
 void SaleConfirmDialog::changeDue() {

@@ -49,7 +49,7 @@ class SaleConfirmDialog : public QDialog {
 
   private:
     void render();
-    QCoro::Task<void> changeDate();
+    void changeDate();
     void changeDue();
     void confirm();
 

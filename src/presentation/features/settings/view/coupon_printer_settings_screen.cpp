@@ -263,7 +263,7 @@ void CouponPrinterSettingsScreen::buildCards(QWidget* content) {
     connect(m_port, &QLineEdit::returnPressed, m_saveEscPos, &QPushButton::click);
 
     // 4. The company header.
-    m_headerCard = new CouponHeaderCard(m_controller, [this] { spawn(this, openCompanyProfileAndReload()); });
+    m_headerCard = new CouponHeaderCard(m_controller, [this] { openCompanyProfileAndReload(); });
     // Across the page: its preview shows the printed header a pixel a dot.
     list->addFullRow(m_headerCard);
 
@@ -340,7 +340,7 @@ void CouponPrinterSettingsScreen::buildCards(QWidget* content) {
             QStringLiteral("QToolButton { border: 1px solid palette(mid); border-radius: 12px; }"));
         tiles->addWidget(tile);
         m_footerTiles.insert(i + 1, tile);
-        connect(tile, &QToolButton::clicked, this, [this, i] { spawn(this, applyFooterTemplate(i + 1)); });
+        connect(tile, &QToolButton::clicked, this, [this, i] { applyFooterTemplate(i + 1); });
     }
     tiles->addStretch(1);
     footerCard->addLayout(tiles);
@@ -461,7 +461,7 @@ void CouponPrinterSettingsScreen::buildCards(QWidget* content) {
     arrow->setPixmap(appIconPixmap(AppIcon::arrowForward, ink, 20, devicePixelRatioF()));
     previewRow->addWidget(arrow);
     previewCard->addLayout(previewRow);
-    connect(m_previewTile, &QPushButton::clicked, this, [this] { spawn(this, previewSample()); });
+    connect(m_previewTile, &QPushButton::clicked, this, [this] { previewSample(); });
     parts::addDivider(previewCard);
     auto* recommendedTitle = new QLabel(QStringLiteral("Formato recomendado"));
     recommendedTitle->setStyleSheet(QStringLiteral("font-weight: 600;"));
@@ -555,21 +555,22 @@ void CouponPrinterSettingsScreen::render() {
         if (QAbstractButton* chosen = formatChoice(s.format)) chosen->setFocus();
 }
 
-QCoro::Task<void> CouponPrinterSettingsScreen::openCompanyProfileAndReload() {
-    const QPointer<CouponPrinterSettingsScreen> self(this);
-    if (m_openCompanyProfile) co_await m_openCompanyProfile(this);
-    if (!self) co_return;
-    co_await m_controller->loadPreferences();
+void CouponPrinterSettingsScreen::openCompanyProfileAndReload() {
+    const auto reload = [this] { spawn(this, m_controller->loadPreferences()); };
+    if (!m_openCompanyProfile) {
+        reload();
+        return;
+    }
+    spawn(this, m_openCompanyProfile(this), reload);
 }
 
-QCoro::Task<void> CouponPrinterSettingsScreen::applyFooterTemplate(int which) {
-    if (which == 1) co_await applyPlainFooterMessage();
-    if (which == 2) co_await applyInstagramFooterTemplate();
-    if (which == 3) co_await applyGoogleMapsFooterTemplate();
+void CouponPrinterSettingsScreen::applyFooterTemplate(int which) {
+    if (which == 1) applyPlainFooterMessage();
+    if (which == 2) applyInstagramFooterTemplate();
+    if (which == 3) applyGoogleMapsFooterTemplate();
 }
 
-QCoro::Task<void> CouponPrinterSettingsScreen::applyPlainFooterMessage() {
-    const QPointer<CouponPrinterSettingsScreen> self(this);
+void CouponPrinterSettingsScreen::applyPlainFooterMessage() {
     FooterTemplateInputDialog::Options o;
     o.title = QStringLiteral("Somente mensagem");
     o.label = QStringLiteral("Texto do rodape");
@@ -577,64 +578,61 @@ QCoro::Task<void> CouponPrinterSettingsScreen::applyPlainFooterMessage() {
     o.minLines = 2;
     o.maxLines = 5;
     o.validator = &CouponPrinterSettingsController::plainFooterError;
-    const std::optional<QString> typed = co_await FooterTemplateInputDialog::prompt(this, o);
-    if (!self || !typed) co_return;
-    m_footer->setPlainText(*typed);
-    const QString text = *typed;
-    co_await m_controller->saveCustomFooterMessage(text);
+    spawn(this, FooterTemplateInputDialog::prompt(this, o), [this](const std::optional<QString>& typed) {
+        if (!typed) return;
+        m_footer->setPlainText(*typed);
+        spawn(this, m_controller->saveCustomFooterMessage(*typed));
+    });
 }
 
-QCoro::Task<void> CouponPrinterSettingsScreen::applyInstagramFooterTemplate() {
-    const QPointer<CouponPrinterSettingsScreen> self(this);
+void CouponPrinterSettingsScreen::applyInstagramFooterTemplate() {
     FooterTemplateInputDialog::Options o;
     o.title = QStringLiteral("Instagram");
     o.label = QStringLiteral("Usuario da pagina");
     o.hint = QStringLiteral("suaempresa");
     o.prefixText = QStringLiteral("@");
     o.validator = &CouponPrinterSettingsController::instagramFooterError;
-    const std::optional<QString> typed = co_await FooterTemplateInputDialog::prompt(this, o);
-    if (!self || !typed) co_return;
-    const QString text = CouponPrinterSettingsController::instagramFooterMessage(*typed);
-    m_footer->setPlainText(text);
-    co_await m_controller->saveCustomFooterMessage(text);
+    spawn(this, FooterTemplateInputDialog::prompt(this, o), [this](const std::optional<QString>& typed) {
+        if (!typed) return;
+        const QString text = CouponPrinterSettingsController::instagramFooterMessage(*typed);
+        m_footer->setPlainText(text);
+        spawn(this, m_controller->saveCustomFooterMessage(text));
+    });
 }
 
-QCoro::Task<void> CouponPrinterSettingsScreen::applyGoogleMapsFooterTemplate() {
-    const QPointer<CouponPrinterSettingsScreen> self(this);
+void CouponPrinterSettingsScreen::applyGoogleMapsFooterTemplate() {
     FooterTemplateInputDialog::Options o;
     o.title = QStringLiteral("Google Maps");
     o.label = QStringLiteral("Nome do estabelecimento");
     o.hint = QStringLiteral("Varkendal Assistencia Tecnica");
     o.validator = &CouponPrinterSettingsController::googleMapsFooterError;
-    const std::optional<QString> typed = co_await FooterTemplateInputDialog::prompt(this, o);
-    if (!self || !typed) co_return;
-    const QString text = CouponPrinterSettingsController::googleMapsFooterMessage(*typed);
-    m_footer->setPlainText(text);
-    co_await m_controller->saveCustomFooterMessage(text);
+    spawn(this, FooterTemplateInputDialog::prompt(this, o), [this](const std::optional<QString>& typed) {
+        if (!typed) return;
+        const QString text = CouponPrinterSettingsController::googleMapsFooterMessage(*typed);
+        m_footer->setPlainText(text);
+        spawn(this, m_controller->saveCustomFooterMessage(text));
+    });
 }
 
-QCoro::Task<void> CouponPrinterSettingsScreen::previewSample() {
-    if (m_previewOpen) co_return;
-    const QPointer<CouponPrinterSettingsScreen> self(this);
+void CouponPrinterSettingsScreen::previewSample() {
+    if (m_previewOpen) return;
     m_previewOpen = true;
     const QString footer = m_footer->toPlainText();
-    CouponData data = co_await m_controller->prepareSamplePreview(footer);
-    if (!self) co_return;
-    CouponReceiptPreviewScreen::Options options;
-    options.data = std::move(data);
-    const CouponFormat format = m_controller->state().format;
-    options.initialFormat = format == CouponFormat::a4 ? CouponFormat::mm80 : format;
-    options.allowFormatSwitch = true;
-    options.title = QStringLiteral("Pré-visualização do cupom");
-    options.showPixTools = true;
-    options.hideQrCodes = false;
-    QPointer<CouponReceiptPreviewScreen> screen =
-        new CouponReceiptPreviewScreen(std::move(options), window());
-    screen->setObjectName(QStringLiteral("couponSamplePreview"));
-    screen->setAttribute(Qt::WA_DeleteOnClose);
-    screen->open();
-    co_await awaitDialogFinished(screen.data());
-    if (self) m_previewOpen = false;
+    spawn(this, m_controller->prepareSamplePreview(footer), [this](CouponData data) {
+        CouponReceiptPreviewScreen::Options options;
+        options.data = std::move(data);
+        const CouponFormat format = m_controller->state().format;
+        options.initialFormat = format == CouponFormat::a4 ? CouponFormat::mm80 : format;
+        options.allowFormatSwitch = true;
+        options.title = QStringLiteral("Pré-visualização do cupom");
+        options.showPixTools = true;
+        options.hideQrCodes = false;
+        auto* screen = new CouponReceiptPreviewScreen(std::move(options), window());
+        screen->setObjectName(QStringLiteral("couponSamplePreview"));
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        screen->open();
+        spawn(this, awaitDialogFinished(screen), [this](bool) { m_previewOpen = false; });
+    });
 }
 
 }  // namespace vk

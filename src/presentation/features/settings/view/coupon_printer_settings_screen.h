@@ -69,16 +69,16 @@ class CouponPrinterSettingsScreen : public QWidget {
     CouponHeaderCard* headerCard() const { return m_headerCard; }
 
     // The ready-made footers (tiles 1 to 3).
-    QCoro::Task<void> applyPlainFooterMessage();
-    QCoro::Task<void> applyInstagramFooterTemplate();
-    QCoro::Task<void> applyGoogleMapsFooterTemplate();
-    QCoro::Task<void> previewSample();
+    void applyPlainFooterMessage();
+    void applyInstagramFooterTemplate();
+    void applyGoogleMapsFooterTemplate();
+    void previewSample();
 
   private:
     void buildCards(QWidget* content);
     void render();
-    QCoro::Task<void> openCompanyProfileAndReload();
-    QCoro::Task<void> applyFooterTemplate(int which);
+    void openCompanyProfileAndReload();
+    void applyFooterTemplate(int which);
 
     CouponPrinterSettingsController* m_controller = nullptr;
     std::function<QCoro::Task<void>(QWidget*)> m_openCompanyProfile;
