@@ -120,6 +120,25 @@ class SalesControllerLoadingTest : public QObject {
         QVERIFY(!h.controller->isLoading());
     }
 
+    // The running load resumes a forced load waiting on it from the event loop, after it has
+    // ended: by then the controller may be gone (its screen closed), and nothing may touch it.
+    void aForcedLoadWaitingAsTheControllerGoesEndsQuietly() {
+        SalesHarness h;
+        h.serveDesk();
+        auto first = h.controller->loadInitialData();
+        auto forced = h.controller->loadInitialData(true);
+        // Closed the moment the running load ends, before the queued resume of the forced one.
+        auto closeAsItEnds = [](SalesHarness& harness, QCoro::Task<void> load) -> QCoro::Task<void> {
+            co_await std::move(load);
+            harness.controller.reset();
+        };
+        await(closeAsItEnds(h, std::move(first)));
+        drainQueued();
+        const bool ended = forced.isReady();
+        h.makeController();
+        QVERIFY(ended);
+    }
+
     void emptyOrFailedAnswersKeepWhatWasLoaded() {
         SalesHarness h;
         h.serveDesk(42);
