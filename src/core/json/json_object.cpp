@@ -148,6 +148,44 @@ QVariant JsonObject::variant(Keys keys) const {
     return v ? json::toVariant(*v) : QVariant();
 }
 
+namespace {
+
+Json& objectOf(Json& value) {
+    if (!value.is_object()) value = Json::object();
+    return value;
+}
+
+}  // namespace
+
+JsonObject& JsonObject::set(const char* key, const QVariant& value) {
+    objectOf(json())[key] = json::fromVariant(value);
+    return *this;
+}
+
+JsonObject& JsonObject::set(const QString& key, const QVariant& value) {
+    objectOf(json())[toStd(key)] = json::fromVariant(value);
+    return *this;
+}
+
+JsonObject& JsonObject::set(const char* key, const JsonObject& value) {
+    Json copy = value.json();
+    objectOf(json())[key] = std::move(copy);
+    return *this;
+}
+
+JsonObject& JsonObject::set(const char* key, const QList<JsonObject>& values) {
+    Json array = Json::array();
+    for (const JsonObject& item : values) array.push_back(item.json());
+    objectOf(json())[key] = std::move(array);
+    return *this;
+}
+
+JsonObject& JsonObject::remove(const char* key) {
+    Json& value = json();
+    if (value.is_object()) value.erase(key);
+    return *this;
+}
+
 QVariantMap JsonObject::toVariantMap() const {
     return json::toVariantMap(json());
 }

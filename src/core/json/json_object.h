@@ -12,6 +12,11 @@
 //     const JsonObject endereco = answer.object("endereco");
 //     for (const JsonObject& item : answer.list("itens")) ...
 //     for (const QString& key : answer.keys()) ...          // in the server's order
+// Writing a body, member by member in the order the server expects it:
+//     JsonObject body;
+//     body.set("codigo", 12).set("peso", 12.0).set("nome", nome);   // 12 and 12.0 stay apart
+//     body.set("itens", itens);                                      // a QList<JsonObject>
+// A second set of the same key replaces its value where it stands.
 // A key that is absent, null or holds a value of the wrong kind (a list where a text was
 // expected) gives the reader's fallback; a value that is not an object has no keys. Readers
 // never throw. Infrastructure code that builds or inspects the tree itself includes
@@ -93,6 +98,18 @@ class JsonObject {
     QVariantMap toVariantMap() const;
     // Compact JSON text.
     QByteArray toBytes() const;
+
+    // Writes one member (appended, or replaced where it stands). A Qt value goes as toVariant
+    // reads it back: a null or invalid QVariant is null, ints and qlonglong stay integers, a
+    // double stays a real, a QVariantList a list; a nested QVariantMap would sort its keys, so
+    // an object member goes as a JsonObject. A value that is not an object becomes an empty
+    // object first.
+    JsonObject& set(const char* key, const QVariant& value);
+    JsonObject& set(const QString& key, const QVariant& value);
+    JsonObject& set(const char* key, const JsonObject& value);
+    JsonObject& set(const char* key, const QList<JsonObject>& values);
+    // Takes the member out (nothing when absent).
+    JsonObject& remove(const char* key);
 
     // The tree itself, for infrastructure code (include core/json/json.h to use it).
     const Json& json() const;

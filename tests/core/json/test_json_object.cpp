@@ -211,6 +211,33 @@ class JsonObjectTest : public QObject {
         QCOMPARE(o.number("peso"), 12.5);
         QCOMPARE(o.text("nome"), QStringLiteral("Zé"));
     }
+
+    void setWritesMembersInTheOrderGiven() {
+        JsonObject endereco;
+        endereco.set("rua", QStringLiteral("Rua B")).set("numero", 12);
+        JsonObject item;
+        item.set("codigo", QStringLiteral("7"));
+        JsonObject body;
+        body.set("zeta", 12)
+            .set("peso", 12.0)
+            .set("nome", QStringLiteral("Zé"))
+            .set("ativo", true)
+            .set("nada", QVariant())
+            .set(QStringLiteral("alfa"), QVariantList{1, QStringLiteral("x")})
+            .set("endereco", endereco)
+            .set("itens", QList<JsonObject>{item});
+        QCOMPARE(body.toBytes(), QByteArray(R"({"zeta":12,"peso":12.0,"nome":"Zé","ativo":true,"nada":null,)"
+                                            R"("alfa":[1,"x"],"endereco":{"rua":"Rua B","numero":12},)"
+                                            R"("itens":[{"codigo":"7"}]})"));
+        // A second write keeps the member where it stands; a removed one is gone.
+        body.set("zeta", QStringLiteral("z")).remove("peso").remove("ausente");
+        QCOMPARE(body.keys(), (QStringList{"zeta", "nome", "ativo", "nada", "alfa", "endereco", "itens"}));
+        QCOMPARE(body.text("zeta"), QStringLiteral("z"));
+        // A value that is not an object becomes one on the first write.
+        JsonObject lista = JsonObject::parse("[1,2]");
+        lista.set("a", 1);
+        QCOMPARE(lista.toBytes(), QByteArray(R"({"a":1})"));
+    }
 };
 
 VK_TEST_CLASS(JsonObjectTest)

@@ -101,9 +101,9 @@ class EmployeesOpsTest : public QObject {
         full["uf"] = "RS";
         full["cep"] = "92000-000";
         full["ctps"] = "77";
-        full["data_nascimento"] = QDate(1990, 5, 2);
+        full["data_nascimento"] = "1990-05-02";
         full["data_efetivacao"] = "2020-01-01 ";
-        full["data_criacao"] = QDateTime(QDate(2019, 12, 3), QTime(9, 30));
+        full["data_criacao"] = "2019-12-03";
         full["ativo"] = "Ativado";
         full["salarioBase"] = "1500,50";
         full["periodicidadePagamento"] = " mensal ";
@@ -158,7 +158,7 @@ class EmployeesOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/employees/upsert", 200, R"({"ok":true})");
-        QVERIFY(vk::test::await(fx.dataSource->upsertEmployee(code, fields)));
+        QVERIFY(vk::test::await(fx.dataSource->upsertEmployee(code, JsonObject::fromVariantMap(fields))));
         QCOMPARE(test_employees_detail::bodyOf(fx.server.requests.first()), body);
     }
 
@@ -187,7 +187,7 @@ class EmployeesOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/employees/upsert", 200, "{}");
-        QVERIFY(vk::test::await(fx.dataSource->updateEmployeeFields(7, fields)));
+        QVERIFY(vk::test::await(fx.dataSource->updateEmployeeFields(7, JsonObject::fromVariantMap(fields))));
         QCOMPARE(test_employees_detail::bodyOf(fx.server.requests.first()), body);
     }
 
@@ -195,8 +195,10 @@ class EmployeesOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/employees/upsert", 400, R"({"error":"cpf"})");
-        QVERIFY(!vk::test::await(fx.dataSource->upsertEmployee(std::nullopt, QVariantMap{{"nome", "A"}})));
-        QVERIFY(!vk::test::await(fx.dataSource->updateEmployeeFields(1, QVariantMap{{"ativo", false}})));
+        QVERIFY(!vk::test::await(
+            fx.dataSource->upsertEmployee(std::nullopt, JsonObject::fromVariantMap({{"nome", "A"}}))));
+        QVERIFY(!vk::test::await(
+            fx.dataSource->updateEmployeeFields(1, JsonObject::fromVariantMap({{"ativo", false}}))));
     }
 
     // --- Payments ---

@@ -186,7 +186,8 @@ class OrderAttachmentsOpsTest : public QObject {
         const QString log = QDir(fx.home.path()).filePath("data/order_deletions.json");
         if (existing != "-") writeFile(log, existing);
         fx.server.onJson("DELETE", "/api/orders/9", 200, "{}");
-        QVariantMap snapshot{{"total", 10}};
+        const JsonObject snapshot =
+            JsonObject::parse(R"({"total":10,"header":{"tipo":"compra","id":9},"items":[]})");
         const OrderDeletionResult r =
             vk::test::await(fx.dataSource->deleteOrderCascade("9", "9", "motivo", "ana", false, snapshot));
         QVERIFY(r.ok);
@@ -196,6 +197,9 @@ class OrderAttachmentsOpsTest : public QObject {
         const Json& last = list.back();
         QCOMPARE(last["orderNumber"].get<std::string>(), "9");
         QCOMPARE(last["data"]["total"].get<int>(), 10);
+        // The order as the server gave it, member for member.
+        QCOMPARE(dumpJson(last["data"]),
+                 QByteArray(R"({"total":10,"header":{"tipo":"compra","id":9},"items":[]})"));
         const QStringList aside = QDir(QFileInfo(log).path()).entryList({"order_deletions.json.damaged-*"});
         QCOMPARE(aside.size(), keptAside ? 1 : 0);
         if (keptAside) QCOMPARE(readFile(QFileInfo(log).path() + "/" + aside.first()), existing);
@@ -223,8 +227,8 @@ class OrderAttachmentsOpsTest : public QObject {
         };
         QFuture<void> held = QtConcurrent::run(&diskWriterPool(), hold);
         busy.acquire();
-        QCoro::Task<OrderDeletionResult> deletion =
-            fx.dataSource->deleteOrderCascade("9", "9", "motivo", "ana", false, QVariantMap{{"total", 10}});
+        QCoro::Task<OrderDeletionResult> deletion = fx.dataSource->deleteOrderCascade(
+            "9", "9", "motivo", "ana", false, JsonObject::parse(R"({"total":10})"));
         // Once the answer has passed the last step of the client, the deletion has gone as far as
         // it can without the disk.
         QTRY_VERIFY(answers->seen > 0);
@@ -252,7 +256,8 @@ class OrderAttachmentsOpsTest : public QObject {
         const QByteArray existing = R"([{"orderNumber":"1","data":{"total":5}}])";
         writeFile(log, existing);
         fx.server.onJson("DELETE", "/api/orders/9", 200, "{}");
-        QVariantMap snapshot{{"total", 10}, {"itens", QString(400, QLatin1Char('i'))}};
+        const JsonObject snapshot =
+            JsonObject::parse(R"({"total":10,"itens":")" + QByteArray(400, 'i') + R"("})");
         OrderDeletionResult r;
         {
             const vk::test::FileSizeLimit limit(existing.size());

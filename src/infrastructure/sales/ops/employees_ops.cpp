@@ -1,7 +1,8 @@
 #include "infrastructure/sales/ops/employees_ops.h"
 
-#include "core/json/json_variant.h"
-#include "core/json/variant_kind.h"
+#include "core/json/json.h"
+#include "core/json/json_object.h"
+#include "core/json/json_readers.h"
 #include "domain/entities/employee_payment_entry.h"
 #include "infrastructure/sales/sales_support.h"
 
@@ -20,22 +21,23 @@ QString employeePath(qint64 code, const QString& tail = {}) {
     return QStringLiteral("/api/employees/") + QString::number(code) + tail;
 }
 
-bool isNullValue(const QVariant& v) {
-    return !v.isValid() || v.isNull() || v.typeId() == QMetaType::Nullptr;
+// Absent and null read alike: nothing to write.
+bool isNullValue(const Json* v) {
+    return v == nullptr || v->is_null();
 }
 
-using variant_kind::isNumber;
-
-QString stringForm(const QVariant& v) {
+// A text as it is; a number or boolean in its JSON text form.
+QString stringForm(const Json* v) {
     if (isNullValue(v)) return {};
-    return v.toString();
+    return json::textForm(*v);
 }
 
 // Builds the upsert body from the caller's payload. With onlyGiven, a key is written only when
 // the payload carries one of its spellings, so a partial change leaves the rest untouched.
 class EmployeeBody {
   public:
-    EmployeeBody(const QVariantMap& fields, bool onlyGiven) : m_fields(fields), m_onlyGiven(onlyGiven) {}
+    EmployeeBody(const JsonObject& fields, bool onlyGiven)
+        : m_fields(fields.json()), m_onlyGiven(onlyGiven) {}
 
     Json build(std::optional<qint64> code) {
         if (code) m_body["codigo"] = *code;
@@ -45,8 +47,10 @@ class EmployeeBody {
         text("telefone", {"telefone"});
         text("email", {"email"});
         text("rua", {"rua"});
-        if (given({"numero", "numero_endereco"}))
-            m_body["numero"] = json::fromVariant(firstNonNull({"numero", "numero_endereco"}));
+        if (given({"numero", "numero_endereco"})) {
+            const Json* numero = firstNonNull({"numero", "numero_endereco"});
+            m_body["numero"] = numero ? *numero : Json(nullptr);
+        }
         text("bairro", {"bairro"});
         text("cidade", {"cidade"});
         text("uf", {"uf"});
@@ -57,39 +61,44 @@ class EmployeeBody {
         date("data_criacao");
         active();
         salary();
-        if (const auto v = presentOf("periodicidade_pagamento", "periodicidadePagamento"))
-            m_body["periodicidade_pagamento"] = toStd(stringForm(*v).trimmed());
-        if (const auto v = presentOf("dia_pagamento", "diaPagamento"))
-            m_body["dia_pagamento"] = json::fromVariant(*v);
-        if (const auto v = presentOf("cpf_ponto", "cpfPonto"))
-            m_body["cpf_ponto"] = toStd(stringForm(*v).trimmed());
-        if (const auto v = presentOf("matricula_ponto", "matriculaPonto"))
-            m_body["matricula_ponto"] = toStd(stringForm(*v).trimmed());
+        if (const Json* v = presentOf("periodicidade_pagamento", "periodicidadePagamento"))
+            m_body["periodicidade_pagamento"] = toStd(stringForm(v).trimmed());
+        if (const Json* v = presentOf("dia_pagamento", "diaPagamento")) m_body["dia_pagamento"] = *v;
+        if (const Json* v = presentOf("cpf_ponto", "cpfPonto"))
+            m_body["cpf_ponto"] = toStd(stringForm(v).trimmed());
+        if (const Json* v = presentOf("matricula_ponto", "matriculaPonto"))
+            m_body["matricula_ponto"] = toStd(stringForm(v).trimmed());
         return m_body;
     }
 
   private:
+    // The member under key, present even when null; nothing when absent.
+    const Json* find(const char* key) const {
+        if (!m_fields.is_object()) return nullptr;
+        const auto it = m_fields.find(key);
+        return it == m_fields.end() ? nullptr : &*it;
+    }
+
     // The whole record always carries the register's text fields; a partial one only those given.
     bool given(std::initializer_list<const char*> keys) const {
         if (!m_onlyGiven) return true;
         for (const char* key : keys)
-            if (m_fields.contains(QLatin1String(key))) return true;
+            if (find(key)) return true;
         return false;
     }
 
-    QVariant firstNonNull(std::initializer_list<const char*> keys) const {
+    const Json* firstNonNull(std::initializer_list<const char*> keys) const {
         for (const char* key : keys) {
-            const QVariant v = m_fields.value(QLatin1String(key));
+            const Json* v = find(key);
             if (!isNullValue(v)) return v;
         }
-        return {};
+        return nullptr;
     }
 
     // The snake_case key when present (even null), else the camelCase one when present.
-    std::optional<QVariant> presentOf(const char* snake, const char* camel) const {
-        if (m_fields.contains(QLatin1String(snake))) return m_fields.value(QLatin1String(snake));
-        if (m_fields.contains(QLatin1String(camel))) return m_fields.value(QLatin1String(camel));
-        return std::nullopt;
+    const Json* presentOf(const char* snake, const char* camel) const {
+        if (const Json* v = find(snake)) return v;
+        return find(camel);
     }
 
     void text(const char* bodyKey, std::initializer_list<const char*> keys) {
@@ -97,24 +106,16 @@ class EmployeeBody {
         m_body[bodyKey] = toStd(stringForm(firstNonNull(keys)).trimmed());
     }
 
+    // Dates travel as the texts the server stores ("yyyy-MM-dd"); a blank one sends nothing.
     void date(const char* key) {
-        const QVariant v = m_fields.value(QLatin1String(key));
-        if (isNullValue(v)) return;
-        if (v.typeId() == QMetaType::QDateTime) {
-            m_body[key] = toStd(json::formatSqlDate(v.toDateTime()));
-        } else if (v.typeId() == QMetaType::QDate) {
-            m_body[key] = toStd(json::formatSqlDate(v.toDate()));
-        } else {
-            const QString s = stringForm(v);
-            if (!s.isEmpty()) m_body[key] = toStd(s);
-        }
+        const QString s = stringForm(find(key));
+        if (!s.isEmpty()) m_body[key] = toStd(s);
     }
 
     void active() {
-        if (m_fields.contains(QStringLiteral("ativo"))) {
-            const QVariant v = m_fields.value(QStringLiteral("ativo"));
-            if (v.typeId() == QMetaType::Bool) {
-                m_body["ativo"] = v.toBool();
+        if (const Json* v = find("ativo")) {
+            if (v->is_boolean()) {
+                m_body["ativo"] = v->get<bool>();
             } else {
                 const QString s = stringForm(v).toLower();
                 m_body["ativo"] = s == QLatin1String("true") || s == QLatin1String("t") ||
@@ -123,21 +124,21 @@ class EmployeeBody {
             }
             return;
         }
-        const QString status = stringForm(m_fields.value(QStringLiteral("status"))).trimmed().toUpper();
+        const QString status = stringForm(find("status")).trimmed().toUpper();
         if (status.isEmpty()) return;
         m_body["ativo"] = status != QLatin1String("INATIVO");
         m_body["status"] = toStd(status);
     }
 
     void salary() {
-        const auto v = presentOf("salario_base", "salarioBase");
-        if (!v || isNullValue(*v)) return;
-        if (isNumber(*v)) {
-            m_body["salario_base"] = v->toDouble();
+        const Json* v = presentOf("salario_base", "salarioBase");
+        if (isNullValue(v)) return;
+        if (v->is_number()) {
+            m_body["salario_base"] = v->get<double>();
             return;
         }
-        if (v->typeId() != QMetaType::QString) return;
-        const QString raw = v->toString();
+        if (!v->is_string()) return;
+        const QString raw = toQString(v->get<std::string>());
         const QString trimmed = raw.trimmed();
         if (trimmed.isEmpty()) return;
         bool ok = false;
@@ -149,7 +150,7 @@ class EmployeeBody {
             m_body["salario_base"] = toStd(raw);
     }
 
-    const QVariantMap& m_fields;
+    const Json& m_fields;
     bool m_onlyGiven;
     Json m_body = Json::object();
 };
@@ -228,17 +229,17 @@ QCoro::Task<ReadResult<QList<JsonObject>>> SalesEmployeesOps::fetchEmployeesResu
     }
 }
 
-QCoro::Task<bool> SalesEmployeesOps::upsertEmployee(std::optional<qint64> employeeCode, QVariantMap fields) {
+QCoro::Task<bool> SalesEmployeesOps::upsertEmployee(std::optional<qint64> employeeCode, JsonObject fields) {
     const bool saved = co_await postEmployee(employeeCode, std::move(fields), false);
     co_return saved;
 }
 
-QCoro::Task<bool> SalesEmployeesOps::updateEmployeeFields(qint64 employeeCode, QVariantMap fields) {
+QCoro::Task<bool> SalesEmployeesOps::updateEmployeeFields(qint64 employeeCode, JsonObject fields) {
     const bool saved = co_await postEmployee(employeeCode, std::move(fields), true);
     co_return saved;
 }
 
-QCoro::Task<bool> SalesEmployeesOps::postEmployee(std::optional<qint64> employeeCode, QVariantMap fields,
+QCoro::Task<bool> SalesEmployeesOps::postEmployee(std::optional<qint64> employeeCode, JsonObject fields,
                                                   bool onlyGiven) {
     try {
         const Json body = EmployeeBody(fields, onlyGiven).build(employeeCode);

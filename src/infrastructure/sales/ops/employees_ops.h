@@ -1,19 +1,18 @@
 #pragma once
 
+#include "core/json/json_object.h"
 #include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
 namespace vk {
 
 struct EmployeePaymentEntry;
-class JsonObject;
 
 // Filters of the employee list. status "ativo"/"inativo" (and their synonyms) also send the
 // matching "ativo" flag.
@@ -38,13 +37,14 @@ class SalesEmployeesOps : public virtual SalesDataSourceCore {
 
     // Saves the whole record from the register form: every text field is sent, those the
     // payload lacks as empty texts. Without a code the server creates a new employee. Payload
-    // values are Qt values (texts, numbers, booleans, null; dates as QDate or QDateTime) under
-    // any of the accepted spellings ("cpf_cnpj"/"documento", "salarioBase", ...).
-    QCoro::Task<bool> upsertEmployee(std::optional<qint64> employeeCode, QVariantMap fields);
+    // values are texts, numbers, booleans or null (dates as "yyyy-MM-dd" texts) under any of
+    // the accepted spellings ("cpf_cnpj"/"documento", "salarioBase", ...); the body is written
+    // in the server's own order whatever order the payload has.
+    QCoro::Task<bool> upsertEmployee(std::optional<qint64> employeeCode, JsonObject fields);
     // Changes only the fields given (a status change, a dismissal, the base salary) of an
     // existing employee, with the same reading of each field; everything else stays as the
     // server has it.
-    QCoro::Task<bool> updateEmployeeFields(qint64 employeeCode, QVariantMap fields);
+    QCoro::Task<bool> updateEmployeeFields(qint64 employeeCode, JsonObject fields);
 
     QCoro::Task<bool> markReminderPaid(qint64 reminderId);
     // Mark the reminder paid (markReminderPaid) only after this answered true.
@@ -82,7 +82,7 @@ class SalesEmployeesOps : public virtual SalesDataSourceCore {
     QCoro::Task<JsonObject> fetchEmployeeReminders();
 
   private:
-    QCoro::Task<bool> postEmployee(std::optional<qint64> employeeCode, QVariantMap fields, bool onlyGiven);
+    QCoro::Task<bool> postEmployee(std::optional<qint64> employeeCode, JsonObject fields, bool onlyGiven);
 };
 
 }  // namespace vk

@@ -172,7 +172,7 @@ QCoro::Task<bool> SalesOrderAttachmentsOps::deleteOrderAttachment(QString name, 
 
 QCoro::Task<OrderDeletionResult> SalesOrderAttachmentsOps::deleteOrderCascade(
     QString orderNumber, QString confirmation, QString reason, QString user,
-    bool proceedWithInsufficientStock, std::optional<QVariantMap> snapshot) {
+    bool proceedWithInsufficientStock, std::optional<JsonObject> snapshot) {
     Json payload = Json::object();
     payload["confirmation"] = json::fromQString(confirmation);
     payload["confirmacao"] = json::fromQString(confirmation);
@@ -192,7 +192,7 @@ QCoro::Task<OrderDeletionResult> SalesOrderAttachmentsOps::deleteOrderCascade(
             record["reason"] = json::fromQString(reason);
             record["timestamp"] = json::fromQString(
                 Clock::instance().now().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
-            record["data"] = json::fromVariant(QVariant(*snapshot));
+            record["data"] = snapshot->json();
             // Reading, parsing and rewriting the whole log is file work: it runs on the disk
             // writer's thread while the UI thread waits here.
             const QString stamp = Clock::instance().now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));

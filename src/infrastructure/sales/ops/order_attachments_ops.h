@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -38,7 +37,7 @@ class SalesOrderAttachmentsOps : public virtual SalesDataSourceCore {
     QCoro::Task<OrderDeletionResult> deleteOrderCascade(QString orderNumber, QString confirmation,
                                                         QString reason, QString user,
                                                         bool proceedWithInsufficientStock = false,
-                                                        std::optional<QVariantMap> snapshot = std::nullopt);
+                                                        std::optional<JsonObject> snapshot = std::nullopt);
 };
 
 }  // namespace vk

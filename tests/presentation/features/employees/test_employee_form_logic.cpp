@@ -185,7 +185,7 @@ class EmployeeFormLogicTest : public QObject {
         QCOMPARE(r.errors.salario, salarioError);
         QCOMPARE(r.errors.diaPagamento, diaError);
         if (!r.submission) return;
-        const QVariantMap& p = r.submission->payload;
+        const QVariantMap p = r.submission->payload.toVariantMap();
         QCOMPARE(p.contains("salario_base"), sent >= 0);
         if (sent >= 0) QCOMPARE(p.value("salario_base").toDouble(), sent);
         if (!dia.isEmpty()) QCOMPARE(p.value("dia_pagamento").toLongLong(), dia.toLongLong());
@@ -201,7 +201,7 @@ class EmployeeFormLogicTest : public QObject {
         in.periodicidade = QStringLiteral("mensal");
         const auto r = buildEmployeeSubmission(in, std::nullopt, {});
         QVERIFY(r.submission);
-        const QVariantMap& p = r.submission->payload;
+        const QVariantMap p = r.submission->payload.toVariantMap();
         QCOMPARE(p.value("nome").toString(), QStringLiteral("Ana Souza"));
         QCOMPARE(p.value("cpf_cnpj").toString(), employee_form_logic_test_detail::kCpf);
         QCOMPARE(p.value("cpf_ponto").toString(), employee_form_logic_test_detail::kCpf);
@@ -223,7 +223,7 @@ class EmployeeFormLogicTest : public QObject {
         in.cpfCnpj = QStringLiteral("11.222.333/0001-81");
         in.numero = QStringLiteral("12");
         const auto r = buildEmployeeSubmission(in, std::nullopt, {});
-        const QVariantMap& p = r.submission->payload;
+        const QVariantMap p = r.submission->payload.toVariantMap();
         QCOMPARE(p.value("cpf_cnpj").toString(), QStringLiteral("11222333000181"));
         QVERIFY(!p.contains("cpf_ponto"));
         QCOMPARE(p.value("matricula_ponto").toString(), QStringLiteral("11222333000181"));
@@ -245,13 +245,15 @@ class EmployeeFormLogicTest : public QObject {
         // The code typed over is ignored: an edit never lands on another employee.
         in.codigo = QStringLiteral("7");
         in.matriculaPonto = QStringLiteral("00-91");
+        in.dataNascimento = QDateTime(QDate(1990, 5, 2), QTime(0, 0));
         const auto r = buildEmployeeSubmission(in, e, {employee_form_logic_test_detail::stored(7, "Bruno")});
         QVERIFY(r.errors.isEmpty());
         QCOMPARE(r.submission->codigo.value_or(-1), 30);
-        const QVariantMap& p = r.submission->payload;
+        const QVariantMap p = r.submission->payload.toVariantMap();
         QCOMPARE(p.value("chave_pix").toString(), QStringLiteral("ana@pix.com"));
         QCOMPARE(p.value("matricula_ponto").toString(), QStringLiteral("0091"));
         QCOMPARE(p.value("salario_base").toDouble(), 1500.5);
+        QCOMPARE(p.value("data_nascimento").toString(), QStringLiteral("1990-05-02"));
         QVERIFY(!p.contains("ativo"));
     }
 

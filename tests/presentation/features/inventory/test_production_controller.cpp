@@ -173,6 +173,12 @@ class ProductionControllerTest : public QObject {
                  (QJsonArray{QJsonObject{{"tipo", "MAO_OBRA"}, {"descricao", "diária"}, {"valor", 20}}}));
         QCOMPARE(body.value("perda").toObject(),
                  (QJsonObject{{"quantidade", 14.5}, {"destino", "DESCARTADA"}, {"valor_recuperado", 0}}));
+        // The members of each part reach the server in the order the server lists them.
+        const JsonObject raw = JsonObject::parse(posts.first().body);
+        QCOMPARE(raw.object("source").keys(), (QStringList{"code", "quantity"}));
+        QCOMPARE(raw.list("targets").first().keys(), (QStringList{"code", "quantity"}));
+        QCOMPARE(raw.list("custos_adicionais").first().keys(), (QStringList{"tipo", "descricao", "valor"}));
+        QCOMPARE(raw.object("perda").keys(), (QStringList{"quantidade", "destino", "valor_recuperado"}));
     }
 
     // A refused production keeps the wizard on the review with everything entered.

@@ -421,14 +421,16 @@ class OrdersControllerTest : public QObject {
                                    QVariantMap{{"material", " cobre "}, {"quantidade", 1.0}},
                                    QVariantMap{{"material", "Ferro"}, {"quantity", 5}},
                                    QVariantMap{{"material", "Latão"}, {"quantity", 5}}}}};
-        const DeleteStockImpact impact = vk::test::await(h.controller.analyzeDeleteStockImpact(purchase));
+        const DeleteStockImpact impact =
+            vk::test::await(h.controller.analyzeDeleteStockImpact(JsonObject::fromVariantMap(purchase)));
         QVERIFY(impact.insufficient);
         QCOMPARE(impact.message,
                  QStringLiteral("Não há estoque suficiente para reverter todos os itens deste "
                                 "pedido.\n\nCobre: falta 3.50\n\nDeseja continuar mesmo assim?"));
         QVariantMap sale = purchase;
         sale["header"] = QVariantMap{{"tipo", "venda"}};
-        QCOMPARE(vk::test::await(h.controller.analyzeDeleteStockImpact(sale)), DeleteStockImpact{});
+        QCOMPARE(vk::test::await(h.controller.analyzeDeleteStockImpact(JsonObject::fromVariantMap(sale))),
+                 DeleteStockImpact{});
     }
 
     void deleteAndReopen() {

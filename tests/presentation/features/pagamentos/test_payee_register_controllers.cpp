@@ -518,6 +518,9 @@ class PayeeRegisterControllersTest : public QObject {
         const QJsonObject sent = test::bodyOf(m_fx->server.requests.first());
         QCOMPARE(sent.keys().size(), 8);
         for (const QString& key : sent.keys()) QCOMPARE(sent.value(key).toString(), QString());
+        QCOMPARE(JsonObject::parse(m_fx->server.requests.first().body).keys(),
+                 (QStringList{"cep", "logradouro", "numero", "complemento", "bairro", "cidade", "estado",
+                              "referencia"}));
         QCOMPARE(prompts.successes, QStringList{"Endereço salvo com sucesso."});
         QCOMPARE(c->state().endereco.campos.logradouro, QStringLiteral("Rua XV"));
         QCOMPARE(changes, 1);

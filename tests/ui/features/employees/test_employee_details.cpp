@@ -205,10 +205,11 @@ class EmployeeDetailsTest : public QObject {
         e.nome = QStringLiteral("Ana");
         if (comCodigo) e.codigo = 12;
         if (!atual.isEmpty()) e.status = atual;
-        const std::optional<QVariantMap> p = employee_details::payloadStatus(e, escolhido);
+        const std::optional<JsonObject> p = employee_details::payloadStatus(e, escolhido);
         QCOMPARE(p.has_value(), !enviado.isEmpty());
-        if (p) QCOMPARE(*p, (QVariantMap{{"nome", QStringLiteral("Ana")}, {"status", enviado}}));
-        QCOMPARE(employee_details::payloadDesligamento(), (QVariantMap{{"ativo", false}}));
+        if (p)
+            QCOMPARE(p->toVariantMap(), (QVariantMap{{"nome", QStringLiteral("Ana")}, {"status", enviado}}));
+        QCOMPARE(employee_details::payloadDesligamento().toVariantMap(), (QVariantMap{{"ativo", false}}));
     }
 
     // 899 px opens a sheet ("Dados", "Pagamento", "Ponto"), 900 px the dialog.

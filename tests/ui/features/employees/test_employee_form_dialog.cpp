@@ -49,7 +49,7 @@ class EmployeeFormDialogTest : public QObject {
     std::unique_ptr<EmployeesController> m_controller;
 
     EmployeeSaveAction saveAction() {
-        return [this](QVariantMap payload, std::optional<qint64> codigo) -> QCoro::Task<bool> {
+        return [this](JsonObject payload, std::optional<qint64> codigo) -> QCoro::Task<bool> {
             const bool saved = co_await m_controller->upsertEmployee(codigo, payload);
             co_return saved;
         };

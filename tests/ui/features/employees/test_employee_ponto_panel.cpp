@@ -1,4 +1,5 @@
 #include "core/io/pending_io.h"
+#include "core/json/json_object.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/employees/controller/employee_ponto_panel_controller.h"
@@ -197,6 +198,9 @@ class EmployeePontoPanelTest : public QObject {
         QCOMPARE(test::findByName<QLabel>(panel, QStringLiteral("pontoMensagem"))->text(), mensagem);
         QCOMPARE(link.contains("ultimo_erro"), !aceita);
         if (!aceita) QCOMPARE(link.value("ultimo_erro").toString(), mensagem);
+        QStringList ordem{"codigo_funcionario", "ponto_dispositivo_id", "matricula_ponto", "status_sync"};
+        if (!aceita) ordem << QStringLiteral("ultimo_erro");
+        QCOMPARE(JsonObject::parse(vinculosGravados().first().body).keys(), ordem);
         // The history is read again with the new link.
         auto* historico = test::findByName<QListView>(panel, QStringLiteral("pontoHistorico"));
         QVERIFY(test::waitFor([&] { return historico->model()->rowCount() == 1; }));

@@ -423,6 +423,8 @@ class UserFormDialogTest : public QObject {
         QCOMPARE(posts, 2);
         QCOMPARE(QJsonDocument::fromJson(addressBody).object().value("cidade").toString(),
                  QStringLiteral("Curitiba"));
+        QCOMPARE(JsonObject::parse(addressBody).keys(),
+                 (QStringList{"cep", "logradouro", "numero", "complemento", "bairro", "cidade", "estado"}));
         QCOMPARE((*(*running)->result)->toVariantMap().value("endereco").toMap().value("cidade").toString(),
                  QStringLiteral("Curitiba"));
     }

@@ -109,14 +109,14 @@ QCoro::Task<void> EmployeePontoPanelController::registrarVinculo(QString status,
     const std::optional<qint64> dispositivoId =
         state().dispositivo ? state().dispositivo->dispositivoApiId() : std::nullopt;
     if (!m_employee.codigo || !dispositivoId) co_return;
-    QVariantMap link;
-    link.insert(QStringLiteral("codigo_funcionario"), *m_employee.codigo);
-    link.insert(QStringLiteral("ponto_dispositivo_id"), *dispositivoId);
-    link.insert(QStringLiteral("matricula_ponto"), refPontoColaborador(m_employee));
-    link.insert(QStringLiteral("status_sync"), status);
-    if (ultimoErro) link.insert(QStringLiteral("ultimo_erro"), *ultimoErro);
+    JsonObject link;
+    link.set("codigo_funcionario", *m_employee.codigo)
+        .set("ponto_dispositivo_id", *dispositivoId)
+        .set("matricula_ponto", refPontoColaborador(m_employee))
+        .set("status_sync", status);
+    if (ultimoErro) link.set("ultimo_erro", *ultimoErro);
     const QPointer<EmployeePontoPanelController> self(this);
-    co_await m_dataSource.upsertPontoVinculo(JsonObject::fromVariantMap(link));
+    co_await m_dataSource.upsertPontoVinculo(std::move(link));
     if (!self) co_return;
     co_await carregar();
 }

@@ -139,14 +139,14 @@ QCoro::Task<void> EmployeesController::loadMoreEmployees(std::optional<QString> 
     co_await loadEmployees(std::move(q), false);
 }
 
-QCoro::Task<bool> EmployeesController::upsertEmployee(std::optional<qint64> codigo, QVariantMap payload) {
+QCoro::Task<bool> EmployeesController::upsertEmployee(std::optional<qint64> codigo, JsonObject payload) {
     const QPointer<EmployeesController> self(this);
     const bool saved = co_await m_dataSource.upsertEmployee(codigo, std::move(payload));
     if (saved && self) co_await loadEmployees();
     co_return saved;
 }
 
-QCoro::Task<bool> EmployeesController::updateEmployeeFields(qint64 codigo, QVariantMap fields) {
+QCoro::Task<bool> EmployeesController::updateEmployeeFields(qint64 codigo, JsonObject fields) {
     const QPointer<EmployeesController> self(this);
     const bool saved = co_await m_dataSource.updateEmployeeFields(codigo, std::move(fields));
     if (saved && self) co_await loadEmployees();

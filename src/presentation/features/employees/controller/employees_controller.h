@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/async/guarded_spawn.h"
+#include "core/json/json_object.h"
 #include "core/state/state_controller.h"
 #include "domain/errors/read_result.h"
 #include "presentation/features/employees/state/employees_state.h"
 
 #include <QDateTime>
 #include <QList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -34,10 +34,10 @@ class EmployeesController : public StateController<EmployeesState> {
     QCoro::Task<void> loadMoreEmployees(std::optional<QString> q);
 
     // Creates (no code) or updates the whole record; the first page is reloaded after a save.
-    QCoro::Task<bool> upsertEmployee(std::optional<qint64> codigo, QVariantMap payload);
+    QCoro::Task<bool> upsertEmployee(std::optional<qint64> codigo, JsonObject payload);
     // Changes only the fields given of an existing employee; the first page is reloaded after
     // a save.
-    QCoro::Task<bool> updateEmployeeFields(qint64 codigo, QVariantMap fields);
+    QCoro::Task<bool> updateEmployeeFields(qint64 codigo, JsonObject fields);
     // Refused locally for a listed employee who is not active; reloads after a payment.
     QCoro::Task<bool> addPayment(qint64 codigo, QDateTime date, std::optional<QString> observacao,
                                  std::optional<QString> tipo, QString usuarioLogin, double valor,

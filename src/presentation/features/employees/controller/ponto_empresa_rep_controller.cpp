@@ -5,7 +5,6 @@
 #include "services/ponto/evo_http_service.h"
 
 #include <QUrl>
-#include <QVariantMap>
 
 #include <initializer_list>
 #include <utility>
@@ -134,10 +133,10 @@ void DialogoEmpresaRepController::aplicarEmpresaMap(const JsonObject& map, bool 
 }
 
 JsonObject DialogoEmpresaRepController::mapaDaEmpresaServidor(const JsonObject& empresa) {
-    QVariantMap m;
+    JsonObject m;
     const QString razao = per_d::primeiro(empresa, {"razao_social"}).value_or(QString()).trimmed();
-    m.insert(QStringLiteral("social_reason"),
-             razao.isEmpty() ? per_d::primeiro(empresa, {"nome_fantasia"}).value_or(QString()) : razao);
+    m.set("social_reason",
+          razao.isEmpty() ? per_d::primeiro(empresa, {"nome_fantasia"}).value_or(QString()) : razao);
     QStringList partes;
     for (const std::initializer_list<const char*>& chaves :
          {std::initializer_list<const char*>{"rua", "logradouro"},
@@ -146,11 +145,10 @@ JsonObject DialogoEmpresaRepController::mapaDaEmpresaServidor(const JsonObject& 
         const QString parte = per_d::primeiro(empresa, chaves).value_or(QString()).trimmed();
         if (!parte.isEmpty()) partes << parte;
     }
-    m.insert(QStringLiteral("place"), partes.join(QStringLiteral(", ")));
-    m.insert(QStringLiteral("doc_type"), QStringLiteral("cnpj"));
-    m.insert(QStringLiteral("doc_number"),
-             per_d::primeiro(empresa, {"cnpj", "documento"}).value_or(QString()));
-    return JsonObject::fromVariantMap(m);
+    m.set("place", partes.join(QStringLiteral(", ")))
+        .set("doc_type", QStringLiteral("cnpj"))
+        .set("doc_number", per_d::primeiro(empresa, {"cnpj", "documento"}).value_or(QString()));
+    return m;
 }
 
 EmpresaRepErros DialogoEmpresaRepController::validar() const {
@@ -169,14 +167,14 @@ EmpresaRepErros DialogoEmpresaRepController::validar() const {
 
 JsonObject DialogoEmpresaRepController::montarRegistro() const {
     const DialogoEmpresaRepState& s = state();
-    QVariantMap m;
-    m.insert(QStringLiteral("social_reason"), s.razaoSocial.trimmed());
-    m.insert(QStringLiteral("place"), s.local.trimmed());
-    m.insert(QStringLiteral("doc_type"), s.tipoDocumento);
-    m.insert(QStringLiteral("doc_number"), digits(s.documento));
-    m.insert(QStringLiteral("extra_type"), s.tipoExtra);
-    m.insert(QStringLiteral("extra_number"), s.numeroExtra.trimmed());
-    return JsonObject::fromVariantMap(m);
+    JsonObject m;
+    m.set("social_reason", s.razaoSocial.trimmed())
+        .set("place", s.local.trimmed())
+        .set("doc_type", s.tipoDocumento)
+        .set("doc_number", digits(s.documento))
+        .set("extra_type", s.tipoExtra)
+        .set("extra_number", s.numeroExtra.trimmed());
+    return m;
 }
 
 void DialogoEmpresaRepController::carregamentoConcluido(const std::optional<JsonObject>& empresaServidor,

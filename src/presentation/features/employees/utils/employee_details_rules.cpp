@@ -33,17 +33,18 @@ QStringList linhasDados(const Employee& e, bool folha) {
             QStringLiteral("CTPS: ") + ouTraco(e.ctps)};
 }
 
-std::optional<QVariantMap> payloadStatus(const Employee& e, const QString& escolhido) {
+std::optional<JsonObject> payloadStatus(const Employee& e, const QString& escolhido) {
     const QString novo = escolhido.trimmed().toUpper();
     if (!e.codigo || novo.isEmpty() || novo == statusAtual(e)) return std::nullopt;
-    QVariantMap p;
-    p.insert(QStringLiteral("nome"), e.nome);
-    p.insert(QStringLiteral("status"), novo);
+    JsonObject p;
+    p.set("nome", e.nome).set("status", novo);
     return p;
 }
 
-QVariantMap payloadDesligamento() {
-    return QVariantMap{{QStringLiteral("ativo"), false}};
+JsonObject payloadDesligamento() {
+    JsonObject p;
+    p.set("ativo", false);
+    return p;
 }
 
 QString perguntaDesligamento(const Employee& e) {

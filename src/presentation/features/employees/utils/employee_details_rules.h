@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/json/json_object.h"
 #include "domain/entities/employee.h"
 #include "presentation/features/employees/state/payments_tab_state.h"
 #include "presentation/features/employees/utils/employee_payments_rules.h"
@@ -7,7 +8,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -31,9 +31,9 @@ QStringList linhasDados(const Employee& e, bool folha);
 
 // What "Salvar Status" sends: the name and the chosen status. None when the status did not
 // change or the employee has no code.
-std::optional<QVariantMap> payloadStatus(const Employee& e, const QString& escolhido);
+std::optional<JsonObject> payloadStatus(const Employee& e, const QString& escolhido);
 // A dismissal changes the "ativo" flag alone.
-QVariantMap payloadDesligamento();
+JsonObject payloadDesligamento();
 QString perguntaDesligamento(const Employee& e);
 
 // Only active employees (none stored counts as active) are paid from the menu.

@@ -177,37 +177,38 @@ EmployeeFormResult buildEmployeeSubmission(const EmployeeFormInput& in,
 
     const QString matricula = isBlank(in.matriculaPonto) ? documentDigits : digitsOf(in.matriculaPonto, 1000);
 
-    QVariantMap p;
-    p.insert(QStringLiteral("nome"), in.nome.trimmed());
-    if (!documentDigits.isEmpty()) p.insert(QStringLiteral("cpf_cnpj"), documentDigits);
-    if (documentDigits.size() == 11) p.insert(QStringLiteral("cpf_ponto"), documentDigits);
-    if (!matricula.isEmpty()) p.insert(QStringLiteral("matricula_ponto"), matricula);
+    JsonObject p;
+    p.set("nome", in.nome.trimmed());
+    if (!documentDigits.isEmpty()) p.set("cpf_cnpj", documentDigits);
+    if (documentDigits.size() == 11) p.set("cpf_ponto", documentDigits);
+    if (!matricula.isEmpty()) p.set("matricula_ponto", matricula);
     const auto text = [&p](const char* key, const QString& value) {
-        if (!isBlank(value)) p.insert(QLatin1String(key), value.trimmed());
+        if (!isBlank(value)) p.set(key, value.trimmed());
     };
     text("email", in.email);
-    if (!isBlank(in.telefone)) p.insert(QStringLiteral("telefone"), digitsOf(in.telefone, 1000));
+    if (!isBlank(in.telefone)) p.set("telefone", digitsOf(in.telefone, 1000));
     text("cidade", in.cidade);
     text("uf", in.uf);
-    if (in.dataEfetivacao) p.insert(QStringLiteral("data_efetivacao"), *in.dataEfetivacao);
-    if (in.dataNascimento) p.insert(QStringLiteral("data_nascimento"), *in.dataNascimento);
+    // Dates go as the day the server stores.
+    if (in.dataEfetivacao) p.set("data_efetivacao", json::formatSqlDate(*in.dataEfetivacao));
+    if (in.dataNascimento) p.set("data_nascimento", json::formatSqlDate(*in.dataNascimento));
     text("rua", in.rua);
     if (!isBlank(in.numero)) {
         // "S/N" and "12A" are real house numbers: they go as typed.
         if (const auto n = wholeNumber(in.numero))
-            p.insert(QStringLiteral("numero"), *n);
+            p.set("numero", *n);
         else
-            p.insert(QStringLiteral("numero"), in.numero.trimmed());
+            p.set("numero", in.numero.trimmed());
     }
     text("bairro", in.bairro);
-    if (!isBlank(in.cep)) p.insert(QStringLiteral("cep"), digitsOf(in.cep, 1000));
+    if (!isBlank(in.cep)) p.set("cep", digitsOf(in.cep, 1000));
     text("ctps", in.ctps);
-    if (salario) p.insert(QStringLiteral("salario_base"), *salario);
-    if (in.periodicidade) p.insert(QStringLiteral("periodicidade_pagamento"), *in.periodicidade);
-    if (dia) p.insert(QStringLiteral("dia_pagamento"), *dia);
-    if (!existing) p.insert(QStringLiteral("ativo"), true);
+    if (salario) p.set("salario_base", *salario);
+    if (in.periodicidade) p.set("periodicidade_pagamento", *in.periodicidade);
+    if (dia) p.set("dia_pagamento", *dia);
+    if (!existing) p.set("ativo", true);
     // The form has no PIX field, and the whole-record save writes every text: keep the stored key.
-    if (existing && existing->chavePix) p.insert(QStringLiteral("chave_pix"), *existing->chavePix);
+    if (existing && existing->chavePix) p.set("chave_pix", *existing->chavePix);
 
     result.submission = EmployeeFormSubmission{codigo, p, documentDigits, matricula};
     return result;

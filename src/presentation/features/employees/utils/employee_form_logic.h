@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/json/json_object.h"
 #include "domain/entities/employee.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -67,7 +67,7 @@ struct EmployeeFormErrors {
 // what a time clock needs.
 struct EmployeeFormSubmission {
     std::optional<qint64> codigo;
-    QVariantMap payload;
+    JsonObject payload;
     QString documentDigits;
     QString matricula;
 };

@@ -172,8 +172,8 @@ Salvamento salvar(Formulario f, const QDate& hoje) {
     return out;
 }
 
-QVariantMap camposFuncionario(const Resultado& r) {
-    return r.payload.toVariantMap();
+JsonObject camposFuncionario(const Resultado& r) {
+    return r.payload;
 }
 
 void aplicarRegra(const JsonObject& regra, PaymentsTabState& s) {

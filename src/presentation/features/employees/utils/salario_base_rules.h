@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 #include <utility>
@@ -81,7 +80,7 @@ struct Salvamento {
 Salvamento salvar(Formulario form, const QDate& hoje);
 
 // The employee record's part of the rule: only the keys the record holds are changed.
-QVariantMap camposFuncionario(const Resultado& r);
+JsonObject camposFuncionario(const Resultado& r);
 
 // The page's pay model after reading the server's rule.
 void aplicarRegra(const JsonObject& regra, PaymentsTabState& s);

@@ -21,8 +21,7 @@ class QPushButton;
 namespace vk {
 
 // The save behind the form: the payload and the code to save under; true when saved.
-using EmployeeSaveAction =
-    std::function<QCoro::Task<bool>(QVariantMap payload, std::optional<qint64> codigo)>;
+using EmployeeSaveAction = std::function<QCoro::Task<bool>(JsonObject payload, std::optional<qint64> codigo)>;
 
 // Creates or edits one employee; with time clocks registered it can send a new employee to one
 // of them after the save.

@@ -107,7 +107,7 @@ QCoro::Task<bool> mostrarDialogoCadastroColaboradorPonto(QWidget* context, Sales
                                                          QList<PontoDispositivoConfig> dispositivos,
                                                          QList<Employee> conhecidos) {
     SalesEmployeesOps* source = &dataSource;
-    EmployeeSaveAction save = [source](QVariantMap payload,
+    EmployeeSaveAction save = [source](JsonObject payload,
                                        std::optional<qint64> codigo) -> QCoro::Task<bool> {
         const bool saved = co_await source->upsertEmployee(codigo, std::move(payload));
         co_return saved;

@@ -3,7 +3,6 @@
 #include "core/formatting/br_format.h"
 
 #include <QSet>
-#include <QVariantMap>
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +11,10 @@ namespace vk::production {
 
 namespace production_rules_detail {
 
-QVariantMap codeQuantity(const QString& code, double quantity) {
-    return QVariantMap{{QStringLiteral("code"), code}, {QStringLiteral("quantity"), quantity}};
+JsonObject codeQuantity(const QString& code, double quantity) {
+    JsonObject out;
+    out.set("code", code).set("quantity", quantity);
+    return out;
 }
 
 QString codeOf(const std::optional<InventoryItem>& item) {
@@ -251,31 +252,32 @@ QList<TargetPayload> targetsPayload(const ProductionState& s) {
 }
 
 JsonObject sourceJson(const ProductionState& s) {
-    return JsonObject::fromVariantMap(
-        production_rules_detail::codeQuantity(s.origem ? s.origem->code : QString(), origemQuantidade(s)));
+    return production_rules_detail::codeQuantity(s.origem ? s.origem->code : QString(), origemQuantidade(s));
 }
 
 QList<JsonObject> targetsJson(const ProductionState& s) {
     QList<JsonObject> out;
     for (const TargetPayload& t : targetsPayload(s))
-        out.append(JsonObject::fromVariantMap(production_rules_detail::codeQuantity(t.code, t.quantity)));
+        out.append(production_rules_detail::codeQuantity(t.code, t.quantity));
     return out;
 }
 
 QList<JsonObject> custosJson(const ProductionState& s) {
     QList<JsonObject> out;
-    for (const CustoEntry& c : s.custos)
-        out.append(JsonObject::fromVariantMap(QVariantMap{{QStringLiteral("tipo"), c.tipo},
-                                                          {QStringLiteral("descricao"), c.descricao},
-                                                          {QStringLiteral("valor"), c.valor}}));
+    for (const CustoEntry& c : s.custos) {
+        JsonObject custo;
+        custo.set("tipo", c.tipo).set("descricao", c.descricao).set("valor", c.valor);
+        out.append(std::move(custo));
+    }
     return out;
 }
 
 JsonObject perdaJson(const ProductionState& s) {
-    return JsonObject::fromVariantMap(
-        QVariantMap{{QStringLiteral("quantidade"), perdaParaApi(s)},
-                    {QStringLiteral("destino"), s.destinoPerda},
-                    {QStringLiteral("valor_recuperado"), recuperadoEfetivo(s)}});
+    JsonObject perda;
+    perda.set("quantidade", perdaParaApi(s))
+        .set("destino", s.destinoPerda)
+        .set("valor_recuperado", recuperadoEfetivo(s));
+    return perda;
 }
 
 QString usuarioProducao(const std::optional<QString>& remembered, const std::optional<QString>& signedIn) {

@@ -120,22 +120,20 @@ OrdersClientAnalysisTabController::details(orders_client_analysis::ClientAnalysi
     }
     for (const QString& number : orders) {
         if (items.contains(number) || m_itemCache.contains(number)) continue;
-        const std::optional<QVariantMap> snapshot = co_await m_orders.fetchOrderSnapshot(number);
+        const std::optional<JsonObject> snapshot = co_await m_orders.fetchOrderSnapshot(number);
         if (!self) co_return std::nullopt;
         if (!snapshot) continue;
-        const QVariantMap header = snapshot->value(QStringLiteral("header")).toMap();
+        const JsonObject header = snapshot->object("header");
         orders_client_analysis::OrderInfo& info = m_orderInfo[number];
         if (info.pix.trimmed().isEmpty())
             for (const char* key : {"chave_pix", "pix", "pixKey", "chavePix"}) {
-                const QString pix = header.value(QString::fromLatin1(key)).toString().trimmed();
+                const QString pix = header.text(key);
                 if (!pix.isEmpty()) {
                     info.pix = pix;
                     break;
                 }
             }
-        QList<JsonObject> lines;
-        for (const QVariant& v : snapshot->value(QStringLiteral("items")).toList())
-            if (v.typeId() == QMetaType::QVariantMap) lines.append(JsonObject::fromVariantMap(v.toMap()));
+        const QList<JsonObject> lines = snapshot->list("items");
         if (!lines.isEmpty()) m_itemCache.insert(number, lines);
     }
     QMap<QString, QList<JsonObject>> source;

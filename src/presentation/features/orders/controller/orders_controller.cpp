@@ -686,10 +686,9 @@ QCoro::Task<JsonObject> OrdersController::fetchOrdersAppliedSummary(QDateTime st
         logFailure(QStringLiteral("OrdersController: erro ao buscar resumo aplicado: "),
                    std::current_exception());
     }
-    co_return JsonObject::fromVariantMap(QVariantMap{{QStringLiteral("order_count"), 0},
-                                                     {QStringLiteral("total_geral"), 0.0},
-                                                     {QStringLiteral("total_compras"), 0.0},
-                                                     {QStringLiteral("total_vendas"), 0.0}});
+    JsonObject empty;
+    empty.set("order_count", 0).set("total_geral", 0.0).set("total_compras", 0.0).set("total_vendas", 0.0);
+    co_return empty;
 }
 
 QCoro::Task<JsonObject> OrdersController::fetchOrderMaterialQuantities(QDateTime start, QDateTime end,
@@ -701,9 +700,9 @@ QCoro::Task<JsonObject> OrdersController::fetchOrderMaterialQuantities(QDateTime
         logFailure(QStringLiteral("OrdersController: erro ao buscar quantidades por material: "),
                    std::current_exception());
     }
-    co_return JsonObject::fromVariantMap(QVariantMap{{QStringLiteral("data"), QVariantList{}},
-                                                     {QStringLiteral("matchedOrders"), 0},
-                                                     {QStringLiteral("totalWeight"), 0.0}});
+    JsonObject empty;
+    empty.set("data", QList<JsonObject>{}).set("matchedOrders", 0).set("totalWeight", 0.0);
+    co_return empty;
 }
 
 QCoro::Task<QMap<QString, QVariantList>> OrdersController::fetchOrderItemsBatch(QStringList orderNumbers) {
@@ -724,11 +723,10 @@ QCoro::Task<QMap<QString, QVariantList>> OrdersController::fetchOrderItemsBatch(
     co_return out;
 }
 
-QCoro::Task<std::optional<QVariantMap>> OrdersController::fetchOrderSnapshot(QString orderNumber) {
+QCoro::Task<std::optional<JsonObject>> OrdersController::fetchOrderSnapshot(QString orderNumber) {
     try {
-        const auto order = co_await m_dataSource.fetchOrder(orderNumber);
-        if (!order) co_return std::nullopt;
-        co_return order->toVariantMap();
+        std::optional<JsonObject> order = co_await m_dataSource.fetchOrder(orderNumber);
+        co_return order;
     } catch (...) {
         logFailure(QStringLiteral("OrdersController: erro ao ler snapshot do pedido: "),
                    std::current_exception());

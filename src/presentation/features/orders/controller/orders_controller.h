@@ -91,7 +91,7 @@ class OrdersController : public StateController<OrdersState> {
     QCoro::Task<JsonObject> fetchOrderMaterialQuantities(QDateTime start, QDateTime end, QString status,
                                                          std::optional<QString> user = std::nullopt);
     QCoro::Task<QMap<QString, QVariantList>> fetchOrderItemsBatch(QStringList orderNumbers);
-    QCoro::Task<std::optional<QVariantMap>> fetchOrderSnapshot(QString orderNumber);
+    QCoro::Task<std::optional<JsonObject>> fetchOrderSnapshot(QString orderNumber);
 
     // None of these reloads; the caller calls load() where it wants one.
     void setFilter(OrdersFilter filter);
@@ -113,10 +113,10 @@ class OrdersController : public StateController<OrdersState> {
     QCoro::Task<bool> confirmOrderLockedForMutation(QString orderNumber,
                                                     std::optional<QString> authenticationCode = std::nullopt);
 
-    QCoro::Task<DeleteStockImpact> analyzeDeleteStockImpact(std::optional<QVariantMap> snapshot);
+    QCoro::Task<DeleteStockImpact> analyzeDeleteStockImpact(std::optional<JsonObject> snapshot);
     QCoro::Task<OrderDeletionResult> deleteOrder(QString orderNumber, bool proceedWithInsufficientStock,
-                                                 std::optional<QVariantMap> snapshot, QString user);
-    QCoro::Task<std::optional<QVariantMap>> reopenOrder(QString orderNumber);
+                                                 std::optional<JsonObject> snapshot, QString user);
+    QCoro::Task<std::optional<JsonObject>> reopenOrder(QString orderNumber);
     QCoro::Task<std::optional<QString>> fetchOrderPaymentCode(QString orderNumber);
     QCoro::Task<std::optional<QVariantMap>> fetchOrderFull(QString orderNumber);
 

@@ -434,10 +434,11 @@ QList<OrdersController::SnapshotItem> OrdersController::extractSnapshotItems(con
 }
 
 QCoro::Task<DeleteStockImpact> OrdersController::analyzeDeleteStockImpact(
-    std::optional<QVariantMap> snapshot) {
+    std::optional<JsonObject> snapshot) {
     if (!snapshot) co_return DeleteStockImpact{};
-    if (!isPurchase(snapshotType(*snapshot))) co_return DeleteStockImpact{};
-    const QList<SnapshotItem> lines = extractSnapshotItems(*snapshot);
+    const QVariantMap read = snapshot->toVariantMap();
+    if (!isPurchase(snapshotType(read))) co_return DeleteStockImpact{};
+    const QList<SnapshotItem> lines = extractSnapshotItems(read);
     if (lines.isEmpty()) co_return DeleteStockImpact{};
     QStringList shortLines;
     try {
@@ -462,7 +463,7 @@ QCoro::Task<DeleteStockImpact> OrdersController::analyzeDeleteStockImpact(
 
 QCoro::Task<OrderDeletionResult> OrdersController::deleteOrder(QString orderNumber,
                                                                bool proceedWithInsufficientStock,
-                                                               std::optional<QVariantMap> snapshot,
+                                                               std::optional<JsonObject> snapshot,
                                                                QString user) {
     QPointer<OrdersController> self(this);
     try {
@@ -482,13 +483,13 @@ QCoro::Task<OrderDeletionResult> OrdersController::deleteOrder(QString orderNumb
     co_return failed;
 }
 
-QCoro::Task<std::optional<QVariantMap>> OrdersController::reopenOrder(QString orderNumber) {
+QCoro::Task<std::optional<JsonObject>> OrdersController::reopenOrder(QString orderNumber) {
     QPointer<OrdersController> self(this);
     try {
-        const auto order = co_await m_dataSource.fetchOrder(orderNumber);
+        std::optional<JsonObject> order = co_await m_dataSource.fetchOrder(orderNumber);
         if (!order) co_return std::nullopt;
         if (self) update([&orderNumber](OrdersState& s) { s.editingOrders.insert(orderNumber); });
-        co_return order->toVariantMap();
+        co_return order;
     } catch (...) {
         logFailure(QStringLiteral("OrdersController: erro ao reabrir pedido: "), std::current_exception());
     }

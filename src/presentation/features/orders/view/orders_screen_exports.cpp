@@ -407,8 +407,10 @@ QCoro::Task<QList<OrderSummary>> OrdersScreen::resolveMarkedOrdersForPdf(int* un
     int missing = 0;
     OrdersController& controller = m_orders;
     for (const QString& number : lookup.missing) {
-        const std::optional<QVariantMap> snapshot = co_await controller.fetchOrderSnapshot(number);
+        const std::optional<JsonObject> found = co_await controller.fetchOrderSnapshot(number);
         if (!self) co_return {};
+        std::optional<QVariantMap> snapshot;
+        if (found) snapshot = found->toVariantMap();
         if (const auto order = orders_export::orderSummaryFromSnapshot(snapshot, number))
             orders.append(*order);
         else

@@ -235,11 +235,12 @@ QCoro::Task<void> OrdersScreen::handleConferirPedido(OrderSummary order) {
     for (const QVariant& item : batch.value(order.orderNumber))
         if (item.typeId() == QMetaType::QVariantMap) items.append(item.toMap());
     if (items.isEmpty()) {
-        const std::optional<QVariantMap> snapshot = co_await m_orders.fetchOrderSnapshot(order.orderNumber);
-        if (snapshot) {
-            QVariant list = snapshot->value(QStringLiteral("items"));
-            if (!list.isValid() || list.isNull()) list = snapshot->value(QStringLiteral("itens"));
-            if (!list.isValid() || list.isNull()) list = snapshot->value(QStringLiteral("details"));
+        const std::optional<JsonObject> found = co_await m_orders.fetchOrderSnapshot(order.orderNumber);
+        if (found) {
+            const QVariantMap snapshot = found->toVariantMap();
+            QVariant list = snapshot.value(QStringLiteral("items"));
+            if (!list.isValid() || list.isNull()) list = snapshot.value(QStringLiteral("itens"));
+            if (!list.isValid() || list.isNull()) list = snapshot.value(QStringLiteral("details"));
             for (const QVariant& item : list.toList())
                 if (item.typeId() == QMetaType::QVariantMap) items.append(item.toMap());
         }
@@ -310,7 +311,7 @@ QCoro::Task<void> OrdersScreen::handleEdit(OrderSummary order) {
         co_return;
     }
     if (!co_await confirmReopen(order.orderNumber)) co_return;
-    const std::optional<QVariantMap> reopened = co_await m_orders.reopenOrder(order.orderNumber);
+    const std::optional<JsonObject> reopened = co_await m_orders.reopenOrder(order.orderNumber);
     if (!reopened) {
         SnackBar::show(
             this,
@@ -319,10 +320,9 @@ QCoro::Task<void> OrdersScreen::handleEdit(OrderSummary order) {
     }
     bool handed = false;
     if (m_services.reopen) {
-        const std::optional<JsonObject> copy = JsonObject::fromVariantMap(*reopened);
-        handed = co_await m_services.reopen(order.orderNumber, copy);
+        handed = co_await m_services.reopen(order.orderNumber, reopened);
     }
-    const QVariantMap header = reopened->value(QStringLiteral("header")).toMap();
+    const QVariantMap header = reopened->toVariantMap().value(QStringLiteral("header")).toMap();
     QString type = header.value(QStringLiteral("tipo")).toString();
     if (type.isEmpty()) type = header.value(QStringLiteral("type")).toString();
     const QString kind = orders_list::isSale(type)       ? QStringLiteral("venda")
@@ -361,7 +361,7 @@ QCoro::Task<void> OrdersScreen::handleDelete(OrderSummary order) {
             QStringLiteral(" de todas as tabelas. Deseja continuar?"),
         QStringLiteral("Excluir definitivamente"), QStringLiteral("Cancelar"), true);
     if (!sure) co_return;
-    const std::optional<QVariantMap> snapshot = co_await m_orders.fetchOrderSnapshot(order.orderNumber);
+    const std::optional<JsonObject> snapshot = co_await m_orders.fetchOrderSnapshot(order.orderNumber);
     const DeleteStockImpact impact = co_await m_orders.analyzeDeleteStockImpact(snapshot);
     bool proceedInsufficient = false;
     if (impact.insufficient) {

@@ -9,7 +9,6 @@
 #include "utils/user_facing_error.h"
 
 #include <QPointer>
-#include <QVariantMap>
 
 namespace vk {
 
@@ -17,9 +16,9 @@ namespace payment_user_management_detail {
 
 using Self = QPointer<PaymentUserManagementController>;
 
-bool anyAddressValue(const QVariantMap& endereco) {
-    for (auto it = endereco.cbegin(); it != endereco.cend(); ++it)
-        if (!it.value().toString().trimmed().isEmpty()) return true;
+bool anyAddressValue(const JsonObject& endereco) {
+    for (const QString& key : endereco.keys())
+        if (!endereco.text(key.toUtf8().constData()).isEmpty()) return true;
     return false;
 }
 
@@ -150,20 +149,15 @@ QCoro::Task<std::optional<JsonObject>> PaymentUserManagementController::createUs
         m_prompts.showMessage(QStringLiteral("Erro ao criar usuário."), true);
         co_return std::nullopt;
     }
-    const QVariantMap endereco = answer.toVariantMap().value(QStringLiteral("endereco")).toMap();
+    const JsonObject endereco = answer.object("endereco");
     const qint64 id = created->integer("id");
     if (id > 0 && d::anyAddressValue(endereco)) {
         // Best effort: the payee exists already, its address can be completed in the sheet.
         try {
-            const JsonObject body = JsonObject::fromVariantMap(endereco);
             const std::optional<JsonObject> saved =
-                co_await m_dataSource.saveUsuarioPagamentoEndereco(id, body);
+                co_await m_dataSource.saveUsuarioPagamentoEndereco(id, endereco);
             if (!self) co_return std::nullopt;
-            if (saved) {
-                QVariantMap map = created->toVariantMap();
-                map.insert(QStringLiteral("endereco"), saved->toVariantMap());
-                created = JsonObject::fromVariantMap(map);
-            }
+            if (saved) created->set("endereco", *saved);
         } catch (...) {
         }
         if (!self || !m_prompts.isShown()) co_return std::nullopt;

@@ -214,16 +214,16 @@ QCoro::Task<void> UserDetailSheetController::saveUser(QString nomeCampo, QString
 }
 
 JsonObject UserDetailSheetController::enderecoBody(const EnderecoCamposTexto& c, const QString& referencia) {
-    QVariantMap map;
-    map.insert(QStringLiteral("cep"), c.cep.trimmed());
-    map.insert(QStringLiteral("logradouro"), c.logradouro.trimmed());
-    map.insert(QStringLiteral("numero"), c.numero.trimmed());
-    map.insert(QStringLiteral("complemento"), c.complemento.trimmed());
-    map.insert(QStringLiteral("bairro"), c.bairro.trimmed());
-    map.insert(QStringLiteral("cidade"), c.cidade.trimmed());
-    map.insert(QStringLiteral("estado"), c.uf.trimmed().toUpper());
-    map.insert(QStringLiteral("referencia"), referencia.trimmed());
-    return JsonObject::fromVariantMap(map);
+    JsonObject map;
+    map.set("cep", c.cep.trimmed())
+        .set("logradouro", c.logradouro.trimmed())
+        .set("numero", c.numero.trimmed())
+        .set("complemento", c.complemento.trimmed())
+        .set("bairro", c.bairro.trimmed())
+        .set("cidade", c.cidade.trimmed())
+        .set("estado", c.uf.trimmed().toUpper())
+        .set("referencia", referencia.trimmed());
+    return map;
 }
 
 QCoro::Task<void> UserDetailSheetController::saveEndereco(EnderecoCamposTexto campos, QString referencia) {
@@ -242,9 +242,7 @@ QCoro::Task<void> UserDetailSheetController::saveEndereco(EnderecoCamposTexto ca
             prompts.showMessage(QStringLiteral("Falha ao salvar endereco."), true);
         } else {
             update([&](UserDetailSheetState& s) {
-                QVariantMap user = s.user.toVariantMap();
-                user.insert(QStringLiteral("endereco"), saved->toVariantMap());
-                s.user = JsonObject::fromVariantMap(user);
+                s.user.set("endereco", *saved);
                 applyEnderecoFromUser(s);
                 s.addressSaving = false;
             });

@@ -144,9 +144,8 @@ QCoro::Task<void> UserDetailSheetController::addPix() {
     const std::optional<JsonObject> answer = co_await m_services.prompts->showPixForm(request);
     if (!self || !alive() || !answer) co_return;
     if (answer->boolean("saved")) {
-        const QVariant usuario = answer->toVariantMap().value(QStringLiteral("usuario"));
-        if (usuario.typeId() != QMetaType::QVariantMap) co_return;
-        replaceUser(JsonObject::fromVariantMap(usuario.toMap()));
+        if (answer->variant("usuario").typeId() != QMetaType::QVariantMap) co_return;
+        replaceUser(answer->object("usuario"));
         m_services.prompts->showMessage(answer->boolean("definido_como_principal")
                                             ? QStringLiteral("Chave PIX adicionada e definida como padrao!")
                                             : QStringLiteral("Chave PIX adicionada via QR Code!"),

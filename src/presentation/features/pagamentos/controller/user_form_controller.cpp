@@ -249,11 +249,11 @@ QCoro::Task<void> UserFormController::continuar() {
         const QString fone = preparado->text("telefone").trimmed();
         if (!fone.isEmpty()) contato = fone;
     }
-    QVariantMap pendente;
-    pendente.insert(QStringLiteral("nome_completo"), nome);
-    if (!contato.isEmpty()) pendente.insert(QStringLiteral("telefone"), contato);
+    JsonObject pendente;
+    pendente.set("nome_completo", nome);
+    if (!contato.isEmpty()) pendente.set("telefone", contato);
     const QString documento = s0.documento.trimmed();
-    if (!documento.isEmpty()) pendente.insert(QStringLiteral("cpf_cnpj"), documento);
+    if (!documento.isEmpty()) pendente.set("cpf_cnpj", documento);
     const bool stillShown = shown();
     update([&](UserFormState& s) {
         s.nome = nome;
@@ -269,23 +269,23 @@ void UserFormController::voltarParaDados() {
     update([](UserFormState& s) { s.etapaEndereco = false; });
 }
 
-QVariantMap UserFormController::enderecoAtual() const {
+JsonObject UserFormController::enderecoAtual() const {
     const EnderecoCamposTexto& e = state().endereco;
-    QVariantMap map;
-    map.insert(QStringLiteral("cep"), e.cep.trimmed());
-    map.insert(QStringLiteral("logradouro"), e.logradouro.trimmed());
-    map.insert(QStringLiteral("numero"), e.numero.trimmed());
-    map.insert(QStringLiteral("complemento"), e.complemento.trimmed());
-    map.insert(QStringLiteral("bairro"), e.bairro.trimmed());
-    map.insert(QStringLiteral("cidade"), e.cidade.trimmed());
-    map.insert(QStringLiteral("estado"), e.uf.trimmed().toUpper());
+    JsonObject map;
+    map.set("cep", e.cep.trimmed())
+        .set("logradouro", e.logradouro.trimmed())
+        .set("numero", e.numero.trimmed())
+        .set("complemento", e.complemento.trimmed())
+        .set("bairro", e.bairro.trimmed())
+        .set("cidade", e.cidade.trimmed())
+        .set("estado", e.uf.trimmed().toUpper());
     return map;
 }
 
 bool UserFormController::enderecoPreenchido() const {
-    QVariantMap usuario;
-    usuario.insert(QStringLiteral("endereco"), enderecoAtual());
-    return PixCadastroGaps::enderecoPresente(JsonObject::fromVariantMap(usuario));
+    JsonObject usuario;
+    usuario.set("endereco", enderecoAtual());
+    return PixCadastroGaps::enderecoPresente(usuario);
 }
 
 QCoro::Task<void> UserFormController::finalizarComEndereco() {
@@ -315,8 +315,8 @@ QCoro::Task<void> UserFormController::finalizarComEndereco() {
         if (m_services.confirmMissingAddress) goOn = co_await m_services.confirmMissingAddress();
         if (!self || !goOn || !shown()) co_return;
     }
-    QVariantMap resposta = state().pendente.value_or(QVariantMap());
-    if (presente) resposta.insert(QStringLiteral("endereco"), enderecoAtual());
+    JsonObject resposta = state().pendente.value_or(JsonObject());
+    if (presente) resposta.set("endereco", enderecoAtual());
     update([&](UserFormState& s) {
         s.resposta = resposta;
         s.closing = true;

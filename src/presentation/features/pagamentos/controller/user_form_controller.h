@@ -51,7 +51,7 @@ class UserFormController : public StateController<UserFormState> {
     QCoro::Task<void> finalizarComEndereco();
 
     // The address of the answer, from the fields.
-    QVariantMap enderecoAtual() const;
+    JsonObject enderecoAtual() const;
     // A non-blank city or street, or a CEP of exactly 8 digits.
     bool enderecoPreenchido() const;
 

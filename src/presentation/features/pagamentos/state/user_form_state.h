@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/json/json_object.h"
 #include "domain/entities/pix_cadastro_policy.h"
 #include "presentation/features/pagamentos/state/endereco_busca_state.h"
 
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -40,8 +40,8 @@ struct UserFormState {
     EnderecoCamposTexto endereco;
     bool etapaEndereco = false;
     std::optional<QString> enderecoErro;
-    std::optional<QVariantMap> pendente;  // built by "Continuar"
-    std::optional<QVariantMap> resposta;  // set once the form closes with an answer
+    std::optional<JsonObject> pendente;  // built by "Continuar"
+    std::optional<JsonObject> resposta;  // set once the form closes with an answer
     PixCadastroPolicy policy;
     bool policyCarregada = false;  // the server answered (or failed) the policy fetch
     // The policy could not be read and none was read before: the form keeps no payee until it is.

@@ -17,7 +17,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QVariantMap>
+#include <QVariant>
 
 namespace vk {
 
@@ -207,13 +207,13 @@ void ContaFormDialog::confirm() {
     if (agencia.isEmpty() || conta.isEmpty()) return;
     const QString banco = m_bankName->text().trimmed();
     const QString codigo = m_bankCode->text().trimmed();
-    QVariantMap map;
-    map.insert(QStringLiteral("banco_nome"), banco.isEmpty() ? QVariant() : QVariant(banco));
-    map.insert(QStringLiteral("banco_codigo"), codigo.isEmpty() ? QVariant() : QVariant(codigo));
-    map.insert(QStringLiteral("agencia"), agencia);
-    map.insert(QStringLiteral("conta"), conta);
-    map.insert(QStringLiteral("tipo_conta"), m_accountType->currentText());
-    m_result = JsonObject::fromVariantMap(map);
+    JsonObject map;
+    map.set("banco_nome", banco.isEmpty() ? QVariant() : QVariant(banco))
+        .set("banco_codigo", codigo.isEmpty() ? QVariant() : QVariant(codigo))
+        .set("agencia", agencia)
+        .set("conta", conta)
+        .set("tipo_conta", m_accountType->currentText());
+    m_result = std::move(map);
     closeWith({QString(), QStringLiteral("confirm")});
 }
 

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QVariantMap>
 
 namespace vk {
 
@@ -204,10 +203,9 @@ void PixFormDialog::confirm() {
         showError(problem);
         return;
     }
-    QVariantMap map;
-    map.insert(QStringLiteral("chave_pix"), chavePixParaGravar(m_key->text(), m_tipo));
-    map.insert(QStringLiteral("tipo_chave_pix"), m_tipo);
-    m_result = JsonObject::fromVariantMap(map);
+    JsonObject map;
+    map.set("chave_pix", chavePixParaGravar(m_key->text(), m_tipo)).set("tipo_chave_pix", m_tipo);
+    m_result = std::move(map);
     closeWith({QString(), QStringLiteral("confirm")});
 }
 
@@ -216,13 +214,13 @@ void PixFormDialog::captureViaQrCode() {
           [this](std::optional<PixQrCaptureResult> captured) {
               if (!isVisible() || !captured) return;
               if (captured->saved && captured->payee) {
-                  QVariantMap map;
-                  map.insert(QStringLiteral("saved"), true);
-                  map.insert(QStringLiteral("usuario"), captured->payee->toVariantMap());
-                  map.insert(QStringLiteral("chave_pix"), captured->key);
-                  map.insert(QStringLiteral("tipo_chave_pix"), captured->keyType);
-                  map.insert(QStringLiteral("definido_como_principal"), captured->madeMain);
-                  m_result = JsonObject::fromVariantMap(map);
+                  JsonObject map;
+                  map.set("saved", true)
+                      .set("usuario", *captured->payee)
+                      .set("chave_pix", captured->key)
+                      .set("tipo_chave_pix", captured->keyType)
+                      .set("definido_como_principal", captured->madeMain);
+                  m_result = std::move(map);
                   closeWith({QString(), QStringLiteral("saved")});
                   return;
               }

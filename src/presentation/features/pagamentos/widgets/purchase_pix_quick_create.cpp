@@ -10,7 +10,6 @@
 #include "utils/user_facing_error.h"
 
 #include <QPointer>
-#include <QVariantMap>
 #include <QWidget>
 
 namespace vk {
@@ -29,10 +28,6 @@ QCoro::Task<JsonObject> reloaded(SalesLocalDataSource& dataSource, qint64 id, Js
     } catch (...) {
     }
     co_return fallback;
-}
-
-QString textOf(const QVariant& value) {
-    return value.isValid() && !value.isNull() ? value.toString() : QString();
 }
 
 }  // namespace purchase_pix_quick_create_detail
@@ -60,20 +55,15 @@ QCoro::Task<std::optional<JsonObject>> showPurchasePixQuickCreateFlow(QWidget* c
 
     // Everything after the creation is best effort: the payee exists whatever fails now.
     const qint64 id = created->integer("id");
-    const QVariantMap endereco = form->toVariantMap().value(QStringLiteral("endereco")).toMap();
+    const JsonObject endereco = form->object("endereco");
     bool anyValue = false;
-    for (auto it = endereco.cbegin(); it != endereco.cend(); ++it)
-        anyValue = anyValue || !d::textOf(it.value()).trimmed().isEmpty();
+    for (const QString& key : endereco.keys())
+        anyValue = anyValue || !endereco.text(key.toUtf8().constData()).isEmpty();
     if (id > 0 && anyValue) {
         try {
-            const JsonObject body = JsonObject::fromVariantMap(endereco);
             const std::optional<JsonObject> saved =
-                co_await dataSource.saveUsuarioPagamentoEndereco(id, body);
-            if (saved && !saved->isEmpty()) {
-                QVariantMap map = created->toVariantMap();
-                map.insert(QStringLiteral("endereco"), saved->toVariantMap());
-                created = JsonObject::fromVariantMap(map);
-            }
+                co_await dataSource.saveUsuarioPagamentoEndereco(id, endereco);
+            if (saved && !saved->isEmpty()) created->set("endereco", *saved);
         } catch (...) {
         }
     }
@@ -89,8 +79,7 @@ QCoro::Task<std::optional<JsonObject>> showPurchasePixQuickCreateFlow(QWidget* c
     if (!d::onScreen(host) || id <= 0) co_return created;
     if (!key) co_return co_await d::reloaded(dataSource, id, *created);
     if (key->variant("saved").typeId() == QMetaType::Bool && key->boolean("saved")) {
-        const QVariant usuario = key->toVariantMap().value(QStringLiteral("usuario"));
-        if (usuario.typeId() == QMetaType::QVariantMap) co_return JsonObject::fromVariantMap(usuario.toMap());
+        if (key->variant("usuario").typeId() == QMetaType::QVariantMap) co_return key->object("usuario");
         co_return co_await d::reloaded(dataSource, id, *created);
     }
     std::exception_ptr refused;

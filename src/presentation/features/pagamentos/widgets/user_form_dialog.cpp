@@ -435,7 +435,7 @@ void UserFormDialog::render() {
     if (s.closing && s.resposta && !m_closeQueued) {
         // Closed once, after the current frame, with the answer.
         m_closeQueued = true;
-        m_answer = JsonObject::fromVariantMap(*s.resposta);
+        m_answer = *s.resposta;
         if (QWidget* focused = focusWidget()) focused->clearFocus();
         QTimer::singleShot(0, this, [this] {
             if (isVisible()) accept();

@@ -20,7 +20,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <QVariantMap>
 #include <algorithm>
 #include <memory>
 
@@ -317,12 +316,11 @@ QCoro::Task<std::optional<JsonObject>> prepararDocumentoBeneficiarioAntesSalvar(
     QString fone = telefone.trimmed();
     const QString documento = normalizeCpfOrCnpj(cpfCnpj);
     auto result = [&](bool withDocument) {
-        QVariantMap map;
-        map.insert(QStringLiteral("nome_completo"), nome);
-        if (withDocument && !cpfCnpj.trimmed().isEmpty())
-            map.insert(QStringLiteral("cpf_cnpj"), cpfCnpj.trimmed());
-        if (!fone.isEmpty()) map.insert(QStringLiteral("telefone"), fone);
-        return JsonObject::fromVariantMap(map);
+        JsonObject map;
+        map.set("nome_completo", nome);
+        if (withDocument && !cpfCnpj.trimmed().isEmpty()) map.set("cpf_cnpj", cpfCnpj.trimmed());
+        if (!fone.isEmpty()) map.set("telefone", fone);
+        return map;
     };
     if (documento.isEmpty()) co_return result(false);
     if (documento.size() == 14) {

@@ -13,7 +13,6 @@
 #include "utils/user_facing_error.h"
 
 #include <QPointer>
-#include <QVariantMap>
 
 #include <algorithm>
 
@@ -76,11 +75,11 @@ QList<JsonObject> extrairItensBalanceiroOperacao(const JsonObject& operacao) {
     const qint64 materialId = d::lerMaterialId(operacao);
     const double peso = d::lerPeso(operacao);
     if (materialId > 0 && peso > 0) {
-        QVariantMap item;
-        item.insert(QStringLiteral("material_id"), operacao.variant("material_id"));
-        item.insert(QStringLiteral("peso"), operacao.variant("peso"));
-        item.insert(QStringLiteral("material_nome"), operacao.variant("material_nome"));
-        itens.append(JsonObject::fromVariantMap(item));
+        JsonObject item;
+        item.set("material_id", operacao.variant("material_id"))
+            .set("peso", operacao.variant("peso"))
+            .set("material_nome", operacao.variant("material_nome"));
+        itens.append(std::move(item));
     }
     return itens;
 }

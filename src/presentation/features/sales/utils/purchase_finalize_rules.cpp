@@ -129,10 +129,10 @@ QString purchaseSuccessMessage(qint64 orderNumber, const std::optional<QString>&
 
 std::optional<JsonObject> purchaseBootstrapSavedMap(const JsonObject& header) {
     if (header.isEmpty()) return std::nullopt;
-    QVariantMap saved;
+    JsonObject saved;
     const auto put = [&](const char* to, JsonObject::Keys from) {
         const QVariant value = header.variant(from);
-        if (value.isValid() && !value.isNull()) saved.insert(QString::fromLatin1(to), value);
+        if (value.isValid() && !value.isNull()) saved.set(to, value);
     };
     put("id", {"pagamento_id", "pagamentoId"});
     put("nome_completo", {"nome_pix", "beneficiario", "nome"});
@@ -148,8 +148,8 @@ std::optional<JsonObject> purchaseBootstrapSavedMap(const JsonObject& header) {
             !header.text("agencia").isEmpty() || !header.text("conta").isEmpty())
             kind = QStringLiteral("banco");
     }
-    if (!kind.isEmpty()) saved.insert(QStringLiteral("tipo_pagamento"), kind);
-    return JsonObject::fromVariantMap(saved);
+    if (!kind.isEmpty()) saved.set("tipo_pagamento", kind);
+    return saved;
 }
 
 QCoro::Task<std::optional<PixInfo>> loadPixInfoFromPurchaseCounterparty(SalesController& controller,
