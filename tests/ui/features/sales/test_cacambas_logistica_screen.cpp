@@ -510,6 +510,8 @@ class CacambasLogisticaScreenTest : public QObject {
         // "Usar este pino": the form's coordinates and its empty address fields fill.
         test::click(pino->usar());
         QVERIFY(test::waitFor([&] { return !d::openDialog<MapaPinoDialog>(); }));
+        // The form takes the pin when the dialog's answer reaches it, an event after it closed.
+        QVERIFY(test::waitFor([&] { return !form->rua()->text().isEmpty(); }));
         QCOMPARE(form->rua()->text(), QStringLiteral("Rua Bento Viana"));
         QCOMPARE(form->bairro()->text(), QStringLiteral("Batel"));
         QCOMPARE(form->cidade()->text(), QStringLiteral("Curitiba"));
