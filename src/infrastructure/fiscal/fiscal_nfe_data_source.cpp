@@ -302,6 +302,23 @@ QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::getDocumento(qint64 
     co_return co_await fnd::object(&client(), "getDocumento", fnd::request("GET", fnd::documento(id)));
 }
 
+QCoro::Task<ReadResult<std::optional<JsonObject>>> FiscalNfeDataSource::getDocumentoResult(qint64 id) {
+    using Result = ReadResult<std::optional<JsonObject>>;
+    const QString failed = readFailedMessage(QStringLiteral("o documento"));
+    const fnd::Outcome out = co_await fnd::run(&client(), fnd::request("GET", fnd::documento(id)));
+    if (!out.response) {
+        // The server says there is no such document: an answer, not a failure.
+        if (out.refusal && out.refusal->statusCode == 404) co_return std::optional<JsonObject>();
+        fnd::logFailure("getDocumentoResult", out);
+        co_return Result::failed(failed, out.refusal ? out.refusal->statusCode : 0);
+    }
+    if (out.response->statusCode == 404) co_return std::optional<JsonObject>();
+    std::optional<JsonObject> body = fnd::objectOf(*out.response);
+    if (out.response->statusCode < 200 || out.response->statusCode > 299 || !body)
+        co_return Result::failed(failed, out.response->statusCode);
+    co_return body;
+}
+
 QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::registrarCce(qint64 id, QString correcao) {
     co_return co_await fnd::object(
         &client(), "registrarCce",

@@ -77,6 +77,9 @@ class FiscalNfeDataSource : public virtual SalesDataSourceCore {
     // The same, or why it could not be read (as listMateriaisFiscaisResult).
     QCoro::Task<ReadResult<QList<JsonObject>>> listDocumentosResult();
     QCoro::Task<std::optional<JsonObject>> getDocumento(qint64 id);
+    // The same as a checked read: the object body, nothing when the server says there is no
+    // such document (404), or why it could not be read ("o documento").
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> getDocumentoResult(qint64 id);
     QCoro::Task<std::optional<JsonObject>> registrarCce(qint64 id, QString correcao);
     QCoro::Task<std::optional<JsonObject>> cancelarDocumento(qint64 id, QString justificativa);
     // The answer's bytes as received (possibly empty), or nothing on a failure.

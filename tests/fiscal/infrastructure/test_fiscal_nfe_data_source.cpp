@@ -150,6 +150,42 @@ class FiscalNfeDataSourceTest : public QObject {
         }
     }
 
+    // One document as a checked read: an object body is the answer, 404 is the server saying
+    // there is no such document, anything else could not be read.
+    void checkedDocumentRead_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("expected");  // the body, "none" or "failed"
+        const QByteArray doc = tfn::js("{'documento':{'status':'autorizado'}}");
+        QTest::newRow("200") << 200 << doc << doc;
+        QTest::newRow("404") << 404 << tfn::js("{'error':'nao existe'}") << QByteArray("none");
+        QTest::newRow("500") << 500 << doc << QByteArray("failed");
+        QTest::newRow("bare array") << 200 << tfn::js("[1]") << QByteArray("failed");
+        QTest::newRow("no server") << 0 << QByteArray() << QByteArray("failed");
+    }
+    void checkedDocumentRead() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, expected);
+        vk::test::DataSourceFixture fx;
+        fx.signIn();
+        fx.server.on("GET", "/api/fiscal/ms/documentos/42",
+                     [=](const auto&) { return vk::test::FakeResponse::guessed(status, body); });
+        FiscalNfeDataSource fiscal(status == 0 ? QStringLiteral("http://127.0.0.1:1") : fx.server.baseUrl());
+        const ReadResult<std::optional<JsonObject>> got = vk::test::await(fiscal.getDocumentoResult(42));
+        if (expected == "failed") {
+            QVERIFY(!got);
+            QCOMPARE(got.error(), readFailedMessage(QStringLiteral("o documento")));
+        } else if (expected == "none") {
+            QVERIFY2(got, qPrintable(got.error()));
+            QVERIFY(!got.value());
+        } else {
+            QVERIFY2(got, qPrintable(got.error()));
+            QVERIFY(got.value());
+            QVERIFY(got.value()->json() == Json::parse(expected.toStdString()));
+        }
+    }
+
     void statusAndIssuerNeedExactly200() {
         vk::test::DataSourceFixture fx;
         fx.signIn();

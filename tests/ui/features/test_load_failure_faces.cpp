@@ -11,6 +11,7 @@
 #include "presentation/features/finance/view/finance_dashboard.h"
 #include "presentation/features/finance/view/performance_screen.h"
 #include "presentation/features/fiscal/view/fiscal_documentos_screen.h"
+#include "presentation/features/fiscal/view/fiscal_materiais_screen.h"
 #include "presentation/features/fiscal/view/fiscal_naturezas_screen.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/inventory/view/production_history_screen.h"
@@ -148,6 +149,13 @@ void serve(test::FakeApiServer& server, const QString& screen, bool fail) {
         server.onJson("GET", "/api/fiscal/naturezas", status, fail ? "{}" : R"({"items":[]})");
     } else if (screen == QLatin1String("documentos fiscais")) {
         server.onJson("GET", "/api/fiscal/ms/documentos", status, fail ? "{}" : R"({"items":[]})");
+    } else if (screen == QLatin1String("materiais fiscais")) {
+        // The register answers; only its profiles fail.
+        server.onJson("GET", "/api/fiscal/materiais", 200, R"({"items":[]})");
+        server.onJson("GET", "/api/fiscal/naturezas", status, fail ? "{}" : R"({"items":[]})");
+    } else if (screen == QLatin1String("documento fiscal")) {
+        // "Empty" here is the server saying there is no such document.
+        server.onJson("GET", "/api/fiscal/ms/documentos/42", fail ? 500 : 404, "{}");
     } else if (screen == QLatin1String("despesas de hoje")) {
         // The day's totals are read; only the employee payments fail.
         server.onJson("GET", "/api/finance/snapshot", 200,
@@ -244,6 +252,15 @@ OpenScreen open(test::DataSourceFixture& fx, const QString& screen) {
         out.owned = fiscal;
         out.widget = std::make_unique<FiscalDocumentosScreen>(
             *fiscal, [] { return true; }, [] {});
+    } else if (screen == QLatin1String("materiais fiscais")) {
+        auto fiscal = std::make_shared<FiscalNfeDataSource>(fx.server.baseUrl());
+        out.owned = fiscal;
+        out.widget = std::make_unique<FiscalMateriaisScreen>(*fiscal, [] {});
+    } else if (screen == QLatin1String("documento fiscal")) {
+        auto fiscal = std::make_shared<FiscalNfeDataSource>(fx.server.baseUrl());
+        out.owned = fiscal;
+        out.widget = std::make_unique<FiscalDocumentoDetailScreen>(
+            *fiscal, 42, [] { return true; }, [] {});
     } else if (screen == QLatin1String("despesas de hoje") || screen == QLatin1String("totais de hoje")) {
         out.widget = std::make_unique<FinanceDashboard>(ds);
     }
@@ -378,6 +395,17 @@ class LoadFailureFacesTest : public QObject {
             << nenhum;
         QTest::newRow("documentos fiscais: vazio")
             << "documentos fiscais" << false << QStringLiteral("Nenhum documento fiscal ainda.")
+            << QStringList{retry};
+        QTest::newRow("materiais fiscais: perfis falham")
+            << "materiais fiscais" << true << loadFailedMessage(QStringLiteral("os perfis fiscais"))
+            << nenhum;
+        QTest::newRow("materiais fiscais: vazio")
+            << "materiais fiscais" << false << QStringLiteral("Nenhum material.") << QStringList{retry};
+        QTest::newRow("documento fiscal: falha")
+            << "documento fiscal" << true << loadFailedMessage(QStringLiteral("o documento"))
+            << QStringList{QStringLiteral("Documento nao encontrado.")};
+        QTest::newRow("documento fiscal: nenhum")
+            << "documento fiscal" << false << QStringLiteral("Documento nao encontrado.")
             << QStringList{retry};
         QTest::newRow("usuarios: vazio")
             << "usuarios" << false

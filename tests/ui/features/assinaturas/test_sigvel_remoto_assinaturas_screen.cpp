@@ -3,6 +3,7 @@
 #include "presentation/features/assinaturas/controller/sigvel_remoto_novo_documento_controller.h"
 #include "presentation/features/assinaturas/view/sigvel_remoto_assinaturas_screen.h"
 #include "presentation/features/assinaturas/view/sigvel_remoto_novo_documento_dialog.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/async.h"
 #include "support/close_dialogs.h"
 #include "support/fake_file_picker.h"
@@ -182,8 +183,8 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
         m_env->server.onJson("GET", srst_d::kLista, 200, R"({"items":[{"id":1,"status":"assinado"}]})");
         open();
         test::click(m_screen->filtroChip(QStringLiteral("expirado")));
-        QVERIFY(m_screen->vazioLabel()->isVisible());
-        QCOMPARE(m_screen->vazioLabel()->text(), QStringLiteral("Nenhum documento neste filtro."));
+        QCOMPARE(m_screen->carga()->face(), LoadStateView::Face::empty);
+        QCOMPARE(m_screen->carga()->emptyText(), QStringLiteral("Nenhum documento neste filtro."));
     }
 
     void aFailedListKeepsWhatWasShownAndSaysWhy() {
@@ -193,9 +194,27 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
                              R"({"message":"Servico de assinatura fora do ar."})");
         test::click(m_screen->atualizarButton());
         QVERIFY(test::waitFor([this] { return !m_screen->controller().state().carregando; }));
-        QVERIFY(m_screen->erroLabel()->isVisible());
-        QCOMPARE(m_screen->erroLabel()->text(), QStringLiteral("Servico de assinatura fora do ar."));
+        QCOMPARE(m_screen->carga()->failureText(), QStringLiteral("Servico de assinatura fora do ar."));
         QCOMPARE(m_screen->cards().size(), 7);
+    }
+
+    // A first load that fails shows only the failed face: its sentence and "Tentar novamente",
+    // never the empty text; the retry once the service is back shows the cards.
+    void aFailedFirstLoadIsNeverAnEmptyList() {
+        m_env->server.onJson("GET", srst_d::kLista, 500,
+                             R"({"message":"Servico de assinatura fora do ar."})");
+        open();
+        LoadStateView* carga = m_screen->carga();
+        QCOMPARE(carga->face(), LoadStateView::Face::failed);
+        QCOMPARE(carga->failureText(), QStringLiteral("Servico de assinatura fora do ar."));
+        for (QLabel* label : m_screen->findChildren<QLabel*>())
+            QVERIFY(!label->isVisible() || !label->text().startsWith(QStringLiteral("Nenhum")));
+        QVERIFY(carga->retryButton()->isVisible());
+        QVERIFY(m_screen->cards().isEmpty());
+        m_env->server.onJson("GET", srst_d::kLista, 200, srst_d::kDocumentos);
+        test::click(carga->retryButton());
+        QVERIFY(test::waitFor([this] { return m_screen->cards().size() == 7; }));
+        QCOMPARE(carga->failureText(), QString());
     }
 
     void detailButtonsFollowStatusAndPdf_data() {

@@ -11,6 +11,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 
 #include <QButtonGroup>
@@ -269,34 +270,15 @@ SigvelRemotoAssinaturasScreen::SigvelRemotoAssinaturasScreen(Services services, 
     chipsArea->setFixedHeight(m_chips->sizeHint().height() + 6);
     topoLayout->addWidget(chipsArea);
 
-    m_erro = sras::rotulo(QString(), topo);
-    m_erro->setObjectName(QStringLiteral("sigvelRemotoErro"));
-    m_erro->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colors.error.name()));
-    m_erro->hide();
-    topoLayout->addWidget(m_erro);
     layout->addWidget(topo);
 
-    m_pages = new QStackedWidget(this);
-    auto* carregando = new QWidget(m_pages);
-    auto* cl = new QVBoxLayout(carregando);
-    auto* progresso = new QProgressBar(carregando);
-    progresso->setObjectName(QStringLiteral("sigvelRemotoCarregando"));
-    progresso->setRange(0, 0);
-    progresso->setTextVisible(false);
-    progresso->setFixedWidth(160);
-    cl->addWidget(progresso, 0, Qt::AlignCenter);
-    m_pages->addWidget(carregando);
-    m_vazio = sras::rotulo(QStringLiteral("Nenhum documento neste filtro."), m_pages);
-    m_vazio->setObjectName(QStringLiteral("sigvelRemotoVazio"));
-    m_vazio->setAlignment(Qt::AlignCenter);
-    m_pages->addWidget(m_vazio);
     using Column = RecordColumn<JsonObject>;
     std::vector<Column> colunas;
     colunas.push_back(Column::text(QStringLiteral("Documento"), &SigvelRemotoAssinaturasController::titulo));
     m_model = std::make_unique<RecordListModel<JsonObject>>(std::move(colunas));
     m_proxy = new RecordFilterProxy(this);
     m_proxy->setSourceModel(m_model.get());
-    m_lista = new QListView(m_pages);
+    m_lista = new QListView(this);
     m_lista->setObjectName(QStringLiteral("sigvelRemotoLista"));
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setUniformItemSizes(true);
@@ -307,11 +289,18 @@ SigvelRemotoAssinaturasScreen::SigvelRemotoAssinaturasScreen(Services services, 
     m_lista->setModel(m_proxy);
     // Room under the last card for the floating button.
     m_lista->setStyleSheet(QStringLiteral("QListView { background: transparent; padding-bottom: 88px; }"));
-    m_pages->addWidget(m_lista);
+    // One face at a time: a list that could not be read shows the failure (over the cards kept),
+    // never "Nenhum documento neste filtro." beside an error line.
+    m_load = new LoadStateView(m_lista, this);
+    m_load->setObjectName(QStringLiteral("sigvelRemotoCarga"));
+    m_load->setEmptyText(QStringLiteral("Nenhum documento neste filtro."));
+    connect(m_load, &LoadStateView::retryRequested, m_controller, [c = m_controller] {
+        if (!c->state().carregando) c->carregar();
+    });
     const auto abrirLinha = [this](const QModelIndex& index) { abrirDetalhe(index.row()); };
     connect(m_lista, &QListView::clicked, this, abrirLinha);
     connect(m_lista, &QListView::activated, this, abrirLinha);
-    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_load, 1);
 
     m_novo =
         sras::botao(QStringLiteral("Novo documento"), AppIcon::add, "filled", theme.colors.onPrimary, this);
@@ -351,7 +340,7 @@ QPushButton* SigvelRemotoAssinaturasScreen::filtroChip(const QString& filtro) co
 
 QList<JsonObject> SigvelRemotoAssinaturasScreen::cards() const {
     QList<JsonObject> out;
-    if (m_pages->currentWidget() != m_lista) return out;
+    if (!m_load->showsContent()) return out;
     for (int row = 0; row < m_proxy->rowCount(); ++row) out << m_model->recordAt(m_proxy->sourceRow(row));
     return out;
 }
@@ -382,17 +371,11 @@ void SigvelRemotoAssinaturasScreen::render() {
     m_novo->setEnabled(!s.carregando && !s.criando);
     posicionarNovo();
     if (QPushButton* chip = filtroChip(s.filtro)) chip->setChecked(true);
-    m_erro->setVisible(s.erro.has_value());
-    m_erro->setText(s.erro.value_or(QString()));
-    if (s.carregando) {
-        m_pages->setCurrentIndex(0);
-        return;
-    }
-    if (s.documentos != m_documentosMostrados) {
+    if (!s.carregando && s.documentos != m_documentosMostrados) {
         m_documentosMostrados = s.documentos;
         m_model->setRecords(std::vector<JsonObject>(s.documentos.begin(), s.documentos.end()));
     }
-    if (s.filtro != m_filtroAplicado) {
+    if (!s.carregando && s.filtro != m_filtroAplicado) {
         m_filtroAplicado = s.filtro;
         const QString filtro = s.filtro;
         m_proxy->setRecordPredicate<JsonObject>([filtro](const JsonObject& d) {
@@ -400,7 +383,15 @@ void SigvelRemotoAssinaturasScreen::render() {
                    SigvelRemotoAssinaturasController::status(d).toLower() == filtro;
         });
     }
-    m_pages->setCurrentWidget(m_proxy->rowCount() > 0 ? static_cast<QWidget*>(m_lista) : m_vazio);
+    LoadState load;
+    load.hasContent = m_proxy->rowCount() > 0;
+    if (s.carregando)
+        load.begin();
+    else if (s.erro)
+        load.fail(*s.erro);
+    else
+        load.succeed(m_proxy->rowCount() == 0);
+    m_load->setState(load);
 }
 
 void SigvelRemotoAssinaturasScreen::abrirDetalhe(int indiceFiltrado) {

@@ -24,6 +24,7 @@ class QVBoxLayout;
 namespace vk {
 
 class FilePicker;
+class LoadStateView;
 class RecordFilterProxy;
 template <class T>
 class RecordListModel;
@@ -73,8 +74,8 @@ class SigvelRemotoAssinaturasScreen : public QWidget {
     QList<JsonObject> cards() const;
     QRect cardRect(int row) const;
     QListView* lista() const { return m_lista; }
-    QLabel* erroLabel() const { return m_erro; }
-    QLabel* vazioLabel() const { return m_vazio; }
+    // The list's loading, empty and failed faces.
+    LoadStateView* carga() const { return m_load; }
     // The open document sheet and the open form or code dialog, if any.
     BottomSheet* detalhe() const { return m_detalhe; }
     QDialog* formulario() const { return m_formulario; }
@@ -101,9 +102,7 @@ class SigvelRemotoAssinaturasScreen : public QWidget {
     QToolButton* m_atualizar = nullptr;
     QPushButton* m_novo = nullptr;
     QWidget* m_chips = nullptr;
-    QLabel* m_erro = nullptr;
-    QStackedWidget* m_pages = nullptr;
-    QLabel* m_vazio = nullptr;
+    LoadStateView* m_load = nullptr;
     std::unique_ptr<RecordListModel<JsonObject>> m_model;
     RecordFilterProxy* m_proxy = nullptr;
     QListView* m_lista = nullptr;

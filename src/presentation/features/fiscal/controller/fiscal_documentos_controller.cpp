@@ -80,13 +80,29 @@ FiscalDocumentoDetailController::FiscalDocumentoDetailController(FiscalNfeDataSo
       m_id(id) {}
 
 void FiscalDocumentoDetailController::load() {
-    update([](FiscalDocumentoDetailState& s) { s.carregando = true; });
-    spawn(this, m_dataSource.getDocumento(m_id), [this](std::optional<JsonObject> reply) {
-        update([&](FiscalDocumentoDetailState& s) {
-            s.carregando = false;
-            s.resposta = std::move(reply);
-        });
+    update([](FiscalDocumentoDetailState& s) {
+        s.carregando = true;
+        s.erro.reset();
     });
+    const int carga = ++m_carga;
+    spawn(this, m_dataSource.getDocumentoResult(m_id),
+          [this, carga](ReadResult<std::optional<JsonObject>> reply) {
+              if (carga != m_carga) return;  // a later load is running
+              update([&](FiscalDocumentoDetailState& s) {
+                  s.carregando = false;
+                  // A document that could not be read is never "not found": what was shown
+                  // stays, and the screen says the read failed.
+                  if (!reply) {
+                      s.erro = textoFalhaCarga();
+                      return;
+                  }
+                  s.resposta = std::move(reply).value();
+              });
+          });
+}
+
+QString FiscalDocumentoDetailController::textoFalhaCarga() {
+    return loadFailedMessage(QStringLiteral("o documento"));
 }
 
 std::optional<JsonObject> FiscalDocumentoDetailController::documento(const std::optional<JsonObject>& r) {

@@ -82,6 +82,8 @@ class FiscalDocumentoDetailController : public StateController<FiscalDocumentoDe
     static FiscalAcaoResultado resultadoCancelamento(const std::optional<JsonObject>& resposta);
     static QString nomeArquivo(Download kind, qint64 id);
     static QString textoNaoEncontrado();
+    // "Não foi possível carregar o documento. Tente novamente."
+    static QString textoFalhaCarga();
 
   Q_SIGNALS:
     // The letter or the cancellation answered (or failed); the document reloads after the
@@ -95,6 +97,7 @@ class FiscalDocumentoDetailController : public StateController<FiscalDocumentoDe
 
     FiscalNfeDataSource& m_dataSource;
     qint64 m_id;
+    int m_carga = 0;
 };
 
 }  // namespace vk

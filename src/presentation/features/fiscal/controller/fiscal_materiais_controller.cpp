@@ -21,10 +21,11 @@ bool isTrueAt(const JsonObject& row, const char* key) {
 }
 
 // Rows, then profiles: the second read starts after the first answered.
-QCoro::Task<QPair<ReadResult<QList<JsonObject>>, QList<JsonObject>>> lerTudo(FiscalNfeDataSource* ds) {
+QCoro::Task<QPair<ReadResult<QList<JsonObject>>, ReadResult<QList<JsonObject>>>> lerTudo(
+    FiscalNfeDataSource* ds) {
     ReadResult<QList<JsonObject>> materiais = co_await ds->listMateriaisFiscaisResult();
-    QList<JsonObject> naturezas;
-    if (materiais) naturezas = co_await ds->listNaturezas();
+    ReadResult<QList<JsonObject>> naturezas = QList<JsonObject>();
+    if (materiais) naturezas = co_await ds->listNaturezasResult();
     co_return qMakePair(std::move(materiais), std::move(naturezas));
 }
 
@@ -64,6 +65,10 @@ QString FiscalMateriaisController::textoSalvo() {
 
 QString FiscalMateriaisController::textoFalha() {
     return QStringLiteral("Falha ao salvar a configuração fiscal do material.");
+}
+
+QString FiscalMateriaisController::textoFalhaPerfis() {
+    return loadFailedMessage(QStringLiteral("os perfis fiscais"));
 }
 
 QString FiscalMateriaisController::textoSemId() {
@@ -167,7 +172,7 @@ void FiscalMateriaisController::carregar() {
     });
     const int carga = ++m_carga;
     spawn(this, fmd::lerTudo(&m_dataSource),
-          [this, carga](QPair<ReadResult<QList<JsonObject>>, QList<JsonObject>> lido) {
+          [this, carga](QPair<ReadResult<QList<JsonObject>>, ReadResult<QList<JsonObject>>> lido) {
               if (carga != m_carga) return;  // a later load is running
               // A register that could not be read keeps what was shown and says so; it is never
               // "Nenhum material.".
@@ -183,7 +188,13 @@ void FiscalMateriaisController::carregar() {
                   s.materiais.clear();
                   s.materiais.reserve(lido.first.value().size());
                   for (const JsonObject& m : lido.first.value()) s.materiais.append(linha(m));
-                  s.perfis = perfisAtivos(lido.second);
+                  // Profiles that could not be read are not "no profiles": the ones read before
+                  // stay for the edit dialog and the screen says the read failed.
+                  if (!lido.second) {
+                      s.erro = textoFalhaPerfis();
+                      return;
+                  }
+                  s.perfis = perfisAtivos(lido.second.value());
               });
           });
 }

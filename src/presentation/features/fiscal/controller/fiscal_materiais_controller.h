@@ -54,6 +54,8 @@ class FiscalMateriaisController : public StateController<FiscalMateriaisState> {
     static QString textoSalvo();
     static QString textoFalha();
     static QString textoSemId();
+    // "Não foi possível carregar os perfis fiscais. Tente novamente."
+    static QString textoFalhaPerfis();
 
   Q_SIGNALS:
     void salvo(const QString& mensagem);

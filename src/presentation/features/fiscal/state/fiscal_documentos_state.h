@@ -22,7 +22,11 @@ struct FiscalDocumentosState {
 // One document's detail: the reply (document and events), and the busy flag of its four
 // actions.
 struct FiscalDocumentoDetailState {
+    // The last answer read (kept when a reload fails); none when the server says there is no
+    // such document.
     std::optional<JsonObject> resposta;
+    // Why the last read failed, while it stands.
+    std::optional<QString> erro;
     bool carregando = true;
     bool ocupado = false;
 

@@ -75,11 +75,9 @@ FiscalDocumentoDetailScreen::FiscalDocumentoDetailScreen(FiscalNfeDataSource& da
     layout->setSpacing(0);
     layout->addWidget(
         makeFiscalAppBar(QStringLiteral("NF-e #") + QString::number(id), nullptr, std::move(close)));
-    m_pages = new QStackedWidget(this);
-    m_pages->addWidget(makeFiscalBusyPage(m_pages));
-    m_notFound = makeFiscalCentredText(FiscalDocumentoDetailController::textoNaoEncontrado(), m_pages);
-    m_pages->addWidget(m_notFound);
-    auto* area = new QScrollArea(m_pages);
+    // Loading, "not found" (the server says there is no such document) and "could not read"
+    // are three faces: a failed read never passes for a missing document.
+    auto* area = new QScrollArea(this);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     m_body = new QWidget(area);
@@ -87,8 +85,11 @@ FiscalDocumentoDetailScreen::FiscalDocumentoDetailScreen(FiscalNfeDataSource& da
     m_column->setContentsMargins(24, 16, 24, 24);
     m_column->setSpacing(6);
     area->setWidget(m_body);
-    m_pages->addWidget(area);
-    layout->addWidget(m_pages, 1);
+    m_load = new LoadStateView(area, this);
+    m_load->setObjectName(QStringLiteral("fiscalDocumentoCarga"));
+    m_load->setEmptyText(FiscalDocumentoDetailController::textoNaoEncontrado());
+    connect(m_load, &LoadStateView::retryRequested, m_controller, &FiscalDocumentoDetailController::load);
+    layout->addWidget(m_load, 1);
 
     // The four actions live across reloads; render() places and enables them.
     m_danfe = fdsd::actionButton(QStringLiteral("DANFE PDF"), AppIcon::pdf, "filled", this);
@@ -186,15 +187,17 @@ void FiscalDocumentoDetailScreen::render() {
         b->setParent(this);
         b->hide();
     }
-    if (s.carregando) {
-        m_pages->setCurrentIndex(0);
-        return;
-    }
     const std::optional<JsonObject> doc = FiscalDocumentoDetailController::documento(s.resposta);
-    if (!doc) {
-        m_pages->setCurrentWidget(m_notFound);
-        return;
-    }
+    LoadState load;
+    load.hasContent = doc.has_value();
+    if (s.carregando)
+        load.begin();
+    else if (s.erro)
+        load.fail(*s.erro);
+    else
+        load.succeed(!doc);
+    m_load->setState(load);
+    if (s.carregando || !doc) return;
     while (QLayoutItem* item = m_column->takeAt(0)) {
         if (QWidget* w = item->widget(); w && w != m_danfe && w != m_xml && w != m_cancel && w != m_cce)
             w->deleteLater();
@@ -245,7 +248,6 @@ void FiscalDocumentoDetailScreen::render() {
         m_column->addWidget(card);
     }
     m_column->addStretch(1);
-    m_pages->setCurrentIndex(2);
 }
 
 FiscalDocumentosScreen::FiscalDocumentosScreen(FiscalNfeDataSource& dataSource,

@@ -60,8 +60,7 @@ class FiscalDocumentoDetailScreen : public QWidget {
 
     FiscalDocumentoDetailController* m_controller = nullptr;
     std::function<bool()> m_masterOuGerente;
-    QStackedWidget* m_pages = nullptr;
-    QLabel* m_notFound = nullptr;
+    LoadStateView* m_load = nullptr;
     QWidget* m_body = nullptr;
     QVBoxLayout* m_column = nullptr;
     QPushButton* m_danfe = nullptr;
