@@ -114,11 +114,14 @@ static void BM_ClientHistoryBuilders(benchmark::State& state) {
     }
     const auto reference = vk::client_history::buildCurrentMaterialReferenceData(materials);
     for (auto _ : state) {
-        const QStringList numbers = vk::client_history::orderNumbers(orders);
-        const auto rows = vk::client_history::buildMaterialRows(items, reference.displayNameByKey, numbers);
-        const auto purchase = vk::client_history::buildPurchaseProfit(orders, items, reference);
-        const auto sale = vk::client_history::buildSaleProfit(orders, items, reference);
-        const auto points = vk::client_history::buildOrderHistoryPoints(orders, items);
+        // As the panel does: the orders and their lines are read once for every builder.
+        const auto orderRows = vk::client_history::readOrderRows(orders);
+        const auto lines = vk::client_history::readLines(items);
+        const QStringList numbers = vk::client_history::orderNumbers(orderRows);
+        const auto rows = vk::client_history::buildMaterialRows(lines, reference.displayNameByKey, numbers);
+        const auto purchase = vk::client_history::buildPurchaseProfit(orderRows, lines, reference);
+        const auto sale = vk::client_history::buildSaleProfit(orderRows, lines, reference);
+        const auto points = vk::client_history::buildOrderHistoryPoints(orderRows, lines);
         benchmark::DoNotOptimize(rows.size() + purchase.orderRows.size() + sale.orderRows.size() +
                                  points.size());
     }

@@ -37,6 +37,11 @@ double number(const QVariant& value) {
     return client_score_detail::toDouble(value);
 }
 
+// The catalogue's numbers as a read of them would give: a non-finite one is 0.
+double finite(double value) {
+    return std::isfinite(value) ? value : 0.0;
+}
+
 double orderTotal(const ScoreOrder& order) {
     return number(order.value(QStringLiteral("total")));
 }
@@ -70,8 +75,9 @@ std::optional<QDateTime> rowDate(const ScoreOrder& order) {
     return parseDate(firstOf(order, {u"data_hora", u"timestamp"}));
 }
 
-QString lineName(const ScoreItem& item, const QString& key, const QHash<QString, QString>& displayNames) {
-    QString name = readMaterialName(item);
+QString lineName(const ClientHistoryLine& line, const QHash<QString, QString>& displayNames) {
+    const QString& key = line.key;
+    QString name = line.name;
     if (name.isEmpty()) name = displayNames.value(key);
     if (name.isEmpty()) name = key;
     return name;
@@ -87,37 +93,35 @@ struct PricedLine {
 // Order rows and material rows from the line profit rule of one kind; lineProfit gives none
 // for a line that is not priced.
 template <typename LineProfit>
-ClientProfitBuild buildProfit(const QList<ScoreOrder>& orders, const ScoreItemsByOrder& itemsByOrder,
+ClientProfitBuild buildProfit(const QList<ClientHistoryOrderRow>& orders,
+                              const ClientHistoryLinesByOrder& linesByOrder,
                               const ClientMaterialReferenceData& reference, LineProfit lineProfit) {
     ClientProfitBuild out;
     auto pricedLines = [&](const QString& number) {
         QList<PricedLine> lines;
-        const auto it = itemsByOrder.constFind(number);
-        if (it == itemsByOrder.constEnd()) return lines;
-        for (const ScoreItem& item : *it) {
-            const QString key = materialKey(item);
-            if (key.isEmpty()) continue;
-            const double quantity = itemQuantity(item);
-            if (!(quantity > 0)) continue;
-            const std::optional<double> profit = lineProfit(item, key, quantity);
+        const auto it = linesByOrder.constFind(number);
+        if (it == linesByOrder.constEnd()) return lines;
+        for (const ClientHistoryLine& line : *it) {
+            if (line.key.isEmpty()) continue;
+            if (!(line.quantity > 0)) continue;
+            const std::optional<double> profit = lineProfit(line);
             if (!profit) continue;
-            lines.append({key, lineName(item, key, reference.displayNameByKey), quantity, *profit});
+            lines.append({line.key, lineName(line, reference.displayNameByKey), line.quantity, *profit});
         }
         return lines;
     };
     // Each order's lines are read once: the material rows below take them again.
     QHash<QString, QList<PricedLine>> linesByNumber;
     linesByNumber.reserve(orders.size());
-    for (const ScoreOrder& order : orders) {
-        const QString number = orderNumber(order);
-        if (number.isEmpty()) continue;
+    for (const ClientHistoryOrderRow& order : orders) {
+        const QString& number = order.orderNumber;
         auto known = linesByNumber.constFind(number);
         if (known == linesByNumber.constEnd()) known = linesByNumber.insert(number, pricedLines(number));
         const QList<PricedLine>& lines = *known;
         if (lines.isEmpty()) continue;
         double profit = 0.0;
         for (const PricedLine& line : lines) profit += line.profit;
-        out.orderRows.append({number, rowDate(order), orderTotal(order), profit});
+        out.orderRows.append({number, order.date, order.total, profit});
         out.profitTotal += profit;
     }
     std::stable_sort(out.orderRows.begin(), out.orderRows.end(), newerFirst<ClientOrderProfitRow>);
@@ -270,6 +274,58 @@ double itemQuantity(const ScoreItem& item) {
     return client_history_detail::number(firstOf(item, {u"quantity", u"quantidade"}));
 }
 
+QList<ClientHistoryOrderRow> readOrderRows(const QList<ScoreOrder>& orders) {
+    QList<ClientHistoryOrderRow> out;
+    out.reserve(orders.size());
+    for (const ScoreOrder& order : orders) {
+        QString number = orderNumber(order);
+        if (number.isEmpty()) continue;
+        out.append({std::move(number), client_history_detail::rowDate(order), orderTotal(order)});
+    }
+    return out;
+}
+
+QStringList orderNumbers(const QList<ClientHistoryOrderRow>& orders) {
+    QStringList out;
+    QSet<QString> seen;
+    for (const ClientHistoryOrderRow& order : orders) {
+        if (seen.contains(order.orderNumber)) continue;
+        seen.insert(order.orderNumber);
+        out.append(order.orderNumber);
+    }
+    return out;
+}
+
+ClientHistoryLinesByOrder readLines(const ScoreItemsByOrder& itemsByOrder) {
+    using client_history_detail::firstPositiveOf;
+    ClientHistoryLinesByOrder out;
+    out.reserve(itemsByOrder.size());
+    for (auto it = itemsByOrder.constBegin(); it != itemsByOrder.constEnd(); ++it) {
+        QList<ClientHistoryLine> lines;
+        lines.reserve(it->size());
+        for (const ScoreItem& item : *it) {
+            ClientHistoryLine line;
+            line.name = readMaterialName(item);
+            // materialKey's rule, with the name already read.
+            line.key = textOf(firstOf(item, {u"materialId", u"material_id", u"id_material", u"materialID"}));
+            if (line.key.isEmpty()) line.key = client_score_detail::normalizeName(line.name);
+            line.quantity = itemQuantity(item);
+            line.unitPrice = firstPositiveOf(item, {u"unitPrice", u"unit_price", u"valor_unitario",
+                                                    u"unitario", u"preco_unitario", u"preco"});
+            line.lineValue = firstPositiveOf(item, {u"total", u"line_total", u"subtotal", u"sub_total",
+                                                    u"valor_total", u"valor", u"valor_item"});
+            line.salePrice = firstPositiveOf(
+                item, {u"valor_venda", u"preco_venda", u"salePrice", u"preco_venda_unitario"});
+            line.boughtPrice = firstPositiveOf(item, {u"valor", u"valor_unitario"});
+            line.soldPrice = line.boughtPrice > 0 ? line.boughtPrice
+                                                  : firstPositiveOf(item, {u"unitPrice", u"unit_price"});
+            lines.append(std::move(line));
+        }
+        out.insert(it.key(), std::move(lines));
+    }
+    return out;
+}
+
 ClientMaterialReferenceData buildCurrentMaterialReferenceData(const QList<MaterialItem>& materials) {
     ClientMaterialReferenceData out;
     for (const MaterialItem& material : materials) {
@@ -296,30 +352,29 @@ ClientMaterialReferenceData buildCurrentMaterialReferenceData(const QList<Materi
 QList<ClientMaterialHistoryRow> buildMaterialRows(const ScoreItemsByOrder& itemsByOrder,
                                                   const QHash<QString, QString>& displayNames,
                                                   const QStringList& numbers) {
+    return buildMaterialRows(readLines(itemsByOrder), displayNames, numbers);
+}
+
+QList<ClientMaterialHistoryRow> buildMaterialRows(const ClientHistoryLinesByOrder& linesByOrder,
+                                                  const QHash<QString, QString>& displayNames,
+                                                  const QStringList& numbers) {
     QStringList names;
     QHash<QString, ClientMaterialHistoryRow> byName;
     for (const QString& number : numbers) {
-        const auto lines = itemsByOrder.constFind(number);
-        if (lines == itemsByOrder.constEnd()) continue;
-        for (const ScoreItem& item : *lines) {
-            const QString key = materialKey(item);
-            if (key.isEmpty()) continue;
-            const QString name = client_history_detail::lineName(item, key, displayNames);
-            const double quantity = itemQuantity(item);
-            if (!(quantity > 0)) continue;
-            const double unitPrice = client_history_detail::firstPositiveOf(
-                item,
-                {u"unitPrice", u"unit_price", u"valor_unitario", u"unitario", u"preco_unitario", u"preco"});
-            double value = client_history_detail::firstPositiveOf(
-                item, {u"total", u"line_total", u"subtotal", u"sub_total", u"valor_total", u"valor",
-                       u"valor_item"});
-            if (value == 0.0 && unitPrice > 0) value = unitPrice * quantity;
+        const auto lines = linesByOrder.constFind(number);
+        if (lines == linesByOrder.constEnd()) continue;
+        for (const ClientHistoryLine& line : *lines) {
+            if (line.key.isEmpty()) continue;
+            if (!(line.quantity > 0)) continue;
+            const QString name = client_history_detail::lineName(line, displayNames);
+            double value = line.lineValue;
+            if (value == 0.0 && line.unitPrice > 0) value = line.unitPrice * line.quantity;
             auto it = byName.find(name);
             if (it == byName.end()) {
                 names.append(name);
                 it = byName.insert(name, ClientMaterialHistoryRow{name, 0.0, 0.0, 0.0});
             }
-            it->quantity += quantity;
+            it->quantity += line.quantity;
             it->value += value;
         }
     }
@@ -336,39 +391,52 @@ QList<ClientMaterialHistoryRow> buildMaterialRows(const ScoreItemsByOrder& items
 
 ClientProfitBuild buildPurchaseProfit(const QList<ScoreOrder>& orders, const ScoreItemsByOrder& itemsByOrder,
                                       const ClientMaterialReferenceData& reference) {
+    return buildPurchaseProfit(readOrderRows(orders), readLines(itemsByOrder), reference);
+}
+
+ClientProfitBuild buildPurchaseProfit(const QList<ClientHistoryOrderRow>& orders,
+                                      const ClientHistoryLinesByOrder& linesByOrder,
+                                      const ClientMaterialReferenceData& reference) {
     return client_history_detail::buildProfit(
-        orders, itemsByOrder, reference,
-        [&](const ScoreItem& item, const QString& key, double quantity) -> std::optional<double> {
-            double sale = client_history_detail::firstPositiveOf(
-                item, {u"valor_venda", u"preco_venda", u"salePrice", u"preco_venda_unitario"});
-            if (!(sale > 0)) sale = client_history_detail::number(reference.salePriceByKey.value(key, 0.0));
+        orders, linesByOrder, reference, [&](const ClientHistoryLine& line) -> std::optional<double> {
+            double sale = line.salePrice;
+            if (!(sale > 0))
+                sale = client_history_detail::finite(reference.salePriceByKey.value(line.key, 0.0));
             if (!(sale > 0)) return std::nullopt;
-            const double bought = client_history_detail::firstPositiveOf(item, {u"valor", u"valor_unitario"});
-            return (sale - bought) * quantity;
+            return (sale - line.boughtPrice) * line.quantity;
         });
 }
 
 ClientProfitBuild buildSaleProfit(const QList<ScoreOrder>& orders, const ScoreItemsByOrder& itemsByOrder,
                                   const ClientMaterialReferenceData& reference) {
+    return buildSaleProfit(readOrderRows(orders), readLines(itemsByOrder), reference);
+}
+
+ClientProfitBuild buildSaleProfit(const QList<ClientHistoryOrderRow>& orders,
+                                  const ClientHistoryLinesByOrder& linesByOrder,
+                                  const ClientMaterialReferenceData& reference) {
     return client_history_detail::buildProfit(
-        orders, itemsByOrder, reference,
-        [&](const ScoreItem& item, const QString& key, double quantity) -> std::optional<double> {
-            const double sold = client_history_detail::firstPositiveOf(
-                item, {u"valor", u"valor_unitario", u"unitPrice", u"unit_price"});
-            if (!(sold > 0)) return std::nullopt;
-            return (sold - reference.costByKey.value(key, 0.0)) * quantity;
+        orders, linesByOrder, reference, [&](const ClientHistoryLine& line) -> std::optional<double> {
+            if (!(line.soldPrice > 0)) return std::nullopt;
+            return (line.soldPrice - reference.costByKey.value(line.key, 0.0)) * line.quantity;
         });
 }
 
 QList<ClientOrderHistoryPoint> buildOrderHistoryPoints(const QList<ScoreOrder>& orders,
                                                        const ScoreItemsByOrder& itemsByOrder) {
+    return buildOrderHistoryPoints(readOrderRows(orders), readLines(itemsByOrder));
+}
+
+QList<ClientOrderHistoryPoint> buildOrderHistoryPoints(const QList<ClientHistoryOrderRow>& orders,
+                                                       const ClientHistoryLinesByOrder& linesByOrder) {
     QList<ClientOrderHistoryPoint> out;
-    for (const ScoreOrder& order : orders) {
-        const QString number = orderNumber(order);
-        if (number.isEmpty()) continue;
+    out.reserve(orders.size());
+    for (const ClientHistoryOrderRow& order : orders) {
         double quantity = 0.0;
-        for (const ScoreItem& item : itemsByOrder.value(number)) quantity += itemQuantity(item);
-        out.append({number, client_history_detail::rowDate(order), quantity, orderTotal(order)});
+        const auto lines = linesByOrder.constFind(order.orderNumber);
+        if (lines != linesByOrder.constEnd())
+            for (const ClientHistoryLine& line : *lines) quantity += line.quantity;
+        out.append({order.orderNumber, order.date, quantity, order.total});
     }
     std::stable_sort(out.begin(), out.end(), client_history_detail::newerFirst<ClientOrderHistoryPoint>);
     return out;
