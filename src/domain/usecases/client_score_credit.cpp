@@ -47,11 +47,51 @@ struct CycleRange {
     qint64 endMs = 0;
     CycleRange(const QDateTime& closing, const QDateTime& opening)
         : startMs(rangeStartMs(opening)), endMs(rangeEndMs(closing)) {}
-    bool contains(const QDateTime& date) const {
-        const qint64 at = date.toMSecsSinceEpoch();
-        return at >= startMs && at <= endMs;
-    }
+    bool contains(const QDateTime& date) const { return contains(date.toMSecsSinceEpoch()); }
+    bool contains(qint64 at) const { return at >= startMs && at <= endMs; }
 };
+
+bool isAdvanceKind(const QString& tipo) {
+    const QString t = upper(tipo);
+    return t == QLatin1String("ADIANTAMENTO") || t == QLatin1String("UTILIZACAO_CREDITO") ||
+           t == QLatin1String("PERMUTA");
+}
+
+// What the cycle rules ask of a movement, read once per movement instead of once per cycle:
+// turning a local time into epoch time or a local day is a time-zone lookup, and the kinds are
+// upper-cased copies of the text.
+struct MovementFacts {
+    const ClientAccountEntry* entry = nullptr;
+    bool dated = false;
+    qint64 atMs = 0;
+    qint64 localDay = 0;  // Julian day of the local date
+    bool abatement = false;
+    bool advance = false;
+    bool purchase = false;
+    QString orderKey;  // the order number it names, empty without one
+};
+
+std::vector<MovementFacts> readMovements(const QList<ClientAccountEntry>& movements) {
+    std::vector<MovementFacts> out;
+    out.reserve(static_cast<size_t>(movements.size()));
+    for (const ClientAccountEntry& m : movements) {
+        MovementFacts f;
+        f.entry = &m;
+        if (const auto date = clientMovementDate(m)) {
+            f.dated = true;
+            f.atMs = date->toMSecsSinceEpoch();
+            f.localDay = date->toLocalTime().date().toJulianDay();
+        }
+        f.abatement = isAbatementKind(m.tipoMovimento);
+        f.advance = isAdvanceKind(m.tipoMovimento);
+        f.purchase = isPurchaseKind(m.tipoPedido);
+        if (m.pedidoId) f.orderKey = QString::number(*m.pedidoId);
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+using Movements = std::vector<MovementFacts>;
 
 // Whole days of elapsed time from `from` to `to`, truncated, at least 0.
 int elapsedDays(const QDateTime& from, const QDateTime& to) {
@@ -257,11 +297,11 @@ std::optional<ScoreOrder> findOrderByNumber(const QList<ScoreOrder>& orders, con
     return std::nullopt;
 }
 
-double purchasedTotalInCycle(const LoanCycle& cycle, const QList<ClientAccountEntry>& movements,
-                             const QDateTime& now, const ScoreOrderSet& orders) {
-    namespace l = client_score_credit_local;
-    const QDateTime closing = cycle.closingDate(now);
-    const l::CycleRange range(closing, cycle.openedAt);
+namespace client_score_credit_local {
+
+double purchasedTotalInCycle(const LoanCycle& cycle, const Movements& movements, const QDateTime& now,
+                             const ScoreOrderSet& orders) {
+    const CycleRange range(cycle.closingDate(now), cycle.openedAt);
     const auto [first, last] = orders.between(range.startMs, range.endMs);
     double sum = 0.0;
     QSet<QString> numbers;
@@ -269,13 +309,11 @@ double purchasedTotalInCycle(const LoanCycle& cycle, const QList<ClientAccountEn
         sum += it->total;
         if (!it->number.isEmpty()) numbers.insert(it->number);
     }
-    for (const ClientAccountEntry& m : movements) {
-        if (!m.pedidoId) continue;
-        const QString key = QString::number(*m.pedidoId);
-        if (numbers.contains(key) || !l::isPurchaseKind(m.tipoPedido)) continue;
-        const auto date = clientMovementDate(m);
-        if (!date || !range.contains(*date)) continue;
-        const ScoreOrder* order = orders.findByNumber(key);
+    for (const MovementFacts& m : movements) {
+        if (!m.entry->pedidoId) continue;
+        if (numbers.contains(m.orderKey) || !m.purchase) continue;
+        if (!m.dated || !range.contains(m.atMs)) continue;
+        const ScoreOrder* order = orders.findByNumber(m.orderKey);
         if (!order) continue;
         numbers.insert(readOrderNumber(*order));
         sum += readOrderTotal(*order);
@@ -283,21 +321,18 @@ double purchasedTotalInCycle(const LoanCycle& cycle, const QList<ClientAccountEn
     return sum;
 }
 
-double cycleAbatedTotal(const QList<ClientAccountEntry>& movements, const QDateTime& closing,
-                        const QDateTime& opening) {
-    const client_score_credit_local::CycleRange range(closing, opening);
+double cycleAbatedTotal(const Movements& movements, const QDateTime& closing, const QDateTime& opening) {
+    const CycleRange range(closing, opening);
     double sum = 0.0;
-    for (const ClientAccountEntry& m : movements) {
-        if (!client_score_credit_local::isAbatementKind(m.tipoMovimento) || !(m.valor > 0)) continue;
-        const auto date = clientMovementDate(m);
-        if (date && range.contains(*date)) sum += m.valor;
+    for (const MovementFacts& m : movements) {
+        if (!m.abatement || !(m.entry->valor > 0)) continue;
+        if (m.dated && range.contains(m.atMs)) sum += m.entry->valor;
     }
     return sum;
 }
 
-CreditCycleMetrics computeCreditCycleMetrics(const LoanCycle& cycle,
-                                             const QList<ClientAccountEntry>& movements, const QDateTime& now,
-                                             const ScoreOrderSet& orders) {
+CreditCycleMetrics computeCreditCycleMetrics(const LoanCycle& cycle, const Movements& movements,
+                                             const QDateTime& now, const ScoreOrderSet& orders) {
     const double purchased = purchasedTotalInCycle(cycle, movements, now, orders);
     CreditCycleMetrics m;
     m.abatedTotal = cycleAbatedTotal(movements, cycle.closingDate(now), cycle.openedAt);
@@ -308,6 +343,85 @@ CreditCycleMetrics computeCreditCycleMetrics(const LoanCycle& cycle,
     m.days = cycleAgeDays(cycle, now);
     m.speedScore = settlementSpeedScore(m.days, cycle.open);
     return m;
+}
+
+std::optional<int> parseAgreedDaysForCycle(const Movements& movements, const QDateTime& opening) {
+    const qint64 day = opening.toLocalTime().date().toJulianDay();
+    QList<const ClientAccountEntry*> candidates;
+    for (const MovementFacts& m : movements)
+        if (m.advance && m.dated && m.localDay == day) candidates.append(m.entry);
+    for (const ClientAccountEntry* m : candidates)
+        if (m->prazoDias && *m->prazoDias > 0)
+            return static_cast<int>(std::min<qint64>(*m->prazoDias, 1 << 30));
+    for (const ClientAccountEntry* m : candidates)
+        if (const auto days = ClientPaymentDisciplineScoring::parseAgreedDaysFromObservacao(m->observacao))
+            return days;
+    return std::nullopt;
+}
+
+double weightedOrderAbatementPctInCycle(const LoanCycle& cycle, const Movements& movements,
+                                        const QDateTime& now, const ScoreOrderSet& orders) {
+    const QDateTime closing = cycle.closingDate(now);
+    const CycleRange range(closing, cycle.openedAt);
+    QHash<QString, double> byOrder;
+    QStringList keys;
+    for (const MovementFacts& m : movements) {
+        if (!m.abatement || !(m.entry->valor > 0) || !m.entry->pedidoId) continue;
+        if (!m.dated || !range.contains(m.atMs)) continue;
+        if (!byOrder.contains(m.orderKey)) keys.append(m.orderKey);
+        byOrder[m.orderKey] += m.entry->valor;
+    }
+    QSet<QString> seen;
+    double covered = 0.0;
+    double base = 0.0;
+    const auto [first, last] = orders.between(range.startMs, range.endMs);
+    for (auto it = first; it != last; ++it) {
+        if (it->total <= kClientCreditTolerance || it->number.isEmpty()) continue;
+        seen.insert(it->number);
+        covered += std::min(std::max(byOrder.value(it->number, 0.0), 0.0), it->total);
+        base += it->total;
+    }
+    for (const QString& key : keys) {
+        if (seen.contains(key)) continue;
+        const ScoreOrder* order = orders.findByNumber(key);
+        if (!order) continue;
+        const auto date = ClientConfidenceScoreCalculator::parseOrderDate(*order);
+        const double total = readOrderTotal(*order);
+        if (!date || !range.contains(*date) || total <= kClientCreditTolerance) continue;
+        seen.insert(key);
+        covered += std::min(std::max(byOrder.value(key), 0.0), total);
+        base += total;
+    }
+    double pct = 0.0;
+    if (base > kClientCreditTolerance) {
+        pct = covered / base * 100.0;
+    } else {
+        const double purchased = purchasedTotalInCycle(cycle, movements, now, orders);
+        if (purchased > kClientCreditTolerance)
+            pct = cycleAbatedTotal(movements, closing, cycle.openedAt) / purchased * 100.0;
+    }
+    return std::clamp(pct, 0.0, 150.0);
+}
+
+}  // namespace client_score_credit_local
+
+double purchasedTotalInCycle(const LoanCycle& cycle, const QList<ClientAccountEntry>& movements,
+                             const QDateTime& now, const ScoreOrderSet& orders) {
+    namespace l = client_score_credit_local;
+    return l::purchasedTotalInCycle(cycle, l::readMovements(movements), now, orders);
+}
+
+double cycleAbatedTotal(const QList<ClientAccountEntry>& movements, const QDateTime& closing,
+                        const QDateTime& opening) {
+    namespace l = client_score_credit_local;
+    return l::cycleAbatedTotal(l::readMovements(movements), closing, opening);
+}
+
+CreditCycleMetrics computeCreditCycleMetrics(const LoanCycle& cycle,
+                                             const QList<ClientAccountEntry>& movements, const QDateTime& now,
+                                             const ScoreOrderSet& orders) {
+    namespace l = client_score_credit_local;
+    return l::computeCreditCycleMetrics(cycle, l::readMovements(movements), now, orders);
 }
 
 double settlementSpeedScore(int days, bool open) {
@@ -356,10 +470,11 @@ ClientScorePoints scoreCreditExperience(const QList<LoanCycle>& cycles,
     }
     if (closed == 0 && allOpenImmature)
         return {40, QStringLiteral("Empréstimo recente — histórico de quitação ainda em formação.")};
+    const l::Movements facts = l::readMovements(movements);
     if (b < -500) {
         for (const LoanCycle& c : cycles) {
             if (!c.open) continue;
-            const CreditCycleMetrics m = computeCreditCycleMetrics(c, movements, now, orders);
+            const CreditCycleMetrics m = l::computeCreditCycleMetrics(c, facts, now, orders);
             if (m.days > 30 && m.abatedRatio < 0.1 && m.abatedTotal < 0.25 * c.lentAmount)
                 return {0, QStringLiteral("Empréstimo em aberto e ainda pagou pouco do que deve.")};
         }
@@ -369,7 +484,7 @@ ClientScorePoints scoreCreditExperience(const QList<LoanCycle>& cycles,
     double ratio = 0.0;
     for (const LoanCycle& c : cycles) {
         if (isImmatureOpenCycle(c, now)) continue;
-        const CreditCycleMetrics m = computeCreditCycleMetrics(c, movements, now, orders);
+        const CreditCycleMetrics m = l::computeCreditCycleMetrics(c, facts, now, orders);
         const double w = cycleRecencyWeight(c, now);
         weights += w;
         speed += w * m.speedScore;
@@ -441,6 +556,8 @@ QList<PaymentDisciplineCycleInput> buildPaymentDisciplineInputs(
     const QList<LoanCycle>& cycles, const ClientPeriodMetrics& m15, const ClientPeriodMetrics& m30,
     const ClientPeriodMetrics& m90, const QList<ClientAccountEntry>& movements, const QDateTime& now,
     const ScoreOrderSet& orders) {
+    namespace l = client_score_credit_local;
+    const l::Movements facts = l::readMovements(movements);
     QList<PaymentDisciplineCycleInput> inputs;
     for (const LoanCycle& c : cycles) {
         const QDateTime closing = c.closingDate(now);
@@ -449,11 +566,11 @@ QList<PaymentDisciplineCycleInput> buildPaymentDisciplineInputs(
         in.lentAmount = c.lentAmount;
         in.days = client_score_credit_local::elapsedDays(c.openedAt, closing);
         in.open = c.open;
-        in.purchased = purchasedTotalInCycle(c, movements, now, orders);
-        in.abated = cycleAbatedTotal(movements, closing, c.openedAt);
-        in.abatementPct = weightedOrderAbatementPctInCycle(c, movements, now, orders);
+        in.purchased = l::purchasedTotalInCycle(c, facts, now, orders);
+        in.abated = l::cycleAbatedTotal(facts, closing, c.openedAt);
+        in.abatementPct = l::weightedOrderAbatementPctInCycle(c, facts, now, orders);
         in.settled = !c.open || (c.lentAmount > 0 && in.abated >= 0.98 * c.lentAmount);
-        in.agreedDays = parseAgreedDaysForCycle(movements, c.openedAt);
+        in.agreedDays = l::parseAgreedDaysForCycle(facts, c.openedAt);
         const int estimate = computeRepaymentEstimate(m15, m30, m90, c.lentAmount);
         if (estimate >= 1) in.estimatedDays = estimate;
         inputs.append(in);
@@ -463,71 +580,14 @@ QList<PaymentDisciplineCycleInput> buildPaymentDisciplineInputs(
 
 std::optional<int> parseAgreedDaysForCycle(const QList<ClientAccountEntry>& movements,
                                            const QDateTime& opening) {
-    namespace l = client_score_credit_local;
-    const QDate day = opening.toLocalTime().date();
-    QList<const ClientAccountEntry*> candidates;
-    for (const ClientAccountEntry& m : movements) {
-        const QString tipo = l::upper(m.tipoMovimento);
-        if (tipo != QLatin1String("ADIANTAMENTO") && tipo != QLatin1String("UTILIZACAO_CREDITO") &&
-            tipo != QLatin1String("PERMUTA"))
-            continue;
-        const auto date = clientMovementDate(m);
-        if (date && date->toLocalTime().date() == day) candidates.append(&m);
-    }
-    for (const ClientAccountEntry* m : candidates)
-        if (m->prazoDias && *m->prazoDias > 0)
-            return static_cast<int>(std::min<qint64>(*m->prazoDias, 1 << 30));
-    for (const ClientAccountEntry* m : candidates)
-        if (const auto days = ClientPaymentDisciplineScoring::parseAgreedDaysFromObservacao(m->observacao))
-            return days;
-    return std::nullopt;
+    return client_score_credit_local::parseAgreedDaysForCycle(
+        client_score_credit_local::readMovements(movements), opening);
 }
 
 double weightedOrderAbatementPctInCycle(const LoanCycle& cycle, const QList<ClientAccountEntry>& movements,
                                         const QDateTime& now, const ScoreOrderSet& orders) {
     namespace l = client_score_credit_local;
-    const QDateTime closing = cycle.closingDate(now);
-    const l::CycleRange range(closing, cycle.openedAt);
-    QHash<QString, double> byOrder;
-    QStringList keys;
-    for (const ClientAccountEntry& m : movements) {
-        if (!l::isAbatementKind(m.tipoMovimento) || !(m.valor > 0) || !m.pedidoId) continue;
-        const auto date = clientMovementDate(m);
-        if (!date || !range.contains(*date)) continue;
-        const QString key = QString::number(*m.pedidoId);
-        if (!byOrder.contains(key)) keys.append(key);
-        byOrder[key] += m.valor;
-    }
-    QSet<QString> seen;
-    double covered = 0.0;
-    double base = 0.0;
-    const auto [first, last] = orders.between(range.startMs, range.endMs);
-    for (auto it = first; it != last; ++it) {
-        if (it->total <= kClientCreditTolerance || it->number.isEmpty()) continue;
-        seen.insert(it->number);
-        covered += std::min(std::max(byOrder.value(it->number, 0.0), 0.0), it->total);
-        base += it->total;
-    }
-    for (const QString& key : keys) {
-        if (seen.contains(key)) continue;
-        const ScoreOrder* order = orders.findByNumber(key);
-        if (!order) continue;
-        const auto date = ClientConfidenceScoreCalculator::parseOrderDate(*order);
-        const double total = readOrderTotal(*order);
-        if (!date || !range.contains(*date) || total <= kClientCreditTolerance) continue;
-        seen.insert(key);
-        covered += std::min(std::max(byOrder.value(key), 0.0), total);
-        base += total;
-    }
-    double pct = 0.0;
-    if (base > kClientCreditTolerance) {
-        pct = covered / base * 100.0;
-    } else {
-        const double purchased = purchasedTotalInCycle(cycle, movements, now, orders);
-        if (purchased > kClientCreditTolerance)
-            pct = cycleAbatedTotal(movements, closing, cycle.openedAt) / purchased * 100.0;
-    }
-    return std::clamp(pct, 0.0, 150.0);
+    return l::weightedOrderAbatementPctInCycle(cycle, l::readMovements(movements), now, orders);
 }
 
 int computeRepaymentEstimate(const ClientPeriodMetrics& m15, const ClientPeriodMetrics& m30,
