@@ -347,6 +347,31 @@ class OrdersFornecedorComportamentoTabTest : public QObject {
         QVERIFY(m_tab->refreshButton()->isEnabled());
     }
 
+    void aFailedFirstReadShowsOnlyTheFailure() {
+        m_fx->server.onJson("GET", "/api/fornecedores/comportamento", 500, QByteArray("{}"));
+        open(1200);
+        QVERIFY(test::waitFor([this] { return m_tab->errorLabel()->isVisible(); }));
+        QCOMPARE(m_tab->errorLabel()->text(),
+                 OrdersFornecedorComportamentoTabController::serverFailureText());
+        QVERIFY(!m_tab->emptyLabel()->isVisible());
+        for (FornecedorStatusCard* c : m_tab->cards()) QVERIFY(!c->isVisible());
+        for (QLabel* label : m_tab->findChildren<QLabel*>())
+            QVERIFY2(!(label->isVisible() && label->text().startsWith(QStringLiteral("Nenhum"))),
+                     qPrintable(label->text()));
+        test::grabToPng(m_tab.get(), QStringLiteral("fornecedor_tab_failed_light"));
+
+        // The server is back: "Tentar novamente" reads again and the suppliers show.
+        m_fx->server.onJson("GET", "/api/fornecedores/comportamento", 200,
+                            fornecedor_tab_test_detail::listJson());
+        QVERIFY(m_tab->retryButton()->isVisible());
+        QCOMPARE(m_tab->retryButton()->text(), QStringLiteral("Tentar novamente"));
+        QTest::mouseClick(m_tab->retryButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([this] { return card("Todos") && card("Todos")->isVisible(); }));
+        QCOMPARE(card("Todos")->count(), 6);
+        QVERIFY(!m_tab->errorLabel()->isVisible());
+        QVERIFY(m_tab->table()->model()->rowCount() > 0);
+    }
+
     // On a yard's 1366 x 768 screen, in both looks, every text and button reads whole.
     void staysWholeInBothLooks_data() {
         QTest::addColumn<bool>("dark");

@@ -498,6 +498,32 @@ class ItensTabControllerTest : public QObject {
         QCOMPARE(int(test::await(c.confirmar())), int(RetirarItemController::Resultado::registrada));
     }
 
+    void unreadVariationsRefuseEveryKind_data() {
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("consumo") << int(TipoRetirada::consumo);
+        QTest::newRow("ajuste") << int(TipoRetirada::ajuste);
+    }
+    void unreadVariationsRefuseEveryKind() {
+        QFETCH(int, tipo);
+        namespace d = itens_tab_test_detail;
+        d::Harness h;
+        h.srv.variacoesStatus = 500;
+        RetirarItemController c(h.retirarServices(), h.itemJson(7), h.funcionarios());
+        test::await(c.abrir());
+        const QString falha =
+            QStringLiteral("Não foi possível carregar as variações do item. Tente novamente.");
+        QVERIFY(c.state().variacoesLoad.isFailed());
+        QVERIFY(!c.state().variacaoId);
+        // No balance is read or shown for a variation nobody knows.
+        QVERIFY(h.fx.server.requestsTo("GET", "/api/supplies/stock/saldo").isEmpty());
+        QCOMPARE(RetirarItemController::saldoAtualTexto(c.state()), falha);
+        c.escolherTipo(TipoRetirada(tipo));
+        QSignalSpy avisos(&c, &RetirarItemController::aviso);
+        QCOMPARE(int(test::await(c.confirmar())), int(RetirarItemController::Resultado::saldoDesconhecido));
+        QCOMPARE(avisos.first().first().toString(), falha);
+        QVERIFY(h.posts().isEmpty());
+    }
+
     void withoutTheRightNothingIsSent() {
         namespace d = itens_tab_test_detail;
         d::Harness h({QStringLiteral("nav.suprimentos")});

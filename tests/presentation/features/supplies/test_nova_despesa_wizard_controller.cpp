@@ -376,6 +376,28 @@ class NovaDespesaWizardControllerTest : public QObject {
         QCOMPARE(c.tituloDaLinha(c.state().expenseRows.first()), QStringLiteral("Bota — M"));
     }
 
+    void unreadVariationsAddNoRow() {
+        namespace d = nova_despesa_wizard_test_detail;
+        d::ServerHarness h;
+        h.fx.server.onJson("GET", "/api/supplies/items/40/variations", 500, "{}");
+        const QList<JsonObject> itens{d::j("{'id': 40, 'nome': 'Luva', 'categoria_id': 3}")};
+        NovaDespesaWizardController c(h.services(), d::categorias(), itens);
+        test::await(c.loadInlineVariations());
+        const QString falha =
+            QStringLiteral("Não foi possível carregar as variações do item. Tente novamente.");
+        QVERIFY(c.state().variationsLoad.isFailed());
+        c.setValorUnitario(QStringLiteral("12,50"));
+        QCOMPARE(c.adicionarItemNaLista(), std::optional<QString>(falha));
+        QVERIFY(c.state().expenseRows.isEmpty());
+        // Read again once the server answers: the row is added with its variation.
+        h.fx.server.onJson("GET", "/api/supplies/items/40/variations", 200,
+                           "[{\"id\": 400, \"descricao\": \"G\"}]");
+        test::await(c.loadInlineVariations());
+        QVERIFY(c.state().variationsLoad.isLoaded());
+        QCOMPARE(c.adicionarItemNaLista(), std::nullopt);
+        QCOMPARE(c.state().expenseRows.first().variacaoId, std::optional<qint64>(400));
+    }
+
     void creatingAnItem_data() {
         QTest::addColumn<int>("upsertStatus");
         QTest::addColumn<int>("readStatus");

@@ -343,13 +343,6 @@ void OrdersFornecedorComportamentoTab::buildBody() {
     }
     m_header->setObjectName(QStringLiteral("fornecedorHeader"));
 
-    m_error = new QLabel(m_body);
-    m_error->setObjectName(QStringLiteral("fornecedorError"));
-    m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #D32F2F;"));
-    m_error->hide();
-    v->addWidget(m_error);
-
     m_stack = new QStackedWidget(m_body);
     v->addWidget(m_stack, 1);
     m_progress = new QWidget(m_stack);
@@ -363,11 +356,31 @@ void OrdersFornecedorComportamentoTab::buildBody() {
     pl->addStretch(1);
     m_stack->addWidget(m_progress);
 
+    // A list that could not be read has its own page: the reason and a new try, never the
+    // cards' counts or the empty text, which would tell the yard there are no suppliers.
+    m_failed = new QWidget(m_stack);
+    m_failed->setObjectName(QStringLiteral("fornecedorFailed"));
+    auto* fv = new QVBoxLayout(m_failed);
+    fv->addStretch(1);
+    m_error = new QLabel(m_failed);
+    m_error->setObjectName(QStringLiteral("fornecedorError"));
+    m_error->setWordWrap(true);
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+    fv->addWidget(m_error);
+    m_retry = new QPushButton(QStringLiteral("Tentar novamente"), m_failed);
+    m_retry->setObjectName(QStringLiteral("fornecedorRetry"));
+    connect(m_retry, &QPushButton::clicked, this, [this] { load(); });
+    fv->addWidget(m_retry, 0, Qt::AlignHCenter);
+    fv->addStretch(1);
+    m_stack->addWidget(m_failed);
+
     auto* content = new QWidget(m_stack);
     auto* cv = new QVBoxLayout(content);
     cv->setContentsMargins(0, 0, 0, 0);
     cv->setSpacing(10);
     m_stack->addWidget(content);
+    m_content = content;
 
     for (int i = 0; i < 5; ++i) {
         const d::CardSpec& spec = d::kCards[i];
@@ -490,8 +503,8 @@ void OrdersFornecedorComportamentoTab::render() {
     const OrdersFornecedorComportamentoTabState& s = m_controller->state();
     m_refresh->setEnabled(!s.loading);
     m_error->setText(s.error.value_or(QString()));
-    m_error->setVisible(s.error.has_value());
-    m_stack->setCurrentIndex(s.loading ? 0 : 1);
+    m_retry->setEnabled(!s.loading);
+    m_stack->setCurrentWidget(s.loading ? m_progress : s.error ? m_failed : m_content);
     for (int i = 0; i < m_cards.size(); ++i) {
         m_cards[i]->setCount(d::cardCount(s, i));
         const bool chosen = d::kCards[i].filter ? s.statusFilter == QString::fromLatin1(d::kCards[i].filter)
@@ -510,7 +523,10 @@ void OrdersFornecedorComportamentoTab::render() {
         const int w = std::max(m_table->viewport()->width(), 100);
         for (int i = 0; i < 7; ++i) m_table->setColumnWidth(i, w * weights[i] / 10);
     }
-    if (m_handle) m_handle->setPillText(d::pillText(static_cast<int>(s.visible.size())));
+    if (m_handle) {
+        m_handle->setPillText(d::pillText(static_cast<int>(s.visible.size())));
+        m_handle->setVisible(!s.error);
+    }
     renderSheetList();
 }
 
@@ -557,6 +573,16 @@ void OrdersFornecedorComportamentoTab::renderSheetList() {
     QWidget* list = m_sheetList->parentWidget();
     clearLayout(m_sheetList, ClearedWidgets::deleteLater);
     m_sheetCards.clear();
+    if (s.error) {
+        auto* failed = new QLabel(*s.error, list);
+        failed->setObjectName(QStringLiteral("fornecedorSheetError"));
+        failed->setAlignment(Qt::AlignCenter);
+        failed->setWordWrap(true);
+        failed->setStyleSheet(QStringLiteral("color: #D32F2F;"));
+        m_sheetList->addWidget(failed, 1);
+        failed->show();
+        return;
+    }
     if (s.visible.isEmpty()) {
         auto* empty = new QLabel(QStringLiteral("Nenhum fornecedor neste filtro."), list);
         empty->setObjectName(QStringLiteral("fornecedorSheetEmpty"));

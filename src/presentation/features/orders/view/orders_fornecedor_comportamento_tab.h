@@ -87,6 +87,7 @@ class OrdersFornecedorComportamentoTab : public QWidget {
     QPushButton* refreshButton() const { return m_refresh; }
     QLabel* headerLabel() const { return m_header; }
     QLabel* errorLabel() const { return m_error; }
+    QPushButton* retryButton() const { return m_retry; }
     QLineEdit* searchField() const { return m_search; }
     QTableView* table() const { return m_table; }
     QLabel* emptyLabel() const { return m_empty; }
@@ -124,6 +125,9 @@ class OrdersFornecedorComportamentoTab : public QWidget {
     QLabel* m_error = nullptr;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_progress = nullptr;
+    QWidget* m_failed = nullptr;
+    QWidget* m_content = nullptr;
+    QPushButton* m_retry = nullptr;
     QList<FornecedorStatusCard*> m_cards;
     QLineEdit* m_search = nullptr;
     QStackedWidget* m_tableStack = nullptr;

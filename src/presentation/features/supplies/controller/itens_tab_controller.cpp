@@ -255,6 +255,10 @@ QString RetirarItemController::saldoTexto(double saldo) {
     return fmt::number(saldo, 2);
 }
 
+QString RetirarItemController::variacoesFalhaTexto() {
+    return loadFailedMessage(QStringLiteral("as variações do item"));
+}
+
 QString RetirarItemController::saldoAtualTexto(double saldo) {
     return QStringLiteral("Saldo atual: ") + saldoTexto(saldo);
 }
@@ -271,13 +275,24 @@ QCoro::Task<void> RetirarItemController::abrir() {
     SuppliesController* supplies = m_services.supplies;
     if (!supplies || state().itemId <= 0) co_return;
     const RequestTicket::Number ticket = m_saldos.next();
-    const QList<JsonObject> variacoes =
-        itens_tab_detail::comIdInteiro(co_await supplies->fetchVariations(state().itemId), "id");
+    update([](RetirarItemState& s) { s.variacoesLoad.begin(); });
+    const ReadResult<QList<JsonObject>> lidas = co_await supplies->fetchVariationsResult(state().itemId);
     if (!self) co_return;
+    if (!lidas) {
+        // Without the list the first variation is unknown, and so is the balance to show.
+        update([](RetirarItemState& s) {
+            const QString falha = variacoesFalhaTexto();
+            s.variacoesLoad.fail(falha);
+            s.saldoLoad.fail(falha);
+        });
+        co_return;
+    }
+    const QList<JsonObject> variacoes = itens_tab_detail::comIdInteiro(lidas.value(), "id");
     std::optional<qint64> primeira;
     if (!variacoes.isEmpty()) primeira = idInteiro(variacoes.first(), "id");
     update([&](RetirarItemState& s) {
         s.variacoes = variacoes;
+        s.variacoesLoad.succeed(variacoes.isEmpty());
         s.variacaoId = primeira;
         s.saldoLoad.begin();
     });
@@ -354,6 +369,10 @@ QCoro::Task<RetirarItemController::Resultado> RetirarItemController::confirmar()
     if (s.tipo == TipoRetirada::epi && !s.codigoFuncionario) {
         Q_EMIT aviso(QStringLiteral("Selecione o funcionário para entrega de EPI"));
         co_return Resultado::semFuncionario;
+    }
+    if (s.variacoesLoad.isFailed()) {
+        Q_EMIT aviso(s.variacoesLoad.error);
+        co_return Resultado::saldoDesconhecido;
     }
     if (s.tipo != TipoRetirada::ajuste && !s.saldoLoad.isLoaded()) {
         // Weighing the withdrawal against a balance nobody read would refuse or allow it on a guess.

@@ -125,6 +125,8 @@ class RetirarItemController : public StateController<RetirarItemState> {
     // A balance in the dialog's texts: two decimals with the decimal comma ("4,00", "2,50").
     static QString saldoTexto(double saldo);
     // "Saldo atual: " and the balance ("Saldo atual: 4,00").
+    // What the dialog says when the item's variations could not be read.
+    static QString variacoesFalhaTexto();
     static QString saldoAtualTexto(double saldo);
     // The dialog's balance line: the balance, "..." while it is read, or why it could not be.
     static QString saldoAtualTexto(const RetirarItemState& s);

@@ -258,6 +258,7 @@ void NovaDespesaWizardController::selectFirstItemForCategory() {
         s.selectedItemId = first;
         s.selectedVariationId.reset();
         s.variations.clear();
+        s.variationsLoad = LoadState();
     });
 }
 
@@ -274,6 +275,8 @@ std::optional<QString> NovaDespesaWizardController::adicionarItemNaLista() {
     const double unitario = lerValor(state().valorUnitario);
     if (!state().selectedItemId || !(quantidade > 0) || !(unitario > 0))
         return QStringLiteral("Selecione o item e informe quantidade e valor maiores que zero.");
+    // A row without the variation the item may have would be bought under the bare item.
+    if (state().variationsLoad.isFailed()) return state().variationsLoad.error;
     DespesaRowItem row;
     row.itemId = *state().selectedItemId;
     row.variacaoId = state().selectedVariationId;
@@ -448,19 +451,29 @@ void NovaDespesaWizardController::setNovoItemUnidade(const QString& text) {
 QCoro::Task<void> NovaDespesaWizardController::loadInlineVariations() {
     const RequestTicket::Number ticket = m_variationsTicket.next();
     const std::optional<qint64> itemId = state().selectedItemId;
-    QList<JsonObject> lidas;
+    ReadResult<QList<JsonObject>> lidas{QList<JsonObject>()};
     if (itemId && m_services.supplies) {
         const QPointer<NovaDespesaWizardController> self(this);
-        lidas = co_await m_services.supplies->fetchVariations(*itemId);
+        update([](NovaDespesaWizardState& s) { s.variationsLoad.begin(); });
+        lidas = co_await m_services.supplies->fetchVariationsResult(*itemId);
         if (!self) co_return;
     }
     // A late answer (another load started, or another item is selected) would label the rows
     // with another item's variation.
     if (!m_variationsTicket.isLatest(ticket) || state().selectedItemId != itemId) co_return;
+    if (!lidas) {
+        update([](NovaDespesaWizardState& s) {
+            s.variations.clear();
+            s.selectedVariationId.reset();
+            s.variationsLoad.fail(loadFailedMessage(QStringLiteral("as variações do item")));
+        });
+        co_return;
+    }
     QList<JsonObject> offered;
-    for (const JsonObject& v : lidas)
+    for (const JsonObject& v : lidas.value())
         if (subcategoriaId(v)) offered.append(v);
     update([&offered](NovaDespesaWizardState& s) {
+        s.variationsLoad.succeed(offered.isEmpty());
         s.variations = std::move(offered);
         s.selectedVariationId.reset();
         if (!s.variations.isEmpty()) s.selectedVariationId = subcategoriaId(s.variations.first());

@@ -43,6 +43,9 @@ struct RetirarItemState {
     QString itemNome;
     // Only variations and employees with an integer id are offered.
     QList<JsonObject> variacoes;
+    // Whether `variacoes` is the server's answer: with the list unread, no withdrawal is posted
+    // (it would leave the item's variation out).
+    LoadState variacoesLoad;
     QList<JsonObject> funcionarios;
     std::optional<qint64> variacaoId;
     TipoRetirada tipo = TipoRetirada::consumo;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/json_object.h"
+#include "presentation/state/load_state.h"
 
 #include <QDateTime>
 #include <QList>
@@ -49,6 +50,8 @@ struct NovaDespesaWizardState {
     std::optional<qint64> selectedItemId;
     std::optional<qint64> selectedVariationId;
     QList<JsonObject> variations;
+    // Whether `variations` is the server's answer: a row is not added on an unread list.
+    LoadState variationsLoad;
     QString quantidade = QStringLiteral("1");
     QString valorUnitario = QStringLiteral("0");
     QList<DespesaRowItem> expenseRows;
