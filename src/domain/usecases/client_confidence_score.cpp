@@ -134,6 +134,19 @@ std::optional<QDateTime> parseDate(const QVariant& value) {
     return std::nullopt;
 }
 
+std::optional<ApiDateTimeReader::Reading> parseDate(const QVariant& value, ApiDateTimeReader& reader) {
+    if (isText(value)) {
+        const QString t = value.toString().trimmed();
+        if (t.isEmpty()) return std::nullopt;
+        if (auto read = reader.read(t)) return read;
+    }
+    // Whatever the server's reader does not take: the single reading, then its epoch time.
+    std::optional<QDateTime> at = parseDate(value);
+    if (!at) return std::nullopt;
+    const qint64 ms = at->toMSecsSinceEpoch();
+    return ApiDateTimeReader::Reading{std::move(*at), ms};
+}
+
 double readOrderTotal(const ScoreOrder& order) {
     return toDouble(order.value(QStringLiteral("total")));
 }
@@ -341,6 +354,16 @@ std::optional<QDateTime> ClientConfidenceScoreCalculator::parseOrderDate(const S
         const auto it = order.constFind(client_score_detail::keyText(key));
         if (it != order.constEnd() && it->isValid() && !it->isNull())
             return client_score_detail::parseDate(*it);
+    }
+    return std::nullopt;
+}
+
+std::optional<ApiDateTimeReader::Reading> ClientConfidenceScoreCalculator::parseOrderDate(
+    const ScoreOrder& order, ApiDateTimeReader& reader) {
+    for (const QStringView key : {u"timestamp", u"data_hora", u"data"}) {
+        const auto it = order.constFind(client_score_detail::keyText(key));
+        if (it != order.constEnd() && it->isValid() && !it->isNull())
+            return client_score_detail::parseDate(*it, reader);
     }
     return std::nullopt;
 }

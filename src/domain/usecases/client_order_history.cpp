@@ -1,6 +1,7 @@
 #include "domain/usecases/client_order_history.h"
 
 #include "core/json/variant_kind.h"
+#include "core/time/api_date_time_reader.h"
 
 #include "domain/usecases/client_confidence_score.h"
 
@@ -9,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 
@@ -46,16 +48,108 @@ double orderTotal(const ScoreOrder& order) {
     return number(order.value(QStringLiteral("total")));
 }
 
-// The first key whose value reads as a positive number; 0 when none does.
-double firstPositiveOf(const QVariantMap& map, std::initializer_list<QStringView> keys) {
-    for (const QStringView key : keys) {
-        const auto it = map.constFind(keyText(key));
-        if (it == map.constEnd()) continue;
-        const double d = client_score_detail::toDouble(*it);
-        if (d > 0) return d;
-    }
-    return 0.0;
+// The keys an order line is read by. A line carries a handful of keys while its readings probe
+// some thirty spellings: each of the line's own keys is looked up once in this table instead of
+// every spelling in the line.
+enum LineSlot : int {
+    slotMaterial,
+    slotMaterialNome,
+    slotNomeMaterial,
+    slotName,
+    slotProduto,
+    slotDescricao,
+    slotMaterialId,
+    slotMaterialIdSnake,
+    slotIdMaterial,
+    slotMaterialIdUpper,
+    slotQuantity,
+    slotQuantidade,
+    slotUnitPrice,
+    slotUnitPriceSnake,
+    slotValorUnitario,
+    slotUnitario,
+    slotPrecoUnitario,
+    slotPreco,
+    slotTotal,
+    slotLineTotal,
+    slotSubtotal,
+    slotSubTotal,
+    slotValorTotal,
+    slotValor,
+    slotValorItem,
+    slotValorVenda,
+    slotPrecoVenda,
+    slotSalePrice,
+    slotPrecoVendaUnitario,
+    slotCount
+};
+
+const QHash<QString, int>& lineSlots() {
+    static const QHash<QString, int> table = [] {
+        // In LineSlot's order.
+        const QStringView names[slotCount] = {u"material",
+                                              u"material_nome",
+                                              u"nome_material",
+                                              u"name",
+                                              u"produto",
+                                              u"descricao",
+                                              u"materialId",
+                                              u"material_id",
+                                              u"id_material",
+                                              u"materialID",
+                                              u"quantity",
+                                              u"quantidade",
+                                              u"unitPrice",
+                                              u"unit_price",
+                                              u"valor_unitario",
+                                              u"unitario",
+                                              u"preco_unitario",
+                                              u"preco",
+                                              u"total",
+                                              u"line_total",
+                                              u"subtotal",
+                                              u"sub_total",
+                                              u"valor_total",
+                                              u"valor",
+                                              u"valor_item",
+                                              u"valor_venda",
+                                              u"preco_venda",
+                                              u"salePrice",
+                                              u"preco_venda_unitario"};
+        QHash<QString, int> t;
+        for (int i = 0; i < slotCount; ++i) t.insert(names[i].toString(), i);
+        return t;
+    }();
+    return table;
 }
+
+// A line's values by slot, with firstOf's and firstPositiveOf's rules over slots.
+struct LineValues {
+    std::array<const QVariant*, slotCount> at{};
+
+    explicit LineValues(const ScoreItem& item) {
+        const QHash<QString, int>& slots = lineSlots();
+        for (auto it = item.constBegin(); it != item.constEnd(); ++it) {
+            const auto slot = slots.constFind(it.key());
+            if (slot != slots.constEnd()) at[*slot] = &it.value();
+        }
+    }
+    QVariant firstOf(std::initializer_list<int> slots) const {
+        for (const int slot : slots) {
+            const QVariant* v = at[slot];
+            if (v && v->isValid() && !v->isNull()) return *v;
+        }
+        return {};
+    }
+    double firstPositive(std::initializer_list<int> slots) const {
+        for (const int slot : slots) {
+            if (!at[slot]) continue;
+            const double d = client_score_detail::toDouble(*at[slot]);
+            if (d > 0) return d;
+        }
+        return 0.0;
+    }
+};
 
 std::optional<QDateTime> fromEpoch(qint64 n) {
     if (n > 1'000'000'000'000LL) return QDateTime::fromMSecsSinceEpoch(n);
@@ -71,8 +165,11 @@ bool newerFirst(const Row& a, const Row& b) {
     return a.orderNumber > b.orderNumber;
 }
 
-std::optional<QDateTime> rowDate(const ScoreOrder& order) {
-    return parseDate(firstOf(order, {u"data_hora", u"timestamp"}));
+// parseDate's reading, its ISO texts through the batch's reader.
+std::optional<QDateTime> parseDate(const QVariant& value, ApiDateTimeReader& reader);
+
+std::optional<QDateTime> rowDate(const ScoreOrder& order, ApiDateTimeReader& reader) {
+    return parseDate(firstOf(order, {u"data_hora", u"timestamp"}), reader);
 }
 
 QString lineName(const ClientHistoryLine& line, const QHash<QString, QString>& displayNames) {
@@ -188,7 +285,11 @@ std::pair<std::optional<QDateTime>, std::optional<QDateTime>> quickFilterRange(
     return {currentStart, currentEnd};
 }
 
-std::optional<QDateTime> parseDate(const QVariant& value) {
+namespace client_history_detail {
+
+// parseDate's steps; the last one, the score's reader, is given.
+template <typename ScoreReading>
+std::optional<QDateTime> parseDateWith(const QVariant& value, ScoreReading scoreReading) {
     if (!value.isValid() || value.isNull()) return std::nullopt;
     if (value.typeId() == QMetaType::QDateTime) return value.toDateTime();
     if (variant_kind::isInteger(value)) return client_history_detail::fromEpoch(value.toLongLong());
@@ -207,8 +308,22 @@ std::optional<QDateTime> parseDate(const QVariant& value) {
                                        .toDateTime(text, QStringLiteral("dd/MM/yyyy HH:mm"));
         if (withTime.isValid()) return withTime;
     }
-    if (auto parsed = client_score_detail::parseDate(text)) return parsed;
-    return std::nullopt;
+    return scoreReading(text);
+}
+
+std::optional<QDateTime> parseDate(const QVariant& value, ApiDateTimeReader& reader) {
+    return parseDateWith(value, [&](const QString& text) -> std::optional<QDateTime> {
+        auto read = client_score_detail::parseDate(QVariant(text), reader);
+        if (!read) return std::nullopt;
+        return std::move(read->at);
+    });
+}
+
+}  // namespace client_history_detail
+
+std::optional<QDateTime> parseDate(const QVariant& value) {
+    return client_history_detail::parseDateWith(
+        value, [](const QString& text) { return client_score_detail::parseDate(text); });
 }
 
 QString orderNumber(const ScoreOrder& order) {
@@ -277,10 +392,11 @@ double itemQuantity(const ScoreItem& item) {
 QList<ClientHistoryOrderRow> readOrderRows(const QList<ScoreOrder>& orders) {
     QList<ClientHistoryOrderRow> out;
     out.reserve(orders.size());
+    ApiDateTimeReader reader;  // local midnights once per day
     for (const ScoreOrder& order : orders) {
         QString number = orderNumber(order);
         if (number.isEmpty()) continue;
-        out.append({std::move(number), client_history_detail::rowDate(order), orderTotal(order)});
+        out.append({std::move(number), client_history_detail::rowDate(order, reader), orderTotal(order)});
     }
     return out;
 }
@@ -297,28 +413,35 @@ QStringList orderNumbers(const QList<ClientHistoryOrderRow>& orders) {
 }
 
 ClientHistoryLinesByOrder readLines(const ScoreItemsByOrder& itemsByOrder) {
-    using client_history_detail::firstPositiveOf;
+    using client_history_detail::LineValues;
+    namespace d = client_history_detail;
     ClientHistoryLinesByOrder out;
     out.reserve(itemsByOrder.size());
     for (auto it = itemsByOrder.constBegin(); it != itemsByOrder.constEnd(); ++it) {
         QList<ClientHistoryLine> lines;
         lines.reserve(it->size());
         for (const ScoreItem& item : *it) {
+            // The single readers' keys and precedence (readMaterialName, materialKey,
+            // itemQuantity and the price readers), over the line's keys looked up once.
+            const LineValues v(item);
             ClientHistoryLine line;
-            line.name = readMaterialName(item);
-            // materialKey's rule, with the name already read.
-            line.key = textOf(firstOf(item, {u"materialId", u"material_id", u"id_material", u"materialID"}));
+            line.name = textOf(v.firstOf({d::slotMaterial, d::slotMaterialNome, d::slotNomeMaterial,
+                                          d::slotName, d::slotProduto, d::slotDescricao}));
+            line.key = textOf(v.firstOf(
+                {d::slotMaterialId, d::slotMaterialIdSnake, d::slotIdMaterial, d::slotMaterialIdUpper}));
             if (line.key.isEmpty()) line.key = client_score_detail::normalizeName(line.name);
-            line.quantity = itemQuantity(item);
-            line.unitPrice = firstPositiveOf(item, {u"unitPrice", u"unit_price", u"valor_unitario",
-                                                    u"unitario", u"preco_unitario", u"preco"});
-            line.lineValue = firstPositiveOf(item, {u"total", u"line_total", u"subtotal", u"sub_total",
-                                                    u"valor_total", u"valor", u"valor_item"});
-            line.salePrice = firstPositiveOf(
-                item, {u"valor_venda", u"preco_venda", u"salePrice", u"preco_venda_unitario"});
-            line.boughtPrice = firstPositiveOf(item, {u"valor", u"valor_unitario"});
-            line.soldPrice = line.boughtPrice > 0 ? line.boughtPrice
-                                                  : firstPositiveOf(item, {u"unitPrice", u"unit_price"});
+            line.quantity = d::number(v.firstOf({d::slotQuantity, d::slotQuantidade}));
+            line.unitPrice = v.firstPositive({d::slotUnitPrice, d::slotUnitPriceSnake, d::slotValorUnitario,
+                                              d::slotUnitario, d::slotPrecoUnitario, d::slotPreco});
+            line.lineValue =
+                v.firstPositive({d::slotTotal, d::slotLineTotal, d::slotSubtotal, d::slotSubTotal,
+                                 d::slotValorTotal, d::slotValor, d::slotValorItem});
+            line.salePrice = v.firstPositive(
+                {d::slotValorVenda, d::slotPrecoVenda, d::slotSalePrice, d::slotPrecoVendaUnitario});
+            line.boughtPrice = v.firstPositive({d::slotValor, d::slotValorUnitario});
+            line.soldPrice = line.boughtPrice > 0
+                                 ? line.boughtPrice
+                                 : v.firstPositive({d::slotUnitPrice, d::slotUnitPriceSnake});
             lines.append(std::move(line));
         }
         out.insert(it.key(), std::move(lines));
@@ -446,6 +569,22 @@ double sumOrderTotals(const QList<ScoreOrder>& orders) {
     double sum = 0.0;
     for (const ScoreOrder& order : orders) sum += orderTotal(order);
     return sum;
+}
+
+ClientHistoryKindFigures buildKindFigures(ClientHistoryMode kind, const QList<ScoreOrder>& orders,
+                                          const ScoreItemsByOrder& itemsByOrder,
+                                          const ClientMaterialReferenceData& reference) {
+    const QList<ClientHistoryOrderRow> rows = readOrderRows(orders);
+    const ClientHistoryLinesByOrder lines = readLines(itemsByOrder);
+    const QStringList numbers = orderNumbers(rows);
+    ClientHistoryKindFigures out;
+    out.orderCount = static_cast<int>(numbers.size());
+    out.total = sumOrderTotals(orders);
+    out.materialRows = buildMaterialRows(lines, reference.displayNameByKey, numbers);
+    out.profit = kind == ClientHistoryMode::purchase ? buildPurchaseProfit(rows, lines, reference)
+                                                     : buildSaleProfit(rows, lines, reference);
+    out.points = buildOrderHistoryPoints(rows, lines);
+    return out;
 }
 
 QList<ClientOrderHistoryPoint> filteredHistoryPoints(const QList<ClientOrderHistoryPoint>& points,
