@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 namespace vk::client_history {
 
@@ -32,7 +33,13 @@ QVariant firstOf(const QVariantMap& map, std::initializer_list<QStringView> keys
 }
 
 QString textOf(const QVariant& value) {
-    return value.isValid() && !value.isNull() ? value.toString().trimmed() : QString();
+    if (!value.isValid() || value.isNull()) return {};
+    QString text = value.toString();
+    // Most texts have nothing to trim: trimmed() is asked only of those that do (read through a
+    // view, which does not detach the shared text).
+    const QStringView view(text);
+    if (!view.isEmpty() && (view.front().isSpace() || view.back().isSpace())) return text.trimmed();
+    return text;
 }
 
 double number(const QVariant& value) {
@@ -49,8 +56,8 @@ double orderTotal(const ScoreOrder& order) {
 }
 
 // The keys an order line is read by. A line carries a handful of keys while its readings probe
-// some thirty spellings: each of the line's own keys is looked up once in this table instead of
-// every spelling in the line.
+// some thirty spellings: each of the line's own keys is placed once instead of every spelling
+// being looked up in the line.
 enum LineSlot : int {
     slotMaterial,
     slotMaterialNome,
@@ -84,43 +91,57 @@ enum LineSlot : int {
     slotCount
 };
 
-const QHash<QString, int>& lineSlots() {
-    static const QHash<QString, int> table = [] {
-        // In LineSlot's order.
-        const QStringView names[slotCount] = {u"material",
-                                              u"material_nome",
-                                              u"nome_material",
-                                              u"name",
-                                              u"produto",
-                                              u"descricao",
-                                              u"materialId",
-                                              u"material_id",
-                                              u"id_material",
-                                              u"materialID",
-                                              u"quantity",
-                                              u"quantidade",
-                                              u"unitPrice",
-                                              u"unit_price",
-                                              u"valor_unitario",
-                                              u"unitario",
-                                              u"preco_unitario",
-                                              u"preco",
-                                              u"total",
-                                              u"line_total",
-                                              u"subtotal",
-                                              u"sub_total",
-                                              u"valor_total",
-                                              u"valor",
-                                              u"valor_item",
-                                              u"valor_venda",
-                                              u"preco_venda",
-                                              u"salePrice",
-                                              u"preco_venda_unitario"};
-        QHash<QString, int> t;
-        for (int i = 0; i < slotCount; ++i) t.insert(names[i].toString(), i);
-        return t;
-    }();
-    return table;
+// The slot of one of a line's keys, -1 for a key no reading takes: by length first, so that a
+// key is compared with one or two spellings (cheaper than hashing it).
+int lineSlotOf(QStringView key) {
+    struct Spelling {
+        QStringView name;
+        LineSlot slot;
+    };
+    auto among = [&](std::initializer_list<Spelling> spellings) {
+        for (const Spelling& s : spellings)
+            if (key.front() == s.name.front() && key == s.name) return static_cast<int>(s.slot);
+        return -1;
+    };
+    switch (key.size()) {
+        case 4:
+            return among({{u"name", slotName}});
+        case 5:
+            return among({{u"preco", slotPreco}, {u"total", slotTotal}, {u"valor", slotValor}});
+        case 7:
+            return among({{u"produto", slotProduto}});
+        case 8:
+            return among({{u"material", slotMaterial},
+                          {u"quantity", slotQuantity},
+                          {u"unitario", slotUnitario},
+                          {u"subtotal", slotSubtotal}});
+        case 9:
+            return among({{u"descricao", slotDescricao},
+                          {u"unitPrice", slotUnitPrice},
+                          {u"sub_total", slotSubTotal},
+                          {u"salePrice", slotSalePrice}});
+        case 10:
+            return among({{u"materialId", slotMaterialId},
+                          {u"materialID", slotMaterialIdUpper},
+                          {u"quantidade", slotQuantidade},
+                          {u"unit_price", slotUnitPriceSnake},
+                          {u"line_total", slotLineTotal},
+                          {u"valor_item", slotValorItem}});
+        case 11:
+            return among({{u"material_id", slotMaterialIdSnake},
+                          {u"id_material", slotIdMaterial},
+                          {u"valor_total", slotValorTotal},
+                          {u"valor_venda", slotValorVenda},
+                          {u"preco_venda", slotPrecoVenda}});
+        case 13:
+            return among({{u"material_nome", slotMaterialNome}, {u"nome_material", slotNomeMaterial}});
+        case 14:
+            return among({{u"valor_unitario", slotValorUnitario}, {u"preco_unitario", slotPrecoUnitario}});
+        case 20:
+            return among({{u"preco_venda_unitario", slotPrecoVendaUnitario}});
+        default:
+            return -1;
+    }
 }
 
 // A line's values by slot, with firstOf's and firstPositiveOf's rules over slots.
@@ -128,18 +149,18 @@ struct LineValues {
     std::array<const QVariant*, slotCount> at{};
 
     explicit LineValues(const ScoreItem& item) {
-        const QHash<QString, int>& slots = lineSlots();
         for (auto it = item.constBegin(); it != item.constEnd(); ++it) {
-            const auto slot = slots.constFind(it.key());
-            if (slot != slots.constEnd()) at[*slot] = &it.value();
+            const int slot = lineSlotOf(it.key());
+            if (slot >= 0) at[slot] = &it.value();
         }
     }
-    QVariant firstOf(std::initializer_list<int> slots) const {
+    const QVariant& firstOf(std::initializer_list<int> slots) const {
+        static const QVariant none;
         for (const int slot : slots) {
             const QVariant* v = at[slot];
             if (v && v->isValid() && !v->isNull()) return *v;
         }
-        return {};
+        return none;
     }
     double firstPositive(std::initializer_list<int> slots) const {
         for (const int slot : slots) {
@@ -198,6 +219,7 @@ ClientProfitBuild buildProfit(const QList<ClientHistoryOrderRow>& orders,
         QList<PricedLine> lines;
         const auto it = linesByOrder.constFind(number);
         if (it == linesByOrder.constEnd()) return lines;
+        lines.reserve(it->size());
         for (const ClientHistoryLine& line : *it) {
             if (line.key.isEmpty()) continue;
             if (!(line.quantity > 0)) continue;
@@ -207,14 +229,24 @@ ClientProfitBuild buildProfit(const QList<ClientHistoryOrderRow>& orders,
         }
         return lines;
     };
-    // Each order's lines are read once: the material rows below take them again.
-    QHash<QString, QList<PricedLine>> linesByNumber;
-    linesByNumber.reserve(orders.size());
+    // Each number's lines are priced once, kept in the order the numbers first come (the order
+    // of orderNumbers): the material rows below take them again in that order.
+    QHash<QString, int> slotOf;
+    slotOf.reserve(orders.size());
+    std::vector<QList<PricedLine>> priced;
+    priced.reserve(static_cast<size_t>(orders.size()));
     for (const ClientHistoryOrderRow& order : orders) {
         const QString& number = order.orderNumber;
-        auto known = linesByNumber.constFind(number);
-        if (known == linesByNumber.constEnd()) known = linesByNumber.insert(number, pricedLines(number));
-        const QList<PricedLine>& lines = *known;
+        const auto known = slotOf.constFind(number);
+        int slot = 0;
+        if (known == slotOf.constEnd()) {
+            slot = static_cast<int>(priced.size());
+            slotOf.insert(number, slot);
+            priced.push_back(pricedLines(number));
+        } else {
+            slot = *known;
+        }
+        const QList<PricedLine>& lines = priced[static_cast<size_t>(slot)];
         if (lines.isEmpty()) continue;
         double profit = 0.0;
         for (const PricedLine& line : lines) profit += line.profit;
@@ -225,8 +257,8 @@ ClientProfitBuild buildProfit(const QList<ClientHistoryOrderRow>& orders,
 
     QStringList keys;
     QHash<QString, ClientMaterialHistoryRow> byKey;
-    for (const QString& number : orderNumbers(orders)) {
-        for (const PricedLine& line : linesByNumber.value(number)) {
+    for (const QList<PricedLine>& lines : priced) {
+        for (const PricedLine& line : lines) {
             auto it = byKey.find(line.key);
             if (it == byKey.end()) {
                 keys.append(line.key);
@@ -296,8 +328,9 @@ std::optional<QDateTime> parseDateWith(const QVariant& value, ScoreReading score
     if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray) return std::nullopt;
     const QString text = value.toString().trimmed();
     if (text.isEmpty()) return std::nullopt;
+    // An epoch integer; a text with a colon (a time of day) is none, and is not read as one.
     bool isInteger = false;
-    const qint64 n = text.toLongLong(&isInteger);
+    const qint64 n = text.contains(QLatin1Char(':')) ? 0 : text.toLongLong(&isInteger);
     if (isInteger) return client_history_detail::fromEpoch(n);
     // The score's reader takes the server's ISO texts and "dd/MM/yyyy"; a text with a time of
     // day in the Brazilian form is read here before the date-only form could miss it. Only a
