@@ -181,6 +181,8 @@ bool endsWithOffset(QStringView text) {
 
 namespace {
 QDate baseDay(const IsoFields& f) {
+    // Fields inside every month name the day as written; the rest roll over.
+    if (f.month >= 1 && f.month <= 12 && f.day >= 1 && f.day <= 28) return QDate(f.year, f.month, f.day);
     return QDate(f.year, 1, 1).addMonths(f.month - 1).addDays(f.day - 1);
 }
 }  // namespace

@@ -186,6 +186,14 @@ bool newerFirst(const Row& a, const Row& b) {
     return a.orderNumber > b.orderNumber;
 }
 
+// Rows newest first, ties in their order. The server sends orders newest first already: a
+// stable sort leaves a sorted list as it is, so one look along the list spares it.
+template <typename Row>
+void sortNewestFirst(QList<Row>& rows) {
+    if (!std::is_sorted(rows.cbegin(), rows.cend(), newerFirst<Row>))
+        std::stable_sort(rows.begin(), rows.end(), newerFirst<Row>);
+}
+
 // parseDate's reading, its ISO texts through the batch's reader.
 std::optional<QDateTime> parseDate(const QVariant& value, ApiDateTimeReader& reader);
 
@@ -253,7 +261,7 @@ ClientProfitBuild buildProfit(const QList<ClientHistoryOrderRow>& orders,
         out.orderRows.append({number, order.date, order.total, profit});
         out.profitTotal += profit;
     }
-    std::stable_sort(out.orderRows.begin(), out.orderRows.end(), newerFirst<ClientOrderProfitRow>);
+    sortNewestFirst(out.orderRows);
 
     QStringList keys;
     QHash<QString, ClientMaterialHistoryRow> byKey;
@@ -594,7 +602,7 @@ QList<ClientOrderHistoryPoint> buildOrderHistoryPoints(const QList<ClientHistory
             for (const ClientHistoryLine& line : *lines) quantity += line.quantity;
         out.append({order.orderNumber, order.date, quantity, order.total});
     }
-    std::stable_sort(out.begin(), out.end(), client_history_detail::newerFirst<ClientOrderHistoryPoint>);
+    client_history_detail::sortNewestFirst(out);
     return out;
 }
 

@@ -137,8 +137,14 @@ ScoreOrderSet::ScoreOrderSet(const QList<ScoreOrder>& orders) : m_orders(orders)
         }
         if (date) m_dated.push_back(Entry{std::move(date->at), date->epochMs, total, number, i});
     }
-    std::stable_sort(m_dated.begin(), m_dated.end(),
-                     [](const Entry& a, const Entry& b) { return a.atMs < b.atMs; });
+    // By time, equal times in list order. Orders come newest first: a list strictly newest first
+    // (no equal times) is that order reversed, which spares the sort.
+    const auto notNewer = [](const Entry& a, const Entry& b) { return a.atMs <= b.atMs; };
+    if (std::adjacent_find(m_dated.begin(), m_dated.end(), notNewer) == m_dated.end())
+        std::reverse(m_dated.begin(), m_dated.end());
+    else
+        std::stable_sort(m_dated.begin(), m_dated.end(),
+                         [](const Entry& a, const Entry& b) { return a.atMs < b.atMs; });
 }
 
 std::pair<std::vector<ScoreOrderSet::Entry>::const_iterator,
