@@ -85,23 +85,29 @@ static void BM_LoyaltyFilterAndSort(benchmark::State& state) {
 }
 BENCHMARK(BM_LoyaltyFilterAndSort)->Unit(benchmark::kMillisecond);
 
-// The client history's builders over 10,000 orders of five lines each.
+// The client history's figures over 10,000 orders of five lines each, as the panel builds them
+// once its reads are in: half the orders purchases and half sales, each kind's orders and lines
+// read once for all of its figures (material rows, profit, chart points, totals).
 static void BM_ClientHistoryBuilders(benchmark::State& state) {
-    QList<vk::ScoreOrder> orders;
-    vk::ScoreItemsByOrder items;
+    QList<vk::ScoreOrder> purchases;
+    QList<vk::ScoreOrder> sales;
+    vk::ScoreItemsByOrder purchaseItems;
+    vk::ScoreItemsByOrder saleItems;
     for (int i = 0; i < 10000; ++i) {
         const QString number = QString::number(100000 + i);
-        orders.append({{QStringLiteral("orderNumber"), number},
-                       {QStringLiteral("total"), 100.0 + i % 50},
-                       {QStringLiteral("timestamp"),
-                        bench_client_analytics_tabs_detail::kBase.addSecs(-i * 3600).toString(Qt::ISODate)}});
+        const bool purchase = i % 2 == 0;
+        (purchase ? purchases : sales)
+            .append({{QStringLiteral("orderNumber"), number},
+                     {QStringLiteral("total"), 100.0 + i % 50},
+                     {QStringLiteral("timestamp"),
+                      bench_client_analytics_tabs_detail::kBase.addSecs(-i * 3600).toString(Qt::ISODate)}});
         QList<vk::ScoreItem> lines;
         for (int j = 0; j < 5; ++j)
             lines.append({{QStringLiteral("material_id"), QString::number(j + i % 20)},
                           {QStringLiteral("material"), QStringLiteral("Material %1").arg(j + i % 20)},
                           {QStringLiteral("quantidade"), 10.0 + j},
                           {QStringLiteral("valor_unitario"), 2.5 + j}});
-        items.insert(number, lines);
+        (purchase ? purchaseItems : saleItems).insert(number, lines);
     }
     QList<vk::MaterialItem> materials;
     for (int m = 0; m < 30; ++m) {
@@ -114,16 +120,13 @@ static void BM_ClientHistoryBuilders(benchmark::State& state) {
     }
     const auto reference = vk::client_history::buildCurrentMaterialReferenceData(materials);
     for (auto _ : state) {
-        // As the panel does: the orders and their lines are read once for every builder.
-        const auto orderRows = vk::client_history::readOrderRows(orders);
-        const auto lines = vk::client_history::readLines(items);
-        const QStringList numbers = vk::client_history::orderNumbers(orderRows);
-        const auto rows = vk::client_history::buildMaterialRows(lines, reference.displayNameByKey, numbers);
-        const auto purchase = vk::client_history::buildPurchaseProfit(orderRows, lines, reference);
-        const auto sale = vk::client_history::buildSaleProfit(orderRows, lines, reference);
-        const auto points = vk::client_history::buildOrderHistoryPoints(orderRows, lines);
-        benchmark::DoNotOptimize(rows.size() + purchase.orderRows.size() + sale.orderRows.size() +
-                                 points.size());
+        const auto purchase = vk::client_history::buildKindFigures(vk::ClientHistoryMode::purchase, purchases,
+                                                                   purchaseItems, reference);
+        const auto sale =
+            vk::client_history::buildKindFigures(vk::ClientHistoryMode::sale, sales, saleItems, reference);
+        benchmark::DoNotOptimize(purchase.materialRows.size() + purchase.profit.orderRows.size() +
+                                 purchase.points.size() + sale.materialRows.size() +
+                                 sale.profit.orderRows.size() + sale.points.size());
     }
 }
 BENCHMARK(BM_ClientHistoryBuilders)->Unit(benchmark::kMillisecond);

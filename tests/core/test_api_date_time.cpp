@@ -1,7 +1,10 @@
 #include "core/time/api_date_time.h"
+#include "core/time/api_date_time_reader.h"
 #include "support/test_registry.h"
 
 #include <QTest>
+
+#include <ctime>
 
 using vk::parseApiDateTime;
 
@@ -12,6 +15,41 @@ QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms =
 QDateTime fromUtc(int y, int mo, int d, int h, int mi) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC).toLocalTime();
 }
+
+// The batch reader's answer is the single reading's, with that reading's epoch time.
+void compareWithSingleReading(vk::ApiDateTimeReader& reader, const QString& input) {
+    const auto single = parseApiDateTime(input);
+    const auto batch = reader.read(input);
+    QCOMPARE(batch.has_value(), single.has_value());
+    if (!single) return;
+    QCOMPARE(batch->at.isValid(), single->isValid());
+    QCOMPARE(batch->at.timeSpec(), single->timeSpec());
+    QCOMPARE(batch->at.toString(Qt::ISODateWithMs), single->toString(Qt::ISODateWithMs));
+    if (!single->isValid()) return;
+    QCOMPARE(batch->at, *single);
+    QCOMPARE(batch->epochMs, single->toMSecsSinceEpoch());
+    QCOMPARE(batch->at.offsetFromUtc(), single->offsetFromUtc());
+}
+
+// Sets TZ for one test and puts the previous zone back.
+class ZoneForTest {
+  public:
+    explicit ZoneForTest(const char* zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_saved(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneForTest() {
+        if (m_had)
+            qputenv("TZ", m_saved);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+  private:
+    bool m_had;
+    QByteArray m_saved;
+};
 }  // namespace
 
 class ApiDateTimeTest : public QObject {
@@ -86,6 +124,48 @@ class ApiDateTimeTest : public QObject {
         QVERIFY(result.has_value());
         QCOMPARE(result->toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
         QCOMPARE(result->timeSpec() == Qt::UTC, utc);
+    }
+
+    // Every text of the table, read in one batch (each day's midnight worked out once).
+    void batchReader_data() { texts_data(); }
+    void batchReader() {
+        QFETCH(QString, input);
+        vk::ApiDateTimeReader reader;
+        compareWithSingleReading(reader, input);
+        compareWithSingleReading(reader, input);  // the day already known
+    }
+
+    // Days whose local midnight is skipped or whose hour repeats, in a zone that had both: every
+    // quarter hour of the day before, the day and the day after, in one batch.
+    void batchReaderAcrossZoneChanges_data() {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("midnight skipped") << "America/Sao_Paulo" << QDate(2018, 11, 4);
+        QTest::newRow("hour repeated before midnight") << "America/Sao_Paulo" << QDate(2018, 2, 17);
+        QTest::newRow("hour skipped at two") << "America/New_York" << QDate(2024, 3, 10);
+        QTest::newRow("hour repeated at one") << "America/New_York" << QDate(2024, 11, 3);
+        QTest::newRow("half hour") << "Australia/Lord_Howe" << QDate(2024, 4, 7);
+    }
+    void batchReaderAcrossZoneChanges() {
+        QFETCH(QString, zone);
+        QFETCH(QDate, day);
+        const ZoneForTest pinned(qPrintable(zone));
+        vk::ApiDateTimeReader reader;
+        for (int round = 0; round < 2; ++round) {
+            for (QDate d = day.addDays(-1); d <= day.addDays(1); d = d.addDays(1)) {
+                for (int minute = 0; minute < 24 * 60; minute += 15) {
+                    const QString text =
+                        d.toString(Qt::ISODate) + QStringLiteral("T%1:%2:00")
+                                                      .arg(minute / 60, 2, 10, QLatin1Char('0'))
+                                                      .arg(minute % 60, 2, 10, QLatin1Char('0'));
+                    compareWithSingleReading(reader, text);
+                    compareWithSingleReading(reader, text + QStringLiteral("Z"));
+                    compareWithSingleReading(reader, text + QStringLiteral("-03:00"));
+                    if (QTest::currentTestFailed()) return;
+                }
+                compareWithSingleReading(reader, d.toString(Qt::ISODate));
+            }
+        }
     }
 
     void values() {

@@ -73,6 +73,13 @@ class ClientConfidenceScoreTest : public QObject {
         QTest::newRow("comma, no group") << QVariant(QStringLiteral(" 1234,56 ")) << 1234.56;
         // Unlike the shared pt_BR reader, a thousands point makes the text unreadable.
         QTest::newRow("thousands point") << QVariant(QStringLiteral("1.234,56")) << 0.0;
+        QTest::newRow("negative with zeros") << QVariant(QStringLiteral("-0012,50")) << -12.5;
+        QTest::newRow("point decimal") << QVariant(QStringLiteral("3.25")) << 3.25;
+        QTest::newRow("plus sign") << QVariant(QStringLiteral("+5")) << 5.0;
+        QTest::newRow("two commas") << QVariant(QStringLiteral("1,2,3")) << 0.0;
+        QTest::newRow("exponent") << QVariant(QStringLiteral("1e3")) << 1000.0;
+        QTest::newRow("more digits than a double holds")
+            << QVariant(QStringLiteral("0,1000000000000000055511151231257827")) << 0.1;
         QTest::newRow("nan text") << QVariant(QStringLiteral("nan")) << 0.0;
         QTest::newRow("inf text") << QVariant(QStringLiteral("inf")) << 0.0;
         QTest::newRow("nan number") << QVariant(std::nan("")) << 0.0;

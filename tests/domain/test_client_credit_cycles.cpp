@@ -133,6 +133,24 @@ class ClientCreditCyclesTest : public QObject {
                  expected);
     }
 
+    // By time, equal times by id, equal ids in list order; an undated movement counts as the
+    // epoch's first instant, a creation date stands in for a missing movement date.
+    void sortTiesByIdThenListOrder() {
+        namespace t = client_credit_cycles_test_detail;
+        ClientAccountEntry created = t::mv(2, "PAGAMENTO_CLIENTE", 7);
+        created.criadoEm = t::at("2026-03-01T10:00:00");
+        const QList<ClientAccountEntry> list{t::mv(5, "ADIANTAMENTO", -1, "2026-03-01T10:00:00"),
+                                             t::mv(3, "ADIANTAMENTO", -2, "2026-03-01T10:00:00"),
+                                             t::mv(9, "ADIANTAMENTO", -3),
+                                             t::mv(3, "PAGAMENTO_CLIENTE", 4, "2026-03-01T10:00:00"),
+                                             t::mv(1, "ADIANTAMENTO", -5, "2026-03-01T10:00:01"),
+                                             created};
+        QStringList order;
+        for (const ClientAccountEntry& e : sortMovimentosAsc(list))
+            order << QStringLiteral("%1:%2").arg(e.id).arg(e.valor);
+        QCOMPARE(order.join(QLatin1Char(' ')), QStringLiteral("9:-3 2:7 3:-2 3:4 5:-1 1:-5"));
+    }
+
     void undatedDebitOpensNow() {
         namespace d = client_credit_cycles_test_detail;
         const auto before = QDateTime::currentDateTime();

@@ -362,6 +362,21 @@ class ClientScoreCreditTest : public QObject {
         QCOMPARE(computeRepaymentEstimate(m15, m30, m90, amount), days);
     }
 
+    // Two orders share a number, the first listed dated before the cycle and the second inside
+    // it: the number counts as in range, so the movement naming it adds nothing again.
+    void repeatedNumberCountsByTheOrderInRange() {
+        namespace t = client_score_credit_test_detail;
+        const LoanCycle c = t::cycle("2026-03-01T10:00:00", QStringLiteral("2026-03-05T10:00:00"), 100);
+        const QList<ScoreOrder> orders{t::order("7", "2026-02-01T10:00:00", 60),
+                                       t::order("7", "2026-03-02T10:00:00", 40)};
+        ClientAccountEntry e = t::mv(1, "ABATIMENTO_DIVIDA", 30, "2026-03-04T10:00:00");
+        e.pedidoId = 7;
+        e.tipoPedido = QStringLiteral("compra");
+        const ScoreOrderSet set(orders);
+        QCOMPARE(purchasedTotalInCycle(c, {e}, t::kNow, set), 40.0);
+        QCOMPARE(weightedOrderAbatementPctInCycle(c, {e}, t::kNow, set), 75.0);
+    }
+
     void weightedAbatementPct() {
         namespace t = client_score_credit_test_detail;
         const LoanCycle c = t::cycle("2026-03-01T10:00:00", QStringLiteral("2026-03-10T10:00:00"), 500);

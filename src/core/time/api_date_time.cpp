@@ -1,6 +1,10 @@
 #include "core/time/api_date_time.h"
 
+#include "core/time/api_date_time_reader.h"
+
 #include <QRegularExpression>
+
+#include <QtNumeric>
 
 #include <cmath>
 
@@ -10,11 +14,17 @@ namespace {
 constexpr qint64 kSecondsLimit = 1'000'000'000'000LL;
 constexpr qint64 kMaxMs = 8'640'000'000'000'000LL;
 
-std::optional<QDateTime> fromEpoch(qint64 n) {
+std::optional<qint64> epochMsOf(qint64 n) {
     const bool seconds = n >= -kSecondsLimit && n <= kSecondsLimit;
     const qint64 ms = seconds ? n * 1000 : n;
     if (ms > kMaxMs || ms < -kMaxMs) return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+    return ms;
+}
+
+std::optional<QDateTime> fromEpoch(qint64 n) {
+    const std::optional<qint64> ms = epochMsOf(n);
+    if (!ms) return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(*ms, Qt::LocalTime);
 }
 
 bool isAsciiDigit(QChar c) {
@@ -169,13 +179,79 @@ bool endsWithOffset(QStringView text) {
 }
 }  // namespace
 
+namespace {
+QDate baseDay(const IsoFields& f) {
+    // Fields inside every month name the day as written; the rest roll over.
+    if (f.month >= 1 && f.month <= 12 && f.day >= 1 && f.day <= 28) return QDate(f.year, f.month, f.day);
+    return QDate(f.year, 1, 1).addMonths(f.month - 1).addDays(f.day - 1);
+}
+}  // namespace
+
 std::optional<QDateTime> parseIsoDateTime(const QString& text) {
     const std::optional<IsoFields> f = readIsoFields(text);
     if (!f) return std::nullopt;
-    const QDate base = QDate(f->year, 1, 1).addMonths(f->month - 1).addDays(f->day - 1);
+    const QDate base = baseDay(*f);
     if (!base.isValid()) return std::nullopt;
     if (f->hasZone) return QDateTime(base, QTime(0, 0), Qt::UTC).addMSecs(f->ms - f->offsetMs);
     return QDateTime(base, QTime(0, 0), Qt::LocalTime).addMSecs(f->ms);
+}
+
+// parseIsoDateTime's answer, with its epoch time. A local reading is its day's local midnight
+// moved on by the time of day in elapsed milliseconds, as addMSecs moves it: the midnight's
+// epoch time is kept per day, and the reading is made straight from the sum.
+std::optional<QDateTime> ApiDateTimeReader::readIso(const QString& text, qint64* epochMs) {
+    const std::optional<IsoFields> f = readIsoFields(text);
+    if (!f) return std::nullopt;
+    const QDate base = baseDay(*f);
+    if (!base.isValid()) return std::nullopt;
+    if (f->hasZone) {
+        QDateTime at = QDateTime(base, QTime(0, 0), Qt::UTC).addMSecs(f->ms - f->offsetMs);
+        *epochMs = at.toMSecsSinceEpoch();
+        return at;
+    }
+    const qint64 day = base.toJulianDay();
+    auto known = m_midnightMs.constFind(day);
+    if (known == m_midnightMs.constEnd()) {
+        const QDateTime midnight(base, QTime(0, 0), Qt::LocalTime);
+        if (!midnight.isValid()) {
+            // No such local midnight: the general reading says what that gives.
+            QDateTime at = midnight.addMSecs(f->ms);
+            *epochMs = at.toMSecsSinceEpoch();
+            return at;
+        }
+        known = m_midnightMs.insert(day, midnight.toMSecsSinceEpoch());
+    }
+    qint64 sum = 0;
+    if (qAddOverflow(*known, f->ms, &sum)) {
+        QDateTime at = QDateTime(base, QTime(0, 0), Qt::LocalTime).addMSecs(f->ms);
+        *epochMs = at.toMSecsSinceEpoch();
+        return at;
+    }
+    *epochMs = sum;
+    return QDateTime::fromMSecsSinceEpoch(sum, Qt::LocalTime);
+}
+
+std::optional<ApiDateTimeReader::Reading> ApiDateTimeReader::read(const QString& raw) {
+    // parseApiDateTime(const QString&), step for step.
+    QString text = raw.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    if (const auto n = parseWholeInteger(text)) {
+        const std::optional<qint64> epoch = epochMsOf(*n);
+        if (!epoch) return std::nullopt;
+        return Reading{QDateTime::fromMSecsSinceEpoch(*epoch, Qt::LocalTime), *epoch};
+    }
+    const int blank = text.indexOf(QLatin1Char(' '));
+    if (blank >= 0) text[blank] = QLatin1Char('T');
+    qint64 ms = 0;
+    if (text.endsWith(QLatin1Char('Z'))) {
+        if (auto local = readIso(text.chopped(1), &ms)) {
+            if (local->timeSpec() == Qt::LocalTime) return Reading{std::move(*local), ms};
+        }
+    } else if (endsWithOffset(text)) {
+        if (auto instant = readIso(text, &ms)) return Reading{instant->toLocalTime(), ms};
+    }
+    if (auto at = readIso(text, &ms)) return Reading{std::move(*at), ms};
+    return std::nullopt;
 }
 
 std::optional<QDateTime> parseApiDateTime(const QString& raw) {

@@ -8,8 +8,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
+#include <system_error>
 
 namespace vk {
 
@@ -73,6 +76,39 @@ bool isText(const QVariant& value) {
     return value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray;
 }
 
+// A plain decimal text ("-12", "12,5", "0.25": digits, at most one "." or "," between digits)
+// read straight from its characters. QString::toDouble builds a byte copy and goes through the
+// locale machinery, some 3,000 instructions per number, while both round the same decimal to
+// the same nearest double. Anything else is left to the general reading.
+std::optional<double> plainDecimal(QStringView text) {
+    constexpr qsizetype kLongest = 40;
+    const qsizetype n = text.size();
+    if (n == 0 || n > kLongest) return std::nullopt;
+    char bytes[kLongest];
+    qsizetype i = 0;
+    if (text.at(0) == QLatin1Char('-')) bytes[i++] = '-';
+    int before = 0;
+    int after = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            bytes[i] = static_cast<char>(c);
+            ++(point ? after : before);
+        } else if ((c == u'.' || c == u',') && !point && before > 0) {
+            bytes[i] = '.';
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (before == 0 || (point && after == 0)) return std::nullopt;
+    double out = 0.0;
+    const auto [end, error] = std::from_chars(bytes, bytes + n, out);
+    if (error != std::errc() || end != bytes + n) return std::nullopt;
+    return out;
+}
+
 QString textOf(const QVariant& value) {
     return value.isValid() && !value.isNull() ? value.toString() : QString();
 }
@@ -107,6 +143,7 @@ double toDouble(const QVariant& value) {
         out = value.toDouble();
     } else if (isText(value)) {
         QString t = value.toString().trimmed();
+        if (const std::optional<double> plain = plainDecimal(t)) return std::isfinite(*plain) ? *plain : 0.0;
         t.replace(QLatin1Char(','), QLatin1Char('.'));
         bool ok = false;
         out = t.toDouble(&ok);
@@ -132,6 +169,19 @@ std::optional<QDateTime> parseDate(const QVariant& value) {
     const QDate day = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
     if (day.isValid()) return QDateTime(day, QTime(0, 0));
     return std::nullopt;
+}
+
+std::optional<ApiDateTimeReader::Reading> parseDate(const QVariant& value, ApiDateTimeReader& reader) {
+    if (isText(value)) {
+        const QString t = value.toString().trimmed();
+        if (t.isEmpty()) return std::nullopt;
+        if (auto read = reader.read(t)) return read;
+    }
+    // Whatever the server's reader does not take: the single reading, then its epoch time.
+    std::optional<QDateTime> at = parseDate(value);
+    if (!at) return std::nullopt;
+    const qint64 ms = at->toMSecsSinceEpoch();
+    return ApiDateTimeReader::Reading{std::move(*at), ms};
 }
 
 double readOrderTotal(const ScoreOrder& order) {
@@ -341,6 +391,16 @@ std::optional<QDateTime> ClientConfidenceScoreCalculator::parseOrderDate(const S
         const auto it = order.constFind(client_score_detail::keyText(key));
         if (it != order.constEnd() && it->isValid() && !it->isNull())
             return client_score_detail::parseDate(*it);
+    }
+    return std::nullopt;
+}
+
+std::optional<ApiDateTimeReader::Reading> ClientConfidenceScoreCalculator::parseOrderDate(
+    const ScoreOrder& order, ApiDateTimeReader& reader) {
+    for (const QStringView key : {u"timestamp", u"data_hora", u"data"}) {
+        const auto it = order.constFind(client_score_detail::keyText(key));
+        if (it != order.constEnd() && it->isValid() && !it->isNull())
+            return client_score_detail::parseDate(*it, reader);
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/time/api_date_time_reader.h"
 #include "domain/entities/client_account.h"
 #include "domain/entities/contact_summary.h"
 #include "domain/entities/credit_records.h"
@@ -54,6 +55,9 @@ class ClientConfidenceScoreCalculator {
   public:
     // The order's date ("timestamp", else "data_hora", else "data"); none when unreadable.
     static std::optional<QDateTime> parseOrderDate(const ScoreOrder& order);
+    // The same date with its epoch time, for a batch of orders read through one reader.
+    static std::optional<ApiDateTimeReader::Reading> parseOrderDate(const ScoreOrder& order,
+                                                                    ApiDateTimeReader& reader);
 
     // Asks the server one request at a time (detail, orders, credit profile, then for a client
     // with orders the item lines, materials and statement) and scores with Clock's "now".
@@ -81,6 +85,8 @@ double toDouble(const QVariant& value);
 // Epoch integers above 10^12 are milliseconds, above 10^9 seconds; texts through the server's
 // date reader, then "dd/MM/yyyy". Smaller integers and anything unreadable give none.
 std::optional<QDateTime> parseDate(const QVariant& value);
+// The same reading with its epoch time, texts through the batch's reader.
+std::optional<ApiDateTimeReader::Reading> parseDate(const QVariant& value, ApiDateTimeReader& reader);
 double readOrderTotal(const ScoreOrder& order);
 // "lucro", else "lucro_aproximado", else "profit"; 0 when all are absent.
 double readOrderProfitEstimate(const ScoreOrder& order);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vk {
 
@@ -191,14 +192,26 @@ bool clientCreditIsPaymentKind(const QString& tipo) {
 }
 
 QList<ClientAccountEntry> sortMovimentosAsc(const QList<ClientAccountEntry>& movimentos) {
-    QList<ClientAccountEntry> sorted = movimentos;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const ClientAccountEntry& a, const ClientAccountEntry& b) {
-                         const qint64 da = client_credit_cycles_detail::sortDate(a).toMSecsSinceEpoch();
-                         const qint64 db = client_credit_cycles_detail::sortDate(b).toMSecsSinceEpoch();
-                         if (da != db) return da < db;
-                         return a.id < b.id;
-                     });
+    // Each movement's epoch time is worked out once, before sorting: a local time's conversion
+    // is a time-zone lookup, and a comparison inside the sort would repeat it n log n times.
+    struct Key {
+        qint64 atMs;
+        qint64 id;
+        qsizetype index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(static_cast<size_t>(movimentos.size()));
+    for (qsizetype i = 0; i < movimentos.size(); ++i) {
+        const ClientAccountEntry& m = movimentos.at(i);
+        keys.push_back({client_credit_cycles_detail::sortDate(m).toMSecsSinceEpoch(), m.id, i});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.atMs != b.atMs) return a.atMs < b.atMs;
+        return a.id < b.id;
+    });
+    QList<ClientAccountEntry> sorted;
+    sorted.reserve(movimentos.size());
+    for (const Key& k : keys) sorted.append(movimentos.at(k.index));
     return sorted;
 }
 
@@ -217,12 +230,14 @@ std::optional<qint64> clientCreditRefFromObservacao(const std::optional<QString>
     return id;
 }
 
-ClientCreditAllocations computeClientCreditAllocationsFifo(const QList<ClientAccountEntry>& movimentos) {
-    using namespace client_credit_cycles_detail;
+namespace client_credit_cycles_detail {
+
+// The FIFO allocation over movements already in sortMovimentosAsc's order.
+ClientCreditAllocations allocationsFifoOfSorted(const QList<ClientAccountEntry>& sorted) {
     QList<OpenCycle> cycles;
     QHash<qint64, int> byId;
     const QDateTime now = Clock::instance().now();
-    for (const auto& m : sortMovimentosAsc(movimentos)) {
+    for (const auto& m : sorted) {
         if (m.isEstornado()) continue;
         const QString tipo = tipoOf(m);
         if (tipo.startsWith(QLatin1String("ESTORNO_"))) continue;
@@ -248,9 +263,16 @@ ClientCreditAllocations computeClientCreditAllocationsFifo(const QList<ClientAcc
     return out;
 }
 
+}  // namespace client_credit_cycles_detail
+
+ClientCreditAllocations computeClientCreditAllocationsFifo(const QList<ClientAccountEntry>& movimentos) {
+    return client_credit_cycles_detail::allocationsFifoOfSorted(sortMovimentosAsc(movimentos));
+}
+
 QList<ClientCreditCycleView> buildClientCreditCycleViews(const QList<ClientAccountEntry>& movimentos) {
-    const auto allocations = computeClientCreditAllocationsFifo(movimentos);
+    // One sort serves the allocation and the views.
     const auto sorted = sortMovimentosAsc(movimentos);
+    const auto allocations = client_credit_cycles_detail::allocationsFifoOfSorted(sorted);
     QHash<qint64, int> index;
     for (int i = 0; i < sorted.size(); ++i)
         if (!index.contains(sorted[i].id)) index.insert(sorted[i].id, i);

@@ -1,6 +1,7 @@
 #include "domain/usecases/client_order_history.h"
 
 #include "core/json/variant_kind.h"
+#include "core/time/api_date_time_reader.h"
 
 #include "domain/usecases/client_confidence_score.h"
 
@@ -9,8 +10,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 namespace vk::client_history {
 
@@ -30,7 +33,13 @@ QVariant firstOf(const QVariantMap& map, std::initializer_list<QStringView> keys
 }
 
 QString textOf(const QVariant& value) {
-    return value.isValid() && !value.isNull() ? value.toString().trimmed() : QString();
+    if (!value.isValid() || value.isNull()) return {};
+    QString text = value.toString();
+    // Most texts have nothing to trim: trimmed() is asked only of those that do (read through a
+    // view, which does not detach the shared text).
+    const QStringView view(text);
+    if (!view.isEmpty() && (view.front().isSpace() || view.back().isSpace())) return text.trimmed();
+    return text;
 }
 
 double number(const QVariant& value) {
@@ -46,16 +55,122 @@ double orderTotal(const ScoreOrder& order) {
     return number(order.value(QStringLiteral("total")));
 }
 
-// The first key whose value reads as a positive number; 0 when none does.
-double firstPositiveOf(const QVariantMap& map, std::initializer_list<QStringView> keys) {
-    for (const QStringView key : keys) {
-        const auto it = map.constFind(keyText(key));
-        if (it == map.constEnd()) continue;
-        const double d = client_score_detail::toDouble(*it);
-        if (d > 0) return d;
+// The keys an order line is read by. A line carries a handful of keys while its readings probe
+// some thirty spellings: each of the line's own keys is placed once instead of every spelling
+// being looked up in the line.
+enum LineSlot : int {
+    slotMaterial,
+    slotMaterialNome,
+    slotNomeMaterial,
+    slotName,
+    slotProduto,
+    slotDescricao,
+    slotMaterialId,
+    slotMaterialIdSnake,
+    slotIdMaterial,
+    slotMaterialIdUpper,
+    slotQuantity,
+    slotQuantidade,
+    slotUnitPrice,
+    slotUnitPriceSnake,
+    slotValorUnitario,
+    slotUnitario,
+    slotPrecoUnitario,
+    slotPreco,
+    slotTotal,
+    slotLineTotal,
+    slotSubtotal,
+    slotSubTotal,
+    slotValorTotal,
+    slotValor,
+    slotValorItem,
+    slotValorVenda,
+    slotPrecoVenda,
+    slotSalePrice,
+    slotPrecoVendaUnitario,
+    slotCount
+};
+
+// The slot of one of a line's keys, -1 for a key no reading takes: by length first, so that a
+// key is compared with one or two spellings (cheaper than hashing it).
+int lineSlotOf(QStringView key) {
+    struct Spelling {
+        QStringView name;
+        LineSlot slot;
+    };
+    auto among = [&](std::initializer_list<Spelling> spellings) {
+        for (const Spelling& s : spellings)
+            if (key.front() == s.name.front() && key == s.name) return static_cast<int>(s.slot);
+        return -1;
+    };
+    switch (key.size()) {
+        case 4:
+            return among({{u"name", slotName}});
+        case 5:
+            return among({{u"preco", slotPreco}, {u"total", slotTotal}, {u"valor", slotValor}});
+        case 7:
+            return among({{u"produto", slotProduto}});
+        case 8:
+            return among({{u"material", slotMaterial},
+                          {u"quantity", slotQuantity},
+                          {u"unitario", slotUnitario},
+                          {u"subtotal", slotSubtotal}});
+        case 9:
+            return among({{u"descricao", slotDescricao},
+                          {u"unitPrice", slotUnitPrice},
+                          {u"sub_total", slotSubTotal},
+                          {u"salePrice", slotSalePrice}});
+        case 10:
+            return among({{u"materialId", slotMaterialId},
+                          {u"materialID", slotMaterialIdUpper},
+                          {u"quantidade", slotQuantidade},
+                          {u"unit_price", slotUnitPriceSnake},
+                          {u"line_total", slotLineTotal},
+                          {u"valor_item", slotValorItem}});
+        case 11:
+            return among({{u"material_id", slotMaterialIdSnake},
+                          {u"id_material", slotIdMaterial},
+                          {u"valor_total", slotValorTotal},
+                          {u"valor_venda", slotValorVenda},
+                          {u"preco_venda", slotPrecoVenda}});
+        case 13:
+            return among({{u"material_nome", slotMaterialNome}, {u"nome_material", slotNomeMaterial}});
+        case 14:
+            return among({{u"valor_unitario", slotValorUnitario}, {u"preco_unitario", slotPrecoUnitario}});
+        case 20:
+            return among({{u"preco_venda_unitario", slotPrecoVendaUnitario}});
+        default:
+            return -1;
     }
-    return 0.0;
 }
+
+// A line's values by slot, with firstOf's and firstPositiveOf's rules over slots.
+struct LineValues {
+    std::array<const QVariant*, slotCount> at{};
+
+    explicit LineValues(const ScoreItem& item) {
+        for (auto it = item.constBegin(); it != item.constEnd(); ++it) {
+            const int slot = lineSlotOf(it.key());
+            if (slot >= 0) at[slot] = &it.value();
+        }
+    }
+    const QVariant& firstOf(std::initializer_list<int> slots) const {
+        static const QVariant none;
+        for (const int slot : slots) {
+            const QVariant* v = at[slot];
+            if (v && v->isValid() && !v->isNull()) return *v;
+        }
+        return none;
+    }
+    double firstPositive(std::initializer_list<int> slots) const {
+        for (const int slot : slots) {
+            if (!at[slot]) continue;
+            const double d = client_score_detail::toDouble(*at[slot]);
+            if (d > 0) return d;
+        }
+        return 0.0;
+    }
+};
 
 std::optional<QDateTime> fromEpoch(qint64 n) {
     if (n > 1'000'000'000'000LL) return QDateTime::fromMSecsSinceEpoch(n);
@@ -71,8 +186,19 @@ bool newerFirst(const Row& a, const Row& b) {
     return a.orderNumber > b.orderNumber;
 }
 
-std::optional<QDateTime> rowDate(const ScoreOrder& order) {
-    return parseDate(firstOf(order, {u"data_hora", u"timestamp"}));
+// Rows newest first, ties in their order. The server sends orders newest first already: a
+// stable sort leaves a sorted list as it is, so one look along the list spares it.
+template <typename Row>
+void sortNewestFirst(QList<Row>& rows) {
+    if (!std::is_sorted(rows.cbegin(), rows.cend(), newerFirst<Row>))
+        std::stable_sort(rows.begin(), rows.end(), newerFirst<Row>);
+}
+
+// parseDate's reading, its ISO texts through the batch's reader.
+std::optional<QDateTime> parseDate(const QVariant& value, ApiDateTimeReader& reader);
+
+std::optional<QDateTime> rowDate(const ScoreOrder& order, ApiDateTimeReader& reader) {
+    return parseDate(firstOf(order, {u"data_hora", u"timestamp"}), reader);
 }
 
 QString lineName(const ClientHistoryLine& line, const QHash<QString, QString>& displayNames) {
@@ -101,6 +227,7 @@ ClientProfitBuild buildProfit(const QList<ClientHistoryOrderRow>& orders,
         QList<PricedLine> lines;
         const auto it = linesByOrder.constFind(number);
         if (it == linesByOrder.constEnd()) return lines;
+        lines.reserve(it->size());
         for (const ClientHistoryLine& line : *it) {
             if (line.key.isEmpty()) continue;
             if (!(line.quantity > 0)) continue;
@@ -110,26 +237,36 @@ ClientProfitBuild buildProfit(const QList<ClientHistoryOrderRow>& orders,
         }
         return lines;
     };
-    // Each order's lines are read once: the material rows below take them again.
-    QHash<QString, QList<PricedLine>> linesByNumber;
-    linesByNumber.reserve(orders.size());
+    // Each number's lines are priced once, kept in the order the numbers first come (the order
+    // of orderNumbers): the material rows below take them again in that order.
+    QHash<QString, int> slotOf;
+    slotOf.reserve(orders.size());
+    std::vector<QList<PricedLine>> priced;
+    priced.reserve(static_cast<size_t>(orders.size()));
     for (const ClientHistoryOrderRow& order : orders) {
         const QString& number = order.orderNumber;
-        auto known = linesByNumber.constFind(number);
-        if (known == linesByNumber.constEnd()) known = linesByNumber.insert(number, pricedLines(number));
-        const QList<PricedLine>& lines = *known;
+        const auto known = slotOf.constFind(number);
+        int slot = 0;
+        if (known == slotOf.constEnd()) {
+            slot = static_cast<int>(priced.size());
+            slotOf.insert(number, slot);
+            priced.push_back(pricedLines(number));
+        } else {
+            slot = *known;
+        }
+        const QList<PricedLine>& lines = priced[static_cast<size_t>(slot)];
         if (lines.isEmpty()) continue;
         double profit = 0.0;
         for (const PricedLine& line : lines) profit += line.profit;
         out.orderRows.append({number, order.date, order.total, profit});
         out.profitTotal += profit;
     }
-    std::stable_sort(out.orderRows.begin(), out.orderRows.end(), newerFirst<ClientOrderProfitRow>);
+    sortNewestFirst(out.orderRows);
 
     QStringList keys;
     QHash<QString, ClientMaterialHistoryRow> byKey;
-    for (const QString& number : orderNumbers(orders)) {
-        for (const PricedLine& line : linesByNumber.value(number)) {
+    for (const QList<PricedLine>& lines : priced) {
+        for (const PricedLine& line : lines) {
             auto it = byKey.find(line.key);
             if (it == byKey.end()) {
                 keys.append(line.key);
@@ -188,15 +325,20 @@ std::pair<std::optional<QDateTime>, std::optional<QDateTime>> quickFilterRange(
     return {currentStart, currentEnd};
 }
 
-std::optional<QDateTime> parseDate(const QVariant& value) {
+namespace client_history_detail {
+
+// parseDate's steps; the last one, the score's reader, is given.
+template <typename ScoreReading>
+std::optional<QDateTime> parseDateWith(const QVariant& value, ScoreReading scoreReading) {
     if (!value.isValid() || value.isNull()) return std::nullopt;
     if (value.typeId() == QMetaType::QDateTime) return value.toDateTime();
     if (variant_kind::isInteger(value)) return client_history_detail::fromEpoch(value.toLongLong());
     if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray) return std::nullopt;
     const QString text = value.toString().trimmed();
     if (text.isEmpty()) return std::nullopt;
+    // An epoch integer; a text with a colon (a time of day) is none, and is not read as one.
     bool isInteger = false;
-    const qint64 n = text.toLongLong(&isInteger);
+    const qint64 n = text.contains(QLatin1Char(':')) ? 0 : text.toLongLong(&isInteger);
     if (isInteger) return client_history_detail::fromEpoch(n);
     // The score's reader takes the server's ISO texts and "dd/MM/yyyy"; a text with a time of
     // day in the Brazilian form is read here before the date-only form could miss it. Only a
@@ -207,8 +349,22 @@ std::optional<QDateTime> parseDate(const QVariant& value) {
                                        .toDateTime(text, QStringLiteral("dd/MM/yyyy HH:mm"));
         if (withTime.isValid()) return withTime;
     }
-    if (auto parsed = client_score_detail::parseDate(text)) return parsed;
-    return std::nullopt;
+    return scoreReading(text);
+}
+
+std::optional<QDateTime> parseDate(const QVariant& value, ApiDateTimeReader& reader) {
+    return parseDateWith(value, [&](const QString& text) -> std::optional<QDateTime> {
+        auto read = client_score_detail::parseDate(QVariant(text), reader);
+        if (!read) return std::nullopt;
+        return std::move(read->at);
+    });
+}
+
+}  // namespace client_history_detail
+
+std::optional<QDateTime> parseDate(const QVariant& value) {
+    return client_history_detail::parseDateWith(
+        value, [](const QString& text) { return client_score_detail::parseDate(text); });
 }
 
 QString orderNumber(const ScoreOrder& order) {
@@ -277,10 +433,11 @@ double itemQuantity(const ScoreItem& item) {
 QList<ClientHistoryOrderRow> readOrderRows(const QList<ScoreOrder>& orders) {
     QList<ClientHistoryOrderRow> out;
     out.reserve(orders.size());
+    ApiDateTimeReader reader;  // local midnights once per day
     for (const ScoreOrder& order : orders) {
         QString number = orderNumber(order);
         if (number.isEmpty()) continue;
-        out.append({std::move(number), client_history_detail::rowDate(order), orderTotal(order)});
+        out.append({std::move(number), client_history_detail::rowDate(order, reader), orderTotal(order)});
     }
     return out;
 }
@@ -297,28 +454,35 @@ QStringList orderNumbers(const QList<ClientHistoryOrderRow>& orders) {
 }
 
 ClientHistoryLinesByOrder readLines(const ScoreItemsByOrder& itemsByOrder) {
-    using client_history_detail::firstPositiveOf;
+    using client_history_detail::LineValues;
+    namespace d = client_history_detail;
     ClientHistoryLinesByOrder out;
     out.reserve(itemsByOrder.size());
     for (auto it = itemsByOrder.constBegin(); it != itemsByOrder.constEnd(); ++it) {
         QList<ClientHistoryLine> lines;
         lines.reserve(it->size());
         for (const ScoreItem& item : *it) {
+            // The single readers' keys and precedence (readMaterialName, materialKey,
+            // itemQuantity and the price readers), over the line's keys looked up once.
+            const LineValues v(item);
             ClientHistoryLine line;
-            line.name = readMaterialName(item);
-            // materialKey's rule, with the name already read.
-            line.key = textOf(firstOf(item, {u"materialId", u"material_id", u"id_material", u"materialID"}));
+            line.name = textOf(v.firstOf({d::slotMaterial, d::slotMaterialNome, d::slotNomeMaterial,
+                                          d::slotName, d::slotProduto, d::slotDescricao}));
+            line.key = textOf(v.firstOf(
+                {d::slotMaterialId, d::slotMaterialIdSnake, d::slotIdMaterial, d::slotMaterialIdUpper}));
             if (line.key.isEmpty()) line.key = client_score_detail::normalizeName(line.name);
-            line.quantity = itemQuantity(item);
-            line.unitPrice = firstPositiveOf(item, {u"unitPrice", u"unit_price", u"valor_unitario",
-                                                    u"unitario", u"preco_unitario", u"preco"});
-            line.lineValue = firstPositiveOf(item, {u"total", u"line_total", u"subtotal", u"sub_total",
-                                                    u"valor_total", u"valor", u"valor_item"});
-            line.salePrice = firstPositiveOf(
-                item, {u"valor_venda", u"preco_venda", u"salePrice", u"preco_venda_unitario"});
-            line.boughtPrice = firstPositiveOf(item, {u"valor", u"valor_unitario"});
-            line.soldPrice = line.boughtPrice > 0 ? line.boughtPrice
-                                                  : firstPositiveOf(item, {u"unitPrice", u"unit_price"});
+            line.quantity = d::number(v.firstOf({d::slotQuantity, d::slotQuantidade}));
+            line.unitPrice = v.firstPositive({d::slotUnitPrice, d::slotUnitPriceSnake, d::slotValorUnitario,
+                                              d::slotUnitario, d::slotPrecoUnitario, d::slotPreco});
+            line.lineValue =
+                v.firstPositive({d::slotTotal, d::slotLineTotal, d::slotSubtotal, d::slotSubTotal,
+                                 d::slotValorTotal, d::slotValor, d::slotValorItem});
+            line.salePrice = v.firstPositive(
+                {d::slotValorVenda, d::slotPrecoVenda, d::slotSalePrice, d::slotPrecoVendaUnitario});
+            line.boughtPrice = v.firstPositive({d::slotValor, d::slotValorUnitario});
+            line.soldPrice = line.boughtPrice > 0
+                                 ? line.boughtPrice
+                                 : v.firstPositive({d::slotUnitPrice, d::slotUnitPriceSnake});
             lines.append(std::move(line));
         }
         out.insert(it.key(), std::move(lines));
@@ -438,7 +602,7 @@ QList<ClientOrderHistoryPoint> buildOrderHistoryPoints(const QList<ClientHistory
             for (const ClientHistoryLine& line : *lines) quantity += line.quantity;
         out.append({order.orderNumber, order.date, quantity, order.total});
     }
-    std::stable_sort(out.begin(), out.end(), client_history_detail::newerFirst<ClientOrderHistoryPoint>);
+    client_history_detail::sortNewestFirst(out);
     return out;
 }
 
@@ -446,6 +610,22 @@ double sumOrderTotals(const QList<ScoreOrder>& orders) {
     double sum = 0.0;
     for (const ScoreOrder& order : orders) sum += orderTotal(order);
     return sum;
+}
+
+ClientHistoryKindFigures buildKindFigures(ClientHistoryMode kind, const QList<ScoreOrder>& orders,
+                                          const ScoreItemsByOrder& itemsByOrder,
+                                          const ClientMaterialReferenceData& reference) {
+    const QList<ClientHistoryOrderRow> rows = readOrderRows(orders);
+    const ClientHistoryLinesByOrder lines = readLines(itemsByOrder);
+    const QStringList numbers = orderNumbers(rows);
+    ClientHistoryKindFigures out;
+    out.orderCount = static_cast<int>(numbers.size());
+    out.total = sumOrderTotals(orders);
+    out.materialRows = buildMaterialRows(lines, reference.displayNameByKey, numbers);
+    out.profit = kind == ClientHistoryMode::purchase ? buildPurchaseProfit(rows, lines, reference)
+                                                     : buildSaleProfit(rows, lines, reference);
+    out.points = buildOrderHistoryPoints(rows, lines);
+    return out;
 }
 
 QList<ClientOrderHistoryPoint> filteredHistoryPoints(const QList<ClientOrderHistoryPoint>& points,

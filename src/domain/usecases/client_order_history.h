@@ -172,6 +172,21 @@ QList<ClientOrderHistoryPoint> buildOrderHistoryPoints(const QList<ClientHistory
 // Sum of the orders' totals, also of those without a number.
 double sumOrderTotals(const QList<ScoreOrder>& orders);
 
+// Everything the history shows of one kind of order: the orders and their lines are read once
+// and every builder above takes that one reading.
+struct ClientHistoryKindFigures {
+    int orderCount = 0;  // numbered orders, each number once
+    double total = 0.0;  // sumOrderTotals
+    QList<ClientMaterialHistoryRow> materialRows;
+    ClientProfitBuild profit;  // purchase or sale profit, as the kind says
+    QList<ClientOrderHistoryPoint> points;
+
+    bool operator==(const ClientHistoryKindFigures&) const = default;
+};
+ClientHistoryKindFigures buildKindFigures(ClientHistoryMode kind, const QList<ScoreOrder>& orders,
+                                          const ScoreItemsByOrder& itemsByOrder,
+                                          const ClientMaterialReferenceData& reference);
+
 // The points that pass the chart's period at now, in their order.
 QList<ClientOrderHistoryPoint> filteredHistoryPoints(const QList<ClientOrderHistoryPoint>& points,
                                                      ClientHistoryPeriodFilter period, const QDateTime& now);

@@ -1,5 +1,6 @@
 #include "domain/usecases/client_score_analytics.h"
 
+#include "core/time/api_date_time_reader.h"
 #include "domain/usecases/client_confidence_score.h"
 
 #include <QHash>
@@ -427,13 +428,17 @@ QList<ClientEvolutionOrder> ClientConfidenceScoreAnalytics::readEvolutionOrders(
     const QList<ScoreOrder>& orders, const ProfitReader& profitReader) {
     QList<ClientEvolutionOrder> out;
     out.reserve(orders.size());
+    // The dates come with their epoch times (a time-zone lookup each, read apart).
+    ApiDateTimeReader reader;
     for (const ScoreOrder& order : orders) {
-        const std::optional<QDateTime> at = ClientConfidenceScoreCalculator::parseOrderDate(order);
-        if (!at) continue;
+        const std::optional<ApiDateTimeReader::Reading> read =
+            ClientConfidenceScoreCalculator::parseOrderDate(order, reader);
+        if (!read) continue;
+        const QDateTime& at = read->at;
         // Most readings are local already: the conversion (a time-zone lookup) is for the rest.
-        const QDate day = at->timeSpec() == Qt::LocalTime ? at->date() : at->toLocalTime().date();
-        out.append({at->toMSecsSinceEpoch(), day.year() * 100 + day.month(),
-                    client_score_detail::readOrderTotal(order), profitReader ? profitReader(order) : 0.0});
+        const QDate day = at.timeSpec() == Qt::LocalTime ? at.date() : at.toLocalTime().date();
+        out.append({read->epochMs, day.year() * 100 + day.month(), client_score_detail::readOrderTotal(order),
+                    profitReader ? profitReader(order) : 0.0});
     }
     return out;
 }

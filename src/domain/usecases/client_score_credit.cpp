@@ -1,6 +1,7 @@
 #include "domain/usecases/client_score_credit.h"
 
 #include "core/formatting/br_format.h"
+#include "core/time/api_date_time_reader.h"
 #include "domain/usecases/client_credit_cycles.h"
 #include "domain/usecases/client_payment_discipline.h"
 
@@ -114,18 +115,36 @@ ScoreOrderSet::ScoreOrderSet(const QList<ScoreOrder>& orders) : m_orders(orders)
     m_dates.reserve(n);
     m_totals.reserve(n);
     m_dated.reserve(n);
+    m_nextSameNumber.reserve(n);
+    // Each date comes with its epoch time: a local date-time's is a time-zone lookup at every use.
+    ApiDateTimeReader reader;
     for (int i = 0; i < n; ++i) {
         const ScoreOrder& o = orders.at(i);
-        const auto date = ClientConfidenceScoreCalculator::parseOrderDate(o);
+        auto date = ClientConfidenceScoreCalculator::parseOrderDate(o, reader);
         const double total = client_score_detail::readOrderTotal(o);
         m_totals.push_back(total);
-        m_dates.push_back(date ? std::optional<qint64>(date->toMSecsSinceEpoch()) : std::nullopt);
+        m_dates.push_back(date ? std::optional<qint64>(date->epochMs) : std::nullopt);
         const QString number = client_score_detail::readOrderNumber(o);
-        if (!number.isEmpty() && !m_byNumber.contains(number)) m_byNumber.insert(number, i);
-        if (date) m_dated.push_back(Entry{*date, date->toMSecsSinceEpoch(), total, number, i});
+        m_nextSameNumber.push_back(-1);
+        if (!number.isEmpty()) {
+            const auto known = m_byNumber.find(number);
+            if (known == m_byNumber.end()) {
+                m_byNumber.insert(number, {i, i});
+            } else {
+                m_nextSameNumber[known->second] = i;
+                known->second = i;
+            }
+        }
+        if (date) m_dated.push_back(Entry{std::move(date->at), date->epochMs, total, number, i});
     }
-    std::stable_sort(m_dated.begin(), m_dated.end(),
-                     [](const Entry& a, const Entry& b) { return a.atMs < b.atMs; });
+    // By time, equal times in list order. Orders come newest first: a list strictly newest first
+    // (no equal times) is that order reversed, which spares the sort.
+    const auto notNewer = [](const Entry& a, const Entry& b) { return a.atMs <= b.atMs; };
+    if (std::adjacent_find(m_dated.begin(), m_dated.end(), notNewer) == m_dated.end())
+        std::reverse(m_dated.begin(), m_dated.end());
+    else
+        std::stable_sort(m_dated.begin(), m_dated.end(),
+                         [](const Entry& a, const Entry& b) { return a.atMs < b.atMs; });
 }
 
 std::pair<std::vector<ScoreOrderSet::Entry>::const_iterator,
@@ -170,8 +189,13 @@ int ScoreOrderSet::maxPurchaseGapDays() const {
 }
 
 const ScoreOrder* ScoreOrderSet::findByNumber(const QString& key) const {
+    const int index = indexOfNumber(key);
+    return index < 0 ? nullptr : &m_orders.at(index);
+}
+
+int ScoreOrderSet::indexOfNumber(const QString& key) const {
     const auto it = m_byNumber.constFind(key.trimmed());
-    return it == m_byNumber.constEnd() ? nullptr : &m_orders.at(*it);
+    return it == m_byNumber.constEnd() ? -1 : it->first;
 }
 
 std::optional<QDateTime> ScoreOrderSet::dateOf(int index) const {
@@ -304,18 +328,19 @@ double purchasedTotalInCycle(const LoanCycle& cycle, const Movements& movements,
     const CycleRange range(cycle.closingDate(now), cycle.openedAt);
     const auto [first, last] = orders.between(range.startMs, range.endMs);
     double sum = 0.0;
-    QSet<QString> numbers;
-    for (auto it = first; it != last; ++it) {
-        sum += it->total;
-        if (!it->number.isEmpty()) numbers.insert(it->number);
-    }
+    for (auto it = first; it != last; ++it) sum += it->total;
+    // A purchase movement of the cycle adds its order once, unless an order of that number was
+    // counted above: asked of the set per movement instead of collecting every number in range.
+    QSet<QString> added;
     for (const MovementFacts& m : movements) {
-        if (!m.entry->pedidoId) continue;
-        if (numbers.contains(m.orderKey) || !m.purchase) continue;
+        if (!m.entry->pedidoId || !m.purchase) continue;
         if (!m.dated || !range.contains(m.atMs)) continue;
+        if (added.contains(m.orderKey)) continue;
+        if (orders.anyNumberedBetween(m.orderKey, range.startMs, range.endMs, [](int) { return true; }))
+            continue;
         const ScoreOrder* order = orders.findByNumber(m.orderKey);
         if (!order) continue;
-        numbers.insert(readOrderNumber(*order));
+        added.insert(readOrderNumber(*order));
         sum += readOrderTotal(*order);
     }
     return sum;
@@ -371,23 +396,28 @@ double weightedOrderAbatementPctInCycle(const LoanCycle& cycle, const Movements&
         if (!byOrder.contains(m.orderKey)) keys.append(m.orderKey);
         byOrder[m.orderKey] += m.entry->valor;
     }
-    QSet<QString> seen;
+    QSet<QString> seen;  // the keys added below
     double covered = 0.0;
     double base = 0.0;
     const auto [first, last] = orders.between(range.startMs, range.endMs);
     for (auto it = first; it != last; ++it) {
         if (it->total <= kClientCreditTolerance || it->number.isEmpty()) continue;
-        seen.insert(it->number);
-        covered += std::min(std::max(byOrder.value(it->number, 0.0), 0.0), it->total);
+        // An order no abatement names covers nothing (its share below is 0).
+        if (!byOrder.isEmpty()) covered += std::min(std::max(byOrder.value(it->number, 0.0), 0.0), it->total);
         base += it->total;
     }
     for (const QString& key : keys) {
+        // An order of this number counted above (in range, above the tolerance) is not counted again.
         if (seen.contains(key)) continue;
-        const ScoreOrder* order = orders.findByNumber(key);
-        if (!order) continue;
-        const auto date = ClientConfidenceScoreCalculator::parseOrderDate(*order);
-        const double total = readOrderTotal(*order);
-        if (!date || !range.contains(*date) || total <= kClientCreditTolerance) continue;
+        if (orders.anyNumberedBetween(key, range.startMs, range.endMs,
+                                      [&](int i) { return orders.totalOf(i) > kClientCreditTolerance; }))
+            continue;
+        const int index = orders.indexOfNumber(key);
+        if (index < 0) continue;
+        // The date and total as the set read them: the same readers, not run again.
+        const std::optional<qint64> atMs = orders.epochMsOf(index);
+        const double total = orders.totalOf(index);
+        if (!atMs || !range.contains(*atMs) || total <= kClientCreditTolerance) continue;
         seen.insert(key);
         covered += std::min(std::max(byOrder.value(key), 0.0), total);
         base += total;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vk {
@@ -105,8 +106,23 @@ class ScoreOrderSet {
     int maxPurchaseGapDays() const;
     // The first order (in list order) whose number is the trimmed key.
     const ScoreOrder* findByNumber(const QString& key) const;
+    // Its position in the list, -1 for none.
+    int indexOfNumber(const QString& key) const;
     // The order's date as read, or none.
     std::optional<QDateTime> dateOf(int index) const;
+    std::optional<qint64> epochMsOf(int index) const { return m_dates.at(index); }
+    // Whether a dated order numbered exactly `number` lies in [fromMs, toMs] and passes accept
+    // (called with its position in the list).
+    template <typename Accept>
+    bool anyNumberedBetween(const QString& number, qint64 fromMs, qint64 toMs, Accept accept) const {
+        const auto it = m_byNumber.constFind(number);
+        if (it == m_byNumber.constEnd()) return false;
+        for (int i = it->first; i >= 0; i = m_nextSameNumber[i]) {
+            const std::optional<qint64>& at = m_dates[i];
+            if (at && *at >= fromMs && *at <= toMs && accept(i)) return true;
+        }
+        return false;
+    }
     double totalOf(int index) const { return m_totals.at(index); }
 
   private:
@@ -114,7 +130,10 @@ class ScoreOrderSet {
     std::vector<Entry> m_dated;
     std::vector<std::optional<qint64>> m_dates;
     std::vector<double> m_totals;
-    QHash<QString, int> m_byNumber;
+    // Each number's first and last position in the list; the orders of one number are chained
+    // through m_nextSameNumber (-1 ends the chain).
+    QHash<QString, std::pair<int, int>> m_byNumber;
+    std::vector<int> m_nextSameNumber;
 };
 
 namespace client_score_detail {

@@ -101,24 +101,24 @@ QCoro::Task<void> ClientHistoryPanelController::loadHistory() {
         const ClientMaterialReferenceData reference =
             client_history::buildCurrentMaterialReferenceData(materials);
 
-        next.purchaseMaterialRows =
-            client_history::buildMaterialRows(purchaseItems, reference.displayNameByKey, purchaseNumbers);
-        next.saleMaterialRows =
-            client_history::buildMaterialRows(saleItems, reference.displayNameByKey, saleNumbers);
-        const auto purchaseProfit = client_history::buildPurchaseProfit(purchases, purchaseItems, reference);
-        const auto saleProfit = client_history::buildSaleProfit(sales, saleItems, reference);
-        next.purchaseProfitMaterialRows = purchaseProfit.materialRows;
-        next.purchaseProfitOrderRows = purchaseProfit.orderRows;
-        next.saleProfitMaterialRows = saleProfit.materialRows;
-        next.saleProfitOrderRows = saleProfit.orderRows;
-        next.purchasePoints = client_history::buildOrderHistoryPoints(purchases, purchaseItems);
-        next.salePoints = client_history::buildOrderHistoryPoints(sales, saleItems);
-        next.purchaseTotal = client_history::sumOrderTotals(purchases);
-        next.saleTotal = client_history::sumOrderTotals(sales);
-        next.purchaseProfitTotal = purchaseProfit.profitTotal;
-        next.saleProfitTotal = saleProfit.profitTotal;
-        next.purchaseOrderCount = static_cast<int>(purchaseNumbers.size());
-        next.saleOrderCount = static_cast<int>(saleNumbers.size());
+        // One reading of each kind's orders and lines serves all of its figures.
+        auto purchase = client_history::buildKindFigures(ClientHistoryMode::purchase, purchases,
+                                                         purchaseItems, reference);
+        auto sale = client_history::buildKindFigures(ClientHistoryMode::sale, sales, saleItems, reference);
+        next.purchaseMaterialRows = std::move(purchase.materialRows);
+        next.saleMaterialRows = std::move(sale.materialRows);
+        next.purchaseProfitMaterialRows = std::move(purchase.profit.materialRows);
+        next.purchaseProfitOrderRows = std::move(purchase.profit.orderRows);
+        next.saleProfitMaterialRows = std::move(sale.profit.materialRows);
+        next.saleProfitOrderRows = std::move(sale.profit.orderRows);
+        next.purchasePoints = std::move(purchase.points);
+        next.salePoints = std::move(sale.points);
+        next.purchaseTotal = purchase.total;
+        next.saleTotal = sale.total;
+        next.purchaseProfitTotal = purchase.profit.profitTotal;
+        next.saleProfitTotal = sale.profit.profitTotal;
+        next.purchaseOrderCount = purchase.orderCount;
+        next.saleOrderCount = sale.orderCount;
     } catch (const std::exception&) {
         failed = true;
     }
