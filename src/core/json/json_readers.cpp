@@ -13,6 +13,10 @@ namespace vk::json {
 QString textForm(const Json& value) {
     if (value.is_null()) return {};
     if (value.is_string()) return toQString(value.get_ref<const std::string&>());
+    // Whole numbers and booleans as the serializer writes them, without starting it.
+    if (value.is_number_unsigned()) return QString::number(value.get<quint64>());
+    if (value.is_number_integer()) return QString::number(value.get<qint64>());
+    if (value.is_boolean()) return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
     return QString::fromUtf8(dumpJson(value));
 }
 
