@@ -4,8 +4,11 @@
 #include "core/time/api_date_time.h"
 #include "core/time/clock.h"
 
+#include <QHash>
+
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace vk {
 
@@ -40,8 +43,51 @@ QString localIsoWithMillis(const QDateTime& now) {
     return now.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-// The row refreshed at `now` (local), `calculatedAt` being that moment's text.
-JsonObject refreshStaleAt(const JsonObject& row, const QDateTime& now, const std::string& calculatedAt);
+// What the rows of one list share: the moment, its text, and what was worked out for the dates
+// met so far (a list of 2,000 suppliers holds a few hundred days; each local midnight asked the
+// time zone, a file read by the C library, again for every row).
+struct Moment {
+    Moment(const QDateTime& localNow, std::string stamp)
+        : now(localNow), nowMs(localNow.toMSecsSinceEpoch()), calculatedAt(std::move(stamp)) {}
+
+    // The calendar day of the last purchase as its text held it (in UTC when it carried a zone).
+    std::optional<QDate> dayOf(const QVariant& value) {
+        if (value.typeId() != QMetaType::QString)
+            return dayOfDate(FornecedorComportamentoCalculator::parseDate(value));
+        const QString text = value.toString();
+        const auto it = days.constFind(text);
+        if (it != days.constEnd()) return *it;
+        const std::optional<QDate> day = dayOfDate(FornecedorComportamentoCalculator::parseDate(value));
+        days.insert(text, day);
+        return day;
+    }
+
+    static std::optional<QDate> dayOfDate(const std::optional<QDateTime>& last) {
+        if (!last) return std::nullopt;
+        return last->timeSpec() == Qt::LocalTime ? last->date() : last->toUTC().date();
+    }
+
+    // QDateTime::msecsTo from that day's local midnight to now (0 when either is not valid).
+    qint64 msecsFromMidnight(const QDate& day) {
+        auto it = midnights.constFind(day.toJulianDay());
+        if (it == midnights.constEnd()) {
+            const QDateTime midnight(day, QTime(0, 0), Qt::LocalTime);
+            it = midnights.insert(day.toJulianDay(), midnight.isValid()
+                                                         ? std::optional<qint64>(midnight.toMSecsSinceEpoch())
+                                                         : std::nullopt);
+        }
+        return *it && now.isValid() ? nowMs - **it : 0;
+    }
+
+    QDateTime now;
+    qint64 nowMs = 0;
+    std::string calculatedAt;
+    QHash<QString, std::optional<QDate>> days;
+    QHash<qint64, std::optional<qint64>> midnights;
+};
+
+// The row refreshed at the moment.
+JsonObject refreshStaleAt(const JsonObject& row, Moment& moment);
 
 }  // namespace fornecedor_calc_detail
 
@@ -84,25 +130,20 @@ JsonObject FornecedorComportamentoCalculator::refreshStale(const JsonObject& row
 
 JsonObject FornecedorComportamentoCalculator::refreshStale(const JsonObject& row, const QDateTime& nowAny) {
     const QDateTime now = nowAny.toLocalTime();
-    return fornecedor_calc_detail::refreshStaleAt(
-        row, now, fornecedor_calc_detail::localIsoWithMillis(now).toStdString());
+    fornecedor_calc_detail::Moment moment(now, fornecedor_calc_detail::localIsoWithMillis(now).toStdString());
+    return fornecedor_calc_detail::refreshStaleAt(row, moment);
 }
 
-JsonObject fornecedor_calc_detail::refreshStaleAt(const JsonObject& row, const QDateTime& now,
-                                                  const std::string& calculatedAt) {
+JsonObject fornecedor_calc_detail::refreshStaleAt(const JsonObject& row, Moment& moment) {
     using Calculator = FornecedorComportamentoCalculator;
     JsonObject copy = row;
     if (!copy.json().is_object()) copy = JsonObject();
     const qint64 compras = Calculator::asInt(row.variant({"qtdComprasAnalisadas", "qtd_compras_analisadas"}));
-    const std::optional<QDateTime> last =
-        Calculator::parseDate(row.variant({"ultimaCompra", "ultima_compra"}));
+    const std::optional<QDate> day = moment.dayOf(row.variant({"ultimaCompra", "ultima_compra"}));
     qint64 dias = Calculator::asInt(row.variant({"diasSemNegociar", "dias_sem_negociar"}));
-    if (last) {
-        // The calendar day as the text held it (in UTC when it carried a zone), counted from
-        // that day's local midnight.
-        const QDate day = last->timeSpec() == Qt::LocalTime ? last->date() : last->toUTC().date();
-        const QDateTime midnight(day, QTime(0, 0), Qt::LocalTime);
-        const qint64 ms = midnight.msecsTo(now);
+    if (day) {
+        // Counted from that day's local midnight.
+        const qint64 ms = moment.msecsFromMidnight(*day);
         dias = ms / 86'400'000;  // truncated toward zero
         if (dias < 0) dias = 0;
     }
@@ -110,30 +151,42 @@ JsonObject fornecedor_calc_detail::refreshStaleAt(const JsonObject& row, const Q
     if (!usual) usual = Calculator::asDouble(row.variant({"freqMedianaDias", "freq_mediana_dias"}));
     const FornecedorComportamentoClassificacao result = Calculator::classify(dias, usual, compras);
 
-    Json& out = copy.json();
-    out["diasSemNegociar"] = dias;
-    out["dias_sem_negociar"] = dias;
-    out["status"] = result.status.toStdString();
-    out["confiabilidade"] = result.confiabilidade.toStdString();
-    out["alerta"] = result.alerta.toStdString();
+    // Each member replaced where it stands, else appended, as operator[] writes it, with the
+    // room for the new members made once.
+    Json::object_t& out = *copy.json().get_ptr<Json::object_t*>();
+    out.reserve(out.size() + 8);
+    const auto put = [&out](std::string_view key, Json value) {
+        for (auto& member : out) {
+            if (member.first == key) {
+                member.second = std::move(value);
+                return;
+            }
+        }
+        out.emplace_back(std::string(key), std::move(value));
+    };
+    put("diasSemNegociar", dias);
+    put("dias_sem_negociar", dias);
+    put("status", result.status.toStdString());
+    put("confiabilidade", result.confiabilidade.toStdString());
+    put("alerta", result.alerta.toStdString());
     if (result.indiceComportamental) {
-        out["indiceComportamental"] = *result.indiceComportamental;
-        out["indice_comportamental"] = *result.indiceComportamental;
+        put("indiceComportamental", *result.indiceComportamental);
+        put("indice_comportamental", *result.indiceComportamental);
     } else {
-        out["indiceComportamental"] = nullptr;
-        out["indice_comportamental"] = nullptr;
+        put("indiceComportamental", nullptr);
+        put("indice_comportamental", nullptr);
     }
-    out["calculadoLocalEm"] = calculatedAt;
+    put("calculadoLocalEm", moment.calculatedAt);
     return copy;
 }
 
 QList<JsonObject> FornecedorComportamentoCalculator::refreshLista(const QList<JsonObject>& rows) {
     const QDateTime now = Clock::instance().now().toLocalTime();
     // One moment for the whole list: its text is written once, not once a row.
-    const std::string stamp = fornecedor_calc_detail::localIsoWithMillis(now).toStdString();
+    fornecedor_calc_detail::Moment moment(now, fornecedor_calc_detail::localIsoWithMillis(now).toStdString());
     QList<JsonObject> out;
     out.reserve(rows.size());
-    for (const JsonObject& row : rows) out.append(fornecedor_calc_detail::refreshStaleAt(row, now, stamp));
+    for (const JsonObject& row : rows) out.append(fornecedor_calc_detail::refreshStaleAt(row, moment));
     return out;
 }
 
