@@ -292,7 +292,7 @@ QVariant toVariant(const Json& value) {
         return QVariant::fromValue<qulonglong>(v);
     }
     if (value.is_number_float()) return value.get<double>();
-    if (value.is_string()) return toQString(value.get<std::string>());
+    if (value.is_string()) return toQString(value.get_ref<const std::string&>());
     if (value.is_array()) {
         QVariantList list;
         list.reserve(static_cast<qsizetype>(value.size()));

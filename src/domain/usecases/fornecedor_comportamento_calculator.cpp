@@ -1,6 +1,7 @@
 #include "domain/usecases/fornecedor_comportamento_calculator.h"
 
 #include "core/json/json.h"
+#include "core/json/json_readers.h"
 #include "core/time/api_date_time.h"
 #include "core/time/clock.h"
 
@@ -138,45 +139,98 @@ JsonObject fornecedor_calc_detail::refreshStaleAt(const JsonObject& row, Moment&
     using Calculator = FornecedorComportamentoCalculator;
     JsonObject copy = row;
     if (!copy.json().is_object()) copy = JsonObject();
-    const qint64 compras = Calculator::asInt(row.variant({"qtdComprasAnalisadas", "qtd_compras_analisadas"}));
-    const std::optional<QDate> day = moment.dayOf(row.variant({"ultimaCompra", "ultima_compra"}));
-    qint64 dias = Calculator::asInt(row.variant({"diasSemNegociar", "dias_sem_negociar"}));
+    Json::object_t& out = *copy.json().get_ptr<Json::object_t*>();
+    // Room for the members written below, made before any of them is pointed at.
+    out.reserve(out.size() + 8);
+
+    // Every member read or written, found in one walk over the row: a row's keys are unique,
+    // so the member met is the one a lookup by name finds. Read: present and not null.
+    enum class Slot {
+        compras,
+        comprasSnake,
+        ultima,
+        ultimaSnake,
+        dias,
+        diasSnake,
+        media,
+        mediaSnake,
+        mediana,
+        medianaSnake,
+        status,
+        confiabilidade,
+        alerta,
+        indice,
+        indiceSnake,
+        calculado
+    };
+    constexpr int slotCount = static_cast<int>(Slot::calculado) + 1;
+    static constexpr std::string_view kNames[slotCount] = {"qtdComprasAnalisadas",
+                                                           "qtd_compras_analisadas",
+                                                           "ultimaCompra",
+                                                           "ultima_compra",
+                                                           "diasSemNegociar",
+                                                           "dias_sem_negociar",
+                                                           "freqMediaDias",
+                                                           "freq_media_dias",
+                                                           "freqMedianaDias",
+                                                           "freq_mediana_dias",
+                                                           "status",
+                                                           "confiabilidade",
+                                                           "alerta",
+                                                           "indiceComportamental",
+                                                           "indice_comportamental",
+                                                           "calculadoLocalEm"};
+    Json* found[slotCount] = {};
+    for (auto& member : out) {
+        const std::string_view key = member.first;
+        for (int slot = 0; slot < slotCount; ++slot) {
+            if (key.size() == kNames[slot].size() && key == kNames[slot]) {
+                found[slot] = &member.second;
+                break;
+            }
+        }
+    }
+    // JsonObject::variant: the first spelling present and not null.
+    const auto read = [&found](Slot firstSpelling, Slot secondSpelling) {
+        const Json* first = found[static_cast<int>(firstSpelling)];
+        const Json* value = first && !first->is_null() ? first : found[static_cast<int>(secondSpelling)];
+        return value && !value->is_null() ? json::toVariant(*value) : QVariant();
+    };
+
+    const qint64 compras = Calculator::asInt(read(Slot::compras, Slot::comprasSnake));
+    const std::optional<QDate> day = moment.dayOf(read(Slot::ultima, Slot::ultimaSnake));
+    qint64 dias = Calculator::asInt(read(Slot::dias, Slot::diasSnake));
     if (day) {
         // Counted from that day's local midnight.
         const qint64 ms = moment.msecsFromMidnight(*day);
         dias = ms / 86'400'000;  // truncated toward zero
         if (dias < 0) dias = 0;
     }
-    std::optional<double> usual = Calculator::asDouble(row.variant({"freqMediaDias", "freq_media_dias"}));
-    if (!usual) usual = Calculator::asDouble(row.variant({"freqMedianaDias", "freq_mediana_dias"}));
+    std::optional<double> usual = Calculator::asDouble(read(Slot::media, Slot::mediaSnake));
+    if (!usual) usual = Calculator::asDouble(read(Slot::mediana, Slot::medianaSnake));
     const FornecedorComportamentoClassificacao result = Calculator::classify(dias, usual, compras);
 
-    // Each member replaced where it stands, else appended, as operator[] writes it, with the
-    // room for the new members made once.
-    Json::object_t& out = *copy.json().get_ptr<Json::object_t*>();
-    out.reserve(out.size() + 8);
-    const auto put = [&out](std::string_view key, Json value) {
-        for (auto& member : out) {
-            if (member.first == key) {
-                member.second = std::move(value);
-                return;
-            }
+    // Each member replaced where it stands, else appended, in this order, as operator[] writes it.
+    const auto put = [&out, &found](Slot slot, Json value) {
+        if (Json* member = found[static_cast<int>(slot)]) {
+            *member = std::move(value);
+            return;
         }
-        out.emplace_back(std::string(key), std::move(value));
+        out.emplace_back(std::string(kNames[static_cast<int>(slot)]), std::move(value));
     };
-    put("diasSemNegociar", dias);
-    put("dias_sem_negociar", dias);
-    put("status", result.status.toStdString());
-    put("confiabilidade", result.confiabilidade.toStdString());
-    put("alerta", result.alerta.toStdString());
+    put(Slot::dias, dias);
+    put(Slot::diasSnake, dias);
+    put(Slot::status, result.status.toStdString());
+    put(Slot::confiabilidade, result.confiabilidade.toStdString());
+    put(Slot::alerta, result.alerta.toStdString());
     if (result.indiceComportamental) {
-        put("indiceComportamental", *result.indiceComportamental);
-        put("indice_comportamental", *result.indiceComportamental);
+        put(Slot::indice, *result.indiceComportamental);
+        put(Slot::indiceSnake, *result.indiceComportamental);
     } else {
-        put("indiceComportamental", nullptr);
-        put("indice_comportamental", nullptr);
+        put(Slot::indice, nullptr);
+        put(Slot::indiceSnake, nullptr);
     }
-    put("calculadoLocalEm", moment.calculatedAt);
+    put(Slot::calculado, moment.calculatedAt);
     return copy;
 }
 
@@ -193,9 +247,15 @@ QList<JsonObject> FornecedorComportamentoCalculator::refreshLista(const QList<Js
 FornecedorComportamentoResumo FornecedorComportamentoCalculator::resumoOf(const QList<JsonObject>& rows) {
     FornecedorComportamentoResumo r;
     for (const JsonObject& row : rows) {
-        const QVariant v = row.variant("status");
-        const QString s =
-            (!v.isValid() || v.isNull()) ? QString() : fornecedor_calc_detail::variantText(v).toLower();
+        // A text status (what refreshLista writes) read as it is; any other value as a Qt value.
+        const Json* status = json::firstPresent(row.json(), {"status"});
+        QString s;
+        if (status && status->is_string()) {
+            s = toQString(status->get_ref<const std::string&>()).toLower();
+        } else {
+            const QVariant v = row.variant("status");
+            s = (!v.isValid() || v.isNull()) ? QString() : fornecedor_calc_detail::variantText(v).toLower();
+        }
         if (s == QLatin1String("normal"))
             ++r.normal;
         else if (s == QLatin1String("atencao"))
