@@ -13,6 +13,10 @@ namespace vk::json {
 QString textForm(const Json& value) {
     if (value.is_null()) return {};
     if (value.is_string()) return toQString(value.get_ref<const std::string&>());
+    // Whole numbers and booleans as the serializer writes them, without starting it.
+    if (value.is_number_unsigned()) return QString::number(value.get<quint64>());
+    if (value.is_number_integer()) return QString::number(value.get<qint64>());
+    if (value.is_boolean()) return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
     return QString::fromUtf8(dumpJson(value));
 }
 
@@ -288,7 +292,7 @@ QVariant toVariant(const Json& value) {
         return QVariant::fromValue<qulonglong>(v);
     }
     if (value.is_number_float()) return value.get<double>();
-    if (value.is_string()) return toQString(value.get<std::string>());
+    if (value.is_string()) return toQString(value.get_ref<const std::string&>());
     if (value.is_array()) {
         QVariantList list;
         list.reserve(static_cast<qsizetype>(value.size()));

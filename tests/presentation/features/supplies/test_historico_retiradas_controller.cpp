@@ -231,6 +231,55 @@ class HistoricoRetiradasControllerTest : public QObject {
         QCOMPARE(s.destinatarios, (QStringList{"João", "ana", "bia", "caio"}));
     }
 
+    void accentedSearchOverReadTexts_data() {
+        QTest::addColumn<QString>("busca");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("upper-case cedilla and tilde") << "CALÇADO DE SEGURANÇA" << QStringList{"1"};
+        QTest::newRow("lower-case tilde in the note") << "reposição" << QStringList{"2"};
+        QTest::newRow("accented category name") << "proteção" << QStringList{"1"};
+        QTest::newRow("accented recipient") << "joão" << QStringList{"1"};
+        QTest::newRow("no accent folding") << "calcado" << QStringList{};
+        QTest::newRow("cedilla alone") << "ç" << QStringList{"1", "2"};
+    }
+    // The search reads texts worked out when the list came, lower-cased accents included.
+    void accentedSearchOverReadTexts() {
+        namespace d = historico_test_detail;
+        QFETCH(QString, busca);
+        QFETCH(QStringList, listed);
+        HistoricoRetiradasState s = d::stateWith(
+            R"([{"id":1,"item_id":7,"origem":"EPI_FUNCIONARIO","funcionario_nome":"JOÃO","item_nome":"Calçado de Segurança"},
+                {"id":2,"item_id":8,"usuario_login":"ana","observacao":"Reposição do estoque"}])",
+            R"([{"id":7,"categoria_id":1},{"id":8,"categoria_id":2}])",
+            R"([{"id":1,"nome":"Proteção Individual"},{"id":2,"nome":"Limpeza"}])");
+        HistoricoRetiradasController::recompute(s);
+        s.busca = busca;
+        HistoricoRetiradasController::recompute(s);
+        QCOMPARE(d::ids(s.filtradas), listed);
+        QCOMPARE(d::ids(HistoricoRetiradasController::retiradasFiltradas(s)), listed);
+    }
+
+    // What was worked out for one list is not searched once the list or its names change.
+    void newWithdrawalsOrNamesAreSearchedAgain() {
+        namespace d = historico_test_detail;
+        HistoricoRetiradasState s =
+            d::stateWith(R"([{"id":1,"item_id":7,"item_nome":"Luva"}])", R"([{"id":7,"categoria_id":1}])",
+                         R"([{"id":1,"nome":"EPIs"}])");
+        s.busca = QStringLiteral("limpeza");
+        HistoricoRetiradasController::recompute(s);
+        QVERIFY(s.filtradas.isEmpty());
+        s.categorias = {JsonObject::parse(R"({"id":1,"nome":"Limpeza"})")};
+        HistoricoRetiradasController::rebuildCategoriaPorItem(s);
+        HistoricoRetiradasController::recompute(s);
+        QCOMPARE(d::ids(s.filtradas), QStringList{"1"});
+        s.retiradas.append(JsonObject::parse(R"({"id":2,"item_id":7,"funcionario_nome":"Bia"})"));
+        HistoricoRetiradasController::recompute(s);
+        QCOMPARE(d::ids(s.filtradas), (QStringList{"1", "2"}));
+        QCOMPARE(s.destinatarios, QStringList{"Bia"});
+        s.retiradas[0] = JsonObject::parse(R"({"id":3,"item_id":9})");
+        HistoricoRetiradasController::recompute(s);
+        QCOMPARE(d::ids(s.filtradas), QStringList{"2"});
+    }
+
     void derivedLabels_data() {
         QTest::addColumn<QByteArray>("movement");
         QTest::addColumn<QString>("title");

@@ -38,6 +38,10 @@ class SuppliesHelpersTest : public QObject {
         QTest::newRow("millions") << 1234567.891 << "R$ 1234567,89";
         QTest::newRow("negative keeps its minus after the blank") << -5.0 << "R$ -5,00";
         QTest::newRow("rounds") << 2.005001 << "R$ 2,01";
+        QTest::newRow("negative cents") << -0.5 << "R$ -0,50";
+        QTest::newRow("negative zero") << -0.0 << "R$ 0,00";
+        QTest::newRow("half a cent rounds up") << 0.125 << "R$ 0,13";
+        QTest::newRow("beyond whole cents written digit by digit") << 1.5e13 << "R$ 15000000000000,00";
     }
     void money() {
         QFETCH(double, amount);
@@ -297,6 +301,34 @@ class SuppliesHelpersTest : public QObject {
         QCOMPARE(row.itens[0].valores, QStringLiteral("Qtd: 2 • Unit.: R$ 3,50 • Subtotal: R$ 7,00"));
         QCOMPARE(row.itens[1].descricao, QStringLiteral("Arla — 20 L"));
         QCOMPARE(row.itens[1].valores, QStringLiteral("Qtd: 0 • Unit.: R$ 0,00 • Subtotal: R$ 0,00"));
+    }
+
+    // A list shares the texts its rows repeat; each row reads as it reads alone.
+    void listRowsAreTheRowsReadAlone() {
+        namespace d = supplies_helpers_test_detail;
+        const QList<JsonObject> categorias = {d::record(R"({"id":7,"nome":" Veículos "})"),
+                                              d::record(R"({"id":8,"nome":"Escritório"})")};
+        const QList<JsonObject> despesas = {
+            d::record(
+                R"({"id":1,"valor_total":7,"categoria_id":7,"data_despesa":"2025-03-15","subcategoria_icone":"diesel",)"
+                R"("itens":[{"item_nome":"Diesel","quantidade":2,"valor_unitario":3.5}]})"),
+            d::record(
+                R"({"id":2,"valor_total":7,"categoria_id":7,"data_despesa":"2025-03-15","subcategoria_icone":"diesel",)"
+                R"("itens":[{"item_nome":"Diesel","quantidade":2,"valor_unitario":3.5},{"item_nome":"Arla","quantidade":1.5}]})"),
+            d::record(
+                R"({"id":3,"valor_total":12.5,"categoria_id":8,"data_despesa":"2025-03-16","recorrente":true,)"
+                R"("observacao":"Papel • Recorrente todo dia 5"})"),
+            d::record(R"({"id":4,"valor_total":12.5,"categoria_id":8,"data_despesa":"2025-03-16"})")};
+        const QList<DespesaRow> rows = buildDespesaRows(despesas, categorias);
+        QCOMPARE(rows.size(), despesas.size());
+        for (qsizetype i = 0; i < despesas.size(); ++i)
+            QCOMPARE(rows[i], buildDespesaRow(despesas[i], categorias));
+        QCOMPARE(rows[1].itens[1].valores, QStringLiteral("Qtd: 1,50 • Unit.: R$ 0,00 • Subtotal: R$ 0,00"));
+        QCOMPARE(rows[2].titulo, QStringLiteral("Papel"));
+        QCOMPARE(rows[2].linhasDetalhes,
+                 (QStringList{"Categoria: Escritório", "Recorrente: todo dia 5", "Data: 2025-03-16"}));
+        QCOMPARE(rows[3].titulo, QStringLiteral("Despesa #4"));
+        QCOMPARE(rows[3].subtitulo.value_or(QString()), QStringLiteral("Escritório"));
     }
 
     void recurringRowWithoutCategory() {

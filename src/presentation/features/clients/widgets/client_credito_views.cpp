@@ -4,6 +4,7 @@
 #include "core/time/api_date_time.h"
 #include "presentation/features/clients/widgets/client_score_views.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/wrapped_text_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ const QColor kRateLow{0xEF, 0x6C, 0x00};
 const QColor kRed{0xD3, 0x2F, 0x2F};
 
 QLabel* text(const QString& value, QWidget* parent, double scale = 1.0, int weight = QFont::Normal) {
-    auto* l = new QLabel(value, parent);
+    auto* l = new WrappedTextLabel(value, parent);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     QFont f = l->font();

@@ -3,6 +3,7 @@
 #include "core/formatting/br_format.h"
 #include "core/theme/contrast.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/wrapped_text_label.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -22,7 +23,7 @@ namespace client_score_views_detail {
 
 QLabel* text(const QString& value, QWidget* parent, double scale = 1.0, int weight = QFont::Normal,
              bool wrap = true) {
-    auto* l = new QLabel(value, parent);
+    auto* l = new WrappedTextLabel(value, parent);
     QFont f = l->font();
     if (scale != 1.0) f.setPointSizeF(f.pointSizeF() * scale);
     f.setWeight(static_cast<QFont::Weight>(weight));
@@ -41,6 +42,13 @@ void ink(QLabel* label, const QColor& color) {
 
 QColor muted(const QWidget* w) {
     return w->palette().color(QPalette::PlaceholderText);
+}
+
+// Shows or hides w only when that changes it. A child not hidden is shown with its window
+// anyway, and showing it outright lays out all it holds (a whole history of event cards, every
+// wrapped text measured) while the view is still being built.
+void showIf(QWidget* w, bool visible) {
+    if (w->isHidden() == visible) w->setVisible(visible);
 }
 
 }  // namespace client_score_views_detail
@@ -145,7 +153,7 @@ ClientScoreCollapsibleBlock::ClientScoreCollapsibleBlock(const QString& title, A
 void ClientScoreCollapsibleBlock::setExpanded(bool expanded) {
     m_expanded = expanded;
     if (m_toggle->isChecked() != expanded) m_toggle->setChecked(expanded);
-    if (m_child) m_child->setVisible(expanded);
+    if (m_child) client_score_views_detail::showIf(m_child, expanded);
 }
 
 void ClientScoreCollapsibleBlock::paintEvent(QPaintEvent*) {
@@ -439,8 +447,8 @@ QStringList ClientScoreExecutiveHeader::figureTexts() const {
 
 void ClientScoreExecutiveHeader::applyWidth(int width) {
     m_wide = width >= kWideWidth;
-    m_metrics->setVisible(m_wide);
-    m_chips->setVisible(!m_wide);
+    client_score_views_detail::showIf(m_metrics, m_wide);
+    client_score_views_detail::showIf(m_chips, !m_wide);
 }
 
 void ClientScoreExecutiveHeader::resizeEvent(QResizeEvent* event) {

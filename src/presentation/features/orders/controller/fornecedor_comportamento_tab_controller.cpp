@@ -1,6 +1,7 @@
 #include "presentation/features/orders/controller/fornecedor_comportamento_tab_controller.h"
 
 #include "core/http/http_error.h"
+#include "core/json/json_readers.h"
 #include "domain/errors/api_error.h"
 #include "domain/usecases/fornecedor_comportamento_calculator.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -12,6 +13,10 @@ namespace vk {
 namespace fornecedor_tab_detail {
 
 QString rowText(const JsonObject& row, JsonObject::Keys keys) {
+    // A text member as it is, without going through a Qt value first (the filter reads two
+    // members of every row at each keystroke).
+    if (const Json* value = json::firstPresent(row.json(), keys); value && value->is_string())
+        return toQString(value->get_ref<const std::string&>());
     const QVariant v = row.variant(keys);
     return v.isValid() && !v.isNull() ? v.toString() : QString();
 }

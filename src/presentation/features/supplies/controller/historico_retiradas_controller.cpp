@@ -140,57 +140,118 @@ QString HistoricoRetiradasController::categoriaDe(const HistoricoRetiradasState&
     return itemId ? s.categoriaPorItem.value(*itemId) : QString();
 }
 
-QList<JsonObject> HistoricoRetiradasController::retiradasFiltradas(const HistoricoRetiradasState& s) {
-    const QString busca = s.busca.trimmed().toLower();
-    const bool porDestinatario = s.destinatarioFiltro && !s.destinatarioFiltro->trimmed().isEmpty();
-    QList<JsonObject> out;
-    QString texto;  // the searched text of a row, one buffer for them all
-    for (const JsonObject& m : s.retiradas) {
-        if (s.categoriaFiltroId) {
-            const std::optional<qint64> itemId = inteiro(m, supply_movement::kItemId);
-            if (!itemId) continue;
-            const std::optional<qint64> categoriaId = s.categoriaIdPorItem.value(*itemId, std::nullopt);
-            if (categoriaId != s.categoriaFiltroId) continue;
-        }
-        const QString destinatario = destinatarioRetirada(m);
-        if (porDestinatario && destinatario != *s.destinatarioFiltro) continue;
-        if (!busca.isEmpty()) {
-            namespace k = supply_movement;
-            const QString partes[] = {suppliesTextOf(m, k::kItemNome),
-                                      suppliesTextOf(m, k::kVariacaoDescricao),
-                                      suppliesTextOf(m, k::kUsuarioLogin),
-                                      suppliesTextOf(m, k::kFuncionarioNome),
-                                      suppliesTextOf(m, k::kObservacao),
-                                      suppliesTextOf(m, k::kQuantidade),
-                                      getTipoLabel(historico_retiradas_detail::origemDe(m)),
-                                      categoriaDe(s, m),
-                                      destinatario,
-                                      crachaRetirada(m)};
-            texto.resize(0);
-            for (const QString& parte : partes) {
-                if (&parte != partes) texto.append(QLatin1Char(' '));
-                texto.append(parte);
-            }
-            texto = std::move(texto).toLower();  // lowered in place
-            if (!texto.contains(busca)) continue;
-        }
-        out.append(m);
-    }
-    return out;
-}
+namespace historico_retiradas_detail {
 
-QStringList HistoricoRetiradasController::destinatariosDisponiveis(const QList<JsonObject>& retiradas) {
+// Sorted by character codes, without blanks or repeats, as the server's names are compared
+// nowhere else.
+QStringList destinatariosDe(const QStringList& nomes) {
     QSet<QString> seen;
     QStringList out;
-    for (const JsonObject& m : retiradas) {
-        const QString d = destinatarioRetirada(m);
+    for (const QString& d : nomes) {
         if (d.isEmpty() || seen.contains(d)) continue;
         seen.insert(d);
         out.append(d);
     }
-    // By character codes, as the server's names are compared nowhere else.
     std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
     return out;
+}
+
+bool indiceAtual(const RetiradasIndice* indice, const HistoricoRetiradasState& s) {
+    return indice && indice->retiradas.isSharedWith(s.retiradas) &&
+           indice->categoriaPorItem.isSharedWith(s.categoriaPorItem);
+}
+
+std::shared_ptr<const RetiradasIndice> indexar(const HistoricoRetiradasState& s) {
+    namespace k = supply_movement;
+    auto indice = std::make_shared<RetiradasIndice>();
+    indice->retiradas = s.retiradas;
+    indice->categoriaPorItem = s.categoriaPorItem;
+    indice->linhas.reserve(s.retiradas.size());
+    QStringList nomes;
+    nomes.reserve(s.retiradas.size());
+    for (const JsonObject& m : s.retiradas) {
+        RetiradasIndice::Linha linha;
+        linha.itemId = HistoricoRetiradasController::inteiro(m, k::kItemId);
+        const QString origem = origemDe(m);
+        linha.origem = origem == k::kOrigemEpiFuncionario ? RetiradasIndice::Origem::epi
+                       : origem == k::kOrigemAjuste       ? RetiradasIndice::Origem::ajuste
+                                                          : RetiradasIndice::Origem::outra;
+        linha.destinatario = destinatarioRetirada(m);
+        const QString partes[] = {suppliesTextOf(m, k::kItemNome),
+                                  suppliesTextOf(m, k::kVariacaoDescricao),
+                                  suppliesTextOf(m, k::kUsuarioLogin),
+                                  suppliesTextOf(m, k::kFuncionarioNome),
+                                  suppliesTextOf(m, k::kObservacao),
+                                  suppliesTextOf(m, k::kQuantidade),
+                                  HistoricoRetiradasController::getTipoLabel(origem),
+                                  linha.itemId ? s.categoriaPorItem.value(*linha.itemId) : QString(),
+                                  linha.destinatario,
+                                  crachaRetirada(m)};
+        QString texto;
+        for (const QString& parte : partes) {
+            if (&parte != partes) texto.append(QLatin1Char(' '));
+            texto.append(parte);
+        }
+        linha.busca = std::move(texto).toLower();  // lowered in place
+        nomes.append(linha.destinatario);
+        indice->linhas.append(std::move(linha));
+    }
+    indice->destinatarios = destinatariosDe(nomes);
+    return indice;
+}
+
+struct Filtradas {
+    QList<JsonObject> retiradas;
+    int epi = 0;
+    int consumo = 0;
+};
+
+// The withdrawals the filters and the search leave, by the index alone.
+Filtradas filtrar(const HistoricoRetiradasState& s, const RetiradasIndice& indice) {
+    const QString busca = s.busca.trimmed().toLower();
+    const bool porDestinatario = s.destinatarioFiltro && !s.destinatarioFiltro->trimmed().isEmpty();
+    Filtradas out;
+    QList<qsizetype> ficam;
+    ficam.reserve(indice.linhas.size());
+    for (qsizetype i = 0; i < indice.linhas.size(); ++i) {
+        const RetiradasIndice::Linha& linha = indice.linhas[i];
+        if (s.categoriaFiltroId) {
+            if (!linha.itemId) continue;
+            const std::optional<qint64> categoriaId = s.categoriaIdPorItem.value(*linha.itemId, std::nullopt);
+            if (categoriaId != s.categoriaFiltroId) continue;
+        }
+        if (porDestinatario && linha.destinatario != *s.destinatarioFiltro) continue;
+        if (!busca.isEmpty() && !linha.busca.contains(busca)) continue;
+        ficam.append(i);
+        if (linha.origem == RetiradasIndice::Origem::epi)
+            ++out.epi;
+        else if (linha.origem == RetiradasIndice::Origem::outra)
+            ++out.consumo;
+    }
+    // Nothing filtered out (a load, a cleared search): the list itself, not a copy of each record.
+    if (ficam.size() == indice.retiradas.size()) {
+        out.retiradas = indice.retiradas;
+        return out;
+    }
+    out.retiradas.reserve(ficam.size());
+    for (const qsizetype i : ficam) out.retiradas.append(indice.retiradas[i]);
+    return out;
+}
+
+}  // namespace historico_retiradas_detail
+
+QList<JsonObject> HistoricoRetiradasController::retiradasFiltradas(const HistoricoRetiradasState& s) {
+    namespace d = historico_retiradas_detail;
+    const RetiradasIndice* proprio = s.indice.indice.get();
+    if (d::indiceAtual(proprio, s)) return d::filtrar(s, *proprio).retiradas;
+    return d::filtrar(s, *d::indexar(s)).retiradas;
+}
+
+QStringList HistoricoRetiradasController::destinatariosDisponiveis(const QList<JsonObject>& retiradas) {
+    QStringList nomes;
+    nomes.reserve(retiradas.size());
+    for (const JsonObject& m : retiradas) nomes.append(destinatarioRetirada(m));
+    return historico_retiradas_detail::destinatariosDe(nomes);
 }
 
 int HistoricoRetiradasController::countEpi(const QList<JsonObject>& retiradas) {
@@ -207,10 +268,14 @@ int HistoricoRetiradasController::countConsumo(const QList<JsonObject>& retirada
 }
 
 void HistoricoRetiradasController::recompute(HistoricoRetiradasState& s) {
-    s.filtradas = retiradasFiltradas(s);
-    s.countEpi = countEpi(s.filtradas);
-    s.countConsumo = countConsumo(s.filtradas);
-    s.destinatarios = destinatariosDisponiveis(s.retiradas);
+    namespace d = historico_retiradas_detail;
+    // A keystroke filters what the index holds; only new withdrawals or names read them again.
+    if (!d::indiceAtual(s.indice.indice.get(), s)) s.indice.indice = d::indexar(s);
+    d::Filtradas filtradas = d::filtrar(s, *s.indice.indice);
+    s.filtradas = std::move(filtradas.retiradas);
+    s.countEpi = filtradas.epi;
+    s.countConsumo = filtradas.consumo;
+    s.destinatarios = s.indice.indice->destinatarios;
 }
 
 HistoricoRetiradasController::Card HistoricoRetiradasController::card(const HistoricoRetiradasState& s,

@@ -9,9 +9,34 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace vk {
+
+// What the search and the filters read of each withdrawal, worked out once for a list of
+// withdrawals and the category names it was read with rather than at every keystroke.
+struct RetiradasIndice {
+    enum class Origem : quint8 { epi, ajuste, outra };  // "EPI_FUNCIONARIO", "AJUSTE", any other
+    struct Linha {
+        std::optional<qint64> itemId;
+        Origem origem = Origem::outra;
+        QString destinatario;  // destinatarioRetirada
+        QString busca;         // the searched texts joined by blanks, lower-cased
+    };
+    // The list and the names it was worked out from (shared with the state, not copied).
+    QList<JsonObject> retiradas;
+    QHash<qint64, QString> categoriaPorItem;
+    QList<Linha> linhas;        // one per withdrawal, in order
+    QStringList destinatarios;  // the recipients to choose from, sorted
+};
+
+// A state's index. It is derived from the state's own fields, so it takes no part in telling
+// two states apart.
+struct RetiradasIndiceRef {
+    std::shared_ptr<const RetiradasIndice> indice;
+    bool operator==(const RetiradasIndiceRef&) const { return true; }
+};
 
 // "Histórico de Retiradas": the withdrawals of a period, newest first, the items and categories
 // they are filtered by, the filters and what they leave (computed once per change).
@@ -38,6 +63,8 @@ struct HistoricoRetiradasState {
     int countEpi = 0;
     int countConsumo = 0;
     QStringList destinatarios;
+    // What recompute filters: worked out again when the withdrawals or the names change.
+    RetiradasIndiceRef indice;
 
     bool operator==(const HistoricoRetiradasState&) const = default;
 };

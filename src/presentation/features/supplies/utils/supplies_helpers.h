@@ -2,8 +2,11 @@
 
 #include "core/json/json_object.h"
 
+#include <QByteArrayView>
 #include <QColor>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -24,6 +27,9 @@ bool suppliesTabsCompact(int windowWidth);
 QString formatSuppliesMoeda(double amount);
 // A whole quantity without decimals ("3"), any other with two ("2,50").
 QString formatSuppliesQuantidade(double quantity);
+// The same two texts appended to out (a line of many figures is one text, not one per figure).
+void appendSuppliesMoeda(QString& out, double amount);
+void appendSuppliesQuantidade(QString& out, double quantity);
 // "un" for an empty unit or a bare number ("5", "2,5"), else the unit upper-cased.
 QString rotuloUnidadeSuprimentos(const std::optional<QString>& unit);
 
@@ -60,6 +66,52 @@ double valorTotalDespesa(const JsonObject& despesa);
 double numeroItemDespesa(const JsonObject& item, const char* key);
 // The elements of "itens" that are objects (none when it is not a list).
 QList<JsonObject> itensDespesa(const JsonObject& despesa);
+
+// An expense record as its row reads it, each member found and decoded once: a year of
+// expenses is read at every load, and the readers above looked some members up four times.
+// Every field is what the reader named beside it gives for the record.
+struct DespesaItemLido {
+    QString categoriaNome;       // suppliesTextOf "categoria_nome"
+    QString itemNome;            // suppliesTextOf "item_nome"
+    QString variacaoDescricao;   // suppliesTextOf "variacao_descricao"
+    double quantidade = 0.0;     // numeroItemDespesa "quantidade"
+    double valorUnitario = 0.0;  // numeroItemDespesa "valor_unitario"
+};
+struct DespesaLida {
+    QString id;                            // suppliesTextOf "id"
+    double valorTotal = 0.0;               // valorTotalDespesa
+    std::optional<qint64> categoriaId;     // suppliesWholeNumber "categoria_id"
+    QString categoriaNome;                 // suppliesTextOf "categoria_nome"
+    QString subcategoriaNome;              // suppliesTextOf "subcategoria_nome"
+    QString subcategoriaIcone;             // suppliesTextOf "subcategoria_icone"
+    QString fornecedor;                    // suppliesTextOf "fornecedor"
+    QString dataDespesa;                   // suppliesTextOf "data_despesa"
+    QString observacao;                    // suppliesTextOf "observacao"
+    bool recorrente = false;               // despesaRecorrente
+    std::optional<qint64> diaRecorrencia;  // diaRecorrenciaDespesa
+    QList<DespesaItemLido> itens;          // itensDespesa, in order
+};
+// The texts of one list being read, kept once each: a year of expenses repeats its categories,
+// dates, items and lines thousands of times, and a text shared by the rows that show it is one
+// text to make and to free, not thousands. Decoded texts are found by their bytes, which it
+// views: it must not outlive the records it read.
+class SuppliesTextos {
+  public:
+    // The text of these UTF-8 bytes (as QString::fromUtf8 gives it), decoded once.
+    QString decodificado(QByteArrayView utf8);
+    // The text given, or an equal one met before. What is kept is a copy of its own, so the
+    // text given may be a buffer written again for the next one.
+    QString compartilhado(const QString& text);
+
+  private:
+    QHash<QByteArrayView, QString> m_decodificados;
+    QSet<QString> m_compartilhados;
+};
+
+// With textos, the record's texts are shared with the other records read through it.
+DespesaLida lerDespesa(const JsonObject& despesa, SuppliesTextos* textos = nullptr);
+// nomeExibicaoDespesa of a record already read.
+QString nomeExibicaoDespesa(const DespesaLida& despesa, const QString& itemNome);
 
 // --- Withdrawal records -----------------------------------------------------------------
 
