@@ -9,6 +9,7 @@
 #include "presentation/features/produtos_recuperados/view/recuperado_material_search_field.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/widgets/selection_dialog.h"
+#include "support/app_look.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
@@ -232,6 +233,40 @@ class ProdutosRecuperadosScreenTest : public QObject {
         QVERIFY(sales.size() > lostAttempts.size());
         QCOMPARE(sales.last().header("Idempotency-Key"), lostKey);
         QVERIFY(test::waitFor([&] { return !tab->controller().state().finalizando; }));
+    }
+
+    void cartLooks_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("claro") << QStringLiteral("light");
+        QTest::newRow("escuro") << QStringLiteral("dark");
+    }
+
+    // The cart at 1366×768 in both looks, with a product whose name needs more than two lines.
+    void cartLooks() {
+        namespace d = test_produtos_recuperados_screen_detail;
+        QFETCH(QString, look);
+        const test::ScopedAppLook keep;
+        test::applyLook(look);
+        d::Store store;
+        store.fx.server.onJson(
+            "GET", "/api/produtos-recuperados", 200,
+            d::js("[{'id':1,'nome':'Cobre mel','unidade_medida':'KG','preco_sugerido':30,"
+                  "'material_origem_nome':'Cobre'},"
+                  "{'id':2,'nome':'Furadeira','tipo_estoque':'REVENDA','estoque_proprio':5,"
+                  "'preco_sugerido':100},"
+                  "{'id':3,'nome':'Motor de arranque recuperado com bobina revisada, escovas novas e "
+                  "suporte de alumínio fundido','tipo_estoque':'REVENDA','estoque_proprio':9,"
+                  "'preco_sugerido':1234.5}]"));
+        ProdutosRecuperadosScreen screen(store.services());
+        screen.resize(1366, 768);
+        screen.show();
+        RecuperadosVendaTab* tab = screen.vendaTab();
+        QVERIFY(test::waitFor([&] { return tab->produtoRow(3) != nullptr; }));
+        d::addProduct(tab, 3, QStringLiteral("2"));
+        d::addProduct(tab, 1, QStringLiteral("1,5"));
+        d::addProduct(tab, 2, QStringLiteral("1"));
+        QCOMPARE(tab->linhasTable()->rowCount(), 3);
+        test::grabToPng(&screen, QStringLiteral("recuperados_carrinho_") + look);
     }
 
     void dialogStaysOpenOnRefusal() {
