@@ -145,10 +145,6 @@ void RecuperadosVendaTab::reloadProdutos() {
     spawn(m_controller, m_controller->carregarProdutos());
 }
 
-QWidget* RecuperadosVendaTab::produtoRow(qint64 id) const {
-    return m_produtos->produtoRow(id);
-}
-
 void RecuperadosVendaTab::showSnack(const QString& text, bool sucesso) {
     SnackBar::show(this, text, SnackBar::defaultDurationMs,
                    sucesso ? std::optional<QColor>(recuperados_screen_detail::kSucesso) : std::nullopt);

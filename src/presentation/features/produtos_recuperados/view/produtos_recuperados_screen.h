@@ -87,8 +87,6 @@ class RecuperadosVendaTab : public QWidget {
     RecuperadoClienteActionRow* clienteRow() const { return m_clienteRow; }
     RecuperadoLinhasTable* linhasTable() const { return m_linhas; }
     RecuperadoProdutosLista* produtosLista() const { return m_produtos; }
-    // The row of a listed product (its click opens the dialog), or null.
-    QWidget* produtoRow(qint64 id) const;
     LoadStateView* loadView() const { return m_load; }
 
     // The A4 receipt of a sale just made.
