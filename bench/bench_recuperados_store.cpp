@@ -47,8 +47,8 @@ const QList<vk::ProdutoRecuperado>& storeProducts() {
             vk::ProdutoRecuperado p;
             p.id = i + 1;
             p.nome = (i % 3 ? QStringLiteral("Motor de arranque recuperado ")
-                            : QStringLiteral("Alternador revisado com polia e regulador de tensão "))
-                     + QString::number(i);
+                            : QStringLiteral("Alternador revisado com polia e regulador de tensão ")) +
+                     QString::number(i);
             p.unidadeMedida = i % 2 ? QStringLiteral("KG") : QStringLiteral("UN");
             p.tipoEstoque = i % 2 ? QStringLiteral("RECICLAVEL") : QStringLiteral("REVENDA");
             p.precoSugerido = 10.0 + i;

@@ -300,7 +300,8 @@ class ProdutosRecuperadosScreenTest : public QObject {
         QCOMPARE(produtos->currentIndex().row(), 1);
         QTest::keyClick(produtos, Qt::Key_Return);
         RecuperadoAdicionarItemDialog* dialog = nullptr;
-        QVERIFY(test::waitFor([&] { return (dialog = d::topLevel<RecuperadoAdicionarItemDialog>()) != nullptr; }));
+        QVERIFY(test::waitFor(
+            [&] { return (dialog = d::topLevel<RecuperadoAdicionarItemDialog>()) != nullptr; }));
         QVERIFY(!dialog->pesoField());
         test::replaceText(dialog->quantidadeField(), QStringLiteral("2"));
         test::click(dialog->adicionarButton());
@@ -308,7 +309,8 @@ class ProdutosRecuperadosScreenTest : public QObject {
 
         // Cobre mel by its add button, then the same product again by Space.
         QTest::mouseClick(produtos->viewport(), Qt::LeftButton, {}, lista->adicionarRect(1).center());
-        QVERIFY(test::waitFor([&] { return (dialog = d::topLevel<RecuperadoAdicionarItemDialog>()) != nullptr; }));
+        QVERIFY(test::waitFor(
+            [&] { return (dialog = d::topLevel<RecuperadoAdicionarItemDialog>()) != nullptr; }));
         QVERIFY(dialog->pesoField());
         test::replaceText(dialog->pesoField(), QStringLiteral("1,5"));
         test::click(dialog->adicionarButton());
@@ -320,7 +322,8 @@ class ProdutosRecuperadosScreenTest : public QObject {
         QTRY_VERIFY(produtos->hasFocus());
         QTest::keyClick(produtos, Qt::Key_Up);
         QTest::keyClick(produtos, Qt::Key_Space);
-        QVERIFY(test::waitFor([&] { return (dialog = d::topLevel<RecuperadoAdicionarItemDialog>()) != nullptr; }));
+        QVERIFY(test::waitFor(
+            [&] { return (dialog = d::topLevel<RecuperadoAdicionarItemDialog>()) != nullptr; }));
         QVERIFY(dialog->pesoField());
         test::replaceText(dialog->pesoField(), QStringLiteral("2"));
         test::click(dialog->adicionarButton());

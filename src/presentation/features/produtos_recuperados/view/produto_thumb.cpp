@@ -173,9 +173,8 @@ ProdutoThumb::Mostra ProdutoThumbImages::mostra(const ProdutoRecuperado& produto
 }
 
 void ProdutoThumbImages::store(const QString& address, Face face) {
-    const qsizetype bytes = face.picture.isNull()
-                                ? 1
-                                : qsizetype(face.picture.width()) * face.picture.height() * 4;
+    const qsizetype bytes =
+        face.picture.isNull() ? 1 : qsizetype(face.picture.width()) * face.picture.height() * 4;
     m_faces.insert(address, new Face(std::move(face)), std::max<qsizetype>(1, bytes));
 }
 
@@ -285,14 +284,15 @@ void ProdutoThumbImages::paint(QPainter* p, const QPoint& at, const ProdutoRecup
         case ProdutoThumb::Mostra::reciclagem:
         case ProdutoThumb::Mostra::imagemQuebrada: {
             const int iconPx = std::max(12, static_cast<int>(m_side * 0.55));
-            const AppIcon icon =
-                face.mostra == ProdutoThumb::Mostra::imagemQuebrada ? AppIcon::brokenImage : AppIcon::recycling;
+            const AppIcon icon = face.mostra == ProdutoThumb::Mostra::imagemQuebrada ? AppIcon::brokenImage
+                                                                                     : AppIcon::recycling;
             const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
             const QPixmap drawn = produto_thumb_detail::iconPixmap(
                 icon, palette.color(QPalette::PlaceholderText), iconPx, ratio);
             const QSize logical = (QSizeF(drawn.size()) / drawn.devicePixelRatio()).toSize();
             p->drawPixmap(
-                QRect(box.topLeft() + QPoint((px - logical.width()) / 2, (px - logical.height()) / 2), logical),
+                QRect(box.topLeft() + QPoint((px - logical.width()) / 2, (px - logical.height()) / 2),
+                      logical),
                 drawn);
             break;
         }

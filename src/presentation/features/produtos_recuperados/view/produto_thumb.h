@@ -73,7 +73,8 @@ class ProdutoThumbImages : public QObject {
     // What the product's thumbnail shows now; the first ask for an address starts its fetch.
     ProdutoThumb::Mostra mostra(const ProdutoRecuperado& produto);
     // Draws the product's thumbnail in the square with its top left at `at`.
-    void paint(QPainter* painter, const QPoint& at, const ProdutoRecuperado& produto, const QPalette& palette);
+    void paint(QPainter* painter, const QPoint& at, const ProdutoRecuperado& produto,
+               const QPalette& palette);
 
   Q_SIGNALS:
     void changed();

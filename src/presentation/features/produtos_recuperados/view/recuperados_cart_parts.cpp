@@ -87,7 +87,8 @@ void drawRecuperadoLines(QPainter* p, const QRect& box, const QStringList& lines
                          bool centred) {
     int y = centred ? box.top() + (box.height() - recuperadoLinesHeight(lines, metrics)) / 2 : box.top();
     for (const QString& line : lines) {
-        p->drawText(QRect(box.left(), y, box.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        p->drawText(QRect(box.left(), y, box.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    line);
         y += metrics.lineSpacing();
     }
 }
@@ -100,7 +101,8 @@ QLabel* recuperadoTextProbe(QWidget* host, bool muted) {
     return probe;
 }
 
-void paintRecuperadoButton(QPainter* p, QAbstractButton* probe, const QRect& box, bool hovered, bool focused) {
+void paintRecuperadoButton(QPainter* p, QAbstractButton* probe, const QRect& box, bool hovered,
+                           bool focused) {
     probe->ensurePolished();
     QStyle* style = probe->style();
     const auto states = [&](QStyleOption& option) {
@@ -108,7 +110,8 @@ void paintRecuperadoButton(QPainter* p, QAbstractButton* probe, const QRect& box
         option.rect = box;
         option.state = QStyle::State_Enabled | QStyle::State_Raised;
         if (hovered) option.state |= QStyle::State_MouseOver;
-        if (focused) option.state |= QStyle::State_HasFocus;
+        // The keyboard brought the focus: the styles draw the ring only then.
+        if (focused) option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
     };
     if (auto* tool = qobject_cast<QToolButton*>(probe)) {
         QStyleOptionToolButton option;
@@ -243,11 +246,16 @@ class LinhaDelegate : public QStyledItemDelegate {
         m_thumbs->paint(p, b.thumb.topLeft(), linha->produto, pal);
         p->setFont(base);
         p->setPen(ink);
-        drawRecuperadoLines(p, b.nome, recuperadoWrappedLines(linha->produto.nome, base, b.nome.width(), 2), metrics);
-        drawRecuperadoLines(p, b.qtd, recuperadoWrappedLines(RecuperadoLinhasTable::quantidadeTexto(*linha), base, b.qtd.width(), 0),
-                  metrics);
-        drawRecuperadoLines(p, b.preco, recuperadoWrappedLines(RecuperadoLinhasTable::precoTexto(*linha), base, b.preco.width(), 0),
-                  metrics);
+        drawRecuperadoLines(p, b.nome, recuperadoWrappedLines(linha->produto.nome, base, b.nome.width(), 2),
+                            metrics);
+        drawRecuperadoLines(
+            p, b.qtd,
+            recuperadoWrappedLines(RecuperadoLinhasTable::quantidadeTexto(*linha), base, b.qtd.width(), 0),
+            metrics);
+        drawRecuperadoLines(
+            p, b.preco,
+            recuperadoWrappedLines(RecuperadoLinhasTable::precoTexto(*linha), base, b.preco.width(), 0),
+            metrics);
         const QFont bold = boldOf(base);
         const QFontMetrics boldMetrics(bold);
         p->setFont(bold);
@@ -278,13 +286,17 @@ class LinhaDelegate : public QStyledItemDelegate {
     static int contentHeight(const RecuperadoVendaLinha& linha, const LinhaBoxes& b, const QFont& font) {
         const QFontMetrics metrics(font);
         int height = kThumb;
-        height = std::max(height, recuperadoLinesHeight(recuperadoWrappedLines(linha.produto.nome, font, b.nome.width(), 2), metrics));
-        height = std::max(height, recuperadoLinesHeight(recuperadoWrappedLines(RecuperadoLinhasTable::quantidadeTexto(linha), font,
-                                                      b.qtd.width(), 0),
-                                              metrics));
         height = std::max(
-            height,
-            recuperadoLinesHeight(recuperadoWrappedLines(RecuperadoLinhasTable::precoTexto(linha), font, b.preco.width(), 0), metrics));
+            height, recuperadoLinesHeight(recuperadoWrappedLines(linha.produto.nome, font, b.nome.width(), 2),
+                                          metrics));
+        height = std::max(height, recuperadoLinesHeight(
+                                      recuperadoWrappedLines(RecuperadoLinhasTable::quantidadeTexto(linha),
+                                                             font, b.qtd.width(), 0),
+                                      metrics));
+        height = std::max(
+            height, recuperadoLinesHeight(recuperadoWrappedLines(RecuperadoLinhasTable::precoTexto(linha),
+                                                                 font, b.preco.width(), 0),
+                                          metrics));
         return std::max(height, QFontMetrics(boldOf(font)).height());
     }
 
@@ -511,7 +523,8 @@ bool RecuperadoLinhasTable::viewportEvent(QEvent* event) {
     const auto removerAt = [this](const QPoint& at) {
         const QModelIndex index = m_list->indexAt(at);
         if (!index.isValid()) return -1;
-        return m_delegate->removerRect(m_list->visualRect(index), index.row()).contains(at) ? index.row() : -1;
+        return m_delegate->removerRect(m_list->visualRect(index), index.row()).contains(at) ? index.row()
+                                                                                            : -1;
     };
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
@@ -569,8 +582,8 @@ bool RecuperadoLinhasTable::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list->viewport() && viewportEvent(event)) return true;
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_Space) && key->modifiers() == Qt::NoModifier &&
-            m_list->currentIndex().isValid()) {
+        if ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_Space) &&
+            key->modifiers() == Qt::NoModifier && m_list->currentIndex().isValid()) {
             removerRow(m_list->currentIndex().row());
             return true;
         }

@@ -6,9 +6,9 @@
 #include "presentation/widgets/app_icon.h"
 
 #include <QCursor>
-#include <QLabel>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -66,8 +66,8 @@ class ProdutoDelegate : public QStyledItemDelegate {
     using ProdutoAt = std::function<const ProdutoRecuperado*(int row)>;
     // add, text and muted: hidden widgets made as a row's add button and labels would be; the
     // rows are drawn as they would draw.
-    ProdutoDelegate(ProdutoAt produto, ProdutoThumbImages* thumbs, QToolButton* add, QLabel* text, QLabel* muted,
-                    QListView* view)
+    ProdutoDelegate(ProdutoAt produto, ProdutoThumbImages* thumbs, QToolButton* add, QLabel* text,
+                    QLabel* muted, QListView* view)
         : QStyledItemDelegate(view),
           m_produto(std::move(produto)),
           m_thumbs(thumbs),
@@ -124,8 +124,9 @@ class ProdutoDelegate : public QStyledItemDelegate {
         drawRecuperadoLines(p, QRect(texts.left(), top, texts.width(), nomeHeight), nome, boldMetrics, false);
         p->setFont(base);
         p->setPen(m_muted->palette().color(QPalette::WindowText));
-        drawRecuperadoLines(p, QRect(texts.left(), top + nomeHeight + kTextSpacing, texts.width(), content.height()),
-                            sub, metrics, false);
+        drawRecuperadoLines(
+            p, QRect(texts.left(), top + nomeHeight + kTextSpacing, texts.width(), content.height()), sub,
+            metrics, false);
 
         // The add button and its hover; the row chosen from the keyboard has a ring.
         const QRect add = addOf(content, addBox);
@@ -136,7 +137,8 @@ class ProdutoDelegate : public QStyledItemDelegate {
             p->setRenderHint(QPainter::Antialiasing);
             p->setPen(QPen(pal.color(QPalette::Highlight), 2));
             p->setBrush(Qt::NoBrush);
-            p->drawRect(QRectF(option.rect.adjusted(0, index.row() > 0 ? kDivider : 0, 0, 0)).adjusted(1, 1, -1, -1));
+            p->drawRect(
+                QRectF(option.rect.adjusted(0, index.row() > 0 ? kDivider : 0, 0, 0)).adjusted(1, 1, -1, -1));
         }
         p->restore();
     }
@@ -144,9 +146,11 @@ class ProdutoDelegate : public QStyledItemDelegate {
   private:
     static int textsHeight(const ProdutoRecuperado& produto, const QFont& font, int width) {
         const QFont bold = boldOf(font);
-        return recuperadoLinesHeight(recuperadoWrappedLines(produto.nome, bold, width, 0), QFontMetrics(bold)) +
+        return recuperadoLinesHeight(recuperadoWrappedLines(produto.nome, bold, width, 0),
+                                     QFontMetrics(bold)) +
                kTextSpacing +
-               recuperadoLinesHeight(recuperadoWrappedLines(subTexto(produto), font, width, 0), QFontMetrics(font));
+               recuperadoLinesHeight(recuperadoWrappedLines(subTexto(produto), font, width, 0),
+                                     QFontMetrics(font));
     }
 
     QFont font() const {
@@ -241,7 +245,8 @@ bool RecuperadoProdutosLista::viewportEvent(QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) m_pressedRow = m_list->indexAt(mouse->position().toPoint()).row();
+            if (mouse->button() == Qt::LeftButton)
+                m_pressedRow = m_list->indexAt(mouse->position().toPoint()).row();
             return false;
         }
         case QEvent::MouseButtonRelease: {
@@ -290,7 +295,8 @@ bool RecuperadoProdutosLista::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list->viewport() && viewportEvent(event)) return true;
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool press = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        const bool press =
+            key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
         if (press && m_list->currentIndex().isValid()) {
             abrirRow(m_list->currentIndex().row());
             return true;
