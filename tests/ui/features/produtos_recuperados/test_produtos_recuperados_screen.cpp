@@ -25,7 +25,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -447,6 +449,55 @@ class ProdutosRecuperadosScreenTest : public QObject {
         MaterialItem semCodigo = cobre;
         semCodigo.code = QStringLiteral("  ");
         QCOMPARE(RecuperadoMaterialSearchField::materialLabel(semCodigo), QStringLiteral("Cobre"));
+    }
+
+    // The painted lists' thumbnails: the same paths and icons as the thumbnail widget, each
+    // picture asked for once and drawn covering its square.
+    void paintedThumbnailPaths() {
+        namespace d = test_produtos_recuperados_screen_detail;
+        test::DataSourceFixture fx;
+        fx.signIn();
+        ProdutoThumb::clearCacheForTests();
+        const QByteArray png = d::pngBytes(600, 400);
+        fx.server.onJson("GET", "/img/missing.png", 404, "{}");
+        int fetches = 0;
+        const auto fetch = [&](QString address) -> QCoro::Task<std::optional<QByteArray>> {
+            ++fetches;
+            if (address.endsWith(QLatin1String("ok.png"))) co_return png;
+            co_return std::nullopt;
+        };
+        QWidget host;
+        ProdutoThumbImages thumbs(32, fetch, &host);
+        QSignalSpy changed(&thumbs, &ProdutoThumbImages::changed);
+        ProdutoRecuperado p;
+        QCOMPARE(thumbs.mostra(p), ProdutoThumb::Mostra::reciclagem);
+        p.imagemUrl = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+        QCOMPARE(thumbs.mostra(p), ProdutoThumb::Mostra::imagem);
+        p.imagemUrl = QStringLiteral("data:image/png;base64,@@não base64@@");
+        QCOMPARE(thumbs.mostra(p), ProdutoThumb::Mostra::reciclagem);
+        QCOMPARE(fetches, 0);
+
+        p.imagemUrl = fx.server.baseUrl() + QStringLiteral("/img/ok.png");
+        thumbs.mostra(p);
+        QVERIFY(test::waitFor([&] { return thumbs.mostra(p) == ProdutoThumb::Mostra::imagem; }));
+        QCOMPARE(fetches, 1);
+        QImage canvas(32, 32, QImage::Format_ARGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        thumbs.paint(&painter, QPoint(0, 0), p, host.palette());
+        painter.end();
+        QCOMPARE(canvas.pixelColor(16, 16), QColor(Qt::darkGreen));
+
+        ProdutoRecuperado broken;
+        broken.imagemUrl = fx.server.baseUrl() + QStringLiteral("/img/missing.png");
+        QCOMPARE(thumbs.mostra(broken), ProdutoThumb::Mostra::carregando);
+        QCOMPARE(thumbs.mostra(broken), ProdutoThumb::Mostra::carregando);
+        QVERIFY(test::waitFor([&] { return thumbs.mostra(broken) == ProdutoThumb::Mostra::imagemQuebrada; }));
+        // Tried once through the session, then once plainly; the list was told to paint again.
+        QCOMPARE(fetches, 2);
+        QCOMPARE(fx.server.requestsTo("GET", "/img/missing.png").size(), 1);
+        QVERIFY(changed.count() >= 2);
+        QTRY_COMPARE(PendingIo::count(), 0);
     }
 
     void thumbnailPaths() {
