@@ -282,6 +282,8 @@ class ProdutosRecuperadosScreenTest : public QObject {
     // arrows choose a line, Delete and Space remove it, a click on a line's bin removes it.
     void listAndCartByKeysAndMouse() {
         namespace d = test_produtos_recuperados_screen_detail;
+        const test::ScopedAppLook keep;
+        test::applyLook(QStringLiteral("light"));
         d::Store store;
         ProdutosRecuperadosScreen screen(store.services());
         screen.resize(1366, 768);

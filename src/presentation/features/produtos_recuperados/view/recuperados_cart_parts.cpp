@@ -266,7 +266,7 @@ class LinhaDelegate : public QStyledItemDelegate {
         const QRect bin = removerRect(option.rect, index.row());
         const bool hovered = option.state & QStyle::State_MouseOver && option.widget &&
                              bin.contains(option.widget->mapFromGlobal(QCursor::pos()));
-        const bool focused = option.state & QStyle::State_HasFocus && m_view->hasFocus();
+        const bool focused = m_view->hasFocus() && m_view->currentIndex() == index;
         paintRecuperadoButton(p, m_bin, bin, hovered, focused);
         p->restore();
     }

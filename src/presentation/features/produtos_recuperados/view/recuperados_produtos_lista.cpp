@@ -133,7 +133,7 @@ class ProdutoDelegate : public QStyledItemDelegate {
         const bool hovered = option.state & QStyle::State_MouseOver && option.widget &&
                              add.contains(option.widget->mapFromGlobal(QCursor::pos()));
         paintRecuperadoButton(p, m_add, add, hovered, false);
-        if (option.state & QStyle::State_HasFocus && m_view->hasFocus()) {
+        if (m_view->hasFocus() && m_view->currentIndex() == index) {
             p->setRenderHint(QPainter::Antialiasing);
             p->setPen(QPen(pal.color(QPalette::Highlight), 2));
             p->setBrush(Qt::NoBrush);
