@@ -1,5 +1,4 @@
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_screen.h"
-#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/missing_wiring.h"
 
 #include "core/async/guarded_spawn.h"
@@ -24,14 +23,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QTabBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vk {
