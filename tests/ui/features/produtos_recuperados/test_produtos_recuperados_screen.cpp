@@ -8,7 +8,9 @@
 #include "presentation/features/produtos_recuperados/view/recuperado_adicionar_item_dialog.h"
 #include "presentation/features/produtos_recuperados/view/recuperado_material_search_field.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
+#include "presentation/features/produtos_recuperados/view/recuperados_produtos_lista.h"
 #include "presentation/widgets/selection_dialog.h"
+#include "support/app_look.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
@@ -22,7 +24,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -106,9 +111,13 @@ struct Store {
 
 // Opens the add-item dialog of a product, types the first amount and adds it.
 void addProduct(RecuperadosVendaTab* tab, qint64 id, const QString& amount) {
-    QWidget* row = tab->produtoRow(id);
-    QVERIFY(row);
-    test::click(row);
+    RecuperadoProdutosLista* lista = tab->produtosLista();
+    const int at = lista->rowOf(id);
+    QVERIFY(at >= 0);
+    lista->listView()->scrollTo(lista->listView()->model()->index(at, 0));
+    const QRect row = lista->produtoRect(id);
+    QVERIFY(!row.isEmpty());
+    QTest::mouseClick(lista->listView()->viewport(), Qt::LeftButton, {}, row.center());
     RecuperadoAdicionarItemDialog* dialog = nullptr;
     QVERIFY(test::waitFor([&] { return (dialog = topLevel<RecuperadoAdicionarItemDialog>()) != nullptr; }));
     QLineEdit* first = dialog->pesoField() ? dialog->pesoField() : dialog->quantidadeField();
@@ -162,12 +171,12 @@ class ProdutosRecuperadosScreenTest : public QObject {
             QCOMPARE(screen.tabBar()->count(), 3);
             RecuperadosVendaTab* tab = screen.vendaTab();
             QVERIFY(tab);
-            QVERIFY(test::waitFor([&] { return tab->produtoRow(2) != nullptr; }));
+            QVERIFY(test::waitFor([&] { return tab->produtosLista()->rowOf(2) >= 0; }));
             d::addProduct(tab, 1, QStringLiteral("1,5"));
             d::addProduct(tab, 2, QStringLiteral("1"));
             d::addProduct(tab, 2, QStringLiteral("1"));
             QCOMPARE(tab->linhasTable()->rowCount(), 3);
-            QVERIFY(tab->linhasTable()->removerButton(QStringLiteral("linha-3")));
+            QVERIFY(!tab->linhasTable()->removerRect(QStringLiteral("linha-3")).isEmpty());
             QCOMPARE(tab->resumo()->itensValue()->text(), QStringLiteral("3"));
             QCOMPARE(tab->resumo()->pesoValue()->text(), QStringLiteral("1,500 kg"));
             QCOMPARE(tab->resumo()->totalValue()->text(), QStringLiteral("R$ 245,00"));
@@ -232,6 +241,136 @@ class ProdutosRecuperadosScreenTest : public QObject {
         QVERIFY(sales.size() > lostAttempts.size());
         QCOMPARE(sales.last().header("Idempotency-Key"), lostKey);
         QVERIFY(test::waitFor([&] { return !tab->controller().state().finalizando; }));
+    }
+
+    void cartLooks_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("claro") << QStringLiteral("light");
+        QTest::newRow("escuro") << QStringLiteral("dark");
+    }
+
+    // The cart at 1366×768 in both looks, with a product whose name needs more than two lines.
+    void cartLooks() {
+        namespace d = test_produtos_recuperados_screen_detail;
+        QFETCH(QString, look);
+        const test::ScopedAppLook keep;
+        test::applyLook(look);
+        d::Store store;
+        store.fx.server.onJson(
+            "GET", "/api/produtos-recuperados", 200,
+            d::js("[{'id':1,'nome':'Cobre mel','unidade_medida':'KG','preco_sugerido':30,"
+                  "'material_origem_nome':'Cobre'},"
+                  "{'id':2,'nome':'Furadeira','tipo_estoque':'REVENDA','estoque_proprio':5,"
+                  "'preco_sugerido':100},"
+                  "{'id':3,'nome':'Motor de arranque recuperado com bobina revisada, escovas novas e "
+                  "suporte de alumínio fundido','tipo_estoque':'REVENDA','estoque_proprio':9,"
+                  "'preco_sugerido':1234.5}]"));
+        ProdutosRecuperadosScreen screen(store.services());
+        screen.resize(1366, 768);
+        screen.show();
+        RecuperadosVendaTab* tab = screen.vendaTab();
+        QVERIFY(test::waitFor([&] { return tab->produtosLista()->rowOf(3) >= 0; }));
+        d::addProduct(tab, 3, QStringLiteral("2"));
+        d::addProduct(tab, 1, QStringLiteral("1,5"));
+        d::addProduct(tab, 2, QStringLiteral("1"));
+        QCOMPARE(tab->linhasTable()->rowCount(), 3);
+        test::grabToPng(&screen, QStringLiteral("recuperados_carrinho_") + look);
+    }
+
+    // The product list and the cart from the keyboard and the mouse: the arrows choose a
+    // product and Enter adds it, a click on a product's add button adds it; in the cart the
+    // arrows choose a line, Delete and Space remove it, a click on a line's bin removes it.
+    void listAndCartByKeysAndMouse() {
+        namespace d = test_produtos_recuperados_screen_detail;
+        const test::ScopedAppLook keep;
+        test::applyLook(QStringLiteral("light"));
+        d::Store store;
+        ProdutosRecuperadosScreen screen(store.services());
+        screen.resize(1366, 768);
+        screen.show();
+        RecuperadosVendaTab* tab = screen.vendaTab();
+        QVERIFY(test::waitFor([&] { return tab->produtosLista()->rowOf(2) >= 0; }));
+        RecuperadoProdutosLista* lista = tab->produtosLista();
+        QListView* produtos = lista->listView();
+
+        // Furadeira, the second product, from the keyboard.
+        // The offscreen platform gives the window no activation back once a dialog closed.
+        screen.activateWindow();
+        QTRY_VERIFY(screen.isActiveWindow());
+        produtos->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(produtos->hasFocus());
+        QCOMPARE(produtos->currentIndex().row(), 0);
+        QTest::keyClick(produtos, Qt::Key_Down);
+        QCOMPARE(produtos->currentIndex().row(), 1);
+        QTest::keyClick(produtos, Qt::Key_Return);
+        RecuperadoAdicionarItemDialog* dialog = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (dialog = d::topLevel<RecuperadoAdicionarItemDialog>()) != nullptr; }));
+        QVERIFY(!dialog->pesoField());
+        test::replaceText(dialog->quantidadeField(), QStringLiteral("2"));
+        test::click(dialog->adicionarButton());
+        QVERIFY(test::waitFor([&] { return !d::topLevel<RecuperadoAdicionarItemDialog>(); }));
+
+        // Cobre mel by its add button, then the same product again by Space.
+        QTest::mouseClick(produtos->viewport(), Qt::LeftButton, {}, lista->adicionarRect(1).center());
+        QVERIFY(test::waitFor(
+            [&] { return (dialog = d::topLevel<RecuperadoAdicionarItemDialog>()) != nullptr; }));
+        QVERIFY(dialog->pesoField());
+        test::replaceText(dialog->pesoField(), QStringLiteral("1,5"));
+        test::click(dialog->adicionarButton());
+        QVERIFY(test::waitFor([&] { return !d::topLevel<RecuperadoAdicionarItemDialog>(); }));
+        // The offscreen platform gives the window no activation back once a dialog closed.
+        screen.activateWindow();
+        QTRY_VERIFY(screen.isActiveWindow());
+        produtos->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(produtos->hasFocus());
+        QTest::keyClick(produtos, Qt::Key_Up);
+        QTest::keyClick(produtos, Qt::Key_Space);
+        QVERIFY(test::waitFor(
+            [&] { return (dialog = d::topLevel<RecuperadoAdicionarItemDialog>()) != nullptr; }));
+        QVERIFY(dialog->pesoField());
+        test::replaceText(dialog->pesoField(), QStringLiteral("2"));
+        test::click(dialog->adicionarButton());
+        QVERIFY(test::waitFor([&] { return !d::topLevel<RecuperadoAdicionarItemDialog>(); }));
+
+        RecuperadoLinhasTable* linhas = tab->linhasTable();
+        QCOMPARE(linhas->rowCount(), 3);
+        QCOMPARE(tab->resumo()->itensValue()->text(), QStringLiteral("3"));
+        QCOMPARE(tab->resumo()->pesoValue()->text(), QStringLiteral("3,500 kg"));
+        QCOMPARE(tab->resumo()->totalValue()->text(), QStringLiteral("R$ 305,00"));
+
+        // The cart: the second line removed from the keyboard; the next one takes its place.
+        QListView* cart = linhas->listView();
+        screen.activateWindow();
+        QTRY_VERIFY(screen.isActiveWindow());
+        cart->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(cart->hasFocus());
+        QCOMPARE(cart->currentIndex().row(), 0);
+        QTest::keyClick(cart, Qt::Key_Down);
+        QTest::keyClick(cart, Qt::Key_Delete);
+        QTRY_COMPARE(linhas->rowCount(), 2);
+        QCOMPARE(linhas->rowOf(QStringLiteral("linha-2")), -1);
+        QCOMPARE(cart->currentIndex().row(), 1);
+        QCOMPARE(tab->resumo()->totalValue()->text(), QStringLiteral("R$ 260,00"));
+        QVERIFY(cart->hasFocus());
+        test::grabToPng(&screen, QStringLiteral("recuperados_carrinho_teclado"));
+        QTest::keyClick(cart, Qt::Key_Space);
+        QTRY_COMPARE(linhas->rowCount(), 1);
+        QCOMPARE(linhas->rowOf(QStringLiteral("linha-3")), -1);
+        QCOMPARE(tab->resumo()->totalValue()->text(), QStringLiteral("R$ 200,00"));
+
+        // A press on the bin that ends outside it removes nothing; a click removes the line.
+        const QRect bin = linhas->removerRect(QStringLiteral("linha-1"));
+        QVERIFY(!bin.isEmpty());
+        QTest::mousePress(cart->viewport(), Qt::LeftButton, {}, bin.center());
+        QTest::mouseRelease(cart->viewport(), Qt::LeftButton, {}, bin.center() - QPoint(bin.width(), 0));
+        QCOMPARE(linhas->rowCount(), 1);
+        QTest::mouseClick(cart->viewport(), Qt::LeftButton, {}, bin.center());
+        QTRY_COMPARE(linhas->rowCount(), 0);
+        QVERIFY(tab->controller().state().linhas.isEmpty());
+        QVERIFY(linhas->vazioLabel()->isVisibleTo(linhas));
+        QVERIFY(!cart->isVisibleTo(linhas));
+        QCOMPARE(tab->resumo()->totalValue()->text(), QStringLiteral("R$ 0,00"));
     }
 
     void dialogStaysOpenOnRefusal() {
@@ -312,6 +451,55 @@ class ProdutosRecuperadosScreenTest : public QObject {
         MaterialItem semCodigo = cobre;
         semCodigo.code = QStringLiteral("  ");
         QCOMPARE(RecuperadoMaterialSearchField::materialLabel(semCodigo), QStringLiteral("Cobre"));
+    }
+
+    // The painted lists' thumbnails: the same paths and icons as the thumbnail widget, each
+    // picture asked for once and drawn covering its square.
+    void paintedThumbnailPaths() {
+        namespace d = test_produtos_recuperados_screen_detail;
+        test::DataSourceFixture fx;
+        fx.signIn();
+        ProdutoThumb::clearCacheForTests();
+        const QByteArray png = d::pngBytes(600, 400);
+        fx.server.onJson("GET", "/img/missing.png", 404, "{}");
+        int fetches = 0;
+        const auto fetch = [&](QString address) -> QCoro::Task<std::optional<QByteArray>> {
+            ++fetches;
+            if (address.endsWith(QLatin1String("ok.png"))) co_return png;
+            co_return std::nullopt;
+        };
+        QWidget host;
+        ProdutoThumbImages thumbs(32, fetch, &host);
+        QSignalSpy changed(&thumbs, &ProdutoThumbImages::changed);
+        ProdutoRecuperado p;
+        QCOMPARE(thumbs.mostra(p), ProdutoThumb::Mostra::reciclagem);
+        p.imagemUrl = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+        QCOMPARE(thumbs.mostra(p), ProdutoThumb::Mostra::imagem);
+        p.imagemUrl = QStringLiteral("data:image/png;base64,@@não base64@@");
+        QCOMPARE(thumbs.mostra(p), ProdutoThumb::Mostra::reciclagem);
+        QCOMPARE(fetches, 0);
+
+        p.imagemUrl = fx.server.baseUrl() + QStringLiteral("/img/ok.png");
+        thumbs.mostra(p);
+        QVERIFY(test::waitFor([&] { return thumbs.mostra(p) == ProdutoThumb::Mostra::imagem; }));
+        QCOMPARE(fetches, 1);
+        QImage canvas(32, 32, QImage::Format_ARGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        thumbs.paint(&painter, QPoint(0, 0), p, host.palette());
+        painter.end();
+        QCOMPARE(canvas.pixelColor(16, 16), QColor(Qt::darkGreen));
+
+        ProdutoRecuperado broken;
+        broken.imagemUrl = fx.server.baseUrl() + QStringLiteral("/img/missing.png");
+        QCOMPARE(thumbs.mostra(broken), ProdutoThumb::Mostra::carregando);
+        QCOMPARE(thumbs.mostra(broken), ProdutoThumb::Mostra::carregando);
+        QVERIFY(test::waitFor([&] { return thumbs.mostra(broken) == ProdutoThumb::Mostra::imagemQuebrada; }));
+        // Tried once through the session, then once plainly; the list was told to paint again.
+        QCOMPARE(fetches, 2);
+        QCOMPARE(fx.server.requestsTo("GET", "/img/missing.png").size(), 1);
+        QVERIFY(changed.count() >= 2);
+        QTRY_COMPARE(PendingIo::count(), 0);
     }
 
     void thumbnailPaths() {

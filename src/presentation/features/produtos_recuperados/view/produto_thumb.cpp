@@ -3,10 +3,13 @@
 #include "core/async/guarded_spawn.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/decoded_image_widgets.h"
+#include "utils/decoded_image_size.h"
 
 #include <QCache>
 #include <QHash>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -153,6 +156,148 @@ void ProdutoThumb::fallBackToNetwork() {
         }
         showIcon(Mostra::imagemQuebrada);
     });
+}
+
+ProdutoThumbImages::ProdutoThumbImages(double side, ProdutoThumb::Fetch authenticatedFetch, QWidget* context)
+    : QObject(context),
+      m_side(side),
+      m_fetch(std::move(authenticatedFetch)),
+      m_context(context),
+      m_faces(16 * 1024 * 1024) {
+    m_none.mostra = ProdutoThumb::Mostra::reciclagem;
+    m_pending.mostra = ProdutoThumb::Mostra::carregando;
+}
+
+ProdutoThumb::Mostra ProdutoThumbImages::mostra(const ProdutoRecuperado& produto) {
+    return faceOf(produto).mostra;
+}
+
+void ProdutoThumbImages::store(const QString& address, Face face) {
+    const qsizetype bytes =
+        face.picture.isNull() ? 1 : qsizetype(face.picture.width()) * face.picture.height() * 4;
+    m_faces.insert(address, new Face(std::move(face)), std::max<qsizetype>(1, bytes));
+}
+
+ProdutoThumbImages::Face ProdutoThumbImages::faceFromBytes(const QByteArray& bytes,
+                                                           ProdutoThumb::Mostra onFailure) const {
+    Face face;
+    const int decodeWidth = decodedImageCacheForSize(m_context, m_side, ProdutoThumb::kMaxDecodePx);
+    const QImage image = decodeImageAtWidth(bytes, decodeWidth);
+    if (image.isNull()) {
+        face.mostra = onFailure;
+        return face;
+    }
+    // Cover: fill the square, cropping what overflows, at the screen's pixels.
+    const qreal ratio = m_context ? m_context->devicePixelRatioF() : 1.0;
+    const int px = static_cast<int>(std::lround(static_cast<int>(m_side) * ratio));
+    const QImage scaled = image.scaled(px, px, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
+    QPixmap picture =
+        QPixmap::fromImage(scaled.copy((scaled.width() - px) / 2, (scaled.height() - px) / 2, px, px));
+    picture.setDevicePixelRatio(ratio);
+    face.mostra = ProdutoThumb::Mostra::imagem;
+    face.picture = std::move(picture);
+    return face;
+}
+
+const ProdutoThumbImages::Face& ProdutoThumbImages::faceOf(const ProdutoRecuperado& produto) {
+    const QString address = produto.imagemUrl.value_or(QString()).trimmed();
+    if (address.isEmpty()) return m_none;
+    if (const Face* known = m_faces.object(address)) return *known;
+    if (m_fetching.contains(address)) return m_pending;
+    if (address.startsWith(QLatin1String("data:image"))) {
+        const QByteArray encoded = address.mid(address.lastIndexOf(QLatin1Char(',')) + 1).toLatin1();
+        const auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+        store(address, decoded && !decoded.decoded.isEmpty()
+                           ? faceFromBytes(decoded.decoded, ProdutoThumb::Mostra::reciclagem)
+                           : m_none);
+    } else if (const QByteArray* cached = produto_thumb_detail::cache().object(address)) {
+        store(address, faceFromBytes(*cached, ProdutoThumb::Mostra::imagemQuebrada));
+    } else {
+        fetch(address);
+        return m_pending;
+    }
+    const Face* stored = m_faces.object(address);
+    return stored ? *stored : m_none;
+}
+
+void ProdutoThumbImages::fetch(const QString& address) {
+    m_fetching.insert(address);
+    if (!m_fetch) {
+        fetchPlainly(address);
+        return;
+    }
+    spawn(
+        this, m_fetch(address),
+        [this, address](std::optional<QByteArray> bytes) {
+            if (bytes && !bytes->isEmpty()) {
+                produto_thumb_detail::cache().insert(address, new QByteArray(*bytes),
+                                                     static_cast<int>(bytes->size()));
+                m_fetching.remove(address);
+                store(address, faceFromBytes(*bytes, ProdutoThumb::Mostra::imagemQuebrada));
+                Q_EMIT changed();
+                return;
+            }
+            fetchPlainly(address);
+        },
+        [this, address](std::exception_ptr) { fetchPlainly(address); });
+}
+
+void ProdutoThumbImages::fetchPlainly(const QString& address) {
+    spawn(this, NetworkImageLoader::fetch(address), [this, address](std::optional<QByteArray> bytes) {
+        m_fetching.remove(address);
+        Face face;
+        face.mostra = ProdutoThumb::Mostra::imagemQuebrada;
+        if (bytes) {
+            face = faceFromBytes(*bytes, ProdutoThumb::Mostra::imagemQuebrada);
+            if (face.mostra == ProdutoThumb::Mostra::imagem)
+                produto_thumb_detail::cache().insert(address, new QByteArray(*bytes),
+                                                     static_cast<int>(bytes->size()));
+        }
+        store(address, std::move(face));
+        Q_EMIT changed();
+    });
+}
+
+void ProdutoThumbImages::paint(QPainter* p, const QPoint& at, const ProdutoRecuperado& produto,
+                               const QPalette& palette) {
+    const Face& face = faceOf(produto);
+    const int px = static_cast<int>(m_side);
+    const QRect box(at, QSize(px, px));
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(box), 6, 6);
+    p->fillPath(rounded, palette.color(QPalette::AlternateBase));
+    switch (face.mostra) {
+        case ProdutoThumb::Mostra::imagem:
+            p->setClipPath(rounded);
+            p->drawPixmap(box.topLeft(), face.picture);
+            break;
+        case ProdutoThumb::Mostra::carregando: {
+            // The small bar of a picture on its way.
+            const int width = std::max(12, px / 2);
+            const QRect track(box.left() + (px - width) / 2, box.top() + (px - 4) / 2, width, 4);
+            p->fillRect(track, palette.color(QPalette::Mid));
+            p->fillRect(QRect(track.left(), track.top(), width / 3, 4), palette.color(QPalette::Highlight));
+            break;
+        }
+        case ProdutoThumb::Mostra::reciclagem:
+        case ProdutoThumb::Mostra::imagemQuebrada: {
+            const int iconPx = std::max(12, static_cast<int>(m_side * 0.55));
+            const AppIcon icon = face.mostra == ProdutoThumb::Mostra::imagemQuebrada ? AppIcon::brokenImage
+                                                                                     : AppIcon::recycling;
+            const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+            const QPixmap drawn = produto_thumb_detail::iconPixmap(
+                icon, palette.color(QPalette::PlaceholderText), iconPx, ratio);
+            const QSize logical = (QSizeF(drawn.size()) / drawn.devicePixelRatio()).toSize();
+            p->drawPixmap(
+                QRect(box.topLeft() + QPoint((px - logical.width()) / 2, (px - logical.height()) / 2),
+                      logical),
+                drawn);
+            break;
+        }
+    }
+    p->restore();
 }
 
 }  // namespace vk

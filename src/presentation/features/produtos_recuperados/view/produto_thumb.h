@@ -3,13 +3,17 @@
 #include "domain/entities/produto_recuperado.h"
 
 #include <QByteArray>
+#include <QCache>
 #include <QFrame>
+#include <QPixmap>
+#include <QSet>
 
 #include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
+class QPainter;
 class QStackedLayout;
 
 namespace vk {
@@ -52,6 +56,48 @@ class ProdutoThumb : public QFrame {
     QStackedLayout* m_stack = nullptr;
     DecodedImageView* m_image = nullptr;
     Mostra m_mostra = Mostra::carregando;
+};
+
+// The thumbnails of a list whose rows are painted rather than built from widgets: the same
+// pictures, icons and fetch order as ProdutoThumb (inline address decoded in place, else the
+// authenticated fetch, then once plainly; the shared cache of fetched bytes), each picture
+// decoded once while the list lives and drawn as a pixmap of the thumbnail's size. A picture
+// still on its way is asked for once; `changed` tells the list to paint again when it arrives.
+class ProdutoThumbImages : public QObject {
+    Q_OBJECT
+  public:
+    // context: the widget the thumbnails are painted on (its pixel ratio).
+    ProdutoThumbImages(double side, ProdutoThumb::Fetch authenticatedFetch, QWidget* context);
+
+    double side() const { return m_side; }
+    // What the product's thumbnail shows now; the first ask for an address starts its fetch.
+    ProdutoThumb::Mostra mostra(const ProdutoRecuperado& produto);
+    // Draws the product's thumbnail in the square with its top left at `at`.
+    void paint(QPainter* painter, const QPoint& at, const ProdutoRecuperado& produto,
+               const QPalette& palette);
+
+  Q_SIGNALS:
+    void changed();
+
+  private:
+    struct Face {
+        ProdutoThumb::Mostra mostra = ProdutoThumb::Mostra::carregando;
+        QPixmap picture;  // the covering picture, when one shows
+    };
+    const Face& faceOf(const ProdutoRecuperado& produto);
+    void store(const QString& address, Face face);
+    Face faceFromBytes(const QByteArray& bytes, ProdutoThumb::Mostra onFailure) const;
+    void fetch(const QString& address);
+    void fetchPlainly(const QString& address);
+
+    double m_side;
+    ProdutoThumb::Fetch m_fetch;
+    QWidget* m_context;
+    // By address; bounded by the pictures' bytes.
+    QCache<QString, Face> m_faces;
+    QSet<QString> m_fetching;
+    Face m_none;
+    Face m_pending;
 };
 
 }  // namespace vk

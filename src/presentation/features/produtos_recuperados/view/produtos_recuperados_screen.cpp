@@ -1,5 +1,4 @@
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_screen.h"
-#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/missing_wiring.h"
 
 #include "core/async/guarded_spawn.h"
@@ -9,6 +8,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/produtos_recuperados/view/recuperado_adicionar_item_dialog.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
+#include "presentation/features/produtos_recuperados/view/recuperados_produtos_lista.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/load_state_view.h"
@@ -23,14 +23,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QTabBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -38,32 +35,6 @@ namespace vk {
 namespace recuperados_screen_detail {
 
 const QColor kSucesso(46, 125, 50);
-
-// A product row of the sale tab that opens the add-item dialog when pressed.
-class ProdutoRow : public QFrame {
-  public:
-    ProdutoRow(std::function<void()> open, QWidget* parent) : QFrame(parent), m_open(std::move(open)) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-  protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) m_open();
-        QFrame::mouseReleaseEvent(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-            event->key() == Qt::Key_Space) {
-            m_open();
-            return;
-        }
-        QFrame::keyPressEvent(event);
-    }
-
-  private:
-    std::function<void()> m_open;
-};
 
 QWidget* placeholder(const QString& title, QWidget* parent) {
     return missingWiringPanel(QStringLiteral("aba ") + title + QStringLiteral(" dos produtos recuperados"),
@@ -108,16 +79,8 @@ RecuperadosVendaTab::RecuperadosVendaTab(ProdutosRecuperadosServices services, Q
     m_buscando->hide();
     searchRow->addWidget(m_buscando);
     leftColumn->addLayout(searchRow);
-    auto* scroll = new QScrollArea(left);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_produtosHost = new QWidget(scroll);
-    m_produtosLayout = new QVBoxLayout(m_produtosHost);
-    m_produtosLayout->setContentsMargins(0, 0, 0, 0);
-    m_produtosLayout->setSpacing(0);
-    m_produtosLayout->addStretch(1);
-    scroll->setWidget(m_produtosHost);
-    leftColumn->addWidget(scroll, 1);
+    m_produtos = new RecuperadoProdutosLista(m_services.imageFetch, left);
+    leftColumn->addWidget(m_produtos, 1);
     row->addWidget(left, 3);
 
     // Right: the cart.
@@ -155,6 +118,8 @@ RecuperadosVendaTab::RecuperadosVendaTab(ProdutosRecuperadosServices services, Q
     connect(m_clienteRow, &RecuperadoClienteActionRow::selecionar, this, [this] { selecionarCliente(); });
     connect(m_clienteRow, &RecuperadoClienteActionRow::limpar, m_controller,
             &RecuperadosVendaController::limparCliente);
+    connect(m_produtos, &RecuperadoProdutosLista::abrir, this,
+            [this](const ProdutoRecuperado& produto) { abrirDialogAdicionar(produto); });
     connect(m_linhas, &RecuperadoLinhasTable::remover, m_controller,
             &RecuperadosVendaController::removerLinha);
     connect(m_cancelar, &QPushButton::clicked, this, [this] { confirmarCancelarOperacaoCarrinho(); });
@@ -174,10 +139,6 @@ RecuperadosVendaTab::~RecuperadosVendaTab() {
 
 void RecuperadosVendaTab::reloadProdutos() {
     spawn(m_controller, m_controller->carregarProdutos());
-}
-
-QWidget* RecuperadosVendaTab::produtoRow(qint64 id) const {
-    return m_produtosHost->findChild<QWidget*>(QStringLiteral("produto:") + QString::number(id));
 }
 
 void RecuperadosVendaTab::showSnack(const QString& text, bool sucesso) {
@@ -214,46 +175,8 @@ void RecuperadosVendaTab::render() {
 }
 
 void RecuperadosVendaTab::renderProdutos() {
-    namespace d = recuperados_screen_detail;
-    const QList<ProdutoRecuperado>& produtos = m_controller->state().produtos;
-    m_shownProdutos = produtos;
-    clearLayout(m_produtosLayout, ClearedWidgets::deleteLater, 1);
-    int at = 0;
-    for (const ProdutoRecuperado& produto : produtos) {
-        if (at > 0) {
-            auto* line = new QFrame(m_produtosHost);
-            line->setFrameShape(QFrame::HLine);
-            line->setFrameShadow(QFrame::Plain);
-            line->setEnabled(false);
-            m_produtosLayout->insertWidget(at++, line);
-        }
-        auto* entry = new d::ProdutoRow([this, produto] { abrirDialogAdicionar(produto); }, m_produtosHost);
-        entry->setObjectName(QStringLiteral("produto:") + QString::number(produto.id));
-        auto* layout = new QHBoxLayout(entry);
-        layout->setContentsMargins(8, 6, 8, 6);
-        layout->addWidget(new ProdutoThumb(produto, 40, m_services.imageFetch, entry));
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto* nome = new QLabel(produto.nome, entry);
-        QFont bold = nome->font();
-        bold.setBold(true);
-        nome->setFont(bold);
-        nome->setWordWrap(true);
-        texts->addWidget(nome);
-        const QString origem = produto.materialOrigemNome.value_or(QString()).trimmed();
-        auto* sub = new QLabel(formatPrecoProduto(produto) + QStringLiteral("\nOrigem: ") +
-                                   (origem.isEmpty() ? QStringLiteral("-") : origem),
-                               entry);
-        setRecuperadoMutedText(sub);
-        texts->addWidget(sub);
-        layout->addLayout(texts, 1);
-        auto* add = new QToolButton(entry);
-        add->setObjectName(QStringLiteral("adicionar"));
-        setButtonAppIcon(add, AppIcon::addCircle, QStringLiteral("Adicionar"), 22);
-        connect(add, &QToolButton::clicked, this, [this, produto] { abrirDialogAdicionar(produto); });
-        layout->addWidget(add);
-        m_produtosLayout->insertWidget(at++, entry);
-    }
+    m_shownProdutos = m_controller->state().produtos;
+    m_produtos->setProdutos(m_shownProdutos);
 }
 
 void RecuperadosVendaTab::abrirDialogAdicionar(const ProdutoRecuperado& produto) {

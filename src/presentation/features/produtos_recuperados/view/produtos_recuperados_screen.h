@@ -29,6 +29,7 @@ class CupomService;
 class ProdutosRecuperadosController;
 class RecuperadoClienteActionRow;
 class RecuperadoLinhasTable;
+class RecuperadoProdutosLista;
 class RecuperadoResumoPanel;
 class TabIndexedStackBody;
 class TabResetOnActivateMixin;
@@ -85,8 +86,7 @@ class RecuperadosVendaTab : public QWidget {
     RecuperadoResumoPanel* resumo() const { return m_resumo; }
     RecuperadoClienteActionRow* clienteRow() const { return m_clienteRow; }
     RecuperadoLinhasTable* linhasTable() const { return m_linhas; }
-    // The row of a listed product (its click opens the dialog), or null.
-    QWidget* produtoRow(qint64 id) const;
+    RecuperadoProdutosLista* produtosLista() const { return m_produtos; }
     LoadStateView* loadView() const { return m_load; }
 
     // The A4 receipt of a sale just made.
@@ -105,8 +105,7 @@ class RecuperadosVendaTab : public QWidget {
     QWidget* m_content = nullptr;
     QLineEdit* m_busca = nullptr;
     QProgressBar* m_buscando = nullptr;
-    QWidget* m_produtosHost = nullptr;
-    QVBoxLayout* m_produtosLayout = nullptr;
+    RecuperadoProdutosLista* m_produtos = nullptr;
     RecuperadoResumoPanel* m_resumo = nullptr;
     RecuperadoClienteActionRow* m_clienteRow = nullptr;
     RecuperadoLinhasTable* m_linhas = nullptr;

@@ -1,19 +1,33 @@
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 
 #include "core/formatting/br_format.h"
+#include "core/models/record_list_model.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/produtos_recuperados/utils/recuperado_cupom.h"
 #include "presentation/features/produtos_recuperados/utils/recuperado_item_entry.h"
 #include "presentation/widgets/app_icon.h"
-#include "presentation/widgets/clear_layout.h"
 
+#include <QCursor>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionToolButton>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace vk {
 
@@ -27,6 +41,100 @@ void setRecuperadoMutedText(QLabel* label) {
     label->setPalette(palette);
 }
 
+QStringList recuperadoWrappedLines(const QString& text, const QFont& font, int width, int maxLines,
+                                   bool* elided) {
+    QStringList lines;
+    if (elided) *elided = false;
+    const int room = std::max(1, width);
+    const QFontMetrics metrics(font);
+    // Each line of the text is wrapped on its own, as a label does at a line break.
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (const QString& paragraph : paragraphs) {
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        bool any = false;
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) break;
+            any = true;
+            line.setLineWidth(room);
+            if (maxLines > 0 && lines.size() == maxLines - 1) {
+                const QString rest = paragraph.mid(line.textStart()).trimmed();
+                const QString shown = metrics.elidedText(rest, Qt::ElideRight, room);
+                const bool more = shown != rest || &paragraph != &paragraphs.constLast();
+                if (elided && more) *elided = true;
+                lines.append(shown);
+                layout.endLayout();
+                return lines;
+            }
+            lines.append(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        if (!any) lines.append(QString());
+    }
+    if (lines.isEmpty()) lines.append(QString());
+    return lines;
+}
+
+int recuperadoLinesHeight(const QStringList& lines, const QFontMetrics& metrics) {
+    return metrics.height() + (static_cast<int>(lines.size()) - 1) * metrics.lineSpacing();
+}
+
+void drawRecuperadoLines(QPainter* p, const QRect& box, const QStringList& lines, const QFontMetrics& metrics,
+                         bool centred) {
+    int y = centred ? box.top() + (box.height() - recuperadoLinesHeight(lines, metrics)) / 2 : box.top();
+    for (const QString& line : lines) {
+        p->drawText(QRect(box.left(), y, box.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    line);
+        y += metrics.lineSpacing();
+    }
+}
+
+QLabel* recuperadoTextProbe(QWidget* host, bool muted) {
+    auto* probe = new QLabel(host);
+    probe->hide();
+    if (muted) setRecuperadoMutedText(probe);
+    probe->ensurePolished();
+    return probe;
+}
+
+void paintRecuperadoButton(QPainter* p, QAbstractButton* probe, const QRect& box, bool hovered,
+                           bool focused) {
+    probe->ensurePolished();
+    QStyle* style = probe->style();
+    const auto states = [&](QStyleOption& option) {
+        option.initFrom(probe);
+        option.rect = box;
+        option.state = QStyle::State_Enabled | QStyle::State_Raised;
+        if (hovered) option.state |= QStyle::State_MouseOver;
+        // The keyboard brought the focus: the styles draw the ring only then.
+        if (focused) option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    };
+    if (auto* tool = qobject_cast<QToolButton*>(probe)) {
+        QStyleOptionToolButton option;
+        states(option);
+        if (tool->autoRaise()) option.state |= QStyle::State_AutoRaise;
+        option.subControls = QStyle::SC_ToolButton;
+        option.activeSubControls = hovered ? QStyle::SC_ToolButton : QStyle::SC_None;
+        option.icon = tool->icon();
+        option.iconSize = tool->iconSize();
+        option.toolButtonStyle = Qt::ToolButtonIconOnly;
+        style->drawComplexControl(QStyle::CC_ToolButton, &option, p, tool);
+        return;
+    }
+    if (auto* push = qobject_cast<QPushButton*>(probe)) {
+        QStyleOptionButton option;
+        states(option);
+        if (push->isFlat()) option.features |= QStyleOptionButton::Flat;
+        option.icon = push->icon();
+        option.iconSize = push->iconSize();
+        style->drawControl(QStyle::CE_PushButton, &option, p, push);
+    }
+}
+
 namespace recuperados_cart_detail {
 
 QLabel* caption(const QString& text, QWidget* parent) {
@@ -35,13 +143,174 @@ QLabel* caption(const QString& text, QWidget* parent) {
     return label;
 }
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setEnabled(false);
-    return line;
+// A line's parts: 8 px by 6 px of margin, the columns shared 4, 2, 2, 2 as the header's, the
+// bin's square last, 6 px between them; one divider of 3 px (a 1 px line) above every line but
+// the first.
+constexpr int kMarginX = 8;
+constexpr int kMarginY = 6;
+constexpr int kGap = 6;
+constexpr int kThumb = 32;
+constexpr int kDivider = 3;
+
+struct LinhaBoxes {
+    QRect content;
+    QRect thumb;
+    QRect nome;
+    QRect qtd;
+    QRect preco;
+    QRect total;
+};
+
+LinhaBoxes boxesOf(const QRect& row, int removerWidth) {
+    LinhaBoxes b;
+    b.content = row.adjusted(kMarginX, kMarginY, -kMarginX, -kMarginY);
+    const int free = std::max(0, b.content.width() - removerWidth - 4 * kGap);
+    const int small = free / 5;
+    const int produto = free - 3 * small;
+    int x = b.content.left();
+    const auto take = [&](int width) {
+        const QRect box(x, b.content.top(), width, b.content.height());
+        x += width + kGap;
+        return box;
+    };
+    const QRect produtoBox = take(produto);
+    b.thumb = QRect(produtoBox.left(), produtoBox.top() + (produtoBox.height() - kThumb) / 2, kThumb, kThumb);
+    b.nome = produtoBox.adjusted(kThumb + kGap, 0, 0, 0);
+    b.qtd = take(small);
+    b.preco = take(small);
+    b.total = take(small);
+    return b;
 }
+
+QFont boldOf(const QFont& base) {
+    QFont f = base;
+    f.setBold(true);
+    return f;
+}
+
+// Paints the cart's lines from the model's records.
+class LinhaDelegate : public QStyledItemDelegate {
+  public:
+    using LinhaAt = std::function<const RecuperadoVendaLinha*(int row)>;
+    // bin and text: hidden widgets made as a line's bin and label would be; the lines are drawn
+    // as they would draw.
+    LinhaDelegate(LinhaAt linha, ProdutoThumbImages* thumbs, QPushButton* bin, QLabel* text, QListView* view)
+        : QStyledItemDelegate(view),
+          m_linha(std::move(linha)),
+          m_thumbs(thumbs),
+          m_bin(bin),
+          m_text(text),
+          m_view(view) {}
+
+    QSize removerSize() const {
+        m_bin->ensurePolished();
+        return m_bin->sizeHint();
+    }
+
+    // The bin's box in a line's rectangle (its divider included).
+    QRect removerRect(const QRect& item, int row) const {
+        const QSize size = removerSize();
+        const QRect content =
+            item.adjusted(kMarginX, kMarginY + (row > 0 ? kDivider : 0), -kMarginX, -kMarginY);
+        return {content.right() - size.width() + 1, content.top() + (content.height() - size.height()) / 2,
+                size.width(), size.height()};
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const RecuperadoVendaLinha* linha = m_linha(index.row());
+        if (!linha) return {};
+        const int width = m_view->viewport()->width();
+        const QSize bin = removerSize();
+        const LinhaBoxes b = boxesOf(QRect(0, 0, width, 100), bin.width());
+        const int content = std::max(contentHeight(*linha, b, font()), bin.height());
+        return {1, content + 2 * kMarginY + (index.row() > 0 ? kDivider : 0)};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const RecuperadoVendaLinha* linha = m_linha(index.row());
+        if (!linha) return;
+        // The row's own widget's palette, not the view's (the theme's sheet restyles item views).
+        const QPalette& pal = m_view->parentWidget()->palette();
+        const QFont base = font();
+        const QFontMetrics metrics(base);
+        m_text->ensurePolished();
+        const QColor ink = m_text->palette().color(QPalette::WindowText);
+        QRect row = option.rect;
+        p->save();
+        if (index.row() > 0) {
+            p->fillRect(QRect(row.left(), row.top() + 1, row.width(), 1),
+                        pal.color(QPalette::Disabled, QPalette::WindowText));
+            row.setTop(row.top() + kDivider);
+        }
+        const LinhaBoxes b = boxesOf(row, removerSize().width());
+        m_thumbs->paint(p, b.thumb.topLeft(), linha->produto, pal);
+        p->setFont(base);
+        p->setPen(ink);
+        drawRecuperadoLines(p, b.nome, recuperadoWrappedLines(linha->produto.nome, base, b.nome.width(), 2),
+                            metrics);
+        drawRecuperadoLines(
+            p, b.qtd,
+            recuperadoWrappedLines(RecuperadoLinhasTable::quantidadeTexto(*linha), base, b.qtd.width(), 0),
+            metrics);
+        drawRecuperadoLines(
+            p, b.preco,
+            recuperadoWrappedLines(RecuperadoLinhasTable::precoTexto(*linha), base, b.preco.width(), 0),
+            metrics);
+        const QFont bold = boldOf(base);
+        const QFontMetrics boldMetrics(bold);
+        p->setFont(bold);
+        p->drawText(b.total, Qt::AlignLeft | Qt::AlignVCenter,
+                    boldMetrics.elidedText(fmt::money(linha->total()), Qt::ElideRight, b.total.width()));
+
+        // The bin: its hover and, for the line chosen from the keyboard, the focus ring.
+        const QRect bin = removerRect(option.rect, index.row());
+        const bool hovered = option.state & QStyle::State_MouseOver && option.widget &&
+                             bin.contains(option.widget->mapFromGlobal(QCursor::pos()));
+        const bool focused = m_view->hasFocus() && m_view->currentIndex() == index;
+        paintRecuperadoButton(p, m_bin, bin, hovered, focused);
+        p->restore();
+    }
+
+    // The whole name, when the mouse is over a name shown cut.
+    QString nomeToolTip(const QRect& item, int row, const QPoint& at) const {
+        const RecuperadoVendaLinha* linha = m_linha(row);
+        if (!linha) return {};
+        const LinhaBoxes b = boxesOf(item.adjusted(0, row > 0 ? kDivider : 0, 0, 0), removerSize().width());
+        if (!b.nome.contains(at)) return {};
+        bool elided = false;
+        recuperadoWrappedLines(linha->produto.nome, font(), b.nome.width(), 2, &elided);
+        return elided ? linha->produto.nome : QString();
+    }
+
+  private:
+    static int contentHeight(const RecuperadoVendaLinha& linha, const LinhaBoxes& b, const QFont& font) {
+        const QFontMetrics metrics(font);
+        int height = kThumb;
+        height = std::max(
+            height, recuperadoLinesHeight(recuperadoWrappedLines(linha.produto.nome, font, b.nome.width(), 2),
+                                          metrics));
+        height = std::max(height, recuperadoLinesHeight(
+                                      recuperadoWrappedLines(RecuperadoLinhasTable::quantidadeTexto(linha),
+                                                             font, b.qtd.width(), 0),
+                                      metrics));
+        height = std::max(
+            height, recuperadoLinesHeight(recuperadoWrappedLines(RecuperadoLinhasTable::precoTexto(linha),
+                                                                 font, b.preco.width(), 0),
+                                          metrics));
+        return std::max(height, QFontMetrics(boldOf(font)).height());
+    }
+
+    QFont font() const {
+        m_text->ensurePolished();
+        return m_text->font();
+    }
+
+    LinhaAt m_linha;
+    ProdutoThumbImages* m_thumbs;
+    QPushButton* m_bin;
+    QLabel* m_text;
+    QListView* m_view;
+};
 
 }  // namespace recuperados_cart_detail
 
@@ -133,7 +402,7 @@ void RecuperadoClienteActionRow::setValues(bool exigeCliente, bool temCliente) {
 }
 
 RecuperadoLinhasTable::RecuperadoLinhasTable(ProdutoThumb::Fetch imageFetch, QWidget* parent)
-    : QWidget(parent), m_fetch(std::move(imageFetch)) {
+    : QWidget(parent) {
     namespace d = recuperados_cart_detail;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -145,28 +414,62 @@ RecuperadoLinhasTable::RecuperadoLinhasTable(ProdutoThumb::Fetch imageFetch, QWi
     setRecuperadoMutedText(m_vazio);
     column->addWidget(m_vazio, 1);
 
+    // What the painted lines borrow from widgets: a line's bin and its label, as the theme draws them.
+    m_binProbe = new QPushButton(this);
+    m_binProbe->setFlat(true);
+    setButtonAppIcon(m_binProbe, AppIcon::deleteOutline, QStringLiteral("Remover"), 18);
+    m_binProbe->hide();
+    m_binProbe->ensurePolished();
+    m_textProbe = recuperadoTextProbe(this, false);
+
     m_header = new QWidget(this);
     auto* head = new QHBoxLayout(m_header);
-    head->setContentsMargins(8, 4, 8, 4);
+    head->setContentsMargins(d::kMarginX, 4, d::kMarginX, 4);
+    head->setSpacing(d::kGap);
     const QList<QPair<QString, int>> cols = {{QStringLiteral("Produto"), 4},
                                              {QStringLiteral("Qtd/Peso"), 2},
                                              {QStringLiteral("Preço"), 2},
                                              {QStringLiteral("Total"), 2}};
-    for (const auto& [text, stretch] : cols) head->addWidget(d::caption(text, m_header), stretch);
-    head->addSpacing(32);
+    for (const auto& [text, stretch] : cols) {
+        QLabel* caption = d::caption(text, m_header);
+        // Columns share the width by their stretch alone, as the painted lines do.
+        caption->setMinimumWidth(0);
+        caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        head->addWidget(caption, stretch);
+    }
+    head->addSpacing(m_binProbe->sizeHint().width());
     column->addWidget(m_header);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_rowsHost = new QWidget(scroll);
-    m_rowsLayout = new QVBoxLayout(m_rowsHost);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
-    m_rowsLayout->addStretch(1);
-    scroll->setWidget(m_rowsHost);
-    m_scroll = scroll;
-    column->addWidget(scroll, 1);
+    m_model = new RecordListModel<RecuperadoVendaLinha>(
+        {RecordColumn<RecuperadoVendaLinha>::text(
+            QStringLiteral("Produto"), [](const RecuperadoVendaLinha& l) { return l.produto.nome; })},
+        this);
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("recuperadoLinhasList"));
+    m_list->setAccessibleName(QStringLiteral("Itens do carrinho"));
+    m_list->setModel(m_model);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setFocusPolicy(Qt::StrongFocus);
+    m_list->setMouseTracking(true);
+    // The lines lie on the panel's own background, as they always did.
+    m_list->setAutoFillBackground(false);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_thumbs = new ProdutoThumbImages(d::kThumb, std::move(imageFetch), m_list->viewport());
+    connect(m_thumbs, &ProdutoThumbImages::changed, m_list->viewport(), qOverload<>(&QWidget::update));
+    m_delegate = new d::LinhaDelegate(
+        [this](int row) -> const RecuperadoVendaLinha* {
+            return row >= 0 && row < m_model->rowCount() ? &m_model->recordAt(row) : nullptr;
+        },
+        m_thumbs, m_binProbe, m_textProbe, m_list);
+    m_list->setItemDelegate(m_delegate);
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
+    column->addWidget(m_list, 1);
     setLinhas({});
 }
 
@@ -184,53 +487,111 @@ QString RecuperadoLinhasTable::precoTexto(const RecuperadoVendaLinha& linha) {
 }
 
 void RecuperadoLinhasTable::setLinhas(const QList<RecuperadoVendaLinha>& linhas) {
-    namespace d = recuperados_cart_detail;
-    // Hidden at once: until it is deleted an old row would still be laid out and painted.
-    clearLayout(m_rowsLayout, ClearedWidgets::hideThenDelete, 1);
-    m_rowCount = static_cast<int>(linhas.size());
+    // The line chosen from the keyboard stays chosen at its place (the next line after a removal).
+    const int current = m_list->currentIndex().row();
+    m_model->setRecords(std::vector<RecuperadoVendaLinha>(linhas.cbegin(), linhas.cend()));
+    m_pressedRow = -1;
+    m_hoverRow = -1;
     m_vazio->setVisible(linhas.isEmpty());
     m_header->setVisible(!linhas.isEmpty());
-    m_scroll->setVisible(!linhas.isEmpty());
-    int at = 0;
-    for (const RecuperadoVendaLinha& linha : linhas) {
-        if (at > 0) m_rowsLayout->insertWidget(at++, d::divider(m_rowsHost));
-        auto* row = new QWidget(m_rowsHost);
-        row->setObjectName(QStringLiteral("linha:") + linha.id);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(8, 6, 8, 6);
-        auto* produto = new QWidget(row);
-        auto* produtoRow = new QHBoxLayout(produto);
-        produtoRow->setContentsMargins(0, 0, 0, 0);
-        produtoRow->addWidget(new ProdutoThumb(linha.produto, 32, m_fetch, produto));
-        auto* nome = new QLabel(linha.produto.nome, produto);
-        nome->setWordWrap(true);
-        nome->setMaximumHeight(nome->fontMetrics().lineSpacing() * 2 + 2);
-        produtoRow->addWidget(nome, 1);
-        layout->addWidget(produto, 4);
-        auto* qtd = new QLabel(quantidadeTexto(linha), row);
-        qtd->setWordWrap(true);
-        layout->addWidget(qtd, 2);
-        auto* preco = new QLabel(precoTexto(linha), row);
-        preco->setWordWrap(true);
-        layout->addWidget(preco, 2);
-        auto* total = new QLabel(fmt::money(linha.total()), row);
-        QFont bold = total->font();
-        bold.setBold(true);
-        total->setFont(bold);
-        layout->addWidget(total, 2);
-        auto* remove = new QPushButton(row);
-        remove->setObjectName(QStringLiteral("remover:") + linha.id);
-        remove->setFlat(true);
-        setButtonAppIcon(remove, AppIcon::deleteOutline, QStringLiteral("Remover"), 18);
-        const QString id = linha.id;
-        connect(remove, &QPushButton::clicked, this, [this, id] { Q_EMIT remover(id); });
-        layout->addWidget(remove);
-        m_rowsLayout->insertWidget(at++, row);
+    m_list->setVisible(!linhas.isEmpty());
+    if (current >= 0 && !linhas.isEmpty())
+        m_list->setCurrentIndex(m_model->index(std::min(current, static_cast<int>(linhas.size()) - 1), 0));
+}
+
+int RecuperadoLinhasTable::rowCount() const {
+    return m_model->rowCount();
+}
+
+int RecuperadoLinhasTable::rowOf(const QString& id) const {
+    return m_model->findRow([&id](const RecuperadoVendaLinha& l) { return l.id == id; });
+}
+
+QRect RecuperadoLinhasTable::removerRect(const QString& id) const {
+    const int row = rowOf(id);
+    if (row < 0) return {};
+    return m_delegate->removerRect(m_list->visualRect(m_model->index(row, 0)), row);
+}
+
+void RecuperadoLinhasTable::removerRow(int row) {
+    if (row < 0 || row >= m_model->rowCount()) return;
+    const QString id = m_model->recordAt(row).id;
+    Q_EMIT remover(id);
+}
+
+bool RecuperadoLinhasTable::viewportEvent(QEvent* event) {
+    const auto removerAt = [this](const QPoint& at) {
+        const QModelIndex index = m_list->indexAt(at);
+        if (!index.isValid()) return -1;
+        return m_delegate->removerRect(m_list->visualRect(index), index.row()).contains(at) ? index.row()
+                                                                                            : -1;
+    };
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) return false;
+            m_pressedRow = removerAt(mouse->position().toPoint());
+            return false;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) return false;
+            const int pressed = std::exchange(m_pressedRow, -1);
+            if (pressed < 0 || removerAt(mouse->position().toPoint()) != pressed) return false;
+            removerRow(pressed);
+            return true;
+        }
+        case QEvent::MouseMove: {
+            const int hover = removerAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (hover != m_hoverRow) {
+                m_hoverRow = hover;
+                m_list->viewport()->update();
+            }
+            return false;
+        }
+        case QEvent::Leave:
+            if (m_hoverRow >= 0) {
+                m_hoverRow = -1;
+                m_list->viewport()->update();
+            }
+            return false;
+        case QEvent::ToolTip: {
+            auto* help = static_cast<QHelpEvent*>(event);
+            const QPoint at = help->pos();
+            const QModelIndex index = m_list->indexAt(at);
+            QString tip;
+            if (index.isValid()) {
+                const QRect row = m_list->visualRect(index);
+                if (m_delegate->removerRect(row, index.row()).contains(at))
+                    tip = QStringLiteral("Remover");
+                else
+                    tip = m_delegate->nomeToolTip(row, index.row(), at);
+            }
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), tip, m_list->viewport());
+            return true;
+        }
+        default:
+            return false;
     }
 }
 
-QPushButton* RecuperadoLinhasTable::removerButton(const QString& id) const {
-    return m_rowsHost->findChild<QPushButton*>(QStringLiteral("remover:") + id);
+bool RecuperadoLinhasTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list->viewport() && viewportEvent(event)) return true;
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_Space) &&
+            key->modifiers() == Qt::NoModifier && m_list->currentIndex().isValid()) {
+            removerRow(m_list->currentIndex().row());
+            return true;
+        }
+    }
+    if (watched == m_list && event->type() == QEvent::FocusIn && !m_list->currentIndex().isValid() &&
+        m_model->rowCount() > 0)
+        m_list->setCurrentIndex(m_model->index(0, 0));
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace vk

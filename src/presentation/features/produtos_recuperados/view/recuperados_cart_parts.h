@@ -3,13 +3,47 @@
 #include "domain/entities/recuperado_venda_linha.h"
 #include "presentation/features/produtos_recuperados/view/produto_thumb.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QRect>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 
+class QAbstractButton;
+class QListView;
+class QPainter;
 class QPushButton;
-class QVBoxLayout;
 
 namespace vk {
+
+template <class T>
+class RecordListModel;
+
+namespace recuperados_cart_detail {
+class LinhaDelegate;
+}
+
+// Texts of the store's painted list rows, laid out as its word-wrapped labels lay them out.
+
+// The text broken at words into the width; past maxLines (0: no bound) the last line shown ends
+// in an ellipsis and `elided` (when given) says so.
+QStringList recuperadoWrappedLines(const QString& text, const QFont& font, int width, int maxLines,
+                                   bool* elided = nullptr);
+// The height the lines take, as a label of them would.
+int recuperadoLinesHeight(const QStringList& lines, const QFontMetrics& metrics);
+// Draws the lines from the box's left; vertically centred in the box, or from its top.
+void drawRecuperadoLines(QPainter* painter, const QRect& box, const QStringList& lines,
+                         const QFontMetrics& metrics, bool centred = true);
+// A hidden label of the host whose colour and font painted rows take, so that they read as the
+// store's labels do under the theme (its style sheet gives labels their colour); muted: the
+// store's secondary text.
+QLabel* recuperadoTextProbe(QWidget* host, bool muted);
+// Draws the hidden button `probe` (made as the row's button would be) into the box through the
+// style, as that button would be drawn there, hovered or with the keyboard's focus.
+void paintRecuperadoButton(QPainter* painter, QAbstractButton* probe, const QRect& box, bool hovered,
+                           bool focused);
 
 // Secondary text of the store (captions, hints): the text colour softened toward the
 // background, still readable in the light and dark looks (a disabled label is too faint).
@@ -72,7 +106,10 @@ class RecuperadoClienteActionRow : public QWidget {
     QLabel* m_aviso = nullptr;
 };
 
-// The cart's lines: "Produto", "Qtd/Peso", "Preço", "Total" and a remove button per line.
+// The cart's lines: "Produto", "Qtd/Peso", "Preço", "Total" and a remove button per line. The
+// lines are painted by one delegate over a model of the cart (a cart of a hundred lines builds
+// no widget per line). From the keyboard the arrows choose a line and Delete or Space removes
+// it; a click on a line's bin removes that line.
 class RecuperadoLinhasTable : public QWidget {
     Q_OBJECT
   public:
@@ -81,22 +118,35 @@ class RecuperadoLinhasTable : public QWidget {
     // The Qtd/Peso text of a line.
     static QString quantidadeTexto(const RecuperadoVendaLinha& linha);
     static QString precoTexto(const RecuperadoVendaLinha& linha);
-    // The remove button of the line with that id, or null.
-    QPushButton* removerButton(const QString& id) const;
+    // The remove button's square of the line with that id in the list's viewport; empty when
+    // there is no such line.
+    QRect removerRect(const QString& id) const;
+    // The row of the line with that id, or -1.
+    int rowOf(const QString& id) const;
+    QListView* listView() const { return m_list; }
     QLabel* vazioLabel() const { return m_vazio; }
-    int rowCount() const { return m_rowCount; }
+    int rowCount() const;
 
   Q_SIGNALS:
     void remover(const QString& id);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
-    ProdutoThumb::Fetch m_fetch;
+    bool viewportEvent(QEvent* event);
+    void removerRow(int row);
+
+    ProdutoThumbImages* m_thumbs = nullptr;
+    QPushButton* m_binProbe = nullptr;
+    QLabel* m_textProbe = nullptr;
+    recuperados_cart_detail::LinhaDelegate* m_delegate = nullptr;
     QLabel* m_vazio = nullptr;
     QWidget* m_header = nullptr;
-    QWidget* m_rowsHost = nullptr;
-    QVBoxLayout* m_rowsLayout = nullptr;
-    QWidget* m_scroll = nullptr;
-    int m_rowCount = 0;
+    RecordListModel<RecuperadoVendaLinha>* m_model = nullptr;
+    QListView* m_list = nullptr;
+    int m_pressedRow = -1;
+    int m_hoverRow = -1;
 };
 
 }  // namespace vk
