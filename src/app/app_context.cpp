@@ -28,6 +28,7 @@
 #include "presentation/features/supplies/controller/supplies_controller.h"
 #include "presentation/routing/data_source_callbacks.h"
 #include "presentation/routing/route_pages.h"
+#include "presentation/widgets/decoded_image_widgets.h"
 #include "services/notifications/in_app_notification_center.h"
 
 namespace vk {
@@ -168,6 +169,13 @@ PayeeRegisterUi& AppContext::payeeRegister() {
         });
     }
     return *m_payeeRegister;
+}
+
+NetworkImageLoader& AppContext::imageLoader() {
+    if (!m_imageLoader)
+        m_imageLoader = std::make_unique<NetworkImageLoader>(
+            [this](QString address) { return salesLocalDataSource().fetchAuthenticatedImageBytes(address); });
+    return *m_imageLoader;
 }
 
 void AppContext::connectDataSourceCallbacks() {

@@ -21,6 +21,7 @@ class SalesController;
 class UserManagementDataSource;
 class OrdersController;
 class PayeeRegisterUi;
+class NetworkImageLoader;
 class EmployeesController;
 class InAppNotificationCenter;
 class PontoDispositivoService;
@@ -91,6 +92,9 @@ class AppContext {
     // The payee register the purchase, the desk's PIX button and the cash desk open, on the
     // server data source; documents shown by the signed-in user's right.
     PayeeRegisterUi& payeeRegister();
+    // The pictures the screens show from the server, through the server data source's
+    // authenticated fetch (start-up puts it in place as the process-wide loader).
+    NetworkImageLoader& imageLoader();
     // The receipt-code capture the cash desk wiring fills and the root view attaches.
     GlobalScanHooks::Hooks& scanHooks() { return m_scanHooks; }
     // Connects the data source's process-wide callbacks to the session controller: an expired
@@ -123,6 +127,7 @@ class AppContext {
     std::unique_ptr<SettingsPages> m_settingsPages;
     // After the data source and the session controller: it goes first.
     std::unique_ptr<PayeeRegisterUi> m_payeeRegister;
+    std::unique_ptr<NetworkImageLoader> m_imageLoader;
     GlobalScanHooks::Hooks m_scanHooks;
 };
 

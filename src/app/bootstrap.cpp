@@ -90,9 +90,7 @@ QCoro::Task<StartedApp> startupBody() {
     registerUpdater(context);
     // Pictures from the server come through the data source, which adds the session only for
     // the server's own address.
-    NetworkImageLoader::set([&context](QString address) {
-        return context.salesLocalDataSource().fetchAuthenticatedImageBytes(address);
-    });
+    NetworkImageLoader::setInstance(&context.imageLoader());
     auto root =
         std::make_unique<RootView>(context.authController(), context.routePages(), context.scanHooks());
     // A link forwarded by a later instance goes through the router's redirect rules.

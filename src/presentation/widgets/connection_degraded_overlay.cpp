@@ -1,6 +1,6 @@
 #include "presentation/widgets/connection_degraded_overlay.h"
 
-#include "core/async/spawn.h"
+#include "core/async/guarded_spawn.h"
 #include "core/navigation/navigator.h"
 #include "core/ui/snack_bar.h"
 #include "offline/offline_access_launcher.h"
@@ -81,7 +81,7 @@ void ConnectionDegradedOverlay::ensureBanner() {
     m_bannerDismiss->setToolTip(QStringLiteral("Dispensar"));
     banner->addWidget(m_bannerDismiss);
 
-    connect(m_bannerTest, &QPushButton::clicked, this, [this] { spawn(retry()); });
+    connect(m_bannerTest, &QPushButton::clicked, this, [this] { retry(); });
     connect(m_bannerDismiss, &QToolButton::clicked, this, [this] { m_auth->connectionRecovered(); });
     m_banner->hide();
     layoutChildren();
@@ -130,7 +130,7 @@ void ConnectionDegradedOverlay::ensureCard() {
     m_cardOffline->setProperty("vkButton", QStringLiteral("outlined"));
     card->addWidget(m_cardOffline);
 
-    connect(m_cardRetry, &QPushButton::clicked, this, [this] { spawn(retry()); });
+    connect(m_cardRetry, &QPushButton::clicked, this, [this] { retry(); });
     connect(m_cardOffline, &QPushButton::clicked, this, [this] { spawn(enterOffline()); });
     m_scrim->hide();
     layoutChildren();
@@ -169,7 +169,7 @@ void ConnectionDegradedOverlay::refresh() {
         if (!m_autoRetry.isActive()) {
             m_autoRetry.start(Clock::instance(), kAutoRetryMs, [this] {
                 const AuthState& now = m_auth->state();
-                if (!m_busy && (now.isConnectionDegraded || now.isConnectionUnstable)) spawn(retry(true));
+                if (!m_busy && (now.isConnectionDegraded || now.isConnectionUnstable)) retry(true);
             });
         }
     } else {
@@ -207,23 +207,21 @@ void ConnectionDegradedOverlay::refresh() {
     layoutChildren();
 }
 
-QCoro::Task<void> ConnectionDegradedOverlay::retry(bool silent) {
-    if (m_busy) co_return;
-    QPointer<ConnectionDegradedOverlay> self(this);
+void ConnectionDegradedOverlay::retry(bool silent) {
+    if (m_busy) return;
     m_busy = true;
     if (!silent) refresh();
-    AuthController* auth = m_auth;
-    std::exception_ptr failure;
-    try {
-        co_await auth->retryConnection();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self) {
+    const auto done = [this] {
         m_busy = false;
         refresh();
-    }
-    if (failure) std::rethrow_exception(failure);
+    };
+    // A failed retry ends the wait on screen too, then goes where unhandled failures go.
+    spawn(
+        this, m_auth->retryConnection(), [done](bool) { done(); },
+        [done](const std::exception_ptr& failure) {
+            done();
+            reportUnhandledError(failure);
+        });
 }
 
 QCoro::Task<void> ConnectionDegradedOverlay::enterOffline() {

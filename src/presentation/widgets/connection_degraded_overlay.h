@@ -35,7 +35,7 @@ class ConnectionDegradedOverlay : public QWidget {
     QWidget* card() const;
 
     // A retry: does nothing while one runs. A silent retry does not show progress.
-    QCoro::Task<void> retry(bool silent = false);
+    void retry(bool silent = false);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -18,10 +18,7 @@ namespace vk {
 
 namespace {
 
-NetworkImageLoader::Fetch& loader() {
-    static NetworkImageLoader::Fetch fetch;
-    return fetch;
-}
+const NetworkImageLoader* installedImageLoader = nullptr;
 
 QCoro::Task<std::optional<QByteArray>> plainFetch(QString address) {
     const PendingIo::Scope onTheWire;
@@ -40,14 +37,26 @@ double ratioOf(QWidget* context) {
 
 }  // namespace
 
-void NetworkImageLoader::set(Fetch fetch) {
-    loader() = std::move(fetch);
+NetworkImageLoader::NetworkImageLoader(Fetch fetch) : m_fetch(std::move(fetch)) {}
+
+NetworkImageLoader::~NetworkImageLoader() {
+    if (installedImageLoader == this) installedImageLoader = nullptr;
 }
 
-QCoro::Task<std::optional<QByteArray>> NetworkImageLoader::fetch(QString address) {
-    const Fetch fetch = loader();
+QCoro::Task<std::optional<QByteArray>> NetworkImageLoader::fetch(QString address) const {
+    // Held by this wait: the loader may be replaced while the picture is on its way.
+    const Fetch fetch = m_fetch;
     if (fetch) co_return co_await fetch(std::move(address));
     co_return co_await plainFetch(std::move(address));
+}
+
+const NetworkImageLoader& NetworkImageLoader::instance() {
+    static const NetworkImageLoader plain;
+    return installedImageLoader ? *installedImageLoader : plain;
+}
+
+void NetworkImageLoader::setInstance(const NetworkImageLoader* loader) {
+    installedImageLoader = loader;
 }
 
 int decodedImageCacheForSize(QWidget* context, double logicalSize, int maxPx) {
@@ -103,14 +112,15 @@ DecodedImageView* decodedNetworkImage(const QString& url, QWidget* context,
     const int decode = decodedImageCacheForSize(context, decodedImageLogicalSize(width, height), maxDecodePx);
     auto* view = new DecodedImageView(width, height, decode);
     const QPointer<DecodedImageView> target(view);
-    spawn(view, NetworkImageLoader::fetch(url), [target, errorBuilder](std::optional<QByteArray> bytes) {
-        if (!target) return;
-        if (bytes) {
-            target->setBytes(*bytes);
-            if (!target->decoded().isNull()) return;
-        }
-        if (errorBuilder) target->showError(errorBuilder());
-    });
+    spawn(view, NetworkImageLoader::instance().fetch(url),
+          [target, errorBuilder](std::optional<QByteArray> bytes) {
+              if (!target) return;
+              if (bytes) {
+                  target->setBytes(*bytes);
+                  if (!target->decoded().isNull()) return;
+              }
+              if (errorBuilder) target->showError(errorBuilder());
+          });
     return view;
 }
 

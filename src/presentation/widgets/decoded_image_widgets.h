@@ -34,15 +34,28 @@ class DecodedImageView : public QLabel {
     QImage m_decoded;
 };
 
-// How pictures are fetched: the composition root puts the server data source's authenticated
-// fetch here (it adds the session only for the server's own address); without one the address
-// is fetched plainly, with no credentials.
+// How pictures are fetched, process-wide (an ambient service, as the clock is): the composition
+// root creates one over the server data source's authenticated fetch (it adds the session only
+// for the server's own address) and puts it in place; without one the address is fetched
+// plainly, with no credentials.
 class NetworkImageLoader {
   public:
-    NetworkImageLoader() = delete;
     using Fetch = std::function<QCoro::Task<std::optional<QByteArray>>(QString address)>;
-    static void set(Fetch fetch);
-    static QCoro::Task<std::optional<QByteArray>> fetch(QString address);
+    // Without a fetch: the plain one.
+    explicit NetworkImageLoader(Fetch fetch = {});
+    ~NetworkImageLoader();
+    NetworkImageLoader(const NetworkImageLoader&) = delete;
+    NetworkImageLoader& operator=(const NetworkImageLoader&) = delete;
+
+    QCoro::Task<std::optional<QByteArray>> fetch(QString address) const;
+
+    // The process-wide loader: the one put in place, else the plain fetch. A loader put in place
+    // leaves its place when it is destroyed.
+    static const NetworkImageLoader& instance();
+    static void setInstance(const NetworkImageLoader* loader);  // nullptr restores the plain fetch
+
+  private:
+    Fetch m_fetch;
 };
 
 int decodedImageCacheForSize(QWidget* context, double logicalSize, int maxPx);

@@ -265,19 +265,20 @@ QCoro::Task<void> QuickEpiDeliveryController::trocarItem(qint64 itemId, std::opt
     });
 }
 
-QCoro::Task<void> QuickEpiDeliveryController::aoTrocarVariacao(std::optional<qint64> variacaoId) {
+void QuickEpiDeliveryController::aoTrocarVariacao(std::optional<qint64> variacaoId) {
     marcarInteracao();
     const std::optional<qint64> item = state().itemId;
-    if (!item) co_return;
-    QPointer<QuickEpiDeliveryController> self(this);
+    if (!item) return;
     const RequestTicket::Number ticket = m_escolha.next();
     update([](QuickEpiDeliveryState& s) { s.saldoLoad.begin(); });
-    const ReadResult<double> saldo = co_await m_services.supplies->fetchStockSaldoResult(*item, variacaoId);
-    if (!self || !m_escolha.isLatest(ticket)) co_return;
-    update([&](QuickEpiDeliveryState& s) {
-        s.variacaoId = variacaoId;
-        aplicarSaldo(s, saldo);
-    });
+    spawn(this, m_services.supplies->fetchStockSaldoResult(*item, variacaoId),
+          [this, ticket, variacaoId](const ReadResult<double>& saldo) {
+              if (!m_escolha.isLatest(ticket)) return;
+              update([&](QuickEpiDeliveryState& s) {
+                  s.variacaoId = variacaoId;
+                  aplicarSaldo(s, saldo);
+              });
+          });
 }
 
 void QuickEpiDeliveryController::setDestino(const QString& destino) {
@@ -557,8 +558,7 @@ QuickEpiDeliveryPanel::QuickEpiDeliveryPanel(QuickEpiDeliveryController::Service
     });
     connect(m_variacao, &QComboBox::activated, this, [this](int i) {
         const QVariant v = m_variacao->itemData(i);
-        spawn(this, m_controller->aoTrocarVariacao(v.isValid() ? std::optional<qint64>(v.toLongLong())
-                                                               : std::nullopt));
+        m_controller->aoTrocarVariacao(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
     });
     connect(m_destino, &QComboBox::activated, this,
             [this](int i) { m_controller->setDestino(m_destino->itemData(i).toString()); });

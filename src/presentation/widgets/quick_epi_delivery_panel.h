@@ -70,7 +70,7 @@ class QuickEpiDeliveryController : public StateController<QuickEpiDeliveryState>
                                bool silencioso = false);
     QCoro::Task<void> aoTrocarItem(qint64 itemId);
     QCoro::Task<void> restaurarItem(qint64 itemId, std::optional<qint64> variacaoId);
-    QCoro::Task<void> aoTrocarVariacao(std::optional<qint64> variacaoId);
+    void aoTrocarVariacao(std::optional<qint64> variacaoId);
     QCoro::Task<Resultado> entregar();
 
     void setDestino(const QString& destino);

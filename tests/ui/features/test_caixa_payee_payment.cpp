@@ -113,6 +113,7 @@ class CaixaPayeePaymentTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::DataSourceFixture> m_fx;
+    std::unique_ptr<NetworkImageLoader> m_images;
     std::unique_ptr<QWidget> m_host;
     std::unique_ptr<OrdersDetailsScreen> m_screen;
     std::optional<test::ScopedAppLook> m_look;
@@ -199,7 +200,9 @@ class CaixaPayeePaymentTest : public QObject {
         CupomWedgeDetector::resetForTests();
         ScannerPauseBridge::resetForTests();
         SalesLocalDataSource* ds = m_fx->dataSource.get();
-        NetworkImageLoader::set([ds](QString address) { return ds->fetchAuthenticatedImageBytes(address); });
+        m_images = std::make_unique<NetworkImageLoader>(
+            [ds](QString address) { return ds->fetchAuthenticatedImageBytes(address); });
+        NetworkImageLoader::setInstance(m_images.get());
         m_host = std::make_unique<QWidget>();
         m_host->resize(1366, 768);
         m_host->show();
@@ -216,7 +219,7 @@ class CaixaPayeePaymentTest : public QObject {
         CompanyPreferences::resetForTests();
         CupomWedgeDetector::resetForTests();
         ScannerPauseBridge::resetForTests();
-        NetworkImageLoader::set({});
+        NetworkImageLoader::setInstance(nullptr);
         m_fx.reset();
     }
 

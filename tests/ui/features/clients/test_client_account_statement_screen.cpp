@@ -553,7 +553,7 @@ class ClientAccountStatementScreenTest : public QObject {
         ClientAccountEntry permuta;
         for (const auto& e : screen.controller().state().allEntries)
             if (e.id == 12) permuta = e;
-        spawn(&screen, screen.abateCreditEntry(permuta));
+        screen.abateCreditEntry(permuta);
         d::settle();
         QCOMPARE(SnackBar::current(&screen)->text(), "Esta operação já está quitada.");
         choose(actionsOf(11), "Abater valor");
@@ -671,7 +671,7 @@ class ClientAccountStatementScreenTest : public QObject {
         ClientAccountEntry vale;
         for (const auto& e : screen.controller().state().allEntries)
             if (e.id == 11) vale = e;
-        spawn(&screen, screen.deleteCreditEntry(vale));
+        screen.deleteCreditEntry(vale);
         d::settle();
         QCOMPARE(SnackBar::current(&screen)->text(),
                  "Não é possível excluir: já houve abatimento de R$ 50,00. Abata o restante (R$ 150,00).");

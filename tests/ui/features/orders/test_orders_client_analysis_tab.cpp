@@ -122,7 +122,7 @@ class OrdersClientAnalysisTabTest : public QObject {
         QCOMPARE(m_tab->readText(), QStringLiteral("Pedidos lidos: 2"));
         QCOMPARE(m_tab->list()->model()->index(0, 0).data().toString(),
                  QStringLiteral("Ana Ávila  —  1 pedidos"));
-        spawn(m_tab.get(), m_tab->showClientDetails(m_tab->controller().state().entries.first()));
+        m_tab->showClientDetails(m_tab->controller().state().entries.first());
         VarkenDialog* dialog = nullptr;
         QVERIFY(
             test::waitFor([&] { return (dialog = test::openVarkenDialog(QStringLiteral("Ana Ávila"))); }));

@@ -159,6 +159,7 @@ class PaymentUserManagementScreenTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::DataSourceFixture> m_fx;
+    std::unique_ptr<NetworkImageLoader> m_images;
     std::unique_ptr<test::PublicGeoServices> m_geo;
     std::unique_ptr<test::FakeClock> m_clock;
     std::unique_ptr<payment_user_management_screen_test_detail::PayeeServer> m_payees;
@@ -186,7 +187,9 @@ class PaymentUserManagementScreenTest : public QObject {
                 .toUtf8());
         m_payees = std::make_unique<payment_user_management_screen_test_detail::PayeeServer>(m_fx->server);
         SalesLocalDataSource* ds = m_fx->dataSource.get();
-        NetworkImageLoader::set([ds](QString address) { return ds->fetchAuthenticatedImageBytes(address); });
+        m_images = std::make_unique<NetworkImageLoader>(
+            [ds](QString address) { return ds->fetchAuthenticatedImageBytes(address); });
+        NetworkImageLoader::setInstance(m_images.get());
         FilePicker::setInstance(&m_picker);
         m_window = std::make_unique<QWidget>();
         m_window->resize(1366, 768);
@@ -201,7 +204,7 @@ class PaymentUserManagementScreenTest : public QObject {
         m_window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         FilePicker::setInstance(nullptr);
-        NetworkImageLoader::set({});
+        NetworkImageLoader::setInstance(nullptr);
         m_picker.answers.clear();
         m_payees.reset();
         m_geo.reset();

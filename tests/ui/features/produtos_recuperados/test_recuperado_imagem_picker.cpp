@@ -72,12 +72,14 @@ struct Loja {
             return FakeResponse{404, "{}", "application/json"};
         });
         SalesLocalDataSource* ds = fx.dataSource.get();
-        NetworkImageLoader::set([ds](QString address) { return ds->fetchAuthenticatedImageBytes(address); });
+        images = std::make_unique<NetworkImageLoader>(
+            [ds](QString address) { return ds->fetchAuthenticatedImageBytes(address); });
+        NetworkImageLoader::setInstance(images.get());
         host.resize(900, 700);
         host.show();
     }
     ~Loja() {
-        NetworkImageLoader::set({});
+        NetworkImageLoader::setInstance(nullptr);
         test::waitFor([] { return PendingIo::count() == 0; });
     }
 
@@ -106,6 +108,7 @@ struct Loja {
     test::FakeClock clock;
     test::DataSourceFixture fx;
     test::FakeApiServer thumbs;
+    std::unique_ptr<NetworkImageLoader> images;
     test::FakeFilePicker picker;
     ProdutosRecuperadosController produtos{*fx.dataSource};
     QWidget host;

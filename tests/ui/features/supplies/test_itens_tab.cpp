@@ -175,7 +175,7 @@ class ItensTabScreenTest : public QObject {
         ItensTab* tab = d::openTab(screen);
         QVERIFY(tab);
         QCOMPARE(d::rowTexts(tab).size(), 2);
-        spawn(tab, tab->openRetirarDialog(JsonObject(h.srv.itens[0])));
+        tab->openRetirarDialog(JsonObject(h.srv.itens[0]));
         QVERIFY(test::waitFor([&] {
             SnackBar* bar = SnackBar::current(tab);
             return bar && bar->text() ==
@@ -185,7 +185,7 @@ class ItensTabScreenTest : public QObject {
         QCOMPARE(d::rowTexts(tab).size(), 2);
 
         h.srv.funcionariosStatus = 200;
-        spawn(tab, tab->openRetirarDialog(JsonObject(h.srv.itens[0])));
+        tab->openRetirarDialog(JsonObject(h.srv.itens[0]));
         RetirarItemDialog* dialog = nullptr;
         QVERIFY(test::waitFor(
             [&] { return (dialog = d::shown<RetirarItemDialog>("retirarItemDialog")) != nullptr; }));
@@ -249,7 +249,7 @@ class ItensTabScreenTest : public QObject {
         test::grabToPng(&screen, QStringLiteral("supplies_itens_") + look);
         QStringList faint = test::lowContrastTexts(&screen);
         QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QLatin1Char('\n'))));
-        spawn(tab, tab->openRetirarDialog(JsonObject(h.srv.itens[0])));
+        tab->openRetirarDialog(JsonObject(h.srv.itens[0]));
         RetirarItemDialog* dialog = nullptr;
         QVERIFY(test::waitFor(
             [&] { return (dialog = d::shown<RetirarItemDialog>("retirarItemDialog")) != nullptr; }));

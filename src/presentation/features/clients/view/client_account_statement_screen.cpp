@@ -230,7 +230,7 @@ ClientAccountStatementScreen::ClientAccountStatementScreen(ContactSummary client
     connect(m_chips[0], &QPushButton::clicked, c, [c] { c->setPeriod(StatementPeriod::today); });
     connect(m_chips[1], &QPushButton::clicked, c, [c] { c->setPeriod(StatementPeriod::month); });
     connect(m_chips[2], &QPushButton::clicked, c, [c] { c->setPeriod(StatementPeriod::all); });
-    connect(m_chips[3], &QPushButton::clicked, this, [this] { spawn(this, pickCustomRange()); });
+    connect(m_chips[3], &QPushButton::clicked, this, &ClientAccountStatementScreen::pickCustomRange);
     connect(m_chips[4], &QPushButton::clicked, c,
             [c] { c->toggleCreditKind(StatementCreditKind::adiantamento); });
     connect(m_chips[5], &QPushButton::clicked, c, [c] { c->toggleCreditKind(StatementCreditKind::permuta); });
@@ -245,8 +245,8 @@ ClientAccountStatementScreen::ClientAccountStatementScreen(ContactSummary client
     connect(m_sort, &QToolButton::clicked, c, [c] { c->toggleAscending(); });
     connect(m_refresh, &QToolButton::clicked, c, [c] { c->reload(); });
     connect(m_options, &QPushButton::clicked, c, [c] { c->toggleOptions(); });
-    connect(m_newEntry, &QPushButton::clicked, this, [this] { spawn(this, newEntry()); });
-    connect(m_pdf, &QPushButton::clicked, this, [this] { spawn(this, gerarPdf()); });
+    connect(m_newEntry, &QPushButton::clicked, this, &ClientAccountStatementScreen::newEntry);
+    connect(m_pdf, &QPushButton::clicked, this, &ClientAccountStatementScreen::gerarPdf);
     connect(c, &ClientAccountStatementController::stateChanged, this, [this] { render(); });
     render();
     QMetaObject::invokeMethod(
@@ -577,25 +577,23 @@ QWidget* ClientAccountStatementScreen::groupWidget(const ClientStatementRow& row
     return frame;
 }
 
-QCoro::Task<void> ClientAccountStatementScreen::newEntry() {
-    const QPointer<ClientAccountStatementScreen> self(this);
+void ClientAccountStatementScreen::newEntry() {
     if (!m_controller->canPostEntry()) {
         SnackBar::show(this, QStringLiteral("Sem permissão para lançamentos na conta corrente."));
-        co_return;
+        return;
     }
     QWidget* context = this;
     const ContactSummary client = m_controller->client();
     const double saldo = m_controller->state().saldo;
-    const std::optional<double> result =
-        co_await showClientAccountEntryDialog(context, client, m_dataSource, saldo);
-    if (!self || !result) co_return;
-    SnackBar::show(this, QStringLiteral("Lancamento registrado com sucesso."), 4000);
-    co_await m_controller->load();
-    if (!self) co_return;
-    if (m_onClientsReload) {
-        Reload reload = m_onClientsReload;
-        co_await reload();
-    }
+    spawn(this, showClientAccountEntryDialog(context, client, m_dataSource, saldo),
+          [this](std::optional<double> result) {
+              if (!result) return;
+              SnackBar::show(this, QStringLiteral("Lancamento registrado com sucesso."), 4000);
+              spawn(this, m_controller->load(), [this] {
+                  // Held by the wait it starts, as the screen may change its hook meanwhile.
+                  if (Reload reload = m_onClientsReload) spawn(this, reload(), [reload] {});
+              });
+          });
 }
 
 QToolButton* ClientAccountStatementScreen::creditActionsMenu(const ClientAccountEntry& entry,
@@ -630,21 +628,12 @@ void ClientAccountStatementScreen::runCreditAction(const QString& value, const C
         SnackBar::show(this, QStringLiteral("Sem permissão para lançamentos na conta corrente."), 4000);
         return;
     }
-    if (value == QLatin1String("estornar")) spawn(this, estornarEntry(entry));
-    if (value == QLatin1String("abate")) spawn(this, abateCreditEntry(entry));
-    if (value == QLatin1String("delete")) spawn(this, deleteCreditEntry(entry));
+    if (value == QLatin1String("estornar")) estornarEntry(entry);
+    if (value == QLatin1String("abate")) abateCreditEntry(entry);
+    if (value == QLatin1String("delete")) deleteCreditEntry(entry);
 }
 
 namespace client_account_statement_screen_detail {
-
-// Clears the busy flag however the action ends.
-struct BusyScope {
-    QPointer<ClientAccountStatementScreen> screen;
-    bool& flag;
-    ~BusyScope() {
-        if (screen) flag = false;
-    }
-};
 
 // "Estornar lançamento": the reason, or none when the user gave up.
 QCoro::Task<std::optional<QString>> askEstornoMotivo(QWidget* context, QString question) {
@@ -794,102 +783,128 @@ QString serverText(const std::optional<JsonObject>& answer, const QString& fallb
 
 }  // namespace client_account_statement_screen_detail
 
-QCoro::Task<void> ClientAccountStatementScreen::estornarEntry(ClientAccountEntry entry) {
+void ClientAccountStatementScreen::estornarEntry(const ClientAccountEntry& entry) {
     namespace d = client_account_statement_screen_detail;
-    if (m_busy || m_controller->state().loading) co_return;
+    if (m_busy || m_controller->state().loading) return;
     if (entry.isEstornado()) {
         SnackBar::show(this, QStringLiteral("Este lançamento já está estornado."), 4000);
-        co_return;
+        return;
     }
     if (!entry.podeEstornar) {
         SnackBar::show(this, QStringLiteral("Este lançamento não pode ser estornado."), 4000);
-        co_return;
+        return;
     }
-    const QPointer<ClientAccountStatementScreen> self(this);
     const QString question = QStringLiteral("Estornar ") +
                              ClientStatementRules::contaCorrenteTipoLabel(entry.tipoMovimento) +
                              QStringLiteral(" de ") + fmt::money(std::abs(entry.valor)) +
                              QStringLiteral("?\n\n") + ClientStatementRules::estornoAviso(entry);
     QWidget* context = this;
-    const std::optional<QString> motivo = co_await d::askEstornoMotivo(context, question);
-    if (!self || !motivo) co_return;
-    if (motivo->isEmpty()) {
-        SnackBar::show(this, QStringLiteral("Informe o motivo do estorno."), 4000);
-        co_return;
-    }
-    m_busy = true;
-    d::BusyScope scope{self, m_busy};
-    const QString key = m_controller->client().clientKey();
-    const std::optional<JsonObject> answer =
-        co_await m_dataSource.estornarClientAccountEntry(key, entry.id, *motivo);
-    if (!self) co_return;
-    if (answer && !answer->contains("error")) {
-        SnackBar::show(this, QStringLiteral("Estorno registrado (histórico preservado)."), 4000);
-        co_await m_controller->load();
-    } else {
-        SnackBar::show(this, d::serverText(answer, QStringLiteral("Falha ao estornar.")), 4000);
-    }
+    spawn(this, d::askEstornoMotivo(context, question),
+          [this, id = entry.id](const std::optional<QString>& motivo) {
+              if (!motivo) return;
+              if (motivo->isEmpty()) {
+                  SnackBar::show(this, QStringLiteral("Informe o motivo do estorno."), 4000);
+                  return;
+              }
+              sendEstorno(id, *motivo);
+          });
 }
 
-QCoro::Task<void> ClientAccountStatementScreen::abateCreditEntry(ClientAccountEntry entry) {
+void ClientAccountStatementScreen::sendEstorno(qint64 entryId, const QString& motivo) {
+    namespace d = client_account_statement_screen_detail;
+    m_busy = true;
+    const QString key = m_controller->client().clientKey();
+    spawn(
+        this, m_dataSource.estornarClientAccountEntry(key, entryId, motivo),
+        [this](const std::optional<JsonObject>& answer) {
+            const bool done = answer && !answer->contains("error");
+            if (done)
+                SnackBar::show(this, QStringLiteral("Estorno registrado (histórico preservado)."), 4000);
+            else
+                SnackBar::show(this, d::serverText(answer, QStringLiteral("Falha ao estornar.")), 4000);
+            endBusy(done);
+        },
+        endBusyOnFailure());
+}
+
+void ClientAccountStatementScreen::endBusy(bool reload) {
+    if (!reload) {
+        m_busy = false;
+        return;
+    }
+    spawn(
+        this, m_controller->load(), [this] { m_busy = false; }, endBusyOnFailure());
+}
+
+std::function<void(std::exception_ptr)> ClientAccountStatementScreen::endBusyOnFailure() {
+    return [this](const std::exception_ptr& error) {
+        m_busy = false;
+        reportUnhandledError(error);
+    };
+}
+
+void ClientAccountStatementScreen::abateCreditEntry(const ClientAccountEntry& entry) {
     namespace d = client_account_statement_screen_detail;
     const double restante = clientCreditRemainingAmount(m_controller->state().allEntries, entry);
     if (!(restante > 0)) {
         SnackBar::show(this, QStringLiteral("Esta operação já está quitada."), 4000);
-        co_return;
+        return;
     }
-    const QPointer<ClientAccountStatementScreen> self(this);
     QWidget* context = this;
-    const std::optional<d::AbateInput> input = co_await d::askAbatimento(context, restante);
-    if (!self || !input) co_return;
-    if (!(input->valor > 0)) {
-        SnackBar::show(this, QStringLiteral("Informe um valor válido."), 4000);
-        co_return;
-    }
-    // No bound against the remainder: the server judges.
-    const QString key = m_controller->client().clientKey();
-    const std::optional<JsonObject> answer = co_await m_dataSource.abateClientAccountEntry(
-        key, entry.id, input->observacao, input->pedido, input->valor);
-    if (!self) co_return;
-    if (!answer) {
-        SnackBar::show(this, QStringLiteral("Falha ao registrar abatimento."), 4000);
-        co_return;
-    }
-    SnackBar::show(this, QStringLiteral("Abatimento registrado."), 4000);
-    co_await m_controller->load();
+    spawn(this, d::askAbatimento(context, restante),
+          [this, id = entry.id](const std::optional<d::AbateInput>& input) {
+              if (!input) return;
+              if (!(input->valor > 0)) {
+                  SnackBar::show(this, QStringLiteral("Informe um valor válido."), 4000);
+                  return;
+              }
+              // No bound against the remainder: the server judges.
+              const QString key = m_controller->client().clientKey();
+              spawn(this,
+                    m_dataSource.abateClientAccountEntry(key, id, input->observacao, input->pedido,
+                                                         input->valor),
+                    [this](const std::optional<JsonObject>& answer) {
+                        if (!answer) {
+                            SnackBar::show(this, QStringLiteral("Falha ao registrar abatimento."), 4000);
+                            return;
+                        }
+                        SnackBar::show(this, QStringLiteral("Abatimento registrado."), 4000);
+                        spawn(this, m_controller->load());
+                    });
+          });
 }
 
-QCoro::Task<void> ClientAccountStatementScreen::deleteCreditEntry(ClientAccountEntry entry) {
-    namespace d = client_account_statement_screen_detail;
-    if (m_busy || m_controller->state().loading) co_return;
+void ClientAccountStatementScreen::deleteCreditEntry(const ClientAccountEntry& entry) {
+    if (m_busy || m_controller->state().loading) return;
     if (const auto refusal = ClientStatementRules::deleteRefusal(entry, m_controller->state().allEntries)) {
         SnackBar::show(this, *refusal, 4000);
-        co_return;
+        return;
     }
-    const QPointer<ClientAccountStatementScreen> self(this);
     QWidget* context = this;
     const QString message = QStringLiteral("Excluir ") +
                             ClientStatementRules::contaCorrenteTipoLabel(entry.tipoMovimento) +
                             QStringLiteral(" de ") + fmt::money(std::abs(entry.valor)) + QLatin1Char('?');
-    const bool confirmed =
-        co_await showConfirmActionDialog(context, QStringLiteral("Excluir operação de crédito"), message,
-                                         QStringLiteral("Excluir"), QStringLiteral("Cancelar"), true);
-    if (!self || !confirmed) co_return;
-    m_busy = true;
-    d::BusyScope scope{self, m_busy};
-    const QString key = m_controller->client().clientKey();
-    const std::optional<double> saldo = co_await m_dataSource.deleteClientAccountEntry(key, entry.id);
-    if (!self) co_return;
-    if (!saldo) {
-        SnackBar::show(this, QStringLiteral("Falha ao excluir movimento."), 4000);
-        co_return;
-    }
-    SnackBar::show(this, QStringLiteral("Movimento excluído."), 4000);
-    co_await m_controller->load();
+    spawn(this,
+          showConfirmActionDialog(context, QStringLiteral("Excluir operação de crédito"), message,
+                                  QStringLiteral("Excluir"), QStringLiteral("Cancelar"), true),
+          [this, id = entry.id](bool confirmed) {
+              if (!confirmed) return;
+              m_busy = true;
+              const QString key = m_controller->client().clientKey();
+              spawn(
+                  this, m_dataSource.deleteClientAccountEntry(key, id),
+                  [this](std::optional<double> saldo) {
+                      if (saldo)
+                          SnackBar::show(this, QStringLiteral("Movimento excluído."), 4000);
+                      else
+                          SnackBar::show(this, QStringLiteral("Falha ao excluir movimento."), 4000);
+                      endBusy(saldo.has_value());
+                  },
+                  endBusyOnFailure());
+          });
 }
 
-QCoro::Task<void> ClientAccountStatementScreen::pickCustomRange() {
-    const QPointer<ClientAccountStatementScreen> self(this);
+void ClientAccountStatementScreen::pickCustomRange() {
     renderFilters();  // a cancelled pick leaves the chips as they were
     const auto& f = m_controller->state().filters;
     const QDate first(2020, 1, 1);
@@ -897,20 +912,19 @@ QCoro::Task<void> ClientAccountStatementScreen::pickCustomRange() {
     const QDate today = Clock::instance().now().date();
     const QDate initialStart = f.customStart && f.customEnd ? f.customStart->date() : today;
     QWidget* context = this;
-    const std::optional<QDate> start = co_await pickDate(context, initialStart, first, last);
-    if (!self || !start) co_return;
-    const QDate initialEnd = f.customStart && f.customEnd ? f.customEnd->date() : *start;
-    const QDate endInitial = initialEnd < *start ? *start : initialEnd;
-    const std::optional<QDate> end = co_await pickDate(context, endInitial, *start, last);
-    if (!self || !end) co_return;
-    const QDate a = *start;
-    const QDate b = *end;
-    co_await m_controller->setCustomRange(a, b);
+    spawn(this, pickDate(context, initialStart, first, last), [this, last](std::optional<QDate> start) {
+        if (!start) return;
+        const auto& f = m_controller->state().filters;
+        const QDate initialEnd = f.customStart && f.customEnd ? f.customEnd->date() : *start;
+        const QDate endInitial = initialEnd < *start ? *start : initialEnd;
+        spawn(this, pickDate(this, endInitial, *start, last), [this, a = *start](std::optional<QDate> end) {
+            if (end) spawn(this, m_controller->setCustomRange(a, *end));
+        });
+    });
 }
 
-QCoro::Task<void> ClientAccountStatementScreen::gerarPdf() {
-    if (m_generatingPdf || m_controller->state().loading) co_return;
-    const QPointer<ClientAccountStatementScreen> self(this);
+void ClientAccountStatementScreen::gerarPdf() {
+    if (m_generatingPdf || m_controller->state().loading) return;
     m_generatingPdf = true;
     renderFilters();
     const auto& s = m_controller->state();
@@ -922,21 +936,34 @@ QCoro::Task<void> ClientAccountStatementScreen::gerarPdf() {
     input.movements = s.entries;
     input.allMovements = s.allEntries;
     input.balance = s.saldo;
-    bool failed = false;
-    try {
-        const QByteArray pdf = co_await buildClientAccountStatementPdf(input);
-        if (self) {
-            QWidget* context = this;
-            const QString title = QStringLiteral("Extrato - ") + input.clientName;
-            co_await showPdfPreview(context, pdf, title);
-        }
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    if (!self) co_return;
+    const QString title = QStringLiteral("Extrato - ") + input.clientName;
+    spawn(
+        this, buildClientAccountStatementPdf(input),
+        [this, title](const QByteArray& pdf) { previewPdf(pdf, title); }, endPdfOnFailure());
+}
+
+void ClientAccountStatementScreen::previewPdf(const QByteArray& pdf, const QString& title) {
+    spawn(
+        this, showPdfPreview(this, pdf, title), [this] { endPdf(false); }, endPdfOnFailure());
+}
+
+void ClientAccountStatementScreen::endPdf(bool failed) {
     if (failed) SnackBar::show(this, QStringLiteral("Falha ao gerar o PDF do extrato."), 4000);
     m_generatingPdf = false;
     renderFilters();
+}
+
+// A failure of the build or of the preview is said; anything else is not the screen's to say.
+std::function<void(std::exception_ptr)> ClientAccountStatementScreen::endPdfOnFailure() {
+    return [this](const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception&) {
+            endPdf(true);
+        } catch (...) {
+            reportUnhandledError(std::current_exception());
+        }
+    };
 }
 
 }  // namespace vk

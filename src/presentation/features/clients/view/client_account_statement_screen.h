@@ -56,16 +56,16 @@ class ClientAccountStatementScreen : public QWidget {
     // The row widgets in order (tiles or cards); group rows carry the property "groupKey".
     QList<QWidget*> rowWidgets() const { return m_rowWidgets; }
 
-    QCoro::Task<void> newEntry();
+    void newEntry();
     // The per-movement actions of the actions menu; each reloads the statement when it succeeds.
-    QCoro::Task<void> estornarEntry(ClientAccountEntry entry);
-    QCoro::Task<void> abateCreditEntry(ClientAccountEntry entry);
-    QCoro::Task<void> deleteCreditEntry(ClientAccountEntry entry);
+    void estornarEntry(const ClientAccountEntry& entry);
+    void abateCreditEntry(const ClientAccountEntry& entry);
+    void deleteCreditEntry(const ClientAccountEntry& entry);
     // A reversal or deletion request is running.
     bool busy() const { return m_busy; }
-    QCoro::Task<void> pickCustomRange();
+    void pickCustomRange();
     // Builds the statement as the screen shows it and previews it until the preview closes.
-    QCoro::Task<void> gerarPdf();
+    void gerarPdf();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -73,6 +73,15 @@ class ClientAccountStatementScreen : public QWidget {
   private:
     void render();
     void renderFilters();
+    // The reason given for a reversal goes to the server; busy until the statement is read again.
+    void sendEstorno(qint64 entryId, const QString& motivo);
+    // The end of a busy action: the statement read again first when it succeeded.
+    void endBusy(bool reload);
+    std::function<void(std::exception_ptr)> endBusyOnFailure();
+    // The picture of the statement built, then shown until its preview closes.
+    void previewPdf(const QByteArray& pdf, const QString& title);
+    void endPdf(bool failed);
+    std::function<void(std::exception_ptr)> endPdfOnFailure();
     void renderRows();
     QWidget* entryWidget(const ClientStatementRow& row, QWidget* parent);
     QWidget* groupWidget(const ClientStatementRow& row, QWidget* parent);

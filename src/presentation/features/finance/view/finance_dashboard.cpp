@@ -128,7 +128,7 @@ FinanceDashboard::FinanceDashboard(SalesLocalDataSource& dataSource, Services se
     m_reportButton->setObjectName(QStringLiteral("financeFiscalReport"));
     m_reportButton->setProperty("vkButton", QStringLiteral("tonal"));
     m_reportButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_reportButton, &QPushButton::clicked, this, [this] { spawn(this, abrirRelatorioFiscal()); });
+    connect(m_reportButton, &QPushButton::clicked, this, &FinanceDashboard::abrirRelatorioFiscal);
     m_reportSpin = new QTimer(this);
     m_reportSpin->setInterval(80);
     connect(m_reportSpin, &QTimer::timeout, this, [this] {
@@ -467,43 +467,65 @@ void FinanceDashboard::updateReportSpinner() {
     m_reportButton->setIcon(QIcon(pixmap));
 }
 
-QCoro::Task<void> FinanceDashboard::abrirRelatorioFiscal() {
+void FinanceDashboard::abrirRelatorioFiscal() {
     FinanceDashboardController* controller = m_controller;
-    if (controller->state().carregando || controller->state().gerandoRelatorioFiscal) co_return;
-    const QPointer<FinanceDashboard> self(this);
+    if (controller->state().carregando || controller->state().gerandoRelatorioFiscal) return;
     controller->setGerandoRelatorioFiscal(true);
-    try {
-        co_await controller->garantirComprasHojeCarregadas();
-        if (!self) co_return;
-        if (controller->state().comprasHoje.isEmpty()) {
+    spawn(
+        this, controller->garantirComprasHojeCarregadas(),
+        [this] {
+            if (!m_controller->state().comprasHoje.isEmpty()) {
+                agruparRelatorioFiscal();
+                return;
+            }
             SnackBar::show(this, QStringLiteral("Nenhuma compra registrada hoje para o relatório fiscal."),
                            4000);
-        } else {
-            const QList<FinanceFiscalFornecedorGrupo> grupos =
-                co_await controller->montarGruposRelatorioFiscal();
-            if (!self) co_return;
-            if (grupos.isEmpty()) {
-                SnackBar::show(this, QStringLiteral("Não foi possível montar o relatório fiscal."), 4000);
-            } else {
-                const QDateTime data = controller->state().periodoInicio.value_or(Clock::instance().now());
-                const std::optional<UserAccount> user =
-                    m_services.currentUser ? m_services.currentUser() : std::nullopt;
-                co_await mostrarDialogoRelatorioFiscal(this, data, grupos,
-                                                       AccessControl::canExportFiscalReport(user));
-                if (!self) co_return;
+            encerrarRelatorioFiscal();
+        },
+        falhaRelatorioFiscal());
+}
+
+void FinanceDashboard::agruparRelatorioFiscal() {
+    spawn(
+        this, m_controller->montarGruposRelatorioFiscal(),
+        [this](const QList<FinanceFiscalFornecedorGrupo>& grupos) {
+            if (!grupos.isEmpty()) {
+                mostrarRelatorioFiscal(grupos);
+                return;
             }
+            SnackBar::show(this, QStringLiteral("Não foi possível montar o relatório fiscal."), 4000);
+            encerrarRelatorioFiscal();
+        },
+        falhaRelatorioFiscal());
+}
+
+void FinanceDashboard::mostrarRelatorioFiscal(const QList<FinanceFiscalFornecedorGrupo>& grupos) {
+    const QDateTime data = m_controller->state().periodoInicio.value_or(Clock::instance().now());
+    const std::optional<UserAccount> user = m_services.currentUser ? m_services.currentUser() : std::nullopt;
+    spawn(
+        this, mostrarDialogoRelatorioFiscal(this, data, grupos, AccessControl::canExportFiscalReport(user)),
+        [this] { encerrarRelatorioFiscal(); }, falhaRelatorioFiscal());
+}
+
+void FinanceDashboard::encerrarRelatorioFiscal() {
+    m_controller->setGerandoRelatorioFiscal(false);
+}
+
+std::function<void(std::exception_ptr)> FinanceDashboard::falhaRelatorioFiscal() {
+    return [this](const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const ApiError& e) {
+            // The orders whose items could not be read, named.
+            SnackBar::show(this, e.message(), 6000);
+        } catch (...) {
+            qDebug().noquote() << QStringLiteral("FinanceDashboard: erro relatório fiscal: ") +
+                                      describeError(std::current_exception());
+            SnackBar::show(this, QStringLiteral("Falha ao carregar relatório fiscal. Tente novamente."),
+                           4000);
         }
-    } catch (const ApiError& e) {
-        // The orders whose items could not be read, named.
-        if (!self) co_return;
-        SnackBar::show(this, e.message(), 6000);
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("FinanceDashboard: erro relatório fiscal: ") +
-                                  describeError(std::current_exception());
-        if (!self) co_return;
-        SnackBar::show(this, QStringLiteral("Falha ao carregar relatório fiscal. Tente novamente."), 4000);
-    }
-    if (self) controller->setGerandoRelatorioFiscal(false);
+        encerrarRelatorioFiscal();
+    };
 }
 
 void FinanceDashboard::render() {

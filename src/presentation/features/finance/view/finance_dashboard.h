@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 
 #include <qcoro/qcorotask.h>
@@ -49,7 +50,7 @@ class FinanceDashboard : public QWidget {
     QCoro::Task<void> showMonthlyDialog();
     // The report button: today's purchases gathered and grouped by payee, then the report
     // dialog until it closes; a snack bar when there is nothing to show or the gathering fails.
-    QCoro::Task<void> abrirRelatorioFiscal();
+    void abrirRelatorioFiscal();
 
     FinanceGradientKpiCard* despesasCard() const { return m_despesasCard; }
     FinanceGradientKpiCard* receitasCard() const { return m_receitasCard; }
@@ -77,6 +78,12 @@ class FinanceDashboard : public QWidget {
     QWidget* buildPainelPizzaReceitasHoje(const QString& periodo);
     void updateNarrowLayout();
     void updateReportSpinner();
+    // The report's steps once today's purchases are read: the groups, then the dialog; each
+    // ends the report's wait, a failure with its snack bar.
+    void agruparRelatorioFiscal();
+    void mostrarRelatorioFiscal(const QList<FinanceFiscalFornecedorGrupo>& grupos);
+    void encerrarRelatorioFiscal();
+    std::function<void(std::exception_ptr)> falhaRelatorioFiscal();
 
     FinanceDashboardController* m_controller = nullptr;
     Services m_services;

@@ -118,14 +118,14 @@ FiscalDocumentoDetailScreen::FiscalDocumentoDetailScreen(FiscalNfeDataSource& da
 }
 
 void FiscalDocumentoDetailScreen::runCce() {
-    spawn(this, askAndSend(false));
+    askAndSend(false);
 }
 
 void FiscalDocumentoDetailScreen::runCancelar() {
-    spawn(this, askAndSend(true));
+    askAndSend(true);
 }
 
-QCoro::Task<void> FiscalDocumentoDetailScreen::askAndSend(bool cancelamento) {
+void FiscalDocumentoDetailScreen::askAndSend(bool cancelamento) {
     auto* field = new QPlainTextEdit;
     field->setObjectName(QStringLiteral("fiscalTextoAcao"));
     field->setTabChangesFocus(true);
@@ -151,24 +151,20 @@ QCoro::Task<void> FiscalDocumentoDetailScreen::askAndSend(bool cancelamento) {
     auto* dialog = new VarkenDialog(std::move(options), this);
     dialog->setObjectName(QStringLiteral("fiscalAcaoDialog"));
     const QPointer<VarkenDialog> guard(dialog);
-    const QPointer<FiscalDocumentoDetailScreen> self(this);
     dialog->open();
     field->setFocus();
-    co_await awaitDialogFinished(dialog);
-    if (!self) {
-        if (guard) guard->deleteLater();
-        co_return;
-    }
-    if (!guard) co_return;
-    const bool send = guard->chosenValue().toString() == u"enviar";
-    const QString text = field->toPlainText().trimmed();
-    guard->deleteLater();
-    if (!send) co_return;
-    // Too short: nothing is sent and nothing said, as the caption asks for 15 characters.
-    if (cancelamento)
-        m_controller->cancelar(text);
-    else
-        m_controller->cce(text);
+    spawn(this, awaitDialogFinished(dialog), [this, guard, field, cancelamento](bool) {
+        if (!guard) return;
+        const bool send = guard->chosenValue().toString() == u"enviar";
+        const QString text = field->toPlainText().trimmed();
+        guard->deleteLater();
+        if (!send) return;
+        // Too short: nothing is sent and nothing said, as the caption asks for 15 characters.
+        if (cancelamento)
+            m_controller->cancelar(text);
+        else
+            m_controller->cce(text);
+    });
 }
 
 void FiscalDocumentoDetailScreen::showResult(QString titulo, QString texto) {

@@ -55,7 +55,7 @@ class FiscalDocumentoDetailScreen : public QWidget {
 
   private:
     void render();
-    QCoro::Task<void> askAndSend(bool cancelamento);
+    void askAndSend(bool cancelamento);
     void showResult(QString titulo, QString texto);
 
     FiscalDocumentoDetailController* m_controller = nullptr;

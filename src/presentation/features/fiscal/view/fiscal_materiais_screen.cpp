@@ -162,10 +162,10 @@ QLabel* FiscalMateriaisScreen::failedLabel() const {
 
 void FiscalMateriaisScreen::edit(int shownRow) {
     if (m_dialog || shownRow < 0 || shownRow >= m_proxy->rowCount()) return;
-    spawn(this, runEdit(m_model->recordAt(m_proxy->sourceRow(shownRow))));
+    runEdit(m_model->recordAt(m_proxy->sourceRow(shownRow)));
 }
 
-QCoro::Task<void> FiscalMateriaisScreen::runEdit(FiscalMaterialLinha linha) {
+void FiscalMateriaisScreen::runEdit(const FiscalMaterialLinha& linha) {
     namespace d = fiscal_materiais_screen_detail;
     const QList<FiscalPerfilOpcao> opcoes =
         FiscalMateriaisController::opcoesPerfil(linha, m_controller->state().perfis);
@@ -226,25 +226,21 @@ QCoro::Task<void> FiscalMateriaisScreen::runEdit(FiscalMaterialLinha linha) {
     dialog->open();
     fields.ncm->setFocus();
     const QPointer<VarkenDialog> guard(dialog);
-    const QPointer<FiscalMateriaisScreen> self(this);
-    co_await awaitDialogFinished(dialog);
-    if (!self) {
-        if (guard) guard->deleteLater();
-        co_return;
-    }
-    m_dialog = nullptr;
-    if (!guard) co_return;
-    const bool salvar = guard->chosenValue().toString() == u"salvar";
-    FiscalMaterialEdicao edicao;
-    edicao.ncm = fields.ncm->text();
-    edicao.cfopSaida = fields.cfopSaida->text();
-    edicao.csosn = fields.csosn->text();
-    edicao.unidadeFiscal = fields.unidadeFiscal->text();
-    const QVariant chosen = fields.perfil->currentData();
-    if (chosen.isValid()) edicao.naturezaId = chosen.toLongLong();
-    m_fields = {};
-    guard->deleteLater();
-    if (salvar) m_controller->salvar(linha, edicao);
+    spawn(this, awaitDialogFinished(dialog), [this, guard, fields, linha](bool) {
+        m_dialog = nullptr;
+        if (!guard) return;
+        const bool salvar = guard->chosenValue().toString() == u"salvar";
+        FiscalMaterialEdicao edicao;
+        edicao.ncm = fields.ncm->text();
+        edicao.cfopSaida = fields.cfopSaida->text();
+        edicao.csosn = fields.csosn->text();
+        edicao.unidadeFiscal = fields.unidadeFiscal->text();
+        const QVariant chosen = fields.perfil->currentData();
+        if (chosen.isValid()) edicao.naturezaId = chosen.toLongLong();
+        m_fields = {};
+        guard->deleteLater();
+        if (salvar) m_controller->salvar(linha, edicao);
+    });
 }
 
 }  // namespace vk

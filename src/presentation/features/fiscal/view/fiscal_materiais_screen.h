@@ -67,7 +67,7 @@ class FiscalMateriaisScreen : public QWidget {
 
   private:
     void render();
-    QCoro::Task<void> runEdit(FiscalMaterialLinha linha);
+    void runEdit(const FiscalMaterialLinha& linha);
 
     FiscalMateriaisController* m_controller = nullptr;
     std::unique_ptr<RecordListModel<FiscalMaterialLinha>> m_model;

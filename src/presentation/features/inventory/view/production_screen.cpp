@@ -77,48 +77,135 @@ QScrollArea* scroll(QWidget* content, QWidget* parent) {
     return area;
 }
 
-// A labelled text field; the label names the field for screen readers too.
-QLineEdit* field(QVBoxLayout* column, const QString& label, QWidget* parent, std::optional<AppIcon> icon = {},
-                 bool decimal = true) {
+// A page's column, inside the wizard's margins.
+QVBoxLayout* pageColumn(QWidget* content, int spacing = 8) {
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(spacing);
+    return column;
+}
+
+// A secondary text, in the look's muted colour.
+QLabel* mutedText(const QString& value, const QString& role, QWidget* parent, bool wrap = true) {
+    auto* label = text(value, role, parent, wrap);
+    setColor(label, themeOf(parent).colors.onSurfaceVariant);
+    return label;
+}
+
+// A heading in bold.
+QLabel* boldText(const QString& value, const QString& role, QWidget* parent) {
+    auto* label = text(value, role, parent);
+    label->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    return label;
+}
+
+// A field under its caption, which names it for screen readers too; the caller places the field.
+template <class Field>
+Field* labelled(QVBoxLayout* column, const QString& label, QWidget* parent) {
     auto* caption = text(label, QStringLiteral("labelMedium"), parent, false);
     column->addWidget(caption);
-    auto* edit = new QLineEdit(parent);
-    edit->setAccessibleName(label);
+    auto* field = new Field(parent);
+    field->setAccessibleName(label);
+    caption->setBuddy(field);
+    return field;
+}
+
+// A labelled text field whose every edit goes to onEdit.
+QLineEdit* field(QVBoxLayout* column, const QString& label, QWidget* parent,
+                 std::function<void(const QString&)> onEdit, std::optional<AppIcon> icon = {},
+                 bool decimal = true) {
+    auto* edit = labelled<QLineEdit>(column, label, parent);
     edit->setPlaceholderText(label);
     if (decimal) edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     if (icon)
         edit->addAction(appIcon(*icon, parent->palette().color(QPalette::PlaceholderText), 18),
                         QLineEdit::LeadingPosition);
-    caption->setBuddy(edit);
     column->addWidget(edit);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, std::move(onEdit));
     return edit;
+}
+
+// A choice under its caption, placed in the column; the code of the item picked goes to onChoose.
+QComboBox* choice(QVBoxLayout* column, const QString& label, QWidget* parent,
+                  std::function<void(const QString&)> onChoose) {
+    auto* combo = labelled<QComboBox>(column, label, parent);
+    QObject::connect(combo, &QComboBox::activated, combo,
+                     [combo, onChoose](int index) { onChoose(combo->itemData(index).toString()); });
+    column->addWidget(combo);
+    return combo;
+}
+
+// A text placed at the end of the column.
+QLabel* addText(QVBoxLayout* column, const QString& value, const QString& role, QWidget* parent) {
+    auto* label = text(value, role, parent);
+    column->addWidget(label);
+    return label;
+}
+
+// A secondary text placed at the end of the column.
+QLabel* addMutedText(QVBoxLayout* column, const QString& value, const QString& role, QWidget* parent) {
+    auto* label = mutedText(value, role, parent);
+    column->addWidget(label);
+    return label;
+}
+
+// A column without margins filling the box, for rows shown or hidden as one.
+QVBoxLayout* plainColumn(QWidget* box, std::optional<int> spacing = {}) {
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (spacing) column->setSpacing(*spacing);
+    return column;
+}
+
+// The "add" button of a list, in the look's primary colour.
+QPushButton* addButton(QWidget* parent, const QString& label, const QString& name, const QString& kind,
+                       std::function<void()> onClick) {
+    auto* button = new QPushButton(appIcon(AppIcon::add, themeOf(parent).colors.primary, 18), label, parent);
+    button->setObjectName(name);
+    button->setProperty("vkButton", kind);
+    QObject::connect(button, &QPushButton::clicked, button, std::move(onClick));
+    return button;
+}
+
+// A material search placed in the column; a choice (or its clearing) goes to onSelected.
+ProducaoMaterialSearch* materialSearch(QVBoxLayout* column, const QString& label, bool showStock,
+                                       QWidget* parent,
+                                       std::function<void(std::optional<InventoryItem>)> onSelected) {
+    auto* search = new ProducaoMaterialSearch(label, showStock, parent);
+    search->onSelected = std::move(onSelected);
+    column->addWidget(search);
+    return search;
+}
+
+// A round icon button of the header.
+QToolButton* headerButton(QWidget* header, const QString& name, AppIcon icon, const QString& tip) {
+    auto* button = new QToolButton(header);
+    button->setObjectName(name);
+    button->setIcon(appIcon(icon, themeOf(header).colors.onSurface, 22));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setAutoRaise(true);
+    return button;
+}
+
+// A figure's box: its muted caption on top; the caller adds the value below.
+QVBoxLayout* captionedColumn(QWidget* box, const QString& label, int spacing) {
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 2, 0, 2);
+    column->setSpacing(spacing);
+    column->addWidget(mutedText(label, QStringLiteral("bodySmall"), box));
+    return column;
 }
 
 void syncText(QLineEdit* edit, const QString& value) {
     if (edit->text() != value) edit->setText(value);
 }
 
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout()) clearLayout(inner);
-        delete item;
-    }
-}
-
 QWidget* infoLinha(QWidget* parent, const QString& label, const QString& valor, std::optional<QColor> cor,
                    bool destaque) {
     const ResolvedTheme theme = themeOf(parent);
     auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 2, 0, 2);
-    column->setSpacing(0);
-    auto* caption = text(label, QStringLiteral("bodySmall"), box);
-    setColor(caption, theme.colors.onSurfaceVariant);
-    column->addWidget(caption);
+    QVBoxLayout* column = captionedColumn(box, label, 0);
     auto* value = text(valor, QStringLiteral("bodyLarge"), box);
     setColor(value, cor.value_or(theme.colors.onSurface),
              destaque ? QStringLiteral(" font-weight: 800;") : QStringLiteral(" font-weight: 700;"));
@@ -130,12 +217,7 @@ QWidget* precoMedioLinha(QWidget* parent, const QString& label, const QString& n
                          bool destaque) {
     const ResolvedTheme theme = themeOf(parent);
     auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 2, 0, 2);
-    column->setSpacing(2);
-    auto* caption = text(label, QStringLiteral("bodySmall"), box);
-    setColor(caption, theme.colors.onSurfaceVariant);
-    column->addWidget(caption);
+    QVBoxLayout* column = captionedColumn(box, label, 2);
     auto* row = new QHBoxLayout;
     auto* name = text(nome, QStringLiteral("bodyMedium"), box);
     name->setStyleSheet(destaque ? QStringLiteral("font-weight: 700;") : QStringLiteral("font-weight: 500;"));
@@ -152,7 +234,6 @@ QWidget* precoMedioLinha(QWidget* parent, const QString& label, const QString& n
 
 QWidget* reviewRow(QWidget* parent, AppIcon icon, const QColor& iconColor, const QString& title,
                    const QString& subtitle, const QString& trailing) {
-    const ResolvedTheme theme = themeOf(parent);
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 4, 0, 4);
@@ -165,11 +246,7 @@ QWidget* reviewRow(QWidget* parent, AppIcon icon, const QColor& iconColor, const
     auto* t = text(title, QStringLiteral("bodyLarge"), box);
     t->setStyleSheet(QStringLiteral("font-weight: 600;"));
     column->addWidget(t);
-    if (!subtitle.isEmpty()) {
-        auto* s = text(subtitle, QStringLiteral("bodySmall"), box);
-        setColor(s, theme.colors.onSurfaceVariant);
-        column->addWidget(s);
-    }
+    if (!subtitle.isEmpty()) column->addWidget(mutedText(subtitle, QStringLiteral("bodySmall"), box));
     row->addLayout(column, 1);
     if (!trailing.isEmpty()) {
         auto* end = text(trailing, QStringLiteral("bodyLarge"), box, false);
@@ -272,33 +349,23 @@ ProductionScreen::~ProductionScreen() = default;
 
 QWidget* ProductionScreen::buildHeader() {
     namespace d = production_screen_detail;
-    const ResolvedTheme theme = themeOf(this);
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(8, 8, 8, 4);
     row->setSpacing(8);
-    m_back = new QToolButton(header);
-    m_back->setObjectName(QStringLiteral("producaoBack"));
-    m_back->setIcon(appIcon(AppIcon::arrowBack, theme.colors.onSurface, 22));
-    m_back->setToolTip(QStringLiteral("Voltar"));
-    m_back->setAccessibleName(QStringLiteral("Voltar"));
-    m_back->setAutoRaise(true);
+    m_back =
+        d::headerButton(header, QStringLiteral("producaoBack"), AppIcon::arrowBack, QStringLiteral("Voltar"));
     connect(m_back, &QToolButton::clicked, this, [this] { m_controller->voltar(); });
     row->addWidget(m_back);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
     m_title = d::text(QString(), QStringLiteral("titleLarge"), header, false);
-    m_subtitle = d::text(QString(), QStringLiteral("bodySmall"), header, false);
-    d::setColor(m_subtitle, theme.colors.onSurfaceVariant);
+    m_subtitle = d::mutedText(QString(), QStringLiteral("bodySmall"), header, false);
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
     row->addLayout(titles, 1);
-    m_closeButton = new QToolButton(header);
-    m_closeButton->setObjectName(QStringLiteral("producaoClose"));
-    m_closeButton->setIcon(appIcon(AppIcon::close, theme.colors.onSurface, 22));
-    m_closeButton->setToolTip(QStringLiteral("Fechar"));
-    m_closeButton->setAccessibleName(QStringLiteral("Fechar"));
-    m_closeButton->setAutoRaise(true);
+    m_closeButton =
+        d::headerButton(header, QStringLiteral("producaoClose"), AppIcon::close, QStringLiteral("Fechar"));
     connect(m_closeButton, &QToolButton::clicked, this, &QDialog::reject);
     row->addWidget(m_closeButton);
     return header;
@@ -328,16 +395,12 @@ QWidget* ProductionScreen::buildFooter() {
 QWidget* ProductionScreen::buildEscolherTipo() {
     namespace d = production_screen_detail;
     auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(8);
+    QVBoxLayout* column = d::pageColumn(content);
     column->addWidget(
         d::text(QStringLiteral("O que você deseja produzir?"), QStringLiteral("headlineSmall"), content));
-    auto* hint =
-        d::text(QStringLiteral("Escolha o processo. Em seguida você informa o material e a quantidade."),
-                QStringLiteral("bodyMedium"), content);
-    d::setColor(hint, themeOf(this).colors.onSurfaceVariant);
-    column->addWidget(hint);
+    d::addMutedText(column,
+                    QStringLiteral("Escolha o processo. Em seguida você informa o material e a quantidade."),
+                    QStringLiteral("bodyMedium"), content);
     column->addSpacing(8);
     m_cardsLayout = new QBoxLayout(QBoxLayout::LeftToRight);
     m_cardsLayout->setSpacing(16);
@@ -363,9 +426,7 @@ QWidget* ProductionScreen::buildEscolherTipo() {
 QWidget* ProductionScreen::buildIntro() {
     namespace d = production_screen_detail;
     auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(10);
+    QVBoxLayout* column = d::pageColumn(content, 10);
     m_introTitle = d::text(QString(), QStringLiteral("headlineSmall"), content);
     m_introText = d::text(QString(), QStringLiteral("bodyLarge"), content);
     column->addWidget(m_introTitle);
@@ -380,9 +441,7 @@ QWidget* ProductionScreen::buildIntro() {
         column->addWidget(frame, 0, Qt::AlignHCenter);
     }
     m_introPicture = m_introPictureDesmanche;
-    m_introHint = d::text(QString(), QStringLiteral("bodyMedium"), content);
-    d::setColor(m_introHint, themeOf(this).colors.onSurfaceVariant);
-    column->addWidget(m_introHint);
+    m_introHint = d::addMutedText(column, QString(), QStringLiteral("bodyMedium"), content);
     column->addStretch(1);
     return d::scroll(content, this);
 }
@@ -400,19 +459,14 @@ QWidget* ProductionScreen::buildOrigem() {
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    m_origemHeading = d::text(QString(), QStringLiteral("titleLarge"), form);
-    column->addWidget(m_origemHeading);
-    m_origemSearch = new ProducaoMaterialSearch(QStringLiteral("Buscar material"), true, form);
-    m_origemSearch->onSelected = [this](std::optional<InventoryItem> item) {
-        m_controller->setOrigem(std::move(item));
-    };
-    column->addWidget(m_origemSearch);
-    m_origemQtd = d::field(column, QStringLiteral("Quantidade (kg)"), form, AppIcon::scale);
-    connect(m_origemQtd, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m_controller->setOrigemQuantidade(t); });
-    m_origemInfo = d::text(QString(), QStringLiteral("bodyMedium"), form);
-    d::setColor(m_origemInfo, themeOf(this).colors.onSurfaceVariant);
-    column->addWidget(m_origemInfo);
+    m_origemHeading = d::addText(column, QString(), QStringLiteral("titleLarge"), form);
+    m_origemSearch = d::materialSearch(
+        column, QStringLiteral("Buscar material"), true, form,
+        [this](std::optional<InventoryItem> item) { m_controller->setOrigem(std::move(item)); });
+    m_origemQtd = d::field(
+        column, QStringLiteral("Quantidade (kg)"), form,
+        [this](const QString& t) { m_controller->setOrigemQuantidade(t); }, AppIcon::scale);
+    m_origemInfo = d::addMutedText(column, QString(), QStringLiteral("bodyMedium"), form);
     column->addStretch(1);
     m_origemFormScroll = d::scroll(form, inner);
     m_origemLayout->addWidget(m_origemFormScroll, 6);
@@ -427,21 +481,15 @@ QWidget* ProductionScreen::buildOrigem() {
 QWidget* ProductionScreen::buildSaidasPrensa() {
     namespace d = production_screen_detail;
     auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(8);
-    column->addWidget(
-        d::text(QStringLiteral("Produto obtido (fardo)"), QStringLiteral("titleLarge"), content));
-    m_prensaOrigem = d::text(QString(), QStringLiteral("bodyMedium"), content);
-    column->addWidget(m_prensaOrigem);
-    m_prensaSearch = new ProducaoMaterialSearch(QStringLiteral("Buscar material do fardo"), false, content);
-    m_prensaSearch->onSelected = [this](std::optional<InventoryItem> item) {
-        m_controller->setProdutoPrensa(std::move(item));
-    };
-    column->addWidget(m_prensaSearch);
-    m_pesoFinal = d::field(column, QStringLiteral("Peso final obtido (kg)"), content, AppIcon::inventory);
-    connect(m_pesoFinal, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m_controller->setPesoFinal(t); });
+    QVBoxLayout* column = d::pageColumn(content);
+    d::addText(column, QStringLiteral("Produto obtido (fardo)"), QStringLiteral("titleLarge"), content);
+    m_prensaOrigem = d::addText(column, QString(), QStringLiteral("bodyMedium"), content);
+    m_prensaSearch = d::materialSearch(
+        column, QStringLiteral("Buscar material do fardo"), false, content,
+        [this](std::optional<InventoryItem> item) { m_controller->setProdutoPrensa(std::move(item)); });
+    m_pesoFinal = d::field(
+        column, QStringLiteral("Peso final obtido (kg)"), content,
+        [this](const QString& t) { m_controller->setPesoFinal(t); }, AppIcon::inventory);
     const ResolvedTheme theme = themeOf(this);
     QFrame* box = d::card(content, theme.colors.surfaceContainerHighest);
     auto* row = new QHBoxLayout(box);
@@ -452,10 +500,9 @@ QWidget* ProductionScreen::buildSaidasPrensa() {
     auto* texts = new QVBoxLayout;
     m_perdaEstimada = d::text(QString(), QStringLiteral("titleSmall"), box);
     texts->addWidget(m_perdaEstimada);
-    auto* note = d::text(QStringLiteral("Diferença entre origem e peso final (ajustável na próxima etapa)."),
-                         QStringLiteral("bodySmall"), box);
-    d::setColor(note, theme.colors.onSurfaceVariant);
-    texts->addWidget(note);
+    d::addMutedText(texts,
+                    QStringLiteral("Diferença entre origem e peso final (ajustável na próxima etapa)."),
+                    QStringLiteral("bodySmall"), box);
     row->addLayout(texts, 1);
     column->addSpacing(6);
     column->addWidget(box);
@@ -467,152 +514,99 @@ QWidget* ProductionScreen::buildSaidasDesmanche() {
     namespace d = production_screen_detail;
     const ResolvedTheme theme = themeOf(this);
     auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(8);
-    column->addWidget(
-        d::text(QStringLiteral("Materiais obtidos (saídas)"), QStringLiteral("titleLarge"), content));
-    m_desmOrigem = d::text(QString(), QStringLiteral("bodyMedium"), content);
-    column->addWidget(m_desmOrigem);
-    m_uteis = d::text(QString(), QStringLiteral("bodyMedium"), content);
+    QVBoxLayout* column = d::pageColumn(content);
+    d::addText(column, QStringLiteral("Materiais obtidos (saídas)"), QStringLiteral("titleLarge"), content);
+    m_desmOrigem = d::addText(column, QString(), QStringLiteral("bodyMedium"), content);
+    m_uteis = d::addText(column, QString(), QStringLiteral("bodyMedium"), content);
     m_uteis->setObjectName(QStringLiteral("producaoUteis"));
-    column->addWidget(m_uteis);
     QFrame* addCard = d::card(content, theme.colors.surfaceContainerHighest);
     auto* addColumn = new QVBoxLayout(addCard);
     addColumn->setContentsMargins(14, 12, 14, 12);
     addColumn->setSpacing(8);
-    addColumn->addWidget(d::text(QStringLiteral("Adicionar saída"), QStringLiteral("titleSmall"), addCard));
-    m_saidaSearch = new ProducaoMaterialSearch(QStringLiteral("Buscar material"), false, addCard);
-    m_saidaSearch->onSelected = [this](std::optional<InventoryItem> item) {
-        m_controller->setSaidaSelecionada(std::move(item));
-    };
-    addColumn->addWidget(m_saidaSearch);
-    m_saidaQtd = d::field(addColumn, QStringLiteral("Quantidade (kg)"), addCard);
-    connect(m_saidaQtd, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m_controller->setSaidaQuantidade(t); });
+    d::addText(addColumn, QStringLiteral("Adicionar saída"), QStringLiteral("titleSmall"), addCard);
+    m_saidaSearch = d::materialSearch(
+        addColumn, QStringLiteral("Buscar material"), false, addCard,
+        [this](std::optional<InventoryItem> item) { m_controller->setSaidaSelecionada(std::move(item)); });
+    m_saidaQtd = d::field(addColumn, QStringLiteral("Quantidade (kg)"), addCard,
+                          [this](const QString& t) { m_controller->setSaidaQuantidade(t); });
     new d::ReturnAction(m_saidaQtd, [this] { m_controller->adicionarSaidaDesmanche(); });
-    m_addSaida = new QPushButton(appIcon(AppIcon::add, theme.colors.primary, 18), QStringLiteral("Adicionar"),
-                                 addCard);
-    m_addSaida->setObjectName(QStringLiteral("producaoAdicionarSaida"));
-    m_addSaida->setProperty("vkButton", QStringLiteral("tonal"));
-    connect(m_addSaida, &QPushButton::clicked, this, [this] { m_controller->adicionarSaidaDesmanche(); });
+    m_addSaida = d::addButton(addCard, QStringLiteral("Adicionar"), QStringLiteral("producaoAdicionarSaida"),
+                              QStringLiteral("tonal"), [this] { m_controller->adicionarSaidaDesmanche(); });
     addColumn->addWidget(m_addSaida, 0, Qt::AlignRight);
     column->addWidget(addCard);
-    m_saidasHeading = d::text(QStringLiteral("Saídas adicionadas"), QStringLiteral("titleSmall"), content);
-    column->addWidget(m_saidasHeading);
-    m_saidasEmpty = d::text(
+    m_saidasHeading =
+        d::addText(column, QStringLiteral("Saídas adicionadas"), QStringLiteral("titleSmall"), content);
+    m_saidasEmpty = d::mutedText(
         QStringLiteral("Nenhuma saída adicionada ainda. Informe material, quantidade e toque em Adicionar."),
         QStringLiteral("bodyMedium"), content);
     m_saidasEmpty->setAlignment(Qt::AlignCenter);
-    d::setColor(m_saidasEmpty, theme.colors.onSurfaceVariant);
     column->addWidget(m_saidasEmpty);
     m_targetsBox = new QWidget(content);
-    auto* targets = new QVBoxLayout(m_targetsBox);
-    targets->setContentsMargins(0, 0, 0, 0);
-    targets->setSpacing(6);
+    d::plainColumn(m_targetsBox, 6);
     column->addWidget(m_targetsBox);
-    m_faltamHint = d::text(QString(), QStringLiteral("bodyMedium"), content);
-    d::setColor(m_faltamHint, theme.colors.onSurfaceVariant);
-    column->addWidget(m_faltamHint);
+    m_faltamHint = d::addMutedText(column, QString(), QStringLiteral("bodyMedium"), content);
     column->addStretch(1);
     return d::scroll(content, this);
 }
 
 QWidget* ProductionScreen::buildCustosPerda() {
     namespace d = production_screen_detail;
-    const ResolvedTheme theme = themeOf(this);
     auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(8);
-    auto* heading = d::text(QStringLiteral("O que faltou / impureza"), QStringLiteral("titleLarge"), content);
-    heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    column->addWidget(heading);
-    m_custosUteis = d::text(QString(), QStringLiteral("bodyMedium"), content);
-    column->addWidget(m_custosUteis);
-    m_custosFaltam = d::text(QString(), QStringLiteral("bodyMedium"), content);
-    column->addWidget(m_custosFaltam);
-    m_faltou = d::field(column, QStringLiteral("Quantidade que faltou (kg)"), content);
-    connect(m_faltou, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m_controller->setFaltouQuantidade(t); });
-    auto* destinoCaption =
-        d::text(QStringLiteral("Destino do que faltou"), QStringLiteral("labelMedium"), content);
-    column->addWidget(destinoCaption);
-    m_destino = new QComboBox(content);
-    m_destino->setAccessibleName(QStringLiteral("Destino do que faltou"));
-    destinoCaption->setBuddy(m_destino);
-    connect(m_destino, &QComboBox::activated, this,
-            [this](int index) { m_controller->setDestinoPerda(m_destino->itemData(index).toString()); });
-    column->addWidget(m_destino);
+    QVBoxLayout* column = d::pageColumn(content);
+    column->addWidget(
+        d::boldText(QStringLiteral("O que faltou / impureza"), QStringLiteral("titleLarge"), content));
+    m_custosUteis = d::addText(column, QString(), QStringLiteral("bodyMedium"), content);
+    m_custosFaltam = d::addText(column, QString(), QStringLiteral("bodyMedium"), content);
+    m_faltou = d::field(column, QStringLiteral("Quantidade que faltou (kg)"), content,
+                        [this](const QString& t) { m_controller->setFaltouQuantidade(t); });
+    m_destino = d::choice(column, QStringLiteral("Destino do que faltou"), content,
+                          [this](const QString& code) { m_controller->setDestinoPerda(code); });
     m_recuperadoRow = new QWidget(content);
-    auto* recuperado = new QVBoxLayout(m_recuperadoRow);
-    recuperado->setContentsMargins(0, 0, 0, 0);
-    m_recuperado = d::field(recuperado, QStringLiteral("Valor recuperado (R$)"), m_recuperadoRow);
-    connect(m_recuperado, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m_controller->setValorRecuperado(t); });
+    m_recuperado =
+        d::field(d::plainColumn(m_recuperadoRow), QStringLiteral("Valor recuperado (R$)"), m_recuperadoRow,
+                 [this](const QString& t) { m_controller->setValorRecuperado(t); });
     column->addWidget(m_recuperadoRow);
     m_reclassRow = new QWidget(content);
-    auto* reclass = new QVBoxLayout(m_reclassRow);
-    reclass->setContentsMargins(0, 0, 0, 0);
-    m_reclassText = d::text(QString(), QStringLiteral("bodyMedium"), m_reclassRow);
-    reclass->addWidget(m_reclassText);
-    m_reclassSearch =
-        new ProducaoMaterialSearch(QStringLiteral("Buscar material de destino"), false, m_reclassRow);
-    m_reclassSearch->onSelected = [this](std::optional<InventoryItem> item) {
-        m_controller->setMaterialReclassificacao(std::move(item));
-    };
-    reclass->addWidget(m_reclassSearch);
+    QVBoxLayout* reclass = d::plainColumn(m_reclassRow);
+    m_reclassText = d::addText(reclass, QString(), QStringLiteral("bodyMedium"), m_reclassRow);
+    m_reclassSearch = d::materialSearch(reclass, QStringLiteral("Buscar material de destino"), false,
+                                        m_reclassRow, [this](std::optional<InventoryItem> item) {
+                                            m_controller->setMaterialReclassificacao(std::move(item));
+                                        });
     column->addWidget(m_reclassRow);
 
     column->addSpacing(8);
-    auto* custosHeading =
-        d::text(QStringLiteral("Custos da produção"), QStringLiteral("titleMedium"), content);
-    custosHeading->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    column->addWidget(custosHeading);
+    column->addWidget(
+        d::boldText(QStringLiteral("Custos da produção"), QStringLiteral("titleMedium"), content));
     auto* halves = new QHBoxLayout;
     halves->setSpacing(12);
     auto* left = new QVBoxLayout;
-    auto* tipoCaption = d::text(QStringLiteral("Tipo"), QStringLiteral("labelMedium"), content);
-    left->addWidget(tipoCaption);
-    m_custoTipo = new QComboBox(content);
-    m_custoTipo->setAccessibleName(QStringLiteral("Tipo"));
-    tipoCaption->setBuddy(m_custoTipo);
+    m_custoTipo = d::choice(left, QStringLiteral("Tipo"), content,
+                            [this](const QString& code) { m_controller->setCustoTipo(code); });
     for (const production::CodeLabel& t : production::tiposCusto()) m_custoTipo->addItem(t.label, t.code);
-    connect(m_custoTipo, &QComboBox::activated, this,
-            [this](int index) { m_controller->setCustoTipo(m_custoTipo->itemData(index).toString()); });
-    left->addWidget(m_custoTipo);
     halves->addLayout(left, 1);
     auto* right = new QVBoxLayout;
-    m_custoValor = d::field(right, QStringLiteral("Valor"), content);
-    connect(m_custoValor, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m_controller->setCustoValor(t); });
+    m_custoValor = d::field(right, QStringLiteral("Valor"), content,
+                            [this](const QString& t) { m_controller->setCustoValor(t); });
     new d::ReturnAction(m_custoValor, [this] { m_controller->addCusto(); });
     halves->addLayout(right, 1);
     column->addLayout(halves);
-    m_custoDescricao = d::field(column, QStringLiteral("Descrição do custo (opcional)"), content, {}, false);
-    connect(m_custoDescricao, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m_controller->setCustoDescricao(t); });
+    m_custoDescricao = d::field(
+        column, QStringLiteral("Descrição do custo (opcional)"), content,
+        [this](const QString& t) { m_controller->setCustoDescricao(t); }, {}, false);
     new d::ReturnAction(m_custoDescricao, [this] { m_controller->addCusto(); });
-    m_incluirCusto = new QPushButton(appIcon(AppIcon::add, theme.colors.primary, 18),
-                                     QStringLiteral("Incluir custo"), content);
-    m_incluirCusto->setObjectName(QStringLiteral("producaoIncluirCusto"));
-    m_incluirCusto->setProperty("vkButton", QStringLiteral("outlined"));
-    connect(m_incluirCusto, &QPushButton::clicked, this, [this] { m_controller->addCusto(); });
+    m_incluirCusto =
+        d::addButton(content, QStringLiteral("Incluir custo"), QStringLiteral("producaoIncluirCusto"),
+                     QStringLiteral("outlined"), [this] { m_controller->addCusto(); });
     column->addWidget(m_incluirCusto, 0, Qt::AlignLeft);
     m_custosBox = new QWidget(content);
-    auto* custos = new QVBoxLayout(m_custosBox);
-    custos->setContentsMargins(0, 0, 0, 0);
-    custos->setSpacing(4);
+    d::plainColumn(m_custosBox, 4);
     column->addWidget(m_custosBox);
-    auto* obsCaption =
-        d::text(QStringLiteral("Observação da OP (opcional)"), QStringLiteral("labelMedium"), content);
-    column->addWidget(obsCaption);
-    m_observacao = new QPlainTextEdit(content);
-    m_observacao->setAccessibleName(QStringLiteral("Observação da OP (opcional)"));
+    m_observacao =
+        d::labelled<QPlainTextEdit>(column, QStringLiteral("Observação da OP (opcional)"), content);
     m_observacao->setPlaceholderText(QStringLiteral("Observação da OP (opcional)"));
     m_observacao->setTabChangesFocus(true);
     m_observacao->setFixedHeight(m_observacao->fontMetrics().lineSpacing() * 2 + 18);
-    obsCaption->setBuddy(m_observacao);
     connect(m_observacao, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_rendering) m_controller->setObservacao(m_observacao->toPlainText());
     });
@@ -629,9 +623,7 @@ QWidget* ProductionScreen::buildConfirmar() {
     namespace d = production_screen_detail;
     m_reviewBox = new QWidget(this);
     m_reviewBox->setObjectName(QStringLiteral("producaoRevisao"));
-    auto* column = new QVBoxLayout(m_reviewBox);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(8);
+    d::pageColumn(m_reviewBox);
     return d::scroll(m_reviewBox, this);
 }
 

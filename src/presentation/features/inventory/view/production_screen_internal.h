@@ -12,7 +12,6 @@
 
 class QFrame;
 class QLabel;
-class QLayout;
 class QLineEdit;
 class QWidget;
 
@@ -25,7 +24,6 @@ void setColor(QLabel* label, const QColor& color, const QString& extra = {});
 QFrame* card(QWidget* parent, const QColor& fill, const QString& name = QStringLiteral("producaoCard"));
 QFrame* divider(QWidget* parent);
 void syncText(QLineEdit* edit, const QString& value);
-void clearLayout(QLayout* layout);
 QWidget* infoLinha(QWidget* parent, const QString& label, const QString& valor, std::optional<QColor> cor,
                    bool destaque);
 QWidget* precoMedioLinha(QWidget* parent, const QString& label, const QString& nome, double valorKg,

@@ -14,6 +14,7 @@
 #include "presentation/features/inventory/widgets/producao_material_search.h"
 #include "presentation/features/inventory/widgets/production_parts.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
@@ -179,7 +180,7 @@ void ProductionScreen::renderReview() {
     const ResolvedTheme theme = themeOf(this);
     const ProductionState& s = m_controller->state();
     auto* column = static_cast<QVBoxLayout*>(m_reviewBox->layout());
-    d::clearLayout(column);
+    clearLayoutWithNested(column, ClearedWidgets::hideThenDelete);
     QWidget* box = m_reviewBox;
     auto* title = d::text(QStringLiteral("Revisão final"), QStringLiteral("headlineSmall"), box);
     title->setStyleSheet(QStringLiteral("font-weight: 700;"));
@@ -254,7 +255,7 @@ void ProductionScreen::renderTargets() {
     m_shownTargets = s.targets;
     const ResolvedTheme theme = themeOf(this);
     QLayout* list = m_targetsBox->layout();
-    d::clearLayout(list);
+    clearLayoutWithNested(list, ClearedWidgets::hideThenDelete);
     for (int i = 0; i < s.targets.size(); ++i) {
         const TargetEntry& t = s.targets[i];
         QFrame* row =
@@ -290,7 +291,7 @@ void ProductionScreen::renderCustos() {
     m_shownCustos = s.custos;
     const ResolvedTheme theme = themeOf(this);
     QLayout* list = m_custosBox->layout();
-    d::clearLayout(list);
+    clearLayoutWithNested(list, ClearedWidgets::hideThenDelete);
     for (int i = 0; i < s.custos.size(); ++i) {
         const CustoEntry& c = s.custos[i];
         auto* row = new QWidget(m_custosBox);
@@ -460,7 +461,7 @@ void ProductionScreen::render() {
     renderCustos();
     if (m_observacao->toPlainText() != s.observacao) m_observacao->setPlainText(s.observacao);
     if (s.step == WizardStep::custosPerda) {
-        d::clearLayout(m_previaCustosHolder->layout());
+        clearLayoutWithNested(m_previaCustosHolder->layout(), ClearedWidgets::hideThenDelete);
         m_previaCustosHolder->layout()->addWidget(buildPreviaCusto(m_previaCustosHolder));
     }
     if (s.step == WizardStep::confirmar && !s.submitting) renderReview();

@@ -281,14 +281,15 @@ void showMaterialImagePreview(QWidget* context, const MaterialItem& material) {
     auto* dialog = new d::MaterialImagePreviewDialog(material, QString(), context);
     const int decode = decodedImageCacheForViewport(dialog);
     const QPointer<d::MaterialImagePreviewDialog> target(dialog);
-    spawn(dialog, NetworkImageLoader::fetch(address), [target, decode](std::optional<QByteArray> bytes) {
-        if (!target) return;
-        const QImage image = bytes ? d::decodeAt(*bytes, decode) : QImage();
-        if (image.isNull())
-            target->showText(QStringLiteral("Não foi possível carregar a imagem do material."));
-        else
-            target->showImage(image);
-    });
+    spawn(dialog, NetworkImageLoader::instance().fetch(address),
+          [target, decode](std::optional<QByteArray> bytes) {
+              if (!target) return;
+              const QImage image = bytes ? d::decodeAt(*bytes, decode) : QImage();
+              if (image.isNull())
+                  target->showText(QStringLiteral("Não foi possível carregar a imagem do material."));
+              else
+                  target->showImage(image);
+          });
     dialog->open();
 }
 

@@ -111,14 +111,15 @@ void MaterialCardList::requestThumbnail(const QString& address) const {
     if (address.isEmpty() || m_requested.contains(address)) return;
     m_requested.insert(address);
     auto* self = const_cast<MaterialCardList*>(this);
-    spawn(self, NetworkImageLoader::fetch(address), [self, address](std::optional<QByteArray> bytes) {
-        const QImage image = bytes ? decodeImageAtWidth(*bytes, kThumbDecodePx) : QImage();
-        if (image.isNull())
-            self->m_failed.insert(address);
-        else
-            self->m_thumbs.insert(address, image);
-        self->viewport()->update();
-    });
+    spawn(self, NetworkImageLoader::instance().fetch(address),
+          [self, address](std::optional<QByteArray> bytes) {
+              const QImage image = bytes ? decodeImageAtWidth(*bytes, kThumbDecodePx) : QImage();
+              if (image.isNull())
+                  self->m_failed.insert(address);
+              else
+                  self->m_thumbs.insert(address, image);
+              self->viewport()->update();
+          });
 }
 
 void MaterialCardList::mousePressEvent(QMouseEvent* event) {

@@ -1,6 +1,6 @@
 #include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
 
-#include "core/async/spawn.h"
+#include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
@@ -131,7 +131,7 @@ void OfflinePagamentosSyncScreen::rebuild() {
         v->addLayout(buttons);
         connect(send, &QPushButton::clicked, this, [this, p] { spawn(revisarEEnviar(p)); });
         connect(link, &QPushButton::clicked, this, [this, p] { spawn(vincularExistente(p)); });
-        connect(skip, &QPushButton::clicked, this, [this, p] { spawn(naoImportar(p)); });
+        connect(skip, &QPushButton::clicked, this, [this, p] { naoImportar(p); });
         m_list->addWidget(frame);
     }
     auto* all = new QPushButton(
@@ -207,19 +207,19 @@ QCoro::Task<void> OfflinePagamentosSyncScreen::vincularExistente(OfflinePagament
     if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<void> OfflinePagamentosSyncScreen::naoImportar(OfflinePagamentoRecord payee) {
-    QPointer<OfflinePagamentosSyncScreen> self(this);
-    const bool yes = co_await showConfirmActionDialog(
-        this, QStringLiteral("Não importar cadastro?"),
-        QStringLiteral("O cadastro de ") + payee.nomeCompleto +
-            QStringLiteral(" deixará de aparecer como pendente. Pedidos offline que usam este cadastro "
-                           "poderão precisar ser "
-                           "enviados sem PIX/conta."),
-        QStringLiteral("Não importar"), QStringLiteral("Cancelar"), true);
-    if (!self || !yes) co_return;
-    co_await m_service->dismissFromSyncQueue(payee);
-    if (!self) co_return;
-    co_await reload();
+void OfflinePagamentosSyncScreen::naoImportar(const OfflinePagamentoRecord& payee) {
+    spawn(this,
+          showConfirmActionDialog(
+              this, QStringLiteral("Não importar cadastro?"),
+              QStringLiteral("O cadastro de ") + payee.nomeCompleto +
+                  QStringLiteral(" deixará de aparecer como pendente. Pedidos offline que usam este cadastro "
+                                 "poderão precisar ser "
+                                 "enviados sem PIX/conta."),
+              QStringLiteral("Não importar"), QStringLiteral("Cancelar"), true),
+          [this, payee](bool yes) {
+              if (!yes) return;
+              spawn(this, m_service->dismissFromSyncQueue(payee), [this] { spawn(this, reload()); });
+          });
 }
 
 QCoro::Task<void> openOfflinePagamentosSync(QWidget* context) {

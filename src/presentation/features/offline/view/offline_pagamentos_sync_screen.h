@@ -47,7 +47,7 @@ class OfflinePagamentosSyncScreen : public QDialog {
     // (the payee then stays waiting and the run ends).
     QCoro::Task<void> revisarTodos();
     QCoro::Task<void> vincularExistente(OfflinePagamentoRecord payee);
-    QCoro::Task<void> naoImportar(OfflinePagamentoRecord payee);
+    void naoImportar(const OfflinePagamentoRecord& payee);
 
   private:
     // True when the payee was sent or linked.

@@ -1,6 +1,6 @@
 #include "presentation/features/offline/view/offline_payment_cadastro_screen.h"
 
-#include "core/async/spawn.h"
+#include "core/async/guarded_spawn.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -69,7 +69,7 @@ OfflinePaymentCadastroScreen::OfflinePaymentCadastroScreen(
     outer->addLayout(bottom);
 
     connect(m_newButton, &QPushButton::clicked, this, [this] { spawn(openForm(std::nullopt)); });
-    connect(m_syncButton, &QToolButton::clicked, this, [this] { spawn(synchronize()); });
+    connect(m_syncButton, &QToolButton::clicked, this, [this] { synchronize(); });
     rebuild();
     spawn(reload());
 }
@@ -193,25 +193,33 @@ QCoro::Task<void> OfflinePaymentCadastroScreen::openForm(std::optional<OfflinePa
     message(isNew ? QStringLiteral("Cadastro salvo offline.") : QStringLiteral("Cadastro atualizado."));
 }
 
-QCoro::Task<void> OfflinePaymentCadastroScreen::synchronize() {
-    QPointer<OfflinePaymentCadastroScreen> self(this);
+void OfflinePaymentCadastroScreen::synchronize() {
     m_loading = true;
     rebuild();
-    try {
-        const OfflinePagamentoSyncResult result = co_await m_service->refreshFromServer();
-        if (!self) co_return;
-        co_await reload();
-        if (!self) co_return;
-        message(result.fromLocalCache
-                    ? QStringLiteral("Servidor nao retornou cadastros. Verifique login e conexao.")
-                    : QString::number(result.count) + QStringLiteral(" cadastro(s) PIX/conta enviado(s)."));
-    } catch (...) {
-        if (!self) co_return;
-        message(userFacingError(std::current_exception()));
-    }
-    if (!self) co_return;
-    m_loading = false;
-    rebuild();
+    const auto ended = [this] {
+        m_loading = false;
+        rebuild();
+    };
+    const auto failed = [this, ended](const std::exception_ptr& error) {
+        message(userFacingError(error));
+        ended();
+    };
+    spawn(
+        this, m_service->refreshFromServer(),
+        [this, ended, failed](const OfflinePagamentoSyncResult& result) {
+            spawn(
+                this, reload(),
+                [this, ended, result] {
+                    message(
+                        result.fromLocalCache
+                            ? QStringLiteral("Servidor nao retornou cadastros. Verifique login e conexao.")
+                            : QString::number(result.count) +
+                                  QStringLiteral(" cadastro(s) PIX/conta enviado(s)."));
+                    ended();
+                },
+                failed);
+        },
+        failed);
 }
 
 QCoro::Task<std::optional<OfflinePagamentoRecord>> openOfflinePaymentCadastro(

@@ -48,7 +48,7 @@ class OfflinePaymentCadastroScreen : public QDialog {
     QCoro::Task<void> tapPayee(OfflinePagamentoRecord payee);
     QCoro::Task<void> choosePayee(OfflinePagamentoRecord payee);
     QCoro::Task<void> openForm(std::optional<OfflinePagamentoRecord> payee);
-    QCoro::Task<void> synchronize();
+    void synchronize();
 
   private:
     void rebuild();

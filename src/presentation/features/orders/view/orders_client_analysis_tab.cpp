@@ -144,7 +144,7 @@ OrdersClientAnalysisTab::OrdersClientAnalysisTab(SalesLocalDataSource& dataSourc
     m_list->setSpacing(2);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.row() < 0 || index.row() >= m_visible.size()) return;
-        spawn(this, showClientDetails(m_visible.at(index.row())));
+        showClientDetails(m_visible.at(index.row()));
     });
     bodyColumn->addWidget(m_list, 1);
     m_empty = new QLabel(QStringLiteral("Nenhum cliente encontrado para o filtro informado."), body);
@@ -195,18 +195,23 @@ void OrdersClientAnalysisTab::render() {
     m_load->setState(load);
 }
 
-QCoro::Task<void> OrdersClientAnalysisTab::showClientDetails(
-    orders_client_analysis::ClientAnalysisEntry entry) {
+void OrdersClientAnalysisTab::showClientDetails(const orders_client_analysis::ClientAnalysisEntry& entry) {
+    spawn(this, m_controller->details(entry),
+          [this, entry](const std::optional<OrdersClientAnalysisTabController::Details>& details) {
+              if (details) showClientDetailsDialog(entry, *details);
+          });
+}
+
+void OrdersClientAnalysisTab::showClientDetailsDialog(
+    const orders_client_analysis::ClientAnalysisEntry& entry,
+    const OrdersClientAnalysisTabController::Details& details) {
     namespace d = orders_client_analysis_tab_detail;
     namespace ca = orders_client_analysis;
-    const QPointer<OrdersClientAnalysisTab> self(this);
-    const auto details = co_await m_controller->details(entry);
-    if (!self || !details) co_return;
     const bool restricted = m_controller->restricted();
     const bool profit = m_controller->mayViewProfit();
     auto* body = new QWidget;
     auto* col = new QVBoxLayout(body);
-    col->addWidget(d::line(body, QStringLiteral("Chave PIX: ") + ca::pixText(details->pix, restricted),
+    col->addWidget(d::line(body, QStringLiteral("Chave PIX: ") + ca::pixText(details.pix, restricted),
                            QStringLiteral("analysisPix")));
     if (ca::isUnknownClientName(entry.displayName))
         col->addWidget(
@@ -215,31 +220,31 @@ QCoro::Task<void> OrdersClientAnalysisTab::showClientDetails(
                                                           ? QStringLiteral("Não identificado")
                                                           : entry.firstCounterpartName),
                     QStringLiteral("analysisSupplier")));
-    col->addWidget(d::line(body, QStringLiteral("Pedidos no filtro: ") + QString::number(details->orders),
+    col->addWidget(d::line(body, QStringLiteral("Pedidos no filtro: ") + QString::number(details.orders),
                            QStringLiteral("analysisOrders")));
-    col->addWidget(d::line(
-        body, QStringLiteral("Total de materiais: ") + QString::number(details->materials.rows.size()),
-        QStringLiteral("analysisMaterialCount")));
     col->addWidget(
-        d::line(body, QStringLiteral("Quantidade total: ") + ca::quantityText(details->materials.quantity),
+        d::line(body, QStringLiteral("Total de materiais: ") + QString::number(details.materials.rows.size()),
+                QStringLiteral("analysisMaterialCount")));
+    col->addWidget(
+        d::line(body, QStringLiteral("Quantidade total: ") + ca::quantityText(details.materials.quantity),
                 QStringLiteral("analysisQuantity"), true));
     col->addWidget(
-        d::line(body, QStringLiteral("Valor total: ") + ca::moneyText(details->materials.total, restricted),
+        d::line(body, QStringLiteral("Valor total: ") + ca::moneyText(details.materials.total, restricted),
                 QStringLiteral("analysisValue"), true));
     if (profit)
         col->addWidget(d::line(body,
-                               QStringLiteral("Lucro da empresa: ") + fmt::money(details->materials.profit),
+                               QStringLiteral("Lucro da empresa: ") + fmt::money(details.materials.profit),
                                QStringLiteral("analysisProfit"), true));
     auto* divider = new QFrame(body);
     divider->setFrameShape(QFrame::HLine);
     col->addWidget(divider);
-    if (details->materials.rows.isEmpty()) {
+    if (details.materials.rows.isEmpty()) {
         auto* none = d::line(body, QStringLiteral("Sem itens de material para este cliente."),
                              QStringLiteral("analysisNoMaterials"));
         none->setAlignment(Qt::AlignCenter);
         col->addWidget(none);
     }
-    for (const ca::ClientMaterialRow& m : details->materials.rows) {
+    for (const ca::ClientMaterialRow& m : details.materials.rows) {
         auto* rowBox = new QHBoxLayout;
         auto* left = new QVBoxLayout;
         left->addWidget(d::line(body, m.name, QStringLiteral("analysisMaterialName"), true));
@@ -262,7 +267,7 @@ QCoro::Task<void> OrdersClientAnalysisTab::showClientDetails(
     options.details = body;
     options.detailsMaxHeight = 460;
     options.actions = {VarkenDialogAction{QStringLiteral("Fechar"), QStringLiteral("close"), true}};
-    co_await showVarkenDialog(this, options, VarkenDialogPriority::normal, false);
+    spawn(this, showVarkenDialog(this, options, VarkenDialogPriority::normal, false), {});
 }
 
 }  // namespace vk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/auth/user_account.h"
+#include "presentation/features/orders/controller/orders_client_analysis_tab_controller.h"
 #include "presentation/features/orders/utils/orders_client_analysis_rules.h"
 
 #include <QWidget>
@@ -39,10 +40,12 @@ class OrdersClientAnalysisTab : public QWidget {
     QLineEdit* filterField() const { return m_filter; }
     QString readText() const;
     // The details of a row, as a tap opens them.
-    QCoro::Task<void> showClientDetails(orders_client_analysis::ClientAnalysisEntry entry);
+    void showClientDetails(const orders_client_analysis::ClientAnalysisEntry& entry);
 
   private:
     void render();
+    void showClientDetailsDialog(const orders_client_analysis::ClientAnalysisEntry& entry,
+                                 const OrdersClientAnalysisTabController::Details& details);
 
     OrdersClientAnalysisTabController* m_controller = nullptr;
     QList<QPushButton*> m_chips;

@@ -163,27 +163,30 @@ void ContaFormDialog::showEvent(QShowEvent* event) {
     VarkenDialog::showEvent(event);
     if (m_started) return;
     m_started = true;
-    spawn(this, loadBancos());
+    loadBancos();
 }
 
-QCoro::Task<void> ContaFormDialog::loadBancos() {
-    QPointer<ContaFormDialog> self(this);
+void ContaFormDialog::loadBancos() {
     m_loading = true;
     render();
-    try {
-        QStringList banks = co_await m_dataSource.fetchRegisteredBanks();
-        if (self && isVisible()) {
+    // A list that could not be read leaves the bank to be typed; the form stays as it is.
+    spawn(
+        this, m_dataSource.fetchRegisteredBanks(),
+        [this](QStringList banks) {
+            if (!isVisible()) return;
             m_banks = std::move(banks);
             if (m_banks.isEmpty()) m_manual = true;
             m_bankList->clear();
             m_bankList->addItems(m_banks);
             m_bankList->setCurrentIndex(-1);
-        }
-    } catch (...) {
-    }
-    if (!self || !isVisible()) co_return;
-    m_loading = false;
-    render();
+            m_loading = false;
+            render();
+        },
+        [this](const std::exception_ptr&) {
+            if (!isVisible()) return;
+            m_loading = false;
+            render();
+        });
 }
 
 void ContaFormDialog::render() {

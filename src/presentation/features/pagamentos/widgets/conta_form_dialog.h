@@ -49,7 +49,7 @@ class ContaFormDialog : public VarkenDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    QCoro::Task<void> loadBancos();
+    void loadBancos();
     void render();
     void confirm();
 

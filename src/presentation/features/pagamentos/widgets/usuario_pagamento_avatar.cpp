@@ -57,7 +57,7 @@ class UsuarioPagamentoAvatarPreview : public QWidget {
 };
 
 UsuarioPagamentoFotoLoader::Fetch usuarioPagamentoFotoFetch() {
-    return [](QString address) { return NetworkImageLoader::fetch(std::move(address)); };
+    return [](QString address) { return NetworkImageLoader::instance().fetch(std::move(address)); };
 }
 
 void paintUsuarioPagamentoFoto(QPainter& p, const QRectF& box, const QByteArray& bytes, bool loading,

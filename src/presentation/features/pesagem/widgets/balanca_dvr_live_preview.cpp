@@ -4,7 +4,6 @@
 #include "presentation/features/pesagem/widgets/dvr_stream_view.h"
 #include "services/dvr/dvr_preferences.h"
 
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,8 +22,8 @@ BalancaDvrLivePreview::BalancaDvrLivePreview(QWidget* parent) : QWidget(parent) 
     column->setSpacing(8);
     m_box->hide();
     connect(&BalancaDvrOperacaoSessao::perfilAtivoNotifier(), &BalancaDvrPerfilAtivoNotifier::changed, this,
-            [this] { spawn(this, carregar()); });
-    QTimer::singleShot(0, this, [this] { spawn(this, carregar()); });
+            [this] { carregar(); });
+    QTimer::singleShot(0, this, [this] { carregar(); });
 }
 
 BalancaDvrLivePreview::~BalancaDvrLivePreview() = default;
@@ -48,26 +47,33 @@ QSize BalancaDvrLivePreview::tamanhoCaixa(int streams) {
     return {640, 180 * streams + 8 * (streams - 1)};
 }
 
-QCoro::Task<void> BalancaDvrLivePreview::carregar() {
-    QPointer<BalancaDvrLivePreview> self(this);
+void BalancaDvrLivePreview::carregar() {
     const quint64 geracao = ++m_geracao;
-    const std::optional<DvrConfig> dvr = co_await DvrPreferences::carregarAtivo();
-    if (!self || geracao != m_geracao) co_return;
-    if (!dvr) {
+    spawn(this, DvrPreferences::carregarAtivo(), [this, geracao](const std::optional<DvrConfig>& dvr) {
+        if (geracao != m_geracao) return;
+        if (dvr) {
+            carregarCanais(geracao, *dvr);
+            return;
+        }
         m_dvr.reset();
         m_senha.reset();
         m_canais = {};
         aplicar();
-        co_return;
-    }
-    const QString senha = co_await DvrPreferences::carregarSenha(dvr->id);
-    const BalancaDvrCanaisResolvido canais = co_await BalancaDvrOperacaoSessao::resolverCanaisCaptura();
-    // A newer load overtook this one: its answer wins.
-    if (!self || geracao != m_geracao) co_return;
-    m_dvr = dvr;
-    m_senha = senha.isEmpty() ? std::nullopt : std::optional<QString>(senha);
-    m_canais = canais;
-    aplicar();
+    });
+}
+
+void BalancaDvrLivePreview::carregarCanais(quint64 geracao, const DvrConfig& dvr) {
+    spawn(this, DvrPreferences::carregarSenha(dvr.id), [this, geracao, dvr](const QString& senha) {
+        spawn(this, BalancaDvrOperacaoSessao::resolverCanaisCaptura(),
+              [this, geracao, dvr, senha](const BalancaDvrCanaisResolvido& canais) {
+                  // A newer load overtook this one: its answer wins.
+                  if (geracao != m_geracao) return;
+                  m_dvr = dvr;
+                  m_senha = senha.isEmpty() ? std::nullopt : std::optional<QString>(senha);
+                  m_canais = canais;
+                  aplicar();
+              });
+    });
 }
 
 void BalancaDvrLivePreview::aplicar() {

@@ -44,9 +44,11 @@ class BalancaDvrLivePreview : public QWidget {
     QStringList chaves() const { return m_views.keys(); }
     DvrStreamView* view(const QString& chave) const { return m_views.value(chave); }
     // Loads again (the profile notifier calls it too).
-    QCoro::Task<void> carregar();
+    void carregar();
 
   private:
+    // The password and the channels of the active DVR, then the streams.
+    void carregarCanais(quint64 geracao, const DvrConfig& dvr);
     void aplicar();
 
     std::optional<DvrConfig> m_dvr;

@@ -130,9 +130,9 @@ DvrRelogioOverlay::DvrRelogioOverlay(DvrConfig config, std::optional<QString> se
     row->addWidget(m_label);
     Clock& clock = Clock::instance();
     m_segundos.start(clock, 1000, [this] { redraw(); });
-    m_sincronia.start(clock, kSincronizacaoMs, [this] { spawn(this, sincronizar()); });
+    m_sincronia.start(clock, kSincronizacaoMs, [this] { sincronizar(); });
     redraw();
-    spawn(this, sincronizar());
+    sincronizar();
 }
 
 DvrRelogioOverlay::~DvrRelogioOverlay() = default;
@@ -141,27 +141,30 @@ void DvrRelogioOverlay::setInputs(DvrConfig config, std::optional<QString> senha
     const bool resync = config.id != m_config.id || config.ip != m_config.ip || senha != m_senha;
     m_config = std::move(config);
     m_senha = std::move(senha);
-    if (resync) spawn(this, sincronizar());
+    if (resync) sincronizar();
 }
 
-QCoro::Task<void> DvrRelogioOverlay::sincronizar() {
-    QPointer<DvrRelogioOverlay> self(this);
+void DvrRelogioOverlay::sincronizar() {
     const quint64 geracao = ++m_geracao;
     const DvrConfig config = m_config;
-    QString senha;
     if (m_senha) {
-        senha = *m_senha;
-    } else {
-        senha = co_await DvrPreferences::carregarSenha(config.id);
+        lerHoraDvr(geracao, config, *m_senha);
+        return;
     }
-    if (!self || senha.trimmed().isEmpty()) co_return;
-    const std::optional<QDateTime> hora =
-        co_await IntelbrasDvrService::obterDataHoraDvr(config.ip, senha, config.usuario);
-    // A failed reading keeps the last good pair; a reading for older inputs is dropped.
-    if (!self || !hora || geracao != m_geracao) co_return;
-    m_horaDvr = hora;
-    m_localMs = Clock::instance().monotonicMs();
-    redraw();
+    spawn(this, DvrPreferences::carregarSenha(config.id),
+          [this, geracao, config](const QString& senha) { lerHoraDvr(geracao, config, senha); });
+}
+
+void DvrRelogioOverlay::lerHoraDvr(quint64 geracao, const DvrConfig& config, const QString& senha) {
+    if (senha.trimmed().isEmpty()) return;
+    spawn(this, IntelbrasDvrService::obterDataHoraDvr(config.ip, senha, config.usuario),
+          [this, geracao](std::optional<QDateTime> hora) {
+              // A failed reading keeps the last good pair; a reading for older inputs is dropped.
+              if (!hora || geracao != m_geracao) return;
+              m_horaDvr = hora;
+              m_localMs = Clock::instance().monotonicMs();
+              redraw();
+          });
 }
 
 std::optional<QDateTime> DvrRelogioOverlay::horaDvrAtual() const {

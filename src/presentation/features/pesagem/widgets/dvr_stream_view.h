@@ -37,7 +37,9 @@ class DvrRelogioOverlay : public QWidget {
     static constexpr qint64 kSincronizacaoMs = 90000;
 
   private:
-    QCoro::Task<void> sincronizar();
+    void sincronizar();
+    // The DVR's time read with the password found; dropped when newer inputs came meanwhile.
+    void lerHoraDvr(quint64 geracao, const DvrConfig& config, const QString& senha);
     void redraw();
 
     DvrConfig m_config;

@@ -141,21 +141,22 @@ void ProdutoThumb::fallBackToNetwork() {
     m_stack->addWidget(view);
     const QPointer<DecodedImageView> target(view);
     const QString address = m_address;
-    spawn(this, NetworkImageLoader::fetch(address), [this, target, address](std::optional<QByteArray> bytes) {
-        if (target && bytes) {
-            target->setBytes(*bytes);
-            if (!target->decoded().isNull()) {
-                produto_thumb_detail::cache().insert(address, new QByteArray(*bytes),
-                                                     static_cast<int>(bytes->size()));
-                m_image = target;
-                m_stack->setCurrentWidget(target);
-                m_mostra = Mostra::imagem;
-                Q_EMIT mostraChanged();
-                return;
-            }
-        }
-        showIcon(Mostra::imagemQuebrada);
-    });
+    spawn(this, NetworkImageLoader::instance().fetch(address),
+          [this, target, address](std::optional<QByteArray> bytes) {
+              if (target && bytes) {
+                  target->setBytes(*bytes);
+                  if (!target->decoded().isNull()) {
+                      produto_thumb_detail::cache().insert(address, new QByteArray(*bytes),
+                                                           static_cast<int>(bytes->size()));
+                      m_image = target;
+                      m_stack->setCurrentWidget(target);
+                      m_mostra = Mostra::imagem;
+                      Q_EMIT mostraChanged();
+                      return;
+                  }
+              }
+              showIcon(Mostra::imagemQuebrada);
+          });
 }
 
 ProdutoThumbImages::ProdutoThumbImages(double side, ProdutoThumb::Fetch authenticatedFetch, QWidget* context)

@@ -127,7 +127,7 @@ RecuperadosVendaTab::RecuperadosVendaTab(ProdutosRecuperadosServices services, Q
     connect(m_controller, &RecuperadosVendaController::stateChanged, this, [this] { render(); });
     connect(m_controller, &RecuperadosVendaController::mensagem, this, &RecuperadosVendaTab::showSnack);
     connect(m_controller, &RecuperadosVendaController::cupomOferecido, this,
-            [this](const RecuperadoCupomOferta& oferta) { spawn(this, oferecerCupomRecuperado(oferta)); });
+            [this](const RecuperadoCupomOferta& oferta) { oferecerCupomRecuperado(oferta); });
     render();
     spawn(m_controller, m_controller->inicializar());
 }
@@ -249,9 +249,8 @@ QCoro::Task<void> RecuperadosVendaTab::visualizarCupomRecuperado(CouponData cupo
         co_await showPdfPreview(this, pdf, title);
 }
 
-QCoro::Task<void> RecuperadosVendaTab::oferecerCupomRecuperado(RecuperadoCupomOferta oferta) {
-    QPointer<RecuperadosVendaTab> self(this);
-    if (oferta.linhas.isEmpty() || !m_controller->canVendaImprimir()) co_return;
+void RecuperadosVendaTab::oferecerCupomRecuperado(const RecuperadoCupomOferta& oferta) {
+    if (oferta.linhas.isEmpty() || !m_controller->canVendaImprimir()) return;
     VarkenDialogOptions options;
     options.type = VarkenDialogType::print;
     options.title = QStringLiteral("Cupom da venda");
@@ -260,31 +259,32 @@ QCoro::Task<void> RecuperadosVendaTab::oferecerCupomRecuperado(RecuperadoCupomOf
     options.actions = {{QStringLiteral("Fechar"), QStringLiteral("fechar"), false, false},
                        {QStringLiteral("Visualizar"), QStringLiteral("visualizar"), false, false},
                        {QStringLiteral("Imprimir"), QStringLiteral("imprimir"), true, false}};
-    const QVariant answer = co_await showVarkenDialog(this, options);
-    if (!self) co_return;
-    const QString choice = answer.toString();
-    if (choice != QLatin1String("imprimir") && choice != QLatin1String("visualizar")) co_return;
-    CouponData cupom;
-    try {
-        cupom = m_controller->cupomDaVenda(oferta);
-    } catch (...) {
-        showSnack(userFacingError(std::current_exception()), false);
-        co_return;
-    }
-    try {
+    spawn(this, showVarkenDialog(this, options), [this, oferta](const QVariant& answer) {
+        const QString choice = answer.toString();
+        if (choice != QLatin1String("imprimir") && choice != QLatin1String("visualizar")) return;
+        CouponData cupom;
+        try {
+            cupom = m_controller->cupomDaVenda(oferta);
+        } catch (...) {
+            showSnack(userFacingError(std::current_exception()), false);
+            return;
+        }
+        const auto failed = [this](const std::exception_ptr& error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                showSnack(QStringLiteral("Falha ao gerar cupom: ") + QString::fromUtf8(e.what()), false);
+            } catch (...) {
+                showSnack(QStringLiteral("Falha ao gerar cupom: erro desconhecido"), false);
+            }
+        };
         if (choice == QLatin1String("imprimir"))
-            co_await m_controller->imprimirCupomRecuperado(cupom);
+            spawn(
+                this, m_controller->imprimirCupomRecuperado(cupom),
+                [this] { showSnack(QStringLiteral("Cupom enviado para impressão."), true); }, failed);
         else
-            co_await visualizarCupomRecuperado(cupom);
-    } catch (const std::exception& e) {
-        if (self) showSnack(QStringLiteral("Falha ao gerar cupom: ") + QString::fromUtf8(e.what()), false);
-        co_return;
-    } catch (...) {
-        if (self) showSnack(QStringLiteral("Falha ao gerar cupom: erro desconhecido"), false);
-        co_return;
-    }
-    if (self && choice == QLatin1String("imprimir"))
-        showSnack(QStringLiteral("Cupom enviado para impressão."), true);
+            spawn(this, visualizarCupomRecuperado(cupom), {}, failed);
+    });
 }
 
 // ---- Screen

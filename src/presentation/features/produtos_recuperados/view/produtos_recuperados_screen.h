@@ -96,7 +96,7 @@ class RecuperadosVendaTab : public QWidget {
     void render();
     void renderProdutos();
     void showSnack(const QString& text, bool sucesso);
-    QCoro::Task<void> oferecerCupomRecuperado(RecuperadoCupomOferta oferta);
+    void oferecerCupomRecuperado(const RecuperadoCupomOferta& oferta);
     QCoro::Task<void> visualizarCupomRecuperado(CouponData cupom);
 
     ProdutosRecuperadosServices m_services;

@@ -317,8 +317,7 @@ RecuperadoProdutoFormDialog::RecuperadoProdutoFormDialog(CatalogoTab* tab,
         m_entrada->setAutoDefault(false);
         actions->addWidget(m_entrada);
         QPointer<RecuperadoProdutoFormDialog> self(this);
-        connect(m_entrada, &QPushButton::clicked, this,
-                [this, self] { spawn(m_tab, m_tab->entradaEstoque(self)); });
+        connect(m_entrada, &QPushButton::clicked, this, [this, self] { m_tab->entradaEstoque(self); });
     }
     m_salvar = new QPushButton(QStringLiteral("Salvar"), this);
     m_salvar->setIcon(appIcon(AppIcon::save, palette().color(QPalette::ButtonText), 18));
@@ -328,7 +327,7 @@ RecuperadoProdutoFormDialog::RecuperadoProdutoFormDialog(CatalogoTab* tab,
     connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
     {
         QPointer<RecuperadoProdutoFormDialog> self(this);
-        connect(m_salvar, &QPushButton::clicked, this, [this, self] { spawn(m_tab, m_tab->salvar(self)); });
+        connect(m_salvar, &QPushButton::clicked, this, [this, self] { m_tab->salvar(self); });
     }
 
     connect(m_revenda, &QCheckBox::toggled, this, [this](bool on) {
@@ -448,17 +447,19 @@ void RecuperadoProdutoFormDialog::renderPreview() {
             m_preview->setPixmap(appIconPixmap(AppIcon::image, palette().color(QPalette::PlaceholderText), 48,
                                                devicePixelRatioF()));
             QPointer<QLabel> preview(m_preview);
-            spawn(this, NetworkImageLoader::fetch(address), [this, preview](std::optional<QByteArray> bytes) {
-                if (!preview) return;
-                const QImage image = bytes ? catalogo_tab_detail::decodePreview(*bytes) : QImage();
-                if (image.isNull()) {
-                    preview->setPixmap(appIconPixmap(
-                        AppIcon::recycling, palette().color(QPalette::WindowText), 64, devicePixelRatioF()));
-                    return;
-                }
-                preview->setPixmap(QPixmap::fromImage(
-                    image.scaled(440, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-            });
+            spawn(this, NetworkImageLoader::instance().fetch(address),
+                  [this, preview](std::optional<QByteArray> bytes) {
+                      if (!preview) return;
+                      const QImage image = bytes ? catalogo_tab_detail::decodePreview(*bytes) : QImage();
+                      if (image.isNull()) {
+                          preview->setPixmap(appIconPixmap(AppIcon::recycling,
+                                                           palette().color(QPalette::WindowText), 64,
+                                                           devicePixelRatioF()));
+                          return;
+                      }
+                      preview->setPixmap(QPixmap::fromImage(
+                          image.scaled(440, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+                  });
             return;
         } else {
             // A stored address: the thumbnail fetches it with the session's credentials.
@@ -485,24 +486,27 @@ void RecuperadoProdutoFormDialog::escolherImagem() {
     if (!m_tab->services().escolherImagem) return;
     const QString nome = m_nome->text().trimmed();
     const QString query = nome.isEmpty() ? QStringLiteral("geral") : nome;
-    QPointer<RecuperadoProdutoFormDialog> self(this);
-    auto task = [](QPointer<RecuperadoProdutoFormDialog> self, QString query) -> QCoro::Task<void> {
-        std::optional<RecuperadoImagemSelecao> selecao;
-        try {
-            auto choose = self->m_tab->services().escolherImagem;
-            selecao = co_await choose(self, query);
-        } catch (const RecuperadoImagemPickerException& e) {
-            if (self) SnackBar::show(self, e.message(), 4000);
-            co_return;
-        }
-        if (!self || !selecao) co_return;
-        self->m_selecao = selecao;
-        self->m_v = self->valores();
-        self->m_v.imagemUrl = selecao->previewUrl;
-        self->refresh();
-        self->renderPreview();
-    };
-    spawn(this, task(self, query));
+    // The picker is held by the answer's handler, so it outlives the wait it started.
+    const auto choose = m_tab->services().escolherImagem;
+    spawn(
+        this, choose(this, query),
+        [this, choose](const std::optional<RecuperadoImagemSelecao>& selecao) {
+            if (!selecao) return;
+            m_selecao = selecao;
+            m_v = valores();
+            m_v.imagemUrl = selecao->previewUrl;
+            refresh();
+            renderPreview();
+        },
+        [this](const std::exception_ptr& error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const RecuperadoImagemPickerException& e) {
+                SnackBar::show(this, e.message(), 4000);
+            } catch (...) {
+                reportUnhandledError(std::current_exception());
+            }
+        });
 }
 
 // --- Tab -------------------------------------------------------------------------------------
@@ -551,22 +555,23 @@ CatalogoTab::CatalogoTab(RecuperadosCatalogoServices services, RecuperadosTabRig
     connect(this, &CatalogoTab::loaded, scroll,
             [scroll, this] { scroll->setVisible(!m_loading && !m_produtos.isEmpty()); });
     render();
-    spawn(this, reload());
+    reload();
 }
 
 void CatalogoTab::snack(const QString& text) {
     SnackBar::show(this, text, 4000);
 }
 
-QCoro::Task<void> CatalogoTab::reload() {
-    QPointer<CatalogoTab> self(this);
+void CatalogoTab::reload(std::function<void()> depois) {
     m_loading = true;
     render();
-    QList<ProdutoRecuperado> lista = co_await m_services.produtos->fetchProdutos(false);
-    if (!self) co_return;
-    m_produtos = std::move(lista);
-    m_loading = false;
-    render();
+    spawn(this, m_services.produtos->fetchProdutos(false),
+          [this, depois = std::move(depois)](QList<ProdutoRecuperado> lista) {
+              m_produtos = std::move(lista);
+              m_loading = false;
+              render();
+              if (depois) depois();
+          });
 }
 
 void CatalogoTab::render() {
@@ -633,90 +638,103 @@ void CatalogoTab::abrirFormulario(std::optional<ProdutoRecuperado> edit) {
     form->open();
 }
 
-QCoro::Task<void> CatalogoTab::salvar(QPointer<RecuperadoProdutoFormDialog> form) {
-    if (!form) co_return;
+void CatalogoTab::salvar(QPointer<RecuperadoProdutoFormDialog> form) {
+    if (!form) return;
     const RecuperadoProdutoFormValores v = form->valores();
     const QString erro = recuperado_catalogo::validar(v);
     if (!erro.isEmpty()) {
         // Over the form, which stays open with what was typed.
         SnackBar::show(form, erro, 4000);
-        co_return;
+        return;
     }
-    if (m_saving) co_return;
-    QPointer<CatalogoTab> self(this);
+    if (m_saving) return;
     m_saving = true;
     form->setSaving(true);
     const std::optional<ProdutoRecuperado> edit = form->edit();
     const std::optional<RecuperadoImagemSelecao> selecao = form->selecao();
     const JsonObject request = recuperado_catalogo::montarRequest(v, edit);
-    const std::optional<qint64> id = co_await m_services.produtos->upsertProduto(request);
-    if (!self) co_return;
-    bool uploadFalhou = false;
-    // The picture goes up only for a product the server saved.
-    if (id && selecao && m_rights.catalogoImagem) {
-        const QString nome = v.nome.trimmed();
-        RecoveredProductImageUpload upload;
-        upload.productId = *id;
-        upload.bytes = selecao->bytes;
-        upload.category = nome.isEmpty() ? QStringLiteral("geral") : nome;
-        upload.fileName = selecao->fileName;
-        upload.licence = selecao->license;
-        upload.contentType = selecao->mimeType;
-        upload.pickedImageId = selecao->id;
-        upload.pickedImageUrl = selecao->url;
-        upload.source = selecao->source;
-        upload.title = selecao->title.value_or(nome);
-        const std::optional<JsonObject> answer = co_await m_services.produtos->uploadImagem(upload);
-        if (!self) co_return;
-        uploadFalhou = !answer.has_value();
-    }
+    spawn(this, m_services.produtos->upsertProduto(request),
+          [this, form, v, selecao](std::optional<qint64> id) {
+              // The picture goes up only for a product the server saved.
+              if (!id || !selecao || !m_rights.catalogoImagem) {
+                  concluirSalvar(form, id, false);
+                  return;
+              }
+              const QString nome = v.nome.trimmed();
+              RecoveredProductImageUpload upload;
+              upload.productId = *id;
+              upload.bytes = selecao->bytes;
+              upload.category = nome.isEmpty() ? QStringLiteral("geral") : nome;
+              upload.fileName = selecao->fileName;
+              upload.licence = selecao->license;
+              upload.contentType = selecao->mimeType;
+              upload.pickedImageId = selecao->id;
+              upload.pickedImageUrl = selecao->url;
+              upload.source = selecao->source;
+              upload.title = selecao->title.value_or(nome);
+              spawn(this, m_services.produtos->uploadImagem(upload),
+                    [this, form, id](std::optional<JsonObject> answer) {
+                        concluirSalvar(form, id, !answer.has_value());
+                    });
+          });
+}
+
+void CatalogoTab::concluirSalvar(QPointer<RecuperadoProdutoFormDialog> form, std::optional<qint64> id,
+                                 bool uploadFalhou) {
     if (!id) {
         snack(QStringLiteral("Falha ao salvar produto."));
         if (form) form->setSaving(false);
         m_saving = false;
-        co_return;
+        return;
     }
     if (form) form->accept();
-    co_await reload();
-    if (!self) co_return;
-    if (m_reloadProdutos) m_reloadProdutos();
-    snack(uploadFalhou ? QStringLiteral("Produto salvo, mas falha ao enviar imagem.")
-                       : QStringLiteral("Produto salvo com sucesso."));
-    m_saving = false;
+    reload([this, uploadFalhou] {
+        if (m_reloadProdutos) m_reloadProdutos();
+        snack(uploadFalhou ? QStringLiteral("Produto salvo, mas falha ao enviar imagem.")
+                           : QStringLiteral("Produto salvo com sucesso."));
+        m_saving = false;
+    });
 }
 
-QCoro::Task<void> CatalogoTab::entradaEstoque(QPointer<RecuperadoProdutoFormDialog> form) {
-    if (!form || !form->edit()) co_return;
+void CatalogoTab::entradaEstoque(QPointer<RecuperadoProdutoFormDialog> form) {
+    if (!form || !form->edit()) return;
     const ProdutoRecuperado produto = *form->edit();
     QPointer<RecuperadoEntradaEstoqueDialog> dialog = new RecuperadoEntradaEstoqueDialog(produto, form);
     dialog->open();
-    QDialog* raw = dialog.data();
-    co_await awaitDialogFinished(raw);
-    if (!dialog) co_return;
-    const bool registrar = dialog->result() == QDialog::Accepted;
-    const QString qtd = dialog->quantidadeField()->text();
-    const QString preco = dialog->precoField()->text();
-    dialog->deleteLater();
-    if (!registrar || !form) co_return;
-    if (!recuperado_catalogo::entradaValida(qtd, preco)) {
-        SnackBar::show(form, QStringLiteral("Quantidade e preço de compra inválidos."), 4000);
-        co_return;
-    }
-    QPointer<CatalogoTab> self(this);
-    const std::optional<JsonObject> answer = co_await m_services.produtos->registrarEntradaEstoqueRevenda(
-        produto.id, *recuperado_catalogo::lerDecimal(preco), *recuperado_catalogo::lerDecimal(qtd));
-    if (!self || !form) co_return;
-    if (!answer) {
-        SnackBar::show(form, QStringLiteral("Falha ao registrar entrada."), 4000);
-        co_return;
-    }
-    form->reject();
-    const QString estoque =
-        answer->contains("estoque_proprio") ? answer->text("estoque_proprio") : QStringLiteral("-");
-    snack(QStringLiteral("Entrada registrada. Estoque: ") + estoque);
-    co_await reload();
-    if (!self) co_return;
-    if (m_reloadProdutos) m_reloadProdutos();
+    spawn(this, awaitDialogFinished(dialog.data()), [this, form, dialog, id = produto.id](bool) {
+        if (!dialog) return;
+        const bool registrar = dialog->result() == QDialog::Accepted;
+        const QString qtd = dialog->quantidadeField()->text();
+        const QString preco = dialog->precoField()->text();
+        dialog->deleteLater();
+        if (!registrar || !form) return;
+        if (!recuperado_catalogo::entradaValida(qtd, preco)) {
+            SnackBar::show(form, QStringLiteral("Quantidade e preço de compra inválidos."), 4000);
+            return;
+        }
+        registrarEntrada(form, id, qtd, preco);
+    });
+}
+
+void CatalogoTab::registrarEntrada(QPointer<RecuperadoProdutoFormDialog> form, qint64 produtoId,
+                                   const QString& qtd, const QString& preco) {
+    spawn(this,
+          m_services.produtos->registrarEntradaEstoqueRevenda(
+              produtoId, *recuperado_catalogo::lerDecimal(preco), *recuperado_catalogo::lerDecimal(qtd)),
+          [this, form](const std::optional<JsonObject>& answer) {
+              if (!form) return;
+              if (!answer) {
+                  SnackBar::show(form, QStringLiteral("Falha ao registrar entrada."), 4000);
+                  return;
+              }
+              form->reject();
+              const QString estoque =
+                  answer->contains("estoque_proprio") ? answer->text("estoque_proprio") : QStringLiteral("-");
+              snack(QStringLiteral("Entrada registrada. Estoque: ") + estoque);
+              reload([this] {
+                  if (m_reloadProdutos) m_reloadProdutos();
+              });
+          });
 }
 
 }  // namespace vk

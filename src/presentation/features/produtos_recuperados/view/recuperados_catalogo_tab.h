@@ -156,14 +156,15 @@ class CatalogoTab : public QWidget {
     CatalogoTab(RecuperadosCatalogoServices services, RecuperadosTabRights rights,
                 std::function<void()> reloadProdutos, QWidget* parent = nullptr);
 
-    QCoro::Task<void> reload();
+    // Reads the products again; `depois` runs once they are shown.
+    void reload(std::function<void()> depois = {});
     void abrirFormulario(std::optional<ProdutoRecuperado> edit = std::nullopt);
     QString previewProximoCodigo() const;
 
     // Runs the checks and the save of an open form; closes it on success.
-    QCoro::Task<void> salvar(QPointer<RecuperadoProdutoFormDialog> form);
+    void salvar(QPointer<RecuperadoProdutoFormDialog> form);
     // The stock entry of the edited resale product.
-    QCoro::Task<void> entradaEstoque(QPointer<RecuperadoProdutoFormDialog> form);
+    void entradaEstoque(QPointer<RecuperadoProdutoFormDialog> form);
 
     const QList<ProdutoRecuperado>& produtos() const { return m_produtos; }
     bool loading() const { return m_loading; }
@@ -185,6 +186,12 @@ class CatalogoTab : public QWidget {
     void appendTilesIfNearTheEnd();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void snack(const QString& text);
+    // The end of a save: the form closes and the list is read again, or the failure is said.
+    void concluirSalvar(QPointer<RecuperadoProdutoFormDialog> form, std::optional<qint64> id,
+                        bool uploadFalhou);
+    // The stock entry the dialog confirmed, sent for the product.
+    void registrarEntrada(QPointer<RecuperadoProdutoFormDialog> form, qint64 produtoId, const QString& qtd,
+                          const QString& preco);
 
     RecuperadosCatalogoServices m_services;
     RecuperadosTabRights m_rights;

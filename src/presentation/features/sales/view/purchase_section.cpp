@@ -167,9 +167,7 @@ PurchaseSection::PurchaseSection(Services services, QWidget* parent)
     summaryColumn->addWidget(linesCard, 1);
     row->addWidget(summarySide, 3);
 
-    connect(m_balanceiro, &QPushButton::clicked, this, [self] {
-        if (self) spawn(self.data(), self->showBalanceiroCodeDialog());
-    });
+    connect(m_balanceiro, &QPushButton::clicked, this, &PurchaseSection::showBalanceiroCodeDialog);
     connect(m_services.sales, &StateControllerBase::stateChanged, this, &PurchaseSection::render);
     connect(m_controller, &StateControllerBase::stateChanged, this, &PurchaseSection::render);
     auto sync = [self] {
@@ -196,7 +194,7 @@ void PurchaseSection::showEvent(QShowEvent* event) {
         if (self) self->syncDrawerPreferences();
     });
     carregarPreferenciaValoresMonetarios();
-    spawn(this, restaurarCodigoBalanceiroPersistido());
+    restaurarCodigoBalanceiroPersistido();
     if (m_services.shell)
         m_services.shell->materialHooks().registerMaterialFocusCallback([self] {
             if (self) self->focusMaterialEntryField();
@@ -231,14 +229,11 @@ QPushButton* PurchaseSection::finalizeButton() const {
 
 void PurchaseSection::rebuildButtons(bool finalizeEnabled) {
     QPointer<PurchaseSection> self(this);
-    const auto run = [self](auto member) {
-        return [self, member] {
-            if (self) spawn(self.data(), (self.data()->*member)());
-        };
-    };
     DesktopActionButtonsRow::Fields fields;
     fields.counterpartyCaption = QStringLiteral("Fornecedor");
-    fields.onSelectCounterparty = run(&PurchaseSection::selectSupplier);
+    fields.onSelectCounterparty = [self] {
+        if (self) self->selectSupplier();
+    };
     fields.onClearCounterparty = [self] {
         if (self) self->clearSupplier();
     };
@@ -318,7 +313,7 @@ void PurchaseSection::render() {
         if (guarded) guarded->removePurchaseLine(line.id);
     };
     actions.edit = [self](const PurchaseLine& line) {
-        if (self) spawn(self.data(), self->handleEdit(line));
+        if (self) self->handleEdit(line);
     };
     actions.tara = [self](const PurchaseLine& line) {
         if (self) self->handleTaraPurchase(line);
@@ -341,7 +336,7 @@ void PurchaseSection::render() {
     if (m_services.shell && isShown()) {
         m_services.shell->registerOperationShortcuts(
             [self] {
-                if (self) spawn(self.data(), self->selectSupplier());
+                if (self) self->selectSupplier();
             },
             [shell = QPointer<SalesShellScreen>(m_services.shell)] {
                 if (shell) shell->handleSelectDvrPerfilShortcut();
@@ -363,19 +358,25 @@ void PurchaseSection::showMessage(const QString& text) {
     SnackBar::show(this, text);
 }
 
-QCoro::Task<void> PurchaseSection::selectSupplier() {
+void PurchaseSection::selectSupplier() {
     namespace d = purchase_section_detail;
-    if (!isShown()) co_return;
-    QPointer<PurchaseSection> self(this);
+    if (!isShown()) return;
     QPointer<SalesController> sales(m_services.sales);
     // A list that could not be read opens the picker on its failed face, never on an empty list.
-    const ReadResult<QStringList> read = co_await sales->fetchSuppliersResult();
-    if (!self || !sales) co_return;
-    const QStringList names = read.valueOr({});
-    const QStringList top = co_await CounterpartyUsagePreferences::resolveTop(
-        names, CounterpartyUsageScope::operations, d::kSupplierKind);
-    if (!self || !sales || !self->isShown()) co_return;
+    spawn(this, sales->fetchSuppliersResult(), [this, sales](ReadResult<QStringList> read) {
+        if (!sales) return;
+        spawn(this,
+              CounterpartyUsagePreferences::resolveTop(read.valueOr({}), CounterpartyUsageScope::operations,
+                                                       d::kSupplierKind),
+              [this, sales, read](QStringList top) {
+                  if (sales && isShown()) pickSupplier(read, top);
+              });
+    });
+}
 
+void PurchaseSection::pickSupplier(const ReadResult<QStringList>& read, const QStringList& top) {
+    namespace d = purchase_section_detail;
+    QPointer<SalesController> sales(m_services.sales);
     SelectionDialogOptions<QString> options;
     options.pageSize = 50;
     options.topItems = top;
@@ -390,35 +391,42 @@ QCoro::Task<void> PurchaseSection::selectSupplier() {
         if (!sales) return d::readyResult(QStringList());
         return sales->fetchSuppliersResult();
     };
-    QCoro::Task<ReadResult<QList<QString>>> pending = d::readyResult(read);
     const QString title = QStringLiteral("Selecionar fornecedor");
-    const std::optional<QString> chosen =
-        co_await showSelectionDialog<QString>(this, std::move(pending), title, std::move(options));
-    if (!self || !sales || !chosen || !self->isShown()) co_return;
-    const QString name = chosen->trimmed();
-    if (name.isEmpty()) co_return;
+    spawn(this, showSelectionDialog<QString>(this, d::readyResult(read), title, std::move(options)),
+          [this, sales](std::optional<QString> chosen) {
+              if (!sales || !chosen || !isShown()) return;
+              const QString name = chosen->trimmed();
+              if (name.isEmpty()) return;
+              if (sales->state().purchases.isEmpty()) {
+                  takeSupplier(name, false);
+                  return;
+              }
+              spawn(this, perguntarAtualizarPrecosCompraTabela(this),
+                    [this, sales, name](std::optional<bool> updatePrices) {
+                        if (sales && updatePrices) takeSupplier(name, *updatePrices);
+                    });
+          });
+}
 
-    bool updatePrices = false;
-    if (!sales->state().purchases.isEmpty()) {
-        const std::optional<bool> answer = co_await perguntarAtualizarPrecosCompraTabela(this);
-        if (!self || !sales || !answer) co_return;
-        updatePrices = *answer;
-    }
+void PurchaseSection::takeSupplier(const QString& name, bool updatePrices) {
+    namespace d = purchase_section_detail;
+    QPointer<SalesController> sales(m_services.sales);
     sales->selectSupplier(name);
     spawn(this, CounterpartyUsagePreferences::registerUsage(name, CounterpartyUsageScope::operations,
                                                             d::kSupplierKind));
     focusMaterialEntryField();
     const std::optional<QString> pricingFor = name;
-    co_await sales->refreshCounterpartyPricing(pricingFor);
-    if (!self || !sales || !updatePrices || !self->isShown()) co_return;
-    SalesController* raw = sales.data();
-    sales->recalcularPrecosCompra([raw, name](const QString& material, std::optional<qint64> materialId) {
-        const SalesState& state = raw->state();
-        const QString table = PurchasePricing::resolveCounterpartyPriceTableName(state, name);
-        return PurchasePricing::resolveTableUnitPriceForMaterial(state, material, materialId, table);
+    spawn(this, sales->refreshCounterpartyPricing(pricingFor), [this, sales, name, updatePrices] {
+        if (!sales || !updatePrices || !isShown()) return;
+        SalesController* raw = sales.data();
+        sales->recalcularPrecosCompra([raw, name](const QString& material, std::optional<qint64> materialId) {
+            const SalesState& state = raw->state();
+            const QString table = PurchasePricing::resolveCounterpartyPriceTableName(state, name);
+            return PurchasePricing::resolveTableUnitPriceForMaterial(state, material, materialId, table);
+        });
+        render();
+        showMessage(QStringLiteral("Preços dos itens atualizados conforme a tabela do fornecedor."));
     });
-    render();
-    showMessage(QStringLiteral("Preços dos itens atualizados conforme a tabela do fornecedor."));
 }
 
 void PurchaseSection::clearSupplier() {
@@ -547,23 +555,28 @@ void PurchaseSection::handleTaraPurchase(const PurchaseLine& line) {
           [this](const auto&) { focusMaterialEntryField(); });
 }
 
-QCoro::Task<void> PurchaseSection::handleEdit(PurchaseLine line) {
-    QPointer<PurchaseSection> self(this);
+void PurchaseSection::handleEdit(const PurchaseLine& line) {
     const bool hasPhotos = m_services.hasPendingPhotos && m_services.hasPendingPhotos(line.id);
-    if (hasPhotos) {
-        const std::optional<bool> captureNew = co_await perguntarCapturaNovaImagemDvr(this);
-        if (!self || !captureNew) co_return;
-        if (*captureNew) {
-            const QString id = line.id;
-            co_await m_services.sales->prepararEdicaoLinhaComImagens(id);
-            if (!self) co_return;
-            m_controller->keepPhotos(line.id, false);
-        } else {
-            m_controller->keepPhotos(line.id, true);
-        }
-    } else {
+    if (!hasPhotos) {
         m_controller->keepPhotos(line.id, false);
+        populateForEdit(line);
+        return;
     }
+    spawn(this, perguntarCapturaNovaImagemDvr(this), [this, line](std::optional<bool> captureNew) {
+        if (!captureNew) return;
+        if (!*captureNew) {
+            m_controller->keepPhotos(line.id, true);
+            populateForEdit(line);
+            return;
+        }
+        spawn(this, m_services.sales->prepararEdicaoLinhaComImagens(line.id), [this, line] {
+            m_controller->keepPhotos(line.id, false);
+            populateForEdit(line);
+        });
+    });
+}
+
+void PurchaseSection::populateForEdit(const PurchaseLine& line) {
     m_form->populate(line);
     if (isShown()) m_controller->setHighlightedLine(line.id);
 }
@@ -586,12 +599,14 @@ void PurchaseSection::limparCodigoBalanceiroVinculado() {
     m_controller->setLinkedWeigherCode(std::nullopt);
 }
 
-QCoro::Task<void> PurchaseSection::showBalanceiroCodeDialog() {
+void PurchaseSection::showBalanceiroCodeDialog() {
     if (QWidget* focused = window() ? window()->focusWidget() : nullptr) focused->clearFocus();
+    spawn(this, showBalanceiroCodigoVinculoDialog(m_controller->state().linkedWeigherCode, this),
+          [this](std::optional<QString> answer) { linkBalanceiroCode(std::move(answer)); });
+}
+
+void PurchaseSection::linkBalanceiroCode(std::optional<QString> answer) {
     QPointer<PurchaseSection> self(this);
-    std::optional<QString> answer =
-        co_await showBalanceiroCodigoVinculoDialog(m_controller->state().linkedWeigherCode, this);
-    if (!self) co_return;
     QPointer<SalesController> sales(m_services.sales);
     BalanceiroImportUi ui = balanceiroImportUiFor(this, [self](const QString& text) {
         if (self) self->showMessage(text);
@@ -619,15 +634,14 @@ QCoro::Task<void> PurchaseSection::showBalanceiroCodeDialog() {
     };
     BalanceiroTableNameResolver tableName = PurchasePricing::resolveCounterpartyPriceTableName;
     BalanceiroTablePriceResolver tablePrice = balanceiroPrecoTabelaCompra();
-    co_await vincularCodigoBalanceiro(std::move(answer), *m_services.sales, m_services.sales->dataSource(),
-                                      std::move(tableName), std::move(tablePrice), std::move(ui),
-                                      std::move(tab));
+    spawn(this, vincularCodigoBalanceiro(std::move(answer), *m_services.sales, m_services.sales->dataSource(),
+                                         std::move(tableName), std::move(tablePrice), std::move(ui),
+                                         std::move(tab)));
 }
 
-QCoro::Task<void> PurchaseSection::restaurarCodigoBalanceiroPersistido() {
+void PurchaseSection::restaurarCodigoBalanceiroPersistido() {
     QPointer<PurchaseSection> self(this);
     QPointer<SalesController> sales(m_services.sales);
-    // Named here, not built inside the awaited call: temporaries there do not live right.
     BalanceiroNomesFetch fetchNomes = [sales]() -> QCoro::Task<QStringList> {
         if (!sales) co_return QStringList{};
         co_return co_await sales->fetchSuppliers();
@@ -639,13 +653,11 @@ QCoro::Task<void> PurchaseSection::restaurarCodigoBalanceiroPersistido() {
         if (sales) sales->selectSupplier(name);
     };
     const QString chave = PurchaseSectionController::kWeigherCodeKey;
-    try {
-        co_await vk::restaurarCodigoBalanceiroPersistido(m_services.sales->dataSource(),
-                                                         std::move(fetchNomes), std::move(setCodigo), chave,
-                                                         std::move(selecionar));
-    } catch (...) {
-        // A failed restore leaves the tab without a link.
-    }
+    // A failed restore leaves the tab without a link.
+    spawn(this,
+          vk::restaurarCodigoBalanceiroPersistido(m_services.sales->dataSource(), std::move(fetchNomes),
+                                                  std::move(setCodigo), chave, std::move(selecionar)),
+          {}, [](const std::exception_ptr&) {});
 }
 
 void PurchaseSection::requestFinalize() {

@@ -2,6 +2,7 @@
 
 #include "core/auth/user_account.h"
 #include "domain/entities/trade_lines.h"
+#include "domain/errors/read_result.h"
 #include "presentation/features/sales/controller/purchase_section_controller.h"
 #include "presentation/features/sales/state/purchase_form_state.h"
 #include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
@@ -79,21 +80,21 @@ class PurchaseSection : public QWidget {
     // --- The tab's operations ----------------------------------------------------------------
     void focusMaterialEntryField();
     void showMessage(const QString& text);
-    QCoro::Task<void> selectSupplier();
+    void selectSupplier();
     void clearSupplier();
     void cancelPurchase();
     void saveLine(const PurchaseLineSubmission& line);
     void openPurchaseBatchInsertDialog();
     void handleTaraPurchase(const PurchaseLine& line);
-    QCoro::Task<void> handleEdit(PurchaseLine line);
+    void handleEdit(const PurchaseLine& line);
     void alternarValoresMonetariosVisiveis();
     void carregarPreferenciaValoresMonetarios();
     void syncDrawerPreferences();
     void limparCodigoBalanceiroVinculado();
     // "Vincular Balanceiro": a weigher operation's items become purchase lines under its code.
-    QCoro::Task<void> showBalanceiroCodeDialog();
+    void showBalanceiroCodeDialog();
     // At the tab's start: the code linked in an earlier run comes back with its supplier.
-    QCoro::Task<void> restaurarCodigoBalanceiroPersistido();
+    void restaurarCodigoBalanceiroPersistido();
     // Asks for the finalize flow (when "Compra" is enabled).
     void requestFinalize();
 
@@ -132,6 +133,14 @@ class PurchaseSection : public QWidget {
   private:
     void render();
     void rebuildButtons(bool finalizeEnabled);
+    // The steps of choosing a supplier: the picker over the list read, then the supplier taken
+    // (with the lines re-priced when the user asked for it).
+    void pickSupplier(const ReadResult<QStringList>& read, const QStringList& top);
+    void takeSupplier(const QString& name, bool updatePrices);
+    // The line goes into the form for editing.
+    void populateForEdit(const PurchaseLine& line);
+    // The code the user typed (or the removal) links the weigher operation to the tab.
+    void linkBalanceiroCode(std::optional<QString> answer);
     bool isShown() const { return isVisible(); }
 
     Services m_services;

@@ -143,10 +143,10 @@ SaleSection::SaleSection(Services services, QWidget* parent)
         if (self) self->m_form->submit();
     };
     operations.onBatch = [self] {
-        if (self) spawn(self.data(), self->openSaleBatchInsertDialog());
+        if (self) self->openSaleBatchInsertDialog();
     };
     operations.onCancel = [self] {
-        if (self) spawn(self.data(), self->cancelSale());
+        if (self) self->cancelSale();
     };
     operations.onFinalize = [self] {
         if (self && self->canFinalize()) spawn(self.data(), self->attemptFinalizeSale());
@@ -161,7 +161,7 @@ SaleSection::SaleSection(Services services, QWidget* parent)
     form.sales = m_services.sales;
     form.moneyFormat = d::money;
     form.onSaveLine = [self](SaleLineSubmission line) {
-        if (self) spawn(self.data(), self->submitSaleLine(std::move(line)));
+        if (self) self->submitSaleLine(line);
     };
     form.onFinalize = finalizeAction();
     form.hooks = m_services.shell ? &m_services.shell->materialHooks() : nullptr;
@@ -174,9 +174,7 @@ SaleSection::SaleSection(Services services, QWidget* parent)
     right->addWidget(m_summary);
     auto* pixRow = new QHBoxLayout;
     m_balanceiro = new BalanceiroVinculoButton(kSaleAccent);
-    connect(m_balanceiro, &QPushButton::clicked, this, [self] {
-        if (self) spawn(self.data(), self->showBalanceiroCodeDialog());
-    });
+    connect(m_balanceiro, &QPushButton::clicked, this, &SaleSection::showBalanceiroCodeDialog);
     pixRow->addWidget(m_balanceiro, 1);
     m_pix = new QPushButton(QStringLiteral("PIX/Contas"));
     m_pix->setObjectName(QStringLiteral("pixContasButton"));
@@ -210,8 +208,8 @@ SaleSection::SaleSection(Services services, QWidget* parent)
              &SalesMobileSpecialPreferences::quantityDecimalPlacesNotifier()})
         m_preferenceListeners.append(
             connect(notifier, &ValueNotifierBase::changed, this, &SaleSection::syncDrawerPreferences));
-    spawn(this, carregarPreferenciaValoresMonetarios());
-    spawn(this, restaurarCodigoBalanceiroPersistido());
+    carregarPreferenciaValoresMonetarios();
+    restaurarCodigoBalanceiroPersistido();
     if (m_services.shell) {
         m_services.shell->materialHooks().registerMaterialFocusCallback([self] {
             if (self) self->focusMaterialEntryField();
@@ -311,7 +309,7 @@ void SaleSection::render() {
             if (self) spawn(self.data(), self->handleEdit(line));
         };
         row.onTara = [self, line] {
-            if (self) spawn(self.data(), self->handleTaraSale(line));
+            if (self) self->handleTaraSale(line);
         };
         row.hasPhotos = ItemPedidoImagensPendentes::temImagens(id);
         if (row.hasPhotos) {
@@ -396,23 +394,28 @@ void SaleSection::clearClient() {
 
 // --- Lines -----------------------------------------------------------------------------------------
 
-QCoro::Task<void> SaleSection::submitSaleLine(SaleLineSubmission line) {
-    namespace d = sale_section_detail;
-    QPointer<SaleSection> self(this);
+void SaleSection::submitSaleLine(const SaleLineSubmission& line) {
     SalesController* sales = m_services.sales;
-    if (!sales) co_return;
+    if (!sales) return;
     const std::optional<MaterialItem> material = findMaterialByInput(sales->state().materials, line.material);
     if (!material) {
         showMessage(QStringLiteral("Selecione um material valido da lista antes de salvar."));
-        co_return;
+        return;
     }
-    const bool accepted = co_await confirmSaleBelowCostIfNeeded(this, *material, line.unitPrice);
-    if (!self || !accepted) co_return;
-    const std::optional<qint64> materialId = d::parseMaterialId(material->id);
+    spawn(this, confirmSaleBelowCostIfNeeded(this, *material, line.unitPrice),
+          [this, line, material = *material](bool accepted) {
+              if (accepted) saveSaleLine(line, material);
+          });
+}
+
+void SaleSection::saveSaleLine(const SaleLineSubmission& line, const MaterialItem& material) {
+    namespace d = sale_section_detail;
+    SalesController* sales = m_services.sales;
+    const std::optional<qint64> materialId = d::parseMaterialId(material.id);
     if (!line.lineId) {
         SalesLineAddOptions add;
         add.quantidadeManualSemBalanca = line.quantidadeManualSemBalanca;
-        sales->addSaleLine(material->name, materialId, line.quantity, line.unitPrice, add);
+        sales->addSaleLine(material.name, materialId, line.quantity, line.unitPrice, add);
     } else {
         const QString id = *line.lineId;
         SalesLineUpdateOptions update;
@@ -423,7 +426,7 @@ QCoro::Task<void> SaleSection::submitSaleLine(SaleLineSubmission line) {
             if (existing.id == id && existing.quantity != line.quantity) update.clearDiscount = true;
         }
         const bool capture = !m_state->state().linhasManterImagens.contains(id);
-        sales->updateSaleLine(id, material->name, materialId, capture, line.quantity, line.unitPrice, update);
+        sales->updateSaleLine(id, material.name, materialId, capture, line.quantity, line.unitPrice, update);
         m_state->update([&](SaleSectionState& s) { s.linhasManterImagens.remove(id); });
     }
     m_state->update([](SaleSectionState& s) { s.editingLineId.reset(); });
@@ -454,20 +457,15 @@ QCoro::Task<void> SaleSection::handleEdit(SaleLine line) {
     if (isVisible()) m_state->update([&](SaleSectionState& s) { s.editingLineId = line.id; });
 }
 
-QCoro::Task<void> SaleSection::handleTaraSale(SaleLine line) {
-    if (!m_services.sales) co_return;
-    QPointer<SaleSection> self(this);
-    SalesController* sales = m_services.sales;
-    const QString id = line.id;
-    (void)co_await aplicarDescontoPesoNaLinha(this, *sales, SaleFlowType::sale, id);
-    if (!self) co_return;
+void SaleSection::handleTaraSale(const SaleLine& line) {
+    if (!m_services.sales) return;
+    spawn(this, aplicarDescontoPesoNaLinha(this, *m_services.sales, SaleFlowType::sale, line.id), {});
 }
 
-QCoro::Task<void> SaleSection::openSaleBatchInsertDialog() {
+void SaleSection::openSaleBatchInsertDialog() {
     namespace d = sale_section_detail;
-    QPointer<SaleSection> self(this);
     SalesController* sales = m_services.sales;
-    if (!sales || !m_form) co_return;
+    if (!sales || !m_form) return;
     const SalesState& s = sales->state();
     const std::optional<MaterialItem> material =
         findMaterialByInput(s.materials, m_form->currentMaterialText());
@@ -475,52 +473,69 @@ QCoro::Task<void> SaleSection::openSaleBatchInsertDialog() {
         showMessage(
             QStringLiteral("Selecione um material no formulário antes de usar inserir itens em lote."));
         m_form->focusMaterialField();
-        co_return;
+        return;
     }
     const std::optional<qint64> materialId = d::parseMaterialId(material->id);
     // The state's tables hold purchase prices: a sale batch takes the server's sale price for
     // the client's table, else a typed price, else the material's sale price.
     const QString table = SalePricing::resolveSalePriceTableFromState(s);
-    const std::optional<double> tablePrice = co_await SalePricing::fetchMaterialPriceFromDb(
-        sales->dataSource(), *material, QStringLiteral("sale"), table);
-    if (!self) co_return;
-    double price = 0;
-    if (tablePrice && *tablePrice > 0)
-        price = *tablePrice;
-    else if (m_form->currentUnitPriceValue() > 0)
-        price = m_form->currentUnitPriceValue();
-    else
-        price = material->salePrice;
-    const QString unit =
-        resolveMaterialUnitFromCatalog(d::catalogueOf(sales->state()), d::intId(materialId), material->name);
-    const QString name = material->name;
-    const std::optional<QList<BatchInsertLine>> lines =
-        co_await showBatchInsertDialog(this, name, unit, price, false);
-    if (!self || !lines || lines->isEmpty()) co_return;
-    // One below-cost question for the whole batch, on its lowest price, before any line is added.
-    double lowest = lines->first().unitPrice;
-    for (const BatchInsertLine& entry : *lines) lowest = std::min(lowest, entry.unitPrice);
-    const bool priceOk = co_await confirmSaleBelowCostIfNeeded(this, *material, lowest);
-    if (!self || !priceOk) co_return;
-    for (const BatchInsertLine& entry : *lines)
-        sales->addSaleLine(name, materialId, entry.quantity, entry.unitPrice);
+    spawn(
+        this,
+        SalePricing::fetchMaterialPriceFromDb(sales->dataSource(), *material, QStringLiteral("sale"), table),
+        [this, material = *material, materialId](std::optional<double> tablePrice) {
+            double price = 0;
+            if (tablePrice && *tablePrice > 0)
+                price = *tablePrice;
+            else if (m_form->currentUnitPriceValue() > 0)
+                price = m_form->currentUnitPriceValue();
+            else
+                price = material.salePrice;
+            askBatchLines(material, materialId, price);
+        });
+}
+
+void SaleSection::askBatchLines(const MaterialItem& material, std::optional<qint64> materialId,
+                                double price) {
+    namespace d = sale_section_detail;
+    const QString unit = resolveMaterialUnitFromCatalog(d::catalogueOf(m_services.sales->state()),
+                                                        d::intId(materialId), material.name);
+    const QString name = material.name;
+    spawn(this, showBatchInsertDialog(this, name, unit, price, false),
+          [this, material, materialId](const std::optional<QList<BatchInsertLine>>& lines) {
+              if (!lines || lines->isEmpty()) return;
+              // One below-cost question for the whole batch, on its lowest price, before any line
+              // is added.
+              double lowest = lines->first().unitPrice;
+              for (const BatchInsertLine& entry : *lines) lowest = std::min(lowest, entry.unitPrice);
+              spawn(this, confirmSaleBelowCostIfNeeded(this, material, lowest),
+                    [this, name = material.name, materialId, lines = *lines](bool priceOk) {
+                        if (priceOk) addBatchLines(name, materialId, lines);
+                    });
+          });
+}
+
+void SaleSection::addBatchLines(const QString& name, std::optional<qint64> materialId,
+                                const QList<BatchInsertLine>& lines) {
+    for (const BatchInsertLine& entry : lines)
+        m_services.sales->addSaleLine(name, materialId, entry.quantity, entry.unitPrice);
     m_state->update([](SaleSectionState& st) { st.editingLineId.reset(); });
-    showMessage(QString::number(lines->size()) + QStringLiteral(" item(ns) inserido(s) em lote."));
+    showMessage(QString::number(lines.size()) + QStringLiteral(" item(ns) inserido(s) em lote."));
     m_form->focusMaterialField();
 }
 
-QCoro::Task<void> SaleSection::cancelSale() {
-    QPointer<SaleSection> self(this);
-    const bool yes =
-        co_await showConfirmActionDialog(this, QStringLiteral("Confirmar cancelamento"),
-                                         QStringLiteral("Deseja cancelar a venda e limpar todos os campos?"),
-                                         QStringLiteral("Sim"), QStringLiteral("Não"), true);
-    if (!self || !yes) co_return;
-    if (m_services.sales) m_services.sales->resetAll();
-    m_form->clear();
-    m_state->update([](SaleSectionState& s) { s.editingLineId.reset(); });
-    limparCodigoBalanceiroVinculado();
-    showMessage(QStringLiteral("Venda cancelada."));
+void SaleSection::cancelSale() {
+    spawn(this,
+          showConfirmActionDialog(this, QStringLiteral("Confirmar cancelamento"),
+                                  QStringLiteral("Deseja cancelar a venda e limpar todos os campos?"),
+                                  QStringLiteral("Sim"), QStringLiteral("Não"), true),
+          [this](bool yes) {
+              if (!yes) return;
+              if (m_services.sales) m_services.sales->resetAll();
+              m_form->clear();
+              m_state->update([](SaleSectionState& s) { s.editingLineId.reset(); });
+              limparCodigoBalanceiroVinculado();
+              showMessage(QStringLiteral("Venda cancelada."));
+          });
 }
 
 // --- Money visibility and the weigher link --------------------------------------------------
@@ -531,12 +546,11 @@ QCoro::Task<void> SaleSection::alternarValoresMonetariosVisiveis() {
     (void)co_await UiVisibilityPreferences::setOperacoesValoresMonetariosVisiveis(next);
 }
 
-QCoro::Task<void> SaleSection::carregarPreferenciaValoresMonetarios() {
-    QPointer<SaleSection> self(this);
-    co_await UiVisibilityPreferences::ensureLoaded();
-    if (!self) co_return;
-    const bool visible = UiVisibilityPreferences::operacoesValoresMonetariosVisiveis();
-    m_state->update([&](SaleSectionState& s) { s.valoresMonetariosVisiveis = visible; });
+void SaleSection::carregarPreferenciaValoresMonetarios() {
+    spawn(this, UiVisibilityPreferences::ensureLoaded(), [this] {
+        const bool visible = UiVisibilityPreferences::operacoesValoresMonetariosVisiveis();
+        m_state->update([&](SaleSectionState& s) { s.valoresMonetariosVisiveis = visible; });
+    });
 }
 
 QCoro::Task<void> SaleSection::persistirCodigoBalanceiro() {
@@ -556,12 +570,16 @@ void SaleSection::limparCodigoBalanceiroVinculado() {
     spawn(this, persistirCodigoBalanceiro());
 }
 
-QCoro::Task<void> SaleSection::showBalanceiroCodeDialog() {
+void SaleSection::showBalanceiroCodeDialog() {
     if (QWidget* focused = window() ? window()->focusWidget() : nullptr) focused->clearFocus();
+    spawn(this, showBalanceiroCodigoVinculoDialog(m_state->state().codigoBalanceiroVinculado, this),
+          [this](std::optional<QString> answer) {
+              if (m_services.sales) linkBalanceiroCode(std::move(answer));
+          });
+}
+
+void SaleSection::linkBalanceiroCode(std::optional<QString> answer) {
     const QPointer<SaleSection> self(this);
-    std::optional<QString> answer =
-        co_await showBalanceiroCodigoVinculoDialog(m_state->state().codigoBalanceiroVinculado, this);
-    if (!self || !m_services.sales) co_return;
     QPointer<SalesController> sales(m_services.sales);
     BalanceiroImportUi ui = balanceiroImportUiFor(this, [self](const QString& text) {
         if (self) self->showMessage(text);
@@ -594,16 +612,15 @@ QCoro::Task<void> SaleSection::showBalanceiroCodeDialog() {
     };
     BalanceiroTableNameResolver tableName = SalePricing::resolveCounterpartyPriceTableName;
     BalanceiroTablePriceResolver tablePrice = balanceiroPrecoTabelaVenda(m_services.sales->dataSource());
-    co_await vincularCodigoBalanceiro(std::move(answer), *m_services.sales, m_services.sales->dataSource(),
-                                      std::move(tableName), std::move(tablePrice), std::move(ui),
-                                      std::move(tab));
+    spawn(this, vincularCodigoBalanceiro(std::move(answer), *m_services.sales, m_services.sales->dataSource(),
+                                         std::move(tableName), std::move(tablePrice), std::move(ui),
+                                         std::move(tab)));
 }
 
-QCoro::Task<void> SaleSection::restaurarCodigoBalanceiroPersistido() {
-    if (!m_services.sales) co_return;
+void SaleSection::restaurarCodigoBalanceiroPersistido() {
+    if (!m_services.sales) return;
     const QPointer<SaleSection> self(this);
     QPointer<SalesController> sales(m_services.sales);
-    // Named here, not built inside the awaited call: temporaries there do not live right.
     BalanceiroNomesFetch fetchNomes = [sales]() -> QCoro::Task<QStringList> {
         if (!sales) co_return QStringList{};
         co_return co_await sales->fetchClients();
@@ -616,13 +633,11 @@ QCoro::Task<void> SaleSection::restaurarCodigoBalanceiroPersistido() {
         if (sales) sales->selectClient(name);
     };
     const QString chave = QStringLiteral("sale_balanceiro_codigo");
-    try {
-        co_await vk::restaurarCodigoBalanceiroPersistido(m_services.sales->dataSource(),
-                                                         std::move(fetchNomes), std::move(setCodigo), chave,
-                                                         std::move(selecionar));
-    } catch (...) {
-        // A failed restore leaves the tab without a link.
-    }
+    // A failed restore leaves the tab without a link.
+    spawn(this,
+          vk::restaurarCodigoBalanceiroPersistido(m_services.sales->dataSource(), std::move(fetchNomes),
+                                                  std::move(setCodigo), chave, std::move(selecionar)),
+          {}, [](const std::exception_ptr&) {});
 }
 
 // --- The desk's factory ----------------------------------------------------------------------

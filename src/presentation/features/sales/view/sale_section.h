@@ -3,6 +3,7 @@
 #include "core/auth/user_account.h"
 #include "domain/entities/order_submission.h"
 #include "presentation/features/sales/controller/sale_section_controller.h"
+#include "presentation/features/sales/state/batch_insert_state.h"
 #include "presentation/features/sales/state/sale_finalize_state.h"
 #include "presentation/features/sales/state/sale_form_state.h"
 #include "presentation/features/sales/state/sale_section_state.h"
@@ -66,20 +67,20 @@ class SaleSection : public QWidget {
     QCoro::Task<void> selectSaleClient();
     void focusMaterialEntryField();
     void showMessage(const QString& text);
-    QCoro::Task<void> submitSaleLine(SaleLineSubmission line);
+    void submitSaleLine(const SaleLineSubmission& line);
     QCoro::Task<void> handleEdit(SaleLine line);
-    QCoro::Task<void> handleTaraSale(SaleLine line);
-    QCoro::Task<void> openSaleBatchInsertDialog();
+    void handleTaraSale(const SaleLine& line);
+    void openSaleBatchInsertDialog();
     QCoro::Task<void> alternarValoresMonetariosVisiveis();
-    QCoro::Task<void> carregarPreferenciaValoresMonetarios();
+    void carregarPreferenciaValoresMonetarios();
     void syncDrawerPreferences();
     QCoro::Task<void> persistirCodigoBalanceiro();
     void limparCodigoBalanceiroVinculado();
     // "Vincular Balanceiro": a weigher operation's items become sale lines under its code.
-    QCoro::Task<void> showBalanceiroCodeDialog();
+    void showBalanceiroCodeDialog();
     // At the tab's start: the code linked in an earlier run comes back with its client.
-    QCoro::Task<void> restaurarCodigoBalanceiroPersistido();
-    QCoro::Task<void> cancelSale();
+    void restaurarCodigoBalanceiroPersistido();
+    void cancelSale();
     void clearClient();
 
     // --- The finalize flow -------------------------------------------------------------------
@@ -121,6 +122,14 @@ class SaleSection : public QWidget {
                                         std::optional<QString> counterpartyName, QString message, bool retry);
     void finishRegisteredSale(const QString& message);
     std::function<void()> finalizeAction();
+    // The steps of the batch insert, each once the one before answered.
+    void askBatchLines(const MaterialItem& material, std::optional<qint64> materialId, double price);
+    void addBatchLines(const QString& name, std::optional<qint64> materialId,
+                       const QList<BatchInsertLine>& lines);
+    // A line the below-cost question let through goes in (or replaces the one edited).
+    void saveSaleLine(const SaleLineSubmission& line, const MaterialItem& material);
+    // The code the user typed (or the removal) links the weigher operation to the tab.
+    void linkBalanceiroCode(std::optional<QString> answer);
 
     Services m_services;
     SaleSectionController* m_state = nullptr;

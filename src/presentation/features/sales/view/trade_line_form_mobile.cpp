@@ -143,7 +143,7 @@ void TradeLineFormMobile::buildEntry(EntrySetup setup) {
         });
     }
     if (setup.useScale)
-        spawn(this, iniciarBalancaQuantidadeHelper());
+        iniciarBalancaQuantidadeHelper();
     else
         m_balancaReady = true;
 }
@@ -310,36 +310,40 @@ void TradeLineFormMobile::capturarBalancaAposSelecionarMaterial() {
           });
 }
 
-QCoro::Task<void> TradeLineFormMobile::iniciarBalancaQuantidadeHelper() {
-    QPointer<TradeLineFormMobile> self(this);
-    if (m_helper) {
-        QPointer<BalancaQuantidadeHelper> old = m_helper;
-        m_quantity->setHelper(nullptr);
-        m_helper = nullptr;
-        co_await old->dispose();
+void TradeLineFormMobile::iniciarBalancaQuantidadeHelper() {
+    if (!m_helper) {
+        iniciarBalancaAposPreferencias();
+        return;
+    }
+    QPointer<BalancaQuantidadeHelper> old = m_helper;
+    m_quantity->setHelper(nullptr);
+    m_helper = nullptr;
+    spawn(this, old->dispose(), [this, old] {
         if (old) old->deleteLater();
-        if (!self) co_return;
-    }
+        iniciarBalancaAposPreferencias();
+    });
+}
+
+void TradeLineFormMobile::iniciarBalancaAposPreferencias() {
     m_balancaReady = false;
-    co_await SalesMobileSpecialPreferences::ensureLoaded();
-    if (!self) co_return;
-    if (SalesMobileSpecialPreferences::quantityInputMode() == SalesQuantityInputMode::manual) {
-        m_balancaReady = true;
-        if (isShown()) redraw();
-        co_return;
-    }
-    QLineEdit* edit = m_quantityEdit;
-    auto* helper = new BalancaQuantidadeHelper(
-        BalancaQuantidadeHelper::CampoQuantidade{[edit] { return edit->text(); },
-                                                 [edit](const QString& text) { edit->setText(text); }},
-        [](double kg) { return formatEditableQuantityDouble(kg); }, m_hub, m_resolveBalanca, this);
-    m_helper = helper;
-    m_quantity->setHelper(helper);
-    BalancaQuantidadeHelper::OnMudanca onMudanca = redrawCallback();
-    co_await helper->iniciar(onMudanca);
-    if (!self) co_return;
-    m_balancaReady = true;
-    redraw();
+    spawn(this, SalesMobileSpecialPreferences::ensureLoaded(), [this] {
+        if (SalesMobileSpecialPreferences::quantityInputMode() == SalesQuantityInputMode::manual) {
+            m_balancaReady = true;
+            if (isShown()) redraw();
+            return;
+        }
+        QLineEdit* edit = m_quantityEdit;
+        auto* helper = new BalancaQuantidadeHelper(
+            BalancaQuantidadeHelper::CampoQuantidade{[edit] { return edit->text(); },
+                                                     [edit](const QString& text) { edit->setText(text); }},
+            [](double kg) { return formatEditableQuantityDouble(kg); }, m_hub, m_resolveBalanca, this);
+        m_helper = helper;
+        m_quantity->setHelper(helper);
+        spawn(this, helper->iniciar(redrawCallback()), [this] {
+            m_balancaReady = true;
+            redraw();
+        });
+    });
 }
 
 BalancaQuantidadeHelper::Ativo TradeLineFormMobile::shownTest() {

@@ -49,7 +49,7 @@ class TradeLineFormMobile : public QWidget {
     QCoro::Task<std::optional<MaterialItem>> resolveMaterialInput(QString text);
     QCoro::Task<QList<MaterialItem>> fetchMaterialsLive(QString query);
     void capturarBalancaAposSelecionarMaterial();
-    QCoro::Task<void> iniciarBalancaQuantidadeHelper();
+    void iniciarBalancaQuantidadeHelper();
 
     // --- What is shown, for the tab and tests -----------------------------------------------
     QLineEdit* materialField() const { return m_materialEdit; }
@@ -139,6 +139,8 @@ class TradeLineFormMobile : public QWidget {
     QPointer<SalesShellMaterialHooks> m_hooks;
 
   private:
+    // Once the preferences are read: the scale helper for the quantity, unless it is typed.
+    void iniciarBalancaAposPreferencias();
     void refreshMaterialImage();
     void placeFields(bool twoRows);
 

@@ -360,7 +360,7 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
     });
     connect(m_novo, &QPushButton::clicked, this, [this] { createPayee(); });
     connect(m_changeDate, &QPushButton::clicked, this, [this] { changeDate(); });
-    connect(m_finalize, &QPushButton::clicked, this, [this] { spawn(this, finalize()); });
+    connect(m_finalize, &QPushButton::clicked, this, &FinalizePurchaseDialog::finalize);
     connect(m_cancel, &QPushButton::clicked, this, &FinalizePurchaseDialog::cancel);
     m_controller->setParent(this);
     connect(m_controller, &FinalizePurchaseController::stateChanged, this, &FinalizePurchaseDialog::render);
@@ -484,39 +484,52 @@ void FinalizePurchaseDialog::changeDate() {
           });
 }
 
-QCoro::Task<void> FinalizePurchaseDialog::finalize() {
-    QPointer<FinalizePurchaseDialog> self(this);
-    if (!stillOpen()) co_return;
-    const bool confirmed = co_await m_services.confirm(this);
-    if (!self || !confirmed || !stillOpen()) co_return;
-    if (!m_controller->checkChoices(m_fields.requirePix)) co_return;
-    if (payee() && pixInfoLacksPaymentInstrument(*payee())) {
-        const PixInfo lacking = *payee();
-        const std::optional<PixInfo> defined = co_await m_services.defineInstrument(this, lacking);
-        if (!self) co_return;
+void FinalizePurchaseDialog::finalize() {
+    if (!stillOpen()) return;
+    spawn(this, m_services.confirm(this), [this](bool confirmed) {
+        if (!confirmed || !stillOpen()) return;
+        if (!m_controller->checkChoices(m_fields.requirePix)) return;
+        if (payee() && pixInfoLacksPaymentInstrument(*payee()))
+            defineInstrumentThenClose();
+        else
+            confirmPayeeThenClose();
+    });
+}
+
+void FinalizePurchaseDialog::defineInstrumentThenClose() {
+    const PixInfo lacking = *payee();
+    spawn(this, m_services.defineInstrument(this, lacking), [this](const std::optional<PixInfo>& defined) {
         if (!defined) {
             if (stillOpen()) m_controller->setPayeeError(FinalizePurchaseController::kMsgDefineInstrument);
-            co_return;
+            return;
         }
         m_controller->setPayee(defined);
         if (pixInfoLacksPaymentInstrument(*defined)) {
             m_controller->setPayeeError(FinalizePurchaseController::kMsgDefineInstrument);
-            co_return;
+            return;
         }
         m_controller->setPayeeError(std::nullopt);
+        confirmPayeeThenClose();
+    });
+}
+
+void FinalizePurchaseDialog::confirmPayeeThenClose() {
+    if (!payee()) {
+        closeWith(m_controller->result());
+        return;
     }
-    if (payee()) {
-        const PixInfo current = *payee();
-        const IncompleteBeneficiarioConfirmResult answer = co_await m_services.incomplete(this, current);
-        if (!self || !stillOpen()) co_return;
-        if (answer.pixInfo) {
-            m_controller->setPayee(answer.pixInfo);
-            m_controller->setPayeeError(std::nullopt);
-        }
-        if (!answer.proceed) co_return;
-        m_controller->setPayeeError(std::nullopt);
-    }
-    closeWith(m_controller->result());
+    const PixInfo current = *payee();
+    spawn(this, m_services.incomplete(this, current),
+          [this](const IncompleteBeneficiarioConfirmResult& answer) {
+              if (!stillOpen()) return;
+              if (answer.pixInfo) {
+                  m_controller->setPayee(answer.pixInfo);
+                  m_controller->setPayeeError(std::nullopt);
+              }
+              if (!answer.proceed) return;
+              m_controller->setPayeeError(std::nullopt);
+              closeWith(m_controller->result());
+          });
 }
 
 void FinalizePurchaseDialog::cancel() {

@@ -95,7 +95,7 @@ class FinalizePurchaseDialog : public QDialog {
     void runTrouxeSearch(const QString& text);
     void createPayee();
     void changeDate();
-    QCoro::Task<void> finalize();
+    void finalize();
     void cancel();
     // Esc and the window's close do what "Cancelar" does.
     void reject() override { cancel(); }
@@ -111,6 +111,10 @@ class FinalizePurchaseDialog : public QDialog {
     void renderTrouxe();
     void choose(const PixInfo& row);
     void startBootstrap();
+    // The steps of "Finalizar" after the confirmation: a payee with neither key nor account gets
+    // one, then an incomplete payee is confirmed, then the dialog closes with its answer.
+    void defineInstrumentThenClose();
+    void confirmPayeeThenClose();
     bool stillOpen() const { return !m_controller->closed(); }
     void closeWith(std::optional<FinalizePurchaseResult> answer);
 

@@ -632,7 +632,7 @@ VarkenDialog* HistoricoRetiradasTab::showRetiradaDetalhes(const JsonObject& movi
     return dialog;
 }
 
-QCoro::Task<void> HistoricoRetiradasTab::selecionarPeriodo() {
+void HistoricoRetiradasTab::selecionarPeriodo() {
     QPointer<HistoricoRetiradasTab> self(this);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -686,11 +686,11 @@ QCoro::Task<void> HistoricoRetiradasTab::selecionarPeriodo() {
     o.details = body;
     o.actions = {VarkenDialogAction{QStringLiteral("Cancelar"), false, false, false},
                  VarkenDialogAction{QStringLiteral("Aplicar"), true, true, false}};
-    const QVariant answer =
-        co_await showVarkenDialog(this, std::move(o), VarkenDialogPriority::normal, false);
-    if (!self) co_return;
-    render();
-    if (answer.toBool()) co_await m_controller->load();
+    spawn(this, showVarkenDialog(this, std::move(o), VarkenDialogPriority::normal, false),
+          [this](const QVariant& answer) {
+              render();
+              if (answer.toBool()) spawn(this, m_controller->load());
+          });
 }
 
 void HistoricoRetiradasTab::runPeriodAction(const QString& value) {
@@ -701,7 +701,7 @@ void HistoricoRetiradasTab::runPeriodAction(const QString& value) {
     else if (value == QLatin1String("mes"))
         spawn(this, m_controller->mes());
     else if (value == QLatin1String("periodo"))
-        spawn(this, selecionarPeriodo());
+        selecionarPeriodo();
     else if (value == QLatin1String("atualizar"))
         spawn(this, m_controller->load());
     else if (value == QLatin1String("imprimir_epi") && m_services.imprimirRelatorioEpi)

@@ -60,7 +60,7 @@ class HistoricoRetiradasTab : public QWidget {
     VarkenDialog* showRetiradaDetalhes(const JsonObject& movimento);
     void abrirPainelListaRetiradas();
     // The "Selecionar Período" dialog.
-    QCoro::Task<void> selecionarPeriodo();
+    void selecionarPeriodo();
     void runPeriodAction(const QString& value);
     // "Imprimir entrega de EPI": the deliveries to employees among the withdrawals shown, one
     // block per employee, to the print dialog; a snack bar when there are none or it fails.

@@ -183,23 +183,26 @@ VarkenDialog* ItensTab::showItemDetalhes(int index) {
     const JsonObject item = linha.item;
     connect(dialog, &QDialog::finished, this, [self, dialog, item] {
         if (!self || dialog->chosenValue().toString() != QLatin1String("retirar")) return;
-        spawn(self.data(), self->openRetirarDialog(item));
+        self->openRetirarDialog(item);
     });
     dialog->open();
     return dialog;
 }
 
-QCoro::Task<void> ItensTab::openRetirarDialog(JsonObject item) {
-    QPointer<ItensTab> self(this);
-    if (m_retirar || m_abrindoRetirada || !m_controller->canManage()) co_return;
+void ItensTab::openRetirarDialog(const JsonObject& item) {
+    if (m_retirar || m_abrindoRetirada || !m_controller->canManage()) return;
     m_abrindoRetirada = true;
-    if (const std::optional<QString> falha = co_await m_controller->garantirFuncionarios()) {
-        if (!self) co_return;
+    spawn(this, m_controller->garantirFuncionarios(), [this, item](const std::optional<QString>& falha) {
+        if (!falha) {
+            abrirRetirada(item);
+            return;
+        }
         m_abrindoRetirada = false;
         SnackBar::show(this, *falha);
-        co_return;
-    }
-    if (!self) co_return;
+    });
+}
+
+void ItensTab::abrirRetirada(const JsonObject& item) {
     RetirarItemController::Services rs;
     rs.supplies = &m_supplies;
     rs.currentUser = m_services.currentUser;
@@ -212,14 +215,15 @@ QCoro::Task<void> ItensTab::openRetirarDialog(JsonObject item) {
     controller->setParent(this);
     connect(controller, &RetirarItemController::mensagem, this,
             [this](const QString& text) { SnackBar::show(this, text); });
-    co_await controller->abrir();
-    if (!self) co_return;
-    m_abrindoRetirada = false;
-    QPointer<RetirarItemDialog> dialog = new RetirarItemDialog(controller, this);
-    m_retirar = dialog;
-    dialog->open();
-    co_await awaitDialogFinished(dialog.data());
-    if (dialog) dialog->deleteLater();
+    spawn(this, controller->abrir(), [this, controller] {
+        m_abrindoRetirada = false;
+        QPointer<RetirarItemDialog> dialog = new RetirarItemDialog(controller, this);
+        m_retirar = dialog;
+        dialog->open();
+        spawn(this, awaitDialogFinished(dialog.data()), [dialog](bool) {
+            if (dialog) dialog->deleteLater();
+        });
+    });
 }
 
 }  // namespace vk

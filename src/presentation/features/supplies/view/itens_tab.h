@@ -37,9 +37,9 @@ class ItensTab : public QWidget {
     LoadStateView* loadView() const { return m_load; }
     // The details of the visible row at index (as its information button does).
     VarkenDialog* showItemDetalhes(int index);
-    // Reads the item's variations and balance, then shows the withdrawal dialog and waits for
-    // it to close.
-    QCoro::Task<void> openRetirarDialog(JsonObject item);
+    // Makes sure the employees are read, then reads the item's variations and balance and shows
+    // the withdrawal dialog.
+    void openRetirarDialog(const JsonObject& item);
     // The withdrawal dialog now open, if any.
     RetirarItemDialog* retirarDialog() const;
 
@@ -49,6 +49,8 @@ class ItensTab : public QWidget {
   private:
     void render();
     void renderList();
+    // With the employees read: the item's withdrawal, shown once its balance is read.
+    void abrirRetirada(const JsonObject& item);
 
     SuppliesController& m_supplies;
     Services m_services;
