@@ -5,6 +5,8 @@
 #include "domain/entities/pesagem_ticket_operacional.h"
 #include "presentation/features/pesagem/view/pesagem_veicular_screen.h"
 #include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
+#include "presentation/state/load_state.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "services/balanca/balanca_preferences.h"
 #include "services/dvr/dvr_preferences.h"
@@ -385,6 +387,101 @@ class PesagemVeicularScreenTest : public QObject {
         const QList<RecordedRequest> materiais = m_fx->server.requestsTo("GET", "/api/materials");
         QVERIFY(!materiais.isEmpty());
         QCOMPARE(materiais.last().query.queryItemValue(QStringLiteral("limit")), QStringLiteral("2000"));
+    }
+
+    // A list the server could not give opens the picker on the failed face: its sentence and
+    // "Tentar novamente", never "Nenhum item disponível.", nothing to create; the retry once the
+    // server is back lists the items. An empty answer is the empty list.
+    void pickersTellAFailedRead_data() {
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("rota");
+        QTest::addColumn<QString>("oQue");
+        QTest::addColumn<QByteArray>("vazio");
+        QTest::addColumn<QByteArray>("itens");
+        QTest::addColumn<QString>("rotulo");
+        QTest::newRow("motoristas") << "motoristas" << "/api/pesagem/motoristas" << "os motoristas"
+                                    << QByteArray(R"({"items":[]})")
+                                    << QByteArray(R"({"items":[{"id":7,"nome":"Ana Souza","cpf":"123"}]})")
+                                    << "Ana Souza — 123";
+        QTest::newRow("clientes") << "clientes" << "/api/clients" << "os clientes" << QByteArray("[]")
+                                  << QByteArray(R"([{"id":3,"nome":"Metais Sul"}])") << "Metais Sul";
+        QTest::newRow("materiais") << "materiais" << "/api/materials" << "os materiais" << QByteArray("[]")
+                                   << QByteArray(R"([{"id":"12","name":"Cobre","price":1.5,"status":"Ativo"}])")
+                                   << "Cobre";
+    }
+    void pickersTellAFailedRead() {
+        QFETCH(QString, lista);
+        QFETCH(QString, rota);
+        QFETCH(QString, oQue);
+        QFETCH(QByteArray, vazio);
+        QFETCH(QByteArray, itens);
+        QFETCH(QString, rotulo);
+        m_fx->server.on("GET", "/api/pesagem/tickets/aberto", [](const RecordedRequest&) {
+            return FakeResponse::json(404, R"({"message":"nenhum"})");
+        });
+        PesagemVeicularScreen screen(services());
+        screen.resize(1366, 768);
+        screen.show();
+        QVERIFY(test::waitFor(
+            [&] { return screen.statusLabel()->text() == PesagemVeicularController::kSemTicket; },
+            m_clock.get()));
+        if (lista == QLatin1String("materiais")) {
+            PesagemTicketOperacional ticket;
+            ticket.ticket = JsonObject(
+                Json::parse(R"({"id":15,"codigo_ticket":"PV-0015","status":"CONFIRMAR_DESCARGA"})"));
+            screen.controller().aplicarTicket(std::make_shared<const PesagemTicketOperacional>(ticket));
+        }
+        auto abrir = [&]() -> SelectionDialog* {
+            if (lista == QLatin1String("materiais")) {
+                test::click(screen.materialButton());
+            } else {
+                auto* field = screen.findChild<QLineEdit*>(lista == QLatin1String("motoristas")
+                                                               ? QStringLiteral("pesagemMotorista")
+                                                               : QStringLiteral("pesagemCliente"));
+                const QString nome = lista == QLatin1String("motoristas") ? QStringLiteral("pesagemBuscarMotorista")
+                                                                           : QStringLiteral("pesagemBuscarCliente");
+                for (QAction* a : field->actions())
+                    if (a->objectName() == nome) a->trigger();
+            }
+            SelectionDialog* picker = nullptr;
+            test::waitFor([&] { return (picker = test::openDialog<SelectionDialog>()) != nullptr; });
+            return picker;
+        };
+        m_fx->server.onJson("GET", rota, 500, "{}");
+        SelectionDialog* picker = abrir();
+        QVERIFY(picker);
+        QVERIFY(test::waitFor([picker] { return picker->loadView()->face() == LoadStateView::Face::failed; }));
+        QCOMPARE(picker->loadView()->failureText(), loadFailedMessage(oQue));
+        QVERIFY(!picker->emptyLabel()->isVisible());
+        QPushButton* retry = picker->loadView()->retryButton();
+        QVERIFY(retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("Tentar novamente"));
+        if (picker->createButton()) QVERIFY(!picker->createButton()->isEnabled());
+        test::grabToPng(picker, QStringLiteral("pesagem_picker_falha_") + lista);
+        {
+            test::ScopedAppLook look;
+            applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::dark));
+            QCoreApplication::processEvents();
+            test::grabToPng(picker, QStringLiteral("pesagem_picker_falha_escuro_") + lista);
+        }
+
+        m_fx->server.onJson("GET", rota, 200, itens);
+        test::click(retry);
+        QVERIFY(test::waitFor([picker, rotulo] { return picker->controller().state().labels.contains(rotulo); }));
+        QCOMPARE(picker->loadView()->face(), LoadStateView::Face::content);
+        test::click(picker->cancelButton());
+        QVERIFY(test::waitFor([] { return test::openDialog<SelectionDialog>() == nullptr; }));
+
+        m_fx->server.onJson("GET", rota, 200, vazio);
+        picker = abrir();
+        QVERIFY(picker);
+        QVERIFY(test::waitFor([picker] { return picker->emptyLabel()->isVisible(); }));
+        QCOMPARE(picker->emptyLabel()->text(), QStringLiteral("Nenhum item disponível."));
+        QCOMPARE(picker->loadView()->face(), LoadStateView::Face::content);
+        test::click(picker->cancelButton());
+        QVERIFY(test::waitFor([] { return test::openDialog<SelectionDialog>() == nullptr; }));
+        QVERIFY(screen.motoristaField()->text().isEmpty());
+        QVERIFY(!screen.controller().state().materialId);
     }
 
     // Without a recorder the panel offers "Configurar DVR"; the one configured there shows its

@@ -4,7 +4,10 @@
 #include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
 #include "presentation/features/sales/view/entrada_saida_carga_tab.h"
 #include "presentation/features/sales/widgets/caminhao_cadastro_dialog.h"
+#include "presentation/state/load_state.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/selection_dialog.h"
+#include "support/app_look.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"
@@ -38,10 +41,6 @@ MaterialItem material(int i) {
     m.code = QStringLiteral("C%1").arg(i);
     m.name = QStringLiteral("Cobre %1").arg(i);
     return m;
-}
-
-QCoro::Task<QStringList> clientes() {
-    co_return QStringList{QStringLiteral("Metais Sul"), QStringLiteral("Ana")};
 }
 
 // Counts the Escape presses that reach a widget.
@@ -83,6 +82,7 @@ struct FakeDraftServer {
             draft = QJsonObject();
             return test::FakeResponse::json(200, "{}");
         });
+        server.onJson("GET", "/api/clients", 200, R"(["Metais Sul","Ana"])");
         server.onJson("GET", "/api/pesagem/motoristas", 200,
                       R"({"items":[{"id":9,"nome":"Zeca","placa_veiculo_padrao":"ABC1D23"}]})");
         server.on("GET", "/api/balanceiro/caminhoes",
@@ -121,7 +121,8 @@ class EntradaSaidaCargaTabTest : public QObject {
         EntradaSaidaCargaTabController::Services s;
         s.dataSource = m_fx->dataSource.get();
         s.materials = [this] { return m_materials; };
-        s.fetchClients = [] { return d::clientes(); };
+        SalesLocalDataSource* ds = m_fx->dataSource.get();
+        s.fetchClients = [ds] { return ds->fetchClientsResult(); };
         s.usuarioLogin = [] { return std::optional<QString>(QStringLiteral("ana")); };
         s.hasPermission = [](const QString&) { return true; };
         const QString machine = m_machine;
@@ -319,6 +320,85 @@ class EntradaSaidaCargaTabTest : public QObject {
         QCOMPARE(m_fx->server.requestsTo("DELETE", test_entrada_saida_carga_tab_detail::kRascunho + "/g1")[0]
                      .query.queryItemValue("dispositivo_id"),
                  QStringLiteral("pc-1"));
+    }
+
+    // A list the server could not give opens the picker on the failed face, in both looks: its
+    // sentence and "Tentar novamente", no "Nenhum …", nothing to create or choose; the retry
+    // once the server is back lists the items. An empty answer is "Nenhum item disponível.".
+    void pickersTellAFailedRead_data() {
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("rota");
+        QTest::addColumn<QString>("oQue");
+        QTest::addColumn<QByteArray>("vazio");
+        QTest::addColumn<QByteArray>("itens");
+        QTest::addColumn<QString>("rotulo");
+        QTest::newRow("motoristas") << "motoristas" << "/api/pesagem/motoristas" << "os motoristas"
+                                    << QByteArray(R"({"items":[]})")
+                                    << QByteArray(R"({"items":[{"id":9,"nome":"Zeca"}]})") << "Zeca";
+        QTest::newRow("caminhoes") << "caminhoes" << "/api/balanceiro/caminhoes" << "os caminhões"
+                                   << QByteArray(R"({"items":[]})")
+                                   << QByteArray(R"({"items":[{"id":5,"placa":"ABC1D23"}]})")
+                                   << "ABC1D23 · Empresa";
+        QTest::newRow("clientes") << "clientes" << "/api/clients" << "os clientes" << QByteArray("[]")
+                                  << QByteArray(R"(["Metais Sul"])") << "Metais Sul";
+    }
+    void pickersTellAFailedRead() {
+        QFETCH(QString, lista);
+        QFETCH(QString, rota);
+        QFETCH(QString, oQue);
+        QFETCH(QByteArray, vazio);
+        QFETCH(QByteArray, itens);
+        QFETCH(QString, rotulo);
+        build();
+        auto abrir = [&]() -> SelectionDialog* {
+            if (lista == QLatin1String("motoristas")) test::click(m_tab->motoristaChip());
+            if (lista == QLatin1String("caminhoes")) test::click(m_tab->caminhaoChip());
+            if (lista == QLatin1String("clientes")) test::click(m_tab->clienteChip());
+            return waitDialog<SelectionDialog>();
+        };
+        m_fx->server.onJson("GET", rota, 500, "{}");
+        SelectionDialog* picker = abrir();
+        QVERIFY(picker);
+        QVERIFY(test::waitFor([picker] { return picker->loadView()->face() == LoadStateView::Face::failed; }));
+        QCOMPARE(picker->loadView()->failureText(), loadFailedMessage(oQue));
+        QVERIFY(!picker->emptyLabel()->isVisible());
+        QPushButton* retry = picker->loadView()->retryButton();
+        QVERIFY(retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("Tentar novamente"));
+        if (picker->createButton()) QVERIFY(!picker->createButton()->isEnabled());
+        // Enter on an unread list chooses nothing.
+        test::pressKey(picker->searchField(), Qt::Key_Return);
+        QVERIFY(picker->isVisible());
+        test::grabToPng(picker, QStringLiteral("carga_picker_falha_") + lista);
+        {
+            test::ScopedAppLook look;
+            test::applyLook(QStringLiteral("dark"));
+            QCoreApplication::processEvents();
+            test::grabToPng(picker, QStringLiteral("carga_picker_falha_escuro_") + lista);
+        }
+
+        // The server is back: "Tentar novamente" lists the items.
+        m_fx->server.onJson("GET", rota, 200, itens);
+        test::click(retry);
+        QVERIFY(test::waitFor([picker] { return picker->loadView()->face() == LoadStateView::Face::content; }));
+        QVERIFY(test::waitFor([picker, rotulo] { return picker->controller().state().labels.contains(rotulo); }));
+        if (picker->createButton()) QVERIFY(picker->createButton()->isEnabled());
+        test::click(picker->cancelButton());
+        QVERIFY(test::waitFor([] { return test::openDialog<SelectionDialog>() == nullptr; }));
+        QVERIFY(!s().temMotorista());
+        QVERIFY(!s().caminhaoId);
+        QVERIFY(!s().temCliente());
+
+        // An empty answer is the empty list (the client picker always lists the unidentified one).
+        if (lista == QLatin1String("clientes")) return;
+        m_fx->server.onJson("GET", rota, 200, vazio);
+        picker = abrir();
+        QVERIFY(picker);
+        QVERIFY(test::waitFor([picker] { return picker->emptyLabel()->isVisible(); }));
+        QCOMPARE(picker->emptyLabel()->text(), QStringLiteral("Nenhum item disponível."));
+        QCOMPARE(picker->loadView()->face(), LoadStateView::Face::content);
+        test::click(picker->cancelButton());
+        QVERIFY(test::waitFor([] { return test::openDialog<SelectionDialog>() == nullptr; }));
     }
 
     void looks_data() {
