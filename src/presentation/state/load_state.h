@@ -58,7 +58,8 @@ struct LoadState {
     // The face of a screen's read from where its state stands: a read running (what is shown
     // stays under the bar), else a failure (told above what is shown), else an answer, with
     // `nothing` to show or not. `shown`: content of an earlier answer is on screen.
-    static LoadState from(bool loading, const std::optional<QString>& error, bool nothing, bool shown = false) {
+    static LoadState from(bool loading, const std::optional<QString>& error, bool nothing,
+                          bool shown = false) {
         LoadState load;
         load.hasContent = shown;
         if (loading)

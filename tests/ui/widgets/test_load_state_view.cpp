@@ -124,8 +124,9 @@ class LoadStateViewTest : public QObject {
         QFETCH(int, phase);
         QFETCH(bool, hasContent);
         const std::optional<QString> maybe = error.isEmpty() ? std::nullopt : std::optional<QString>(error);
-        for (const LoadState& s : {LoadState::from(loading, error, rows), LoadState::from(loading, maybe, rows),
-                                   LoadState::from(loading, maybe, rows.isEmpty(), !rows.isEmpty())}) {
+        for (const LoadState& s :
+             {LoadState::from(loading, error, rows), LoadState::from(loading, maybe, rows),
+              LoadState::from(loading, maybe, rows.isEmpty(), !rows.isEmpty())}) {
             QCOMPARE(int(s.phase), phase);
             QCOMPARE(s.error, s.isFailed() ? error : QString());
             QCOMPARE(s.hasContent, hasContent);

@@ -37,7 +37,8 @@ class SalesTrucksOps : public virtual SalesDataSourceCore {
     QCoro::Task<QList<JsonObject>> listCaminhoes(std::optional<QString> query = std::nullopt);
     // The same, telling a failed read (no answer, another status, an answer that is not an
     // object) from no trucks.
-    QCoro::Task<ReadResult<QList<JsonObject>>> listCaminhoesResult(std::optional<QString> query = std::nullopt);
+    QCoro::Task<ReadResult<QList<JsonObject>>> listCaminhoesResult(
+        std::optional<QString> query = std::nullopt);
     // The active truck whose plate key equals that of placa; nothing when none (never fails).
     QCoro::Task<std::optional<JsonObject>> findCaminhaoByPlaca(QString placa);
     // Writes: the truck, nothing for an unexpected answer. A server refusal with a JSON body

@@ -215,7 +215,8 @@ QCoro::Task<ReadResult<QList<MotoristaItem>>> SalesVehicleTicketsOps::fetchMotor
         const auto items = answer->find("items");
         // No list, or a null one, is no driver; anything else in its place is not an answer.
         if (items == answer->end() || items->is_null()) co_return out;
-        if (!items->is_array()) co_return ReadResult<QList<MotoristaItem>>::failed(failed, response.statusCode);
+        if (!items->is_array())
+            co_return ReadResult<QList<MotoristaItem>>::failed(failed, response.statusCode);
         for (const Json& element : *items) {
             if (!element.is_object()) continue;
             MotoristaItem driver = sales::motoristaItemFromJson(element);

@@ -728,9 +728,12 @@ class EntradaSaidaCargaTabControllerTest : public QObject {
         QTest::addColumn<QString>("lista");
         QTest::addColumn<QString>("oQue");
         QTest::addColumn<int>("itens");  // listed once the server is back
-        QTest::newRow("motoristas") << "motoristas" << "os motoristas" << 1;
-        QTest::newRow("caminhões") << "caminhoes" << "os caminhões" << 1;
-        QTest::newRow("clientes") << "clientes" << "os clientes" << 3;
+        QTest::newRow("motoristas") << "motoristas"
+                                    << "os motoristas" << 1;
+        QTest::newRow("caminhões") << "caminhoes"
+                                   << "os caminhões" << 1;
+        QTest::newRow("clientes") << "clientes"
+                                  << "os clientes" << 3;
     }
     void pickersTellAFailedRead() {
         QFETCH(QString, lista);

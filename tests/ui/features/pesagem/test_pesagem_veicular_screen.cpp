@@ -10,6 +10,7 @@
 #include "presentation/widgets/selection_dialog.h"
 #include "services/balanca/balanca_preferences.h"
 #include "services/dvr/dvr_preferences.h"
+#include "support/app_look.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
@@ -399,15 +400,26 @@ class PesagemVeicularScreenTest : public QObject {
         QTest::addColumn<QByteArray>("vazio");
         QTest::addColumn<QByteArray>("itens");
         QTest::addColumn<QString>("rotulo");
-        QTest::newRow("motoristas") << "motoristas" << "/api/pesagem/motoristas" << "os motoristas"
-                                    << QByteArray(R"({"items":[]})")
-                                    << QByteArray(R"({"items":[{"id":7,"nome":"Ana Souza","cpf":"123"}]})")
-                                    << "Ana Souza — 123";
-        QTest::newRow("clientes") << "clientes" << "/api/clients" << "os clientes" << QByteArray("[]")
-                                  << QByteArray(R"([{"id":3,"nome":"Metais Sul"}])") << "Metais Sul";
-        QTest::newRow("materiais") << "materiais" << "/api/materials" << "os materiais" << QByteArray("[]")
-                                   << QByteArray(R"([{"id":"12","name":"Cobre","price":1.5,"status":"Ativo"}])")
-                                   << "Cobre";
+        QTest::addColumn<QString>("look");
+        for (const char* look : {"light", "dark"}) {
+            QTest::addRow("%s %s", "motoristas", look)
+                << "motoristas"
+                << "/api/pesagem/motoristas"
+                << "os motoristas" << QByteArray(R"({"items":[]})")
+                << QByteArray(R"({"items":[{"id":7,"nome":"Ana Souza","cpf":"123"}]})") << "Ana Souza — 123"
+                << look;
+            QTest::addRow("%s %s", "clientes", look)
+                << "clientes"
+                << "/api/clients"
+                << "os clientes" << QByteArray("[]") << QByteArray(R"([{"id":3,"nome":"Metais Sul"}])")
+                << "Metais Sul" << look;
+            QTest::addRow("%s %s", "materiais", look)
+                << "materiais"
+                << "/api/materials"
+                << "os materiais" << QByteArray("[]")
+                << QByteArray(R"([{"id":"12","name":"Cobre","price":1.5,"status":"Ativo"}])") << "Cobre"
+                << look;
+        }
     }
     void pickersTellAFailedRead() {
         QFETCH(QString, lista);
@@ -416,6 +428,10 @@ class PesagemVeicularScreenTest : public QObject {
         QFETCH(QByteArray, vazio);
         QFETCH(QByteArray, itens);
         QFETCH(QString, rotulo);
+        QFETCH(QString, look);
+        // The picker opens in the look the program has.
+        test::ScopedAppLook scoped;
+        test::applyLook(look);
         m_fx->server.on("GET", "/api/pesagem/tickets/aberto", [](const RecordedRequest&) {
             return FakeResponse::json(404, R"({"message":"nenhum"})");
         });
@@ -438,8 +454,9 @@ class PesagemVeicularScreenTest : public QObject {
                 auto* field = screen.findChild<QLineEdit*>(lista == QLatin1String("motoristas")
                                                                ? QStringLiteral("pesagemMotorista")
                                                                : QStringLiteral("pesagemCliente"));
-                const QString nome = lista == QLatin1String("motoristas") ? QStringLiteral("pesagemBuscarMotorista")
-                                                                           : QStringLiteral("pesagemBuscarCliente");
+                const QString nome = lista == QLatin1String("motoristas")
+                                         ? QStringLiteral("pesagemBuscarMotorista")
+                                         : QStringLiteral("pesagemBuscarCliente");
                 for (QAction* a : field->actions())
                     if (a->objectName() == nome) a->trigger();
             }
@@ -450,24 +467,20 @@ class PesagemVeicularScreenTest : public QObject {
         m_fx->server.onJson("GET", rota, 500, "{}");
         SelectionDialog* picker = abrir();
         QVERIFY(picker);
-        QVERIFY(test::waitFor([picker] { return picker->loadView()->face() == LoadStateView::Face::failed; }));
+        QVERIFY(
+            test::waitFor([picker] { return picker->loadView()->face() == LoadStateView::Face::failed; }));
         QCOMPARE(picker->loadView()->failureText(), loadFailedMessage(oQue));
         QVERIFY(!picker->emptyLabel()->isVisible());
         QPushButton* retry = picker->loadView()->retryButton();
         QVERIFY(retry->isVisible());
         QCOMPARE(retry->text(), QStringLiteral("Tentar novamente"));
         if (picker->createButton()) QVERIFY(!picker->createButton()->isEnabled());
-        test::grabToPng(picker, QStringLiteral("pesagem_picker_falha_") + lista);
-        {
-            test::ScopedAppLook look;
-            applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::dark));
-            QCoreApplication::processEvents();
-            test::grabToPng(picker, QStringLiteral("pesagem_picker_falha_escuro_") + lista);
-        }
+        test::grabToPng(picker, QStringLiteral("pesagem_picker_falha_") + lista + QLatin1Char('_') + look);
 
         m_fx->server.onJson("GET", rota, 200, itens);
         test::click(retry);
-        QVERIFY(test::waitFor([picker, rotulo] { return picker->controller().state().labels.contains(rotulo); }));
+        QVERIFY(
+            test::waitFor([picker, rotulo] { return picker->controller().state().labels.contains(rotulo); }));
         QCOMPARE(picker->loadView()->face(), LoadStateView::Face::content);
         test::click(picker->cancelButton());
         QVERIFY(test::waitFor([] { return test::openDialog<SelectionDialog>() == nullptr; }));

@@ -332,15 +332,24 @@ class EntradaSaidaCargaTabTest : public QObject {
         QTest::addColumn<QByteArray>("vazio");
         QTest::addColumn<QByteArray>("itens");
         QTest::addColumn<QString>("rotulo");
-        QTest::newRow("motoristas") << "motoristas" << "/api/pesagem/motoristas" << "os motoristas"
-                                    << QByteArray(R"({"items":[]})")
-                                    << QByteArray(R"({"items":[{"id":9,"nome":"Zeca"}]})") << "Zeca";
-        QTest::newRow("caminhoes") << "caminhoes" << "/api/balanceiro/caminhoes" << "os caminhões"
-                                   << QByteArray(R"({"items":[]})")
-                                   << QByteArray(R"({"items":[{"id":5,"placa":"ABC1D23"}]})")
-                                   << "ABC1D23 · Empresa";
-        QTest::newRow("clientes") << "clientes" << "/api/clients" << "os clientes" << QByteArray("[]")
-                                  << QByteArray(R"(["Metais Sul"])") << "Metais Sul";
+        QTest::addColumn<QString>("look");
+        for (const char* look : {"light", "dark"}) {
+            QTest::addRow("%s %s", "motoristas", look)
+                << "motoristas"
+                << "/api/pesagem/motoristas"
+                << "os motoristas" << QByteArray(R"({"items":[]})")
+                << QByteArray(R"({"items":[{"id":9,"nome":"Zeca"}]})") << "Zeca" << look;
+            QTest::addRow("%s %s", "caminhoes", look)
+                << "caminhoes"
+                << "/api/balanceiro/caminhoes"
+                << "os caminhões" << QByteArray(R"({"items":[]})")
+                << QByteArray(R"({"items":[{"id":5,"placa":"ABC1D23"}]})") << "ABC1D23 · Empresa" << look;
+            QTest::addRow("%s %s", "clientes", look)
+                << "clientes"
+                << "/api/clients"
+                << "os clientes" << QByteArray("[]") << QByteArray(R"(["Metais Sul"])") << "Metais Sul"
+                << look;
+        }
     }
     void pickersTellAFailedRead() {
         QFETCH(QString, lista);
@@ -349,6 +358,10 @@ class EntradaSaidaCargaTabTest : public QObject {
         QFETCH(QByteArray, vazio);
         QFETCH(QByteArray, itens);
         QFETCH(QString, rotulo);
+        QFETCH(QString, look);
+        // The picker opens in the look the program has.
+        test::ScopedAppLook scoped;
+        test::applyLook(look);
         build();
         auto abrir = [&]() -> SelectionDialog* {
             if (lista == QLatin1String("motoristas")) test::click(m_tab->motoristaChip());
@@ -359,7 +372,8 @@ class EntradaSaidaCargaTabTest : public QObject {
         m_fx->server.onJson("GET", rota, 500, "{}");
         SelectionDialog* picker = abrir();
         QVERIFY(picker);
-        QVERIFY(test::waitFor([picker] { return picker->loadView()->face() == LoadStateView::Face::failed; }));
+        QVERIFY(
+            test::waitFor([picker] { return picker->loadView()->face() == LoadStateView::Face::failed; }));
         QCOMPARE(picker->loadView()->failureText(), loadFailedMessage(oQue));
         QVERIFY(!picker->emptyLabel()->isVisible());
         QPushButton* retry = picker->loadView()->retryButton();
@@ -369,19 +383,15 @@ class EntradaSaidaCargaTabTest : public QObject {
         // Enter on an unread list chooses nothing.
         test::pressKey(picker->searchField(), Qt::Key_Return);
         QVERIFY(picker->isVisible());
-        test::grabToPng(picker, QStringLiteral("carga_picker_falha_") + lista);
-        {
-            test::ScopedAppLook look;
-            test::applyLook(QStringLiteral("dark"));
-            QCoreApplication::processEvents();
-            test::grabToPng(picker, QStringLiteral("carga_picker_falha_escuro_") + lista);
-        }
+        test::grabToPng(picker, QStringLiteral("carga_picker_falha_") + lista + QLatin1Char('_') + look);
 
         // The server is back: "Tentar novamente" lists the items.
         m_fx->server.onJson("GET", rota, 200, itens);
         test::click(retry);
-        QVERIFY(test::waitFor([picker] { return picker->loadView()->face() == LoadStateView::Face::content; }));
-        QVERIFY(test::waitFor([picker, rotulo] { return picker->controller().state().labels.contains(rotulo); }));
+        QVERIFY(
+            test::waitFor([picker] { return picker->loadView()->face() == LoadStateView::Face::content; }));
+        QVERIFY(
+            test::waitFor([picker, rotulo] { return picker->controller().state().labels.contains(rotulo); }));
         if (picker->createButton()) QVERIFY(picker->createButton()->isEnabled());
         test::click(picker->cancelButton());
         QVERIFY(test::waitFor([] { return test::openDialog<SelectionDialog>() == nullptr; }));

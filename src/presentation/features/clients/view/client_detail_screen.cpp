@@ -377,7 +377,8 @@ QStringList ClientProfileTab::recordTexts() const {
 void ClientProfileTab::render() {
     const ClientProfileTabState& s = m_controller->state();
     // A failure stays told while its retry runs.
-    const LoadState load = LoadState::from(s.loading && !s.loadError, s.loadError, false, !s.detail.isEmpty());
+    const LoadState load =
+        LoadState::from(s.loading && !s.loadError, s.loadError, false, !s.detail.isEmpty());
     m_body->setState(load);
     if (!load.hasContent) return;
     m_editRow->setVisible(m_controller->hasEditAction() && s.mayEdit);

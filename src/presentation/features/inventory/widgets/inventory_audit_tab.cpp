@@ -422,7 +422,8 @@ QWidget* InventoryAuditTab::buildMaterialsList(QWidget* parent) {
 void InventoryAuditTab::refresh() {
     const InventoryAuditState& s = m_controller->state();
     // A failure stays told while its retry runs.
-    const LoadState load = LoadState::from(s.loading && !s.errorMessage, s.errorMessage, false, !s.items.isEmpty());
+    const LoadState load =
+        LoadState::from(s.loading && !s.errorMessage, s.errorMessage, false, !s.items.isEmpty());
     m_pages->setState(load);
     if (!load.hasContent) return;
     if (m_negatives) m_negatives->setText(s.summary.negativesLabel());

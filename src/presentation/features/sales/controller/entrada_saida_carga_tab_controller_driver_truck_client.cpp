@@ -29,7 +29,8 @@ QCoro::Task<ReadResult<QList<MotoristaItem>>> motoristas(SalesLocalDataSource* d
 
 // The client names, the unidentified client once and first, whatever spelling the register
 // holds it under.
-QCoro::Task<ReadResult<QList<QString>>> clientes(std::function<QCoro::Task<ReadResult<QStringList>>()> fetch) {
+QCoro::Task<ReadResult<QList<QString>>> clientes(
+    std::function<QCoro::Task<ReadResult<QStringList>>()> fetch) {
     const QString oQue = QStringLiteral("os clientes");
     if (!fetch) co_return ReadResult<QList<QString>>::failed(loadFailedMessage(oQue));
     ReadResult<QStringList> nomes = ReadResult<QStringList>::failed(QString());
