@@ -20,6 +20,7 @@
 #include "support/ui_driver.h"
 #include "support/yard_scale.h"
 #include "ui/core/ui/dialog_test_helpers.h"
+#include "ui/widgets/selection_picker_faces.h"
 #include "utils/preference_store.h"
 
 #include "core/io/pending_io.h"
@@ -466,33 +467,16 @@ class PesagemVeicularScreenTest : public QObject {
         };
         m_fx->server.onJson("GET", rota, 500, "{}");
         SelectionDialog* picker = abrir();
-        QVERIFY(picker);
-        QVERIFY(
-            test::waitFor([picker] { return picker->loadView()->face() == LoadStateView::Face::failed; }));
-        QCOMPARE(picker->loadView()->failureText(), loadFailedMessage(oQue));
-        QVERIFY(!picker->emptyLabel()->isVisible());
-        QPushButton* retry = picker->loadView()->retryButton();
-        QVERIFY(retry->isVisible());
-        QCOMPARE(retry->text(), QStringLiteral("Tentar novamente"));
-        if (picker->createButton()) QVERIFY(!picker->createButton()->isEnabled());
+        test::checkPickerFailedFace(picker, loadFailedMessage(oQue));
+        if (QTest::currentTestFailed()) return;
         test::grabToPng(picker, QStringLiteral("pesagem_picker_falha_") + lista + QLatin1Char('_') + look);
 
         m_fx->server.onJson("GET", rota, 200, itens);
-        test::click(retry);
-        QVERIFY(
-            test::waitFor([picker, rotulo] { return picker->controller().state().labels.contains(rotulo); }));
-        QCOMPARE(picker->loadView()->face(), LoadStateView::Face::content);
-        test::click(picker->cancelButton());
-        QVERIFY(test::waitFor([] { return test::openDialog<SelectionDialog>() == nullptr; }));
+        test::checkPickerRetryLists(picker, rotulo);
+        if (QTest::currentTestFailed()) return;
 
         m_fx->server.onJson("GET", rota, 200, vazio);
-        picker = abrir();
-        QVERIFY(picker);
-        QVERIFY(test::waitFor([picker] { return picker->emptyLabel()->isVisible(); }));
-        QCOMPARE(picker->emptyLabel()->text(), QStringLiteral("Nenhum item disponível."));
-        QCOMPARE(picker->loadView()->face(), LoadStateView::Face::content);
-        test::click(picker->cancelButton());
-        QVERIFY(test::waitFor([] { return test::openDialog<SelectionDialog>() == nullptr; }));
+        test::checkPickerEmpty(abrir());
         QVERIFY(screen.motoristaField()->text().isEmpty());
         QVERIFY(!screen.controller().state().materialId);
     }

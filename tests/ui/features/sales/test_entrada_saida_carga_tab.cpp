@@ -13,6 +13,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
+#include "ui/widgets/selection_picker_faces.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -371,30 +372,14 @@ class EntradaSaidaCargaTabTest : public QObject {
         };
         m_fx->server.onJson("GET", rota, 500, "{}");
         SelectionDialog* picker = abrir();
-        QVERIFY(picker);
-        QVERIFY(
-            test::waitFor([picker] { return picker->loadView()->face() == LoadStateView::Face::failed; }));
-        QCOMPARE(picker->loadView()->failureText(), loadFailedMessage(oQue));
-        QVERIFY(!picker->emptyLabel()->isVisible());
-        QPushButton* retry = picker->loadView()->retryButton();
-        QVERIFY(retry->isVisible());
-        QCOMPARE(retry->text(), QStringLiteral("Tentar novamente"));
-        if (picker->createButton()) QVERIFY(!picker->createButton()->isEnabled());
-        // Enter on an unread list chooses nothing.
-        test::pressKey(picker->searchField(), Qt::Key_Return);
-        QVERIFY(picker->isVisible());
+        test::checkPickerFailedFace(picker, loadFailedMessage(oQue));
+        if (QTest::currentTestFailed()) return;
         test::grabToPng(picker, QStringLiteral("carga_picker_falha_") + lista + QLatin1Char('_') + look);
 
         // The server is back: "Tentar novamente" lists the items.
         m_fx->server.onJson("GET", rota, 200, itens);
-        test::click(retry);
-        QVERIFY(
-            test::waitFor([picker] { return picker->loadView()->face() == LoadStateView::Face::content; }));
-        QVERIFY(
-            test::waitFor([picker, rotulo] { return picker->controller().state().labels.contains(rotulo); }));
-        if (picker->createButton()) QVERIFY(picker->createButton()->isEnabled());
-        test::click(picker->cancelButton());
-        QVERIFY(test::waitFor([] { return test::openDialog<SelectionDialog>() == nullptr; }));
+        test::checkPickerRetryLists(picker, rotulo);
+        if (QTest::currentTestFailed()) return;
         QVERIFY(!s().temMotorista());
         QVERIFY(!s().caminhaoId);
         QVERIFY(!s().temCliente());
@@ -402,13 +387,7 @@ class EntradaSaidaCargaTabTest : public QObject {
         // An empty answer is the empty list (the client picker always lists the unidentified one).
         if (lista == QLatin1String("clientes")) return;
         m_fx->server.onJson("GET", rota, 200, vazio);
-        picker = abrir();
-        QVERIFY(picker);
-        QVERIFY(test::waitFor([picker] { return picker->emptyLabel()->isVisible(); }));
-        QCOMPARE(picker->emptyLabel()->text(), QStringLiteral("Nenhum item disponível."));
-        QCOMPARE(picker->loadView()->face(), LoadStateView::Face::content);
-        test::click(picker->cancelButton());
-        QVERIFY(test::waitFor([] { return test::openDialog<SelectionDialog>() == nullptr; }));
+        test::checkPickerEmpty(abrir());
     }
 
     void looks_data() {
