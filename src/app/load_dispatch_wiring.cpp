@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "core/auth/permission_service.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/orders/view/termo_launcher_ui.h"
 #include "presentation/features/sales/controller/sales_controller.h"
@@ -37,10 +38,8 @@ BalanceiroSection::LoadTabFactory loadDispatchTab(AppContext& context) {
         services.refreshMaterials = [sales]() -> QCoro::Task<void> {
             if (sales) co_await sales->refreshMaterialsAndPricing();
         };
-        services.fetchClients = [sales]() -> QCoro::Task<QStringList> {
-            if (!sales) co_return QStringList{};
-            co_return co_await sales->fetchClients();
-        };
+        SalesLocalDataSource* clients = services.dataSource;
+        services.fetchClients = [clients] { return clients->fetchClientsResult(); };
         QPointer<AuthController> auth(&app->authController());
         services.usuarioLogin = [auth]() -> std::optional<QString> {
             if (!auth || !auth->state().user) return std::nullopt;

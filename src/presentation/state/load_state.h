@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 namespace vk {
@@ -52,6 +53,33 @@ struct LoadState {
     void fail(QString message) {
         phase = LoadPhase::failed;
         error = std::move(message);
+    }
+
+    // The face of a screen's read from where its state stands: a read running (what is shown
+    // stays under the bar), else a failure (told above what is shown), else an answer, with
+    // `nothing` to show or not. `shown`: content of an earlier answer is on screen.
+    static LoadState from(bool loading, const std::optional<QString>& error, bool nothing,
+                          bool shown = false) {
+        LoadState load;
+        load.hasContent = shown;
+        if (loading)
+            load.begin();
+        else if (error)
+            load.fail(*error);
+        else
+            load.succeed(nothing);
+        return load;
+    }
+    // The same with the failure as a sentence, empty when there is none.
+    static LoadState from(bool loading, const QString& error, bool nothing, bool shown = false) {
+        return from(loading, error.isEmpty() ? std::nullopt : std::optional<QString>(error), nothing, shown);
+    }
+    // The same over the rows a screen shows: they are what is on screen, and an answer without
+    // rows has nothing to show.
+    template <class Error, class Rows>
+    requires requires(const Rows& rows) { rows.isEmpty(); }
+    static LoadState from(bool loading, const Error& error, const Rows& rows) {
+        return from(loading, error, rows.isEmpty(), !rows.isEmpty());
     }
 
     bool operator==(const LoadState&) const = default;

@@ -591,17 +591,9 @@ QLabel* QuickEpiDeliveryPanel::emptyLabel() const {
 void QuickEpiDeliveryPanel::render() {
     const QuickEpiDeliveryState& s = m_controller->state();
     m_rendering = true;
-    LoadState load;
     // The form is never left on screen over a list that could not be read: a delivery would
     // be registered against it.
-    load.hasContent = !s.erro && !s.itens.isEmpty();
-    if (s.loading)
-        load.begin();
-    else if (s.erro)
-        load.fail(*s.erro);
-    else
-        load.succeed(s.itens.isEmpty());
-    m_load->setState(load);
+    m_load->setState(LoadState::from(s.loading, s.erro, s.itens.isEmpty(), !s.erro && !s.itens.isEmpty()));
 
     QList<QPair<QString, qint64>> itens;
     for (const JsonObject& item : s.itens)

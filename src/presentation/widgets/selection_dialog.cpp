@@ -334,7 +334,8 @@ bool SelectionDialog::showsBusy() const {
 void SelectionDialog::render() {
     const SelectionDialogState& s = m_controller->state();
     m_order->setText(s.ascending ? QStringLiteral("A↓") : QStringLiteral("⇅"));
-    if (m_create) m_create->setEnabled(!s.busy);
+    // Nothing is created beside a list that could not be read: it may already hold the item.
+    if (m_create) m_create->setEnabled(!s.busy && !m_loadFailed);
     m_pageLabel->setText(QStringLiteral("Página %1 de %2").arg(s.page + 1).arg(s.pageCount));
     m_previous->setEnabled(m_controller->canGoPrevious());
     m_next->setEnabled(m_controller->canGoNext());
@@ -353,12 +354,7 @@ void SelectionDialog::render() {
     }
     m_topBox->setVisible(!s.topItems.empty());
 
-    LoadState load;
-    if (m_loadFailed)
-        load.fail(*m_loadFailed);
-    else
-        load.succeed(false);
-    m_load->setState(load);
+    m_load->setState(LoadState::from(false, m_loadFailed, false));
     if (s.busy) {
         m_body->setCurrentIndex(1);
     } else if (!s.pageItems.empty()) {
@@ -430,7 +426,8 @@ void SelectionDialog::showEvent(QShowEvent* event) {
 }
 
 void SelectionDialog::chooseItem(int item) {
-    if (!isVisible() || m_chosen || m_closedWithCreated) return;
+    // A list that could not be read is out of sight: nothing is chosen from it.
+    if (!isVisible() || m_chosen || m_closedWithCreated || m_loadFailed) return;
     m_chosen = item;
     if (m_options.onChosen) m_options.onChosen(item);
     done(QDialog::Accepted);
@@ -498,7 +495,7 @@ bool SelectionDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SelectionDialog::handleCreateNew() {
-    if (!m_options.onCreate || m_controller->state().busy) return;
+    if (!m_options.onCreate || m_controller->state().busy || m_loadFailed) return;
     spawn(this, m_options.onCreate(this), [this](bool created) {
         if (!isVisible()) return;
         if (created) {

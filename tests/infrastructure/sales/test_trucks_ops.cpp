@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace vk;
 using vk::test::await;
 using vk::test::DataSourceFixture;
@@ -82,6 +84,34 @@ class TrucksOpsTest : public QObject {
         fx.server.onJson("GET", "/api/balanceiro/caminhoes", 500, R"({"error":"x"})");
         QVERIFY(await(fx.dataSource->listCaminhoes()).isEmpty());
         QVERIFY(!await(fx.dataSource->findCaminhaoByPlaca("ABC1D23")));
+    }
+
+    // The checked read tells a failed read (another status, an answer that is no object) from
+    // an empty register; the display form gives an empty list for both.
+    void checkedTruckList_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("listed");  // -1: a failure
+        QTest::newRow("server error") << 500 << QByteArray(R"({"error":"x"})") << -1;
+        QTest::newRow("no object") << 200 << QByteArray(R"([{"placa":"ABC1D23"}])") << -1;
+        QTest::newRow("none") << 200 << QByteArray(R"({"items":[]})") << 0;
+        QTest::newRow("one") << 200 << QByteArray(R"({"items":[{"id":5,"placa":"ABC1D23"}]})") << 1;
+    }
+    void checkedTruckList() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, listed);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/balanceiro/caminhoes", status, answer);
+        const ReadResult<QList<JsonObject>> read = await(fx.dataSource->listCaminhoesResult());
+        QCOMPARE(read.ok(), listed >= 0);
+        if (read)
+            QCOMPARE(read->size(), listed);
+        else
+            QCOMPARE(read.error(),
+                     QStringLiteral("Não foi possível consultar os caminhões. Tente novamente."));
+        QCOMPARE(await(fx.dataSource->listCaminhoes()).size(), std::max(listed, 0));
     }
 
     void truckBodies() {

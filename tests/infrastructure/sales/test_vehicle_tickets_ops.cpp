@@ -269,19 +269,33 @@ class VehicleTicketsOpsTest : public QObject {
         QCOMPARE(fx.server.requests[1].query.query(), QStringLiteral("limit=200"));
     }
 
+    // The display form lists no driver for any of these; the checked read tells which are an
+    // answer with none and which no answer at all.
     void driverListShapes_data() {
+        QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("answer");
-        QTest::newRow("items missing") << QByteArray(R"({"total":3})");
-        QTest::newRow("items null") << QByteArray(R"({"items":null})");
-        QTest::newRow("items text") << QByteArray(R"({"items":"none"})");
-        QTest::newRow("bare list") << QByteArray(R"([{"id":7,"nome":"Ana"}])");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("items missing") << 200 << QByteArray(R"({"total":3})") << false;
+        QTest::newRow("items null") << 200 << QByteArray(R"({"items":null})") << false;
+        QTest::newRow("items text") << 200 << QByteArray(R"({"items":"none"})") << true;
+        QTest::newRow("bare list") << 200 << QByteArray(R"([{"id":7,"nome":"Ana"}])") << true;
+        QTest::newRow("server error") << 500 << QByteArray(R"({"error":"x"})") << true;
     }
     void driverListShapes() {
+        QFETCH(int, status);
         QFETCH(QByteArray, answer);
+        QFETCH(bool, failed);
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("GET", "/api/pesagem/motoristas", 200, answer);
+        fx.server.onJson("GET", "/api/pesagem/motoristas", status, answer);
         QVERIFY(await(fx.dataSource->fetchMotoristas()).isEmpty());
+        const ReadResult<QList<MotoristaItem>> read = await(fx.dataSource->fetchMotoristasResult());
+        QCOMPARE(!read.ok(), failed);
+        if (read)
+            QVERIFY(read->isEmpty());
+        else
+            QCOMPARE(read.error(),
+                     QStringLiteral("Não foi possível consultar os motoristas. Tente novamente."));
     }
 
     void driverBodies() {

@@ -25,6 +25,7 @@
 #include "presentation/features/produtos_recuperados/view/recuperados_movimentacoes_tab.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/sales_test_support.h"
+#include "presentation/features/sales/view/entrada_saida_carga_tab.h"
 #include "presentation/features/supplies/controller/supplies_controller.h"
 #include "presentation/features/supplies/view/itens_tab.h"
 #include "presentation/features/user_management/view/perfil_editor_dialog.h"
@@ -40,9 +41,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -56,6 +59,7 @@ namespace load_failure_faces_detail {
 struct OpenScreen {
     std::shared_ptr<void> owned;      // what the screen borrows (controllers, data sources)
     std::unique_ptr<QWidget> widget;  // goes before what it borrows
+    std::function<void()> reveal;     // opens the part that loads (a picker), once shown
 };
 
 UserAccount gerente() {
@@ -156,6 +160,15 @@ void serve(test::FakeApiServer& server, const QString& screen, bool fail) {
     } else if (screen == QLatin1String("documento fiscal")) {
         // "Empty" here is the server saying there is no such document.
         server.onJson("GET", "/api/fiscal/ms/documentos/42", fail ? 500 : 404, "{}");
+    } else if (screen.startsWith(QLatin1String("carga: "))) {
+        // The load tab's own reads answer; only the picker's list fails or is empty.
+        server.onJson("GET", "/api/supplies/categories", 200, "[]");
+        server.onJson("GET", "/api/supplies/items", 200, "[]");
+        server.onJson("GET", "/api/balanceiro/saidas-carga*", 200, R"({"items":[]})");
+        if (screen == QLatin1String("carga: motoristas"))
+            server.onJson("GET", "/api/pesagem/motoristas", status, fail ? "{}" : R"({"items":[]})");
+        else
+            server.onJson("GET", "/api/balanceiro/caminhoes", status, fail ? "{}" : R"({"items":[]})");
     } else if (screen == QLatin1String("despesas de hoje")) {
         // The day's totals are read; only the employee payments fail.
         server.onJson("GET", "/api/finance/snapshot", 200,
@@ -263,6 +276,23 @@ OpenScreen open(test::DataSourceFixture& fx, const QString& screen) {
             *fiscal, 42, [] { return true; }, [] {});
     } else if (screen == QLatin1String("despesas de hoje") || screen == QLatin1String("totais de hoje")) {
         out.widget = std::make_unique<FinanceDashboard>(ds);
+    } else if (screen.startsWith(QLatin1String("carga: "))) {
+        EntradaSaidaCargaTabController::Services services;
+        services.dataSource = &ds;
+        services.materials = [] { return QList<MaterialItem>{}; };
+        services.fetchClients = [&ds] { return ds.fetchClientsResult(); };
+        services.usuarioLogin = [] { return std::optional<QString>(QStringLiteral("joana")); };
+        services.hasPermission = [](const QString&) { return true; };
+        services.machineId = []() -> QCoro::Task<QString> { co_return QStringLiteral("pc-1"); };
+        services.hostName = [] { return QStringLiteral("BALANCA-01"); };
+        auto tab = std::make_unique<EntradaSaidaCargaTab>(std::move(services), [] {});
+        EntradaSaidaCargaTab* raw = tab.get();
+        const bool motoristas = screen == QLatin1String("carga: motoristas");
+        out.reveal = [raw, motoristas] {
+            QVERIFY(test::waitFor([raw] { return !raw->controller().state().loading; }));
+            test::click(motoristas ? raw->motoristaChip() : raw->caminhaoChip());
+        };
+        out.widget = std::move(tab);
     }
     out.widget->resize(1366, 768);
     out.widget->show();
@@ -407,6 +437,15 @@ class LoadFailureFacesTest : public QObject {
         QTest::newRow("documento fiscal: nenhum")
             << "documento fiscal" << false << QStringLiteral("Documento nao encontrado.")
             << QStringList{retry};
+        QTest::newRow("carga, motoristas: falha")
+            << "carga: motoristas" << true << loadFailedMessage(QStringLiteral("os motoristas")) << nenhum;
+        QTest::newRow("carga, motoristas: vazio")
+            << "carga: motoristas" << false << QStringLiteral("Nenhum item disponível.")
+            << QStringList{retry};
+        QTest::newRow("carga, caminhões: falha")
+            << "carga: caminhoes" << true << loadFailedMessage(QStringLiteral("os caminhões")) << nenhum;
+        QTest::newRow("carga, caminhões: vazio")
+            << "carga: caminhoes" << false << QStringLiteral("Nenhum item disponível.") << QStringList{retry};
         QTest::newRow("usuarios: vazio")
             << "usuarios" << false
             << QStringLiteral("Nenhum usuário cadastrado. Utilize o botão \"Novo usuário\" para adicionar.")
@@ -423,7 +462,16 @@ class LoadFailureFacesTest : public QObject {
         d::serve(fx.server, screen, fail);
         d::OpenScreen open = d::open(fx, screen);
         QWidget* root = open.widget.get();
+        // A picker left open closes before its screen goes.
+        const auto closePickers = qScopeGuard([] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+                    dialog->done(QDialog::Rejected);
+            QCoreApplication::processEvents();
+        });
         QVERIFY(QTest::qWaitForWindowExposed(root));
+        if (open.reveal) open.reveal();
+        if (QTest::currentTestFailed()) return;
         QVERIFY2(test::waitFor([&] { return d::showsText(root, shown); }),
                  qPrintable(d::shownTexts(root).join(QStringLiteral(" | "))));
         for (const QString& text : absent) QVERIFY2(!d::showsPrefix(root, text), qPrintable(text));

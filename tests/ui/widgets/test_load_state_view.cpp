@@ -98,6 +98,41 @@ class LoadStateViewTest : public QObject {
         QCOMPARE(kFailed, QStringLiteral("Não foi possível carregar os pedidos. Tente novamente."));
     }
 
+    // A screen's face from its "loading / error / rows": a running read first, then a failure,
+    // else an answer; content on screen stays through a read and a failure.
+    void stateFromWhereTheScreenStands_data() {
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<QString>("error");  // empty: none
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<bool>("hasContent");
+        const QStringList none;
+        const int loading = int(LoadPhase::loading);
+        const int failed = int(LoadPhase::failed);
+        QTest::newRow("first read") << true << QString() << none << loading << false;
+        QTest::newRow("reload over rows") << true << QString() << twoOrders() << loading << true;
+        QTest::newRow("a retry over a failure") << true << kFailed << none << loading << false;
+        QTest::newRow("failed") << false << kFailed << none << failed << false;
+        QTest::newRow("failed over rows") << false << kFailed << twoOrders() << failed << true;
+        QTest::newRow("empty") << false << QString() << none << int(LoadPhase::empty) << false;
+        QTest::newRow("rows") << false << QString() << twoOrders() << int(LoadPhase::loaded) << true;
+    }
+    void stateFromWhereTheScreenStands() {
+        QFETCH(bool, loading);
+        QFETCH(QString, error);
+        QFETCH(QStringList, rows);
+        QFETCH(int, phase);
+        QFETCH(bool, hasContent);
+        const std::optional<QString> maybe = error.isEmpty() ? std::nullopt : std::optional<QString>(error);
+        for (const LoadState& s :
+             {LoadState::from(loading, error, rows), LoadState::from(loading, maybe, rows),
+              LoadState::from(loading, maybe, rows.isEmpty(), !rows.isEmpty())}) {
+            QCOMPARE(int(s.phase), phase);
+            QCOMPARE(s.error, s.isFailed() ? error : QString());
+            QCOMPARE(s.hasContent, hasContent);
+        }
+    }
+
     // Each face at the design size in both looks, with what it says and what it hides.
     void eachFaceInBothLooks_data() {
         QTest::addColumn<QString>("look");

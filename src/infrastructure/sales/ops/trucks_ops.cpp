@@ -57,23 +57,28 @@ QString SalesTrucksOps::normalizarPlaca(const QString& placa) {
 }
 
 QCoro::Task<QList<JsonObject>> SalesTrucksOps::listCaminhoes(std::optional<QString> query) {
+    co_return (co_await listCaminhoesResult(std::move(query))).valueOr({});
+}
+
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesTrucksOps::listCaminhoesResult(std::optional<QString> query) {
     Query params;
     params.append({QStringLiteral("ativos"), QStringLiteral("1")});
     if (query && !query->trimmed().isEmpty()) params.append({QStringLiteral("q"), query->trimmed()});
     const http::RequestOptions defaults;
     const QString path = kCaminhoesPath;
+    const QString failed = readFailedMessage(QStringLiteral("os caminhões"));
     try {
         const http::HttpResponse response = co_await client().get(path, params, defaults);
-        if (response.statusCode != 200) co_return QList<JsonObject>{};
         const auto answer = sales::yard::answerObject(response);
-        if (!answer) co_return QList<JsonObject>{};
+        if (response.statusCode != 200 || !answer)
+            co_return ReadResult<QList<JsonObject>>::failed(failed, response.statusCode);
         co_return sales::yard::itemsOf(*answer);
     } catch (const std::exception& e) {
         sales::yard::logFailure("listCaminhoes", e);
     } catch (...) {
         sales::yard::logFailure("listCaminhoes");
     }
-    co_return QList<JsonObject>{};
+    co_return ReadResult<QList<JsonObject>>::failed(failed);
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesTrucksOps::findCaminhaoByPlaca(QString placa) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QList>
@@ -34,6 +35,10 @@ class SalesTrucksOps : public virtual SalesDataSourceCore {
 
     // Active trucks, optionally matching a search text; empty on any failure.
     QCoro::Task<QList<JsonObject>> listCaminhoes(std::optional<QString> query = std::nullopt);
+    // The same, telling a failed read (no answer, another status, an answer that is not an
+    // object) from no trucks.
+    QCoro::Task<ReadResult<QList<JsonObject>>> listCaminhoesResult(
+        std::optional<QString> query = std::nullopt);
     // The active truck whose plate key equals that of placa; nothing when none (never fails).
     QCoro::Task<std::optional<JsonObject>> findCaminhaoByPlaca(QString placa);
     // Writes: the truck, nothing for an unexpected answer. A server refusal with a JSON body

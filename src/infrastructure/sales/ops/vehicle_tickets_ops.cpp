@@ -197,31 +197,38 @@ QCoro::Task<std::optional<PesagemTicketOperacional>> SalesVehicleTicketsOps::fin
 }
 
 QCoro::Task<QList<MotoristaItem>> SalesVehicleTicketsOps::fetchMotoristas(int limit) {
+    co_return (co_await fetchMotoristasResult(limit)).valueOr({});
+}
+
+QCoro::Task<ReadResult<QList<MotoristaItem>>> SalesVehicleTicketsOps::fetchMotoristasResult(int limit) {
     Query query;
     query.append({QStringLiteral("limit"), QString::number(limit)});
     const http::RequestOptions options = sales::yard::receiveTimeout(15000);
     const QString path = QStringLiteral("/api/pesagem/motoristas");
-    QList<MotoristaItem> out;
+    const QString failed = readFailedMessage(QStringLiteral("os motoristas"));
     try {
         const http::HttpResponse response = co_await client().get(path, query, options);
-        if (response.statusCode != 200) co_return out;
         const auto answer = sales::yard::answerObject(response);
-        if (!answer) co_return out;
+        if (response.statusCode != 200 || !answer)
+            co_return ReadResult<QList<MotoristaItem>>::failed(failed, response.statusCode);
+        QList<MotoristaItem> out;
         const auto items = answer->find("items");
-        if (items == answer->end() || items->is_null() || !items->is_array()) co_return out;
+        // No list, or a null one, is no driver; anything else in its place is not an answer.
+        if (items == answer->end() || items->is_null()) co_return out;
+        if (!items->is_array())
+            co_return ReadResult<QList<MotoristaItem>>::failed(failed, response.statusCode);
         for (const Json& element : *items) {
             if (!element.is_object()) continue;
             MotoristaItem driver = sales::motoristaItemFromJson(element);
             if (driver.id > 0 && !driver.nome.isEmpty()) out.append(std::move(driver));
         }
+        co_return out;
     } catch (const std::exception& e) {
         sales::yard::logFailure("fetchMotoristas", e);
-        out.clear();
     } catch (...) {
         sales::yard::logFailure("fetchMotoristas");
-        out.clear();
     }
-    co_return out;
+    co_return ReadResult<QList<MotoristaItem>>::failed(failed);
 }
 
 QCoro::Task<std::optional<MotoristaItem>> SalesVehicleTicketsOps::createMotorista(

@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace vk;
 using vk::test::await;
@@ -126,6 +127,28 @@ OpenList open(const QString& list, OfflineDatabase& store, test::DataSourceFixtu
     return out;
 }
 
+// One list over its own signed-in fake server and store, shown as in the offline shell; the
+// store is blocked before the list opens when asked.
+struct ShownList {
+    ShownList(const QString& list, bool blocked) {
+        fx.signIn();
+        blockable.emplace(fx.home.path());
+        OfflineDatabase::setInstance(&blockable->store);
+        if (blocked) blockable->block();
+        if (QTest::currentTestFailed()) return;
+        open = offline_load_faces_detail::open(list, blockable->store, fx);
+        root = open.widget.get();
+        applyThemeTo(*root, OfflineTheme::theme());  // as in the offline shell
+        root->resize(1000, 700);
+        root->show();
+    }
+
+    test::DataSourceFixture fx;
+    std::optional<BlockableStore> blockable;
+    OpenList open;  // goes before the store it reads
+    QWidget* root = nullptr;
+};
+
 }  // namespace offline_load_faces_detail
 
 namespace olf = offline_load_faces_detail;
@@ -168,17 +191,10 @@ class OfflineLoadFacesTest : public QObject {
         QFETCH(QString, list);
         QFETCH(QString, failed);
         QFETCH(QString, empty);
-        test::DataSourceFixture fx;
-        fx.signIn();
-        olf::BlockableStore blockable(fx.home.path());
-        OfflineDatabase::setInstance(&blockable.store);
-        blockable.block();
+        olf::ShownList shown(list, true);
         if (QTest::currentTestFailed()) return;
-        olf::OpenList open = olf::open(list, blockable.store, fx);
-        QWidget* root = open.widget.get();
-        applyThemeTo(*root, OfflineTheme::theme());  // as in the offline shell
-        root->resize(1000, 700);
-        root->show();
+        olf::OpenList& open = shown.open;
+        QWidget* root = shown.root;
         QVERIFY(test::waitFor([&] { return open.load->face() == LoadStateView::Face::failed; }));
         QVERIFY(olf::showsText(root, failed));
         QVERIFY(!olf::showsPrefix(root, QStringLiteral("Nenhum")));
@@ -190,7 +206,7 @@ class OfflineLoadFacesTest : public QObject {
         test::grabToPng(root, QStringLiteral("offline_load_falha_") + QString(list).replace(' ', '_'));
 
         // The store reads again: the retry shows its rows.
-        blockable.unblock();
+        shown.blockable->unblock();
         open.addRow();
         test::click(open.load->retryButton());
         QVERIFY(test::waitFor([&] { return open.shownRows() == 1; }));
@@ -205,15 +221,9 @@ class OfflineLoadFacesTest : public QObject {
         QFETCH(QString, list);
         QFETCH(QString, failed);
         QFETCH(QString, empty);
-        test::DataSourceFixture fx;
-        fx.signIn();
-        olf::BlockableStore blockable(fx.home.path());
-        OfflineDatabase::setInstance(&blockable.store);
-        olf::OpenList open = olf::open(list, blockable.store, fx);
-        QWidget* root = open.widget.get();
-        applyThemeTo(*root, OfflineTheme::theme());
-        root->resize(1000, 700);
-        root->show();
+        olf::ShownList shown(list, false);
+        olf::OpenList& open = shown.open;
+        QWidget* root = shown.root;
         QVERIFY(test::waitFor([&] { return olf::showsText(root, empty); }));
         QCOMPARE(open.load->face(), LoadStateView::Face::empty);
         QVERIFY(!olf::showsText(root, failed));

@@ -44,7 +44,7 @@ class CaminhaoCadastroControllerTest : public QObject {
         ui.pickJson = [this](CargaPicker<JsonObject> p) -> QCoro::Task<std::optional<JsonObject>> {
             m_pickerTitles.append(p.title);
             m_pickerPages.append(p.pageSize);
-            const QList<JsonObject> items = co_await p.first();
+            const QList<JsonObject> items = (co_await p.first()).valueOr({});
             const int i = m_choices.isEmpty() ? -1 : m_choices.takeFirst();
             if (i < 0 || i >= items.size()) co_return std::nullopt;
             co_return items[i];

@@ -128,7 +128,7 @@ class EntradaSaidaCargaRegistroTest : public QObject {
         co_return m_embalagem;
     }
     QCoro::Task<std::optional<JsonObject>> pickMarker(CargaPicker<JsonObject> p) {
-        const QList<JsonObject> offered = co_await p.first();
+        const QList<JsonObject> offered = (co_await p.first()).valueOr({});
         m_events.append(p.title + QStringLiteral(":") + QString::number(offered.size()));
         co_return m_marker;
     }

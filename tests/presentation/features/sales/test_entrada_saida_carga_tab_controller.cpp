@@ -18,7 +18,9 @@ const QString kRascunhos = QStringLiteral("/api/balanceiro/saidas-carga/rascunho
 const QString kSaidas = QStringLiteral("/api/balanceiro/saidas-carga");
 const QString kRascunho = QStringLiteral("/api/balanceiro/saidas-carga/rascunho");
 
-QCoro::Task<QStringList> clientes() {
+// The client register as the tab's services give it: the names, or a read that failed.
+QCoro::Task<ReadResult<QStringList>> clientes(bool falha) {
+    if (falha) co_return ReadResult<QStringList>::failed(QStringLiteral("Falha ao carregar clientes"), 500);
     co_return QStringList{QStringLiteral("Metais Sul"), QStringLiteral("Usuário não identificado"),
                           QStringLiteral("Ana")};
 }
@@ -76,6 +78,8 @@ class EntradaSaidaCargaTabControllerTest : public QObject {
     QList<QString> m_offeredTexts;
     QList<MotoristaItem> m_offeredDrivers;
     QList<JsonObject> m_offeredJson;
+    QString m_offerFailure;  // the sentence of the last picker whose list could not be read
+    bool m_clientsFail = false;
     std::optional<QString> m_chooseText;
     std::function<std::optional<MotoristaItem>(const QList<MotoristaItem>&)> m_chooseDriver;
     std::function<std::optional<JsonObject>(const QList<JsonObject>&)> m_chooseJson;
@@ -84,13 +88,20 @@ class EntradaSaidaCargaTabControllerTest : public QObject {
     QList<std::optional<MotoristaItem>> m_driverDialogs;
     int m_reviewRedraws = 0;
 
+    // What a picker lists: its read's items, or none with the failure noted.
+    template <class T>
+    QList<T> offered(ReadResult<QList<T>> read) {
+        m_offerFailure = read ? QString() : read.error();
+        return read.valueOr({});
+    }
+
     void make() {
         namespace d = test_entrada_saida_carga_detail;
         EntradaSaidaCargaTabController::Services s;
         s.dataSource = m_fx->dataSource.get();
         s.materials = [this] { return m_materials; };
         s.refreshMaterials = []() -> QCoro::Task<void> { co_return; };
-        s.fetchClients = [] { return d::clientes(); };
+        s.fetchClients = [this] { return d::clientes(m_clientsFail); };
         s.usuarioLogin = [this] { return m_login; };
         s.hasPermission = [this](const QString& code) {
             return m_right && code == QStringLiteral("balanceiro.caminhoes.gerenciar");
@@ -106,18 +117,22 @@ class EntradaSaidaCargaTabControllerTest : public QObject {
             co_return m_answers.isEmpty() ? false : m_answers.takeFirst();
         };
         ui.pickText = [this](CargaPicker<QString> p) -> QCoro::Task<std::optional<QString>> {
-            m_offeredTexts = co_await p.first();
+            m_offeredTexts = offered(co_await p.first());
             m_textPicker = p;
+            // The shared picker chooses nothing from a list it could not read.
+            if (!m_offerFailure.isEmpty()) co_return std::nullopt;
             co_return m_chooseText;
         };
         ui.pickMotorista = [this](CargaPicker<MotoristaItem> p) -> QCoro::Task<std::optional<MotoristaItem>> {
-            m_offeredDrivers = co_await p.first();
+            m_offeredDrivers = offered(co_await p.first());
             m_driverPicker = p;
+            if (!m_offerFailure.isEmpty()) co_return std::nullopt;
             co_return m_chooseDriver ? m_chooseDriver(m_offeredDrivers) : std::nullopt;
         };
         ui.pickJson = [this](CargaPicker<JsonObject> p) -> QCoro::Task<std::optional<JsonObject>> {
-            m_offeredJson = co_await p.first();
+            m_offeredJson = offered(co_await p.first());
             m_jsonPicker = p;
+            if (!m_offerFailure.isEmpty()) co_return std::nullopt;
             co_return m_chooseJson ? m_chooseJson(m_offeredJson) : std::nullopt;
         };
         ui.cadastroMotorista =
@@ -168,6 +183,8 @@ class EntradaSaidaCargaTabControllerTest : public QObject {
         m_driverPicker.reset();
         m_jsonPicker.reset();
         m_chooseText.reset();
+        m_offerFailure.clear();
+        m_clientsFail = false;
         m_chooseDriver = {};
         m_chooseJson = {};
         m_driverDialogAnswer.reset();
@@ -702,6 +719,78 @@ class EntradaSaidaCargaTabControllerTest : public QObject {
         QFETCH(QByteArray, truck);
         QFETCH(QString, label);
         QCOMPARE(EntradaSaidaCargaTabController::rotuloCaminhaoLista(JsonObject::parse(truck)), label);
+    }
+
+    // A list the server could not give is a failure with its sentence, never an empty list: the
+    // picker chooses nothing from it, and its reload lists the items once the server is back.
+    // An empty answer is an empty list.
+    void pickersTellAFailedRead_data() {
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("oQue");
+        QTest::addColumn<int>("itens");  // listed once the server is back
+        QTest::newRow("motoristas") << "motoristas"
+                                    << "os motoristas" << 1;
+        QTest::newRow("caminhões") << "caminhoes"
+                                   << "os caminhões" << 1;
+        QTest::newRow("clientes") << "clientes"
+                                  << "os clientes" << 3;
+    }
+    void pickersTellAFailedRead() {
+        QFETCH(QString, lista);
+        QFETCH(QString, oQue);
+        QFETCH(int, itens);
+        serveDraftWrites();
+        auto serve = [this](int status, const char* motoristas, const char* caminhoes) {
+            m_clientsFail = status != 200;
+            server().onJson("GET", "/api/pesagem/motoristas", status, motoristas);
+            server().onJson("GET", "/api/balanceiro/caminhoes", status, caminhoes);
+        };
+        // The first item listed, as a click on it would choose.
+        m_chooseDriver = [](const QList<MotoristaItem>& l) {
+            return l.isEmpty() ? std::nullopt : std::optional<MotoristaItem>(l[0]);
+        };
+        m_chooseJson = [](const QList<JsonObject>& l) {
+            return l.isEmpty() ? std::nullopt : std::optional<JsonObject>(l[0]);
+        };
+        m_chooseText = QStringLiteral("Metais Sul");
+        auto escolher = [&] {
+            if (lista == QLatin1String("motoristas")) await(m_c->selecionarMotorista());
+            if (lista == QLatin1String("caminhoes")) await(m_c->selecionarCaminhao());
+            if (lista == QLatin1String("clientes")) await(m_c->selecionarCliente());
+        };
+        // How many items the picker's reload lists; -1 for a failure.
+        auto recarregar = [&]() -> int {
+            if (lista == QLatin1String("motoristas")) {
+                const auto r = await(m_driverPicker->reload());
+                return r ? int(r->size()) : -1;
+            }
+            if (lista == QLatin1String("caminhoes")) {
+                const auto r = await(m_jsonPicker->reload());
+                return r ? int(r->size()) : -1;
+            }
+            const auto r = await(m_textPicker->reload());
+            return r ? int(r->size()) : -1;
+        };
+
+        serve(500, "{}", "{}");
+        escolher();
+        QCOMPARE(m_offerFailure, loadFailedMessage(oQue));
+        QVERIFY(!s().temMotorista());
+        QVERIFY(!s().caminhaoId);
+        QVERIFY(!s().temCliente());
+        QCOMPARE(recarregar(), -1);
+
+        // The server is back: "Tentar novamente" lists the items.
+        serve(200, R"({"items":[{"id":9,"nome":"Zeca"}]})", R"({"items":[{"id":5,"placa":"ABC1D23"}]})");
+        QCOMPARE(recarregar(), itens);
+
+        // The server answers an empty register: an empty list, not a failure.
+        if (lista == QLatin1String("clientes")) return;
+        serve(200, R"({"items":[]})", R"({"items":[]})");
+        escolher();
+        QVERIFY(m_offerFailure.isEmpty());
+        QVERIFY(lista == QLatin1String("motoristas") ? m_offeredDrivers.isEmpty() : m_offeredJson.isEmpty());
+        QCOMPARE(recarregar(), 0);
     }
 
     void clientPicker() {

@@ -5,9 +5,12 @@
 #include "domain/entities/pesagem_ticket_operacional.h"
 #include "presentation/features/pesagem/view/pesagem_veicular_screen.h"
 #include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
+#include "presentation/state/load_state.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "services/balanca/balanca_preferences.h"
 #include "services/dvr/dvr_preferences.h"
+#include "support/app_look.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
@@ -17,6 +20,7 @@
 #include "support/ui_driver.h"
 #include "support/yard_scale.h"
 #include "ui/core/ui/dialog_test_helpers.h"
+#include "ui/widgets/selection_picker_faces.h"
 #include "utils/preference_store.h"
 
 #include "core/io/pending_io.h"
@@ -385,6 +389,96 @@ class PesagemVeicularScreenTest : public QObject {
         const QList<RecordedRequest> materiais = m_fx->server.requestsTo("GET", "/api/materials");
         QVERIFY(!materiais.isEmpty());
         QCOMPARE(materiais.last().query.queryItemValue(QStringLiteral("limit")), QStringLiteral("2000"));
+    }
+
+    // A list the server could not give opens the picker on the failed face: its sentence and
+    // "Tentar novamente", never "Nenhum item disponível.", nothing to create; the retry once the
+    // server is back lists the items. An empty answer is the empty list.
+    void pickersTellAFailedRead_data() {
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("rota");
+        QTest::addColumn<QString>("oQue");
+        QTest::addColumn<QByteArray>("vazio");
+        QTest::addColumn<QByteArray>("itens");
+        QTest::addColumn<QString>("rotulo");
+        QTest::addColumn<QString>("look");
+        for (const char* look : {"light", "dark"}) {
+            QTest::addRow("%s %s", "motoristas", look)
+                << "motoristas"
+                << "/api/pesagem/motoristas"
+                << "os motoristas" << QByteArray(R"({"items":[]})")
+                << QByteArray(R"({"items":[{"id":7,"nome":"Ana Souza","cpf":"123"}]})") << "Ana Souza — 123"
+                << look;
+            QTest::addRow("%s %s", "clientes", look)
+                << "clientes"
+                << "/api/clients"
+                << "os clientes" << QByteArray("[]") << QByteArray(R"([{"id":3,"nome":"Metais Sul"}])")
+                << "Metais Sul" << look;
+            QTest::addRow("%s %s", "materiais", look)
+                << "materiais"
+                << "/api/materials"
+                << "os materiais" << QByteArray("[]")
+                << QByteArray(R"([{"id":"12","name":"Cobre","price":1.5,"status":"Ativo"}])") << "Cobre"
+                << look;
+        }
+    }
+    void pickersTellAFailedRead() {
+        QFETCH(QString, lista);
+        QFETCH(QString, rota);
+        QFETCH(QString, oQue);
+        QFETCH(QByteArray, vazio);
+        QFETCH(QByteArray, itens);
+        QFETCH(QString, rotulo);
+        QFETCH(QString, look);
+        // The picker opens in the look the program has.
+        test::ScopedAppLook scoped;
+        test::applyLook(look);
+        m_fx->server.on("GET", "/api/pesagem/tickets/aberto", [](const RecordedRequest&) {
+            return FakeResponse::json(404, R"({"message":"nenhum"})");
+        });
+        PesagemVeicularScreen screen(services());
+        screen.resize(1366, 768);
+        screen.show();
+        QVERIFY(test::waitFor(
+            [&] { return screen.statusLabel()->text() == PesagemVeicularController::kSemTicket; },
+            m_clock.get()));
+        if (lista == QLatin1String("materiais")) {
+            PesagemTicketOperacional ticket;
+            ticket.ticket = JsonObject(
+                Json::parse(R"({"id":15,"codigo_ticket":"PV-0015","status":"CONFIRMAR_DESCARGA"})"));
+            screen.controller().aplicarTicket(std::make_shared<const PesagemTicketOperacional>(ticket));
+        }
+        auto abrir = [&]() -> SelectionDialog* {
+            if (lista == QLatin1String("materiais")) {
+                test::click(screen.materialButton());
+            } else {
+                auto* field = screen.findChild<QLineEdit*>(lista == QLatin1String("motoristas")
+                                                               ? QStringLiteral("pesagemMotorista")
+                                                               : QStringLiteral("pesagemCliente"));
+                const QString nome = lista == QLatin1String("motoristas")
+                                         ? QStringLiteral("pesagemBuscarMotorista")
+                                         : QStringLiteral("pesagemBuscarCliente");
+                for (QAction* a : field->actions())
+                    if (a->objectName() == nome) a->trigger();
+            }
+            SelectionDialog* picker = nullptr;
+            test::waitFor([&] { return (picker = test::openDialog<SelectionDialog>()) != nullptr; });
+            return picker;
+        };
+        m_fx->server.onJson("GET", rota, 500, "{}");
+        SelectionDialog* picker = abrir();
+        test::checkPickerFailedFace(picker, loadFailedMessage(oQue));
+        if (QTest::currentTestFailed()) return;
+        test::grabToPng(picker, QStringLiteral("pesagem_picker_falha_") + lista + QLatin1Char('_') + look);
+
+        m_fx->server.onJson("GET", rota, 200, itens);
+        test::checkPickerRetryLists(picker, rotulo);
+        if (QTest::currentTestFailed()) return;
+
+        m_fx->server.onJson("GET", rota, 200, vazio);
+        test::checkPickerEmpty(abrir());
+        QVERIFY(screen.motoristaField()->text().isEmpty());
+        QVERIFY(!screen.controller().state().materialId);
     }
 
     // Without a recorder the panel offers "Configurar DVR"; the one configured there shows its

@@ -4,12 +4,16 @@
 #include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
 #include "presentation/features/sales/view/entrada_saida_carga_tab.h"
 #include "presentation/features/sales/widgets/caminhao_cadastro_dialog.h"
+#include "presentation/state/load_state.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/selection_dialog.h"
+#include "support/app_look.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
+#include "ui/widgets/selection_picker_faces.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -38,10 +42,6 @@ MaterialItem material(int i) {
     m.code = QStringLiteral("C%1").arg(i);
     m.name = QStringLiteral("Cobre %1").arg(i);
     return m;
-}
-
-QCoro::Task<QStringList> clientes() {
-    co_return QStringList{QStringLiteral("Metais Sul"), QStringLiteral("Ana")};
 }
 
 // Counts the Escape presses that reach a widget.
@@ -83,6 +83,7 @@ struct FakeDraftServer {
             draft = QJsonObject();
             return test::FakeResponse::json(200, "{}");
         });
+        server.onJson("GET", "/api/clients", 200, R"(["Metais Sul","Ana"])");
         server.onJson("GET", "/api/pesagem/motoristas", 200,
                       R"({"items":[{"id":9,"nome":"Zeca","placa_veiculo_padrao":"ABC1D23"}]})");
         server.on("GET", "/api/balanceiro/caminhoes",
@@ -121,7 +122,8 @@ class EntradaSaidaCargaTabTest : public QObject {
         EntradaSaidaCargaTabController::Services s;
         s.dataSource = m_fx->dataSource.get();
         s.materials = [this] { return m_materials; };
-        s.fetchClients = [] { return d::clientes(); };
+        SalesLocalDataSource* ds = m_fx->dataSource.get();
+        s.fetchClients = [ds] { return ds->fetchClientsResult(); };
         s.usuarioLogin = [] { return std::optional<QString>(QStringLiteral("ana")); };
         s.hasPermission = [](const QString&) { return true; };
         const QString machine = m_machine;
@@ -319,6 +321,73 @@ class EntradaSaidaCargaTabTest : public QObject {
         QCOMPARE(m_fx->server.requestsTo("DELETE", test_entrada_saida_carga_tab_detail::kRascunho + "/g1")[0]
                      .query.queryItemValue("dispositivo_id"),
                  QStringLiteral("pc-1"));
+    }
+
+    // A list the server could not give opens the picker on the failed face, in both looks: its
+    // sentence and "Tentar novamente", no "Nenhum …", nothing to create or choose; the retry
+    // once the server is back lists the items. An empty answer is "Nenhum item disponível.".
+    void pickersTellAFailedRead_data() {
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("rota");
+        QTest::addColumn<QString>("oQue");
+        QTest::addColumn<QByteArray>("vazio");
+        QTest::addColumn<QByteArray>("itens");
+        QTest::addColumn<QString>("rotulo");
+        QTest::addColumn<QString>("look");
+        for (const char* look : {"light", "dark"}) {
+            QTest::addRow("%s %s", "motoristas", look)
+                << "motoristas"
+                << "/api/pesagem/motoristas"
+                << "os motoristas" << QByteArray(R"({"items":[]})")
+                << QByteArray(R"({"items":[{"id":9,"nome":"Zeca"}]})") << "Zeca" << look;
+            QTest::addRow("%s %s", "caminhoes", look)
+                << "caminhoes"
+                << "/api/balanceiro/caminhoes"
+                << "os caminhões" << QByteArray(R"({"items":[]})")
+                << QByteArray(R"({"items":[{"id":5,"placa":"ABC1D23"}]})") << "ABC1D23 · Empresa" << look;
+            QTest::addRow("%s %s", "clientes", look)
+                << "clientes"
+                << "/api/clients"
+                << "os clientes" << QByteArray("[]") << QByteArray(R"(["Metais Sul"])") << "Metais Sul"
+                << look;
+        }
+    }
+    void pickersTellAFailedRead() {
+        QFETCH(QString, lista);
+        QFETCH(QString, rota);
+        QFETCH(QString, oQue);
+        QFETCH(QByteArray, vazio);
+        QFETCH(QByteArray, itens);
+        QFETCH(QString, rotulo);
+        QFETCH(QString, look);
+        // The picker opens in the look the program has.
+        test::ScopedAppLook scoped;
+        test::applyLook(look);
+        build();
+        auto abrir = [&]() -> SelectionDialog* {
+            if (lista == QLatin1String("motoristas")) test::click(m_tab->motoristaChip());
+            if (lista == QLatin1String("caminhoes")) test::click(m_tab->caminhaoChip());
+            if (lista == QLatin1String("clientes")) test::click(m_tab->clienteChip());
+            return waitDialog<SelectionDialog>();
+        };
+        m_fx->server.onJson("GET", rota, 500, "{}");
+        SelectionDialog* picker = abrir();
+        test::checkPickerFailedFace(picker, loadFailedMessage(oQue));
+        if (QTest::currentTestFailed()) return;
+        test::grabToPng(picker, QStringLiteral("carga_picker_falha_") + lista + QLatin1Char('_') + look);
+
+        // The server is back: "Tentar novamente" lists the items.
+        m_fx->server.onJson("GET", rota, 200, itens);
+        test::checkPickerRetryLists(picker, rotulo);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(!s().temMotorista());
+        QVERIFY(!s().caminhaoId);
+        QVERIFY(!s().temCliente());
+
+        // An empty answer is the empty list (the client picker always lists the unidentified one).
+        if (lista == QLatin1String("clientes")) return;
+        m_fx->server.onJson("GET", rota, 200, vazio);
+        test::checkPickerEmpty(abrir());
     }
 
     void looks_data() {

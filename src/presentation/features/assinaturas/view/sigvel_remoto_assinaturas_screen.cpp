@@ -383,15 +383,8 @@ void SigvelRemotoAssinaturasScreen::render() {
                    SigvelRemotoAssinaturasController::status(d).toLower() == filtro;
         });
     }
-    LoadState load;
-    load.hasContent = m_proxy->rowCount() > 0;
-    if (s.carregando)
-        load.begin();
-    else if (s.erro)
-        load.fail(*s.erro);
-    else
-        load.succeed(m_proxy->rowCount() == 0);
-    m_load->setState(load);
+    const bool linhas = m_proxy->rowCount() > 0;
+    m_load->setState(LoadState::from(s.carregando, s.erro, !linhas, linhas));
 }
 
 void SigvelRemotoAssinaturasScreen::abrirDetalhe(int indiceFiltrado) {

@@ -299,14 +299,7 @@ void ClientAccountStatementScreen::render() {
 
     // The rows of an earlier answer may be of another period or filter: a failed read shows
     // its own page, not them.
-    LoadState load;
-    if (s.loading)
-        load.begin();
-    else if (s.error)
-        load.fail(*s.error);
-    else
-        load.succeed(s.entries.isEmpty());
-    m_load->setState(load);
+    m_load->setState(LoadState::from(s.loading, s.error, s.entries.isEmpty()));
     renderRows();
 }
 

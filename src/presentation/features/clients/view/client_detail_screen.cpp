@@ -376,15 +376,9 @@ QStringList ClientProfileTab::recordTexts() const {
 
 void ClientProfileTab::render() {
     const ClientProfileTabState& s = m_controller->state();
-    LoadState load;
-    load.hasContent = !s.detail.isEmpty();
-    if (s.loadError) {
-        load.fail(*s.loadError);
-    } else if (s.loading) {
-        load.begin();
-    } else {
-        load.succeed(false);
-    }
+    // A failure stays told while its retry runs.
+    const LoadState load =
+        LoadState::from(s.loading && !s.loadError, s.loadError, false, !s.detail.isEmpty());
     m_body->setState(load);
     if (!load.hasContent) return;
     m_editRow->setVisible(m_controller->hasEditAction() && s.mayEdit);

@@ -248,15 +248,8 @@ void EmployeesScreen::render() {
     std::vector<Employee> lista(s.employees.begin(), s.employees.end());
     m_rows->setRecords(std::move(lista));
     if (!m_load) return;
-    LoadState load;
-    load.hasContent = !s.employees.isEmpty();
-    if (s.error)
-        load.fail(*s.error);
-    else if (s.isLoading)
-        load.begin();
-    else
-        load.succeed(s.employees.isEmpty());
-    m_load->setState(load);
+    // A failure stays told while its retry runs.
+    m_load->setState(LoadState::from(s.isLoading && !s.error, s.error, s.employees));
 }
 
 LoadStateView* EmployeesScreen::loadView() const {

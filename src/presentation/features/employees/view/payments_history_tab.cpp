@@ -82,15 +82,7 @@ void PaymentsHistoryTab::render() {
     for (int a : anos) m_ano->addItem(QString::number(a), a);
     m_ano->setCurrentIndex(m_ano->findData(s.ano));
     m_lista->setRows(historyPaymentRows(s.pagamentos));
-    LoadState load;
-    load.hasContent = !s.pagamentos.isEmpty();
-    if (s.loading)
-        load.begin();
-    else if (!s.erro.isEmpty())
-        load.fail(s.erro);
-    else
-        load.succeed(s.pagamentos.isEmpty());
-    m_load->setState(load);
+    m_load->setState(LoadState::from(s.loading, s.erro, s.pagamentos));
 }
 
 void PaymentsHistoryTab::showPaymentMenu(const EmployeePaymentEntry& entrada) {

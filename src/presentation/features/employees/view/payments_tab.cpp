@@ -220,15 +220,7 @@ PaymentsTab::PaymentsTab(PaymentsTabInput input, SalesLocalDataSource& dataSourc
 
 void PaymentsTab::render() {
     const PaymentsTabState& s = m_controller->state();
-    LoadState load;
-    load.hasContent = s.lido;
-    if (s.loading)
-        load.begin();
-    else if (!s.erro.isEmpty())
-        load.fail(s.erro);
-    else
-        load.succeed(false);
-    m_load->setState(load);
+    m_load->setState(LoadState::from(s.loading, s.erro, false, s.lido));
     const ep::SalarioResumo salario = m_controller->salarioResumo();
     m_salario->setText(fmt::keepMoneyTogether(salario.linha));
     m_salarioDetalhe->setText(salario.detalhe.value_or(QString()));

@@ -552,13 +552,7 @@ void FinanceDashboard::render() {
     m_receitasCard->setValue(semTotais ? semValor : fmt::money(s.totalReceitasHoje));
     m_receitasCard->setSubtitle(
         semTotais ? QString() : subtituloReceitasOperacionais(s.qtdVendasRecuperadosHoje, s.qtdVendasHoje));
-    LoadState load;
-    load.hasContent = s.totaisLidos;
-    if (!s.falhaTotais.isEmpty())
-        load.fail(s.falhaTotais);
-    else
-        load.succeed(false);
-    m_load->setState(load);
+    m_load->setState(LoadState::from(false, s.falhaTotais, false, s.totaisLidos));
 
     m_dateLabel->setText(QStringLiteral("Hoje · ") + fmt::date(Clock::instance().now().date()));
     styleFinanceLabel(m_dateLabel, p.textSecondary, 14, QFont::Bold);

@@ -564,13 +564,8 @@ void FinanceResumoScreen::render() {
                        "#financeResumoAlca QLabel { color: %4; font-weight: 600; }")
             .arg(d::css(p.raised), d::css(withOpacity(p.border, 0.6)), d::css(p.accent), d::css(p.text)));
 
-    LoadState load;
-    if (s.carregando) {
-        load.begin();
-    } else if (s.erro) {
-        load.fail(*s.erro);
-    } else {
-        load.succeed(false);
+    const LoadState load = LoadState::from(s.carregando, s.erro, false);
+    if (load.isLoaded()) {
         const int w = width() > 0 ? width() : 1366;
         m_builtWidth = w;
         if (!m_compact) {

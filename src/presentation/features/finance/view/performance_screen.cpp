@@ -540,13 +540,8 @@ void PerformanceScreen::render() {
                        "padding: 2px 8px; }")
             .arg(d::css(p.raised), d::css(withOpacity(p.border, 0.6)), d::css(p.accent), d::css(p.text),
                  d::css(withOpacity(p.accent, 0.25))));
-    LoadState load;
-    if (s.carregando) {
-        load.begin();
-    } else if (s.erro) {
-        load.fail(*s.erro);
-    } else {
-        load.succeed(false);
+    const LoadState load = LoadState::from(s.carregando, s.erro, false);
+    if (load.isLoaded()) {
         m_built = true;
         const int w = width() > 0 ? width() : 1366;
         const int mode = (m_compact ? 2 : 0) + (m_cardsStacked ? 1 : 0);

@@ -184,15 +184,7 @@ void FiscalDocumentoDetailScreen::render() {
         b->hide();
     }
     const std::optional<JsonObject> doc = FiscalDocumentoDetailController::documento(s.resposta);
-    LoadState load;
-    load.hasContent = doc.has_value();
-    if (s.carregando)
-        load.begin();
-    else if (s.erro)
-        load.fail(*s.erro);
-    else
-        load.succeed(!doc);
-    m_load->setState(load);
+    m_load->setState(LoadState::from(s.carregando, s.erro, !doc, doc.has_value()));
     if (s.carregando || !doc) return;
     while (QLayoutItem* item = m_column->takeAt(0)) {
         if (QWidget* w = item->widget(); w && w != m_danfe && w != m_xml && w != m_cancel && w != m_cce)
@@ -327,15 +319,7 @@ void FiscalDocumentosScreen::open(int row) {
 void FiscalDocumentosScreen::render() {
     const FiscalDocumentosState& s = m_controller->state();
     m_model->setRecords(std::vector<JsonObject>(s.documentos.begin(), s.documentos.end()));
-    LoadState load;
-    load.hasContent = !s.documentos.isEmpty();
-    if (s.carregando)
-        load.begin();
-    else if (s.erro)
-        load.fail(*s.erro);
-    else
-        load.succeed(s.documentos.isEmpty());
-    m_load->setState(load);
+    m_load->setState(LoadState::from(s.carregando, s.erro, s.documentos));
 }
 
 QLabel* FiscalDocumentosScreen::emptyLabel() const {

@@ -139,15 +139,8 @@ void FiscalMateriaisScreen::render() {
     m_filter->setText(FiscalMateriaisController::textoFiltro(filtro));
     for (QAction* action : m_filter->menu()->actions())
         action->setChecked(action->data().toInt() == static_cast<int>(filtro));
-    LoadState load;
-    load.hasContent = m_proxy->rowCount() > 0;
-    if (s.carregando)
-        load.begin();
-    else if (s.erro)
-        load.fail(*s.erro);
-    else
-        load.succeed(m_proxy->rowCount() == 0);
-    m_load->setState(load);
+    const bool linhas = m_proxy->rowCount() > 0;
+    m_load->setState(LoadState::from(s.carregando, s.erro, !linhas, linhas));
 }
 
 QLabel* FiscalMateriaisScreen::emptyLabel() const {

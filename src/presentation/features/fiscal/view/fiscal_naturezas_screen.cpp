@@ -192,15 +192,7 @@ void FiscalNaturezasScreen::render() {
     const FiscalNaturezasState& s = m_controller->state();
     std::vector<FiscalNaturezaLinha> rows(s.perfis.begin(), s.perfis.end());
     m_model->setRecords(std::move(rows));
-    LoadState load;
-    load.hasContent = !s.perfis.isEmpty();
-    if (s.carregando)
-        load.begin();
-    else if (s.erro)
-        load.fail(*s.erro);
-    else
-        load.succeed(s.perfis.isEmpty());
-    m_load->setState(load);
+    m_load->setState(LoadState::from(s.carregando, s.erro, s.perfis));
 }
 
 QLabel* FiscalNaturezasScreen::emptyLabel() const {

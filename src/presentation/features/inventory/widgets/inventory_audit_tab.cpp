@@ -421,15 +421,9 @@ QWidget* InventoryAuditTab::buildMaterialsList(QWidget* parent) {
 
 void InventoryAuditTab::refresh() {
     const InventoryAuditState& s = m_controller->state();
-    LoadState load;
-    load.hasContent = !s.items.isEmpty();
-    if (s.errorMessage) {
-        load.fail(*s.errorMessage);
-    } else if (s.loading) {
-        load.begin();
-    } else {
-        load.succeed(false);
-    }
+    // A failure stays told while its retry runs.
+    const LoadState load =
+        LoadState::from(s.loading && !s.errorMessage, s.errorMessage, false, !s.items.isEmpty());
     m_pages->setState(load);
     if (!load.hasContent) return;
     if (m_negatives) m_negatives->setText(s.summary.negativesLabel());

@@ -469,15 +469,9 @@ QLabel* MaterialsScreen::errorLabel() const {
 void MaterialsScreen::render() {
     namespace d = materials_screen_detail;
     const MaterialsScreenState& s = m_controller->state();
-    LoadState load;
-    load.hasContent = !s.allMaterials.isEmpty();
-    if (s.isLoading || !s.loadedOnce)
-        load.begin();
-    else if (s.loadError)
-        load.fail(*s.loadError);
-    else
-        load.succeed(false);  // an empty catalogue is the screen's own page, with its button
-    m_load->setState(load);
+    // An empty catalogue is the screen's own page, with its button.
+    m_load->setState(
+        LoadState::from(s.isLoading || !s.loadedOnce, s.loadError, false, !s.allMaterials.isEmpty()));
     m_body->setCurrentIndex(s.allMaterials.isEmpty() ? d::emptyPage : d::contentPage);
     if (!m_shownValid || !(m_shown == s.visibleMaterials)) {
         m_shown = s.visibleMaterials;

@@ -135,15 +135,7 @@ void OfflineOrdersSyncScreen::rebuild() {
     m_sendSelected->setEnabled(m_controller->canSendSelected());
     m_sendAll->setEnabled(m_controller->canSendAll());
     if (m_shownResults != s.results.size()) rebuildResults();
-    LoadState load;
-    load.hasContent = !s.orders.isEmpty();
-    if (s.loading)
-        load.begin();
-    else if (s.erro)
-        load.fail(*s.erro);
-    else
-        load.succeed(s.orders.isEmpty());
-    m_load->setState(load);
+    m_load->setState(LoadState::from(s.loading, s.erro, s.orders));
     if (!m_listBuilt || m_shownOrders != s.orders || m_shownLoading != s.loading ||
         m_shownSyncing != s.syncing) {
         rebuildList();

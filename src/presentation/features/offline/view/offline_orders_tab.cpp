@@ -147,15 +147,7 @@ void OfflineOrdersTab::rebuild() {
     clearOfflineList(m_list);
     m_pending.clear();
     const OfflineOrdersTabState& s = m_controller->state();
-    LoadState load;
-    load.hasContent = !s.rows.isEmpty();
-    if (s.loading)
-        load.begin();
-    else if (s.erro)
-        load.fail(*s.erro);
-    else
-        load.succeed(s.rows.isEmpty());
-    m_load->setState(load);
+    m_load->setState(LoadState::from(s.loading, s.erro, s.rows));
     if (s.rows.isEmpty()) return;
     const QList<OfflineOrderRow> waiting = s.waiting();
     const QList<OfflineOrderRow> completed = s.completed();

@@ -82,15 +82,7 @@ void OfflinePagamentosSyncScreen::setBusy(bool busy, std::optional<QString> stat
 
 void OfflinePagamentosSyncScreen::rebuild() {
     clearOfflineList(m_list);
-    LoadState load;
-    load.hasContent = !m_pending.isEmpty();
-    if (m_loading)
-        load.begin();
-    else if (m_erro)
-        load.fail(*m_erro);
-    else
-        load.succeed(m_pending.isEmpty());
-    m_load->setState(load);
+    m_load->setState(LoadState::from(m_loading, m_erro, m_pending));
     // Loading, nothing waiting and a failed read are the load view's faces around the list.
     if (m_pending.isEmpty()) return;
     // Nothing is sent from a list that is being read again or could not be read.

@@ -107,15 +107,7 @@ QCoro::Task<void> OfflinePaymentCadastroScreen::reload() {
 void OfflinePaymentCadastroScreen::rebuild() {
     clearOfflineList(m_list);
     m_syncButton->setEnabled(!m_loading);
-    LoadState load;
-    load.hasContent = !m_payees.isEmpty();
-    if (m_loading)
-        load.begin();
-    else if (m_erro)
-        load.fail(*m_erro);
-    else
-        load.succeed(m_payees.isEmpty());
-    m_load->setState(load);
+    m_load->setState(LoadState::from(m_loading, m_erro, m_payees));
     // Loading, no payee and a failed read are the load view's faces around the list.
     if (m_payees.isEmpty()) return;
     const OfflineCardDecoration card = OfflineTheme::cardBorder();

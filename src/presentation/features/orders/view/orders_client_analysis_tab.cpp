@@ -185,14 +185,8 @@ void OrdersClientAnalysisTab::render() {
     m_list->setVisible(!m_visible.isEmpty());
     m_empty->setVisible(!s.loading && m_visible.isEmpty());
     // The clients of an earlier read may be of another period: a failed read shows its own page.
-    LoadState load;
-    if (s.loading)
-        load.begin();
-    else if (s.erro)
-        load.fail(*s.erro);
-    else
-        load.succeed(false);  // no client is the tab's own line, under the filters
-    m_load->setState(load);
+    // No client is the tab's own line, under the filters.
+    m_load->setState(LoadState::from(s.loading, s.erro, false));
 }
 
 void OrdersClientAnalysisTab::showClientDetails(const orders_client_analysis::ClientAnalysisEntry& entry) {

@@ -416,16 +416,8 @@ void PaymentUserManagementScreen::render() {
     // Counts of a list that was never read would read as "no payees": they wait for an answer.
     m_counters->setVisible(!(s.errorText && s.rows.isEmpty()));
     m_busy->setVisible(s.busy);
-    LoadState load;
-    load.hasContent = !s.rows.isEmpty();
-    if (s.errorText) {
-        load.fail(*s.errorText);
-    } else if (s.busy && s.rows.isEmpty()) {
-        load.begin();
-    } else {
-        load.succeed(s.rows.isEmpty());
-    }
-    m_body->setState(load);
+    // Only a first read shows the bar; a failure stays told while its retry runs.
+    m_body->setState(LoadState::from(s.busy && s.rows.isEmpty() && !s.errorText, s.errorText, s.rows));
     if (s.rows != m_shownRows) {
         m_shownRows = s.rows;
         renderRows();

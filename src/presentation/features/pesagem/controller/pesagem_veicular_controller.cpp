@@ -626,9 +626,29 @@ void PesagemVeicularController::aplicarMotorista(const MotoristaItem& motorista)
 
 namespace pesagem_veicular_controller_detail {
 
-QCoro::Task<QList<MotoristaItem>> motoristasDe(SalesVehicleTicketsOps* ops) {
-    if (!ops) co_return {};
-    co_return co_await ops->fetchMotoristas(500);
+// The pickers' lists; one that could not be read is a failure the picker tells, never an
+// empty list.
+QCoro::Task<ReadResult<QList<MotoristaItem>>> motoristasDe(SalesVehicleTicketsOps* ops) {
+    const QString oQue = QStringLiteral("os motoristas");
+    if (!ops) co_return ReadResult<QList<MotoristaItem>>::failed(loadFailedMessage(oQue));
+    co_return cargaPickerLida(co_await ops->fetchMotoristasResult(500), oQue);
+}
+
+QCoro::Task<ReadResult<QList<ContactSummary>>> clientesDe(SalesClientsOps* ops) {
+    const QString oQue = QStringLiteral("os clientes");
+    try {
+        co_return co_await ops->fetchClientSummaries(std::nullopt, 500);
+    } catch (...) {
+        // The server's refusal was logged by the read; the picker says what it could not list.
+    }
+    co_return ReadResult<QList<ContactSummary>>::failed(loadFailedMessage(oQue));
+}
+
+QCoro::Task<ReadResult<QList<MaterialItem>>> materiaisDe(SalesMaterialsOps* ops) {
+    MaterialListQuery query;
+    query.limit = 2000;
+    query.onlyActive = true;
+    co_return cargaPickerLida(co_await ops->fetchMaterialsResult(query), QStringLiteral("os materiais"));
 }
 
 // The id of a client as the server sent it, read as an integer; none when it does not read.
@@ -647,9 +667,8 @@ QCoro::Task<void> PesagemVeicularController::selecionarCliente() {
     SalesClientsOps* ops = m_services.clientes;
     CargaPicker<ContactSummary> picker;
     picker.title = QStringLiteral("Selecionar cliente");
-    picker.first = [ops]() -> QCoro::Task<QList<ContactSummary>> {
-        co_return co_await ops->fetchClientSummaries(std::nullopt, 500);
-    };
+    picker.first = [ops] { return pesagem_veicular_controller_detail::clientesDe(ops); };
+    picker.reload = [ops] { return pesagem_veicular_controller_detail::clientesDe(ops); };
     picker.label = [](const ContactSummary& c) { return c.nome; };
     const std::optional<ContactSummary> escolhido = co_await m_ui.pickCliente(std::move(picker));
     if (!self || !escolhido) co_return;
@@ -756,12 +775,8 @@ QCoro::Task<void> PesagemVeicularController::selecionarMaterial() {
     SalesMaterialsOps* ops = m_services.materiais;
     CargaPicker<MaterialItem> picker;
     picker.title = QStringLiteral("Selecionar material");
-    picker.first = [ops]() -> QCoro::Task<QList<MaterialItem>> {
-        MaterialListQuery query;
-        query.limit = 2000;
-        query.onlyActive = true;
-        co_return co_await ops->fetchMaterials(query);
-    };
+    picker.first = [ops] { return pesagem_veicular_controller_detail::materiaisDe(ops); };
+    picker.reload = [ops] { return pesagem_veicular_controller_detail::materiaisDe(ops); };
     picker.label = [](const MaterialItem& m) { return m.name; };
     const std::optional<MaterialItem> escolhido = co_await m_ui.pickMaterial(std::move(picker));
     if (!self || !escolhido) co_return;

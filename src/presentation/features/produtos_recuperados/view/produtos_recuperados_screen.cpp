@@ -148,16 +148,9 @@ void RecuperadosVendaTab::showSnack(const QString& text, bool sucesso) {
 
 void RecuperadosVendaTab::render() {
     const RecuperadosVendaState& s = m_controller->state();
-    LoadState load;
-    load.hasContent = !s.produtos.isEmpty();
-    if (s.carregando) {
-        load.begin();
-    } else if (s.erroCarregamento && s.produtos.isEmpty()) {
-        load.fail(*s.erroCarregamento);
-    } else {
-        load.succeed(false);
-    }
-    m_load->setState(load);
+    // A failed search over products on screen keeps them, with its own message.
+    const std::optional<QString> falha = s.produtos.isEmpty() ? s.erroCarregamento : std::nullopt;
+    m_load->setState(LoadState::from(s.carregando, falha, false, !s.produtos.isEmpty()));
     m_buscando->setVisible(s.buscando);
     if (!m_rendered || s.produtos != m_shownProdutos) renderProdutos();
     if (!m_rendered || s.linhas != m_shownLinhas) {

@@ -339,17 +339,9 @@ void MovimentacoesTab::showSnack(const QString& text, bool sucesso) {
 
 void MovimentacoesTab::render() {
     const MovimentacoesState& s = m_controller->state();
-    LoadState load;
-    load.hasContent = !s.vendas.isEmpty();
-    if (s.erro) {
-        load.fail(*s.erro);
-    } else if (s.carregando) {
-        load.begin();
-    } else {
-        // An empty answer keeps the tab's header and its own "Nenhuma venda registrada.".
-        load.succeed(false);
-    }
-    m_load->setState(load);
+    // An empty answer keeps the tab's header and its own "Nenhuma venda registrada."; a failure
+    // stays told while its retry runs.
+    m_load->setState(LoadState::from(s.carregando && !s.erro, s.erro, false, !s.vendas.isEmpty()));
     m_atualizar->setEnabled(!s.carregando);
     m_progresso->setVisible(s.carregando);
     m_vazio->setVisible(s.vendas.isEmpty());

@@ -28,10 +28,6 @@ std::optional<QString> naoVazio(const QString& text) {
     return t;
 }
 
-QCoro::Task<QList<JsonObject>> pronta(QList<JsonObject> items) {
-    co_return items;
-}
-
 // The text of a failed plate lookup: the server's words without the price-table marker.
 QString textoDoErro(std::exception_ptr error) {
     QString text;
@@ -288,7 +284,8 @@ QCoro::Task<std::optional<JsonObject>> CaminhaoCadastroController::escolher(QStr
     CargaPicker<JsonObject> picker;
     picker.title = std::move(title);
     picker.pageSize = 80;
-    picker.first = [items] { return d::pronta(items); };
+    // The price-table lists are read (and their failures told) before the picker opens.
+    picker.first = [items] { return cargaPickerPronta<JsonObject>(items); };
     picker.label = [](const JsonObject& o) { return d::texto(o, "nome"); };
     co_return co_await m_ui.pickJson(std::move(picker));
 }

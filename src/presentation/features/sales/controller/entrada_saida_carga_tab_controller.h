@@ -47,8 +47,8 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
         // The trading state's catalogue, and its reload (never fails).
         std::function<QList<MaterialItem>()> materials;
         std::function<QCoro::Task<void>()> refreshMaterials;
-        // Client names; an empty list on failure.
-        std::function<QCoro::Task<QStringList>()> fetchClients;
+        // Client names, telling a failed read from none.
+        std::function<QCoro::Task<ReadResult<QStringList>>()> fetchClients;
         // The signed-in user's login; none without one.
         std::function<std::optional<QString>()> usuarioLogin;
         // A right of the signed-in user (false without one).

@@ -13,30 +13,37 @@ namespace vk {
 
 namespace entrada_saida_carga_detail {
 
-QCoro::Task<QList<MotoristaItem>> listaPronta(QList<MotoristaItem> items) {
-    co_return items;
+// The register lists the pickers offer; a list that could not be read is a failure the picker
+// tells, never an empty one.
+QCoro::Task<ReadResult<QList<JsonObject>>> caminhoesAtivos(SalesLocalDataSource* ds) {
+    const QString oQue = QStringLiteral("os caminhões");
+    if (!ds) co_return ReadResult<QList<JsonObject>>::failed(loadFailedMessage(oQue));
+    co_return cargaPickerLida(co_await ds->listCaminhoesResult(), oQue);
 }
 
-QCoro::Task<QList<QString>> nomesProntos(QList<QString> items) {
-    co_return items;
+QCoro::Task<ReadResult<QList<MotoristaItem>>> motoristas(SalesLocalDataSource* ds) {
+    const QString oQue = QStringLiteral("os motoristas");
+    if (!ds) co_return ReadResult<QList<MotoristaItem>>::failed(loadFailedMessage(oQue));
+    co_return cargaPickerLida(co_await ds->fetchMotoristasResult(200), oQue);
 }
 
-QCoro::Task<QList<JsonObject>> caminhoesAtivos(SalesLocalDataSource* ds) {
-    if (!ds) co_return QList<JsonObject>{};
+// The client names, the unidentified client once and first, whatever spelling the register
+// holds it under.
+QCoro::Task<ReadResult<QList<QString>>> clientes(
+    std::function<QCoro::Task<ReadResult<QStringList>>()> fetch) {
+    const QString oQue = QStringLiteral("os clientes");
+    if (!fetch) co_return ReadResult<QList<QString>>::failed(loadFailedMessage(oQue));
+    ReadResult<QStringList> nomes = ReadResult<QStringList>::failed(QString());
     try {
-        co_return co_await ds->listCaminhoes();
+        nomes = co_await fetch();
     } catch (...) {
-        co_return QList<JsonObject>{};
+        nomes = ReadResult<QStringList>::failed(QString());
     }
-}
-
-QCoro::Task<QList<MotoristaItem>> motoristas(SalesLocalDataSource* ds) {
-    if (!ds) co_return QList<MotoristaItem>{};
-    try {
-        co_return co_await ds->fetchMotoristas(200);
-    } catch (...) {
-        co_return QList<MotoristaItem>{};
-    }
+    if (!nomes) co_return cargaPickerLida(std::move(nomes), oQue);
+    QList<QString> lista{kBalanceiroClienteNaoIdentificado};
+    for (const QString& nome : nomes.value())
+        if (!isClienteNaoIdentificado(nome) && !lista.contains(nome)) lista.append(nome);
+    co_return lista;
 }
 
 // The owner kind of a truck, upper case: "EMPRESA" when the server names none.
@@ -50,12 +57,12 @@ QCoro::Task<void> EntradaSaidaCargaTabController::selecionarMotorista() {
     namespace d = entrada_saida_carga_detail;
     QPointer<EntradaSaidaCargaTabController> self(this);
     SalesLocalDataSource* ds = m_services.dataSource;
-    const QList<MotoristaItem> lista = co_await d::motoristas(ds);
+    ReadResult<QList<MotoristaItem>> lista = co_await d::motoristas(ds);
     if (!self || !m_ui.pickMotorista) co_return;
     CargaPicker<MotoristaItem> picker;
     picker.title = QStringLiteral("Selecionar motorista");
     picker.pageSize = 50;
-    picker.first = [lista] { return d::listaPronta(lista); };
+    picker.first = [lista = std::move(lista)] { return cargaPickerPronta(lista); };
     picker.reload = [ds] { return d::motoristas(ds); };
     picker.label = [](const MotoristaItem& m) {
         const QString placa = m.placaVeiculoPadrao.value_or(QString()).trimmed();
@@ -254,23 +261,13 @@ void EntradaSaidaCargaTabController::limparCaminhao() {
 QCoro::Task<void> EntradaSaidaCargaTabController::selecionarCliente() {
     namespace d = entrada_saida_carga_detail;
     QPointer<EntradaSaidaCargaTabController> self(this);
-    QStringList nomes;
-    if (m_services.fetchClients) {
-        try {
-            nomes = co_await m_services.fetchClients();
-        } catch (...) {
-            nomes.clear();
-        }
-    }
+    ReadResult<QList<QString>> lista = co_await d::clientes(m_services.fetchClients);
     if (!self || !m_ui.pickText) co_return;
-    // The unidentified client once, first, whatever spelling the register holds it under.
-    QList<QString> lista{kBalanceiroClienteNaoIdentificado};
-    for (const QString& nome : nomes)
-        if (!isClienteNaoIdentificado(nome) && !lista.contains(nome)) lista.append(nome);
     CargaPicker<QString> picker;
     picker.title = QStringLiteral("Selecionar cliente");
     picker.pageSize = 50;
-    picker.first = [lista] { return d::nomesProntos(lista); };
+    picker.first = [lista = std::move(lista)] { return cargaPickerPronta(lista); };
+    picker.reload = [fetch = m_services.fetchClients] { return d::clientes(fetch); };
     picker.label = [](const QString& nome) { return nome; };
     const std::optional<QString> escolhido = co_await m_ui.pickText(std::move(picker));
     if (!self || !escolhido) co_return;

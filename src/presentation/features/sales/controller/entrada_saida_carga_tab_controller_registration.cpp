@@ -14,11 +14,12 @@ namespace vk {
 
 namespace entrada_saida_carga_detail {
 
-QCoro::Task<QList<JsonObject>> empregadosAtivos(SalesLocalDataSource* ds) {
-    if (!ds) co_return QList<JsonObject>{};
+QCoro::Task<ReadResult<QList<JsonObject>>> empregadosAtivos(SalesLocalDataSource* ds) {
+    const QString oQue = QStringLiteral("os colaboradores");
+    if (!ds) co_return ReadResult<QList<JsonObject>>::failed(loadFailedMessage(oQue));
     EmployeeListFilter filtro;
     filtro.status = QStringLiteral("ativo");
-    co_return co_await ds->fetchEmployees(300, filtro);
+    co_return cargaPickerLida(co_await ds->fetchEmployeesResult(300, filtro), oQue);
 }
 
 // The photos already downloaded, as the term sends them (kind `tipo`).

@@ -35,7 +35,7 @@ QCoro::Task<std::optional<T>> showCargaPicker(QWidget* context, CargaPicker<T> p
         options.createButtonLabel = picker.createLabel;
         options.onCreateAndSelect = [create = picker.create](QWidget*) { return create(); };
     }
-    if (picker.reload) options.reloadItems = picker.reload;
+    if (picker.reload) options.reloadItemsResult = picker.reload;
     if (!picker.actions.isEmpty()) {
         auto actions = std::make_shared<QList<CargaPickerAction<T>>>(picker.actions);
         options.itemTrailingBuilder = [actions](QWidget*, const T& item,
@@ -59,7 +59,7 @@ QCoro::Task<std::optional<T>> showCargaPicker(QWidget* context, CargaPicker<T> p
             return button;
         };
     }
-    QCoro::Task<QList<T>> pending = picker.first();
+    QCoro::Task<ReadResult<QList<T>>> pending = picker.first();
     co_return co_await showSelectionDialog<T>(context, std::move(pending), picker.title, std::move(options));
 }
 

@@ -375,13 +375,7 @@ void DespesasTab::render() {
     m_refresh->setEnabled(!busy);
     if (m_filters) m_filters->updateGeometry();
 
-    LoadState load;
-    load.hasContent = !s.despesas.isEmpty();
-    if (!s.erro.isEmpty())
-        load.fail(s.erro);
-    else
-        load.succeed(false);
-    m_load->setState(load);
+    m_load->setState(LoadState::from(false, s.erro, false, !s.despesas.isEmpty()));
     m_listSpinner->setVisible(busy && s.despesas.isEmpty());
     m_empty->setVisible(!busy && s.despesas.isEmpty());
     m_scroll->setVisible(!s.despesas.isEmpty());

@@ -173,15 +173,8 @@ void EditarRetiradaDialog::render() {
     const int funcionario = s.codigoFuncionario ? m_funcionario->findData(*s.codigoFuncionario) : -1;
     if (m_funcionario->currentIndex() != funcionario) m_funcionario->setCurrentIndex(funcionario);
     const bool comVariacoes = !s.variacoes.isEmpty() || s.erroVariacoes.has_value();
-    LoadState variacoes;
-    variacoes.hasContent = true;  // the picker stays; a failure is told above it
-    if (s.lendoVariacoes)
-        variacoes.begin();
-    else if (s.erroVariacoes)
-        variacoes.fail(*s.erroVariacoes);
-    else
-        variacoes.succeed(false);
-    m_variacaoLoad->setState(variacoes);
+    // The picker stays; a failure is told above it.
+    m_variacaoLoad->setState(LoadState::from(s.lendoVariacoes, s.erroVariacoes, false, true));
     m_variacao->setEnabled(!s.erroVariacoes);
     m_variacaoBox->setVisible(comVariacoes);
     m_funcionarioBox->setVisible(s.tipo == TipoRetirada::epi);

@@ -479,13 +479,7 @@ void HistoricoRetiradasTab::render() {
 
 LoadState HistoricoRetiradasTab::loadState() const {
     const HistoricoRetiradasState& s = m_controller->state();
-    LoadState load;
-    load.hasContent = !s.retiradas.isEmpty();
-    if (!s.erro.isEmpty())
-        load.fail(s.erro);
-    else
-        load.succeed(false);
-    return load;
+    return LoadState::from(false, s.erro, false, !s.retiradas.isEmpty());
 }
 
 void HistoricoRetiradasTab::renderList(QVBoxLayout* rows, QList<QPointer<SuppliesCompactCard>>& cards,

@@ -83,13 +83,7 @@ void ItensTab::changeEvent(QEvent* event) {
 void ItensTab::render() {
     const ItensTabState& s = m_controller->state();
     const QList<ItensTabController::Linha> linhas = m_controller->linhasVisiveis();
-    LoadState load;
-    load.hasContent = !s.itens.isEmpty();
-    if (s.erro)
-        load.fail(*s.erro);
-    else
-        load.succeed(false);
-    m_load->setState(load);
+    m_load->setState(LoadState::from(false, s.erro, false, !s.itens.isEmpty()));
     m_spinner->setVisible(s.loading);
     m_empty->setVisible(!s.loading && !s.erro && linhas.isEmpty());
     m_scroll->setVisible(!s.loading && !linhas.isEmpty());

@@ -156,14 +156,8 @@ void PerfisPermissoesScreen::openEditor(std::optional<PerfilResumo> perfil) {
 
 void PerfisPermissoesScreen::render() {
     const auto& s = m_controller->state();
-    LoadState load;
-    load.hasContent = m_model->rowCount() > 0;
-    if (s.isLoading) {
-        load.begin();
-    } else if (s.errorMessage) {
-        load.fail(*s.errorMessage);
-    } else {
-        load.succeed(false);
+    const LoadState load = LoadState::from(s.isLoading, s.errorMessage, false, m_model->rowCount() > 0);
+    if (load.isLoaded()) {
         m_model->setRecords(std::vector<PerfilResumo>(s.perfis.begin(), s.perfis.end()));
         m_delete->setEnabled(false);
     }

@@ -351,17 +351,9 @@ void UserManagementSettingsScreen::render() {
     const UserManagementState& s = m_controller->state();
     m_model->setRecords(std::vector<UserAccount>(s.users.begin(), s.users.end()));
     m_actions->setEnabled(false);
-    LoadState load;
-    load.hasContent = !s.users.isEmpty();
-    if (s.errorMessage) {
-        load.fail(*s.errorMessage);
-    } else if (s.isLoading) {
-        // A search typed over the list keeps it under the thin bar; a first load shows the bar alone.
-        load.begin();
-    } else {
-        load.succeed(s.users.isEmpty());
-    }
-    m_pages->setState(load);
+    // A search typed over the list keeps it under the thin bar; a first load shows the bar alone.
+    // A failure stays told while its retry runs.
+    m_pages->setState(LoadState::from(s.isLoading && !s.errorMessage, s.errorMessage, s.users));
 }
 
 }  // namespace vk
