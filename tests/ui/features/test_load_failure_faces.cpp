@@ -47,6 +47,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>

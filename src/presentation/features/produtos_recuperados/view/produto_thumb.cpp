@@ -244,19 +244,20 @@ void ProdutoThumbImages::fetch(const QString& address) {
 }
 
 void ProdutoThumbImages::fetchPlainly(const QString& address) {
-    spawn(this, NetworkImageLoader::fetch(address), [this, address](std::optional<QByteArray> bytes) {
-        m_fetching.remove(address);
-        Face face;
-        face.mostra = ProdutoThumb::Mostra::imagemQuebrada;
-        if (bytes) {
-            face = faceFromBytes(*bytes, ProdutoThumb::Mostra::imagemQuebrada);
-            if (face.mostra == ProdutoThumb::Mostra::imagem)
-                produto_thumb_detail::cache().insert(address, new QByteArray(*bytes),
-                                                     static_cast<int>(bytes->size()));
-        }
-        store(address, std::move(face));
-        Q_EMIT changed();
-    });
+    spawn(this, NetworkImageLoader::instance().fetch(address),
+          [this, address](std::optional<QByteArray> bytes) {
+              m_fetching.remove(address);
+              Face face;
+              face.mostra = ProdutoThumb::Mostra::imagemQuebrada;
+              if (bytes) {
+                  face = faceFromBytes(*bytes, ProdutoThumb::Mostra::imagemQuebrada);
+                  if (face.mostra == ProdutoThumb::Mostra::imagem)
+                      produto_thumb_detail::cache().insert(address, new QByteArray(*bytes),
+                                                           static_cast<int>(bytes->size()));
+              }
+              store(address, std::move(face));
+              Q_EMIT changed();
+          });
 }
 
 void ProdutoThumbImages::paint(QPainter* p, const QPoint& at, const ProdutoRecuperado& produto,
