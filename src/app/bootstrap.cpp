@@ -78,9 +78,11 @@ QCoro::Task<StartedApp> startupBody() {
     // The root view: the router's frame, the theme, the window-close guard.
     ThemeController::instance();
     registerAppPages(context);
-    // The bell counts what the offline store still has to send.
-    OfflinePendingCounts::setCounters([] { return OfflineDatabase::instance().countPendingSync(); },
-                                      [] { return OfflineDatabase::instance().countPendingPagamentoSync(); });
+    // The bell counts what the offline store still has to send; a yard that never worked
+    // offline has no store, and SQLite is not started at each sign-in to count nothing in it.
+    OfflinePendingCounts::setCounters(
+        [] { return OfflineDatabase::instance().countPendingSyncIfStored(); },
+        [] { return OfflineDatabase::instance().countPendingPagamentoSyncIfStored(); });
     // The one place that connects the data source's callbacks (expired session, connection
     // alerts) to the session controller.
     context.connectDataSourceCallbacks();

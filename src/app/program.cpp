@@ -26,9 +26,10 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
-#include <QThreadPool>
+#include <QThread>
 #include <QTimer>
 
+#include <memory>
 #include <utility>
 
 namespace vk {
@@ -91,11 +92,15 @@ int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
     if (hooks.applicationCreated) hooks.applicationCreated();
     // Reading the system's font list and the default font's fallbacks takes milliseconds the
     // first window would wait for; a worker does it while the start-up goes on (Qt's font
-    // database locks itself, so the first window only waits for what is left).
-    QThreadPool::globalInstance()->start([] {
+    // database locks itself, so the first window only waits for what is left). The worker is a
+    // thread of its own that ends there: the font list and the fallbacks it found are shared,
+    // but the font it opened to find them is kept per thread (with its FreeType copy), and a
+    // pool thread would hold that for the rest of the day.
+    std::unique_ptr<QThread> fontWarmUp(QThread::create([] {
         QFontDatabase::families();
         QFontMetrics(QGuiApplication::font()).height();
-    });
+    }));
+    fontWarmUp->start();
     QCoreApplication::setOrganizationName(QStringLiteral("Varkendal"));
     QCoreApplication::setApplicationName(QStringLiteral("varkendal"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VARKENDAL_VERSION));
@@ -144,6 +149,8 @@ int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
     };
     QTimer::singleShot(0, &app, [&] { spawn(start()); });
     const int code = app.exec();
+    // The application's font database must outlive its reader.
+    fontWarmUp->wait();
     finishUpdaterExitStep(started.window.get());
     DevicePosition::setInstance(nullptr);
     LocalAppConfigStore::waitForPendingWrites();

@@ -173,12 +173,16 @@ QString OfflineDatabase::Worker::filePath() const {
     return m_resolvedPath;
 }
 
+QString OfflineDatabase::Worker::pathToOpen() const {
+    return m_configuredPath ? *m_configuredPath : OfflineDatabase::defaultFilePath();
+}
+
 db::Database& OfflineDatabase::Worker::connect() {
     if (m_connection) {
         migrateSchema(*m_connection);
         return *m_connection;
     }
-    const QString path = m_configuredPath ? *m_configuredPath : OfflineDatabase::defaultFilePath();
+    const QString path = pathToOpen();
     if (path.isEmpty())
         throw OfflineStateError(
             QStringLiteral("Nao foi possivel encontrar a pasta de documentos do usuario."));
@@ -255,6 +259,34 @@ QCoro::Task<void> OfflineDatabase::Worker::exec(OfflineJob job) {
     QFuture<std::exception_ptr> done = QtConcurrent::run(&m_pool, work);
     const std::exception_ptr failure = co_await done;
     if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<bool> OfflineDatabase::Worker::execIfStored(OfflineJob job) {
+    Worker* self = this;
+    auto ran = std::make_shared<bool>(false);
+    // Asked on the store's thread after every job queued before this one: a job that was about
+    // to create the file has done so by then.
+    const auto work = [self, ran, job = std::move(job)]() -> std::exception_ptr {
+        try {
+            if (!self->m_connection) {
+                const QString path = self->pathToOpen();
+                // No documents folder at all fails in connect(), as for any other job.
+                if (!path.isEmpty() && !QFileInfo::exists(path)) return nullptr;
+            }
+            job(self->connect());
+            *ran = true;
+            return nullptr;
+        } catch (const db::DbError& e) {
+            return std::make_exception_ptr(inPortuguese(e));
+        } catch (...) {
+            return std::current_exception();
+        }
+    };
+    const PendingIo::Scope onTheStore;
+    QFuture<std::exception_ptr> done = QtConcurrent::run(&m_pool, work);
+    const std::exception_ptr failure = co_await done;
+    if (failure) std::rethrow_exception(failure);
+    co_return *ran;
 }
 
 // --- store --------------------------------------------------------------------------------------

@@ -109,6 +109,10 @@ class OfflineDatabase {
         std::optional<OfflineOrderSyncStatus> status = std::nullopt);
     // Orders pending or failed.
     QCoro::Task<int> countPendingSync();
+    // The same count for the bell and the sign-in, which ask at every start: a store never
+    // written to (no file yet) has nothing to send and is not created, nor SQLite started, to
+    // say so.
+    QCoro::Task<int> countPendingSyncIfStored();
     // Caps the file at its present size plus `extraPages` pages on the store's connection, so
     // that tests see the refusal of a full disk.
     QCoro::Task<void> capFileSizeForTests(int extraPages);
@@ -133,6 +137,8 @@ class OfflineDatabase {
     QCoro::Task<void> updateSupplierPagamentoId(std::optional<qint64> pagamentoId, qint64 supplierId);
     // Payees still to send: pending ones and every local one.
     QCoro::Task<int> countPendingPagamentoSync();
+    // As countPendingSyncIfStored, for the payees.
+    QCoro::Task<int> countPendingPagamentoSyncIfStored();
 
     class Worker;
 

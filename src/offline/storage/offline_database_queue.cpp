@@ -70,6 +70,17 @@ void bindPagamentoFields(db::Statement& s, const OfflinePagamentoRecord& r) {
     bindOptionalText(s, 12, r.tipoConta);
 }
 
+// Counted as the rows read: pending and failed, also when written in odd case or with blanks,
+// and an unknown status (read as pending) too.
+int countPendingOrders(db::Database& db) {
+    return countOf(
+        db, QStringLiteral("SELECT COUNT(*) AS c FROM offline_orders WHERE lower(trim(coalesce(status, ''))) "
+                           "NOT IN ('syncing', 'synced', 'dismissed')"));
+}
+int countPendingPagamentos(db::Database& db) {
+    return countOf(
+        db, QStringLiteral("SELECT COUNT(*) AS c FROM offline_pagamentos WHERE pending_sync = 1 OR id <= 0"));
+}
 }  // namespace queue_detail
 
 std::optional<OfflinePagamentoRecord> findPagamento(db::Database& db, qint64 id) {
@@ -259,15 +270,15 @@ QCoro::Task<QList<OfflineOrderRow>> OfflineDatabase::listOrders(
 
 QCoro::Task<int> OfflineDatabase::countPendingSync() {
     auto result = std::make_shared<int>(0);
-    // Counted as the rows read: pending and failed, also when written in odd case or with
-    // blanks, and an unknown status (read as pending) too.
-    const OfflineJob job = [result](db::Database& db) {
-        *result = queue_detail::countOf(
-            db,
-            QStringLiteral("SELECT COUNT(*) AS c FROM offline_orders WHERE lower(trim(coalesce(status, ''))) "
-                           "NOT IN ('syncing', 'synced', 'dismissed')"));
-    };
+    const OfflineJob job = [result](db::Database& db) { *result = queue_detail::countPendingOrders(db); };
     co_await m_worker->exec(job);
+    co_return *result;
+}
+
+QCoro::Task<int> OfflineDatabase::countPendingSyncIfStored() {
+    auto result = std::make_shared<int>(0);
+    const OfflineJob job = [result](db::Database& db) { *result = queue_detail::countPendingOrders(db); };
+    co_await m_worker->execIfStored(job);
     co_return *result;
 }
 
@@ -415,12 +426,15 @@ QCoro::Task<void> OfflineDatabase::updateSupplierPagamentoId(std::optional<qint6
 
 QCoro::Task<int> OfflineDatabase::countPendingPagamentoSync() {
     auto result = std::make_shared<int>(0);
-    const OfflineJob job = [result](db::Database& db) {
-        *result = queue_detail::countOf(
-            db,
-            QStringLiteral("SELECT COUNT(*) AS c FROM offline_pagamentos WHERE pending_sync = 1 OR id <= 0"));
-    };
+    const OfflineJob job = [result](db::Database& db) { *result = queue_detail::countPendingPagamentos(db); };
     co_await m_worker->exec(job);
+    co_return *result;
+}
+
+QCoro::Task<int> OfflineDatabase::countPendingPagamentoSyncIfStored() {
+    auto result = std::make_shared<int>(0);
+    const OfflineJob job = [result](db::Database& db) { *result = queue_detail::countPendingPagamentos(db); };
+    co_await m_worker->execIfStored(job);
     co_return *result;
 }
 

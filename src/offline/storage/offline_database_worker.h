@@ -25,11 +25,16 @@ class OfflineDatabase::Worker {
     // Runs the job on the store's thread with the connection opened (first use) or its schema
     // checked again (later uses); rethrows what the job or the opening threw.
     QCoro::Task<void> exec(OfflineJob job);
+    // The same, in the same queue, for a job that reads only: when the store was never written
+    // (no connection and no file yet) the job does not run and nothing is created. Answers
+    // whether it ran.
+    QCoro::Task<bool> execIfStored(OfflineJob job);
 
     QString filePath() const;
 
   private:
     db::Database& connect();
+    QString pathToOpen() const;
 
     QThreadPool m_pool;
     std::optional<QString> m_configuredPath;

@@ -136,6 +136,31 @@ class OfflineDatabaseTest : public QObject {
         QCOMPARE(await(store.peekNextLocalOrderNumber()), qint64(1));
     }
 
+    // The bell's counts on a yard that never worked offline: nothing to send, and no store is
+    // made to say so; once the store holds something, a later start counts it from the file.
+    void theBellsCountsMakeNoStoreAndReadAnExistingOne() {
+        test::TempHome home;
+        test::FakeClock clock;
+        {
+            OfflineDatabase store;
+            QCOMPARE(await(store.countPendingSyncIfStored()), 0);
+            QCOMPARE(await(store.countPendingPagamentoSyncIfStored()), 0);
+            QVERIFY(!QFileInfo::exists(storeFile(home)));
+            QVERIFY(!QFileInfo::exists(QFileInfo(storeFile(home)).absolutePath()));
+
+            // Queued after a write that makes the file: counted after it, on the same thread.
+            QCoro::Task<OfflineOrderInsertResult> queued =
+                store.insertOrder(payload("{}"), 7, QStringLiteral("Silva"), 10.0);
+            QCOMPARE(await(store.countPendingSyncIfStored()), 1);
+            QCOMPARE(await(std::move(queued)).label, QStringLiteral("OFF-1"));
+            await(store.upsertPagamento(payee(-1, QStringLiteral("João da Silva"), true)));
+            QCOMPARE(await(store.countPendingPagamentoSyncIfStored()), 1);
+        }
+        OfflineDatabase nextStart;
+        QCOMPARE(await(nextStart.countPendingSyncIfStored()), 1);
+        QCOMPARE(await(nextStart.countPendingPagamentoSyncIfStored()), 1);
+    }
+
     // CPFs, PIX keys and bank accounts live in the store: after the first queued purchase the
     // folder is 0700 and the file with its -wal and -shm 0600, whatever the umask; a file an
     // older version left readable to others is closed too.
