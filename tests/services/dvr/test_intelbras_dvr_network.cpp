@@ -86,10 +86,29 @@ class EndlessPeer : public QObject {
     QByteArray m_start;
 };
 
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+// Holds a port of 127.0.0.1 bound but not listening, without sharing it: a probe there is refused
+// and no other process of a loaded machine (another test's fake server) can listen on it, on
+// 127.0.0.1 or on every address, while the scan runs.
+class PortReservation {
+  public:
+    explicit PortReservation(quint16 port) {
+        m_held = m_socket.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress);
+    }
+    bool held() const { return m_held; }
+    quint16 port() const { return m_socket.localPort(); }
+
+  private:
+    QTcpSocket m_socket;
+    bool m_held = false;
+};
+
+// A port nothing listens on at 127.0.0.1, kept so for as long as the reservation lives.
+std::unique_ptr<PortReservation> reservedFreePort() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        auto reservation = std::make_unique<PortReservation>(0);
+        if (reservation->held()) return reservation;
+    }
+    return nullptr;
 }
 
 }  // namespace test_intelbras_dvr_network_detail
@@ -139,15 +158,24 @@ class IntelbrasDvrNetworkTest : public QObject {
     void theListeningHostIsFound() {
         using namespace test_intelbras_dvr_network_detail;
         IntelbrasDvrService::setDetectorIpLocal(localIs(QStringLiteral("127.0.0.20")));
-        Listener dvr(QStringLiteral("127.0.0.77"), 0);
-        QVERIFY(dvr.listening());
+        // The listener's port is also held on 127.0.0.1, where other tests' servers listen, so the
+        // scan finds this listener only.
+        std::unique_ptr<Listener> dvr;
+        std::unique_ptr<PortReservation> onLocalHost;
+        for (int attempt = 0; attempt < 50 && !onLocalHost; ++attempt) {
+            dvr = std::make_unique<Listener>(QStringLiteral("127.0.0.77"), 0);
+            QVERIFY(dvr->listening());
+            auto reservation = std::make_unique<PortReservation>(dvr->port());
+            if (reservation->held()) onLocalHost = std::move(reservation);
+        }
+        QVERIFY(onLocalHost);
         DvrVarreduraOpcoes opcoes;
-        opcoes.porta = dvr.port();
+        opcoes.porta = dvr->port();
         const QList<DvrDispositivoDescoberto> found =
             await(IntelbrasDvrService::descobrirDispositivos(QStringLiteral("  127.0.0  "), opcoes));
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().ip, QStringLiteral("127.0.0.77"));
-        QCOMPARE(found.first().portas, QList<int>{dvr.port()});
+        QCOMPARE(found.first().portas, QList<int>{dvr->port()});
         QVERIFY(!found.first().provavelIntelbras());
         QVERIFY(DvrDispositivoDescoberto({QStringLiteral("x"), {37777}}).provavelIntelbras());
     }
@@ -173,7 +201,9 @@ class IntelbrasDvrNetworkTest : public QObject {
         using namespace test_intelbras_dvr_network_detail;
         IntelbrasDvrService::setDetectorIpLocal(localIs(std::nullopt));
         DvrVarreduraOpcoes opcoes;
-        opcoes.porta = freePort();
+        const std::unique_ptr<PortReservation> free = reservedFreePort();
+        QVERIFY(free);
+        opcoes.porta = free->port();
         QVERIFY(
             await(IntelbrasDvrService::descobrirDispositivos(QStringLiteral("127.0.0"), opcoes)).isEmpty());
     }
