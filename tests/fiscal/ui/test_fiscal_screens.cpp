@@ -393,6 +393,83 @@ class FiscalScreensTest : public QObject {
         QCOMPARE(fx.server.requestsTo("GET", "/api/fiscal/materiais").size(), 2);
     }
 
+    void profilesNeverReadLeaveTheMaterialItsOwn_data() { looks_data(); }
+    // Profiles the server never gave are no list to pick from: the edit dialog says they could
+    // not be read, offers only the material's own profile (saved unchanged) and, once a retry
+    // reads them, opens the choice with that profile still selected.
+    void profilesNeverReadLeaveTheMaterialItsOwn() {
+        QFETCH(QString, look);
+        test::ScopedAppLook scoped;
+        test::applyLook(look);
+        test::DataSourceFixture fx;
+        fx.signIn();
+        FiscalNfeDataSource fiscal(fx.server.baseUrl());
+        fx.server.onJson("GET", "/api/fiscal/materiais", 200,
+                         fst::js("{'items':[{'material_id':2,'codigo':'FE','descricao':'Ferro misto','ncm':"
+                                 "'72044900','natureza_id':12,'configurado':true,'pendente':false}]}"));
+        fx.server.onJson("GET", "/api/fiscal/naturezas", 500, "{}");
+        fx.server.onJson("PUT", "/api/fiscal/materiais/2/config", 200, R"({"config":{"ncm":"72044900"}})");
+        FiscalMateriaisScreen screen(fiscal, [] {});
+        screen.resize(1366, 768);
+        screen.show();
+        const QString falha = QStringLiteral("Não foi possível carregar os perfis fiscais. Tente novamente.");
+        QVERIFY(test::waitFor([&] { return !screen.controller().state().carregando; }));
+        QVERIFY(!screen.controller().state().perfisLidos);
+
+        fst::clickRow(screen.list(), 0);
+        QVERIFY(screen.editDialog());
+        FiscalMaterialEditFields fields = screen.editFields();
+        QVERIFY(!fields.perfil->isEnabled());
+        QCOMPARE(fields.perfil->count(), 1);
+        QCOMPARE(fields.perfil->currentText(), QStringLiteral("Perfil 12"));
+        QVERIFY(fields.avisoPerfis && fields.avisoPerfis->isVisible());
+        QCOMPARE(fields.avisoPerfis->text(), falha);
+        QVERIFY(fields.tentarPerfis && fields.tentarPerfis->isVisible());
+        QCOMPARE(fields.tentarPerfis->text(), QStringLiteral("Tentar novamente"));
+        test::grabToPng(screen.editDialog(), QStringLiteral("fiscal_material_dialogo_sem_perfis_") + look);
+        fst::expectLooksRight(screen.editDialog());
+
+        // A retry that fails again changes nothing.
+        test::click(fields.tentarPerfis);
+        QVERIFY(test::waitFor([&] {
+            return fx.server.requestsTo("GET", "/api/fiscal/naturezas").size() == 2 &&
+                   !screen.controller().state().carregandoPerfis;
+        }));
+        QVERIFY(!fields.perfil->isEnabled());
+        QCOMPARE(fields.perfil->count(), 1);
+
+        // Saved from the dialog as it is: the material keeps its profile.
+        test::ScopedConfirmation confirm(true);
+        test::click(screen.editDialog()->actionButton(QStringLiteral("Salvar")));
+        QVERIFY(test::waitFor([&] {
+            return fst::snackText(&screen) == QStringLiteral("Config fiscal do material salva.") &&
+                   !screen.controller().state().carregando &&
+                   fx.server.requestsTo("GET", "/api/fiscal/materiais").size() == 2;
+        }));
+        QCOMPARE(fx.server.requestsTo("PUT", "/api/fiscal/materiais/2/config").last().body,
+                 fst::js("{'ncm':'72044900','cfop_saida':'','csosn':'','unidade_fiscal':'','natureza_id':12,"
+                         "'origem':0}"));
+
+        // The profiles answer: the dialog's retry opens the choice, the screen's failure goes.
+        QVERIFY(test::waitFor([&] { return !screen.editDialog(); }));
+        fst::clickRow(screen.list(), 0);
+        QVERIFY(screen.editDialog());
+        fields = screen.editFields();
+        QVERIFY(!fields.perfil->isEnabled());
+        fx.server.onJson("GET", "/api/fiscal/naturezas", 200,
+                         fst::js("{'items':[{'id':12,'nome':'Venda SN'},{'id':14,'nome':'Venda PF'}]}"));
+        test::click(fields.tentarPerfis);
+        QVERIFY(test::waitFor([&] { return fields.perfil->isEnabled(); }));
+        QCOMPARE(fields.perfil->count(), 3);
+        QCOMPARE(fields.perfil->currentText(), QStringLiteral("Venda SN"));
+        QVERIFY(!fields.avisoPerfis->isVisible());
+        QVERIFY(!fields.tentarPerfis->isVisible());
+        QVERIFY(screen.controller().state().perfisLidos);
+        QVERIFY(!screen.controller().state().erro);
+        test::click(screen.editDialog()->actionButton(QStringLiteral("Cancelar")));
+        QVERIFY(test::waitFor([&] { return !screen.editDialog(); }));
+    }
+
     // A register the server could not give is no "Nenhum material.": the failed face, and
     // "Tentar novamente" shows the register once the server answers; an empty answer is.
     void materialsThatCouldNotBeReadAreNoEmptyRegister() {

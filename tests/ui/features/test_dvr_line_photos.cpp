@@ -313,6 +313,15 @@ class DvrLinePhotosTest : public QObject {
                    SnackBar::current(m_host.get())->text() ==
                        QStringLiteral("Nenhuma foto de painel ou plataforma encontrada neste pedido.");
         }));
+        // Items the server could not give are no order without photos.
+        m_fx->server.onJson("GET", "/api/orders/6/details", 500, "{}");
+        m_running.push_back(
+            mostrarImagensRemotasPedido(m_host.get(), *m_fx->dataSource, QStringLiteral("6")));
+        QVERIFY(test::waitFor([&] {
+            return SnackBar::current(m_host.get()) &&
+                   SnackBar::current(m_host.get())->text() ==
+                       QStringLiteral("Não foi possível carregar os itens do pedido. Tente novamente.");
+        }));
     }
 
     // Embedded records are ordered panel first, then by id; the material follows " • ".

@@ -6,9 +6,11 @@
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/clients/view/clients_screen.h"
+#include "presentation/features/employees/view/controle_ponto_tab.h"
 #include "presentation/features/employees/view/employees_screen.h"
 #include "presentation/features/employees/view/payments_history_tab.h"
 #include "presentation/features/finance/view/finance_dashboard.h"
+#include "presentation/features/finance/view/finance_monthly_dialog.h"
 #include "presentation/features/finance/view/performance_screen.h"
 #include "presentation/features/fiscal/view/fiscal_documentos_screen.h"
 #include "presentation/features/fiscal/view/fiscal_materiais_screen.h"
@@ -175,6 +177,13 @@ void serve(test::FakeApiServer& server, const QString& screen, bool fail) {
         server.onJson("GET", "/api/finance/snapshot", 200,
                       R"({"totalPurchases": 30, "totalExpenses": 30, "purchasesCount": 1})");
         server.onJson("GET", "/api/finance/employee-payments", status, fail ? "{}" : "[]");
+    } else if (screen == QLatin1String("registros de ponto")) {
+        server.onJson("GET", "/api/ponto/dispositivos", 200, R"({"items":[]})");
+        server.onJson("GET", "/api/employees", 200, "[]");
+        server.onJson("GET", "/api/ponto/jornada", 200, "{}");
+        server.onJson("GET", "/api/ponto/registros", status, fail ? "{}" : R"({"items":[]})");
+    } else if (screen.startsWith(QLatin1String("receitas por mes"))) {
+        server.onJson("GET", "/api/finance/client-entries", status, fail ? "{}" : "[]");
     }
 }
 
@@ -275,6 +284,15 @@ OpenScreen open(test::DataSourceFixture& fx, const QString& screen) {
         out.owned = fiscal;
         out.widget = std::make_unique<FiscalDocumentoDetailScreen>(
             *fiscal, 42, [] { return true; }, [] {});
+    } else if (screen == QLatin1String("registros de ponto")) {
+        out.widget = std::make_unique<ControlePontoTab>(ds);
+    } else if (screen == QLatin1String("receitas por mes")) {
+        out.widget = std::make_unique<FinanceMonthlyContent>(ds, QList<FinanceTrendPoint>{});
+    } else if (screen == QLatin1String("receitas por mes: tendencia")) {
+        // The months the dashboard opened it with: read or not, no month counts sales unread.
+        out.widget = std::make_unique<FinanceMonthlyContent>(
+            ds,
+            QList<FinanceTrendPoint>{{QStringLiteral("2025-04"), 10.0}, {QStringLiteral("2025-03"), 4.0}});
     } else if (screen == QLatin1String("despesas de hoje") || screen == QLatin1String("totais de hoje")) {
         out.widget = std::make_unique<FinanceDashboard>(ds);
     } else if (screen.startsWith(QLatin1String("carga: "))) {
@@ -447,6 +465,23 @@ class LoadFailureFacesTest : public QObject {
             << "carga: caminhoes" << true << loadFailedMessage(QStringLiteral("os caminhões")) << nenhum;
         QTest::newRow("carga, caminhões: vazio")
             << "carga: caminhoes" << false << QStringLiteral("Nenhum item disponível.") << QStringList{retry};
+        QTest::newRow("registros de ponto: falha")
+            << "registros de ponto" << true << loadFailedMessage(QStringLiteral("os registros de ponto"))
+            << QStringList{QStringLiteral("Nenhum registro"), QStringLiteral("0 registro(s)")};
+        QTest::newRow("registros de ponto: vazio")
+            << "registros de ponto" << false << QStringLiteral("Nenhum registro no periodo selecionado.")
+            << QStringList{retry};
+        QTest::newRow("receitas por mes: falha")
+            << "receitas por mes" << true << loadFailedMessage(QStringLiteral("as vendas por mês"))
+            << QStringList{QStringLiteral("Nenhum dado"), QStringLiteral("0 vendas")};
+        QTest::newRow("receitas por mes: vazio")
+            << "receitas por mes" << false
+            << QStringLiteral("Nenhum dado disponível para o período selecionado.") << QStringList{retry};
+        QTest::newRow("receitas por mes com tendencia: falha")
+            << "receitas por mes: tendencia" << true << loadFailedMessage(QStringLiteral("as vendas por mês"))
+            << QStringList{QStringLiteral("0 vendas"), QStringLiteral("abril 2025")};
+        QTest::newRow("receitas por mes com tendencia: vazio")
+            << "receitas por mes: tendencia" << false << QStringLiteral("0 vendas") << QStringList{retry};
         QTest::newRow("usuarios: vazio")
             << "usuarios" << false
             << QStringLiteral("Nenhum usuário cadastrado. Utilize o botão \"Novo usuário\" para adicionar.")

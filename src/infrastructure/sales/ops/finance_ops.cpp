@@ -280,22 +280,26 @@ QCoro::Task<ReadResult<JsonObject>> SalesFinanceOps::fetchFinancePerformanceResu
 }
 
 QCoro::Task<QList<FinanceClientEntry>> SalesFinanceOps::fetchFinanceClientEntries() {
-    QList<FinanceClientEntry> entries;
+    co_return (co_await fetchFinanceClientEntriesResult()).valueOr(QList<FinanceClientEntry>());
+}
+
+QCoro::Task<ReadResult<QList<FinanceClientEntry>>> SalesFinanceOps::fetchFinanceClientEntriesResult() {
+    const QString what = QStringLiteral("os lançamentos de clientes");
     try {
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/finance/client-entries"));
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_array()) {
-            for (const Json& e : body)
-                if (e.is_object()) entries.append(finance_detail::clientEntryFrom(e));
-        }
-    } catch (const std::exception& e) {
+        if (response.statusCode != 200 || !body.is_array())
+            co_return sales::readFailure(response.statusCode, what);
+        QList<FinanceClientEntry> entries;
+        for (const Json& e : body)
+            if (e.is_object()) entries.append(finance_detail::clientEntryFrom(e));
+        co_return entries;
+    } catch (...) {
         qDebug().noquote() << QStringLiteral(
-                                  "SalesLocalDataSource: erro ao consolidar clientes/fornecedores: ") +
-                                  QString::fromUtf8(e.what());
-        entries.clear();
+            "SalesLocalDataSource: erro ao consolidar clientes/fornecedores");
+        co_return sales::readFailure(std::current_exception(), what);
     }
-    co_return entries;
 }
 
 QCoro::Task<JsonObject> SalesFinanceOps::fetchFornecedorComportamento() {

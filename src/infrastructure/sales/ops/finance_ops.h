@@ -46,7 +46,11 @@ class SalesFinanceOps : public virtual SalesDataSourceCore {
     QCoro::Task<JsonObject> fetchFinancePerformance();
     // The same, telling a failed read from a report of an empty stock.
     QCoro::Task<ReadResult<JsonObject>> fetchFinancePerformanceResult();
+    // The clients' and suppliers' entries; none on failure.
     QCoro::Task<QList<FinanceClientEntry>> fetchFinanceClientEntries();
+    // The same, telling a failed read (any status but 200, a body that is not a list, no
+    // server) from an answer with no entries.
+    QCoro::Task<ReadResult<QList<FinanceClientEntry>>> fetchFinanceClientEntriesResult();
 
     // The server's classification of how regularly each counterparty trades.
     QCoro::Task<JsonObject> fetchFornecedorComportamento();

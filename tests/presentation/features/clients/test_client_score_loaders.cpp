@@ -152,6 +152,28 @@ class ClientScoreLoadersTest : public QObject {
         QVERIFY(orders.isEmpty());
     }
 
+    // A page the server could not give is not the end of the client's orders: the load fails,
+    // so no score is worked out from the pages before it.
+    void aPageThatCouldNotBeReadFailsTheLoad() {
+        namespace d = client_score_loaders_test_detail;
+        DataSourceFixture fx;
+        fx.signIn();
+        int served = 0;
+        fx.server.on("GET", "/api/orders", [&](const RecordedRequest&) {
+            if (++served > 1) return FakeResponse::json(500, "{}");
+            return FakeResponse::json(200, d::page(300, "p", "Ana", "7"));
+        });
+        QString failure;
+        try {
+            (void)vk::test::await(
+                loadClientOrders(*fx.dataSource, d::client("Ana", "7"), d::kEnd, d::kStart));
+        } catch (const vk::ApiError& e) {
+            failure = e.message();
+        }
+        QCOMPARE(failure, QStringLiteral("Não foi possível consultar os pedidos. Tente novamente."));
+        QCOMPARE(served, 2);
+    }
+
     void itemsAskedOncePerOrder() {
         DataSourceFixture fx;
         fx.signIn();

@@ -467,6 +467,84 @@ class ControlePontoControllerTest : public QObject {
         QVERIFY(PontoRegistroStatusHelper::isAtivo(m_c->state().registros.first()));
     }
 
+    // Punches the server could not give are no period without punches: the ones read before stay
+    // and nothing acts on them (invalidation, reactivation, HR confirmation, duplicates, the
+    // period's balance, the report) until a read is answered again.
+    void aFailedReadIsNoEmptyPeriodAndNothingActsOnIt() {
+        m_ponto->funcionarios.append(cpct_d::funcionario(12, QStringLiteral("Ana Souza"), cpct_d::kAna));
+        m_ponto->registros.append(FakePontoServer::batida(1, QStringLiteral("2026-01-15 08:00:00"),
+                                                          cpct_d::kAna, QStringLiteral("Ana")));
+        m_ponto->registros.append(FakePontoServer::batida(2, QStringLiteral("2026-01-15 08:01:00"),
+                                                          cpct_d::kAna, QStringLiteral("Ana")));
+        criar();
+        test::await(m_c->carregar());
+        QVERIFY(m_c->state().registrosLidos);
+        QVERIFY(m_c->state().registrosCarga.isLoaded());
+        test::await(m_c->selecionarColaboradorTab(QStringLiteral("cod:12")));
+        QVERIFY(!m_c->sugestoesDuplicata().isEmpty());
+        QVERIFY(m_c->apuracaoColaborador().has_value());
+
+        m_fx->server.onJson("GET", "/api/ponto/registros", 500, "{}");
+        test::await(m_c->aplicarPeriodo(PontoPeriodoPreset::semana));
+        const QString falha =
+            QStringLiteral("Não foi possível carregar os registros de ponto. Tente novamente.");
+        QCOMPARE(ControlePontoController::falhaRegistros(), falha);
+        QVERIFY(m_c->state().registrosCarga.isFailed());
+        QCOMPARE(m_c->state().registrosCarga.error, falha);
+        QCOMPARE(m_c->state().registros.size(), 2);
+        QVERIFY(!m_c->state().registrosLidos);
+        QVERIFY(m_c->sugestoesDuplicata().isEmpty());
+        QVERIFY(!m_c->apuracaoColaborador());
+        QVERIFY(!m_c->resumoHorasColaborador());
+
+        m_invalidar = ponto_acoes::PontoInvalidarResultado{PontoCategoriaInvalidacao::teste,
+                                                           QStringLiteral("teste"), true};
+        m_observacao = QStringLiteral("ok");
+        m_avisos->clear();
+        test::await(m_c->invalidarPontoRegistro(2, PontoCategoriaInvalidacao::batidaIncorreta));
+        test::await(m_c->reativarPontoRegistro(2));
+        test::await(m_c->confirmarInvalidacaoRh(2));
+        QVERIFY(!test::await(m_c->prepararRelatorioPonto()));
+        QCOMPARE(avisos(), QStringList(4, falha));
+        QVERIFY(m_avisosDialogo.isEmpty());
+        QVERIFY(m_fx->server.requestsTo("PATCH", "/api/ponto/registros/2/status").isEmpty());
+        QVERIFY(m_fx->server.requestsTo("PATCH", "/api/ponto/registros/2/confirmar").isEmpty());
+
+        // The server is back: the punches are read and acted on again.
+        m_ponto->instalar(m_fx->server);
+        test::await(m_c->recarregarRegistros());
+        QVERIFY(m_c->state().registrosLidos);
+        QVERIFY(m_c->state().registrosCarga.isLoaded());
+        QVERIFY(!m_c->sugestoesDuplicata().isEmpty());
+        test::await(m_c->invalidarPontoRegistro(2, PontoCategoriaInvalidacao::batidaIncorreta));
+        QCOMPARE(m_avisosDialogo.size(), 1);
+        QCOMPARE(m_fx->server.requestsTo("PATCH", "/api/ponto/registros/2/status").size(), 1);
+    }
+
+    // A company journey that could not be read is not the standard week: no balance and no
+    // report are worked out on it, the journey held before stays, and a read that succeeds
+    // brings the balance back.
+    void anUnreadJourneyGivesNoBalance() {
+        m_ponto->funcionarios.append(cpct_d::funcionario(12, QStringLiteral("Ana Souza"), cpct_d::kAna));
+        m_ponto->registros.append(FakePontoServer::batida(1, QStringLiteral("2026-01-15 08:00:00"),
+                                                          cpct_d::kAna, QStringLiteral("Ana")));
+        m_fx->server.onJson("GET", "/api/ponto/jornada", 500, "{}");
+        criar();
+        test::await(m_c->carregar());
+        QVERIFY(m_c->state().jornadaErro.has_value());
+        QCOMPARE(m_c->state().jornada, PontoJornadaConfig::padraoSemanal());
+        test::await(m_c->selecionarColaboradorTab(QStringLiteral("cod:12")));
+        QVERIFY(!m_c->apuracaoColaborador());
+        m_avisos->clear();
+        QVERIFY(!test::await(m_c->prepararRelatorioPonto()));
+        QCOMPARE(avisos(), QStringList{*m_c->state().jornadaErro});
+
+        m_ponto->instalar(m_fx->server);
+        test::await(m_c->carregar());
+        QVERIFY(!m_c->state().jornadaErro);
+        QVERIFY(m_c->apuracaoColaborador().has_value());
+    }
+
     // A late answer of an older request never replaces a newer list.
     void aNewerListWins() {
         criar();

@@ -27,6 +27,7 @@ struct FinanceTestServer {
         {"value": 7}])";
     int paymentsStatus = 200;
     QByteArray clientEntries = "[]";
+    int clientEntriesStatus = 200;
 
     void install(FakeApiServer& server) {
         server.on("GET", "/api/finance/snapshot", [this](const RecordedRequest&) {
@@ -41,8 +42,9 @@ struct FinanceTestServer {
         });
         server.on("GET", "/api/finance/employee-payments",
                   [this](const RecordedRequest&) { return FakeResponse::json(paymentsStatus, payments); });
-        server.on("GET", "/api/finance/client-entries",
-                  [this](const RecordedRequest&) { return FakeResponse::json(200, clientEntries); });
+        server.on("GET", "/api/finance/client-entries", [this](const RecordedRequest&) {
+            return FakeResponse::json(clientEntriesStatus, clientEntries);
+        });
     }
 };
 

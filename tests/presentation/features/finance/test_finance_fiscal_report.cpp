@@ -410,6 +410,27 @@ class FinanceFiscalReportTest : public QObject {
         QCOMPARE(first.query.queryItemValue("start"), QStringLiteral("2026-01-15"));
     }
 
+    // A page the server could not give ends no list: the day's purchases are not the pages read
+    // before it, the read stops with the failure (which the report shows).
+    void aPageThatCouldNotBeReadStopsTheList() {
+        namespace d = finance_fiscal_report_test_detail;
+        d::Server s;
+        int served = 0;
+        s.fx.server.on("GET", "/api/orders", [&](const test::RecordedRequest&) {
+            if (++served > 1) return test::FakeResponse::json(500, "{}");
+            QJsonObject meta;
+            meta.insert("has_more", true);
+            meta.insert("last_id", QStringLiteral("100"));
+            return test::FakeResponse::json(
+                200, d::json(QJsonObject{{"data", d::orders(1, 100)}, {"meta", meta}}));
+        });
+        QVERIFY_THROWS_EXCEPTION(
+            ApiError,
+            test::await(A::fetchAllOrders(*s.fx.dataSource, QDateTime(QDate(2026, 1, 15), QTime(23, 59, 59)),
+                                          QDateTime(QDate(2026, 1, 15), QTime(0, 0)))));
+        QCOMPARE(served, 2);
+    }
+
     void theReportOfTheDay() {
         namespace d = finance_fiscal_report_test_detail;
         d::Server s;

@@ -431,6 +431,14 @@ class OrdersControllerTest : public QObject {
         sale["header"] = QVariantMap{{"tipo", "venda"}};
         QCOMPARE(vk::test::await(h.controller.analyzeDeleteStockImpact(JsonObject::fromVariantMap(sale))),
                  DeleteStockImpact{});
+        // A stock that could not be read is not a stock with room for every item: the deletion
+        // is stopped with the reason, never let through unchecked.
+        h.fx.server.onJson("GET", "/api/materials", 500, "{}");
+        const DeleteStockImpact unread =
+            vk::test::await(h.controller.analyzeDeleteStockImpact(JsonObject::fromVariantMap(purchase)));
+        QVERIFY(unread.stockUnread);
+        QVERIFY(!unread.insufficient);
+        QCOMPARE(unread.message, QStringLiteral("Não foi possível carregar o estoque. Tente novamente."));
     }
 
     void deleteAndReopen() {

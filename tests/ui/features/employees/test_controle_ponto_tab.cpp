@@ -8,6 +8,7 @@
 #include "presentation/features/employees/widgets/ponto_registros_sheet.h"
 #include "presentation/features/employees/widgets/ponto_resumo_cards.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/quick_notes_overlay.h"
@@ -829,6 +830,92 @@ class ControlePontoTabTest : public QObject {
 
         test::click(sheet->fechar());
         QVERIFY(esperar([&] { return !m_tab->registrosSheet(); }));
+    }
+
+    void punchesThatCouldNotBeReadAreNoEmptyPeriod_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    // Punches the server could not give are no period without punches: the failed face with
+    // "Tentar novamente" in the tab and in the narrow sheet, no count of 0; the retry shows them;
+    // a reload that fails keeps the cards under the failure, and no card's action runs on them.
+    void punchesThatCouldNotBeReadAreNoEmptyPeriod() {
+        QFETCH(bool, dark);
+        test::ScopedAppLook look;
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        const QString falha =
+            QStringLiteral("Não foi possível carregar os registros de ponto. Tente novamente.");
+        const QString sufixo = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
+        m_ponto->funcionarios.append(cptt_d::ana());
+        m_ponto->registros.append(
+            FakePontoServer::batida(1, QStringLiteral("2026-01-15 08:00:00"), cptt_d::kAna));
+        m_ponto->registros.append(
+            FakePontoServer::batida(2, QStringLiteral("2026-01-15 12:00:00"), cptt_d::kAna));
+        m_fx->server.onJson("GET", "/api/ponto/registros", 500, "{}");
+        m_tab = new ControlePontoTab(*m_fx->dataSource, {}, m_host.get());
+        auto* lay = new QVBoxLayout(m_host.get());
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(m_tab);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        ControlePontoController* c = m_tab->controller();
+        auto* carga = test::findByName<LoadStateView>(m_tab, QStringLiteral("pontoRegistrosCarga"));
+        QVERIFY(carga);
+        QVERIFY(
+            esperar([&] { return !c->state().carregando && carga->face() == LoadStateView::Face::failed; }));
+        QCOMPARE(carga->failureText(), falha);
+        QVERIFY(!carga->showsContent());
+        QVERIFY(carga->retryButton()->isVisible());
+        QVERIFY(!test::findShownByName<QLabel>(m_tab, QStringLiteral("pontoListaVazia")));
+        QCOMPARE(test::findByName<QLabel>(m_tab, QStringLiteral("pontoContagem"))->text(), QString());
+        test::grabToPng(m_host.get(), QStringLiteral("controle_ponto_falha") + sufixo);
+
+        // Narrow: the button counts nothing it did not read, and the sheet says the same.
+        m_host->resize(800, 768);
+        QVERIFY(esperar([&] { return m_tab->width() == 800; }));
+        auto* ver = test::findShownByName<QPushButton>(m_tab, QStringLiteral("pontoVerRegistros"));
+        QVERIFY(ver);
+        QCOMPARE(ver->text(), QStringLiteral("Ver registros"));
+        test::click(ver);
+        PontoRegistrosSheet* sheet = nullptr;
+        QVERIFY(esperar([&] { return (sheet = m_tab->registrosSheet()) && sheet->isVisible(); }));
+        QVERIFY(esperar([&] { return sheet->carga()->face() == LoadStateView::Face::failed; }));
+        QCOMPARE(sheet->carga()->failureText(), falha);
+        QVERIFY(!sheet->vazio()->isVisible());
+        QCOMPARE(sheet->contagem()->text(), QString());
+        QCoreApplication::processEvents();
+        test::grabToPng(m_host.get(), QStringLiteral("controle_ponto_sheet_falha") + sufixo);
+
+        // The server is back: the sheet's retry shows the punches.
+        m_ponto->instalar(m_fx->server);
+        test::click(sheet->carga()->retryButton());
+        QVERIFY(
+            esperar([&] { return sheet->lista()->linhas().rowCount() == 2 && sheet->lista()->isVisible(); }));
+        QCOMPARE(sheet->contagem()->text(), QStringLiteral("2 registro(s)"));
+        QVERIFY(sheet->carga()->failureText().isEmpty());
+        test::click(sheet->fechar());
+        QVERIFY(esperar([&] { return !m_tab->registrosSheet(); }));
+
+        // Wide again; a reload that fails keeps the cards with the failure above them.
+        m_host->resize(1366, 768);
+        QVERIFY(esperar([&] { return m_tab->width() == 1366 && m_tab->lista()->isVisible(); }));
+        QCOMPARE(m_tab->lista()->linhas().rowCount(), 2);
+        m_fx->server.onJson("GET", "/api/ponto/registros", 500, "{}");
+        test::click(test::findShownByName<QPushButton>(
+            m_tab, QStringLiteral("pontoPeriodo_") + QString::number(int(PontoPeriodoPreset::semana))));
+        QVERIFY(esperar([&] { return c->state().registrosCarga.isFailed(); }));
+        QVERIFY(esperar([&] { return carga->failureText() == falha; }));
+        QVERIFY(carga->showsContent());
+        QVERIFY(m_tab->lista()->isVisible());
+        QCOMPARE(m_tab->lista()->linhas().rowCount(), 2);
+        test::grabToPng(m_host.get(), QStringLiteral("controle_ponto_falha_recarga") + sufixo);
+        // A card's action on punches not read again says so and asks nothing.
+        cptt_d::clicarAcao(m_tab->lista(), 2, pl::AcaoRegistro::invalidar);
+        QVERIFY(esperar([&] { return test::snackText(m_tab) == falha; }));
+        QVERIFY(!test::openVarkenDialog(QStringLiteral("Invalidar batida?")));
+        QVERIFY(m_fx->server.requestsTo("PATCH", "/api/ponto/registros/2/status").isEmpty());
     }
 
     // The minutes beyond the tolerance: wide, a tooltip with the detail and no reaction to a

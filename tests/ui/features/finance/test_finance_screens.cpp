@@ -378,6 +378,61 @@ class FinanceScreensTest : public QObject {
         QVERIFY(test::waitFor([&] { return d::openDialog() == nullptr; }));
     }
 
+    // Client entries the server could not give are no month without sales: the failed face with
+    // "Tentar novamente", no "Nenhum dado…" and no month counting "0 vendas"; the retry, once the
+    // server answers, shows the months.
+    void theMonthlyDialogSaysTheSalesCouldNotBeRead_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void theMonthlyDialogSaysTheSalesCouldNotBeRead() {
+        namespace d = finance_screens_test_detail;
+        QFETCH(QString, look);
+        test::ScopedAppLook scoped;
+        test::applyLook(look);
+        d::Harness h;
+        h.finance.clientEntriesStatus = 500;
+        h.finance.clientEntries = "{}";
+        FinanceDashboard dashboard(*h.fx.dataSource);
+        dashboard.resize(1366, 768);
+        dashboard.show();
+        QVERIFY(test::waitFor(
+            [&] { return !dashboard.controller().state().carregandoTotais && h.snapshots() == 1; }));
+        QTest::mouseClick(dashboard.receitasCard(), Qt::LeftButton);
+        VarkenDialog* dialog = nullptr;
+        QVERIFY(test::waitFor([&] { return (dialog = d::openDialog()) != nullptr; }));
+        auto* content = dialog->findChild<FinanceMonthlyContent*>();
+        QVERIFY(content);
+        LoadStateView* load = content->loadView();
+        QVERIFY(test::waitFor([&] { return load->face() == LoadStateView::Face::failed; }));
+        const QString failed =
+            QStringLiteral("Não foi possível carregar as vendas por mês. Tente novamente.");
+        QCOMPARE(FinanceMonthlyContent::failedText(), failed);
+        QVERIFY(test::waitFor([&] { return d::showsText(dialog, failed); }));
+        QVERIFY(!content->loaded());
+        QVERIFY(!d::showsText(dialog, QStringLiteral("Nenhum dado disponível para o período selecionado.")));
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            QVERIFY2(!label->isVisibleTo(dialog) || !label->text().endsWith(QStringLiteral(" vendas")),
+                     qPrintable(label->text()));
+        QVERIFY(load->retryButton()->isVisibleTo(dialog));
+        test::grabToPng(dialog, QStringLiteral("finance_receitas_por_mes_falha_") + look);
+
+        h.finance.clientEntriesStatus = 200;
+        h.finance.clientEntries =
+            R"([{"type": "venda", "total": 10, "transactionDate": "2026-01-10T10:00:00"}])";
+        test::click(load->retryButton());
+        QVERIFY(test::waitFor([&] { return content->loaded(); }));
+        // The months the dashboard opened it with, each with the sales now read.
+        QVERIFY(test::waitFor([&] { return d::showsText(dialog, QStringLiteral("1 vendas")); }));
+        QVERIFY(d::showsText(dialog, QStringLiteral("janeiro 2026")));
+        QVERIFY(d::showsText(dialog, QStringLiteral("0 vendas")));
+        QVERIFY(!d::showsText(dialog, failed));
+        QCOMPARE(h.fx.server.requestsTo("GET", "/api/finance/client-entries").size(), 2);
+        test::click(dialog->actionButton(QStringLiteral("Fechar")));
+        QVERIFY(test::waitFor([&] { return d::openDialog() == nullptr; }));
+    }
+
     void leavingAndComingBackShowsHojeAgain() {
         namespace d = finance_screens_test_detail;
         d::Harness h;

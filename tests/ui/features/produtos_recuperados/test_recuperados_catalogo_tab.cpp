@@ -4,6 +4,7 @@
 #include "core/ui/theme_apply.h"
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_catalogo_tab.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_file_picker.h"
 #include "support/multipart_reader.h"
@@ -147,6 +148,28 @@ class TestRecuperadosCatalogoTab : public QObject {
         QCOMPARE(tab.tiles()[1]->statusLabel()->text(), QStringLiteral("Revenda • Inativo • Est.: 5"));
         QCOMPARE(tab.previewProximoCodigo(), QStringLiteral("008"));
         QVERIFY(!tab.vazioLabel()->isVisible());
+    }
+
+    // A catalogue the server could not give is no empty catalogue: the failed face with
+    // "Tentar novamente", never "Nenhum produto cadastrado."; an empty answer is.
+    void catalogoQueNaoPodeSerLidoNaoEVazio() {
+        namespace d = test_recuperados_catalogo_tab_detail;
+        d::Catalogo c;
+        c.fx.server.onJson("GET", "/api/produtos-recuperados", 500, "{}");
+        CatalogoTab tab(c.services(), d::Catalogo::todos(), {});
+        tab.resize(1366, 768);
+        tab.show();
+        QVERIFY(test::waitFor([&] { return !tab.loading(); }));
+        QCOMPARE(tab.carga()->face(), LoadStateView::Face::failed);
+        QCOMPARE(tab.carga()->failureText(),
+                 QStringLiteral("Não foi possível carregar os produtos recuperados. Tente novamente."));
+        QVERIFY(!tab.vazioLabel()->isVisible());
+        QVERIFY(tab.tiles().isEmpty());
+        test::grabToPng(&tab, QStringLiteral("recuperados_catalogo_falha"));
+        c.fx.server.onJson("GET", "/api/produtos-recuperados", 200, "[]");
+        test::click(tab.carga()->retryButton());
+        QVERIFY(test::waitFor([&] { return tab.vazioLabel()->isVisible(); }));
+        QCOMPARE(tab.vazioLabel()->text(), QStringLiteral("Nenhum produto cadastrado."));
     }
 
     void semDireitosNaoAbreFormulario() {

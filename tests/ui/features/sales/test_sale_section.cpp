@@ -20,6 +20,7 @@
 #include "presentation/features/sales/widgets/sale_confirm_dialog.h"
 #include "presentation/features/sales/widgets/sales_operation_field_style.h"
 #include "presentation/features/sales/widgets/summary_info_panel.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "presentation/widgets/wheel_selector.h"
 #include "services/balanca/balanca_peso_ao_vivo_hub.h"
@@ -805,6 +806,30 @@ class SaleSectionTest : public QObject {
         QTest::keyClick(wheel, Qt::Key_Return);
         QVERIFY(test::waitFor([&] { return answer.has_value(); }));
         QCOMPARE(*answer, std::optional<CouponAction>(CouponAction::print));
+    }
+
+    // Clients the server could not give are no empty list: the "Cliente" picker opens on its
+    // failed face with "Tentar novamente", never on "Nenhum…"; the retry lists them.
+    void clientsThatCouldNotBeReadAreNoEmptyPicker() {
+        namespace d = test_sale_section_detail;
+        configure(SalesQuantityInputMode::scaleOnly);
+        build();
+        m_h->fx.server.onJson("GET", "/api/clients", 500, R"({"message":"falhou"})");
+        QTest::mouseClick(m_tab->counterpartyButtons()->partnerRow()->selectButton(), Qt::LeftButton);
+        SelectionDialog* picker = d::waitDialog<SelectionDialog>();
+        QVERIFY(picker);
+        QVERIFY(test::waitFor([&] { return picker->loadView()->face() == LoadStateView::Face::failed; }));
+        QCOMPARE(picker->loadView()->failureText(),
+                 QStringLiteral("Não foi possível consultar os clientes. Tente novamente."));
+        QVERIFY(!picker->emptyLabel()->isVisible());
+        m_h->fx.server.onJson("GET", "/api/clients", 200, R"([{"nome":"Zeca"}])");
+        test::click(picker->loadView()->retryButton());
+        QVERIFY(test::waitFor([&] { return picker->loadView()->face() == LoadStateView::Face::content; }));
+        QVERIFY(test::waitFor([&] { return picker->listView()->model()->rowCount() == 1; }));
+        QVERIFY(picker->listView()->model()->index(0, 0).data().toString().contains(QStringLiteral("Zeca")));
+        picker->reject();
+        test::drainQueued();
+        QVERIFY(!m_h->state().selectedClient);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "presentation/features/clients/utils/client_history_loaders.h"
 
+#include "domain/errors/api_error.h"
 #include "domain/usecases/client_order_history.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/clients/utils/client_score_loaders.h"
@@ -20,8 +21,12 @@ QCoro::Task<QList<ScoreOrder>> loadWithQuery(SalesLocalDataSource& dataSource, C
         query.q = q;
         if (!id.isEmpty()) query.clienteId = id;
         query.status = status;
-        const OrdersPage result = co_await dataSource.fetchRecentOrdersPage(
+        const ReadResult<OrdersPage> read = co_await dataSource.fetchRecentOrdersPageResult(
             start, end, client_score_loaders::kOrdersPageSize, query);
+        // A page that could not be read is not the end of the client's orders: the history says
+        // it failed instead of showing the pages before it as the whole period.
+        if (!read) throw ApiError(read.error(), read.failure().statusCode);
+        const OrdersPage& result = read.value();
         if (result.orders.isEmpty()) break;
         for (const ScoreOrder& order : result.orders) {
             const QString number = client_history::orderNumber(order);

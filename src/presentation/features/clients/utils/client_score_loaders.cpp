@@ -19,8 +19,12 @@ QCoro::Task<QList<ScoreOrder>> loadWithQuery(SalesLocalDataSource& dataSource, C
         query.q = q;
         if (!id.isEmpty()) query.clienteId = id;
         query.status = QStringLiteral("purchase");
-        const OrdersPage result =
-            co_await dataSource.fetchRecentOrdersPage(start, end, kOrdersPageSize, query);
+        const ReadResult<OrdersPage> read =
+            co_await dataSource.fetchRecentOrdersPageResult(start, end, kOrdersPageSize, query);
+        // A page that could not be read is not the end of the client's orders: no score is
+        // worked out from the pages before it.
+        if (!read) throw ApiError(read.error(), read.failure().statusCode);
+        const OrdersPage& result = read.value();
         if (result.orders.isEmpty()) break;
         for (const ScoreOrder& order : result.orders) {
             if (!client_score_detail::matchesClient(client, order)) continue;

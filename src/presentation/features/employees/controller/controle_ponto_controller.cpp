@@ -98,6 +98,24 @@ QList<JsonObject> ControlePontoController::registrosFiltrados() const {
     return out;
 }
 
+QString ControlePontoController::falhaRegistros() {
+    return loadFailedMessage(QStringLiteral("os registros de ponto"));
+}
+
+bool ControlePontoController::recusarSemRegistros() {
+    if (state().registrosLidos) return false;
+    avisar(falhaRegistros());
+    return true;
+}
+
+void ControlePontoController::guardarRegistros(ControlePontoTabState& s, const QList<JsonObject>& registros,
+                                               int limite) {
+    s.registros = registros;
+    s.registrosNoLimite = registros.size() >= limite;
+    s.registrosCarga.succeed(registros.isEmpty());
+    s.registrosLidos = true;
+}
+
 QString ControlePontoController::avisoLimite() const {
     if (!state().registrosNoLimite) return {};
     return QStringLiteral("Mostrando as primeiras ") + QString::number(state().registros.size()) +
@@ -156,7 +174,7 @@ QCoro::Task<void> ControlePontoController::carregar() {
     PontoMapaNomes nomes = montarMapaNomesFuncionarios(funcionarios);
     const std::optional<QList<JsonObject>> registros = co_await buscarRegistros();
     if (!self) co_return;
-    const std::optional<JsonObject> jornada = co_await m_dataSource.fetchPontoJornada();
+    const ReadResult<std::optional<JsonObject>> jornada = co_await m_dataSource.fetchPontoJornadaResult();
     if (!self) co_return;
     const QList<JsonObject> punches = registros.value_or(state().registros);
     for (const JsonObject& r : punches) {
@@ -170,11 +188,14 @@ QCoro::Task<void> ControlePontoController::carregar() {
         s.dispositivos = dispositivos;
         s.funcionarios = funcionarios;
         s.nomesPorRef = nomes;
-        if (registros) {
-            s.registros = *registros;
-            s.registrosNoLimite = registros->size() >= limite;
+        if (registros) guardarRegistros(s, *registros, limite);
+        if (jornada) {
+            s.jornada = jornada.value() ? PontoJornadaConfig::fromJson(*jornada.value())
+                                        : PontoJornadaConfig::padraoSemanal();
+            s.jornadaErro.reset();
+        } else {
+            s.jornadaErro = jornada.error();
         }
-        s.jornada = jornada ? PontoJornadaConfig::fromJson(*jornada) : PontoJornadaConfig::padraoSemanal();
         atualizarOpcoesColaboradores(s, punches);
         s.carregando = false;
     });
@@ -190,9 +211,19 @@ QCoro::Task<std::optional<QList<JsonObject>>> ControlePontoController::buscarReg
     const QString inicio = range.dataInicioApi();
     const QString fim = range.dataFimApi();
     const int limite = limiteRegistros();
-    QList<JsonObject> lista = co_await m_dataSource.fetchPontoRegistros(inicio, fim, limite);
+    update([](ControlePontoTabState& s) { s.registrosCarga.begin(); });
+    ReadResult<QList<JsonObject>> lida = co_await m_dataSource.fetchPontoRegistrosResult(inicio, fim, limite);
     if (!self || !m_registrosTicket.isLatest(ticket)) co_return std::nullopt;
-    co_return std::optional<QList<JsonObject>>(std::move(lista));
+    if (!lida) {
+        // A list that could not be read is not a period without punches: the ones shown stay,
+        // under the failure, and nothing acts on them until a read succeeds.
+        update([](ControlePontoTabState& s) {
+            s.registrosCarga.fail(falhaRegistros());
+            s.registrosLidos = false;
+        });
+        co_return std::nullopt;
+    }
+    co_return std::optional<QList<JsonObject>>(std::move(lida).value());
 }
 
 QCoro::Task<void> ControlePontoController::recarregarRegistros() {
@@ -202,8 +233,7 @@ QCoro::Task<void> ControlePontoController::recarregarRegistros() {
     if (!self) co_return;
     if (registros) {
         update([&](ControlePontoTabState& s) {
-            s.registros = *registros;
-            s.registrosNoLimite = registros->size() >= limite;
+            guardarRegistros(s, *registros, limite);
             atualizarOpcoesColaboradores(s, *registros);
         });
     }
@@ -297,8 +327,7 @@ QCoro::Task<void> ControlePontoController::importarRegistros(PontoDispositivoCon
     update([&](ControlePontoTabState& s) {
         s.importando = false;
         if (registros) {
-            s.registros = *registros;
-            s.registrosNoLimite = registros->size() >= limite;
+            guardarRegistros(s, *registros, limite);
             atualizarOpcoesColaboradores(s, *registros);
         }
     });
@@ -443,8 +472,7 @@ QCoro::Task<void> ControlePontoController::aposPontoManual() {
     if (!self) co_return;
     if (registros)
         update([&](ControlePontoTabState& s) {
-            s.registros = *registros;
-            s.registrosNoLimite = registros->size() >= limite;
+            guardarRegistros(s, *registros, limite);
             atualizarOpcoesColaboradores(s, *registros);
         });
     avisar(QStringLiteral("Ponto manual registrado com sucesso."));
@@ -467,7 +495,10 @@ QCoro::Task<void> ControlePontoController::aposJornadaSalva() {
     const std::optional<JsonObject> jornada = co_await m_dataSource.fetchPontoJornada();
     if (!self || !jornada) co_return;
     const PontoJornadaConfig config = PontoJornadaConfig::fromJson(*jornada);
-    update([&](ControlePontoTabState& s) { s.jornada = config; });
+    update([&](ControlePontoTabState& s) {
+        s.jornada = config;
+        s.jornadaErro.reset();
+    });
 }
 
 QCoro::Task<std::optional<PontoJornadaConfig>> ControlePontoController::jornadaParaEditar() {
@@ -481,7 +512,10 @@ QCoro::Task<std::optional<PontoJornadaConfig>> ControlePontoController::jornadaP
     const PontoJornadaConfig config = lida.value() && !lida.value()->isEmpty()
                                           ? PontoJornadaConfig::fromJson(*lida.value())
                                           : PontoJornadaConfig::padraoSemanal();
-    update([&](ControlePontoTabState& s) { s.jornada = config; });
+    update([&](ControlePontoTabState& s) {
+        s.jornada = config;
+        s.jornadaErro.reset();
+    });
     co_return config;
 }
 
@@ -489,7 +523,7 @@ QCoro::Task<std::optional<PontoJornadaConfig>> ControlePontoController::jornadaP
 
 QCoro::Task<void> ControlePontoController::invalidarPontoRegistro(
     qint64 registroId, PontoCategoriaInvalidacao categoriaInicial) {
-    if (!m_perguntas.invalidar) co_return;
+    if (!m_perguntas.invalidar || recusarSemRegistros()) co_return;
     const QPointer<ControlePontoController> self(this);
     std::optional<QString> aviso =
         PontoRegistroStatusHelper::avisoConsistenciaDia(registroId, registrosFiltrados());
@@ -518,7 +552,7 @@ QCoro::Task<void> ControlePontoController::invalidarPontoRegistro(
 }
 
 QCoro::Task<void> ControlePontoController::reativarPontoRegistro(qint64 registroId) {
-    if (!m_perguntas.invalidar) co_return;
+    if (!m_perguntas.invalidar || recusarSemRegistros()) co_return;
     const QPointer<ControlePontoController> self(this);
     auto pergunta = m_perguntas.invalidar(true, std::nullopt, PontoCategoriaInvalidacao::duplicata);
     const std::optional<ponto_acoes::PontoInvalidarResultado> r = co_await std::move(pergunta);
@@ -539,7 +573,7 @@ QCoro::Task<void> ControlePontoController::reativarPontoRegistro(qint64 registro
 }
 
 QCoro::Task<void> ControlePontoController::confirmarInvalidacaoRh(qint64 registroId) {
-    if (!m_perguntas.confirmarRh) co_return;
+    if (!m_perguntas.confirmarRh || recusarSemRegistros()) co_return;
     const QPointer<ControlePontoController> self(this);
     auto pergunta = m_perguntas.confirmarRh();
     const std::optional<QString> observacao = co_await std::move(pergunta);
@@ -561,7 +595,8 @@ QCoro::Task<void> ControlePontoController::confirmarInvalidacaoRh(qint64 registr
 // ---- duplicate suggestions and the chosen employee's period ----
 
 QList<PontoDuplicataSugestao> ControlePontoController::sugestoesDuplicata() const {
-    if (!state().colaboradorChave) return {};
+    // Duplicates are only looked for in punches the server has just answered.
+    if (!state().colaboradorChave || !state().registrosLidos) return {};
     QList<JsonObject> ativos;
     for (const JsonObject& r : registrosFiltrados())
         if (PontoRegistroStatusHelper::isAtivo(r)) ativos.append(r);
@@ -581,7 +616,7 @@ QCoro::Task<void> ControlePontoController::invalidarDuplicataSugerida(PontoDupli
         co_await invalidarPontoRegistro(sugestao.registroId, PontoCategoriaInvalidacao::duplicata);
         co_return;
     }
-    if (!m_perguntas.confirmarDuplicata) co_return;
+    if (!m_perguntas.confirmarDuplicata || recusarSemRegistros()) co_return;
     const QPointer<ControlePontoController> self(this);
     const QString texto =
         QStringLiteral("A batida ") + sugestao.rotuloHora(QStringLiteral("HH:mm")) +
@@ -610,8 +645,9 @@ QCoro::Task<void> ControlePontoController::invalidarDuplicataSugerida(PontoDupli
 
 std::optional<PontoApuracaoPeriodo> ControlePontoController::apuracaoColaborador() const {
     if (!state().colaboradorChave) return std::nullopt;
-    // Without the employee's schedule the period's balance is not known.
-    if (state().escalaErro) return std::nullopt;
+    // Without the employee's schedule, the company journey or the period's punches, the balance
+    // is not known.
+    if (state().escalaErro || state().jornadaErro || !state().registrosLidos) return std::nullopt;
     const std::optional<PontoColaboradorOpcao> opcao = colaboradorSelecionado();
     return ponto_resumo::apuracaoColaborador(registrosFiltrados(), periodo(), state().escalaColaborador,
                                              state().jornada,
@@ -627,6 +663,13 @@ QList<PontoColaboradorOpcao> ControlePontoController::colaboradoresComRegistrosA
 }
 
 QCoro::Task<std::optional<PontoRelatorioPedido>> ControlePontoController::prepararRelatorioPonto() {
+    // A report never prints hours from punches that could not be read.
+    if (recusarSemRegistros()) co_return std::nullopt;
+    // Nor against the standard week standing in for a company journey it could not read.
+    if (const std::optional<QString> erro = state().jornadaErro) {
+        avisar(*erro);
+        co_return std::nullopt;
+    }
     const QPointer<ControlePontoController> self(this);
     const PontoPeriodoRange range = periodo();
     const QString rotulo = range.rotuloCurto(QStringLiteral("dd/MM/yyyy"));

@@ -76,7 +76,8 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
     QCoro::Task<void> atualizarAoEntrar();
     QCoro::Task<void> carregar();
     // The period's punches of everybody, limited to 200 for today and 500 otherwise; none when a
-    // later request started meanwhile (its answer wins).
+    // later request started meanwhile (its answer wins) or when the read failed (the failure is
+    // then in registrosCarga and the punches shown before stay).
     QCoro::Task<std::optional<QList<JsonObject>>> buscarRegistros();
     QCoro::Task<void> recarregarRegistros();
     QCoro::Task<void> importarRegistros(PontoDispositivoConfig dispositivo, bool silencioso = false);
@@ -126,6 +127,9 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
     QList<JsonObject> registrosFiltrados() const;
     // The line under a list the server cut at its limit; empty otherwise.
     QString avisoLimite() const;
+    // The failed face of the punches: "Não foi possível carregar os registros de ponto. Tente
+    // novamente."
+    static QString falhaRegistros();
 
     SalesLocalDataSource& dataSource() const { return m_dataSource; }
 
@@ -141,6 +145,11 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
 
   private:
     void avisar(const QString& texto) { Q_EMIT aviso(texto, kDuracaoAvisoMs); }
+    // A punch action or the report asked while the punches on screen are not the server's last
+    // answer: it says so and answers true (refused).
+    bool recusarSemRegistros();
+    // The punches answered by the server, in the state being updated (options apart).
+    static void guardarRegistros(ControlePontoTabState& s, const QList<JsonObject>& registros, int limite);
     void substituirDispositivo(const PontoDispositivoConfig& salvo);
 
     SalesLocalDataSource& m_dataSource;

@@ -4,6 +4,7 @@
 #include "domain/entities/ponto_dispositivo_config.h"
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
+#include "presentation/state/load_state.h"
 #include "services/ponto/ponto_colaborador_resolver.h"
 #include "services/ponto/ponto_periodo_resolver.h"
 #include "services/ponto/ponto_tcp_service.h"
@@ -32,6 +33,12 @@ struct ControlePontoTabState {
     QList<JsonObject> registros;
     // The server answered as many punches as were asked for: the period may hold more.
     bool registrosNoLimite = false;
+    // Where the read of the period's punches stands; after a failure `registros` are the last
+    // ones read (or none), kept on screen under the failure and never acted on.
+    LoadState registrosCarga;
+    // The last read of the punches was answered: the list is the server's, and the actions, the
+    // duplicate suggestions, the summary and the report may work from it.
+    bool registrosLidos = false;
     QList<JsonObject> funcionarios;
     PontoMapaNomes nomesPorRef;
     QList<PontoColaboradorOpcao> opcoesColaboradores;
@@ -40,6 +47,9 @@ struct ControlePontoTabState {
     PontoPeriodoPreset periodoPreset = PontoPeriodoPreset::hoje;
     std::optional<std::pair<QDate, QDate>> periodoPersonalizado;
     PontoJornadaConfig jornada = PontoJornadaConfig::padraoSemanal();
+    // The company journey could not be read: `jornada` is the one held before (the standard week
+    // at first), and no balance is worked out on it.
+    std::optional<QString> jornadaErro;
     std::optional<PontoEscalaConfig> escalaColaborador;
     // The chosen employee's schedule could not be read: no balance is worked out without it.
     std::optional<QString> escalaErro;

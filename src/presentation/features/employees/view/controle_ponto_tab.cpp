@@ -15,6 +15,7 @@
 #include "presentation/features/employees/widgets/ponto_relatorio_colaboradores_dialog.h"
 #include "presentation/features/employees/widgets/ponto_resumo_cards.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
 #include "presentation/widgets/quick_notes_overlay.h"
 
@@ -64,6 +65,17 @@ QString rgba(const QColor& c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
 }
 
+// The face of the punches' list: the read's state, with "empty" and "content" as the filtered
+// list on screen says (a chosen employee without punches in a period read is the empty text).
+LoadState cargaDaLista(const LoadState& leitura, bool comLinhas) {
+    LoadState carga = leitura;
+    if (carga.isLoaded() || carga.isEmpty())
+        carga.succeed(!comLinhas);
+    else
+        carga.hasContent = comLinhas;
+    return carga;
+}
+
 QString rotuloOpcao(const PontoColaboradorOpcao& o) {
     QString t = o.rotuloDropdown();
     t.replace(QStringLiteral(" · "), QStringLiteral(" - "));
@@ -73,6 +85,7 @@ QString rotuloOpcao(const PontoColaboradorOpcao& o) {
 }  // namespace controle_ponto_tab_detail
 
 namespace cpt_d = controle_ponto_tab_detail;
+using cpt_d::cargaDaLista;
 using ponto_lista::AcaoRegistro;
 
 ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, AbrirDispositivos abrirDispositivos,
@@ -299,13 +312,16 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, AbrirDispos
     m_duplicatasHost->setContentsMargins(0, 0, 0, 0);
     col->addLayout(m_duplicatasHost);
 
-    m_vazio = new QLabel(QStringLiteral("Nenhum registro no periodo selecionado."), corpo);
-    m_vazio->setObjectName(QStringLiteral("pontoListaVazia"));
-    m_vazio->setAlignment(Qt::AlignCenter);
-    col->addWidget(m_vazio, 1);
-    m_lista = new PontoRegistrosList(corpo);
-    col->addWidget(m_lista, 1);
+    m_lista = new PontoRegistrosList;
+    m_carga = new LoadStateView(m_lista, corpo);
+    m_carga->setObjectName(QStringLiteral("pontoRegistrosCarga"));
+    m_carga->setEmptyText(QStringLiteral("Nenhum registro no periodo selecionado."));
+    if (auto* vazio = m_carga->findChild<QLabel*>(QStringLiteral("loadStateEmptyText")))
+        vazio->setObjectName(QStringLiteral("pontoListaVazia"));
+    col->addWidget(m_carga, 1);
     connect(m_lista, &PontoRegistrosList::acaoPedida, this, &ControlePontoTab::onAcao);
+    connect(m_carga, &LoadStateView::retryRequested, this,
+            [this] { vk::spawn(m_controller, m_controller->recarregarRegistros()); });
     // Narrow: the list opens in a sheet; the space below keeps the button clear of the menu.
     m_verRegistros = cpt_d::botao(QStringLiteral("pontoVerRegistros"), QString(), AppIcon::list,
                                   QStringLiteral("tonal"), corpo);
@@ -445,9 +461,7 @@ void ControlePontoTab::renderLargura() {
                                    m_controller->periodo().rotuloCurto(QStringLiteral("dd/MM/yyyy")) +
                                    QLatin1Char(')'));
     m_contagem->setVisible(!estreita);
-    const bool semRegistros = m_lista->linhas().rowCount() == 0;
-    m_vazio->setVisible(!estreita && semRegistros);
-    m_lista->setVisible(!estreita && !semRegistros);
+    m_carga->setVisible(!estreita);
     m_verRegistros->setVisible(estreita);
     m_espacoMenu->setVisible(estreita);
     // Wide and medium: the cards stand at their own height above the list; narrow: they take
@@ -515,7 +529,9 @@ void ControlePontoTab::renderResumo() {
     m_avisoImpar->setStyleSheet(
         QStringLiteral("color: %1; background: %2; padding: 4px 8px; border-radius: 6px;")
             .arg(cores.onTertiaryContainer.name(), cores.tertiaryContainer.name()));
-    const std::optional<QString> escalaErro = m_controller->state().escalaErro;
+    const std::optional<QString> escalaErro = m_controller->state().escalaErro
+                                                  ? m_controller->state().escalaErro
+                                                  : m_controller->state().jornadaErro;
     m_avisoEscala->setText(escalaErro.value_or(QString()));
     m_avisoEscala->setVisible(escolhido && escalaErro.has_value());
     m_avisoEscala->setStyleSheet(
@@ -749,16 +765,23 @@ void ControlePontoTab::renderLista() {
                      s.jornada,
                      s.escalaColaborador,
                      ControlePontoController::gestorRhPonto(),
-                     detalhe};
+                     detalhe,
+                     s.registrosLidos};
+    m_carga->setState(cargaDaLista(s.registrosCarga, m_lista->linhas().rowCount() > 0));
     if (m_chaveLista == chave) return;
     m_chaveLista = chave;
     const QList<JsonObject> filtrados = m_controller->registrosFiltrados();
     m_lista->setDetalheColaborador(detalhe);
     m_lista->setLinhas(
         m_linhasLista.montar(filtrados, s.jornada, s.escalaColaborador, s.nomesPorRef, chave.gestor));
-    m_contagem->setText(QString::number(filtrados.size()) + QStringLiteral(" registro(s)"));
-    m_verRegistros->setText(QStringLiteral("Ver registros (") + QString::number(filtrados.size()) +
-                            QLatin1Char(')'));
+    m_carga->setState(cargaDaLista(s.registrosCarga, !filtrados.isEmpty()));
+    // Punches never read are not counted as none.
+    const bool semContagem = !s.registrosLidos && filtrados.isEmpty();
+    m_contagem->setText(semContagem ? QString()
+                                    : QString::number(filtrados.size()) + QStringLiteral(" registro(s)"));
+    m_verRegistros->setText(semContagem ? QStringLiteral("Ver registros")
+                                        : QStringLiteral("Ver registros (") +
+                                              QString::number(filtrados.size()) + QLatin1Char(')'));
     const QString limite = m_controller->avisoLimite();
     m_avisoLimite->setText(limite);
     m_avisoLimite->setVisible(!limite.isEmpty());
@@ -769,6 +792,8 @@ void ControlePontoTab::abrirRegistrosBottomSheet() {
     m_sheet = PontoRegistrosSheet::abrir(this);
     if (!m_sheet) return;
     connect(m_sheet, &PontoRegistrosSheet::acaoPedida, this, &ControlePontoTab::onAcaoSheet);
+    connect(m_sheet, &PontoRegistrosSheet::recarregarPedido, this,
+            [this] { vk::spawn(m_controller, m_controller->recarregarRegistros()); });
     renderSheet();
 }
 
@@ -777,15 +802,19 @@ void ControlePontoTab::renderSheet() {
     if (!m_sheet) return;
     const ControlePontoTabState& s = m_controller->state();
     const bool gestor = ControlePontoController::gestorRhPonto();
-    ChaveSheet chave{ChaveLista{s.registros, s.colaboradorChave, s.opcoesColaboradores, s.nomesPorRef,
-                                s.jornada, s.escalaColaborador, gestor, false},
-                     m_controller->sugestoesDuplicata(), gestor ? s.resumoInvalidacoes : std::nullopt,
-                     m_controller->periodo().rotuloCurto(QStringLiteral("dd/MM/yyyy"))};
-    if (m_chaveSheet == chave) return;
     const QList<JsonObject> filtrados = m_controller->registrosFiltrados();
-    m_sheet->mostrar(chave.periodo, static_cast<int>(filtrados.size()), novoPainelRh(m_sheet),
-                     novoBannerDuplicatas(chave.sugestoes, m_sheet),
-                     m_linhasSheet.montar(filtrados, s.jornada, s.escalaColaborador, s.nomesPorRef, gestor));
+    ChaveSheet chave{ChaveLista{s.registros, s.colaboradorChave, s.opcoesColaboradores, s.nomesPorRef,
+                                s.jornada, s.escalaColaborador, gestor, false, s.registrosLidos},
+                     m_controller->sugestoesDuplicata(), gestor ? s.resumoInvalidacoes : std::nullopt,
+                     m_controller->periodo().rotuloCurto(QStringLiteral("dd/MM/yyyy")),
+                     cargaDaLista(s.registrosCarga, !filtrados.isEmpty())};
+    if (m_chaveSheet == chave) return;
+    const std::optional<int> total = !s.registrosLidos && filtrados.isEmpty()
+                                         ? std::nullopt
+                                         : std::optional<int>(static_cast<int>(filtrados.size()));
+    m_sheet->mostrar(
+        chave.periodo, total, novoPainelRh(m_sheet), novoBannerDuplicatas(chave.sugestoes, m_sheet),
+        m_linhasSheet.montar(filtrados, s.jornada, s.escalaColaborador, s.nomesPorRef, gestor), chave.carga);
     m_chaveSheet = std::move(chave);
 }
 

@@ -23,6 +23,7 @@ class QVBoxLayout;
 
 namespace vk {
 
+class LoadStateView;
 class MobileFanFabMenu;
 class PontoFiltrosPeriodoMobile;
 class PontoRegistrosList;
@@ -117,7 +118,8 @@ class ControlePontoTab : public QWidget {
     QLabel* m_avisoLimite = nullptr;
     QVBoxLayout* m_painelRhHost = nullptr;
     QWidget* m_painelRh = nullptr;
-    QLabel* m_vazio = nullptr;
+    // The punches' loading, empty and failed faces around the list.
+    LoadStateView* m_carga = nullptr;
     QLabel* m_avisoImpar = nullptr;
     QLabel* m_avisoEscala = nullptr;
     QGridLayout* m_cards = nullptr;
@@ -147,6 +149,7 @@ class ControlePontoTab : public QWidget {
         std::optional<PontoEscalaConfig> escala;
         bool gestor = false;
         bool detalhe = false;
+        bool lidos = false;
         bool operator==(const ChaveLista&) const = default;
     };
     std::optional<ChaveLista> m_chaveLista;
@@ -163,6 +166,7 @@ class ControlePontoTab : public QWidget {
         QList<PontoDuplicataSugestao> sugestoes;
         std::optional<JsonObject> resumo;
         QString periodo;
+        LoadState carga;
         bool operator==(const ChaveSheet&) const = default;
     };
     std::optional<ChaveSheet> m_chaveSheet;

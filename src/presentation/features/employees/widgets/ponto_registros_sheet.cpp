@@ -3,6 +3,7 @@
 #include "presentation/features/employees/widgets/ponto_registros_list.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -71,20 +72,23 @@ PontoRegistrosSheet::PontoRegistrosSheet(QWidget* parent) : QWidget(parent) {
     m_paineis->setSpacing(8);
     col->addLayout(m_paineis);
 
-    m_vazio = new QLabel(QStringLiteral("Nenhum registro no periodo selecionado."), this);
-    m_vazio->setObjectName(QStringLiteral("pontoRegistrosSheetVazio"));
-    m_vazio->setAlignment(Qt::AlignCenter);
-    col->addWidget(m_vazio, 1);
-    m_lista = new PontoRegistrosList(this);
+    m_lista = new PontoRegistrosList;
     m_lista->setObjectName(QStringLiteral("pontoRegistrosSheetLista"));
-    col->addWidget(m_lista, 1);
+    m_carga = new LoadStateView(m_lista, this);
+    m_carga->setObjectName(QStringLiteral("pontoRegistrosSheetCarga"));
+    m_carga->setEmptyText(QStringLiteral("Nenhum registro no periodo selecionado."));
+    m_vazio = m_carga->findChild<QLabel*>(QStringLiteral("loadStateEmptyText"));
+    m_vazio->setObjectName(QStringLiteral("pontoRegistrosSheetVazio"));
+    col->addWidget(m_carga, 1);
     connect(m_lista, &PontoRegistrosList::acaoPedida, this, &PontoRegistrosSheet::acaoPedida);
+    connect(m_carga, &LoadStateView::retryRequested, this, &PontoRegistrosSheet::recarregarPedido);
 }
 
-void PontoRegistrosSheet::mostrar(const QString& periodo, int total, QWidget* painelRh, QWidget* duplicatas,
-                                  std::vector<ponto_lista::LinhaRegistro> linhas) {
+void PontoRegistrosSheet::mostrar(const QString& periodo, std::optional<int> total, QWidget* painelRh,
+                                  QWidget* duplicatas, std::vector<ponto_lista::LinhaRegistro> linhas,
+                                  const LoadState& carga) {
     m_titulo->setText(QStringLiteral("Registros (") + periodo + QLatin1Char(')'));
-    m_contagem->setText(QString::number(total) + QStringLiteral(" registro(s)"));
+    m_contagem->setText(total ? QString::number(*total) + QStringLiteral(" registro(s)") : QString());
     for (QPointer<QWidget>* antigo : {&m_painelRh, &m_duplicatas}) {
         if (*antigo) {
             (*antigo)->hide();
@@ -99,10 +103,8 @@ void PontoRegistrosSheet::mostrar(const QString& periodo, int total, QWidget* pa
         m_paineis->addWidget(w);
         w->show();
     }
-    const bool vazio = linhas.empty();
     m_lista->setLinhas(std::move(linhas));
-    m_vazio->setVisible(vazio);
-    m_lista->setVisible(!vazio);
+    m_carga->setState(carga);
 }
 
 }  // namespace vk

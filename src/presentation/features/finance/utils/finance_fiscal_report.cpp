@@ -410,7 +410,12 @@ QCoro::Task<QList<QVariantMap>> FinanceFiscalReportAssembly::fetchAllOrders(Sale
     query.status = QStringLiteral("purchase");
     for (;;) {
         OrdersPageQuery asked = query;
-        const OrdersPage page = co_await dataSource.fetchRecentOrdersPage(start, end, kPageSize, asked);
+        const ReadResult<OrdersPage> read =
+            co_await dataSource.fetchRecentOrdersPageResult(start, end, kPageSize, asked);
+        // A page the server could not give is not the end of the day's purchases: the report
+        // stops and says so (ApiError), never passing the pages read for all of them.
+        if (!read) throw ApiError(read.error(), read.failure().statusCode);
+        const OrdersPage& page = read.value();
         if (page.orders.isEmpty()) break;
         bool anyNew = false;
         for (const QVariantMap& order : page.orders) {

@@ -4,10 +4,11 @@
 #include "core/formatting/br_format.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -15,30 +16,52 @@ namespace vk {
 
 FinanceMonthlyContent::FinanceMonthlyContent(SalesLocalDataSource& dataSource, QList<FinanceTrendPoint> trend,
                                              QWidget* parent)
-    : QWidget(parent), m_trend(std::move(trend)) {
+    : QWidget(parent), m_dataSource(dataSource), m_trend(std::move(trend)) {
     setObjectName(QStringLiteral("financeMonthlyContent"));
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new QProgressBar(this);
-    m_spinner->setRange(0, 0);
-    m_spinner->setTextVisible(false);
-    m_spinner->setFixedSize(120, 6);
-    m_layout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* rows = new QWidget;
+    rows->setObjectName(QStringLiteral("financeMonthlyRows"));
+    m_rowsLayout = new QVBoxLayout(rows);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_load = new LoadStateView(rows, this);
+    m_load->setObjectName(QStringLiteral("financeMonthlyCarga"));
+    m_load->setEmptyText(QStringLiteral("Nenhum dado disponível para o período selecionado."));
+    connect(m_load, &LoadStateView::retryRequested, this, &FinanceMonthlyContent::reload);
+    layout->addWidget(m_load);
+    reload();
+}
+
+QString FinanceMonthlyContent::failedText() {
+    return loadFailedMessage(QStringLiteral("as vendas por mês"));
+}
+
+void FinanceMonthlyContent::reload() {
+    m_state.begin();
+    m_load->setState(m_state);
+    const RequestTicket::Number ticket = m_ticket.next();
     const QList<FinanceTrendPoint> pinned = m_trend;
-    spawn(this, dataSource.fetchFinanceClientEntries(), [this, pinned](QList<FinanceClientEntry> entries) {
-        showRows(financeMonthlyRows(pinned, entries));
-    });
+    spawn(this, m_dataSource.fetchFinanceClientEntriesResult(),
+          [this, ticket, pinned](ReadResult<QList<FinanceClientEntry>> entries) {
+              if (!m_ticket.isLatest(ticket)) return;
+              if (!entries) {
+                  // The trend alone would show every month with "0 vendas": nothing is shown
+                  // from entries that could not be read.
+                  m_state.fail(failedText());
+                  m_load->setState(m_state);
+                  return;
+              }
+              showRows(financeMonthlyRows(pinned, entries.value()));
+          });
 }
 
 void FinanceMonthlyContent::showRows(QList<FinanceMonthlyRow> rows) {
     m_rows = std::move(rows);
     m_loaded = true;
-    m_spinner->hide();
+    clearLayout(m_rowsLayout, ClearedWidgets::hideThenDelete);
+    m_state.succeed(m_rows.isEmpty());
     if (m_rows.isEmpty()) {
-        auto* empty = new QLabel(QStringLiteral("Nenhum dado disponível para o período selecionado."), this);
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setWordWrap(true);
-        m_layout->addWidget(empty);
+        m_load->setState(m_state);
         return;
     }
     auto* list = new QWidget;
@@ -66,7 +89,7 @@ void FinanceMonthlyContent::showRows(QList<FinanceMonthlyRow> rows) {
         column->addWidget(line);
     }
     column->addStretch(1);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new QScrollArea(m_rowsLayout->parentWidget());
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(list);
@@ -74,7 +97,8 @@ void FinanceMonthlyContent::showRows(QList<FinanceMonthlyRow> rows) {
     // As tall as its rows up to 480, scrolling beyond.
     list->adjustSize();
     scroll->setFixedHeight(std::min(480, list->sizeHint().height() + 2));
-    m_layout->addWidget(scroll);
+    m_rowsLayout->addWidget(scroll);
+    m_load->setState(m_state);
 }
 
 QCoro::Task<void> showFinanceMonthlyDialog(QWidget* context, SalesLocalDataSource& dataSource,

@@ -143,6 +143,12 @@ QList<FiscalPerfilOpcao> FiscalMateriaisController::opcoesPerfil(const FiscalMat
     return out;
 }
 
+QList<FiscalPerfilOpcao> FiscalMateriaisController::opcoesPerfilSemLista(const FiscalMaterialLinha& l) {
+    if (const std::optional<qint64> atual = naturezaInicial(l))
+        return {FiscalPerfilOpcao{atual, QStringLiteral("Perfil ") + QString::number(*atual)}};
+    return {FiscalPerfilOpcao{std::nullopt, QStringLiteral("(nenhum)")}};
+}
+
 std::optional<qint64> FiscalMateriaisController::materialId(const FiscalMaterialLinha& l) {
     return fiscal::lerInteiroTexto(fiscal::textoCampo(l.material, "material_id"));
 }
@@ -195,8 +201,30 @@ void FiscalMateriaisController::carregar() {
                       return;
                   }
                   s.perfis = perfisAtivos(lido.second.value());
+                  s.perfisLidos = true;
               });
           });
+}
+
+void FiscalMateriaisController::recarregarPerfis() {
+    if (state().carregandoPerfis) return;
+    update([](FiscalMateriaisState& s) { s.carregandoPerfis = true; });
+    const int carga = ++m_cargaPerfis;
+    spawn(this, m_dataSource.listNaturezasResult(), [this, carga](ReadResult<QList<JsonObject>> lido) {
+        if (carga != m_cargaPerfis) return;
+        if (!lido) {
+            update([](FiscalMateriaisState& s) { s.carregandoPerfis = false; });
+            Q_EMIT falhou(textoFalhaPerfis());
+            return;
+        }
+        update([&](FiscalMateriaisState& s) {
+            s.carregandoPerfis = false;
+            s.perfis = perfisAtivos(lido.value());
+            s.perfisLidos = true;
+            // The profiles were the only read missing: the screen's failure goes with them.
+            if (s.erro == textoFalhaPerfis()) s.erro.reset();
+        });
+    });
 }
 
 void FiscalMateriaisController::setFiltro(FiscalMateriaisFiltro filtro) {

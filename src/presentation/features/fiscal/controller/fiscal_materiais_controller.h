@@ -24,6 +24,9 @@ class FiscalMateriaisController : public StateController<FiscalMateriaisState> {
     explicit FiscalMateriaisController(FiscalNfeDataSource& dataSource, QObject* parent = nullptr);
 
     void carregar();
+    // The profiles alone, for an edit dialog opened while they were never read; a failure
+    // keeps what was there and says so (falhou).
+    void recarregarPerfis();
     void setFiltro(FiscalMateriaisFiltro filtro);
     // Sends the settings of one row. The row must have a usable id (see refusaSalvar).
     void salvar(const FiscalMaterialLinha& linha, const FiscalMaterialEdicao& edicao);
@@ -42,9 +45,11 @@ class FiscalMateriaisController : public StateController<FiscalMateriaisState> {
     // The row's profile: an integer, or a digit string read as one; none otherwise.
     static std::optional<qint64> naturezaInicial(const FiscalMaterialLinha& linha);
     // "(nenhum)", the active profiles, and "Perfil <id>" for a linked profile that is not among
-    // them, so its id goes back unchanged unless another is picked.
+    // them, so its id goes back unchanged unless another is picked. With the profiles never
+    // read, only the material's own: "Perfil <id>", or "(nenhum)" for a material without one.
     static QList<FiscalPerfilOpcao> opcoesPerfil(const FiscalMaterialLinha& linha,
                                                  const QList<FiscalPerfilOpcao>& perfis);
+    static QList<FiscalPerfilOpcao> opcoesPerfilSemLista(const FiscalMaterialLinha& linha);
     // The material's id; none when it has no usable "material_id".
     static std::optional<qint64> materialId(const FiscalMaterialLinha& linha);
     // Why the row cannot be saved, or nothing when it can.
@@ -64,6 +69,7 @@ class FiscalMateriaisController : public StateController<FiscalMateriaisState> {
   private:
     FiscalNfeDataSource& m_dataSource;
     int m_carga = 0;
+    int m_cargaPerfis = 0;
 };
 
 }  // namespace vk

@@ -47,6 +47,11 @@ struct FiscalMateriaisState {
     bool carregando = true;
     // The register could not be read: the failed face (over the rows kept).
     std::optional<QString> erro;
+    // The server has answered the profiles at least once: `perfis` is its list. Until then the
+    // edit dialog offers no other profile than the material's own.
+    bool perfisLidos = false;
+    // A read of the profiles alone (the edit dialog's "Tentar novamente") is running.
+    bool carregandoPerfis = false;
 
     bool operator==(const FiscalMateriaisState&) const = default;
 };

@@ -15,6 +15,7 @@
 #include "presentation/widgets/load_state_view.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,14 @@ QLineEdit* field(QVBoxLayout* column, QWidget* parent, const QString& caption, c
     edit->setAccessibleName(caption);
     column->addWidget(edit);
     return edit;
+}
+
+void preencherPerfis(QComboBox* perfil, const QList<FiscalPerfilOpcao>& opcoes, std::optional<qint64> atual) {
+    perfil->clear();
+    for (const FiscalPerfilOpcao& opcao : opcoes) {
+        perfil->addItem(opcao.nome, opcao.id ? QVariant(*opcao.id) : QVariant());
+        if (opcao.id && atual && *opcao.id == *atual) perfil->setCurrentIndex(perfil->count() - 1);
+    }
 }
 
 }  // namespace fiscal_materiais_screen_detail
@@ -160,8 +169,11 @@ void FiscalMateriaisScreen::edit(int shownRow) {
 
 void FiscalMateriaisScreen::runEdit(const FiscalMaterialLinha& linha) {
     namespace d = fiscal_materiais_screen_detail;
+    // Profiles never read are no list to choose from: the material keeps its own until they are.
+    const bool semPerfis = !m_controller->state().perfisLidos;
     const QList<FiscalPerfilOpcao> opcoes =
-        FiscalMateriaisController::opcoesPerfil(linha, m_controller->state().perfis);
+        semPerfis ? FiscalMateriaisController::opcoesPerfilSemLista(linha)
+                  : FiscalMateriaisController::opcoesPerfil(linha, m_controller->state().perfis);
     const JsonObject& m = linha.material;
 
     auto* form = new QWidget;
@@ -183,12 +195,41 @@ void FiscalMateriaisScreen::runEdit(const FiscalMaterialLinha& linha) {
     fields.perfil->setObjectName(QStringLiteral("fiscalMaterialPerfil"));
     fields.perfil->setAccessibleName(QStringLiteral("Natureza / perfil"));
     const std::optional<qint64> atual = FiscalMateriaisController::naturezaInicial(linha);
-    for (const FiscalPerfilOpcao& opcao : opcoes) {
-        fields.perfil->addItem(opcao.nome, opcao.id ? QVariant(*opcao.id) : QVariant());
-        if (opcao.id && atual && *opcao.id == *atual)
-            fields.perfil->setCurrentIndex(fields.perfil->count() - 1);
-    }
+    d::preencherPerfis(fields.perfil, opcoes, atual);
     column->addWidget(fields.perfil);
+    if (semPerfis) {
+        fields.perfil->setEnabled(false);
+        auto* linhaAviso = new QHBoxLayout;
+        linhaAviso->setSpacing(8);
+        fields.avisoPerfis = form_parts::errorLine(QStringLiteral("fiscalMaterialPerfisAviso"),
+                                                   themeOf(this).colors.error, form);
+        fields.avisoPerfis->setWordWrap(true);
+        fields.avisoPerfis->setText(FiscalMateriaisController::textoFalhaPerfis());
+        fields.avisoPerfis->show();
+        linhaAviso->addWidget(fields.avisoPerfis, 1);
+        fields.tentarPerfis = new QPushButton(QStringLiteral("Tentar novamente"), form);
+        fields.tentarPerfis->setObjectName(QStringLiteral("fiscalMaterialPerfisRetry"));
+        fields.tentarPerfis->setProperty("vkButton", QStringLiteral("outlined"));
+        fields.tentarPerfis->setAutoDefault(false);
+        linhaAviso->addWidget(fields.tentarPerfis, 0, Qt::AlignVCenter);
+        column->addLayout(linhaAviso);
+        FiscalMateriaisController* c = m_controller;
+        connect(fields.tentarPerfis, &QPushButton::clicked, c, [c] { c->recarregarPerfis(); });
+        // Once the profiles are read the choice opens, with the material's own still selected.
+        connect(c, &StateControllerBase::stateChanged, form,
+                [c, linha, atual, perfil = fields.perfil, aviso = fields.avisoPerfis,
+                 tentar = fields.tentarPerfis] {
+                    const FiscalMateriaisState& st = c->state();
+                    tentar->setEnabled(!st.carregandoPerfis);
+                    // Still locked: disabled on its own, not through the dialog.
+                    if (!st.perfisLidos || !perfil->testAttribute(Qt::WA_ForceDisabled)) return;
+                    fiscal_materiais_screen_detail::preencherPerfis(
+                        perfil, FiscalMateriaisController::opcoesPerfil(linha, st.perfis), atual);
+                    perfil->setEnabled(true);
+                    aviso->hide();
+                    tentar->hide();
+                });
+    }
     fields.erro =
         form_parts::errorLine(QStringLiteral("fiscalMaterialErro"), themeOf(this).colors.error, form);
     fields.erro->setWordWrap(true);

@@ -14,6 +14,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 class QToolButton;
 
@@ -35,6 +36,9 @@ struct FiscalMaterialEditFields {
     QLineEdit* csosn = nullptr;
     QLineEdit* unidadeFiscal = nullptr;
     QComboBox* perfil = nullptr;
+    // With the profiles never read: the line saying so and its "Tentar novamente" (else null).
+    QLabel* avisoPerfis = nullptr;
+    QPushButton* tentarPerfis = nullptr;
     QLabel* erro = nullptr;
 };
 

@@ -38,6 +38,9 @@ class CancelToken;
 struct DeleteStockImpact {
     bool insufficient = false;
     QString message;
+    // The stock could not be read: nobody knows whether the reversal fits, so the deletion
+    // stops with `message` instead of going ahead as if every item were in stock.
+    bool stockUnread = false;
 
     bool operator==(const DeleteStockImpact&) const = default;
 };

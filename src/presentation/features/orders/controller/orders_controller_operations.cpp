@@ -10,6 +10,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/controller/orders_controller_support.h"
+#include "presentation/state/load_state.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -442,7 +443,9 @@ QCoro::Task<DeleteStockImpact> OrdersController::analyzeDeleteStockImpact(
     if (lines.isEmpty()) co_return DeleteStockImpact{};
     QStringList shortLines;
     try {
-        const QList<InventoryItem> stock = co_await m_dataSource.fetchInventoryItems(500);
+        const ReadResult<QList<InventoryItem>> read = co_await m_dataSource.fetchInventoryItemsResult(500);
+        if (!read) co_return DeleteStockImpact{false, loadFailedMessage(QStringLiteral("o estoque")), true};
+        const QList<InventoryItem>& stock = read.value();
         QHash<QString, double> byName;
         for (const InventoryItem& item : stock) byName.insert(item.name.trimmed().toLower(), item.quantity);
         for (const SnapshotItem& line : lines) {

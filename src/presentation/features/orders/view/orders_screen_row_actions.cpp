@@ -363,6 +363,10 @@ QCoro::Task<void> OrdersScreen::handleDelete(OrderSummary order) {
     if (!sure) co_return;
     const std::optional<JsonObject> snapshot = co_await m_orders.fetchOrderSnapshot(order.orderNumber);
     const DeleteStockImpact impact = co_await m_orders.analyzeDeleteStockImpact(snapshot);
+    if (impact.stockUnread) {
+        SnackBar::show(this, impact.message);
+        co_return;
+    }
     bool proceedInsufficient = false;
     if (impact.insufficient) {
         const bool go =

@@ -4,6 +4,7 @@
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
+#include "presentation/state/load_state.h"
 #include "utils/item_pedido_imagens.h"
 
 #include <QPointer>
@@ -42,7 +43,13 @@ QCoro::Task<void> mostrarImagensRemotasPedido(QWidget* contextWidget, SalesLocal
         if (context) SnackBar::show(context.data(), QStringLiteral("Pedido sem número para buscar imagens."));
         co_return;
     }
-    const QList<JsonObject> items = co_await dataSource.fetchOrderDetails(number);
+    const ReadResult<QList<JsonObject>> read = co_await dataSource.fetchOrderDetailsResult(number);
+    // Items that could not be read are not an order without photos.
+    if (!read) {
+        if (context) SnackBar::show(context.data(), loadFailedMessage(QStringLiteral("os itens do pedido")));
+        co_return;
+    }
+    const QList<JsonObject>& items = read.value();
     QList<ItemPedidoImagemSlide> slides;
     for (const JsonObject& item : items) {
         const QVariantMap line = item.toVariantMap();

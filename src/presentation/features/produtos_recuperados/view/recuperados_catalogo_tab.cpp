@@ -9,6 +9,7 @@
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/decoded_image_widgets.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -23,7 +24,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -528,15 +528,7 @@ CatalogoTab::CatalogoTab(RecuperadosCatalogoServices services, RecuperadosTabRig
     top->addWidget(new RecuperadosBetaAviso(true, this));
     top->addStretch(1);
     column->addLayout(top);
-    auto* progress = new QProgressBar(this);
-    progress->setRange(0, 0);
-    progress->setMaximumWidth(200);
-    m_progress = progress;
-    column->addWidget(m_progress, 0, Qt::AlignCenter);
-    m_vazio = new QLabel(QStringLiteral("Nenhum produto cadastrado."), this);
-    m_vazio->setAlignment(Qt::AlignCenter);
-    column->addWidget(m_vazio, 1);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     m_scroll = scroll;
@@ -544,7 +536,14 @@ CatalogoTab::CatalogoTab(RecuperadosCatalogoServices services, RecuperadosTabRig
     m_grid = new QGridLayout(m_gridHost);
     m_grid->setSpacing(8);
     scroll->setWidget(m_gridHost);
-    column->addWidget(scroll, 1);
+    // A catalogue that could not be read is no empty catalogue: the failed face with a new try,
+    // the products read before kept under it.
+    m_carga = new LoadStateView(scroll, this);
+    m_carga->setObjectName(QStringLiteral("recuperadosCatalogoCarga"));
+    m_carga->setEmptyText(QStringLiteral("Nenhum produto cadastrado."));
+    m_vazio = m_carga->findChild<QLabel*>(QStringLiteral("loadStateEmptyText"));
+    connect(m_carga, &LoadStateView::retryRequested, this, [this] { reload(); });
+    column->addWidget(m_carga, 1);
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &CatalogoTab::appendTilesIfNearTheEnd);
     connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
@@ -552,8 +551,6 @@ CatalogoTab::CatalogoTab(RecuperadosCatalogoServices services, RecuperadosTabRig
     // A grid that does not fill a tall view changes no range: the view's new layout and size are
     // looked at too.
     scroll->viewport()->installEventFilter(this);
-    connect(this, &CatalogoTab::loaded, scroll,
-            [scroll, this] { scroll->setVisible(!m_loading && !m_produtos.isEmpty()); });
     render();
     reload();
 }
@@ -563,12 +560,21 @@ void CatalogoTab::snack(const QString& text) {
 }
 
 void CatalogoTab::reload(std::function<void()> depois) {
+    const int leitura = ++m_leitura;
     m_loading = true;
+    m_estado.begin();
     render();
-    spawn(this, m_services.produtos->fetchProdutos(false),
-          [this, depois = std::move(depois)](QList<ProdutoRecuperado> lista) {
-              m_produtos = std::move(lista);
+    spawn(this, m_services.produtos->fetchProdutosResult(false),
+          [this, leitura, depois = std::move(depois)](ReadResult<QList<ProdutoRecuperado>> lida) {
+              // Only the newest read is shown: an older answer arriving late changes nothing.
+              if (leitura != m_leitura) return;
               m_loading = false;
+              if (lida) {
+                  m_produtos = std::move(lida).value();
+                  m_estado.succeed(m_produtos.isEmpty());
+              } else {
+                  m_estado.fail(loadFailedMessage(QStringLiteral("os produtos recuperados")));
+              }
               render();
               if (depois) depois();
           });
@@ -580,12 +586,13 @@ void CatalogoTab::render() {
     const int mostrados = int(m_tiles.size());
     for (CatalogoGridTile* tile : m_tiles) tile->deleteLater();
     m_tiles.clear();
-    m_progress->setVisible(m_loading);
-    m_vazio->setVisible(!m_loading && m_produtos.isEmpty());
     if (!m_loading) {
         for (int c = 0; c < kColunas; ++c) m_grid->setColumnStretch(c, 1);
         appendTiles(std::max(kCardsPorLote, (mostrados + kColunas - 1) / kColunas * kColunas));
     }
+    // The grid is shown once its first cards are in: shown empty, it would fill its first
+    // screenful with more than one batch of cards.
+    m_carga->setState(m_estado);
     Q_EMIT loaded();
 }
 

@@ -6,6 +6,7 @@
 #include "presentation/features/produtos_recuperados/view/produto_thumb.h"
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_screen.h"
 #include "presentation/features/produtos_recuperados/view/recuperado_material_search_field.h"
+#include "presentation/state/load_state.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -63,6 +64,7 @@ class CatalogoGridTile : public QFrame {
 };
 
 class CatalogoTab;
+class LoadStateView;
 
 // "Novo Produto Recuperado" / "Editar produto": the form keeps what was typed; "Salvar" runs the
 // checks with the form open and asks the tab to save (one save at a time).
@@ -173,6 +175,8 @@ class CatalogoTab : public QWidget {
     const RecuperadosCatalogoServices& services() const { return m_services; }
     QPushButton* novoButton() const { return m_novo; }
     QLabel* vazioLabel() const { return m_vazio; }
+    // The catalogue's loading, empty and failed faces around the grid.
+    LoadStateView* carga() const { return m_carga; }
     // The cards built so far, in the products' order.
     QList<CatalogoGridTile*> tiles() const { return m_tiles; }
     QScrollArea* scrollArea() const { return m_scroll; }
@@ -200,7 +204,9 @@ class CatalogoTab : public QWidget {
     bool m_loading = true;
     bool m_saving = false;
     QPushButton* m_novo = nullptr;
-    QWidget* m_progress = nullptr;
+    LoadStateView* m_carga = nullptr;
+    LoadState m_estado;
+    int m_leitura = 0;
     QLabel* m_vazio = nullptr;
     QWidget* m_gridHost = nullptr;
     QGridLayout* m_grid = nullptr;

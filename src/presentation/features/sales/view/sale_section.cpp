@@ -352,8 +352,10 @@ QCoro::Task<void> SaleSection::selectSaleClient() {
     QPointer<SaleSection> self(this);
     if (!isVisible() || !m_services.sales) co_return;
     SalesController* sales = m_services.sales;
-    const QStringList names = co_await sales->fetchClients();
+    // A list that could not be read opens the picker on its failed face, never on an empty list.
+    const ReadResult<QStringList> read = co_await sales->dataSource().fetchClientsResult();
     if (!self) co_return;
+    const QStringList names = read.valueOr({});
     const QStringList top = co_await CounterpartyUsagePreferences::resolveTop(
         names, CounterpartyUsageScope::operations, QStringLiteral("client"));
     if (!self) co_return;
@@ -366,10 +368,11 @@ QCoro::Task<void> SaleSection::selectSaleClient() {
     options.onCreateAndSelect = [sales](QWidget* context) {
         return openCounterpartyRegistrationModal(context, sales->dataSource(), *sales);
     };
-    options.reloadItems = [sales] { return sales->fetchClients(); };
-    QCoro::Task<QList<QString>> pending = [](QStringList list) -> QCoro::Task<QList<QString>> {
-        co_return list;
-    }(names);
+    options.reloadItemsResult = [sales]() -> QCoro::Task<ReadResult<QList<QString>>> {
+        return sales->dataSource().fetchClientsResult();
+    };
+    QCoro::Task<ReadResult<QList<QString>>> pending =
+        [](ReadResult<QStringList> lida) -> QCoro::Task<ReadResult<QList<QString>>> { co_return lida; }(read);
     const QString title = QStringLiteral("Selecionar cliente");
     const std::optional<QString> answer =
         co_await showSelectionDialog<QString>(this, std::move(pending), title, std::move(options));
