@@ -13,6 +13,7 @@
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/measured_label.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/search_field_icon.h"
 #include "utils/auth_preferences.h"
@@ -292,14 +293,14 @@ InventoryCountDialog::InventoryCountDialog(qint64 id, QList<InventoryItem> mater
         h->setContentsMargins(4, 4, 4, 4);
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
-        auto* name = new QLabel(item.name + QStringLiteral(" (") + item.code + QLatin1Char(')'), row);
-        name->setWordWrap(true);
+        // Both texts wrap; each remembers its height, so a keystroke in one row does not lay out
+        // the text of every row again.
+        auto* name = new MeasuredLabel(item.name + QStringLiteral(" (") + item.code + QLatin1Char(')'), row);
         QFont f = name->font();
         f.setWeight(QFont::Medium);
         name->setFont(f);
-        auto* sub = new QLabel(row);
+        auto* sub = new MeasuredLabel(row);
         sub->setObjectName(QStringLiteral("inventoryCountRowSubtitle"));
-        sub->setWordWrap(true);
         text->addWidget(name);
         text->addWidget(sub);
         h->addLayout(text, 1);

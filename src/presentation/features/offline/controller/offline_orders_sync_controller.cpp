@@ -75,18 +75,24 @@ QString contentKey(const OfflineOrderRow& order) {
 QHash<QString, QString> OfflineOrdersSyncController::likelyDuplicates(const QList<OfflineOrderRow>& listed,
                                                                       const QList<OfflineOrderRow>& all) {
     QHash<QString, QString> found;
+    // Each order's content is worked out once: comparing every pair decoded both payloads for
+    // each pair (two seconds for a queue of 500).
+    QList<QString> keysOfAll;
+    keysOfAll.reserve(all.size());
+    for (const OfflineOrderRow& other : all) keysOfAll.append(offline_orders_sync_detail::contentKey(other));
     for (const OfflineOrderRow& order : listed) {
         const QString key = offline_orders_sync_detail::contentKey(order);
         if (key.isEmpty()) continue;
         const OfflineOrderRow* earliest = nullptr;
-        for (const OfflineOrderRow& other : all) {
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            const OfflineOrderRow& other = all[i];
             if (other.uuid == order.uuid || other.status == OfflineOrderSyncStatus::dismissed) continue;
             // Only an earlier order is the original; of two alike, the later one is marked.
             if (other.createdAt > order.createdAt ||
                 (other.createdAt == order.createdAt && other.uuid > order.uuid))
                 continue;
             if (other.createdAt.secsTo(order.createdAt) > kDuplicateWindowMinutes * 60) continue;
-            if (offline_orders_sync_detail::contentKey(other) != key) continue;
+            if (keysOfAll[i] != key) continue;
             if (!earliest || other.createdAt < earliest->createdAt) earliest = &other;
         }
         if (earliest) found.insert(order.uuid, earliest->displayLabel());

@@ -14,6 +14,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/measured_label.h"
 #include "services/geo/address_search_providers.h"
 #include "services/geo/public_geo_client.h"
 #include "utils/input_formatters.h"
@@ -423,13 +424,15 @@ QWidget* CacambasLogistica::buildCardEnderecoCadastrado(const JsonObject& row) {
     top->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = financeLabel(cacambas::tituloCardEndereco(row), p.text, 15, QFont::Bold);
+    // The wrapped texts remember their height: the list's scroll area asks every card's texts
+    // again at each width it tries, which laid out the text of every address several times.
+    auto* title = new MeasuredLabel(cacambas::tituloCardEndereco(row));
+    styleFinanceLabel(title, p.text, 15, QFont::Bold);
     title->setObjectName(QStringLiteral("enderecoCardTitulo"));
-    title->setWordWrap(true);
     texts->addWidget(title);
-    auto* line = financeLabel(cacambas::linhaCardEndereco(row), p.textSecondary, 13, QFont::Normal);
+    auto* line = new MeasuredLabel(cacambas::linhaCardEndereco(row));
+    styleFinanceLabel(line, p.textSecondary, 13, QFont::Normal);
     line->setObjectName(QStringLiteral("enderecoCardLinha"));
-    line->setWordWrap(true);
     texts->addWidget(line);
     top->addLayout(texts, 1);
     column->addLayout(top);
@@ -446,30 +449,32 @@ QWidget* CacambasLogistica::buildCardEnderecoCadastrado(const JsonObject& row) {
     return new FinanceDarkPanel(inner, QMargins(14, 12, 14, 12));
 }
 
-QWidget* CacambasLogistica::buildConteudoListaEnderecosCadastrados() {
+QWidget* CacambasLogistica::buildConteudoListaEnderecosCadastrados(QWidget* parent) {
     const FinancePalette p = financePaletteOf(&m_screen);
     const QList<JsonObject>& rows = m_screen.state().enderecos;
     if (rows.isEmpty()) {
-        auto* empty =
-            financeLabel(QStringLiteral("Nenhum endereço cadastrado."), p.textSecondary, 14, QFont::Normal);
+        auto* empty = financeLabel(QStringLiteral("Nenhum endereço cadastrado."), p.textSecondary, 14,
+                                   QFont::Normal, parent);
         empty->setObjectName(QStringLiteral("enderecosNenhum"));
         empty->setAlignment(Qt::AlignCenter);
         return empty;
     }
+    // The cards go into a list already in its place: a card joins the dialog's style once,
+    // instead of the whole list being styled again at every parent it is moved into.
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("enderecosLista"));
     auto* layout = new QVBoxLayout(list);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(8);
-    const int shown = std::min<int>(static_cast<int>(rows.size()), cacambas::kMaxEnderecosListados);
-    for (int i = 0; i < shown; ++i) layout->addWidget(buildCardEnderecoCadastrado(rows[i]));
-    layout->addStretch();
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(list);
     scroll->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
+    const int shown = std::min<int>(static_cast<int>(rows.size()), cacambas::kMaxEnderecosListados);
+    for (int i = 0; i < shown; ++i) layout->addWidget(buildCardEnderecoCadastrado(rows[i]));
+    layout->addStretch();
     return scroll;
 }
 
@@ -508,7 +513,7 @@ QDialog* CacambasLogistica::showEnderecosCadastradosDialog() {
         dialog->setWindowTitle(title->text());
         cadastrar->setEnabled(!m_screen.state().carregando);
         d::esvaziar(host);
-        host->addWidget(buildConteudoListaEnderecosCadastrados(), 1);
+        host->addWidget(buildConteudoListaEnderecosCadastrados(dialog), 1);
     };
     rebuild();
     connect(&m_screen.controller(), &CacambasController::reloadEnded, dialog, rebuild);

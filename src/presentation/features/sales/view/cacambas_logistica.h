@@ -62,7 +62,8 @@ class CacambasLogistica : public QObject {
 
   private:
     CacambasLogistica(CacambasScreen& screen, SalesLocalDataSource& dataSource);
-    QWidget* buildConteudoListaEnderecosCadastrados();
+    // The address list, made in its parent.
+    QWidget* buildConteudoListaEnderecosCadastrados(QWidget* parent);
     QWidget* buildCardEnderecoCadastrado(const JsonObject& row);
 
     CacambasScreen& m_screen;

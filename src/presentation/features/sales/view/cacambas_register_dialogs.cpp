@@ -8,6 +8,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/measured_label.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -291,21 +292,21 @@ QWidget* CacambasScreen::buildCardCacambaCadastrada(const JsonObject& row) {
     texts->addWidget(title);
     const QString medidas = cacambas::toText(row.variant("medidas"));
     const QString tara = row.text("tara");
-    auto* linha1 =
-        financeLabel(QStringLiteral("Medidas: ") + (medidas.isEmpty() ? QStringLiteral("-") : medidas) +
-                         QStringLiteral(" · Tara: ") +
-                         (tara.isEmpty() ? QStringLiteral("-") : tara + QStringLiteral(" kg")),
-                     p.textSecondary, 13, QFont::Normal);
-    linha1->setWordWrap(true);
+    // The wrapped lines remember their height: the list's scroll area asks every card's texts
+    // again at each width it tries, which laid out the text of the whole register several times.
+    auto* linha1 = new MeasuredLabel(
+        QStringLiteral("Medidas: ") + (medidas.isEmpty() ? QStringLiteral("-") : medidas) +
+        QStringLiteral(" · Tara: ") + (tara.isEmpty() ? QStringLiteral("-") : tara + QStringLiteral(" kg")));
+    styleFinanceLabel(linha1, p.textSecondary, 13, QFont::Normal);
     texts->addWidget(linha1);
     QString linha2 = QStringLiteral("Status: ") + status;
     const QString local = cacambas::toText(row.variant("endereco_descricao"));
     const QString cliente = cacambas::toText(row.variant("nome_cliente"));
     if (!local.isEmpty()) linha2 += QStringLiteral(" · ") + local;
     if (!cliente.isEmpty()) linha2 += QStringLiteral(" · ") + cliente;
-    auto* statusLabel = financeLabel(linha2, p.textSecondary, 13, QFont::Normal);
+    auto* statusLabel = new MeasuredLabel(linha2);
+    styleFinanceLabel(statusLabel, p.textSecondary, 13, QFont::Normal);
     statusLabel->setObjectName(QStringLiteral("cacambaCardStatus"));
-    statusLabel->setWordWrap(true);
     texts->addWidget(statusLabel);
     top->addLayout(texts, 1);
     column->addLayout(top);
@@ -323,9 +324,9 @@ QWidget* CacambasScreen::buildCardCacambaCadastrada(const JsonObject& row) {
     return new FinanceDarkPanel(inner, QMargins(14, 12, 14, 12));
 }
 
-QWidget* CacambasScreen::buildListaCacambasCadastradas(bool comBotaoCadastrar) {
+QWidget* CacambasScreen::buildListaCacambasCadastradas(bool comBotaoCadastrar, QWidget* parent) {
     const FinancePalette p = financePaletteOf(this);
-    auto* host = new QWidget;
+    auto* host = new QWidget(parent);
     host->setObjectName(QStringLiteral("cacambasCadastradasLista"));
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
@@ -337,20 +338,22 @@ QWidget* CacambasScreen::buildListaCacambasCadastradas(bool comBotaoCadastrar) {
         empty->setAlignment(Qt::AlignCenter);
         column->addWidget(empty, 1);
     } else {
+        // The cards go into a list already in its place: a card joins the dialog's style once,
+        // instead of the whole list being styled again at every parent it is moved into.
+        auto* scroll = new QScrollArea(host);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
         auto* list = new QWidget;
         auto* listLayout = new QVBoxLayout(list);
         listLayout->setContentsMargins(4, 4, 4, 4);
         listLayout->setSpacing(8);
-        const int shown = std::min<int>(static_cast<int>(rows.size()), cacambas::kMaxCacambasListadas);
-        for (int i = 0; i < shown; ++i) listLayout->addWidget(buildCardCacambaCadastrada(rows[i]));
-        listLayout->addStretch();
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidget(list);
         scroll->viewport()->setAutoFillBackground(false);
         list->setAutoFillBackground(false);
         column->addWidget(scroll, 1);
+        const int shown = std::min<int>(static_cast<int>(rows.size()), cacambas::kMaxCacambasListadas);
+        for (int i = 0; i < shown; ++i) listLayout->addWidget(buildCardCacambaCadastrada(rows[i]));
+        listLayout->addStretch();
     }
     if (comBotaoCadastrar) {
         auto* criar = cacambas_register_detail::botaoPrimario(QStringLiteral("Cadastrar caçamba"));
@@ -399,7 +402,7 @@ QDialog* CacambasScreen::showCacambasCadastradasDialog() {
         criar->setEnabled(!state().carregando);
         // Out of the tree at once: only the current list is there to be read.
         clearLayout(listHost, ClearedWidgets::detachThenDelete);
-        listHost->addWidget(buildListaCacambasCadastradas(false), 1);
+        listHost->addWidget(buildListaCacambasCadastradas(false, dialog), 1);
     };
     rebuild();
     connect(m_controller, &CacambasController::reloadEnded, dialog, rebuild);

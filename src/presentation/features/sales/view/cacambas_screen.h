@@ -72,8 +72,8 @@ class CacambasScreen : public QWidget {
     QWidget* abrirPainelCacambasAlocadas();
     QWidget* abrirPainelCacambasFinalizadas();
 
-    // The list of registered skips (the dialog's and the panel's body).
-    QWidget* buildListaCacambasCadastradas(bool comBotaoCadastrar);
+    // The list of registered skips (the dialog's and the panel's body), made in its parent.
+    QWidget* buildListaCacambasCadastradas(bool comBotaoCadastrar, QWidget* parent = nullptr);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
