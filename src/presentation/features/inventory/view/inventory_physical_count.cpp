@@ -13,9 +13,9 @@
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
-#include "presentation/widgets/measured_label.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/search_field_icon.h"
+#include "presentation/widgets/wrapped_text_label.h"
 #include "utils/auth_preferences.h"
 
 #include <QCheckBox>
@@ -295,11 +295,14 @@ InventoryCountDialog::InventoryCountDialog(qint64 id, QList<InventoryItem> mater
         text->setSpacing(2);
         // Both texts wrap; each remembers its height, so a keystroke in one row does not lay out
         // the text of every row again.
-        auto* name = new MeasuredLabel(item.name + QStringLiteral(" (") + item.code + QLatin1Char(')'), row);
+        auto* name =
+            new WrappedTextLabel(item.name + QStringLiteral(" (") + item.code + QLatin1Char(')'), row);
+        name->setWordWrap(true);
         QFont f = name->font();
         f.setWeight(QFont::Medium);
         name->setFont(f);
-        auto* sub = new MeasuredLabel(row);
+        auto* sub = new WrappedTextLabel(QString(), row);
+        sub->setWordWrap(true);
         sub->setObjectName(QStringLiteral("inventoryCountRowSubtitle"));
         text->addWidget(name);
         text->addWidget(sub);

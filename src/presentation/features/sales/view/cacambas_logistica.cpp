@@ -14,7 +14,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/form_parts.h"
-#include "presentation/widgets/measured_label.h"
+#include "presentation/widgets/wrapped_text_label.h"
 #include "services/geo/address_search_providers.h"
 #include "services/geo/public_geo_client.h"
 #include "utils/input_formatters.h"
@@ -426,11 +426,13 @@ QWidget* CacambasLogistica::buildCardEnderecoCadastrado(const JsonObject& row) {
     texts->setSpacing(2);
     // The wrapped texts remember their height: the list's scroll area asks every card's texts
     // again at each width it tries, which laid out the text of every address several times.
-    auto* title = new MeasuredLabel(cacambas::tituloCardEndereco(row));
+    auto* title = new WrappedTextLabel(cacambas::tituloCardEndereco(row));
+    title->setWordWrap(true);
     styleFinanceLabel(title, p.text, 15, QFont::Bold);
     title->setObjectName(QStringLiteral("enderecoCardTitulo"));
     texts->addWidget(title);
-    auto* line = new MeasuredLabel(cacambas::linhaCardEndereco(row));
+    auto* line = new WrappedTextLabel(cacambas::linhaCardEndereco(row));
+    line->setWordWrap(true);
     styleFinanceLabel(line, p.textSecondary, 13, QFont::Normal);
     line->setObjectName(QStringLiteral("enderecoCardLinha"));
     texts->addWidget(line);

@@ -8,7 +8,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/flow_layout.h"
-#include "presentation/widgets/measured_label.h"
+#include "presentation/widgets/wrapped_text_label.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -294,9 +294,10 @@ QWidget* CacambasScreen::buildCardCacambaCadastrada(const JsonObject& row) {
     const QString tara = row.text("tara");
     // The wrapped lines remember their height: the list's scroll area asks every card's texts
     // again at each width it tries, which laid out the text of the whole register several times.
-    auto* linha1 = new MeasuredLabel(
+    auto* linha1 = new WrappedTextLabel(
         QStringLiteral("Medidas: ") + (medidas.isEmpty() ? QStringLiteral("-") : medidas) +
         QStringLiteral(" · Tara: ") + (tara.isEmpty() ? QStringLiteral("-") : tara + QStringLiteral(" kg")));
+    linha1->setWordWrap(true);
     styleFinanceLabel(linha1, p.textSecondary, 13, QFont::Normal);
     texts->addWidget(linha1);
     QString linha2 = QStringLiteral("Status: ") + status;
@@ -304,7 +305,8 @@ QWidget* CacambasScreen::buildCardCacambaCadastrada(const JsonObject& row) {
     const QString cliente = cacambas::toText(row.variant("nome_cliente"));
     if (!local.isEmpty()) linha2 += QStringLiteral(" · ") + local;
     if (!cliente.isEmpty()) linha2 += QStringLiteral(" · ") + cliente;
-    auto* statusLabel = new MeasuredLabel(linha2);
+    auto* statusLabel = new WrappedTextLabel(linha2);
+    statusLabel->setWordWrap(true);
     styleFinanceLabel(statusLabel, p.textSecondary, 13, QFont::Normal);
     statusLabel->setObjectName(QStringLiteral("cacambaCardStatus"));
     texts->addWidget(statusLabel);
