@@ -6,8 +6,10 @@
 #include "utils/decoded_image_size.h"
 
 #include <QCache>
+#include <QEvent>
 #include <QHash>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
@@ -300,6 +302,29 @@ void ProdutoThumbImages::paint(QPainter* p, const QPoint& at, const ProdutoRecup
         }
     }
     p->restore();
+}
+
+void setUpPaintedRowList(QListView* list, const QString& objectName, const QString& accessibleName) {
+    list->setObjectName(objectName);
+    list->setAccessibleName(accessibleName);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setResizeMode(QListView::Adjust);
+    list->setFocusPolicy(Qt::StrongFocus);
+    list->setMouseTracking(true);
+    list->setAutoFillBackground(false);
+    list->viewport()->setAutoFillBackground(false);
+}
+
+bool chooseFirstRowOnFocus(QListView* list, QEvent* event) {
+    if (event->type() != QEvent::FocusIn || list->currentIndex().isValid() || !list->model() ||
+        list->model()->rowCount() == 0)
+        return false;
+    list->setCurrentIndex(list->model()->index(0, 0));
+    return true;
 }
 
 }  // namespace vk

@@ -13,6 +13,8 @@
 
 #include <qcoro/qcorotask.h>
 
+class QEvent;
+class QListView;
 class QPainter;
 class QStackedLayout;
 
@@ -99,5 +101,13 @@ class ProdutoThumbImages : public QObject {
     Face m_none;
     Face m_pending;
 };
+
+// The store's lists of painted rows (the products, the cart's lines): one row chosen with the
+// arrows and no selection, laid on the panel's own background, repainted as the mouse moves over
+// a row's button.
+void setUpPaintedRowList(QListView* list, const QString& objectName, const QString& accessibleName);
+// The first row becomes the chosen one when the list takes the focus with none chosen; true when
+// `event` was that focus.
+bool chooseFirstRowOnFocus(QListView* list, QEvent* event);
 
 }  // namespace vk

@@ -445,20 +445,8 @@ RecuperadoLinhasTable::RecuperadoLinhasTable(ProdutoThumb::Fetch imageFetch, QWi
             QStringLiteral("Produto"), [](const RecuperadoVendaLinha& l) { return l.produto.nome; })},
         this);
     m_list = new QListView(this);
-    m_list->setObjectName(QStringLiteral("recuperadoLinhasList"));
-    m_list->setAccessibleName(QStringLiteral("Itens do carrinho"));
     m_list->setModel(m_model);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setResizeMode(QListView::Adjust);
-    m_list->setFocusPolicy(Qt::StrongFocus);
-    m_list->setMouseTracking(true);
-    // The lines lie on the panel's own background, as they always did.
-    m_list->setAutoFillBackground(false);
-    m_list->viewport()->setAutoFillBackground(false);
+    setUpPaintedRowList(m_list, QStringLiteral("recuperadoLinhasList"), QStringLiteral("Itens do carrinho"));
     m_thumbs = new ProdutoThumbImages(d::kThumb, std::move(imageFetch), m_list->viewport());
     connect(m_thumbs, &ProdutoThumbImages::changed, m_list->viewport(), qOverload<>(&QWidget::update));
     m_delegate = new d::LinhaDelegate(
@@ -588,9 +576,7 @@ bool RecuperadoLinhasTable::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (watched == m_list && event->type() == QEvent::FocusIn && !m_list->currentIndex().isValid() &&
-        m_model->rowCount() > 0)
-        m_list->setCurrentIndex(m_model->index(0, 0));
+    if (watched == m_list) chooseFirstRowOnFocus(m_list, event);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -178,19 +178,8 @@ RecuperadoProdutosLista::RecuperadoProdutosLista(ProdutoThumb::Fetch imageFetch,
                                                [](const ProdutoRecuperado& p) { return p.nome; })},
         this);
     m_list = new QListView(this);
-    m_list->setObjectName(QStringLiteral("recuperadoProdutosList"));
-    m_list->setAccessibleName(QStringLiteral("Produtos"));
     m_list->setModel(m_model);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setResizeMode(QListView::Adjust);
-    m_list->setFocusPolicy(Qt::StrongFocus);
-    m_list->setMouseTracking(true);
-    m_list->setAutoFillBackground(false);
-    m_list->viewport()->setAutoFillBackground(false);
+    setUpPaintedRowList(m_list, QStringLiteral("recuperadoProdutosList"), QStringLiteral("Produtos"));
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
     m_thumbs = new ProdutoThumbImages(d::kThumb, std::move(imageFetch), m_list->viewport());
     connect(m_thumbs, &ProdutoThumbImages::changed, m_list->viewport(), qOverload<>(&QWidget::update));
@@ -302,9 +291,7 @@ bool RecuperadoProdutosLista::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (watched == m_list && event->type() == QEvent::FocusIn && !m_list->currentIndex().isValid() &&
-        m_model->rowCount() > 0)
-        m_list->setCurrentIndex(m_model->index(0, 0));
+    if (watched == m_list) chooseFirstRowOnFocus(m_list, event);
     return QWidget::eventFilter(watched, event);
 }
 
