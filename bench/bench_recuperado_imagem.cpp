@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -132,13 +133,20 @@ static void recuperadosCatalogoGrid1000(benchmark::State& state) {
     vk::CatalogoTab tab(servicos, direitos, {});
     tab.resize(1366, 700);
     tab.show();
-    auto recarregar = [&tab]() -> QCoro::Task<int> {
-        co_await tab.reload();
-        co_return int(tab.tiles().size());
+    // A read of the catalogue and its first batch of cards, waited for in place.
+    auto recarregar = [&tab] {
+        QEventLoop loop;
+        bool shown = false;
+        tab.reload([&] {
+            shown = true;
+            loop.quit();
+        });
+        if (!shown) loop.exec();
+        return int(tab.tiles().size());
     };
-    vk::bench::waitForTask(recarregar());
+    recarregar();
     for (auto _ : state) {
-        const int tiles = vk::bench::waitForTask(recarregar());
+        const int tiles = recarregar();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (tiles != vk::CatalogoTab::kCardsPorLote || tab.produtos().size() != 1000)
             state.SkipWithError("the grid does not show the first batch of the catalogue");
