@@ -89,12 +89,12 @@ QCoro::Task<StartedApp> startupBody() {
     // The root view's session listener starts and stops the background punch import.
     registerPontoAutoImport(context);
     // The self-updater's check, question and exit step.
-    registerUpdater(context);
+    UpdateSteps updateSteps = registerUpdater(context);
     // Pictures from the server come through the data source, which adds the session only for
     // the server's own address.
     NetworkImageLoader::setInstance(&context.imageLoader());
-    auto root =
-        std::make_unique<RootView>(context.authController(), context.routePages(), context.scanHooks());
+    auto root = std::make_unique<RootView>(context.authController(), context.routePages(),
+                                           context.scanHooks(), std::move(updateSteps));
     // A link forwarded by a later instance goes through the router's redirect rules.
     guard.setLinkHandler(&OrderDeepLink::isOrderLinkText,
                          [router = QPointer<Router>(&root->router())](const QString& link) {

@@ -33,7 +33,7 @@ constexpr qint64 kExitStepLimitMs = 30000;
 
 }  // namespace update_wiring_detail
 
-void registerUpdater(AppContext&) {
+UpdateSteps registerUpdater(AppContext&) {
     UpdateManager& updates = UpdateManager::instance();
     UpdateManager::Services services;
     services.checkForAppUpdate = &update_wiring_detail::askServer;
@@ -47,12 +47,14 @@ void registerUpdater(AppContext&) {
         QCoreApplication::exit(code);
     };
     updates.setServices(std::move(services));
-    UpdateHooks::setInitialize([] { UpdateManager::instance().initialize(); });
-    UpdateHooks::setBackgroundCheck([] {
+    UpdateSteps steps;
+    steps.initialize = [] { UpdateManager::instance().initialize(); };
+    steps.backgroundCheck = [] {
         UpdateManager& manager = UpdateManager::instance();
         spawn(manager.checkNow(UpdateCheckOrigin::background));
-    });
-    UpdateHooks::setExitStep(&update_wiring_detail::runExitStep);
+    };
+    steps.exitStep = &update_wiring_detail::runExitStep;
+    return steps;
 }
 
 void finishUpdaterExitStep(QWidget* window) {

@@ -63,8 +63,11 @@ QCoro::Task<void> exitWhenAllowed(QPointer<RootView> view) {
 }  // namespace
 
 RootView::RootView(AuthController& auth, const RoutePages& pages, GlobalScanHooks::Hooks scanHooks,
-                   QWidget* parent)
-    : QMainWindow(parent), m_auth(auth), m_scanHooks(std::move(scanHooks)) {
+                   UpdateSteps updateSteps, QWidget* parent)
+    : QMainWindow(parent),
+      m_auth(auth),
+      m_scanHooks(std::move(scanHooks)),
+      m_updateSteps(std::move(updateSteps)) {
     setObjectName(QStringLiteral("rootView"));
     setWindowTitle(AppProductConfig::materialAppTitle());
     resize(kDesignWidth, kDesignHeight);
@@ -86,7 +89,7 @@ RootView::RootView(AuthController& auth, const RoutePages& pages, GlobalScanHook
             if (dialog->isVisible() && dialog->options().message == kExitMessage)
                 dialog->done(QDialog::Rejected);
     };
-    hooks.updaterExitStep = [] { return UpdateHooks::handleAppExit(); };
+    hooks.updaterExitStep = [steps = m_updateSteps] { return steps.handleAppExit(); };
     hooks.endProcess = [self] {
         if (self) self->endProcess();
     };
@@ -98,7 +101,6 @@ RootView::RootView(AuthController& auth, const RoutePages& pages, GlobalScanHook
         QCoreApplication::exit(0);
     };
 
-    m_lastSession = m_auth.state();
     connect(&m_auth, &AuthController::stateChanged, this, &RootView::onSessionChanged);
     connect(&ThemeController::instance(), &ThemeController::stateChanged, this, &RootView::applyTheme);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -109,7 +111,7 @@ RootView::RootView(AuthController& auth, const RoutePages& pages, GlobalScanHook
         if (!m_wasInactive) return;
         m_wasInactive = false;
         attachScanCapture();
-        UpdateHooks::backgroundCheck();
+        m_updateSteps.runBackgroundCheck();
     });
     qApp->installEventFilter(this);
     // Order forms ask the guard before submitting on Enter, wherever the focus sits.
@@ -177,7 +179,7 @@ void RootView::showEvent(QShowEvent* event) {
 }
 
 void RootView::afterFirstFrame() {
-    UpdateHooks::initialize();
+    m_updateSteps.runInitialize();
     const QPointer<RootView> self(this);
     installWriteConfirmationDialogs([self]() -> QWidget* { return self ? self->dialogContext() : nullptr; });
     if (m_auth.state().isAuthenticated())
@@ -187,20 +189,11 @@ void RootView::afterFirstFrame() {
 }
 
 void RootView::onSessionChanged() {
-    const AuthState previous = m_lastSession;
-    const AuthState& next = m_auth.state();
-    m_lastSession = next;
-    if (next.isAuthenticated())
+    if (m_auth.state().isAuthenticated())
         PontoAutoImportService::start();
     else
         PontoAutoImportService::stop();
     if (const auto& sync = m_scanHooks.sync) sync();
-    if (next.isAuthenticated() && !previous.isAuthenticated()) {
-        const QPointer<RootView> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self && self->isVisible()) UpdateHooks::afterLogin();
-        });
-    }
 }
 
 void RootView::attachScanCapture() {

@@ -2,6 +2,7 @@
 
 #include "presentation/features/auth/state/auth_state.h"
 #include "presentation/features/caixa/utils/global_scan_hooks.h"
+#include "services/update/update_hooks.h"
 
 #include <QMainWindow>
 
@@ -21,8 +22,8 @@ class Router;
 // second force the exit); the look follows the theme settings, with fonts scaled by the
 // window's width against the design size 1366 × 768; the session starts and stops the
 // time-clock import and the receipt-code capture; the write confirmation dialogs ask over the
-// current page; the updater's steps run after the first frame, on return to the foreground,
-// after a login and before the end.
+// current page; the updater's steps run after the first frame, on return to the foreground
+// and before the end.
 class RootView : public QMainWindow {
     Q_OBJECT
   public:
@@ -30,9 +31,9 @@ class RootView : public QMainWindow {
     static constexpr int kDesignHeight = 768;
 
     // The ERP's pages come from that table, kept by the caller for the window's lifetime;
-    // scanned receipt codes go through scanHooks.
+    // scanned receipt codes go through scanHooks; updateSteps are the self-updater's.
     RootView(AuthController& auth, const RoutePages& pages, GlobalScanHooks::Hooks scanHooks = {},
-             QWidget* parent = nullptr);
+             UpdateSteps updateSteps = {}, QWidget* parent = nullptr);
     ~RootView() override;
 
     Router& router() const { return *m_router; }
@@ -64,10 +65,10 @@ class RootView : public QMainWindow {
 
     AuthController& m_auth;
     GlobalScanHooks::Hooks m_scanHooks;
+    UpdateSteps m_updateSteps;
     std::unique_ptr<Router> m_router;
     std::unique_ptr<AppExitGuard> m_exitGuard;
     std::function<void()> m_endProcess;
-    AuthState m_lastSession;
     double m_fontScale = 1.0;
     bool m_firstFrameDone = false;
     bool m_allowClose = false;

@@ -22,39 +22,20 @@ namespace vk {
 
 namespace intelbras_dvr_network_detail {
 
-IntelbrasDvrService::DetectorIpLocal& detectorOverride() {
-    static IntelbrasDvrService::DetectorIpLocal detector;
-    return detector;
-}
-
-struct LimitesRelogio {
-    int limiteMs = 4000;
-    qint64 maxBytes = 64 * 1024;
-};
-
-LimitesRelogio& limitesRelogio() {
-    static LimitesRelogio limites;
-    return limites;
+// The search's own detector when it has one (a failing one knows no address), else the
+// machine's interfaces.
+QCoro::Task<std::optional<QString>> ipLocal(const DvrVarreduraOpcoes& opcoes) {
+    if (!opcoes.detectorIpLocal) co_return co_await IntelbrasDvrService::detectarIpLocal();
+    try {
+        co_return co_await opcoes.detectorIpLocal();
+    } catch (...) {
+        co_return std::nullopt;
+    }
 }
 
 }  // namespace intelbras_dvr_network_detail
 
-void IntelbrasDvrService::setDetectorIpLocal(DetectorIpLocal detector) {
-    intelbras_dvr_network_detail::detectorOverride() = std::move(detector);
-}
-
-void IntelbrasDvrService::setLimitesRelogio(int limiteMs, qint64 maxBytes) {
-    intelbras_dvr_network_detail::limitesRelogio() = {limiteMs, maxBytes};
-}
-
 QCoro::Task<std::optional<QString>> IntelbrasDvrService::detectarIpLocal() {
-    if (const DetectorIpLocal& detector = intelbras_dvr_network_detail::detectorOverride()) {
-        try {
-            co_return co_await detector();
-        } catch (...) {
-            co_return std::nullopt;
-        }
-    }
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface& iface : interfaces) {
         for (const QNetworkAddressEntry& entry : iface.addressEntries()) {
@@ -71,6 +52,10 @@ QCoro::Task<std::optional<QString>> IntelbrasDvrService::detectarIpLocal() {
 
 QCoro::Task<std::optional<QString>> IntelbrasDvrService::detectarPrefixoRedeLocal() {
     co_return prefixoDeRede(co_await detectarIpLocal());
+}
+
+QCoro::Task<std::optional<QString>> IntelbrasDvrService::detectarPrefixoRedeLocal(DvrVarreduraOpcoes opcoes) {
+    co_return prefixoDeRede(co_await intelbras_dvr_network_detail::ipLocal(opcoes));
 }
 
 std::optional<QString> IntelbrasDvrService::prefixoDeRede(const std::optional<QString>& ip) {
@@ -237,9 +222,9 @@ QCoro::Task<std::optional<QString>> IntelbrasDvrService::varreduraParalela37777(
 QCoro::Task<QList<DvrDispositivoDescoberto>> IntelbrasDvrService::descobrirDispositivos(
     std::optional<QString> prefixo, DvrVarreduraOpcoes opcoes) {
     QString base = prefixo ? prefixo->trimmed() : QString();
-    if (base.isEmpty()) base = (co_await detectarPrefixoRedeLocal()).value_or(QString()).trimmed();
+    if (base.isEmpty()) base = (co_await detectarPrefixoRedeLocal(opcoes)).value_or(QString()).trimmed();
     if (base.isEmpty()) co_return {};
-    const std::optional<QString> local = co_await detectarIpLocal();
+    const std::optional<QString> local = co_await intelbras_dvr_network_detail::ipLocal(opcoes);
     const std::optional<QString> host = co_await varreduraParalela37777(ordemHosts(local), base, opcoes);
     if (!host) co_return {};
     co_return QList<DvrDispositivoDescoberto>{DvrDispositivoDescoberto{*host, {opcoes.porta}}};
@@ -312,9 +297,9 @@ namespace intelbras_dvr_network_detail {
 // One clock attempt on a manager of its own (no interceptors, no shared session): the whole
 // attempt, body included, within the limit and at most maxBytes read, so a device that keeps
 // streaming cannot hold the view or its memory. The body must be valid UTF-8.
-QCoro::Task<std::optional<QString>> relogioAttempt(QString url, QByteArray authorization) {
+QCoro::Task<std::optional<QString>> relogioAttempt(QString url, QByteArray authorization,
+                                                   DvrRelogioLimites limites) {
     const PendingIo::Scope pending;
-    const LimitesRelogio limites = limitesRelogio();
     auto manager = std::make_unique<QNetworkAccessManager>();
     QNetworkRequest request{QUrl(url)};
     request.setRawHeader("authorization", authorization);
@@ -356,7 +341,8 @@ QCoro::Task<std::optional<QString>> relogioAttempt(QString url, QByteArray autho
 }  // namespace intelbras_dvr_network_detail
 
 QCoro::Task<std::optional<QDateTime>> IntelbrasDvrService::obterDataHoraDvr(QString ip, QString senha,
-                                                                            QString usuario) {
+                                                                            QString usuario,
+                                                                            DvrRelogioLimites limites) {
     const QString address = ip.trimmed();
     if (address.isEmpty()) co_return std::nullopt;
     const QByteArray authorization =
@@ -367,7 +353,7 @@ QCoro::Task<std::optional<QDateTime>> IntelbrasDvrService::obterDataHoraDvr(QStr
             QStringLiteral("http:") + QStringLiteral("/") + QStringLiteral("/") + address + path;
         std::optional<QString> body;
         try {
-            body = co_await intelbras_dvr_network_detail::relogioAttempt(url, authorization);
+            body = co_await intelbras_dvr_network_detail::relogioAttempt(url, authorization, limites);
         } catch (...) {
             body.reset();
         }

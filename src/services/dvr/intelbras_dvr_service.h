@@ -23,6 +23,9 @@ struct DvrDispositivoDescoberto {
     bool operator==(const DvrDispositivoDescoberto&) const = default;
 };
 
+// Where a search learns the machine's own address from.
+using DvrDetectorIpLocal = std::function<QCoro::Task<std::optional<QString>>()>;
+
 // How a network search probes: the port, each connection's limit and the cap on the whole
 // search. Tests point these at loopback listeners.
 struct DvrVarreduraOpcoes {
@@ -31,6 +34,16 @@ struct DvrVarreduraOpcoes {
     int limiteMs = 6000;
     // The probe of one host; empty: portaAberta with the port and limit above.
     std::function<QCoro::Task<bool>(QString host)> sonda;
+    // The machine address the prefix and the scan order come from; empty:
+    // IntelbrasDvrService::detectarIpLocal.
+    DvrDetectorIpLocal detectorIpLocal;
+};
+
+// Each attempt at the recorder's clock: its limit from the connect to the body's last byte,
+// and the most it reads.
+struct DvrRelogioLimites {
+    int limiteMs = 4000;
+    qint64 maxBytes = 64 * 1024;
 };
 
 // What the recorder and the local network are asked. Nothing here raises or shows anything:
@@ -43,6 +56,8 @@ class IntelbrasDvrService {
     // That address up to, not including, its last "." ("192.168.0"); none when the address is
     // unknown.
     static QCoro::Task<std::optional<QString>> detectarPrefixoRedeLocal();
+    // The same from the search's own detector (the real lookup when it has none).
+    static QCoro::Task<std::optional<QString>> detectarPrefixoRedeLocal(DvrVarreduraOpcoes opcoes);
     // The same rule for a given address: none when it has no "." after its first character.
     static std::optional<QString> prefixoDeRede(const std::optional<QString>& ip);
 
@@ -76,8 +91,10 @@ class IntelbrasDvrService {
     static QString montarUrlRtsp(int canal, const QString& ip, const QString& senha, bool streamLeve,
                                  const QString& usuario);
     // The recorder's own clock (local time), trying its two known paths; none for a blank
-    // address or when neither answers a readable time. Each attempt: 4 s, at most 64 KiB read.
-    static QCoro::Task<std::optional<QDateTime>> obterDataHoraDvr(QString ip, QString senha, QString usuario);
+    // address or when neither answers a readable time. Each attempt within the limits (by
+    // default 4 s, at most 64 KiB read).
+    static QCoro::Task<std::optional<QDateTime>> obterDataHoraDvr(QString ip, QString senha, QString usuario,
+                                                                  DvrRelogioLimites limites = {});
     static QStringList caminhosRelogio();
     // "result=YYYY-MM-DD HH:MM:SS" (any case, blanks around "="), else the first such date-time
     // anywhere in the text; none without one (one-digit fields do not count).
@@ -86,12 +103,6 @@ class IntelbrasDvrService {
     // The text with every "user:password@" of an address replaced by "***@", for what a player
     // says about its stream before it is shown or logged.
     static QString mascararCredenciais(const QString& texto);
-
-    // Tests: the machine address the scan order starts from; empty restores the real lookup.
-    using DetectorIpLocal = std::function<QCoro::Task<std::optional<QString>>()>;
-    static void setDetectorIpLocal(DetectorIpLocal detector);
-    // Tests: the clock attempt's limits (defaults 4000 ms and 64 KiB).
-    static void setLimitesRelogio(int limiteMs, qint64 maxBytes);
 };
 
 }  // namespace vk

@@ -5,18 +5,11 @@
 namespace vk {
 
 namespace update_hooks_detail {
-struct HookState {
-    bool serverOffline = false;
-    UpdateHooks::Step initialize;
-    UpdateHooks::Step backgroundCheck;
-    UpdateHooks::Step afterLogin;
-    UpdateHooks::ExitStep exitStep;
-};
-HookState& st() {
-    static HookState state;
-    return state;
+bool& serverOfflineMark() {
+    static bool offline = false;
+    return offline;
 }
-void runStep(const UpdateHooks::Step& step, const char* name) {
+void runStep(const UpdateSteps::Step& step, const char* name) {
     if (!step) return;
     try {
         step();
@@ -29,35 +22,22 @@ void runStep(const UpdateHooks::Step& step, const char* name) {
 }  // namespace update_hooks_detail
 
 void UpdateHooks::setServerOffline(bool offline) {
-    update_hooks_detail::st().serverOffline = offline;
+    update_hooks_detail::serverOfflineMark() = offline;
 }
 bool UpdateHooks::serverOffline() {
-    return update_hooks_detail::st().serverOffline;
-}
-void UpdateHooks::setInitialize(Step step) {
-    update_hooks_detail::st().initialize = std::move(step);
-}
-void UpdateHooks::setBackgroundCheck(Step step) {
-    update_hooks_detail::st().backgroundCheck = std::move(step);
-}
-void UpdateHooks::setAfterLogin(Step step) {
-    update_hooks_detail::st().afterLogin = std::move(step);
-}
-void UpdateHooks::setExitStep(ExitStep step) {
-    update_hooks_detail::st().exitStep = std::move(step);
-}
-void UpdateHooks::initialize() {
-    update_hooks_detail::runStep(update_hooks_detail::st().initialize, "initialize");
-}
-void UpdateHooks::backgroundCheck() {
-    update_hooks_detail::runStep(update_hooks_detail::st().backgroundCheck, "backgroundCheck");
-}
-void UpdateHooks::afterLogin() {
-    update_hooks_detail::runStep(update_hooks_detail::st().afterLogin, "afterLogin");
+    return update_hooks_detail::serverOfflineMark();
 }
 
-QCoro::Task<void> UpdateHooks::handleAppExit() {
-    const ExitStep step = update_hooks_detail::st().exitStep;
+void UpdateSteps::runInitialize() const {
+    update_hooks_detail::runStep(initialize, "initialize");
+}
+void UpdateSteps::runBackgroundCheck() const {
+    update_hooks_detail::runStep(backgroundCheck, "backgroundCheck");
+}
+
+QCoro::Task<void> UpdateSteps::handleAppExit() const {
+    // Copied first: the steps may go away while the exit step runs.
+    const ExitStep step = exitStep;
     if (!step) co_return;
     try {
         co_await step();
@@ -69,7 +49,7 @@ QCoro::Task<void> UpdateHooks::handleAppExit() {
 }
 
 void UpdateHooks::resetForTests() {
-    update_hooks_detail::st() = update_hooks_detail::HookState{};
+    update_hooks_detail::serverOfflineMark() = false;
 }
 
 }  // namespace vk

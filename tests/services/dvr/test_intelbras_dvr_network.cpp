@@ -24,7 +24,7 @@ using vk::test::RecordedRequest;
 
 namespace test_intelbras_dvr_network_detail {
 
-IntelbrasDvrService::DetectorIpLocal localIs(std::optional<QString> ip) {
+DvrDetectorIpLocal localIs(std::optional<QString> ip) {
     return [ip]() -> QCoro::Task<std::optional<QString>> { co_return ip; };
 }
 
@@ -121,8 +121,6 @@ class IntelbrasDvrNetworkTest : public QObject {
   private Q_SLOTS:
     void cleanup() {
         waitForIo();
-        IntelbrasDvrService::setDetectorIpLocal({});
-        IntelbrasDvrService::setLimitesRelogio(4000, 64 * 1024);
         Clock::setInstance(nullptr);
     }
 
@@ -157,7 +155,6 @@ class IntelbrasDvrNetworkTest : public QObject {
     // A recorder on 127.0.0.77 of the loopback /24 is found, with a typed prefix in blanks.
     void theListeningHostIsFound() {
         using namespace test_intelbras_dvr_network_detail;
-        IntelbrasDvrService::setDetectorIpLocal(localIs(QStringLiteral("127.0.0.20")));
         // The listener's port is also held on 127.0.0.1, where other tests' servers listen, so the
         // scan finds this listener only.
         std::unique_ptr<Listener> dvr;
@@ -170,6 +167,7 @@ class IntelbrasDvrNetworkTest : public QObject {
         }
         QVERIFY(onLocalHost);
         DvrVarreduraOpcoes opcoes;
+        opcoes.detectorIpLocal = localIs(QStringLiteral("127.0.0.20"));
         opcoes.porta = dvr->port();
         const QList<DvrDispositivoDescoberto> found =
             await(IntelbrasDvrService::descobrirDispositivos(QStringLiteral("  127.0.0  "), opcoes));
@@ -183,11 +181,11 @@ class IntelbrasDvrNetworkTest : public QObject {
     // Two acceptors: the first that completes wins and the list still holds one device.
     void theFirstAcceptorWins() {
         using namespace test_intelbras_dvr_network_detail;
-        IntelbrasDvrService::setDetectorIpLocal(localIs(std::nullopt));
         Listener a(QStringLiteral("127.0.0.1"), 0);
         Listener b(QStringLiteral("127.0.0.254"), a.port());
         QVERIFY(a.listening() && b.listening());
         DvrVarreduraOpcoes opcoes;
+        opcoes.detectorIpLocal = localIs(std::nullopt);
         opcoes.porta = a.port();
         const QList<DvrDispositivoDescoberto> found =
             await(IntelbrasDvrService::descobrirDispositivos(QStringLiteral("127.0.0"), opcoes));
@@ -199,8 +197,8 @@ class IntelbrasDvrNetworkTest : public QObject {
     // Nothing listening: every probe is refused and the search ends with nothing.
     void nothingListeningGivesAnEmptyList() {
         using namespace test_intelbras_dvr_network_detail;
-        IntelbrasDvrService::setDetectorIpLocal(localIs(std::nullopt));
         DvrVarreduraOpcoes opcoes;
+        opcoes.detectorIpLocal = localIs(std::nullopt);
         const std::unique_ptr<PortReservation> free = reservedFreePort();
         QVERIFY(free);
         opcoes.porta = free->port();
@@ -211,9 +209,9 @@ class IntelbrasDvrNetworkTest : public QObject {
     // Neither a typed nor a detected prefix: nothing is probed at all.
     void withoutAPrefixNothingIsProbed() {
         using namespace test_intelbras_dvr_network_detail;
-        IntelbrasDvrService::setDetectorIpLocal(localIs(std::nullopt));
         int probes = 0;
         DvrVarreduraOpcoes opcoes;
+        opcoes.detectorIpLocal = localIs(std::nullopt);
         opcoes.sonda = [&probes](QString) -> QCoro::Task<bool> {
             ++probes;
             co_return true;
@@ -222,7 +220,7 @@ class IntelbrasDvrNetworkTest : public QObject {
         QVERIFY(await(IntelbrasDvrService::descobrirDispositivos(std::nullopt, opcoes)).isEmpty());
         QCOMPARE(probes, 0);
         // A detected address without any "." (an IPv6 one) gives no prefix either.
-        IntelbrasDvrService::setDetectorIpLocal(localIs(QStringLiteral("fe80::1")));
+        opcoes.detectorIpLocal = localIs(QStringLiteral("fe80::1"));
         QVERIFY(await(IntelbrasDvrService::descobrirDispositivos(std::nullopt, opcoes)).isEmpty());
         QCOMPARE(probes, 0);
     }
@@ -230,9 +228,9 @@ class IntelbrasDvrNetworkTest : public QObject {
     // A blank typed prefix falls back to the detected one.
     void aBlankPrefixUsesTheDetectedOne() {
         using namespace test_intelbras_dvr_network_detail;
-        IntelbrasDvrService::setDetectorIpLocal(localIs(QStringLiteral("127.0.0.9")));
         QStringList hosts;
         DvrVarreduraOpcoes opcoes;
+        opcoes.detectorIpLocal = localIs(QStringLiteral("127.0.0.9"));
         opcoes.sonda = [&hosts](QString host) -> QCoro::Task<bool> {
             hosts.append(host);
             co_return host == QStringLiteral("127.0.0.8");
@@ -404,10 +402,9 @@ class IntelbrasDvrNetworkTest : public QObject {
             r.neverAnswer = true;
             return r;
         });
-        IntelbrasDvrService::setLimitesRelogio(300, 64 * 1024);
         QVERIFY(!await(IntelbrasDvrService::obterDataHoraDvr(
             QStringLiteral("127.0.0.1:") + QString::number(server.port()), QStringLiteral("x"),
-            QStringLiteral("admin"))));
+            QStringLiteral("admin"), DvrRelogioLimites{300, 64 * 1024})));
         QCOMPARE(server.requests.size(), 2);
     }
 

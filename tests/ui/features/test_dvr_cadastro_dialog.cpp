@@ -44,8 +44,13 @@ DvrConfig dvr(const QString& id, const QString& nome, const QString& ip) {
     return c;
 }
 
-IntelbrasDvrService::DetectorIpLocal localIs(std::optional<QString> ip) {
-    return [ip]() -> QCoro::Task<std::optional<QString>> { co_return ip; };
+// The machine's own address, on loopback: no search leaves this machine.
+DvrVarreduraOpcoes onLoopback() {
+    DvrVarreduraOpcoes opcoes;
+    opcoes.detectorIpLocal = []() -> QCoro::Task<std::optional<QString>> {
+        co_return QStringLiteral("127.0.0.40");
+    };
+    return opcoes;
 }
 
 QStringList idsOf(const QList<DvrConfig>& lista) {
@@ -64,8 +69,9 @@ class DvrCadastroDialogTest : public QObject {
     // Kept past each test function: the dialog's task ends only when cleanup closes it.
     std::vector<std::unique_ptr<test::RunningTask<std::optional<DvrCadastroResultado>>>> m_running;
 
-    DialogoCadastroDvr* open(test::RunningTask<std::optional<DvrCadastroResultado>>*& running) {
-        m_running.push_back(test::startTask(mostrarDialogoCadastroDvr(m_host.get())));
+    DialogoCadastroDvr* open(test::RunningTask<std::optional<DvrCadastroResultado>>*& running,
+                             DvrVarreduraOpcoes varredura = test_dvr_cadastro_dialog_detail::onLoopback()) {
+        m_running.push_back(test::startTask(mostrarDialogoCadastroDvr(m_host.get(), std::move(varredura))));
         running = m_running.back().get();
         DialogoCadastroDvr* dialog = nullptr;
         test::waitFor([&] { return (dialog = test_dvr_cadastro_dialog_detail::openDialog()) != nullptr; });
@@ -79,9 +85,6 @@ class DvrCadastroDialogTest : public QObject {
     void init() {
         m_fx = std::make_unique<test::DataSourceFixture>();
         PreferenceStore::resetForTests();
-        // The machine's own address, on loopback: no search leaves this machine.
-        IntelbrasDvrService::setDetectorIpLocal(
-            test_dvr_cadastro_dialog_detail::localIs(QStringLiteral("127.0.0.40")));
         m_host = std::make_unique<QWidget>();
         m_host->resize(1366, 768);
         m_host->show();
@@ -94,7 +97,6 @@ class DvrCadastroDialogTest : public QObject {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_host.reset();
         PreferenceStore::waitForPendingWrites();
-        IntelbrasDvrService::setDetectorIpLocal({});
         m_fx.reset();
     }
 
@@ -163,12 +165,12 @@ class DvrCadastroDialogTest : public QObject {
         QTcpServer recorder;
         QVERIFY(recorder.listen(QHostAddress(QStringLiteral("127.0.0.77")), 0));
         test::RunningTask<std::optional<DvrCadastroResultado>>* running = nullptr;
-        DialogoCadastroDvr* dialog = open(running);
+        DvrVarreduraOpcoes opcoes = test_dvr_cadastro_dialog_detail::onLoopback();
+        opcoes.porta = recorder.serverPort();
+        DialogoCadastroDvr* dialog = open(running, opcoes);
         QVERIFY(dialog);
         QVERIFY(test::waitFor([&] { return dialog->prefixoField()->text() == QStringLiteral("127.0.0"); }));
-        DvrVarreduraOpcoes opcoes;
-        opcoes.porta = recorder.serverPort();
-        await(dialog->controller().buscarNaRede(opcoes));
+        await(dialog->controller().buscarNaRede());
         QCOMPARE(dialog->ipField()->text(), QStringLiteral("127.0.0.77"));
         QCOMPARE(dialog->descobertoChips().size(), 1);
         QCOMPARE(
@@ -181,7 +183,7 @@ class DvrCadastroDialogTest : public QObject {
 
         // Nothing there: the notice, and the address stays.
         recorder.close();
-        await(dialog->controller().buscarNaRede(opcoes));
+        await(dialog->controller().buscarNaRede());
         QCOMPARE(dialog->ipField()->text(), QStringLiteral("127.0.0.77"));
         QVERIFY(dialog->descobertosSection()->isHidden());
         QCOMPARE(

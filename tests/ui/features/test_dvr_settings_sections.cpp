@@ -50,8 +50,13 @@ DvrConfig dvr(const QString& id, const QString& nome, const QString& ip) {
     return c;
 }
 
-IntelbrasDvrService::DetectorIpLocal loopbackLocal() {
-    return []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("127.0.0.40"); };
+// The machine's own address, on loopback: no search leaves this machine.
+DvrVarreduraOpcoes loopbackLocal() {
+    DvrVarreduraOpcoes opcoes;
+    opcoes.detectorIpLocal = []() -> QCoro::Task<std::optional<QString>> {
+        co_return QStringLiteral("127.0.0.40");
+    };
+    return opcoes;
 }
 
 }  // namespace test_dvr_settings_sections_detail
@@ -77,7 +82,6 @@ class DvrSettingsSectionsTest : public QObject {
         m_fx = std::make_unique<test::DataSourceFixture>();
         PreferenceStore::resetForTests();
         BalancaDvrPerfisPreferences::resetForTests();
-        IntelbrasDvrService::setDetectorIpLocal(test_dvr_settings_sections_detail::loopbackLocal());
         m_host = std::make_unique<QWidget>();
         m_column = new QVBoxLayout(m_host.get());
         m_host->resize(1366, 768);
@@ -93,13 +97,13 @@ class DvrSettingsSectionsTest : public QObject {
         m_host.reset();
         PreferenceStore::waitForPendingWrites();
         BalancaDvrPerfisPreferences::resetForTests();
-        IntelbrasDvrService::setDetectorIpLocal({});
         m_fx.reset();
     }
 
     // The tile without a recorder; "Salvar e usar" in its dialog names the new active one.
     void theTileRegistersAndNamesTheRecorder() {
-        auto* tile = place(new DvrIntelbrasSettingsSection(true));
+        auto* tile = place(new DvrIntelbrasSettingsSection(
+            true, {}, nullptr, test_dvr_settings_sections_detail::loopbackLocal()));
         QVERIFY(test::waitFor([&] { return !tile->isLoading(); }));
         QCOMPARE(tile->subtitleLabel()->text(), QStringLiteral("Nenhum DVR ativo. Toque para cadastrar."));
         test::grabToPng(m_host.get(), QStringLiteral("dvr_tile_vazio"));
@@ -128,7 +132,8 @@ class DvrSettingsSectionsTest : public QObject {
     void theBlockShowsTheActiveRecorder() {
         namespace d = test_dvr_settings_sections_detail;
         int called = 0;
-        auto* empty = place(new DvrIntelbrasSettingsSection(false, [&called] { ++called; }));
+        auto* empty = place(new DvrIntelbrasSettingsSection(
+            false, [&called] { ++called; }, nullptr, d::loopbackLocal()));
         QVERIFY(test::waitFor([&] { return !empty->isLoading(); }));
         QCOMPARE(empty->configurarButton()->text(), QStringLiteral("Configurar DVR"));
         QVERIFY(empty->findChild<QLabel*>(QStringLiteral("dvrNenhumAtivo"))->isVisible());
@@ -136,7 +141,7 @@ class DvrSettingsSectionsTest : public QObject {
         await(DvrPreferences::upsert(
             d::dvr(QStringLiteral("a"), QStringLiteral("Portaria"), QStringLiteral("10.0.0.8")),
             QStringLiteral("x")));
-        auto* one = place(new DvrIntelbrasSettingsSection(false));
+        auto* one = place(new DvrIntelbrasSettingsSection(false, {}, nullptr, d::loopbackLocal()));
         QVERIFY(test::waitFor([&] { return !one->isLoading(); }));
         QCOMPARE(one->subtitleLabel()->text(), QStringLiteral("IP 10.0.0.8 - Canal tara 3 - Canal bruto 4"));
         QCOMPARE(one->configurarButton()->text(), QStringLiteral("Editar ou trocar DVR"));
@@ -148,7 +153,7 @@ class DvrSettingsSectionsTest : public QObject {
             d::dvr(QStringLiteral("c"), QStringLiteral("Saída"), QStringLiteral("10.0.0.10")),
             QStringLiteral("z")));
         await(DvrPreferences::salvarIdAtivo(QStringLiteral("a")));
-        auto* three = place(new DvrIntelbrasSettingsSection(false));
+        auto* three = place(new DvrIntelbrasSettingsSection(false, {}, nullptr, d::loopbackLocal()));
         QVERIFY(test::waitFor([&] { return !three->isLoading(); }));
         QCOMPARE(three->titleLabel()->text(), QStringLiteral("Portaria"));
         QCOMPARE(three->subtitleLabel()->text(),

@@ -12,7 +12,8 @@
 
 namespace vk {
 
-DvrCadastroController::DvrCadastroController(QObject* parent) : StateController(DvrCadastroState{}, parent) {}
+DvrCadastroController::DvrCadastroController(DvrVarreduraOpcoes varredura, QObject* parent)
+    : StateController(DvrCadastroState{}, parent), m_varredura(std::move(varredura)) {}
 
 int DvrCadastroController::clampCanal(int canal) {
     return std::clamp(canal, kCanalMin, kCanalMax);
@@ -23,7 +24,8 @@ QCoro::Task<void> DvrCadastroController::carregar() {
     const QList<DvrConfig> salvos = co_await DvrPreferences::carregarLista();
     const std::optional<DvrConfig> ativo = co_await DvrPreferences::carregarAtivo();
     const std::optional<QString> ultimoIp = co_await DvrPreferences::carregarUltimoIp();
-    const std::optional<QString> prefixo = co_await IntelbrasDvrService::detectarPrefixoRedeLocal();
+    const std::optional<QString> prefixo =
+        co_await IntelbrasDvrService::detectarPrefixoRedeLocal(m_varredura);
     if (!self) co_return;
     update([&](DvrCadastroState& s) {
         s.salvos = salvos;
@@ -80,7 +82,7 @@ QString DvrCadastroController::rotuloDescoberto(const DvrDispositivoDescoberto& 
     return device.ip + QStringLiteral(" (") + portas.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 
-QCoro::Task<void> DvrCadastroController::buscarNaRede(DvrVarreduraOpcoes opcoes) {
+QCoro::Task<void> DvrCadastroController::buscarNaRede() {
     if (state().buscando) co_return;
     QPointer<DvrCadastroController> self(this);
     update([](DvrCadastroState& s) {
@@ -90,7 +92,7 @@ QCoro::Task<void> DvrCadastroController::buscarNaRede(DvrVarreduraOpcoes opcoes)
     const QString typed = state().prefixoRede.trimmed();
     const std::optional<QString> prefixo = typed.isEmpty() ? std::nullopt : std::optional<QString>(typed);
     const QList<DvrDispositivoDescoberto> found =
-        co_await IntelbrasDvrService::descobrirDispositivos(prefixo, opcoes);
+        co_await IntelbrasDvrService::descobrirDispositivos(prefixo, m_varredura);
     if (!self) co_return;
     update([&](DvrCadastroState& s) {
         s.buscando = false;

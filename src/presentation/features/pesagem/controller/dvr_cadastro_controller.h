@@ -3,6 +3,7 @@
 #include "core/state/state_controller.h"
 #include "domain/entities/dvr_config.h"
 #include "presentation/features/pesagem/state/dvr_cadastro_state.h"
+#include "services/dvr/intelbras_dvr_service.h"
 
 #include <optional>
 
@@ -20,7 +21,9 @@ class DvrCadastroController : public StateController<DvrCadastroState> {
     static constexpr int kCanalMin = 1;
     static constexpr int kCanalMax = 16;
 
-    explicit DvrCadastroController(QObject* parent = nullptr);
+    // varredura: how the network search and the local prefix are found (the real network by
+    // default).
+    explicit DvrCadastroController(DvrVarreduraOpcoes varredura = {}, QObject* parent = nullptr);
 
     // Reads the saved list, the active recorder, the last address and the local prefix, and
     // fills the form from them. Run on opening and after each deletion.
@@ -32,7 +35,7 @@ class DvrCadastroController : public StateController<DvrCadastroState> {
     // "Novo DVR": a blank registration; the prefix stays.
     void novoCadastro();
     // "Procurar DVR na rede": the typed prefix, or the detected one when blank.
-    QCoro::Task<void> buscarNaRede(DvrVarreduraOpcoes opcoes = {});
+    QCoro::Task<void> buscarNaRede();
     // A found device's chip: its address goes to the form.
     void usarDescoberto(int index);
     // Deletes a saved recorder (no confirmation) and reloads the form from the active one.
@@ -58,6 +61,9 @@ class DvrCadastroController : public StateController<DvrCadastroState> {
 
   Q_SIGNALS:
     void message(const QString& text);
+
+  private:
+    DvrVarreduraOpcoes m_varredura;
 };
 
 }  // namespace vk

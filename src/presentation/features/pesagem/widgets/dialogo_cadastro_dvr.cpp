@@ -99,12 +99,13 @@ int DialogoCadastroDvr::larguraConteudo(int screenWidth) {
     return std::clamp(static_cast<int>(screenWidth * 0.55), 420, 760);
 }
 
-DialogoCadastroDvr::DialogoCadastroDvr(QWidget* parent) : QDialog(parent ? parent->window() : nullptr) {
+DialogoCadastroDvr::DialogoCadastroDvr(QWidget* parent, DvrVarreduraOpcoes varredura)
+    : QDialog(parent ? parent->window() : nullptr) {
     namespace d = dialogo_cadastro_dvr_detail;
     setObjectName(QStringLiteral("dialogoCadastroDvr"));
     setWindowTitle(QStringLiteral("DVR Intelbras"));
     setModal(true);
-    m_controller = new DvrCadastroController(this);
+    m_controller = new DvrCadastroController(std::move(varredura), this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 20, 24, 16);
@@ -366,8 +367,9 @@ void DialogoCadastroDvr::onSalvar() {
     });
 }
 
-QCoro::Task<std::optional<DvrCadastroResultado>> mostrarDialogoCadastroDvr(QWidget* context) {
-    QPointer<DialogoCadastroDvr> dialog = new DialogoCadastroDvr(context);
+QCoro::Task<std::optional<DvrCadastroResultado>> mostrarDialogoCadastroDvr(QWidget* context,
+                                                                           DvrVarreduraOpcoes varredura) {
+    QPointer<DialogoCadastroDvr> dialog = new DialogoCadastroDvr(context, std::move(varredura));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     std::optional<DvrCadastroResultado> result;

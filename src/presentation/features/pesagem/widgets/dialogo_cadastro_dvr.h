@@ -33,7 +33,7 @@ class SavedDeviceChipRow;
 class DialogoCadastroDvr : public QDialog {
     Q_OBJECT
   public:
-    explicit DialogoCadastroDvr(QWidget* parent = nullptr);
+    explicit DialogoCadastroDvr(QWidget* parent = nullptr, DvrVarreduraOpcoes varredura = {});
 
     DvrCadastroController& controller() const { return *m_controller; }
     const std::optional<DvrCadastroResultado>& resultado() const { return m_resultado; }
@@ -101,6 +101,7 @@ class DialogoCadastroDvr : public QDialog {
 
 // Opens the registration over the context's window (a click outside does not close it);
 // completes with what "Salvar e usar" stored, or none when the dialog was closed otherwise.
-QCoro::Task<std::optional<DvrCadastroResultado>> mostrarDialogoCadastroDvr(QWidget* context);
+QCoro::Task<std::optional<DvrCadastroResultado>> mostrarDialogoCadastroDvr(QWidget* context,
+                                                                           DvrVarreduraOpcoes varredura = {});
 
 }  // namespace vk

@@ -49,8 +49,11 @@ QString DvrIntelbrasSettingsSection::subtituloCompleto(const DvrConfig& ativo, i
 }
 
 DvrIntelbrasSettingsSection::DvrIntelbrasSettingsSection(bool compacto, std::function<void()> aoConfigurar,
-                                                         QWidget* parent)
-    : QFrame(parent), m_compacto(compacto), m_aoConfigurar(std::move(aoConfigurar)) {
+                                                         QWidget* parent, DvrVarreduraOpcoes varredura)
+    : QFrame(parent),
+      m_compacto(compacto),
+      m_aoConfigurar(std::move(aoConfigurar)),
+      m_varredura(std::move(varredura)) {
     namespace d = dvr_intelbras_settings_section_detail;
     setObjectName(compacto ? QStringLiteral("dvrIntelbrasTile") : QStringLiteral("dvrIntelbrasSection"));
     m_stack = new QStackedLayout(this);
@@ -168,7 +171,7 @@ QCoro::Task<void> DvrIntelbrasSettingsSection::recarregar() {
 }
 
 void DvrIntelbrasSettingsSection::configurar() {
-    spawn(this, mostrarDialogoCadastroDvr(this), [this](const auto&) {
+    spawn(this, mostrarDialogoCadastroDvr(this, m_varredura), [this](const auto&) {
         spawn(this, recarregar(), [this] {
             const QPointer<DvrIntelbrasSettingsSection> self(this);
             if (m_aoConfigurar) m_aoConfigurar();

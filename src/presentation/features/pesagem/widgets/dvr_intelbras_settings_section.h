@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/dvr_config.h"
+#include "services/dvr/intelbras_dvr_service.h"
 
 #include <QFrame>
 
@@ -23,8 +24,9 @@ namespace vk {
 class DvrIntelbrasSettingsSection : public QFrame {
     Q_OBJECT
   public:
+    // varredura goes to the dialog's network search (the real network by default).
     explicit DvrIntelbrasSettingsSection(bool compacto, std::function<void()> aoConfigurar = {},
-                                         QWidget* parent = nullptr);
+                                         QWidget* parent = nullptr, DvrVarreduraOpcoes varredura = {});
 
     bool isLoading() const { return m_loading; }
     const std::optional<DvrConfig>& ativo() const { return m_ativo; }
@@ -47,6 +49,7 @@ class DvrIntelbrasSettingsSection : public QFrame {
 
     bool m_compacto;
     std::function<void()> m_aoConfigurar;
+    DvrVarreduraOpcoes m_varredura;
     bool m_loading = true;
     std::optional<DvrConfig> m_ativo;
     int m_total = 0;
