@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "domain/entities/material_item.h"
+#include "domain/errors/api_error.h"
 #include "infrastructure/sales/ops/materials_ops.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/file_picker.h"
@@ -14,6 +15,21 @@
 #include "presentation/routing/route_pages.h"
 
 namespace vk {
+
+namespace produtos_recuperados_wiring_detail {
+
+// Origin materials of every status, so an inactive one stays choosable for old products. A
+// search that could not be made is passed on: the field shows it failed, not "nothing found".
+QCoro::Task<QList<MaterialItem>> searchOriginMaterials(SalesLocalDataSource* store, QString texto) {
+    MaterialListQuery query;
+    query.limit = 40;
+    query.search = std::move(texto);
+    const ReadResult<QList<MaterialItem>> read = co_await store->fetchMaterialsResult(query);
+    if (!read) throw ApiError(read.error(), read.failure().statusCode);
+    co_return read.value();
+}
+
+}  // namespace produtos_recuperados_wiring_detail
 
 void registerProdutosRecuperadosPage(AppContext& context) {
     AppContext* app = &context;
@@ -33,12 +49,8 @@ void registerProdutosRecuperadosPage(AppContext& context) {
             RecuperadosCatalogoServices catalogo;
             catalogo.produtos = services.produtos;
             catalogo.imageFetch = services.imageFetch;
-            // Origin materials of every status, so an inactive one stays choosable for old products.
             catalogo.fetchMateriais = [store](QString texto) {
-                MaterialListQuery query;
-                query.limit = 40;
-                query.search = texto;
-                return store->fetchMaterials(query);
+                return produtos_recuperados_wiring_detail::searchOriginMaterials(store, std::move(texto));
             };
             ProdutosRecuperadosController* produtos = services.produtos;
             RecuperadoImagemServices imagens;

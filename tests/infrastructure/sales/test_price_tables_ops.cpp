@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <memory>
+
 using namespace vk;
 using vk::test::DataSourceFixture;
 
@@ -32,6 +34,7 @@ class PriceTablesOpsTest : public QObject {
                          R"({"material_id":11,"purchasePrice":2},{"code":"COB","purchasePrice":8},)"
                          R"({"code":" "},{"materialId":"10","purchasePrice":3}],"padrão":[{"code":"X"}],)"
                          R"(" ":[{"code":"Y"}],"Lista":"nada"}})");
+        fx.server.onJson("GET", "/api/materials", 200, "[]");
         const PriceTablesLoadResult r = vk::test::await(fx.dataSource->loadPriceTables());
         QCOMPARE(queryOf(fx), (QList<QPair<QString, QString>>{{"include_items", "true"}}));
         QCOMPARE(r.tableIds, (OrderedMap<qint64>{{"Padrão", 3}, {"Sucata A", 7}, {"Sem itens", 9}}));
@@ -201,6 +204,40 @@ class PriceTablesOpsTest : public QObject {
         QCOMPARE(*r.tables.find("B"), (OrderedMap<double>{{"10", 9.0}, {"11", 2.25}}));
         QCOMPARE(*r.tables.find("A"), (OrderedMap<double>{{"LAT", 3.0}, {"10", 4.5}, {"11", 2.25}}));
         QCOMPARE(*r.tables.find("Padrão"), (OrderedMap<double>{{"10", 4.5}, {"11", 2.25}}));
+    }
+
+    // The catalogue fills the tables' gaps and the whole default table: unread, the load counts
+    // as unanswered instead of giving tables without those prices; answered, they come.
+    void loadUnansweredWhenTheCatalogueCannotBeRead_data() {
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<int>("status");
+        QTest::newRow("connection dropped") << true << 200;
+        QTest::newRow("server error") << false << 500;
+    }
+    void loadUnansweredWhenTheCatalogueCannotBeRead() {
+        QFETCH(bool, drop);
+        QFETCH(int, status);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson(
+            "GET", "/api/price-tables", 200,
+            R"({"tables":[{"nome":"A","id":1}],"materialTables":{"A":[{"code":"LAT","purchasePrice":3}]}})");
+        auto failing = std::make_shared<bool>(true);
+        fx.server.on("GET", "/api/materials", [=](const vk::test::RecordedRequest&) {
+            if (!*failing)
+                return vk::test::FakeResponse::json(200, R"([{"id":10,"code":"COB","price":4.5}])");
+            vk::test::FakeResponse answer = vk::test::FakeResponse::json(status, "[]");
+            answer.dropConnection = drop;
+            return answer;
+        });
+        const PriceTablesLoadResult unread = vk::test::await(fx.dataSource->loadPriceTables());
+        QVERIFY(!unread.serverAnswered);
+
+        *failing = false;
+        const PriceTablesLoadResult r = vk::test::await(fx.dataSource->loadPriceTables());
+        QVERIFY(r.serverAnswered);
+        QCOMPARE(*r.tables.find("Padrão"), (OrderedMap<double>{{"10", 4.5}}));
+        QCOMPARE(*r.tables.find("A"), (OrderedMap<double>{{"LAT", 3.0}, {"10", 4.5}}));
     }
 
     void saveSendsTheResolvedTable() {

@@ -185,7 +185,7 @@ class OfflinePriceTableServiceTest : public QObject {
                          R"("materialTables":{"Sucata A":[{"materialId":10,"purchasePrice":3.5}]}})");
         fx.server.onJson("GET", "/api/price-tables/assignments", 200,
                          R"({"assignments":{" Silva ":"Sucata A"}})");
-        fx.server.onJson("GET", "/api/materials", 200, R"({"data":[]})");
+        fx.server.onJson("GET", "/api/materials", 200, "[]");
         OfflineDatabase store;
         {
             OfflinePriceTableService service(fx.dataSource.get(), &store);

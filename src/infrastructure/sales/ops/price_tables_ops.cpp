@@ -177,16 +177,16 @@ QCoro::Task<std::optional<QList<CatalogueMaterial>>> readCatalogue(SalesMaterial
     if (!materials) co_return std::nullopt;
     MaterialListQuery query;
     query.limit = limit;
-    query.throwOnNetworkError = true;
-    QList<MaterialItem> items;
-    try {
-        items = co_await materials->fetchMaterials(query);
-    } catch (const std::exception& e) {
+    // A server error is as unread as a dropped connection: either would leave the tables
+    // without the catalogue prices that fill their gaps.
+    const ReadResult<QList<MaterialItem>> read = co_await materials->fetchMaterialsResult(query);
+    if (!read) {
         qDebug().noquote() << QStringLiteral(
                                   "SalesLocalDataSource: catalogue for price tables unreadable: %1")
-                                  .arg(QString::fromUtf8(e.what()));
+                                  .arg(read.error());
         co_return std::nullopt;
     }
+    const QList<MaterialItem>& items = read.value();
     QList<CatalogueMaterial> out;
     out.reserve(items.size());
     for (const MaterialItem& item : items)
@@ -277,11 +277,12 @@ QCoro::Task<PriceTablesLoadResult> SalesPriceTablesOps::loadPriceTables() {
     OrderedMap<PriceTablePrices> named = price_tables_detail::namedTablesFrom(*materialTables);
 
     // SalesLocalDataSource joins the catalogue family beside this one.
+    // Without the catalogue the default table and the gaps of the named ones would read as
+    // unpriced: the load counts as unanswered, so the caller keeps the tables it had.
     const std::optional<QList<price_tables_detail::CatalogueMaterial>> catalogue =
         co_await price_tables_detail::readCatalogue(dynamic_cast<SalesMaterialsOps*>(this));
-    const QList<price_tables_detail::CatalogueMaterial> materials =
-        catalogue.value_or(QList<price_tables_detail::CatalogueMaterial>());
-    PriceTablesLoadResult merged = mergeWithCatalogue(std::move(named), std::move(tableIds), materials);
+    if (!catalogue) co_return price_tables_detail::defaultOnly(std::move(tableIds));
+    PriceTablesLoadResult merged = mergeWithCatalogue(std::move(named), std::move(tableIds), *catalogue);
     merged.serverAnswered = true;
     co_return merged;
 }

@@ -1,3 +1,4 @@
+#include "domain/errors/api_error.h"
 #include "domain/usecases/client_confidence_score.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
@@ -383,6 +384,27 @@ class ClientConfidenceScoreComputeTest : public QObject {
         QVERIFY(r.hasServerModel);
         QVERIFY(ClientConfidenceScoreCalculator::lastMovimentos.isEmpty());
         QVERIFY(ClientConfidenceScoreCalculator::lastWeightedCycles.isEmpty());
+    }
+
+    // Lines without their own profit are priced from the catalogue: with it unread no score is
+    // given (the tab shows its error); once the server answers the score comes.
+    void unreadCatalogueGivesNoScore() {
+        namespace t = client_score_compute_test_detail;
+        vk::test::FakeClock clock(t::kNow);
+        DataSourceFixture fx;
+        fx.signIn();
+        const t::ServerClient ana = t::ana();
+        t::serve(fx, {ana});
+        fx.server.onJson("GET", "/api/materials", 503, "{}");
+        vk::test::LogCapture log;
+        QVERIFY_THROWS_EXCEPTION(ApiError, vk::test::await(ClientConfidenceScoreCalculator::compute(
+                                               t::contact(ana), *fx.dataSource)));
+        QVERIFY(!t::paths(fx).contains("GET /api/clients/7/account-current"));
+
+        t::serve(fx, {ana});
+        const ClientConfidenceScoreResult r =
+            vk::test::await(ClientConfidenceScoreCalculator::compute(t::contact(ana), *fx.dataSource));
+        QCOMPARE(r.criteria.size(), 12);
     }
 
     void detailFailureDoesNotStopTheScore() {

@@ -137,6 +137,35 @@ class ClientHistoryPanelControllerTest : public QObject {
                  QStringLiteral("2000"));
     }
 
+    // Profit lines are priced from the catalogue: an unread catalogue fails the load instead of
+    // giving profits worked out without prices; once the server answers the figures come.
+    void unreadCatalogueFailsTheLoad() {
+        vk::test::FakeClock clock(chc::kNow);
+        DataSourceFixture fx;
+        fx.signIn();
+        chc::serve(fx);
+        auto failing = std::make_shared<bool>(true);
+        fx.server.on("GET", "/api/materials", [failing](const RecordedRequest&) {
+            if (*failing) return FakeResponse::json(500, "{}");
+            return FakeResponse::json(
+                200, chc::compact(QJsonArray{QJsonObject{
+                         {"id", "M1"}, {"code", "C1"}, {"name", "Cobre"}, {"salePrice", 8}, {"price", 5}}}));
+        });
+        ClientHistoryPanelController controller(*fx.dataSource, chc::ana(), ClientHistoryFilter::all);
+        vk::test::await(controller.loadHistory());
+        QCOMPARE(controller.state().error,
+                 std::optional<QString>(ClientHistoryPanelController::loadFailureText()));
+        QVERIFY(!controller.state().loading);
+        QCOMPARE(controller.state().purchaseProfitTotal, 0.0);
+        QCOMPARE(controller.state().purchaseOrderCount, 0);
+
+        *failing = false;
+        vk::test::await(controller.loadHistory());
+        QVERIFY(!controller.state().error);
+        QCOMPARE(controller.state().purchaseOrderCount, 2);
+        QCOMPARE(controller.state().purchaseProfitTotal, 36.0);
+    }
+
     void customRangeIsAskedOfTheServer() {
         vk::test::FakeClock clock(chc::kNow);
         DataSourceFixture fx;

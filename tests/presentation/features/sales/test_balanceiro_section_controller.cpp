@@ -1,4 +1,5 @@
 #include "core/config/local_app_config_store.h"
+#include "domain/errors/api_error.h"
 #include "presentation/features/sales/balanceiro_fake_server.h"
 #include "presentation/features/sales/controller/balanceiro_section_controller.h"
 #include "support/async.h"
@@ -446,6 +447,27 @@ class BalanceiroSectionControllerTest : public QObject {
         m_c->setQuantityText(peso);
         QVERIFY(!await(m_c->validarFormularioAdicionarItem()));
         QCOMPARE(m_messages, QStringList{message});
+    }
+
+    // The type-ahead's search passes a server error on (the list then says it could not ask)
+    // instead of answering "nothing matches"; once the server answers, the materials come.
+    void liveSearchPassesAServerErrorOn_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("500") << 500;
+        QTest::newRow("503") << 503;
+    }
+    void liveSearchPassesAServerErrorOn() {
+        QFETCH(int, status);
+        namespace d = test_balanceiro_section_controller_detail;
+        m_fx->server.on("GET", "/api/materials",
+                        [status](const test::RecordedRequest&) { return test::failingAnswer(status); });
+        QVERIFY_THROWS_EXCEPTION(ApiError, await(m_c->fetchMaterialsLive()(QStringLiteral("cob"))));
+
+        m_fx->server.onJson("GET", "/api/materials", 200, d::kMaterials);
+        const QList<MaterialItem> found = await(m_c->fetchMaterialsLive()(QStringLiteral("cob")));
+        QCOMPARE(found.size(), 3);
+        QCOMPARE(m_fx->server.requestsTo("GET", "/api/materials").last().query.queryItemValue("search"),
+                 QStringLiteral("cob"));
     }
 
     void typedTextThatNoLongerNamesTheChoiceDropsIt() {

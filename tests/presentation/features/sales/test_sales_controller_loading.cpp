@@ -153,6 +153,39 @@ class SalesControllerLoadingTest : public QObject {
         QCOMPARE(h.state().materials.size(), 3);
     }
 
+    // The catalogue proposes the lines' prices: an unread one is told, never taken for an empty
+    // or a new catalogue, and the next load that reads it clears the failure.
+    void anUnreadCatalogueIsToldAndKeepsWhatWasLoaded_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("500") << 500;
+        QTest::newRow("503") << 503;
+    }
+    void anUnreadCatalogueIsToldAndKeepsWhatWasLoaded() {
+        QFETCH(int, status);
+        SalesHarness h;
+        h.serveDesk(42);
+        h.fx.server.on("GET", "/api/materials",
+                       [status](const RecordedRequest&) { return vk::test::failingAnswer(status); });
+        await(h.controller->loadInitialData());
+        QVERIFY(h.state().materials.isEmpty());
+        QCOMPARE(h.state().pricingReadError,
+                 std::optional<QString>(
+                     QStringLiteral("Não foi possível carregar os materiais. Tente novamente.")));
+
+        h.serveDesk(42);
+        await(h.controller->loadInitialData(true));
+        QCOMPARE(h.state().materials.size(), 3);
+        QVERIFY(!h.state().pricingReadError);
+
+        h.fx.server.on("GET", "/api/materials",
+                       [status](const RecordedRequest&) { return vk::test::failingAnswer(status); });
+        await(h.controller->refreshMaterialsAndPricing());
+        QCOMPARE(h.state().materials.size(), 3);
+        QCOMPARE(h.state().pricingReadError,
+                 std::optional<QString>(
+                     QStringLiteral("Não foi possível carregar os materiais. Tente novamente.")));
+    }
+
     void aTableAssignedOnTheServerIsInForceAfterAReload() {
         SalesHarness h;
         h.serveDesk();

@@ -2,6 +2,7 @@
 #include "core/io/pending_io.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
+#include "domain/errors/api_error.h"
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
 #include "presentation/features/produtos_recuperados/view/produto_thumb.h"
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_screen.h"
@@ -9,6 +10,7 @@
 #include "presentation/features/produtos_recuperados/view/recuperado_material_search_field.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_produtos_lista.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "support/app_look.h"
 #include "support/async.h"
@@ -451,6 +453,42 @@ class ProdutosRecuperadosScreenTest : public QObject {
         MaterialItem semCodigo = cobre;
         semCodigo.code = QStringLiteral("  ");
         QCOMPARE(RecuperadoMaterialSearchField::materialLabel(semCodigo), QStringLiteral("Cobre"));
+    }
+
+    // A search that could not be made shows the failed face, never an empty list; "Tentar
+    // novamente" asks again and the answer's rows come.
+    void materialFieldToldAFailedSearch() {
+        test::FakeClock clock;
+        bool failing = true;
+        int asked = 0;
+        MaterialItem cobre;
+        cobre.id = QStringLiteral("12");
+        cobre.code = QStringLiteral("12");
+        cobre.name = QStringLiteral("Cobre");
+        RecuperadoMaterialSearchField field(
+            [&](QString) -> QCoro::Task<QList<MaterialItem>> {
+                ++asked;
+                if (failing) throw ApiError(QStringLiteral("falha"));
+                co_return QList<MaterialItem>{cobre};
+            },
+            std::nullopt, std::nullopt, [](std::optional<MaterialItem>) {});
+        field.resize(600, 300);
+        field.show();
+        test::typeText(field.lineEdit(), QStringLiteral("cob"));
+        clock.advance(250);
+        QVERIFY(test::waitFor([&] { return asked == 1 && !field.searching(); }));
+        QVERIFY(field.loadView()->isVisibleTo(&field));
+        QCOMPARE(field.loadView()->face(), LoadStateView::Face::failed);
+        QCOMPARE(field.loadView()->failureText(),
+                 QStringLiteral("Não foi possível carregar os materiais. Tente novamente."));
+        QVERIFY(field.resultRows().isEmpty());
+        test::grabToPng(&field, QStringLiteral("recuperado_material_search_failed"));
+
+        failing = false;
+        test::click(field.loadView()->retryButton());
+        QVERIFY(test::waitFor([&] { return field.resultRows().size() == 1; }));
+        QCOMPARE(asked, 2);
+        QCOMPARE(field.loadView()->face(), LoadStateView::Face::content);
     }
 
     // The painted lists' thumbnails: the same paths and icons as the thumbnail widget, each

@@ -1,6 +1,7 @@
 #include "presentation/features/clients/controller/client_history_panel_controller.h"
 
 #include "core/time/clock.h"
+#include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/clients/utils/client_history_loaders.h"
 #include "presentation/features/clients/utils/client_score_loaders.h"
@@ -96,10 +97,12 @@ QCoro::Task<void> ClientHistoryPanelController::loadHistory() {
         if (!alive) co_return;
         MaterialListQuery catalogue;
         catalogue.limit = 2000;
-        const QList<MaterialItem> materials = co_await ds.fetchMaterials(catalogue);
+        // The profit figures price lines from the catalogue: an unread one fails the load.
+        const ReadResult<QList<MaterialItem>> materials = co_await ds.fetchMaterialsResult(catalogue);
         if (!alive) co_return;
+        if (!materials) throw ApiError(materials.error(), materials.failure().statusCode);
         const ClientMaterialReferenceData reference =
-            client_history::buildCurrentMaterialReferenceData(materials);
+            client_history::buildCurrentMaterialReferenceData(materials.value());
 
         // One reading of each kind's orders and lines serves all of its figures.
         auto purchase = client_history::buildKindFigures(ClientHistoryMode::purchase, purchases,

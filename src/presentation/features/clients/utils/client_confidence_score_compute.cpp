@@ -3,6 +3,7 @@
 #include "core/formatting/br_format.h"
 #include "core/time/clock.h"
 #include "domain/entities/material_item.h"
+#include "domain/errors/api_error.h"
 #include "domain/usecases/client_confidence_score.h"
 #include "domain/usecases/client_credit_limit.h"
 #include "domain/usecases/client_payment_discipline.h"
@@ -151,8 +152,11 @@ QCoro::Task<ClientConfidenceScoreResult> ClientConfidenceScoreCalculator::comput
 
     MaterialListQuery materialQuery;
     materialQuery.limit = 2000;
-    const QList<MaterialItem> materials = co_await dataSource.fetchMaterials(materialQuery);
-    const ScorePriceMap prices = local::buildPriceMap(materials);
+    // Lines without their own profit are priced from the catalogue: with the catalogue unread
+    // they would count as no profit, so no score is given.
+    const ReadResult<QList<MaterialItem>> materials = co_await dataSource.fetchMaterialsResult(materialQuery);
+    if (!materials) throw ApiError(materials.error(), materials.failure().statusCode);
+    const ScorePriceMap prices = local::buildPriceMap(materials.value());
 
     const ClientPeriodMetrics m15 =
         d::buildPeriodMetrics(itemsByOrder, orderSet.inPeriod(today.addSecs(-1296000), endToday), 15, prices);

@@ -2,6 +2,7 @@
 
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -60,8 +61,18 @@ RecuperadoMaterialSearchField::RecuperadoMaterialSearchField(Search search, std:
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(0);
     m_box->setWidget(m_rowsHost);
-    m_box->hide();
-    column->addWidget(m_box);
+    // A search that could not be made says so, with "Tentar novamente", instead of passing for
+    // one that found nothing.
+    m_load = new LoadStateView(m_box, this);
+    m_load->hide();
+    column->addWidget(m_load);
+    connect(m_load, &LoadStateView::retryRequested, this, [this] {
+        const QString texto = m_edit->text().trimmed();
+        if (texto.isEmpty()) return;
+        m_searching = true;
+        renderTrailing();
+        runSearch(texto);
+    });
 
     connect(m_edit, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!m_settingText) onQueryChanged(text);
@@ -90,6 +101,7 @@ void RecuperadoMaterialSearchField::onQueryChanged(const QString& text) {
         m_ticket.invalidate();
         m_results.clear();
         m_searching = false;
+        m_failed = false;
         renderResults();
         renderTrailing();
         return;
@@ -115,6 +127,7 @@ void RecuperadoMaterialSearchField::runSearch(QString texto) {
             if (!m_ticket.isLatest(ticket)) return;
             m_results = std::move(found);
             m_searching = false;
+            m_failed = false;
             renderResults();
             renderTrailing();
         },
@@ -122,6 +135,7 @@ void RecuperadoMaterialSearchField::runSearch(QString texto) {
             if (!m_ticket.isLatest(ticket)) return;
             m_results.clear();
             m_searching = false;
+            m_failed = true;
             renderResults();
             renderTrailing();
         });
@@ -142,6 +156,7 @@ bool RecuperadoMaterialSearchField::select(const MaterialItem& material) {
     m_ticket.invalidate();
     m_results.clear();
     m_searching = false;
+    m_failed = false;
     renderResults();
     renderTrailing();
     if (m_onChanged) m_onChanged(material);
@@ -200,7 +215,13 @@ void RecuperadoMaterialSearchField::renderResults() {
         m_rowsLayout->addWidget(row);
         m_rows.append(row);
     }
-    m_box->setVisible(!m_results.isEmpty());
+    LoadState load;
+    if (m_failed)
+        load.fail(loadFailedMessage(QStringLiteral("os materiais")));
+    else
+        load.succeed(m_results.isEmpty());
+    m_load->setState(load);
+    m_load->setVisible(m_failed || !m_results.isEmpty());
 }
 
 bool RecuperadoMaterialSearchField::eventFilter(QObject* watched, QEvent* event) {

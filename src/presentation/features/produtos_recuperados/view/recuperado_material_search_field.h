@@ -21,6 +21,8 @@ class QLabel;
 
 namespace vk {
 
+class LoadStateView;
+
 // The type-ahead field that picks the origin material of a recyclable product: a search 250 ms
 // after the last key (none for blanks; only the newest answer is shown), the results under the
 // field, a choice as soon as the pointer goes down on a row, and "Limpar" while one is chosen.
@@ -51,6 +53,8 @@ class RecuperadoMaterialSearchField : public QWidget {
     std::optional<qint64> selectedId() const { return m_selectedId; }
     const QList<MaterialItem>& results() const { return m_results; }
     bool searching() const { return m_searching; }
+    // The results' frame: the rows, or the failed face of a search that could not be made.
+    LoadStateView* loadView() const { return m_load; }
     // The result rows as shown (for the pointer and for tests).
     QList<QWidget*> resultRows() const;
 
@@ -69,11 +73,13 @@ class RecuperadoMaterialSearchField : public QWidget {
     QProgressBar* m_busy = nullptr;
     QLabel* m_searchIcon = nullptr;
     QScrollArea* m_box = nullptr;
+    LoadStateView* m_load = nullptr;
     QWidget* m_rowsHost = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
     QList<QWidget*> m_rows;
     QList<MaterialItem> m_results;
     bool m_searching = false;
+    bool m_failed = false;  // the last search could not be made
     bool m_settingText = false;
     std::optional<qint64> m_selectedId;
     Clock::TimerId m_debounce = 0;

@@ -28,6 +28,18 @@ namespace balanceiro_section_detail {
 
 const QString kClientKind = QStringLiteral("client");
 
+// The type-ahead's server search. A server error is no "nothing matches" either: it is passed
+// on, so the live search tells it and falls back to its last answer.
+QCoro::Task<QList<MaterialItem>> searchActiveMaterials(SalesLocalDataSource* ds, QString query) {
+    MaterialListQuery q;
+    q.onlyActive = true;
+    q.search = std::move(query);
+    q.limit = 25;
+    const ReadResult<QList<MaterialItem>> read = co_await ds->fetchMaterialsResult(q);
+    if (!read) throw ApiError(read.error(), read.failure().statusCode);
+    co_return read.value();
+}
+
 void clearMarking(BalanceiroSectionState& s) {
     s.materialText.clear();
     s.quantityText.clear();
@@ -94,13 +106,8 @@ BalanceiroSectionController::~BalanceiroSectionController() {
 MaterialFetch BalanceiroSectionController::fetchMaterialsLive() const {
     if (m_services.fetchMaterialsLive) return m_services.fetchMaterialsLive;
     SalesLocalDataSource* ds = m_services.dataSource;
-    return [ds](QString query) -> QCoro::Task<QList<MaterialItem>> {
-        MaterialListQuery q;
-        q.onlyActive = true;
-        q.search = query;
-        q.limit = 25;
-        q.throwOnNetworkError = true;
-        return ds->fetchMaterials(q);
+    return [ds](QString query) {
+        return balanceiro_section_detail::searchActiveMaterials(ds, std::move(query));
     };
 }
 

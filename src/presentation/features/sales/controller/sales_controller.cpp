@@ -4,6 +4,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/controller/sales_draft_store.h"
 #include "presentation/features/sales/controller/sales_line_photos.h"
+#include "presentation/state/load_state.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -124,14 +125,31 @@ QCoro::Task<void> SalesController::runLoad(std::shared_ptr<detail::SharedSalesLo
     load->finish(error);
 }
 
+namespace sales_controller_detail {
+
+// The catalogue proposes each line's price: an unread one keeps the materials already on the
+// desk and is told like an unread price table. It is told before the tables' failure, which an
+// unread catalogue also causes (the tables are filled from it).
+void keepMaterialsRead(SalesState& s, const ReadResult<QList<MaterialItem>>& read) {
+    if (!read) {
+        s.pricingReadError = loadFailedMessage(QStringLiteral("os materiais"));
+        return;
+    }
+    if (!read.value().isEmpty()) s.materials = read.value();
+}
+
+}  // namespace sales_controller_detail
+
 QCoro::Task<void> SalesController::loadBody(bool restoreDrafts) {
+    using sales_controller_detail::keepMaterialsRead;
     const std::optional<qint64> nextNumber = co_await m_dataSource.fetchNextOrderNumber();
-    const QList<MaterialItem> materials = co_await m_dataSource.fetchMaterials({.onlyActive = true});
+    const ReadResult<QList<MaterialItem>> materials =
+        co_await m_dataSource.fetchMaterialsResult({.onlyActive = true});
     co_await loadPricingData();
     update([&](SalesState& s) {
         // An order reopened while this load ran shows its own number.
         if (nextNumber && !s.editingOrderNumber) s.nextOrderNumber = nextNumber;
-        if (!materials.isEmpty()) s.materials = materials;
+        keepMaterialsRead(s, materials);
     });
     if (restoreDrafts) co_await restoreTemporaryDrafts();
     m_loaded = true;
@@ -173,10 +191,12 @@ QCoro::Task<void> SalesController::loadPricingData() {
 }
 
 QCoro::Task<void> SalesController::refreshMaterialsAndPricing() {
+    using sales_controller_detail::keepMaterialsRead;
     try {
-        const QList<MaterialItem> materials = co_await m_dataSource.fetchMaterials({.onlyActive = true});
+        const ReadResult<QList<MaterialItem>> materials =
+            co_await m_dataSource.fetchMaterialsResult({.onlyActive = true});
         co_await loadPricingData();
-        if (!materials.isEmpty()) update([&](SalesState& s) { s.materials = materials; });
+        update([&](SalesState& s) { keepMaterialsRead(s, materials); });
     } catch (...) {
         sales_controller_detail::logFailure(QStringLiteral("erro ao atualizar materiais/tabelas de preço"),
                                             std::current_exception());

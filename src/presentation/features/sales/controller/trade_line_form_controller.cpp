@@ -1,6 +1,7 @@
 #include "presentation/features/sales/controller/trade_line_form_controller.h"
 
 #include "core/formatting/br_format.h"
+#include "domain/errors/api_error.h"
 #include "infrastructure/sales/ops/materials_ops.h"
 #include "presentation/features/sales/state/sales_state.h"
 #include "presentation/features/sales/utils/material_live_search.h"
@@ -26,8 +27,11 @@ QCoro::Task<QList<MaterialItem>> TradeLineFormController::fetchMaterialsLive(QSt
     request.limit = kLiveSearchLimit;
     request.onlyActive = true;
     request.search = query;
-    request.throwOnNetworkError = true;
-    co_return co_await m_lineServices.materials->fetchMaterials(request);
+    // A server error is no "nothing matches" either: the live search tells it as a failure.
+    const ReadResult<QList<MaterialItem>> read =
+        co_await m_lineServices.materials->fetchMaterialsResult(request);
+    if (!read) throw ApiError(read.error(), read.failure().statusCode);
+    co_return read.value();
 }
 
 void TradeLineFormController::chooseMaterial(const MaterialItem& material) {

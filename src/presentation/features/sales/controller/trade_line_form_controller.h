@@ -38,8 +38,8 @@ class TradeLineFormController : public StateController<PurchaseFormState> {
     const QList<MaterialItem>& catalogue() const;
     // The line under a suggestion in the material type-ahead.
     virtual QString suggestionSubtitle(const MaterialItem& material) const = 0;
-    // The server's active materials matching the query (25 at most); a connection failure is
-    // passed on, so the live search falls back to its last answer.
+    // The server's active materials matching the query (25 at most); a failed read is passed
+    // on, so the live search tells it and falls back to its last answer.
     QCoro::Task<QList<MaterialItem>> fetchMaterialsLive(QString query);
 
     // The material becomes the line's; a server price still on its way is dropped.
