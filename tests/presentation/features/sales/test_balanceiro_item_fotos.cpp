@@ -80,7 +80,7 @@ class BalanceiroItemFotosTest : public QObject {
         s.dataSource = m_fx->dataSource.get();
         s.currentUserId = [] { return qint64(7); };
         s.materials = [] { return test_balanceiro_item_fotos_detail::catalogue(); };
-        s.fetchClients = []() -> QCoro::Task<QStringList> { co_return QStringList{}; };
+        s.fetchClients = []() -> QCoro::Task<ReadResult<QStringList>> { co_return QStringList{}; };
         s.itemTakesPhotos = [this]() -> QCoro::Task<bool> { co_return m_takesPhotos; };
         s.capturePhotos = [this]() -> QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>> {
             ++m_captures;

@@ -45,7 +45,7 @@ const QByteArray kMaterials =
     R"([{"id":10,"code":"COB","name":"Cobre","status":"ativo"},{"id":11,"code":"ALU","name":"Alumínio"},)"
     R"({"id":12,"code":"FER","name":"Ferro"}])";
 
-QCoro::Task<QStringList> clientNames() {
+QCoro::Task<ReadResult<QStringList>> clientNames() {
     co_return QStringList{QStringLiteral("Metais Sul"), QStringLiteral("Usuário não identificado"),
                           QStringLiteral("Ana")};
 }
@@ -70,6 +70,10 @@ class BalanceiroSectionControllerTest : public QObject {
     QStringList m_questions;
     std::optional<QString> m_clientChoice;
     QStringList m_choices;
+    bool m_choicesRead = false;
+    QString m_choicesError;
+    BalanceiroSectionController::Ui::ClientChoices m_reload;
+    std::function<QCoro::Task<ReadResult<QStringList>>()> m_fetchClients;
     QStringList m_top;
     QStringList m_dialogs;  // "code|client"
     QList<BalanceiroSectionController::Focus> m_focus;
@@ -80,7 +84,7 @@ class BalanceiroSectionControllerTest : public QObject {
         s.dataSource = m_fx->dataSource.get();
         s.currentUserId = [this] { return m_userId; };
         s.materials = [] { return d::catalogue(); };
-        s.fetchClients = [] { return d::clientNames(); };
+        s.fetchClients = m_fetchClients ? m_fetchClients : [] { return d::clientNames(); };
         m_c = std::make_unique<BalanceiroSectionController>(std::move(s));
         BalanceiroSectionController::Ui ui;
         ui.showMessage = [this](const QString& t) { m_messages.append(t); };
@@ -90,10 +94,14 @@ class BalanceiroSectionControllerTest : public QObject {
             const bool yes = m_confirmAnswers.isEmpty() ? false : m_confirmAnswers.takeFirst();
             co_return yes;
         };
-        ui.chooseClient = [this](QStringList choices,
-                                 QStringList top) -> QCoro::Task<std::optional<QString>> {
-            m_choices = choices;
+        ui.chooseClient = [this](ReadResult<QList<QString>> choices, QStringList top,
+                                 BalanceiroSectionController::Ui::ClientChoices reload)
+            -> QCoro::Task<std::optional<QString>> {
+            m_choicesRead = choices.ok();
+            m_choicesError = choices.error();
+            m_choices = choices.valueOr({});
             m_top = top;
+            m_reload = std::move(reload);
             co_return m_clientChoice;
         };
         ui.showFinalizedDialog = [this](QString code, QString client, JsonObject) -> QCoro::Task<void> {
@@ -125,6 +133,7 @@ class BalanceiroSectionControllerTest : public QObject {
         PreferenceStore::resetForTests();
         BalanceiroPrinterPreferences::resetForTests();
         m_userId = 7;
+        m_fetchClients = {};
         m_messages.clear();
         m_confirmAnswers.clear();
         m_questions.clear();
@@ -608,6 +617,31 @@ class BalanceiroSectionControllerTest : public QObject {
         m_clientChoice.reset();
         await(m_c->selecionarClienteBalanceiro());
         QVERIFY(!s().clienteSet());
+    }
+
+    // A client list that could not be read reaches the picker as a failure, never as a list
+    // holding only the unidentified client; the picker's retry reads it again.
+    void aFailedClientReadChoosesNothing() {
+        auto fail = std::make_shared<bool>(true);
+        m_fetchClients = [fail]() -> QCoro::Task<ReadResult<QStringList>> {
+            if (*fail)
+                return []() -> QCoro::Task<ReadResult<QStringList>> {
+                    co_return ReadResult<QStringList>::failed(QStringLiteral("sem rede"));
+                }();
+            return test_balanceiro_section_controller_detail::clientNames();
+        };
+        make();
+        open();
+        m_clientChoice = QStringLiteral("Usuário não identificado");
+        await(m_c->selecionarClienteBalanceiro());
+        QVERIFY(!m_choicesRead);
+        QCOMPARE(m_choicesError, QStringLiteral("Não foi possível carregar os clientes. Tente novamente."));
+        QVERIFY(m_choices.isEmpty());
+        QVERIFY(m_reload);
+        *fail = false;
+        const ReadResult<QList<QString>> again = await(m_reload());
+        QVERIFY(again.ok());
+        QCOMPARE(again.value(), (QList<QString>{"Usuário não identificado", "Metais Sul", "Ana"}));
     }
 
     // --- Finalizing ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "presentation/features/produtos_recuperados/view/recuperado_material_search_field.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_produtos_lista.h"
+#include "presentation/state/load_state.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "support/app_look.h"
@@ -19,6 +20,7 @@
 #include "support/pdf_reader.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/widgets/selection_picker_faces.h"
 #include "utils/preference_store.h"
 
 #include <QApplication>
@@ -243,6 +245,36 @@ class ProdutosRecuperadosScreenTest : public QObject {
         QVERIFY(sales.size() > lostAttempts.size());
         QCOMPARE(sales.last().header("Idempotency-Key"), lostKey);
         QVERIFY(test::waitFor([&] { return !tab->controller().state().finalizando; }));
+    }
+
+    // The client picker over a client list the server could not give shows the failed face, and
+    // "Tentar novamente" lists the clients once it is back; an empty register is the empty list.
+    void clientPickerFaces_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("read fails") << true;
+        QTest::newRow("no clients") << false;
+    }
+    void clientPickerFaces() {
+        namespace d = test_produtos_recuperados_screen_detail;
+        QFETCH(bool, fails);
+        d::Store store;
+        store.fx.server.onJson("GET", "/api/clients*", fails ? 500 : 200, fails ? "{}" : "[]");
+        ProdutosRecuperadosScreen screen(store.services());
+        screen.resize(1366, 768);
+        screen.show();
+        RecuperadosVendaTab* tab = screen.vendaTab();
+        QVERIFY(tab);
+        test::click(tab->clienteRow()->selecionarButton());
+        SelectionDialog* picker = nullptr;
+        QVERIFY(test::waitFor([&] { return (picker = d::topLevel<SelectionDialog>()) != nullptr; }));
+        if (!fails) {
+            test::checkPickerEmpty(picker);
+            return;
+        }
+        test::checkPickerFailedFace(picker, loadFailedMessage(QStringLiteral("os clientes")));
+        store.fx.server.onJson("GET", "/api/clients*", 200, d::js("[{'id':15,'nome':'Ana Cliente'}]"));
+        test::checkPickerRetryLists(picker, QStringLiteral("Ana Cliente"));
+        QVERIFY(!tab->controller().state().clienteId);
     }
 
     void cartLooks_data() {

@@ -21,6 +21,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
+#include "ui/widgets/selection_picker_faces.h"
 #include "utils/balanceiro_printer_preferences.h"
 #include "utils/preference_store.h"
 #include "utils/sales_mobile_special_preferences.h"
@@ -367,6 +368,39 @@ class BalanceiroSectionTest : public QObject {
                      qPrintable(label));
         QCOMPARE(labels.count(QStringLiteral("Ana")), 1);
         test::grabToPng(picker, QStringLiteral("balanceiro_cliente_picker"));
+        picker->reject();
+        QVERIFY(test::waitFor([] { return test::openDialog<SelectionDialog>() == nullptr; }));
+    }
+
+    // A client list the server could not give opens the picker on its failed face, never on a
+    // list holding only the unidentified client; "Tentar novamente" lists the clients once the
+    // server is back, and nothing is chosen meanwhile.
+    void aFailedClientReadShowsTheFailedFace() {
+        m_h->fx.server.onJson("GET", "/api/clients", 500, "{}");
+        build();
+        QTest::mouseClick(tab()->clientButton(), Qt::LeftButton);
+        SelectionDialog* picker = nullptr;
+        QVERIFY(test::waitFor([&] { return (picker = test::openDialog<SelectionDialog>()) != nullptr; }));
+        test::checkPickerFailedFace(picker, loadFailedMessage(QStringLiteral("os clientes")));
+        QVERIFY(!picker->controller().state().labels.contains(QStringLiteral("Usuário não identificado")));
+        test::grabToPng(picker, QStringLiteral("balanceiro_cliente_picker_failed"));
+        m_h->fx.server.onJson("GET", "/api/clients", 200, R"([{"name":"Ana"},{"name":"Metais Sul"}])");
+        test::checkPickerRetryLists(picker, QStringLiteral("Metais Sul"));
+        backToTheWindow();
+        QVERIFY(!s().clienteSet());
+    }
+
+    // An empty register is an answer: the picker lists the unidentified client alone.
+    void anEmptyClientRegisterListsTheUnidentifiedClient() {
+        m_h->fx.server.onJson("GET", "/api/clients", 200, "[]");
+        build();
+        QTest::mouseClick(tab()->clientButton(), Qt::LeftButton);
+        SelectionDialog* picker = nullptr;
+        QVERIFY(test::waitFor([&] { return (picker = test::openDialog<SelectionDialog>()) != nullptr; }));
+        QVERIFY(
+            test::waitFor([picker] { return picker->loadView()->face() == LoadStateView::Face::content; }));
+        QCOMPARE(picker->controller().state().labels,
+                 QStringList{QStringLiteral("Usuário não identificado")});
         picker->reject();
         QVERIFY(test::waitFor([] { return test::openDialog<SelectionDialog>() == nullptr; }));
     }

@@ -10,6 +10,7 @@
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_produtos_lista.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
+#include "presentation/state/load_state.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/pdf_preview_screen.h"
@@ -39,6 +40,16 @@ const QColor kSucesso(46, 125, 50);
 QWidget* placeholder(const QString& title, QWidget* parent) {
     return missingWiringPanel(QStringLiteral("aba ") + title + QStringLiteral(" dos produtos recuperados"),
                               parent);
+}
+
+// The client list as read: one that could not be read is a failure, never an empty list.
+QCoro::Task<ReadResult<QList<ContactSummary>>> clientes(
+    std::function<QCoro::Task<QList<ContactSummary>>()> fetch) {
+    try {
+        co_return co_await fetch();
+    } catch (...) {
+        co_return ReadResult<QList<ContactSummary>>::failed(loadFailedMessage(QStringLiteral("os clientes")));
+    }
 }
 
 }  // namespace recuperados_screen_detail
@@ -189,10 +200,13 @@ void RecuperadosVendaTab::selecionarCliente() {
     if (!m_services.fetchClients) return;
     SelectionDialogOptions<ContactSummary> options;
     options.itemLabel = [](const ContactSummary& c) { return c.nome; };
-    options.reloadItems = m_services.fetchClients;
+    options.reloadItemsResult = [fetch = m_services.fetchClients] {
+        return recuperados_screen_detail::clientes(fetch);
+    };
     QPointer<RecuperadosVendaController> controller(m_controller);
     spawn(this,
-          showSelectionDialog<ContactSummary>(this, m_services.fetchClients(),
+          showSelectionDialog<ContactSummary>(this,
+                                              recuperados_screen_detail::clientes(m_services.fetchClients),
                                               QStringLiteral("Selecionar cliente"), std::move(options)),
           [controller](std::optional<ContactSummary> cliente) {
               if (cliente && controller) controller->selecionarCliente(cliente->id, cliente->nome);

@@ -49,7 +49,8 @@ struct ProdutosRecuperadosServices {
     std::function<std::optional<UserAccount>()> currentUser;
     // The server's authenticated picture fetch (the thumbnails).
     ProdutoThumb::Fetch imageFetch;
-    // The client list for "Selecionar cliente".
+    // The client list for "Selecionar cliente"; throws when it cannot be read (the picker then
+    // shows its failed face).
     std::function<QCoro::Task<QList<ContactSummary>>()> fetchClients;
     std::function<QString()> newAttemptKey;
     const CupomService* cupom = nullptr;

@@ -7,6 +7,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/utils/balanceiro_operacoes_finalizadas.h"
 #include "presentation/features/sales/utils/sales_number_entry.h"
+#include "presentation/state/load_state.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "utils/balanceiro_item_print.h"
 #include "utils/counterparty_usage_preferences.h"
@@ -38,6 +39,26 @@ QCoro::Task<QList<MaterialItem>> searchActiveMaterials(SalesLocalDataSource* ds,
     const ReadResult<QList<MaterialItem>> read = co_await ds->fetchMaterialsResult(q);
     if (!read) throw ApiError(read.error(), read.failure().statusCode);
     co_return read.value();
+}
+
+// The picker's choices: the unidentified client once and first, in the station's own words
+// (the register may hold it under another spelling or case), then the register's names. A read
+// that failed stays a failure, so nothing is chosen from a list that was never read.
+QCoro::Task<ReadResult<QList<QString>>> clientChoices(
+    std::function<QCoro::Task<ReadResult<QStringList>>()> fetch) {
+    const QString failed = loadFailedMessage(QStringLiteral("os clientes"));
+    if (!fetch) co_return ReadResult<QList<QString>>::failed(failed);
+    ReadResult<QStringList> names = ReadResult<QStringList>::failed(failed);
+    try {
+        names = co_await fetch();
+    } catch (...) {
+        names = ReadResult<QStringList>::failed(failed);
+    }
+    if (!names) co_return ReadResult<QList<QString>>::failed(failed, names.failure().statusCode);
+    QList<QString> choices{kBalanceiroClienteNaoIdentificado};
+    for (const QString& name : names.value())
+        if (!isClienteNaoIdentificado(name) && !choices.contains(name)) choices.append(name);
+    co_return choices;
 }
 
 void clearMarking(BalanceiroSectionState& s) {
@@ -312,27 +333,19 @@ QCoro::Task<void> BalanceiroSectionController::selecionarClienteBalanceiro() {
     namespace d = balanceiro_section_detail;
     if (state().finalizado || state().busy || !m_ui.chooseClient) co_return;
     QPointer<BalanceiroSectionController> self(this);
-    QStringList names;
-    if (m_services.fetchClients) {
-        try {
-            names = co_await m_services.fetchClients();
-        } catch (...) {
-            names.clear();
-        }
-    }
+    ReadResult<QList<QString>> choices = co_await d::clientChoices(m_services.fetchClients);
     if (!self) co_return;
-    // The register may hold the unidentified client under another spelling or case: it is
-    // listed once, first, in the station's own words.
-    QStringList choices{kBalanceiroClienteNaoIdentificado};
-    for (const QString& name : names)
-        if (!isClienteNaoIdentificado(name) && !choices.contains(name)) choices.append(name);
     QStringList top{kBalanceiroClienteNaoIdentificado};
-    const QStringList used = co_await CounterpartyUsagePreferences::resolveTop(
-        choices, CounterpartyUsageScope::operations, d::kClientKind);
-    if (!self) co_return;
-    for (const QString& name : used)
-        if (!isClienteNaoIdentificado(name)) top.append(name);
-    const std::optional<QString> chosen = co_await m_ui.chooseClient(choices, top);
+    if (choices) {
+        const QStringList used = co_await CounterpartyUsagePreferences::resolveTop(
+            choices.value(), CounterpartyUsageScope::operations, d::kClientKind);
+        if (!self) co_return;
+        for (const QString& name : used)
+            if (!isClienteNaoIdentificado(name)) top.append(name);
+    }
+    Ui::ClientChoices reload = [fetch = m_services.fetchClients] { return d::clientChoices(fetch); };
+    const std::optional<QString> chosen =
+        co_await m_ui.chooseClient(std::move(choices), std::move(top), std::move(reload));
     if (!self || !chosen) co_return;
     const QString name = *chosen;
     update([&name](BalanceiroSectionState& s) {

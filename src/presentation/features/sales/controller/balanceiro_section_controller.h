@@ -5,6 +5,7 @@
 #include "domain/entities/balanca_dvr_perfil.h"
 #include "domain/entities/balanceiro_operacao.h"
 #include "domain/entities/material_item.h"
+#include "domain/errors/read_result.h"
 #include "presentation/features/sales/state/balanceiro_section_state.h"
 #include "presentation/features/sales/state/line_row_data.h"
 #include "presentation/features/sales/utils/material_live_search.h"
@@ -44,8 +45,8 @@ class BalanceiroSectionController : public StateController<BalanceiroSectionStat
         std::function<qint64()> currentUserId;
         // The trading state's material catalogue.
         std::function<QList<MaterialItem>()> materials;
-        // Client names for the picker; an empty list on failure.
-        std::function<QCoro::Task<QStringList>()> fetchClients;
+        // Client names for the picker; a failed read is told, never an empty list.
+        std::function<QCoro::Task<ReadResult<QStringList>>()> fetchClients;
         // The server search of the material field; the data source's active materials when empty.
         MaterialFetch fetchMaterialsLive;
         // Whether a new item takes photos (the DVR flag of the weigher preferences).
@@ -63,8 +64,12 @@ class BalanceiroSectionController : public StateController<BalanceiroSectionStat
         std::function<void(const QString&)> showMessage;
         // A destructive question: title, message, confirm label, cancel label.
         std::function<QCoro::Task<bool>(QString, QString, QString, QString)> confirm;
-        // The client picker: choices, top items; the chosen name or none.
-        std::function<QCoro::Task<std::optional<QString>>(QStringList, QStringList)> chooseClient;
+        // The client picker: the choices as read (a failed read opens it on its failed face), the
+        // top items, and the read again behind "Tentar novamente"; the chosen name or none.
+        using ClientChoices = std::function<QCoro::Task<ReadResult<QList<QString>>>()>;
+        std::function<QCoro::Task<std::optional<QString>>(ReadResult<QList<QString>>, QStringList,
+                                                          ClientChoices)>
+            chooseClient;
         // "Operacao Finalizada": code, client name, the finalize answer; completes when closed.
         std::function<QCoro::Task<void>(QString, QString, JsonObject)> showFinalizedDialog;
         // Moves the focus after the current frame, when the field does not already have it.

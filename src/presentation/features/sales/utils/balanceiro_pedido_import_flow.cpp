@@ -9,6 +9,7 @@
 #include "presentation/features/sales/utils/material_live_search.h"
 #include "presentation/features/sales/utils/purchase_pricing.h"
 #include "presentation/features/sales/utils/sale_pricing.h"
+#include "presentation/state/load_state.h"
 #include "utils/preference_store.h"
 #include "utils/user_facing_error.h"
 
@@ -290,14 +291,29 @@ QCoro::Task<std::optional<QString>> resolverContraparteBalanceiro(SalesLocalData
     co_return nomeOperacao;
 }
 
-QCoro::Task<void> aplicarContraparteBalanceiroOperacao(SalesLocalDataSource& dataSource,
-                                                       BalanceiroNomesFetch fetchNomes, JsonObject operacao,
-                                                       BalanceiroSelecao selecionar) {
+QCoro::Task<ReadResult<bool>> aplicarContraparteBalanceiroOperacao(SalesLocalDataSource& dataSource,
+                                                                   BalanceiroNomesFetch fetchNomes,
+                                                                   JsonObject operacao,
+                                                                   BalanceiroSelecao selecionar) {
+    const bool semCliente = isClienteBalanceiroNaoIdentificado(operacao.text("cliente_nome")) &&
+                            balanceiroToInt(operacao.variant("cliente_id")) < 1;
+    if (semCliente) co_return false;
     QStringList nomes;
-    if (fetchNomes) nomes = co_await fetchNomes();
+    if (fetchNomes) {
+        const QString falhou = loadFailedMessage(QStringLiteral("os clientes"));
+        ReadResult<QStringList> lidos = ReadResult<QStringList>::failed(falhou);
+        try {
+            lidos = co_await fetchNomes();
+        } catch (...) {
+            lidos = ReadResult<QStringList>::failed(falhou);
+        }
+        if (!lidos) co_return ReadResult<bool>(lidos.failure());
+        nomes = std::move(lidos).value();
+    }
     const std::optional<QString> nome = co_await resolverContraparteBalanceiro(dataSource, nomes, operacao);
-    if (!nome || nome->trimmed().isEmpty()) co_return;
+    if (!nome || nome->trimmed().isEmpty()) co_return false;
     if (selecionar) selecionar(nome->trimmed());
+    co_return true;
 }
 
 QCoro::Task<void> restaurarCodigoBalanceiroPersistido(SalesLocalDataSource& dataSource,
@@ -318,8 +334,9 @@ QCoro::Task<void> restaurarCodigoBalanceiroPersistido(SalesLocalDataSource& data
         if (!operacao) {
             esquecer = true;
         } else {
-            co_await aplicarContraparteBalanceiroOperacao(dataSource, std::move(fetchNomes), *operacao,
-                                                          std::move(selecionar));
+            const ReadResult<bool> contraparte = co_await aplicarContraparteBalanceiroOperacao(
+                dataSource, std::move(fetchNomes), *operacao, std::move(selecionar));
+            if (!contraparte) co_return;
             if (setCodigo) setCodigo(codigo);
         }
     } catch (...) {
@@ -462,8 +479,15 @@ QCoro::Task<void> vincularCodigoBalanceiro(std::optional<QString> resposta, Sale
         message(QStringLiteral("Código do balanceiro não encontrado: ") + codigo);
         co_return;
     }
-    co_await aplicarContraparteBalanceiroOperacao(dataSource, tab.fetchNomes, *operacao, tab.selecionar);
+    // Without the register's names the counterparty, and so the table prices, would be guessed:
+    // nothing is imported and the code is not linked.
+    const ReadResult<bool> contraparte =
+        co_await aplicarContraparteBalanceiroOperacao(dataSource, tab.fetchNomes, *operacao, tab.selecionar);
     if (!controller || !shown()) co_return;
+    if (!contraparte) {
+        message(contraparte.error());
+        co_return;
+    }
     const int count = co_await executarFluxoImportacaoBalanceiroPedido(
         *controller, dataSource, *operacao, std::move(tableName), std::move(tablePrice), ui, tab.tipo);
     if (count <= 0 || !shown()) co_return;

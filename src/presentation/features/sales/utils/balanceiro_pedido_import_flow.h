@@ -2,6 +2,7 @@
 
 #include "core/json/json_object.h"
 #include "domain/entities/material_item.h"
+#include "domain/errors/read_result.h"
 
 #include <QList>
 #include <QString>
@@ -123,16 +124,22 @@ std::optional<QString> matchNomeNaLista(const QString& nome, const QStringList& 
 QCoro::Task<std::optional<QString>> resolverContraparteBalanceiro(SalesLocalDataSource& dataSource,
                                                                   QStringList nomes, JsonObject operacao);
 
-using BalanceiroNomesFetch = std::function<QCoro::Task<QStringList>()>;
+// The register's names; a failure carries the sentence the tab shows ("Não foi possível
+// carregar os clientes. Tente novamente.").
+using BalanceiroNomesFetch = std::function<QCoro::Task<ReadResult<QStringList>>()>;
 using BalanceiroSelecao = std::function<void(std::optional<QString>)>;
-// Fetches the names, resolves the counterparty and selects it (trimmed) when one results.
-QCoro::Task<void> aplicarContraparteBalanceiroOperacao(SalesLocalDataSource& dataSource,
-                                                       BalanceiroNomesFetch fetchNomes, JsonObject operacao,
-                                                       BalanceiroSelecao selecionar);
+// Fetches the names, resolves the counterparty and selects it (trimmed) when one results. An
+// operation without a named client needs no names. When the names could not be read nothing is
+// selected and the failure comes back: the counterparty is never guessed from an unread list.
+QCoro::Task<ReadResult<bool>> aplicarContraparteBalanceiroOperacao(SalesLocalDataSource& dataSource,
+                                                                   BalanceiroNomesFetch fetchNomes,
+                                                                   JsonObject operacao,
+                                                                   BalanceiroSelecao selecionar);
 
 // At a tab's start: the code stored under the key comes back with its counterparty, or, when its
-// operation is gone or cannot be read, the key is removed and the tab gets no code. No line is
-// imported again.
+// operation is gone or cannot be read, the key is removed and the tab gets no code. When only the
+// names could not be read the tab gets no code this time and the key stays for the next start.
+// No line is imported again.
 QCoro::Task<void> restaurarCodigoBalanceiroPersistido(SalesLocalDataSource& dataSource,
                                                       BalanceiroNomesFetch fetchNomes,
                                                       std::function<void(std::optional<QString>)> setCodigo,

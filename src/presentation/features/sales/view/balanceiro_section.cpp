@@ -43,8 +43,12 @@ QWidget* slotNotice(const QString& name, const QString& text) {
     return page;
 }
 
-QCoro::Task<QList<QString>> readyList(QStringList names) {
-    co_return names;
+QCoro::Task<ReadResult<QStringList>> unread() {
+    co_return ReadResult<QStringList>::failed(loadFailedMessage(QStringLiteral("os clientes")));
+}
+
+QCoro::Task<ReadResult<QList<QString>>> ready(ReadResult<QList<QString>> read) {
+    co_return read;
 }
 
 }  // namespace balanceiro_section_view_detail
@@ -61,9 +65,9 @@ BalanceiroSection::BalanceiroSection(Services services, QWidget* parent)
     cs.materials = [sales]() -> QList<MaterialItem> {
         return sales ? sales->state().materials : QList<MaterialItem>{};
     };
-    cs.fetchClients = [sales]() -> QCoro::Task<QStringList> {
-        if (!sales) return balanceiro_section_view_detail::readyList({});
-        return sales->fetchClients();
+    cs.fetchClients = [sales]() -> QCoro::Task<ReadResult<QStringList>> {
+        if (!sales) return balanceiro_section_view_detail::unread();
+        return sales->dataSource().fetchClientsResult();
     };
     QPointer<BalanceiroSection> host(this);
     cs.itemTakesPhotos = []() -> QCoro::Task<bool> { return balanceiroItemTakesDvrPhotos(); };
@@ -89,9 +93,11 @@ BalanceiroSection::BalanceiroSection(Services services, QWidget* parent)
         return showConfirmActionDialog(self.data(), std::move(title), std::move(message), std::move(confirm),
                                        std::move(cancel), true);
     };
-    ui.chooseClient = [self](QStringList choices, QStringList top) -> QCoro::Task<std::optional<QString>> {
+    ui.chooseClient =
+        [self](ReadResult<QList<QString>> choices, QStringList top,
+               BalanceiroSectionController::Ui::ClientChoices reload) -> QCoro::Task<std::optional<QString>> {
         if (!self) return []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }();
-        return self->chooseClient(std::move(choices), std::move(top));
+        return self->chooseClient(std::move(choices), std::move(top), std::move(reload));
     };
     ui.showFinalizedDialog = [self](QString codigo, QString cliente,
                                     JsonObject operacao) -> QCoro::Task<void> {
@@ -224,13 +230,18 @@ void BalanceiroSection::showMessage(const QString& text) {
     SnackBar::show(this, text);
 }
 
-QCoro::Task<std::optional<QString>> BalanceiroSection::chooseClient(QStringList choices, QStringList top) {
+QCoro::Task<std::optional<QString>> BalanceiroSection::chooseClient(
+    ReadResult<QList<QString>> choices, QStringList top,
+    BalanceiroSectionController::Ui::ClientChoices reload) {
     SelectionDialogOptions<QString> options;
     options.pageSize = 50;
-    options.topItems = top;
+    // A list that could not be read opens on its failed face; nothing is chosen from it.
+    if (choices) options.topItems = top;
     options.topItemsLabel = QStringLiteral("Mais selecionados");
     options.compactTopItems = true;
-    QCoro::Task<QList<QString>> pending = balanceiro_section_view_detail::readyList(choices);
+    options.reloadItemsResult = std::move(reload);
+    QCoro::Task<ReadResult<QList<QString>>> pending =
+        balanceiro_section_view_detail::ready(std::move(choices));
     co_return co_await showSelectionDialog<QString>(this, std::move(pending),
                                                     QStringLiteral("Selecionar cliente"), std::move(options));
 }

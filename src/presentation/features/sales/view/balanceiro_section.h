@@ -69,7 +69,8 @@ class BalanceiroSection : public QWidget {
     void render();
     void rebuildBodies();
     QCoro::Task<void> showFinalizedDialog(QString codigo, QString cliente, JsonObject operacao);
-    QCoro::Task<std::optional<QString>> chooseClient(QStringList choices, QStringList top);
+    QCoro::Task<std::optional<QString>> chooseClient(ReadResult<QList<QString>> choices, QStringList top,
+                                                     BalanceiroSectionController::Ui::ClientChoices reload);
 
     Services m_services;
     BalanceiroSectionController* m_controller = nullptr;

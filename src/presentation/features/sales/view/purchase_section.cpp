@@ -28,6 +28,7 @@
 #include "presentation/features/sales/widgets/sales_operation_field_style.h"
 #include "presentation/features/sales/widgets/summary_info_panel.h"
 #include "presentation/features/sales/widgets/weight_discount_dialogs.h"
+#include "presentation/state/load_state.h"
 #include "presentation/widgets/finalize_checklist_dialog.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "utils/counterparty_usage_preferences.h"
@@ -625,9 +626,12 @@ void PurchaseSection::linkBalanceiroCode(std::optional<QString> answer) {
     tab.focusMaterial = [self] {
         if (self) self->focusMaterialEntryField();
     };
-    tab.fetchNomes = [sales]() -> QCoro::Task<QStringList> {
-        if (!sales) co_return QStringList{};
-        co_return co_await sales->fetchSuppliers();
+    tab.fetchNomes = [sales]() -> QCoro::Task<ReadResult<QStringList>> {
+        const QString failed = loadFailedMessage(QStringLiteral("os fornecedores"));
+        if (!sales) co_return ReadResult<QStringList>::failed(failed);
+        ReadResult<QStringList> names = co_await sales->fetchSuppliersResult();
+        if (!names) co_return ReadResult<QStringList>::failed(failed, names.failure().statusCode);
+        co_return names;
     };
     tab.selecionar = [sales](std::optional<QString> name) {
         if (sales) sales->selectSupplier(name);
@@ -642,9 +646,12 @@ void PurchaseSection::linkBalanceiroCode(std::optional<QString> answer) {
 void PurchaseSection::restaurarCodigoBalanceiroPersistido() {
     QPointer<PurchaseSection> self(this);
     QPointer<SalesController> sales(m_services.sales);
-    BalanceiroNomesFetch fetchNomes = [sales]() -> QCoro::Task<QStringList> {
-        if (!sales) co_return QStringList{};
-        co_return co_await sales->fetchSuppliers();
+    BalanceiroNomesFetch fetchNomes = [sales]() -> QCoro::Task<ReadResult<QStringList>> {
+        const QString failed = loadFailedMessage(QStringLiteral("os fornecedores"));
+        if (!sales) co_return ReadResult<QStringList>::failed(failed);
+        ReadResult<QStringList> names = co_await sales->fetchSuppliersResult();
+        if (!names) co_return ReadResult<QStringList>::failed(failed, names.failure().statusCode);
+        co_return names;
     };
     std::function<void(std::optional<QString>)> setCodigo = [self](std::optional<QString> code) {
         if (self && self->isShown()) self->m_controller->setLinkedWeigherCode(code);

@@ -33,6 +33,7 @@
 #include "presentation/features/sales/widgets/sales_operation_field_style.h"
 #include "presentation/features/sales/widgets/summary_info_panel.h"
 #include "presentation/features/sales/widgets/weight_discount_dialogs.h"
+#include "presentation/state/load_state.h"
 #include "presentation/widgets/coupon_receipt_preview_screen.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "services/dvr/item_pedido_imagens_pendentes.h"
@@ -606,9 +607,12 @@ void SaleSection::linkBalanceiroCode(std::optional<QString> answer) {
     tab.focusMaterial = [self] {
         if (self) self->focusMaterialEntryField();
     };
-    tab.fetchNomes = [sales]() -> QCoro::Task<QStringList> {
-        if (!sales) co_return QStringList{};
-        co_return co_await sales->fetchClients();
+    tab.fetchNomes = [sales]() -> QCoro::Task<ReadResult<QStringList>> {
+        const QString failed = loadFailedMessage(QStringLiteral("os clientes"));
+        if (!sales) co_return ReadResult<QStringList>::failed(failed);
+        ReadResult<QStringList> names = co_await sales->dataSource().fetchClientsResult();
+        if (!names) co_return ReadResult<QStringList>::failed(failed, names.failure().statusCode);
+        co_return names;
     };
     tab.selecionar = [sales](std::optional<QString> name) {
         if (sales) sales->selectClient(name);
@@ -624,9 +628,12 @@ void SaleSection::restaurarCodigoBalanceiroPersistido() {
     if (!m_services.sales) return;
     const QPointer<SaleSection> self(this);
     QPointer<SalesController> sales(m_services.sales);
-    BalanceiroNomesFetch fetchNomes = [sales]() -> QCoro::Task<QStringList> {
-        if (!sales) co_return QStringList{};
-        co_return co_await sales->fetchClients();
+    BalanceiroNomesFetch fetchNomes = [sales]() -> QCoro::Task<ReadResult<QStringList>> {
+        const QString failed = loadFailedMessage(QStringLiteral("os clientes"));
+        if (!sales) co_return ReadResult<QStringList>::failed(failed);
+        ReadResult<QStringList> names = co_await sales->dataSource().fetchClientsResult();
+        if (!names) co_return ReadResult<QStringList>::failed(failed, names.failure().statusCode);
+        co_return names;
     };
     std::function<void(std::optional<QString>)> setCodigo = [self](std::optional<QString> code) {
         if (self && self->isVisible())

@@ -3,6 +3,7 @@
 #include "presentation/features/sales/utils/balanceiro_pedido_import_flow.h"
 #include "presentation/features/sales/utils/purchase_pricing.h"
 #include "presentation/features/sales/utils/sale_pricing.h"
+#include "presentation/state/load_state.h"
 #include "services/dvr/item_pedido_imagens_pendentes.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
@@ -513,7 +514,7 @@ class BalanceiroPedidoImportFlowTest : public QObject {
         QStringList selected;
         SalesController* sales = m_h->controller.get();
         await(restaurarCodigoBalanceiroPersistido(
-            *m_h->fx.dataSource, [sales] { return sales->fetchSuppliers(); },
+            *m_h->fx.dataSource, [sales] { return sales->fetchSuppliersResult(); },
             [&set](std::optional<QString> c) { set.append(c); }, key,
             [&selected](std::optional<QString> n) { selected.append(n.value_or(QString())); }));
         if (stored.isEmpty()) {
@@ -524,6 +525,70 @@ class BalanceiroPedidoImportFlowTest : public QObject {
         }
         QCOMPARE(selected.join(QString()), supplier);
         QCOMPARE(await(PreferenceStore::getString(key)).has_value(), keyKept);
+    }
+
+    // With the names unread the stored code is not restored this time, nobody is selected, and
+    // the key stays for the next start.
+    void restoreWithUnreadNamesKeepsTheKey() {
+        const QString key = QStringLiteral("sale_balanceiro_codigo");
+        QVERIFY(await(PreferenceStore::setString(key, QStringLiteral("BAL7"))));
+        serveOperation(QStringLiteral("BAL7"), R"({"codigo_operacao":"BAL7","cliente_nome":"Ana"})");
+        m_h->fx.server.onJson("GET", "/api/clients", 500, R"({"message":"fora"})");
+        QList<std::optional<QString>> set;
+        QStringList selected;
+        SalesController* sales = m_h->controller.get();
+        await(restaurarCodigoBalanceiroPersistido(
+            *m_h->fx.dataSource, [sales] { return sales->dataSource().fetchClientsResult(); },
+            [&set](std::optional<QString> c) { set.append(c); }, key,
+            [&selected](std::optional<QString> n) { selected.append(n.value_or(QString())); }));
+        QVERIFY(set.isEmpty());
+        QVERIFY(selected.isEmpty());
+        QCOMPARE(await(PreferenceStore::getString(key)), std::optional<QString>(QStringLiteral("BAL7")));
+    }
+
+    // A link whose client names could not be read says so and imports nothing: the counterparty
+    // and its table prices are never guessed from an unread list. Once the server is back the
+    // same code links.
+    void linkWithUnreadNamesImportsNothing() {
+        await(m_h->controller->loadInitialData());
+        serveOperation(
+            QStringLiteral("AB12"),
+            R"({"codigo_operacao":"AB12","cliente_nome":"Ana","itens":[{"id":1,"material_id":10,"peso":3}]})");
+        m_h->fx.server.onJson("GET", "/api/clients", 500, R"({"message":"fora"})");
+        QList<std::optional<QString>> codes;
+        BalanceiroVinculoTab tab;
+        tab.tipo = BalanceiroPedidoTipo::venda;
+        tab.setCodigo = [&codes](std::optional<QString> c) { codes.append(c); };
+        SalesController* sales = m_h->controller.get();
+        tab.fetchNomes = [sales]() -> QCoro::Task<ReadResult<QStringList>> {
+            ReadResult<QStringList> names = co_await sales->dataSource().fetchClientsResult();
+            if (!names)
+                co_return ReadResult<QStringList>::failed(loadFailedMessage(QStringLiteral("os clientes")));
+            co_return names;
+        };
+        tab.selecionar = [sales](std::optional<QString> n) { sales->selectClient(n); };
+        auto link = [&] {
+            auto run = test::startTask([&]() -> QCoro::Task<bool> {
+                co_await vincularCodigoBalanceiro(QStringLiteral("AB12"), *sales, *m_h->fx.dataSource,
+                                                  SalePricing::resolveCounterpartyPriceTableName,
+                                                  balanceiroPrecoTabelaVenda(*m_h->fx.dataSource), ui(), tab);
+                co_return true;
+            }());
+            test_balanceiro_import_flow_detail::finish(*run, *m_clock);
+            QVERIFY(run->done);
+        };
+        link();
+        QCOMPARE(m_messages.last(),
+                 QStringLiteral("Não foi possível carregar os clientes. Tente novamente."));
+        QVERIFY(codes.isEmpty());
+        QVERIFY(!m_h->state().selectedClient);
+        QVERIFY(m_h->state().sales.isEmpty());
+        m_h->fx.server.onJson("GET", "/api/clients", 200,
+                              R"([{"id":"5","nome":"Metais Sul"},{"id":"6","nome":"Ana Souza"}])");
+        link();
+        QCOMPARE(codes, (QList<std::optional<QString>>{QStringLiteral("AB12")}));
+        QCOMPARE(m_h->state().selectedClient, std::optional<QString>(QStringLiteral("Ana Souza")));
+        QCOMPARE(m_h->state().sales.size(), 1);
     }
 
     void linkHandlerAnswers() {
@@ -539,7 +604,7 @@ class BalanceiroPedidoImportFlowTest : public QObject {
         tab.setCodigo = [&codes](std::optional<QString> c) { codes.append(c); };
         tab.focusMaterial = [&focused] { ++focused; };
         SalesController* sales = m_h->controller.get();
-        tab.fetchNomes = [sales] { return sales->fetchClients(); };
+        tab.fetchNomes = [sales] { return sales->dataSource().fetchClientsResult(); };
         tab.selecionar = [sales](std::optional<QString> n) { sales->selectClient(n); };
         auto link = [&](std::optional<QString> answer) {
             auto run = test::startTask([&]() -> QCoro::Task<bool> {
