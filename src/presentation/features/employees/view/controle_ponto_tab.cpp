@@ -254,6 +254,7 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, AbrirDispos
     m_cargaColaboradores = new LoadStateView(new QWidget, corpo);
     m_cargaColaboradores->setObjectName(QStringLiteral("pontoColaboradoresCarga"));
     m_cargaColaboradores->setVisible(false);
+    m_cargaColaboradores->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     col->addWidget(m_cargaColaboradores);
     connect(m_cargaColaboradores, &LoadStateView::retryRequested, this,
             [this] { vk::spawn(m_controller, m_controller->recarregarColaboradores()); });

@@ -93,6 +93,7 @@ PaymentsTab::PaymentsTab(PaymentsTabInput input, SalesLocalDataSource& dataSourc
     // The salary card stays; a rule that could not be read is told above it, with its retry.
     m_cargaRegra = new LoadStateView(salario, pagina);
     m_cargaRegra->setObjectName(QStringLiteral("pagamentosRegraCarga"));
+    m_cargaRegra->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     connect(m_cargaRegra, &LoadStateView::retryRequested, this,
             [this] { m_controller->loadRegraPagamento(); });
     col->addWidget(m_cargaRegra);

@@ -130,7 +130,8 @@ void PontoSeletorColaboradorMobile::mostrar(const QList<PontoColaboradorOpcao>& 
                                             const std::optional<QString>& chave, bool cadastroLido) {
     QList<QPair<QString, QString>> itens;
     for (const PontoColaboradorOpcao& o : opcoes) itens.append({o.nome, o.chaveSeletor()});
-    if (itens != m_itens) {
+    // The first fill puts "Todos os colaboradores" in even when nobody else is offered.
+    if (itens != m_itens || m_campo->count() == 0) {
         m_itens = itens;
         const QSignalBlocker bloqueio(m_campo);
         m_campo->clear();
