@@ -182,6 +182,11 @@ void serve(test::FakeApiServer& server, const QString& screen, bool fail) {
         server.onJson("GET", "/api/employees", 200, "[]");
         server.onJson("GET", "/api/ponto/jornada", 200, "{}");
         server.onJson("GET", "/api/ponto/registros", status, fail ? "{}" : R"({"items":[]})");
+    } else if (screen == QLatin1String("colaboradores do ponto")) {
+        server.onJson("GET", "/api/ponto/dispositivos", 200, R"({"items":[]})");
+        server.onJson("GET", "/api/employees", status, fail ? "{}" : "[]");
+        server.onJson("GET", "/api/ponto/jornada", 200, "{}");
+        server.onJson("GET", "/api/ponto/registros", 200, R"({"items":[]})");
     } else if (screen.startsWith(QLatin1String("receitas por mes"))) {
         server.onJson("GET", "/api/finance/client-entries", status, fail ? "{}" : "[]");
     }
@@ -286,6 +291,10 @@ OpenScreen open(test::DataSourceFixture& fx, const QString& screen) {
             *fiscal, 42, [] { return true; }, [] {});
     } else if (screen == QLatin1String("registros de ponto")) {
         out.widget = std::make_unique<ControlePontoTab>(ds);
+    } else if (screen == QLatin1String("colaboradores do ponto")) {
+        // Narrow, where the employee choice is a field that can say there is nobody.
+        out.widget = std::make_unique<ControlePontoTab>(ds);
+        out.reveal = [w = out.widget.get()] { w->resize(400, 700); };
     } else if (screen == QLatin1String("receitas por mes")) {
         out.widget = std::make_unique<FinanceMonthlyContent>(ds, QList<FinanceTrendPoint>{});
     } else if (screen == QLatin1String("receitas por mes: tendencia")) {
@@ -471,6 +480,12 @@ class LoadFailureFacesTest : public QObject {
         QTest::newRow("registros de ponto: vazio")
             << "registros de ponto" << false << QStringLiteral("Nenhum registro no periodo selecionado.")
             << QStringList{retry};
+        QTest::newRow("colaboradores do ponto: falha")
+            << "colaboradores do ponto" << true << loadFailedMessage(QStringLiteral("os colaboradores"))
+            << QStringList{QStringLiteral("Nenhum colaborador")};
+        QTest::newRow("colaboradores do ponto: vazio")
+            << "colaboradores do ponto" << false
+            << QStringLiteral("Nenhum colaborador com registro ou cadastro.") << QStringList{retry};
         QTest::newRow("receitas por mes: falha")
             << "receitas por mes" << true << loadFailedMessage(QStringLiteral("as vendas por mês"))
             << QStringList{QStringLiteral("Nenhum dado"), QStringLiteral("0 vendas")};

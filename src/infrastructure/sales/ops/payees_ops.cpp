@@ -104,15 +104,8 @@ qint64 totalOf(const Json& body, const char* key, qint64 fallback) {
 // --- Reading and listing ------------------------------------------------------------------
 
 QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::getUsuarioPagamento(qint64 usuarioId) {
-    if (usuarioId < 1) co_return std::nullopt;
-    try {
-        http::RequestOptions options = request(QStringLiteral("GET"), payees_detail::payeePath(usuarioId));
-        const http::HttpResponse response = co_await client().fetch(std::move(options));
-        if (response.statusCode == 200) co_return dataObjectOf(response);
-    } catch (const std::exception& e) {
-        payees::logFailure("getUsuarioPagamento", e);
-    }
-    co_return std::nullopt;
+    // For display only: a record that could not be read shows as none.
+    co_return (co_await getUsuarioPagamentoResult(usuarioId)).valueOr(std::nullopt);
 }
 
 QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesPayeesOps::getUsuarioPagamentoResult(

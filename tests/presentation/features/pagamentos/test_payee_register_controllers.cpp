@@ -356,20 +356,28 @@ class PayeeRegisterControllersTest : public QObject {
         QTest::addColumn<bool>("found");
         QTest::addColumn<bool>("editMode");
         QTest::addColumn<bool>("closeAfter");
-        QTest::newRow("edit, close after") << true << true << true;
-        QTest::newRow("view, stays") << true << false << false;
-        QTest::newRow("missing, close after") << false << false << true;
+        QTest::addColumn<int>("missingStatus");
+        QTest::addColumn<QString>("missingText");
+        const QString notFound = QStringLiteral("Cadastro de pagamento não encontrado.");
+        QTest::newRow("edit, close after") << true << true << true << 404 << notFound;
+        QTest::newRow("view, stays") << true << false << false << 404 << notFound;
+        QTest::newRow("missing, close after") << false << false << true << 404 << notFound;
+        QTest::newRow("unreadable, close after")
+            << false << false << true << 503
+            << QStringLiteral("Não foi possível carregar o cadastro Conta/PIX. Tente novamente.");
     }
     void initialOpen() {
         namespace d = payee_register_controllers_test_detail;
         QFETCH(bool, found);
         QFETCH(bool, editMode);
         QFETCH(bool, closeAfter);
+        QFETCH(int, missingStatus);
+        QFETCH(QString, missingText);
         m_fx->server.onJson("GET", "/api/usuarios-pagamento", 200, d::kList);
         if (found)
             m_fx->server.onJson("GET", "/api/usuarios-pagamento/7", 200, d::kAna);
         else
-            m_fx->server.onJson("GET", "/api/usuarios-pagamento/7", 404, "{}");
+            m_fx->server.onJson("GET", "/api/usuarios-pagamento/7", missingStatus, "{}");
         d::ScriptedRegister prompts;
         PaymentUserManagementController::Options options;
         options.initialOpenUserId = 7;
@@ -379,7 +387,7 @@ class PayeeRegisterControllersTest : public QObject {
         test::await(controller.start());
         QCOMPARE(prompts.sheets.size(), found ? 1 : 0);
         if (found) QCOMPARE(prompts.sheetEditModes.first(), editMode);
-        if (!found) QCOMPARE(prompts.errors, QStringList{"Cadastro de pagamento não encontrado."});
+        if (!found) QCOMPARE(prompts.errors, QStringList{missingText});
         QCOMPARE(prompts.closedWith.has_value(), closeAfter);
         if (closeAfter) QCOMPARE(prompts.closedWith->has_value(), found);
         // It runs once.

@@ -530,6 +530,58 @@ class PaymentsTabTest : public QObject {
         test::grabToPng(page, QStringLiteral("payments_page_failed_reload"));
         delete page;
     }
+
+    // A pay rule that could not be read is no employee without a rule: the failure shows above
+    // the salary card, the base salary form does not open over defaults, and once the rule is
+    // read the form opens on it.
+    void payRuleThatCouldNotBeReadOpensNoForm() {
+        namespace ptt_d = payments_tab_test_detail;
+        ptt_d::servirPaginas(m_fx->server);
+        int status = 500;
+        m_fx->server.on("GET", "/api/employees/12/regra-pagamento", [&](const test::RecordedRequest&) {
+            return test::FakeResponse::json(
+                status, status == 200 ? QByteArray(R"({"regra":{"periodicidade":"mensal",)"
+                                                   R"("tipo_remuneracao":"fixo","salario_base":3100,)"
+                                                   R"("dia_pagamento":5}})")
+                                      : QByteArray("{}"));
+        });
+        PaymentsTabInput input;
+        input.codigo = 12;
+        input.nome = QStringLiteral("Ana Souza");
+        input.status = QStringLiteral("ATIVO");
+        auto* page = new PaymentsTab(input, *m_fx->dataSource, *m_employees, {}, m_host.get());
+        page->resize(m_host->size());
+        page->show();
+        auto* regra = test::findByName<LoadStateView>(page, QStringLiteral("pagamentosRegraCarga"));
+        const QString failed = PaymentsTabController::falhaRegra();
+        QCOMPARE(failed, QStringLiteral("Não foi possível carregar a regra de pagamento. Tente novamente."));
+        QVERIFY(test::waitFor([&] { return regra->failureText() == failed; }));
+        QVERIFY(regra->retryButton()->isVisibleTo(page));
+        test::grabToPng(page, QStringLiteral("payments_rule_failed"));
+
+        const qsizetype lidas = m_fx->server.requestsTo("GET", "/api/employees/12/regra-pagamento").size();
+        test::click(test::findByName<QPushButton>(page, QStringLiteral("pagamentosAlterarSalario")));
+        QVERIFY(test::waitFor([&] { return test::snackText(page) == failed; }));
+        QVERIFY(!test::openVarkenDialog(QStringLiteral("Alterar salario base")));
+        // The refusal asks for the rule again.
+        QVERIFY(test::waitFor([&] {
+            return m_fx->server.requestsTo("GET", "/api/employees/12/regra-pagamento").size() > lidas;
+        }));
+        QVERIFY(m_fx->server.requestsTo("POST", "/api/employees/12/regra-pagamento").isEmpty());
+
+        status = 200;
+        test::click(regra->retryButton());
+        QVERIFY(test::waitFor([&] { return !page->controller()->state().regraErro; }));
+        QVERIFY(regra->failureText().isEmpty());
+        QCOMPARE(test::findByName<QLabel>(page, QStringLiteral("pagamentosSalarioLinha"))->text(),
+                 fmt::keepMoneyTogether(QStringLiteral("Salario base: ") + fmt::money(3100)));
+        test::click(test::findByName<QPushButton>(page, QStringLiteral("pagamentosAlterarSalario")));
+        VarkenDialog* form = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (form = test::openVarkenDialog(QStringLiteral("Alterar salario base"))); }));
+        form->reject();
+        delete page;
+    }
 };
 
 VK_TEST_CLASS(PaymentsTabTest)

@@ -102,6 +102,10 @@ QString ControlePontoController::falhaRegistros() {
     return loadFailedMessage(QStringLiteral("os registros de ponto"));
 }
 
+QString ControlePontoController::falhaColaboradores() {
+    return loadFailedMessage(QStringLiteral("os colaboradores"));
+}
+
 bool ControlePontoController::recusarSemRegistros() {
     if (state().registrosLidos) return false;
     avisar(falhaRegistros());
@@ -168,9 +172,9 @@ QCoro::Task<void> ControlePontoController::carregar() {
     const QPointer<ControlePontoController> self(this);
     const QList<PontoDispositivoConfig> dispositivos = co_await m_dispositivoService.carregarLista();
     if (!self) co_return;
-    const EmployeeListFilter filtro = cpc_d::ativos();
-    const QList<JsonObject> funcionarios = co_await m_dataSource.fetchEmployees(500, filtro);
+    const std::optional<QList<JsonObject>> lidos = co_await buscarFuncionarios();
     if (!self) co_return;
+    const QList<JsonObject> funcionarios = lidos.value_or(state().funcionarios);
     PontoMapaNomes nomes = montarMapaNomesFuncionarios(funcionarios);
     const std::optional<QList<JsonObject>> registros = co_await buscarRegistros();
     if (!self) co_return;
@@ -187,6 +191,7 @@ QCoro::Task<void> ControlePontoController::carregar() {
     update([&](ControlePontoTabState& s) {
         s.dispositivos = dispositivos;
         s.funcionarios = funcionarios;
+        s.funcionariosErro = lidos ? std::nullopt : std::optional<QString>(falhaColaboradores());
         s.nomesPorRef = nomes;
         if (registros) guardarRegistros(s, *registros, limite);
         if (jornada) {
@@ -202,6 +207,36 @@ QCoro::Task<void> ControlePontoController::carregar() {
     co_await atualizarStatus(false);
     if (!self) co_return;
     co_await carregarResumoInvalidacoes();
+}
+
+QCoro::Task<std::optional<QList<JsonObject>>> ControlePontoController::buscarFuncionarios() {
+    const EmployeeListFilter filtro = cpc_d::ativos();
+    ReadResult<QList<JsonObject>> lida = co_await m_dataSource.fetchEmployeesResult(500, filtro);
+    if (!lida) co_return std::nullopt;
+    co_return std::optional<QList<JsonObject>>(std::move(lida).value());
+}
+
+QCoro::Task<void> ControlePontoController::recarregarColaboradores() {
+    const QPointer<ControlePontoController> self(this);
+    const std::optional<QList<JsonObject>> lidos = co_await buscarFuncionarios();
+    if (!self) co_return;
+    update([&](ControlePontoTabState& s) {
+        if (!lidos) {
+            // The register shown before stays; only the failure is told.
+            s.funcionariosErro = falhaColaboradores();
+            return;
+        }
+        s.funcionarios = *lidos;
+        s.funcionariosErro.reset();
+        s.nomesPorRef = montarMapaNomesFuncionarios(s.funcionarios);
+        for (const JsonObject& r : s.registros) {
+            const QString nome = cpc_d::nomeDoRegistro(r);
+            const QString ref = refRegistro(r);
+            if (nome.isEmpty() || ref.isEmpty()) continue;
+            for (const QString& v : variantesRefPonto(ref)) s.nomesPorRef.insert(v, nome);
+        }
+        atualizarOpcoesColaboradores(s, s.registros);
+    });
 }
 
 QCoro::Task<std::optional<QList<JsonObject>>> ControlePontoController::buscarRegistros() {
@@ -480,13 +515,8 @@ QCoro::Task<void> ControlePontoController::aposPontoManual() {
 
 QCoro::Task<void> ControlePontoController::aposCadastroColaborador() {
     const QPointer<ControlePontoController> self(this);
-    const EmployeeListFilter filtro = cpc_d::ativos();
-    const QList<JsonObject> funcionarios = co_await m_dataSource.fetchEmployees(500, filtro);
+    co_await recarregarColaboradores();
     if (!self) co_return;
-    update([&](ControlePontoTabState& s) {
-        s.funcionarios = funcionarios;
-        s.nomesPorRef = montarMapaNomesFuncionarios(funcionarios);
-    });
     co_await recarregarRegistros();
 }
 

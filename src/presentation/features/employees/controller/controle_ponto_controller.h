@@ -80,6 +80,9 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
     // then in registrosCarga and the punches shown before stay).
     QCoro::Task<std::optional<QList<JsonObject>>> buscarRegistros();
     QCoro::Task<void> recarregarRegistros();
+    // The active employees again, the choices rebuilt from them and the punches shown; after a
+    // failure the register shown before stays and funcionariosErro says so.
+    QCoro::Task<void> recarregarColaboradores();
     QCoro::Task<void> importarRegistros(PontoDispositivoConfig dispositivo, bool silencioso = false);
     QCoro::Task<void> atualizarStatus(bool silencioso = false);
     QCoro::Task<void> carregarResumoInvalidacoes();
@@ -130,6 +133,9 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
     // The failed face of the punches: "Não foi possível carregar os registros de ponto. Tente
     // novamente."
     static QString falhaRegistros();
+    // The failed face of the employee register: "Não foi possível carregar os colaboradores.
+    // Tente novamente."
+    static QString falhaColaboradores();
 
     SalesLocalDataSource& dataSource() const { return m_dataSource; }
 
@@ -149,6 +155,8 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
     // answer: it says so and answers true (refused).
     bool recusarSemRegistros();
     // The punches answered by the server, in the state being updated (options apart).
+    // The active employees; none when the read failed.
+    QCoro::Task<std::optional<QList<JsonObject>>> buscarFuncionarios();
     static void guardarRegistros(ControlePontoTabState& s, const QList<JsonObject>& registros, int limite);
     void substituirDispositivo(const PontoDispositivoConfig& salvo);
 

@@ -122,12 +122,28 @@ void PaymentsTabController::loadPrevisaoHistorico() {
 
 void PaymentsTabController::loadRegraPagamento() {
     if (m_input.codigo <= 0) return;
-    spawn(this, m_dataSource.fetchRegraPagamento(m_input.codigo), [this](std::optional<JsonObject> regra) {
-        if (!regra) return;
-        PaymentsTabState s = state();
-        salario_base::aplicarRegra(*regra, s);
-        setState(std::move(s));
-    });
+    spawn(this, m_dataSource.fetchRegraPagamentoResult(m_input.codigo),
+          [this](ReadResult<std::optional<JsonObject>> regra) {
+              PaymentsTabState s = state();
+              if (!regra) {
+                  s.regraErro = falhaRegra();
+              } else {
+                  s.regraErro.reset();
+                  if (regra.value()) salario_base::aplicarRegra(*regra.value(), s);
+              }
+              setState(std::move(s));
+          });
+}
+
+QString PaymentsTabController::falhaRegra() {
+    return loadFailedMessage(QStringLiteral("a regra de pagamento"));
+}
+
+bool PaymentsTabController::recusarSemRegra() {
+    if (!state().regraErro) return false;
+    Q_EMIT aviso(*state().regraErro);
+    loadRegraPagamento();
+    return true;
 }
 
 salario_base::Entrada PaymentsTabController::entradaSalarioBase() const {
@@ -135,7 +151,7 @@ salario_base::Entrada PaymentsTabController::entradaSalarioBase() const {
 }
 
 void PaymentsTabController::salvarSalarioBase(const salario_base::Resultado& resultado) {
-    if (m_input.codigo <= 0 || m_salvandoSalario) return;
+    if (m_input.codigo <= 0 || m_salvandoSalario || recusarSemRegra()) return;
     m_salvandoSalario = true;
     spawn(this, ptc_d::gravarSalario(m_dataSource, m_input.codigo, resultado),
           [this, resultado](ptc_d::SalarioGravado gravado) {

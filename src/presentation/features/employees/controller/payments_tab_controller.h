@@ -40,7 +40,13 @@ class PaymentsTabController : public StateController<PaymentsTabState> {
     void loadPrevisaoHistorico();
     // The server's pay rule over the record's salary and periodicity; without a rule (or a
     // code) the page keeps the record's values.
+    // A rule that could not be read leaves regraErro set (the values shown stay).
     void loadRegraPagamento();
+    // "Não foi possível carregar a regra de pagamento. Tente novamente."
+    static QString falhaRegra();
+    // The base salary form asked while the rule is unread: aviso() says so, the rule is asked
+    // again, and the answer is true (refused).
+    bool recusarSemRegra();
 
     // What the base-salary dialog opens with.
     salario_base::Entrada entradaSalarioBase() const;

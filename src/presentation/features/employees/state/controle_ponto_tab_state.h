@@ -40,6 +40,10 @@ struct ControlePontoTabState {
     // duplicate suggestions, the summary and the report may work from it.
     bool registrosLidos = false;
     QList<JsonObject> funcionarios;
+    // The employee register could not be read: `funcionarios` are the last ones read (or none),
+    // the choices then come from them and the punches, and the tab says the register is missing
+    // instead of saying there is nobody.
+    std::optional<QString> funcionariosErro;
     PontoMapaNomes nomesPorRef;
     QList<PontoColaboradorOpcao> opcoesColaboradores;
     // "cod:" / "ref:" key of the chosen employee; none for everybody.

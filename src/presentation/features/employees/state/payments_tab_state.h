@@ -34,6 +34,9 @@ struct PaymentsTabState {
     std::optional<int> diaPagamento;
     QString modoRecebimentoDiaria = QStringLiteral("diaria_dia_seguinte");
     int diaSemanaPagamento = 6;
+    // The pay rule could not be read: the salary shown is the record's (or the last rule read),
+    // and the base salary form does not open over it, so defaults never replace a rule unread.
+    std::optional<QString> regraErro;
     std::optional<JsonObject> previsao;
     QList<JsonObject> historicoPrevisao;
     bool loadingPrevisao = false;

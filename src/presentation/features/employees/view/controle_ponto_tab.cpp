@@ -250,6 +250,14 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, AbrirDispos
                 vk::spawn(m_controller->selecionarColaboradorTab(std::move(chave)));
             });
     col->addWidget(m_seletorMobile);
+    // Nothing of its own to show: only the failure line and its retry, above the choices.
+    m_cargaColaboradores = new LoadStateView(new QWidget, corpo);
+    m_cargaColaboradores->setObjectName(QStringLiteral("pontoColaboradoresCarga"));
+    m_cargaColaboradores->setVisible(false);
+    m_cargaColaboradores->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    col->addWidget(m_cargaColaboradores);
+    connect(m_cargaColaboradores, &LoadStateView::retryRequested, this,
+            [this] { vk::spawn(m_controller, m_controller->recarregarColaboradores()); });
     m_jornada = new QLabel(corpo);
     m_jornada->setObjectName(QStringLiteral("pontoJornada"));
     m_jornada->setProperty("vkText", QStringLiteral("bodySmall"));
@@ -355,7 +363,9 @@ void ControlePontoTab::render() {
                              ? m_controller->periodo().rotuloCurto(QStringLiteral("dd/MM/yyyy"))
                              : QStringLiteral("Escolher datas"));
     m_filtrosMobile->mostrar(s.periodoPreset, m_chipDatas->text());
-    m_seletorMobile->mostrar(s.opcoesColaboradores, s.colaboradorChave);
+    m_seletorMobile->mostrar(s.opcoesColaboradores, s.colaboradorChave, !s.funcionariosErro);
+    m_cargaColaboradores->setState(LoadState::from(false, s.funcionariosErro, false, true));
+    m_cargaColaboradores->setVisible(s.funcionariosErro.has_value());
     const std::optional<PontoColaboradorOpcao> escolhido = m_controller->colaboradorSelecionado();
     m_escala->setEnabled(escolhido && escolhido->codigoFuncionario);
     m_empresaRep->setEnabled(!s.dispositivos.isEmpty());

@@ -120,6 +120,8 @@ class ControlePontoTab : public QWidget {
     QWidget* m_painelRh = nullptr;
     // The punches' loading, empty and failed faces around the list.
     LoadStateView* m_carga = nullptr;
+    // The employee register's failure, under the bar in every width; hidden once it is read.
+    LoadStateView* m_cargaColaboradores = nullptr;
     QLabel* m_avisoImpar = nullptr;
     QLabel* m_avisoEscala = nullptr;
     QGridLayout* m_cards = nullptr;

@@ -90,7 +90,13 @@ PaymentsTab::PaymentsTab(PaymentsTabInput input, SalesLocalDataSource& dataSourc
     m_salarioDetalhe = ptd_d::rotulo(QStringLiteral("pagamentosSalarioDetalhe"), salario);
     sl->addWidget(m_salario);
     sl->addWidget(m_salarioDetalhe);
-    col->addWidget(salario);
+    // The salary card stays; a rule that could not be read is told above it, with its retry.
+    m_cargaRegra = new LoadStateView(salario, pagina);
+    m_cargaRegra->setObjectName(QStringLiteral("pagamentosRegraCarga"));
+    m_cargaRegra->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    connect(m_cargaRegra, &LoadStateView::retryRequested, this,
+            [this] { m_controller->loadRegraPagamento(); });
+    col->addWidget(m_cargaRegra);
 
     m_previsaoCarregando = new QProgressBar(pagina);
     m_previsaoCarregando->setObjectName(QStringLiteral("previsaoCarregando"));
@@ -221,6 +227,7 @@ PaymentsTab::PaymentsTab(PaymentsTabInput input, SalesLocalDataSource& dataSourc
 void PaymentsTab::render() {
     const PaymentsTabState& s = m_controller->state();
     m_load->setState(LoadState::from(s.loading, s.erro, false, s.lido));
+    m_cargaRegra->setState(LoadState::from(false, s.regraErro, false, true));
     const ep::SalarioResumo salario = m_controller->salarioResumo();
     m_salario->setText(fmt::keepMoneyTogether(salario.linha));
     m_salarioDetalhe->setText(salario.detalhe.value_or(QString()));
@@ -372,7 +379,7 @@ void PaymentsTab::excluirComPergunta(const JsonObject& pagamento) {
 }
 
 void PaymentsTab::openAlterarSalarioBase() {
-    if (m_controller->input().codigo <= 0) return;
+    if (m_controller->input().codigo <= 0 || m_controller->recusarSemRegra()) return;
     spawn(this, mostrarSalarioBaseDialog(this, m_controller->entradaSalarioBase()),
           [this](std::optional<salario_base::Resultado> resultado) {
               if (resultado) m_controller->salvarSalarioBase(*resultado);

@@ -61,6 +61,8 @@ class PaymentsTab : public QWidget {
 
     PaymentsTabController* m_controller = nullptr;
     LoadStateView* m_load = nullptr;
+    // The pay rule's failure above the salary card.
+    LoadStateView* m_cargaRegra = nullptr;
     QLabel* m_salario = nullptr;
     QLabel* m_salarioDetalhe = nullptr;
     QProgressBar* m_previsaoCarregando = nullptr;

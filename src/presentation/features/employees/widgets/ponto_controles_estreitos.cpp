@@ -127,10 +127,11 @@ PontoSeletorColaboradorMobile::PontoSeletorColaboradorMobile(QWidget* parent) : 
 }
 
 void PontoSeletorColaboradorMobile::mostrar(const QList<PontoColaboradorOpcao>& opcoes,
-                                            const std::optional<QString>& chave) {
+                                            const std::optional<QString>& chave, bool cadastroLido) {
     QList<QPair<QString, QString>> itens;
     for (const PontoColaboradorOpcao& o : opcoes) itens.append({o.nome, o.chaveSeletor()});
-    if (itens != m_itens) {
+    // The first fill puts "Todos os colaboradores" in even when nobody else is offered.
+    if (itens != m_itens || m_campo->count() == 0) {
         m_itens = itens;
         const QSignalBlocker bloqueio(m_campo);
         m_campo->clear();
@@ -143,8 +144,9 @@ void PontoSeletorColaboradorMobile::mostrar(const QList<PontoColaboradorOpcao>& 
         m_campo->setCurrentIndex(std::max(0, atual));
     }
     m_campo->setToolTip(m_campo->currentText());
-    m_campo->setVisible(!opcoes.isEmpty());
-    m_semOpcoes->setVisible(opcoes.isEmpty());
+    const bool ninguem = opcoes.isEmpty() && cadastroLido;
+    m_campo->setVisible(!ninguem);
+    m_semOpcoes->setVisible(ninguem);
 }
 
 }  // namespace vk

@@ -50,7 +50,10 @@ class PontoSeletorColaboradorMobile : public QFrame {
   public:
     explicit PontoSeletorColaboradorMobile(QWidget* parent = nullptr);
 
-    void mostrar(const QList<PontoColaboradorOpcao>& opcoes, const std::optional<QString>& chave);
+    // `cadastroLido`: the employee register was read, so no options means nobody; otherwise the
+    // field stays (everybody, and whoever the punches name) and the tab tells the failure.
+    void mostrar(const QList<PontoColaboradorOpcao>& opcoes, const std::optional<QString>& chave,
+                 bool cadastroLido = true);
     QComboBox* campo() const { return m_campo; }
     QLabel* semOpcoes() const { return m_semOpcoes; }
 

@@ -4,6 +4,7 @@
 #include "core/crypto/crypto.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "infrastructure/sales/usuario_pagamento_types.h"
+#include "presentation/state/load_state.h"
 #include "utils/cnpj_utils.h"
 #include "utils/payment_beneficiary_rules.h"
 #include "utils/user_facing_error.h"
@@ -15,6 +16,10 @@ namespace vk {
 namespace payment_user_management_detail {
 
 using Self = QPointer<PaymentUserManagementController>;
+
+QString falhaCadastro() {
+    return loadFailedMessage(QStringLiteral("o cadastro Conta/PIX"));
+}
 
 bool anyAddressValue(const JsonObject& endereco) {
     for (const QString& key : endereco.keys())
@@ -182,8 +187,15 @@ QCoro::Task<std::optional<JsonObject>> PaymentUserManagementController::openDeta
     setBusy(true);
     try {
         const qint64 id = row.integer("id");
-        std::optional<JsonObject> user = co_await m_dataSource.getUsuarioPagamento(id);
+        ReadResult<std::optional<JsonObject>> lido = co_await m_dataSource.getUsuarioPagamentoResult(id);
         if (!self || !m_prompts.isShown()) co_return std::nullopt;
+        if (!lido) {
+            // A record that could not be read opens no sheet to edit over.
+            setBusy(false);
+            m_prompts.showMessage(d::falhaCadastro(), true);
+            co_return std::nullopt;
+        }
+        std::optional<JsonObject> user = std::move(lido).value();
         if (!user) {
             setBusy(false);
             co_return std::nullopt;
@@ -254,10 +266,13 @@ QCoro::Task<void> PaymentUserManagementController::maybeOpenInitialUser() {
     const qint64 id = m_options.initialOpenUserId.value_or(0);
     if (id < 1 || m_initialOpenDone || !m_prompts.isShown()) co_return;
     m_initialOpenDone = true;
-    std::optional<JsonObject> user = co_await m_dataSource.getUsuarioPagamento(id);
+    ReadResult<std::optional<JsonObject>> lido = co_await m_dataSource.getUsuarioPagamentoResult(id);
     if (!self || !m_prompts.isShown()) co_return;
+    // "Not found" only when the server said so; a failed read says it could not be read.
+    std::optional<JsonObject> user = lido ? std::move(lido).value() : std::nullopt;
     if (!user) {
-        m_prompts.showMessage(QStringLiteral("Cadastro de pagamento não encontrado."), true);
+        m_prompts.showMessage(
+            lido ? QStringLiteral("Cadastro de pagamento não encontrado.") : d::falhaCadastro(), true);
         if (m_options.closeAfterInitialOpen) m_prompts.closeWith(std::nullopt);
         co_return;
     }

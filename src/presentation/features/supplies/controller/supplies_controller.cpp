@@ -8,27 +8,11 @@ namespace vk {
 // what could still escape (a failure while building the request), as the list screens and the
 // load dispatch rely on never seeing an error.
 
-QCoro::Task<QList<JsonObject>> SuppliesController::fetchCategories() {
-    try {
-        co_return co_await m_dataSource.fetchSupplyCategories();
-    } catch (...) {
-        co_return QList<JsonObject>{};
-    }
-}
-
 QCoro::Task<std::optional<QList<JsonObject>>> SuppliesController::tryFetchCategories() {
     try {
         co_return co_await m_dataSource.tryFetchSupplyCategories();
     } catch (...) {
         co_return std::nullopt;
-    }
-}
-
-QCoro::Task<QList<JsonObject>> SuppliesController::fetchItems(std::optional<qint64> categoriaId) {
-    try {
-        co_return co_await m_dataSource.fetchSupplyItems(categoriaId);
-    } catch (...) {
-        co_return QList<JsonObject>{};
     }
 }
 
@@ -45,14 +29,6 @@ QCoro::Task<ReadResult<QList<JsonObject>>> SuppliesController::fetchItemsResult(
         co_return co_await m_dataSource.fetchSupplyItemsResult(categoriaId);
     } catch (...) {
         co_return ReadResult<QList<JsonObject>>::failed(readFailedMessage(QStringLiteral("os itens")));
-    }
-}
-
-QCoro::Task<QList<JsonObject>> SuppliesController::fetchVariations(qint64 itemId) {
-    try {
-        co_return co_await m_dataSource.fetchItemVariations(itemId);
-    } catch (...) {
-        co_return QList<JsonObject>{};
     }
 }
 
@@ -73,36 +49,12 @@ QCoro::Task<bool> SuppliesController::upsertItem(JsonObject item) {
     }
 }
 
-QCoro::Task<QList<JsonObject>> SuppliesController::fetchStockMovements() {
-    try {
-        co_return co_await m_dataSource.fetchStockMovements();
-    } catch (...) {
-        co_return QList<JsonObject>{};
-    }
-}
-
 QCoro::Task<ReadResult<QList<JsonObject>>> SuppliesController::fetchStockMovementsResult() {
     try {
         co_return co_await m_dataSource.fetchStockMovementsResult();
     } catch (...) {
         co_return ReadResult<QList<JsonObject>>::failed(
             readFailedMessage(QStringLiteral("as movimentações")));
-    }
-}
-
-QCoro::Task<double> SuppliesController::fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId) {
-    try {
-        co_return co_await m_dataSource.fetchStockSaldo(itemId, variacaoId);
-    } catch (...) {
-        co_return 0.0;
-    }
-}
-
-QCoro::Task<QMap<qint64, double>> SuppliesController::fetchStockSaldosBatch(QList<qint64> itemIds) {
-    try {
-        co_return co_await m_dataSource.fetchStockSaldosBatch(std::move(itemIds));
-    } catch (...) {
-        co_return QMap<qint64, double>{};
     }
 }
 
@@ -137,14 +89,6 @@ QCoro::Task<bool> SuppliesController::deleteStockMovement(qint64 movementId) {
         co_return co_await m_dataSource.deleteStockMovement(movementId);
     } catch (...) {
         co_return false;
-    }
-}
-
-QCoro::Task<QList<JsonObject>> SuppliesController::fetchExpenses(QString firstDay, QString lastDay) {
-    try {
-        co_return co_await m_dataSource.fetchExpenses(std::move(firstDay), std::move(lastDay));
-    } catch (...) {
-        co_return QList<JsonObject>{};
     }
 }
 
