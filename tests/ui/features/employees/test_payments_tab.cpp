@@ -557,6 +557,9 @@ class PaymentsTabTest : public QObject {
         QCOMPARE(failed, QStringLiteral("Não foi possível carregar a regra de pagamento. Tente novamente."));
         QVERIFY(test::waitFor([&] { return regra->failureText() == failed; }));
         QVERIFY(regra->retryButton()->isVisibleTo(page));
+        // No salary on the record and the rule unread: nothing says it is not registered.
+        QCOMPARE(test::findByName<QLabel>(page, QStringLiteral("pagamentosSalarioLinha"))->text(),
+                 QStringLiteral("Salario base: —"));
         test::grabToPng(page, QStringLiteral("payments_rule_failed"));
 
         const qsizetype lidas = m_fx->server.requestsTo("GET", "/api/employees/12/regra-pagamento").size();

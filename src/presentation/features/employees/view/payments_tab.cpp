@@ -229,7 +229,11 @@ void PaymentsTab::render() {
     m_load->setState(LoadState::from(s.loading, s.erro, false, s.lido));
     m_cargaRegra->setState(LoadState::from(false, s.regraErro, false, true));
     const ep::SalarioResumo salario = m_controller->salarioResumo();
-    m_salario->setText(fmt::keepMoneyTogether(salario.linha));
+    // With the rule unread and no salary on the record, the rule may hold one: "nao cadastrado"
+    // would be a guess.
+    const bool salarioDesconhecido = s.regraErro && !(s.salarioBase && *s.salarioBase > 0);
+    m_salario->setText(salarioDesconhecido ? QStringLiteral("Salario base: —")
+                                           : fmt::keepMoneyTogether(salario.linha));
     m_salarioDetalhe->setText(salario.detalhe.value_or(QString()));
     m_salarioDetalhe->setVisible(salario.detalhe.has_value());
 
