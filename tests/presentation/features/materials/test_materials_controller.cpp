@@ -182,6 +182,19 @@ class MaterialsControllerTest : public QObject {
         QCOMPARE(c.purchasePriceFor(cobre), 30.0);
     }
 
+    // A table load the server could not answer replaces nothing: the tables and prices read
+    // before stay.
+    void anUnansweredTableLoadKeepsTheTablesShown() {
+        MaterialsController& c = make();
+        test::await(c.start());
+        server().onJson("GET", "/api/price-tables", 500, "{}");
+        test::await(c.loadPriceTables());
+        QCOMPARE(c.state().priceTableNames, (QStringList{"Padrão", "Especial", "Ouro"}));
+        QCOMPARE(c.state().priceTableIds.value("Ouro"), 3);
+        c.selectPriceTable(QStringLiteral("Especial"));
+        QCOMPARE(c.purchasePriceFor(c.state().allMaterials.at(0)), 32.0);
+    }
+
     // The only table is the default one when the server sends no named tables.
     void withoutNamedTablesOnlyTheDefaultIsOffered() {
         server().onJson("GET", "/api/price-tables", 200, R"({"tables":[]})");

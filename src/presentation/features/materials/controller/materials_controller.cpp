@@ -249,6 +249,13 @@ QCoro::Task<void> MaterialsController::loadPriceTables() {
     try {
         const PriceTablesLoadResult result = co_await ds.loadPriceTables();
         if (!self) co_return;
+        // Tables the server could not give are no tables: the ones shown stay, as on any other
+        // failure of this load.
+        if (!result.serverAnswered) {
+            materials_controller_detail::log(
+                QStringLiteral("MaterialsScreen: falha ao carregar tabelas de preço da API"));
+            co_return;
+        }
         co_await loadCounterpartyAssignments();
         if (!self || !m_tableLoads.isLatest(ticket)) co_return;
         OrderedMap<QList<PriceTableItem>> items;
