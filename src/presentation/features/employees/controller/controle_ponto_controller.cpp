@@ -21,6 +21,18 @@ QString nomeDoRegistro(const JsonObject& r) {
     return r.text({"nome_funcionario", "nomeFuncionario"}).trimmed();
 }
 
+// The register's names, then the names the punches carry for references the register lacks.
+PontoMapaNomes nomesPorRef(const QList<JsonObject>& funcionarios, const QList<JsonObject>& registros) {
+    PontoMapaNomes nomes = montarMapaNomesFuncionarios(funcionarios);
+    for (const JsonObject& r : registros) {
+        const QString nome = nomeDoRegistro(r);
+        const QString ref = refRegistro(r);
+        if (nome.isEmpty() || ref.isEmpty()) continue;
+        for (const QString& v : variantesRefPonto(ref)) nomes.insert(v, nome);
+    }
+    return nomes;
+}
+
 EmployeeListFilter ativos() {
     EmployeeListFilter f;
     f.status = QStringLiteral("ativo");
@@ -175,18 +187,12 @@ QCoro::Task<void> ControlePontoController::carregar() {
     const std::optional<QList<JsonObject>> lidos = co_await buscarFuncionarios();
     if (!self) co_return;
     const QList<JsonObject> funcionarios = lidos.value_or(state().funcionarios);
-    PontoMapaNomes nomes = montarMapaNomesFuncionarios(funcionarios);
     const std::optional<QList<JsonObject>> registros = co_await buscarRegistros();
     if (!self) co_return;
     const ReadResult<std::optional<JsonObject>> jornada = co_await m_dataSource.fetchPontoJornadaResult();
     if (!self) co_return;
     const QList<JsonObject> punches = registros.value_or(state().registros);
-    for (const JsonObject& r : punches) {
-        const QString nome = cpc_d::nomeDoRegistro(r);
-        const QString ref = refRegistro(r);
-        if (nome.isEmpty() || ref.isEmpty()) continue;
-        for (const QString& v : variantesRefPonto(ref)) nomes.insert(v, nome);
-    }
+    const PontoMapaNomes nomes = cpc_d::nomesPorRef(funcionarios, punches);
     const int limite = limiteRegistros();
     update([&](ControlePontoTabState& s) {
         s.dispositivos = dispositivos;
@@ -228,13 +234,7 @@ QCoro::Task<void> ControlePontoController::recarregarColaboradores() {
         }
         s.funcionarios = *lidos;
         s.funcionariosErro.reset();
-        s.nomesPorRef = montarMapaNomesFuncionarios(s.funcionarios);
-        for (const JsonObject& r : s.registros) {
-            const QString nome = cpc_d::nomeDoRegistro(r);
-            const QString ref = refRegistro(r);
-            if (nome.isEmpty() || ref.isEmpty()) continue;
-            for (const QString& v : variantesRefPonto(ref)) s.nomesPorRef.insert(v, nome);
-        }
+        s.nomesPorRef = cpc_d::nomesPorRef(s.funcionarios, s.registros);
         atualizarOpcoesColaboradores(s, s.registros);
     });
 }
