@@ -13,7 +13,8 @@
 
 namespace vk {
 
-QStringList paintedWrappedLines(const QString& text, const QFont& font, int width, int maxLines, bool* elided) {
+QStringList paintedWrappedLines(const QString& text, const QFont& font, int width, int maxLines,
+                                bool* elided) {
     QStringList lines;
     if (elided) *elided = false;
     const int room = std::max(1, width);
@@ -74,11 +75,6 @@ int textRoom(QAbstractButton* probe, int width) {
 }
 
 }  // namespace painted_card_parts_detail
-
-bool probeButtonTextFits(QAbstractButton* probe, int width) {
-    probe->ensurePolished();
-    return painted_card_parts_detail::textRoom(probe, width) >= probe->fontMetrics().horizontalAdvance(probe->text());
-}
 
 void paintProbeButton(QPainter* p, QAbstractButton* probe, const QRect& box, PaintedButtonState state) {
     probe->ensurePolished();

@@ -31,7 +31,5 @@ struct PaintedButtonState {
     bool focused = false;  // chosen from the keyboard: the style's focus ring
 };
 void paintProbeButton(QPainter* p, QAbstractButton* probe, const QRect& box, PaintedButtonState state);
-// Whether the probe's text fits whole in a box that wide (else the painted text is cut).
-bool probeButtonTextFits(QAbstractButton* probe, int width);
 
 }  // namespace vk

@@ -104,7 +104,8 @@ QStringList cardTitles(QWidget* root) {
 }
 
 // A real click on a card's painted action, the card scrolled into view first.
-bool clickAction(CacambasCadastradasLista* list, const QString& titlePrefix, CacambasCadastradasLista::Acao acao) {
+bool clickAction(CacambasCadastradasLista* list, const QString& titlePrefix,
+                 CacambasCadastradasLista::Acao acao) {
     const int row = list->rowStartingWith(titlePrefix);
     if (row < 0) return false;
     list->listView()->scrollTo(list->listView()->model()->index(row, 0));
@@ -228,7 +229,8 @@ class CacambasScreenTest : public QObject {
         QCOMPARE(body["cor_marcador"].get<std::string>(), std::string("#43A047"));
 
         // Status: skip 2 back to available.
-        QVERIFY(d::clickAction(d::registerList(list), QStringLiteral("BBB2"), CacambasCadastradasLista::Acao::status));
+        QVERIFY(d::clickAction(d::registerList(list), QStringLiteral("BBB2"),
+                               CacambasCadastradasLista::Acao::status));
         CacambaChoiceDialog* status = nullptr;
         QVERIFY(test::waitFor([&] { return (status = d::openDialog<CacambaChoiceDialog>()) != nullptr; }));
         auto* combo = test::findByName<QComboBox>(status, QStringLiteral("status"));
@@ -245,7 +247,8 @@ class CacambasScreenTest : public QObject {
         QVERIFY(test::waitFor([&] { return !screen.state().carregando; }));
         QVERIFY(d::registerList(list)->rowStartingWith(QStringLiteral("CCC3")) >= 0);
         h.serveSkips(Json::array({d::skip(1, "AAA1"), d::skip(2, "BBB2"), d::skip(9, "CX10")}));
-        QVERIFY(d::clickAction(d::registerList(list), QStringLiteral("CCC3"), CacambasCadastradasLista::Acao::excluir));
+        QVERIFY(d::clickAction(d::registerList(list), QStringLiteral("CCC3"),
+                               CacambasCadastradasLista::Acao::excluir));
         VarkenDialog* question = nullptr;
         QVERIFY(test::waitFor([&] { return (question = d::openDialog<VarkenDialog>()) != nullptr; }));
         QCOMPARE(question->messageLabel()->text(), QStringLiteral("Excluir permanentemente a caçamba CCC3?"));
@@ -260,14 +263,16 @@ class CacambasScreenTest : public QObject {
         namespace d = cacambas_screen_test_detail;
         using Acao = CacambasCadastradasLista::Acao;
         d::Harness h;
-        const QString longModel = QStringLiteral("modelo metálico de cinco metros cúbicos com tampa basculante, "
-                                                 "engate duplo e reforço lateral para entulho pesado de obra");
+        const QString longModel = QStringLiteral(
+            "modelo metálico de cinco metros cúbicos com tampa basculante, "
+            "engate duplo e reforço lateral para entulho pesado de obra");
         Json longo = d::skip(4, "DDD4", "alocada");
         longo["modelo"] = longModel.toStdString();
         longo["alocacao_id"] = 40;
         longo["endereco_descricao"] = "Obra Centro - Rua Comendador Araújo, Batel";
         longo["nome_cliente"] = "Construtora São João";
-        h.serveSkips(Json::array({d::skip(1, "AAA1"), d::skip(2, "BBB2", "manutencao"), d::skip(3, "CCC3"), longo}));
+        h.serveSkips(
+            Json::array({d::skip(1, "AAA1"), d::skip(2, "BBB2", "manutencao"), d::skip(3, "CCC3"), longo}));
         CacambasScreen screen(h.services);
         screen.resize(1366, 768);
         screen.show();
@@ -278,7 +283,8 @@ class CacambasScreenTest : public QObject {
         QCOMPARE(d::cardTitles(dialog), (QStringList{"AAA1 · 5m³", "BBB2 · 5m³", "CCC3 · 5m³",
                                                      QStringLiteral("DDD4 · ") + longModel}));
         QCOMPARE(list->cartaoAt(3)->situacao,
-                 QStringLiteral("Status: alocada · Obra Centro - Rua Comendador Araújo, Batel · Construtora São João"));
+                 QStringLiteral(
+                     "Status: alocada · Obra Centro - Rua Comendador Araújo, Batel · Construtora São João"));
         QWidget* viewport = list->listView()->viewport();
         test::grabToPng(dialog, QStringLiteral("cacambas_register_cards"));
 
@@ -341,7 +347,8 @@ class CacambasScreenTest : public QObject {
             QApplication::sendEvent(viewport, &help);
             return QToolTip::isVisible() ? QToolTip::text() : QString();
         };
-        QCOMPARE(tipAt(QPoint(fourth.right() - 40, fourth.top() + 20)), QStringLiteral("DDD4 · ") + longModel);
+        QCOMPARE(tipAt(QPoint(fourth.right() - 40, fourth.top() + 20)),
+                 QStringLiteral("DDD4 · ") + longModel);
         QCOMPARE(tipAt(list->acaoRect(3, Acao::excluir).center()), QStringLiteral("Excluir"));
         QCOMPARE(tipAt(list->acaoRect(0, Acao::status).center()), QStringLiteral("Status"));
     }

@@ -244,15 +244,17 @@ void paintFinancePanel(QPainter* p, const QRect& outer, const QWidget* context) 
     const FinancePalette palette = FinancePalette::of(theme);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(outer.marginsRemoved(financePanelShadowMargins())).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF box =
+        QRectF(outer.marginsRemoved(financePanelShadowMargins())).adjusted(0.5, 0.5, -0.5, -0.5);
     if (!FinancePalette::isDark(theme)) {
         // Black at 4 % under the box, spread by a few fading rings.
         p->setPen(Qt::NoPen);
         for (int ring = 4; ring >= 1; --ring) {
             QColor shade(0, 0, 0, static_cast<int>(std::lround(255 * 0.02 * (5 - ring) / 4.0)));
             p->setBrush(shade);
-            p->drawRoundedRect(box.translated(0, 2).adjusted(-ring / 2.0, -ring / 2.0, ring / 2.0, ring / 2.0),
-                               12 + ring / 2.0, 12 + ring / 2.0);
+            p->drawRoundedRect(
+                box.translated(0, 2).adjusted(-ring / 2.0, -ring / 2.0, ring / 2.0, ring / 2.0),
+                12 + ring / 2.0, 12 + ring / 2.0);
         }
     }
     p->setPen(QPen(palette.border, 1));

@@ -74,8 +74,8 @@ class CartaoDelegate : public QStyledItemDelegate {
   public:
     using CartaoAt = std::function<const CacambaCartao*(int row)>;
     // botoes: hidden buttons made as a card's buttons were; the cards draw them as they would.
-    CartaoDelegate(CartaoAt cartao, std::array<QPushButton*, 3> botoes, const Acao* escolhida, QListView* view,
-                   QWidget* context)
+    CartaoDelegate(CartaoAt cartao, std::array<QPushButton*, 3> botoes, const Acao* escolhida,
+                   QListView* view, QWidget* context)
         : QStyledItemDelegate(view),
           m_cartao(std::move(cartao)),
           m_botoes(botoes),
@@ -227,7 +227,8 @@ class CartaoDelegate : public QStyledItemDelegate {
     QString tituloToolTip(int row, const CacambaCartao& c, const QRect& item, const QPoint& at) const {
         const Caixas b = caixas(row, c, item);
         if (!b.titulo.contains(at)) return {};
-        return QFontMetrics(tituloFont()).horizontalAdvance(c.titulo) > b.titulo.width() ? c.titulo : QString();
+        return QFontMetrics(tituloFont()).horizontalAdvance(c.titulo) > b.titulo.width() ? c.titulo
+                                                                                         : QString();
     }
 
     QPushButton* botao(Acao acao) const { return m_botoes[static_cast<size_t>(acao)]; }
@@ -239,9 +240,10 @@ class CartaoDelegate : public QStyledItemDelegate {
     // rounded panel with its shadow costs more to fill than the rest of the card.
     QPixmap painel(const QSize& size, qreal dpr) const {
         const FinancePalette& pal = palette();
-        const QString key = QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height()) +
-                            QLatin1Char(':') + QString::number(dpr) + QLatin1Char(':') +
-                            QString::number(pal.panel.rgba()) + QLatin1Char(':') + QString::number(pal.border.rgba());
+        const QString key = QString::number(size.width()) + QLatin1Char('x') +
+                            QString::number(size.height()) + QLatin1Char(':') + QString::number(dpr) +
+                            QLatin1Char(':') + QString::number(pal.panel.rgba()) + QLatin1Char(':') +
+                            QString::number(pal.border.rgba());
         auto it = m_paineis.find(key);
         if (it == m_paineis.end()) {
             QPixmap pixmap(size * dpr);
@@ -281,14 +283,15 @@ CacambasCadastradasLista::CacambasCadastradasLista(QWidget* parent) : QWidget(pa
     namespace d = cacambas_cadastradas_lista_detail;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_vazia = financeLabel(QStringLiteral("Nenhuma caçamba cadastrada."), financePaletteOf(this).textSecondary, 14,
-                           QFont::Normal, this);
+    m_vazia = financeLabel(QStringLiteral("Nenhuma caçamba cadastrada."),
+                           financePaletteOf(this).textSecondary, 14, QFont::Normal, this);
     m_vazia->setObjectName(QStringLiteral("cacambasNenhuma"));
     m_vazia->setAlignment(Qt::AlignCenter);
     column->addWidget(m_vazia, 1);
 
     m_model = new RecordListModel<CacambaCartao>(
-        {RecordColumn<CacambaCartao>::text(QStringLiteral("Caçamba"), [](const CacambaCartao& c) { return c.titulo; })},
+        {RecordColumn<CacambaCartao>::text(QStringLiteral("Caçamba"),
+                                           [](const CacambaCartao& c) { return c.titulo; })},
         this);
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("cacambasCadastradasView"));

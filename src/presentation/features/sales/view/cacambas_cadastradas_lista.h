@@ -28,12 +28,12 @@ class CartaoDelegate;
 // What one card of the register shows, made once from the skip's record.
 struct CacambaCartao {
     JsonObject row;
-    QString titulo;     // code · model
-    QString medidas;    // "Medidas: … · Tara: … kg"
-    QString situacao;   // "Status: …", then the address and the client when allocated
+    QString titulo;    // code · model
+    QString medidas;   // "Medidas: … · Tara: … kg"
+    QString situacao;  // "Status: …", then the address and the client when allocated
     AppIcon icone = AppIcon::checkCircle;
-    QColor corIcone;    // the status's colour (the pin's colour when allocated)
-    bool acoes = false; // a skip without an id offers no action
+    QColor corIcone;     // the status's colour (the pin's colour when allocated)
+    bool acoes = false;  // a skip without an id offers no action
 };
 
 // The register of skips as one list of painted cards (a model of the cards and a delegate; the

@@ -1,7 +1,6 @@
 // The register of the yard's skips: the list, its cards and the dialogs that change a skip.
 #include "presentation/features/sales/view/cacambas_register_dialogs.h"
 #include "core/async/guarded_spawn.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
 #include "presentation/features/sales/utils/cacamba_marker_color_prefs.h"
 #include "presentation/features/sales/view/cacambas_cadastradas_lista.h"
@@ -277,7 +276,8 @@ QList<CacambaCartao> CacambasScreen::cartoesCacambasCadastradas() const {
             c.corIcone = QColor::fromRgba(0xFFD32F2F);
         }
         c.titulo = d::juntarNaoVazios(
-            {cacambas::toText(row.variant("codigo")), cacambas::toText(row.variant("modelo"))}, QStringLiteral(" · "));
+            {cacambas::toText(row.variant("codigo")), cacambas::toText(row.variant("modelo"))},
+            QStringLiteral(" · "));
         const QString medidas = cacambas::toText(row.variant("medidas"));
         const QString tara = row.text("tara");
         c.medidas = QStringLiteral("Medidas: ") + (medidas.isEmpty() ? QStringLiteral("-") : medidas) +
@@ -308,10 +308,12 @@ QWidget* CacambasScreen::buildListaCacambasCadastradas(bool comBotaoCadastrar, Q
     auto* lista = new CacambasCadastradasLista(host);
     column->addWidget(lista, 1);
     lista->setCartoes(cartoesCacambasCadastradas());
-    connect(lista, &CacambasCadastradasLista::editar, this, [this](const JsonObject& row) { showEditarCacambaDialog(row); });
+    connect(lista, &CacambasCadastradasLista::editar, this,
+            [this](const JsonObject& row) { showEditarCacambaDialog(row); });
     connect(lista, &CacambasCadastradasLista::alterarStatus, this,
             [this](const JsonObject& row) { showAlterarStatusCacambaDialog(row); });
-    connect(lista, &CacambasCadastradasLista::excluir, this, [this](const JsonObject& row) { excluirCacamba(row); });
+    connect(lista, &CacambasCadastradasLista::excluir, this,
+            [this](const JsonObject& row) { excluirCacamba(row); });
     if (listaOut) *listaOut = lista;
     if (comBotaoCadastrar) {
         auto* criar = cacambas_register_detail::botaoPrimario(QStringLiteral("Cadastrar caçamba"));

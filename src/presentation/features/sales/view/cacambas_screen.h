@@ -87,7 +87,8 @@ class CacambasScreen : public QWidget {
     void applyLayout();
     // The register's cards, up to the list's cap, in the register's order.
     QList<CacambaCartao> cartoesCacambasCadastradas() const;
-    QWidget* buildListaCacambasCadastradas(bool comBotaoCadastrar, QWidget* parent, CacambasCadastradasLista** lista);
+    QWidget* buildListaCacambasCadastradas(bool comBotaoCadastrar, QWidget* parent,
+                                           CacambasCadastradasLista** lista);
     QWidget* buildAbaAlocadas();
     QWidget* buildAbaFinalizadas();
 
