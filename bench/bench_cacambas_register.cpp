@@ -4,6 +4,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/utils/cacambas_enderecos.h"
 #include "presentation/features/sales/utils/cacambas_rows.h"
+#include "presentation/features/sales/view/cacambas_cadastradas_lista.h"
 #include "presentation/features/sales/view/cacambas_logistica.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
 
@@ -143,9 +144,15 @@ int cards(const QDialog& dialog, const QString& name) {
     return n;
 }
 
+// The cards of the register's painted list.
+int cacambasListadas(const QDialog& dialog) {
+    const auto* lista = dialog.findChild<vk::CacambasCadastradasLista*>();
+    return lista ? lista->rowCount() : 0;
+}
+
 // Opens the dialog, shown and painted in the timed part; closes it outside.
-template <class Open>
-void abrirEPintar(benchmark::State& state, Open open, const QString& card) {
+template <class Open, class Count>
+void abrirEPintar(benchmark::State& state, Open open, Count count) {
     if (!vk::bench::ensureApplication()) {
         state.SkipWithError("a QApplication is needed");
         return;
@@ -160,7 +167,7 @@ void abrirEPintar(benchmark::State& state, Open open, const QString& card) {
         QDialog* dialog = open(patio);
         vk::bench::paintNow(*dialog);
         state.PauseTiming();
-        shown = cards(*dialog, card);
+        shown = count(*dialog);
         delete dialog;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
@@ -176,7 +183,7 @@ void cacambasRegisterAtCap(benchmark::State& state) {
     namespace d = bench_cacambas_register_detail;
     d::abrirEPintar(
         state, [](d::Patio& patio) { return patio.screen->showCacambasCadastradasDialog(); },
-        QStringLiteral("cacambaCard"));
+        d::cacambasListadas);
 }
 BENCHMARK(cacambasRegisterAtCap)->Unit(benchmark::kMillisecond);
 
@@ -189,6 +196,6 @@ void cacambasAddressesAtCap(benchmark::State& state) {
         [](d::Patio& patio) {
             return vk::CacambasLogistica::of(*patio.screen, *patio.source).showEnderecosCadastradosDialog();
         },
-        QStringLiteral("enderecoCard"));
+        [](const QDialog& dialog) { return d::cards(dialog, QStringLiteral("enderecoCard")); });
 }
 BENCHMARK(cacambasAddressesAtCap)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
+#include "presentation/features/sales/view/cacambas_cadastradas_lista.h"
 #include "presentation/features/sales/view/cacambas_register_dialogs.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
 #include "presentation/widgets/bottom_sheet.h"
@@ -18,12 +19,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace vk;
 using vk::test::RecordedRequest;
@@ -86,10 +89,30 @@ D* openDialog() {
     return found;
 }
 
+CacambasCadastradasLista* registerList(QWidget* root) {
+    return root->findChild<CacambasCadastradasLista*>();
+}
+
+// The titles of the cards listed, in their order, read through the list's model.
 QStringList cardTitles(QWidget* root) {
     QStringList titles;
-    for (QLabel* l : root->findChildren<QLabel*>(QStringLiteral("cacambaCardTitulo"))) titles << l->text();
+    CacambasCadastradasLista* list = registerList(root);
+    if (!list) return titles;
+    QAbstractItemModel* model = list->listView()->model();
+    for (int row = 0; row < model->rowCount(); ++row) titles << model->index(row, 0).data().toString();
     return titles;
+}
+
+// A real click on a card's painted action, the card scrolled into view first.
+bool clickAction(CacambasCadastradasLista* list, const QString& titlePrefix,
+                 CacambasCadastradasLista::Acao acao) {
+    const int row = list->rowStartingWith(titlePrefix);
+    if (row < 0) return false;
+    list->listView()->scrollTo(list->listView()->model()->index(row, 0));
+    const QRect button = list->acaoRect(row, acao);
+    if (button.isEmpty()) return false;
+    QTest::mouseClick(list->listView()->viewport(), Qt::LeftButton, {}, button.center());
+    return true;
 }
 
 }  // namespace cacambas_screen_test_detail
@@ -206,15 +229,8 @@ class CacambasScreenTest : public QObject {
         QCOMPARE(body["cor_marcador"].get<std::string>(), std::string("#43A047"));
 
         // Status: skip 2 back to available.
-        auto statusButtons = list->findChildren<QPushButton*>();
-        QPushButton* statusOf2 = nullptr;
-        for (QWidget* card : list->findChildren<QWidget*>(QStringLiteral("cacambaCard"))) {
-            auto* t = test::findByName<QLabel>(card, QStringLiteral("cacambaCardTitulo"));
-            if (t && t->text().startsWith(QLatin1String("BBB2")))
-                statusOf2 = test::findByText<QPushButton>(card, QStringLiteral("Status"));
-        }
-        QVERIFY(statusOf2);
-        test::click(statusOf2);
+        QVERIFY(d::clickAction(d::registerList(list), QStringLiteral("BBB2"),
+                               CacambasCadastradasLista::Acao::status));
         CacambaChoiceDialog* status = nullptr;
         QVERIFY(test::waitFor([&] { return (status = d::openDialog<CacambaChoiceDialog>()) != nullptr; }));
         auto* combo = test::findByName<QComboBox>(status, QStringLiteral("status"));
@@ -226,19 +242,13 @@ class CacambasScreenTest : public QObject {
         QCOMPARE(h.fx.server.requestsTo("PUT", "/api/cacambas/2")[0].body,
                  QByteArray(R"({"status":"disponivel"})"));
         QVERIFY(test::waitFor([&] { return !d::openDialog<CacambaChoiceDialog>(); }));
-        Q_UNUSED(statusButtons);
 
         // Delete the third one, confirmed in the shared question.
         QVERIFY(test::waitFor([&] { return !screen.state().carregando; }));
-        QPushButton* deleteOf3 = nullptr;
-        for (QWidget* card : list->findChildren<QWidget*>(QStringLiteral("cacambaCard"))) {
-            auto* t = test::findByName<QLabel>(card, QStringLiteral("cacambaCardTitulo"));
-            if (t && t->text().startsWith(QLatin1String("CCC3")))
-                deleteOf3 = test::findByText<QPushButton>(card, QStringLiteral("Excluir"));
-        }
-        QVERIFY(deleteOf3);
+        QVERIFY(d::registerList(list)->rowStartingWith(QStringLiteral("CCC3")) >= 0);
         h.serveSkips(Json::array({d::skip(1, "AAA1"), d::skip(2, "BBB2"), d::skip(9, "CX10")}));
-        test::click(deleteOf3);
+        QVERIFY(d::clickAction(d::registerList(list), QStringLiteral("CCC3"),
+                               CacambasCadastradasLista::Acao::excluir));
         VarkenDialog* question = nullptr;
         QVERIFY(test::waitFor([&] { return (question = d::openDialog<VarkenDialog>()) != nullptr; }));
         QCOMPARE(question->messageLabel()->text(), QStringLiteral("Excluir permanentemente a caçamba CCC3?"));
@@ -247,6 +257,100 @@ class CacambasScreenTest : public QObject {
             test::waitFor([&] { return list->windowTitle() == QStringLiteral("Caçambas cadastradas (3)"); }));
         QCOMPARE(h.fx.server.requestsTo("DELETE", "/api/cacambas/3").size(), 1);
         QCOMPARE(d::cardTitles(list), (QStringList{"AAA1 · 5m³", "BBB2 · 5m³", "CX10 · 5m³"}));
+    }
+
+    void paintedCardsActOnMouseAndKeys() {
+        namespace d = cacambas_screen_test_detail;
+        using Acao = CacambasCadastradasLista::Acao;
+        d::Harness h;
+        const QString longModel = QStringLiteral(
+            "modelo metálico de cinco metros cúbicos com tampa basculante, "
+            "engate duplo e reforço lateral para entulho pesado de obra");
+        Json longo = d::skip(4, "DDD4", "alocada");
+        longo["modelo"] = longModel.toStdString();
+        longo["alocacao_id"] = 40;
+        longo["endereco_descricao"] = "Obra Centro - Rua Comendador Araújo, Batel";
+        longo["nome_cliente"] = "Construtora São João";
+        h.serveSkips(
+            Json::array({d::skip(1, "AAA1"), d::skip(2, "BBB2", "manutencao"), d::skip(3, "CCC3"), longo}));
+        CacambasScreen screen(h.services);
+        screen.resize(1366, 768);
+        screen.show();
+        QVERIFY(test::waitFor([&] { return d::loaded(screen); }));
+        QDialog* dialog = screen.showCacambasCadastradasDialog();
+        CacambasCadastradasLista* list = d::registerList(dialog);
+        QVERIFY(list);
+        QCOMPARE(d::cardTitles(dialog), (QStringList{"AAA1 · 5m³", "BBB2 · 5m³", "CCC3 · 5m³",
+                                                     QStringLiteral("DDD4 · ") + longModel}));
+        QCOMPARE(list->cartaoAt(3)->situacao,
+                 QStringLiteral(
+                     "Status: alocada · Obra Centro - Rua Comendador Araújo, Batel · Construtora São João"));
+        QWidget* viewport = list->listView()->viewport();
+        test::grabToPng(dialog, QStringLiteral("cacambas_register_cards"));
+
+        // Pressed on one button and let go on another: nothing is done.
+        QTest::mousePress(viewport, Qt::LeftButton, {}, list->acaoRect(0, Acao::editar).center());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, list->acaoRect(0, Acao::status).center());
+        QTest::qWait(0);
+        QVERIFY(!d::openDialog<CacambaFormDialog>());
+        QVERIFY(!d::openDialog<CacambaChoiceDialog>());
+
+        // A click on "Editar" edits that card's skip.
+        QVERIFY(d::clickAction(list, QStringLiteral("AAA1"), Acao::editar));
+        CacambaFormDialog* form = nullptr;
+        QVERIFY(test::waitFor([&] { return (form = d::openDialog<CacambaFormDialog>()) != nullptr; }));
+        QCOMPARE(form->codigo()->text(), QStringLiteral("AAA1"));
+        test::click(form->cancelar());
+        QVERIFY(test::waitFor([&] { return !d::openDialog<CacambaFormDialog>(); }));
+
+        // From the keyboard: a click on the first card's text chooses it, Down the next card,
+        // Right its "Status", Enter runs it.
+        const QRect first = list->cartaoRect(0);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, first.topLeft() + QPoint(first.width() / 2, 20));
+        QCOMPARE(list->listView()->currentIndex().row(), 0);
+        QTest::keyClick(list->listView(), Qt::Key_Down);
+        QCOMPARE(list->listView()->currentIndex().row(), 1);
+        QTest::keyClick(list->listView(), Qt::Key_Right);
+        QCOMPARE(list->acaoEscolhida(), Acao::status);
+        QTest::keyClick(list->listView(), Qt::Key_Return);
+        CacambaChoiceDialog* status = nullptr;
+        QVERIFY(test::waitFor([&] { return (status = d::openDialog<CacambaChoiceDialog>()) != nullptr; }));
+        QCOMPARE(test::findByName<QComboBox>(status, QStringLiteral("status"))->currentText(),
+                 QStringLiteral("Manutenção"));
+        test::click(status->cancelar());
+        QVERIFY(test::waitFor([&] { return !d::openDialog<CacambaChoiceDialog>(); }));
+
+        // Delete asks about the chosen card's skip; refused, nothing is sent.
+        QTest::keyClick(list->listView(), Qt::Key_Delete);
+        VarkenDialog* question = nullptr;
+        QVERIFY(test::waitFor([&] { return (question = d::openDialog<VarkenDialog>()) != nullptr; }));
+        QCOMPARE(question->messageLabel()->text(), QStringLiteral("Excluir permanentemente a caçamba BBB2?"));
+        test::click(question->actionButton(QStringLiteral("Cancelar")));
+        QVERIFY(test::waitFor([&] { return !d::openDialog<VarkenDialog>(); }));
+        QVERIFY(h.fx.server.requestsTo("DELETE", "/api/cacambas/2").isEmpty());
+
+        // Left back to "Editar" (and no further), Space runs it.
+        QTest::keyClick(list->listView(), Qt::Key_Left);
+        QTest::keyClick(list->listView(), Qt::Key_Left);
+        QCOMPARE(list->acaoEscolhida(), Acao::editar);
+        QTest::keyClick(list->listView(), Qt::Key_Space);
+        QVERIFY(test::waitFor([&] { return (form = d::openDialog<CacambaFormDialog>()) != nullptr; }));
+        QCOMPARE(form->codigo()->text(), QStringLiteral("BBB2"));
+        test::click(form->cancelar());
+        QVERIFY(test::waitFor([&] { return !d::openDialog<CacambaFormDialog>(); }));
+
+        // The cut title tells itself whole over it; a button tells its action.
+        list->listView()->scrollTo(list->listView()->model()->index(3, 0));
+        const QRect fourth = list->cartaoRect(3);
+        const auto tipAt = [&](const QPoint& at) {
+            QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+            QApplication::sendEvent(viewport, &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(QPoint(fourth.right() - 40, fourth.top() + 20)),
+                 QStringLiteral("DDD4 · ") + longModel);
+        QCOMPARE(tipAt(list->acaoRect(3, Acao::excluir).center()), QStringLiteral("Excluir"));
+        QCOMPARE(tipAt(list->acaoRect(0, Acao::status).center()), QStringLiteral("Status"));
     }
 
     void refusedSaveKeepsTheDialogAndWhatWasTyped() {
@@ -297,13 +401,11 @@ class CacambasScreenTest : public QObject {
         QVERIFY(test::waitFor([&] { return d::loaded(screen); }));
         QDialog* list = screen.showCacambasCadastradasDialog();
         QCOMPARE(list->windowTitle(), QStringLiteral("Caçambas cadastradas (250)"));
-        QCOMPARE(list->findChildren<QWidget*>(QStringLiteral("cacambaCard")).size(),
-                 cacambas::kMaxCacambasListadas);
-        for (QWidget* card : list->findChildren<QWidget*>(QStringLiteral("cacambaCard"))) {
-            auto* t = test::findByName<QLabel>(card, QStringLiteral("cacambaCardTitulo"));
-            if (t->text().startsWith(QLatin1String("SEMID")))
-                QVERIFY(!test::findByText<QPushButton>(card, QStringLiteral("Editar")));
-        }
+        CacambasCadastradasLista* cards = d::registerList(list);
+        QCOMPARE(cards->rowCount(), cacambas::kMaxCacambasListadas);
+        const int semId = cards->rowStartingWith(QStringLiteral("SEMID"));
+        QVERIFY(semId >= 0);
+        QVERIFY(cards->acaoRect(semId, CacambasCadastradasLista::Acao::editar).isEmpty());
         // The allocated skip: its status cannot change, and its edit shows the lock.
         QVERIFY(!screen.showAlterarStatusCacambaDialog(screen.state().cacambas.value(0)));
         QVERIFY(!d::openDialog<CacambaChoiceDialog>());

@@ -1,14 +1,12 @@
 // The register of the yard's skips: the list, its cards and the dialogs that change a skip.
 #include "presentation/features/sales/view/cacambas_register_dialogs.h"
 #include "core/async/guarded_spawn.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
 #include "presentation/features/sales/utils/cacamba_marker_color_prefs.h"
+#include "presentation/features/sales/view/cacambas_cadastradas_lista.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
 #include "presentation/widgets/app_icon.h"
-#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/flow_layout.h"
-#include "presentation/widgets/wrapped_text_label.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -17,7 +15,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -258,105 +255,66 @@ CacambaChoiceDialog::CacambaChoiceDialog(QWidget* context, const QString& title,
 
 // ---- The register on the screen --------------------------------------------------------------
 
-QWidget* CacambasScreen::buildCardCacambaCadastrada(const JsonObject& row) {
+QList<CacambaCartao> CacambasScreen::cartoesCacambasCadastradas() const {
     namespace d = cacambas_register_detail;
-    const FinancePalette p = financePaletteOf(this);
-    auto* inner = new QWidget;
-    inner->setObjectName(QStringLiteral("cacambaCard"));
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(12);
-    const QString status = cacambas::toText(row.variant("status")).toLower();
-    AppIcon icon = AppIcon::checkCircle;
-    QColor iconColor = QColor::fromRgba(0xFF388E3C);
-    if (status == QLatin1String("alocada")) {
-        icon = AppIcon::truck;
-        iconColor = QColor::fromRgba(state().corMarcadorDaLinha(row));
-    } else if (status == QLatin1String("manutencao")) {
-        icon = AppIcon::build;
-        iconColor = QColor::fromRgba(0xFFD32F2F);
+    const QList<JsonObject>& rows = state().cacambas;
+    const int shown = std::min<int>(static_cast<int>(rows.size()), cacambas::kMaxCacambasListadas);
+    QList<CacambaCartao> cartoes;
+    cartoes.reserve(shown);
+    for (int i = 0; i < shown; ++i) {
+        const JsonObject& row = rows[i];
+        CacambaCartao c;
+        c.row = row;
+        const QString status = cacambas::toText(row.variant("status")).toLower();
+        c.icone = AppIcon::checkCircle;
+        c.corIcone = QColor::fromRgba(0xFF388E3C);
+        if (status == QLatin1String("alocada")) {
+            c.icone = AppIcon::truck;
+            c.corIcone = QColor::fromRgba(state().corMarcadorDaLinha(row));
+        } else if (status == QLatin1String("manutencao")) {
+            c.icone = AppIcon::build;
+            c.corIcone = QColor::fromRgba(0xFFD32F2F);
+        }
+        c.titulo = d::juntarNaoVazios(
+            {cacambas::toText(row.variant("codigo")), cacambas::toText(row.variant("modelo"))},
+            QStringLiteral(" · "));
+        const QString medidas = cacambas::toText(row.variant("medidas"));
+        const QString tara = row.text("tara");
+        c.medidas = QStringLiteral("Medidas: ") + (medidas.isEmpty() ? QStringLiteral("-") : medidas) +
+                    QStringLiteral(" · Tara: ") +
+                    (tara.isEmpty() ? QStringLiteral("-") : tara + QStringLiteral(" kg"));
+        c.situacao = QStringLiteral("Status: ") + status;
+        const QString local = cacambas::toText(row.variant("endereco_descricao"));
+        const QString cliente = cacambas::toText(row.variant("nome_cliente"));
+        if (!local.isEmpty()) c.situacao += QStringLiteral(" · ") + local;
+        if (!cliente.isEmpty()) c.situacao += QStringLiteral(" · ") + cliente;
+        c.acoes = cacambas::toInt(row.variant("id")) >= 1;
+        cartoes.append(std::move(c));
     }
-    auto* iconLabel = new QLabel;
-    iconLabel->setPixmap(appIconPixmap(icon, iconColor, 28, devicePixelRatioF()));
-    iconLabel->setAlignment(Qt::AlignTop);
-    top->addWidget(iconLabel, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    const QString titulo =
-        d::juntarNaoVazios({cacambas::toText(row.variant("codigo")), cacambas::toText(row.variant("modelo"))},
-                           QStringLiteral(" · "));
-    auto* title = financeLabel(titulo, p.text, 15, QFont::Bold);
-    title->setObjectName(QStringLiteral("cacambaCardTitulo"));
-    texts->addWidget(title);
-    const QString medidas = cacambas::toText(row.variant("medidas"));
-    const QString tara = row.text("tara");
-    // The wrapped lines remember their height: the list's scroll area asks every card's texts
-    // again at each width it tries, which laid out the text of the whole register several times.
-    auto* linha1 = new WrappedTextLabel(
-        QStringLiteral("Medidas: ") + (medidas.isEmpty() ? QStringLiteral("-") : medidas) +
-        QStringLiteral(" · Tara: ") + (tara.isEmpty() ? QStringLiteral("-") : tara + QStringLiteral(" kg")));
-    linha1->setWordWrap(true);
-    styleFinanceLabel(linha1, p.textSecondary, 13, QFont::Normal);
-    texts->addWidget(linha1);
-    QString linha2 = QStringLiteral("Status: ") + status;
-    const QString local = cacambas::toText(row.variant("endereco_descricao"));
-    const QString cliente = cacambas::toText(row.variant("nome_cliente"));
-    if (!local.isEmpty()) linha2 += QStringLiteral(" · ") + local;
-    if (!cliente.isEmpty()) linha2 += QStringLiteral(" · ") + cliente;
-    auto* statusLabel = new WrappedTextLabel(linha2);
-    statusLabel->setWordWrap(true);
-    styleFinanceLabel(statusLabel, p.textSecondary, 13, QFont::Normal);
-    statusLabel->setObjectName(QStringLiteral("cacambaCardStatus"));
-    texts->addWidget(statusLabel);
-    top->addLayout(texts, 1);
-    column->addLayout(top);
-
-    if (cacambas::toInt(row.variant("id")) >= 1) {
-        QPushButton* editar = botaoAcaoLista(this, QStringLiteral("edit"), QStringLiteral("Editar"));
-        QPushButton* alterar = botaoAcaoLista(this, QStringLiteral("swap_horiz"), QStringLiteral("Status"));
-        QPushButton* excluir =
-            botaoAcaoLista(this, QStringLiteral("delete_outline"), QStringLiteral("Excluir"), true);
-        connect(editar, &QPushButton::clicked, this, [this, row] { showEditarCacambaDialog(row); });
-        connect(alterar, &QPushButton::clicked, this, [this, row] { showAlterarStatusCacambaDialog(row); });
-        connect(excluir, &QPushButton::clicked, this, [this, row] { excluirCacamba(row); });
-        column->addWidget(buildLinhaBotoesAcaoLista({editar, alterar, excluir}));
-    }
-    return new FinanceDarkPanel(inner, QMargins(14, 12, 14, 12));
+    return cartoes;
 }
 
 QWidget* CacambasScreen::buildListaCacambasCadastradas(bool comBotaoCadastrar, QWidget* parent) {
-    const FinancePalette p = financePaletteOf(this);
+    return buildListaCacambasCadastradas(comBotaoCadastrar, parent, nullptr);
+}
+
+QWidget* CacambasScreen::buildListaCacambasCadastradas(bool comBotaoCadastrar, QWidget* parent,
+                                                       CacambasCadastradasLista** listaOut) {
     auto* host = new QWidget(parent);
     host->setObjectName(QStringLiteral("cacambasCadastradasLista"));
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
-    const QList<JsonObject>& rows = state().cacambas;
-    if (rows.isEmpty()) {
-        auto* empty =
-            financeLabel(QStringLiteral("Nenhuma caçamba cadastrada."), p.textSecondary, 14, QFont::Normal);
-        empty->setObjectName(QStringLiteral("cacambasNenhuma"));
-        empty->setAlignment(Qt::AlignCenter);
-        column->addWidget(empty, 1);
-    } else {
-        // The cards go into a list already in its place: a card joins the dialog's style once,
-        // instead of the whole list being styled again at every parent it is moved into.
-        auto* scroll = new QScrollArea(host);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* list = new QWidget;
-        auto* listLayout = new QVBoxLayout(list);
-        listLayout->setContentsMargins(4, 4, 4, 4);
-        listLayout->setSpacing(8);
-        scroll->setWidget(list);
-        scroll->viewport()->setAutoFillBackground(false);
-        list->setAutoFillBackground(false);
-        column->addWidget(scroll, 1);
-        const int shown = std::min<int>(static_cast<int>(rows.size()), cacambas::kMaxCacambasListadas);
-        for (int i = 0; i < shown; ++i) listLayout->addWidget(buildCardCacambaCadastrada(rows[i]));
-        listLayout->addStretch();
-    }
+    // One painted list for the whole register, made in its place so it takes the dialog's look.
+    auto* lista = new CacambasCadastradasLista(host);
+    column->addWidget(lista, 1);
+    lista->setCartoes(cartoesCacambasCadastradas());
+    connect(lista, &CacambasCadastradasLista::editar, this,
+            [this](const JsonObject& row) { showEditarCacambaDialog(row); });
+    connect(lista, &CacambasCadastradasLista::alterarStatus, this,
+            [this](const JsonObject& row) { showAlterarStatusCacambaDialog(row); });
+    connect(lista, &CacambasCadastradasLista::excluir, this,
+            [this](const JsonObject& row) { excluirCacamba(row); });
+    if (listaOut) *listaOut = lista;
     if (comBotaoCadastrar) {
         auto* criar = cacambas_register_detail::botaoPrimario(QStringLiteral("Cadastrar caçamba"));
         criar->setObjectName(QStringLiteral("cacambasCadastrar"));
@@ -382,8 +340,8 @@ QDialog* CacambasScreen::showCacambasCadastradasDialog() {
     column->setContentsMargins(20, 20, 20, 16);
     auto* title = cacambas_register_detail::tituloDialogo(QString());
     column->addWidget(title);
-    auto* listHost = new QVBoxLayout;
-    column->addLayout(listHost, 1);
+    CacambasCadastradasLista* lista = nullptr;
+    column->addWidget(buildListaCacambasCadastradas(false, dialog, &lista), 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* fechar = new QPushButton(QStringLiteral("Fechar"));
@@ -396,18 +354,19 @@ QDialog* CacambasScreen::showCacambasCadastradasDialog() {
     column->addLayout(buttons);
     connect(fechar, &QPushButton::clicked, dialog, &QDialog::close);
     connect(criar, &QPushButton::clicked, this, [this] { showCadastrarCacambaDialog(); });
-    // Shown again from the current lists after every reload, while the dialog is open.
-    auto rebuild = [this, dialog, title, listHost, criar] {
+    const auto titular = [this, dialog, title, criar] {
         title->setText(QStringLiteral("Caçambas cadastradas (") + QString::number(state().cadastradas()) +
                        QStringLiteral(")"));
         dialog->setWindowTitle(title->text());
         criar->setEnabled(!state().carregando);
-        // Out of the tree at once: only the current list is there to be read.
-        clearLayout(listHost, ClearedWidgets::detachThenDelete);
-        listHost->addWidget(buildListaCacambasCadastradas(false, dialog), 1);
     };
-    rebuild();
-    connect(m_controller, &CacambasController::reloadEnded, dialog, rebuild);
+    titular();
+    // Shown again from the current lists after every reload, while the dialog is open; the card
+    // chosen stays chosen.
+    connect(m_controller, &CacambasController::reloadEnded, dialog, [this, titular, lista] {
+        titular();
+        lista->setCartoes(cartoesCacambasCadastradas());
+    });
     connect(m_controller, &CacambasController::stateChanged, criar,
             [this, criar] { criar->setEnabled(!state().carregando); });
     dialog->show();

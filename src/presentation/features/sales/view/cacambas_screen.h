@@ -20,6 +20,8 @@ class QVBoxLayout;
 
 namespace vk {
 
+struct CacambaCartao;
+class CacambasCadastradasLista;
 class CacambasController;
 class FinanceGradientKpiCard;
 class SalesLocalDataSource;
@@ -83,7 +85,10 @@ class CacambasScreen : public QWidget {
     void buildMobile();
     void refresh();
     void applyLayout();
-    QWidget* buildCardCacambaCadastrada(const JsonObject& row);
+    // The register's cards, up to the list's cap, in the register's order.
+    QList<CacambaCartao> cartoesCacambasCadastradas() const;
+    QWidget* buildListaCacambasCadastradas(bool comBotaoCadastrar, QWidget* parent,
+                                           CacambasCadastradasLista** lista);
     QWidget* buildAbaAlocadas();
     QWidget* buildAbaFinalizadas();
 
