@@ -503,7 +503,8 @@ class InventoryPhysicalCountTest : public QObject {
         QVERIFY2(test::textContrast(shot, dialog.rowSubtitleArea(QStringLiteral("M2"))) >= 4.5,
                  "neutral row subtitle unreadable");
         for (const char* code : {"M0", "M1"})
-            QVERIFY2(test::textContrast(shot, dialog.rowSubtitleArea(QString::fromLatin1(code))) >= 3.0, code);
+            QVERIFY2(test::textContrast(shot, dialog.rowSubtitleArea(QString::fromLatin1(code))) >= 3.0,
+                     code);
 
         // Down to the last row, which the view follows; Enter there stays; Tab leaves the rows.
         for (int i = 1; i < items.size() - 1; ++i) QTest::keyClick(field, Qt::Key_Down);
