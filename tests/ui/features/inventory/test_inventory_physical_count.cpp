@@ -458,6 +458,9 @@ class InventoryPhysicalCountTest : public QObject {
         for (int i = 0; i < 40; ++i)
             items.append(
                 {QStringLiteral("M%1").arg(i), QStringLiteral("Latão amarelo nº %1").arg(i), "KG", 10.0 + i});
+        // A name longer than the row wraps and makes its row taller.
+        items[3].name = QStringLiteral("Sucata mista de alumínio perfil com pintura eletrostática, ") +
+                        QStringLiteral("borracha de vedação e parafusos de aço inoxidável");
         InventoryCountDialog dialog(7, items);
         dialog.show();
         dialog.activateWindow();

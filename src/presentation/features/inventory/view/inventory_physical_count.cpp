@@ -292,7 +292,7 @@ class CountList : public QAbstractScrollArea {
     // Row padding, the space between the texts and the field, the field's width, the gap the
     // scroll bar keeps, and the separator with the space on each side of it.
     static constexpr int kPad = 4;
-    static constexpr int kGap = 6;
+    static constexpr int kGap = 12;
     static constexpr int kFieldWidth = 130;
     static constexpr int kRightGap = 4;
     static constexpr int kSeparator = 5;
@@ -302,6 +302,8 @@ class CountList : public QAbstractScrollArea {
         setFrameShape(QFrame::NoFrame);
         setFocusPolicy(Qt::NoFocus);
         viewport()->setFocusPolicy(Qt::NoFocus);
+        // The rows lie on the dialog's own background: nothing to fill first.
+        viewport()->setAutoFillBackground(false);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         verticalScrollBar()->setSingleStep(24);
         m_editor = new QLineEdit(viewport());
