@@ -95,6 +95,22 @@ void inventoryCountKeystroke2000(benchmark::State& state) {
         vk::bench::paintNow(dialog);
     }
     if (!dialog.alterado(first) && !digit) state.SkipWithError("the keys did not reach the field");
-    benchmark::DoNotOptimize(dialog.rowSubtitle(first.code)->text().size());
+    benchmark::DoNotOptimize(dialog.rowSubtitle(first.code).size());
 }
 BENCHMARK(inventoryCountKeystroke2000)->Unit(benchmark::kMillisecond);
+
+// Opening the count of 2,000 materials: the dialog built, shown and painted once, then closed.
+void inventoryCountOpen2000(benchmark::State& state) {
+    namespace d = bench_inventory_count_detail;
+    if (!vk::bench::ensureApplication()) {
+        state.SkipWithError("a QApplication is needed");
+        return;
+    }
+    for (auto _ : state) {
+        vk::InventoryCountDialog dialog(77, d::materiais());
+        dialog.show();
+        vk::bench::paintNow(dialog);
+        benchmark::DoNotOptimize(dialog.rowSubtitle(d::materiais().first().code).size());
+    }
+}
+BENCHMARK(inventoryCountOpen2000)->Unit(benchmark::kMillisecond);

@@ -276,7 +276,7 @@ class InventoryPhysicalCountTest : public QObject {
             QCOMPARE(cobre->text(), QStringLiteral("12.00"));
             cobre->selectAll();
             QTest::keyClicks(cobre, QStringLiteral("10,5"));
-            QCOMPARE(count->rowSubtitle(QStringLiteral("M0"))->text(),
+            QCOMPARE(count->rowSubtitle(QStringLiteral("M0")),
                      QStringLiteral("Sistema: 12.00 KG | Real: 10.50 KG | Diferenca: -1.50 KG"));
             if (road == d::countCancelled) {
                 QTest::mouseClick(count->cancelButton(), Qt::LeftButton);
@@ -373,7 +373,7 @@ class InventoryPhysicalCountTest : public QObject {
             QTest::keyClicks(field, typed);
         } else {
             QCOMPARE(dialog.field(code)->text(), QStringLiteral("1.23"));
-            QVERIFY(dialog.rowSubtitle(code)->text().endsWith(QStringLiteral("Diferenca: 0.00 KG")));
+            QVERIFY(dialog.rowSubtitle(code).endsWith(QStringLiteral("Diferenca: 0.00 KG")));
         }
         QCOMPARE(dialog.alterado(item), changed);
         QCOMPARE(dialog.contado(item), counted);
@@ -442,6 +442,97 @@ class InventoryPhysicalCountTest : public QObject {
     }
 
     // A count of three materials by keyboard, its open sheet showing the typed value, in both looks.
+    // The field moves from row to row by keys and clicks over a count longer than the view; each
+    // row keeps what was typed in it, its line and its colour.
+    void fieldMovesBetweenRows_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void fieldMovesBetweenRows() {
+        QFETCH(bool, dark);
+        test::ScopedAppLook look;
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        QList<InventoryItem> items;
+        for (int i = 0; i < 40; ++i)
+            items.append(
+                {QStringLiteral("M%1").arg(i), QStringLiteral("Latão amarelo nº %1").arg(i), "KG", 10.0 + i});
+        // A name longer than the row wraps and makes its row taller.
+        items[3].name = QStringLiteral("Sucata mista de alumínio perfil com pintura eletrostática, ") +
+                        QStringLiteral("borracha de vedação e parafusos de aço inoxidável");
+        InventoryCountDialog dialog(7, items);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QLineEdit* field = dialog.editor();
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(dialog.currentCode(), QStringLiteral("M0"));
+        QCOMPARE(field->selectedText(), QStringLiteral("10.00"));
+
+        QTest::keyClicks(field, QStringLiteral("11"));
+        QCOMPARE(dialog.rowSubtitle(QStringLiteral("M0")),
+                 QStringLiteral("Sistema: 10.00 KG | Real: 11.00 KG | Diferenca: 1.00 KG"));
+        QCOMPARE(dialog.rowSubtitleColour(QStringLiteral("M0")),
+                 dark ? QColor(0xFF81C784) : QColor(0xFF388E3C));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(dialog.currentCode(), QStringLiteral("M1"));
+        QCOMPARE(field->selectedText(), QStringLiteral("11.00"));
+        QTest::keyClicks(field, QStringLiteral("9"));
+        QCOMPARE(dialog.rowSubtitleColour(QStringLiteral("M1")),
+                 dark ? QColor(0xFFE57373) : QColor(0xFFD32F2F));
+        QTest::keyClick(field, Qt::Key_Down);
+        QCOMPARE(dialog.currentCode(), QStringLiteral("M2"));
+        QTest::keyClick(field, Qt::Key_Up);
+        QCOMPARE(dialog.currentCode(), QStringLiteral("M1"));
+        QCOMPARE(field->text(), QStringLiteral("9"));
+        QTest::keyClick(field, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(dialog.currentCode(), QStringLiteral("M0"));
+        QCOMPARE(field->text(), QStringLiteral("11"));
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(dialog.currentCode(), QStringLiteral("M1"));
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(dialog.fieldText(QStringLiteral("M0")), QStringLiteral("11"));
+        QCOMPARE(dialog.contado(items[0]), 11.0);
+        QCOMPARE(dialog.contado(items[1]), 9.0);
+        QVERIFY(!dialog.alterado(items[2]));
+        QCOMPARE(dialog.fieldText(QStringLiteral("M2")), QStringLiteral("12.00"));
+        QCOMPARE(dialog.rowSubtitleColour(QStringLiteral("M2")),
+                 dark ? themeOf(&dialog).colors.onSurfaceVariant : QColor(0xFF616161));
+        test::grabToPng(&dialog, QStringLiteral("count_rows_") +
+                                     (dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        const QImage shot = dialog.grab().toImage();
+        // The neutral line reads as body text; the difference colours are the system's own.
+        QVERIFY2(test::textContrast(shot, dialog.rowSubtitleArea(QStringLiteral("M2"))) >= 4.5,
+                 "neutral row subtitle unreadable");
+        for (const char* code : {"M0", "M1"})
+            QVERIFY2(test::textContrast(shot, dialog.rowSubtitleArea(QString::fromLatin1(code))) >= 3.0,
+                     code);
+
+        // Down to the last row, which the view follows; Enter there stays; Tab leaves the rows.
+        for (int i = 1; i < items.size() - 1; ++i) QTest::keyClick(field, Qt::Key_Down);
+        QCOMPARE(dialog.currentCode(), QStringLiteral("M39"));
+        QVERIFY(field->parentWidget()->rect().contains(field->geometry()));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(dialog.currentCode(), QStringLiteral("M39"));
+        QVERIFY(dialog.isVisible());
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog.pdfButton());
+        QTest::keyClick(dialog.pdfButton(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(dialog.currentCode(), QStringLiteral("M39"));
+
+        // A click on a row puts the field there.
+        const QRect line = dialog.rowSubtitleArea(QStringLiteral("M20"));
+        QWidget* rows = field->parentWidget();
+        QTest::mouseClick(rows, Qt::LeftButton, {}, rows->mapFrom(&dialog, line.center()));
+        QCOMPARE(dialog.currentCode(), QStringLiteral("M20"));
+        QCOMPARE(field->selectedText(), QStringLiteral("30.00"));
+        QVERIFY(rows->rect().contains(field->geometry()));
+        QCOMPARE(dialog.field(QStringLiteral("nada")), nullptr);
+        QCOMPARE(dialog.contagem().size(), items.size());
+    }
+
     void countByKeyboardWithItsSheet_data() {
         QTest::addColumn<bool>("dark");
         QTest::newRow("light") << false;
@@ -480,20 +571,20 @@ class InventoryPhysicalCountTest : public QObject {
         auto* count = d::shownTopLevel<InventoryCountDialog>();
         d::settle();
         // Rows in stock-list order: Alumínio (M1), Cobre (M0), Motor (M2).
-        QCOMPARE(QApplication::focusWidget(), count->field(QStringLiteral("M1")));
+        QCOMPARE(QApplication::focusWidget(), count->editor());
+        QCOMPARE(count->currentCode(), QStringLiteral("M1"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), count->field(QStringLiteral("M0")));
+        QCOMPARE(QApplication::focusWidget(), count->editor());
+        QCOMPARE(count->currentCode(), QStringLiteral("M0"));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("13,25"));
         d::settle();
         test::grabToPng(count, QStringLiteral("count_dialog_") + tag);
         QCOMPARE(test::cutLabels(count), QStringList{});
         QCOMPARE(test::unreachableButtons(count), QStringList{});
         const QImage shot = count->grab().toImage();
-        QLabel* sub = count->rowSubtitle(QStringLiteral("M2"));
-        const QRect area(sub->mapTo(count, QPoint(0, 0)), sub->size());
+        const QRect area = count->rowSubtitleArea(QStringLiteral("M2"));
         QVERIFY2(test::textContrast(shot, area) >= 4.5, "neutral row subtitle unreadable");
-        QVERIFY(
-            count->rowSubtitle(QStringLiteral("M0"))->text().endsWith(QStringLiteral("Diferenca: 1.25 KG")));
+        QVERIFY(count->rowSubtitle(QStringLiteral("M0")).endsWith(QStringLiteral("Diferenca: 1.25 KG")));
 
         QTest::mouseClick(count->pdfButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([] {
@@ -509,7 +600,7 @@ class InventoryPhysicalCountTest : public QObject {
         QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([] { return d::shownTopLevel<PdfPreviewScreen>() == nullptr; }));
         QVERIFY(count->isVisible());
-        QCOMPARE(count->field(QStringLiteral("M0"))->text(), QStringLiteral("13,25"));
+        QCOMPARE(count->fieldText(QStringLiteral("M0")), QStringLiteral("13,25"));
 
         count->applyButton()->setFocus();
         QTest::keyClick(count->applyButton(), Qt::Key_Space);

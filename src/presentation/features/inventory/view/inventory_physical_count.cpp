@@ -15,23 +15,31 @@
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/search_field_icon.h"
-#include "presentation/widgets/wrapped_text_label.h"
 #include "utils/auth_preferences.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace vk {
 
@@ -54,12 +62,22 @@ QLabel* boldTitle(const QString& text, QWidget* parent) {
 }
 
 // The difference colours, lightened in the dark look so they stay readable.
-QColor differenceColour(const QWidget* context, double difference) {
-    const ResolvedTheme theme = themeOf(context);
+QColor differenceColour(const ResolvedTheme& theme, double difference) {
     const bool dark = theme.brightness == ThemeBrightness::dark;
     if (difference > 0) return dark ? QColor(0xFF81C784) : QColor(0xFF388E3C);
     if (difference < 0) return dark ? QColor(0xFFE57373) : QColor(0xFFD32F2F);
     return dark ? theme.colors.onSurfaceVariant : QColor(0xFF616161);
+}
+
+// A row's line: system, counted and difference, each with the material's unit.
+QString subtitleOf(const InventoryItem& item, double real, double difference) {
+    return QStringLiteral("Sistema: ") + InventoryAuditPdfBuilder::quantidade(item.unit, item.quantity) +
+           QStringLiteral(" | Real: ") + InventoryAuditPdfBuilder::quantidade(item.unit, real) +
+           QStringLiteral(" | Diferenca: ") + InventoryAuditPdfBuilder::quantidade(item.unit, difference);
+}
+
+QColor differenceColour(const QWidget* context, double difference) {
+    return differenceColour(themeOf(context), difference);
 }
 
 QString trimmedLogin(const std::optional<QString>& login) {
@@ -251,6 +269,339 @@ QCoro::Task<std::optional<QList<InventoryItem>>> mostrarDialogoMateriaisInventar
 
 // --- count ----------------------------------------------------------------------------------
 
+namespace inventory_physical_count_detail {
+
+// The rows of a count, drawn: the name and code, the line (system, counted, difference) in the
+// difference's colour, the "Estoque real" caption and the figure typed. One line edit, a child
+// of the viewport, is the field of the current row; the others draw their text in its frame.
+// Row heights follow the wrapped texts and are measured again only for the row that changed,
+// or for every row when the width changes.
+class CountList : public QAbstractScrollArea {
+  public:
+    struct Row {
+        QString label;  // "name (code)"
+        QString text;   // what the field holds
+        QString subtitle;
+        double difference = 0.0;
+        int nameHeight = 0;
+        int subtitleHeight = 0;
+        int top = 0;
+        int height = 0;
+    };
+
+    // Row padding, the space between the texts and the field, the field's width, the gap the
+    // scroll bar keeps, and the separator with the space on each side of it.
+    static constexpr int kPad = 4;
+    static constexpr int kGap = 12;
+    static constexpr int kFieldWidth = 130;
+    static constexpr int kRightGap = 4;
+    static constexpr int kSeparator = 5;
+
+    CountList(std::function<void(int)> edited, QWidget* parent)
+        : QAbstractScrollArea(parent), m_edited(std::move(edited)) {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        viewport()->setFocusPolicy(Qt::NoFocus);
+        // The rows lie on the dialog's own background: nothing to fill first.
+        viewport()->setAutoFillBackground(false);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        verticalScrollBar()->setSingleStep(24);
+        m_editor = new QLineEdit(viewport());
+        m_editor->setObjectName(QStringLiteral("inventoryCountField"));
+        m_editor->setAccessibleName(QStringLiteral("Estoque real"));
+        m_editor->setFixedWidth(kFieldWidth);
+        m_editor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        m_editor->installEventFilter(this);
+        setFocusProxy(m_editor);
+        connect(m_editor, &QLineEdit::textEdited, this, [this](const QString& text) {
+            if (m_current < 0) return;
+            m_rows[m_current].text = text;
+            m_edited(m_current);
+        });
+    }
+
+    QLineEdit* editor() const { return m_editor; }
+    int current() const { return m_current; }
+    int count() const { return static_cast<int>(m_rows.size()); }
+    const Row& row(int i) const { return m_rows[i]; }
+
+    void setRows(std::vector<Row> rows) {
+        m_rows = std::move(rows);
+        m_measuredWidth = -1;
+        m_editor->setVisible(!m_rows.empty());
+        relayout();
+    }
+
+    // The row's line changed: only its height is measured again, and the rows below move
+    // only when that height did change.
+    void setSubtitle(int i, QString subtitle, double difference) {
+        Row& r = m_rows[i];
+        r.subtitle = std::move(subtitle);
+        r.difference = difference;
+        if (m_measuredWidth >= 0) {
+            const int before = r.height;
+            measure(r, textWidth());
+            if (r.height != before) {
+                restack(i);
+                viewport()->update();
+                return;
+            }
+        }
+        viewport()->update(rowRect(i));
+    }
+
+    // Puts the field on row i, with its text selected, and scrolls the row into view.
+    void setCurrent(int i) {
+        if (i < 0 || i >= count()) return;
+        m_current = i;
+        m_editor->setText(m_rows[i].text);
+        m_editor->selectAll();
+        m_editor->setAccessibleDescription(m_rows[i].label + QStringLiteral(". ") + m_rows[i].subtitle);
+        ensureVisible(i);
+        placeEditor();
+        viewport()->update();
+    }
+
+    // Row i's line, in the viewport's coordinates.
+    QRect subtitleRect(int i) const {
+        const Row& r = m_rows[i];
+        return QRect(kPad, r.top + kPad + r.nameHeight + 2 - offset(), textWidth(), r.subtitleHeight);
+    }
+
+    void ensureVisible(int i) {
+        if (i < 0 || i >= count()) return;
+        const Row& r = m_rows[i];
+        QScrollBar* bar = verticalScrollBar();
+        const int view = viewport()->height();
+        if (r.top < bar->value())
+            bar->setValue(r.top);
+        else if (r.top + r.height > bar->value() + view)
+            bar->setValue(std::min(r.top, r.top + r.height - view));
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_editor || event->type() != QEvent::KeyPress)
+            return QAbstractScrollArea::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool last = m_current + 1 >= count();
+        switch (key->key()) {
+            case Qt::Key_Tab:
+                if (mods == Qt::NoModifier && !last) return moveTo(m_current + 1);
+                if (mods == Qt::ShiftModifier && m_current > 0) return moveTo(m_current - 1);
+                break;
+            case Qt::Key_Backtab:
+                if (m_current > 0) return moveTo(m_current - 1);
+                break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                // The last row's Enter does nothing: the count is applied by its button only.
+                if (mods == Qt::NoModifier) return last ? true : moveTo(m_current + 1);
+                break;
+            case Qt::Key_Down:
+                if (mods == Qt::NoModifier && !last) return moveTo(m_current + 1);
+                break;
+            case Qt::Key_Up:
+                if (mods == Qt::NoModifier && m_current > 0) return moveTo(m_current - 1);
+                break;
+            case Qt::Key_PageDown:
+            case Qt::Key_PageUp:
+                if (mods == Qt::NoModifier) return moveTo(pageStep(key->key() == Qt::Key_PageDown));
+                break;
+            default:
+                break;
+        }
+        return QAbstractScrollArea::eventFilter(watched, event);
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QAbstractScrollArea::resizeEvent(event);
+        relayout();
+    }
+
+    void showEvent(QShowEvent* event) override {
+        QAbstractScrollArea::showEvent(event);
+        relayout();
+        ensureVisible(m_current);
+    }
+
+    void scrollContentsBy(int, int) override {
+        placeEditor();
+        viewport()->update();
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        const int i = rowAt(event->position().toPoint().y() + offset());
+        if (i < 0) return QAbstractScrollArea::mousePressEvent(event);
+        moveTo(i);
+        event->accept();
+    }
+
+    void changeEvent(QEvent* event) override {
+        QAbstractScrollArea::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            m_measuredWidth = -1;
+            relayout();
+        }
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(viewport());
+        const QRect dirty = event->rect();
+        const ResolvedTheme theme = themeOf(this);
+        const int top = offset();
+        const int first = rowAt(dirty.top() + top);
+        if (first < 0) return;
+        const int width = textWidth();
+        const int fieldX = fieldLeft();
+        const QFont base = viewport()->font();
+        const QFont nameFont = this->nameFont();
+        const QFont subFont = subtitleFont();
+        const QFont capFont = captionFont();
+        const int captionHeight = QFontMetrics(capFont).height();
+        QStyleOptionFrame frame;
+        frame.initFrom(m_editor);
+        frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, m_editor);
+        frame.midLineWidth = 0;
+        frame.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+        for (int i = first; i < count(); ++i) {
+            const Row& r = m_rows[i];
+            const int y = r.top - top;
+            if (y > dirty.bottom()) break;
+            if (i > 0)
+                painter.fillRect(QRect(0, y - kSeparator + 2, viewport()->width() - kRightGap, 1),
+                                 theme.colors.outlineVariant);
+            painter.setFont(nameFont);
+            painter.setPen(theme.text.body);
+            painter.drawText(QRect(kPad, y + kPad, width, r.nameHeight), Qt::TextWordWrap, r.label);
+            painter.setFont(subFont);
+            painter.setPen(differenceColour(theme, r.difference));
+            painter.drawText(QRect(kPad, y + kPad + r.nameHeight + 2, width, r.subtitleHeight),
+                             Qt::TextWordWrap, r.subtitle);
+            painter.setFont(capFont);
+            painter.setPen(theme.colors.onSurfaceVariant);
+            painter.drawText(QRect(fieldX, y + kPad, kFieldWidth, captionHeight),
+                             Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Estoque real"));
+            if (i == m_current) continue;
+            // The other rows' fields: the line edit's own frame, with their text where it puts it.
+            frame.rect = QRect(fieldX, y + kPad + captionHeight, kFieldWidth, editorHeight());
+            style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, m_editor);
+            const QRect inside = style()->subElementRect(QStyle::SE_LineEditContents, &frame, m_editor);
+            const QMargins margins = m_editor->textMargins();
+            painter.setFont(base);
+            painter.setPen(m_editor->palette().color(QPalette::Text));
+            painter.drawText(inside.marginsRemoved(margins).adjusted(2, 0, -2, 0),
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, r.text);
+        }
+    }
+
+  private:
+    bool moveTo(int i) {
+        if (i < 0 || i >= count()) return true;
+        setCurrent(i);
+        if (!m_editor->hasFocus()) m_editor->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+    int pageStep(bool down) const {
+        if (m_current < 0) return -1;
+        const int view = std::max(1, viewport()->height());
+        const int target = m_rows[m_current].top + (down ? view : -view);
+        int i = rowAt(std::clamp(target, 0, std::max(0, m_total - 1)));
+        if (i < 0) i = down ? count() - 1 : 0;
+        if (i == m_current) i += down ? 1 : -1;
+        return std::clamp(i, 0, count() - 1);
+    }
+
+    QFont nameFont() const {
+        QFont f = viewport()->font();
+        f.setWeight(QFont::Medium);
+        return f;
+    }
+    QFont subtitleFont() const {
+        QFont f = viewport()->font();
+        f.setPixelSize(12);
+        return f;
+    }
+    QFont captionFont() const {
+        QFont f = viewport()->font();
+        f.setPixelSize(11);
+        return f;
+    }
+    int editorHeight() const { return m_editor->sizeHint().height(); }
+    int offset() const { return verticalScrollBar()->value(); }
+    int fieldLeft() const { return viewport()->width() - kRightGap - kPad - kFieldWidth; }
+    int textWidth() const { return std::max(40, fieldLeft() - kGap - kPad); }
+
+    QRect rowRect(int i) const {
+        const Row& r = m_rows[i];
+        return QRect(0, r.top - offset(), viewport()->width(), r.height);
+    }
+
+    // The row at content height y, or -1 past the last.
+    int rowAt(int y) const {
+        if (m_rows.empty() || y >= m_total) return -1;
+        auto it = std::upper_bound(m_rows.begin(), m_rows.end(), y,
+                                   [](int at, const Row& r) { return at < r.top + r.height; });
+        return it == m_rows.end() ? -1 : static_cast<int>(it - m_rows.begin());
+    }
+
+    void measure(Row& r, int width) const {
+        const QRect room(0, 0, width, 1 << 20);
+        r.nameHeight = QFontMetrics(nameFont()).boundingRect(room, Qt::TextWordWrap, r.label).height();
+        r.subtitleHeight =
+            QFontMetrics(subtitleFont()).boundingRect(room, Qt::TextWordWrap, r.subtitle).height();
+        const int field = QFontMetrics(captionFont()).height() + editorHeight();
+        r.height = 2 * kPad + std::max(r.nameHeight + 2 + r.subtitleHeight, field);
+    }
+
+    // The tops of the rows from i on, and the scroll range.
+    void restack(int from) {
+        int y = from > 0 ? m_rows[from - 1].top + m_rows[from - 1].height + kSeparator : 0;
+        for (int i = from; i < count(); ++i) {
+            m_rows[i].top = y;
+            y += m_rows[i].height + kSeparator;
+        }
+        m_total = m_rows.empty() ? 0 : y - kSeparator;
+        verticalScrollBar()->setRange(0, std::max(0, m_total - viewport()->height()));
+        verticalScrollBar()->setPageStep(viewport()->height());
+        placeEditor();
+    }
+
+    // Measured once shown: before that the width is not the one the rows will have.
+    void relayout() {
+        if (!isVisible()) {
+            m_measuredWidth = -1;
+            restack(0);
+            return;
+        }
+        const int width = textWidth();
+        if (width != m_measuredWidth) {
+            m_measuredWidth = width;
+            for (Row& r : m_rows) measure(r, width);
+        }
+        restack(0);
+        viewport()->update();
+    }
+
+    void placeEditor() {
+        if (m_current < 0 || m_current >= count()) return;
+        const int captionHeight = QFontMetrics(captionFont()).height();
+        m_editor->setGeometry(fieldLeft(), m_rows[m_current].top - offset() + kPad + captionHeight,
+                              kFieldWidth, editorHeight());
+    }
+
+    std::function<void(int)> m_edited;
+    QLineEdit* m_editor = nullptr;
+    std::vector<Row> m_rows;
+    int m_current = -1;
+    int m_total = 0;
+    int m_measuredWidth = -1;
+};
+
+}  // namespace inventory_physical_count_detail
+
 InventoryCountDialog::InventoryCountDialog(qint64 id, QList<InventoryItem> materiais, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr), m_materiais(std::move(materiais)) {
     namespace d = inventory_physical_count_detail;
@@ -260,7 +611,6 @@ InventoryCountDialog::InventoryCountDialog(qint64 id, QList<InventoryItem> mater
     setModal(true);
     const QSize area = d::hostArea(parentWidget());
     resize(std::min(800, area.width() - 24), std::min(620, area.height() - 24));
-    const AppColorScheme scheme = themeOf(this).colors;
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 12);
@@ -273,68 +623,30 @@ InventoryCountDialog::InventoryCountDialog(qint64 id, QList<InventoryItem> mater
     hint->setWordWrap(true);
     column->addWidget(hint);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* inner = new QWidget(scroll);
-    auto* rows = new QVBoxLayout(inner);
-    rows->setContentsMargins(0, 0, 4, 0);
-    rows->setSpacing(2);
+    // Typing marks the material counted and redraws its row alone.
+    m_list = new d::CountList(
+        [this](int i) {
+            const InventoryItem& item = m_materiais[i];
+            m_edited.insert(item.code);
+            const double real = contado(item);
+            const double difference = alterado(item) ? real - item.quantity : 0.0;
+            m_list->setSubtitle(i, d::subtitleOf(item, real, difference), difference);
+        },
+        this);
+    std::vector<d::CountList::Row> rows;
+    rows.reserve(m_materiais.size());
+    m_rowOf.reserve(m_materiais.size());
     for (int i = 0; i < m_materiais.size(); ++i) {
         const InventoryItem& item = m_materiais[i];
-        if (i > 0) {
-            auto* line = new QFrame(inner);
-            line->setFixedHeight(1);
-            line->setStyleSheet(QStringLiteral("background: %1;").arg(scheme.outlineVariant.name()));
-            rows->addWidget(line);
-        }
-        auto* row = new QWidget(inner);
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(4, 4, 4, 4);
-        auto* text = new QVBoxLayout;
-        text->setSpacing(2);
-        // Both texts wrap; each remembers its height, so a keystroke in one row does not lay out
-        // the text of every row again.
-        auto* name =
-            new WrappedTextLabel(item.name + QStringLiteral(" (") + item.code + QLatin1Char(')'), row);
-        name->setWordWrap(true);
-        QFont f = name->font();
-        f.setWeight(QFont::Medium);
-        name->setFont(f);
-        auto* sub = new WrappedTextLabel(QString(), row);
-        sub->setWordWrap(true);
-        sub->setObjectName(QStringLiteral("inventoryCountRowSubtitle"));
-        text->addWidget(name);
-        text->addWidget(sub);
-        h->addLayout(text, 1);
-        auto* fieldBox = new QVBoxLayout;
-        fieldBox->setSpacing(0);
-        auto* caption = new QLabel(QStringLiteral("Estoque real"), row);
-        caption->setStyleSheet(
-            QStringLiteral("font-size: 11px; color: %1;").arg(scheme.onSurfaceVariant.name()));
-        auto* field = new QLineEdit(row);
-        field->setObjectName(QStringLiteral("inventoryCountField"));
-        field->setAccessibleName(QStringLiteral("Estoque real"));
-        field->setFixedWidth(130);
-        field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        field->setText(inventoryCountPrefill(item.quantity));
-        caption->setBuddy(field);
-        fieldBox->addWidget(caption);
-        fieldBox->addWidget(field);
-        h->addLayout(fieldBox);
-        rows->addWidget(row);
-        m_fields.insert(item.code, field);
-        m_subtitles.insert(item.code, sub);
-        updateRow(item);
-        // Only the row typed in is redrawn.
-        connect(field, &QLineEdit::textEdited, this, [this, i] {
-            m_edited.insert(m_materiais[i].code);
-            updateRow(m_materiais[i]);
-        });
+        m_rowOf.insert(item.code, i);
+        d::CountList::Row row;
+        row.label = item.name + QStringLiteral(" (") + item.code + QLatin1Char(')');
+        row.text = inventoryCountPrefill(item.quantity);
+        row.subtitle = d::subtitleOf(item, item.quantity, 0.0);
+        rows.push_back(std::move(row));
     }
-    rows->addStretch(1);
-    scroll->setWidget(inner);
-    column->addWidget(scroll, 1);
+    m_list->setRows(std::move(rows));
+    column->addWidget(m_list, 1);
 
     auto* actions = new QHBoxLayout;
     m_pdf = new QToolButton(this);
@@ -360,9 +672,8 @@ InventoryCountDialog::InventoryCountDialog(qint64 id, QList<InventoryItem> mater
     });
     connect(m_apply, &QPushButton::clicked, this, &QDialog::accept);
     if (!m_materiais.isEmpty()) {
-        QLineEdit* first = m_fields.value(m_materiais.first().code);
-        first->setFocus();
-        first->selectAll();
+        m_list->setCurrent(0);
+        m_list->editor()->setFocus();
     }
 }
 
@@ -370,10 +681,50 @@ void InventoryCountDialog::reject() {
     if (m_cancelPressed) QDialog::reject();
 }
 
+QLineEdit* InventoryCountDialog::editor() const {
+    return m_list->editor();
+}
+
+QString InventoryCountDialog::currentCode() const {
+    const int i = m_list->current();
+    return i >= 0 ? m_materiais[i].code : QString();
+}
+
+QLineEdit* InventoryCountDialog::field(const QString& code) {
+    const auto it = m_rowOf.constFind(code);
+    if (it == m_rowOf.cend()) return nullptr;
+    if (m_list->current() != *it) m_list->setCurrent(*it);
+    return m_list->editor();
+}
+
+QString InventoryCountDialog::fieldText(const QString& code) const {
+    const auto it = m_rowOf.constFind(code);
+    return it == m_rowOf.cend() ? QString() : m_list->row(*it).text;
+}
+
+QString InventoryCountDialog::rowSubtitle(const QString& code) const {
+    const auto it = m_rowOf.constFind(code);
+    return it == m_rowOf.cend() ? QString() : m_list->row(*it).subtitle;
+}
+
+QColor InventoryCountDialog::rowSubtitleColour(const QString& code) const {
+    const auto it = m_rowOf.constFind(code);
+    if (it == m_rowOf.cend()) return {};
+    return inventory_physical_count_detail::differenceColour(this, m_list->row(*it).difference);
+}
+
+QRect InventoryCountDialog::rowSubtitleArea(const QString& code) {
+    const auto it = m_rowOf.constFind(code);
+    if (it == m_rowOf.cend()) return {};
+    m_list->ensureVisible(*it);
+    const QRect inView = m_list->subtitleRect(*it);
+    return QRect(m_list->viewport()->mapTo(this, inView.topLeft()), inView.size());
+}
+
 double InventoryCountDialog::contado(const InventoryItem& item) const {
-    const QLineEdit* field = m_fields.value(item.code);
-    if (!field || !m_edited.contains(item.code)) return item.quantity;
-    return parseInventoryValue(field->text(), item.quantity);
+    const auto it = m_rowOf.constFind(item.code);
+    if (it == m_rowOf.cend() || !m_edited.contains(item.code)) return item.quantity;
+    return parseInventoryValue(m_list->row(*it).text, item.quantity);
 }
 
 bool InventoryCountDialog::alterado(const InventoryItem& item) const {
@@ -385,19 +736,6 @@ QList<QPair<double, InventoryItem>> InventoryCountDialog::contagem() const {
     pairs.reserve(m_materiais.size());
     for (const InventoryItem& item : m_materiais) pairs.append({contado(item), item});
     return pairs;
-}
-
-void InventoryCountDialog::updateRow(const InventoryItem& item) {
-    QLabel* sub = m_subtitles.value(item.code);
-    if (!sub) return;
-    const double real = contado(item);
-    const double difference = alterado(item) ? real - item.quantity : 0.0;
-    sub->setText(
-        QStringLiteral("Sistema: ") + InventoryAuditPdfBuilder::quantidade(item.unit, item.quantity) +
-        QStringLiteral(" | Real: ") + InventoryAuditPdfBuilder::quantidade(item.unit, real) +
-        QStringLiteral(" | Diferenca: ") + InventoryAuditPdfBuilder::quantidade(item.unit, difference));
-    sub->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;")
-                           .arg(inventory_physical_count_detail::differenceColour(this, difference).name()));
 }
 
 // --- flow -----------------------------------------------------------------------------------

@@ -2,9 +2,11 @@
 
 #include "domain/entities/inventory_item.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <QRect>
 #include <QSet>
 #include <QString>
 
@@ -74,16 +76,37 @@ class InventoryMaterialsSelectDialog : public QDialog {
 QCoro::Task<std::optional<QList<InventoryItem>>> mostrarDialogoMateriaisInventario(
     QWidget* context, QList<InventoryItem> materiais);
 
+namespace inventory_physical_count_detail {
+class CountList;
+}
+
 // "Inventario #id": one "Estoque real" field per material, each row telling system, counted
 // and difference as it is typed. Accepted means "Aplicar ajustes".
+//
+// A count may hold thousands of materials, so the rows are drawn, not built of widgets: one line
+// edit is the field of the row being typed and moves from row to row (Tab, Shift+Tab, Enter and
+// the arrows, or a click on a row). A key then costs what its own row costs.
 class InventoryCountDialog : public QDialog {
     Q_OBJECT
   public:
     InventoryCountDialog(qint64 id, QList<InventoryItem> materiais, QWidget* parent = nullptr);
 
     const QList<InventoryItem>& materiais() const { return m_materiais; }
-    QLineEdit* field(const QString& code) const { return m_fields.value(code); }
-    QLabel* rowSubtitle(const QString& code) const { return m_subtitles.value(code); }
+    // The "Estoque real" line edit, on the row being typed.
+    QLineEdit* editor() const;
+    // The code of the material whose row the field is on (empty when there is none).
+    QString currentCode() const;
+    // Puts the field on the material's row (scrolled into view) and hands it back; null for a
+    // code not counted here.
+    QLineEdit* field(const QString& code);
+    // What the material's field holds.
+    QString fieldText(const QString& code) const;
+    // The row's line: "Sistema: ... | Real: ... | Diferenca: ...".
+    QString rowSubtitle(const QString& code) const;
+    // The colour that line is drawn in.
+    QColor rowSubtitleColour(const QString& code) const;
+    // Where that line is drawn, in the dialog's coordinates (scrolled into view first).
+    QRect rowSubtitleArea(const QString& code);
     QToolButton* pdfButton() const { return m_pdf; }
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* applyButton() const { return m_apply; }
@@ -104,14 +127,12 @@ class InventoryCountDialog : public QDialog {
     void pdfRequested();
 
   private:
-    void updateRow(const InventoryItem& item);
-
     bool m_cancelPressed = false;
 
     QList<InventoryItem> m_materiais;
-    QHash<QString, QLineEdit*> m_fields;
+    QHash<QString, int> m_rowOf;
     QSet<QString> m_edited;
-    QHash<QString, QLabel*> m_subtitles;
+    inventory_physical_count_detail::CountList* m_list = nullptr;
     QToolButton* m_pdf = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_apply = nullptr;
