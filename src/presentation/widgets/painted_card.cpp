@@ -37,7 +37,8 @@ void paintProbeButton(QPainter* p, QPushButton* probe, const QRect& box, Painted
     option.state = QStyle::State_Raised;
     if (state.enabled) option.state |= QStyle::State_Enabled;
     if (state.enabled && state.hovered) option.state |= QStyle::State_MouseOver;
-    if (state.enabled && state.pressed) option.state = (option.state & ~QStyle::State_Raised) | QStyle::State_Sunken;
+    if (state.enabled && state.pressed)
+        option.state = (option.state & ~QStyle::State_Raised) | QStyle::State_Sunken;
     if (!state.enabled) option.palette.setCurrentColorGroup(QPalette::Disabled);
     if (probe->isFlat()) option.features |= QStyleOptionButton::Flat;
     option.text = probe->text();

@@ -32,14 +32,15 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
-#include <QToolTip>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace vk;
 using vk::test::FakeResponse;
@@ -594,10 +595,28 @@ class CacambasLogisticaScreenTest : public QObject {
                  QStringLiteral("Obra %1 · Rua XV de Novembro · %1").arg(cacambas::kMaxEnderecosListados));
         QVERIFY(!cards->principal(0));
         using Acao = EnderecosCadastradosLista::Acao;
+        EnderecoFormDialog* form = nullptr;
+
+        // The keyboard: the focus chooses the first card, the arrows a card and its button,
+        // Enter presses the chosen one.
+        list->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(list));
+        cards->setFocus(Qt::TabFocusReason);
+        QVERIFY(test::waitFor([&] { return cards->currentIndex().row() == 0; }));
+        QTest::keyClick(cards, Qt::Key_Down);
+        QCOMPARE(cards->currentIndex().row(), 1);
+        QTest::keyClick(cards, Qt::Key_Right);
+        QCOMPARE(cards->acaoEscolhida(), Acao::editar);
+        test::grabToPng(list, QStringLiteral("cacambas_enderecos_teclado"));
+        QTest::keyClick(cards, Qt::Key_Return);
+        QVERIFY(test::waitFor([&] { return (form = d::openDialog<EnderecoFormDialog>()) != nullptr; }));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Editar endereço"));
+        QCOMPARE(form->nomeLocal()->text(), QStringLiteral("Obra 2"));
+        form->close();
+        QVERIFY(test::waitFor([&] { return !d::openDialog<EnderecoFormDialog>(); }));
 
         // "Editar" acts on a click released over it: the form opens on that address.
         QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->acaoRect(0, Acao::editar).center());
-        EnderecoFormDialog* form = nullptr;
         QVERIFY(test::waitFor([&] { return (form = d::openDialog<EnderecoFormDialog>()) != nullptr; }));
         QCOMPARE(form->windowTitle(), QStringLiteral("Editar endereço"));
         QCOMPARE(form->nomeLocal()->text(), QStringLiteral("Obra 1"));
@@ -610,28 +629,15 @@ class CacambasLogisticaScreenTest : public QObject {
         QTest::qWait(0);
         QVERIFY(!d::openDialog<EnderecoFormDialog>());
 
-        // The keyboard: the focus chooses the first card, the arrows a card and its button,
-        // Enter presses the chosen one.
-        list->activateWindow();
-        cards->setFocus(Qt::TabFocusReason);
-        QVERIFY(test::waitFor([&] { return cards->currentIndex().row() == 0; }));
-        QTest::keyClick(cards, Qt::Key_Down);
+        // Delete asks to delete the card's address (the card last pressed is the current one);
+        // while that runs its "Excluir" is off.
         QCOMPARE(cards->currentIndex().row(), 1);
-        QTest::keyClick(cards, Qt::Key_Right);
-        QCOMPARE(cards->acaoEscolhida(), Acao::editar);
-        test::grabToPng(list, QStringLiteral("cacambas_enderecos_teclado"));
-        QTest::keyClick(cards, Qt::Key_Return);
-        QVERIFY(test::waitFor([&] { return (form = d::openDialog<EnderecoFormDialog>()) != nullptr; }));
-        QCOMPARE(form->nomeLocal()->text(), QStringLiteral("Obra 2"));
-        form->close();
-        QVERIFY(test::waitFor([&] { return !d::openDialog<EnderecoFormDialog>(); }));
-
-        // Delete asks to delete the card's address; while that runs its "Excluir" is off.
         cards->setFocus(Qt::TabFocusReason);
         QTest::keyClick(cards, Qt::Key_Delete);
         VarkenDialog* question = nullptr;
         QVERIFY(test::waitFor([&] { return (question = d::openDialog<VarkenDialog>()) != nullptr; }));
-        QCOMPARE(question->messageLabel()->text(), QStringLiteral("Excluir permanentemente o endereço Obra 2?"));
+        QCOMPARE(question->messageLabel()->text(),
+                 QStringLiteral("Excluir permanentemente o endereço Obra 2?"));
         test::click(question->actionButton(QStringLiteral("Excluir")));
         QVERIFY(test::waitFor([&] { return h.fx.server.heldCount() == 1; }));
         QCOMPARE(h.fx.server.requestsTo("DELETE", "/api/enderecos/2").size(), 1);
@@ -643,7 +649,8 @@ class CacambasLogisticaScreenTest : public QObject {
         // "Excluir" of another card asks about that one.
         QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->acaoRect(0, Acao::excluir).center());
         QVERIFY(test::waitFor([&] { return (question = d::openDialog<VarkenDialog>()) != nullptr; }));
-        QCOMPARE(question->messageLabel()->text(), QStringLiteral("Excluir permanentemente o endereço Obra 1?"));
+        QCOMPARE(question->messageLabel()->text(),
+                 QStringLiteral("Excluir permanentemente o endereço Obra 1?"));
         test::click(question->actionButton(QStringLiteral("Cancelar")));
         QVERIFY(test::waitFor([&] { return !d::openDialog<VarkenDialog>(); }));
         h.fx.server.releaseHeld(0);
@@ -660,7 +667,8 @@ class CacambasLogisticaScreenTest : public QObject {
             return QToolTip::isVisible() ? QToolTip::text() : QString();
         };
         QCOMPARE(dica(cards->tituloRect(2).center()), cards->titulo(2));
-        QCOMPARE(dica(cards->tituloRect(0).center()), QString());
+        dica(cards->tituloRect(0).center());
+        QVERIFY(test::waitFor([] { return !QToolTip::isVisible(); }));
         list->close();
     }
 

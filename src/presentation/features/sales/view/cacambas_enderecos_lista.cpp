@@ -73,7 +73,8 @@ QFont fonte(const QFont& base, int pixelSize, int weight) {
 
 class EnderecoCardDelegate : public QStyledItemDelegate {
   public:
-    explicit EnderecoCardDelegate(EnderecosCadastradosLista* lista) : QStyledItemDelegate(lista), m_lista(lista) {}
+    explicit EnderecoCardDelegate(EnderecosCadastradosLista* lista)
+        : QStyledItemDelegate(lista), m_lista(lista) {}
 
     const Card* card(int row) const {
         return row >= 0 && row < m_lista->m_model->rowCount() ? &m_lista->m_model->recordAt(row) : nullptr;
@@ -111,11 +112,13 @@ class EnderecoCardDelegate : public QStyledItemDelegate {
         const QFont lf = linhaFont();
         b.tituloLinhas = recuperadoWrappedLines(c.titulo, tf, width, kMaxLines, &b.tituloCortado);
         b.linhaLinhas = recuperadoWrappedLines(c.linha, lf, width, kMaxLines, &b.linhaCortada);
-        b.titulo = QRect(textsLeft, content.top(), width, recuperadoLinesHeight(b.tituloLinhas, QFontMetrics(tf)));
+        b.titulo =
+            QRect(textsLeft, content.top(), width, recuperadoLinesHeight(b.tituloLinhas, QFontMetrics(tf)));
         b.linha = QRect(textsLeft, b.titulo.bottom() + 1 + kTextSpacing, width,
                         recuperadoLinesHeight(b.linhaLinhas, QFontMetrics(lf)));
         const int top = std::max(kIcon, b.linha.bottom() + 1 - content.top());
-        const QRect botoes(content.left(), content.top() + top + kButtonsGap, content.width(), buttonHeight());
+        const QRect botoes(content.left(), content.top() + top + kButtonsGap, content.width(),
+                           buttonHeight());
         const QList<QRect> acoes = equalButtonBoxes(botoes, kAcoes, kButtonSpacing);
         std::copy(acoes.cbegin(), acoes.cend(), b.acoes.begin());
         return b;
@@ -162,12 +165,14 @@ class EnderecoCardDelegate : public QStyledItemDelegate {
         for (int i = 0; i < kAcoes; ++i) {
             const EnderecosCadastradosLista::Alvo alvo{index.row(), i};
             PaintedButtonState state;
-            state.enabled = m_lista->acaoHabilitada(index.row(), static_cast<EnderecosCadastradosLista::Acao>(i));
+            state.enabled =
+                m_lista->acaoHabilitada(index.row(), static_cast<EnderecosCadastradosLista::Acao>(i));
             state.hovered = m_lista->m_hover == alvo;
             state.pressed = m_lista->m_pressed == alvo && state.hovered;
             paintProbeButton(p, m_lista->m_probes[i], b.acoes[static_cast<std::size_t>(i)], state);
             if (atual && static_cast<int>(m_lista->m_escolhida) == i)
-                paintKeyboardRing(p, b.acoes[static_cast<std::size_t>(i)].adjusted(-3, -3, 3, 3), pal.accent, 8);
+                paintKeyboardRing(p, b.acoes[static_cast<std::size_t>(i)].adjusted(-3, -3, 3, 3), pal.accent,
+                                  8);
         }
         if (atual) paintKeyboardRing(p, b.panel, pal.accent, 12);
         p->restore();
@@ -186,9 +191,13 @@ EnderecosCadastradosLista::EnderecosCadastradosLista(std::function<bool(qint64)>
     : QListView(parent), m_excluindo(std::move(excluindo)) {
     namespace d = cacambas_enderecos_lista_detail;
     m_model = new RecordListModel<d::Card>(
-        {RecordColumn<d::Card>::text(QStringLiteral("Endereço"), [](const d::Card& c) { return c.titulo; })}, this);
+        {RecordColumn<d::Card>::text(QStringLiteral("Endereço"), [](const d::Card& c) { return c.titulo; })},
+        this);
     setModel(m_model);
     setUpPaintedRowList(this, QStringLiteral("enderecosLista"), QStringLiteral("Endereços cadastrados"));
+    // The cards stand on the dialog's own surface, as the built list did (the theme gives lists
+    // a surface of their own).
+    setStyleSheet(QStringLiteral("QListView#enderecosLista { background: transparent; }"));
     // The buttons every card shows, made as a built card's buttons were and drawn in their place.
     QWidget* contexto = parent ? parent : this;
     m_probes = {botaoAcaoLista(contexto, QStringLiteral("gps_fixed"), QStringLiteral("Mapa")),
@@ -363,8 +372,8 @@ void EnderecosCadastradosLista::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Left:
         case Qt::Key_Right: {
             const int step = event->key() == Qt::Key_Left ? -1 : 1;
-            const int chosen =
-                std::clamp(static_cast<int>(m_escolhida) + step, 0, cacambas_enderecos_lista_detail::kAcoes - 1);
+            const int chosen = std::clamp(static_cast<int>(m_escolhida) + step, 0,
+                                          cacambas_enderecos_lista_detail::kAcoes - 1);
             m_escolhida = static_cast<Acao>(chosen);
             viewport()->update();
             event->accept();

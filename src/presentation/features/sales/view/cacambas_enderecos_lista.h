@@ -18,7 +18,7 @@ class RecordListModel;
 namespace cacambas_enderecos_lista_detail {
 class EnderecoCardDelegate;
 struct Card;
-}
+}  // namespace cacambas_enderecos_lista_detail
 
 // The cards of "Endereços cadastrados", painted by one delegate over a model of the addresses
 // (a list at its cap builds no widget per card). A card shows the place's icon (a gold mark for

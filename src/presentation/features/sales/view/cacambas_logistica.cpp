@@ -421,7 +421,8 @@ QWidget* CacambasLogistica::buildConteudoListaEnderecosCadastrados(QWidget* pare
         [this](qint64 id) { return controller().state().excluindoEnderecos.contains(id); }, parent);
     const int shown = std::min<int>(static_cast<int>(rows.size()), cacambas::kMaxEnderecosListados);
     list->setEnderecos(rows.mid(0, shown));
-    connect(list, &EnderecosCadastradosLista::mapaPedido, this, [this](const JsonObject& row) { abrirNoMapa(row); });
+    connect(list, &EnderecosCadastradosLista::mapaPedido, this,
+            [this](const JsonObject& row) { abrirNoMapa(row); });
     connect(list, &EnderecosCadastradosLista::editarPedido, this,
             [this](const JsonObject& row) { showEditarEnderecoDialog(row); });
     connect(list, &EnderecosCadastradosLista::excluirPedido, this,
