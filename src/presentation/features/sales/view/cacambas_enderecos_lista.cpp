@@ -11,6 +11,7 @@
 #include "presentation/widgets/painted_card.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -71,6 +72,15 @@ QFont fonte(const QFont& base, int pixelSize, int weight) {
     return f;
 }
 
+// The text in lines of the width; a text that fits on one line is not laid out word by word
+// (the list asks the height of every card at its cap).
+QStringList linhasDe(const QString& text, const QFont& font, int width, bool* cortado) {
+    *cortado = false;
+    if (!text.contains(QLatin1Char('\n')) && QFontMetrics(font).horizontalAdvance(text) <= width)
+        return {text};
+    return recuperadoWrappedLines(text, font, width, kMaxLines, cortado);
+}
+
 class EnderecoCardDelegate : public QStyledItemDelegate {
   public:
     explicit EnderecoCardDelegate(EnderecosCadastradosLista* lista)
@@ -110,8 +120,8 @@ class EnderecoCardDelegate : public QStyledItemDelegate {
         const int width = std::max(1, content.right() - textsLeft + 1);
         const QFont tf = tituloFont();
         const QFont lf = linhaFont();
-        b.tituloLinhas = recuperadoWrappedLines(c.titulo, tf, width, kMaxLines, &b.tituloCortado);
-        b.linhaLinhas = recuperadoWrappedLines(c.linha, lf, width, kMaxLines, &b.linhaCortada);
+        b.tituloLinhas = linhasDe(c.titulo, tf, width, &b.tituloCortado);
+        b.linhaLinhas = linhasDe(c.linha, lf, width, &b.linhaCortada);
         b.titulo =
             QRect(textsLeft, content.top(), width, recuperadoLinesHeight(b.tituloLinhas, QFontMetrics(tf)));
         b.linha = QRect(textsLeft, b.titulo.bottom() + 1 + kTextSpacing, width,
