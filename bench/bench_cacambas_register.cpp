@@ -8,6 +8,7 @@
 #include "presentation/features/sales/view/cacambas_logistica.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
 
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QElapsedTimer>
 
@@ -137,10 +138,14 @@ struct Patio {
     std::unique_ptr<vk::CacambasScreen> screen;
 };
 
+// The cards shown: the widgets of that name, or the rows of a painted list of that name.
 int cards(const QDialog& dialog, const QString& name) {
     int n = 0;
-    for (const QWidget* w : dialog.findChildren<QWidget*>())
-        if (w->objectName() == name) ++n;
+    for (const QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (w->objectName() != name) continue;
+        const auto* view = qobject_cast<const QAbstractItemView*>(w);
+        n += view && view->model() ? view->model()->rowCount() : 1;
+    }
     return n;
 }
 
@@ -187,7 +192,7 @@ void cacambasRegisterAtCap(benchmark::State& state) {
 }
 BENCHMARK(cacambasRegisterAtCap)->Unit(benchmark::kMillisecond);
 
-// "Endereços cadastrados" opened over more addresses than its cap: the cards built, the dialog
+// "Endereços cadastrados" opened over more addresses than its cap: the cards listed, the dialog
 // shown and painted (goal: the address dialog at its cap of cards under 60 ms).
 void cacambasAddressesAtCap(benchmark::State& state) {
     namespace d = bench_cacambas_register_detail;
@@ -196,6 +201,6 @@ void cacambasAddressesAtCap(benchmark::State& state) {
         [](d::Patio& patio) {
             return vk::CacambasLogistica::of(*patio.screen, *patio.source).showEnderecosCadastradosDialog();
         },
-        [](const QDialog& dialog) { return d::cards(dialog, QStringLiteral("enderecoCard")); });
+        [](const QDialog& dialog) { return d::cards(dialog, QStringLiteral("enderecosLista")); });
 }
 BENCHMARK(cacambasAddressesAtCap)->Unit(benchmark::kMillisecond);

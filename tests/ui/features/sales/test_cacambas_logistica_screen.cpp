@@ -8,7 +8,9 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
 #include "presentation/features/sales/controller/cacambas_logistica_controller.h"
+#include "presentation/features/sales/utils/cacambas_enderecos.h"
 #include "presentation/features/sales/utils/mapa_tiles.h"
+#include "presentation/features/sales/view/cacambas_enderecos_lista.h"
 #include "presentation/features/sales/view/cacambas_logistica.h"
 #include "presentation/features/sales/view/cacambas_register_dialogs.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
@@ -30,6 +32,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +40,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace vk;
 using vk::test::FakeResponse;
@@ -315,9 +319,10 @@ class CacambasLogisticaScreenTest : public QObject {
         QVERIFY(!sentAddress.contains("latitude"));
         QVERIFY(test::waitFor(
             [&] { return list->windowTitle() == QStringLiteral("Endereços cadastrados (1)"); }));
-        auto* cardTitle = test::findByName<QLabel>(list, QStringLiteral("enderecoCardTitulo"));
-        QVERIFY(cardTitle);
-        QCOMPARE(cardTitle->text(), QStringLiteral("Obra Centro · Rua XV de Novembro · 10"));
+        auto* cards = test::findByName<EnderecosCadastradosLista>(list, QStringLiteral("enderecosLista"));
+        QVERIFY(cards);
+        QCOMPARE(cards->rowCount(), 1);
+        QCOMPARE(cards->titulo(0), QStringLiteral("Obra Centro · Rua XV de Novembro · 10"));
         test::grabToPng(list, QStringLiteral("cacambas_enderecos"));
         list->close();
 
@@ -527,7 +532,10 @@ class CacambasLogisticaScreenTest : public QObject {
             [&] { return list->windowTitle() == QStringLiteral("Endereços cadastrados (1)"); }));
         const qsizetype geocodings = h.fx.server.requestsTo("GET", "/search").size();
         const int reverses = static_cast<int>(h.fx.server.requestsTo("GET", "/reverse").size());
-        test::click(test::findByText<QPushButton>(list, QStringLiteral("Mapa")));
+        auto* cards = test::findByName<EnderecosCadastradosLista>(list, QStringLiteral("enderecosLista"));
+        QVERIFY(cards);
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {},
+                          cards->acaoRect(0, EnderecosCadastradosLista::Acao::mapa).center());
         MapaPinoDialog* vista = nullptr;
         QVERIFY(test::waitFor([&] { return (vista = d::openDialog<MapaPinoDialog>()) != nullptr; }));
         QCOMPARE(vista->windowTitle(), QStringLiteral("Visualizar endereço no mapa"));
@@ -544,6 +552,123 @@ class CacambasLogisticaScreenTest : public QObject {
         QCOMPARE(static_cast<int>(h.fx.server.requestsTo("GET", "/reverse").size()), reverses);
         test::click(vista->cancelar());
         QVERIFY(test::waitFor([&] { return !d::openDialog<MapaPinoDialog>(); }));
+        list->close();
+    }
+
+    void theAddressListStopsAtItsCapAndItsCardsActOnClicksAndKeys() {
+        namespace d = cacambas_logistica_screen_test_detail;
+        d::Harness h;
+        const int total = cacambas::kMaxEnderecosListados + 5;
+        const QString longo = QStringLiteral("Canteiro da ampliação do galpão norte ").repeated(8).trimmed();
+        for (int i = 1; i <= total; ++i) {
+            Json e = Json::object();
+            e["id"] = i;
+            e["cliente_id"] = 7;
+            e["nome_cliente"] = "Construtora Alfa";
+            e["nome_local"] = i == 3 ? longo.toStdString() : "Obra " + std::to_string(i);
+            e["rua"] = "Rua XV de Novembro";
+            e["numero"] = std::to_string(i);
+            e["cidade"] = "Curitiba";
+            e["uf"] = "PR";
+            h.yard.enderecos.push_back(e);
+        }
+        h.fx.server.on("DELETE", "/api/enderecos/*", [](const RecordedRequest&) {
+            FakeResponse r = FakeResponse::json(200, "{}");
+            r.held = true;
+            return r;
+        });
+        CacambasScreen screen(h.services);
+        screen.resize(1366, 768);
+        screen.show();
+        QVERIFY(test::waitFor([&] { return d::idle(screen) && !screen.state().enderecos.isEmpty(); }));
+        CacambasLogistica& logistica = CacambasLogistica::of(screen, *h.fx.dataSource);
+        QDialog* list = logistica.showEnderecosCadastradosDialog();
+        QCOMPARE(list->windowTitle(), QStringLiteral("Endereços cadastrados (%1)").arg(total));
+        auto* cards = test::findByName<EnderecosCadastradosLista>(list, QStringLiteral("enderecosLista"));
+        QVERIFY(cards);
+        QVERIFY(test::waitFor([&] { return cards->cardRect(0).height() > 0; }));
+        // At most the cap, in the server's order.
+        QCOMPARE(cards->rowCount(), cacambas::kMaxEnderecosListados);
+        QCOMPARE(cards->titulo(0), QStringLiteral("Obra 1 · Rua XV de Novembro · 1"));
+        QCOMPARE(cards->linha(0), QStringLiteral("Curitiba · PR · Cliente: Construtora Alfa"));
+        QCOMPARE(cards->titulo(cards->rowCount() - 1),
+                 QStringLiteral("Obra %1 · Rua XV de Novembro · %1").arg(cacambas::kMaxEnderecosListados));
+        QVERIFY(!cards->principal(0));
+        using Acao = EnderecosCadastradosLista::Acao;
+        EnderecoFormDialog* form = nullptr;
+
+        // The keyboard: the focus chooses the first card, the arrows a card and its button,
+        // Enter presses the chosen one.
+        list->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(list));
+        cards->setFocus(Qt::TabFocusReason);
+        QVERIFY(test::waitFor([&] { return cards->currentIndex().row() == 0; }));
+        QTest::keyClick(cards, Qt::Key_Down);
+        QCOMPARE(cards->currentIndex().row(), 1);
+        QTest::keyClick(cards, Qt::Key_Right);
+        QCOMPARE(cards->acaoEscolhida(), Acao::editar);
+        test::grabToPng(list, QStringLiteral("cacambas_enderecos_teclado"));
+        QTest::keyClick(cards, Qt::Key_Return);
+        QVERIFY(test::waitFor([&] { return (form = d::openDialog<EnderecoFormDialog>()) != nullptr; }));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Editar endereço"));
+        QCOMPARE(form->nomeLocal()->text(), QStringLiteral("Obra 2"));
+        form->close();
+        QVERIFY(test::waitFor([&] { return !d::openDialog<EnderecoFormDialog>(); }));
+
+        // "Editar" acts on a click released over it: the form opens on that address.
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->acaoRect(0, Acao::editar).center());
+        QVERIFY(test::waitFor([&] { return (form = d::openDialog<EnderecoFormDialog>()) != nullptr; }));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Editar endereço"));
+        QCOMPARE(form->nomeLocal()->text(), QStringLiteral("Obra 1"));
+        form->close();
+        QVERIFY(test::waitFor([&] { return !d::openDialog<EnderecoFormDialog>(); }));
+        // A press taken off the button before its release does nothing.
+        QTest::mousePress(cards->viewport(), Qt::LeftButton, {}, cards->acaoRect(1, Acao::editar).center());
+        QTest::mouseMove(cards->viewport(), cards->tituloRect(1).center());
+        QTest::mouseRelease(cards->viewport(), Qt::LeftButton, {}, cards->tituloRect(1).center());
+        QTest::qWait(0);
+        QVERIFY(!d::openDialog<EnderecoFormDialog>());
+
+        // Delete asks to delete the card's address (the card last pressed is the current one);
+        // while that runs its "Excluir" is off.
+        QCOMPARE(cards->currentIndex().row(), 1);
+        cards->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cards, Qt::Key_Delete);
+        VarkenDialog* question = nullptr;
+        QVERIFY(test::waitFor([&] { return (question = d::openDialog<VarkenDialog>()) != nullptr; }));
+        QCOMPARE(question->messageLabel()->text(),
+                 QStringLiteral("Excluir permanentemente o endereço Obra 2?"));
+        test::click(question->actionButton(QStringLiteral("Excluir")));
+        QVERIFY(test::waitFor([&] { return h.fx.server.heldCount() == 1; }));
+        QCOMPARE(h.fx.server.requestsTo("DELETE", "/api/enderecos/2").size(), 1);
+        QVERIFY(!cards->acaoHabilitada(1, Acao::excluir));
+        QVERIFY(cards->acaoHabilitada(0, Acao::excluir));
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->acaoRect(1, Acao::excluir).center());
+        QTest::qWait(0);
+        QVERIFY(!d::openDialog<VarkenDialog>());
+        // "Excluir" of another card asks about that one.
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->acaoRect(0, Acao::excluir).center());
+        QVERIFY(test::waitFor([&] { return (question = d::openDialog<VarkenDialog>()) != nullptr; }));
+        QCOMPARE(question->messageLabel()->text(),
+                 QStringLiteral("Excluir permanentemente o endereço Obra 1?"));
+        test::click(question->actionButton(QStringLiteral("Cancelar")));
+        QVERIFY(test::waitFor([&] { return !d::openDialog<VarkenDialog>(); }));
+        h.fx.server.releaseHeld(0);
+
+        // A title cut at three lines shows whole as the tooltip; one shown whole has none.
+        QVERIFY(test::waitFor([&] {
+            cards = test::findShownByName<EnderecosCadastradosLista>(list, QStringLiteral("enderecosLista"));
+            return cards && cards->rowCount() > 2 && cards->cardRect(2).height() > 0;
+        }));
+        QCOMPARE(cards->titulo(2), longo + QStringLiteral(" · Rua XV de Novembro · 3"));
+        const auto dica = [&](const QPoint& at) {
+            QHelpEvent help(QEvent::ToolTip, at, cards->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(cards->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(dica(cards->tituloRect(2).center()), cards->titulo(2));
+        dica(cards->tituloRect(0).center());
+        QVERIFY(test::waitFor([] { return !QToolTip::isVisible(); }));
         list->close();
     }
 
@@ -619,9 +744,18 @@ class CacambasLogisticaScreenTest : public QObject {
         QDialog* list = logistica.showEnderecosCadastradosDialog();
         const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
         test::grabToPng(list, QStringLiteral("cacambas_enderecos") + suffix);
-        QVERIFY(test::findByName<QLabel>(list, QStringLiteral("enderecoIconePrincipal")));
+        auto* cards = test::findByName<EnderecosCadastradosLista>(list, QStringLiteral("enderecosLista"));
+        QVERIFY(cards);
+        QVERIFY(cards->principal(0));
         QStringList faint = test::lowContrastTexts(list);
         QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QLatin1Char('\n'))));
+        // The card's painted texts read on its panel as its labels did.
+        const QImage cardsShot = cards->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const QRect& text : {cards->tituloRect(0), cards->linhaRect(0)}) {
+            QString detail;
+            const double ratio = test::textContrast(cardsShot, text, &detail);
+            QVERIFY2(ratio >= 4.5, qPrintable(detail));
+        }
         QDialog* form = logistica.showEditarEnderecoDialog(JsonObject(e));
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QStringLiteral("Editar endereço"));

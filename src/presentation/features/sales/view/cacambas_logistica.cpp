@@ -9,12 +9,12 @@
 #include "presentation/features/sales/controller/cacambas_controller.h"
 #include "presentation/features/sales/controller/cacambas_logistica_controller.h"
 #include "presentation/features/sales/controller/endereco_form_controller.h"
+#include "presentation/features/sales/view/cacambas_enderecos_lista.h"
 #include "presentation/features/sales/view/mapa_operacional_dialog.h"
 #include "presentation/features/sales/view/mapa_pino_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/form_parts.h"
-#include "presentation/widgets/wrapped_text_label.h"
 #include "services/geo/address_search_providers.h"
 #include "services/geo/public_geo_client.h"
 #include "utils/input_formatters.h"
@@ -405,52 +405,6 @@ void EnderecoFormDialog::save() {
 
 // ---- The address list ------------------------------------------------------------------------
 
-QWidget* CacambasLogistica::buildCardEnderecoCadastrado(const JsonObject& row) {
-    const FinancePalette p = financePaletteOf(&m_screen);
-    auto* inner = new QWidget;
-    inner->setObjectName(QStringLiteral("enderecoCard"));
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(12);
-    const bool principal = cacambas::enderecoPrincipal(row);
-    auto* icon = new QLabel;
-    icon->setObjectName(principal ? QStringLiteral("enderecoIconePrincipal")
-                                  : QStringLiteral("enderecoIconeLocal"));
-    icon->setPixmap(principal ? appIconPixmap(AppIcon::premium, QColor::fromRgba(0xFFFFB300), 26,
-                                              m_screen.devicePixelRatioF())
-                              : appIconPixmapNamed(QStringLiteral("home_work"), p.textSecondary, 26));
-    top->addWidget(icon, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    // The wrapped texts remember their height: the list's scroll area asks every card's texts
-    // again at each width it tries, which laid out the text of every address several times.
-    auto* title = new WrappedTextLabel(cacambas::tituloCardEndereco(row));
-    title->setWordWrap(true);
-    styleFinanceLabel(title, p.text, 15, QFont::Bold);
-    title->setObjectName(QStringLiteral("enderecoCardTitulo"));
-    texts->addWidget(title);
-    auto* line = new WrappedTextLabel(cacambas::linhaCardEndereco(row));
-    line->setWordWrap(true);
-    styleFinanceLabel(line, p.textSecondary, 13, QFont::Normal);
-    line->setObjectName(QStringLiteral("enderecoCardLinha"));
-    texts->addWidget(line);
-    top->addLayout(texts, 1);
-    column->addLayout(top);
-    QPushButton* mapa = botaoAcaoLista(&m_screen, QStringLiteral("gps_fixed"), QStringLiteral("Mapa"));
-    QPushButton* editar = botaoAcaoLista(&m_screen, QStringLiteral("edit"), QStringLiteral("Editar"));
-    QPushButton* excluir =
-        botaoAcaoLista(&m_screen, QStringLiteral("delete_outline"), QStringLiteral("Excluir"), true);
-    excluir->setEnabled(
-        !controller().state().excluindoEnderecos.contains(cacambas::toInt(row.variant("id"))));
-    connect(mapa, &QPushButton::clicked, this, [this, row] { abrirNoMapa(row); });
-    connect(editar, &QPushButton::clicked, this, [this, row] { showEditarEnderecoDialog(row); });
-    connect(excluir, &QPushButton::clicked, this, [this, row] { excluirEndereco(row); });
-    column->addWidget(buildLinhaBotoesAcaoLista({mapa, editar, excluir}));
-    return new FinanceDarkPanel(inner, QMargins(14, 12, 14, 12));
-}
-
 QWidget* CacambasLogistica::buildConteudoListaEnderecosCadastrados(QWidget* parent) {
     const FinancePalette p = financePaletteOf(&m_screen);
     const QList<JsonObject>& rows = m_screen.state().enderecos;
@@ -461,23 +415,19 @@ QWidget* CacambasLogistica::buildConteudoListaEnderecosCadastrados(QWidget* pare
         empty->setAlignment(Qt::AlignCenter);
         return empty;
     }
-    // The cards go into a list already in its place: a card joins the dialog's style once,
-    // instead of the whole list being styled again at every parent it is moved into.
-    auto* scroll = new QScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget;
-    list->setObjectName(QStringLiteral("enderecosLista"));
-    auto* layout = new QVBoxLayout(list);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(8);
-    scroll->setWidget(list);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
+    // The cards are painted by the list over its model: a list at its cap builds no widget,
+    // style and text layout per card.
+    auto* list = new EnderecosCadastradosLista(
+        [this](qint64 id) { return controller().state().excluindoEnderecos.contains(id); }, parent);
     const int shown = std::min<int>(static_cast<int>(rows.size()), cacambas::kMaxEnderecosListados);
-    for (int i = 0; i < shown; ++i) layout->addWidget(buildCardEnderecoCadastrado(rows[i]));
-    layout->addStretch();
-    return scroll;
+    list->setEnderecos(rows.mid(0, shown));
+    connect(list, &EnderecosCadastradosLista::mapaPedido, this,
+            [this](const JsonObject& row) { abrirNoMapa(row); });
+    connect(list, &EnderecosCadastradosLista::editarPedido, this,
+            [this](const JsonObject& row) { showEditarEnderecoDialog(row); });
+    connect(list, &EnderecosCadastradosLista::excluirPedido, this,
+            [this](const JsonObject& row) { excluirEndereco(row); });
+    return list;
 }
 
 QDialog* CacambasLogistica::showEnderecosCadastradosDialog() {

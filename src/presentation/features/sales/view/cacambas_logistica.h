@@ -64,7 +64,6 @@ class CacambasLogistica : public QObject {
     CacambasLogistica(CacambasScreen& screen, SalesLocalDataSource& dataSource);
     // The address list, made in its parent.
     QWidget* buildConteudoListaEnderecosCadastrados(QWidget* parent);
-    QWidget* buildCardEnderecoCadastrado(const JsonObject& row);
 
     CacambasScreen& m_screen;
     SalesLocalDataSource& m_dataSource;
