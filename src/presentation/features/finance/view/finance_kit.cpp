@@ -1,5 +1,5 @@
 #include "presentation/features/finance/view/finance_kit.h"
-#include "presentation/features/finance/view/finance_panel_paint.h"
+#include "presentation/widgets/painted_card.h"
 
 #include "core/theme/contrast.h"
 
@@ -230,37 +230,10 @@ QRect FinanceDarkPanel::panelRect() const {
 }
 
 void FinanceDarkPanel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    paintFinancePanel(&painter, rect(), this);
-}
-
-QMargins financePanelShadowMargins() {
-    namespace d = finance_kit_detail;
-    return {d::kShadowSide, d::kShadowTop, d::kShadowSide, d::kShadowBottom};
-}
-
-void paintFinancePanel(QPainter* p, const QRect& outer, const QWidget* context) {
-    const ResolvedTheme theme = themeOf(context);
+    const ResolvedTheme theme = themeOf(this);
     const FinancePalette palette = FinancePalette::of(theme);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    const QRectF box =
-        QRectF(outer.marginsRemoved(financePanelShadowMargins())).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (!FinancePalette::isDark(theme)) {
-        // Black at 4 % under the box, spread by a few fading rings.
-        p->setPen(Qt::NoPen);
-        for (int ring = 4; ring >= 1; --ring) {
-            QColor shade(0, 0, 0, static_cast<int>(std::lround(255 * 0.02 * (5 - ring) / 4.0)));
-            p->setBrush(shade);
-            p->drawRoundedRect(
-                box.translated(0, 2).adjusted(-ring / 2.0, -ring / 2.0, ring / 2.0, ring / 2.0),
-                12 + ring / 2.0, 12 + ring / 2.0);
-        }
-    }
-    p->setPen(QPen(palette.border, 1));
-    p->setBrush(palette.panel);
-    p->drawRoundedRect(box, 12, 12);
-    p->restore();
+    QPainter painter(this);
+    drawCardPanel(&painter, panelRect(), palette.panel, palette.border, !FinancePalette::isDark(theme));
 }
 
 // ---- FinanceSparkline

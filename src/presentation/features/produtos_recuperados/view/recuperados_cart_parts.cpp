@@ -21,7 +21,6 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionToolButton>
 #include <QStyledItemDelegate>
-#include <QTextLayout>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -39,58 +38,6 @@ void setRecuperadoMutedText(QLabel* label) {
                        (text.blue() * 3 + back.blue()) / 4);
     palette.setColor(QPalette::WindowText, muted);
     label->setPalette(palette);
-}
-
-QStringList recuperadoWrappedLines(const QString& text, const QFont& font, int width, int maxLines,
-                                   bool* elided) {
-    QStringList lines;
-    if (elided) *elided = false;
-    const int room = std::max(1, width);
-    const QFontMetrics metrics(font);
-    // Each line of the text is wrapped on its own, as a label does at a line break.
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    for (const QString& paragraph : paragraphs) {
-        QTextLayout layout(paragraph, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        bool any = false;
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid()) break;
-            any = true;
-            line.setLineWidth(room);
-            if (maxLines > 0 && lines.size() == maxLines - 1) {
-                const QString rest = paragraph.mid(line.textStart()).trimmed();
-                const QString shown = metrics.elidedText(rest, Qt::ElideRight, room);
-                const bool more = shown != rest || &paragraph != &paragraphs.constLast();
-                if (elided && more) *elided = true;
-                lines.append(shown);
-                layout.endLayout();
-                return lines;
-            }
-            lines.append(paragraph.mid(line.textStart(), line.textLength()).trimmed());
-        }
-        layout.endLayout();
-        if (!any) lines.append(QString());
-    }
-    if (lines.isEmpty()) lines.append(QString());
-    return lines;
-}
-
-int recuperadoLinesHeight(const QStringList& lines, const QFontMetrics& metrics) {
-    return metrics.height() + (static_cast<int>(lines.size()) - 1) * metrics.lineSpacing();
-}
-
-void drawRecuperadoLines(QPainter* p, const QRect& box, const QStringList& lines, const QFontMetrics& metrics,
-                         bool centred) {
-    int y = centred ? box.top() + (box.height() - recuperadoLinesHeight(lines, metrics)) / 2 : box.top();
-    for (const QString& line : lines) {
-        p->drawText(QRect(box.left(), y, box.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    line);
-        y += metrics.lineSpacing();
-    }
 }
 
 QLabel* recuperadoTextProbe(QWidget* host, bool muted) {
@@ -246,15 +193,15 @@ class LinhaDelegate : public QStyledItemDelegate {
         m_thumbs->paint(p, b.thumb.topLeft(), linha->produto, pal);
         p->setFont(base);
         p->setPen(ink);
-        drawRecuperadoLines(p, b.nome, recuperadoWrappedLines(linha->produto.nome, base, b.nome.width(), 2),
-                            metrics);
-        drawRecuperadoLines(
+        drawPaintedLines(p, b.nome, paintedWrappedLines(linha->produto.nome, base, b.nome.width(), 2),
+                         metrics);
+        drawPaintedLines(
             p, b.qtd,
-            recuperadoWrappedLines(RecuperadoLinhasTable::quantidadeTexto(*linha), base, b.qtd.width(), 0),
+            paintedWrappedLines(RecuperadoLinhasTable::quantidadeTexto(*linha), base, b.qtd.width(), 0),
             metrics);
-        drawRecuperadoLines(
+        drawPaintedLines(
             p, b.preco,
-            recuperadoWrappedLines(RecuperadoLinhasTable::precoTexto(*linha), base, b.preco.width(), 0),
+            paintedWrappedLines(RecuperadoLinhasTable::precoTexto(*linha), base, b.preco.width(), 0),
             metrics);
         const QFont bold = boldOf(base);
         const QFontMetrics boldMetrics(bold);
@@ -278,7 +225,7 @@ class LinhaDelegate : public QStyledItemDelegate {
         const LinhaBoxes b = boxesOf(item.adjusted(0, row > 0 ? kDivider : 0, 0, 0), removerSize().width());
         if (!b.nome.contains(at)) return {};
         bool elided = false;
-        recuperadoWrappedLines(linha->produto.nome, font(), b.nome.width(), 2, &elided);
+        paintedWrappedLines(linha->produto.nome, font(), b.nome.width(), 2, &elided);
         return elided ? linha->produto.nome : QString();
     }
 
@@ -287,16 +234,16 @@ class LinhaDelegate : public QStyledItemDelegate {
         const QFontMetrics metrics(font);
         int height = kThumb;
         height = std::max(
-            height, recuperadoLinesHeight(recuperadoWrappedLines(linha.produto.nome, font, b.nome.width(), 2),
-                                          metrics));
-        height = std::max(height, recuperadoLinesHeight(
-                                      recuperadoWrappedLines(RecuperadoLinhasTable::quantidadeTexto(linha),
-                                                             font, b.qtd.width(), 0),
-                                      metrics));
+            height,
+            paintedLinesHeight(paintedWrappedLines(linha.produto.nome, font, b.nome.width(), 2), metrics));
         height = std::max(
-            height, recuperadoLinesHeight(recuperadoWrappedLines(RecuperadoLinhasTable::precoTexto(linha),
-                                                                 font, b.preco.width(), 0),
-                                          metrics));
+            height, paintedLinesHeight(paintedWrappedLines(RecuperadoLinhasTable::quantidadeTexto(linha),
+                                                           font, b.qtd.width(), 0),
+                                       metrics));
+        height =
+            std::max(height, paintedLinesHeight(paintedWrappedLines(RecuperadoLinhasTable::precoTexto(linha),
+                                                                    font, b.preco.width(), 0),
+                                                metrics));
         return std::max(height, QFontMetrics(boldOf(font)).height());
     }
 

@@ -2,6 +2,7 @@
 
 #include "domain/entities/recuperado_venda_linha.h"
 #include "presentation/features/produtos_recuperados/view/produto_thumb.h"
+#include "presentation/widgets/painted_card.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -25,17 +26,9 @@ namespace recuperados_cart_detail {
 class LinhaDelegate;
 }
 
-// Texts of the store's painted list rows, laid out as its word-wrapped labels lay them out.
+// Pieces of the store's painted list rows (their texts are wrapped by the shared painted-card
+// helpers, as the store's word-wrapped labels would wrap them).
 
-// The text broken at words into the width; past maxLines (0: no bound) the last line shown ends
-// in an ellipsis and `elided` (when given) says so.
-QStringList recuperadoWrappedLines(const QString& text, const QFont& font, int width, int maxLines,
-                                   bool* elided = nullptr);
-// The height the lines take, as a label of them would.
-int recuperadoLinesHeight(const QStringList& lines, const QFontMetrics& metrics);
-// Draws the lines from the box's left; vertically centred in the box, or from its top.
-void drawRecuperadoLines(QPainter* painter, const QRect& box, const QStringList& lines,
-                         const QFontMetrics& metrics, bool centred = true);
 // A hidden label of the host whose colour and font painted rows take, so that they read as the
 // store's labels do under the theme (its style sheet gives labels their colour); muted: the
 // store's secondary text.

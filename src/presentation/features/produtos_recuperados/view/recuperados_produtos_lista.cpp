@@ -112,19 +112,19 @@ class ProdutoDelegate : public QStyledItemDelegate {
         const QFont bold = boldOf(base);
         const QFontMetrics boldMetrics(bold);
         const QFontMetrics metrics(base);
-        const QStringList nome = recuperadoWrappedLines(produto->nome, bold, texts.width(), 0);
-        const QStringList sub = recuperadoWrappedLines(subTexto(*produto), base, texts.width(), 0);
-        const int nomeHeight = recuperadoLinesHeight(nome, boldMetrics);
-        const int textsHeight = nomeHeight + kTextSpacing + recuperadoLinesHeight(sub, metrics);
+        const QStringList nome = paintedWrappedLines(produto->nome, bold, texts.width(), 0);
+        const QStringList sub = paintedWrappedLines(subTexto(*produto), base, texts.width(), 0);
+        const int nomeHeight = paintedLinesHeight(nome, boldMetrics);
+        const int textsHeight = nomeHeight + kTextSpacing + paintedLinesHeight(sub, metrics);
         const int top = content.top() + std::max(0, (content.height() - textsHeight) / 2);
         m_thumbs->paint(p, QPoint(content.left(), content.top() + (content.height() - kThumb) / 2), *produto,
                         pal);
         p->setFont(bold);
         p->setPen(ink);
-        drawRecuperadoLines(p, QRect(texts.left(), top, texts.width(), nomeHeight), nome, boldMetrics, false);
+        drawPaintedLines(p, QRect(texts.left(), top, texts.width(), nomeHeight), nome, boldMetrics, false);
         p->setFont(base);
         p->setPen(m_muted->palette().color(QPalette::WindowText));
-        drawRecuperadoLines(
+        drawPaintedLines(
             p, QRect(texts.left(), top + nomeHeight + kTextSpacing, texts.width(), content.height()), sub,
             metrics, false);
 
@@ -146,11 +146,9 @@ class ProdutoDelegate : public QStyledItemDelegate {
   private:
     static int textsHeight(const ProdutoRecuperado& produto, const QFont& font, int width) {
         const QFont bold = boldOf(font);
-        return recuperadoLinesHeight(recuperadoWrappedLines(produto.nome, bold, width, 0),
-                                     QFontMetrics(bold)) +
+        return paintedLinesHeight(paintedWrappedLines(produto.nome, bold, width, 0), QFontMetrics(bold)) +
                kTextSpacing +
-               recuperadoLinesHeight(recuperadoWrappedLines(subTexto(produto), font, width, 0),
-                                     QFontMetrics(font));
+               paintedLinesHeight(paintedWrappedLines(subTexto(produto), font, width, 0), QFontMetrics(font));
     }
 
     QFont font() const {

@@ -2,9 +2,8 @@
 
 #include "core/models/record_list_model.h"
 #include "presentation/features/finance/view/finance_kit.h"
-#include "presentation/features/finance/view/finance_panel_paint.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
-#include "presentation/widgets/painted_card_parts.h"
+#include "presentation/widgets/painted_card.h"
 
 #include <QHash>
 #include <QHelpEvent>
@@ -114,7 +113,7 @@ class CartaoDelegate : public QStyledItemDelegate {
     // The card's boxes in `item` (the rectangle the view gives the row).
     Caixas caixas(int row, const CacambaCartao& c, const QRect& item) const {
         Caixas b;
-        b.painel = item.marginsRemoved(financePanelShadowMargins());
+        b.painel = item.marginsRemoved(kPaintedPanelShadow);
         const QRect content = b.painel.adjusted(kInsetX + 1, kInsetY + 1, -(kInsetX + 1), -(kInsetY + 1));
         b.icone = QRect(content.left(), content.top(), kIcon, kIcon);
         const int textLeft = content.left() + kIcon + kIconGap;
@@ -146,7 +145,7 @@ class CartaoDelegate : public QStyledItemDelegate {
         const QRect item(0, 0, width, 10000);
         const Caixas b = caixas(row, c, item);
         const int bottom = c.acoes ? b.botoes[0].bottom() : std::max(b.icone.bottom(), b.situacao.bottom());
-        const QMargins shadow = financePanelShadowMargins();
+        const QMargins shadow = kPaintedPanelShadow;
         return bottom + 1 + kInsetY + 1 + shadow.bottom();
     }
 
@@ -170,7 +169,6 @@ class CartaoDelegate : public QStyledItemDelegate {
     }
     void esquecerAparencia() {
         m_palette.reset();
-        m_paineis.clear();
         m_icones.clear();
         esquecerAlturas();
     }
@@ -186,7 +184,8 @@ class CartaoDelegate : public QStyledItemDelegate {
         const FinancePalette& pal = palette();
         const Caixas b = caixas(index.row(), *c, option.rect);
         p->save();
-        p->drawPixmap(option.rect.topLeft(), painel(option.rect.size(), p->device()->devicePixelRatioF()));
+        // The light look's panels cast a faint shadow; the dark look's do not.
+        paintCardPanel(p, b.painel, pal.panel, pal.border, pal.panel.lightness() >= 128);
         p->drawPixmap(b.icone, icone(*c, p->device()->devicePixelRatioF()));
 
         const QFont titulo = tituloFont();
@@ -236,27 +235,6 @@ class CartaoDelegate : public QStyledItemDelegate {
     Interacao interacao;
 
   private:
-    // The panel of a card of that size, painted once: most cards share a few sizes, and a
-    // rounded panel with its shadow costs more to fill than the rest of the card.
-    QPixmap painel(const QSize& size, qreal dpr) const {
-        const FinancePalette& pal = palette();
-        const QString key = QString::number(size.width()) + QLatin1Char('x') +
-                            QString::number(size.height()) + QLatin1Char(':') + QString::number(dpr) +
-                            QLatin1Char(':') + QString::number(pal.panel.rgba()) + QLatin1Char(':') +
-                            QString::number(pal.border.rgba());
-        auto it = m_paineis.find(key);
-        if (it == m_paineis.end()) {
-            QPixmap pixmap(size * dpr);
-            pixmap.setDevicePixelRatio(dpr);
-            pixmap.fill(Qt::transparent);
-            QPainter painter(&pixmap);
-            paintFinancePanel(&painter, QRect(QPoint(0, 0), size), m_context);
-            painter.end();
-            it = m_paineis.insert(key, pixmap);
-        }
-        return *it;
-    }
-
     QPixmap icone(const CacambaCartao& c, qreal dpr) const {
         const QString key = QString::number(static_cast<int>(c.icone)) + QLatin1Char(':') +
                             QString::number(c.corIcone.rgba()) + QLatin1Char(':') + QString::number(dpr);
@@ -272,7 +250,6 @@ class CartaoDelegate : public QStyledItemDelegate {
     QWidget* m_context;
     mutable QHash<QString, QPixmap> m_icones;
     mutable std::optional<FinancePalette> m_palette;
-    mutable QHash<QString, QPixmap> m_paineis;
     mutable QHash<int, std::pair<int, int>> m_alturas;  // row: width, height
     mutable QHash<int, Linhas> m_linhas;
 };

@@ -78,7 +78,7 @@ QStringList linhasDe(const QString& text, const QFont& font, int width, bool* co
     *cortado = false;
     if (!text.contains(QLatin1Char('\n')) && QFontMetrics(font).horizontalAdvance(text) <= width)
         return {text};
-    return recuperadoWrappedLines(text, font, width, kMaxLines, cortado);
+    return paintedWrappedLines(text, font, width, kMaxLines, cortado);
 }
 
 class EnderecoCardDelegate : public QStyledItemDelegate {
@@ -123,9 +123,9 @@ class EnderecoCardDelegate : public QStyledItemDelegate {
         b.tituloLinhas = linhasDe(c.titulo, tf, width, &b.tituloCortado);
         b.linhaLinhas = linhasDe(c.linha, lf, width, &b.linhaCortada);
         b.titulo =
-            QRect(textsLeft, content.top(), width, recuperadoLinesHeight(b.tituloLinhas, QFontMetrics(tf)));
+            QRect(textsLeft, content.top(), width, paintedLinesHeight(b.tituloLinhas, QFontMetrics(tf)));
         b.linha = QRect(textsLeft, b.titulo.bottom() + 1 + kTextSpacing, width,
-                        recuperadoLinesHeight(b.linhaLinhas, QFontMetrics(lf)));
+                        paintedLinesHeight(b.linhaLinhas, QFontMetrics(lf)));
         const int top = std::max(kIcon, b.linha.bottom() + 1 - content.top());
         const QRect botoes(content.left(), content.top() + top + kButtonsGap, content.width(),
                            buttonHeight());
@@ -167,10 +167,10 @@ class EnderecoCardDelegate : public QStyledItemDelegate {
         const QFont lf = linhaFont();
         p->setFont(tf);
         p->setPen(pal.text);
-        drawRecuperadoLines(p, b.titulo, b.tituloLinhas, QFontMetrics(tf), false);
+        drawPaintedLines(p, b.titulo, b.tituloLinhas, QFontMetrics(tf), false);
         p->setFont(lf);
         p->setPen(pal.textSecondary);
-        drawRecuperadoLines(p, b.linha, b.linhaLinhas, QFontMetrics(lf), false);
+        drawPaintedLines(p, b.linha, b.linhaLinhas, QFontMetrics(lf), false);
         const bool atual = m_lista->hasFocus() && m_lista->currentIndex() == index;
         for (int i = 0; i < kAcoes; ++i) {
             const EnderecosCadastradosLista::Alvo alvo{index.row(), i};
