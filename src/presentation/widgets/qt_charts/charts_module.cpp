@@ -242,6 +242,9 @@ class QtLinePlot final : public QObject, public LinePlot {
     void placePointLabels() {
         if (!m_view || m_pointLabels.isEmpty()) return;
         const QRectF plot = m_chart->plotArea();
+        // Not laid out yet: there is nothing to place the labels against, and shortening them all
+        // for an empty axis would only write each one twice.
+        if (plot.width() <= 0) return;
         qreal inLeft = 0, inTop = 0, inRight = 0, inBottom = 0;
         if (QGraphicsLayout* layout = m_chart->layout())
             layout->getContentsMargins(&inLeft, &inTop, &inRight, &inBottom);
