@@ -288,13 +288,17 @@ void VarkendalSeriesLineChart::applyData() {
 
 int VarkendalSeriesLineChart::widestPointLabel() const {
     if (!m_plot) return 0;
-    QFont font = m_plot->xLabelFont();
-    font.setPixelSize(10);
-    const QFontMetrics metrics(font);
-    int widest = 0;
-    for (const VarkendalLineChartPoint& p : m_config.points)
-        widest = std::max(widest, metrics.horizontalAdvance(p.label));
-    return widest;
+    // The labels and their font are fixed for the chart's life: measured once, not on each resize.
+    if (!m_widestPointLabel) {
+        QFont font = m_plot->xLabelFont();
+        font.setPixelSize(10);
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (const VarkendalLineChartPoint& p : m_config.points)
+            widest = std::max(widest, metrics.horizontalAdvance(p.label));
+        m_widestPointLabel = widest;
+    }
+    return *m_widestPointLabel;
 }
 
 double VarkendalSeriesLineChart::pointSpacing() const {
@@ -344,7 +348,15 @@ void VarkendalSeriesLineChart::relayout() {
         // One share more than the points, and the last label's half past the plot.
         const double plotWidth = std::max(series_chart::scrollPlotWidth(w, reserved, n, spacing),
                                           (n + 1) * spacing + widestPointLabel() / 2.0 + 4.0);
-        m_plot->setMinimumWidth(static_cast<int>(std::ceil(plotWidth)));
+        const int minimumWidth = static_cast<int>(std::ceil(plotWidth));
+        m_plot->setMinimumWidth(minimumWidth);
+        // A scroll area finds out that it needs its bar only after it has sized the plot to its
+        // whole height, and the plot then lays its every label out a second time at the height
+        // left above the bar. Before it is first shown, a plot wider than the room it gets tells
+        // it so; the scroll area puts the true range in place as soon as it sizes the plot.
+        const int room = static_cast<int>(w - reserved);
+        if (!m_scroll->isVisible() && minimumWidth > room)
+            m_scroll->horizontalScrollBar()->setRange(0, minimumWidth - room);
         m_scroll->setHorizontalScrollBarPolicy(narrow ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     } else {
         m_plot->setMinimumWidth(0);

@@ -119,6 +119,7 @@ class VarkendalSeriesLineChart : public QWidget {
     bool m_scrollMode = false;
     bool m_narrow = false;
     bool m_laidOut = false;
+    mutable std::optional<int> m_widestPointLabel;
     QLabel* m_empty = nullptr;
     QWidget* m_row = nullptr;
     QWidget* m_pinned = nullptr;

@@ -136,10 +136,12 @@ void SmoothLineChart::keepRoomForEdgeLabels() {
         const double span = m_data.x.max - m_data.x.min;
         const double edge = std::abs(span) * 1e-6;
         for (const auto& [value, text] : m_data.x.labels) {
+            const bool right = std::abs(value - m_data.x.max) <= edge;
+            const bool left = !m_plot->valueLabelsVisible() && std::abs(value - m_data.x.min) <= edge;
+            if (!right && !left) continue;  // only the labels at the edges are measured
             const int half = (metrics.horizontalAdvance(text) + 1) / 2 + 2;
-            if (std::abs(value - m_data.x.max) <= edge) room.setRight(std::max(room.right(), half));
-            if (!m_plot->valueLabelsVisible() && std::abs(value - m_data.x.min) <= edge)
-                room.setLeft(std::max(room.left(), half));
+            if (right) room.setRight(std::max(room.right(), half));
+            if (left) room.setLeft(std::max(room.left(), half));
         }
     }
     m_plot->setMargins(room);

@@ -7,15 +7,20 @@
 #include <QChart>
 #include <QChartView>
 #include <QEasingCurve>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPointer>
 #include <QScatterSeries>
+#include <QTextDocument>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vk::charts {
 
@@ -64,6 +69,7 @@ class QtLinePlot final : public QObject, public LinePlot {
         m_view = new QChartView(m_chart, parent);
         m_view->setRenderHint(QPainter::Antialiasing);
         m_view->setFrameShape(QFrame::NoFrame);
+        connect(m_chart, &QChart::plotAreaChanged, this, [this] { placePointLabels(); });
 
         const auto touched = [this](const QPointF& p) {
             if (m_touched) m_touched(p);
@@ -98,6 +104,9 @@ class QtLinePlot final : public QObject, public LinePlot {
             axis->setLinePen(Qt::NoPen);
             axis->setGridLinePen(QPen(look.grid, 1, Qt::DashLine));
         }
+        m_textColor = look.text;
+        for (const PointLabel& label : std::as_const(m_pointLabels))
+            label.item->setDefaultTextColor(look.text);
     }
 
     void setSeries(const QList<QPointF>& curve, double baseY, const QList<QPointF>& dots) override {
@@ -124,16 +133,52 @@ class QtLinePlot final : public QObject, public LinePlot {
             axis->setLabelsFont(f);
             axis->setLabelsAngle(static_cast<int>(std::lround(spec.labelAngleDegrees)));
         };
-        apply(m_xAxis, x);
+        // The point labels lie flat under their points, one text each: drawn here rather than by
+        // a category axis, which keeps four scene items per point and lays each label's text out
+        // several times over on every resize (most of the time a chart of many points took to
+        // show). Turned labels stay with the axis.
+        clearPointLabels();
+        const bool flat = qFuzzyIsNull(x.labelAngleDegrees);
+        Axis categories = x;
+        if (flat) categories.labels.clear();
+        apply(m_xAxis, categories);
         apply(m_yAxis, y);
+        if (flat) {
+            const QFont font = m_xAxis->labelsFont();
+            for (const auto& [value, text] : x.labels) {
+                auto* item = new QGraphicsTextItem(m_chart);
+                // Margin and font before the text: each change lays the text out again.
+                item->document()->setDocumentMargin(kTextMargin);
+                item->setFont(font);
+                item->setDefaultTextColor(m_textColor);
+                item->setAcceptedMouseButtons(Qt::NoButton);
+                item->setZValue(kPointLabelZ);
+                // One line, as the axis writes its texts (runs of blanks and line breaks as one
+                // blank), but the text as it is, never read as markup.
+                const QString line = text.simplified();
+                item->setPlainText(line);
+                m_pointLabels.append({value, text, line, line, item->boundingRect().width(), item});
+            }
+        }
+        m_xMin = x.min;
+        m_xMax = x.max;
+        placePointLabels();
     }
 
+    // The bottom axis keeps one line's room below the plot for its labels, with or without texts
+    // of its own: the point labels take that room.
     void setMargins(const QMargins& margins) override {
         if (m_view) m_chart->setMargins(margins);
     }
     QMargins margins() const override { return m_view ? m_chart->margins() : QMargins(); }
     QFont xLabelFont() const override { return m_view ? m_xAxis->labelsFont() : QFont(); }
-    QStringList xLabels() const override { return m_view ? m_xAxis->categoriesLabels() : QStringList(); }
+    QStringList xLabels() const override {
+        if (!m_view) return {};
+        if (m_pointLabels.isEmpty()) return m_xAxis->categoriesLabels();
+        QStringList texts;
+        for (const PointLabel& label : m_pointLabels) texts << label.text;
+        return texts;
+    }
     QStringList yLabels() const override { return m_view ? m_yAxis->categoriesLabels() : QStringList(); }
     int dotCount() const override { return m_view ? static_cast<int>(m_dots->count()) : 0; }
     bool valueLabelsVisible() const override { return m_view && m_yAxis->labelsVisible(); }
@@ -146,6 +191,90 @@ class QtLinePlot final : public QObject, public LinePlot {
     void setOnPointTouched(std::function<void(QPointF)> touched) override { m_touched = std::move(touched); }
 
   private:
+    // What the chart's own axis labels use: the texts' margin, the gap under the plot and the
+    // depth they are drawn at.
+    static constexpr double kTextMargin = 0.5;
+    static constexpr double kLabelPadding = 4.0;
+    static constexpr double kPointLabelZ = 3.0;
+
+    struct PointLabel {
+        double value = 0.0;
+        QString text;                       // as given
+        QString line;                       // as written whole
+        QString shown;                      // as written now: shortened while the axis is narrow
+        double width = 0.0;                 // of the whole line
+        QGraphicsTextItem* item = nullptr;  // a child of the chart
+    };
+
+    void clearPointLabels() {
+        for (const PointLabel& label : std::as_const(m_pointLabels)) delete label.item;
+        m_pointLabels.clear();
+    }
+
+    // The longest start of the text that fits the width with "..." after it, or "..." alone.
+    static QString shortened(const QString& text, double width, const QFont& font) {
+        const QLatin1String ellipsis("...");
+        const QFontMetricsF metrics(font);
+        const auto fits = [&](const QString& s) {
+            return metrics.horizontalAdvance(s) + 2 * kTextMargin <= width;
+        };
+        qsizetype low = 1;
+        qsizetype high = text.size() - 1;
+        QString best = ellipsis;
+        while (low <= high) {
+            const qsizetype mid = (low + high) / 2;
+            const QString candidate = text.left(mid) + ellipsis;
+            if (fits(candidate)) {
+                best = candidate;
+                low = mid + 1;
+            } else {
+                high = mid - 1;
+            }
+        }
+        return best;
+    }
+
+    // As the chart's axis places its labels: each centred under its value (at most at the plot's
+    // right edge), just below the plot, shortened with "..." when wider than its share of the
+    // axis; one that would start more than a pixel left of the axis or past its right end is left
+    // out, and so is a bare "..." over the label before it. The axis spans the chart's whole
+    // width inside its margins, in whole pixels.
+    void placePointLabels() {
+        if (!m_view || m_pointLabels.isEmpty()) return;
+        const QRectF plot = m_chart->plotArea();
+        // Not laid out yet: there is nothing to place the labels against, and shortening them all
+        // for an empty axis would only write each one twice.
+        if (plot.width() <= 0) return;
+        qreal inLeft = 0, inTop = 0, inRight = 0, inBottom = 0;
+        if (QGraphicsLayout* layout = m_chart->layout())
+            layout->getContentsMargins(&inLeft, &inTop, &inRight, &inBottom);
+        const QMargins margins = m_chart->margins();
+        const QRectF content =
+            m_chart->rect().adjusted(inLeft + margins.left(), 0, -(inRight + margins.right()), 0);
+        const double axisLeft = static_cast<int>(content.left());
+        const double axisRight = axisLeft + static_cast<int>(content.width());
+        const double span = m_xMax - m_xMin;
+        const double share = (axisRight - axisLeft) / (m_pointLabels.size() + 1) - 2 * kLabelPadding;
+        const QFont font = m_xAxis->labelsFont();
+        double shownUpTo = 0;
+        for (PointLabel& label : m_pointLabels) {
+            const QString text = label.width > share ? shortened(label.line, share, font) : label.line;
+            if (label.shown != text) {
+                label.item->setPlainText(text);
+                label.shown = text;
+            }
+            double x = span > 0 ? plot.left() + (label.value - m_xMin) / span * plot.width() : plot.left();
+            x = std::min(x, plot.right());
+            const QRectF box = label.item->boundingRect();
+            label.item->setPos(QPointF(x - box.center().x(), plot.bottom() + kLabelPadding).toPoint());
+            const double left = label.item->pos().x();
+            const bool shown = !(left < shownUpTo && text == QLatin1String("...")) &&
+                               left >= axisLeft - 1.0 && left - 1.0 <= axisRight;
+            label.item->setVisible(shown);
+            if (shown) shownUpTo = left + box.width();
+        }
+    }
+
     // The view belongs to its parent widget, which may delete it first: then every call is a no-op.
     QPointer<QChartView> m_view;
     QChart* m_chart = nullptr;
@@ -157,6 +286,10 @@ class QtLinePlot final : public QObject, public LinePlot {
     QPointer<QCategoryAxis> m_xAxis;
     QPointer<QCategoryAxis> m_yAxis;
     std::function<void(QPointF)> m_touched;
+    QList<PointLabel> m_pointLabels;
+    double m_xMin = 0.0;
+    double m_xMax = 1.0;
+    QColor m_textColor;
 };
 
 class QtPiePlot final : public QObject, public PiePlot {

@@ -70,32 +70,67 @@ QString contentKey(const OfflineOrderRow& order) {
     return parts.join(QLatin1Char(';'));
 }
 
+// When an order was made, read once: comparing local date-times works each one out through the
+// zone rules on every comparison, which made the pairwise search over a long queue slow.
+struct MadeAt {
+    bool valid = false;
+    qint64 msecs = 0;
+
+    explicit MadeAt(const QDateTime& at) : valid(at.isValid()), msecs(valid ? at.toMSecsSinceEpoch() : 0) {}
+    // An unreadable time sorts before every readable one, as QDateTime's own order has it.
+    bool operator<(const MadeAt& o) const { return valid != o.valid ? !valid : valid && msecs < o.msecs; }
+    bool operator==(const MadeAt& o) const { return valid == o.valid && (!valid || msecs == o.msecs); }
+    // Whole seconds from this to `later` (none when either is unreadable), as QDateTime::secsTo.
+    qint64 secsTo(const MadeAt& later) const {
+        return valid && later.valid ? (later.msecs - msecs) / 1000 : 0;
+    }
+};
+
 }  // namespace offline_orders_sync_detail
 
 QHash<QString, QString> OfflineOrdersSyncController::likelyDuplicates(const QList<OfflineOrderRow>& listed,
                                                                       const QList<OfflineOrderRow>& all) {
+    using offline_orders_sync_detail::MadeAt;
     QHash<QString, QString> found;
-    // Each order's content is worked out once: comparing every pair decoded both payloads for
-    // each pair (two seconds for a queue of 500).
+    // Each order's content and time are worked out once, and an order is only compared with
+    // the orders of its own content (decoding both payloads and converting both times for each
+    // pair took seconds for a queue of 500).
+    QList<MadeAt> madeAt;
+    madeAt.reserve(all.size());
+    QHash<QString, qsizetype> indexOfUuid;
+    QHash<QString, QList<qsizetype>> sameContent;  // content -> orders of `all`, in its order
     QList<QString> keysOfAll;
     keysOfAll.reserve(all.size());
-    for (const OfflineOrderRow& other : all) keysOfAll.append(offline_orders_sync_detail::contentKey(other));
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const OfflineOrderRow& other = all[i];
+        madeAt.append(MadeAt(other.createdAt));
+        keysOfAll.append(offline_orders_sync_detail::contentKey(other));
+        indexOfUuid.insert(other.uuid, i);
+        if (other.status != OfflineOrderSyncStatus::dismissed && !keysOfAll.back().isEmpty())
+            sameContent[keysOfAll.back()].append(i);
+    }
     for (const OfflineOrderRow& order : listed) {
-        const QString key = offline_orders_sync_detail::contentKey(order);
+        // A listed order read alike in both lists has its content worked out already.
+        const auto known = indexOfUuid.constFind(order.uuid);
+        const QString key = known != indexOfUuid.cend() && all[*known] == order
+                                ? keysOfAll[*known]
+                                : offline_orders_sync_detail::contentKey(order);
         if (key.isEmpty()) continue;
-        const OfflineOrderRow* earliest = nullptr;
-        for (qsizetype i = 0; i < all.size(); ++i) {
-            const OfflineOrderRow& other = all[i];
-            if (other.uuid == order.uuid || other.status == OfflineOrderSyncStatus::dismissed) continue;
+        const auto alike = sameContent.constFind(key);
+        if (alike == sameContent.cend()) continue;
+        const MadeAt at(order.createdAt);
+        qsizetype earliest = -1;
+        for (qsizetype i : *alike) {
+            const MadeAt& then = madeAt[i];
             // Only an earlier order is the original; of two alike, the later one is marked.
-            if (other.createdAt > order.createdAt ||
-                (other.createdAt == order.createdAt && other.uuid > order.uuid))
-                continue;
-            if (other.createdAt.secsTo(order.createdAt) > kDuplicateWindowMinutes * 60) continue;
-            if (keysOfAll[i] != key) continue;
-            if (!earliest || other.createdAt < earliest->createdAt) earliest = &other;
+            if (at < then) continue;
+            if (then == at && all[i].uuid > order.uuid) continue;
+            if (then.secsTo(at) > kDuplicateWindowMinutes * 60) continue;
+            if (earliest >= 0 && !(then < madeAt[earliest])) continue;
+            if (all[i].uuid == order.uuid) continue;
+            earliest = i;
         }
-        if (earliest) found.insert(order.uuid, earliest->displayLabel());
+        if (earliest >= 0) found.insert(order.uuid, all[earliest].displayLabel());
     }
     return found;
 }
