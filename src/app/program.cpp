@@ -13,6 +13,7 @@
 #include "platform/qt_widgets/qt_file_picker.h"
 #include "platform/qt_widgets/qt_print_service.h"
 #include "platform/qt_widgets/qt_window_control.h"
+#include "platform/relocation_table.h"
 #include "presentation/widgets/receipt_share_ui.h"
 #ifdef VARKENDAL_QT_SPEECH
 #include "platform/qt_speech/speech_module.h"
@@ -83,6 +84,8 @@ class AfterFirstPaint : public QObject {
 }  // namespace
 
 int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
+    // The loader is done with the relocations of the program and its libraries before main.
+    releaseLoadTimeRelocationTables();
     pinLocalTimeZone();
     // The program draws with Fusion. Chosen before the application exists, the platform's
     // default style is never made, and the theme finds Fusion in place instead of installing it
@@ -144,6 +147,9 @@ int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
             QImageReader reader(QStringLiteral(":/api_online/varkendal_icone.png"), "png");
             reader.setAutoDetectImageFormat(false);
             QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
+            // The plugins the first window loaded (the display's, the image readers) are done
+            // with their relocations too.
+            releaseLoadTimeRelocationTables();
         });
         if (hooks.started) hooks.started(started);
     };
