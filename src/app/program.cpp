@@ -84,8 +84,6 @@ class AfterFirstPaint : public QObject {
 }  // namespace
 
 int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
-    // The loader is done with the relocations of the program and its libraries before main.
-    releaseLoadTimeRelocationTables();
     pinLocalTimeZone();
     // The program draws with Fusion. Chosen before the application exists, the platform's
     // default style is never made, and the theme finds Fusion in place instead of installing it
@@ -147,8 +145,9 @@ int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
             QImageReader reader(QStringLiteral(":/api_online/varkendal_icone.png"), "png");
             reader.setAutoDetectImageFormat(false);
             QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
-            // The plugins the first window loaded (the display's, the image readers) are done
-            // with their relocations too.
+            // The loader is done with the relocations of the program, its libraries and the
+            // plugins the first window loaded (the display's, the image readers): their tables go
+            // back now, out of the first window's way.
             releaseLoadTimeRelocationTables();
         });
         if (hooks.started) hooks.started(started);
