@@ -8,11 +8,13 @@
 #include "core/config/desktop_secure_storage.h"
 #include "core/config/local_app_config_store.h"
 #include "core/ui/dialog_stacking.h"
+#include "core/ui/icon_read_on_use.h"
 #include "platform/local_time_zone.h"
 #include "platform/program_module.h"
 #include "platform/qt_widgets/qt_file_picker.h"
 #include "platform/qt_widgets/qt_print_service.h"
 #include "platform/qt_widgets/qt_window_control.h"
+#include "platform/relocation_table.h"
 #include "presentation/widgets/receipt_share_ui.h"
 #ifdef VARKENDAL_QT_SPEECH
 #include "platform/qt_speech/speech_module.h"
@@ -23,9 +25,6 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QIcon>
-#include <QImageReader>
-#include <QPixmap>
 #include <QThread>
 #include <QTimer>
 
@@ -140,10 +139,14 @@ int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
         // The icon is set once the first window is painted, which does not need it. Told that it
         // is a PNG and to guess nothing, the reader uses Qt's own PNG reader: guessing, it loads
         // every image plugin first (TIFF, WebP, MNG... and their libraries) to ask each of them.
+        // The picture is decoded for each window that takes it and not kept.
         new AfterFirstPaint(started.window.get(), [] {
-            QImageReader reader(QStringLiteral(":/api_online/varkendal_icone.png"), "png");
-            reader.setAutoDetectImageFormat(false);
-            QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
+            QGuiApplication::setWindowIcon(
+                iconReadOnUse(QStringLiteral(":/api_online/varkendal_icone.png"), QByteArrayLiteral("png")));
+            // The loader is done with the relocations of the program, its libraries and the
+            // plugins the first window loaded (the display's, the image readers): their tables go
+            // back now, out of the first window's way.
+            releaseLoadTimeRelocationTables();
         });
         if (hooks.started) hooks.started(started);
     };
