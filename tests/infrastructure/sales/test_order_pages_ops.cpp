@@ -266,7 +266,8 @@ class OrderPagesOpsTest : public QObject {
         QTest::newRow("a nested key twice")
             << QByteArray(R"([{"orderNumber": "8", "items": [{"peso": 1, "peso": 2.0}], "ok": [1]}])");
         QTest::newRow("escaped keys and texts") << QByteArray(
-            R"([{"orderNumber": "9", "nota\u00e7\u00e3o": "a\"b\\c", "items": [{"m\u0061terial": "Lat\u00e3o"}]}])");
+            "[{\"orderNumber\": \"9\", \"nota\\u00e7\\u00e3o\": \"a\\\"b\\\\c\", "
+            "\"items\": [{\"m\\u0061terial\": \"Lat\\u00e3o\"}]}]");
         QTest::newRow("not every element a row") << QByteArray(
             R"([1, {"orderNumber": "5", "items": [{"peso": 3.0}]}, "x", {"orderNumber": "6", "v": 2.50}])");
     }
