@@ -719,14 +719,15 @@ QVariantMap OrdersPageRow::toVariantMap() const {
 
 QVariantMap OrdersPageRow::toVariantMap(orders_page_parser_detail::MapTexts& texts) const {
     QVariantMap row;
-    row.insert(QStringLiteral("orderNumber"), m_orderNumber);
-    row.insert(QStringLiteral("clientName"), m_clientName);
-    row.insert(QStringLiteral("clienteId"), m_clienteId);
-    row.insert(QStringLiteral("usuario"), m_usuario);
-    row.insert(QStringLiteral("type"), m_type);
-    row.insert(QStringLiteral("authenticationCode"), m_authenticationCode);
-    row.insert(QStringLiteral("total"), m_total);
-    row.insert(QStringLiteral("timestamp"), timestampText());
+    // The reader's own keys in the map's order, each put at the end: no search for its place.
+    row.insert(row.cend(), QStringLiteral("authenticationCode"), m_authenticationCode);
+    row.insert(row.cend(), QStringLiteral("clientName"), m_clientName);
+    row.insert(row.cend(), QStringLiteral("clienteId"), m_clienteId);
+    row.insert(row.cend(), QStringLiteral("orderNumber"), m_orderNumber);
+    row.insert(row.cend(), QStringLiteral("timestamp"), timestampText());
+    row.insert(row.cend(), QStringLiteral("total"), m_total);
+    row.insert(row.cend(), QStringLiteral("type"), m_type);
+    row.insert(row.cend(), QStringLiteral("usuario"), m_usuario);
     for (auto it = m_row.constBegin(); it != m_row.constEnd(); ++it)
         if (!row.contains(it.key())) row.insert(it.key(), orders_page_parser_detail::variantOf(it.value()));
     if (m_scanned) {
