@@ -274,8 +274,39 @@ QString formatSqlDate(const QDate& d) {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 QString formatIsoDateTime(const QDateTime& dt) {
+    const QDate date = dt.date();
+    const QTime time = dt.time();
+    const bool utc = dt.timeSpec() == Qt::UTC;
+    if (date.isValid() && time.isValid() && date.year() >= 1000 && date.year() <= 9999) {
+        // The four-digit years written directly, as the format below writes them: the locale's
+        // formatter costs more than the rest of a row when a page of a thousand rows is read.
+        char16_t text[24];
+        qsizetype n = 0;
+        const auto put = [&](int value, int digits) {
+            for (int i = digits - 1; i >= 0; --i) {
+                text[n + i] = char16_t(u'0' + value % 10);
+                value /= 10;
+            }
+            n += digits;
+        };
+        put(date.year(), 4);
+        text[n++] = u'-';
+        put(date.month(), 2);
+        text[n++] = u'-';
+        put(date.day(), 2);
+        text[n++] = u'T';
+        put(time.hour(), 2);
+        text[n++] = u':';
+        put(time.minute(), 2);
+        text[n++] = u':';
+        put(time.second(), 2);
+        text[n++] = u'.';
+        put(time.msec(), 3);
+        if (utc) text[n++] = u'Z';
+        return QString(reinterpret_cast<const QChar*>(text), n);
+    }
     const QString text = dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    return dt.timeSpec() == Qt::UTC ? text + QLatin1Char('Z') : text;
+    return utc ? text + QLatin1Char('Z') : text;
 }
 
 Json fromQString(const QString& s) {

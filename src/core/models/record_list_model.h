@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -153,6 +154,20 @@ class RecordListModel : public RecordListModelBase {
         endInsertRows();
     }
 
+    // Appends the records after the last row in one insertion: a view lays its rows out again
+    // once for them, not once a record.
+    template <class Range>
+    void appendRecords(const Range& records) {
+        const auto count = static_cast<int>(std::size(records));
+        if (count == 0) return;
+        const int row = rowCount();
+        beginInsertRows({}, row, row + count - 1);
+        m_records.insert(m_records.end(), std::begin(records), std::end(records));
+        m_searchText.resize(m_records.size());
+        m_searchTextReady.resize(m_records.size(), false);
+        endInsertRows();
+    }
+
     void removeRecord(int row) {
         if (row < 0 || row >= rowCount()) return;
         beginRemoveRows({}, row, row);
@@ -160,6 +175,15 @@ class RecordListModel : public RecordListModelBase {
         m_searchText.erase(m_searchText.begin() + row);
         m_searchTextReady.erase(m_searchTextReady.begin() + row);
         endRemoveRows();
+    }
+
+    // A view asks an index of every row each time it lays its rows out: answered here, with no
+    // round of calls through the base class.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
+        if (parent.isValid() || row < 0 || column < 0 || static_cast<std::size_t>(row) >= m_records.size() ||
+            static_cast<std::size_t>(column) >= m_columns.size())
+            return {};
+        return createIndex(row, column);
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {

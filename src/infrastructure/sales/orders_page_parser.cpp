@@ -357,7 +357,76 @@ double doubleOf(const ScannedValue& v) {
     return asDouble(toJson(v));
 }
 
-QVariant variantOf(const ScannedValue& v) {
+// A value in bytes read into the Qt value variantOf gives for the document's reading of it,
+// lists and objects included, building no document. False for what the document reads
+// otherwise: an object that writes a key twice (the document keeps one of them), or a fault.
+bool readVariant(json::JsonScanner& scanner, QByteArrayView bytes, QVariant& out, MapTexts* texts) {
+    using Scanner = json::JsonScanner;
+    const char next = scanner.peek();
+    if (next == '[') {
+        if (!scanner.enterArray()) return false;
+        QVariantList list;
+        while (scanner.nextElement()) {
+            QVariant element;
+            if (!readVariant(scanner, bytes, element, texts)) return false;
+            list.append(std::move(element));
+        }
+        if (scanner.failed()) return false;
+        out = std::move(list);
+        return true;
+    }
+    if (next == '{') {
+        if (!scanner.enterObject()) return false;
+        QVariantMap map;
+        Scanner::Value key;
+        while (scanner.nextMember(key)) {
+            QString name = key.escaped ? Scanner::decodeString(bytes, key)
+                           : texts     ? texts->key(bytes.sliced(key.at, key.size))
+                                       : QString::fromUtf8(bytes.data() + key.at, key.size);
+            QVariant value;
+            if (!readVariant(scanner, bytes, value, texts)) return false;
+            const auto at = map.lowerBound(name);
+            if (at != map.end() && at.key() == name) return false;
+            map.insert(at, std::move(name), std::move(value));
+        }
+        if (scanner.failed()) return false;
+        out = std::move(map);
+        return true;
+    }
+    Scanner::Value value;
+    if (!scanner.readValue(value)) return false;
+    switch (value.kind) {
+        case Scanner::Kind::falseValue:
+            out = false;
+            return true;
+        case Scanner::Kind::trueValue:
+            out = true;
+            return true;
+        case Scanner::Kind::number:
+            out = Scanner::numberValue(bytes, value);
+            return true;
+        case Scanner::Kind::string:
+            out = texts ? texts->text(bytes, value) : Scanner::decodeString(bytes, value);
+            return true;
+        case Scanner::Kind::null:
+            out = QVariant();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A list or object value of a row: read straight from the page's bytes (rows carry their item
+// lines, a few small objects each), or through Qt's document when those bytes read otherwise.
+QVariant containerVariant(const ScannedValue& v, MapTexts* texts) {
+    const QByteArrayView bytes(v.page->bytes.constData() + v.value.at, v.value.size);
+    json::JsonScanner scanner(bytes);
+    QVariant out;
+    if (readVariant(scanner, bytes, out, texts) && scanner.finish()) return out;
+    return variantOf(decodedContainer(v));
+}
+
+QVariant variantOf(const ScannedValue& v, MapTexts* texts = nullptr) {
     using Kind = json::JsonScanner::Kind;
     if (v.isUndefined()) return {};
     switch (v.value.kind) {
@@ -368,10 +437,10 @@ QVariant variantOf(const ScannedValue& v) {
         case Kind::number:
             return json::JsonScanner::numberValue(v.page->bytes, v.value);
         case Kind::string:
-            return v.toString();
+            return texts ? texts->text(v.page->bytes, v.value) : v.toString();
         case Kind::array:
         case Kind::object:
-            return variantOf(decodedContainer(v));
+            return containerVariant(v, texts);
         case Kind::null:
             break;
     }
@@ -621,6 +690,12 @@ const QString* OrdersPageRow::ownText(orders_page_parser_detail::OwnKey key) con
     }
 }
 
+const QString* OrdersPageRow::sameOwnText(QLatin1String text) const {
+    for (const QString* own : {&m_orderNumber, &m_clientName, &m_authenticationCode, &m_type, &m_usuario})
+        if (own->size() == text.size() && *own == text) return own;
+    return nullptr;
+}
+
 QVariant OrdersPageRow::value(const OrdersRowKey& key) const {
     if (key.own() != orders_page_parser_detail::OwnKey::none) return ownValue(key.own());
     if (!(m_keyBits & key.bit())) return {};
@@ -638,26 +713,38 @@ QVariant OrdersPageRow::value(const QString& key) const {
 }
 
 QVariantMap OrdersPageRow::toVariantMap() const {
+    orders_page_parser_detail::MapTexts texts;
+    return toVariantMap(texts);
+}
+
+QVariantMap OrdersPageRow::toVariantMap(orders_page_parser_detail::MapTexts& texts) const {
     QVariantMap row;
-    row.insert(QStringLiteral("orderNumber"), m_orderNumber);
-    row.insert(QStringLiteral("clientName"), m_clientName);
-    row.insert(QStringLiteral("clienteId"), m_clienteId);
-    row.insert(QStringLiteral("usuario"), m_usuario);
-    row.insert(QStringLiteral("type"), m_type);
-    row.insert(QStringLiteral("authenticationCode"), m_authenticationCode);
-    row.insert(QStringLiteral("total"), m_total);
-    row.insert(QStringLiteral("timestamp"), timestampText());
+    // The reader's own keys in the map's order, each put at the end: no search for its place.
+    row.insert(row.cend(), QStringLiteral("authenticationCode"), m_authenticationCode);
+    row.insert(row.cend(), QStringLiteral("clientName"), m_clientName);
+    row.insert(row.cend(), QStringLiteral("clienteId"), m_clienteId);
+    row.insert(row.cend(), QStringLiteral("orderNumber"), m_orderNumber);
+    row.insert(row.cend(), QStringLiteral("timestamp"), timestampText());
+    row.insert(row.cend(), QStringLiteral("total"), m_total);
+    row.insert(row.cend(), QStringLiteral("type"), m_type);
+    row.insert(row.cend(), QStringLiteral("usuario"), m_usuario);
     for (auto it = m_row.constBegin(); it != m_row.constEnd(); ++it)
         if (!row.contains(it.key())) row.insert(it.key(), orders_page_parser_detail::variantOf(it.value()));
     if (m_scanned) {
         const orders_page_parser_detail::ScannedPage& page = *m_scanned;
         for (quint32 i = m_firstMember; i < m_firstMember + m_memberCount; ++i) {
             const orders_page_parser_detail::ScannedMember& member = page.members[i];
-            const QByteArrayView key = page.keyOf(member);
-            const QString name = QString::fromUtf8(key.data(), key.size());
-            if (!row.contains(name))
-                row.insert(name, orders_page_parser_detail::variantOf(
-                                     orders_page_parser_detail::ScannedValue{&page, page.valueOf(member)}));
+            const QString name = texts.key(page.keyOf(member));
+            const auto at = row.lowerBound(name);
+            if (at != row.end() && at.key() == name) continue;
+            const orders_page_parser_detail::ScannedValue value{&page, page.valueOf(member)};
+            // A text the row keeps as its own value (the order number under its other spelling)
+            // is that same text.
+            const QString* own =
+                value.isString() && !member.escaped && member.ascii
+                    ? sameOwnText(QLatin1String(page.bytes.constData() + member.valueAt, member.valueSize))
+                    : nullptr;
+            row.insert(at, name, own ? QVariant(*own) : orders_page_parser_detail::variantOf(value, &texts));
         }
     }
     return row;

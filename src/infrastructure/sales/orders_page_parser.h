@@ -19,6 +19,7 @@ namespace vk {
 namespace orders_page_parser_detail {
 struct PageReading;
 struct ScannedPage;
+class MapTexts;
 
 // The keys whose values the page reader keeps itself.
 enum class OwnKey : quint8 {
@@ -120,6 +121,8 @@ class OrdersPageRow {
         return key.own() != orders_page_parser_detail::OwnKey::none || (m_keyBits & key.bit());
     }
     QVariantMap toVariantMap() const;
+    // The same, with the keys and short texts the page's other rows already decoded shared.
+    QVariantMap toVariantMap(orders_page_parser_detail::MapTexts& texts) const;
     const QString& orderNumber() const { return m_orderNumber; }
     // The date-time the row is ordered by (local time), when its time is readable.
     const std::optional<QDateTime>& when() const { return m_when; }
@@ -137,6 +140,8 @@ class OrdersPageRow {
     QVariant scannedValue(const Key& key) const;
     QVariant ownValue(orders_page_parser_detail::OwnKey key) const;
     const QString* ownText(orders_page_parser_detail::OwnKey key) const;
+    // The row's own text that reads the same as text, if one does.
+    const QString* sameOwnText(QLatin1String text) const;
     template <class Source>
     void readOwnValues(const Source& source, orders_page_parser_detail::PageReading& reading);
     QString timestampText() const;

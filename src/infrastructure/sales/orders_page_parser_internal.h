@@ -158,6 +158,39 @@ class SharedTexts {
     std::unordered_map<std::string_view, QString> m_texts;
 };
 
+// The keys and short text values a page's maps repeat (the same keys in every row and item
+// line, the same material or operator), each decoded once: the maps share one copy of each
+// instead of allocating their own, a page of maps being mostly small blocks. Keyed by the bytes
+// in the page, which outlive the maps' building.
+class MapTexts {
+  public:
+    // A key as its UTF-8 bytes (unescaped).
+    QString key(QByteArrayView utf8) {
+        const std::string_view bytes(utf8.data(), std::size_t(utf8.size()));
+        const auto it = m_keys.find(bytes);
+        if (it != m_keys.end()) return it->second;
+        QString text = QString::fromUtf8(utf8.data(), utf8.size());
+        if (m_keys.size() < kMostTexts) m_keys.emplace(bytes, text);
+        return text;
+    }
+    // A text value as written in bytes (escapes included), decoded.
+    QString text(QByteArrayView bytes, const json::JsonScanner::Value& value) {
+        if (value.size > kLongest) return json::JsonScanner::decodeString(bytes, value);
+        const std::string_view written(bytes.data() + value.at, std::size_t(value.size));
+        const auto it = m_texts.find(written);
+        if (it != m_texts.end()) return it->second;
+        QString text = json::JsonScanner::decodeString(bytes, value);
+        if (m_texts.size() < kMostTexts) m_texts.emplace(written, text);
+        return text;
+    }
+
+  private:
+    static constexpr qsizetype kLongest = 64;
+    static constexpr std::size_t kMostTexts = 4096;
+    std::unordered_map<std::string_view, QString> m_keys;
+    std::unordered_map<std::string_view, QString> m_texts;
+};
+
 // What the rows of one page share while it is read.
 struct PageReading {
     LocalDays days;

@@ -70,6 +70,15 @@ struct ParsedPage {
     Json meta = Json::object();
 };
 
+// The same as the one-pass reader reads it: the rows in the server's order and the page's meta
+// as the readers give it.
+struct ScannedRows {
+    QList<OrdersPageRow> rows;
+    QList<int> rowOfElement;  // for each element of the list: its row, or -1 (not an object)
+    bool wrapped = false;     // the list was under "data"
+    QVariantMap meta;
+};
+
 // The answer's top-level keys but its list, normalised.
 Json topLevelMeta(const QJsonObject& top) {
     Json meta = Json::object();
@@ -140,12 +149,12 @@ void sortNewestFirst(QList<QVariantMap>& rows, const QList<std::optional<QDateTi
 
 // Puts back as doubles the whole numbers the body wrote as decimals ("peso": 12.0), in the
 // rows' unchanged values and in the meta's.
-void restoreIntegralDecimals(const QByteArray& raw, const ParsedPage& parsed, QList<QVariantMap>& rows,
-                             QVariantMap& meta) {
+void restoreIntegralDecimals(const QByteArray& raw, bool wrapped, const QList<int>& rowOfElement,
+                             QList<QVariantMap>& rows, QVariantMap& meta) {
     const std::vector<JsonPath> paths = findIntegralDecimals(raw);
     for (const JsonPath& path : paths) {
         std::size_t at = 0;
-        if (parsed.wrapped) {
+        if (wrapped) {
             const QString* top = std::get_if<QString>(&path[0]);
             if (!top) continue;
             if (*top != QLatin1String("data")) {
@@ -172,8 +181,8 @@ void restoreIntegralDecimals(const QByteArray& raw, const ParsedPage& parsed, QL
         if (path.size() < at + 2) continue;
         const int* element = std::get_if<int>(&path[at]);
         const QString* key = std::get_if<QString>(&path[at + 1]);
-        if (!element || !key || *element < 0 || *element >= parsed.rowOfElement.size()) continue;
-        const int r = parsed.rowOfElement[*element];
+        if (!element || !key || *element < 0 || *element >= rowOfElement.size()) continue;
+        const int r = rowOfElement[*element];
         if (r < 0 || r >= rows.size()) continue;
         QVariantMap& row = rows[r];
         const auto it = row.find(*key);
@@ -233,27 +242,6 @@ QVariantMap pageMeta(const QJsonDocument& body, Json meta, const QString* lastOr
     }
     return out;
 }
-
-}  // namespace orders_page_parser_detail
-
-OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
-    OrdersPage page;
-    QJsonDocument body;
-    if (!orders_page_parser_detail::decodePage(raw, body)) return page;
-    orders_page_parser_detail::ParsedPage parsed = orders_page_parser_detail::parseOrdersPage(body);
-    page.orders.reserve(parsed.rows.size());
-    for (const OrdersPageRow& row : parsed.rows) page.orders.append(row.toVariantMap());
-    page.meta = orders_page_parser_detail::pageMeta(
-        body, std::move(parsed.meta), parsed.rows.isEmpty() ? nullptr : &parsed.rows.last().orderNumber(),
-        parsed.rows.size(), limit);
-    orders_page_parser_detail::restoreIntegralDecimals(raw, parsed, page.orders, page.meta);
-    QList<std::optional<QDateTime>> whenOf = std::move(parsed.dates);
-    while (whenOf.size() < page.orders.size()) whenOf.append(std::nullopt);
-    orders_page_parser_detail::sortNewestFirst(page.orders, whenOf);
-    return page;
-}
-
-namespace orders_page_parser_detail {
 
 // The same order as the map reader: newest first; undated rows after dated ones, by order
 // number, greater first. Whole-number decimals need no putting back here: every value the
@@ -354,7 +342,7 @@ void reserveLike(ScannedPage& page, QList<OrdersPageRow>& rows, qsizetype firstR
 // object with one "data" list and the meta keys. Nothing for any other body (malformed, deeper
 // than the scanner goes, a key written twice, "data" not a list, ...): the general reader then
 // reads it, and its answer for such bodies stays what it always was.
-std::optional<OrdersRowPage> scanRowPage(const QByteArray& raw, int limit) {
+std::optional<ScannedRows> scanRows(const QByteArray& raw, int limit) {
     using Scanner = json::JsonScanner;
     if (raw.size() >= std::numeric_limits<qint32>::max()) return std::nullopt;
     auto page = std::make_shared<ScannedPage>();
@@ -364,15 +352,18 @@ std::optional<OrdersRowPage> scanRowPage(const QByteArray& raw, int limit) {
     const QByteArrayView bytes(page->bytes);
     Scanner scanner(bytes);
     PageReading reading;
-    QList<OrdersPageRow> rows;
+    ScannedRows out;
+    QList<OrdersPageRow>& rows = out.rows;
     const auto readRows = [&]() {
         if (!scanner.enterArray()) return false;
         while (scanner.nextElement()) {
             if (scanner.peek() != '{') {
                 Scanner::Value skipped;  // not an object: no row, as in the general reader
                 if (!scanner.readValue(skipped)) return false;
+                out.rowOfElement.append(-1);
                 continue;
             }
+            out.rowOfElement.append(int(rows.size()));
             const qsizetype rowAt = scanner.position();
             quint32 first = 0;
             quint32 count = 0;
@@ -420,14 +411,55 @@ std::optional<OrdersRowPage> scanRowPage(const QByteArray& raw, int limit) {
         if (error.error != QJsonParseError::NoError || !top.isObject()) return std::nullopt;
         meta = topLevelMeta(top.object());
     }
-    OrdersRowPage out;
     out.meta = pageMeta(top, std::move(meta), rows.isEmpty() ? nullptr : &rows.last().orderNumber(),
                         rows.size(), limit);
-    out.rows = newestFirst(rows);
+    out.wrapped = wrapped;
+    return out;
+}
+
+std::optional<OrdersRowPage> scanRowPage(const QByteArray& raw, int limit) {
+    std::optional<ScannedRows> scanned = scanRows(raw, limit);
+    if (!scanned) return std::nullopt;
+    OrdersRowPage out;
+    out.meta = std::move(scanned->meta);
+    out.rows = newestFirst(scanned->rows);
     return out;
 }
 
 }  // namespace orders_page_parser_detail
+
+OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
+    namespace detail = orders_page_parser_detail;
+    OrdersPage page;
+    QList<std::optional<QDateTime>> whenOf;
+    // A well-formed page is read in one pass over its bytes, building no document: the document
+    // of a thousand rows and their item lines cost more than the maps the rows are given.
+    if (std::optional<detail::ScannedRows> scanned = detail::scanRows(raw, limit)) {
+        page.orders.reserve(scanned->rows.size());
+        whenOf.reserve(scanned->rows.size());
+        detail::MapTexts texts;
+        for (const OrdersPageRow& row : scanned->rows) {
+            page.orders.append(row.toVariantMap(texts));
+            whenOf.append(row.when());
+        }
+        page.meta = std::move(scanned->meta);
+        detail::restoreIntegralDecimals(raw, scanned->wrapped, scanned->rowOfElement, page.orders, page.meta);
+    } else {
+        QJsonDocument body;
+        if (!detail::decodePage(raw, body)) return page;
+        detail::ParsedPage parsed = detail::parseOrdersPage(body);
+        page.orders.reserve(parsed.rows.size());
+        for (const OrdersPageRow& row : parsed.rows) page.orders.append(row.toVariantMap());
+        page.meta = detail::pageMeta(body, std::move(parsed.meta),
+                                     parsed.rows.isEmpty() ? nullptr : &parsed.rows.last().orderNumber(),
+                                     parsed.rows.size(), limit);
+        detail::restoreIntegralDecimals(raw, parsed.wrapped, parsed.rowOfElement, page.orders, page.meta);
+        whenOf = std::move(parsed.dates);
+    }
+    while (whenOf.size() < page.orders.size()) whenOf.append(std::nullopt);
+    detail::sortNewestFirst(page.orders, whenOf);
+    return page;
+}
 
 OrdersRowPage readOrdersRowPage(const QByteArray& raw, int limit) {
     if (auto page = orders_page_parser_detail::scanRowPage(raw, limit)) return std::move(*page);

@@ -255,6 +255,29 @@ class JsonReadersTest : public QObject {
         QCOMPARE(json::formatSqlDate(input), date);
     }
 
+    void isoDateTimes_data() {
+        QTest::addColumn<QDateTime>("input");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("local, padded fields")
+            << QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 5), Qt::LocalTime) << "2024-03-05T07:08:09.005";
+        QTest::newRow("utc marked") << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999), Qt::UTC)
+                                    << "2024-12-31T23:59:59.999Z";
+        QTest::newRow("fixed offset, its own fields")
+            << QDateTime(QDate(1000, 1, 1), QTime(0, 0), Qt::OffsetFromUTC, -3 * 3600)
+            << "1000-01-01T00:00:00.000";
+        QTest::newRow("three-digit year")
+            << QDateTime(QDate(987, 1, 2), QTime(10, 0), Qt::LocalTime) << "0987-01-02T10:00:00.000";
+        QTest::newRow("invalid") << QDateTime() << "";
+    }
+    void isoDateTimes() {
+        QFETCH(QDateTime, input);
+        QFETCH(QString, text);
+        QCOMPARE(json::formatIsoDateTime(input), text);
+        QCOMPARE(json::formatIsoDateTime(input),
+                 input.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+                     (input.timeSpec() == Qt::UTC ? QStringLiteral("Z") : QString()));
+    }
+
     void pathSegmentKeepsOneSegment_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");

@@ -225,6 +225,32 @@ class RecordListModelTest : public QObject {
         QCOMPARE(column(proxy, 0), QStringList{QStringLiteral("Carlos")});
     }
 
+    void appendsSeveralRowsInOneInsertion() {
+        RecordListModel<Row> model(columns());
+        model.setRecords({{QStringLiteral("Ana"), 1}});
+        RecordFilterProxy proxy;
+        proxy.setSourceModel(&model);
+        proxy.setFilterText(QStringLiteral("bruno"));
+        QPersistentModelIndex first(model.index(0, 0));
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        model.appendRecords(std::vector<Row>{{QStringLiteral("Bruno"), 2}, {QStringLiteral("Bruna"), -3}});
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 1);
+        QCOMPARE(inserted.first().at(2).toInt(), 2);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(first.row(), 0);
+        QCOMPARE(column(model, 0),
+                 (QStringList{QStringLiteral("Ana"), QStringLiteral("Bruno"), QStringLiteral("Bruna")}));
+        QCOMPARE(model.index(2, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        QCOMPARE(column(proxy, 0), (QStringList{QStringLiteral("Bruno")}));
+        model.appendRecords(std::vector<Row>{});
+        QCOMPARE(inserted.count(), 1);
+        QVERIFY(!model.index(3, 0).isValid());
+        QVERIFY(!model.index(0, 2).isValid());
+        QVERIFY(!model.index(0, 0, model.index(0, 0)).isValid());
+    }
+
     void tenThousandRowsAtOnce() {
         std::vector<Row> rows;
         rows.reserve(10000);

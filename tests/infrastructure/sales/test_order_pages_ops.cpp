@@ -21,6 +21,29 @@ QStringList numbersOf(const OrdersPage& page) {
     return out;
 }
 
+// Every value with its type ("qlonglong 12" is not "double 12"), nested lists and maps included.
+QString typedForm(const QVariant& value) {
+    if (value.typeId() == QMetaType::QVariantList) {
+        QStringList parts;
+        for (const QVariant& element : value.toList()) parts << typedForm(element);
+        return "[" + parts.join(", ") + "]";
+    }
+    if (value.typeId() == QMetaType::QVariantMap) {
+        QStringList parts;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            parts << it.key() + ": " + typedForm(*it);
+        return "{" + parts.join(", ") + "}";
+    }
+    return QString::fromLatin1(value.typeName() ? value.typeName() : "invalid") + " " + value.toString();
+}
+
+QStringList typedRows(const OrdersPage& page) {
+    QStringList out;
+    for (const QVariantMap& row : page.orders) out << typedForm(row);
+    return out;
+}
+
 }  // namespace
 
 class OrderPagesOpsTest : public QObject {
@@ -225,6 +248,40 @@ class OrderPagesOpsTest : public QObject {
         QCOMPARE(page.meta.value("totalValor").toDouble(), 0.0);
         QCOMPARE(page.meta.value("has_more"), QVariant(false));
         QVERIFY(!page.meta.contains("last_id"));
+    }
+
+    // A well-formed page is read in one pass over its bytes; a top-level key written with an
+    // escape sends the same rows through Qt's document. Both readings give the same maps.
+    void onePassMapsMatchTheDocumentReading_data() {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::newRow("item lines") << QByteArray(
+            R"([{"numero_pedido": " 10 ", "nome_cliente": "Ferro São João", "cliente_id": 4, "tipo": "purchase",
+                 "data_hora": "05/01/2024 10:30", "total": "1.234,50",
+                 "items": [{"id": 1, "material": "Cobre", "quantity": 12.5, "unitPrice": 30.25},
+                           {"id": 2, "material": "Cobre", "quantity": 12.0, "unitPrice": 1e2}]},
+                {"orderNumber": "11", "timestamp": "2024-01-06T08:00:00", "items": []}])");
+        QTest::newRow("nested values") << QByteArray(
+            R"([{"orderNumber": "7", "extra": {"a": [1, 2.0, -0, 3e-2, true, false, null, "x\u00e9\n"],
+                 "b": {"c": {"d": "Alumínio"}}, "e": {}}, "lista": [[], [{}], "\ud83d\ude00"]}])");
+        QTest::newRow("a nested key twice")
+            << QByteArray(R"([{"orderNumber": "8", "items": [{"peso": 1, "peso": 2.0}], "ok": [1]}])");
+        QTest::newRow("escaped keys and texts") << QByteArray(
+            "[{\"orderNumber\": \"9\", \"nota\\u00e7\\u00e3o\": \"a\\\"b\\\\c\", "
+            "\"items\": [{\"m\\u0061terial\": \"Lat\\u00e3o\"}]}]");
+        QTest::newRow("not every element a row") << QByteArray(
+            R"([1, {"orderNumber": "5", "items": [{"peso": 3.0}]}, "x", {"orderNumber": "6", "v": 2.50}])");
+    }
+    void onePassMapsMatchTheDocumentReading() {
+        QFETCH(QByteArray, rows);
+        const QByteArray plain = R"({"data": )" + rows + R"(, "total": 2})";
+        const QByteArray escaped = R"({"data": )" + rows + R"(, "tot\u0061l": 2})";
+        QVERIFY(readOrdersRowPageInOnePass(plain, 50).has_value());
+        QVERIFY(!readOrdersRowPageInOnePass(escaped, 50).has_value());
+        const OrdersPage onePass = buildOrdersPage(plain, 50);
+        const OrdersPage general = buildOrdersPage(escaped, 50);
+        QVERIFY(!onePass.orders.isEmpty());
+        QCOMPARE(typedRows(onePass), typedRows(general));
+        QCOMPARE(typedForm(onePass.meta), typedForm(general.meta));
     }
 
     void pageQuery() {

@@ -39,7 +39,6 @@
 #include "utils/coupon_shared.h"
 
 #include <QButtonGroup>
-#include <QDebug>
 #include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -331,10 +330,6 @@ OrdersScreen::OrdersScreen(Services services, QWidget* parent)
     layout->addWidget(m_body, 1);
     m_tabReset = new TabResetOnActivateMixin(this);
     m_tabReset->initTabResetOnActivate(m_tabBar);
-    connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
-        qDebug().noquote() << QStringLiteral("[OrdersTabReset] tab=") + QString::number(index) +
-                                  QStringLiteral(" offset=0");
-    });
 
     connect(&m_orders, &OrdersController::stateChanged, this, [this] { rebuild(); });
     m_lastRefresh = AppDataRefreshController::instance().state();
@@ -536,14 +531,16 @@ QWidget* OrdersScreen::buildOrdersTab() {
     layout->addWidget(toolbar);
     m_desktopToolbar = toolbar;
 
-    m_model = new RecordListModel<OrderSummary>(
-        {RecordColumn<OrderSummary>::text(QStringLiteral("Pedido"),
-                                          [](const OrderSummary& o) { return o.orderNumber; })},
+    m_model = new RecordListModel<QString>(
+        {RecordColumn<QString>::text(QStringLiteral("Pedido"), [](const QString& number) { return number; })},
         page);
     m_list = new QListView(page);
     m_list->setObjectName(QStringLiteral("ordersList"));
     m_list->setModel(m_model);
     m_list->setUniformItemSizes(true);
+    // Rows on a grid of the row's height: laying the rows out again (every appended page) then
+    // asks no size of each row.
+    m_list->setGridSize(QSize(1, d::OrderRowDelegate::kRowHeight));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setMouseTracking(true);
@@ -651,7 +648,10 @@ bool OrdersScreen::appendGrownRows() {
         OrdersController::filterOrders(state, Clock::instance().now(), m_built->rows), login, own);
     m_built->rows = state.orders.size();
     m_visible.append(added);
-    for (const OrderSummary& order : added) m_model->appendRecord(order);
+    std::vector<QString> numbers;
+    numbers.reserve(std::size_t(added.size()));
+    for (const OrderSummary& order : added) numbers.push_back(order.orderNumber);
+    m_model->appendRecords(numbers);
     refreshBadges(added);
     return true;
 }
@@ -686,7 +686,9 @@ void OrdersScreen::rebuild() {
         // The rows kept may have changed their editing mark or badge.
         m_list->viewport()->update();
     } else {
-        std::vector<OrderSummary> rows(m_visible.begin(), m_visible.end());
+        std::vector<QString> rows;
+        rows.reserve(std::size_t(m_visible.size()));
+        for (const OrderSummary& order : m_visible) rows.push_back(order.orderNumber);
         const int scroll = m_list->verticalScrollBar()->value();
         m_model->setRecords(std::move(rows));
         m_list->verticalScrollBar()->setValue(scroll);
@@ -822,26 +824,6 @@ bool OrdersScreen::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void OrdersScreen::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    qDebug().noquote() << QStringLiteral("[OrdersTabReset] activate() antes index=") +
-                              QString::number(m_tabBar->currentIndex());
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            qDebug().noquote() << QStringLiteral("[OrdersTabReset] activate() pos-reset index=") +
-                                      QString::number(m_tabBar->currentIndex()) + QStringLiteral(" key=") +
-                                      QString::number(m_tabReset->tabBodyResetKey());
-        },
-        Qt::QueuedConnection);
-}
-
-void OrdersScreen::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    qDebug().noquote() << QStringLiteral("[OrdersTabReset] deactivate() index=") +
-                              QString::number(m_tabBar->currentIndex());
 }
 
 void OrdersScreen::changeEvent(QEvent* event) {

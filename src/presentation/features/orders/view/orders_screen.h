@@ -170,8 +170,6 @@ class OrdersScreen : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -228,7 +226,9 @@ class OrdersScreen : public QWidget {
     QListView* m_list = nullptr;
     QLabel* m_emptyLabel = nullptr;
     LoadStateView* m_listLoad = nullptr;
-    RecordListModel<OrderSummary>* m_model = nullptr;
+    // The rows' order numbers: the delegate paints each row from m_visible, so the model holds
+    // no second copy of the orders (a page appends its numbers only).
+    RecordListModel<QString>* m_model = nullptr;
     QList<OrderSummary> m_visible;
     // What the shown rows were narrowed from: the list's serial, how many of its rows were read,
     // and the narrowing, the own-orders rule and the login they were read with.
