@@ -310,6 +310,61 @@ class ClientOrderHistoryTest : public QObject {
         QCOMPARE(client_history::sumOrderTotals(orders), 10.0);
     }
 
+    // One reading of the orders serves every figure of a kind: each order's number, date and
+    // total are read with the single readers' spellings and precedence, a repeated number gives
+    // a row per order and its lines once, and an unnumbered order counts only for the total.
+    void kindFiguresReadEachSpellingAsTheBuildersDo() {
+        ScoreOrder first;
+        first.insert(QStringLiteral("numero_pedido"), QStringLiteral(" N1 "));
+        first.insert(QStringLiteral("timestamp"), QStringLiteral("2026-03-01T10:00:00"));
+        first.insert(QStringLiteral("total"), QStringLiteral("10,5"));
+        ScoreOrder second;
+        second.insert(QStringLiteral("orderNumber"), QVariant());
+        second.insert(QStringLiteral("numero_pedido"), QStringLiteral("N2"));
+        second.insert(QStringLiteral("data_hora"), QVariant());
+        second.insert(QStringLiteral("timestamp"), QStringLiteral("2026-03-02T10:00:00"));
+        second.insert(QStringLiteral("total"), 20);
+        ScoreOrder repeated = coh::order(QStringLiteral("N1"), QStringLiteral("2026-03-05T10:00:00"), 5);
+        repeated.insert(QStringLiteral("timestamp"), QStringLiteral("2026-01-01T00:00:00"));
+        const QList<ScoreOrder> orders{first, second, repeated, coh::order(QString(), {}, 7)};
+        ScoreItemsByOrder items;
+        items.insert(QStringLiteral("N1"),
+                     {coh::line(QStringLiteral("Cobre"), 2, {{"valor", 3}, {"valor_venda", 5}})});
+        items.insert(QStringLiteral("N2"), {coh::line(QStringLiteral("Ferro"), 1, {{"valor", 1}})});
+        ClientMaterialReferenceData ref;
+        ref.salePriceByKey.insert(QStringLiteral("ferro"), 4);
+
+        const auto figures =
+            client_history::buildKindFigures(ClientHistoryMode::purchase, orders, items, ref);
+        QCOMPARE(figures.orderCount, 2);
+        QCOMPARE(figures.total, 42.5);
+        const QList<ClientOrderHistoryPoint> points{
+            {QStringLiteral("N1"), coh::local(2026, 3, 5, 10), 2, 5},
+            {QStringLiteral("N2"), coh::local(2026, 3, 2, 10), 1, 20},
+            {QStringLiteral("N1"), coh::local(2026, 3, 1, 10), 2, 10.5}};
+        QCOMPARE(figures.points, points);
+        const QList<ClientOrderProfitRow> profitRows{
+            {QStringLiteral("N1"), coh::local(2026, 3, 5, 10), 5, 4},
+            {QStringLiteral("N2"), coh::local(2026, 3, 2, 10), 20, 3},
+            {QStringLiteral("N1"), coh::local(2026, 3, 1, 10), 10.5, 4}};
+        QCOMPARE(figures.profit.orderRows, profitRows);
+        QCOMPARE(figures.profit.profitTotal, 11.0);
+        QCOMPARE(figures.profit.materialRows,
+                 (QList<ClientMaterialHistoryRow>{{QStringLiteral("Cobre"), 2, 0, 4},
+                                                  {QStringLiteral("Ferro"), 1, 0, 3}}));
+        QCOMPARE(figures.materialRows, (QList<ClientMaterialHistoryRow>{{QStringLiteral("Cobre"), 2, 3, 0},
+                                                                        {QStringLiteral("Ferro"), 1, 1, 0}}));
+        // The same figures as each builder gives on its own.
+        QCOMPARE(figures.points, client_history::buildOrderHistoryPoints(orders, items));
+        QCOMPARE(figures.profit, client_history::buildPurchaseProfit(orders, items, ref));
+        QCOMPARE(figures.materialRows,
+                 client_history::buildMaterialRows(items, ref.displayNameByKey,
+                                                   client_history::orderNumbers(orders)));
+        QCOMPARE(figures.total, client_history::sumOrderTotals(orders));
+        const auto sale = client_history::buildKindFigures(ClientHistoryMode::sale, orders, items, ref);
+        QCOMPARE(sale.profit, client_history::buildSaleProfit(orders, items, ref));
+    }
+
     void periodFilterAndBuckets_data() {
         QTest::addColumn<int>("period");
         QTest::addColumn<QStringList>("numbers");

@@ -34,7 +34,9 @@ QVariant firstOf(const QVariantMap& map, std::initializer_list<QStringView> keys
 
 QString textOf(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return {};
-    QString text = value.toString();
+    // A text is taken as it is, without the general conversion's dispatch.
+    QString text = value.typeId() == QMetaType::QString ? *static_cast<const QString*>(value.constData())
+                                                        : value.toString();
     // Most texts have nothing to trim: trimmed() is asked only of those that do (read through a
     // view, which does not detach the shared text).
     const QStringView view(text);
@@ -197,95 +199,6 @@ void sortNewestFirst(QList<Row>& rows) {
 // parseDate's reading, its ISO texts through the batch's reader.
 std::optional<QDateTime> parseDate(const QVariant& value, ApiDateTimeReader& reader);
 
-std::optional<QDateTime> rowDate(const ScoreOrder& order, ApiDateTimeReader& reader) {
-    return parseDate(firstOf(order, {u"data_hora", u"timestamp"}), reader);
-}
-
-QString lineName(const ClientHistoryLine& line, const QHash<QString, QString>& displayNames) {
-    const QString& key = line.key;
-    QString name = line.name;
-    if (name.isEmpty()) name = displayNames.value(key);
-    if (name.isEmpty()) name = key;
-    return name;
-}
-
-struct PricedLine {
-    QString key;
-    QString name;
-    double quantity = 0.0;
-    double profit = 0.0;
-};
-
-// Order rows and material rows from the line profit rule of one kind; lineProfit gives none
-// for a line that is not priced.
-template <typename LineProfit>
-ClientProfitBuild buildProfit(const QList<ClientHistoryOrderRow>& orders,
-                              const ClientHistoryLinesByOrder& linesByOrder,
-                              const ClientMaterialReferenceData& reference, LineProfit lineProfit) {
-    ClientProfitBuild out;
-    auto pricedLines = [&](const QString& number) {
-        QList<PricedLine> lines;
-        const auto it = linesByOrder.constFind(number);
-        if (it == linesByOrder.constEnd()) return lines;
-        lines.reserve(it->size());
-        for (const ClientHistoryLine& line : *it) {
-            if (line.key.isEmpty()) continue;
-            if (!(line.quantity > 0)) continue;
-            const std::optional<double> profit = lineProfit(line);
-            if (!profit) continue;
-            lines.append({line.key, lineName(line, reference.displayNameByKey), line.quantity, *profit});
-        }
-        return lines;
-    };
-    // Each number's lines are priced once, kept in the order the numbers first come (the order
-    // of orderNumbers): the material rows below take them again in that order.
-    QHash<QString, int> slotOf;
-    slotOf.reserve(orders.size());
-    std::vector<QList<PricedLine>> priced;
-    priced.reserve(static_cast<size_t>(orders.size()));
-    for (const ClientHistoryOrderRow& order : orders) {
-        const QString& number = order.orderNumber;
-        const auto known = slotOf.constFind(number);
-        int slot = 0;
-        if (known == slotOf.constEnd()) {
-            slot = static_cast<int>(priced.size());
-            slotOf.insert(number, slot);
-            priced.push_back(pricedLines(number));
-        } else {
-            slot = *known;
-        }
-        const QList<PricedLine>& lines = priced[static_cast<size_t>(slot)];
-        if (lines.isEmpty()) continue;
-        double profit = 0.0;
-        for (const PricedLine& line : lines) profit += line.profit;
-        out.orderRows.append({number, order.date, order.total, profit});
-        out.profitTotal += profit;
-    }
-    sortNewestFirst(out.orderRows);
-
-    QStringList keys;
-    QHash<QString, ClientMaterialHistoryRow> byKey;
-    for (const QList<PricedLine>& lines : priced) {
-        for (const PricedLine& line : lines) {
-            auto it = byKey.find(line.key);
-            if (it == byKey.end()) {
-                keys.append(line.key);
-                it = byKey.insert(line.key, ClientMaterialHistoryRow{});
-            }
-            it->materialName = line.name;  // the last priced line names the row
-            it->quantity += line.quantity;
-            it->profit += line.profit;
-        }
-    }
-    for (const QString& key : keys) out.materialRows.append(byKey.value(key));
-    std::stable_sort(out.materialRows.begin(), out.materialRows.end(),
-                     [](const ClientMaterialHistoryRow& a, const ClientMaterialHistoryRow& b) {
-                         if (a.profit != b.profit) return a.profit > b.profit;
-                         return a.quantity > b.quantity;
-                     });
-    return out;
-}
-
 }  // namespace client_history_detail
 
 using client_history_detail::firstOf;
@@ -430,66 +343,6 @@ double itemQuantity(const ScoreItem& item) {
     return client_history_detail::number(firstOf(item, {u"quantity", u"quantidade"}));
 }
 
-QList<ClientHistoryOrderRow> readOrderRows(const QList<ScoreOrder>& orders) {
-    QList<ClientHistoryOrderRow> out;
-    out.reserve(orders.size());
-    ApiDateTimeReader reader;  // local midnights once per day
-    for (const ScoreOrder& order : orders) {
-        QString number = orderNumber(order);
-        if (number.isEmpty()) continue;
-        out.append({std::move(number), client_history_detail::rowDate(order, reader), orderTotal(order)});
-    }
-    return out;
-}
-
-QStringList orderNumbers(const QList<ClientHistoryOrderRow>& orders) {
-    QStringList out;
-    QSet<QString> seen;
-    for (const ClientHistoryOrderRow& order : orders) {
-        if (seen.contains(order.orderNumber)) continue;
-        seen.insert(order.orderNumber);
-        out.append(order.orderNumber);
-    }
-    return out;
-}
-
-ClientHistoryLinesByOrder readLines(const ScoreItemsByOrder& itemsByOrder) {
-    using client_history_detail::LineValues;
-    namespace d = client_history_detail;
-    ClientHistoryLinesByOrder out;
-    out.reserve(itemsByOrder.size());
-    for (auto it = itemsByOrder.constBegin(); it != itemsByOrder.constEnd(); ++it) {
-        QList<ClientHistoryLine> lines;
-        lines.reserve(it->size());
-        for (const ScoreItem& item : *it) {
-            // The single readers' keys and precedence (readMaterialName, materialKey,
-            // itemQuantity and the price readers), over the line's keys looked up once.
-            const LineValues v(item);
-            ClientHistoryLine line;
-            line.name = textOf(v.firstOf({d::slotMaterial, d::slotMaterialNome, d::slotNomeMaterial,
-                                          d::slotName, d::slotProduto, d::slotDescricao}));
-            line.key = textOf(v.firstOf(
-                {d::slotMaterialId, d::slotMaterialIdSnake, d::slotIdMaterial, d::slotMaterialIdUpper}));
-            if (line.key.isEmpty()) line.key = client_score_detail::normalizeName(line.name);
-            line.quantity = d::number(v.firstOf({d::slotQuantity, d::slotQuantidade}));
-            line.unitPrice = v.firstPositive({d::slotUnitPrice, d::slotUnitPriceSnake, d::slotValorUnitario,
-                                              d::slotUnitario, d::slotPrecoUnitario, d::slotPreco});
-            line.lineValue =
-                v.firstPositive({d::slotTotal, d::slotLineTotal, d::slotSubtotal, d::slotSubTotal,
-                                 d::slotValorTotal, d::slotValor, d::slotValorItem});
-            line.salePrice = v.firstPositive(
-                {d::slotValorVenda, d::slotPrecoVenda, d::slotSalePrice, d::slotPrecoVendaUnitario});
-            line.boughtPrice = v.firstPositive({d::slotValor, d::slotValorUnitario});
-            line.soldPrice = line.boughtPrice > 0
-                                 ? line.boughtPrice
-                                 : v.firstPositive({d::slotUnitPrice, d::slotUnitPriceSnake});
-            lines.append(std::move(line));
-        }
-        out.insert(it.key(), std::move(lines));
-    }
-    return out;
-}
-
 ClientMaterialReferenceData buildCurrentMaterialReferenceData(const QList<MaterialItem>& materials) {
     ClientMaterialReferenceData out;
     for (const MaterialItem& material : materials) {
@@ -513,38 +366,205 @@ ClientMaterialReferenceData buildCurrentMaterialReferenceData(const QList<Materi
     return out;
 }
 
-QList<ClientMaterialHistoryRow> buildMaterialRows(const ScoreItemsByOrder& itemsByOrder,
-                                                  const QHash<QString, QString>& displayNames,
-                                                  const QStringList& numbers) {
-    return buildMaterialRows(readLines(itemsByOrder), displayNames, numbers);
-}
+namespace client_history_detail {
 
-QList<ClientMaterialHistoryRow> buildMaterialRows(const ClientHistoryLinesByOrder& linesByOrder,
-                                                  const QHash<QString, QString>& displayNames,
-                                                  const QStringList& numbers) {
-    QStringList names;
-    QHash<QString, ClientMaterialHistoryRow> byName;
-    for (const QString& number : numbers) {
-        const auto lines = linesByOrder.constFind(number);
-        if (lines == linesByOrder.constEnd()) continue;
-        for (const ClientHistoryLine& line : *lines) {
-            if (line.key.isEmpty()) continue;
-            if (!(line.quantity > 0)) continue;
-            const QString name = client_history_detail::lineName(line, displayNames);
-            double value = line.lineValue;
-            if (value == 0.0 && line.unitPrice > 0) value = line.unitPrice * line.quantity;
-            auto it = byName.find(name);
-            if (it == byName.end()) {
-                names.append(name);
-                it = byName.insert(name, ClientMaterialHistoryRow{name, 0.0, 0.0, 0.0});
+// One numbered order, read once.
+struct OrderRow {
+    QString orderNumber;  // trimmed, never empty
+    std::optional<QDateTime> date;
+    double total = 0.0;
+    int numberIndex = 0;  // its number's place among the distinct numbers
+};
+
+// The orders of one kind, each read once: the numbered ones in their order, each number once in
+// the order it first comes, and the total of every order (numbered or not).
+struct OrderReading {
+    std::vector<OrderRow> rows;
+    QStringList numbers;
+    double total = 0.0;
+};
+
+// The keys an order is read by (orderNumber, orderTotal and rowDate's), found in one walk along
+// the order: an order carries some twenty keys, and four lookups by key cost more.
+struct OrderValues {
+    const QVariant* orderNumber = nullptr;
+    const QVariant* numeroPedido = nullptr;
+    const QVariant* dataHora = nullptr;
+    const QVariant* timestamp = nullptr;
+    const QVariant* total = nullptr;
+
+    explicit OrderValues(const ScoreOrder& order) {
+        for (auto it = order.constBegin(); it != order.constEnd(); ++it) {
+            const QStringView key(it.key());
+            switch (key.size()) {
+                case 5:
+                    if (key == u"total") total = &it.value();
+                    break;
+                case 9:
+                    if (key == u"data_hora")
+                        dataHora = &it.value();
+                    else if (key == u"timestamp")
+                        timestamp = &it.value();
+                    break;
+                case 11:
+                    if (key == u"orderNumber") orderNumber = &it.value();
+                    break;
+                case 13:
+                    if (key == u"numero_pedido") numeroPedido = &it.value();
+                    break;
+                default:
+                    break;
             }
-            it->quantity += line.quantity;
-            it->value += value;
         }
     }
+    // firstOf's rule: the first of the keys with a value that is neither invalid nor null.
+    static const QVariant& first(std::initializer_list<const QVariant*> values) {
+        static const QVariant none;
+        for (const QVariant* v : values)
+            if (v && v->isValid() && !v->isNull()) return *v;
+        return none;
+    }
+};
+
+OrderReading readOrders(const QList<ScoreOrder>& orders) {
+    OrderReading out;
+    out.rows.reserve(static_cast<size_t>(orders.size()));
+    QHash<QString, int> indexOf;
+    indexOf.reserve(orders.size());
+    ApiDateTimeReader reader;  // local midnights once per day
+    for (const ScoreOrder& order : orders) {
+        const OrderValues v(order);
+        const double total = v.total ? number(*v.total) : 0.0;
+        out.total += total;
+        QString orderNo = textOf(OrderValues::first({v.orderNumber, v.numeroPedido}));
+        if (orderNo.isEmpty()) continue;
+        auto known = indexOf.constFind(orderNo);
+        if (known == indexOf.constEnd()) {
+            known = indexOf.insert(orderNo, static_cast<int>(out.numbers.size()));
+            out.numbers.append(orderNo);
+        }
+        out.rows.push_back({std::move(orderNo),
+                            parseDate(OrderValues::first({v.dataHora, v.timestamp}), reader), total, *known});
+    }
+    return out;
+}
+
+// A material key of the lines, with what the catalogue says of it looked up once.
+struct LineMaterial {
+    QString key;
+    QString displayName;         // the catalogue's name, else the key
+    double catalogueSale = 0.0;  // finite
+    double catalogueCost = 0.0;
+};
+
+// One order line, each of its readings taken once, with the same key spellings and precedence as
+// the single readers (readMaterialName, materialKey, itemQuantity and the price readers).
+struct Line {
+    int material = -1;  // into LineReading::materials; -1 for a line no material row takes
+    QString name;       // the line's name, else the catalogue's, else the key
+    double quantity = 0.0;
+    double unitPrice = 0.0;    // first positive unit price
+    double lineValue = 0.0;    // first positive line total
+    double salePrice = 0.0;    // first positive sale price written on the line
+    double boughtPrice = 0.0;  // "valor", else "valor_unitario" (positive)
+    double soldPrice = 0.0;    // the bought price's keys, else "unitPrice", "unit_price" (positive)
+};
+
+// The lines of a list of numbers, in the list's order, in one flat list: every figure reads
+// them from here, so a line is read and its material looked up once.
+struct LineReading {
+    std::vector<Line> lines;
+    std::vector<std::pair<size_t, size_t>> rangeOf;  // per number of the list: [begin, end) of lines
+    std::vector<LineMaterial> materials;
+};
+
+LineReading readLines(const ScoreItemsByOrder& itemsByOrder, const QStringList& numbers,
+                      const ClientMaterialReferenceData& reference) {
+    namespace d = client_history_detail;
+    LineReading out;
+    out.rangeOf.reserve(static_cast<size_t>(numbers.size()));
+    out.lines.reserve(static_cast<size_t>(numbers.size()) * 5);
+    QHash<QString, int> materialOf;
+    for (const QString& number : numbers) {
+        const size_t begin = out.lines.size();
+        const auto items = itemsByOrder.constFind(number);
+        if (items != itemsByOrder.constEnd()) {
+            for (const ScoreItem& item : *items) {
+                const LineValues v(item);
+                Line line;
+                line.name = textOf(v.firstOf({d::slotMaterial, d::slotMaterialNome, d::slotNomeMaterial,
+                                              d::slotName, d::slotProduto, d::slotDescricao}));
+                QString key = textOf(v.firstOf(
+                    {d::slotMaterialId, d::slotMaterialIdSnake, d::slotIdMaterial, d::slotMaterialIdUpper}));
+                if (key.isEmpty()) key = client_score_detail::normalizeName(line.name);
+                line.quantity = d::number(v.firstOf({d::slotQuantity, d::slotQuantidade}));
+                line.unitPrice =
+                    v.firstPositive({d::slotUnitPrice, d::slotUnitPriceSnake, d::slotValorUnitario,
+                                     d::slotUnitario, d::slotPrecoUnitario, d::slotPreco});
+                line.lineValue =
+                    v.firstPositive({d::slotTotal, d::slotLineTotal, d::slotSubtotal, d::slotSubTotal,
+                                     d::slotValorTotal, d::slotValor, d::slotValorItem});
+                line.salePrice = v.firstPositive(
+                    {d::slotValorVenda, d::slotPrecoVenda, d::slotSalePrice, d::slotPrecoVendaUnitario});
+                line.boughtPrice = v.firstPositive({d::slotValor, d::slotValorUnitario});
+                line.soldPrice = line.boughtPrice > 0
+                                     ? line.boughtPrice
+                                     : v.firstPositive({d::slotUnitPrice, d::slotUnitPriceSnake});
+                if (!key.isEmpty()) {
+                    auto known = materialOf.constFind(key);
+                    if (known == materialOf.constEnd()) {
+                        LineMaterial material;
+                        material.displayName = reference.displayNameByKey.value(key);
+                        if (material.displayName.isEmpty()) material.displayName = key;
+                        material.catalogueSale = finite(reference.salePriceByKey.value(key, 0.0));
+                        material.catalogueCost = reference.costByKey.value(key, 0.0);
+                        material.key = key;
+                        known = materialOf.insert(key, static_cast<int>(out.materials.size()));
+                        out.materials.push_back(std::move(material));
+                    }
+                    line.material = *known;
+                    if (line.name.isEmpty())
+                        line.name = out.materials[static_cast<size_t>(line.material)].displayName;
+                }
+                out.lines.push_back(std::move(line));
+            }
+        }
+        out.rangeOf.emplace_back(begin, out.lines.size());
+    }
+    return out;
+}
+
+// Quantity and value per material name over the lines of every number of the reading.
+QList<ClientMaterialHistoryRow> materialRows(const LineReading& reading) {
     QList<ClientMaterialHistoryRow> out;
-    out.reserve(names.size());
-    for (const QString& name : names) out.append(byName.value(name));
+    QHash<QString, int> rowOf;
+    // The lines of one material nearly always carry one name: a line whose name is its
+    // material's last one takes that row without a lookup by name.
+    struct LastName {
+        const QString* name = nullptr;
+        int row = -1;
+    };
+    std::vector<LastName> last(reading.materials.size());
+    for (const Line& line : reading.lines) {
+        if (line.material < 0) continue;
+        if (!(line.quantity > 0)) continue;
+        LastName& seen = last[static_cast<size_t>(line.material)];
+        int row = seen.row;
+        if (row < 0 || *seen.name != line.name) {
+            auto known = rowOf.constFind(line.name);
+            if (known == rowOf.constEnd()) {
+                known = rowOf.insert(line.name, static_cast<int>(out.size()));
+                out.append(ClientMaterialHistoryRow{line.name, 0.0, 0.0, 0.0});
+            }
+            row = *known;
+            seen = {&line.name, row};
+        }
+        double value = line.lineValue;
+        if (value == 0.0 && line.unitPrice > 0) value = line.unitPrice * line.quantity;
+        ClientMaterialHistoryRow& target = out[row];
+        target.quantity += line.quantity;
+        target.value += value;
+    }
     std::stable_sort(out.begin(), out.end(),
                      [](const ClientMaterialHistoryRow& a, const ClientMaterialHistoryRow& b) {
                          if (a.value != b.value) return a.value > b.value;
@@ -553,57 +573,132 @@ QList<ClientMaterialHistoryRow> buildMaterialRows(const ClientHistoryLinesByOrde
     return out;
 }
 
-ClientProfitBuild buildPurchaseProfit(const QList<ScoreOrder>& orders, const ScoreItemsByOrder& itemsByOrder,
-                                      const ClientMaterialReferenceData& reference) {
-    return buildPurchaseProfit(readOrderRows(orders), readLines(itemsByOrder), reference);
+// Order rows and material rows from the line profit rule of one kind; lineProfit gives none
+// for a line that is not priced. The reading holds the lines of the orders' distinct numbers.
+template <typename LineProfit>
+ClientProfitBuild profit(const OrderReading& orders, const LineReading& reading, LineProfit lineProfit) {
+    ClientProfitBuild out;
+    struct NumberProfit {
+        double profit = 0.0;
+        bool priced = false;
+    };
+    std::vector<NumberProfit> byNumber(reading.rangeOf.size());
+    struct MaterialProfit {
+        int row = -1;
+        const QString* name = nullptr;
+        double quantity = 0.0;
+        double profit = 0.0;
+    };
+    std::vector<MaterialProfit> byMaterial(reading.materials.size());
+    std::vector<int> materialOrder;  // materials in the order their first priced line comes
+    for (size_t n = 0; n < reading.rangeOf.size(); ++n) {
+        const auto [begin, end] = reading.rangeOf[n];
+        for (size_t i = begin; i < end; ++i) {
+            const Line& line = reading.lines[i];
+            if (line.material < 0) continue;
+            if (!(line.quantity > 0)) continue;
+            const LineMaterial& material = reading.materials[static_cast<size_t>(line.material)];
+            const std::optional<double> lineResult = lineProfit(line, material);
+            if (!lineResult) continue;
+            byNumber[n].profit += *lineResult;
+            byNumber[n].priced = true;
+            MaterialProfit& m = byMaterial[static_cast<size_t>(line.material)];
+            if (m.row < 0) {
+                m.row = static_cast<int>(materialOrder.size());
+                materialOrder.push_back(line.material);
+            }
+            m.name = &line.name;  // the last priced line names the row
+            m.quantity += line.quantity;
+            m.profit += *lineResult;
+        }
+    }
+    out.orderRows.reserve(static_cast<qsizetype>(orders.rows.size()));
+    for (const OrderRow& order : orders.rows) {
+        const NumberProfit& p = byNumber[static_cast<size_t>(order.numberIndex)];
+        if (!p.priced) continue;
+        out.orderRows.append({order.orderNumber, order.date, order.total, p.profit});
+        out.profitTotal += p.profit;
+    }
+    sortNewestFirst(out.orderRows);
+    out.materialRows.reserve(static_cast<qsizetype>(materialOrder.size()));
+    for (const int material : materialOrder) {
+        const MaterialProfit& m = byMaterial[static_cast<size_t>(material)];
+        out.materialRows.append({*m.name, m.quantity, 0.0, m.profit});
+    }
+    std::stable_sort(out.materialRows.begin(), out.materialRows.end(),
+                     [](const ClientMaterialHistoryRow& a, const ClientMaterialHistoryRow& b) {
+                         if (a.profit != b.profit) return a.profit > b.profit;
+                         return a.quantity > b.quantity;
+                     });
+    return out;
 }
 
-ClientProfitBuild buildPurchaseProfit(const QList<ClientHistoryOrderRow>& orders,
-                                      const ClientHistoryLinesByOrder& linesByOrder,
+// What the yard earns selling on what it bought from the client: the sale price from the line,
+// else the catalogue.
+ClientProfitBuild purchaseProfit(const OrderReading& orders, const LineReading& reading) {
+    return profit(orders, reading,
+                  [](const Line& line, const LineMaterial& material) -> std::optional<double> {
+                      double sale = line.salePrice;
+                      if (!(sale > 0)) sale = material.catalogueSale;
+                      if (!(sale > 0)) return std::nullopt;
+                      return (sale - line.boughtPrice) * line.quantity;
+                  });
+}
+
+// What the yard earned selling to the client, over the catalogue's cost.
+ClientProfitBuild saleProfit(const OrderReading& orders, const LineReading& reading) {
+    return profit(orders, reading,
+                  [](const Line& line, const LineMaterial& material) -> std::optional<double> {
+                      if (!(line.soldPrice > 0)) return std::nullopt;
+                      return (line.soldPrice - material.catalogueCost) * line.quantity;
+                  });
+}
+
+QList<ClientOrderHistoryPoint> points(const OrderReading& orders, const LineReading& reading) {
+    std::vector<double> quantityOf(reading.rangeOf.size(), 0.0);
+    for (size_t n = 0; n < reading.rangeOf.size(); ++n) {
+        const auto [begin, end] = reading.rangeOf[n];
+        for (size_t i = begin; i < end; ++i) quantityOf[n] += reading.lines[i].quantity;
+    }
+    QList<ClientOrderHistoryPoint> out;
+    out.reserve(static_cast<qsizetype>(orders.rows.size()));
+    for (const OrderRow& order : orders.rows)
+        out.append(
+            {order.orderNumber, order.date, quantityOf[static_cast<size_t>(order.numberIndex)], order.total});
+    sortNewestFirst(out);
+    return out;
+}
+
+}  // namespace client_history_detail
+
+QList<ClientMaterialHistoryRow> buildMaterialRows(const ScoreItemsByOrder& itemsByOrder,
+                                                  const QHash<QString, QString>& displayNames,
+                                                  const QStringList& numbers) {
+    ClientMaterialReferenceData names;
+    names.displayNameByKey = displayNames;
+    return client_history_detail::materialRows(
+        client_history_detail::readLines(itemsByOrder, numbers, names));
+}
+
+ClientProfitBuild buildPurchaseProfit(const QList<ScoreOrder>& orders, const ScoreItemsByOrder& itemsByOrder,
                                       const ClientMaterialReferenceData& reference) {
-    return client_history_detail::buildProfit(
-        orders, linesByOrder, reference, [&](const ClientHistoryLine& line) -> std::optional<double> {
-            double sale = line.salePrice;
-            if (!(sale > 0))
-                sale = client_history_detail::finite(reference.salePriceByKey.value(line.key, 0.0));
-            if (!(sale > 0)) return std::nullopt;
-            return (sale - line.boughtPrice) * line.quantity;
-        });
+    namespace d = client_history_detail;
+    const d::OrderReading read = d::readOrders(orders);
+    return d::purchaseProfit(read, d::readLines(itemsByOrder, read.numbers, reference));
 }
 
 ClientProfitBuild buildSaleProfit(const QList<ScoreOrder>& orders, const ScoreItemsByOrder& itemsByOrder,
                                   const ClientMaterialReferenceData& reference) {
-    return buildSaleProfit(readOrderRows(orders), readLines(itemsByOrder), reference);
-}
-
-ClientProfitBuild buildSaleProfit(const QList<ClientHistoryOrderRow>& orders,
-                                  const ClientHistoryLinesByOrder& linesByOrder,
-                                  const ClientMaterialReferenceData& reference) {
-    return client_history_detail::buildProfit(
-        orders, linesByOrder, reference, [&](const ClientHistoryLine& line) -> std::optional<double> {
-            if (!(line.soldPrice > 0)) return std::nullopt;
-            return (line.soldPrice - reference.costByKey.value(line.key, 0.0)) * line.quantity;
-        });
+    namespace d = client_history_detail;
+    const d::OrderReading read = d::readOrders(orders);
+    return d::saleProfit(read, d::readLines(itemsByOrder, read.numbers, reference));
 }
 
 QList<ClientOrderHistoryPoint> buildOrderHistoryPoints(const QList<ScoreOrder>& orders,
                                                        const ScoreItemsByOrder& itemsByOrder) {
-    return buildOrderHistoryPoints(readOrderRows(orders), readLines(itemsByOrder));
-}
-
-QList<ClientOrderHistoryPoint> buildOrderHistoryPoints(const QList<ClientHistoryOrderRow>& orders,
-                                                       const ClientHistoryLinesByOrder& linesByOrder) {
-    QList<ClientOrderHistoryPoint> out;
-    out.reserve(orders.size());
-    for (const ClientHistoryOrderRow& order : orders) {
-        double quantity = 0.0;
-        const auto lines = linesByOrder.constFind(order.orderNumber);
-        if (lines != linesByOrder.constEnd())
-            for (const ClientHistoryLine& line : *lines) quantity += line.quantity;
-        out.append({order.orderNumber, order.date, quantity, order.total});
-    }
-    client_history_detail::sortNewestFirst(out);
-    return out;
+    namespace d = client_history_detail;
+    const d::OrderReading read = d::readOrders(orders);
+    return d::points(read, d::readLines(itemsByOrder, read.numbers, {}));
 }
 
 double sumOrderTotals(const QList<ScoreOrder>& orders) {
@@ -615,16 +710,16 @@ double sumOrderTotals(const QList<ScoreOrder>& orders) {
 ClientHistoryKindFigures buildKindFigures(ClientHistoryMode kind, const QList<ScoreOrder>& orders,
                                           const ScoreItemsByOrder& itemsByOrder,
                                           const ClientMaterialReferenceData& reference) {
-    const QList<ClientHistoryOrderRow> rows = readOrderRows(orders);
-    const ClientHistoryLinesByOrder lines = readLines(itemsByOrder);
-    const QStringList numbers = orderNumbers(rows);
+    namespace d = client_history_detail;
+    const d::OrderReading read = d::readOrders(orders);
+    const d::LineReading lines = d::readLines(itemsByOrder, read.numbers, reference);
     ClientHistoryKindFigures out;
-    out.orderCount = static_cast<int>(numbers.size());
-    out.total = sumOrderTotals(orders);
-    out.materialRows = buildMaterialRows(lines, reference.displayNameByKey, numbers);
-    out.profit = kind == ClientHistoryMode::purchase ? buildPurchaseProfit(rows, lines, reference)
-                                                     : buildSaleProfit(rows, lines, reference);
-    out.points = buildOrderHistoryPoints(rows, lines);
+    out.orderCount = static_cast<int>(read.numbers.size());
+    out.total = read.total;
+    out.materialRows = d::materialRows(lines);
+    out.profit =
+        kind == ClientHistoryMode::purchase ? d::purchaseProfit(read, lines) : d::saleProfit(read, lines);
+    out.points = d::points(read, lines);
     return out;
 }
 

@@ -56,27 +56,6 @@ struct ClientMaterialReferenceData {
     bool operator==(const ClientMaterialReferenceData&) const = default;
 };
 
-// One numbered order as the history's builders read it.
-struct ClientHistoryOrderRow {
-    QString orderNumber;  // trimmed, never empty
-    std::optional<QDateTime> date;
-    double total = 0.0;
-};
-
-// One order line as the history's builders read it: each of its readings taken once, with the
-// same key spellings and precedence as the single readers below.
-struct ClientHistoryLine {
-    QString key;               // materialKey; empty for a line no material row takes
-    QString name;              // readMaterialName
-    double quantity = 0.0;     // itemQuantity
-    double unitPrice = 0.0;    // first positive unit price
-    double lineValue = 0.0;    // first positive line total
-    double salePrice = 0.0;    // first positive sale price written on the line
-    double boughtPrice = 0.0;  // "valor", else "valor_unitario" (positive)
-    double soldPrice = 0.0;    // the bought price's keys, else "unitPrice", "unit_price" (positive)
-};
-using ClientHistoryLinesByOrder = QHash<QString, QList<ClientHistoryLine>>;
-
 // The quick filter sets the range loaded from the server.
 enum class ClientHistoryFilter { today, month, all, customRange };
 // The chart's period only filters the loaded points.
@@ -125,21 +104,10 @@ QString materialKey(const ScoreItem& item);
 QString readMaterialName(const ScoreItem& item);
 double itemQuantity(const ScoreItem& item);
 
-// The numbered orders, in their order, each read once.
-QList<ClientHistoryOrderRow> readOrderRows(const QList<ScoreOrder>& orders);
-// The numbers of the rows, duplicates after the first dropped.
-QStringList orderNumbers(const QList<ClientHistoryOrderRow>& orders);
-// Every line of every order, each read once; the builders below share the result.
-ClientHistoryLinesByOrder readLines(const ScoreItemsByOrder& itemsByOrder);
-
 ClientMaterialReferenceData buildCurrentMaterialReferenceData(const QList<MaterialItem>& materials);
 
 // Quantity and value per material name, value descending, ties by quantity descending.
 QList<ClientMaterialHistoryRow> buildMaterialRows(const ScoreItemsByOrder& itemsByOrder,
-                                                  const QHash<QString, QString>& displayNames,
-                                                  const QStringList& numbers);
-
-QList<ClientMaterialHistoryRow> buildMaterialRows(const ClientHistoryLinesByOrder& linesByOrder,
                                                   const QHash<QString, QString>& displayNames,
                                                   const QStringList& numbers);
 
@@ -157,23 +125,15 @@ ClientProfitBuild buildPurchaseProfit(const QList<ScoreOrder>& orders, const Sco
 // What the yard earned selling to the client: (sold price − catalogue cost) × quantity.
 ClientProfitBuild buildSaleProfit(const QList<ScoreOrder>& orders, const ScoreItemsByOrder& itemsByOrder,
                                   const ClientMaterialReferenceData& reference);
-ClientProfitBuild buildPurchaseProfit(const QList<ClientHistoryOrderRow>& orders,
-                                      const ClientHistoryLinesByOrder& linesByOrder,
-                                      const ClientMaterialReferenceData& reference);
-ClientProfitBuild buildSaleProfit(const QList<ClientHistoryOrderRow>& orders,
-                                  const ClientHistoryLinesByOrder& linesByOrder,
-                                  const ClientMaterialReferenceData& reference);
 
 // One point per numbered order, newest first, undated last, then by number descending.
 QList<ClientOrderHistoryPoint> buildOrderHistoryPoints(const QList<ScoreOrder>& orders,
                                                        const ScoreItemsByOrder& itemsByOrder);
-QList<ClientOrderHistoryPoint> buildOrderHistoryPoints(const QList<ClientHistoryOrderRow>& orders,
-                                                       const ClientHistoryLinesByOrder& linesByOrder);
 // Sum of the orders' totals, also of those without a number.
 double sumOrderTotals(const QList<ScoreOrder>& orders);
 
 // Everything the history shows of one kind of order: the orders and their lines are read once
-// and every builder above takes that one reading.
+// and every figure is taken from that one reading (the builders above read the same way).
 struct ClientHistoryKindFigures {
     int orderCount = 0;  // numbered orders, each number once
     double total = 0.0;  // sumOrderTotals
