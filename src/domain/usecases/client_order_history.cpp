@@ -12,12 +12,20 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
 namespace vk::client_history {
 
 namespace client_history_detail {
+
+// The same UTF-16 text, compared in place: Qt's equality goes through its general comparison
+// out of line, which costs more than the comparison itself for the short keys and names read here.
+bool sameText(QStringView a, QStringView b) {
+    return a.size() == b.size() &&
+           std::memcmp(a.utf16(), b.utf16(), sizeof(char16_t) * size_t(a.size())) == 0;
+}
 
 // A key for a map lookup over the literal's own characters: no copy of the key per lookup.
 QString keyText(QStringView key) {
@@ -102,7 +110,7 @@ int lineSlotOf(QStringView key) {
     };
     auto among = [&](std::initializer_list<Spelling> spellings) {
         for (const Spelling& s : spellings)
-            if (key.front() == s.name.front() && key == s.name) return static_cast<int>(s.slot);
+            if (key.front() == s.name.front() && sameText(key, s.name)) return static_cast<int>(s.slot);
         return -1;
     };
     switch (key.size()) {
@@ -398,19 +406,19 @@ struct OrderValues {
             const QStringView key(it.key());
             switch (key.size()) {
                 case 5:
-                    if (key == u"total") total = &it.value();
+                    if (sameText(key, u"total")) total = &it.value();
                     break;
                 case 9:
-                    if (key == u"data_hora")
+                    if (sameText(key, u"data_hora"))
                         dataHora = &it.value();
-                    else if (key == u"timestamp")
+                    else if (sameText(key, u"timestamp"))
                         timestamp = &it.value();
                     break;
                 case 11:
-                    if (key == u"orderNumber") orderNumber = &it.value();
+                    if (sameText(key, u"orderNumber")) orderNumber = &it.value();
                     break;
                 case 13:
-                    if (key == u"numero_pedido") numeroPedido = &it.value();
+                    if (sameText(key, u"numero_pedido")) numeroPedido = &it.value();
                     break;
                 default:
                     break;
@@ -550,7 +558,7 @@ QList<ClientMaterialHistoryRow> materialRows(const LineReading& reading) {
         if (!(line.quantity > 0)) continue;
         LastName& seen = last[static_cast<size_t>(line.material)];
         int row = seen.row;
-        if (row < 0 || *seen.name != line.name) {
+        if (row < 0 || !sameText(*seen.name, line.name)) {
             auto known = rowOf.constFind(line.name);
             if (known == rowOf.constEnd()) {
                 known = rowOf.insert(line.name, static_cast<int>(out.size()));
