@@ -24,7 +24,7 @@ namespace client_history_detail {
 // out of line, which costs more than the comparison itself for the short keys and names read here.
 bool sameText(QStringView a, QStringView b) {
     return a.size() == b.size() &&
-           std::memcmp(a.utf16(), b.utf16(), sizeof(char16_t) * size_t(a.size())) == 0;
+           (a.isEmpty() || std::memcmp(a.utf16(), b.utf16(), sizeof(char16_t) * size_t(a.size())) == 0);
 }
 
 // A key for a map lookup over the literal's own characters: no copy of the key per lookup.
