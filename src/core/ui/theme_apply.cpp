@@ -75,7 +75,10 @@ ResolvedTheme themeOf(const QWidget* widget) {
         }
     }
     if (const SharedTheme& t = applicationTheme()) return *t;
-    return AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light);
+    // Resolving derives the whole colour scheme; the default one is the same every time, and
+    // painters that ask on every paint (a list's cards) would derive it per card.
+    static const ResolvedTheme standard = AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light);
+    return standard;
 }
 
 }  // namespace vk

@@ -42,6 +42,28 @@ QWidget* centredPage(QWidget* parent, QLabel*& icon, QLabel*& text, const QStrin
     return page;
 }
 
+// Keeps the busy bar along the top edge of the frame, as wide as it, where the row of the
+// failure notice (hidden while loading) leaves its margin. The bar takes no row of its own:
+// showing and hiding it moves nothing, so a reload does not lay the content out and paint it
+// whole twice (once lower, once back).
+class PinToTop : public QObject {
+  public:
+    explicit PinToTop(QWidget* bar) : QObject(bar), m_bar(bar) {
+        bar->parentWidget()->installEventFilter(this);
+        place();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_bar->parentWidget() && event->type() == QEvent::Resize) place();
+        return false;
+    }
+
+  private:
+    void place() { m_bar->setGeometry(0, 0, m_bar->parentWidget()->width(), m_bar->height()); }
+
+    QWidget* m_bar;
+};
+
 }  // namespace load_state_view_detail
 
 LoadStateView::LoadStateView(QWidget* content, QWidget* parent) : QWidget(parent), m_content(content) {
@@ -50,15 +72,6 @@ LoadStateView::LoadStateView(QWidget* content, QWidget* parent) : QWidget(parent
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-
-    // A reload over content already shown: a thin bar, the content stays usable.
-    m_busyBar = new QProgressBar(this);
-    m_busyBar->setObjectName(QStringLiteral("loadStateBusyBar"));
-    m_busyBar->setRange(0, 0);
-    m_busyBar->setTextVisible(false);
-    m_busyBar->setFixedHeight(4);
-    m_busyBar->hide();
-    column->addWidget(m_busyBar);
 
     // A failed reload over content already shown: the sentence and the retry above it.
     m_notice = new QFrame(this);
@@ -89,6 +102,15 @@ LoadStateView::LoadStateView(QWidget* content, QWidget* parent) : QWidget(parent
 
     m_pages = new QStackedWidget(this);
     column->addWidget(m_pages, 1);
+
+    // A reload over content already shown: a thin bar above it, the content stays usable.
+    m_busyBar = new QProgressBar(this);
+    m_busyBar->setObjectName(QStringLiteral("loadStateBusyBar"));
+    m_busyBar->setRange(0, 0);
+    m_busyBar->setTextVisible(false);
+    m_busyBar->setFixedHeight(4);
+    m_busyBar->hide();
+    new PinToTop(m_busyBar);
 
     m_loadingPage = new QWidget(m_pages);
     auto* loadingColumn = new QVBoxLayout(m_loadingPage);

@@ -106,7 +106,7 @@ void BalancaLiveReader::_conectarSerial(const BalancaConfig& config) {
     }
     SerialPort* p = porta.get();
     m_porta = std::move(porta);
-    m_buffer.clear();
+    _limparBuffer();
     connect(p, &SerialPort::dataReceived, this, [this, geracao](const QByteArray& chunk) {
         if (geracao == m_geracao) _processarBytes(chunk);
     });
@@ -144,7 +144,7 @@ void BalancaLiveReader::_conectarTcp(const BalancaConfig& config) {
         if (m_timerConexaoTcp) Clock::instance().cancel(std::exchange(m_timerConexaoTcp, 0));
         m_conectandoTcp.reset();
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        m_buffer.clear();
+        _limparBuffer();
         reportarStatus(true, config.rotuloConexao());
         if (geracao != m_geracao) return;
         const QByteArray comando =
@@ -228,7 +228,7 @@ void BalancaLiveReader::_limparConexoes() {
         }
         balanca_live_reader_io_detail::liberarDepois(std::move(m_porta));
     }
-    m_buffer.clear();
+    _limparBuffer();
     if (m_timerSilencio) Clock::instance().cancel(std::exchange(m_timerSilencio, 0));
 }
 
@@ -243,32 +243,70 @@ QByteArray BalancaLiveReader::_encodeComando(const QString& comando) {
 
 namespace balanca_live_reader_io_detail {
 
-// Whether the text, cleaned as lines are, holds both "peso:" and "kg" in any case: one pass over
-// the raw tail with no copy, so a tail waiting for its delimiter costs little per chunk.
+// The character as the label search compares it: lower case, in one step for ASCII (the
+// whole alphabet of the label) and through Qt for the rest.
+char16_t minuscula(char16_t u) {
+    if (u < 0x80) return (u >= u'A' && u <= u'Z') ? static_cast<char16_t>(u + (u'a' - u'A')) : u;
+    return QChar(u).toLower().unicode();
+}
+
+// Whether the text, cleaned as lines are, holds both "peso:" and "kg" in any case.
 bool pareceRotuloComUnidade(const QString& texto) {
-    static const char16_t peso[] = u"peso:";
-    int emPeso = 0;
-    int emKg = 0;
-    bool temPeso = false;
-    bool temKg = false;
-    for (const QChar c : texto) {
-        const char16_t u = c.unicode();
-        if (u <= 0x08 || u == 0x0C || (u >= 0x0E && u <= 0x1F) || u == 0x7F) continue;  // cleaned away
-        const char16_t l = c.toLower().unicode();
-        if (!temPeso) {
-            emPeso = l == peso[emPeso] ? emPeso + 1 : (l == peso[0] ? 1 : 0);
-            temPeso = emPeso == 5;
-        }
-        if (!temKg) {
-            emKg = (emKg == 1 && l == u'g') ? 2 : (l == u'k' ? 1 : 0);
-            temKg = emKg == 2;
-        }
-        if (temPeso && temKg) return true;
-    }
-    return false;
+    BalancaLiveReader::BuscaRotulo busca;
+    busca.avancar(texto);
+    return busca.achou();
 }
 
 }  // namespace balanca_live_reader_io_detail
+
+void BalancaLiveReader::BuscaRotulo::avancar(const QString& texto) {
+    using balanca_live_reader_io_detail::minuscula;
+    static const char16_t peso[] = u"peso:";
+    const char16_t* d = reinterpret_cast<const char16_t*>(texto.constData());
+    const qsizetype n = texto.size();
+    for (qsizetype i = std::min(m_lido, n); i < n; ++i) {
+        const char16_t u = d[i];
+        if (u <= 0x08 || u == 0x0C || (u >= 0x0E && u <= 0x1F) || u == 0x7F) continue;  // cleaned away
+        const char16_t l = minuscula(u);
+        // Neither word has a proper prefix that is also its suffix: a mismatch starts over,
+        // from this character when it is the word's first.
+        if (l == peso[m_emPeso]) {
+            if (m_emPeso == 0) m_inicioPeso = i;
+            if (++m_emPeso == 5) {
+                m_ultimoPeso = m_inicioPeso;
+                m_emPeso = 0;
+            }
+        } else if (l == peso[0]) {
+            m_emPeso = 1;
+            m_inicioPeso = i;
+        } else {
+            m_emPeso = 0;
+        }
+        if (m_emKg == 1 && l == u'g') {
+            m_ultimoKg = m_inicioKg;
+            m_emKg = 0;
+        } else if (l == u'k') {
+            m_emKg = 1;
+            m_inicioKg = i;
+        } else {
+            m_emKg = 0;
+        }
+    }
+    m_lido = n;
+}
+
+void BalancaLiveReader::BuscaRotulo::descartarInicio(qsizetype n) {
+    if (n <= 0) return;
+    const auto deslocar = [n](qsizetype& posicao) { posicao = posicao < n ? -1 : posicao - n; };
+    m_lido = std::max<qsizetype>(0, m_lido - n);
+    deslocar(m_ultimoPeso);
+    deslocar(m_ultimoKg);
+    // A word begun in the part cut off starts over (its later letters cannot begin it again).
+    deslocar(m_inicioPeso);
+    if (m_inicioPeso < 0) m_emPeso = 0;
+    deslocar(m_inicioKg);
+    if (m_inicioKg < 0) m_emKg = 0;
+}
 
 Setting<int>& BalancaLiveReader::silencioFimQuadroSetting() {
     static Setting<int> setting{preferenceStoreBackend(), QStringLiteral("balanca_silencio_fim_quadro_ms"),
@@ -285,20 +323,29 @@ void BalancaLiveReader::_processarBytes(const QByteArray& bytes) {
     if (m_buffer.size() > kLimiteBuffer) {
         const qsizetype descartados = m_buffer.size() - kBufferMantido;
         m_buffer.remove(0, descartados);
+        m_rotulo.descartarInicio(descartados);
         inicio = std::max<qsizetype>(0, inicio - descartados);
     }
     BalancaParser::Fluxo fluxo = BalancaParser::dividirFluxo(m_buffer, inicio);
+    // The rest is what follows the last delimiter.
+    m_rotulo.descartarInicio(m_buffer.size() - fluxo.resto.size());
     m_buffer = std::move(fluxo.resto);
     m_ultimoByteMs = Clock::instance().monotonicMs();
     for (const QString& linha : std::as_const(fluxo.linhas)) {
         _processarLinha(linha);
         if (geracao != m_geracao) return;  // the owner stopped the reader meanwhile
     }
-    if (balanca_live_reader_io_detail::pareceRotuloComUnidade(m_buffer)) {
+    m_rotulo.avancar(m_buffer);
+    if (m_rotulo.achou()) {
         _processarLinha(m_buffer, true);
         if (geracao != m_geracao) return;
     }
     _armarSilencio();
+}
+
+void BalancaLiveReader::_limparBuffer() {
+    m_buffer.clear();
+    m_rotulo = BuscaRotulo();
 }
 
 void BalancaLiveReader::_armarSilencio() {
@@ -324,6 +371,7 @@ void BalancaLiveReader::_aoSilencio() {
     // A frame whose end the line does not mark (led by STX alone, a bare label) is over once
     // the line falls silent: it is read now, not when the next frame starts.
     const QString quadro = std::exchange(m_buffer, QString());
+    m_rotulo = BuscaRotulo();
     if (!quadro.trimmed().isEmpty()) _processarLinha(quadro);
 }
 

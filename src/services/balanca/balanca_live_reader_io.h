@@ -63,6 +63,30 @@ class BalancaLiveReader : public QObject {
     const QString& bufferPendente() const { return m_buffer; }
     bool parado() const { return m_parado; }
 
+    // Whether a text, cleaned as lines are, holds both "peso:" and "kg" in any case, read as it
+    // grows: only the characters added since the last look are scanned, and cutting its start
+    // off forgets what was found there. A tail waiting for its delimiter costs per new byte,
+    // not per byte kept.
+    class BuscaRotulo {
+      public:
+        // Scans texto from where the last look stopped.
+        void avancar(const QString& texto);
+        // The first n characters of the text were cut off.
+        void descartarInicio(qsizetype n);
+        bool achou() const { return m_ultimoPeso >= 0 && m_ultimoKg >= 0; }
+
+      private:
+        qsizetype m_lido = 0;
+        // Characters of "peso:" matched so far, where that match starts, and where the last
+        // whole one starts (-1: none); the same for "kg".
+        int m_emPeso = 0;
+        qsizetype m_inicioPeso = -1;
+        qsizetype m_ultimoPeso = -1;
+        int m_emKg = 0;
+        qsizetype m_inicioKg = -1;
+        qsizetype m_ultimoKg = -1;
+    };
+
   private:
     void _conectar();
     void _conectarSerial(const BalancaConfig& config);
@@ -70,6 +94,7 @@ class BalancaLiveReader : public QObject {
     void _agendarReconexao(const QString& mensagem);
     void _limparConexoes();
     void _processarBytes(const QByteArray& bytes);
+    void _limparBuffer();
     static QString _bytesParaTexto(const QByteArray& bytes);
     void _processarLinha(const QString& linha, bool parcial = false);
     void _armarSilencio();
@@ -91,6 +116,8 @@ class BalancaLiveReader : public QObject {
     Clock::TimerId m_timerSilencio = 0;
     qint64 m_ultimoByteMs = 0;
     QString m_buffer;
+    // The label search over m_buffer, kept in step with it.
+    BuscaRotulo m_rotulo;
     bool m_parado = false;
     // Every connection attempt has its own number; events of an older one are ignored.
     quint64 m_geracao = 0;

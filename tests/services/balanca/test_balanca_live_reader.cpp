@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -456,6 +457,67 @@ class BalancaLiveReaderTest : public QObject {
         reader.receberBytes("\r\n");
         QCOMPARE(r.pesos.size(), 3);
         QVERIFY(reader.bufferPendente().isEmpty());
+        test_balanca_live_reader_detail::now(reader.parar());
+    }
+
+    // The label search reads only what was added and forgets what the tail lost at its start:
+    // at every step it answers what a search of the whole tail would, whatever the chunks and
+    // cuts.
+    void labelSearchFollowsTheTail_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("label and unit") << QStringLiteral("--Peso: 12,5 kg--");
+        QTest::newRow("upper case, cleaned bytes inside") << QStringLiteral("PE\x01SO:\x1f 3 K\x7fG");
+        QTest::newRow("unit before label") << QStringLiteral("1 kg  peso: 2");
+        QTest::newRow("false starts") << QStringLiteral("ppepespeso:kkkg");
+        QTest::newRow("near misses") << QStringLiteral("peso; pes o: k g pso:");
+        QTest::newRow("kelvin sign") << QStringLiteral("peso: 1 \u212Ag");
+        QTest::newRow("label again after the first") << QStringLiteral("peso: 1 kg xxxxx peso: 2 kg");
+    }
+    void labelSearchFollowsTheTail() {
+        QFETCH(QString, text);
+        const auto wholeSearch = [](const QString& tail) {
+            QString cleaned;
+            for (const QChar c : tail) {
+                const char16_t u = c.unicode();
+                if (u <= 0x08 || u == 0x0C || (u >= 0x0E && u <= 0x1F) || u == 0x7F) continue;
+                cleaned += c.toLower();
+            }
+            return cleaned.contains(QLatin1String("peso:")) && cleaned.contains(QLatin1String("kg"));
+        };
+        for (int chunk = 1; chunk <= 5; ++chunk) {
+            for (int cut = 0; cut <= 3; ++cut) {
+                BalancaLiveReader::BuscaRotulo search;
+                QString tail;
+                for (qsizetype at = 0; at < text.size(); at += chunk) {
+                    tail += text.mid(at, chunk);
+                    search.avancar(tail);
+                    QCOMPARE(search.achou(), wholeSearch(tail));
+                    // Every third chunk loses its start, as a tail over its bound does.
+                    if (cut > 0 && (at / chunk) % 3 == 2) {
+                        const qsizetype lost = std::min<qsizetype>(cut * chunk, tail.size());
+                        tail.remove(0, lost);
+                        search.descartarInicio(lost);
+                        search.avancar(tail);
+                        QCOMPARE(search.achou(), wholeSearch(tail));
+                    }
+                }
+            }
+        }
+    }
+
+    // A label pushed out of the tail by its bound is not read when its unit arrives.
+    void labelCutOffByTheBoundIsNotRead() {
+        FakeClock clock;
+        test_balanca_live_reader_detail::Reports r;
+        BalancaLiveReader reader(r.onPeso(), r.onStatus());
+        test_balanca_live_reader_detail::now(reader.iniciar(
+            test_balanca_live_reader_detail::tcpScale(test_balanca_live_reader_detail::closedPort())));
+        reader.receberBytes("Peso: 1");
+        reader.receberBytes(QByteArray(BalancaLiveReader::kLimiteBuffer, '-'));
+        reader.receberBytes(" kg");
+        QVERIFY(r.pesos.isEmpty());
+        reader.receberBytes("Peso: 2 kg");
+        QCOMPARE(r.pesos, (QList<test_balanca_live_reader_detail::Peso>{{2.0, -1}}));
         test_balanca_live_reader_detail::now(reader.parar());
     }
 
