@@ -10,6 +10,7 @@
 #include <QStyleOptionToolButton>
 #include <QTextLayout>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -180,6 +181,13 @@ void paintProbeButton(QPainter* p, QAbstractButton* probe, const QRect& box, Pai
     p->save();
     style->drawControl(QStyle::CE_PushButton, &option, p, probe);
     p->restore();
+}
+
+void showPaintedToolTip(const QPoint& globalPos, const QString& tip, QWidget* widget) {
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(globalPos, tip, widget);
 }
 
 void paintKeyboardRing(QPainter* p, const QRect& box, const QColor& color, qreal radius) {

@@ -5,12 +5,14 @@
 #include <QFontMetrics>
 #include <QList>
 #include <QMargins>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
 class QAbstractButton;
 class QPainter;
+class QWidget;
 
 namespace vk {
 
@@ -53,6 +55,10 @@ struct PaintedButtonState {
 // its own style sheet, polished in its place) into the box through its style, in that state, its
 // text elided to the room there is.
 void paintProbeButton(QPainter* painter, QAbstractButton* probe, const QRect& box, PaintedButtonState state);
+
+// Shows `tip` at the pointer over `widget`, or hides the tooltip shown when there is none (a
+// painted part without a tooltip must not keep its neighbour's).
+void showPaintedToolTip(const QPoint& globalPos, const QString& tip, QWidget* widget);
 
 // The ring that shows which painted part the keyboard has chosen: 2 px in the colour, rounded.
 void paintKeyboardRing(QPainter* painter, const QRect& box, const QColor& color, qreal radius);

@@ -6,6 +6,7 @@
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/materials_inventory_surface.h"
+#include "presentation/widgets/painted_card.h"
 #include "presentation/widgets/search_field_icon.h"
 
 #include <QAbstractItemView>
@@ -23,7 +24,6 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextLayout>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -226,11 +226,7 @@ bool InventoryRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     QString tip;
     if (g.menu.contains(event->pos())) tip = d::kMenuTip;
     if (g.trace.contains(event->pos())) tip = traceEnabled(row->item) ? d::kTraceTip : d::kTraceOffTip;
-    if (tip.isEmpty()) {
-        QToolTip::hideText();
-        return true;
-    }
-    QToolTip::showText(event->globalPos(), tip, view);
+    showPaintedToolTip(event->globalPos(), tip, view);
     return true;
 }
 

@@ -22,7 +22,6 @@
 #include <QStyleOptionToolButton>
 #include <QStyledItemDelegate>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -502,10 +501,7 @@ bool RecuperadoLinhasTable::viewportEvent(QEvent* event) {
                 else
                     tip = m_delegate->nomeToolTip(row, index.row(), at);
             }
-            if (tip.isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(help->globalPos(), tip, m_list->viewport());
+            showPaintedToolTip(help->globalPos(), tip, m_list->viewport());
             return true;
         }
         default:

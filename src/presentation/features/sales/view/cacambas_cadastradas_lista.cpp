@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -419,10 +418,7 @@ bool CacambasCadastradasLista::viewportEvent(QEvent* event) {
                 const QModelIndex index = m_list->indexAt(help->pos());
                 tip = m_delegate->tituloToolTip(index.row(), *c, m_list->visualRect(index), help->pos());
             }
-            if (tip.isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(help->globalPos(), tip, m_list->viewport());
+            showPaintedToolTip(help->globalPos(), tip, m_list->viewport());
             return true;
         }
         default:

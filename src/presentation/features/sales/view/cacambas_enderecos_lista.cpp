@@ -19,7 +19,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QToolTip>
 
 #include <algorithm>
 #include <array>
@@ -364,10 +363,7 @@ bool EnderecosCadastradosLista::viewportEvent(QEvent* event) {
                 else if (b.linhaCortada && b.linha.contains(help->pos()))
                     texto = card.linha;
             }
-            if (texto.isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(help->globalPos(), texto, viewport());
+            showPaintedToolTip(help->globalPos(), texto, viewport());
             return true;
         }
         default:
