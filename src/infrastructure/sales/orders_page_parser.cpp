@@ -421,13 +421,17 @@ bool readVariant(json::JsonScanner& scanner, QByteArrayView bytes, QVariant& out
     const char next = scanner.peek();
     if (next == '[') {
         if (!scanner.enterArray()) return false;
-        QVariantList list;
+        // The elements first, then the list at its size: growing it element by element takes
+        // and gives back a block at each step, for every row's item lines.
+        QVarLengthArray<QVariant, 16> elements;
         while (scanner.nextElement()) {
-            QVariant element;
-            if (!readVariant(scanner, bytes, element, texts)) return false;
-            list.append(std::move(element));
+            elements.append(QVariant());
+            if (!readVariant(scanner, bytes, elements.back(), texts)) return false;
         }
         if (scanner.failed()) return false;
+        QVariantList list;
+        list.reserve(elements.size());
+        for (QVariant& element : elements) list.append(std::move(element));
         out = std::move(list);
         return true;
     }
