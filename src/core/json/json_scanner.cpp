@@ -388,11 +388,15 @@ bool JsonScanner::scanNumber(Value& out) {
     if (i < m_size && m_data[i] == '.') {
         ++i;
         if (i >= m_size || !isDigit(m_data[i])) return fail();
-        while (i < m_size && isDigit(m_data[i])) ++i;
+        bool zeros = true;
+        for (; i < m_size && isDigit(m_data[i]); ++i)
+            if (m_data[i] != '0') zeros = false;
+        m_wholeDecimal = m_wholeDecimal || zeros;
     }
     bool exponent = false;
     if (i < m_size && (m_data[i] == 'e' || m_data[i] == 'E')) {
         exponent = true;
+        m_wholeDecimal = true;
         ++i;
         if (i < m_size && (m_data[i] == '+' || m_data[i] == '-')) ++i;
         if (i >= m_size || !isDigit(m_data[i])) return fail();

@@ -55,6 +55,9 @@ class JsonScanner {
     bool readValue(Value& out);
     // True when only whitespace is left after the top-level value.
     bool finish();
+    // Whether a number read so far may write a whole value as a decimal: a fraction of zeros
+    // only ("12.0") or an exponent ("1e2", "1.5e1"). Qt's document reads those as integers.
+    bool sawWholeDecimal() const { return m_wholeDecimal; }
 
     // Decodes the content of a string the scanner read (escapes, UTF-8) into UTF-16.
     static QString decodeString(QByteArrayView bytes, const Value& string);
@@ -80,6 +83,7 @@ class JsonScanner {
     // Per level, whether its list or object has had no element yet.
     quint64 m_emptySoFar = 0;
     bool m_failed = false;
+    bool m_wholeDecimal = false;
 };
 
 }  // namespace vk::json

@@ -16,11 +16,13 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -357,6 +359,60 @@ double doubleOf(const ScannedValue& v) {
     return asDouble(toJson(v));
 }
 
+const std::vector<quint8>* MapTexts::shapeOrder(const QString* keys, std::size_t count, bool shared,
+                                                bool firstOnly) {
+    if (count > 255) return nullptr;
+    const auto sameShape = [&](const Shape& shape) {
+        if (shape.firstOnly != firstOnly || shape.keys.size() != count) return false;
+        for (std::size_t i = 0; i < count; ++i)
+            if (shape.keys[i] != keys[i].constData()) return false;
+        return true;
+    };
+    const auto answer = [](const Shape& shape) { return shape.twice ? nullptr : &shape.order; };
+    if (shared) {
+        if (m_lastShape < m_shapes.size() && sameShape(m_shapes[m_lastShape]))
+            return answer(m_shapes[m_lastShape]);
+        for (std::size_t s = 0; s < m_shapes.size(); ++s)
+            if (sameShape(m_shapes[s])) {
+                m_lastShape = s;
+                return answer(m_shapes[s]);
+            }
+    }
+    Shape shape;
+    shape.firstOnly = firstOnly;
+    std::vector<quint8> sorted(count);
+    for (std::size_t i = 0; i < count; ++i) sorted[i] = quint8(i);
+    // Stable: of keys that read the same, the first written comes first.
+    std::stable_sort(sorted.begin(), sorted.end(), [&](quint8 a, quint8 b) { return keys[a] < keys[b]; });
+    shape.order.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0 && keys[sorted[i - 1]] == keys[sorted[i]]) {
+            shape.twice = true;
+            continue;
+        }
+        shape.order.push_back(sorted[i]);
+    }
+    if (firstOnly) shape.twice = false;
+    // Kept only for keys that stay the page's own: another text could later take the same place.
+    if (!shared || m_shapes.size() >= kMostShapes) {
+        m_unshared = std::move(shape);
+        return answer(m_unshared);
+    }
+    shape.keys.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) shape.keys.push_back(keys[i].constData());
+    m_shapes.push_back(std::move(shape));
+    m_lastShape = m_shapes.size() - 1;
+    return answer(m_shapes.back());
+}
+
+// The map of members in the order their keys go (the map's order): each put at the end, moved
+// and not copied, so that no member searches for its place.
+QVariantMap mapInOrder(QString* keys, QVariant* values, const std::vector<quint8>& order) {
+    std::map<QString, QVariant> map;
+    for (const quint8 i : order) map.emplace_hint(map.end(), std::move(keys[i]), std::move(values[i]));
+    return QVariantMap(std::move(map));
+}
+
 // A value in bytes read into the Qt value variantOf gives for the document's reading of it,
 // lists and objects included, building no document. False for what the document reads
 // otherwise: an object that writes a key twice (the document keeps one of them), or a fault.
@@ -365,23 +421,47 @@ bool readVariant(json::JsonScanner& scanner, QByteArrayView bytes, QVariant& out
     const char next = scanner.peek();
     if (next == '[') {
         if (!scanner.enterArray()) return false;
-        QVariantList list;
+        // The elements first, then the list at its size: growing it element by element takes
+        // and gives back a block at each step, for every row's item lines.
+        QVarLengthArray<QVariant, 16> elements;
         while (scanner.nextElement()) {
-            QVariant element;
-            if (!readVariant(scanner, bytes, element, texts)) return false;
-            list.append(std::move(element));
+            elements.append(QVariant());
+            if (!readVariant(scanner, bytes, elements.back(), texts)) return false;
         }
         if (scanner.failed()) return false;
+        QVariantList list;
+        list.reserve(elements.size());
+        for (QVariant& element : elements) list.append(std::move(element));
         out = std::move(list);
         return true;
     }
     if (next == '{') {
         if (!scanner.enterObject()) return false;
+        if (texts) {
+            // The members first, then the map in its keys' order, found once for the shape.
+            QVarLengthArray<QString, 16> names;
+            QVarLengthArray<QVariant, 16> values;
+            bool shared = true;
+            Scanner::Value key;
+            while (scanner.nextMember(key)) {
+                bool own = false;
+                names.append(key.escaped ? Scanner::decodeString(bytes, key)
+                                         : texts->key(bytes.sliced(key.at, key.size), &own));
+                shared = shared && own;
+                values.append(QVariant());
+                if (!readVariant(scanner, bytes, values.back(), texts)) return false;
+            }
+            if (scanner.failed()) return false;
+            const std::vector<quint8>* order =
+                texts->orderOf(names.data(), std::size_t(names.size()), shared);
+            if (!order) return false;  // a key twice, or more keys than a shape holds
+            out = mapInOrder(names.data(), values.data(), *order);
+            return true;
+        }
         QVariantMap map;
         Scanner::Value key;
         while (scanner.nextMember(key)) {
             QString name = key.escaped ? Scanner::decodeString(bytes, key)
-                           : texts     ? texts->key(bytes.sliced(key.at, key.size))
                                        : QString::fromUtf8(bytes.data() + key.at, key.size);
             QVariant value;
             if (!readVariant(scanner, bytes, value, texts)) return false;
@@ -718,6 +798,8 @@ QVariantMap OrdersPageRow::toVariantMap() const {
 }
 
 QVariantMap OrdersPageRow::toVariantMap(orders_page_parser_detail::MapTexts& texts) const {
+    if (m_scanned)
+        if (std::optional<QVariantMap> row = scannedVariantMap(texts)) return std::move(*row);
     QVariantMap row;
     // The reader's own keys in the map's order, each put at the end: no search for its place.
     row.insert(row.cend(), QStringLiteral("authenticationCode"), m_authenticationCode);
@@ -748,6 +830,50 @@ QVariantMap OrdersPageRow::toVariantMap(orders_page_parser_detail::MapTexts& tex
         }
     }
     return row;
+}
+
+// The reader's own keys and the row's other members, each key once (the reader's value where
+// both have it), in the map's order found once for the row's shape.
+std::optional<QVariantMap> OrdersPageRow::scannedVariantMap(
+    orders_page_parser_detail::MapTexts& texts) const {
+    namespace detail = orders_page_parser_detail;
+    static constexpr qsizetype kOwn = 8;
+    const detail::ScannedPage& page = *m_scanned;
+    QVarLengthArray<QString, 32> names;
+    QVarLengthArray<QVariant, 32> values;
+    names.reserve(kOwn + m_memberCount);
+    values.reserve(kOwn + m_memberCount);
+    names << QStringLiteral("authenticationCode") << QStringLiteral("clientName")
+          << QStringLiteral("clienteId") << QStringLiteral("orderNumber") << QStringLiteral("timestamp")
+          << QStringLiteral("total") << QStringLiteral("type") << QStringLiteral("usuario");
+    values << QVariant(m_authenticationCode) << QVariant(m_clientName) << m_clienteId
+           << QVariant(m_orderNumber) << QVariant(timestampText()) << QVariant(m_total) << QVariant(m_type)
+           << QVariant(m_usuario);
+    bool shared = true;
+    for (quint32 i = m_firstMember; i < m_firstMember + m_memberCount; ++i) {
+        bool own = false;
+        names.append(texts.key(page.keyOf(page.members[i]), &own));
+        shared = shared && own;
+    }
+    // The own keys are the same texts in every row; the row's keys are the page's own or not.
+    const std::vector<quint8>* shape = texts.rowOrderOf(names.data(), std::size_t(names.size()), shared);
+    if (!shape) return std::nullopt;
+    // A copy: reading the members' lists finds their own shapes, which may move the row's.
+    const std::vector<quint8> order = *shape;
+    values.resize(names.size());
+    for (const quint8 at : order) {
+        if (at < kOwn) continue;
+        const detail::ScannedMember& member = page.members[m_firstMember + at - kOwn];
+        const detail::ScannedValue value{&page, page.valueOf(member)};
+        // A text the row keeps as its own value (the order number under its other spelling)
+        // is that same text.
+        const QString* own =
+            value.isString() && !member.escaped && member.ascii
+                ? sameOwnText(QLatin1String(page.bytes.constData() + member.valueAt, member.valueSize))
+                : nullptr;
+        values[at] = own ? QVariant(*own) : detail::variantOf(value, &texts);
+    }
+    return detail::mapInOrder(names.data(), values.data(), order);
 }
 
 }  // namespace vk

@@ -145,6 +145,9 @@ class OrdersPageRow {
     template <class Source>
     void readOwnValues(const Source& source, orders_page_parser_detail::PageReading& reading);
     QString timestampText() const;
+    // toVariantMap for a row in the page's bytes; nothing for a row of more members than its
+    // shape holds, which then takes the general way.
+    std::optional<QVariantMap> scannedVariantMap(orders_page_parser_detail::MapTexts& texts) const;
 
     QJsonObject m_row;
     std::shared_ptr<const orders_page_parser_detail::ScannedPage> m_scanned;

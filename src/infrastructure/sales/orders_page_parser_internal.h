@@ -164,13 +164,18 @@ class SharedTexts {
 // in the page, which outlive the maps' building.
 class MapTexts {
   public:
-    // A key as its UTF-8 bytes (unescaped).
-    QString key(QByteArrayView utf8) {
+    // A key as its UTF-8 bytes (unescaped). shared tells whether the text is the one this page
+    // keeps for those bytes (the same text for every map), or one of its own.
+    QString key(QByteArrayView utf8, bool* shared = nullptr) {
         const std::string_view bytes(utf8.data(), std::size_t(utf8.size()));
         const auto it = m_keys.find(bytes);
+        if (shared) *shared = true;
         if (it != m_keys.end()) return it->second;
         QString text = QString::fromUtf8(utf8.data(), utf8.size());
-        if (m_keys.size() < kMostTexts) m_keys.emplace(bytes, text);
+        if (m_keys.size() < kMostTexts)
+            m_keys.emplace(bytes, text);
+        else if (shared)
+            *shared = false;
         return text;
     }
     // A text value as written in bytes (escapes included), decoded.
@@ -184,11 +189,37 @@ class MapTexts {
         return text;
     }
 
+    // The order in which an object's keys, as key() gave them, go into its map (the map's own
+    // order), or nothing when two of them read the same. The objects of a page repeat a few
+    // shapes (every item line writes the same keys in the same order), so each shape is sorted
+    // once and known again by its keys' shared text, without comparing a letter.
+    // shared: every key is the page's own text for it (key() said so). Nothing for more than
+    // 255 keys.
+    const std::vector<quint8>* orderOf(const QString* keys, std::size_t count, bool shared) {
+        return shapeOrder(keys, count, shared, false);
+    }
+    // The same for a row's map, where a key read again is left out (the first one stays).
+    const std::vector<quint8>* rowOrderOf(const QString* keys, std::size_t count, bool shared) {
+        return shapeOrder(keys, count, shared, true);
+    }
+
   private:
+    struct Shape {
+        std::vector<const void*> keys;  // the keys' shared texts, as written
+        std::vector<quint8> order;
+        bool firstOnly = false;  // a key read again is left out, else it gives no order
+        bool twice = false;      // a key written twice, and no order
+    };
+    const std::vector<quint8>* shapeOrder(const QString* keys, std::size_t count, bool shared,
+                                          bool firstOnly);
     static constexpr qsizetype kLongest = 64;
     static constexpr std::size_t kMostTexts = 4096;
+    static constexpr std::size_t kMostShapes = 16;
     std::unordered_map<std::string_view, QString> m_keys;
     std::unordered_map<std::string_view, QString> m_texts;
+    std::vector<Shape> m_shapes;
+    std::size_t m_lastShape = 0;
+    Shape m_unshared;  // the order of keys not all shared, worked out each time
 };
 
 // What the rows of one page share while it is read.

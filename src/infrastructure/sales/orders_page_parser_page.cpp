@@ -77,6 +77,9 @@ struct ScannedRows {
     QList<int> rowOfElement;  // for each element of the list: its row, or -1 (not an object)
     bool wrapped = false;     // the list was under "data"
     QVariantMap meta;
+    // A number may write a whole value as a decimal ("12.0"): only then is there anything to
+    // put back after the maps are built.
+    bool wholeDecimals = true;
 };
 
 // The answer's top-level keys but its list, normalised.
@@ -131,9 +134,13 @@ qint64 metaInt(const Json& value, qint64 fallback) {
 void sortNewestFirst(QList<QVariantMap>& rows, const QList<std::optional<QDateTime>>& whenOf) {
     QList<int> order(rows.size());
     for (int i = 0; i < order.size(); ++i) order[i] = i;
-    QList<qint64> numbers(rows.size());
-    for (int i = 0; i < rows.size(); ++i)
-        numbers[i] = json::parseIntText(rows[i].value(QStringLiteral("orderNumber")).toString());
+    // The order numbers only order undated rows among themselves.
+    const bool undated = std::any_of(whenOf.begin(), whenOf.begin() + rows.size(),
+                                     [](const std::optional<QDateTime>& when) { return !when; });
+    QList<qint64> numbers(undated ? rows.size() : 0);
+    if (undated)
+        for (int i = 0; i < rows.size(); ++i)
+            numbers[i] = json::parseIntText(rows[i].value(QStringLiteral("orderNumber")).toString());
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         const auto& ta = whenOf[a];
         const auto& tb = whenOf[b];
@@ -414,6 +421,7 @@ std::optional<ScannedRows> scanRows(const QByteArray& raw, int limit) {
     out.meta = pageMeta(top, std::move(meta), rows.isEmpty() ? nullptr : &rows.last().orderNumber(),
                         rows.size(), limit);
     out.wrapped = wrapped;
+    out.wholeDecimals = scanner.sawWholeDecimal();
     return out;
 }
 
@@ -443,7 +451,9 @@ OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
             whenOf.append(row.when());
         }
         page.meta = std::move(scanned->meta);
-        detail::restoreIntegralDecimals(raw, scanned->wrapped, scanned->rowOfElement, page.orders, page.meta);
+        if (scanned->wholeDecimals)
+            detail::restoreIntegralDecimals(raw, scanned->wrapped, scanned->rowOfElement, page.orders,
+                                            page.meta);
     } else {
         QJsonDocument body;
         if (!detail::decodePage(raw, body)) return page;

@@ -268,6 +268,13 @@ class OrderPagesOpsTest : public QObject {
         QTest::newRow("escaped keys and texts") << QByteArray(
             "[{\"orderNumber\": \"9\", \"nota\\u00e7\\u00e3o\": \"a\\\"b\\\\c\", "
             "\"items\": [{\"m\\u0061terial\": \"Lat\\u00e3o\"}]}]");
+        QTest::newRow("rows of one shape") << QByteArray(
+            R"([{"numero_pedido": "20", "usuario": "ana", "total": 3.5, "timestamp": "2024-01-07T09:00:00",
+                 "items": [{"id": 1, "quantity": 2.5, "material": "Cobre"}, {"id": 2, "quantity": 4.0, "material": "Ferro"}]},
+                {"numero_pedido": "21", "usuario": "ana", "total": 7, "timestamp": "2024-01-07T09:05:00",
+                 "items": [{"id": 3, "quantity": 1, "material": "Cobre"}, {"material": "Ferro", "id": 4, "quantity": 1}]},
+                {"numero_pedido": "22", "usuario": "rui", "total": "8,5", "timestamp": null,
+                 "items": [{"id": 5, "quantity": 6, "material": "Cobre", "id_": 0}]}])");
         QTest::newRow("not every element a row") << QByteArray(
             R"([1, {"orderNumber": "5", "items": [{"peso": 3.0}]}, "x", {"orderNumber": "6", "v": 2.50}])");
     }

@@ -126,12 +126,9 @@ class OrderRowDelegate : public QStyledItemDelegate {
             border.setAlphaF(0.55);
         }
         if (option.state & QStyle::State_MouseOver) fill = pal.color(QPalette::AlternateBase);
-        QPainterPath path;
-        path.addRoundedRect(card, 10, 10);
-        p->fillPath(path, pal.color(QPalette::Base));
-        p->fillPath(path, fill);
-        p->setPen(QPen(border, width));
-        p->drawPath(path);
+        p->drawPixmap(option.rect.topLeft(),
+                      cardPicture(option.rect.size(), pal.color(QPalette::Base), fill, border, width,
+                                  p->device() ? p->device()->devicePixelRatioF() : 1.0));
 
         QRectF content = card.adjusted(14, 8, -14, -8);
         if (r.markingMode) {
@@ -233,7 +230,45 @@ class OrderRowDelegate : public QStyledItemDelegate {
     }
 
   private:
+    // The card's rounded fill and border, drawn once per look and size: every row then copies
+    // it, where filling and stroking the rounded shape row by row split each row's painting
+    // over the painting threads and waited for them.
+    const QPixmap& cardPicture(QSize size, const QColor& base, const QColor& fill, const QColor& border,
+                               qreal width, qreal ratio) const {
+        for (const Card& c : m_cards)
+            if (c.size == size && c.base == base && c.fill == fill && c.border == border &&
+                c.width == width && c.ratio == ratio)
+                return c.picture;
+        QPixmap picture((QSizeF(size) * ratio).toSize());
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        {
+            QPainter q(&picture);
+            q.setRenderHint(QPainter::Antialiasing);
+            QPainterPath path;
+            path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(8, 4, -8, -4), 10, 10);
+            q.fillPath(path, base);
+            q.fillPath(path, fill);
+            q.setPen(QPen(border, width));
+            q.drawPath(path);
+        }
+        // A few looks (plain, hovered, marked) at the list's width; a new width starts again.
+        if (m_cards.size() >= 8) m_cards.clear();
+        m_cards.push_back(Card{size, base, fill, border, width, ratio, picture});
+        return m_cards.back().picture;
+    }
+
+    struct Card {
+        QSize size;
+        QColor base;
+        QColor fill;
+        QColor border;
+        qreal width = 0;
+        qreal ratio = 1;
+        QPixmap picture;
+    };
     std::function<RowLook(int)> m_look;
+    mutable std::vector<Card> m_cards;
 };
 
 // A dimmed cover over the whole window with a small card saying what is being waited for; it
