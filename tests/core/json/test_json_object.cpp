@@ -212,6 +212,53 @@ class JsonObjectTest : public QObject {
         QCOMPARE(o.text("nome"), QStringLiteral("Zé"));
     }
 
+    // A body carrying long texts (photos as base64) is written byte for byte as the library
+    // writes it, whatever else it holds beside them.
+    void longTextsAreWrittenAsTheLibraryWrites_data() {
+        QTest::addColumn<QByteArray>("document");
+        const std::string photo = "data:image/jpeg;base64," + std::string(6000, 'A') + "+/9==";
+        const auto with = [&photo](Json other) {
+            Json body = Json::object();
+            body["foto"] = photo;
+            body["outro"] = std::move(other);
+            return QByteArray::fromStdString(body.dump());
+        };
+        Json mixed = Json::object();
+        mixed["zeta"] = 12;
+        mixed["peso"] = 12.0;
+        mixed["negativo"] = -3.25;
+        mixed["grande"] = 18446744073709551615ull;
+        mixed["ativo"] = false;
+        mixed["nada"] = nullptr;
+        mixed["vazio"] = Json::object();
+        mixed["lista"] = Json::array({1, "x", Json::array(), 2.5e-7});
+        QTest::newRow("numbers, flags, empties") << with(mixed);
+        QTest::newRow("accents and quotes") << with(Json{{"nome \"Zé\"", "São João\\Batel\n\t\u0001\u007f"}});
+        Json escapedLong = Json::array({std::string(5000, 'x') + "\"", std::string(4096, '\n')});
+        QTest::newRow("long texts that need escaping") << with(escapedLong);
+        QTest::newRow("short body") << QByteArray(R"({"a":[1,{"b":"c"}]})");
+        QTest::newRow("long text alone") << QByteArray::fromStdString(Json(photo).dump());
+    }
+    void longTextsAreWrittenAsTheLibraryWrites() {
+        QFETCH(QByteArray, document);
+        const Json value = parseJson(document);
+        QVERIFY(!value.is_discarded());
+        QCOMPARE(dumpJson(value),
+                 QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace)));
+        QCOMPARE(dumpJson(value, 2),
+                 QByteArray::fromStdString(value.dump(2, ' ', false, Json::error_handler_t::replace)));
+    }
+
+    // Bytes that are not UTF-8 beside a long text are replaced as the library replaces them.
+    void invalidUtf8BesideALongTextIsReplacedAsTheLibraryDoes() {
+        Json body = Json::object();
+        body["foto"] = std::string(5000, 'B');
+        body["quebrado\xff"] = std::string("ab\xc3(cd");
+        body["lista"] = Json::array({std::string(4200, 'C') + "\xe2\x82"});
+        QCOMPARE(dumpJson(body),
+                 QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace)));
+    }
+
     void setWritesMembersInTheOrderGiven() {
         JsonObject endereco;
         endereco.set("rua", QStringLiteral("Rua B")).set("numero", 12);
