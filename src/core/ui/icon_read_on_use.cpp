@@ -12,6 +12,13 @@ namespace vk {
 
 namespace icon_read_on_use_detail {
 
+// The picture's size shrunk to the room asked for, keeping its shape; never grown.
+QSize fittedInto(QSize picture, const QSize& room) {
+    if (picture.width() > room.width() || picture.height() > room.height())
+        picture.scale(room, Qt::KeepAspectRatio);
+    return picture;
+}
+
 class IconReadOnUseEngine : public QIconEngine {
   public:
     IconReadOnUseEngine(QString path, QByteArray format)
@@ -23,9 +30,7 @@ class IconReadOnUseEngine : public QIconEngine {
         // The other looks (disabled, selected) are drawn from the picture by the style, as Qt
         // does for a pixmap icon; no window asks for them.
         if (mode != QIcon::Normal) return QIcon(QPixmap::fromImage(image)).pixmap(size, mode, state);
-        QSize fitted = image.size();
-        if (fitted.width() > size.width() || fitted.height() > size.height())
-            fitted.scale(size, Qt::KeepAspectRatio);
+        const QSize fitted = fittedInto(image.size(), size);
         if (fitted == image.size()) return QPixmap::fromImage(image);
         return QPixmap::fromImage(image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
@@ -39,10 +44,7 @@ class IconReadOnUseEngine : public QIconEngine {
     }
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
-        QSize fitted = pictureSize();
-        if (fitted.width() > size.width() || fitted.height() > size.height())
-            fitted.scale(size, Qt::KeepAspectRatio);
-        return fitted;
+        return fittedInto(pictureSize(), size);
     }
 
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {

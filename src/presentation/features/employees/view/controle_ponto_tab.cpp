@@ -76,6 +76,13 @@ LoadState cargaDaLista(const LoadState& leitura, bool comLinhas) {
     return carga;
 }
 
+// The number of punches to show beside the list; none while punches never read left it empty
+// (they are not counted as none).
+std::optional<int> totalDaLista(bool lidos, qsizetype filtrados) {
+    if (!lidos && filtrados == 0) return std::nullopt;
+    return static_cast<int>(filtrados);
+}
+
 QString rotuloOpcao(const PontoColaboradorOpcao& o) {
     QString t = o.rotuloDropdown();
     t.replace(QStringLiteral(" · "), QStringLiteral(" - "));
@@ -777,24 +784,23 @@ void ControlePontoTab::renderLista() {
                      ControlePontoController::gestorRhPonto(),
                      detalhe,
                      s.registrosLidos};
+    if (!(m_chaveLista == chave)) {
+        m_chaveLista = chave;
+        const QList<JsonObject> filtrados = m_controller->registrosFiltrados();
+        m_lista->setDetalheColaborador(detalhe);
+        m_lista->setLinhas(
+            m_linhasLista.montar(filtrados, s.jornada, s.escalaColaborador, s.nomesPorRef, chave.gestor));
+        const std::optional<int> total = cpt_d::totalDaLista(s.registrosLidos, filtrados.size());
+        m_contagem->setText(total ? QString::number(*total) + QStringLiteral(" registro(s)") : QString());
+        m_verRegistros->setText(total ? QStringLiteral("Ver registros (") + QString::number(*total) +
+                                            QLatin1Char(')')
+                                      : QStringLiteral("Ver registros"));
+        const QString limite = m_controller->avisoLimite();
+        m_avisoLimite->setText(limite);
+        m_avisoLimite->setVisible(!limite.isEmpty());
+    }
+    // The read's state changes without the list: a reload in flight, a failure over what is shown.
     m_carga->setState(cargaDaLista(s.registrosCarga, m_lista->linhas().rowCount() > 0));
-    if (m_chaveLista == chave) return;
-    m_chaveLista = chave;
-    const QList<JsonObject> filtrados = m_controller->registrosFiltrados();
-    m_lista->setDetalheColaborador(detalhe);
-    m_lista->setLinhas(
-        m_linhasLista.montar(filtrados, s.jornada, s.escalaColaborador, s.nomesPorRef, chave.gestor));
-    m_carga->setState(cargaDaLista(s.registrosCarga, !filtrados.isEmpty()));
-    // Punches never read are not counted as none.
-    const bool semContagem = !s.registrosLidos && filtrados.isEmpty();
-    m_contagem->setText(semContagem ? QString()
-                                    : QString::number(filtrados.size()) + QStringLiteral(" registro(s)"));
-    m_verRegistros->setText(semContagem ? QStringLiteral("Ver registros")
-                                        : QStringLiteral("Ver registros (") +
-                                              QString::number(filtrados.size()) + QLatin1Char(')'));
-    const QString limite = m_controller->avisoLimite();
-    m_avisoLimite->setText(limite);
-    m_avisoLimite->setVisible(!limite.isEmpty());
 }
 
 void ControlePontoTab::abrirRegistrosBottomSheet() {
@@ -819,9 +825,7 @@ void ControlePontoTab::renderSheet() {
                      m_controller->periodo().rotuloCurto(QStringLiteral("dd/MM/yyyy")),
                      cargaDaLista(s.registrosCarga, !filtrados.isEmpty())};
     if (m_chaveSheet == chave) return;
-    const std::optional<int> total = !s.registrosLidos && filtrados.isEmpty()
-                                         ? std::nullopt
-                                         : std::optional<int>(static_cast<int>(filtrados.size()));
+    const std::optional<int> total = cpt_d::totalDaLista(s.registrosLidos, filtrados.size());
     m_sheet->mostrar(
         chave.periodo, total, novoPainelRh(m_sheet), novoBannerDuplicatas(chave.sugestoes, m_sheet),
         m_linhasSheet.montar(filtrados, s.jornada, s.escalaColaborador, s.nomesPorRef, gestor), chave.carga);
