@@ -41,8 +41,7 @@ QList<vk::MarkedOrderPdfEntry> entries(int count) {
 void ordersMaterialAggregation2000(benchmark::State& state) {
     const QList<vk::MarkedOrderPdfEntry> input = bench_orders_detailed_pdf_detail::entries(2000);
     for (auto _ : state) {
-        const QList<vk::MaterialAggregate> rows =
-            vk::aggregateMaterialsByName(vk::itemsFromMarkedOrders(input));
+        const QList<vk::MaterialAggregate> rows = vk::aggregateMaterialsByName(input);
         benchmark::DoNotOptimize(rows.size());
     }
     state.SetItemsProcessed(state.iterations() * input.size() * 5);

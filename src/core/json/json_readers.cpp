@@ -174,6 +174,43 @@ std::optional<double> parseTypedDecimal(const QString& text) {
     return value;
 }
 
+std::optional<double> parseTypedDecimalUtf8(std::string_view utf8) {
+    // Trimming ASCII blanks leaves what trimmed() leaves whenever the rest is ASCII; a text
+    // with any other letter, a sign, an exponent or a bare point takes the general way.
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t from = 0;
+    std::size_t to = utf8.size();
+    while (from < to && blank(utf8[from])) ++from;
+    while (to > from && blank(utf8[to - 1])) --to;
+    constexpr std::size_t kMaxPlain = 40;
+    if (to > from && to - from <= kMaxPlain) {
+        char ascii[kMaxPlain];
+        std::size_t n = 0;
+        std::size_t i = from;
+        if (utf8[i] == '-') ascii[n++] = utf8[i++];
+        const std::size_t digitsFrom = n;
+        bool point = false;
+        bool plain = true;
+        for (; i < to && plain; ++i) {
+            const char c = utf8[i];
+            if (c >= '0' && c <= '9') {
+                ascii[n++] = c;
+            } else if ((c == '.' || c == ',') && !point && n > digitsFrom && i + 1 < to) {
+                point = true;
+                ascii[n++] = '.';
+            } else {
+                plain = false;
+            }
+        }
+        if (plain && n > digitsFrom) {
+            double v = 0.0;
+            const auto [end, error] = std::from_chars(ascii, ascii + n, v);
+            if (error == std::errc() && end == ascii + n) return v;
+        }
+    }
+    return parseTypedDecimal(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
 double parseDouble(const Json& value) {
     if (value.is_number()) return value.get<double>();
     if (value.is_string()) return parseDoubleText(toQString(value.get<std::string>()));

@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <string_view>
 
 namespace vk::json {
 
@@ -35,6 +36,9 @@ double parseDoubleText(QStringView text);
 // then read in the C locale ("1,5" and " 1.5 " are 1.5, "1.500" is 1.5, "1.234,5" and "abc"
 // are unreadable). None when unreadable; the caller writes its own fallback.
 std::optional<double> parseTypedDecimal(const QString& text);
+// The same reading for a JSON text's UTF-8 bytes: a plain decimal with a point or a comma
+// ("12,5", "-3", " 7.25 ") is read in place, without a copy of it; every other text as above.
+std::optional<double> parseTypedDecimalUtf8(std::string_view utf8);
 // Empty for null, else the value's text form, trimmed (numbers as written: 12 and 12.0 differ).
 QString stringValue(const Json& value);
 // Text form without trimming (strings unquoted, other values as compact JSON).

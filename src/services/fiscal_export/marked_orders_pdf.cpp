@@ -27,11 +27,8 @@ constexpr double kContentWidth = kPageWidth - 2 * kMargin;
 double numberOf(const Json& value) {
     if (value.is_number()) return value.get<double>();
     if (value.is_string()) {
-        QString text = toQString(value.get<std::string>());
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double parsed = text.trimmed().toDouble(&ok);
-        return ok && std::isfinite(parsed) ? parsed : 0.0;
+        const std::optional<double> parsed = json::parseTypedDecimalUtf8(value.get_ref<const std::string&>());
+        return parsed && std::isfinite(*parsed) ? *parsed : 0.0;
     }
     return 0.0;
 }
@@ -252,13 +249,21 @@ double resolveMarkedPdfQuantity(const JsonObject& item) {
     return value ? marked_orders_pdf_detail::numberOf(*value) : 0.0;
 }
 
-double resolveMarkedPdfLineTotal(const JsonObject& item) {
-    if (const Json* value =
-            marked_orders_pdf_detail::firstPresent(item, {"total", "line_total", "valor_total"})) {
-        const double total = marked_orders_pdf_detail::numberOf(*value);
+namespace marked_orders_pdf_detail {
+
+// The line total for an item whose quantity is already read.
+double lineTotalWith(const JsonObject& item, double quantity) {
+    if (const Json* value = firstPresent(item, {"total", "line_total", "valor_total"})) {
+        const double total = numberOf(*value);
         if (total > 0) return total;
     }
-    return resolveMarkedPdfQuantity(item) * resolveMarkedPdfUnitPrice(item);
+    return quantity * resolveMarkedPdfUnitPrice(item);
+}
+
+}  // namespace marked_orders_pdf_detail
+
+double resolveMarkedPdfLineTotal(const JsonObject& item) {
+    return marked_orders_pdf_detail::lineTotalWith(item, resolveMarkedPdfQuantity(item));
 }
 
 QString resolveMarkedPdfMaterialName(const JsonObject& item) {
@@ -274,35 +279,51 @@ QString resolveMarkedPdfMaterialName(const JsonObject& item) {
     return {};
 }
 
-QList<JsonObject> itemsFromMarkedOrders(const QList<MarkedOrderPdfEntry>& entries) {
-    QList<JsonObject> out;
-    for (const MarkedOrderPdfEntry& e : entries) out.append(e.items);
-    return out;
+namespace marked_orders_pdf_detail {
+
+// Adds one item to its material's row (rows keep the order names first appear in).
+void addToAggregate(const JsonObject& item, QList<MaterialAggregate>& rows,
+                    QHash<QString, qsizetype>& index) {
+    QString name = resolveMarkedPdfMaterialName(item);
+    if (name.isEmpty()) return;
+    const double quantity = resolveMarkedPdfQuantity(item);
+    if (!(quantity > 0)) return;
+    const double value = lineTotalWith(item, quantity);
+    const auto it = index.constFind(name);
+    if (it == index.constEnd()) {
+        index.insert(name, rows.size());
+        rows.append(MaterialAggregate{std::move(name), quantity, value});
+    } else {
+        MaterialAggregate& row = rows[*it];
+        row.quantity += quantity;
+        row.total += value;
+    }
 }
 
-QList<MaterialAggregate> aggregateMaterialsByName(const QList<JsonObject>& items) {
-    QList<MaterialAggregate> rows;
-    QHash<QString, qsizetype> index;
-    for (const JsonObject& item : items) {
-        const QString name = resolveMarkedPdfMaterialName(item);
-        if (name.isEmpty()) continue;
-        const double quantity = resolveMarkedPdfQuantity(item);
-        if (!(quantity > 0)) continue;
-        const double value = resolveMarkedPdfLineTotal(item);
-        const auto it = index.constFind(name);
-        if (it == index.constEnd()) {
-            index.insert(name, rows.size());
-            rows.append(MaterialAggregate{name, quantity, value});
-        } else {
-            MaterialAggregate& row = rows[*it];
-            row.quantity += quantity;
-            row.total += value;
-        }
-    }
+QList<MaterialAggregate> sortedAggregate(QList<MaterialAggregate> rows) {
     std::stable_sort(rows.begin(), rows.end(), [](const MaterialAggregate& a, const MaterialAggregate& b) {
         return a.name.toLower() < b.name.toLower();
     });
     return rows;
+}
+
+}  // namespace marked_orders_pdf_detail
+
+QList<MaterialAggregate> aggregateMaterialsByName(const QList<JsonObject>& items) {
+    namespace d = marked_orders_pdf_detail;
+    QList<MaterialAggregate> rows;
+    QHash<QString, qsizetype> index;
+    for (const JsonObject& item : items) d::addToAggregate(item, rows, index);
+    return d::sortedAggregate(std::move(rows));
+}
+
+QList<MaterialAggregate> aggregateMaterialsByName(const QList<MarkedOrderPdfEntry>& entries) {
+    namespace d = marked_orders_pdf_detail;
+    QList<MaterialAggregate> rows;
+    QHash<QString, qsizetype> index;
+    for (const MarkedOrderPdfEntry& e : entries)
+        for (const JsonObject& item : e.items) d::addToAggregate(item, rows, index);
+    return d::sortedAggregate(std::move(rows));
 }
 
 MaterialSummaryTotals materialSummaryTotals(const QList<MaterialAggregate>& rows) {
@@ -358,14 +379,14 @@ QByteArray buildOrdersDetailedPdfDocument(const QList<MarkedOrderPdfEntry>& entr
     if (!options.summaryLines.isEmpty()) flow.inlineTexts(options.summaryLines, 9);
 
     if (mixed) {
-        d::materialSummary(flow, aggregateMaterialsByName(itemsFromMarkedOrders(purchases)),
+        d::materialSummary(flow, aggregateMaterialsByName(purchases),
                            QStringLiteral("RESUMO POR MATERIAL - COMPRAS"),
                            QStringLiteral("Totais das compras"));
-        d::materialSummary(flow, aggregateMaterialsByName(itemsFromMarkedOrders(sales)),
+        d::materialSummary(flow, aggregateMaterialsByName(sales),
                            QStringLiteral("RESUMO POR MATERIAL - VENDAS"),
                            QStringLiteral("Totais das vendas"));
     } else {
-        const QList<MaterialAggregate> rows = aggregateMaterialsByName(itemsFromMarkedOrders(entries));
+        const QList<MaterialAggregate> rows = aggregateMaterialsByName(entries);
         if (!sales.isEmpty())
             d::materialSummary(flow, rows, QStringLiteral("RESUMO POR MATERIAL - VENDAS"),
                                QStringLiteral("Totais das vendas"));

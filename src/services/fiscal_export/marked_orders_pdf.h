@@ -56,11 +56,11 @@ double resolveMarkedPdfLineTotal(const JsonObject& item);
 // "material_nome", trimmed; empty when none.
 QString resolveMarkedPdfMaterialName(const JsonObject& item);
 
-// Every item of the entries, entry by entry.
-QList<JsonObject> itemsFromMarkedOrders(const QList<MarkedOrderPdfEntry>& entries);
 // Quantity and value per exact material name; items without a name or without a positive
 // quantity stay out. Sorted by the name in lower case.
 QList<MaterialAggregate> aggregateMaterialsByName(const QList<JsonObject>& items);
+// The same over every item of the entries, entry by entry, read where they are.
+QList<MaterialAggregate> aggregateMaterialsByName(const QList<MarkedOrderPdfEntry>& entries);
 MaterialSummaryTotals materialSummaryTotals(const QList<MaterialAggregate>& rows);
 
 struct OrdersDetailedPdfOptions {

@@ -130,6 +130,48 @@ class JsonReadersTest : public QObject {
             qPrintable(QStringLiteral("%1 texts differ, first %2").arg(differences).arg(firstDifference)));
     }
 
+    // The UTF-8 reading of a typed decimal gives the text reader's answer, bit for bit, for
+    // short texts of digits, signs, points, commas, blanks and exponents, texts with blanks and
+    // digits outside ASCII, and long decimals whose last digits decide the rounding.
+    void typedDecimalInPlaceAgreesWithTheTextReader() {
+        QString firstDifference;
+        int differences = 0;
+        const auto check = [&](const QString& text) {
+            const QByteArray utf8 = text.toUtf8();
+            const std::optional<double> got =
+                json::parseTypedDecimalUtf8(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+            const std::optional<double> want = json::parseTypedDecimal(text);
+            if (got.has_value() == want.has_value() &&
+                (!got || std::bit_cast<quint64>(*got) == std::bit_cast<quint64>(*want)))
+                return;
+            if (differences++ == 0)
+                firstDifference =
+                    QStringLiteral("\"%1\": %2 against %3")
+                        .arg(text, got ? QString::number(*got, 'g', 17) : QStringLiteral("none"),
+                             want ? QString::number(*want, 'g', 17) : QStringLiteral("none"));
+        };
+        eachText(QStringLiteral("05.,-+ e\t"), 5, check);
+        for (const QString& text :
+             {QStringLiteral("12\u00A0"), QStringLiteral("\u00A07,5"), QStringLiteral("\u20035"),
+              QStringLiteral("\uFF11\uFF12"), QStringLiteral("1\u00B72"), QStringLiteral("\n\r\v\f3,25\t"),
+              QString(41, u'9'), QString(40, u'9'), QStringLiteral("1e400"), QStringLiteral("-0")})
+            check(text);
+        QRandomGenerator random(20261219);
+        for (int i = 0; i < 3000; ++i) {
+            QString text;
+            if (random.bounded(2)) text += QLatin1Char('-');
+            const int whole = 1 + int(random.bounded(12));
+            const int fraction = int(random.bounded(24));
+            for (int k = 0; k < whole; ++k) text += QChar(u'0' + random.bounded(10));
+            if (fraction) text += QLatin1Char(random.bounded(2) ? '.' : ',');
+            for (int k = 0; k < fraction; ++k) text += QChar(u'0' + random.bounded(10));
+            check(text);
+        }
+        QVERIFY2(
+            differences == 0,
+            qPrintable(QStringLiteral("%1 texts differ, first %2").arg(differences).arg(firstDifference)));
+    }
+
     void parseInt_data() {
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<qint64>("expected");

@@ -121,7 +121,14 @@ class OrdersExportRulesTest : public QObject {
         const MaterialAggregate upper = rows.at(1).name == u"Cobre" ? rows.at(1) : rows.at(2);
         QCOMPARE(upper, (MaterialAggregate{QStringLiteral("Cobre"), 3.0, 30.0}));
         QCOMPARE(materialSummaryTotals(rows), (MaterialSummaryTotals{7.0, 46.0}));
-        QCOMPARE(aggregateMaterialsByName({}).size(), 0);
+        QCOMPARE(aggregateMaterialsByName(QList<JsonObject>{}).size(), 0);
+        // Read where the orders hold them, the same items give the same rows.
+        MarkedOrderPdfEntry first;
+        first.items = items.mid(0, 3);
+        MarkedOrderPdfEntry second;
+        second.items = items.mid(3);
+        QCOMPARE(aggregateMaterialsByName(QList<MarkedOrderPdfEntry>{first, MarkedOrderPdfEntry{}, second}),
+                 rows);
     }
 
     void estimate_data() {
