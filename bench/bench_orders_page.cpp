@@ -37,15 +37,28 @@ QByteArray generatedPage(int orders, int lines) {
     return out;
 }
 
-void parseOrdersPage1000x5(benchmark::State& state) {
+// The page as the finance and client screens read it (SalesOrderPagesOps::
+// fetchRecentOrdersPageResult): a map per row, without the rows' item lines, which those
+// screens read from the items batch. The same page with its lines, a map per line, is the
+// reference beside it.
+void parseOrdersPage(benchmark::State& state, vk::OrderItemLines lines) {
     const QByteArray body = generatedPage(1000, 5);
     const vk::bench::PeakMemory peak;
-    for (auto _ : state) benchmark::DoNotOptimize(vk::buildOrdersPage(body, 1000));
+    for (auto _ : state) benchmark::DoNotOptimize(vk::buildOrdersPage(body, 1000, lines));
     peak.report(state);
     state.counters["body_KiB"] = double(body.size()) / 1024.0;
     state.SetItemsProcessed(state.iterations() * 1000);
 }
+
+void parseOrdersPage1000x5(benchmark::State& state) {
+    parseOrdersPage(state, vk::OrderItemLines::leftOut);
+}
 BENCHMARK(parseOrdersPage1000x5)->Unit(benchmark::kMillisecond);
+
+void parseOrdersPageWithLines1000x5(benchmark::State& state) {
+    parseOrdersPage(state, vk::OrderItemLines::kept);
+}
+BENCHMARK(parseOrdersPageWithLines1000x5)->Unit(benchmark::kMillisecond);
 
 // What the order list waits for, over the same 649 KiB page: the floor (Qt's bare decode of the
 // bytes), the rows built through a map per row (the reader as it was before the in-place rows;

@@ -797,9 +797,16 @@ QVariantMap OrdersPageRow::toVariantMap() const {
     return toVariantMap(texts);
 }
 
-QVariantMap OrdersPageRow::toVariantMap(orders_page_parser_detail::MapTexts& texts) const {
+QVariantMap OrdersPageRow::toVariantMap(orders_page_parser_detail::MapTexts& texts,
+                                        OrderItemLines lines) const {
     if (m_scanned)
-        if (std::optional<QVariantMap> row = scannedVariantMap(texts)) return std::move(*row);
+        if (std::optional<QVariantMap> row = scannedVariantMap(texts, lines)) return std::move(*row);
+    QVariantMap row = generalVariantMap(texts);
+    if (lines == OrderItemLines::leftOut) row.remove(orders_page_parser_detail::itemLinesKey());
+    return row;
+}
+
+QVariantMap OrdersPageRow::generalVariantMap(orders_page_parser_detail::MapTexts& texts) const {
     QVariantMap row;
     // The reader's own keys in the map's order, each put at the end: no search for its place.
     row.insert(row.cend(), QStringLiteral("authenticationCode"), m_authenticationCode);
@@ -834,8 +841,8 @@ QVariantMap OrdersPageRow::toVariantMap(orders_page_parser_detail::MapTexts& tex
 
 // The reader's own keys and the row's other members, each key once (the reader's value where
 // both have it), in the map's order found once for the row's shape.
-std::optional<QVariantMap> OrdersPageRow::scannedVariantMap(
-    orders_page_parser_detail::MapTexts& texts) const {
+std::optional<QVariantMap> OrdersPageRow::scannedVariantMap(orders_page_parser_detail::MapTexts& texts,
+                                                            OrderItemLines lines) const {
     namespace detail = orders_page_parser_detail;
     static constexpr qsizetype kOwn = 8;
     const detail::ScannedPage& page = *m_scanned;
@@ -859,7 +866,10 @@ std::optional<QVariantMap> OrdersPageRow::scannedVariantMap(
     const std::vector<quint8>* shape = texts.rowOrderOf(names.data(), std::size_t(names.size()), shared);
     if (!shape) return std::nullopt;
     // A copy: reading the members' lists finds their own shapes, which may move the row's.
-    const std::vector<quint8> order = *shape;
+    std::vector<quint8> order = *shape;
+    // The item lines left out are neither read nor put in the map (a key is there once).
+    if (lines == OrderItemLines::leftOut)
+        std::erase_if(order, [&](quint8 at) { return at >= kOwn && names[at] == detail::itemLinesKey(); });
     values.resize(names.size());
     for (const quint8 at : order) {
         if (at < kOwn) continue;

@@ -88,11 +88,17 @@ class OrdersRowKey {
     orders_page_parser_detail::OwnKey m_own;
 };
 
+// Whether a page's row maps carry the order's item lines (the row's "items" member). Most of a
+// page's maps are those lines (a map per line); a screen that reads an order's lines from the
+// items batch, never from the page, leaves them out and keeps every other member as it is.
+enum class OrderItemLines : quint8 { kept, leftOut };
+
 // Turns the answer of one order-list page into rows (newest first) and paging meta. Pure and
 // self-contained, so it runs on a worker thread: it touches no data source, setting or screen.
 // limit is the page size asked for (the full-page rule of "has_more" and the "pageSize"
-// default). A body that is empty, not JSON or JSON null gives an empty page.
-OrdersPage buildOrdersPage(const QByteArray& body, int limit);
+// default). A body that is empty, not JSON or JSON null gives an empty page. With lines
+// leftOut, each row is the same map without its "items" member.
+OrdersPage buildOrdersPage(const QByteArray& body, int limit, OrderItemLines lines = OrderItemLines::kept);
 
 // One row of a page, read in place: the page reader's own values for "orderNumber",
 // "clientName", "clienteId", "usuario", "type", "authenticationCode", "total" and "timestamp",
@@ -121,8 +127,10 @@ class OrdersPageRow {
         return key.own() != orders_page_parser_detail::OwnKey::none || (m_keyBits & key.bit());
     }
     QVariantMap toVariantMap() const;
-    // The same, with the keys and short texts the page's other rows already decoded shared.
-    QVariantMap toVariantMap(orders_page_parser_detail::MapTexts& texts) const;
+    // The same, with the keys and short texts the page's other rows already decoded shared;
+    // without the "items" member when lines are leftOut.
+    QVariantMap toVariantMap(orders_page_parser_detail::MapTexts& texts,
+                             OrderItemLines lines = OrderItemLines::kept) const;
     const QString& orderNumber() const { return m_orderNumber; }
     // The date-time the row is ordered by (local time), when its time is readable.
     const std::optional<QDateTime>& when() const { return m_when; }
@@ -145,9 +153,13 @@ class OrdersPageRow {
     template <class Source>
     void readOwnValues(const Source& source, orders_page_parser_detail::PageReading& reading);
     QString timestampText() const;
+    // toVariantMap with every member, for a row read through the document (or one the shapes
+    // do not take).
+    QVariantMap generalVariantMap(orders_page_parser_detail::MapTexts& texts) const;
     // toVariantMap for a row in the page's bytes; nothing for a row of more members than its
     // shape holds, which then takes the general way.
-    std::optional<QVariantMap> scannedVariantMap(orders_page_parser_detail::MapTexts& texts) const;
+    std::optional<QVariantMap> scannedVariantMap(orders_page_parser_detail::MapTexts& texts,
+                                                 OrderItemLines lines) const;
 
     QJsonObject m_row;
     std::shared_ptr<const orders_page_parser_detail::ScannedPage> m_scanned;

@@ -162,6 +162,11 @@ class SharedTexts {
 // line, the same material or operator), each decoded once: the maps share one copy of each
 // instead of allocating their own, a page of maps being mostly small blocks. Keyed by the bytes
 // in the page, which outlive the maps' building.
+// The member a row holds its item lines under, which OrderItemLines::leftOut leaves out.
+inline QString itemLinesKey() {
+    return QStringLiteral("items");
+}
+
 class MapTexts {
   public:
     // A key as its UTF-8 bytes (unescaped). shared tells whether the text is the one this page

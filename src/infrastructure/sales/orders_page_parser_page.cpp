@@ -436,7 +436,7 @@ std::optional<OrdersRowPage> scanRowPage(const QByteArray& raw, int limit) {
 
 }  // namespace orders_page_parser_detail
 
-OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
+OrdersPage buildOrdersPage(const QByteArray& raw, int limit, OrderItemLines lines) {
     namespace detail = orders_page_parser_detail;
     OrdersPage page;
     QList<std::optional<QDateTime>> whenOf;
@@ -447,7 +447,7 @@ OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
         whenOf.reserve(scanned->rows.size());
         detail::MapTexts texts;
         for (const OrdersPageRow& row : scanned->rows) {
-            page.orders.append(row.toVariantMap(texts));
+            page.orders.append(row.toVariantMap(texts, lines));
             whenOf.append(row.when());
         }
         page.meta = std::move(scanned->meta);
@@ -459,7 +459,8 @@ OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
         if (!detail::decodePage(raw, body)) return page;
         detail::ParsedPage parsed = detail::parseOrdersPage(body);
         page.orders.reserve(parsed.rows.size());
-        for (const OrdersPageRow& row : parsed.rows) page.orders.append(row.toVariantMap());
+        detail::MapTexts texts;
+        for (const OrdersPageRow& row : parsed.rows) page.orders.append(row.toVariantMap(texts, lines));
         page.meta = detail::pageMeta(body, std::move(parsed.meta),
                                      parsed.rows.isEmpty() ? nullptr : &parsed.rows.last().orderNumber(),
                                      parsed.rows.size(), limit);

@@ -291,6 +291,67 @@ class OrderPagesOpsTest : public QObject {
         QCOMPARE(typedForm(onePass.meta), typedForm(general.meta));
     }
 
+    // Left out, a row's item lines are the one member missing: every other member, the rows'
+    // order, their whole decimals and the meta are what the page with its lines gives, through
+    // the one-pass reader and through Qt's document alike. An "items" member nested deeper is
+    // not the row's lines and stays.
+    void rowsWithoutItemLinesKeepEveryOtherMember_data() {
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray rows = R"([
+            {"numero_pedido": " 10 ", "nome_cliente": "Ferro São João", "cliente_id": 4.0, "tipo": "purchase",
+             "data_hora": "05/01/2024 10:30", "total": "1.234,50", "peso": 12.0, "lucro": "3,5",
+             "items": [{"id": 1, "material": "Cobre", "quantity": 12.5, "unitPrice": 30.25},
+                       {"id": 2, "material": "Cobre", "quantity": 12.0, "unitPrice": 1e2}]},
+            {"orderNumber": "11", "timestamp": "2024-01-06T08:00:00", "items": [], "total": 7.0},
+            {"orderNumber": "12", "clientName": "Ana", "items": null, "extra": {"items": [{"x": 2.0}]}},
+            {"orderNumber": "13", "type": "sale", "timestamp": "bad", "clienteId": "8"},
+            {"numero_pedido": "14", "it\u0065ms": [{"id": 9}], "total": -0.0}])";
+        QTest::newRow("one pass") << QByteArray(R"({"data": )" + rows +
+                                                R"(, "total": 2, "meta": {"has_more": true}})");
+        QTest::newRow("document") << QByteArray(R"({"data": )" + rows + R"(, "tot\u0061l": 2.0, "x": 1.0})");
+        QTest::newRow("bare list") << rows;
+        QTest::newRow("a key twice") << QByteArray(
+            R"([{"orderNumber": "1", "items": [{"a": 1}], "items": [2]},
+                                                        {"orderNumber": "2", "total": 1, "total": 2.0}])");
+    }
+    void rowsWithoutItemLinesKeepEveryOtherMember() {
+        QFETCH(QByteArray, body);
+        const OrdersPage full = buildOrdersPage(body, 3);
+        const OrdersPage lean = buildOrdersPage(body, 3, OrderItemLines::leftOut);
+        QVERIFY(!full.orders.isEmpty());
+        OrdersPage expected = full;
+        for (QVariantMap& row : expected.orders) row.remove(QStringLiteral("items"));
+        QCOMPARE(typedRows(lean), typedRows(expected));
+        QCOMPARE(typedForm(lean.meta), typedForm(full.meta));
+        for (const QVariantMap& row : lean.orders) QVERIFY(!row.contains(QStringLiteral("items")));
+        bool nestedKept = false;
+        for (const QVariantMap& row : lean.orders)
+            nestedKept = nestedKept || row.value("extra").toMap().contains(QStringLiteral("items"));
+        QCOMPARE(nestedKept, body.contains("\"extra\""));
+    }
+
+    // The finance and client screens' page comes without the rows' item lines; the page read
+    // for the rest keeps them. A page the server could not give stays a failure.
+    void theScreensPageLeavesTheItemLinesOut() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/orders", 200,
+                         R"([{"orderNumber": "1", "total": 2.0, "items": [{"id": 3, "quantity": 12.0}]}])");
+        const ReadResult<OrdersPage> read =
+            vk::test::await(fx.dataSource->fetchRecentOrdersPageResult({}, {}, 30));
+        QVERIFY(read);
+        QCOMPARE(read.value().orders.size(), 1);
+        QVERIFY(!read.value().orders[0].contains(QStringLiteral("items")));
+        QCOMPARE(typedForm(read.value().orders[0].value("total")), QStringLiteral("double 2"));
+        const OrdersPage withLines = vk::test::await(fx.dataSource->fetchRecentOrdersPage({}, {}, 30));
+        QCOMPARE(withLines.orders[0].value("items").toList().size(), 1);
+        fx.server.onJson("GET", "/api/orders", 500, "{}");
+        const ReadResult<OrdersPage> failed =
+            vk::test::await(fx.dataSource->fetchRecentOrdersPageResult({}, {}, 30));
+        QVERIFY(!failed);
+        QCOMPARE(failed.error(), QStringLiteral("Não foi possível consultar os pedidos. Tente novamente."));
+    }
+
     void pageQuery() {
         DataSourceFixture fx;
         fx.signIn();

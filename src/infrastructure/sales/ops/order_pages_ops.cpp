@@ -159,22 +159,38 @@ QCoro::Task<std::optional<QByteArray>> SalesOrderPagesOps::fetchOrdersPageBody(s
     }
 }
 
-QCoro::Task<OrdersPage> SalesOrderPagesOps::fetchRecentOrdersPage(std::optional<QDateTime> start,
-                                                                  std::optional<QDateTime> end, int limit,
-                                                                  OrdersPageQuery page) {
-    co_return (co_await fetchRecentOrdersPageResult(start, end, limit, std::move(page)))
-        .valueOr(OrdersPage());
-}
+namespace order_pages_detail {
 
-QCoro::Task<ReadResult<OrdersPage>> SalesOrderPagesOps::fetchRecentOrdersPageResult(
-    std::optional<QDateTime> start, std::optional<QDateTime> end, int limit, OrdersPageQuery page) {
-    auto fetching = fetchOrdersPageBody(start, end, limit, std::move(page));
+// The page of the body fetching gives, its rows' item lines kept or left out.
+QCoro::Task<ReadResult<OrdersPage>> pageOf(QCoro::Task<std::optional<QByteArray>> fetching, int limit,
+                                           OrderItemLines lines) {
     const std::optional<QByteArray> body = co_await std::move(fetching);
     if (!body) co_return ReadResult<OrdersPage>::failed(readFailedMessage(QStringLiteral("os pedidos")));
     // Hundreds of rows with several date patterns each: parsed off the UI thread, on a copy.
-    QFuture<OrdersPage> parsing = QtConcurrent::run(&buildOrdersPage, *body, limit);
+    QFuture<OrdersPage> parsing = QtConcurrent::run(
+        [](const QByteArray& raw, int size, OrderItemLines kept) { return buildOrdersPage(raw, size, kept); },
+        *body, limit, lines);
     OrdersPage parsed = co_await parsing;
     co_return parsed;
+}
+
+}  // namespace order_pages_detail
+
+QCoro::Task<OrdersPage> SalesOrderPagesOps::fetchRecentOrdersPage(std::optional<QDateTime> start,
+                                                                  std::optional<QDateTime> end, int limit,
+                                                                  OrdersPageQuery page) {
+    auto reading = order_pages_detail::pageOf(fetchOrdersPageBody(start, end, limit, std::move(page)), limit,
+                                              OrderItemLines::kept);
+    co_return (co_await std::move(reading)).valueOr(OrdersPage());
+}
+
+// The finance and client screens read an order's lines from the items batch, never from the
+// page: their rows leave the lines out, which are most of a page's maps (a map per line).
+QCoro::Task<ReadResult<OrdersPage>> SalesOrderPagesOps::fetchRecentOrdersPageResult(
+    std::optional<QDateTime> start, std::optional<QDateTime> end, int limit, OrdersPageQuery page) {
+    auto reading = order_pages_detail::pageOf(fetchOrdersPageBody(start, end, limit, std::move(page)), limit,
+                                              OrderItemLines::leftOut);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<OrdersRowPage> SalesOrderPagesOps::fetchRecentOrdersRowPage(std::optional<QDateTime> start,

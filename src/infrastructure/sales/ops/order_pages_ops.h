@@ -38,7 +38,7 @@ class SalesOrderPagesOps : public virtual SalesDataSourceCore {
     QCoro::Task<OrdersPage> fetchRecentOrdersPage(std::optional<QDateTime> start,
                                                   std::optional<QDateTime> end, int limit,
                                                   OrdersPageQuery query = {});
-    // The same, telling a page the server could not give from a period without orders.
+    // The same rows without their "items" lines, telling a failed read from an empty page.
     QCoro::Task<ReadResult<OrdersPage>> fetchRecentOrdersPageResult(std::optional<QDateTime> start,
                                                                     std::optional<QDateTime> end, int limit,
                                                                     OrdersPageQuery query = {});

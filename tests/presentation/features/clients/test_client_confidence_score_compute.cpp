@@ -159,6 +159,37 @@ class ClientConfidenceScoreComputeTest : public QObject {
     }
     void init() { ClientConfidenceScoreCalculator::resetLastForTests(); }
 
+    // The score reads an order's lines from the items batch, never from the list page: rows
+    // that carry item lines of their own give the same score, figures and orders.
+    void theRowsItemLinesDoNotChangeTheScore() {
+        namespace t = client_score_compute_test_detail;
+        vk::test::FakeClock clock(t::kNow);
+        const auto computed = [](const t::ServerClient& client) {
+            ClientConfidenceScoreCalculator::resetLastForTests();
+            DataSourceFixture fx;
+            fx.signIn();
+            t::serve(fx, {client});
+            return vk::test::await(
+                ClientConfidenceScoreCalculator::compute(t::contact(client), *fx.dataSource));
+        };
+        t::ServerClient withLines = t::ana();
+        for (QJsonValueRef row : withLines.orders) {
+            QJsonObject o = row.toObject();
+            o.insert("items",
+                     QJsonArray{QJsonObject{{"quantidade", 9999}, {"lucro", "12,5"}, {"materialId", "M1"}},
+                                QJsonObject{{"quantity", 1.5}, {"valor", 0}}});
+            row = o;
+        }
+        const ClientConfidenceScoreResult plain = computed(t::ana());
+        const ClientConfidenceScoreResult lined = computed(withLines);
+        QVERIFY(plain.score > 0);
+        QCOMPARE(plain.orders.size(), 3);
+        QCOMPARE(lined.score, plain.score);
+        QCOMPARE(lined.criteria, plain.criteria);
+        QCOMPARE(lined.orders, plain.orders);
+        QVERIFY(lined == plain);
+    }
+
     void clientWithOrders() {
         namespace t = client_score_compute_test_detail;
         vk::test::FakeClock clock(t::kNow);

@@ -137,6 +137,53 @@ class ClientHistoryPanelControllerTest : public QObject {
                  QStringLiteral("2000"));
     }
 
+    // The history reads an order's lines from the items batch, never from the page: rows that
+    // carry item lines of their own (whole decimals, decimal commas, day-first dates) give the
+    // same figures as the rows without them.
+    void theRowsItemLinesDoNotChangeTheFigures() {
+        vk::test::FakeClock clock(chc::kNow);
+        DataSourceFixture fx;
+        fx.signIn();
+        chc::serve(fx);
+        fx.server.on("GET", "/api/orders", [](const RecordedRequest& r) {
+            const QString status = r.query.queryItemValue("status");
+            const QByteArray lines = R"("items": [{"material": "Ferro", "quantity": 99.0, "valor": "7,5"}])";
+            QByteArray rows = "[]";
+            if (status == "purchase")
+                rows = R"([{"orderNumber": "P1", "timestamp": "2026-03-10T10:00:00", "total": "150,5",
+                            "tipo": "compra", "clientName": "Ana", )" +
+                       lines + R"(},
+                           {"orderNumber": "P2", "data_hora": "18/03/2026 09:00", "total": 40.0, "tipo": "Compra",
+                            "clientName": "Ana", "items": [{"materialId": "M2", "quantidade": "5"}]},
+                           {"orderNumber": "X9", "timestamp": "2026-03-11T10:00:00", "total": 999, "tipo": "compra",
+                            "clientName": "Ana Maria", )" +
+                       lines + R"(},
+                           {"orderNumber": "S7", "timestamp": "2026-03-11T10:00:00", "total": 999.0, "tipo": "venda",
+                            "clientName": "Ana", "items": []}])";
+            else if (status == "sale")
+                rows =
+                    R"([{"orderNumber": "S1", "timestamp": "2026-03-15T08:00:00", "total": 90.0, "tipo": "VENDA",
+                            "clientName": "Ana", )" +
+                    lines + R"(}])";
+            return FakeResponse::json(200, rows);
+        });
+        ClientHistoryPanelController controller(*fx.dataSource, chc::ana(), ClientHistoryFilter::all);
+        vk::test::await(controller.loadHistory());
+        const ClientHistoryPanelState& s = controller.state();
+        QVERIFY(!s.error);
+        QCOMPARE(s.purchaseOrderCount, 2);
+        QCOMPARE(s.saleOrderCount, 1);
+        QCOMPARE(s.purchaseTotal, 190.5);
+        QCOMPARE(s.saleTotal, 90.0);
+        QCOMPARE(s.purchaseMaterialRows,
+                 (QList<ClientMaterialHistoryRow>{{QStringLiteral("Cobre"), 12, 60, 0}}));
+        QCOMPARE(s.purchaseProfitTotal, 36.0);
+        QCOMPARE(s.saleProfitTotal, 60.0);
+        QCOMPARE(s.purchasePoints.size(), 2);
+        QCOMPARE(s.purchasePoints.first().orderNumber, QStringLiteral("P2"));
+        QCOMPARE(s.salePoints.first().quantity, 30.0);
+    }
+
     // Profit lines are priced from the catalogue: an unread catalogue fails the load instead of
     // giving profits worked out without prices; once the server answers the figures come.
     void unreadCatalogueFailsTheLoad() {

@@ -176,6 +176,49 @@ class FinanceDashboardControllerTest : public QObject {
         QCOMPARE(h.fx.server.requestsTo("GET", "/api/finance/employee-payments").size(), 0);
     }
 
+    // The day's figures from the orders do not read the rows' item lines: rows that carry them
+    // (with whole decimals, decimal commas, day-first dates and missing keys) give the same
+    // totals, counts and kept purchases as the same rows without them.
+    void theDaysOrdersFiguresDoNotReadTheItemLines() {
+        namespace d = finance_dashboard_controller_test_detail;
+        const auto loaded = [](const QByteArray& dayOrders) {
+            auto h = std::make_unique<d::Harness>();
+            h->finance.snapshotStatus = 500;
+            h->finance.dayOrders = dayOrders;
+            h->load();
+            return h;
+        };
+        const auto withLines = loaded(R"([
+            {"orderNumber": "21", "type": "Compra", "total": 100.0, "data_hora": "15/01/2026 09:00",
+             "items": [{"id": 1, "quantity": 2.0, "unitPrice": 50.0}, {"id": 2, "total": "1,5"}]},
+            {"numero_pedido": "22", "tipo": "venda", "total": "1.234,50", "timestamp": "2026-01-15 09:10:00",
+             "items": [{"material": "Cobre", "quantity": "1,5", "total": 9999}]},
+            {"orderNumber": "23", "type": "compra", "total": "12.0", "timestamp": "2026-01-15T09:20:00", "items": []},
+            {"orderNumber": "24", "total": 7, "items": [{"id": 3, "type": "compra", "total": 5}]},
+            {"orderNumber": "25", "type": "compra e venda", "total": 3.0, "items": null}])");
+        const auto without = loaded(R"([
+            {"orderNumber": "21", "type": "Compra", "total": 100.0, "data_hora": "15/01/2026 09:00"},
+            {"numero_pedido": "22", "tipo": "venda", "total": "1.234,50", "timestamp": "2026-01-15 09:10:00"},
+            {"orderNumber": "23", "type": "compra", "total": "12.0", "timestamp": "2026-01-15T09:20:00"},
+            {"orderNumber": "24", "total": 7},
+            {"orderNumber": "25", "type": "compra e venda", "total": 3.0}])");
+        for (const d::Harness* h : {withLines.get(), without.get()}) {
+            const FinanceDashboardState& s = h->state();
+            QCOMPARE(s.totalComprasHoje, 115.0);
+            QCOMPARE(s.qtdComprasHoje, 3);
+            QCOMPARE(s.totalReceitasHoje, 1237.5);
+            QCOMPARE(s.qtdVendasHoje, 2);
+            QCOMPARE(s.composicaoReceitasHoje,
+                     (QList<QPair<QString, double>>{{QStringLiteral("Vendas"), 1237.5}}));
+            QVERIFY(s.comprasHojeCarregadas);
+        }
+        QCOMPARE(withLines->state().comprasHoje, without->state().comprasHoje);
+        QStringList numbers;
+        for (const QVariantMap& row : withLines->state().comprasHoje)
+            numbers << row.value(QStringLiteral("orderNumber")).toString();
+        QCOMPARE(numbers, (QStringList{"23", "21", "25"}));
+    }
+
     // Neither the snapshot nor the orders answer: no zero passes for today's totals, the state
     // says they could not be read, and the retry goes at once and reads them.
     void theServerDownIsToldInsteadOfZeros() {

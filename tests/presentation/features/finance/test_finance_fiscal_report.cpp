@@ -515,6 +515,46 @@ class FinanceFiscalReportTest : public QObject {
         QCOMPARE(s.count("POST", "/api/orders/items-batch"), 1);
     }
 
+    // The report reads an order's lines from the server's details, never from the list page:
+    // rows that carry item lines of their own (with whole decimals, decimal commas and a
+    // day-first date) give the report the same totals and lines as rows without them.
+    void theListRowsItemLinesAreNotTheReportsLines() {
+        namespace d = finance_fiscal_report_test_detail;
+        d::Server s;
+        s.fx.server.onJson("GET", "/api/orders", 200, R"({"data": [
+            {"orderNumber": "201", "type": "purchase", "total": 100.0, "timestamp": "2026-01-15T09:30:00",
+             "clientName": "Fornecedor A", "items": [{"material": "Latão", "quantity": 99.0, "valor": "1,5"}]},
+            {"numero_pedido": "202", "tipo": "purchase", "total": "50,5", "data_hora": "15/01/2026 09:00",
+             "nome_cliente": "Fornecedor B", "items": [{"material": "Ferro", "quantity": 7}]},
+            {"orderNumber": "203", "type": "purchase", "total": "12.0", "clientName": "Fornecedor C", "items": []}]})");
+        s.fx.server.onJson("POST", "/api/orders/items-batch", 404, "{}");
+        s.fx.server.on("GET", "/api/orders/*", [](const test::RecordedRequest& r) {
+            if (r.path.endsWith("/details"))
+                return test::FakeResponse::json(200,
+                                                R"([{"material": "Cobre", "quantity": 2.0, "valor": 10}])");
+            if (r.path.endsWith("/payment")) return test::FakeResponse::json(404, "{}");
+            return test::FakeResponse::json(404, "{}");
+        });
+        FinanceDashboardController controller(*s.fx.dataSource);
+        controller.definirPeriodoHoje();
+        test::await(controller.garantirComprasHojeCarregadas());
+        QCOMPARE(controller.state().comprasHoje.size(), 3);
+        const QList<FinanceFiscalFornecedorGrupo> grupos =
+            test::await(controller.montarGruposRelatorioFiscal());
+        QStringList names;
+        QList<double> totals;
+        for (const auto& g : grupos) {
+            names << g.nome;
+            totals << g.total();
+            QCOMPARE(g.linhas.size(), 1);
+            QCOMPARE(g.linhas.first().itens.size(), 1);
+            QCOMPARE(g.linhas.first().itens.first().material, QStringLiteral("Cobre"));
+            QCOMPARE(g.linhas.first().itens.first().quantidade, 2.0);
+        }
+        QCOMPARE(names, (QStringList{"Fornecedor A", "Fornecedor B", "Fornecedor C"}));
+        QCOMPARE(totals, (QList<double>{100.0, 50.5, 12.0}));
+    }
+
     // Orders whose items could not be read are named, never printed as orders without items.
     void unreadItemsStopTheReportAndNameTheOrders() {
         namespace d = finance_fiscal_report_test_detail;
