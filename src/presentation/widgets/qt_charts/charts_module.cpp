@@ -12,10 +12,12 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPointer>
 #include <QScatterSeries>
+#include <QStyleOptionGraphicsItem>
 #include <QTextLayout>
 #include <QValueAxis>
 
