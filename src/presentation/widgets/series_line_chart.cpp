@@ -1,6 +1,7 @@
 #include "presentation/widgets/series_line_chart.h"
 
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clipped_scroll_bar.h"
 #include "presentation/widgets/smooth_line_chart.h"
 
 #include <QFontMetrics>
@@ -175,6 +176,7 @@ VarkendalSeriesLineChart::VarkendalSeriesLineChart(Config config, QWidget* paren
     m_scroll = new QScrollArea(m_row);
     m_scroll->setObjectName(QStringLiteral("seriesChartScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBar(new ClippedScrollBar(Qt::Horizontal, m_scroll));
     m_scroll->setWidgetResizable(true);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row->addWidget(m_scroll, 1);

@@ -7,15 +7,22 @@
 #include <QDate>
 #include <QFontMetrics>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionGraphicsItem>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 using namespace vk;
@@ -40,14 +47,21 @@ VarkendalSeriesLineChart::Config config(int n) {
     return c;
 }
 
+// The text a scene item draws, rich (the chart's own axis labels) or plain (the point labels);
+// none for an item that draws no text.
+std::optional<QString> itemText(QGraphicsItem* item) {
+    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) return text->toPlainText();
+    if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item)) return text->text();
+    return std::nullopt;
+}
+
 // The texts the chart's scene shows (labels hidden for want of room are left out).
 QStringList shownTexts(QWidget* root) {
     QStringList texts;
     for (QGraphicsView* view : root->findChildren<QGraphicsView*>()) {
         if (!view->scene()) continue;
         for (QGraphicsItem* item : view->scene()->items())
-            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
-                texts << text->toPlainText();
+            if (const auto text = itemText(item); text && item->isVisible()) texts << *text;
     }
     return texts;
 }
@@ -58,10 +72,10 @@ QList<std::pair<QString, QRectF>> shownTextRects(QWidget* root) {
     for (QGraphicsView* view : root->findChildren<QGraphicsView*>()) {
         if (!view->scene()) continue;
         for (QGraphicsItem* item : view->scene()->items())
-            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            if (const auto text = itemText(item); text && item->isVisible())
                 out.append(
-                    {text->toPlainText(),
-                     view->mapFromScene(text->mapToScene(text->boundingRect())).boundingRect().toRectF()});
+                    {*text,
+                     view->mapFromScene(item->mapToScene(item->boundingRect())).boundingRect().toRectF()});
     }
     return out;
 }
@@ -333,6 +347,81 @@ class SeriesLineChartTest : public QObject {
         QCOMPARE(chart->scrollArea()->horizontalScrollBarPolicy(),
                  hint ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
         test::grabToPng(&window, QStringLiteral("series_chart_%1").arg(windowWidth));
+    }
+
+    // The point labels are plain texts drawn by the chart itself: each one takes the box and
+    // paints the pixels the chart's own rich-text axis label (margin 0.5) would, in both looks,
+    // whether the points fit or the plot scrolls.
+    void pointLabelsDrawAsTheAxisLabelsWould_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("scroll");
+        QTest::newRow("four fit, light") << 4 << 900 << false << false;
+        QTest::newRow("four fit, dark") << 4 << 900 << true << false;
+        QTest::newRow("thirty scroll, light") << 30 << 700 << false << true;
+        QTest::newRow("thirty scroll, dark") << 30 << 700 << true << true;
+    }
+    void pointLabelsDrawAsTheAxisLabelsWould() {
+        QFETCH(int, count);
+        QFETCH(int, windowWidth);
+        QFETCH(bool, dark);
+        QFETCH(bool, scroll);
+        auto c = series_line_chart_test_detail::config(0);
+        QStringList labels;
+        for (int i = 0; i < count; ++i) {
+            labels << (i % 3 ? QStringLiteral("Março %1/24").arg(i)
+                             : QDate(2026, 3, 2).addDays(i).toString(Qt::ISODate));
+            c.points.append({labels.back(), 10.0 + (i * 7) % 5, QStringLiteral("Ponto %1").arg(i)});
+        }
+        QWidget window;
+        if (dark) {
+            QPalette palette = window.palette();
+            palette.setColor(QPalette::Window, QColor(0x12, 0x14, 0x18));
+            palette.setColor(QPalette::Base, QColor(0x12, 0x14, 0x18));
+            palette.setColor(QPalette::WindowText, QColor(0xE8, 0xEA, 0xED));
+            window.setPalette(palette);
+        }
+        auto* layout = new QVBoxLayout(&window);
+        auto* chart = new VarkendalSeriesLineChart(c);
+        layout->addWidget(chart);
+        window.resize(windowWidth, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(chart->isScrollMode(), scroll);
+        QCoreApplication::processEvents();
+        const QColor text = chart->plot()->palette().color(QPalette::WindowText);
+        int compared = 0;
+        for (QGraphicsView* view : chart->findChildren<QGraphicsView*>()) {
+            for (QGraphicsItem* item : view->scene()->items()) {
+                auto* plain = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+                if (!plain) continue;
+                QVERIFY2(labels.contains(plain->text()) || plain->text().endsWith(QStringLiteral("...")),
+                         qPrintable(plain->text()));
+                QCOMPARE(plain->brush().color(), text);
+                QGraphicsTextItem rich;
+                rich.document()->setDocumentMargin(0.5);
+                rich.setFont(chart->plot()->xLabelFont());
+                rich.setDefaultTextColor(text);
+                rich.setPlainText(plain->text());
+                QCOMPARE(plain->boundingRect(), rich.boundingRect());
+                const auto paint = [&](QGraphicsItem* drawn) {
+                    QImage image(drawn->boundingRect().size().toSize() + QSize(2, 2),
+                                 QImage::Format_ARGB32_Premultiplied);
+                    image.fill(chart->plot()->palette().color(QPalette::Base));
+                    QPainter painter(&image);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    QStyleOptionGraphicsItem option;
+                    option.exposedRect = drawn->boundingRect();
+                    drawn->paint(&painter, &option, nullptr);
+                    painter.end();
+                    return image;
+                };
+                QCOMPARE(paint(plain), paint(&rich));
+                ++compared;
+            }
+        }
+        QCOMPARE(compared, count);
     }
 
     void hostFormatterWritesTheLabels() {

@@ -9,22 +9,82 @@
 #include <QEasingCurve>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
-#include <QGraphicsTextItem>
+#include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPointer>
 #include <QScatterSeries>
-#include <QTextDocument>
+#include <QStyleOptionGraphicsItem>
+#include <QTextLayout>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace vk::charts {
 
 namespace {
+
+// What the chart's own axis labels keep around their texts (a text document's margin).
+constexpr double kTextMargin = 0.5;
+
+// One point label: a plain text drawn exactly as a rich-text item with the axis labels' margin
+// draws it, without the text document, its editing control and its QObject that such an item
+// builds (which took most of the time a chart of many points spent being built and destroyed).
+// A text document lays its line out at twice its margin from the item's corner and measures
+// twice its margin more each way, leading included.
+class PointLabelItem final : public QGraphicsSimpleTextItem {
+  public:
+    explicit PointLabelItem(QGraphicsItem* parent) : QGraphicsSimpleTextItem(parent) {}
+
+    void setLabel(const QString& text) {
+        if (m_layout && text == this->text()) return;
+        setText(text);
+        auto layout = std::make_unique<QTextLayout>(text, font());
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        if (line.isValid()) {
+            line.setLeadingIncluded(true);
+            line.setPosition(QPointF(0, 0));
+        }
+        layout->endLayout();
+        const QRectF box(0, 0, (line.isValid() ? line.naturalTextWidth() : 0.0) + 4 * kTextMargin,
+                         (line.isValid() ? line.height() : 0.0) + 4 * kTextMargin);
+        if (box != m_box) {
+            prepareGeometryChange();
+            m_box = box;
+        }
+        m_layout = std::move(layout);
+        update();
+    }
+    void setColor(const QColor& color) {
+        setBrush(color);
+        update();
+    }
+
+    QRectF boundingRect() const override { return m_box; }
+    QPainterPath shape() const override {
+        QPainterPath path;
+        path.addRect(m_box);
+        return path;
+    }
+    bool contains(const QPointF& point) const override { return m_box.contains(point); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        if (!m_layout) return;
+        painter->setPen(brush().color());
+        m_layout->draw(painter, QPointF(2 * kTextMargin, 2 * kTextMargin));
+    }
+
+  private:
+    std::unique_ptr<QTextLayout> m_layout;
+    QRectF m_box;
+};
 
 class QtLinePlot final : public QObject, public LinePlot {
   public:
@@ -105,8 +165,7 @@ class QtLinePlot final : public QObject, public LinePlot {
             axis->setGridLinePen(QPen(look.grid, 1, Qt::DashLine));
         }
         m_textColor = look.text;
-        for (const PointLabel& label : std::as_const(m_pointLabels))
-            label.item->setDefaultTextColor(look.text);
+        for (const PointLabel& label : std::as_const(m_pointLabels)) label.item->setColor(look.text);
     }
 
     void setSeries(const QList<QPointF>& curve, double baseY, const QList<QPointF>& dots) override {
@@ -146,17 +205,16 @@ class QtLinePlot final : public QObject, public LinePlot {
         if (flat) {
             const QFont font = m_xAxis->labelsFont();
             for (const auto& [value, text] : x.labels) {
-                auto* item = new QGraphicsTextItem(m_chart);
-                // Margin and font before the text: each change lays the text out again.
-                item->document()->setDocumentMargin(kTextMargin);
+                auto* item = new PointLabelItem(m_chart);
+                // The font before the text: each change lays the text out again.
                 item->setFont(font);
-                item->setDefaultTextColor(m_textColor);
+                item->setColor(m_textColor);
                 item->setAcceptedMouseButtons(Qt::NoButton);
                 item->setZValue(kPointLabelZ);
                 // One line, as the axis writes its texts (runs of blanks and line breaks as one
                 // blank), but the text as it is, never read as markup.
                 const QString line = text.simplified();
-                item->setPlainText(line);
+                item->setLabel(line);
                 m_pointLabels.append({value, text, line, line, item->boundingRect().width(), item});
             }
         }
@@ -191,19 +249,18 @@ class QtLinePlot final : public QObject, public LinePlot {
     void setOnPointTouched(std::function<void(QPointF)> touched) override { m_touched = std::move(touched); }
 
   private:
-    // What the chart's own axis labels use: the texts' margin, the gap under the plot and the
-    // depth they are drawn at.
-    static constexpr double kTextMargin = 0.5;
+    // What the chart's own axis labels use: the gap under the plot and the depth they are drawn
+    // at.
     static constexpr double kLabelPadding = 4.0;
     static constexpr double kPointLabelZ = 3.0;
 
     struct PointLabel {
         double value = 0.0;
-        QString text;                       // as given
-        QString line;                       // as written whole
-        QString shown;                      // as written now: shortened while the axis is narrow
-        double width = 0.0;                 // of the whole line
-        QGraphicsTextItem* item = nullptr;  // a child of the chart
+        QString text;                    // as given
+        QString line;                    // as written whole
+        QString shown;                   // as written now: shortened while the axis is narrow
+        double width = 0.0;              // of the whole line
+        PointLabelItem* item = nullptr;  // a child of the chart
     };
 
     void clearPointLabels() {
@@ -260,7 +317,7 @@ class QtLinePlot final : public QObject, public LinePlot {
         for (PointLabel& label : m_pointLabels) {
             const QString text = label.width > share ? shortened(label.line, share, font) : label.line;
             if (label.shown != text) {
-                label.item->setPlainText(text);
+                label.item->setLabel(text);
                 label.shown = text;
             }
             double x = span > 0 ? plot.left() + (label.value - m_xMin) / span * plot.width() : plot.left();
