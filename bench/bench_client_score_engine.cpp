@@ -7,6 +7,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <chrono>
+
 namespace bench_client_score_engine_detail {
 
 const QDateTime kNow(QDate(2026, 3, 20), QTime(15, 0));
@@ -68,45 +71,70 @@ Fixture build(int count) {
     return f;
 }
 
+// Everything the score computes locally once the orders, items and movements are loaded.
+void computeScore(const Fixture& f) {
+    using namespace vk::client_score_detail;
+    const vk::ScorePriceMap prices;
+    QList<vk::ScoreOrder> own;
+    own.reserve(f.orders.size());
+    for (const vk::ScoreOrder& o : f.orders)
+        if (matchesClient(f.client, o)) own.append(o);
+    const vk::ScoreOrderSet set(own);
+    const auto m15 = buildPeriodMetrics(f.items, set.inPeriod(kNow.addDays(-15), kNow), 15, prices);
+    const auto m30 = buildPeriodMetrics(f.items, set.inPeriod(kNow.addDays(-30), kNow), 30, prices);
+    const auto m90 = buildPeriodMetrics(f.items, set.inPeriod(kNow.addDays(-90), kNow), 90, prices);
+    const auto since = set.daysSinceLastSale(kNow);
+    const int gap = set.maxPurchaseGapDays();
+    const int relationship = relationshipDays(set.firstDate(), kNow);
+    benchmark::DoNotOptimize(relationship);
+    const auto cycles = buildCreditCycles(f.movements, kNow);
+    const auto financial = scoreConfidenceFinancial(kNow, f.movements, kNow.addMonths(-12), -200.0);
+    const auto experience = scoreCreditExperience(cycles, f.movements, kNow, set, -200.0);
+    const auto recovery = scoreRecoveryHistory(cycles, kNow);
+    const double largest = maiorEmprestimoQuitado(cycles);
+    const auto inputs = buildPaymentDisciplineInputs(cycles, m15, m30, m90, f.movements, kNow, set);
+    const auto discipline = vk::ClientPaymentDisciplineScoring::evaluate(600, inputs, kNow);
+    const auto limit = calculateCreditLimit(since, gap, m30, m90, 700, largest);
+    const auto behaviour = computeBehavioralAdjustments(cycles, since, gap, kNow, avgVisitIntervalDays(m30),
+                                                        limit.limit, -200.0);
+    const auto status =
+        vk::ClientCreditLimitCalculator::compute(since, f.movements, kNow, largest, -200.0, limit.limit);
+    benchmark::DoNotOptimize(financial);
+    benchmark::DoNotOptimize(experience);
+    benchmark::DoNotOptimize(recovery);
+    benchmark::DoNotOptimize(discipline);
+    benchmark::DoNotOptimize(behaviour);
+    benchmark::DoNotOptimize(status);
+}
+
 }  // namespace bench_client_score_engine_detail
 
-// Everything the score computes locally once the orders, items and movements are loaded.
 static void BM_ClientScoreEngine(benchmark::State& state) {
     namespace b = bench_client_score_engine_detail;
-    using namespace vk::client_score_detail;
     const b::Fixture f = b::build(static_cast<int>(state.range(0)));
-    const vk::ScorePriceMap prices;
-    for (auto _ : state) {
-        QList<vk::ScoreOrder> own;
-        own.reserve(f.orders.size());
-        for (const vk::ScoreOrder& o : f.orders)
-            if (matchesClient(f.client, o)) own.append(o);
-        const vk::ScoreOrderSet set(own);
-        const auto m15 = buildPeriodMetrics(f.items, set.inPeriod(b::kNow.addDays(-15), b::kNow), 15, prices);
-        const auto m30 = buildPeriodMetrics(f.items, set.inPeriod(b::kNow.addDays(-30), b::kNow), 30, prices);
-        const auto m90 = buildPeriodMetrics(f.items, set.inPeriod(b::kNow.addDays(-90), b::kNow), 90, prices);
-        const auto since = set.daysSinceLastSale(b::kNow);
-        const int gap = set.maxPurchaseGapDays();
-        const int relationship = relationshipDays(set.firstDate(), b::kNow);
-        benchmark::DoNotOptimize(relationship);
-        const auto cycles = buildCreditCycles(f.movements, b::kNow);
-        const auto financial = scoreConfidenceFinancial(b::kNow, f.movements, b::kNow.addMonths(-12), -200.0);
-        const auto experience = scoreCreditExperience(cycles, f.movements, b::kNow, set, -200.0);
-        const auto recovery = scoreRecoveryHistory(cycles, b::kNow);
-        const double largest = maiorEmprestimoQuitado(cycles);
-        const auto inputs = buildPaymentDisciplineInputs(cycles, m15, m30, m90, f.movements, b::kNow, set);
-        const auto discipline = vk::ClientPaymentDisciplineScoring::evaluate(600, inputs, b::kNow);
-        const auto limit = calculateCreditLimit(since, gap, m30, m90, 700, largest);
-        const auto behaviour = computeBehavioralAdjustments(cycles, since, gap, b::kNow,
-                                                            avgVisitIntervalDays(m30), limit.limit, -200.0);
-        const auto status = vk::ClientCreditLimitCalculator::compute(since, f.movements, b::kNow, largest,
-                                                                     -200.0, limit.limit);
-        benchmark::DoNotOptimize(financial);
-        benchmark::DoNotOptimize(experience);
-        benchmark::DoNotOptimize(recovery);
-        benchmark::DoNotOptimize(discipline);
-        benchmark::DoNotOptimize(behaviour);
-        benchmark::DoNotOptimize(status);
-    }
+    for (auto _ : state) b::computeScore(f);
 }
 BENCHMARK(BM_ClientScoreEngine)->Arg(36000)->Arg(72000)->Unit(benchmark::kMillisecond);
+
+// Twice the orders against once, side by side: each iteration computes the score over 36,000
+// orders, then over 72,000, so that whatever the machine does meanwhile weighs on both alike.
+// The ratio of the two times is the figure (a cost that grows with the orders reads about 2).
+static void BM_ClientScoreEngineDoubled(benchmark::State& state) {
+    namespace b = bench_client_score_engine_detail;
+    using Clock = std::chrono::steady_clock;
+    const b::Fixture once = b::build(36000);
+    const b::Fixture twice = b::build(72000);
+    Clock::duration onceTime{};
+    Clock::duration twiceTime{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        b::computeScore(once);
+        const auto t1 = Clock::now();
+        b::computeScore(twice);
+        const auto t2 = Clock::now();
+        onceTime += t1 - t0;
+        twiceTime += t2 - t1;
+    }
+    state.counters["ratio"] = double(twiceTime.count()) / double(std::max<Clock::rep>(onceTime.count(), 1));
+}
+BENCHMARK(BM_ClientScoreEngineDoubled)->Unit(benchmark::kMillisecond)->Repetitions(5);

@@ -116,6 +116,7 @@ ScoreOrderSet::ScoreOrderSet(const QList<ScoreOrder>& orders) : m_orders(orders)
     m_totals.reserve(n);
     m_dated.reserve(n);
     m_nextSameNumber.reserve(n);
+    m_byNumber.reserve(n);
     // Each date comes with its epoch time: a local date-time's is a time-zone lookup at every use.
     ApiDateTimeReader reader;
     for (int i = 0; i < n; ++i) {
