@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace bench_orders_screen_detail {
@@ -174,6 +176,103 @@ void ordersScrollPage(benchmark::State& state) {
     state.counters["loaded"] = loadedRows;
 }
 BENCHMARK(ordersScrollPage)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+namespace bench_orders_screen_detail {
+
+// An order screen over its own list, reading its pages from the server at baseUrl.
+struct PagedScreen {
+    PagedScreen(const QString& baseUrl, int rows) : source(baseUrl), orders(source), loadedRows(rows) {
+        vk::OrdersScreen::Services services;
+        services.orders = &orders;
+        services.dataSource = &source;
+        screen = std::make_unique<vk::OrdersScreen>(services);
+        screen->resize(1366, 768);
+        screen->show();
+        QCoreApplication::processEvents();
+        while (orders.state().loading) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    // The list back at its size, laid out and painted.
+    void reset(int salt) {
+        orders.setState(loaded(loadedRows, salt));
+        QCoreApplication::processEvents();
+        (void)screen->listView()->viewport()->grab();
+    }
+    // One page read, appended and painted.
+    void nextPage() {
+        auto reading = [this]() -> QCoro::Task<int> {
+            co_await orders.loadNextPage();
+            co_return 0;
+        };
+        vk::bench::waitForTask(reading());
+        // The view lays its grown list out on its next turn of the event loop: that turn is
+        // this page's, not the other screen's.
+        QCoreApplication::processEvents();
+        (void)screen->listView()->viewport()->grab();
+    }
+
+    vk::SalesLocalDataSource source;
+    LoadedOrders orders;
+    int loadedRows;
+    std::unique_ptr<vk::OrdersScreen> screen;
+};
+
+}  // namespace bench_orders_screen_detail
+
+// The same page with 1,000 and with 50,000 orders loaded, side by side: each round reads one
+// page into each of two screens, so that whatever the machine does meanwhile weighs on both
+// alike, the one that goes first alternating. The figure is the ratio of the two times (goal: a page costs at
+// 50,000 what it costs at 1,000).
+void ordersScrollPageSideBySide(benchmark::State& state) {
+    namespace d = bench_orders_screen_detail;
+    using Clock = std::chrono::steady_clock;
+    if (!d::ensureApplication()) {
+        state.SkipWithError("a QApplication is needed");
+        return;
+    }
+    vk::bench::SignedInDesk desk;
+    int next = 900000;
+    vk::bench::LoopbackHttpServer server([&next](const vk::bench::HttpRequest&) {
+        vk::bench::HttpReply reply;
+        reply.body = d::pageJson(next);
+        next -= 30;
+        return reply;
+    });
+    if (!server.start()) {
+        state.SkipWithError("no loopback port");
+        return;
+    }
+    d::PagedScreen small(server.baseUrl(), 1000);
+    d::PagedScreen large(server.baseUrl(), 50000);
+    Clock::duration smallTime{};
+    Clock::duration largeTime{};
+    int pages = 0;
+    for (auto _ : state) {
+        if (pages++ % 20 == 0) {
+            // Twenty pages add 600 rows at most.
+            state.PauseTiming();
+            small.reset(pages);
+            large.reset(pages);
+            state.ResumeTiming();
+        }
+        // Which screen goes first alternates: the second page of a round finds the reading's
+        // code and data warm.
+        const bool smallFirst = pages % 2 == 0;
+        d::PagedScreen& first = smallFirst ? small : large;
+        d::PagedScreen& second = smallFirst ? large : small;
+        const auto t0 = Clock::now();
+        first.nextPage();
+        const auto t1 = Clock::now();
+        second.nextPage();
+        const auto t2 = Clock::now();
+        (smallFirst ? smallTime : largeTime) += t1 - t0;
+        (smallFirst ? largeTime : smallTime) += t2 - t1;
+    }
+    if (small.screen->listView()->model()->rowCount() <= 1000 ||
+        large.screen->listView()->model()->rowCount() <= 50000)
+        state.SkipWithError("no page was appended");
+    state.counters["ratio"] = double(largeTime.count()) / double(std::max<Clock::rep>(smallTime.count(), 1));
+}
+BENCHMARK(ordersScrollPageSideBySide)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // One key typed in the search with 1,000 or 50,000 orders loaded, up to the debounce's pause,
 // and the rows in view painted. Goal: the same at 50,000 as at 1,000 (the narrowing and the
