@@ -64,6 +64,43 @@ QByteArray pageJson(int first) {
     return "{\"data\": " + rows + "]}";
 }
 
+// An order screen over its own list, reading its pages from the server at baseUrl.
+struct PagedScreen {
+    PagedScreen(const QString& baseUrl, int rows) : source(baseUrl), orders(source), loadedRows(rows) {
+        vk::OrdersScreen::Services services;
+        services.orders = &orders;
+        services.dataSource = &source;
+        screen = std::make_unique<vk::OrdersScreen>(services);
+        screen->resize(1366, 768);
+        screen->show();
+        QCoreApplication::processEvents();
+        while (orders.state().loading) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    // The list back at its size, laid out and painted.
+    void reset(int salt) {
+        orders.setState(loaded(loadedRows, salt));
+        QCoreApplication::processEvents();
+        (void)screen->listView()->viewport()->grab();
+    }
+    // One page read, appended and painted.
+    void nextPage() {
+        auto reading = [this]() -> QCoro::Task<int> {
+            co_await orders.loadNextPage();
+            co_return 0;
+        };
+        vk::bench::waitForTask(reading());
+        // The view lays its grown list out on its next turn of the event loop: that turn is
+        // this page's, not the other screen's.
+        QCoreApplication::processEvents();
+        (void)screen->listView()->viewport()->grab();
+    }
+
+    vk::SalesLocalDataSource source;
+    LoadedOrders orders;
+    int loadedRows;
+    std::unique_ptr<vk::OrdersScreen> screen;
+};
+
 }  // namespace bench_orders_screen_detail
 
 // One rebuild of the order list with 1,000 rows: the visible list, the count and the model,
@@ -122,8 +159,8 @@ BENCHMARK(ordersScreenScroll1000)->Unit(benchmark::kMillisecond);
 
 // One page read on scroll with 1,000 or 50,000 orders already loaded: the page asked of a
 // loopback server, its rows appended to the list and the model, the count, and the rows in
-// view painted. The goal: a page costs at 50,000 loaded what it costs at 1,000 (the two rows
-// within about 1.2 of each other), not a pass over the whole list.
+// view painted, at each size in a process of its own. The goal (a page costs at 50,000 loaded
+// what it costs at 1,000) is judged side by side, below.
 void ordersScrollPage(benchmark::State& state) {
     namespace d = bench_orders_screen_detail;
     if (!d::ensureApplication()) {
@@ -143,80 +180,23 @@ void ordersScrollPage(benchmark::State& state) {
         state.SkipWithError("no loopback port");
         return;
     }
-    vk::SalesLocalDataSource source(server.baseUrl());
-    d::LoadedOrders orders(source);
-    vk::OrdersScreen::Services services;
-    services.orders = &orders;
-    services.dataSource = &source;
-    auto screen = std::make_unique<vk::OrdersScreen>(services);
-    screen->resize(1366, 768);
-    screen->show();
     // The opening's own load runs first; the loaded list replaces its page.
-    QCoreApplication::processEvents();
-    while (orders.state().loading) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    auto nextPage = [&orders]() -> QCoro::Task<int> {
-        co_await orders.loadNextPage();
-        co_return 0;
-    };
+    d::PagedScreen screen(server.baseUrl(), loadedRows);
     int pages = 0;
     for (auto _ : state) {
         if (pages++ % 20 == 0) {
             // The list back at its size: twenty pages add 600 rows at most.
             state.PauseTiming();
-            orders.setState(d::loaded(loadedRows, pages));
-            // The view lays a reset list out on its next turn of the event loop: done here.
-            QCoreApplication::processEvents();
-            (void)screen->listView()->viewport()->grab();
+            screen.reset(pages);
             state.ResumeTiming();
         }
-        vk::bench::waitForTask(nextPage());
-        (void)screen->listView()->viewport()->grab();
+        screen.nextPage();
     }
-    if (screen->listView()->model()->rowCount() <= loadedRows) state.SkipWithError("no page was appended");
+    if (screen.screen->listView()->model()->rowCount() <= loadedRows)
+        state.SkipWithError("no page was appended");
     state.counters["loaded"] = loadedRows;
 }
 BENCHMARK(ordersScrollPage)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
-
-namespace bench_orders_screen_detail {
-
-// An order screen over its own list, reading its pages from the server at baseUrl.
-struct PagedScreen {
-    PagedScreen(const QString& baseUrl, int rows) : source(baseUrl), orders(source), loadedRows(rows) {
-        vk::OrdersScreen::Services services;
-        services.orders = &orders;
-        services.dataSource = &source;
-        screen = std::make_unique<vk::OrdersScreen>(services);
-        screen->resize(1366, 768);
-        screen->show();
-        QCoreApplication::processEvents();
-        while (orders.state().loading) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    // The list back at its size, laid out and painted.
-    void reset(int salt) {
-        orders.setState(loaded(loadedRows, salt));
-        QCoreApplication::processEvents();
-        (void)screen->listView()->viewport()->grab();
-    }
-    // One page read, appended and painted.
-    void nextPage() {
-        auto reading = [this]() -> QCoro::Task<int> {
-            co_await orders.loadNextPage();
-            co_return 0;
-        };
-        vk::bench::waitForTask(reading());
-        // The view lays its grown list out on its next turn of the event loop: that turn is
-        // this page's, not the other screen's.
-        QCoreApplication::processEvents();
-        (void)screen->listView()->viewport()->grab();
-    }
-
-    vk::SalesLocalDataSource source;
-    LoadedOrders orders;
-    int loadedRows;
-    std::unique_ptr<vk::OrdersScreen> screen;
-};
-
-}  // namespace bench_orders_screen_detail
 
 // The same page with 1,000 and with 50,000 orders loaded, side by side: each round reads one
 // page into each of two screens, so that whatever the machine does meanwhile weighs on both

@@ -88,6 +88,25 @@ class ClientHistoryPanelControllerTest : public QObject {
     bool m_hadTz = false;
     QByteArray m_savedTz;
 
+  private:
+    // Ana's history as the server's fixture gives it.
+    static void anasFigures(const ClientHistoryPanelState& s) {
+        QCOMPARE(s.purchaseOrderCount, 2);
+        QCOMPARE(s.saleOrderCount, 1);
+        QCOMPARE(s.purchaseTotal, 190.5);
+        QCOMPARE(s.saleTotal, 90.0);
+        // Grouped by name: the id line takes the catalogue's name.
+        QCOMPARE(s.purchaseMaterialRows,
+                 (QList<ClientMaterialHistoryRow>{{QStringLiteral("Cobre"), 12, 60, 0}}));
+        // Copper sells at 8 and was bought at 5: 3 per kilo.
+        QCOMPARE(s.purchaseProfitTotal, 36.0);
+        // Iron costs 1 and was sold at 3.
+        QCOMPARE(s.saleProfitTotal, 60.0);
+        QCOMPARE(s.purchasePoints.size(), 2);
+        QCOMPARE(s.purchasePoints.first().orderNumber, QStringLiteral("P2"));
+        QCOMPARE(s.salePoints.first().quantity, 30.0);
+    }
+
   private Q_SLOTS:
     void initTestCase() {
         m_hadTz = qEnvironmentVariableIsSet("TZ");
@@ -113,20 +132,8 @@ class ClientHistoryPanelControllerTest : public QObject {
         const ClientHistoryPanelState& s = controller.state();
         QVERIFY(!s.loading);
         QVERIFY(!s.error);
-        QCOMPARE(s.purchaseOrderCount, 2);
-        QCOMPARE(s.saleOrderCount, 1);
-        QCOMPARE(s.purchaseTotal, 190.5);
-        QCOMPARE(s.saleTotal, 90.0);
-        // Grouped by name: the id line takes the catalogue's name.
-        QCOMPARE(s.purchaseMaterialRows,
-                 (QList<ClientMaterialHistoryRow>{{QStringLiteral("Cobre"), 12, 60, 0}}));
-        // Copper sells at 8 and was bought at 5: 3 per kilo.
-        QCOMPARE(s.purchaseProfitTotal, 36.0);
-        // Iron costs 1 and was sold at 3.
-        QCOMPARE(s.saleProfitTotal, 60.0);
-        QCOMPARE(s.purchasePoints.size(), 2);
-        QCOMPARE(s.purchasePoints.first().orderNumber, QStringLiteral("P2"));
-        QCOMPARE(s.salePoints.first().quantity, 30.0);
+        anasFigures(s);
+        if (QTest::currentTestFailed()) return;
 
         const auto pages = fx.server.requestsTo("GET", "/api/orders");
         QVERIFY(!pages.isEmpty());
@@ -171,17 +178,8 @@ class ClientHistoryPanelControllerTest : public QObject {
         vk::test::await(controller.loadHistory());
         const ClientHistoryPanelState& s = controller.state();
         QVERIFY(!s.error);
-        QCOMPARE(s.purchaseOrderCount, 2);
-        QCOMPARE(s.saleOrderCount, 1);
-        QCOMPARE(s.purchaseTotal, 190.5);
-        QCOMPARE(s.saleTotal, 90.0);
-        QCOMPARE(s.purchaseMaterialRows,
-                 (QList<ClientMaterialHistoryRow>{{QStringLiteral("Cobre"), 12, 60, 0}}));
-        QCOMPARE(s.purchaseProfitTotal, 36.0);
-        QCOMPARE(s.saleProfitTotal, 60.0);
-        QCOMPARE(s.purchasePoints.size(), 2);
-        QCOMPARE(s.purchasePoints.first().orderNumber, QStringLiteral("P2"));
-        QCOMPARE(s.salePoints.first().quantity, 30.0);
+        anasFigures(s);
+        if (QTest::currentTestFailed()) return;
     }
 
     // Profit lines are priced from the catalogue: an unread catalogue fails the load instead of
