@@ -86,6 +86,11 @@ std::optional<OrderedMap<QString>> decodeAssignments(const std::optional<QString
 class ContainmentIndex {
   public:
     explicit ContainmentIndex(QStringList keys) : m_keys(std::move(keys)) {
+        qsizetype units = 0;
+        for (const QString& key : m_keys) units += key.size();
+        m_trieFirst.reserve(std::size_t(units) + 1);
+        m_trieEdges.reserve(units);
+        m_suffixes.reserve(std::size_t(units));
         m_trieFirst.push_back(-1);
         for (qsizetype i = 0; i < m_keys.size(); ++i) {
             const std::u16string_view key = view(m_keys.at(i));
