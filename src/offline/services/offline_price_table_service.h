@@ -5,7 +5,6 @@
 #include "offline/models/offline_rows.h"
 #include "utils/ordered_map.h"
 
-#include <QList>
 #include <QString>
 
 #include <memory>
@@ -74,15 +73,12 @@ class OfflinePriceTableService {
     // Reads the meta values into memory; what cannot be read keeps the value in memory.
     QCoro::Task<void> readStored();
 
-    // The assignments the name match walks, already trimmed and lower-cased: ids, blank
-    // pairs, tables that do not exist and repeats of an earlier key left out (a repeat can never
-    // be the first match). Rebuilt after tables or assignments change.
-    struct NameMatchPair {
-        QString key;
-        QString table;
-    };
-    const QList<NameMatchPair>& nameMatchPairs() const;
-    void invalidateNameMatch() { m_nameMatch.reset(); }
+    // What the choice needs of the tables and assignments, worked out once: the exact keys with
+    // the table each gives, and the name-match keys indexed both ways. Built on the first
+    // choice; every change of the tables or the assignments drops it.
+    struct KeyIndex;
+    const KeyIndex& keyIndex() const;
+    void invalidateKeyIndex();
 
     SalesLocalDataSource* m_dataSource;
     std::unique_ptr<SalesLocalDataSource> m_ownDataSource;
@@ -92,7 +88,7 @@ class OfflinePriceTableService {
     bool m_loaded = false;
     bool m_fromServer = false;
     std::optional<ReadFailure> m_assignmentsFailure;
-    mutable std::optional<QList<NameMatchPair>> m_nameMatch;
+    mutable std::unique_ptr<const KeyIndex> m_keyIndex;
     // The screen that owns this object can close while one of its reads waits on the store or
     // the server: each coroutine holds a weak copy and stops before touching a member again.
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
