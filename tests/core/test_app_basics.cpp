@@ -5,8 +5,12 @@
 #include "core/refresh/app_data_refresh.h"
 #include "support/test_registry.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
 
 using namespace vk;
 
@@ -119,6 +123,86 @@ class AppBasicsTest : public QObject {
         QFETCH(double, value);
         QFETCH(QString, money);
         QCOMPARE(fmt::money(value), money);
+    }
+    // Numbers are written by hand for speed: every text must be the one the pt_BR locale gives
+    // (rounding of exact halves, values just under a half, grouping, signs, the limits where the
+    // locale takes over again).
+    void numbersAsTheLocaleWritesThem_data() {
+        QTest::addColumn<double>("value");
+        const double values[] = {0.0,
+                                 0.125,
+                                 0.375,
+                                 -0.125,
+                                 0.005,
+                                 0.015,
+                                 2.5,
+                                 0.5,
+                                 1.5,
+                                 -0.001,
+                                 -0.0049,
+                                 -0.005,
+                                 999.995,
+                                 999.9995,
+                                 1000.0,
+                                 1500.0,
+                                 -1234.5,
+                                 1234567.891,
+                                 12345678901234.56,
+                                 999999999999999.9,
+                                 1e15,
+                                 -1e15,
+                                 1e300,
+                                 4.9e-324,
+                                 1e-9,
+                                 std::nextafter(0.005, 0.0),
+                                 std::nextafter(0.0005, 1.0),
+                                 9007199254740993.0,
+                                 std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity()};
+        for (const double v : values) QTest::newRow(qPrintable(QString::number(v, 'g', 17))) << v;
+    }
+    void numbersAsTheLocaleWritesThem() {
+        QFETCH(double, value);
+        for (int decimals = 0; decimals <= 5; ++decimals) {
+            const double scale = std::pow(10.0, decimals);
+            const double shown = std::round(std::fabs(value) * scale) == 0.0 ? 0.0 : value;
+            QCOMPARE(fmt::number(value, decimals), fmt::ptBr().toString(shown, 'f', decimals));
+        }
+    }
+    void manyNumbersAsTheLocaleWritesThem() {
+        // Cents and tenths of a gram, halves exactly between two texts, and values spread over
+        // every magnitude up to the limit.
+        QRandomGenerator random(20240305);
+        for (int i = 0; i < 20000; ++i) {
+            double value = 0.0;
+            switch (i % 4) {
+                case 0:
+                    value = double(random.bounded(100000000)) / 100.0;
+                    break;
+                case 1:
+                    value = double(random.bounded(1 << 20)) / 8.0;
+                    break;
+                case 2:
+                    value = double(random.bounded(2000000)) / 1000.0 - 1000.0;
+                    break;
+                default:
+                    value = std::ldexp(random.generateDouble(), random.bounded(-20, 52));
+                    break;
+            }
+            if (i % 7 == 0) value = -value;
+            for (int decimals = 0; decimals <= 3; ++decimals) {
+                const double scale = std::pow(10.0, decimals);
+                const double shown = std::round(std::fabs(value) * scale) == 0.0 ? 0.0 : value;
+                const QString expected = fmt::ptBr().toString(shown, 'f', decimals);
+                if (fmt::number(value, decimals) != expected)
+                    QFAIL(qPrintable(QString::number(value, 'g', 17) + QStringLiteral(" / ") +
+                                     QString::number(decimals) + QStringLiteral(": ") +
+                                     fmt::number(value, decimals) + QStringLiteral(" != ") + expected));
+            }
+        }
+        QCOMPARE(fmt::money(-0.125), QStringLiteral("-R$ 0,13"));
+        QCOMPARE(fmt::money(0.015), QStringLiteral("R$ 0,01"));
     }
     void moneyStaysOnOneLine() {
         const QString nbsp(QChar(0x00A0));

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace vk::json {
 
@@ -238,9 +239,16 @@ bool parseBool(const Json& value, bool fallback) {
 
 const Json* firstPresent(const Json& object, std::initializer_list<const char*> keys) {
     if (!object.is_object()) return nullptr;
+    // The members in the server's order, compared by length first: find() measures the key
+    // again against every member, and a record is read member by member many times over.
+    const auto& members = object.get_ref<const Json::object_t&>();
     for (const char* key : keys) {
-        const auto it = object.find(key);
-        if (it != object.end() && !it->is_null()) return &*it;
+        const std::string_view name(key);
+        for (const auto& member : members) {
+            if (member.first.size() != name.size() || std::string_view(member.first) != name) continue;
+            if (!member.second.is_null()) return &member.second;
+            break;
+        }
     }
     return nullptr;
 }

@@ -231,6 +231,12 @@ std::optional<QDateTime> ApiDateTimeReader::readIso(const QString& text, qint64*
     return QDateTime::fromMSecsSinceEpoch(sum, Qt::LocalTime);
 }
 
+std::optional<ApiDateTimeReader::Reading> ApiDateTimeReader::readIsoDateTime(const QString& text) {
+    qint64 ms = 0;
+    if (auto at = readIso(text, &ms)) return Reading{std::move(*at), ms};
+    return std::nullopt;
+}
+
 std::optional<ApiDateTimeReader::Reading> ApiDateTimeReader::read(const QString& raw) {
     // parseApiDateTime(const QString&), step for step.
     QString text = raw.trimmed();

@@ -21,6 +21,8 @@ class ApiDateTimeReader {
     };
 
     std::optional<Reading> read(const QString& text);
+    // parseIsoDateTime(text), with its epoch time.
+    std::optional<Reading> readIsoDateTime(const QString& text);
 
   private:
     std::optional<QDateTime> readIso(const QString& text, qint64* epochMs);

@@ -29,13 +29,6 @@ std::optional<qint64> parseInteger(const QString& text) {
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-// The first present (non-null) spelling ends the search, even when it holds an empty text.
-QString firstPresentText(const JsonObject& map, JsonObject::Keys keys) {
-    for (const char* key : keys)
-        if (map.contains(key)) return map.text(key);
-    return {};
-}
-
 std::optional<qint64> codigoFuncionario(const JsonObject& funcionario) {
     return parseInteger(funcionario.text("codigo"));
 }
@@ -90,9 +83,18 @@ QString PontoColaboradorOpcao::rotuloDropdown() const {
 }
 
 QString canonizarRefPonto(const QString& text) {
-    const QString digits = pcr_d::onlyDigits(text);
-    if (digits.isEmpty()) return {};
-    return pcr_d::padded(digits, pcr_d::kRefLength);
+    // Zeros, then the digits, written into one text: every punch of a month is keyed by this.
+    qsizetype count = 0;
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ++count;
+    if (count == 0) return {};
+    if (count == text.size() && count >= pcr_d::kRefLength) return text;
+    QString out;
+    out.reserve(std::max<qsizetype>(count, pcr_d::kRefLength));
+    if (count < pcr_d::kRefLength) out.fill(QLatin1Char('0'), pcr_d::kRefLength - count);
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out.append(c);
+    return out;
 }
 
 QStringList variantesRefPonto(const QString& text) {
@@ -122,8 +124,9 @@ std::optional<qint64> codigoFuncionarioRegistro(const JsonObject& registro) {
 }
 
 QString refRegistro(const JsonObject& registro) {
-    const QString ref = canonizarRefPonto(
-        pcr_d::firstPresentText(registro, {"cpf_ponto", "cpfPonto", "matricula_ponto", "matriculaPonto"}));
+    // The first present (non-null) spelling ends the search, even when it holds an empty text.
+    const QString ref =
+        canonizarRefPonto(registro.text({"cpf_ponto", "cpfPonto", "matricula_ponto", "matriculaPonto"}));
     if (!ref.isEmpty()) return ref;
     const std::optional<qint64> codigo = codigoFuncionarioRegistro(registro);
     if (codigo && *codigo >= 1) return pcr_d::refDoCodigo(*codigo);
@@ -133,8 +136,7 @@ QString refRegistro(const JsonObject& registro) {
 std::optional<QString> resolverNomeRegistro(const JsonObject& registro, const PontoMapaNomes& nomes) {
     const QString proprio = registro.text({"nome_funcionario", "nomeFuncionario"});
     if (!proprio.isEmpty()) return proprio;
-    const QString raw =
-        pcr_d::firstPresentText(registro, {"cpf_ponto", "cpfPonto", "matricula_ponto", "matriculaPonto"});
+    const QString raw = registro.text({"cpf_ponto", "cpfPonto", "matricula_ponto", "matriculaPonto"});
     for (const QString& v : variantesRefPonto(raw)) {
         const auto it = nomes.constFind(v);
         if (it != nomes.constEnd() && !it->isEmpty()) return *it;

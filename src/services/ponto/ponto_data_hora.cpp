@@ -15,7 +15,7 @@ std::optional<int> anoEscrito(const QString& text) {
     qsizetype run = 0;
     while (run < text.size() && text.at(run) >= QLatin1Char('0') && text.at(run) <= QLatin1Char('9')) ++run;
     if (run != 4 && run != 8) return std::nullopt;
-    return text.left(4).toInt();
+    return QStringView(text).left(4).toInt();
 }
 
 // The reading kept only when both the written year and the date it gives are real.
@@ -48,6 +48,30 @@ std::optional<QDateTime> PontoDataHora::parseRegistro(const QString& raw) {
     if (!parsed || !parsed->isValid()) return std::nullopt;
     if (parsed->timeSpec() == Qt::LocalTime) return ponto_data_hora_detail::comAnoReal(text, parsed);
     return ponto_data_hora_detail::comAnoReal(text, parsed->toLocalTime());
+}
+
+std::optional<PontoDataHoraLeitor::Leitura> PontoDataHoraLeitor::lerRegistro(const QVariant& value) {
+    // PontoDataHora::parseRegistro, step for step.
+    if (!value.isValid() || value.isNull()) return std::nullopt;
+    if (value.typeId() == QMetaType::QDateTime) {
+        std::optional<QDateTime> at = PontoDataHora::parseRegistro(value);
+        if (!at) return std::nullopt;
+        const qint64 epochMs = at->toMSecsSinceEpoch();
+        return Leitura{*std::move(at), epochMs};
+    }
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    std::optional<ApiDateTimeReader::Reading> parsed = m_iso.readIsoDateTime(text);
+    if (!parsed || !parsed->at.isValid()) return std::nullopt;
+    if (parsed->at.timeSpec() == Qt::LocalTime) {
+        std::optional<QDateTime> at = ponto_data_hora_detail::comAnoReal(text, std::move(parsed->at));
+        if (!at) return std::nullopt;
+        return Leitura{*std::move(at), parsed->epochMs};
+    }
+    std::optional<QDateTime> at = ponto_data_hora_detail::comAnoReal(text, parsed->at.toLocalTime());
+    if (!at) return std::nullopt;
+    const qint64 epochMs = at->toMSecsSinceEpoch();
+    return Leitura{*std::move(at), epochMs};
 }
 
 std::optional<QDateTime> PontoDataHora::parseAfd(const QString& raw) {

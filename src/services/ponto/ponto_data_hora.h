@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/time/api_date_time_reader.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -31,6 +33,23 @@ class PontoDataHora {
     static constexpr int kAnoMinimo = 1970;
     static constexpr int kAnoMaximo = 2099;
     static bool anoReal(int ano) { return ano >= kAnoMinimo && ano <= kAnoMaximo; }
+};
+
+// Reads the times of many punches in a row: the same answers as PontoDataHora::parseRegistro,
+// each with its epoch time. A local reading's day midnight is worked out once per calendar day
+// (see ApiDateTimeReader), so a month of punches costs one time-zone lookup per punch instead of
+// several. One reader serves one batch on one thread.
+class PontoDataHoraLeitor {
+  public:
+    struct Leitura {
+        QDateTime dataHora;
+        qint64 epochMs = 0;  // dataHora.toMSecsSinceEpoch()
+    };
+
+    std::optional<Leitura> lerRegistro(const QVariant& value);
+
+  private:
+    ApiDateTimeReader m_iso;
 };
 
 }  // namespace vk

@@ -6,19 +6,31 @@
 #include "services/ponto/ponto_data_hora.h"
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace vk {
 
 namespace ponto_registro_metadados_detail {
 
-struct RegistroRef {
+// A dated punch with a readable id, in the group of its person and day.
+struct Batida {
     qint64 id;
+    qint64 micros;    // dataHora in microseconds since the epoch, for exact gaps
+    qsizetype grupo;  // the group's place in the order the groups first appear
+    qsizetype ordem;  // the punch's place in the list, so that equal times keep it
     QDateTime dataHora;
-    qint64 micros;  // dataHora in microseconds since the epoch, for exact gaps
 };
 
-qint64 microsDe(const QDateTime& dt) {
-    return dt.toMSecsSinceEpoch() * 1000;
+// The person's reference (digits only, or empty) and the punch's local day.
+struct ChaveGrupo {
+    QString ref;
+    qint64 dia;
+    bool operator==(const ChaveGrupo&) const = default;
+};
+
+size_t qHash(const ChaveGrupo& chave, size_t seed = 0) {
+    return qHashMulti(seed, chave.ref, chave.dia);
 }
 
 bool mesmoMinuto(const QDateTime& a, const QDateTime& b) {
@@ -26,10 +38,6 @@ bool mesmoMinuto(const QDateTime& a, const QDateTime& b) {
     const QTime ta = a.time();
     const QTime tb = b.time();
     return ta.hour() == tb.hour() && ta.minute() == tb.minute();
-}
-
-QString chaveGrupo(const JsonObject& registro, const QDate& dia) {
-    return refRegistro(registro) + QLatin1Char('|') + dia.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 }  // namespace ponto_registro_metadados_detail
@@ -44,7 +52,11 @@ QHash<qint64, PontoRegistroMetadados> PontoRegistroMetadadosService::mapaPorRegi
     namespace d = ponto_registro_metadados_detail;
     QHash<qint64, PontoRegistroMetadados> mapa;
     mapa.reserve(registros.size());
-    QHash<QString, QList<d::RegistroRef>> grupos;
+    QHash<d::ChaveGrupo, qsizetype> grupos;
+    std::vector<d::Batida> batidas;
+    batidas.reserve(static_cast<std::size_t>(registros.size()));
+    // A month of punches falls on a few dozen days: each day's local midnight is read once.
+    PontoDataHoraLeitor leitor;
 
     for (const JsonObject& r : registros) {
         const std::optional<qint64> id = PontoRegistroStatusHelper::registroId(r);
@@ -52,27 +64,30 @@ QHash<qint64, PontoRegistroMetadados> PontoRegistroMetadadosService::mapaPorRegi
         PontoRegistroMetadados meta;
         meta.modo = PontoModoIdentificacao::fromRegistro(r);
         mapa.insert(*id, meta);
-        const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(r.variant("data_hora"));
+        std::optional<PontoDataHoraLeitor::Leitura> quando = leitor.lerRegistro(r.variant("data_hora"));
         if (!quando) continue;
-        grupos[d::chaveGrupo(r, quando->date())].append({*id, *quando, d::microsDe(*quando)});
+        d::ChaveGrupo chave{refRegistro(r), quando->dataHora.date().toJulianDay()};
+        auto grupo = grupos.constFind(chave);
+        if (grupo == grupos.constEnd()) grupo = grupos.insert(std::move(chave), grupos.size());
+        batidas.push_back({*id, quando->epochMs * 1000, *grupo, static_cast<qsizetype>(batidas.size()),
+                           std::move(quando->dataHora)});
     }
 
-    for (auto it = grupos.begin(); it != grupos.end(); ++it) {
-        QList<d::RegistroRef>& grupo = it.value();
-        std::stable_sort(grupo.begin(), grupo.end(), [](const d::RegistroRef& a, const d::RegistroRef& b) {
-            return a.micros < b.micros;
-        });
-        for (qsizetype i = 1; i < grupo.size(); ++i) {
-            const d::RegistroRef& anterior = grupo.at(i - 1);
-            const d::RegistroRef& atual = grupo.at(i);
-            const qint64 gap = atual.micros - anterior.micros;
-            const bool repete = d::mesmoMinuto(atual.dataHora, anterior.dataHora) ||
-                                (gap >= 0 && gap <= kJanelaDuplicataMicros);
-            if (!repete) continue;
-            PontoRegistroMetadados& meta = mapa[atual.id];
-            meta.duplicata = true;
-            meta.duplicataBase = anterior.dataHora;
-        }
+    // Each group in time order (equal times in list order), the groups one after the other.
+    std::sort(batidas.begin(), batidas.end(), [](const d::Batida& a, const d::Batida& b) {
+        return std::tie(a.grupo, a.micros, a.ordem) < std::tie(b.grupo, b.micros, b.ordem);
+    });
+    for (std::size_t i = 1; i < batidas.size(); ++i) {
+        const d::Batida& anterior = batidas[i - 1];
+        const d::Batida& atual = batidas[i];
+        if (anterior.grupo != atual.grupo) continue;
+        const qint64 gap = atual.micros - anterior.micros;
+        const bool repete =
+            d::mesmoMinuto(atual.dataHora, anterior.dataHora) || (gap >= 0 && gap <= kJanelaDuplicataMicros);
+        if (!repete) continue;
+        PontoRegistroMetadados& meta = mapa[atual.id];
+        meta.duplicata = true;
+        meta.duplicataBase = anterior.dataHora;
     }
     return mapa;
 }

@@ -55,6 +55,17 @@ class PontoColaboradorResolverTest : public QObject {
         QTest::newRow("cnpj") << "11222333000181"
                               << "11222333000181"
                               << "11222333000181";
+        QTest::newRow("eleven digits") << "52998224725"
+                                       << "52998224725"
+                                       << "529.982.247-25";
+        QTest::newRow("twelve digits with a leading zero") << "052998224725"
+                                                           << "052998224725"
+                                                           << "052998224725";
+        QTest::newRow("eleven digits between blanks") << " 52998224725 "
+                                                      << "52998224725"
+                                                      << "529.982.247-25";
+        QTest::newRow("other scripts' digits are no digits") << QString::fromUtf8("١٢٣45") << "00000000045"
+                                                             << "000.000.000-45";
         QTest::newRow("thirty digits") << "123456789012345678901234567890"
                                        << "123456789012345678901234567890"
                                        << "123456789012345678901234567890";

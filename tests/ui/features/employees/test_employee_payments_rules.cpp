@@ -1,5 +1,6 @@
 #include "core/json/json_object.h"
 #include "presentation/features/employees/utils/employee_payments_rules.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -292,6 +293,47 @@ class EmployeePaymentsRulesTest : public QObject {
         QCOMPARE(ep::anosHistorico(2025), (QList<int>{2022, 2023, 2024, 2025, 2026, 2027}));
         QCOMPARE(ep::perguntaExcluir(150, QDate(2024, 3, 5)),
                  QStringLiteral("Excluir o pagamento de R$ 150,00 de 05/03/2024?"));
+    }
+
+    // The day line is written digit by digit: it must read as QDateTime::toString writes that
+    // format, whichever moment a payment carries.
+    void historyDayLineAsQtWritesIt_data() {
+        QTest::addColumn<std::optional<QDateTime>>("pagamento");
+        QTest::addColumn<std::optional<QDateTime>>("data");
+        QTest::addColumn<QString>("usuario");
+        const auto at = [](int y, int mo, int d, int h, int mi, int s, int ms = 0,
+                           Qt::TimeSpec spec = Qt::LocalTime) {
+            return std::optional<QDateTime>(QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), spec));
+        };
+        QTest::newRow("payment day wins")
+            << at(2025, 12, 31, 23, 59, 59, 999) << at(2024, 1, 1, 0, 0, 0) << "rh";
+        QTest::newRow("record day when unpaid")
+            << std::optional<QDateTime>() << at(2024, 2, 29, 0, 0, 0) << "";
+        QTest::newRow("neither") << std::optional<QDateTime>() << std::optional<QDateTime>() << "ana";
+        QTest::newRow("invalid moment")
+            << std::optional<QDateTime>(QDateTime()) << at(2024, 1, 1, 8, 0, 0) << "ana";
+        QTest::newRow("utc moment") << at(2024, 3, 5, 1, 2, 3, 0, Qt::UTC) << std::optional<QDateTime>()
+                                    << "José Antônio";
+        QTest::newRow("year 1000") << at(1000, 1, 2, 3, 4, 5) << std::optional<QDateTime>() << "";
+        QTest::newRow("year 999") << at(999, 1, 2, 3, 4, 5) << std::optional<QDateTime>() << "";
+        QTest::newRow("year 5") << at(5, 6, 7, 8, 9, 10) << std::optional<QDateTime>() << "x";
+        QTest::newRow("year before Christ") << at(-5, 6, 7, 8, 9, 10) << std::optional<QDateTime>() << "x";
+        QTest::newRow("year 9999") << at(9999, 12, 31, 23, 59, 59) << std::optional<QDateTime>() << "";
+        QTest::newRow("year 10000") << at(10000, 1, 1, 0, 0, 1) << std::optional<QDateTime>() << "";
+    }
+    void historyDayLineAsQtWritesIt() {
+        QFETCH(std::optional<QDateTime>, pagamento);
+        QFETCH(std::optional<QDateTime>, data);
+        QFETCH(QString, usuario);
+        EmployeePaymentEntry e;
+        e.paymentDate = pagamento;
+        e.date = data;
+        e.user = usuario;
+        const std::optional<QDateTime> quando = pagamento ? pagamento : data;
+        QString esperado =
+            quando ? quando->toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QStringLiteral("-");
+        if (!usuario.isEmpty()) esperado += QStringLiteral(" · Usuário: ") + usuario;
+        QCOMPARE(ep::subtituloHistorico(e), esperado);
     }
 };
 

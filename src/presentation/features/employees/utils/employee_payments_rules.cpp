@@ -15,6 +15,40 @@ namespace vk::employee_payments {
 
 namespace employee_payments_rules_detail {
 
+// Appends `value` as two digits; `value` is 0..99.
+void appendDoisDigitos(QString& out, int value) {
+    out.append(QChar(u'0' + value / 10)).append(QChar(u'0' + value % 10));
+}
+
+// Appends the moment as "dd/MM/yyyy HH:mm:ss", the same text QDateTime::toString gives for that
+// format (nothing for an invalid moment), written digit by digit: a year's history has
+// thousands of rows, and reading the format anew for each one cost most of the list's filling.
+// A year outside four digits keeps Qt's own spelling.
+void appendDataHoraSegundos(QString& out, const QDateTime& quando) {
+    if (!quando.isValid()) return;
+    int ano = 0;
+    int mes = 0;
+    int dia = 0;
+    quando.date().getDate(&ano, &mes, &dia);
+    if (ano < 1000 || ano > 9999) {
+        out.append(quando.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        return;
+    }
+    const QTime hora = quando.time();
+    appendDoisDigitos(out, dia);
+    out.append(QLatin1Char('/'));
+    appendDoisDigitos(out, mes);
+    out.append(QLatin1Char('/'));
+    appendDoisDigitos(out, ano / 100);
+    appendDoisDigitos(out, ano % 100);
+    out.append(QLatin1Char(' '));
+    appendDoisDigitos(out, hora.hour());
+    out.append(QLatin1Char(':'));
+    appendDoisDigitos(out, hora.minute());
+    out.append(QLatin1Char(':'));
+    appendDoisDigitos(out, hora.second());
+}
+
 // The 10-character day prefix of a date text, when it has one.
 QString dia10(const QString& text) {
     return text.size() >= 10 ? text.left(10) : text;
@@ -344,9 +378,15 @@ QString tituloHistorico(const EmployeePaymentEntry& entrada) {
 }
 
 QString subtituloHistorico(const EmployeePaymentEntry& entrada) {
-    const std::optional<QDateTime> quando = entrada.paymentDate ? entrada.paymentDate : entrada.date;
-    QString s = quando ? quando->toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QStringLiteral("-");
-    if (!entrada.user.isEmpty()) s += QStringLiteral(" · Usuário: ") + entrada.user;
+    const std::optional<QDateTime>& quando = entrada.paymentDate ? entrada.paymentDate : entrada.date;
+    static constexpr QStringView kUsuario = u" · Usuário: ";
+    QString s;
+    s.reserve(19 + (entrada.user.isEmpty() ? 0 : kUsuario.size() + entrada.user.size()));
+    if (quando)
+        epr_d::appendDataHoraSegundos(s, *quando);
+    else
+        s.append(QLatin1Char('-'));
+    if (!entrada.user.isEmpty()) s.append(kUsuario).append(entrada.user);
     return s;
 }
 
