@@ -255,8 +255,9 @@ void ordersScrollPageSideBySide(benchmark::State& state) {
 BENCHMARK(ordersScrollPageSideBySide)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // One key typed in the search with 1,000 or 50,000 orders loaded, up to the debounce's pause,
-// and the rows in view painted. Goal: the same at 50,000 as at 1,000 (the narrowing and the
-// reload wait for the last key; what is left is the paint).
+// and the rows in view painted, at each size in a process of its own. Goal, judged side by side
+// below: the same at 50,000 as at 1,000 (the narrowing and the reload wait for the last key;
+// what is left is the paint).
 void ordersSearchKeystroke(benchmark::State& state) {
     namespace d = bench_orders_screen_detail;
     if (!d::ensureApplication()) {
@@ -287,3 +288,60 @@ void ordersSearchKeystroke(benchmark::State& state) {
     }
 }
 BENCHMARK(ordersSearchKeystroke)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The same key with 1,000 and with 50,000 orders loaded, side by side: each round types one key
+// into each of two screens, the one that goes first alternating, so that whatever the machine
+// does meanwhile weighs on both alike. The figure is the ratio of the two times.
+void ordersSearchKeystrokeSideBySide(benchmark::State& state) {
+    namespace d = bench_orders_screen_detail;
+    using Clock = std::chrono::steady_clock;
+    if (!d::ensureApplication()) {
+        state.SkipWithError("a QApplication is needed");
+        return;
+    }
+    struct SearchScreen {
+        explicit SearchScreen(int rows) : source(QStringLiteral("http://127.0.0.1:9")), orders(source) {
+            vk::OrdersScreen::Services services;
+            services.orders = &orders;
+            services.dataSource = &source;
+            screen = std::make_unique<vk::OrdersScreen>(services);
+            screen->resize(1366, 768);
+            screen->show();
+            QCoreApplication::processEvents();
+            orders.setState(d::loaded(rows, 1));
+            QCoreApplication::processEvents();
+        }
+        void type() {
+            screen->searchField()->insert(QStringLiteral("s"));
+            (void)screen->listView()->viewport()->grab();
+        }
+        vk::SalesLocalDataSource source;
+        d::LoadedOrders orders;
+        std::unique_ptr<vk::OrdersScreen> screen;
+    };
+    SearchScreen small(1000);
+    SearchScreen large(50000);
+    Clock::duration smallTime{};
+    Clock::duration largeTime{};
+    int keys = 0;
+    for (auto _ : state) {
+        if (keys++ % 50 == 0) {
+            state.PauseTiming();
+            small.screen->searchField()->clear();
+            large.screen->searchField()->clear();
+            state.ResumeTiming();
+        }
+        const bool smallFirst = keys % 2 == 0;
+        SearchScreen& first = smallFirst ? small : large;
+        SearchScreen& second = smallFirst ? large : small;
+        const auto t0 = Clock::now();
+        first.type();
+        const auto t1 = Clock::now();
+        second.type();
+        const auto t2 = Clock::now();
+        (smallFirst ? smallTime : largeTime) += t1 - t0;
+        (smallFirst ? largeTime : smallTime) += t2 - t1;
+    }
+    state.counters["ratio"] = double(largeTime.count()) / double(std::max<Clock::rep>(smallTime.count(), 1));
+}
+BENCHMARK(ordersSearchKeystrokeSideBySide)->Unit(benchmark::kMillisecond)->Repetitions(5);
