@@ -64,7 +64,7 @@ QByteArray pageJson(int first) {
     return "{\"data\": " + rows + "]}";
 }
 
-// An order screen over its own list, reading its pages from the server at baseUrl.
+// An order screen over its own list, shown, reading its pages from the server at baseUrl.
 struct PagedScreen {
     PagedScreen(const QString& baseUrl, int rows) : source(baseUrl), orders(source), loadedRows(rows) {
         vk::OrdersScreen::Services services;
@@ -92,6 +92,12 @@ struct PagedScreen {
         // The view lays its grown list out on its next turn of the event loop: that turn is
         // this page's, not the other screen's.
         QCoreApplication::processEvents();
+        (void)screen->listView()->viewport()->grab();
+    }
+
+    // One key typed in the search, up to the debounce's pause, and the rows in view painted.
+    void typeKey() {
+        screen->searchField()->insert(QStringLiteral("s"));
         (void)screen->listView()->viewport()->grab();
     }
 
@@ -299,28 +305,13 @@ void ordersSearchKeystrokeSideBySide(benchmark::State& state) {
         state.SkipWithError("a QApplication is needed");
         return;
     }
-    struct SearchScreen {
-        explicit SearchScreen(int rows) : source(QStringLiteral("http://127.0.0.1:9")), orders(source) {
-            vk::OrdersScreen::Services services;
-            services.orders = &orders;
-            services.dataSource = &source;
-            screen = std::make_unique<vk::OrdersScreen>(services);
-            screen->resize(1366, 768);
-            screen->show();
-            QCoreApplication::processEvents();
-            orders.setState(d::loaded(rows, 1));
-            QCoreApplication::processEvents();
-        }
-        void type() {
-            screen->searchField()->insert(QStringLiteral("s"));
-            (void)screen->listView()->viewport()->grab();
-        }
-        vk::SalesLocalDataSource source;
-        d::LoadedOrders orders;
-        std::unique_ptr<vk::OrdersScreen> screen;
-    };
-    SearchScreen small(1000);
-    SearchScreen large(50000);
+    // Nothing answers at this address: the screens' opening loads fail at once and the loaded
+    // lists replace them.
+    const QString nowhere = QStringLiteral("http://127.0.0.1:9");
+    d::PagedScreen small(nowhere, 1000);
+    d::PagedScreen large(nowhere, 50000);
+    small.reset(1);
+    large.reset(1);
     Clock::duration smallTime{};
     Clock::duration largeTime{};
     int keys = 0;
@@ -332,12 +323,12 @@ void ordersSearchKeystrokeSideBySide(benchmark::State& state) {
             state.ResumeTiming();
         }
         const bool smallFirst = keys % 2 == 0;
-        SearchScreen& first = smallFirst ? small : large;
-        SearchScreen& second = smallFirst ? large : small;
+        d::PagedScreen& first = smallFirst ? small : large;
+        d::PagedScreen& second = smallFirst ? large : small;
         const auto t0 = Clock::now();
-        first.type();
+        first.typeKey();
         const auto t1 = Clock::now();
-        second.type();
+        second.typeKey();
         const auto t2 = Clock::now();
         (smallFirst ? smallTime : largeTime) += t1 - t0;
         (smallFirst ? largeTime : smallTime) += t2 - t1;
