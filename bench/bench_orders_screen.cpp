@@ -107,6 +107,37 @@ struct PagedScreen {
     std::unique_ptr<vk::OrdersScreen> screen;
 };
 
+// Rounds of one step on each of two screens, the one that goes first alternating (the second of
+// a round finds the code and data warm); every `every` rounds, with the timing paused, `between`
+// puts both back. Sets the "ratio" counter: the large screen's time over the small one's.
+template <class Step, class Between>
+void sideBySide(benchmark::State& state, PagedScreen& small, PagedScreen& large, int every, Step step,
+                Between between) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration smallTime{};
+    Clock::duration largeTime{};
+    int rounds = 0;
+    for (auto _ : state) {
+        if (rounds++ % every == 0) {
+            state.PauseTiming();
+            between(small, rounds);
+            between(large, rounds);
+            state.ResumeTiming();
+        }
+        const bool smallFirst = rounds % 2 == 0;
+        PagedScreen& first = smallFirst ? small : large;
+        PagedScreen& second = smallFirst ? large : small;
+        const auto t0 = Clock::now();
+        step(first);
+        const auto t1 = Clock::now();
+        step(second);
+        const auto t2 = Clock::now();
+        (smallFirst ? smallTime : largeTime) += t1 - t0;
+        (smallFirst ? largeTime : smallTime) += t2 - t1;
+    }
+    state.counters["ratio"] = double(largeTime.count()) / double(std::max<Clock::rep>(smallTime.count(), 1));
+}
+
 }  // namespace bench_orders_screen_detail
 
 // One rebuild of the order list with 1,000 rows: the visible list, the count and the model,
@@ -210,7 +241,6 @@ BENCHMARK(ordersScrollPage)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond
 // 50,000 what it costs at 1,000).
 void ordersScrollPageSideBySide(benchmark::State& state) {
     namespace d = bench_orders_screen_detail;
-    using Clock = std::chrono::steady_clock;
     if (!d::ensureApplication()) {
         state.SkipWithError("a QApplication is needed");
         return;
@@ -229,34 +259,13 @@ void ordersScrollPageSideBySide(benchmark::State& state) {
     }
     d::PagedScreen small(server.baseUrl(), 1000);
     d::PagedScreen large(server.baseUrl(), 50000);
-    Clock::duration smallTime{};
-    Clock::duration largeTime{};
-    int pages = 0;
-    for (auto _ : state) {
-        if (pages++ % 20 == 0) {
-            // Twenty pages add 600 rows at most.
-            state.PauseTiming();
-            small.reset(pages);
-            large.reset(pages);
-            state.ResumeTiming();
-        }
-        // Which screen goes first alternates: the second page of a round finds the reading's
-        // code and data warm.
-        const bool smallFirst = pages % 2 == 0;
-        d::PagedScreen& first = smallFirst ? small : large;
-        d::PagedScreen& second = smallFirst ? large : small;
-        const auto t0 = Clock::now();
-        first.nextPage();
-        const auto t1 = Clock::now();
-        second.nextPage();
-        const auto t2 = Clock::now();
-        (smallFirst ? smallTime : largeTime) += t1 - t0;
-        (smallFirst ? largeTime : smallTime) += t2 - t1;
-    }
+    // Twenty pages add 600 rows at most.
+    d::sideBySide(
+        state, small, large, 20, [](d::PagedScreen& screen) { screen.nextPage(); },
+        [](d::PagedScreen& screen, int round) { screen.reset(round); });
     if (small.screen->listView()->model()->rowCount() <= 1000 ||
         large.screen->listView()->model()->rowCount() <= 50000)
         state.SkipWithError("no page was appended");
-    state.counters["ratio"] = double(largeTime.count()) / double(std::max<Clock::rep>(smallTime.count(), 1));
 }
 BENCHMARK(ordersScrollPageSideBySide)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
@@ -300,7 +309,6 @@ BENCHMARK(ordersSearchKeystroke)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillis
 // does meanwhile weighs on both alike. The figure is the ratio of the two times.
 void ordersSearchKeystrokeSideBySide(benchmark::State& state) {
     namespace d = bench_orders_screen_detail;
-    using Clock = std::chrono::steady_clock;
     if (!d::ensureApplication()) {
         state.SkipWithError("a QApplication is needed");
         return;
@@ -312,27 +320,8 @@ void ordersSearchKeystrokeSideBySide(benchmark::State& state) {
     d::PagedScreen large(nowhere, 50000);
     small.reset(1);
     large.reset(1);
-    Clock::duration smallTime{};
-    Clock::duration largeTime{};
-    int keys = 0;
-    for (auto _ : state) {
-        if (keys++ % 50 == 0) {
-            state.PauseTiming();
-            small.screen->searchField()->clear();
-            large.screen->searchField()->clear();
-            state.ResumeTiming();
-        }
-        const bool smallFirst = keys % 2 == 0;
-        d::PagedScreen& first = smallFirst ? small : large;
-        d::PagedScreen& second = smallFirst ? large : small;
-        const auto t0 = Clock::now();
-        first.typeKey();
-        const auto t1 = Clock::now();
-        second.typeKey();
-        const auto t2 = Clock::now();
-        (smallFirst ? smallTime : largeTime) += t1 - t0;
-        (smallFirst ? largeTime : smallTime) += t2 - t1;
-    }
-    state.counters["ratio"] = double(largeTime.count()) / double(std::max<Clock::rep>(smallTime.count(), 1));
+    d::sideBySide(
+        state, small, large, 50, [](d::PagedScreen& screen) { screen.typeKey(); },
+        [](d::PagedScreen& screen, int) { screen.screen->searchField()->clear(); });
 }
 BENCHMARK(ordersSearchKeystrokeSideBySide)->Unit(benchmark::kMillisecond)->Repetitions(5);
