@@ -64,6 +64,17 @@ QByteArray pageJson(int first) {
     return "{\"data\": " + rows + "]}";
 }
 
+// A loopback server answering every ask for a page with the next 30 orders, numbered downwards.
+struct PageServer {
+    int next = 900000;
+    vk::bench::LoopbackHttpServer server{[this](const vk::bench::HttpRequest&) {
+        vk::bench::HttpReply reply;
+        reply.body = pageJson(next);
+        next -= 30;
+        return reply;
+    }};
+};
+
 // An order screen over its own list, shown, reading its pages from the server at baseUrl.
 struct PagedScreen {
     PagedScreen(const QString& baseUrl, int rows) : source(baseUrl), orders(source), loadedRows(rows) {
@@ -206,25 +217,19 @@ void ordersScrollPage(benchmark::State& state) {
     }
     const int loadedRows = static_cast<int>(state.range(0));
     vk::bench::SignedInDesk desk;
-    int next = 900000;
-    vk::bench::LoopbackHttpServer server([&next](const vk::bench::HttpRequest&) {
-        vk::bench::HttpReply reply;
-        reply.body = d::pageJson(next);
-        next -= 30;
-        return reply;
-    });
-    if (!server.start()) {
+    d::PageServer pages;
+    if (!pages.server.start()) {
         state.SkipWithError("no loopback port");
         return;
     }
     // The opening's own load runs first; the loaded list replaces its page.
-    d::PagedScreen screen(server.baseUrl(), loadedRows);
-    int pages = 0;
+    d::PagedScreen screen(pages.server.baseUrl(), loadedRows);
+    int read = 0;
     for (auto _ : state) {
-        if (pages++ % 20 == 0) {
+        if (read++ % 20 == 0) {
             // The list back at its size: twenty pages add 600 rows at most.
             state.PauseTiming();
-            screen.reset(pages);
+            screen.reset(read);
             state.ResumeTiming();
         }
         screen.nextPage();
@@ -236,9 +241,9 @@ void ordersScrollPage(benchmark::State& state) {
 BENCHMARK(ordersScrollPage)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // The same page with 1,000 and with 50,000 orders loaded, side by side: each round reads one
-// page into each of two screens, so that whatever the machine does meanwhile weighs on both
-// alike, the one that goes first alternating. The figure is the ratio of the two times (goal: a page costs at
-// 50,000 what it costs at 1,000).
+// page into each of two screens, the one that goes first alternating, so that whatever the
+// machine does meanwhile weighs on both alike. The figure is the ratio of the two times (goal: a
+// page costs at 50,000 what it costs at 1,000).
 void ordersScrollPageSideBySide(benchmark::State& state) {
     namespace d = bench_orders_screen_detail;
     if (!d::ensureApplication()) {
@@ -246,19 +251,13 @@ void ordersScrollPageSideBySide(benchmark::State& state) {
         return;
     }
     vk::bench::SignedInDesk desk;
-    int next = 900000;
-    vk::bench::LoopbackHttpServer server([&next](const vk::bench::HttpRequest&) {
-        vk::bench::HttpReply reply;
-        reply.body = d::pageJson(next);
-        next -= 30;
-        return reply;
-    });
-    if (!server.start()) {
+    d::PageServer pages;
+    if (!pages.server.start()) {
         state.SkipWithError("no loopback port");
         return;
     }
-    d::PagedScreen small(server.baseUrl(), 1000);
-    d::PagedScreen large(server.baseUrl(), 50000);
+    d::PagedScreen small(pages.server.baseUrl(), 1000);
+    d::PagedScreen large(pages.server.baseUrl(), 50000);
     // Twenty pages add 600 rows at most.
     d::sideBySide(
         state, small, large, 20, [](d::PagedScreen& screen) { screen.nextPage(); },
