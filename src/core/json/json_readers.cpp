@@ -104,21 +104,32 @@ bool groupsThousands(QStringView t) {
     return true;
 }
 
-// A plain decimal ("12", "-0.500", "1234.56"), read without the locale-aware reader; nothing for
-// any other form, which that reader then takes. Both give the correctly rounded double.
-std::optional<double> plainDecimal(QStringView t) {
-    constexpr qsizetype kMaxPlain = 40;
-    if (t.isEmpty() || t.size() > kMaxPlain) return std::nullopt;
+inline char16_t unitOf(QChar c) {
+    return c.unicode();
+}
+inline char16_t unitOf(char c) {
+    return char16_t(static_cast<unsigned char>(c));
+}
+
+// A plain decimal ("12", "-0.500", "1234.56"; with commaPoint also "12,5"), read without the
+// locale-aware reader; nothing for any other form, which that reader then takes. Both give the
+// correctly rounded double. Text is a QStringView or the UTF-8 bytes of a std::string_view
+// (a byte outside ASCII is no digit, so such a text is left to the other reader).
+template <class Text>
+std::optional<double> plainDecimal(Text t, bool commaPoint = false) {
+    constexpr std::size_t kMaxPlain = 40;
+    const std::size_t size = std::size_t(t.size());
+    if (size == 0 || size > kMaxPlain) return std::nullopt;
     char ascii[kMaxPlain];
-    qsizetype i = 0;
-    if (t[0] == u'-') ascii[i++] = '-';
-    const qsizetype digitsFrom = i;
+    std::size_t i = 0;
+    if (unitOf(t[0]) == u'-') ascii[i++] = '-';
+    const std::size_t digitsFrom = i;
     bool dot = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (asciiDigit(c)) {
-            ascii[i] = char(c.unicode());
-        } else if (c == u'.' && !dot && i > digitsFrom && i + 1 < t.size()) {
+    for (; i < size; ++i) {
+        const char16_t c = unitOf(t[i]);
+        if (c >= u'0' && c <= u'9') {
+            ascii[i] = char(c);
+        } else if ((c == u'.' || (commaPoint && c == u',')) && !dot && i > digitsFrom && i + 1 < size) {
             dot = true;
             ascii[i] = '.';
         } else {
@@ -148,7 +159,7 @@ double parseDoubleText(const QString& raw) {
         if (d::groupsThousands(t) || t.count(QLatin1Char('.')) > 1) t.remove(QLatin1Char('.'));
     }
     const QString number = t.trimmed();
-    if (const std::optional<double> plain = d::plainDecimal(number))
+    if (const std::optional<double> plain = d::plainDecimal(QStringView(number)))
         return std::isfinite(*plain) ? *plain : 0.0;
     bool ok = false;
     const double v = number.toDouble(&ok);
@@ -183,32 +194,9 @@ std::optional<double> parseTypedDecimalUtf8(std::string_view utf8) {
     std::size_t to = utf8.size();
     while (from < to && blank(utf8[from])) ++from;
     while (to > from && blank(utf8[to - 1])) --to;
-    constexpr std::size_t kMaxPlain = 40;
-    if (to > from && to - from <= kMaxPlain) {
-        char ascii[kMaxPlain];
-        std::size_t n = 0;
-        std::size_t i = from;
-        if (utf8[i] == '-') ascii[n++] = utf8[i++];
-        const std::size_t digitsFrom = n;
-        bool point = false;
-        bool plain = true;
-        for (; i < to && plain; ++i) {
-            const char c = utf8[i];
-            if (c >= '0' && c <= '9') {
-                ascii[n++] = c;
-            } else if ((c == '.' || c == ',') && !point && n > digitsFrom && i + 1 < to) {
-                point = true;
-                ascii[n++] = '.';
-            } else {
-                plain = false;
-            }
-        }
-        if (plain && n > digitsFrom) {
-            double v = 0.0;
-            const auto [end, error] = std::from_chars(ascii, ascii + n, v);
-            if (error == std::errc() && end == ascii + n) return v;
-        }
-    }
+    if (const std::optional<double> plain =
+            json_readers_detail::plainDecimal(utf8.substr(from, to - from), /*commaPoint=*/true))
+        return plain;
     return parseTypedDecimal(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }
 
