@@ -7,6 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/async/owned_task.h"
+
 namespace vk::test {
 
 // Runs a task to completion inside a test, spinning the event loop, and rethrows its error.
@@ -48,6 +50,17 @@ inline void await(QCoro::Task<void>&& task) {
     auto running = runner();
     if (!done) loop.exec();
     if (error) std::rethrow_exception(error);
+}
+
+// A screen's or controller's own coroutine, awaited the same way (it raises OwnerGone when its
+// owner went first).
+template <typename T>
+T await(OwnedTask<T>&& task) {
+    return await(QCoro::Task<T>(std::move(task)));
+}
+
+inline void await(OwnedTask<void>&& task) {
+    await(QCoro::Task<void>(std::move(task)));
 }
 
 }  // namespace vk::test

@@ -5,6 +5,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/async/owned_task.h"
+
 namespace vk::test {
 
 // A task started now and looked at later, for tests that move a FakeClock (or wait for a
@@ -21,6 +23,8 @@ struct RunningTask {
     ~RunningTask() { *alive = false; }
 
     bool done = false;
+    // Ended without a result because the screen or controller it belonged to went first.
+    bool ownerGone = false;
     std::optional<T> result;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     QCoro::Task<void> runner;
@@ -31,12 +35,23 @@ std::unique_ptr<RunningTask<T>> startTask(QCoro::Task<T>&& task) {
     auto running = std::make_unique<RunningTask<T>>();
     running->runner = [](RunningTask<T>* r, std::shared_ptr<bool> alive,
                          QCoro::Task<T> t) -> QCoro::Task<void> {
-        T value = co_await t;
+        std::optional<T> value;
+        try {
+            value.emplace(co_await t);
+        } catch (const OwnerGone&) {
+            if (*alive) r->ownerGone = true;
+            co_return;
+        }
         if (!*alive) co_return;
-        r->result.emplace(std::move(value));
+        r->result = std::move(value);
         r->done = true;
     }(running.get(), running->alive, std::move(task));
     return running;
+}
+
+template <typename T>
+std::unique_ptr<RunningTask<T>> startTask(OwnedTask<T>&& task) {
+    return startTask(QCoro::Task<T>(std::move(task)));
 }
 
 }  // namespace vk::test

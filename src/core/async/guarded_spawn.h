@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/owned_task.h"
 #include "core/async/spawn.h"
 
 #include <QObject>
@@ -16,13 +17,15 @@
 namespace vk {
 
 namespace detail {
-template <class T>
-QCoro::Task<void> runGuarded(QPointer<QObject> owner, QCoro::Task<T> task, std::function<void(T)> then,
+template <class T, class Task>
+QCoro::Task<void> runGuarded(QPointer<QObject> owner, Task task, std::function<void(T)> then,
                              std::function<void(std::exception_ptr)> onError) {
     std::exception_ptr error;
     std::optional<T> result;
     try {
         result.emplace(co_await std::move(task));
+    } catch (const OwnerGone&) {
+        co_return;  // the coroutine's own screen closed: nothing to report
     } catch (...) {
         error = std::current_exception();
     }
@@ -37,12 +40,14 @@ QCoro::Task<void> runGuarded(QPointer<QObject> owner, QCoro::Task<T> task, std::
     if (then) then(std::move(*result));
 }
 
-inline QCoro::Task<void> runGuardedVoid(QPointer<QObject> owner, QCoro::Task<void> task,
-                                        std::function<void()> then,
-                                        std::function<void(std::exception_ptr)> onError) {
+template <class Task>
+QCoro::Task<void> runGuardedVoid(QPointer<QObject> owner, Task task, std::function<void()> then,
+                                 std::function<void(std::exception_ptr)> onError) {
     std::exception_ptr error;
     try {
         co_await std::move(task);
+    } catch (const OwnerGone&) {
+        co_return;
     } catch (...) {
         error = std::current_exception();
     }
@@ -61,8 +66,8 @@ inline QCoro::Task<void> runGuardedVoid(QPointer<QObject> owner, QCoro::Task<voi
 // Starts `task` for `owner` (a controller or a widget). Once the task ends, `then` receives
 // its result, or `onError` its failure (the unhandled-error handler when none is given), but
 // only while `owner` still exists: a screen closed mid-request is never touched afterwards.
-// The task itself must not capture `owner` past its first suspension; put what touches the
-// owner in `then`.
+// A plain task must not capture `owner` past its first suspension; a coroutine that touches
+// its owner after a wait is an `OwnedTask`, which ends by itself once the owner is gone.
 template <class T>
 void spawn(QObject* owner, QCoro::Task<T> task, std::type_identity_t<std::function<void(T)>> then,
            std::function<void(std::exception_ptr)> onError = {}) {
@@ -70,7 +75,20 @@ void spawn(QObject* owner, QCoro::Task<T> task, std::type_identity_t<std::functi
                                     std::move(onError)));
 }
 
+template <class T>
+void spawn(QObject* owner, OwnedTask<T> task, std::type_identity_t<std::function<void(T)>> then,
+           std::function<void(std::exception_ptr)> onError = {}) {
+    vk::spawn(detail::runGuarded<T>(QPointer<QObject>(owner), std::move(task), std::move(then),
+                                    std::move(onError)));
+}
+
 inline void spawn(QObject* owner, QCoro::Task<void> task, std::function<void()> then = {},
+                  std::function<void(std::exception_ptr)> onError = {}) {
+    vk::spawn(detail::runGuardedVoid(QPointer<QObject>(owner), std::move(task), std::move(then),
+                                     std::move(onError)));
+}
+
+inline void spawn(QObject* owner, OwnedTask<void> task, std::function<void()> then = {},
                   std::function<void(std::exception_ptr)> onError = {}) {
     vk::spawn(detail::runGuardedVoid(QPointer<QObject>(owner), std::move(task), std::move(then),
                                      std::move(onError)));

@@ -11,9 +11,12 @@ UnhandledErrorHandler& handlerSlot() {
     return handler;
 }
 
-QCoro::Task<void> guarded(QCoro::Task<void> task) {
+template <class Task>
+QCoro::Task<void> guarded(Task task) {
     try {
         co_await task;
+    } catch (const OwnerGone&) {
+        // The owner closed while the work waited: that is how an owned coroutine ends.
     } catch (...) {
         reportUnhandledError(std::current_exception());
     }
@@ -36,6 +39,10 @@ void reportUnhandledError(std::exception_ptr error) {
 }
 
 void spawn(QCoro::Task<void>&& task) {
+    guarded(std::move(task));
+}
+
+void spawn(OwnedTask<void>&& task) {
     guarded(std::move(task));
 }
 

@@ -224,7 +224,7 @@ void ConnectionDegradedOverlay::retry(bool silent) {
         });
 }
 
-QCoro::Task<void> ConnectionDegradedOverlay::enterOffline() {
+OwnedTask<void> ConnectionDegradedOverlay::enterOffline() {
     // The overlay leaves with the shell once the session ends; the window it sat in stays and
     // carries the password dialog and the refusals.
     QPointer<QWidget> host = window();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/time/clock.h"
 
 #include <QWidget>
@@ -45,7 +47,7 @@ class ConnectionDegradedOverlay : public QWidget {
     void layoutChildren();
     void ensureBanner();
     void ensureCard();
-    QCoro::Task<void> enterOffline();
+    OwnedTask<void> enterOffline();
 
     AuthController* m_auth;
     QWidget* m_page;

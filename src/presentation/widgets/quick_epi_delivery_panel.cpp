@@ -1,4 +1,5 @@
 #include "presentation/widgets/quick_epi_delivery_panel.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
 #include "core/json/json.h"
@@ -103,9 +104,9 @@ void QuickEpiDeliveryController::marcarInteracao() {
     if (m_services.onInteracao) m_services.onInteracao();
 }
 
-QCoro::Task<void> QuickEpiDeliveryController::carregar(std::optional<qint64> manterItemId,
-                                                       std::optional<qint64> manterVariacaoId,
-                                                       bool silencioso) {
+OwnedTask<void> QuickEpiDeliveryController::carregar(std::optional<qint64> manterItemId,
+                                                     std::optional<qint64> manterVariacaoId,
+                                                     bool silencioso) {
     QPointer<QuickEpiDeliveryController> self(this);
     update([&](QuickEpiDeliveryState& s) {
         s.erro.reset();
@@ -212,17 +213,17 @@ void QuickEpiDeliveryController::aplicarSaldo(QuickEpiDeliveryState& s, const Re
     }
 }
 
-QCoro::Task<void> QuickEpiDeliveryController::aoTrocarItem(qint64 itemId) {
+OwnedTask<void> QuickEpiDeliveryController::aoTrocarItem(qint64 itemId) {
     marcarInteracao();
     co_await trocarItem(itemId, std::nullopt, false);
 }
 
-QCoro::Task<void> QuickEpiDeliveryController::restaurarItem(qint64 itemId, std::optional<qint64> variacaoId) {
+OwnedTask<void> QuickEpiDeliveryController::restaurarItem(qint64 itemId, std::optional<qint64> variacaoId) {
     co_await trocarItem(itemId, variacaoId, true);
 }
 
-QCoro::Task<void> QuickEpiDeliveryController::trocarItem(qint64 itemId, std::optional<qint64> manterVariacao,
-                                                         bool restaurar) {
+OwnedTask<void> QuickEpiDeliveryController::trocarItem(qint64 itemId, std::optional<qint64> manterVariacao,
+                                                       bool restaurar) {
     QPointer<QuickEpiDeliveryController> self(this);
     // Only the newest choice applies: a slow answer for an item no longer chosen is dropped.
     const RequestTicket::Number ticket = m_escolha.next();
@@ -354,7 +355,7 @@ JsonObject QuickEpiDeliveryController::movimento(double quantidade) const {
     return JsonObject(std::move(m));
 }
 
-QCoro::Task<QuickEpiDeliveryController::Resultado> QuickEpiDeliveryController::entregar() {
+OwnedTask<QuickEpiDeliveryController::Resultado> QuickEpiDeliveryController::entregar() {
     marcarInteracao();
     const QuickEpiDeliveryState& s = state();
     if (s.saving || !s.itemId) co_return Resultado::nada;

@@ -65,13 +65,12 @@ class QuickEpiDeliveryController : public StateController<QuickEpiDeliveryState>
 
     explicit QuickEpiDeliveryController(Services services, QObject* parent = nullptr);
 
-    QCoro::Task<void> carregar(std::optional<qint64> manterItemId = std::nullopt,
-                               std::optional<qint64> manterVariacaoId = std::nullopt,
-                               bool silencioso = false);
-    QCoro::Task<void> aoTrocarItem(qint64 itemId);
-    QCoro::Task<void> restaurarItem(qint64 itemId, std::optional<qint64> variacaoId);
+    OwnedTask<void> carregar(std::optional<qint64> manterItemId = std::nullopt,
+                             std::optional<qint64> manterVariacaoId = std::nullopt, bool silencioso = false);
+    OwnedTask<void> aoTrocarItem(qint64 itemId);
+    OwnedTask<void> restaurarItem(qint64 itemId, std::optional<qint64> variacaoId);
     void aoTrocarVariacao(std::optional<qint64> variacaoId);
-    QCoro::Task<Resultado> entregar();
+    OwnedTask<Resultado> entregar();
 
     void setDestino(const QString& destino);
     void setFuncionario(std::optional<qint64> codigo);
@@ -98,7 +97,7 @@ class QuickEpiDeliveryController : public StateController<QuickEpiDeliveryState>
     void mensagem(QString texto);
 
   private:
-    QCoro::Task<void> trocarItem(qint64 itemId, std::optional<qint64> manterVariacao, bool restaurar);
+    OwnedTask<void> trocarItem(qint64 itemId, std::optional<qint64> manterVariacao, bool restaurar);
     static void aplicarSaldo(QuickEpiDeliveryState& s, const ReadResult<double>& saldo);
 
     Services m_services;

@@ -376,7 +376,8 @@ class BalancaCadastroControllerTest : public QObject {
         QVERIFY(
             scale.write("\x02"
                         "ST,GS,+0012.60kg\x03"));
-        QTRY_VERIFY(run->done);
+        QTRY_VERIFY(run->ownerGone);
+        QVERIFY(!run->done);
     }
 
     // An unreadable stored list gives an empty list and a new record.

@@ -175,7 +175,8 @@ class BalanceiroDvrPerfilCapturaControllerTest : public QObject {
         QVERIFY(controller->state().semDvr());
     }
 
-    // Closing the picker while it captures leaves no file behind.
+    // Closing the picker while it captures ends the capture without a result and leaves no file
+    // behind.
     void closedWhileCapturing() {
         storeRecorder(QStringLiteral("segredo"));
         storeProfiles();
@@ -184,8 +185,8 @@ class BalanceiroDvrPerfilCapturaControllerTest : public QObject {
         auto running = test::startTask(controller->confirmar());
         QVERIFY(controller->state().capturando);
         controller.reset();
-        QVERIFY(test::waitFor([&] { return running->done; }, m_clock.get(), 30000));
-        QVERIFY(!running->result->has_value());
+        QVERIFY(test::waitFor([&] { return running->ownerGone; }, m_clock.get(), 30000));
+        QVERIFY(!running->done);
         QVERIFY(test::waitFor([&] { return PendingIo::count() == 0; }));
         QVERIFY(tempFiles().isEmpty());
     }

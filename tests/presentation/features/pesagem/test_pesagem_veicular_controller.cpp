@@ -159,16 +159,19 @@ class PesagemVeicularControllerTest : public QObject {
             return held;
         });
         auto controller = std::make_unique<PesagemVeicularController>(services());
-        bool finished = false;
-        auto run = [](PesagemVeicularController* c, bool* done) -> QCoro::Task<void> {
-            co_await c->carregarTicketAberto();
-            *done = true;
+        bool gone = false;
+        auto run = [](PesagemVeicularController* c, bool* ended) -> QCoro::Task<void> {
+            try {
+                co_await c->carregarTicketAberto();
+            } catch (const OwnerGone&) {
+                *ended = true;
+            }
         };
-        auto task = run(controller.get(), &finished);
+        auto task = run(controller.get(), &gone);
         QVERIFY(test::waitFor([&] { return openTicketRequests() == 1; }));
         controller.reset();
         m_fx->server.releaseHeld(0);
-        QVERIFY(test::waitFor([&] { return finished; }));
+        QVERIFY(test::waitFor([&] { return gone; }));
     }
 
     // A recorder without a password is remembered but shows no live views.

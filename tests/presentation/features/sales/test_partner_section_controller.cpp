@@ -31,8 +31,8 @@ PartnerExpenseEntry partnerExpense(const QString& id, const QString& type, doubl
     return PartnerExpenseEntry{id, type, QStringLiteral("Despesa ") + id, amount};
 }
 
-template <class T>
-QString refusalOf(QCoro::Task<T>&& task) {
+template <class Task>
+QString refusalOf(Task&& task) {
     try {
         await(std::move(task));
     } catch (const SalesSubmissionException& e) {

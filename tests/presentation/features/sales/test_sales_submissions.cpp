@@ -20,8 +20,8 @@ using vk::test::SalesHarness;
 
 namespace test_sales_submissions_detail {
 
-template <class T>
-QString failureOf(QCoro::Task<T>&& task) {
+template <class Task>
+QString failureOf(Task&& task) {
     try {
         await(std::move(task));
     } catch (const SalesSubmissionException& e) {

@@ -49,7 +49,7 @@ AuditoriaController::~AuditoriaController() {
     cancelarTimerNumero();
 }
 
-QCoro::Task<void> AuditoriaController::carregarAuditoria() {
+OwnedTask<void> AuditoriaController::carregarAuditoria() {
     namespace d = auditoria_controller_detail;
     if (!m_services.dataSource || !m_services.canViewAudit || !m_services.canViewAudit()) co_return;
     QPointer<AuditoriaController> self(this);
@@ -139,7 +139,7 @@ void AuditoriaController::setDataFinal(QDate dia) {
     recarregar();
 }
 
-QCoro::Task<void> AuditoriaController::selecionarData(bool inicial) {
+OwnedTask<void> AuditoriaController::selecionarData(bool inicial) {
     if (!m_services.pickDate) co_return;
     QPointer<AuditoriaController> self(this);
     const QDate hoje = Clock::instance().now().date();

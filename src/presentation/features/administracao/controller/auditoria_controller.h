@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "core/time/clock.h"
 #include "presentation/features/administracao/state/auditoria_state.h"
@@ -46,7 +48,7 @@ class AuditoriaController : public StateController<AuditoriaState> {
     ~AuditoriaController() override;
 
     // Loads with the filters as they stand. Without the right nothing is asked.
-    QCoro::Task<void> carregarAuditoria();
+    OwnedTask<void> carregarAuditoria();
     // Starts a load without waiting for it.
     void recarregar();
 
@@ -62,7 +64,7 @@ class AuditoriaController : public StateController<AuditoriaState> {
     void setDataInicial(QDate dia);
     void setDataFinal(QDate dia);
     // Opens the picker on the chosen day or today; a dismissed picker changes nothing.
-    QCoro::Task<void> selecionarData(bool inicial);
+    OwnedTask<void> selecionarData(bool inicial);
     // Every filter back to empty, with one load.
     void limparFiltros();
 

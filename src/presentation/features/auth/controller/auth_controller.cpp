@@ -1,4 +1,5 @@
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/async/spawn.h"
 #include "core/auth/permission_service.h"
@@ -108,7 +109,7 @@ bool AuthController::isRetryableLoginError(const QString& message) {
     return false;
 }
 
-QCoro::Task<void> AuthController::bootstrap() {
+OwnedTask<void> AuthController::bootstrap() {
     if (state().status != AuthStatus::unknown) co_return;
     AuthState next = state();
     next.status = AuthStatus::unauthenticated;
@@ -122,9 +123,9 @@ QCoro::Task<void> AuthController::bootstrap() {
     }
 }
 
-QCoro::Task<void> AuthController::loginWithRetry(std::optional<QString> tenantCode, QString machineId,
-                                                 QString password, QString username,
-                                                 std::optional<QString> clientApp, bool enableRetry) {
+OwnedTask<void> AuthController::loginWithRetry(std::optional<QString> tenantCode, QString machineId,
+                                               QString password, QString username,
+                                               std::optional<QString> clientApp, bool enableRetry) {
     // One login at a time, tested before anything else: a second call while one runs (also in
     // the pause between two cycles, when the state shows no loading) changes nothing.
     if (m_loginRunning || state().isLoading) co_return;
@@ -139,9 +140,9 @@ QCoro::Task<void> AuthController::loginWithRetry(std::optional<QString> tenantCo
     if (self) m_loginRunning = false;
 }
 
-QCoro::Task<void> AuthController::runLogin(std::optional<QString> tenantCode, QString machineId,
-                                           QString password, QString username,
-                                           std::optional<QString> clientApp, bool enableRetry) {
+OwnedTask<void> AuthController::runLogin(std::optional<QString> tenantCode, QString machineId,
+                                         QString password, QString username, std::optional<QString> clientApp,
+                                         bool enableRetry) {
     QPointer<AuthController> self(this);
     const std::shared_ptr<AuthTelemetry> telemetry = m_telemetry;
 
@@ -216,9 +217,11 @@ QCoro::Task<void> AuthController::runLogin(std::optional<QString> tenantCode, QS
     setState(done);
 }
 
-QCoro::Task<AuthController::AttemptResult> AuthController::attemptLoginOnce(
-    QString username, QString password, QString deviceId, std::optional<int> tenantId,
-    std::optional<QString> clientApp, bool enableRetry) {
+OwnedTask<AuthController::AttemptResult> AuthController::attemptLoginOnce(QString username, QString password,
+                                                                          QString deviceId,
+                                                                          std::optional<int> tenantId,
+                                                                          std::optional<QString> clientApp,
+                                                                          bool enableRetry) {
     QPointer<AuthController> self(this);
     // Copies: they stay valid for this attempt even if the controller goes.
     const ConnectivityCheck check = m_check;
@@ -286,7 +289,7 @@ QCoro::Task<AuthController::AttemptResult> AuthController::attemptLoginOnce(
     co_return AttemptResult::success;
 }
 
-QCoro::Task<void> AuthController::logout() {
+OwnedTask<void> AuthController::logout() {
     QPointer<AuthController> self(this);
     const std::shared_ptr<AuthRepository> repository = m_repository;
     const std::shared_ptr<AuthTelemetry> telemetry = m_telemetry;
@@ -320,7 +323,7 @@ QCoro::Task<void> AuthController::logout() {
     if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<void> AuthController::sessionExpired() {
+OwnedTask<void> AuthController::sessionExpired() {
     if (state().status == AuthStatus::unauthenticated) co_return;
     QPointer<AuthController> self(this);
     const std::shared_ptr<AuthRepository> repository = m_repository;
@@ -356,7 +359,7 @@ void AuthController::connectionUnstable() {
     setState(next);
 }
 
-QCoro::Task<void> AuthController::connectionUnstableChecked() {
+OwnedTask<void> AuthController::connectionUnstableChecked() {
     if (state().isConnectionDegraded || !m_check) {
         connectionUnstable();
         co_return;
@@ -384,7 +387,7 @@ QCoro::Task<void> AuthController::connectionUnstableChecked() {
     setState(next);
 }
 
-QCoro::Task<void> AuthController::connectionLost() {
+OwnedTask<void> AuthController::connectionLost() {
     QPointer<AuthController> self(this);
     const ConnectivityCheck check = m_check;
     const ConnectivityDiagnosticResult diagnosis = co_await check();
@@ -403,7 +406,7 @@ void AuthController::connectionRecovered() {
     setState(next);
 }
 
-QCoro::Task<bool> AuthController::retryConnection() {
+OwnedTask<bool> AuthController::retryConnection() {
     QPointer<AuthController> self(this);
     const ConnectivityCheck check = m_check;
     const ConnectivityDiagnosticResult diagnosis = co_await check();

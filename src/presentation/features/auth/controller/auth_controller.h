@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "presentation/features/auth/state/auth_state.h"
 
@@ -57,32 +59,32 @@ class AuthController : public StateController<AuthState> {
     std::optional<QString> sessionPassword() const { return m_sessionPassword; }
 
     // The first call makes the status unauthenticated; later calls do nothing.
-    QCoro::Task<void> bootstrap();
+    OwnedTask<void> bootstrap();
     // Logs in, repeating attempts for as long as the failure may pass (no internet, network
     // errors): cycles of 10 s with 1 s pauses and a 5 s notice between cycles, until an attempt
     // succeeds, fails for good, or the controller is gone. A call while a login runs changes
     // nothing. Never throws: the outcome is in the state.
-    QCoro::Task<void> loginWithRetry(std::optional<QString> tenantCode, QString machineId, QString password,
-                                     QString username, std::optional<QString> clientApp = std::nullopt,
-                                     bool enableRetry = true);
+    OwnedTask<void> loginWithRetry(std::optional<QString> tenantCode, QString machineId, QString password,
+                                   QString username, std::optional<QString> clientApp = std::nullopt,
+                                   bool enableRetry = true);
     // Forgets the session and the permissions; the remembered login, the API key and the tenant
     // code stay. The state ends logged out even when a storage step fails; that failure is then
     // thrown.
-    QCoro::Task<void> logout();
+    OwnedTask<void> logout();
     // The server refused the session: as logout, with the message for the login screen. Does
     // nothing while logged out.
-    QCoro::Task<void> sessionExpired();
+    OwnedTask<void> sessionExpired();
     // Soft connection alert; never replaces a degraded notice.
     void connectionUnstable();
     // A soft alert from the request pipeline: the connectivity check runs first, so that a
     // server that stops answering while the internet probe still does is named as the server.
-    QCoro::Task<void> connectionUnstableChecked();
+    OwnedTask<void> connectionUnstableChecked();
     // Hard connection alert or lost connection: diagnoses and shows the degraded notice.
-    QCoro::Task<void> connectionLost();
+    OwnedTask<void> connectionLost();
     // Clears the connection notice, when there is one.
     void connectionRecovered();
     // Diagnoses again: true (and the notice cleared) when the server answers.
-    QCoro::Task<bool> retryConnection();
+    OwnedTask<bool> retryConnection();
 
     // Failures worth another attempt: texts about the network, connections, sockets, time-outs.
     static bool isRetryableLoginError(const QString& message);
@@ -90,11 +92,11 @@ class AuthController : public StateController<AuthState> {
   private:
     enum class AttemptResult { success, retryableFailure, permanentFailure };
 
-    QCoro::Task<void> runLogin(std::optional<QString> tenantCode, QString machineId, QString password,
-                               QString username, std::optional<QString> clientApp, bool enableRetry);
-    QCoro::Task<AttemptResult> attemptLoginOnce(QString username, QString password, QString deviceId,
-                                                std::optional<int> tenantId, std::optional<QString> clientApp,
-                                                bool enableRetry);
+    OwnedTask<void> runLogin(std::optional<QString> tenantCode, QString machineId, QString password,
+                             QString username, std::optional<QString> clientApp, bool enableRetry);
+    OwnedTask<AttemptResult> attemptLoginOnce(QString username, QString password, QString deviceId,
+                                              std::optional<int> tenantId, std::optional<QString> clientApp,
+                                              bool enableRetry);
     void setLoginFailure(const QString& message, bool loading);
     void setDegraded(const ConnectivityDiagnosticResult& diagnosis);
 

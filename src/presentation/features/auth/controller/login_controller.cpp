@@ -1,4 +1,5 @@
 #include "presentation/features/auth/controller/login_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/async/spawn.h"
 #include "core/config/device_registration.h"
@@ -127,13 +128,13 @@ void LoginController::openOfflineAccess() {
     }));
 }
 
-QCoro::Task<ConnectivityDiagnosticResult> LoginController::diagnose() {
+OwnedTask<ConnectivityDiagnosticResult> LoginController::diagnose() {
     const ConnectivityCheck check = m_check;
     const ConnectivityDiagnosticResult result = co_await check();
     co_return result;
 }
 
-QCoro::Task<void> LoginController::refreshConnectivity() {
+OwnedTask<void> LoginController::refreshConnectivity() {
     QPointer<LoginController> self(this);
     {
         LoginState next = state();
@@ -148,7 +149,7 @@ QCoro::Task<void> LoginController::refreshConnectivity() {
     setState(next);
 }
 
-QCoro::Task<void> LoginController::loadRememberedLogin() {
+OwnedTask<void> LoginController::loadRememberedLogin() {
     QPointer<LoginController> self(this);
     const AuthStoredCredentials stored = co_await AuthPreferences::load();
     if (!self) co_return;
@@ -173,7 +174,7 @@ void LoginController::tryAutoLoginFromPendingRoute() {
     spawn(confirmAndSubmit());
 }
 
-QCoro::Task<void> LoginController::confirmAndSubmit() {
+OwnedTask<void> LoginController::confirmAndSubmit() {
     QPointer<LoginController> self(this);
     const CredentialsConfirmation confirm = m_confirm;
     const bool granted = co_await confirm();
@@ -193,7 +194,57 @@ void LoginController::stopLoading(const std::optional<QString>& errorText) {
     setState(next);
 }
 
-QCoro::Task<void> LoginController::submit() {
+OwnedTask<std::optional<ConnectivityDiagnosticResult>> LoginController::finishLogin(AuthController* session,
+                                                                                    LoginClosing steps) {
+    const ConnectivityDiagnosticResult after = co_await steps.check();
+    if (after.kind != ConnectivityKind::ok) {
+        try {
+            co_await session->logout();
+        } catch (...) {
+            qDebug().noquote() << "LoginController: logout failed:"
+                               << describeError(std::current_exception());
+        }
+        co_return after;
+    }
+
+    if (steps.tenantCode && !steps.tenantCode->isEmpty())
+        co_await login_controller_detail::ignoringFailure(
+            AuthPreferences::saveCodigoCliente(*steps.tenantCode));
+
+    try {
+        if (steps.remember) {
+            co_await AuthPreferences::saveCredentials(steps.username, steps.password);
+            co_await AuthPreferences::setRememberMe(true);
+        } else {
+            co_await AuthPreferences::clearRememberedLogin();
+            co_await AuthPreferences::setRememberMe(false);
+        }
+    } catch (...) {
+        qDebug().noquote() << "LoginController: remembering the login failed";
+    }
+
+    // What offline mode left to send is offered before the home page opens. A counting
+    // failure never turns the finished login into a failed one.
+    if (steps.prompt) {
+        try {
+            co_await steps.prompt();
+        } catch (...) {
+            qDebug().noquote() << "LoginController: offline pending check failed:"
+                               << describeError(std::current_exception());
+        }
+    }
+
+    const QString pending = steps.pending.take ? steps.pending.take().trimmed() : QString();
+    if (!pending.isEmpty()) {
+        login_controller_detail::navigateTo(pending);
+    } else {
+        const QString home = co_await HomeScreenPreferences::resolveRouteForUser(session->state().user);
+        login_controller_detail::navigateTo(home);
+    }
+    co_return std::nullopt;
+}
+
+OwnedTask<void> LoginController::submit() {
     if (state().loading) co_return;
     if (!validate()) co_return;
     QPointer<LoginController> self(this);
@@ -255,68 +306,18 @@ QCoro::Task<void> LoginController::submit() {
         }
 
         // From here on the session is open, and the router replaces the login page (this
-        // controller with it) as soon as it sees that. The closing steps must run all the same,
-        // so they work on copies and touch the controller only while it still exists.
-        const ConnectivityCheck check = m_check;
-        const PendingRoute pendingRoute = m_pending;
-        const PostLoginPrompt prompt = m_postLoginPrompt;
-        // The session controller lives with the program; without it there is nothing left to do.
-        const QPointer<AuthController> session(auth);
-
-        const ConnectivityDiagnosticResult after = co_await check();
-        if (!session) co_return;
-        if (after.kind != ConnectivityKind::ok) {
-            try {
-                co_await auth->logout();
-            } catch (...) {
-                qDebug().noquote() << "LoginController: logout failed:"
-                                   << describeError(std::current_exception());
-            }
-            if (!self) co_return;
+        // controller with it) as soon as it sees that. The closing steps belong to the session,
+        // which lives with the program, so they finish however soon the page goes.
+        LoginClosing closing{m_check, m_pending, m_postLoginPrompt, tenantCode, username, password, remember};
+        const std::optional<ConnectivityDiagnosticResult> refused =
+            co_await finishLogin(auth, std::move(closing));
+        if (refused) {
             LoginState next = state();
-            next.lastDiagnosis = after;
-            next.errorText = after.message;
+            next.lastDiagnosis = *refused;
+            next.errorText = refused->message;
             next.loading = false;
             setState(next);
             co_return;
-        }
-
-        if (tenantCode && !tenantCode->isEmpty())
-            co_await login_controller_detail::ignoringFailure(
-                AuthPreferences::saveCodigoCliente(*tenantCode));
-
-        try {
-            if (remember) {
-                co_await AuthPreferences::saveCredentials(username, password);
-                co_await AuthPreferences::setRememberMe(true);
-            } else {
-                co_await AuthPreferences::clearRememberedLogin();
-                co_await AuthPreferences::setRememberMe(false);
-            }
-        } catch (...) {
-            qDebug().noquote() << "LoginController: remembering the login failed";
-        }
-        if (!session) co_return;
-
-        // What offline mode left to send is offered before the home page opens. A counting
-        // failure never turns the finished login into a failed one.
-        if (prompt) {
-            try {
-                co_await prompt();
-            } catch (...) {
-                qDebug().noquote() << "LoginController: offline pending check failed:"
-                                   << describeError(std::current_exception());
-            }
-            if (!session) co_return;
-        }
-
-        const QString pending = pendingRoute.take().trimmed();
-        if (!pending.isEmpty()) {
-            login_controller_detail::navigateTo(pending);
-        } else {
-            const std::optional<UserAccount> user = auth->state().user;
-            const QString home = co_await HomeScreenPreferences::resolveRouteForUser(user);
-            login_controller_detail::navigateTo(home);
         }
     } catch (...) {
         const QString text = describeError(std::current_exception());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/network/connectivity_diagnostic.h"
 #include "core/state/state_controller.h"
 #include "offline/offline_access_launcher.h"
@@ -55,11 +57,11 @@ class LoginController : public StateController<LoginState> {
     void setPassword(const QString& password);
     // The remember box: stored at once; off also forgets the remembered login.
     void setRemember(bool remember);
-    QCoro::Task<void> submit();
+    OwnedTask<void> submit();
     void openOfflineAccess();
 
-    QCoro::Task<void> refreshConnectivity();
-    QCoro::Task<void> loadRememberedLogin();
+    OwnedTask<void> refreshConnectivity();
+    OwnedTask<void> loadRememberedLogin();
 
   Q_SIGNALS:
     // The remembered login was put into the state; the fields show it.
@@ -67,8 +69,22 @@ class LoginController : public StateController<LoginState> {
 
   private:
     void tryAutoLoginFromPendingRoute();
-    QCoro::Task<void> confirmAndSubmit();
-    QCoro::Task<ConnectivityDiagnosticResult> diagnose();
+    OwnedTask<void> confirmAndSubmit();
+    OwnedTask<ConnectivityDiagnosticResult> diagnose();
+    // What the login does once the session is open: the second connection check (a refusal
+    // closes the session again and is answered), the remembered login, the offline prompt, the
+    // next page. Owned by the session, not by this controller, which goes with the login page.
+    struct LoginClosing {
+        ConnectivityCheck check;
+        PendingRoute pending;
+        PostLoginPrompt prompt;
+        std::optional<QString> tenantCode;
+        QString username;
+        QString password;
+        bool remember = false;
+    };
+    static OwnedTask<std::optional<ConnectivityDiagnosticResult>> finishLogin(AuthController* session,
+                                                                              LoginClosing steps);
     void stopLoading(const std::optional<QString>& errorText);
     bool validate() const;
 

@@ -117,7 +117,7 @@ void CaixaFinancialConfirmationController::addPaymentPart() {
     update([](CaixaFinancialConfirmationState& s) { CaixaFinancialModel::addPaymentPart(s); });
 }
 
-QCoro::Task<void> CaixaFinancialConfirmationController::pickPaymentDateTime() {
+OwnedTask<void> CaixaFinancialConfirmationController::pickPaymentDateTime() {
     QPointer<CaixaFinancialConfirmationController> self(this);
     const QDateTime current = state().paymentDateTime;
     const QDate first(2020, 1, 1);
@@ -132,7 +132,7 @@ QCoro::Task<void> CaixaFinancialConfirmationController::pickPaymentDateTime() {
     self->update([&](CaixaFinancialConfirmationState& s) { s.paymentDateTime = chosen; });
 }
 
-QCoro::Task<void> CaixaFinancialConfirmationController::confirm() {
+OwnedTask<void> CaixaFinancialConfirmationController::confirm() {
     // One run at a time, from the first wait on: the credit simulation does not cover
     // "Confirmar" with a dialog, so a second press must not start a second simulation.
     if (m_confirmRunning || state().submitting || m_closed) co_return;
@@ -148,7 +148,7 @@ QCoro::Task<void> CaixaFinancialConfirmationController::confirm() {
     if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<void> CaixaFinancialConfirmationController::runConfirm() {
+OwnedTask<void> CaixaFinancialConfirmationController::runConfirm() {
     QPointer<CaixaFinancialConfirmationController> self(this);
     const auto gone = [&self] { return !self || self->m_closed; };
 
@@ -262,12 +262,12 @@ void CaixaFinancialConfirmationController::setShowPaymentData(bool shown) {
     update([shown](CaixaFinancialConfirmationState& s) { s.showPaymentData = shown; });
 }
 
-QCoro::Task<void> CaixaFinancialConfirmationController::trocarRecebedor() {
+OwnedTask<void> CaixaFinancialConfirmationController::trocarRecebedor() {
     const std::optional<qint64> anyPayee;
     co_await runPayeeChange(anyPayee);
 }
 
-QCoro::Task<void> CaixaFinancialConfirmationController::trocarChaveOuContaRecebedor() {
+OwnedTask<void> CaixaFinancialConfirmationController::trocarChaveOuContaRecebedor() {
     if (state().changingPayee || m_closed) co_return;
     const QVariantMap info = state().orderPaymentInfo.value_or(QVariantMap());
     QVariant raw = info.value(QStringLiteral("pagamento_id"));
@@ -280,7 +280,7 @@ QCoro::Task<void> CaixaFinancialConfirmationController::trocarChaveOuContaRecebe
     co_await runPayeeChange(id);
 }
 
-QCoro::Task<void> CaixaFinancialConfirmationController::runPayeeChange(std::optional<qint64> keepPayeeId) {
+OwnedTask<void> CaixaFinancialConfirmationController::runPayeeChange(std::optional<qint64> keepPayeeId) {
     if (state().changingPayee || m_closed) co_return;
     QPointer<CaixaFinancialConfirmationController> self(this);
     const auto gone = [&self] { return !self || self->m_closed; };
@@ -329,8 +329,8 @@ void CaixaFinancialConfirmationController::applyRecebedorLocal(const QVariantMap
     });
 }
 
-QCoro::Task<void> CaixaFinancialConfirmationController::persistBeneficiaryRow(QVariantMap row,
-                                                                              bool kindSwitched) {
+OwnedTask<void> CaixaFinancialConfirmationController::persistBeneficiaryRow(QVariantMap row,
+                                                                            bool kindSwitched) {
     const QString number = state().orderNumberHint.trimmed();
     if (number.isEmpty()) co_return;
     QPointer<CaixaFinancialConfirmationController> self(this);
@@ -362,7 +362,7 @@ void CaixaFinancialConfirmationController::copyPixKey() {
     copyText(payee_payout::OrderPayoutInfo::fromMap(info).chavePix, QStringLiteral("Chave PIX copiada!"));
 }
 
-QCoro::Task<void> CaixaFinancialConfirmationController::trocarTrouxe() {
+OwnedTask<void> CaixaFinancialConfirmationController::trocarTrouxe() {
     if (state().changingPayee || m_closed) co_return;
     QPointer<CaixaFinancialConfirmationController> self(this);
     const auto gone = [&self] { return !self || self->m_closed; };
@@ -386,7 +386,7 @@ QCoro::Task<void> CaixaFinancialConfirmationController::trocarTrouxe() {
     if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<void> CaixaFinancialConfirmationController::persistTrouxeId(std::optional<qint64> id) {
+OwnedTask<void> CaixaFinancialConfirmationController::persistTrouxeId(std::optional<qint64> id) {
     const QString number = state().orderNumberHint.trimmed();
     if (number.isEmpty()) co_return;
     QPointer<CaixaFinancialConfirmationController> self(this);
@@ -424,7 +424,7 @@ void CaixaFinancialConfirmationController::setReviewReason(const QString& text) 
     update([&](CaixaFinancialConfirmationState& s) { s.reviewReason = text; });
 }
 
-QCoro::Task<void> CaixaFinancialConfirmationController::removeMaterial(int index) {
+OwnedTask<void> CaixaFinancialConfirmationController::removeMaterial(int index) {
     if (m_closed) co_return;
     CaixaFinancialConfirmationState checked = state();
     const bool ask = CaixaPurchaseReview::prepareRemoval(checked, index);
@@ -447,7 +447,7 @@ QCoro::Task<void> CaixaFinancialConfirmationController::removeMaterial(int index
     self->update([at](CaixaFinancialConfirmationState& s) { CaixaPurchaseReview::removeItem(s, at); });
 }
 
-QCoro::Task<void> CaixaFinancialConfirmationController::applyReview() {
+OwnedTask<void> CaixaFinancialConfirmationController::applyReview() {
     if (m_closed || state().applyingReview) co_return;
     CaixaFinancialConfirmationState checked = state();
     const bool ready = CaixaPurchaseReview::checkBeforeReview(checked);
@@ -489,7 +489,7 @@ QCoro::Task<void> CaixaFinancialConfirmationController::applyReview() {
     self->m_prompts.showSnack(QStringLiteral("Revisão da compra aplicada com sucesso."), kSnackMs);
 }
 
-QCoro::Task<void> CaixaFinancialConfirmationController::conferirPedido() {
+OwnedTask<void> CaixaFinancialConfirmationController::conferirPedido() {
     if (m_closed) co_return;
     if (state().items.isEmpty()) {
         m_prompts.showSnack(QStringLiteral("Nenhum material para conferir neste pedido."), kSnackMs);
@@ -507,7 +507,7 @@ QCoro::Task<void> CaixaFinancialConfirmationController::conferirPedido() {
     self->m_prompts.showSnack(message, kSnackMs);
 }
 
-QCoro::Task<void> CaixaFinancialConfirmationController::consultarItens() {
+OwnedTask<void> CaixaFinancialConfirmationController::consultarItens() {
     const CaixaFinancialConfirmationState& s = state();
     if (m_closed || s.items.isEmpty()) co_return;
     const QString chip = s.orderNumberHint.isEmpty() ? QStringLiteral("Pedido")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "domain/entities/cashier_payment.h"
 #include "presentation/features/caixa/controller/caixa_financial_confirmation_prompts.h"
@@ -67,19 +69,19 @@ class CaixaFinancialConfirmationController : public StateController<CaixaFinanci
     void addPaymentPart();
 
     // A sale's "Data/hora do recebimento": a day, then a time.
-    QCoro::Task<void> pickPaymentDateTime();
+    OwnedTask<void> pickPaymentDateTime();
     // "Confirmar". A press while an earlier run waits does nothing. Ends by emitting confirmed,
     // or by leaving the dialog open with what the cashier entered.
-    QCoro::Task<void> confirm();
+    OwnedTask<void> confirm();
     bool confirmRunning() const { return m_confirmRunning; }
 
     // ---- The purchase's payee (payment section) ----
     // "Exibir dados..." and "Ocultar".
     void setShowPaymentData(bool shown);
     // "Trocar recebedor": another payee and one of its keys or accounts, written to the order.
-    QCoro::Task<void> trocarRecebedor();
+    OwnedTask<void> trocarRecebedor();
     // "Trocar chave ou conta": another key or account of the current payee.
-    QCoro::Task<void> trocarChaveOuContaRecebedor();
+    OwnedTask<void> trocarChaveOuContaRecebedor();
     // The PIX "copia e cola" and the key, to the clipboard with their messages.
     void copyPixPayload();
     void copyPixKey();
@@ -87,7 +89,7 @@ class CaixaFinancialConfirmationController : public StateController<CaixaFinanci
 
     // ---- Who brought the material (parties section) ----
     // "Trocar" on "Quem trouxe (termo)": another payee, written to the order at once.
-    QCoro::Task<void> trocarTrouxe();
+    OwnedTask<void> trocarTrouxe();
 
     // ---- The purchase's materials (review) ----
     void setItemQtyText(int index, const QString& text);
@@ -97,12 +99,12 @@ class CaixaFinancialConfirmationController : public StateController<CaixaFinanci
     void clearEditingItem();
     void setReviewReason(const QString& text);
     // The trash of a tile: asks, then takes the material out of the review.
-    QCoro::Task<void> removeMaterial(int index);
+    OwnedTask<void> removeMaterial(int index);
     // "Aplicar revisão": checks, asks, sends, and rebuilds the model from the answer.
-    QCoro::Task<void> applyReview();
+    OwnedTask<void> applyReview();
     // "Conferir pedido" and "Consultar itens".
-    QCoro::Task<void> conferirPedido();
-    QCoro::Task<void> consultarItens();
+    OwnedTask<void> conferirPedido();
+    OwnedTask<void> consultarItens();
 
     // The dialog was closed without a result: later steps of a running confirmation stop.
     void markClosed();
@@ -114,11 +116,11 @@ class CaixaFinancialConfirmationController : public StateController<CaixaFinanci
     void materialsSheetRequested();
 
   private:
-    QCoro::Task<void> runConfirm();
-    QCoro::Task<void> runPayeeChange(std::optional<qint64> keepPayeeId);
+    OwnedTask<void> runConfirm();
+    OwnedTask<void> runPayeeChange(std::optional<qint64> keepPayeeId);
     void applyRecebedorLocal(const QVariantMap& row);
-    QCoro::Task<void> persistBeneficiaryRow(QVariantMap row, bool kindSwitched);
-    QCoro::Task<void> persistTrouxeId(std::optional<qint64> id);
+    OwnedTask<void> persistBeneficiaryRow(QVariantMap row, bool kindSwitched);
+    OwnedTask<void> persistTrouxeId(std::optional<qint64> id);
 
     CashPaymentLookup m_payment;
     CaixaFinancialConfirmationPrompts& m_prompts;

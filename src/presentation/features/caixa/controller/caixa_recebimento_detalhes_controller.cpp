@@ -1,4 +1,5 @@
 #include "presentation/features/caixa/controller/caixa_recebimento_detalhes_controller.h"
+#include "core/async/owned_task.h"
 
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/file_picker.h"
@@ -29,7 +30,7 @@ QList<JsonObject> CaixaRecebimentoDetalhesController::summary() const {
     return state().details ? state().details->summary : QList<JsonObject>();
 }
 
-QCoro::Task<void> CaixaRecebimentoDetalhesController::load() {
+OwnedTask<void> CaixaRecebimentoDetalhesController::load() {
     const QPointer<CaixaRecebimentoDetalhesController> self(this);
     update([](CaixaRecebimentoDetalhesState& s) {
         s.loading = true;
@@ -52,7 +53,7 @@ QCoro::Task<void> CaixaRecebimentoDetalhesController::load() {
     });
 }
 
-QCoro::Task<void> CaixaRecebimentoDetalhesController::uploadComprovante(JsonObject parte) {
+OwnedTask<void> CaixaRecebimentoDetalhesController::uploadComprovante(JsonObject parte) {
     if (state().uploading) co_return;
     const qint64 number = parte.integer("parte", 0);
     const QString methodKey = parte.contains("methodKey") && !parte.text("methodKey").isEmpty()
@@ -90,7 +91,7 @@ QCoro::Task<void> CaixaRecebimentoDetalhesController::uploadComprovante(JsonObje
     update([](CaixaRecebimentoDetalhesState& s) { s.uploading = false; });
 }
 
-QCoro::Task<void> CaixaRecebimentoDetalhesController::openComprovante(JsonObject comprovante) {
+OwnedTask<void> CaixaRecebimentoDetalhesController::openComprovante(JsonObject comprovante) {
     const QString name = comprovante.text("name");
     if (name.isEmpty()) co_return;
     const QString url = comprovante.text("url");
@@ -127,7 +128,7 @@ QCoro::Task<void> CaixaRecebimentoDetalhesController::openComprovante(JsonObject
     co_await m_services.showPdf(name, *bytes);
 }
 
-QCoro::Task<void> CaixaRecebimentoDetalhesController::deleteComprovante(JsonObject comprovante) {
+OwnedTask<void> CaixaRecebimentoDetalhesController::deleteComprovante(JsonObject comprovante) {
     const QString name = comprovante.text("name");
     if (name.isEmpty() || !m_services.confirmDelete) co_return;
     const QPointer<CaixaRecebimentoDetalhesController> self(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
 #include "presentation/features/caixa/state/caixa_recebimento_detalhes_state.h"
@@ -42,10 +44,10 @@ class CaixaRecebimentoDetalhesController : public StateController<CaixaRecebimen
     qint64 paymentId() const { return m_paymentId; }
     const QString& saleNumber() const { return m_saleNumber; }
 
-    QCoro::Task<void> load();
-    QCoro::Task<void> uploadComprovante(JsonObject parte);
-    QCoro::Task<void> openComprovante(JsonObject comprovante);
-    QCoro::Task<void> deleteComprovante(JsonObject comprovante);
+    OwnedTask<void> load();
+    OwnedTask<void> uploadComprovante(JsonObject parte);
+    OwnedTask<void> openComprovante(JsonObject comprovante);
+    OwnedTask<void> deleteComprovante(JsonObject comprovante);
 
     // The parts and summary entries of the loaded details (empty before a load).
     QList<JsonObject> partes() const;

@@ -1,4 +1,5 @@
 #include "presentation/features/caixa/controller/caixa_recebimentos_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
 #include "core/http/http_error.h"
@@ -117,7 +118,7 @@ QDate CaixaRecebimentosController::today() const {
     return Clock::instance().now().date();
 }
 
-QCoro::Task<void> CaixaRecebimentosController::chooseStatusFilter(QString key) {
+OwnedTask<void> CaixaRecebimentosController::chooseStatusFilter(QString key) {
     if (state().busy || key == state().statusFilter) co_return;
     bool known = false;
     for (const caixa_recebimentos::StatusFilter& f : caixa_recebimentos::statusFilters())
@@ -127,7 +128,7 @@ QCoro::Task<void> CaixaRecebimentosController::chooseStatusFilter(QString key) {
     co_await loadItems();
 }
 
-QCoro::Task<void> CaixaRecebimentosController::pickDate(bool isStart) {
+OwnedTask<void> CaixaRecebimentosController::pickDate(bool isStart) {
     if (state().busy || !m_services.pickDate) co_return;
     const QPointer<CaixaRecebimentosController> self(this);
     const std::optional<QDate> current = isStart ? state().periodStart : state().periodEnd;
@@ -145,7 +146,7 @@ QCoro::Task<void> CaixaRecebimentosController::pickDate(bool isStart) {
     co_await loadItems();
 }
 
-QCoro::Task<void> CaixaRecebimentosController::loadItems() {
+OwnedTask<void> CaixaRecebimentosController::loadItems() {
     namespace d = caixa_recebimentos_controller_detail;
     if (m_loadInFlight) {
         m_reloadQueued = true;
@@ -198,7 +199,7 @@ QCoro::Task<void> CaixaRecebimentosController::loadItems() {
     }
 }
 
-QCoro::Task<void> CaixaRecebimentosController::receive(CashReceivable row) {
+OwnedTask<void> CaixaRecebimentosController::receive(CashReceivable row) {
     if (!row.canReceive) {
         snack(QStringLiteral("Este recebimento nao esta disponivel para confirmacao."));
         co_return;
@@ -211,17 +212,17 @@ QCoro::Task<void> CaixaRecebimentosController::receive(CashReceivable row) {
     co_await receiveByPaymentId(id);
 }
 
-QCoro::Task<void> CaixaRecebimentosController::receiveByPaymentId(qint64 id) {
+OwnedTask<void> CaixaRecebimentosController::receiveByPaymentId(qint64 id) {
     co_await receiveLookedUp(
         [id](SalesLocalDataSource& dataSource) { return dataSource.lookupPaymentById(id); });
 }
 
-QCoro::Task<void> CaixaRecebimentosController::receiveByAuthCode(QString code) {
+OwnedTask<void> CaixaRecebimentosController::receiveByAuthCode(QString code) {
     co_await receiveLookedUp(
         [code](SalesLocalDataSource& dataSource) { return dataSource.lookupPaymentByAuthCode(code); });
 }
 
-QCoro::Task<void> CaixaRecebimentosController::receiveLookedUp(
+OwnedTask<void> CaixaRecebimentosController::receiveLookedUp(
     std::function<QCoro::Task<CashPaymentLookup>(SalesLocalDataSource&)> lookUp) {
     const QPointer<CaixaRecebimentosController> self(this);
     SalesLocalDataSource* dataSource = m_services.dataSource;
@@ -242,7 +243,7 @@ QCoro::Task<void> CaixaRecebimentosController::receiveLookedUp(
     co_await openReceiveDialog(std::move(*lookup));
 }
 
-QCoro::Task<void> CaixaRecebimentosController::openReceiveDialog(CashPaymentLookup lookup) {
+OwnedTask<void> CaixaRecebimentosController::openReceiveDialog(CashPaymentLookup lookup) {
     namespace d = caixa_recebimentos_controller_detail;
     const QPointer<CaixaRecebimentosController> self(this);
     // Everything the flow needs once the server accepted the payment, so that it finishes
@@ -384,7 +385,7 @@ QCoro::Task<void> CaixaRecebimentosController::openReceiveDialog(CashPaymentLook
     if (self) setBusy(m_loadInFlight);
 }
 
-QCoro::Task<void> CaixaRecebimentosController::handleInitialOpen() {
+OwnedTask<void> CaixaRecebimentosController::handleInitialOpen() {
     if (m_initialOpenHandled) co_return;
     const QPointer<CaixaRecebimentosController> self(this);
     const int id = m_inputs.initialPaymentId.value_or(0);
@@ -427,7 +428,7 @@ QCoro::Task<void> CaixaRecebimentosController::handleInitialOpen() {
     co_await receiveByAuthCode(code);
 }
 
-QCoro::Task<void> CaixaRecebimentosController::openDetalhes(CashReceivable row) {
+OwnedTask<void> CaixaRecebimentosController::openDetalhes(CashReceivable row) {
     const qint64 id = caixa_recebimentos::paymentIdFromRow(row);
     const QString number = row.saleNumber.trimmed();
     if (id <= 0 || number.isEmpty()) {

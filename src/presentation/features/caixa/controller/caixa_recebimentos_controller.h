@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/user_account.h"
 #include "core/state/state_controller.h"
 #include "domain/entities/cashier_payment.h"
@@ -81,22 +83,22 @@ class CaixaRecebimentosController : public StateController<CaixaRecebimentosTabS
 
     void setSearchText(const QString& text);
     // A chip: ignored while busy or when it is the current filter; else loads.
-    QCoro::Task<void> chooseStatusFilter(QString key);
-    QCoro::Task<void> pickDate(bool isStart);
+    OwnedTask<void> chooseStatusFilter(QString key);
+    OwnedTask<void> pickDate(bool isStart);
 
-    QCoro::Task<void> loadItems();
+    OwnedTask<void> loadItems();
     QCoro::Task<void> reload() { return loadItems(); }
 
-    QCoro::Task<void> receive(CashReceivable row);
-    QCoro::Task<void> receiveByPaymentId(qint64 id);
-    QCoro::Task<void> receiveByAuthCode(QString code);
+    OwnedTask<void> receive(CashReceivable row);
+    OwnedTask<void> receiveByPaymentId(qint64 id);
+    OwnedTask<void> receiveByAuthCode(QString code);
     // One lookup (by id or by code), its failure told as "Recebimento nao encontrado", then
     // the receive dialog.
-    QCoro::Task<void> receiveLookedUp(
+    OwnedTask<void> receiveLookedUp(
         std::function<QCoro::Task<CashPaymentLookup>(SalesLocalDataSource&)> lookUp);
-    QCoro::Task<void> openReceiveDialog(CashPaymentLookup lookup);
-    QCoro::Task<void> handleInitialOpen();
-    QCoro::Task<void> openDetalhes(CashReceivable row);
+    OwnedTask<void> openReceiveDialog(CashPaymentLookup lookup);
+    OwnedTask<void> handleInitialOpen();
+    OwnedTask<void> openDetalhes(CashReceivable row);
 
     bool initialOpenHandled() const { return m_initialOpenHandled; }
     bool loadInFlight() const { return m_loadInFlight; }

@@ -96,7 +96,7 @@ void CaixaScreenController::start() {
     QTimer::singleShot(0, this, [this] { spawn(this, bootstrap()); });
 }
 
-QCoro::Task<void> CaixaScreenController::bootstrap() {
+OwnedTask<void> CaixaScreenController::bootstrap() {
     const QPointer<CaixaScreenController> self(this);
     auto ensureTenant = m_services.ensureTenantLoaded;
     co_await ensureTenant();
@@ -127,7 +127,7 @@ void CaixaScreenController::failFigures(CaixaScreenState& s, const QDate& start,
     if (s.figuresStart != start || s.figuresEnd != end) s.figuresLoad.hasContent = false;
 }
 
-QCoro::Task<void> CaixaScreenController::reloadAll(bool withReceivables) {
+OwnedTask<void> CaixaScreenController::reloadAll(bool withReceivables) {
     const QPointer<CaixaScreenController> self(this);
     m_reloadedAtRefresh = AppDataRefreshController::instance().state();
     const RequestTicket::Number ticket = m_reloadTicket.next();
@@ -195,7 +195,7 @@ QCoro::Task<void> CaixaScreenController::reloadAll(bool withReceivables) {
     endBusy();
 }
 
-QCoro::Task<void> CaixaScreenController::applyQuickDateFilter(int days) {
+OwnedTask<void> CaixaScreenController::applyQuickDateFilter(int days) {
     if (state().loading) co_return;
     const QDate end = caixa_screen_controller_detail::today();
     const QDate start = end.addDays(-(qMax(days, 1) - 1));
@@ -206,7 +206,7 @@ QCoro::Task<void> CaixaScreenController::applyQuickDateFilter(int days) {
     co_await reloadAll();
 }
 
-QCoro::Task<void> CaixaScreenController::pickFilterDate(bool isStart) {
+OwnedTask<void> CaixaScreenController::pickFilterDate(bool isStart) {
     if (state().loading) co_return;
     const QPointer<CaixaScreenController> self(this);
     CaixaScreenPrompts& prompts = m_prompts;
@@ -227,7 +227,7 @@ QCoro::Task<void> CaixaScreenController::pickFilterDate(bool isStart) {
     co_await reloadAll();
 }
 
-QCoro::Task<void> CaixaScreenController::openCashSession() {
+OwnedTask<void> CaixaScreenController::openCashSession() {
     if (state().loading) co_return;
     const QPointer<CaixaScreenController> self(this);
     CaixaScreenPrompts& prompts = m_prompts;
@@ -268,7 +268,7 @@ QCoro::Task<void> CaixaScreenController::openCashSession() {
     endBusy();
 }
 
-QCoro::Task<void> CaixaScreenController::closeCashSession() {
+OwnedTask<void> CaixaScreenController::closeCashSession() {
     if (state().loading) co_return;
     const QPointer<CaixaScreenController> self(this);
     CaixaScreenPrompts& prompts = m_prompts;
@@ -311,7 +311,7 @@ QList<ManualMovementMethod> CaixaScreenController::manualMovementMethods() const
     return methods;
 }
 
-QCoro::Task<void> CaixaScreenController::registerManualMovement(bool isEntry) {
+OwnedTask<void> CaixaScreenController::registerManualMovement(bool isEntry) {
     const QPointer<CaixaScreenController> self(this);
     CaixaScreenPrompts& prompts = m_prompts;
     SalesCashOps& ds = m_dataSource;
@@ -372,8 +372,8 @@ QCoro::Task<void> CaixaScreenController::registerManualMovement(bool isEntry) {
     endBusy();
 }
 
-QCoro::Task<void> CaixaScreenController::confirmPaymentByAuthCode(QString code,
-                                                                  std::optional<int> expectedPixTenant) {
+OwnedTask<void> CaixaScreenController::confirmPaymentByAuthCode(QString code,
+                                                                std::optional<int> expectedPixTenant) {
     if (state().loading || !m_services.confirmPaymentByCode) co_return;
     const QPointer<CaixaScreenController> self(this);
     // What this screen remembers joins the program's memory before the code is handled.
@@ -401,7 +401,7 @@ QCoro::Task<void> CaixaScreenController::confirmPaymentByAuthCode(QString code,
         co_await reloadAll();
 }
 
-QCoro::Task<void> CaixaScreenController::scanAndConfirmPayment() {
+OwnedTask<void> CaixaScreenController::scanAndConfirmPayment() {
     if (state().loading || !m_services.scanCode) co_return;
     const QPointer<CaixaScreenController> self(this);
     auto scan = m_services.scanCode;
@@ -410,7 +410,7 @@ QCoro::Task<void> CaixaScreenController::scanAndConfirmPayment() {
     co_await confirmPaymentByAuthCode(code.value_or(QString()), std::nullopt);
 }
 
-QCoro::Task<void> CaixaScreenController::estornarCashMovement(CashMovement row) {
+OwnedTask<void> CaixaScreenController::estornarCashMovement(CashMovement row) {
     if (state().loading) co_return;
     const QPointer<CaixaScreenController> self(this);
     CaixaScreenPrompts& prompts = m_prompts;
@@ -451,7 +451,7 @@ QCoro::Task<void> CaixaScreenController::estornarCashMovement(CashMovement row) 
     endBusy();
 }
 
-QCoro::Task<void> CaixaScreenController::editMovementObservacao(CashMovement row) {
+OwnedTask<void> CaixaScreenController::editMovementObservacao(CashMovement row) {
     if (state().loading || !caixa::canEditMovementObservacao(row)) co_return;
     const qint64 id = caixa::movementIdFromRow(row);
     if (id <= 0) co_return;

@@ -54,22 +54,22 @@ class CaixaScreenController : public StateController<CaixaScreenState> {
     // The bootstrap, once the page is shown: the tenant cache, the first reload, then the
     // route's code (unless the receivables tab takes it).
     void start();
-    QCoro::Task<void> bootstrap();
+    OwnedTask<void> bootstrap();
 
     // Reloads everything; never fails to its caller. The receivables tab is asked for its list
     // too unless it has just read it itself (its creation, its own payment).
-    QCoro::Task<void> reloadAll(bool withReceivables = true);
-    QCoro::Task<void> applyQuickDateFilter(int days);
-    QCoro::Task<void> pickFilterDate(bool isStart);
-    QCoro::Task<void> openCashSession();
-    QCoro::Task<void> closeCashSession();
-    QCoro::Task<void> registerManualMovement(bool isEntry);
-    QCoro::Task<void> confirmPaymentByAuthCode(QString code, std::optional<int> expectedPixTenant);
-    QCoro::Task<void> scanAndConfirmPayment();
+    OwnedTask<void> reloadAll(bool withReceivables = true);
+    OwnedTask<void> applyQuickDateFilter(int days);
+    OwnedTask<void> pickFilterDate(bool isStart);
+    OwnedTask<void> openCashSession();
+    OwnedTask<void> closeCashSession();
+    OwnedTask<void> registerManualMovement(bool isEntry);
+    OwnedTask<void> confirmPaymentByAuthCode(QString code, std::optional<int> expectedPixTenant);
+    OwnedTask<void> scanAndConfirmPayment();
     // Reverses a movement of the open session with the reason the operator gives.
-    QCoro::Task<void> estornarCashMovement(CashMovement row);
+    OwnedTask<void> estornarCashMovement(CashMovement row);
     // Adds, changes or clears the note of a manual movement.
-    QCoro::Task<void> editMovementObservacao(CashMovement row);
+    OwnedTask<void> editMovementObservacao(CashMovement row);
 
     void setTabIndex(int index);
     void toggleMobileActions();

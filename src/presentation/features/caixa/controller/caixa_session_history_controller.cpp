@@ -1,4 +1,5 @@
 #include "presentation/features/caixa/controller/caixa_session_history_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/time/clock.h"
 #include "domain/entities/cash_desk.h"
@@ -20,7 +21,7 @@ CaixaSessionHistoryController::CaixaSessionHistoryController(SalesCashOps& dataS
     });
 }
 
-QCoro::Task<void> CaixaSessionHistoryController::load() {
+OwnedTask<void> CaixaSessionHistoryController::load() {
     if (state().loading) co_return;
     const QPointer<CaixaSessionHistoryController> self(this);
     SalesCashOps& ds = m_dataSource;
@@ -35,7 +36,7 @@ QCoro::Task<void> CaixaSessionHistoryController::load() {
     });
 }
 
-QCoro::Task<void> CaixaSessionHistoryController::pickDate(bool start) {
+OwnedTask<void> CaixaSessionHistoryController::pickDate(bool start) {
     if (state().loading || !m_picker) co_return;
     const QPointer<CaixaSessionHistoryController> self(this);
     auto picker = m_picker;

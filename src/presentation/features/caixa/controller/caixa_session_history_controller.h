@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "presentation/features/caixa/state/caixa_session_history_state.h"
 
@@ -28,10 +30,10 @@ class CaixaSessionHistoryController : public StateController<CaixaSessionHistory
                                   QObject* parent = nullptr);
 
     // Reloads the rows of the current range; nothing while a load runs.
-    QCoro::Task<void> load();
+    OwnedTask<void> load();
     // Picks the first (start true) or the last day, moves the other end along when the range
     // would turn over, and loads again. Nothing while a load runs or when cancelled.
-    QCoro::Task<void> pickDate(bool start);
+    OwnedTask<void> pickDate(bool start);
 
   private:
     SalesCashOps& m_dataSource;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/cashier_payment.h"
 #include "presentation/features/caixa/controller/caixa_financial_confirmation_controller.h"
 #include "presentation/features/caixa/controller/caixa_financial_confirmation_prompts.h"
@@ -78,21 +80,36 @@ class CaixaFinancialConfirmationDialog : public QDialog, public CaixaFinancialCo
     static QSize dialogSize(const QSize& window);
 
     QCoro::Task<bool> askFinalPaymentConfirmation(QString orderNumber, QList<CaixaTextLine> lines) override;
+    OwnedTask<bool> askFinalPaymentConfirmationOwned(QString orderNumber, QList<CaixaTextLine> lines);
     QCoro::Task<bool> askWantComprovante(QString methodLabel, QString amountText) override;
+    OwnedTask<bool> askWantComprovanteOwned(QString methodLabel, QString amountText);
     QCoro::Task<std::optional<ComprovantePickResult>> pickComprovante() override;
+    OwnedTask<std::optional<ComprovantePickResult>> pickComprovanteOwned();
     QCoro::Task<std::optional<bool>> askCreditDecision(CreditoConcessaoSimulacao simulation) override;
+    OwnedTask<std::optional<bool>> askCreditDecisionOwned(CreditoConcessaoSimulacao simulation);
     QCoro::Task<std::optional<QDate>> pickDate(QDate initial, QDate first, QDate last) override;
+    OwnedTask<std::optional<QDate>> pickDateOwned(QDate initial, QDate first, QDate last);
     QCoro::Task<std::optional<QTime>> pickTime(QTime initial) override;
+    OwnedTask<std::optional<QTime>> pickTimeOwned(QTime initial);
     void showSnack(const QString& message, int durationMs) override;
     QCoro::Task<std::optional<QVariantMap>> pickPayee(bool optionMode, QString title) override;
+    OwnedTask<std::optional<QVariantMap>> pickPayeeOwned(bool optionMode, QString title);
     QCoro::Task<PayeeOptionAnswer> askPaymentOption(QString title, QList<QVariantMap> options,
                                                     bool canAdd) override;
+    OwnedTask<PayeeOptionAnswer> askPaymentOptionOwned(QString title, QList<QVariantMap> options,
+                                                       bool canAdd);
     QCoro::Task<std::optional<QVariantMap>> showPixForm(PayeeRegisterUi::PixFormRequest request) override;
+    OwnedTask<std::optional<QVariantMap>> showPixFormOwned(PayeeRegisterUi::PixFormRequest request);
     QCoro::Task<bool> askRemoveMaterial(QString message) override;
+    OwnedTask<bool> askRemoveMaterialOwned(QString message);
     QCoro::Task<std::optional<bool>> askReviewConfirmation(CaixaReviewSummary summary) override;
+    OwnedTask<std::optional<bool>> askReviewConfirmationOwned(CaixaReviewSummary summary);
     QCoro::Task<bool> runConferenceChecklist(QList<CaixaItemEntry> entries) override;
+    OwnedTask<bool> runConferenceChecklistOwned(QList<CaixaItemEntry> entries);
     QCoro::Task<void> showItemsConsult(QList<CaixaItemEntry> entries, QString contextChip,
                                        QString totalText) override;
+    OwnedTask<void> showItemsConsultOwned(QList<CaixaItemEntry> entries, QString contextChip,
+                                          QString totalText);
 
     // "Ver materiais": the purchase's materials sheet over the dialog (one at a time).
     void openMateriaisSheet();

@@ -229,6 +229,11 @@ void CaixaFinancialConfirmationDialog::startPayeeChange(bool keyOrAccount) {
 
 QCoro::Task<std::optional<QVariantMap>> CaixaFinancialConfirmationDialog::pickPayee(bool optionMode,
                                                                                     QString title) {
+    return pickPayeeOwned(optionMode, std::move(title));
+}
+
+OwnedTask<std::optional<QVariantMap>> CaixaFinancialConfirmationDialog::pickPayeeOwned(bool optionMode,
+                                                                                       QString title) {
     PayeePayoutPickerConfig config;
     config.title = std::move(title);
     config.limit = 300;
@@ -248,11 +253,21 @@ QCoro::Task<std::optional<QVariantMap>> CaixaFinancialConfirmationDialog::pickPa
 QCoro::Task<PayeeOptionAnswer> CaixaFinancialConfirmationDialog::askPaymentOption(QString title,
                                                                                   QList<QVariantMap> options,
                                                                                   bool canAdd) {
+    return askPaymentOptionOwned(std::move(title), std::move(options), canAdd);
+}
+
+OwnedTask<PayeeOptionAnswer> CaixaFinancialConfirmationDialog::askPaymentOptionOwned(
+    QString title, QList<QVariantMap> options, bool canAdd) {
     WidgetPayeeOptionPrompts prompts(this, m_args.payees);
     co_return co_await prompts.askPaymentOption(std::move(title), std::move(options), canAdd);
 }
 
 QCoro::Task<std::optional<QVariantMap>> CaixaFinancialConfirmationDialog::showPixForm(
+    PayeeRegisterUi::PixFormRequest request) {
+    return showPixFormOwned(std::move(request));
+}
+
+OwnedTask<std::optional<QVariantMap>> CaixaFinancialConfirmationDialog::showPixFormOwned(
     PayeeRegisterUi::PixFormRequest request) {
     WidgetPayeeOptionPrompts prompts(this, m_args.payees);
     co_return co_await prompts.showPixForm(std::move(request));

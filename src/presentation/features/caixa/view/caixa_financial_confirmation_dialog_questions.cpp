@@ -47,6 +47,10 @@
 namespace vk {
 
 QCoro::Task<bool> CaixaFinancialConfirmationDialog::askRemoveMaterial(QString message) {
+    return askRemoveMaterialOwned(std::move(message));
+}
+
+OwnedTask<bool> CaixaFinancialConfirmationDialog::askRemoveMaterialOwned(QString message) {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::danger;
     options.title = QStringLiteral("Excluir material");
@@ -59,6 +63,11 @@ QCoro::Task<bool> CaixaFinancialConfirmationDialog::askRemoveMaterial(QString me
 }
 
 QCoro::Task<std::optional<bool>> CaixaFinancialConfirmationDialog::askReviewConfirmation(
+    CaixaReviewSummary summary) {
+    return askReviewConfirmationOwned(std::move(summary));
+}
+
+OwnedTask<std::optional<bool>> CaixaFinancialConfirmationDialog::askReviewConfirmationOwned(
     CaixaReviewSummary summary) {
     using caixa_financial_confirmation_dialog_detail::kBlue;
     const bool dark = isDarkPalette(palette());
@@ -135,6 +144,10 @@ QCoro::Task<std::optional<bool>> CaixaFinancialConfirmationDialog::askReviewConf
 }
 
 QCoro::Task<bool> CaixaFinancialConfirmationDialog::runConferenceChecklist(QList<CaixaItemEntry> entries) {
+    return runConferenceChecklistOwned(std::move(entries));
+}
+
+OwnedTask<bool> CaixaFinancialConfirmationDialog::runConferenceChecklistOwned(QList<CaixaItemEntry> entries) {
     QList<FinalizeChecklistEntry> rows;
     for (const CaixaItemEntry& entry : entries)
         rows.append(FinalizeChecklistEntry{entry.title, entry.subtitle, entry.id, std::nullopt});
@@ -148,6 +161,12 @@ QCoro::Task<bool> CaixaFinancialConfirmationDialog::runConferenceChecklist(QList
 
 QCoro::Task<void> CaixaFinancialConfirmationDialog::showItemsConsult(QList<CaixaItemEntry> entries,
                                                                      QString contextChip, QString totalText) {
+    return showItemsConsultOwned(std::move(entries), std::move(contextChip), std::move(totalText));
+}
+
+OwnedTask<void> CaixaFinancialConfirmationDialog::showItemsConsultOwned(QList<CaixaItemEntry> entries,
+                                                                        QString contextChip,
+                                                                        QString totalText) {
     QList<FinalizeChecklistEntry> rows;
     for (const CaixaItemEntry& entry : entries)
         rows.append(FinalizeChecklistEntry{entry.title, entry.subtitle, entry.id, std::nullopt});
@@ -167,6 +186,11 @@ void CaixaFinancialConfirmationDialog::startPickDateTime() {
 
 QCoro::Task<bool> CaixaFinancialConfirmationDialog::askFinalPaymentConfirmation(QString orderNumber,
                                                                                 QList<CaixaTextLine> lines) {
+    return askFinalPaymentConfirmationOwned(std::move(orderNumber), std::move(lines));
+}
+
+OwnedTask<bool> CaixaFinancialConfirmationDialog::askFinalPaymentConfirmationOwned(
+    QString orderNumber, QList<CaixaTextLine> lines) {
     using caixa_financial_confirmation_dialog_detail::kBlue;
     using caixa_financial_confirmation_dialog_detail::kGreen;
     auto* content = new QWidget;
@@ -196,6 +220,11 @@ QCoro::Task<bool> CaixaFinancialConfirmationDialog::askFinalPaymentConfirmation(
 
 QCoro::Task<bool> CaixaFinancialConfirmationDialog::askWantComprovante(QString methodLabel,
                                                                        QString amountText) {
+    return askWantComprovanteOwned(std::move(methodLabel), std::move(amountText));
+}
+
+OwnedTask<bool> CaixaFinancialConfirmationDialog::askWantComprovanteOwned(QString methodLabel,
+                                                                          QString amountText) {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::payment;
     options.title = QStringLiteral("Comprovante de pagamento");
@@ -208,6 +237,10 @@ QCoro::Task<bool> CaixaFinancialConfirmationDialog::askWantComprovante(QString m
 }
 
 QCoro::Task<std::optional<ComprovantePickResult>> CaixaFinancialConfirmationDialog::pickComprovante() {
+    return pickComprovanteOwned();
+}
+
+OwnedTask<std::optional<ComprovantePickResult>> CaixaFinancialConfirmationDialog::pickComprovanteOwned() {
     FilePicker* picker = m_args.filePicker ? m_args.filePicker : FilePicker::instance();
     QObject* context = this;
     co_return co_await vk::pickComprovante(context, picker);
@@ -215,17 +248,31 @@ QCoro::Task<std::optional<ComprovantePickResult>> CaixaFinancialConfirmationDial
 
 QCoro::Task<std::optional<bool>> CaixaFinancialConfirmationDialog::askCreditDecision(
     CreditoConcessaoSimulacao simulation) {
+    return askCreditDecisionOwned(std::move(simulation));
+}
+
+OwnedTask<std::optional<bool>> CaixaFinancialConfirmationDialog::askCreditDecisionOwned(
+    CreditoConcessaoSimulacao simulation) {
     QWidget* context = this;
     co_return co_await CreditoConcessaoDecisaoDialog::show(context, std::move(simulation));
 }
 
 QCoro::Task<std::optional<QDate>> CaixaFinancialConfirmationDialog::pickDate(QDate initial, QDate first,
                                                                              QDate last) {
+    return pickDateOwned(std::move(initial), std::move(first), std::move(last));
+}
+
+OwnedTask<std::optional<QDate>> CaixaFinancialConfirmationDialog::pickDateOwned(QDate initial, QDate first,
+                                                                                QDate last) {
     QWidget* context = this;
     co_return co_await vk::pickDate(context, initial, first, last);
 }
 
 QCoro::Task<std::optional<QTime>> CaixaFinancialConfirmationDialog::pickTime(QTime initial) {
+    return pickTimeOwned(std::move(initial));
+}
+
+OwnedTask<std::optional<QTime>> CaixaFinancialConfirmationDialog::pickTimeOwned(QTime initial) {
     QWidget* context = this;
     co_return co_await vk::pickTime(context, initial);
 }

@@ -361,7 +361,7 @@ QWidget* CaixaRecebimentoDetalhesDialog::buildParteTile(const JsonObject& parte,
     return card;
 }
 
-QCoro::Task<void> CaixaRecebimentoDetalhesDialog::showImageViewer(QString name, QImage image) {
+OwnedTask<void> CaixaRecebimentoDetalhesDialog::showImageViewer(QString name, QImage image) {
     const QWidget* window = this->window();
     QWidget* host = parentWidget() ? parentWidget()->window() : this;
     QPointer<QDialog> viewer = new QDialog(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/caixa/controller/caixa_recebimento_detalhes_controller.h"
 
 #include <QDialog>
@@ -38,7 +40,7 @@ class CaixaRecebimentoDetalhesDialog : public QDialog {
   private:
     void render();
     QWidget* buildParteTile(const JsonObject& parte, QWidget* parent);
-    QCoro::Task<void> showImageViewer(QString name, QImage image);
+    OwnedTask<void> showImageViewer(QString name, QImage image);
 
     CaixaRecebimentoDetalhesController* m_controller = nullptr;
     QLabel* m_title = nullptr;

@@ -1,4 +1,5 @@
 #include "presentation/features/clients/controller/client_account_entry_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/formatting/br_format.h"
 #include "core/json/json_readers.h"
@@ -84,7 +85,7 @@ void ClientAccountEntryController::setTipo(const QString& codigo) {
     update([&](ClientAccountEntryState& s) { s.tipo = codigo; });
 }
 
-QCoro::Task<std::optional<double>> ClientAccountEntryController::submit() {
+OwnedTask<std::optional<double>> ClientAccountEntryController::submit() {
     namespace d = client_account_entry_controller_detail;
     // One save at a time, the questions before the saving state included.
     if (state().saving || m_submitting) co_return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "domain/entities/contact_summary.h"
 #include "domain/entities/credit_records.h"
@@ -53,7 +55,7 @@ class ClientAccountEntryController : public StateController<ClientAccountEntrySt
 
     // The client's new balance once the movement is saved; nothing when a check, a question or
     // the server stopped it (the form then shows why, or stays as it was).
-    QCoro::Task<std::optional<double>> submit();
+    OwnedTask<std::optional<double>> submit();
 
   private:
     ContactSummary m_client;

@@ -1,4 +1,5 @@
 #include "presentation/features/clients/controller/client_account_statement_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
 #include "core/time/clock.h"
@@ -25,7 +26,7 @@ void ClientAccountStatementController::reload() {
     spawn(this, load());
 }
 
-QCoro::Task<void> ClientAccountStatementController::load() {
+OwnedTask<void> ClientAccountStatementController::load() {
     const QPointer<ClientAccountStatementController> self(this);
     const auto ticket = m_loads.next();
     ++m_pending;
@@ -93,7 +94,7 @@ void ClientAccountStatementController::setPeriod(StatementPeriod period) {
     changeFilters([period](ClientStatementFilters& f) { f.period = period; });
 }
 
-QCoro::Task<void> ClientAccountStatementController::setCustomRange(QDate first, QDate last) {
+OwnedTask<void> ClientAccountStatementController::setCustomRange(QDate first, QDate last) {
     update([&](ClientAccountStatementState& s) {
         s.filters.period = StatementPeriod::custom;
         s.filters.customStart = QDateTime(first, QTime(0, 0, 0));

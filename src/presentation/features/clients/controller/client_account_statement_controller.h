@@ -26,13 +26,13 @@ class ClientAccountStatementController : public StateController<ClientAccountSta
                                      QObject* parent = nullptr);
 
     const ContactSummary& client() const { return m_client; }
-    QCoro::Task<void> load();
+    OwnedTask<void> load();
     // Starts a load without waiting for it.
     void reload();
 
     void setPeriod(StatementPeriod period);
     // The custom range from the first day's start to the last day's end, then a load.
-    QCoro::Task<void> setCustomRange(QDate first, QDate last);
+    OwnedTask<void> setCustomRange(QDate first, QDate last);
     void toggleCreditKind(StatementCreditKind kind);
     void setTipo(std::optional<QString> tipo);
     void setCreditCycle(std::optional<qint64> movementId);

@@ -1,4 +1,5 @@
 #include "presentation/features/clients/controller/client_confidence_score_tab_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/time/clock.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -58,7 +59,7 @@ void ClientConfidenceScoreTabController::onEvolutionFilterChanged(ClientEvolutio
     apply(std::move(next));
 }
 
-QCoro::Task<void> ClientConfidenceScoreTabController::loadScore() {
+OwnedTask<void> ClientConfidenceScoreTabController::loadScore() {
     if (m_running) co_return;
     refreshAccess();
     if (state().accessDenied) co_return;

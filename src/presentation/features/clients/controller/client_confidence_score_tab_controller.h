@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "domain/entities/contact_summary.h"
 #include "presentation/features/clients/state/client_confidence_score_tab_state.h"
@@ -27,7 +29,7 @@ class ClientConfidenceScoreTabController : public StateController<ClientConfiden
     bool isRunning() const { return m_running; }
 
     // Inert while a load runs and while access is refused.
-    QCoro::Task<void> loadScore();
+    OwnedTask<void> loadScore();
     void onEvolutionFilterChanged(ClientEvolutionFilter filter);
     // The sign-in changed: ask the gate again.
     void refreshAccess();

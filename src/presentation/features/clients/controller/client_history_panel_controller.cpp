@@ -1,4 +1,5 @@
 #include "presentation/features/clients/controller/client_history_panel_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/time/clock.h"
 #include "domain/errors/api_error.h"
@@ -66,7 +67,7 @@ QString ClientHistoryPanelController::historyBucketLabel(const std::optional<QDa
     return client_history::historyBucketLabel(date, state().periodFilter);
 }
 
-QCoro::Task<void> ClientHistoryPanelController::loadHistory() {
+OwnedTask<void> ClientHistoryPanelController::loadHistory() {
     const RequestTicket::Number ticket = m_tickets.next();
     update([](auto& s) {
         s.loading = true;

@@ -27,7 +27,7 @@ class ClientHistoryPanelController : public StateController<ClientHistoryPanelSt
 
     const ContactSummary& client() const { return m_client; }
 
-    QCoro::Task<void> loadHistory();
+    OwnedTask<void> loadHistory();
     // Sets the filter and its range; does not load.
     void setQuickFilter(ClientHistoryFilter filter);
     // The custom range: the start day's first instant to the end day's last.

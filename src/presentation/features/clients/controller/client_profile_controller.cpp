@@ -1,4 +1,5 @@
 #include "presentation/features/clients/controller/client_profile_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
@@ -109,7 +110,7 @@ std::optional<QString> ClientProfileController::localPhotoPath(const QString& st
     return path;
 }
 
-QCoro::Task<void> ClientProfileController::load() {
+OwnedTask<void> ClientProfileController::load() {
     const QPointer<ClientProfileController> self(this);
     ++m_pending;
     update([](ClientProfileTabState& s) {
@@ -142,7 +143,7 @@ QCoro::Task<void> ClientProfileController::load() {
     --m_pending;
 }
 
-QCoro::Task<void> ClientProfileController::loadComportamento(OrderedMap<QString> detail) {
+OwnedTask<void> ClientProfileController::loadComportamento(OrderedMap<QString> detail) {
     namespace d = client_profile_controller_detail;
     const QPointer<ClientProfileController> self(this);
     ++m_pending;
@@ -227,7 +228,7 @@ QCoro::Task<void> ClientProfileController::loadComportamento(OrderedMap<QString>
     --m_pending;
 }
 
-QCoro::Task<void> ClientProfileController::editarCadastro() {
+OwnedTask<void> ClientProfileController::editarCadastro() {
     if (!m_onEditClient || state().editing) co_return;
     if (!state().mayEdit) {
         Q_EMIT message(QStringLiteral("Sem permissão para editar clientes."));

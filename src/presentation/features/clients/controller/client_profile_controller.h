@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "domain/entities/contact_summary.h"
 #include "presentation/features/clients/state/client_detail_state.h"
@@ -39,12 +41,12 @@ class ClientProfileController : public StateController<ClientProfileTabState> {
     bool hasEditAction() const { return static_cast<bool>(m_onEditClient); }
 
     // Reads the register again ("Falha ao carregar cadastro." when it cannot), then the behaviour.
-    QCoro::Task<void> load();
+    OwnedTask<void> load();
     // The behaviour of the client, or of its linked payee when the client's own says nothing.
-    QCoro::Task<void> loadComportamento(OrderedMap<QString> detail);
+    OwnedTask<void> loadComportamento(OrderedMap<QString> detail);
     // "Editar cadastro": refused without the right; otherwise the form, then a fresh load and the
     // register's reload (also when the form failed, whose error then reaches the caller).
-    QCoro::Task<void> editarCadastro();
+    OwnedTask<void> editarCadastro();
 
     // The record card's rows as (label, value), in the card's order, blanks left out.
     static QList<QPair<QString, QString>> recordRows(const OrderedMap<QString>& detail);

@@ -1,4 +1,5 @@
 #include "presentation/features/clients/controller/clients_screen_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
 #include "core/formatting/br_format.h"
@@ -84,7 +85,7 @@ void ClientsScreenController::reloadDesk() {
 
 // --- The list ---------------------------------------------------------------------------------------
 
-QCoro::Task<void> ClientsScreenController::loadClients(QString query, bool loadMore) {
+OwnedTask<void> ClientsScreenController::loadClients(QString query, bool loadMore) {
     namespace d = clients_screen_controller_detail;
     const RequestTicket::Number ticket = m_loads.next();
     query = query.trimmed();
@@ -158,7 +159,7 @@ QCoro::Task<void> ClientsScreenController::loadClients(QString query, bool loadM
     d::log(QStringLiteral("load #%1 aplicado").arg(ticket));
 }
 
-QCoro::Task<void> ClientsScreenController::loadTopClientNames() {
+OwnedTask<void> ClientsScreenController::loadTopClientNames() {
     QStringList names;
     for (const ContactSummary& c : state().clients) names.append(c.nome);
     const QPointer<ClientsScreenController> self(this);
@@ -173,7 +174,7 @@ void ClientsScreenController::setShowTopClients(bool show) {
     update([show](ClientsScreenState& s) { s.showTopClients = show; });
 }
 
-QCoro::Task<void> ClientsScreenController::filterClientsByName(QString name) {
+OwnedTask<void> ClientsScreenController::filterClientsByName(QString name) {
     name = name.trimmed();
     if (name.isEmpty()) co_return;
     clients_screen_controller_detail::log(QStringLiteral("chip/selecionado ") + name);
@@ -206,7 +207,7 @@ QList<ClientMenuEntry> ClientsScreenController::menuEntries(const ContactSummary
     return entries;
 }
 
-QCoro::Task<void> ClientsScreenController::runMenuAction(QString value, ContactSummary client) {
+OwnedTask<void> ClientsScreenController::runMenuAction(QString value, ContactSummary client) {
     const QPointer<ClientsScreenController> self(this);
     ClientsScreenPrompts& prompts = m_prompts;
     if (value == QLatin1String("view")) {
@@ -255,7 +256,7 @@ QCoro::Task<void> ClientsScreenController::runMenuAction(QString value, ContactS
     }
 }
 
-QCoro::Task<void> ClientsScreenController::showProfile(ContactSummary client) {
+OwnedTask<void> ClientsScreenController::showProfile(ContactSummary client) {
     const QPointer<ClientsScreenController> self(this);
     const QString kind = clients_screen_controller_detail::kKind;
     const QString name = client.nome;
@@ -271,15 +272,14 @@ QCoro::Task<void> ClientsScreenController::showProfile(ContactSummary client) {
     }
 }
 
-QCoro::Task<void> ClientsScreenController::showClientHistoryOptions(ContactSummary client) {
+OwnedTask<void> ClientsScreenController::showClientHistoryOptions(ContactSummary client) {
     ClientsScreenPrompts& prompts = m_prompts;
     co_await prompts.showClientDetail(client, ClientDetailMainTab::history);
 }
 
 // --- Form -------------------------------------------------------------------------------------------
 
-QCoro::Task<std::optional<QString>> ClientsScreenController::openForm(
-    std::optional<ContactSummary> existing) {
+OwnedTask<std::optional<QString>> ClientsScreenController::openForm(std::optional<ContactSummary> existing) {
     namespace d = clients_screen_controller_detail;
     const bool editing = existing.has_value();
     if (editing ? !canEdit() : !canCreate()) {
@@ -384,7 +384,7 @@ QCoro::Task<std::optional<QString>> ClientsScreenController::openForm(
 
 // --- Price tables -----------------------------------------------------------------------------------
 
-QCoro::Task<void> ClientsScreenController::loadPricingMeta() {
+OwnedTask<void> ClientsScreenController::loadPricingMeta() {
     const QPointer<ClientsScreenController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     try {
@@ -422,7 +422,7 @@ QString ClientsScreenController::resolveAssignedTable(const ContactSummary& clie
     return ClientRegisterRules::resolveAssignedTable(client, state().assignments);
 }
 
-QCoro::Task<void> ClientsScreenController::selectTableForClient(ContactSummary client) {
+OwnedTask<void> ClientsScreenController::selectTableForClient(ContactSummary client) {
     const QPointer<ClientsScreenController> self(this);
     if (state().pricingReadError || (state().tableIds.isEmpty() && state().priceTableNames.size() <= 1)) {
         co_await loadPricingMeta();
@@ -441,12 +441,12 @@ QCoro::Task<void> ClientsScreenController::selectTableForClient(ContactSummary c
     co_await persistSingleAssignment(client, table);
 }
 
-QCoro::Task<void> ClientsScreenController::clearAssignment(ContactSummary client) {
+OwnedTask<void> ClientsScreenController::clearAssignment(ContactSummary client) {
     const QString table = kDefaultPriceTableName;
     co_await persistSingleAssignment(client, table);
 }
 
-QCoro::Task<void> ClientsScreenController::persistSingleAssignment(ContactSummary client, QString table) {
+OwnedTask<void> ClientsScreenController::persistSingleAssignment(ContactSummary client, QString table) {
     table = table.trimmed();
     if (table.isEmpty()) table = kDefaultPriceTableName;
     const OrderedMap<QString> next = ClientRegisterRules::withAssignment(client, state().assignments, table);
@@ -457,8 +457,8 @@ QCoro::Task<void> ClientsScreenController::persistSingleAssignment(ContactSummar
     co_return;
 }
 
-QCoro::Task<void> ClientsScreenController::persistAssignmentToApiBackground(ContactSummary client,
-                                                                            QString table) {
+OwnedTask<void> ClientsScreenController::persistAssignmentToApiBackground(ContactSummary client,
+                                                                          QString table) {
     const QPointer<ClientsScreenController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     OrderedMap<QString> one;
@@ -485,7 +485,7 @@ QCoro::Task<void> ClientsScreenController::persistAssignmentToApiBackground(Cont
 
 // --- Payee ------------------------------------------------------------------------------------------
 
-QCoro::Task<void> ClientsScreenController::selectPagamentoForClient(ContactSummary client) {
+OwnedTask<void> ClientsScreenController::selectPagamentoForClient(ContactSummary client) {
     if (state().busyWriting) co_return;
     const QPointer<ClientsScreenController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
@@ -550,7 +550,7 @@ bool ClientsScreenController::deletionCodeMatches(const QString& typed, const QS
     return typed.trimmed().toLower() == expected.toLower();
 }
 
-QCoro::Task<void> ClientsScreenController::deleteClient(ContactSummary client) {
+OwnedTask<void> ClientsScreenController::deleteClient(ContactSummary client) {
     if (state().busyWriting) co_return;
     const QPointer<ClientsScreenController> self(this);
     SalesLocalDataSource& ds = m_dataSource;

@@ -44,38 +44,38 @@ class ClientsScreenController : public StateController<ClientsScreenState> {
     bool canAccountEntry() const;
 
     // --- The list -------------------------------------------------------------------------------
-    QCoro::Task<void> loadClients(QString query = {}, bool loadMore = false);
+    OwnedTask<void> loadClients(QString query = {}, bool loadMore = false);
     // The next load keeps exact name matches when there are any.
     void setExactNextSearch() { m_exactNextSearch = true; }
-    QCoro::Task<void> loadTopClientNames();
+    OwnedTask<void> loadTopClientNames();
     void setShowTopClients(bool show);
     // A "Mais selecionados" chip: counts the use and loads that name exactly.
-    QCoro::Task<void> filterClientsByName(QString name);
+    OwnedTask<void> filterClientsByName(QString name);
     // The search text the reloads after an action use.
     void setSearchText(const QString& text) { m_searchText = text.trimmed(); }
     QString searchText() const { return m_searchText; }
 
     // --- Row menu -------------------------------------------------------------------------------
     QList<ClientMenuEntry> menuEntries(const ContactSummary& client) const;
-    QCoro::Task<void> runMenuAction(QString value, ContactSummary client);
-    QCoro::Task<void> showProfile(ContactSummary client);
+    OwnedTask<void> runMenuAction(QString value, ContactSummary client);
+    OwnedTask<void> showProfile(ContactSummary client);
     // The client's history (no right needed, no use counted).
-    QCoro::Task<void> showClientHistoryOptions(ContactSummary client);
+    OwnedTask<void> showClientHistoryOptions(ContactSummary client);
 
     // --- Form -----------------------------------------------------------------------------------
     // The new client's trimmed name after a creation, else nothing.
-    QCoro::Task<std::optional<QString>> openForm(std::optional<ContactSummary> existing);
+    OwnedTask<std::optional<QString>> openForm(std::optional<ContactSummary> existing);
 
     // --- Price tables ---------------------------------------------------------------------------
-    QCoro::Task<void> loadPricingMeta();
+    OwnedTask<void> loadPricingMeta();
     QString resolveAssignedTable(const ContactSummary& client) const;
-    QCoro::Task<void> selectTableForClient(ContactSummary client);
-    QCoro::Task<void> clearAssignment(ContactSummary client);
-    QCoro::Task<void> persistSingleAssignment(ContactSummary client, QString table);
+    OwnedTask<void> selectTableForClient(ContactSummary client);
+    OwnedTask<void> clearAssignment(ContactSummary client);
+    OwnedTask<void> persistSingleAssignment(ContactSummary client, QString table);
 
     // --- Payee and deletion ---------------------------------------------------------------------
-    QCoro::Task<void> selectPagamentoForClient(ContactSummary client);
-    QCoro::Task<void> deleteClient(ContactSummary client);
+    OwnedTask<void> selectPagamentoForClient(ContactSummary client);
+    OwnedTask<void> deleteClient(ContactSummary client);
     // The deletion's typed code: the client's code, else its name; compared ignoring case.
     static QString expectedDeletionCode(const ContactSummary& client);
     static bool deletionCodeMatches(const QString& typed, const QString& expected);
@@ -86,7 +86,7 @@ class ClientsScreenController : public StateController<ClientsScreenState> {
   private:
     std::optional<UserAccount> user() const;
     void reloadDesk();
-    QCoro::Task<void> persistAssignmentToApiBackground(ContactSummary client, QString table);
+    OwnedTask<void> persistAssignmentToApiBackground(ContactSummary client, QString table);
 
     SalesLocalDataSource& m_dataSource;
     ClientsScreenPrompts& m_prompts;

@@ -531,6 +531,10 @@ void ClientsScreen::resizeEvent(QResizeEvent* event) {
 // --- Prompts --------------------------------------------------------------------------------------
 
 QCoro::Task<bool> ClientsScreen::confirmDeletion(QString name) {
+    return confirmDeletionOwned(std::move(name));
+}
+
+OwnedTask<bool> ClientsScreen::confirmDeletionOwned(QString name) {
     QWidget* context = this;
     const QString title = QStringLiteral("Excluir cadastro");
     const QString message =
@@ -541,6 +545,10 @@ QCoro::Task<bool> ClientsScreen::confirmDeletion(QString name) {
 }
 
 QCoro::Task<std::optional<QString>> ClientsScreen::askDeletionCode(QString expectedCode) {
+    return askDeletionCodeOwned(std::move(expectedCode));
+}
+
+OwnedTask<std::optional<QString>> ClientsScreen::askDeletionCodeOwned(QString expectedCode) {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -575,6 +583,11 @@ QCoro::Task<std::optional<QString>> ClientsScreen::askDeletionCode(QString expec
 
 QCoro::Task<std::optional<QString>> ClientsScreen::pickTable(QString clientName, QStringList tableNames,
                                                              QString current) {
+    return pickTableOwned(std::move(clientName), std::move(tableNames), std::move(current));
+}
+
+OwnedTask<std::optional<QString>> ClientsScreen::pickTableOwned(QString clientName, QStringList tableNames,
+                                                                QString current) {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -611,11 +624,20 @@ QCoro::Task<std::optional<QString>> ClientsScreen::pickTable(QString clientName,
 
 QCoro::Task<std::optional<qint64>> ClientsScreen::pickPagamento(std::optional<qint64> currentId,
                                                                 QString title) {
+    return pickPagamentoOwned(std::move(currentId), std::move(title));
+}
+
+OwnedTask<std::optional<qint64>> ClientsScreen::pickPagamentoOwned(std::optional<qint64> currentId,
+                                                                   QString title) {
     QWidget* context = this;
     co_return co_await showPagamentoPickerDialog(context, m_dataSource, currentId, title);
 }
 
 QCoro::Task<bool> ClientsScreen::showClientForm(ClientFormController* form) {
+    return showClientFormOwned(form);
+}
+
+OwnedTask<bool> ClientsScreen::showClientFormOwned(ClientFormController* form) {
     const QPointer<ClientsScreen> self(this);
     SalesLocalDataSource* ds = &m_dataSource;
     QPointer<QWidget> host(this);
@@ -637,12 +659,20 @@ QCoro::Task<bool> ClientsScreen::showClientForm(ClientFormController* form) {
 }
 
 QCoro::Task<std::optional<double>> ClientsScreen::showAccountEntry(ContactSummary client) {
+    return showAccountEntryOwned(std::move(client));
+}
+
+OwnedTask<std::optional<double>> ClientsScreen::showAccountEntryOwned(ContactSummary client) {
     QWidget* context = this;
     SalesLocalDataSource& ds = m_dataSource;
     co_return co_await showClientAccountEntryDialog(context, std::move(client), ds);
 }
 
 QCoro::Task<void> ClientsScreen::showClientDetail(ContactSummary client, ClientDetailMainTab tab) {
+    return showClientDetailOwned(std::move(client), std::move(tab));
+}
+
+OwnedTask<void> ClientsScreen::showClientDetailOwned(ContactSummary client, ClientDetailMainTab tab) {
     QWidget* context = this;
     SalesLocalDataSource& ds = m_dataSource;
     const QPointer<ClientsScreen> self(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/user_account.h"
 #include "core/models/record_list_model.h"
 #include "core/time/clock.h"
@@ -98,13 +100,21 @@ class ClientsScreen : public QWidget, public ClientsScreenPrompts {
 
     // --- ClientsScreenPrompts -------------------------------------------------------------------
     QCoro::Task<bool> confirmDeletion(QString name) override;
+    OwnedTask<bool> confirmDeletionOwned(QString name);
     QCoro::Task<std::optional<QString>> askDeletionCode(QString expectedCode) override;
+    OwnedTask<std::optional<QString>> askDeletionCodeOwned(QString expectedCode);
     QCoro::Task<std::optional<QString>> pickTable(QString clientName, QStringList tableNames,
                                                   QString current) override;
+    OwnedTask<std::optional<QString>> pickTableOwned(QString clientName, QStringList tableNames,
+                                                     QString current);
     QCoro::Task<std::optional<qint64>> pickPagamento(std::optional<qint64> currentId, QString title) override;
+    OwnedTask<std::optional<qint64>> pickPagamentoOwned(std::optional<qint64> currentId, QString title);
     QCoro::Task<bool> showClientForm(ClientFormController* form) override;
+    OwnedTask<bool> showClientFormOwned(ClientFormController* form);
     QCoro::Task<std::optional<double>> showAccountEntry(ContactSummary client) override;
+    OwnedTask<std::optional<double>> showAccountEntryOwned(ContactSummary client);
     QCoro::Task<void> showClientDetail(ContactSummary client, ClientDetailMainTab tab) override;
+    OwnedTask<void> showClientDetailOwned(ContactSummary client, ClientDetailMainTab tab);
     void showMessage(const QString& text) override;
 
   protected:

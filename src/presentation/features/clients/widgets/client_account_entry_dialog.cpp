@@ -188,6 +188,10 @@ void ClientAccountEntryDialog::save() {
 }
 
 QCoro::Task<bool> ClientAccountEntryDialog::confirmAdvanceWithDebt(QString title, QString message) {
+    return confirmAdvanceWithDebtOwned(std::move(title), std::move(message));
+}
+
+OwnedTask<bool> ClientAccountEntryDialog::confirmAdvanceWithDebtOwned(QString title, QString message) {
     QWidget* context = this;
     const QString confirm = QStringLiteral("Continuar");
     const QString cancel = QStringLiteral("Cancelar");
@@ -195,6 +199,11 @@ QCoro::Task<bool> ClientAccountEntryDialog::confirmAdvanceWithDebt(QString title
 }
 
 QCoro::Task<std::optional<bool>> ClientAccountEntryDialog::decideCredit(
+    CreditoConcessaoSimulacao simulation) {
+    return decideCreditOwned(std::move(simulation));
+}
+
+OwnedTask<std::optional<bool>> ClientAccountEntryDialog::decideCreditOwned(
     CreditoConcessaoSimulacao simulation) {
     QWidget* context = this;
     co_return co_await CreditoConcessaoDecisaoDialog::show(context, std::move(simulation));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/contact_summary.h"
 #include "presentation/features/clients/controller/client_account_entry_controller.h"
 
@@ -45,7 +47,9 @@ class ClientAccountEntryDialog : public QDialog, private ClientAccountEntryPromp
 
   private:
     QCoro::Task<bool> confirmAdvanceWithDebt(QString title, QString message) override;
+    OwnedTask<bool> confirmAdvanceWithDebtOwned(QString title, QString message);
     QCoro::Task<std::optional<bool>> decideCredit(CreditoConcessaoSimulacao simulation) override;
+    OwnedTask<std::optional<bool>> decideCreditOwned(CreditoConcessaoSimulacao simulation);
     void render();
     void save();
 

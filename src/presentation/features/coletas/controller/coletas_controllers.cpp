@@ -45,7 +45,7 @@ void ColetasHomeController::reload() {
     spawn(this, run());
 }
 
-QCoro::Task<void> ColetasHomeController::run() {
+OwnedTask<void> ColetasHomeController::run() {
     const QPointer<ColetasHomeController> self(this);
     int naFila = 0;
     QList<JsonObject> operacoes;
@@ -82,7 +82,7 @@ void ErpColetasController::reload() {
     spawn(this, run());
 }
 
-QCoro::Task<void> ErpColetasController::run() {
+OwnedTask<void> ErpColetasController::run() {
     const QPointer<ErpColetasController> self(this);
     try {
         QList<JsonObject> operacoes = co_await m_dataSource->listOperacoes(200, state().filtroStatus);
@@ -119,7 +119,7 @@ void ColetasDetalheController::load() {
     spawn(this, run());
 }
 
-QCoro::Task<void> ColetasDetalheController::run() {
+OwnedTask<void> ColetasDetalheController::run() {
     const QPointer<ColetasDetalheController> self(this);
     try {
         JsonObject operacao = co_await m_dataSource->getOperacao(m_id);
@@ -231,7 +231,7 @@ void ColetasLoginController::bootstrap() {
     spawn(this, runBootstrap());
 }
 
-QCoro::Task<void> ColetasLoginController::runBootstrap() {
+OwnedTask<void> ColetasLoginController::runBootstrap() {
     const QPointer<ColetasLoginController> self(this);
     update([](ColetasLoginState& s) { s.pronto = true; });
     AuthStoredCredentials stored;
@@ -275,7 +275,7 @@ void ColetasLoginController::submit(const QString& usuario, const QString& senha
     spawn(this, runSubmit(usuario.trimmed(), senha));
 }
 
-QCoro::Task<void> ColetasLoginController::runSubmit(QString usuario, QString senha) {
+OwnedTask<void> ColetasLoginController::runSubmit(QString usuario, QString senha) {
     const QPointer<ColetasLoginController> self(this);
     std::optional<DeviceRegistration> registration;
     try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
 #include "presentation/features/coletas/state/coletas_states.h"
@@ -26,7 +28,7 @@ class ColetasHomeController : public StateController<ColetasHomeState> {
     void reload();
 
   private:
-    QCoro::Task<void> run();
+    OwnedTask<void> run();
     std::unique_ptr<ColetasRemoteDataSource> m_dataSource;
 };
 
@@ -39,7 +41,7 @@ class ErpColetasController : public StateController<ErpColetasState> {
     void reload();
 
   private:
-    QCoro::Task<void> run();
+    OwnedTask<void> run();
     std::unique_ptr<ColetasRemoteDataSource> m_dataSource;
 };
 
@@ -61,7 +63,7 @@ class ColetasDetalheController : public StateController<ColetasDetalheState> {
     static QString campo(const JsonObject& o, JsonObject::Keys keys, const QString& fallback);
 
   private:
-    QCoro::Task<void> run();
+    OwnedTask<void> run();
     qint64 m_id;
     std::unique_ptr<ColetasRemoteDataSource> m_dataSource;
 };
@@ -98,8 +100,8 @@ class ColetasLoginController : public StateController<ColetasLoginState> {
     static QString textoFalhaPadrao();
 
   private:
-    QCoro::Task<void> runBootstrap();
-    QCoro::Task<void> runSubmit(QString usuario, QString senha);
+    OwnedTask<void> runBootstrap();
+    OwnedTask<void> runSubmit(QString usuario, QString senha);
 
     AuthController& m_auth;
     std::function<void(const QString&)> m_navigate;

@@ -1,4 +1,5 @@
 #include "presentation/features/coletas/controller/coletas_nova_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/async/spawn.h"
 #include "core/formatting/br_format.h"
@@ -103,7 +104,7 @@ ColetasNovaController::~ColetasNovaController() {
 
 // --- Start and frame ----------------------------------------------------------------------------
 
-QCoro::Task<void> ColetasNovaController::loadBase() {
+OwnedTask<void> ColetasNovaController::loadBase() {
     const QPointer<ColetasNovaController> self(this);
     update([](ColetasNovaState& s) {
         s.loading = true;
@@ -251,7 +252,7 @@ bool ColetasNovaController::checklistOk() const {
     return true;
 }
 
-QCoro::Task<void> ColetasNovaController::avancarChecklist() {
+OwnedTask<void> ColetasNovaController::avancarChecklist() {
     if (m_checklistEmCurso) co_return;
     if (!state().veiculoId) {
         Q_EMIT mensagem(QStringLiteral("Selecione o caminhão da empresa."));
@@ -290,7 +291,7 @@ void ColetasNovaController::setClienteTexto(const QString& texto) {
     update([&](ColetasNovaState& s) { s.clienteTexto = texto; });
 }
 
-QCoro::Task<std::optional<PositionFix>> ColetasNovaController::loc() {
+OwnedTask<std::optional<PositionFix>> ColetasNovaController::loc() {
     try {
         DevicePosition& device = DevicePosition::instance();
         LocationPermission permissao = co_await device.permission();
@@ -311,7 +312,7 @@ QCoro::Task<std::optional<PositionFix>> ColetasNovaController::loc() {
     }
 }
 
-QCoro::Task<void> ColetasNovaController::criarComCliente() {
+OwnedTask<void> ColetasNovaController::criarComCliente() {
     const QString nome = state().clienteTexto.trimmed();
     if (nome.isEmpty()) {
         Q_EMIT mensagem(QStringLiteral("Informe o cliente da coleta."));
@@ -391,7 +392,7 @@ QCoro::Task<void> ColetasNovaController::criarComCliente() {
 
 // --- Client change and cancel -------------------------------------------------------------------
 
-QCoro::Task<void> ColetasNovaController::trocarCliente(QString nome) {
+OwnedTask<void> ColetasNovaController::trocarCliente(QString nome) {
     nome = nome.trimmed();
     if (nome.isEmpty()) {
         Q_EMIT mensagem(QStringLiteral("Informe o nome do cliente."));
@@ -424,7 +425,7 @@ QString ColetasNovaController::textoCancelar() const {
     return QStringLiteral("Deseja abandonar esta coleta?");
 }
 
-QCoro::Task<void> ColetasNovaController::cancelarColeta() {
+OwnedTask<void> ColetasNovaController::cancelarColeta() {
     if (state().saving) co_return;
     const QPointer<ColetasNovaController> self(this);
     update([](ColetasNovaState& s) { s.saving = true; });
@@ -541,7 +542,7 @@ QString ColetasNovaController::textoTotal(double kg) {
            (kg > 0 ? formatoPeso3(kg) + QStringLiteral(" kg") : QStringLiteral("—"));
 }
 
-QCoro::Task<void> ColetasNovaController::confirmarItemForm() {
+OwnedTask<void> ColetasNovaController::confirmarItemForm() {
     // The quantity field's "done" stays live while a line is saved: a second press waits for
     // nothing and adds nothing.
     if (m_confirmando) co_return;
@@ -551,7 +552,7 @@ QCoro::Task<void> ColetasNovaController::confirmarItemForm() {
     if (self) m_confirmando = false;
 }
 
-QCoro::Task<void> ColetasNovaController::runConfirmar() {
+OwnedTask<void> ColetasNovaController::runConfirmar() {
     const ColetasNovaState s0 = state();
     ItemLinha linha;
     linha.pesoEstimadoKg = lerPeso(s0.pesoTexto);
@@ -681,7 +682,7 @@ void ColetasNovaController::carregarEdicao(int index) {
     });
 }
 
-QCoro::Task<void> ColetasNovaController::removerItem(int index) {
+OwnedTask<void> ColetasNovaController::removerItem(int index) {
     if (index < 0 || index >= state().itens.size()) co_return;
     const ItemLinha linha = state().itens.at(index);
     const QPointer<ColetasNovaController> self(this);
@@ -719,7 +720,7 @@ void ColetasNovaController::irParaFotos() {
 
 // --- Step 5: photos and finish ------------------------------------------------------------------
 
-QCoro::Task<void> ColetasNovaController::pickFoto(Origem origem, QObject* contexto) {
+OwnedTask<void> ColetasNovaController::pickFoto(Origem origem, QObject* contexto) {
     const QPointer<ColetasNovaController> self(this);
     const QString falhou = QStringLiteral("Não foi possível obter a foto.");
     FilePicker* picker = FilePicker::instance();
@@ -788,7 +789,7 @@ JsonObject ColetasNovaController::payloadLocal() const {
     return JsonObject(std::move(p));
 }
 
-QCoro::Task<void> ColetasNovaController::finalizarCampo() {
+OwnedTask<void> ColetasNovaController::finalizarCampo() {
     if (state().saving) co_return;
     const QPointer<ColetasNovaController> self(this);
     update([](ColetasNovaState& s) { s.saving = true; });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
 #include "core/time/clock.h"
@@ -37,7 +39,7 @@ class ColetasNovaController : public StateController<ColetasNovaState> {
     explicit ColetasNovaController(MotoristaSource motorista = {}, QObject* parent = nullptr);
     ~ColetasNovaController() override;
 
-    QCoro::Task<void> loadBase();
+    OwnedTask<void> loadBase();
     // The trucks and the catalogue as loaded; the wizard is ready to start.
     void aplicarBase(QList<JsonObject> veiculos, QList<JsonObject> materiais);
 
@@ -62,20 +64,20 @@ class ColetasNovaController : public StateController<ColetasNovaState> {
     void setCheck(const QString& chave, bool marcado);
     bool checklistOk() const;
     // Returns at once while a previous run is still sending the checklist.
-    QCoro::Task<void> avancarChecklist();
+    OwnedTask<void> avancarChecklist();
     void trocarCaminhao();
 
     // Step 3.
     void setClienteTexto(const QString& texto);
-    QCoro::Task<void> criarComCliente();
+    OwnedTask<void> criarComCliente();
     // The device's position, none when refused, failing or not there within 15 s.
-    QCoro::Task<std::optional<PositionFix>> loc();
+    OwnedTask<std::optional<PositionFix>> loc();
 
     // Steps 4 and 5: the answer of the "Trocar cliente" dialog; the cancel after "Cancelar
     // coleta" was confirmed.
-    QCoro::Task<void> trocarCliente(QString nome);
+    OwnedTask<void> trocarCliente(QString nome);
     QString textoCancelar() const;
-    QCoro::Task<void> cancelarColeta();
+    OwnedTask<void> cancelarColeta();
 
     // Step 4.
     double totalPeso() const;
@@ -86,21 +88,21 @@ class ColetasNovaController : public StateController<ColetasNovaState> {
     void setDescricaoTexto(const QString& texto);
     void setLoteMisto(bool loteMisto);
     // Returns at once while a previous confirmation is still running.
-    QCoro::Task<void> confirmarItemForm();
+    OwnedTask<void> confirmarItemForm();
     void limparFormItem();
     void carregarEdicao(int index);
-    QCoro::Task<void> removerItem(int index);
+    OwnedTask<void> removerItem(int index);
     void irParaFotos();
     // The flash card's opacity now: full for 55 % of the run, then an ease-out fade.
     double flashOpacity() const;
 
     // Step 5.
-    QCoro::Task<void> pickFoto(Origem origem, QObject* contexto = nullptr);
+    OwnedTask<void> pickFoto(Origem origem, QObject* contexto = nullptr);
     void removerFoto(int index);
     void voltarMateriais();
     // "Finalizar sem itens?" is asked first when there is neither a line nor a photo.
     bool precisaConfirmarFinalizar() const;
-    QCoro::Task<void> finalizarCampo();
+    OwnedTask<void> finalizarCampo();
     // The queued record of a local collection at its finish.
     JsonObject payloadLocal() const;
 
@@ -124,7 +126,7 @@ class ColetasNovaController : public StateController<ColetasNovaState> {
     void fechar(bool resultado);
 
   private:
-    QCoro::Task<void> runConfirmar();
+    OwnedTask<void> runConfirmar();
     void playItemFlash(const ItemLinha& linha, bool isEdit);
 
     MotoristaSource m_motorista;

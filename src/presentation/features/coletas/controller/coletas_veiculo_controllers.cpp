@@ -1,4 +1,5 @@
 #include "presentation/features/coletas/controller/coletas_veiculo_controllers.h"
+#include "core/async/owned_task.h"
 
 #include "infrastructure/coletas/coletas_remote_data_source.h"
 #include "presentation/features/coletas/data/coletas_checklist_catalogo.h"
@@ -61,7 +62,7 @@ QList<QPair<QString, bool>> ColetasChecklistController::marcasParaEnvio() const 
     return marcas;
 }
 
-QCoro::Task<void> ColetasChecklistController::salvar(QString observacoes) {
+OwnedTask<void> ColetasChecklistController::salvar(QString observacoes) {
     if (state().saving) co_return;
     if (!obrigatoriosOk()) {
         Q_EMIT mensagem(QStringLiteral("Marque os itens obrigatórios (CNH e funcionamento)."));
@@ -95,7 +96,7 @@ ColetasAbastecimentoController::ColetasAbastecimentoController(QObject* parent)
 
 ColetasAbastecimentoController::~ColetasAbastecimentoController() = default;
 
-QCoro::Task<void> ColetasAbastecimentoController::carregarVeiculos() {
+OwnedTask<void> ColetasAbastecimentoController::carregarVeiculos() {
     const QPointer<ColetasAbastecimentoController> self(this);
     QList<JsonObject> veiculos;
     try {
@@ -216,7 +217,7 @@ void ColetasAbastecimentoController::selecionarVeiculo(std::optional<qint64> val
     });
 }
 
-QCoro::Task<void> ColetasAbastecimentoController::salvar(QString posto, QString observacoes) {
+OwnedTask<void> ColetasAbastecimentoController::salvar(QString posto, QString observacoes) {
     if (state().saving) co_return;
     const auto litros = parse(state().litros);
     const auto total = parse(state().total);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "presentation/features/coletas/state/coletas_veiculo_states.h"
 
@@ -30,7 +32,7 @@ class ColetasChecklistController : public StateController<ColetasChecklistState>
 
     // Checks the mandatory marks, then sends the checklist with the trimmed notes (none when
     // blank). Does nothing while a send runs.
-    QCoro::Task<void> salvar(QString observacoes);
+    OwnedTask<void> salvar(QString observacoes);
 
   Q_SIGNALS:
     void mensagem(const QString& texto);
@@ -52,7 +54,7 @@ class ColetasAbastecimentoController : public StateController<ColetasAbastecimen
     ~ColetasAbastecimentoController() override;
 
     // Asks the company trucks once; a failure leaves the list empty without a message.
-    QCoro::Task<void> carregarVeiculos();
+    OwnedTask<void> carregarVeiculos();
 
     // The driver changed an amount's text.
     void setTexto(ColetasCampoValor campo, const QString& texto);
@@ -76,7 +78,7 @@ class ColetasAbastecimentoController : public StateController<ColetasAbastecimen
     void selecionarVeiculo(std::optional<qint64> valor);
 
     // Needs litres or total; does nothing while a send runs.
-    QCoro::Task<void> salvar(QString posto, QString observacoes);
+    OwnedTask<void> salvar(QString posto, QString observacoes);
 
   Q_SIGNALS:
     void mensagem(const QString& texto);

@@ -1,4 +1,5 @@
 #include "presentation/features/dashboard/controller/dashboard_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -39,7 +40,7 @@ void DashboardController::recarregar() {
     spawn(this, carregar());
 }
 
-QCoro::Task<void> DashboardController::carregar() {
+OwnedTask<void> DashboardController::carregar() {
     // Whatever runs already is now stale: this load (or this refusal) decides.
     const RequestTicket::Number ticket = m_ticket.next();
     if (!permitido()) {

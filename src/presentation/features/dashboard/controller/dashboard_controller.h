@@ -37,7 +37,7 @@ class DashboardController : public StateController<DashboardState> {
     void start();
     // Starts a load without waiting for it (F5, "Atualizar", "Tentar de novo").
     void recarregar();
-    QCoro::Task<void> carregar();
+    OwnedTask<void> carregar();
 
     static QString textoSemPermissao();
     static QString textoFalha();

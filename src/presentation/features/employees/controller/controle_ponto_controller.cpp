@@ -1,4 +1,5 @@
 #include "presentation/features/employees/controller/controle_ponto_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/permission_service.h"
 #include "core/json/json.h"
@@ -171,7 +172,7 @@ void ControlePontoController::substituirDispositivo(const PontoDispositivoConfig
 
 // ---- loading ----
 
-QCoro::Task<void> ControlePontoController::atualizarAoEntrar() {
+OwnedTask<void> ControlePontoController::atualizarAoEntrar() {
     const QPointer<ControlePontoController> self(this);
     co_await carregar();
     if (!self) co_return;
@@ -180,7 +181,7 @@ QCoro::Task<void> ControlePontoController::atualizarAoEntrar() {
     co_await importarRegistros(*padrao, true);
 }
 
-QCoro::Task<void> ControlePontoController::carregar() {
+OwnedTask<void> ControlePontoController::carregar() {
     const QPointer<ControlePontoController> self(this);
     const QList<PontoDispositivoConfig> dispositivos = co_await m_dispositivoService.carregarLista();
     if (!self) co_return;
@@ -215,14 +216,14 @@ QCoro::Task<void> ControlePontoController::carregar() {
     co_await carregarResumoInvalidacoes();
 }
 
-QCoro::Task<std::optional<QList<JsonObject>>> ControlePontoController::buscarFuncionarios() {
+OwnedTask<std::optional<QList<JsonObject>>> ControlePontoController::buscarFuncionarios() {
     const EmployeeListFilter filtro = cpc_d::ativos();
     ReadResult<QList<JsonObject>> lida = co_await m_dataSource.fetchEmployeesResult(500, filtro);
     if (!lida) co_return std::nullopt;
     co_return std::optional<QList<JsonObject>>(std::move(lida).value());
 }
 
-QCoro::Task<void> ControlePontoController::recarregarColaboradores() {
+OwnedTask<void> ControlePontoController::recarregarColaboradores() {
     const QPointer<ControlePontoController> self(this);
     const std::optional<QList<JsonObject>> lidos = co_await buscarFuncionarios();
     if (!self) co_return;
@@ -239,7 +240,7 @@ QCoro::Task<void> ControlePontoController::recarregarColaboradores() {
     });
 }
 
-QCoro::Task<std::optional<QList<JsonObject>>> ControlePontoController::buscarRegistros() {
+OwnedTask<std::optional<QList<JsonObject>>> ControlePontoController::buscarRegistros() {
     const QPointer<ControlePontoController> self(this);
     const RequestTicket::Number ticket = m_registrosTicket.next();
     const PontoPeriodoRange range = periodo();
@@ -261,7 +262,7 @@ QCoro::Task<std::optional<QList<JsonObject>>> ControlePontoController::buscarReg
     co_return std::optional<QList<JsonObject>>(std::move(lida).value());
 }
 
-QCoro::Task<void> ControlePontoController::recarregarRegistros() {
+OwnedTask<void> ControlePontoController::recarregarRegistros() {
     const QPointer<ControlePontoController> self(this);
     const int limite = limiteRegistros();
     const std::optional<QList<JsonObject>> registros = co_await buscarRegistros();
@@ -275,7 +276,7 @@ QCoro::Task<void> ControlePontoController::recarregarRegistros() {
     co_await carregarResumoInvalidacoes();
 }
 
-QCoro::Task<void> ControlePontoController::carregarResumoInvalidacoes() {
+OwnedTask<void> ControlePontoController::carregarResumoInvalidacoes() {
     if (!gestorRhPonto()) {
         if (state().resumoInvalidacoes)
             update([](ControlePontoTabState& s) { s.resumoInvalidacoes.reset(); });
@@ -295,8 +296,8 @@ QCoro::Task<void> ControlePontoController::carregarResumoInvalidacoes() {
 
 // ---- import ----
 
-QCoro::Task<void> ControlePontoController::importarRegistros(PontoDispositivoConfig dispositivo,
-                                                             bool silencioso) {
+OwnedTask<void> ControlePontoController::importarRegistros(PontoDispositivoConfig dispositivo,
+                                                           bool silencioso) {
     // A second manual import while one runs does nothing; the silent one on entering the tab
     // does not look.
     if (!silencioso && state().importando) co_return;
@@ -394,7 +395,7 @@ QCoro::Task<void> ControlePontoController::importarRegistros(PontoDispositivoCon
 
 // ---- device status ----
 
-QCoro::Task<void> ControlePontoController::atualizarStatus(bool silencioso) {
+OwnedTask<void> ControlePontoController::atualizarStatus(bool silencioso) {
     if (state().dispositivos.isEmpty()) co_return;
     const QPointer<ControlePontoController> self(this);
     if (silencioso) m_testeSilenciosoRodando = true;
@@ -425,7 +426,7 @@ QCoro::Task<void> ControlePontoController::atualizarStatus(bool silencioso) {
 
 // ---- period and employee ----
 
-QCoro::Task<void> ControlePontoController::selecionarColaboradorTab(std::optional<QString> chave) {
+OwnedTask<void> ControlePontoController::selecionarColaboradorTab(std::optional<QString> chave) {
     update([&](ControlePontoTabState& s) {
         s.colaboradorChave = chave;
         s.duplicatasIgnoradas.clear();
@@ -435,7 +436,7 @@ QCoro::Task<void> ControlePontoController::selecionarColaboradorTab(std::optiona
     co_await carregarEscalaColaborador(codigo);
 }
 
-QCoro::Task<void> ControlePontoController::carregarEscalaColaborador(std::optional<qint64> codigo) {
+OwnedTask<void> ControlePontoController::carregarEscalaColaborador(std::optional<qint64> codigo) {
     if (!codigo) {
         update([](ControlePontoTabState& s) {
             s.escalaColaborador.reset();
@@ -466,7 +467,7 @@ QCoro::Task<void> ControlePontoController::carregarEscalaColaborador(std::option
     });
 }
 
-QCoro::Task<void> ControlePontoController::aplicarPeriodo(PontoPeriodoPreset preset) {
+OwnedTask<void> ControlePontoController::aplicarPeriodo(PontoPeriodoPreset preset) {
     if (preset == PontoPeriodoPreset::personalizado) {
         co_await escolherPeriodoPersonalizado();
         co_return;
@@ -478,7 +479,7 @@ QCoro::Task<void> ControlePontoController::aplicarPeriodo(PontoPeriodoPreset pre
     co_await recarregarRegistros();
 }
 
-QCoro::Task<void> ControlePontoController::escolherPeriodoPersonalizado() {
+OwnedTask<void> ControlePontoController::escolherPeriodoPersonalizado() {
     if (!m_perguntas.periodo) co_return;
     const QPointer<ControlePontoController> self(this);
     const QDateTime agora = Clock::instance().now();
@@ -500,7 +501,7 @@ QCoro::Task<void> ControlePontoController::escolherPeriodoPersonalizado() {
 
 // ---- after the dialogs ----
 
-QCoro::Task<void> ControlePontoController::aposPontoManual() {
+OwnedTask<void> ControlePontoController::aposPontoManual() {
     const QPointer<ControlePontoController> self(this);
     const int limite = limiteRegistros();
     const std::optional<QList<JsonObject>> registros = co_await buscarRegistros();
@@ -513,14 +514,14 @@ QCoro::Task<void> ControlePontoController::aposPontoManual() {
     avisar(QStringLiteral("Ponto manual registrado com sucesso."));
 }
 
-QCoro::Task<void> ControlePontoController::aposCadastroColaborador() {
+OwnedTask<void> ControlePontoController::aposCadastroColaborador() {
     const QPointer<ControlePontoController> self(this);
     co_await recarregarColaboradores();
     if (!self) co_return;
     co_await recarregarRegistros();
 }
 
-QCoro::Task<void> ControlePontoController::aposJornadaSalva() {
+OwnedTask<void> ControlePontoController::aposJornadaSalva() {
     const QPointer<ControlePontoController> self(this);
     const std::optional<JsonObject> jornada = co_await m_dataSource.fetchPontoJornada();
     if (!self || !jornada) co_return;
@@ -531,7 +532,7 @@ QCoro::Task<void> ControlePontoController::aposJornadaSalva() {
     });
 }
 
-QCoro::Task<std::optional<PontoJornadaConfig>> ControlePontoController::jornadaParaEditar() {
+OwnedTask<std::optional<PontoJornadaConfig>> ControlePontoController::jornadaParaEditar() {
     const QPointer<ControlePontoController> self(this);
     const ReadResult<std::optional<JsonObject>> lida = co_await m_dataSource.fetchPontoJornadaResult();
     if (!self) co_return std::nullopt;
@@ -551,8 +552,8 @@ QCoro::Task<std::optional<PontoJornadaConfig>> ControlePontoController::jornadaP
 
 // ---- actions on one punch ----
 
-QCoro::Task<void> ControlePontoController::invalidarPontoRegistro(
-    qint64 registroId, PontoCategoriaInvalidacao categoriaInicial) {
+OwnedTask<void> ControlePontoController::invalidarPontoRegistro(qint64 registroId,
+                                                                PontoCategoriaInvalidacao categoriaInicial) {
     if (!m_perguntas.invalidar || recusarSemRegistros()) co_return;
     const QPointer<ControlePontoController> self(this);
     std::optional<QString> aviso =
@@ -581,7 +582,7 @@ QCoro::Task<void> ControlePontoController::invalidarPontoRegistro(
     avisar(QStringLiteral("Batida invalidada."));
 }
 
-QCoro::Task<void> ControlePontoController::reativarPontoRegistro(qint64 registroId) {
+OwnedTask<void> ControlePontoController::reativarPontoRegistro(qint64 registroId) {
     if (!m_perguntas.invalidar || recusarSemRegistros()) co_return;
     const QPointer<ControlePontoController> self(this);
     auto pergunta = m_perguntas.invalidar(true, std::nullopt, PontoCategoriaInvalidacao::duplicata);
@@ -602,7 +603,7 @@ QCoro::Task<void> ControlePontoController::reativarPontoRegistro(qint64 registro
     avisar(QStringLiteral("Batida reativada."));
 }
 
-QCoro::Task<void> ControlePontoController::confirmarInvalidacaoRh(qint64 registroId) {
+OwnedTask<void> ControlePontoController::confirmarInvalidacaoRh(qint64 registroId) {
     if (!m_perguntas.confirmarRh || recusarSemRegistros()) co_return;
     const QPointer<ControlePontoController> self(this);
     auto pergunta = m_perguntas.confirmarRh();
@@ -640,8 +641,8 @@ void ControlePontoController::ignorarDuplicatasSugeridas(const QList<PontoDuplic
     });
 }
 
-QCoro::Task<void> ControlePontoController::invalidarDuplicataSugerida(PontoDuplicataSugestao sugestao,
-                                                                      bool umPasso) {
+OwnedTask<void> ControlePontoController::invalidarDuplicataSugerida(PontoDuplicataSugestao sugestao,
+                                                                    bool umPasso) {
     if (!umPasso) {
         co_await invalidarPontoRegistro(sugestao.registroId, PontoCategoriaInvalidacao::duplicata);
         co_return;
@@ -692,7 +693,7 @@ QList<PontoColaboradorOpcao> ControlePontoController::colaboradoresComRegistrosA
     return ponto_resumo::colaboradoresComRegistrosAtivos(state().registros, state().opcoesColaboradores);
 }
 
-QCoro::Task<std::optional<PontoRelatorioPedido>> ControlePontoController::prepararRelatorioPonto() {
+OwnedTask<std::optional<PontoRelatorioPedido>> ControlePontoController::prepararRelatorioPonto() {
     // A report never prints hours from punches that could not be read.
     if (recusarSemRegistros()) co_return std::nullopt;
     // Nor against the standard week standing in for a company journey it could not read.

@@ -73,36 +73,36 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
     void iniciar();
 
     // Entering the tab again: a full load, then the silent import from the default clock.
-    QCoro::Task<void> atualizarAoEntrar();
-    QCoro::Task<void> carregar();
+    OwnedTask<void> atualizarAoEntrar();
+    OwnedTask<void> carregar();
     // The period's punches of everybody, limited to 200 for today and 500 otherwise; none when a
     // later request started meanwhile (its answer wins) or when the read failed (the failure is
     // then in registrosCarga and the punches shown before stay).
-    QCoro::Task<std::optional<QList<JsonObject>>> buscarRegistros();
-    QCoro::Task<void> recarregarRegistros();
+    OwnedTask<std::optional<QList<JsonObject>>> buscarRegistros();
+    OwnedTask<void> recarregarRegistros();
     // The active employees again, the choices rebuilt from them and the punches shown; after a
     // failure the register shown before stays and funcionariosErro says so.
-    QCoro::Task<void> recarregarColaboradores();
-    QCoro::Task<void> importarRegistros(PontoDispositivoConfig dispositivo, bool silencioso = false);
-    QCoro::Task<void> atualizarStatus(bool silencioso = false);
-    QCoro::Task<void> carregarResumoInvalidacoes();
-    QCoro::Task<void> selecionarColaboradorTab(std::optional<QString> chave);
-    QCoro::Task<void> carregarEscalaColaborador(std::optional<qint64> codigo);
-    QCoro::Task<void> aplicarPeriodo(PontoPeriodoPreset preset);
-    QCoro::Task<void> escolherPeriodoPersonalizado();
+    OwnedTask<void> recarregarColaboradores();
+    OwnedTask<void> importarRegistros(PontoDispositivoConfig dispositivo, bool silencioso = false);
+    OwnedTask<void> atualizarStatus(bool silencioso = false);
+    OwnedTask<void> carregarResumoInvalidacoes();
+    OwnedTask<void> selecionarColaboradorTab(std::optional<QString> chave);
+    OwnedTask<void> carregarEscalaColaborador(std::optional<qint64> codigo);
+    OwnedTask<void> aplicarPeriodo(PontoPeriodoPreset preset);
+    OwnedTask<void> escolherPeriodoPersonalizado();
     // After the manual punch dialog saved: the punches again, then its confirmation.
-    QCoro::Task<void> aposPontoManual();
+    OwnedTask<void> aposPontoManual();
     // After the employer or employee dialogs saved something.
-    QCoro::Task<void> aposCadastroColaborador();
-    QCoro::Task<void> aposJornadaSalva();
+    OwnedTask<void> aposCadastroColaborador();
+    OwnedTask<void> aposJornadaSalva();
     // The company journey as the server holds it now, for a dialog that saves it or a schedule
     // built on it (the standard week when the server has none). None, with the reason shown,
     // when it could not be read: defaults must never be saved over the real journey.
-    QCoro::Task<std::optional<PontoJornadaConfig>> jornadaParaEditar();
+    OwnedTask<std::optional<PontoJornadaConfig>> jornadaParaEditar();
 
-    QCoro::Task<void> invalidarPontoRegistro(qint64 registroId, PontoCategoriaInvalidacao categoriaInicial);
-    QCoro::Task<void> reativarPontoRegistro(qint64 registroId);
-    QCoro::Task<void> confirmarInvalidacaoRh(qint64 registroId);
+    OwnedTask<void> invalidarPontoRegistro(qint64 registroId, PontoCategoriaInvalidacao categoriaInicial);
+    OwnedTask<void> reativarPontoRegistro(qint64 registroId);
+    OwnedTask<void> confirmarInvalidacaoRh(qint64 registroId);
 
     // The chosen employee's duplicate suggestions (none for everybody); the ignored ones stay
     // hidden until the period or the employee changes.
@@ -110,14 +110,14 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
     void ignorarDuplicatasSugeridas(const QList<PontoDuplicataSugestao>& sugestoes);
     // One step: a yes/no question, then the automatic invalidation; otherwise the ordinary
     // invalidation dialog on the duplicate category.
-    QCoro::Task<void> invalidarDuplicataSugerida(PontoDuplicataSugestao sugestao, bool umPasso);
+    OwnedTask<void> invalidarDuplicataSugerida(PontoDuplicataSugestao sugestao, bool umPasso);
     // The chosen employee's period and its summary; none for everybody or without a schedule.
     std::optional<PontoApuracaoPeriodo> apuracaoColaborador() const;
     std::optional<PontoHorasResumo> resumoHorasColaborador() const;
     QList<PontoColaboradorOpcao> colaboradoresComRegistrosAtivos() const;
     // The report's sections: the chosen employee alone, else those picked among the candidates;
     // none (with its message when there is nobody to print) when there is nothing to print.
-    QCoro::Task<std::optional<PontoRelatorioPedido>> prepararRelatorioPonto();
+    OwnedTask<std::optional<PontoRelatorioPedido>> prepararRelatorioPonto();
 
     // Derived values.
     std::optional<PontoColaboradorOpcao> colaboradorSelecionado() const;
@@ -156,7 +156,7 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
     bool recusarSemRegistros();
     // The punches answered by the server, in the state being updated (options apart).
     // The active employees; none when the read failed.
-    QCoro::Task<std::optional<QList<JsonObject>>> buscarFuncionarios();
+    OwnedTask<std::optional<QList<JsonObject>>> buscarFuncionarios();
     static void guardarRegistros(ControlePontoTabState& s, const QList<JsonObject>& registros, int limite);
     void substituirDispositivo(const PontoDispositivoConfig& salvo);
 

@@ -1,4 +1,5 @@
 #include "presentation/features/employees/controller/employee_ponto_panel_controller.h"
+#include "core/async/owned_task.h"
 
 #include "data/repositories/ponto_dispositivo_service.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -51,7 +52,7 @@ QList<EmployeePontoPanelController::LinhaHistorico> EmployeePontoPanelController
     return out;
 }
 
-QCoro::Task<void> EmployeePontoPanelController::carregar() {
+OwnedTask<void> EmployeePontoPanelController::carregar() {
     const QPointer<EmployeePontoPanelController> self(this);
     PontoDispositivoService devices(m_dataSource);
     const std::optional<PontoDispositivoConfig> dispositivo = co_await devices.carregarAtivo();
@@ -66,7 +67,7 @@ QCoro::Task<void> EmployeePontoPanelController::carregar() {
     });
 }
 
-QCoro::Task<void> EmployeePontoPanelController::sincronizar() {
+OwnedTask<void> EmployeePontoPanelController::sincronizar() {
     if (!state().dispositivo) {
         update([](EmployeePontoPanelState& s) {
             s.mensagem = QStringLiteral("Cadastre um dispositivo de ponto padrão.");
@@ -92,7 +93,7 @@ QCoro::Task<void> EmployeePontoPanelController::sincronizar() {
     });
 }
 
-QCoro::Task<void> EmployeePontoPanelController::capturarBiometria() {
+OwnedTask<void> EmployeePontoPanelController::capturarBiometria() {
     if (!state().dispositivo || !temCodigo() || state().enviando) co_return;
     const QPointer<EmployeePontoPanelController> self(this);
     update([](EmployeePontoPanelState& s) { s.enviando = true; });
@@ -104,8 +105,8 @@ QCoro::Task<void> EmployeePontoPanelController::capturarBiometria() {
     });
 }
 
-QCoro::Task<void> EmployeePontoPanelController::registrarVinculo(QString status,
-                                                                 std::optional<QString> ultimoErro) {
+OwnedTask<void> EmployeePontoPanelController::registrarVinculo(QString status,
+                                                               std::optional<QString> ultimoErro) {
     const std::optional<qint64> dispositivoId =
         state().dispositivo ? state().dispositivo->dispositivoApiId() : std::nullopt;
     if (!m_employee.codigo || !dispositivoId) co_return;
@@ -121,7 +122,7 @@ QCoro::Task<void> EmployeePontoPanelController::registrarVinculo(QString status,
     co_await carregar();
 }
 
-QCoro::Task<std::optional<PontoJornadaConfig>> EmployeePontoPanelController::jornadaParaEscala() {
+OwnedTask<std::optional<PontoJornadaConfig>> EmployeePontoPanelController::jornadaParaEscala() {
     const QPointer<EmployeePontoPanelController> self(this);
     const ReadResult<std::optional<JsonObject>> lida = co_await m_dataSource.fetchPontoJornadaResult();
     if (!self) co_return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "domain/entities/employee.h"
 #include "domain/entities/ponto_jornada_config.h"
@@ -43,14 +45,14 @@ class EmployeePontoPanelController : public StateController<EmployeePontoPanelSt
     QList<LinhaHistorico> historico() const;
 
     // The default clock and the employee's links again.
-    QCoro::Task<void> carregar();
-    QCoro::Task<void> sincronizar();
-    QCoro::Task<void> capturarBiometria();
+    OwnedTask<void> carregar();
+    OwnedTask<void> sincronizar();
+    OwnedTask<void> capturarBiometria();
     // Records the send's outcome for the default clock (with a server id only) and reloads.
-    QCoro::Task<void> registrarVinculo(QString status, std::optional<QString> ultimoErro = std::nullopt);
+    OwnedTask<void> registrarVinculo(QString status, std::optional<QString> ultimoErro = std::nullopt);
     // The company's journey for the schedule dialog; the standard week when the server has none.
     // None, with the reason in the panel's message, when it could not be read.
-    QCoro::Task<std::optional<PontoJornadaConfig>> jornadaParaEscala();
+    OwnedTask<std::optional<PontoJornadaConfig>> jornadaParaEscala();
 
   private:
     Employee m_employee;

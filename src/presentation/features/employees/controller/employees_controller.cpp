@@ -1,4 +1,5 @@
 #include "presentation/features/employees/controller/employees_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/json/json_object.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -78,7 +79,7 @@ QList<Employee> EmployeesController::filtered(const QList<Employee>& list, const
     return out;
 }
 
-QCoro::Task<void> EmployeesController::loadEmployees(std::optional<QString> q, bool reset) {
+OwnedTask<void> EmployeesController::loadEmployees(std::optional<QString> q, bool reset) {
     const auto ticket = m_ticket.next();
     const int offset = reset ? 0 : m_offset;
     update([](EmployeesState& s) {
@@ -134,29 +135,29 @@ QCoro::Task<void> EmployeesController::loadEmployees(std::optional<QString> q, b
     }
 }
 
-QCoro::Task<void> EmployeesController::loadMoreEmployees(std::optional<QString> q) {
+OwnedTask<void> EmployeesController::loadMoreEmployees(std::optional<QString> q) {
     if (!m_hasMore || state().isLoading) co_return;
     co_await loadEmployees(std::move(q), false);
 }
 
-QCoro::Task<bool> EmployeesController::upsertEmployee(std::optional<qint64> codigo, JsonObject payload) {
+OwnedTask<bool> EmployeesController::upsertEmployee(std::optional<qint64> codigo, JsonObject payload) {
     const QPointer<EmployeesController> self(this);
     const bool saved = co_await m_dataSource.upsertEmployee(codigo, std::move(payload));
     if (saved && self) co_await loadEmployees();
     co_return saved;
 }
 
-QCoro::Task<bool> EmployeesController::updateEmployeeFields(qint64 codigo, JsonObject fields) {
+OwnedTask<bool> EmployeesController::updateEmployeeFields(qint64 codigo, JsonObject fields) {
     const QPointer<EmployeesController> self(this);
     const bool saved = co_await m_dataSource.updateEmployeeFields(codigo, std::move(fields));
     if (saved && self) co_await loadEmployees();
     co_return saved;
 }
 
-QCoro::Task<bool> EmployeesController::addPayment(qint64 codigo, QDateTime date,
-                                                  std::optional<QString> observacao,
-                                                  std::optional<QString> tipo, QString usuarioLogin,
-                                                  double valor, std::optional<qint64> lembreteId) {
+OwnedTask<bool> EmployeesController::addPayment(qint64 codigo, QDateTime date,
+                                                std::optional<QString> observacao,
+                                                std::optional<QString> tipo, QString usuarioLogin,
+                                                double valor, std::optional<qint64> lembreteId) {
     const auto& list = state().employees;
     const auto listed =
         std::find_if(list.begin(), list.end(), [codigo](const Employee& e) { return e.codigo == codigo; });
@@ -169,12 +170,12 @@ QCoro::Task<bool> EmployeesController::addPayment(qint64 codigo, QDateTime date,
     co_return paid;
 }
 
-QCoro::Task<QList<JsonObject>> EmployeesController::fetchPaymentsFor(qint64 codigo) {
+OwnedTask<QList<JsonObject>> EmployeesController::fetchPaymentsFor(qint64 codigo) {
     const QList<JsonObject> payments = co_await m_dataSource.fetchEmployeePaymentsFor(codigo);
     co_return payments;
 }
 
-QCoro::Task<ReadResult<QList<JsonObject>>> EmployeesController::fetchPaymentsForResult(qint64 codigo) {
+OwnedTask<ReadResult<QList<JsonObject>>> EmployeesController::fetchPaymentsForResult(qint64 codigo) {
     co_return co_await m_dataSource.fetchEmployeePaymentsForResult(codigo);
 }
 

@@ -29,22 +29,22 @@ class EmployeesController : public StateController<EmployeesState> {
 
     // The first page again (reset) or the next one. A load overtaken by a later one is
     // dropped whole: neither its list nor its paging position is applied.
-    QCoro::Task<void> loadEmployees(std::optional<QString> q = std::nullopt, bool reset = true);
+    OwnedTask<void> loadEmployees(std::optional<QString> q = std::nullopt, bool reset = true);
     // Nothing while a load runs or once the server has no page left.
-    QCoro::Task<void> loadMoreEmployees(std::optional<QString> q);
+    OwnedTask<void> loadMoreEmployees(std::optional<QString> q);
 
     // Creates (no code) or updates the whole record; the first page is reloaded after a save.
-    QCoro::Task<bool> upsertEmployee(std::optional<qint64> codigo, JsonObject payload);
+    OwnedTask<bool> upsertEmployee(std::optional<qint64> codigo, JsonObject payload);
     // Changes only the fields given of an existing employee; the first page is reloaded after
     // a save.
-    QCoro::Task<bool> updateEmployeeFields(qint64 codigo, JsonObject fields);
+    OwnedTask<bool> updateEmployeeFields(qint64 codigo, JsonObject fields);
     // Refused locally for a listed employee who is not active; reloads after a payment.
-    QCoro::Task<bool> addPayment(qint64 codigo, QDateTime date, std::optional<QString> observacao,
-                                 std::optional<QString> tipo, QString usuarioLogin, double valor,
-                                 std::optional<qint64> lembreteId = std::nullopt);
-    QCoro::Task<QList<JsonObject>> fetchPaymentsFor(qint64 codigo);
+    OwnedTask<bool> addPayment(qint64 codigo, QDateTime date, std::optional<QString> observacao,
+                               std::optional<QString> tipo, QString usuarioLogin, double valor,
+                               std::optional<qint64> lembreteId = std::nullopt);
+    OwnedTask<QList<JsonObject>> fetchPaymentsFor(qint64 codigo);
     // The same, or why they could not be read.
-    QCoro::Task<ReadResult<QList<JsonObject>>> fetchPaymentsForResult(qint64 codigo);
+    OwnedTask<ReadResult<QList<JsonObject>>> fetchPaymentsForResult(qint64 codigo);
 
     int offset() const { return m_offset; }
     bool hasMore() const { return m_hasMore; }

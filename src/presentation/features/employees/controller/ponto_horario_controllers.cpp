@@ -1,4 +1,5 @@
 #include "presentation/features/employees/controller/ponto_horario_controllers.h"
+#include "core/async/owned_task.h"
 
 #include "core/formatting/br_format.h"
 #include "core/json/json_object.h"
@@ -222,7 +223,7 @@ PontoEscalaConfig PontoEscalaColaboradorController::montarEscala() const {
     return e;
 }
 
-QCoro::Task<bool> PontoEscalaColaboradorController::salvar() {
+OwnedTask<bool> PontoEscalaColaboradorController::salvar() {
     // Saving defaults that stand for a schedule that could not be read would overwrite it.
     if (state().erroCarregamento) co_return false;
     update([](PontoEscalaColaboradorState& s) { s.salvando = true; });

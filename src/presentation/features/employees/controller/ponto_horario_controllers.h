@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
@@ -84,7 +86,7 @@ class PontoEscalaColaboradorController : public StateController<PontoEscalaColab
     PontoEscalaConfig montarEscala() const;
     // As the journey dialog: marks saving and sends; the answer goes to salvamentoConcluido.
     // False without sending when the saved schedule could not be read.
-    QCoro::Task<bool> salvar();
+    OwnedTask<bool> salvar();
     void salvamentoConcluido(bool salvo);
 
     static QList<PontoJornadaDiaConfig> escalaParaEditor(const PontoEscalaConfig& escala);

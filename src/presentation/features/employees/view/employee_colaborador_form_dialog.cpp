@@ -385,7 +385,7 @@ void EmployeeColaboradorFormDialog::notify(const QString& text, int durationMs) 
     SnackBar::show(anchor, text, durationMs);
 }
 
-QCoro::Task<void> EmployeeColaboradorFormDialog::salvar() {
+OwnedTask<void> EmployeeColaboradorFormDialog::salvar() {
     if (m_saving) co_return;
     const EmployeeFormResult built = buildEmployeeSubmission(input(), m_existing, m_known);
     showErrors(built.errors);
@@ -425,7 +425,7 @@ QCoro::Task<void> EmployeeColaboradorFormDialog::salvar() {
     accept();
 }
 
-QCoro::Task<void> EmployeeColaboradorFormDialog::pickDate(bool nascimento) {
+OwnedTask<void> EmployeeColaboradorFormDialog::pickDate(bool nascimento) {
     const std::optional<QDateTime> current = nascimento ? m_nascimento : m_efetivacao;
     const QDate initial = current ? current->date() : QDate::currentDate();
     const QDate last(QDate::currentDate().year() + 5, 1, 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/employee.h"
 #include "domain/entities/ponto_dispositivo_config.h"
 #include "presentation/features/employees/utils/employee_form_logic.h"
@@ -34,9 +36,9 @@ class EmployeeColaboradorFormDialog : public QDialog {
 
     // Checks, saves, sends to the clock and closes with Accepted on success; on a failed save
     // the dialog stays open with everything typed.
-    QCoro::Task<void> salvar();
+    OwnedTask<void> salvar();
     // Asks the date of the birth date (true) or of the hire date (false).
-    QCoro::Task<void> pickDate(bool nascimento);
+    OwnedTask<void> pickDate(bool nascimento);
 
     // The message the last save showed, and for how long.
     QString lastMessage() const { return m_lastMessage; }

@@ -299,7 +299,7 @@ ControlePontoTab* EmployeesScreen::controlePontoTab() const {
     return qobject_cast<ControlePontoTab*>(m_corpo->body()->builtTab(2));
 }
 
-QCoro::Task<void> EmployeesScreen::abrir() {
+OwnedTask<void> EmployeesScreen::abrir() {
     const QPointer<EmployeesScreen> self(this);
     co_await m_controller->loadEmployees();
     if (!self) co_return;

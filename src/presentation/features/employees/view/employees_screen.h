@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/models/record_list_model.h"
 #include "core/routing/route_location.h"
 #include "core/time/search_debouncer.h"
@@ -79,7 +81,7 @@ class EmployeesScreen : public QWidget {
     void render();
     void onTabTapped(int index);
     void maybeLoadMore();
-    QCoro::Task<void> abrir();
+    OwnedTask<void> abrir();
 
     SalesLocalDataSource& m_dataSource;
     EmployeesScreenServices m_services;

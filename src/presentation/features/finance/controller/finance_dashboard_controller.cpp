@@ -1,4 +1,5 @@
 #include "presentation/features/finance/controller/finance_dashboard_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/async/spawn.h"
 #include "core/time/clock.h"
@@ -36,7 +37,7 @@ void FinanceDashboardController::definirPeriodoHoje() {
     });
 }
 
-QCoro::Task<void> FinanceDashboardController::loadTotals() {
+OwnedTask<void> FinanceDashboardController::loadTotals() {
     if (state().carregandoTotais) co_return;
     if (state().ultimaAtualizacao &&
         state().ultimaAtualizacao->msecsTo(Clock::instance().now()) < kReloadGuardMs)
@@ -124,7 +125,7 @@ QCoro::Task<void> FinanceDashboardController::loadTotals() {
     });
 }
 
-QCoro::Task<ReadResult<double>> FinanceDashboardController::somarPagamentosColaboradoresHoje(
+OwnedTask<ReadResult<double>> FinanceDashboardController::somarPagamentosColaboradoresHoje(
     SalesLocalDataSource& dataSource) {
     if (!state().periodoInicio || !state().periodoFim) co_return 0.0;
     const QDateTime start = *state().periodoInicio;
@@ -147,7 +148,7 @@ void FinanceDashboardController::recarregarPagamentosColaboradores() {
     spawn(loadPagamentosColaboradores());
 }
 
-QCoro::Task<void> FinanceDashboardController::loadPagamentosColaboradores() {
+OwnedTask<void> FinanceDashboardController::loadPagamentosColaboradores() {
     if (state().carregandoTotais || state().carregandoPagamentos) co_return;
     update([](FinanceDashboardState& s) { s.carregandoPagamentos = true; });
     const QPointer<FinanceDashboardController> self(this);
@@ -181,7 +182,7 @@ QString FinanceDashboardController::textoFalhaTotais() {
     return loadFailedMessage(QStringLiteral("os totais do dia"));
 }
 
-QCoro::Task<bool> FinanceDashboardController::loadTotalsFallbackPedidos(SalesLocalDataSource& dataSource) {
+OwnedTask<bool> FinanceDashboardController::loadTotalsFallbackPedidos(SalesLocalDataSource& dataSource) {
     namespace d = finance_dashboard_controller_detail;
     const QPointer<FinanceDashboardController> self(this);
     const std::optional<QDateTime> start = state().periodoInicio;
@@ -231,7 +232,7 @@ QCoro::Task<bool> FinanceDashboardController::loadTotalsFallbackPedidos(SalesLoc
     co_return false;
 }
 
-QCoro::Task<void> FinanceDashboardController::garantirComprasHojeCarregadas() {
+OwnedTask<void> FinanceDashboardController::garantirComprasHojeCarregadas() {
     if (state().comprasHojeCarregadas) co_return;
     if (!state().periodoInicio || !state().periodoFim) definirPeriodoHoje();
     const QPointer<FinanceDashboardController> self(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "domain/entities/finance_records.h"
 #include "domain/errors/read_result.h"
@@ -36,25 +38,25 @@ class FinanceDashboardController : public StateController<FinanceDashboardState>
     // Loads the day's totals unless a load is in flight or the last one finished less than 45
     // seconds ago (a load that read nothing does not count: its retry goes at once).
     void recarregar();
-    QCoro::Task<void> loadTotals();
+    OwnedTask<void> loadTotals();
     // Today from 00:00:00 to 23:59:59 by the clock, now.
     void definirPeriodoHoje();
     // The employee payments falling in the window, month by month of its years, or why a month
     // could not be read (never a zero for a failed read).
-    QCoro::Task<ReadResult<double>> somarPagamentosColaboradoresHoje(SalesLocalDataSource& dataSource);
+    OwnedTask<ReadResult<double>> somarPagamentosColaboradoresHoje(SalesLocalDataSource& dataSource);
     // Reads the employee payments again after a failed read (the totals stay as they are).
     void recarregarPagamentosColaboradores();
-    QCoro::Task<void> loadPagamentosColaboradores();
+    OwnedTask<void> loadPagamentosColaboradores();
     // The day's totals from the first page of today's orders; its purchases are kept for the
     // fiscal report. False when the orders could not be read either (nothing is changed then).
-    QCoro::Task<bool> loadTotalsFallbackPedidos(SalesLocalDataSource& dataSource);
+    OwnedTask<bool> loadTotalsFallbackPedidos(SalesLocalDataSource& dataSource);
     // "Não foi possível carregar os totais do dia. Tente novamente."
     static QString textoFalhaTotais();
 
     // Today's purchases for the fiscal report: the kept list when it holds today's, else every
     // page of them (kept until the next load of the totals). A controller gone meanwhile drops
     // the answer.
-    QCoro::Task<void> garantirComprasHojeCarregadas();
+    OwnedTask<void> garantirComprasHojeCarregadas();
     QCoro::Task<QList<QVariantMap>> fetchAllOrders(QDateTime end, QDateTime start);
     // The payee groups of the kept purchases (empty without any, and then without a request).
     QCoro::Task<QList<FinanceFiscalFornecedorGrupo>> montarGruposRelatorioFiscal();

@@ -1,4 +1,5 @@
 #include "presentation/features/finance/controller/finance_resumo_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/json/json_object.h"
 #include "core/time/clock.h"
@@ -73,7 +74,7 @@ QCoro::Task<ResumoComprasPeriodo> FinanceResumoController::carregarComprasPeriod
     co_return lerComprasPeriodo(*q, *r);
 }
 
-QCoro::Task<void> FinanceResumoController::carregarResumo() {
+OwnedTask<void> FinanceResumoController::carregarResumo() {
     namespace d = finance_resumo_controller_detail;
     const RequestTicket::Number ticket = m_ticket.next();
     update([](FinanceResumoState& s) {
@@ -146,7 +147,7 @@ void FinanceResumoController::irMesAtualResumo() {
     irParaMes(hoje());
 }
 
-QCoro::Task<void> FinanceResumoController::escolherMesResumo(MonthPicker picker) {
+OwnedTask<void> FinanceResumoController::escolherMesResumo(MonthPicker picker) {
     if (!picker) co_return;
     const QDate today = hoje();
     const QPointer<FinanceResumoController> self(this);

@@ -33,7 +33,7 @@ class FinanceResumoController : public StateController<FinanceResumoState> {
     void start();
     // Starts a load without waiting for it.
     void recarregar();
-    QCoro::Task<void> carregarResumo();
+    OwnedTask<void> carregarResumo();
     // Both reads of one comparison window at the same time.
     static QCoro::Task<ResumoComprasPeriodo> carregarComprasPeriodo(SalesLocalDataSource& dataSource,
                                                                     QDateTime inicio, QDateTime fim);
@@ -42,7 +42,7 @@ class FinanceResumoController : public StateController<FinanceResumoState> {
     void irProximoMesResumo();
     void irMesAtualResumo();
     // The picker from 1 January ten years back to today; the chosen day's month is loaded.
-    QCoro::Task<void> escolherMesResumo(MonthPicker picker);
+    OwnedTask<void> escolherMesResumo(MonthPicker picker);
 
     QDate hoje() const;
     bool ehMesAtual() const { return ehMesAtualResumo(state().mesRef, hoje()); }

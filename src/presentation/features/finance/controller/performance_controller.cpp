@@ -1,4 +1,5 @@
 #include "presentation/features/finance/controller/performance_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/json/json_object.h"
 #include "domain/entities/material_item.h"
@@ -25,7 +26,7 @@ void PerformanceController::recarregar() {
     spawn(this, loadPerformance());
 }
 
-QCoro::Task<void> PerformanceController::loadPerformance() {
+OwnedTask<void> PerformanceController::loadPerformance() {
     const RequestTicket::Number ticket = m_ticket.next();
     update([](PerformanceState& s) {
         s.carregando = true;

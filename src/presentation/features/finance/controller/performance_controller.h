@@ -20,7 +20,7 @@ class PerformanceController : public StateController<PerformanceState> {
 
     void start();
     void recarregar();
-    QCoro::Task<void> loadPerformance();
+    OwnedTask<void> loadPerformance();
 
     void setBusca(const QString& busca);
     void setOrdenacao(PerformanceOrdenacao ordenacao);

@@ -625,7 +625,7 @@ void FinanceDashboard::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-QCoro::Task<void> FinanceDashboard::showMonthlyDialog() {
+OwnedTask<void> FinanceDashboard::showMonthlyDialog() {
     const QPointer<FinanceDashboard> self(this);
     m_monthlyOpen = true;
     // The dialog keeps the trend it opened with.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/user_account.h"
 #include "presentation/features/finance/controller/finance_dashboard_controller.h"
 
@@ -47,7 +49,7 @@ class FinanceDashboard : public QWidget {
     // shows; the chips and dots follow once it settles.
     void irParaPaginaComposicaoHoje(int page);
     // "Receitas por mês" over this tab; returns when it is closed.
-    QCoro::Task<void> showMonthlyDialog();
+    OwnedTask<void> showMonthlyDialog();
     // The report button: today's purchases gathered and grouped by payee, then the report
     // dialog until it closes; a snack bar when there is nothing to show or the gathering fails.
     void abrirRelatorioFiscal();

@@ -1,4 +1,5 @@
 #include "presentation/features/inventory/controller/inventory_audit_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/json/json_object.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -13,7 +14,7 @@ namespace vk {
 InventoryAuditController::InventoryAuditController(SalesLocalDataSource& dataSource, QObject* parent)
     : StateController<InventoryAuditState>(InventoryAuditState{}, parent), m_dataSource(dataSource) {}
 
-QCoro::Task<void> InventoryAuditController::loadAudit() {
+OwnedTask<void> InventoryAuditController::loadAudit() {
     const RequestTicket::Number ticket = m_loads.next();
     update([](InventoryAuditState& s) {
         s.loading = true;
@@ -53,7 +54,7 @@ QCoro::Task<void> InventoryAuditController::loadAudit() {
     });
 }
 
-QCoro::Task<void> InventoryAuditController::applyPeriod(QDate first, QDate last) {
+OwnedTask<void> InventoryAuditController::applyPeriod(QDate first, QDate last) {
     const auto [start, end] = inventory_audit::periodOfRange(first, last);
     update([&](InventoryAuditState& s) {
         s.periodStart = start;
@@ -62,7 +63,7 @@ QCoro::Task<void> InventoryAuditController::applyPeriod(QDate first, QDate last)
     co_await loadAudit();
 }
 
-QCoro::Task<void> InventoryAuditController::clearPeriod() {
+OwnedTask<void> InventoryAuditController::clearPeriod() {
     update([](InventoryAuditState& s) {
         s.periodStart.reset();
         s.periodEnd.reset();
@@ -92,7 +93,7 @@ QString InventoryAuditController::periodLabel() const {
                                         QStringLiteral("Todo o histórico"));
 }
 
-QCoro::Task<QList<InventoryAuditMovement>> InventoryAuditController::loadMovements(InventoryAuditItem item) {
+OwnedTask<QList<InventoryAuditMovement>> InventoryAuditController::loadMovements(InventoryAuditItem item) {
     QList<InventoryAuditMovement> movements;
     // Without an id the server could read the request as every material's movements.
     if (item.materialId <= 0) co_return movements;

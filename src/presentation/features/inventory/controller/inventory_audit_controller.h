@@ -23,10 +23,10 @@ class InventoryAuditController : public StateController<InventoryAuditState> {
 
     // (Re)loads the audit for the current period. A failed load keeps what was shown and says
     // "Não foi possível carregar a auditoria.".
-    QCoro::Task<void> loadAudit();
+    OwnedTask<void> loadAudit();
     // The range the user confirmed, from its first day's start to its last day's end; reloads.
-    QCoro::Task<void> applyPeriod(QDate first, QDate last);
-    QCoro::Task<void> clearPeriod();
+    OwnedTask<void> applyPeriod(QDate first, QDate last);
+    OwnedTask<void> clearPeriod();
 
     void setSearch(const QString& text);
     void setKindFilter(AuditMovementKind kind);
@@ -38,7 +38,7 @@ class InventoryAuditController : public StateController<InventoryAuditState> {
 
     // The movements of one material in the tab's period (at most 1500). A material without an id
     // has none, and nothing is asked for.
-    QCoro::Task<QList<InventoryAuditMovement>> loadMovements(InventoryAuditItem item);
+    OwnedTask<QList<InventoryAuditMovement>> loadMovements(InventoryAuditItem item);
 
   private:
     SalesLocalDataSource& m_dataSource;

@@ -1,4 +1,5 @@
 #include "presentation/features/inventory/controller/inventory_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -40,7 +41,7 @@ void InventoryController::showInDevelopmentMessage() {
     m_prompts.showMessage(QStringLiteral("Zerar estoque geral em desenvolvimento."));
 }
 
-QCoro::Task<void> InventoryController::loadInventory() {
+OwnedTask<void> InventoryController::loadInventory() {
     const RequestTicket::Number ticket = m_loads.next();
     update([](InventoryScreenState& s) {
         s.loading = true;
@@ -91,7 +92,7 @@ void InventoryController::replaceItems(QList<InventoryItem> items) {
 
 // --- Adjustments ------------------------------------------------------------------------------------
 
-QCoro::Task<void> InventoryController::handleInventoryAction(InventoryItem item, InventoryAction action) {
+OwnedTask<void> InventoryController::handleInventoryAction(InventoryItem item, InventoryAction action) {
     if (action == InventoryAction::transfer) {
         if (m_services.transfer) m_services.transfer(item);
         co_return;
@@ -134,15 +135,15 @@ QCoro::Task<void> InventoryController::handleInventoryAction(InventoryItem item,
     if (accepted) co_await loadInventory();
 }
 
-QCoro::Task<std::optional<double>> InventoryController::resolveTargetQuantity(InventoryItem item,
-                                                                              InventoryAction action) {
+OwnedTask<std::optional<double>> InventoryController::resolveTargetQuantity(InventoryItem item,
+                                                                            InventoryAction action) {
     if (action == InventoryAction::zero) co_return 0.0;
     if (action == InventoryAction::transfer) co_return std::nullopt;
     co_return co_await m_prompts.askTargetQuantity(std::move(item), action);
 }
 
-QCoro::Task<bool> InventoryController::confirmWarnings(InventoryItem item, InventoryAction action,
-                                                       double target) {
+OwnedTask<bool> InventoryController::confirmWarnings(InventoryItem item, InventoryAction action,
+                                                     double target) {
     const QPointer<InventoryController> self(this);
     InventoryScreenPrompts& prompts = m_prompts;
     const QString title = inventoryWarningTitle(action);
@@ -152,11 +153,11 @@ QCoro::Task<bool> InventoryController::confirmWarnings(InventoryItem item, Inven
     co_return co_await prompts.confirmWarning(title, secondWarningText(target, item.unit), destructive);
 }
 
-QCoro::Task<bool> InventoryController::confirmWithMaterialCode(InventoryItem item, QString label) {
+OwnedTask<bool> InventoryController::confirmWithMaterialCode(InventoryItem item, QString label) {
     co_return co_await m_prompts.confirmMaterialCode(std::move(item), std::move(label));
 }
 
-QCoro::Task<std::optional<InventoryController::StockCredentials>> InventoryController::resolveCredentials()
+OwnedTask<std::optional<InventoryController::StockCredentials>> InventoryController::resolveCredentials()
     const {
     namespace d = inventory_controller_detail;
     const std::optional<UserAccount> user = m_services.currentUser ? m_services.currentUser() : std::nullopt;

@@ -44,7 +44,7 @@ class InventoryController : public StateController<InventoryScreenState> {
     InventoryController(SalesLocalDataSource& dataSource, InventoryScreenPrompts& prompts, Services services,
                         QObject* parent = nullptr);
 
-    QCoro::Task<void> loadInventory();
+    OwnedTask<void> loadInventory();
 
     InventoryTotals totals() const { return inventoryTotals(state().items); }
     // Read afresh each time: the user and the permissions may change while the screen is open.
@@ -53,13 +53,13 @@ class InventoryController : public StateController<InventoryScreenState> {
     void showInDevelopmentMessage();
 
     // --- Adjustments ----------------------------------------------------------------------------
-    QCoro::Task<void> handleInventoryAction(InventoryItem item, InventoryAction action);
-    QCoro::Task<std::optional<double>> resolveTargetQuantity(InventoryItem item, InventoryAction action);
-    QCoro::Task<bool> confirmWarnings(InventoryItem item, InventoryAction action, double target);
-    QCoro::Task<bool> confirmWithMaterialCode(InventoryItem item, QString label);
+    OwnedTask<void> handleInventoryAction(InventoryItem item, InventoryAction action);
+    OwnedTask<std::optional<double>> resolveTargetQuantity(InventoryItem item, InventoryAction action);
+    OwnedTask<bool> confirmWarnings(InventoryItem item, InventoryAction action, double target);
+    OwnedTask<bool> confirmWithMaterialCode(InventoryItem item, QString label);
     // The signed-in user's login and session password; else the login remembered on this
     // machine; none with neither.
-    QCoro::Task<std::optional<StockCredentials>> resolveCredentials() const;
+    OwnedTask<std::optional<StockCredentials>> resolveCredentials() const;
 
     bool hasTransfer() const { return static_cast<bool>(m_services.transfer); }
 

@@ -1,4 +1,5 @@
 #include "presentation/features/inventory/controller/inventory_transfer_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/json/json_object.h"
 #include "core/time/clock.h"
@@ -15,7 +16,7 @@ InventoryTransferController::InventoryTransferController(InventoryController& st
                                                          InventoryTransferPrompts& prompts, QObject* parent)
     : QObject(parent), m_stock(stock), m_dataSource(dataSource), m_prompts(prompts) {}
 
-QCoro::Task<void> InventoryTransferController::handleTransferBySelection() {
+OwnedTask<void> InventoryTransferController::handleTransferBySelection() {
     const QList<InventoryItem> candidates = transferSources(m_stock.state().items);
     if (candidates.isEmpty()) {
         m_prompts.showTransferMessage(QStringLiteral("Não há material de origem com saldo positivo."));
@@ -28,7 +29,7 @@ QCoro::Task<void> InventoryTransferController::handleTransferBySelection() {
     co_await handleTransfer(*chosen);
 }
 
-QCoro::Task<void> InventoryTransferController::handleTransfer(InventoryItem source) {
+OwnedTask<void> InventoryTransferController::handleTransfer(InventoryItem source) {
     if (m_stock.state().loading) co_return;
     if (!(source.quantity > 0)) {
         m_prompts.showTransferMessage(QStringLiteral("Não é possível transferir: ") + source.name +
@@ -59,8 +60,8 @@ QCoro::Task<void> InventoryTransferController::handleTransfer(InventoryItem sour
     co_await send(std::move(source), *params, std::move(typed));
 }
 
-QCoro::Task<void> InventoryTransferController::send(InventoryItem source, TransferParams params,
-                                                    TransferCredentials credentials) {
+OwnedTask<void> InventoryTransferController::send(InventoryItem source, TransferParams params,
+                                                  TransferCredentials credentials) {
     const QPointer<InventoryController> stock(&m_stock);
     const QPointer<InventoryTransferController> self(this);
     SalesLocalDataSource& ds = m_dataSource;

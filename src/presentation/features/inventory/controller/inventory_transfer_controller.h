@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/inventory_item.h"
 #include "presentation/features/inventory/utils/inventory_transfer_rules.h"
 
@@ -57,12 +59,12 @@ class InventoryTransferController : public QObject {
                                 InventoryTransferPrompts& prompts, QObject* parent = nullptr);
 
     // The row action "Transferir material".
-    QCoro::Task<void> handleTransfer(InventoryItem source);
+    OwnedTask<void> handleTransfer(InventoryItem source);
     // The actions bar's "Transferir material": the source first.
-    QCoro::Task<void> handleTransferBySelection();
+    OwnedTask<void> handleTransferBySelection();
 
   private:
-    QCoro::Task<void> send(InventoryItem source, TransferParams params, TransferCredentials credentials);
+    OwnedTask<void> send(InventoryItem source, TransferParams params, TransferCredentials credentials);
 
     InventoryController& m_stock;
     SalesLocalDataSource& m_dataSource;

@@ -205,7 +205,7 @@ void ProductionController::setCustoTipo(const QString& code) {
     update([&](ProductionState& s) { s.custoTipo = code; });
 }
 
-QCoro::Task<QString> ProductionController::usuario() {
+OwnedTask<QString> ProductionController::usuario() {
     const std::optional<QString> signedIn =
         m_services.signedInLogin ? m_services.signedInLogin() : std::optional<QString>();
     std::optional<QString> remembered;
@@ -213,7 +213,7 @@ QCoro::Task<QString> ProductionController::usuario() {
     co_return production::usuarioProducao(remembered, signedIn);
 }
 
-QCoro::Task<void> ProductionController::submit() {
+OwnedTask<void> ProductionController::submit() {
     if (state().submitting || !state().tipo) co_return;
     if (!validarOrigem() || !validarSaidas() || !validarCustosPerda()) co_return;
     update([](ProductionState& s) { s.submitting = true; });

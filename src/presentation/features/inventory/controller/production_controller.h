@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "domain/entities/inventory_item.h"
 #include "presentation/features/inventory/state/production_state.h"
@@ -76,7 +78,7 @@ class ProductionController : public StateController<ProductionState> {
     void setCustoTipo(const QString& code);
 
     // Checks everything again and sends the production; one at a time.
-    QCoro::Task<void> submit();
+    OwnedTask<void> submit();
 
   Q_SIGNALS:
     // The server recorded the production: the message to show where the wizard was opened.
@@ -84,7 +86,7 @@ class ProductionController : public StateController<ProductionState> {
 
   private:
     void message(const QString& text);
-    QCoro::Task<QString> usuario();
+    OwnedTask<QString> usuario();
 
     QList<InventoryItem> m_items;
     SalesLocalDataSource& m_dataSource;

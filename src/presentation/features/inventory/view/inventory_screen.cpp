@@ -111,6 +111,11 @@ QWidget* InventoryScreen::buildAuditTab() {
 
 QCoro::Task<std::optional<double>> InventoryScreen::askTargetQuantity(InventoryItem item,
                                                                       InventoryAction action) {
+    return askTargetQuantityOwned(std::move(item), std::move(action));
+}
+
+OwnedTask<std::optional<double>> InventoryScreen::askTargetQuantityOwned(InventoryItem item,
+                                                                         InventoryAction action) {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -170,11 +175,19 @@ QCoro::Task<std::optional<double>> InventoryScreen::askTargetQuantity(InventoryI
 }
 
 QCoro::Task<bool> InventoryScreen::confirmWarning(QString title, QString message, bool destructive) {
+    return confirmWarningOwned(std::move(title), std::move(message), destructive);
+}
+
+OwnedTask<bool> InventoryScreen::confirmWarningOwned(QString title, QString message, bool destructive) {
     co_return co_await showConfirmActionDialog(this, title, message, QStringLiteral("Continuar"),
                                                QStringLiteral("Cancelar"), destructive);
 }
 
 QCoro::Task<bool> InventoryScreen::confirmMaterialCode(InventoryItem item, QString title) {
+    return confirmMaterialCodeOwned(std::move(item), std::move(title));
+}
+
+OwnedTask<bool> InventoryScreen::confirmMaterialCodeOwned(InventoryItem item, QString title) {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/user_account.h"
 #include "core/state/state_controller.h"
 #include "presentation/features/inventory/controller/inventory_screen_prompts.h"
@@ -79,8 +81,11 @@ class InventoryScreen : public QWidget, public InventoryScreenPrompts {
 
     // --- InventoryScreenPrompts -----------------------------------------------------------------
     QCoro::Task<std::optional<double>> askTargetQuantity(InventoryItem item, InventoryAction action) override;
+    OwnedTask<std::optional<double>> askTargetQuantityOwned(InventoryItem item, InventoryAction action);
     QCoro::Task<bool> confirmWarning(QString title, QString message, bool destructive) override;
+    OwnedTask<bool> confirmWarningOwned(QString title, QString message, bool destructive);
     QCoro::Task<bool> confirmMaterialCode(InventoryItem item, QString title) override;
+    OwnedTask<bool> confirmMaterialCodeOwned(InventoryItem item, QString title);
     void showMessage(const QString& text) override;
 
   private:

@@ -471,6 +471,11 @@ bool InventoryTransferFlow::narrow() const {
 
 QCoro::Task<std::optional<InventoryItem>> InventoryTransferFlow::chooseTransferSource(
     QList<InventoryItem> candidates) {
+    return chooseTransferSourceOwned(std::move(candidates));
+}
+
+OwnedTask<std::optional<InventoryItem>> InventoryTransferFlow::chooseTransferSourceOwned(
+    QList<InventoryItem> candidates) {
     QPointer<InventoryTransferSourceDialog> dialog =
         new InventoryTransferSourceDialog(std::move(candidates), narrow(), &m_screen);
     dialog->open();
@@ -483,6 +488,11 @@ QCoro::Task<std::optional<InventoryItem>> InventoryTransferFlow::chooseTransferS
 
 QCoro::Task<std::optional<TransferParams>> InventoryTransferFlow::chooseTransferTarget(
     InventoryItem source, QList<InventoryItem> targets) {
+    return chooseTransferTargetOwned(std::move(source), std::move(targets));
+}
+
+OwnedTask<std::optional<TransferParams>> InventoryTransferFlow::chooseTransferTargetOwned(
+    InventoryItem source, QList<InventoryItem> targets) {
     QPointer<InventoryTransferTargetDialog> dialog =
         new InventoryTransferTargetDialog(std::move(source), std::move(targets), narrow(), &m_screen);
     dialog->open();
@@ -494,6 +504,11 @@ QCoro::Task<std::optional<TransferParams>> InventoryTransferFlow::chooseTransfer
 }
 
 QCoro::Task<std::optional<TransferCredentials>> InventoryTransferFlow::authorizeTransfer(
+    Authorisation request) {
+    return authorizeTransferOwned(std::move(request));
+}
+
+OwnedTask<std::optional<TransferCredentials>> InventoryTransferFlow::authorizeTransferOwned(
     Authorisation request) {
     namespace d = inventory_transfer_dialogs_detail;
     auto* box = new QWidget;

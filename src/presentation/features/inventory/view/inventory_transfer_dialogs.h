@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/inventory/controller/inventory_transfer_controller.h"
 
 #include <QDialog>
@@ -103,9 +105,13 @@ class InventoryTransferFlow : public QObject, public InventoryTransferPrompts {
     InventoryTransferController& controller() const { return *m_controller; }
 
     QCoro::Task<std::optional<InventoryItem>> chooseTransferSource(QList<InventoryItem> candidates) override;
+    OwnedTask<std::optional<InventoryItem>> chooseTransferSourceOwned(QList<InventoryItem> candidates);
     QCoro::Task<std::optional<TransferParams>> chooseTransferTarget(InventoryItem source,
                                                                     QList<InventoryItem> targets) override;
+    OwnedTask<std::optional<TransferParams>> chooseTransferTargetOwned(InventoryItem source,
+                                                                       QList<InventoryItem> targets);
     QCoro::Task<std::optional<TransferCredentials>> authorizeTransfer(Authorisation request) override;
+    OwnedTask<std::optional<TransferCredentials>> authorizeTransferOwned(Authorisation request);
     void showTransferMessage(const QString& text) override;
 
   private:

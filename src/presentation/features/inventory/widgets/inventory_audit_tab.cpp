@@ -82,7 +82,7 @@ InventoryAuditTab::InventoryAuditTab(SalesLocalDataSource& dataSource, QWidget* 
 
 InventoryAuditTab::~InventoryAuditTab() = default;
 
-QCoro::Task<void> InventoryAuditTab::loadAudit() {
+OwnedTask<void> InventoryAuditTab::loadAudit() {
     co_await m_controller->loadAudit();
 }
 
@@ -99,7 +99,7 @@ void InventoryAuditTab::pickPeriod() {
           });
 }
 
-QCoro::Task<void> InventoryAuditTab::clearPeriod() {
+OwnedTask<void> InventoryAuditTab::clearPeriod() {
     co_await m_controller->clearPeriod();
 }
 

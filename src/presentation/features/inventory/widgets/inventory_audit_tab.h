@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/inventory/data/inventory_audit.h"
 
 #include <QList>
@@ -36,9 +38,9 @@ class InventoryAuditTab : public QWidget {
 
     InventoryAuditController& controller() const { return *m_controller; }
 
-    QCoro::Task<void> loadAudit();
+    OwnedTask<void> loadAudit();
     void pickPeriod();
-    QCoro::Task<void> clearPeriod();
+    OwnedTask<void> clearPeriod();
     void openHistory(const InventoryAuditItem& item);
     QList<InventoryAuditItem> displayedItems() const;
     QString periodLabel() const;

@@ -1,4 +1,5 @@
 #include "presentation/features/materials/controller/catalogue_price_editor.h"
+#include "core/async/owned_task.h"
 
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/materials/controller/materials_controller.h"
@@ -13,14 +14,14 @@ CataloguePriceEditor::CataloguePriceEditor(SalesLocalDataSource& dataSource, Mat
                                            CataloguePricePrompts& prompts, QObject* parent)
     : QObject(parent), m_dataSource(dataSource), m_screen(screen), m_prompts(prompts) {}
 
-QCoro::Task<void> CataloguePriceEditor::reloadTables() {
+OwnedTask<void> CataloguePriceEditor::reloadTables() {
     MaterialsController& screen = m_screen;
     const QPointer<MaterialsController> alive(&screen);
     co_await screen.loadPriceTables();
     if (alive) screen.applyActivePriceMap();
 }
 
-QCoro::Task<void> CataloguePriceEditor::editDatabasePrice(MaterialItem material) {
+OwnedTask<void> CataloguePriceEditor::editDatabasePrice(MaterialItem material) {
     const QPointer<CataloguePriceEditor> self(this);
     const MaterialItem latest = m_screen.resolveMaterialItem(material);
     const double reference = m_screen.purchasePriceFor(latest);
@@ -47,7 +48,7 @@ QCoro::Task<void> CataloguePriceEditor::editDatabasePrice(MaterialItem material)
     co_await showPriceChangesSummary(changes, QStringLiteral("Preço atualizado"));
 }
 
-QCoro::Task<void> CataloguePriceEditor::showAlterPricesDialog(MaterialItem material) {
+OwnedTask<void> CataloguePriceEditor::showAlterPricesDialog(MaterialItem material) {
     const QPointer<CataloguePriceEditor> self(this);
     const MaterialItem latest = m_screen.resolveMaterialItem(material);
     const double startPurchase = m_screen.purchasePriceFor(latest);
@@ -97,7 +98,7 @@ QList<CataloguePriceChecks::SaleRow> CataloguePriceEditor::bulkRows() const {
     return rows;
 }
 
-QCoro::Task<void> CataloguePriceEditor::openEditSaleFromMaterials() {
+OwnedTask<void> CataloguePriceEditor::openEditSaleFromMaterials() {
     const QPointer<CataloguePriceEditor> self(this);
     const QList<CataloguePriceChecks::SaleRow> rows = bulkRows();
     if (rows.isEmpty()) {
@@ -141,8 +142,8 @@ QCoro::Task<void> CataloguePriceEditor::openEditSaleFromMaterials() {
     co_await showPriceChangesSummary(successes, QStringLiteral("Preços de venda atualizados"));
 }
 
-QCoro::Task<void> CataloguePriceEditor::showPriceChangesSummary(QList<MaterialPriceChange> changes,
-                                                                QString title) {
+OwnedTask<void> CataloguePriceEditor::showPriceChangesSummary(QList<MaterialPriceChange> changes,
+                                                              QString title) {
     if (changes.isEmpty()) {
         m_prompts.showMessage(QStringLiteral("Nenhum preço foi alterado."));
         co_return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/materials/controller/material_price_rules.h"
 
 #include <QHash>
@@ -45,18 +47,18 @@ class CataloguePriceEditor : public QObject {
     CataloguePriceEditor(SalesLocalDataSource& dataSource, MaterialsController& screen,
                          CataloguePricePrompts& prompts, QObject* parent = nullptr);
 
-    QCoro::Task<void> editDatabasePrice(MaterialItem material);
-    QCoro::Task<void> showAlterPricesDialog(MaterialItem material);
-    QCoro::Task<void> openEditSaleFromMaterials();
+    OwnedTask<void> editDatabasePrice(MaterialItem material);
+    OwnedTask<void> showAlterPricesDialog(MaterialItem material);
+    OwnedTask<void> openEditSaleFromMaterials();
     // The summary, or "Nenhum preço foi alterado." for an empty list.
-    QCoro::Task<void> showPriceChangesSummary(QList<MaterialPriceChange> changes, QString title);
+    OwnedTask<void> showPriceChangesSummary(QList<MaterialPriceChange> changes, QString title);
 
     // "Editar venda" rows: what the search shows (else everything), by name ignoring case.
     QList<CataloguePriceChecks::SaleRow> bulkRows() const;
 
   private:
     // The tables again (which selects "Padrão") with their prices over the list.
-    QCoro::Task<void> reloadTables();
+    OwnedTask<void> reloadTables();
 
     SalesLocalDataSource& m_dataSource;
     MaterialsController& m_screen;

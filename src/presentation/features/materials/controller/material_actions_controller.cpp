@@ -43,7 +43,7 @@ QList<MaterialActionEntry> MaterialActionsController::entriesFor(const MaterialI
     return entries;
 }
 
-QCoro::Task<void> MaterialActionsController::toggleMaterialStatus(MaterialItem material) {
+OwnedTask<void> MaterialActionsController::toggleMaterialStatus(MaterialItem material) {
     const QString next = material.isActive() ? QStringLiteral("Inativo") : QStringLiteral("Ativo");
     const QPointer<MaterialActionsController> self(this);
     MaterialActionsPrompts& prompts = m_prompts;
@@ -64,13 +64,13 @@ QCoro::Task<void> MaterialActionsController::toggleMaterialStatus(MaterialItem m
     m_screen.reloadDesk();
 }
 
-QCoro::Task<bool> MaterialActionsController::confirmWarning(QString title, QString message) {
+OwnedTask<bool> MaterialActionsController::confirmWarning(QString title, QString message) {
     MaterialActionsPrompts& prompts = m_prompts;
     const bool confirmed = co_await prompts.confirm(title, message, QStringLiteral("Continuar"), true);
     co_return confirmed;
 }
 
-QCoro::Task<void> MaterialActionsController::confirmDeleteMaterial(MaterialItem material) {
+OwnedTask<void> MaterialActionsController::confirmDeleteMaterial(MaterialItem material) {
     // Deleting with an empty code would address the whole collection.
     if (material.code.trimmed().isEmpty()) {
         m_prompts.showMessage(QStringLiteral("Material sem código não pode ser removido."));
@@ -112,7 +112,7 @@ QCoro::Task<void> MaterialActionsController::confirmDeleteMaterial(MaterialItem 
     m_screen.removeMaterialsWithCode(material.code);
 }
 
-QCoro::Task<void> MaterialActionsController::changeMaterialImage(MaterialItem material) {
+OwnedTask<void> MaterialActionsController::changeMaterialImage(MaterialItem material) {
     const QPointer<MaterialActionsController> self(this);
     FilePicker* picker = m_picker ? m_picker : FilePicker::instance();
     std::optional<PickedImage> picked;
@@ -150,9 +150,9 @@ QString MaterialActionsController::uploadSuccessMessage(qint64 elapsedMs) {
     return QStringLiteral("Imagem do material atualizada com sucesso.");
 }
 
-QCoro::Task<void> MaterialActionsController::uploadMaterialImageInBackground(MaterialItem material,
-                                                                             PickedImage picked,
-                                                                             QString previewKey) {
+OwnedTask<void> MaterialActionsController::uploadMaterialImageInBackground(MaterialItem material,
+                                                                           PickedImage picked,
+                                                                           QString previewKey) {
     const QPointer<MaterialActionsController> self(this);
     const qint64 started = Clock::instance().monotonicMs();
     const std::optional<QString> id =
@@ -171,8 +171,8 @@ QCoro::Task<void> MaterialActionsController::uploadMaterialImageInBackground(Mat
     co_await reloadMaterialsAfterImageUpload(previewKey, picked.bytes);
 }
 
-QCoro::Task<void> MaterialActionsController::reloadMaterialsAfterImageUpload(QString previewKey,
-                                                                             QByteArray bytes) {
+OwnedTask<void> MaterialActionsController::reloadMaterialsAfterImageUpload(QString previewKey,
+                                                                           QByteArray bytes) {
     const QPointer<MaterialActionsController> self(this);
     MaterialsController& screen = m_screen;
     co_await screen.load();

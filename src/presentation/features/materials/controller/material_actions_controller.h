@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/material_item.h"
 #include "presentation/features/materials/utils/material_image_preparation.h"
 
@@ -48,13 +50,13 @@ class MaterialActionsController : public QObject {
     // The menu's entries in order, by the material's status and picture.
     static QList<MaterialActionEntry> entriesFor(const MaterialItem& material);
 
-    QCoro::Task<void> toggleMaterialStatus(MaterialItem material);
-    QCoro::Task<void> confirmDeleteMaterial(MaterialItem material);
-    QCoro::Task<bool> confirmWarning(QString title, QString message);
-    QCoro::Task<void> changeMaterialImage(MaterialItem material);
-    QCoro::Task<void> uploadMaterialImageInBackground(MaterialItem material, PickedImage picked,
-                                                      QString previewKey);
-    QCoro::Task<void> reloadMaterialsAfterImageUpload(QString previewKey, QByteArray bytes);
+    OwnedTask<void> toggleMaterialStatus(MaterialItem material);
+    OwnedTask<void> confirmDeleteMaterial(MaterialItem material);
+    OwnedTask<bool> confirmWarning(QString title, QString message);
+    OwnedTask<void> changeMaterialImage(MaterialItem material);
+    OwnedTask<void> uploadMaterialImageInBackground(MaterialItem material, PickedImage picked,
+                                                    QString previewKey);
+    OwnedTask<void> reloadMaterialsAfterImageUpload(QString previewKey, QByteArray bytes);
 
     // "Imagem atualizada com sucesso (2.3s)." from one second on, else the plain sentence.
     static QString uploadSuccessMessage(qint64 elapsedMs);

@@ -1,4 +1,5 @@
 #include "presentation/features/materials/controller/material_form_controller.h"
+#include "core/async/owned_task.h"
 
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/file_picker.h"
@@ -78,7 +79,7 @@ MaterialFormController::MaterialFormController(SalesLocalDataSource& dataSource,
     setState(std::move(s));
 }
 
-QCoro::Task<void> MaterialFormController::start() {
+OwnedTask<void> MaterialFormController::start() {
     if (state().isEditing()) co_return;
     co_await computeNextCode();
 }
@@ -103,7 +104,7 @@ void MaterialFormController::setStatus(const QString& status) {
     update([&](MaterialFormState& s) { s.status = status; });
 }
 
-QCoro::Task<void> MaterialFormController::setAutoCode(bool on) {
+OwnedTask<void> MaterialFormController::setAutoCode(bool on) {
     if (state().codeLocked) co_return;
     update([&](MaterialFormState& s) { s.autoCode = on; });
     if (on && state().code.trimmed().isEmpty()) co_await computeNextCode();
@@ -167,7 +168,7 @@ void MaterialFormController::fillFromItem(MaterialFormState& s, const MaterialIt
     s.storedImageUrl = material.previewImageUrl();
 }
 
-QCoro::Task<void> MaterialFormController::computeNextCode() {
+OwnedTask<void> MaterialFormController::computeNextCode() {
     if (state().codeLocked || !state().autoCode || state().generating) co_return;
     update([](MaterialFormState& s) { s.generating = true; });
     const QPointer<MaterialFormController> self(this);
@@ -199,7 +200,7 @@ QCoro::Task<void> MaterialFormController::computeNextCode() {
     });
 }
 
-QCoro::Task<void> MaterialFormController::pickUnit() {
+OwnedTask<void> MaterialFormController::pickUnit() {
     const QPointer<MaterialFormController> self(this);
     MaterialFormPrompts& prompts = m_prompts;
     const std::optional<MaterialUnitSelection> initial = state().rawUnit ? std::nullopt : state().unit;
@@ -211,7 +212,7 @@ QCoro::Task<void> MaterialFormController::pickUnit() {
     });
 }
 
-QCoro::Task<void> MaterialFormController::pickCategory() {
+OwnedTask<void> MaterialFormController::pickCategory() {
     const QPointer<MaterialFormController> self(this);
     MaterialFormPrompts& prompts = m_prompts;
     const std::optional<MaterialCategorySelection> initial =
@@ -224,7 +225,7 @@ QCoro::Task<void> MaterialFormController::pickCategory() {
     });
 }
 
-QCoro::Task<void> MaterialFormController::selectImage() {
+OwnedTask<void> MaterialFormController::selectImage() {
     const QPointer<MaterialFormController> self(this);
     FilePicker* picker = m_services.picker ? m_services.picker : FilePicker::instance();
     std::optional<PickedImage> picked;
@@ -272,7 +273,7 @@ MaterialInput MaterialFormController::inputFor(const MaterialFormState& s, doubl
     return input;
 }
 
-QCoro::Task<bool> MaterialFormController::save() {
+OwnedTask<bool> MaterialFormController::save() {
     namespace d = material_form_detail;
     const MaterialFormState s = state();
     if (s.saving) co_return false;

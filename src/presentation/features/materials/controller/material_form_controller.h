@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "presentation/features/materials/state/material_form_state.h"
 
@@ -50,7 +52,7 @@ class MaterialFormController : public StateController<MaterialFormState> {
                            Services services = {}, QObject* parent = nullptr);
 
     // A new material's first code (once the sheet is on screen).
-    QCoro::Task<void> start();
+    OwnedTask<void> start();
 
     void setName(const QString& text);
     void setCode(const QString& text);
@@ -59,15 +61,15 @@ class MaterialFormController : public StateController<MaterialFormState> {
     void setQuantityText(const QString& text);
     void setStatus(const QString& status);
     // Ticking generates a code at once when the field is blank; unticking frees the field.
-    QCoro::Task<void> setAutoCode(bool on);
+    OwnedTask<void> setAutoCode(bool on);
 
-    QCoro::Task<void> computeNextCode();
-    QCoro::Task<void> pickUnit();
-    QCoro::Task<void> pickCategory();
-    QCoro::Task<void> selectImage();
+    OwnedTask<void> computeNextCode();
+    OwnedTask<void> pickUnit();
+    OwnedTask<void> pickCategory();
+    OwnedTask<void> selectImage();
     void clearSelectedImage();
     // True when the material was saved (the sheet then closes with yes).
-    QCoro::Task<bool> save();
+    OwnedTask<bool> save();
 
     // "Ativo" or "Inativo" from a stored status.
     static QString normalizarStatusVisual(const QString& status);

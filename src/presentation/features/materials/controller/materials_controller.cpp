@@ -1,4 +1,5 @@
 #include "presentation/features/materials/controller/materials_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
 #include "core/formatting/br_format.h"
@@ -37,7 +38,7 @@ MaterialsController::MaterialsController(SalesLocalDataSource& dataSource, Mater
       m_prompts(prompts),
       m_services(std::move(services)) {}
 
-QCoro::Task<void> MaterialsController::start() {
+OwnedTask<void> MaterialsController::start() {
     const QPointer<MaterialsController> self(this);
     co_await loadPriceTables();
     if (!self) co_return;
@@ -48,7 +49,7 @@ QCoro::Task<void> MaterialsController::start() {
 
 // --- Catalogue --------------------------------------------------------------------------------------
 
-QCoro::Task<void> MaterialsController::load() {
+OwnedTask<void> MaterialsController::load() {
     const RequestTicket::Number ticket = m_loads.next();
     update([](MaterialsScreenState& s) {
         s.isLoading = true;
@@ -90,7 +91,7 @@ QCoro::Task<void> MaterialsController::load() {
     });
 }
 
-QCoro::Task<void> MaterialsController::reloadMaterialsFromServer() {
+OwnedTask<void> MaterialsController::reloadMaterialsFromServer() {
     const QPointer<MaterialsController> self(this);
     co_await load();
     if (!self) co_return;
@@ -242,7 +243,7 @@ QColor MaterialsController::colorForIndex(const AppColorScheme& scheme, int posi
 
 // --- Price tables -----------------------------------------------------------------------------------
 
-QCoro::Task<void> MaterialsController::loadPriceTables() {
+OwnedTask<void> MaterialsController::loadPriceTables() {
     const RequestTicket::Number ticket = m_tableLoads.next();
     const QPointer<MaterialsController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
@@ -375,7 +376,7 @@ OrderedMap<QString> MaterialsController::normalizeAssignments(const OrderedMap<Q
     return out;
 }
 
-QCoro::Task<std::optional<QString>> MaterialsController::loadCounterpartyAssignments() {
+OwnedTask<std::optional<QString>> MaterialsController::loadCounterpartyAssignments() {
     const QPointer<MaterialsController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     const ReadResult<OrderedMap<QString>> raw = co_await ds.loadCounterpartyPriceTableAssignmentsResult();
@@ -413,7 +414,7 @@ QList<CounterpartyOption> MaterialsController::optionsFromSummaries(const QList<
     return options;
 }
 
-QCoro::Task<std::optional<QString>> MaterialsController::loadCounterpartyOptions() {
+OwnedTask<std::optional<QString>> MaterialsController::loadCounterpartyOptions() {
     const QPointer<MaterialsController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     QList<ContactSummary> summaries;
@@ -504,7 +505,7 @@ void MaterialsController::reloadDesk() {
         });
 }
 
-QCoro::Task<void> MaterialsController::openAssignTableDialog() {
+OwnedTask<void> MaterialsController::openAssignTableDialog() {
     if (!canAssignTables()) {
         m_prompts.showMessage(QStringLiteral("Sem permissão para editar clientes."));
         co_return;

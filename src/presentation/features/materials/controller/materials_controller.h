@@ -45,12 +45,12 @@ class MaterialsController : public StateController<MaterialsScreenState> {
                         QObject* parent = nullptr);
 
     // The price tables, then the catalogue, then the selected table's prices, each awaited.
-    QCoro::Task<void> start();
+    OwnedTask<void> start();
 
     // --- Catalogue ------------------------------------------------------------------------------
-    QCoro::Task<void> load();
+    OwnedTask<void> load();
     // load, then the desk's forced reload, then the order list; their failures are dropped.
-    QCoro::Task<void> reloadMaterialsFromServer();
+    OwnedTask<void> reloadMaterialsFromServer();
     void applyFilter(const QString& text);
     // Puts newly saved prices into the lists and the selected table, without a reload.
     void patchLocalMaterialPrices(const MaterialItem& material, std::optional<double> purchasePrice,
@@ -84,7 +84,7 @@ class MaterialsController : public StateController<MaterialsScreenState> {
     static QString materialImagePreviewKey(const MaterialItem& material);
 
     // --- Price tables ---------------------------------------------------------------------------
-    QCoro::Task<void> loadPriceTables();
+    OwnedTask<void> loadPriceTables();
     void applyActivePriceMap();
     // Chooses a table of the selector; the list then shows its prices.
     void selectPriceTable(const QString& name);
@@ -109,14 +109,14 @@ class MaterialsController : public StateController<MaterialsScreenState> {
     // --- Assignments ----------------------------------------------------------------------------
     // The server's assignments replace the ones held; when they cannot be read those stay and
     // the failure's sentence comes back.
-    QCoro::Task<std::optional<QString>> loadCounterpartyAssignments();
+    OwnedTask<std::optional<QString>> loadCounterpartyAssignments();
     // The clients as options; when they cannot be read the ones held stay and the failure's
     // sentence comes back.
-    QCoro::Task<std::optional<QString>> loadCounterpartyOptions();
+    OwnedTask<std::optional<QString>> loadCounterpartyOptions();
     QString assignedTableForOption(const CounterpartyOption& option) const;
     bool isOptionAssignedToTable(const CounterpartyOption& option, const QString& tableName) const;
     // "Atribuir tabela": the right, the dialog of the selected table, the save and the desk reload.
-    QCoro::Task<void> openAssignTableDialog();
+    OwnedTask<void> openAssignTableDialog();
 
     static QString normalizeAssignmentKey(const QString& key) { return key.trimmed().toLower(); }
     static QString normalizeTableName(const QString& name) { return name.trimmed().toLower(); }

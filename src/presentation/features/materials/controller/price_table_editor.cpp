@@ -1,4 +1,5 @@
 #include "presentation/features/materials/controller/price_table_editor.h"
+#include "core/async/owned_task.h"
 
 #include "core/async/spawn.h"
 #include "core/theme/app_theme.h"
@@ -232,7 +233,7 @@ QList<PriceTableRow> PriceTableEditor::editorRows(const OrderedMap<double>& pric
     return rows;
 }
 
-QCoro::Task<void> PriceTableEditor::editSelectedTable() {
+OwnedTask<void> PriceTableEditor::editSelectedTable() {
     if (m_editing) co_return;
     const QPointer<PriceTableEditor> self(this);
     const MaterialsScreenState& s = m_screen.state();
@@ -273,8 +274,7 @@ QCoro::Task<void> PriceTableEditor::editSelectedTable() {
     if (self) m_editing = false;
 }
 
-QCoro::Task<void> PriceTableEditor::showSaved(QString name, QList<MaterialPriceChange> changes,
-                                              QString verb) {
+OwnedTask<void> PriceTableEditor::showSaved(QString name, QList<MaterialPriceChange> changes, QString verb) {
     namespace d = price_table_editor_detail;
     if (changes.isEmpty()) {
         m_prompts.showMessage(d::quoted(name) + QStringLiteral(" ") + verb + QStringLiteral("."));
@@ -284,7 +284,7 @@ QCoro::Task<void> PriceTableEditor::showSaved(QString name, QList<MaterialPriceC
     co_await catalogue.showPriceChangesSummary(changes, d::quoted(name) + QStringLiteral(" ") + verb);
 }
 
-QCoro::Task<void> PriceTableEditor::saveCatalogueTable(PriceTableEditorInput edited) {
+OwnedTask<void> PriceTableEditor::saveCatalogueTable(PriceTableEditorInput edited) {
     const QPointer<PriceTableEditor> self(this);
     const QString name = edited.tableName;
     if (const std::optional<QColor> color = PriceTableChecks::usableOrNone(edited.selectedColor)) {
@@ -332,7 +332,7 @@ QCoro::Task<void> PriceTableEditor::saveCatalogueTable(PriceTableEditorInput edi
     co_await showSaved(name, successes, QStringLiteral("atualizada"));
 }
 
-QCoro::Task<std::optional<QList<MaterialPriceChange>>> PriceTableEditor::savePriceTable(
+OwnedTask<std::optional<QList<MaterialPriceChange>>> PriceTableEditor::savePriceTable(
     QString tableName, OrderedMap<double> prices, std::optional<QColor> color, bool* refusedWithReason) {
     namespace d = price_table_editor_detail;
     const QPointer<PriceTableEditor> self(this);
@@ -408,8 +408,8 @@ QString PriceTableEditor::materialLabelForPriceKey(const QString& key) const {
     return k;
 }
 
-QCoro::Task<bool> PriceTableEditor::saveNewTable(QString name, OrderedMap<double> prices,
-                                                 std::optional<QColor> color) {
+OwnedTask<bool> PriceTableEditor::saveNewTable(QString name, OrderedMap<double> prices,
+                                               std::optional<QColor> color) {
     const QPointer<PriceTableEditor> self(this);
     const QString trimmed = name.trimmed();
     if (const std::optional<QString> refused = PriceTableChecks::newTableNameError(trimmed)) {
@@ -424,7 +424,7 @@ QCoro::Task<bool> PriceTableEditor::saveNewTable(QString name, OrderedMap<double
     co_return true;
 }
 
-QCoro::Task<void> PriceTableEditor::openPriceTableCreator() {
+OwnedTask<void> PriceTableEditor::openPriceTableCreator() {
     const QList<MaterialItem> materials = m_screen.state().allMaterials;
     if (materials.isEmpty()) {
         m_prompts.showMessage(QStringLiteral("Carregue os materiais antes de criar uma tabela."));
@@ -441,7 +441,7 @@ QCoro::Task<void> PriceTableEditor::openPriceTableCreator() {
     co_await prompts.createTable(materials, onSave);
 }
 
-QCoro::Task<void> PriceTableEditor::editCustomTablePrice(MaterialItem material) {
+OwnedTask<void> PriceTableEditor::editCustomTablePrice(MaterialItem material) {
     const QPointer<PriceTableEditor> self(this);
     const MaterialItem latest = m_screen.resolveMaterialItem(material);
     const double current = m_screen.purchasePriceFor(latest);

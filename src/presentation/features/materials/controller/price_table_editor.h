@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/materials/controller/material_price_rules.h"
 #include "utils/ordered_map.h"
 
@@ -128,27 +130,27 @@ class PriceTableEditor : public QObject {
 
     bool isEditingPriceTable() const { return m_editing; }
 
-    QCoro::Task<void> editSelectedTable();
+    OwnedTask<void> editSelectedTable();
     // The complete table (its current prices overlaid by the given ones) to the server; what
     // changed, or none when it was not saved (its message already shown). refusedWithReason,
     // when given, is set to whether that message was the server's own reason for refusing.
-    QCoro::Task<std::optional<QList<MaterialPriceChange>>> savePriceTable(
+    OwnedTask<std::optional<QList<MaterialPriceChange>>> savePriceTable(
         QString tableName, OrderedMap<double> prices, std::optional<QColor> color = std::nullopt,
         bool* refusedWithReason = nullptr);
     QList<MaterialPriceChange> diffPurchasePriceMap(const OrderedMap<double>& newPrices,
                                                     const OrderedMap<double>& oldPrices) const;
     QString materialLabelForPriceKey(const QString& key) const;
-    QCoro::Task<void> openPriceTableCreator();
-    QCoro::Task<void> editCustomTablePrice(MaterialItem material);
+    OwnedTask<void> openPriceTableCreator();
+    OwnedTask<void> editCustomTablePrice(MaterialItem material);
 
     // The editor rows of the catalogue with the given prices, by name ignoring case.
     QList<PriceTableRow> editorRows(const OrderedMap<double>& prices) const;
 
   private:
     // "Padrão": each changed row's purchase price as a catalogue price, one at a time.
-    QCoro::Task<void> saveCatalogueTable(PriceTableEditorInput edited);
-    QCoro::Task<bool> saveNewTable(QString name, OrderedMap<double> prices, std::optional<QColor> color);
-    QCoro::Task<void> showSaved(QString name, QList<MaterialPriceChange> changes, QString verb);
+    OwnedTask<void> saveCatalogueTable(PriceTableEditorInput edited);
+    OwnedTask<bool> saveNewTable(QString name, OrderedMap<double> prices, std::optional<QColor> color);
+    OwnedTask<void> showSaved(QString name, QList<MaterialPriceChange> changes, QString verb);
 
     SalesLocalDataSource& m_dataSource;
     MaterialsController& m_screen;

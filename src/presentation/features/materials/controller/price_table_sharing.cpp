@@ -1,4 +1,5 @@
 #include "presentation/features/materials/controller/price_table_sharing.h"
+#include "core/async/owned_task.h"
 
 #include "core/async/spawn.h"
 #include "platform/print_service.h"
@@ -46,7 +47,7 @@ QString PriceTableSharing::buildPriceTableShareText(const QDateTime& now) const 
     return price_table_documents::shareText(m_screen.priceTableTitle(now.date()), listedRows());
 }
 
-QCoro::Task<CouponData> PriceTableSharing::buildPriceTableCouponData(QDateTime now) const {
+OwnedTask<CouponData> PriceTableSharing::buildPriceTableCouponData(QDateTime now) const {
     const QList<price_table_documents::Row> rows = listedRows();
     (void)co_await CompanyPreferences::getProfile();
     (void)co_await CompanyPreferences::getHeaderFields();
@@ -58,7 +59,7 @@ QByteArray PriceTableSharing::buildPriceTablePdf(const QDateTime& now) const {
     return price_table_documents::pdf(m_screen.priceTableTitle(now.date()), listedRows());
 }
 
-QCoro::Task<void> PriceTableSharing::openPriceTableCouponActions() {
+OwnedTask<void> PriceTableSharing::openPriceTableCouponActions() {
     namespace d = price_table_sharing_detail;
     if (m_screen.state().allMaterials.isEmpty()) {
         m_prompts.showMessage(QStringLiteral("Nenhum material disponível para gerar cupom."));
@@ -88,7 +89,7 @@ QCoro::Task<void> PriceTableSharing::openPriceTableCouponActions() {
     co_await offerShareOrCopyText(text);
 }
 
-QCoro::Task<bool> PriceTableSharing::sharePdf() {
+OwnedTask<bool> PriceTableSharing::sharePdf() {
     namespace d = price_table_sharing_detail;
     try {
         const QDateTime now = QDateTime::currentDateTime();
@@ -111,7 +112,7 @@ void PriceTableSharing::copyToClipboard(const QString& text) {
         clipboard->setText(text);
 }
 
-QCoro::Task<void> PriceTableSharing::offerShareOrCopyText(QString text) {
+OwnedTask<void> PriceTableSharing::offerShareOrCopyText(QString text) {
     const QPointer<PriceTableSharing> self(this);
     PriceTableSharePrompts& prompts = m_prompts;
     const std::optional<QString> action = co_await prompts.askTextAction();
@@ -124,14 +125,14 @@ QCoro::Task<void> PriceTableSharing::offerShareOrCopyText(QString text) {
     }
 }
 
-QCoro::Task<void> PriceTableSharing::shareTextToWhatsApp(QString text) {
+OwnedTask<void> PriceTableSharing::shareTextToWhatsApp(QString text) {
     // The text stays on the clipboard even when no browser opens.
     copyToClipboard(text);
     (void)UrlLauncher::instance().openUrl(whatsAppSendUrl(text));
     co_return;
 }
 
-QCoro::Task<void> PriceTableSharing::printPriceTableCoupon(CouponFormat format) {
+OwnedTask<void> PriceTableSharing::printPriceTableCoupon(CouponFormat format) {
     namespace d = price_table_sharing_detail;
     const QPointer<PriceTableSharing> self(this);
     try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/materials/utils/price_table_documents.h"
 #include "utils/coupon_shared.h"
 
@@ -38,17 +40,17 @@ class PriceTableSharing : public QObject {
     QList<price_table_documents::Row> listedRows() const;
     QString buildPriceTableShareText(const QDateTime& now = QDateTime::currentDateTime()) const;
     // Reads the company header and style first.
-    QCoro::Task<CouponData> buildPriceTableCouponData(QDateTime now = QDateTime::currentDateTime()) const;
+    OwnedTask<CouponData> buildPriceTableCouponData(QDateTime now = QDateTime::currentDateTime()) const;
     QByteArray buildPriceTablePdf(const QDateTime& now = QDateTime::currentDateTime()) const;
 
-    QCoro::Task<void> openPriceTableCouponActions();
-    QCoro::Task<void> offerShareOrCopyText(QString text);
+    OwnedTask<void> openPriceTableCouponActions();
+    OwnedTask<void> offerShareOrCopyText(QString text);
     // The text on the clipboard, then the messaging web page with it; nothing is reported.
-    QCoro::Task<void> shareTextToWhatsApp(QString text);
-    QCoro::Task<void> printPriceTableCoupon(CouponFormat format);
+    OwnedTask<void> shareTextToWhatsApp(QString text);
+    OwnedTask<void> printPriceTableCoupon(CouponFormat format);
 
   private:
-    QCoro::Task<bool> sharePdf();
+    OwnedTask<bool> sharePdf();
     void copyToClipboard(const QString& text);
 
     MaterialsController& m_screen;

@@ -182,9 +182,15 @@ CataloguePriceDialogs& CataloguePriceDialogs::of(MaterialsScreen& screen) {
     return *new CataloguePriceDialogs(screen);
 }
 
-QCoro::Task<std::optional<QString>> CataloguePriceDialogs::editSalePrice(MaterialItem,
+QCoro::Task<std::optional<QString>> CataloguePriceDialogs::editSalePrice(MaterialItem arg0,
                                                                          double referencePurchase,
                                                                          double currentSale) {
+    return editSalePriceOwned(std::move(arg0), referencePurchase, currentSale);
+}
+
+OwnedTask<std::optional<QString>> CataloguePriceDialogs::editSalePriceOwned(MaterialItem,
+                                                                            double referencePurchase,
+                                                                            double currentSale) {
     if (!m_screen) co_return std::nullopt;
     QPointer<CataloguePriceDialog> dialog = new CataloguePriceDialog(
         QStringLiteral("Editar valor de venda"), 360, m_screen->isCompactDialog(), m_screen);
@@ -206,6 +212,11 @@ QCoro::Task<std::optional<QString>> CataloguePriceDialogs::editSalePrice(Materia
 }
 
 QCoro::Task<std::optional<std::pair<QString, QString>>> CataloguePriceDialogs::alterPrices(
+    MaterialItem arg0, double startPurchase, double startSale) {
+    return alterPricesOwned(std::move(arg0), startPurchase, startSale);
+}
+
+OwnedTask<std::optional<std::pair<QString, QString>>> CataloguePriceDialogs::alterPricesOwned(
     MaterialItem, double startPurchase, double startSale) {
     if (!m_screen) co_return std::nullopt;
     QPointer<CataloguePriceDialog> dialog = new CataloguePriceDialog(QStringLiteral("Alterar preços"), 420,
@@ -235,6 +246,11 @@ QCoro::Task<std::optional<std::pair<QString, QString>>> CataloguePriceDialogs::a
 }
 
 QCoro::Task<std::optional<QList<CataloguePriceChecks::SaleRow>>> CataloguePriceDialogs::editSalePrices(
+    QList<CataloguePriceChecks::SaleRow> rows) {
+    return editSalePricesOwned(std::move(rows));
+}
+
+OwnedTask<std::optional<QList<CataloguePriceChecks::SaleRow>>> CataloguePriceDialogs::editSalePricesOwned(
     QList<CataloguePriceChecks::SaleRow> rows) {
     if (!m_screen) co_return std::nullopt;
     if (QWidget* focused = m_screen->focusWidget()) focused->clearFocus();
@@ -297,6 +313,10 @@ QCoro::Task<std::optional<QList<CataloguePriceChecks::SaleRow>>> CataloguePriceD
 }
 
 QCoro::Task<void> CataloguePriceDialogs::showSummary(QList<MaterialPriceChange> changes, QString title) {
+    return showSummaryOwned(std::move(changes), std::move(title));
+}
+
+OwnedTask<void> CataloguePriceDialogs::showSummaryOwned(QList<MaterialPriceChange> changes, QString title) {
     if (!m_screen) co_return;
     const QColor tint(0xFF3B82F6);
     auto* details = new QWidget;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/materials/controller/catalogue_price_editor.h"
 #include "presentation/features/materials/view/materials_screen_hooks.h"
 
@@ -69,12 +71,20 @@ class CataloguePriceDialogs : public QObject, public CataloguePricePrompts {
 
     QCoro::Task<std::optional<QString>> editSalePrice(MaterialItem material, double referencePurchase,
                                                       double currentSale) override;
+    OwnedTask<std::optional<QString>> editSalePriceOwned(MaterialItem material, double referencePurchase,
+                                                         double currentSale);
     QCoro::Task<std::optional<std::pair<QString, QString>>> alterPrices(MaterialItem material,
                                                                         double startPurchase,
                                                                         double startSale) override;
+    OwnedTask<std::optional<std::pair<QString, QString>>> alterPricesOwned(MaterialItem material,
+                                                                           double startPurchase,
+                                                                           double startSale);
     QCoro::Task<std::optional<QList<CataloguePriceChecks::SaleRow>>> editSalePrices(
         QList<CataloguePriceChecks::SaleRow> rows) override;
+    OwnedTask<std::optional<QList<CataloguePriceChecks::SaleRow>>> editSalePricesOwned(
+        QList<CataloguePriceChecks::SaleRow> rows);
     QCoro::Task<void> showSummary(QList<MaterialPriceChange> changes, QString title) override;
+    OwnedTask<void> showSummaryOwned(QList<MaterialPriceChange> changes, QString title);
     void showMessage(const QString& text) override;
 
   private:

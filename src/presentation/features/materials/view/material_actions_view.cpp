@@ -186,6 +186,11 @@ MaterialActionsView& MaterialActionsView::of(MaterialsScreen& screen) {
 
 QCoro::Task<bool> MaterialActionsView::confirm(QString title, QString message, QString confirmLabel,
                                                bool destructive) {
+    return confirmOwned(std::move(title), std::move(message), std::move(confirmLabel), destructive);
+}
+
+OwnedTask<bool> MaterialActionsView::confirmOwned(QString title, QString message, QString confirmLabel,
+                                                  bool destructive) {
     if (!m_screen) co_return false;
     const bool answer = co_await showConfirmActionDialog(m_screen, title, message, confirmLabel,
                                                          QStringLiteral("Cancelar"), destructive);
@@ -193,6 +198,10 @@ QCoro::Task<bool> MaterialActionsView::confirm(QString title, QString message, Q
 }
 
 QCoro::Task<std::optional<QString>> MaterialActionsView::askCodeConfirmation(MaterialItem material) {
+    return askCodeConfirmationOwned(std::move(material));
+}
+
+OwnedTask<std::optional<QString>> MaterialActionsView::askCodeConfirmationOwned(MaterialItem material) {
     if (!m_screen) co_return std::nullopt;
     QPointer<material_actions_view_detail::CodeConfirmationDialog> dialog =
         new material_actions_view_detail::CodeConfirmationDialog(material, m_screen->isCompactDialog(),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/material_item.h"
 #include "presentation/features/materials/controller/material_actions_controller.h"
 #include "presentation/features/materials/view/materials_screen_hooks.h"
@@ -31,7 +33,9 @@ class MaterialActionsView : public QObject, public MaterialActionsPrompts {
 
     QCoro::Task<bool> confirm(QString title, QString message, QString confirmLabel,
                               bool destructive) override;
+    OwnedTask<bool> confirmOwned(QString title, QString message, QString confirmLabel, bool destructive);
     QCoro::Task<std::optional<QString>> askCodeConfirmation(MaterialItem material) override;
+    OwnedTask<std::optional<QString>> askCodeConfirmationOwned(MaterialItem material);
     void showMessage(const QString& text) override;
 
   private:

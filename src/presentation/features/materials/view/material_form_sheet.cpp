@@ -635,11 +635,21 @@ void CreateMaterialScreen::renderImage() {
 
 QCoro::Task<std::optional<MaterialUnitSelection>> CreateMaterialScreen::pickUnit(
     std::optional<MaterialUnitSelection> initial) {
+    return pickUnitOwned(std::move(initial));
+}
+
+OwnedTask<std::optional<MaterialUnitSelection>> CreateMaterialScreen::pickUnitOwned(
+    std::optional<MaterialUnitSelection> initial) {
     auto picking = showMaterialUnitPickerDialog(this, initial);
     co_return co_await std::move(picking);
 }
 
 QCoro::Task<std::optional<MaterialCategorySelection>> CreateMaterialScreen::pickCategory(
+    std::optional<MaterialCategorySelection> initial) {
+    return pickCategoryOwned(std::move(initial));
+}
+
+OwnedTask<std::optional<MaterialCategorySelection>> CreateMaterialScreen::pickCategoryOwned(
     std::optional<MaterialCategorySelection> initial) {
     auto picking = showMaterialCategoryPickerDialog(this, initial);
     co_return co_await std::move(picking);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/material_item.h"
 #include "presentation/features/materials/controller/material_form_controller.h"
 
@@ -99,8 +101,12 @@ class CreateMaterialScreen : public QWidget, public MaterialFormPrompts {
     // --- MaterialFormPrompts --------------------------------------------------------------------
     QCoro::Task<std::optional<MaterialUnitSelection>> pickUnit(
         std::optional<MaterialUnitSelection> initial) override;
+    OwnedTask<std::optional<MaterialUnitSelection>> pickUnitOwned(
+        std::optional<MaterialUnitSelection> initial);
     QCoro::Task<std::optional<MaterialCategorySelection>> pickCategory(
         std::optional<MaterialCategorySelection> initial) override;
+    OwnedTask<std::optional<MaterialCategorySelection>> pickCategoryOwned(
+        std::optional<MaterialCategorySelection> initial);
     void showMessage(const QString& text) override;
 
   Q_SIGNALS:

@@ -518,6 +518,11 @@ void MaterialsScreen::assignTables() {
 QCoro::Task<std::optional<QSet<QString>>> MaterialsScreen::pickAssignments(QString tableName,
                                                                            QList<CounterpartyOption> options,
                                                                            QSet<QString> initial) {
+    return pickAssignmentsOwned(std::move(tableName), std::move(options), std::move(initial));
+}
+
+OwnedTask<std::optional<QSet<QString>>> MaterialsScreen::pickAssignmentsOwned(
+    QString tableName, QList<CounterpartyOption> options, QSet<QString> initial) {
     QPointer<AssignTableDialog> dialog = new AssignTableDialog(tableName, options, initial, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->open();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/user_account.h"
 #include "presentation/features/materials/controller/materials_screen_prompts.h"
 #include "presentation/features/materials/view/materials_screen_hooks.h"
@@ -98,6 +100,9 @@ class MaterialsScreen : public QWidget, public MaterialsScreenPrompts {
     QCoro::Task<std::optional<QSet<QString>>> pickAssignments(QString tableName,
                                                               QList<CounterpartyOption> options,
                                                               QSet<QString> initial) override;
+    OwnedTask<std::optional<QSet<QString>>> pickAssignmentsOwned(QString tableName,
+                                                                 QList<CounterpartyOption> options,
+                                                                 QSet<QString> initial);
     void showMessage(const QString& text) override;
 
   protected:

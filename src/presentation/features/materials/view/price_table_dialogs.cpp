@@ -608,6 +608,11 @@ PriceTableDialogs& PriceTableDialogs::of(MaterialsScreen& screen) {
 }
 
 QCoro::Task<std::optional<PriceTableEditorInput>> PriceTableDialogs::editTable(PriceTableEditorInput input) {
+    return editTableOwned(std::move(input));
+}
+
+OwnedTask<std::optional<PriceTableEditorInput>> PriceTableDialogs::editTableOwned(
+    PriceTableEditorInput input) {
     if (!m_screen) co_return std::nullopt;
     if (QWidget* focused = m_screen->focusWidget()) focused->clearFocus();
     QPointer<PriceTableEditorDialog> dialog = new PriceTableEditorDialog(std::move(input), m_screen);
@@ -619,10 +624,15 @@ QCoro::Task<std::optional<PriceTableEditorInput>> PriceTableDialogs::editTable(P
     co_return edited;
 }
 
-QCoro::Task<std::optional<std::pair<QString, QString>>> PriceTableDialogs::editTablePrice(MaterialItem,
+QCoro::Task<std::optional<std::pair<QString, QString>>> PriceTableDialogs::editTablePrice(MaterialItem arg0,
                                                                                           QString tableName,
                                                                                           double currentPrice,
                                                                                           double salePrice) {
+    return editTablePriceOwned(std::move(arg0), std::move(tableName), currentPrice, salePrice);
+}
+
+OwnedTask<std::optional<std::pair<QString, QString>>> PriceTableDialogs::editTablePriceOwned(
+    MaterialItem, QString tableName, double currentPrice, double salePrice) {
     if (!m_screen) co_return std::nullopt;
     constexpr int kEditSale = 2;
     const bool compact = m_screen->isCompactDialog();
@@ -660,6 +670,10 @@ QCoro::Task<std::optional<std::pair<QString, QString>>> PriceTableDialogs::editT
 }
 
 QCoro::Task<void> PriceTableDialogs::createTable(QList<MaterialItem> materials, SaveTable onSave) {
+    return createTableOwned(std::move(materials), std::move(onSave));
+}
+
+OwnedTask<void> PriceTableDialogs::createTableOwned(QList<MaterialItem> materials, SaveTable onSave) {
     if (!m_screen) co_return;
     QPointer<QDialog> host = new price_table_dialogs_detail::PriceTableScreenHost(
         std::move(materials), std::move(onSave), m_screen);
@@ -669,6 +683,10 @@ QCoro::Task<void> PriceTableDialogs::createTable(QList<MaterialItem> materials, 
 }
 
 QCoro::Task<std::optional<QString>> PriceTableDialogs::askShareChoice() {
+    return askShareChoiceOwned();
+}
+
+OwnedTask<std::optional<QString>> PriceTableDialogs::askShareChoiceOwned() {
     if (!m_screen) co_return std::nullopt;
     VarkenDialogOptions options;
     options.type = VarkenDialogType::print;
@@ -686,6 +704,10 @@ QCoro::Task<std::optional<QString>> PriceTableDialogs::askShareChoice() {
 }
 
 QCoro::Task<std::optional<QString>> PriceTableDialogs::askTextAction() {
+    return askTextActionOwned();
+}
+
+OwnedTask<std::optional<QString>> PriceTableDialogs::askTextActionOwned() {
     if (!m_screen) co_return std::nullopt;
     VarkenDialogOptions options;
     options.type = VarkenDialogType::info;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/materials/controller/price_table_editor.h"
 #include "presentation/features/materials/controller/price_table_sharing.h"
 #include "presentation/features/materials/view/materials_screen_hooks.h"
@@ -128,13 +130,21 @@ class PriceTableDialogs : public QObject, public PriceTablePrompts, public Price
     PriceTableSharing& sharing() const { return *m_sharing; }
 
     QCoro::Task<std::optional<PriceTableEditorInput>> editTable(PriceTableEditorInput input) override;
+    OwnedTask<std::optional<PriceTableEditorInput>> editTableOwned(PriceTableEditorInput input);
     QCoro::Task<std::optional<std::pair<QString, QString>>> editTablePrice(MaterialItem material,
                                                                            QString tableName,
                                                                            double currentPrice,
                                                                            double salePrice) override;
+    OwnedTask<std::optional<std::pair<QString, QString>>> editTablePriceOwned(MaterialItem material,
+                                                                              QString tableName,
+                                                                              double currentPrice,
+                                                                              double salePrice);
     QCoro::Task<void> createTable(QList<MaterialItem> materials, SaveTable onSave) override;
+    OwnedTask<void> createTableOwned(QList<MaterialItem> materials, SaveTable onSave);
     QCoro::Task<std::optional<QString>> askShareChoice() override;
+    OwnedTask<std::optional<QString>> askShareChoiceOwned();
     QCoro::Task<std::optional<QString>> askTextAction() override;
+    OwnedTask<std::optional<QString>> askTextActionOwned();
     void showMessage(const QString& text) override;
 
   private:

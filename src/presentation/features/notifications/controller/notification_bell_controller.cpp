@@ -93,7 +93,7 @@ std::optional<QString> NotificationBellController::registrarLocationFor(const Js
     return employeesLocation() + QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
 }
 
-QCoro::Task<void> NotificationBellController::loadReminders() {
+OwnedTask<void> NotificationBellController::loadReminders() {
     if (!m_sources.fetchReminders) co_return;
     const QPointer<NotificationBellController> self(this);
     JsonObject answer;
@@ -117,7 +117,7 @@ QCoro::Task<void> NotificationBellController::loadReminders() {
     });
 }
 
-QCoro::Task<void> NotificationBellController::reloadOfflineCounts() {
+OwnedTask<void> NotificationBellController::reloadOfflineCounts() {
     const QPointer<NotificationBellController> self(this);
     std::optional<int> orders;
     std::optional<int> payees;
@@ -136,7 +136,7 @@ QCoro::Task<void> NotificationBellController::reloadOfflineCounts() {
     });
 }
 
-QCoro::Task<void> NotificationBellController::reload() {
+OwnedTask<void> NotificationBellController::reload() {
     const QPointer<NotificationBellController> self(this);
     update([](NotificationBellState& s) { s.loading = true; });
     // Both run at once; each keeps its old values when it fails.

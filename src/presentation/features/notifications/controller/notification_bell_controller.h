@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
 #include "presentation/features/notifications/state/notification_bell_state.h"
@@ -31,8 +33,8 @@ class NotificationBellController : public StateController<NotificationBellState>
     // Schedules the first reload for users who may see notifications.
     void start();
     // Both loads at once; a failing one keeps its old values.
-    QCoro::Task<void> reload();
-    QCoro::Task<void> reloadOfflineCounts();
+    OwnedTask<void> reload();
+    OwnedTask<void> reloadOfflineCounts();
     void dismiss(const QString& noticeId);
     // The session or its permissions changed: asks again whether the bell shows, and loads
     // once it starts to.
@@ -44,7 +46,7 @@ class NotificationBellController : public StateController<NotificationBellState>
 
   private:
     void syncNotices();
-    QCoro::Task<void> loadReminders();
+    OwnedTask<void> loadReminders();
 
     InAppNotificationCenter& m_center;
     Sources m_sources;

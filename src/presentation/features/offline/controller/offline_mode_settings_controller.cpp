@@ -1,4 +1,5 @@
 #include "presentation/features/offline/controller/offline_mode_settings_controller.h"
+#include "core/async/owned_task.h"
 
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "offline/services/offline_catalog_snapshot_service.h"
@@ -25,7 +26,7 @@ void OfflineModeSettingsController::setMessage(std::optional<QString> text) {
     update([&](OfflineModeSettingsState& s) { s.message = std::move(text); });
 }
 
-QCoro::Task<void> OfflineModeSettingsController::loadMeta() {
+OwnedTask<void> OfflineModeSettingsController::loadMeta() {
     QPointer<OfflineModeSettingsController> self(this);
     update([](OfflineModeSettingsState& s) { s.loading = true; });
     OfflineModeSettingsState next = state();
@@ -46,7 +47,7 @@ QCoro::Task<void> OfflineModeSettingsController::loadMeta() {
     setState(next);
 }
 
-QCoro::Task<bool> OfflineModeSettingsController::savePassword(QString password, QString confirm) {
+OwnedTask<bool> OfflineModeSettingsController::savePassword(QString password, QString confirm) {
     if (password != confirm) {
         setMessage(QStringLiteral("As senhas não coincidem."));
         co_return false;
@@ -70,7 +71,7 @@ void OfflineModeSettingsController::setRestrictedSwitch(bool on) {
     update([on](OfflineModeSettingsState& s) { s.restricted = on; });
 }
 
-QCoro::Task<bool> OfflineModeSettingsController::saveRestrictedSettings(QString password, QString confirm) {
+OwnedTask<bool> OfflineModeSettingsController::saveRestrictedSettings(QString password, QString confirm) {
     if (state().savingRestricted) co_return false;
     QPointer<OfflineModeSettingsController> self(this);
     update([](OfflineModeSettingsState& s) {
@@ -97,7 +98,7 @@ QCoro::Task<bool> OfflineModeSettingsController::saveRestrictedSettings(QString 
     co_return saved;
 }
 
-QCoro::Task<void> OfflineModeSettingsController::refreshCatalog() {
+OwnedTask<void> OfflineModeSettingsController::refreshCatalog() {
     if (state().refreshing) co_return;
     QPointer<OfflineModeSettingsController> self(this);
     update([](OfflineModeSettingsState& s) {

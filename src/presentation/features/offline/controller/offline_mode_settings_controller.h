@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/user_account.h"
 #include "core/state/state_controller.h"
 
@@ -44,12 +46,12 @@ class OfflineModeSettingsController : public StateController<OfflineModeSettings
 
     explicit OfflineModeSettingsController(Deps deps, QObject* parent = nullptr);
 
-    QCoro::Task<void> loadMeta();
+    OwnedTask<void> loadMeta();
     // True when saved: the view empties both fields. Compared as typed.
-    QCoro::Task<bool> savePassword(QString password, QString confirm);
+    OwnedTask<bool> savePassword(QString password, QString confirm);
     void setRestrictedSwitch(bool on);
-    QCoro::Task<bool> saveRestrictedSettings(QString password, QString confirm);
-    QCoro::Task<void> refreshCatalog();
+    OwnedTask<bool> saveRestrictedSettings(QString password, QString confirm);
+    OwnedTask<void> refreshCatalog();
 
     // The restricted card's small hint.
     QString restrictedHint() const;

@@ -1,4 +1,5 @@
 #include "presentation/features/offline/controller/offline_orders_sync_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/formatting/br_format.h"
 #include "core/json/json_object.h"
@@ -150,7 +151,7 @@ QString OfflineOrdersSyncController::textoFalhaCarga() {
     return loadFailedMessage(QStringLiteral("os pedidos aguardando envio"));
 }
 
-QCoro::Task<void> OfflineOrdersSyncController::reload() {
+OwnedTask<void> OfflineOrdersSyncController::reload() {
     QPointer<OfflineOrdersSyncController> self(this);
     update([](OfflineOrdersSyncState& s) {
         s.loading = true;
@@ -208,7 +209,7 @@ bool OfflineOrdersSyncController::canSendAll() const {
     return !state().syncing && !state().loading && !state().erro && !state().orders.isEmpty();
 }
 
-QCoro::Task<void> OfflineOrdersSyncController::dismissOrder(OfflineOrderRow order) {
+OwnedTask<void> OfflineOrdersSyncController::dismissOrder(OfflineOrderRow order) {
     if (!m_ui.confirmDismiss) co_return;
     QPointer<OfflineOrdersSyncController> self(this);
     const bool yes = co_await m_ui.confirmDismiss(
@@ -222,7 +223,7 @@ QCoro::Task<void> OfflineOrdersSyncController::dismissOrder(OfflineOrderRow orde
     co_await reload();
 }
 
-QCoro::Task<void> OfflineOrdersSyncController::syncSelected(bool all) {
+OwnedTask<void> OfflineOrdersSyncController::syncSelected(bool all) {
     if (state().syncing || state().erro) co_return;
     QList<OfflineOrderRow> toSend;
     for (const OfflineOrderRow& o : state().orders)
@@ -262,7 +263,7 @@ QCoro::Task<void> OfflineOrdersSyncController::syncSelected(bool all) {
     if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<OfflineSyncProgress> OfflineOrdersSyncController::syncOneInteractive(OfflineOrderRow order) {
+OwnedTask<OfflineSyncProgress> OfflineOrdersSyncController::syncOneInteractive(OfflineOrderRow order) {
     QPointer<OfflineOrdersSyncController> self(this);
     OfflineSyncOptions options;
     const auto cancelled = [] {
@@ -324,8 +325,7 @@ QCoro::Task<OfflineSyncProgress> OfflineOrdersSyncController::syncOneInteractive
     }
 }
 
-QCoro::Task<std::optional<OfflinePagamentoRecord>> OfflineOrdersSyncController::payeeOf(
-    OfflineOrderRow order) {
+OwnedTask<std::optional<OfflinePagamentoRecord>> OfflineOrdersSyncController::payeeOf(OfflineOrderRow order) {
     const std::optional<JsonObject> payload = order.decodedPayload();
     const JsonObject map = payload.value_or(JsonObject());
     if (map.contains("payment")) {
@@ -340,7 +340,7 @@ QCoro::Task<std::optional<OfflinePagamentoRecord>> OfflineOrdersSyncController::
     co_return co_await m_pagamentoService->resolveForSupplierPagamentoId(id);
 }
 
-QCoro::Task<std::optional<qint64>> OfflineOrdersSyncController::resolveExistingOnlinePayment(
+OwnedTask<std::optional<qint64>> OfflineOrdersSyncController::resolveExistingOnlinePayment(
     OfflineOrderRow order) {
     try {
         const std::optional<OfflinePagamentoRecord> payee = co_await payeeOf(order);
@@ -351,8 +351,7 @@ QCoro::Task<std::optional<qint64>> OfflineOrdersSyncController::resolveExistingO
     }
 }
 
-QCoro::Task<std::optional<qint64>> OfflineOrdersSyncController::editOrderPaymentRecord(
-    OfflineOrderRow order) {
+OwnedTask<std::optional<qint64>> OfflineOrdersSyncController::editOrderPaymentRecord(OfflineOrderRow order) {
     try {
         const std::optional<OfflinePagamentoRecord> payee = co_await payeeOf(order);
         if (!payee || !shown() || !m_ui.correctPayee) co_return std::nullopt;

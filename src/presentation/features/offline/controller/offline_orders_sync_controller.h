@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "offline/models/offline_rows.h"
 #include "offline/models/offline_sync_error.h"
@@ -74,24 +76,24 @@ class OfflineOrdersSyncController : public StateController<OfflineOrdersSyncStat
     static QString resultText(const OfflineSyncProgress& result);
 
     // A failed read keeps the orders shown and sets `erro`; it does not throw.
-    QCoro::Task<void> reload();
+    OwnedTask<void> reload();
     // "Não foi possível carregar os pedidos aguardando envio. Tente novamente."
     static QString textoFalhaCarga();
     void setSelected(const QString& uuid, bool selected);
     bool canSendSelected() const;
     bool canSendAll() const;
-    QCoro::Task<void> dismissOrder(OfflineOrderRow order);
+    OwnedTask<void> dismissOrder(OfflineOrderRow order);
     // All listed orders, or the ticked ones, in list order.
-    QCoro::Task<void> syncSelected(bool all);
-    QCoro::Task<OfflineSyncProgress> syncOneInteractive(OfflineOrderRow order);
-    QCoro::Task<std::optional<qint64>> resolveExistingOnlinePayment(OfflineOrderRow order);
-    QCoro::Task<std::optional<qint64>> editOrderPaymentRecord(OfflineOrderRow order);
+    OwnedTask<void> syncSelected(bool all);
+    OwnedTask<OfflineSyncProgress> syncOneInteractive(OfflineOrderRow order);
+    OwnedTask<std::optional<qint64>> resolveExistingOnlinePayment(OfflineOrderRow order);
+    OwnedTask<std::optional<qint64>> editOrderPaymentRecord(OfflineOrderRow order);
 
     OfflinePagamentoService& pagamentoService() { return *m_pagamentoService; }
 
   private:
     bool shown() const { return !m_ui.stillShown || m_ui.stillShown(); }
-    QCoro::Task<std::optional<OfflinePagamentoRecord>> payeeOf(OfflineOrderRow order);
+    OwnedTask<std::optional<OfflinePagamentoRecord>> payeeOf(OfflineOrderRow order);
 
     Ui m_ui;
     OfflineDatabase* m_store = nullptr;

@@ -1,4 +1,5 @@
 #include "presentation/features/offline/controller/offline_orders_tab_controller.h"
+#include "core/async/owned_task.h"
 
 #include "offline/storage/offline_database.h"
 #include "presentation/features/offline/utils/offline_orders_view_data.h"
@@ -39,7 +40,7 @@ QString OfflineOrdersTabController::textoFalhaCarga() {
     return loadFailedMessage(QStringLiteral("os pedidos offline"));
 }
 
-QCoro::Task<void> OfflineOrdersTabController::reload() {
+OwnedTask<void> OfflineOrdersTabController::reload() {
     QPointer<OfflineOrdersTabController> self(this);
     update([](OfflineOrdersTabState& s) {
         s.loading = true;
@@ -63,7 +64,7 @@ QCoro::Task<void> OfflineOrdersTabController::reload() {
     });
 }
 
-QCoro::Task<void> OfflineOrdersTabController::editOrder(OfflineOrderRow row) {
+OwnedTask<void> OfflineOrdersTabController::editOrder(OfflineOrderRow row) {
     if (!offlineOrderIsOpen(row.status)) {
         message(QStringLiteral("Pedido ja enviado; nao pode ser editado."));
         co_return;
@@ -79,7 +80,7 @@ QCoro::Task<void> OfflineOrdersTabController::editOrder(OfflineOrderRow row) {
     if (m_ui.onEditOrder) m_ui.onEditOrder(row);
 }
 
-QCoro::Task<void> OfflineOrdersTabController::deleteOrder(OfflineOrderRow row) {
+OwnedTask<void> OfflineOrdersTabController::deleteOrder(OfflineOrderRow row) {
     if (!offlineOrderIsOpen(row.status)) {
         message(QStringLiteral("Pedido ja enviado; nao pode ser excluido."));
         co_return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "offline/models/offline_rows.h"
 
@@ -46,9 +48,9 @@ class OfflineOrdersTabController : public StateController<OfflineOrdersTabState>
 
     OfflineOrdersTabController(OfflineDatabase* store, Ui ui, QObject* parent = nullptr);
 
-    QCoro::Task<void> reload();
-    QCoro::Task<void> editOrder(OfflineOrderRow row);
-    QCoro::Task<void> deleteOrder(OfflineOrderRow row);
+    OwnedTask<void> reload();
+    OwnedTask<void> editOrder(OfflineOrderRow row);
+    OwnedTask<void> deleteOrder(OfflineOrderRow row);
 
     // "Não foi possível carregar os pedidos offline. Tente novamente."
     static QString textoFalhaCarga();

@@ -1,4 +1,5 @@
 #include "presentation/features/offline/controller/offline_purchase_section_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/async/spawn.h"
 #include "core/auth/access_control.h"
@@ -121,7 +122,7 @@ std::optional<OfflineSupplierRow> OfflinePurchaseSectionController::findSupplier
     return std::nullopt;
 }
 
-QCoro::Task<void> OfflinePurchaseSectionController::reload() {
+OwnedTask<void> OfflinePurchaseSectionController::reload() {
     QPointer<OfflinePurchaseSectionController> self(this);
     update([](OfflinePurchaseSectionState& s) { s.loading = true; });
     std::exception_ptr failure;
@@ -176,7 +177,7 @@ double OfflinePurchaseSectionController::resolvePurchaseUnitPrice(const OfflineM
     return m_priceTableService->resolvePurchaseUnitPrice(material, state().activePriceTable);
 }
 
-QCoro::Task<void> OfflinePurchaseSectionController::selectSupplier() {
+OwnedTask<void> OfflinePurchaseSectionController::selectSupplier() {
     if (state().suppliers.isEmpty()) {
         message(QStringLiteral("Atualize os materiais do modo sem conexao nas Configuracoes."));
         co_return;
@@ -196,7 +197,7 @@ QCoro::Task<void> OfflinePurchaseSectionController::selectSupplier() {
     co_await persistDraft();
 }
 
-QCoro::Task<void> OfflinePurchaseSectionController::applySupplierPaymentDefault(OfflineSupplierRow supplier) {
+OwnedTask<void> OfflinePurchaseSectionController::applySupplierPaymentDefault(OfflineSupplierRow supplier) {
     if (!supplier.pagamentoId || *supplier.pagamentoId == 0) {
         update([](OfflinePurchaseSectionState& s) { s.selectedPayment.reset(); });
         co_return;
@@ -224,7 +225,7 @@ void OfflinePurchaseSectionController::clearSupplier() {
     message(QStringLiteral("Fornecedor removido."));
 }
 
-QCoro::Task<void> OfflinePurchaseSectionController::selectPayment() {
+OwnedTask<void> OfflinePurchaseSectionController::selectPayment() {
     QPointer<OfflinePurchaseSectionController> self(this);
     QList<OfflinePagamentoRecord> payees = co_await m_pagamentoService->listLocal();
     if (!self) co_return;
@@ -242,7 +243,7 @@ QCoro::Task<void> OfflinePurchaseSectionController::selectPayment() {
     co_await persistDraft();
 }
 
-QCoro::Task<void> OfflinePurchaseSectionController::openPaymentCadastro() {
+OwnedTask<void> OfflinePurchaseSectionController::openPaymentCadastro() {
     if (!m_ui.openPaymentCadastro) co_return;
     QPointer<OfflinePurchaseSectionController> self(this);
     const std::optional<qint64> supplierId =
@@ -302,7 +303,7 @@ void OfflinePurchaseSectionController::appendLines(const QList<PurchaseLine>& li
     spawn(persistDraft());
 }
 
-QCoro::Task<void> OfflinePurchaseSectionController::openBatchDialog(bool restricted) {
+OwnedTask<void> OfflinePurchaseSectionController::openBatchDialog(bool restricted) {
     if (!m_form) co_return;
     const std::optional<OfflineMaterialRow> material = m_form->resolveMaterial();
     if (!material) {
@@ -359,7 +360,7 @@ std::optional<OfflineMaterialRow> OfflinePurchaseSectionController::materialForL
     return std::nullopt;
 }
 
-QCoro::Task<void> OfflinePurchaseSectionController::handleEdit(PurchaseLine line) {
+OwnedTask<void> OfflinePurchaseSectionController::handleEdit(PurchaseLine line) {
     if (!m_ui.confirmItem) co_return;
     QPointer<OfflinePurchaseSectionController> self(this);
     const bool yes = co_await m_ui.confirmItem(QStringLiteral("Editar"),
@@ -375,7 +376,7 @@ QCoro::Task<void> OfflinePurchaseSectionController::handleEdit(PurchaseLine line
     if (m_form) m_form->populateForEdit(line.id, *material, line.quantity, line.unitPrice);
 }
 
-QCoro::Task<void> OfflinePurchaseSectionController::removeLine(QString lineId) {
+OwnedTask<void> OfflinePurchaseSectionController::removeLine(QString lineId) {
     if (!m_ui.confirmItem) co_return;
     QPointer<OfflinePurchaseSectionController> self(this);
     const bool yes = co_await m_ui.confirmItem(QStringLiteral("Excluir"),
@@ -417,7 +418,7 @@ void OfflinePurchaseSectionController::setSaving(bool saving) {
     update([&](OfflinePurchaseSectionState& s) { s.saving = saving; });
 }
 
-QCoro::Task<void> OfflinePurchaseSectionController::cancelOperation() {
+OwnedTask<void> OfflinePurchaseSectionController::cancelOperation() {
     if (!m_ui.confirmCancel) co_return;
     QPointer<OfflinePurchaseSectionController> self(this);
     const bool yes = co_await m_ui.confirmCancel();
@@ -451,12 +452,12 @@ OfflineSupplierRow OfflinePurchaseSectionController::supplierForFinalize() const
                        "Atualize em Configuracoes."));
 }
 
-QCoro::Task<std::optional<QString>> OfflinePurchaseSectionController::receiptCodeFor(qint64 localNumber) {
+OwnedTask<std::optional<QString>> OfflinePurchaseSectionController::receiptCodeFor(qint64 localNumber) {
     const QString tag = co_await workstationTagForCodes();
     co_return offlineReceiptCode(tag, localNumber);
 }
 
-QCoro::Task<QString> OfflinePurchaseSectionController::workstationTagForCodes() {
+OwnedTask<QString> OfflinePurchaseSectionController::workstationTagForCodes() {
     if (!m_workstationTag) {
         QString id;
         try {
@@ -474,7 +475,7 @@ QCoro::Task<QString> OfflinePurchaseSectionController::workstationTagForCodes() 
     co_return tag;
 }
 
-QCoro::Task<void> OfflinePurchaseSectionController::finalize() {
+OwnedTask<void> OfflinePurchaseSectionController::finalize() {
     QPointer<OfflinePurchaseSectionController> self(this);
     if (state().lines.isEmpty()) {
         message(QStringLiteral("Adicione pelo menos um item."));
@@ -632,7 +633,7 @@ QCoro::Task<void> OfflinePurchaseSectionController::finalize() {
     if (self) setSaving(false);
 }
 
-QCoro::Task<void> OfflinePurchaseSectionController::refreshNextLocalOrderNumber() {
+OwnedTask<void> OfflinePurchaseSectionController::refreshNextLocalOrderNumber() {
     QPointer<OfflinePurchaseSectionController> self(this);
     try {
         const qint64 next = co_await store().peekNextLocalOrderNumber();
@@ -676,7 +677,7 @@ QCoro::Task<void> OfflinePurchaseSectionController::clearDraft() {
     return ops_detail::writeDraft(&store(), std::nullopt);
 }
 
-QCoro::Task<void> OfflinePurchaseSectionController::restoreDraft() {
+OwnedTask<void> OfflinePurchaseSectionController::restoreDraft() {
     namespace d = ops_detail;
     QPointer<OfflinePurchaseSectionController> self(this);
     try {
@@ -753,7 +754,7 @@ QCoro::Task<void> OfflinePurchaseSectionController::restoreDraft() {
     }
 }
 
-QCoro::Task<void> OfflinePurchaseSectionController::loadOrderForEdit(OfflineOrderRow row) {
+OwnedTask<void> OfflinePurchaseSectionController::loadOrderForEdit(OfflineOrderRow row) {
     namespace d = ops_detail;
     if (row.status == OfflineOrderSyncStatus::synced || row.status == OfflineOrderSyncStatus::syncing) {
         message(QStringLiteral("Pedido ja enviado; nao pode ser editado."));

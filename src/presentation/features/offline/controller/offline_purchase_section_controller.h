@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/user_account.h"
 #include "core/state/state_controller.h"
 #include "presentation/features/offline/state/offline_finalize_types.h"
@@ -80,14 +82,14 @@ class OfflinePurchaseSectionController : public StateController<OfflinePurchaseS
     bool canEditUnitPrice() const;
 
     // --- Start ---
-    QCoro::Task<void> reload();
+    OwnedTask<void> reload();
 
     // --- Supplier and payee ---
-    QCoro::Task<void> selectSupplier();
-    QCoro::Task<void> applySupplierPaymentDefault(OfflineSupplierRow supplier);
+    OwnedTask<void> selectSupplier();
+    OwnedTask<void> applySupplierPaymentDefault(OfflineSupplierRow supplier);
     void clearSupplier();
-    QCoro::Task<void> selectPayment();
-    QCoro::Task<void> openPaymentCadastro();
+    OwnedTask<void> selectPayment();
+    OwnedTask<void> openPaymentCadastro();
     void syncActivePriceTable(const std::optional<OfflineSupplierRow>& supplier = std::nullopt);
 
     // --- Lines ---
@@ -95,12 +97,12 @@ class OfflinePurchaseSectionController : public StateController<OfflinePurchaseS
     void handleSubmit(const OfflineMaterialRow& material, double quantity, double unitPrice,
                       const std::optional<QString>& lineId);
     std::optional<OfflineMaterialRow> materialForLine(const PurchaseLine& line) const;
-    QCoro::Task<void> handleEdit(PurchaseLine line);
-    QCoro::Task<void> removeLine(QString lineId);
+    OwnedTask<void> handleEdit(PurchaseLine line);
+    OwnedTask<void> removeLine(QString lineId);
     // Lines appended by the batch insert (the line edit, if any, ends).
     void appendLines(const QList<PurchaseLine>& lines);
     // "Lote": several weights of the form's material, each its own line.
-    QCoro::Task<void> openBatchDialog(bool restricted);
+    OwnedTask<void> openBatchDialog(bool restricted);
     // Whether a purchase can be finalized now: lines, and no finalize being stored.
     bool canFinalize() const { return !state().lines.isEmpty() && !state().saving; }
 
@@ -114,18 +116,18 @@ class OfflinePurchaseSectionController : public StateController<OfflinePurchaseS
     // --- Finalize ---
     // Checks the purchase, asks the dialog, queues (or replaces) the order, offers the
     // provisional receipt and empties the tab for the next order.
-    QCoro::Task<void> finalize();
+    OwnedTask<void> finalize();
     // The chosen supplier, else the unidentified one; OfflineStateError when neither exists.
     OfflineSupplierRow supplierForFinalize() const;
     // The receipt code of a local number on this workstation ("3FA0-12").
-    QCoro::Task<std::optional<QString>> receiptCodeFor(qint64 localNumber);
+    OwnedTask<std::optional<QString>> receiptCodeFor(qint64 localNumber);
     // This workstation's part of the receipt codes.
-    QCoro::Task<QString> workstationTagForCodes();
+    OwnedTask<QString> workstationTagForCodes();
     // The preview's next number read again from the store (after a failed save, after a sync).
-    QCoro::Task<void> refreshNextLocalOrderNumber();
+    OwnedTask<void> refreshNextLocalOrderNumber();
 
     // --- Cancel and reset ---
-    QCoro::Task<void> cancelOperation();
+    OwnedTask<void> cancelOperation();
     void resetPurchaseScreen(std::optional<qint64> previewOrderNumber = std::nullopt);
 
     // --- Draft and order editing ---
@@ -133,8 +135,8 @@ class OfflinePurchaseSectionController : public StateController<OfflinePurchaseS
     // the purchase is empty. Never fails.
     QCoro::Task<void> persistDraft();
     QCoro::Task<void> clearDraft();
-    QCoro::Task<void> restoreDraft();
-    QCoro::Task<void> loadOrderForEdit(OfflineOrderRow row);
+    OwnedTask<void> restoreDraft();
+    OwnedTask<void> loadOrderForEdit(OfflineOrderRow row);
 
     // The draft text for a state (nothing for an empty purchase).
     static std::optional<QString> draftJson(const OfflinePurchaseSectionState& state);

@@ -123,7 +123,7 @@ void OfflineOrdersTab::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-QCoro::Task<void> OfflineOrdersTab::showDetails(OfflineOrderRow row) {
+OwnedTask<void> OfflineOrdersTab::showDetails(OfflineOrderRow row) {
     QPointer<OfflineOrdersTab> self(this);
     const bool open = offlineOrderIsOpen(row.status);
     std::function<void()> onEdit;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/offline/controller/offline_orders_tab_controller.h"
 
 #include <QList>
@@ -38,7 +40,7 @@ class OfflineOrdersTab : public QWidget {
 
     OfflineOrdersTabController& controller() { return *m_controller; }
     void reload();
-    QCoro::Task<void> showDetails(OfflineOrderRow row);
+    OwnedTask<void> showDetails(OfflineOrderRow row);
     OfflineOrderDetailsScreen* openDetails() const;
     // Loading, "Nenhum pedido offline registrado." or the failed face around the cards.
     LoadStateView* loadView() const { return m_load; }

@@ -46,7 +46,7 @@ OfflinePagamentosSyncScreen::OfflinePagamentosSyncScreen(SalesLocalDataSource* d
 
 OfflinePagamentosSyncScreen::~OfflinePagamentosSyncScreen() = default;
 
-QCoro::Task<void> OfflinePagamentosSyncScreen::reload() {
+OwnedTask<void> OfflinePagamentosSyncScreen::reload() {
     QPointer<OfflinePagamentosSyncScreen> self(this);
     m_loading = true;
     m_erro.reset();
@@ -135,7 +135,7 @@ void OfflinePagamentosSyncScreen::rebuild() {
     m_list->addStretch(1);
 }
 
-QCoro::Task<bool> OfflinePagamentosSyncScreen::review(OfflinePagamentoRecord payee) {
+OwnedTask<bool> OfflinePagamentosSyncScreen::review(OfflinePagamentoRecord payee) {
     QPointer<OfflinePagamentosSyncScreen> self(this);
     setBusy(true, QStringLiteral("Revisando ") + payee.nomeCompleto + QStringLiteral("…"));
     std::exception_ptr failure;
@@ -155,11 +155,11 @@ QCoro::Task<bool> OfflinePagamentosSyncScreen::review(OfflinePagamentoRecord pay
     co_return id.has_value();
 }
 
-QCoro::Task<void> OfflinePagamentosSyncScreen::revisarEEnviar(OfflinePagamentoRecord payee) {
+OwnedTask<void> OfflinePagamentosSyncScreen::revisarEEnviar(OfflinePagamentoRecord payee) {
     co_await review(payee);
 }
 
-QCoro::Task<void> OfflinePagamentosSyncScreen::revisarTodos() {
+OwnedTask<void> OfflinePagamentosSyncScreen::revisarTodos() {
     QPointer<OfflinePagamentosSyncScreen> self(this);
     while (self) {
         const QList<OfflinePagamentoRecord> waiting = co_await m_service->listPendingForSync();
@@ -174,7 +174,7 @@ QCoro::Task<void> OfflinePagamentosSyncScreen::revisarTodos() {
     }
 }
 
-QCoro::Task<void> OfflinePagamentosSyncScreen::vincularExistente(OfflinePagamentoRecord payee) {
+OwnedTask<void> OfflinePagamentosSyncScreen::vincularExistente(OfflinePagamentoRecord payee) {
     QPointer<OfflinePagamentosSyncScreen> self(this);
     setBusy(true);
     std::exception_ptr failure;

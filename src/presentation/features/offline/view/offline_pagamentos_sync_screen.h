@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "offline/models/offline_rows.h"
 
 #include <QDialog>
@@ -41,17 +43,17 @@ class OfflinePagamentosSyncScreen : public QDialog {
     const std::optional<QString>& status() const { return m_status; }
     OfflinePagamentoService& service() { return *m_service; }
 
-    QCoro::Task<void> reload();
-    QCoro::Task<void> revisarEEnviar(OfflinePagamentoRecord payee);
+    OwnedTask<void> reload();
+    OwnedTask<void> revisarEEnviar(OfflinePagamentoRecord payee);
     // Reviews the first payee still waiting, again, until none waits or a review is cancelled
     // (the payee then stays waiting and the run ends).
-    QCoro::Task<void> revisarTodos();
-    QCoro::Task<void> vincularExistente(OfflinePagamentoRecord payee);
+    OwnedTask<void> revisarTodos();
+    OwnedTask<void> vincularExistente(OfflinePagamentoRecord payee);
     void naoImportar(const OfflinePagamentoRecord& payee);
 
   private:
     // True when the payee was sent or linked.
-    QCoro::Task<bool> review(OfflinePagamentoRecord payee);
+    OwnedTask<bool> review(OfflinePagamentoRecord payee);
     void rebuild();
     void setBusy(bool busy, std::optional<QString> status = std::nullopt);
 

@@ -80,7 +80,7 @@ void OfflinePaymentCadastroScreen::message(const QString& text) {
     SnackBar::show(this, text);
 }
 
-QCoro::Task<void> OfflinePaymentCadastroScreen::reload() {
+OwnedTask<void> OfflinePaymentCadastroScreen::reload() {
     QPointer<OfflinePaymentCadastroScreen> self(this);
     m_loading = true;
     m_erro.reset();
@@ -142,7 +142,7 @@ void OfflinePaymentCadastroScreen::rebuild() {
     m_list->addStretch(1);
 }
 
-QCoro::Task<void> OfflinePaymentCadastroScreen::tapPayee(OfflinePagamentoRecord payee) {
+OwnedTask<void> OfflinePaymentCadastroScreen::tapPayee(OfflinePagamentoRecord payee) {
     if (isSelectionMode()) {
         co_await choosePayee(payee);
         co_return;
@@ -155,7 +155,7 @@ QCoro::Task<void> OfflinePaymentCadastroScreen::tapPayee(OfflinePagamentoRecord 
     co_await openForm(payee);
 }
 
-QCoro::Task<void> OfflinePaymentCadastroScreen::choosePayee(OfflinePagamentoRecord payee) {
+OwnedTask<void> OfflinePaymentCadastroScreen::choosePayee(OfflinePagamentoRecord payee) {
     if (!m_supplierId || *m_supplierId <= 0) co_return;
     QPointer<OfflinePaymentCadastroScreen> self(this);
     try {
@@ -170,7 +170,7 @@ QCoro::Task<void> OfflinePaymentCadastroScreen::choosePayee(OfflinePagamentoReco
     accept();
 }
 
-QCoro::Task<void> OfflinePaymentCadastroScreen::openForm(std::optional<OfflinePagamentoRecord> payee) {
+OwnedTask<void> OfflinePaymentCadastroScreen::openForm(std::optional<OfflinePagamentoRecord> payee) {
     QPointer<OfflinePaymentCadastroScreen> self(this);
     const bool isNew = !payee;
     std::optional<OfflinePagamentoRecord> saved =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "offline/models/offline_rows.h"
 
 #include <QDialog>
@@ -43,11 +45,11 @@ class OfflinePaymentCadastroScreen : public QDialog {
     const std::optional<OfflinePagamentoRecord>& chosen() const { return m_chosen; }
     OfflinePagamentoService& service() { return *m_service; }
 
-    QCoro::Task<void> reload();
+    OwnedTask<void> reload();
     // What a tap on the card does: the form for an edit, or, in selection mode, the link.
-    QCoro::Task<void> tapPayee(OfflinePagamentoRecord payee);
-    QCoro::Task<void> choosePayee(OfflinePagamentoRecord payee);
-    QCoro::Task<void> openForm(std::optional<OfflinePagamentoRecord> payee);
+    OwnedTask<void> tapPayee(OfflinePagamentoRecord payee);
+    OwnedTask<void> choosePayee(OfflinePagamentoRecord payee);
+    OwnedTask<void> openForm(std::optional<OfflinePagamentoRecord> payee);
     void synchronize();
 
   private:

@@ -1,4 +1,5 @@
 #include "presentation/features/orders/controller/filtered_order_quantity_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/time/clock.h"
 #include "presentation/features/orders/controller/orders_controller.h"
@@ -28,7 +29,7 @@ QString FilteredOrderQuantityController::statusMode() const {
     return oq::statusMode(m_inputs.mode);
 }
 
-QCoro::Task<void> FilteredOrderQuantityController::loadQuantities() {
+OwnedTask<void> FilteredOrderQuantityController::loadQuantities() {
     const RequestTicket::Number ticket = m_tickets.next();
     update([](FilteredOrderQuantityState& s) { s.loading = true; });
     const QDateTime start = state().start;
@@ -61,7 +62,7 @@ QCoro::Task<void> FilteredOrderQuantityController::loadQuantities() {
     });
 }
 
-QCoro::Task<void> FilteredOrderQuantityController::applyPeriod(QDateTime start, QDateTime end) {
+OwnedTask<void> FilteredOrderQuantityController::applyPeriod(QDateTime start, QDateTime end) {
     const auto range = oq::orderedRange(start, end);
     update([&](FilteredOrderQuantityState& s) {
         s.start = range.first;
@@ -71,7 +72,7 @@ QCoro::Task<void> FilteredOrderQuantityController::applyPeriod(QDateTime start, 
     co_await loadQuantities();
 }
 
-QCoro::Task<void> FilteredOrderQuantityController::applyQuickPeriod(oq::QuickPeriod period) {
+OwnedTask<void> FilteredOrderQuantityController::applyQuickPeriod(oq::QuickPeriod period) {
     const auto range = oq::quickPeriodRange(period, Clock::instance().now());
     co_await applyPeriod(range.first, range.second);
 }

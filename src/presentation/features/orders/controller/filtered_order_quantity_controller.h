@@ -31,10 +31,10 @@ class FilteredOrderQuantityController : public StateController<FilteredOrderQuan
 
     // Reads both summaries of the present period. A failed or malformed answer shows zeros and
     // no rows, never a message.
-    QCoro::Task<void> loadQuantities();
+    OwnedTask<void> loadQuantities();
     // Sets the period (swapped when the start comes after the end) and loads it.
-    QCoro::Task<void> applyPeriod(QDateTime start, QDateTime end);
-    QCoro::Task<void> applyQuickPeriod(orders_quantities::QuickPeriod period);
+    OwnedTask<void> applyPeriod(QDateTime start, QDateTime end);
+    OwnedTask<void> applyQuickPeriod(orders_quantities::QuickPeriod period);
 
     // Narrowing and sorting only redraw; they never reload.
     void setSearch(const QString& text);

@@ -1,4 +1,5 @@
 #include "presentation/features/orders/controller/fornecedor_comportamento_tab_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/http/http_error.h"
 #include "core/json/json_readers.h"
@@ -40,7 +41,7 @@ OrdersFornecedorComportamentoTabController::OrdersFornecedorComportamentoTabCont
     SalesLocalDataSource& dataSource, QObject* parent)
     : StateController(OrdersFornecedorComportamentoTabState{}, parent), m_dataSource(dataSource) {}
 
-QCoro::Task<void> OrdersFornecedorComportamentoTabController::load() {
+OwnedTask<void> OrdersFornecedorComportamentoTabController::load() {
     update([](auto& s) {
         s.loading = true;
         s.error.reset();
@@ -123,7 +124,7 @@ void OrdersFornecedorComportamentoTabController::selectStatus(std::optional<QStr
     });
 }
 
-QCoro::Task<FornecedorComportamentoDetail> OrdersFornecedorComportamentoTabController::resolveDetail(
+OwnedTask<FornecedorComportamentoDetail> OrdersFornecedorComportamentoTabController::resolveDetail(
     JsonObject row) {
     FornecedorComportamentoDetail detail;
     detail.kind = fornecedor_tab_detail::rowText(row, {"entidadeTipo", "entidade_tipo"});

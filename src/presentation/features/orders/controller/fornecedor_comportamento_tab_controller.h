@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "presentation/features/orders/state/fornecedor_comportamento_tab_state.h"
 
@@ -37,7 +39,7 @@ class OrdersFornecedorComportamentoTabController
                                                         QObject* parent = nullptr);
 
     // Reads the list again and recomputes it; the filter and the search stay.
-    QCoro::Task<void> load();
+    OwnedTask<void> load();
     void setSearch(const QString& text);
     // A status card: none for "Todos".
     void selectStatus(std::optional<QString> filter);
@@ -46,7 +48,7 @@ class OrdersFornecedorComportamentoTabController
                                         const QString& search);
     // Reads what a tap on the row shows: with no kind or id nothing is asked of the server;
     // a failed detail or evolution read is silent.
-    QCoro::Task<FornecedorComportamentoDetail> resolveDetail(JsonObject row);
+    OwnedTask<FornecedorComportamentoDetail> resolveDetail(JsonObject row);
 
   private:
     void applyLocalFilter();

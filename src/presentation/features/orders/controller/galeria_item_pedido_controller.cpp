@@ -1,4 +1,5 @@
 #include "presentation/features/orders/controller/galeria_item_pedido_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/async/disk_writer.h"
 #include "infrastructure/sales/ops/item_images_ops.h"
@@ -75,7 +76,7 @@ bool GaleriaItemPedidoController::imagemAtualPronta() const {
     return !slide.loading && slide.bytes && !slide.bytes->isEmpty();
 }
 
-QCoro::Task<SlideCarregado> GaleriaItemPedidoController::carregarSlide(ItemPedidoImagemSlide slide) {
+OwnedTask<SlideCarregado> GaleriaItemPedidoController::carregarSlide(ItemPedidoImagemSlide slide) {
     namespace d = galeria_item_pedido_controller_detail;
     SlideCarregado result;
     result.loading = false;
@@ -107,7 +108,7 @@ QCoro::Task<SlideCarregado> GaleriaItemPedidoController::carregarSlide(ItemPedid
     co_return result;
 }
 
-QCoro::Task<void> GaleriaItemPedidoController::carregarTodos() {
+OwnedTask<void> GaleriaItemPedidoController::carregarTodos() {
     QPointer<GaleriaItemPedidoController> self(this);
     const QList<ItemPedidoImagemSlide> slides = m_slides;
     for (qsizetype i = 0; i < slides.size(); ++i) {
@@ -142,7 +143,7 @@ std::optional<QString> GaleriaItemPedidoController::motivoIndisponivel(bool salv
                   : QStringLiteral("Nenhuma imagem disponivel para compartilhar.");
 }
 
-QCoro::Task<void> GaleriaItemPedidoController::salvar() {
+OwnedTask<void> GaleriaItemPedidoController::salvar() {
     namespace d = galeria_item_pedido_controller_detail;
     QPointer<GaleriaItemPedidoController> self(this);
     if (const std::optional<QString> motivo = motivoIndisponivel(true)) {
@@ -171,7 +172,7 @@ QCoro::Task<void> GaleriaItemPedidoController::salvar() {
     }
 }
 
-QCoro::Task<void> GaleriaItemPedidoController::compartilhar() {
+OwnedTask<void> GaleriaItemPedidoController::compartilhar() {
     QPointer<GaleriaItemPedidoController> self(this);
     if (const std::optional<QString> motivo = motivoIndisponivel(false)) {
         mensagem(*motivo);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "utils/item_pedido_imagens.h"
 
@@ -56,15 +58,15 @@ class GaleriaItemPedidoController : public StateController<GaleriaItemPedidoStat
     bool imagemAtualPronta() const;
 
     // Every slide in order, each load awaited before the next.
-    QCoro::Task<void> carregarTodos();
+    OwnedTask<void> carregarTodos();
     bool proxima();
     bool anterior();
     void irPara(int indice);
 
     // "Salvar": the save dialog with the suggested name; the bytes written to the path chosen.
-    QCoro::Task<void> salvar();
+    OwnedTask<void> salvar();
     // "Compartilhar": the photo as a JPEG file with the caption and the gallery's title.
-    QCoro::Task<void> compartilhar();
+    OwnedTask<void> compartilhar();
 
     // "Fotos - " + the trimmed title, or "Fotos da pesagem".
     static QString tituloGaleria(const QString& titulo);
@@ -74,7 +76,7 @@ class GaleriaItemPedidoController : public StateController<GaleriaItemPedidoStat
     static QString legendaCompartilhamento(const QString& titulo, const QString& rotulo);
 
   private:
-    QCoro::Task<SlideCarregado> carregarSlide(ItemPedidoImagemSlide slide);
+    OwnedTask<SlideCarregado> carregarSlide(ItemPedidoImagemSlide slide);
     std::optional<QString> motivoIndisponivel(bool salvar) const;
     void mensagem(const QString& text);
 

@@ -1,4 +1,5 @@
 #include "presentation/features/orders/controller/order_payee_flow.h"
+#include "core/async/owned_task.h"
 
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/caixa/utils/caixa_order_payment_section.h"
@@ -36,7 +37,7 @@ OrderPayoutData OrderPayoutData::fromHeader(const QVariantMap& header) {
 OrderPayeeFlow::OrderPayeeFlow(OrdersDetailsController& details, PickBeneficiary pick, QObject* parent)
     : QObject(parent), m_details(details), m_pick(std::move(pick)) {}
 
-QCoro::Task<void> OrderPayeeFlow::selectAndApplyBeneficiary(QString orderNumber) {
+OwnedTask<void> OrderPayeeFlow::selectAndApplyBeneficiary(QString orderNumber) {
     if (m_running || !m_pick) co_return;
     m_running = true;
     QPointer<OrderPayeeFlow> self(this);

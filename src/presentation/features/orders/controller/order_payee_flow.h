@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -42,7 +44,7 @@ class OrderPayeeFlow : public QObject {
 
     // "Selecionar beneficiário" / "Trocar beneficiário" for the order number shown. A press
     // while one runs does nothing.
-    QCoro::Task<void> selectAndApplyBeneficiary(QString orderNumber);
+    OwnedTask<void> selectAndApplyBeneficiary(QString orderNumber);
     bool running() const { return m_running; }
 
     // The PIX payload of the order's payee; amount none (or not above 0) leaves it out. None

@@ -1,4 +1,5 @@
 #include "presentation/features/orders/controller/order_receipt_actions.h"
+#include "core/async/owned_task.h"
 #include "services/cupom/coupon_builder.h"
 
 #include "core/async/spawn.h"
@@ -94,7 +95,7 @@ void OrderReceiptActions::applyOperatorAndRestrictedFlag() {
     applyRestrictedPurchaseHeaderFlag();
 }
 
-QCoro::Task<void> OrderReceiptActions::refreshOrderForCoupon() {
+OwnedTask<void> OrderReceiptActions::refreshOrderForCoupon() {
     const QPointer<OrderReceiptActions> self(this);
     try {
         const std::optional<JsonObject> order =
@@ -116,7 +117,7 @@ QCoro::Task<void> OrderReceiptActions::refreshOrderForCoupon() {
     }
 }
 
-QCoro::Task<void> OrderReceiptActions::applyCodeAndPixSettings() {
+OwnedTask<void> OrderReceiptActions::applyCodeAndPixSettings() {
     const QPointer<OrderReceiptActions> self(this);
     try {
         const std::optional<QString> code =
@@ -146,7 +147,7 @@ QCoro::Task<void> OrderReceiptActions::applyCodeAndPixSettings() {
     }
 }
 
-QCoro::Task<void> OrderReceiptActions::printCoupon() {
+OwnedTask<void> OrderReceiptActions::printCoupon() {
     const QPointer<OrderReceiptActions> self(this);
     co_await refreshOrderForCoupon();
     if (!self) co_return;
@@ -169,7 +170,7 @@ QCoro::Task<void> OrderReceiptActions::printCoupon() {
                            : QStringLiteral("Cupom enviado para impressão."));
 }
 
-QCoro::Task<void> OrderReceiptActions::previewCoupon() {
+OwnedTask<void> OrderReceiptActions::previewCoupon() {
     const QPointer<OrderReceiptActions> self(this);
     co_await refreshOrderForCoupon();
     if (!self) co_return;
@@ -188,7 +189,7 @@ QCoro::Task<void> OrderReceiptActions::previewCoupon() {
     qDebug().noquote() << QStringLiteral("OrdersDetails: preview route returned for order ") + number;
 }
 
-QCoro::Task<void> OrderReceiptActions::shareCouponViaWhatsApp(QObject* context) {
+OwnedTask<void> OrderReceiptActions::shareCouponViaWhatsApp(QObject* context) {
     const QPointer<OrderReceiptActions> self(this);
     const QPointer<QObject> where(context);
     const QString type = normalizeTransactionLabel(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "services/cupom/cupom_service.h"
 #include "utils/coupon_sharing.h"
 
@@ -39,11 +41,11 @@ class OrderReceiptActions : public QObject {
 
     OrderReceiptActions(OrdersDetailsController& details, Services services, QObject* parent = nullptr);
 
-    QCoro::Task<void> printCoupon();
-    QCoro::Task<void> previewCoupon();
-    QCoro::Task<void> shareCouponViaWhatsApp(QObject* context);
+    OwnedTask<void> printCoupon();
+    OwnedTask<void> previewCoupon();
+    OwnedTask<void> shareCouponViaWhatsApp(QObject* context);
     // Reads the order again into the details; a failure or no order keeps what they have.
-    QCoro::Task<void> refreshOrderForCoupon();
+    OwnedTask<void> refreshOrderForCoupon();
     void applyRestrictedPurchaseHeaderFlag();
 
     bool restricted() const;
@@ -60,7 +62,7 @@ class OrderReceiptActions : public QObject {
 
   private:
     // Steps 2 and 3 of every action: the payment endpoint's code and the PIX QR settings.
-    QCoro::Task<void> applyCodeAndPixSettings();
+    OwnedTask<void> applyCodeAndPixSettings();
     void applyOperatorAndRestrictedFlag();
     QVariantMap headerOrEmpty() const;
 

@@ -1,4 +1,5 @@
 #include "presentation/features/orders/controller/orders_client_analysis_tab_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
 #include "core/time/clock.h"
@@ -33,7 +34,7 @@ bool OrdersClientAnalysisTabController::mayViewProfit() const {
     return !restricted() && AccessControl::canViewOrderProfit(m_currentUser ? m_currentUser() : std::nullopt);
 }
 
-QCoro::Task<void> OrdersClientAnalysisTabController::load() {
+OwnedTask<void> OrdersClientAnalysisTabController::load() {
     const RequestTicket::Number ticket = m_tickets.next();
     update([](OrdersClientAnalysisTabState& s) {
         s.loading = true;
@@ -101,7 +102,7 @@ QList<orders_client_analysis::ClientAnalysisEntry> OrdersClientAnalysisTabContro
     return orders_client_analysis::visibleRows(state().entries, state().filterText);
 }
 
-QCoro::Task<std::optional<OrdersClientAnalysisTabController::Details>>
+OwnedTask<std::optional<OrdersClientAnalysisTabController::Details>>
 OrdersClientAnalysisTabController::details(orders_client_analysis::ClientAnalysisEntry entry) {
     const QStringList orders = state().ordersByGroup.value(entry.groupKey);
     if (orders.isEmpty()) co_return std::nullopt;

@@ -44,7 +44,7 @@ class OrdersClientAnalysisTabController : public StateController<OrdersClientAna
                                       std::function<std::optional<UserAccount>()> currentUser,
                                       QObject* parent = nullptr);
 
-    QCoro::Task<void> load();
+    OwnedTask<void> load();
     void setQuickFilter(OrdersFilter filter);
     void setCustomRange(const QDate& first, const QDate& last);
     void setFilterText(const QString& text);
@@ -56,7 +56,7 @@ class OrdersClientAnalysisTabController : public StateController<OrdersClientAna
         int orders = 0;
     };
     // None when the group has no orders.
-    QCoro::Task<std::optional<Details>> details(orders_client_analysis::ClientAnalysisEntry entry);
+    OwnedTask<std::optional<Details>> details(orders_client_analysis::ClientAnalysisEntry entry);
 
     bool restricted() const;
     bool mayViewProfit() const;

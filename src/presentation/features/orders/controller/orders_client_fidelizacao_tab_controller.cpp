@@ -1,4 +1,5 @@
 #include "presentation/features/orders/controller/orders_client_fidelizacao_tab_controller.h"
+#include "core/async/owned_task.h"
 
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/controller/orders_client_gains_tab_controller.h"
@@ -13,7 +14,7 @@ OrdersClientFidelizacaoTabController::OrdersClientFidelizacaoTabController(Sales
                                                                            QObject* parent)
     : StateController(OrdersClientFidelizacaoTabState{}, parent), m_dataSource(dataSource) {}
 
-QCoro::Task<void> OrdersClientFidelizacaoTabController::load() {
+OwnedTask<void> OrdersClientFidelizacaoTabController::load() {
     const RequestTicket::Number ticket = m_tickets.next();
     update([](auto& s) {
         s.loading = true;

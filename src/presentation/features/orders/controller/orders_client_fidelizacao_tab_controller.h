@@ -22,7 +22,7 @@ class OrdersClientFidelizacaoTabController : public StateController<OrdersClient
                                                   QObject* parent = nullptr);
 
     // The filter and the search stay; on a failure the counts keep the last load's values.
-    QCoro::Task<void> load();
+    OwnedTask<void> load();
     void setFiltro(FidelizacaoFiltro filtro);
     // A tap on a count card: a class card chosen again goes back to "todos".
     void tapCard(FidelizacaoFiltro filtro);

@@ -1,4 +1,5 @@
 #include "presentation/features/orders/controller/orders_client_gains_tab_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/time/clock.h"
 #include "domain/errors/api_error.h"
@@ -41,7 +42,7 @@ std::pair<QDate, QDate> OrdersClientGainsTabController::pickerInitialRange() con
     return {QDate(today.year(), today.month(), 1), today};
 }
 
-QCoro::Task<void> OrdersClientGainsTabController::load() {
+OwnedTask<void> OrdersClientGainsTabController::load() {
     const RequestTicket::Number ticket = m_tickets.next();
     update([](auto& s) {
         s.loading = true;

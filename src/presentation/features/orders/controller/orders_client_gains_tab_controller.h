@@ -28,7 +28,7 @@ class OrdersClientGainsTabController : public StateController<OrdersClientGainsT
   public:
     explicit OrdersClientGainsTabController(SalesLocalDataSource& dataSource, QObject* parent = nullptr);
 
-    QCoro::Task<void> load();
+    OwnedTask<void> load();
     // Each sets its value (also when it already is the current one); the caller loads.
     void setPeriod(GainsPeriodFilter period);
     void setGroupMode(GainsGroupMode mode);

@@ -1,4 +1,5 @@
 #include "presentation/features/orders/controller/orders_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/http/http_types.h"
 #include "core/json/json_object.h"
@@ -322,7 +323,7 @@ OrdersController::~OrdersController() {
     if (m_prefetchCancelToken) m_prefetchCancelToken->cancel(QStringLiteral("controller closed"));
 }
 
-QCoro::Task<void> OrdersController::load() {
+OwnedTask<void> OrdersController::load() {
     QPointer<OrdersController> self(this);
     const RequestTicket::Number reload = m_reloads.next();
     m_currentReload = reload;
@@ -379,15 +380,15 @@ QCoro::Task<void> OrdersController::load() {
     if (self && m_reloads.isLatest(reload)) setState(state().copyWith({.loading = false}));
 }
 
-QCoro::Task<QList<OrderSummary>> OrdersController::loadPage(std::shared_ptr<http::CancelToken> cancelToken,
-                                                            bool includeTotals,
-                                                            std::optional<int> limitOverride) {
+OwnedTask<QList<OrderSummary>> OrdersController::loadPage(std::shared_ptr<http::CancelToken> cancelToken,
+                                                          bool includeTotals,
+                                                          std::optional<int> limitOverride) {
     const auto rows =
         co_await fetchPage(std::move(cancelToken), includeTotals, limitOverride, m_currentReload);
     co_return rows.value_or(QList<OrderSummary>{});
 }
 
-QCoro::Task<std::optional<QList<OrderSummary>>> OrdersController::fetchPage(
+OwnedTask<std::optional<QList<OrderSummary>>> OrdersController::fetchPage(
     std::shared_ptr<http::CancelToken> cancelToken, bool includeTotals, std::optional<int> limitOverride,
     RequestTicket::Number reload) {
     QPointer<OrdersController> self(this);
@@ -471,10 +472,10 @@ void OrdersController::applyTotals(const QVariantMap& meta) {
     setState(std::move(next));
 }
 
-QCoro::Task<void> OrdersController::runKindPrefetch(QList<OrderSummary> firstPage,
-                                                    OrdersTransactionFilter filter,
-                                                    std::shared_ptr<http::CancelToken> token,
-                                                    RequestTicket::Number reload) {
+OwnedTask<void> OrdersController::runKindPrefetch(QList<OrderSummary> firstPage,
+                                                  OrdersTransactionFilter filter,
+                                                  std::shared_ptr<http::CancelToken> token,
+                                                  RequestTicket::Number reload) {
     QPointer<OrdersController> self(this);
     const bool sale = filter == OrdersTransactionFilter::sale;
     const int limit = sale ? std::clamp(m_pageSize, 8, 15) : m_pageSize;
@@ -641,9 +642,9 @@ void OrdersController::setCustomRange(const QDateTime& start, const QDateTime& e
     });
 }
 
-QCoro::Task<QList<OrderSummary>> OrdersController::loadAllOrdersInRange(std::optional<QDateTime> start,
-                                                                        std::optional<QDateTime> end,
-                                                                        int maxPages, int pageSize) {
+OwnedTask<QList<OrderSummary>> OrdersController::loadAllOrdersInRange(std::optional<QDateTime> start,
+                                                                      std::optional<QDateTime> end,
+                                                                      int maxPages, int pageSize) {
     const int p = std::clamp(pageSize, 50, 500);
     const int pageCap = std::clamp((orders_controller_detail::kRangeMaxRows + p - 1) / p, 1, 200);
     const int pages = std::clamp(maxPages, 1, pageCap);
@@ -677,9 +678,9 @@ QCoro::Task<QList<OrderSummary>> OrdersController::loadAllOrdersInRange(std::opt
     co_return out;
 }
 
-QCoro::Task<JsonObject> OrdersController::fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
-                                                                    QString status,
-                                                                    std::optional<QString> user) {
+OwnedTask<JsonObject> OrdersController::fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
+                                                                  QString status,
+                                                                  std::optional<QString> user) {
     try {
         co_return co_await m_dataSource.fetchOrdersAppliedSummary(start, end, status, user);
     } catch (...) {
@@ -691,9 +692,9 @@ QCoro::Task<JsonObject> OrdersController::fetchOrdersAppliedSummary(QDateTime st
     co_return empty;
 }
 
-QCoro::Task<JsonObject> OrdersController::fetchOrderMaterialQuantities(QDateTime start, QDateTime end,
-                                                                       QString status,
-                                                                       std::optional<QString> user) {
+OwnedTask<JsonObject> OrdersController::fetchOrderMaterialQuantities(QDateTime start, QDateTime end,
+                                                                     QString status,
+                                                                     std::optional<QString> user) {
     try {
         co_return co_await m_dataSource.fetchOrderMaterialQuantities(start, end, status, user);
     } catch (...) {
@@ -705,7 +706,7 @@ QCoro::Task<JsonObject> OrdersController::fetchOrderMaterialQuantities(QDateTime
     co_return empty;
 }
 
-QCoro::Task<QMap<QString, QVariantList>> OrdersController::fetchOrderItemsBatch(QStringList orderNumbers) {
+OwnedTask<QMap<QString, QVariantList>> OrdersController::fetchOrderItemsBatch(QStringList orderNumbers) {
     QMap<QString, QVariantList> out;
     if (orderNumbers.isEmpty()) co_return out;
     try {
@@ -723,7 +724,7 @@ QCoro::Task<QMap<QString, QVariantList>> OrdersController::fetchOrderItemsBatch(
     co_return out;
 }
 
-QCoro::Task<std::optional<JsonObject>> OrdersController::fetchOrderSnapshot(QString orderNumber) {
+OwnedTask<std::optional<JsonObject>> OrdersController::fetchOrderSnapshot(QString orderNumber) {
     try {
         std::optional<JsonObject> order = co_await m_dataSource.fetchOrder(orderNumber);
         co_return order;

@@ -61,12 +61,12 @@ class OrdersController : public StateController<OrdersState> {
     // Reload from the first page with totals. Completes once the first page is published; a
     // kind prefetch runs on afterwards. Never throws. Rows of requests started before it never
     // enter the new list.
-    QCoro::Task<void> load();
+    OwnedTask<void> load();
     // One page with the current filters and cursor; moves the cursor and the more-pages flag.
     // Empty on any failure (and then no more pages), or when a newer reload started meanwhile.
-    QCoro::Task<QList<OrderSummary>> loadPage(std::shared_ptr<http::CancelToken> cancelToken = {},
-                                              bool includeTotals = false,
-                                              std::optional<int> limitOverride = std::nullopt);
+    OwnedTask<QList<OrderSummary>> loadPage(std::shared_ptr<http::CancelToken> cancelToken = {},
+                                            bool includeTotals = false,
+                                            std::optional<int> limitOverride = std::nullopt);
     // Forgets the paid status of one order (trimmed), or of all with none or a blank number.
     void invalidateOrderPaidCache(const std::optional<QString>& orderNumber = std::nullopt);
 
@@ -85,16 +85,16 @@ class OrdersController : public StateController<OrdersState> {
     // Every order of a period (for reports and exports), at most about 5000 rows; the list
     // and its cursor stay as they are. Throws ApiError when a page could not be read: part of
     // the period never passes for all of it.
-    QCoro::Task<QList<OrderSummary>> loadAllOrdersInRange(std::optional<QDateTime> start,
-                                                          std::optional<QDateTime> end, int maxPages,
-                                                          int pageSize);
+    OwnedTask<QList<OrderSummary>> loadAllOrdersInRange(std::optional<QDateTime> start,
+                                                        std::optional<QDateTime> end, int maxPages,
+                                                        int pageSize);
     // The server's answers as they came; the zero totals / no materials when the read fails.
-    QCoro::Task<JsonObject> fetchOrdersAppliedSummary(QDateTime start, QDateTime end, QString status,
-                                                      std::optional<QString> user = std::nullopt);
-    QCoro::Task<JsonObject> fetchOrderMaterialQuantities(QDateTime start, QDateTime end, QString status,
-                                                         std::optional<QString> user = std::nullopt);
-    QCoro::Task<QMap<QString, QVariantList>> fetchOrderItemsBatch(QStringList orderNumbers);
-    QCoro::Task<std::optional<JsonObject>> fetchOrderSnapshot(QString orderNumber);
+    OwnedTask<JsonObject> fetchOrdersAppliedSummary(QDateTime start, QDateTime end, QString status,
+                                                    std::optional<QString> user = std::nullopt);
+    OwnedTask<JsonObject> fetchOrderMaterialQuantities(QDateTime start, QDateTime end, QString status,
+                                                       std::optional<QString> user = std::nullopt);
+    OwnedTask<QMap<QString, QVariantList>> fetchOrderItemsBatch(QStringList orderNumbers);
+    OwnedTask<std::optional<JsonObject>> fetchOrderSnapshot(QString orderNumber);
 
     // None of these reloads; the caller calls load() where it wants one.
     void setFilter(OrdersFilter filter);
@@ -104,24 +104,24 @@ class OrdersController : public StateController<OrdersState> {
 
     // The next page, with the page size halved after a slow page and, under a kind filter, a
     // short search through further pages while none of the kind came.
-    QCoro::Task<void> loadNextPage();
-    QCoro::Task<void> fillVisibleForTransaction(int steps);
+    OwnedTask<void> loadNextPage();
+    OwnedTask<void> fillVisibleForTransaction(int steps);
 
     // Whether the order counts as paid for its badge: cache, the row's flag, its status text,
     // else one server lookup shared by every asker of the same number. A failed lookup: false.
-    QCoro::Task<bool> isOrderPaid(QString orderNumber, std::optional<bool> alreadyPaid = std::nullopt,
-                                  std::optional<QString> authenticationCode = std::nullopt,
-                                  std::optional<QString> paymentStatus = std::nullopt);
+    OwnedTask<bool> isOrderPaid(QString orderNumber, std::optional<bool> alreadyPaid = std::nullopt,
+                                std::optional<QString> authenticationCode = std::nullopt,
+                                std::optional<QString> paymentStatus = std::nullopt);
     // Asks the server afresh before an edit or a deletion; true (locked) when it cannot tell.
-    QCoro::Task<bool> confirmOrderLockedForMutation(QString orderNumber,
-                                                    std::optional<QString> authenticationCode = std::nullopt);
+    OwnedTask<bool> confirmOrderLockedForMutation(QString orderNumber,
+                                                  std::optional<QString> authenticationCode = std::nullopt);
 
-    QCoro::Task<DeleteStockImpact> analyzeDeleteStockImpact(std::optional<JsonObject> snapshot);
-    QCoro::Task<OrderDeletionResult> deleteOrder(QString orderNumber, bool proceedWithInsufficientStock,
-                                                 std::optional<JsonObject> snapshot, QString user);
-    QCoro::Task<std::optional<JsonObject>> reopenOrder(QString orderNumber);
-    QCoro::Task<std::optional<QString>> fetchOrderPaymentCode(QString orderNumber);
-    QCoro::Task<std::optional<QVariantMap>> fetchOrderFull(QString orderNumber);
+    OwnedTask<DeleteStockImpact> analyzeDeleteStockImpact(std::optional<JsonObject> snapshot);
+    OwnedTask<OrderDeletionResult> deleteOrder(QString orderNumber, bool proceedWithInsufficientStock,
+                                               std::optional<JsonObject> snapshot, QString user);
+    OwnedTask<std::optional<JsonObject>> reopenOrder(QString orderNumber);
+    OwnedTask<std::optional<QString>> fetchOrderPaymentCode(QString orderNumber);
+    OwnedTask<std::optional<QVariantMap>> fetchOrderFull(QString orderNumber);
 
     // Pure readers, public for the screens and their tests.
     static OrderSummary parseOrderRow(const QVariantMap& row);
@@ -169,18 +169,18 @@ class OrdersController : public StateController<OrdersState> {
         double quantity = 0.0;
     };
 
-    QCoro::Task<std::optional<QList<OrderSummary>>> fetchPage(std::shared_ptr<http::CancelToken> cancelToken,
-                                                              bool includeTotals,
-                                                              std::optional<int> limitOverride,
-                                                              RequestTicket::Number reload);
-    QCoro::Task<void> runKindPrefetch(QList<OrderSummary> firstPage, OrdersTransactionFilter filter,
-                                      std::shared_ptr<http::CancelToken> token, RequestTicket::Number reload);
+    OwnedTask<std::optional<QList<OrderSummary>>> fetchPage(std::shared_ptr<http::CancelToken> cancelToken,
+                                                            bool includeTotals,
+                                                            std::optional<int> limitOverride,
+                                                            RequestTicket::Number reload);
+    OwnedTask<void> runKindPrefetch(QList<OrderSummary> firstPage, OrdersTransactionFilter filter,
+                                    std::shared_ptr<http::CancelToken> token, RequestTicket::Number reload);
     void applyTotals(const QVariantMap& meta);
     std::optional<TimestampRange> computeFullRange() const;
     bool cacheOrderPaid(const QString& orderNumber, bool value);
-    QCoro::Task<bool> withOrderPaidFallbackSlot(std::function<QCoro::Task<bool>()> lookup);
-    QCoro::Task<bool> resolveOrderPaidFallback(QString orderNumber, std::optional<QString> authenticationCode,
-                                               bool unknownAsLocked = false);
+    OwnedTask<bool> withOrderPaidFallbackSlot(std::function<QCoro::Task<bool>()> lookup);
+    OwnedTask<bool> resolveOrderPaidFallback(QString orderNumber, std::optional<QString> authenticationCode,
+                                             bool unknownAsLocked = false);
     static int countOfKindIn(const QList<OrderSummary>& rows, OrdersTransactionFilter kind);
     static QList<SnapshotItem> extractSnapshotItems(const QVariantMap& snapshot);
     static QString snapshotType(const QVariantMap& snapshot);

@@ -1,5 +1,6 @@
 // The operations of the order list besides paging: filters and periods, the next page, the
 // paid status with its two lookup slots, the lock check, deletion and reopening.
+#include "core/async/owned_task.h"
 #include "core/http/http_error.h"
 #include "core/http/http_types.h"
 #include "core/json/json_object.h"
@@ -156,7 +157,7 @@ void OrdersController::clearCustomRange() {
 
 // ---- next page -------------------------------------------------------------------------------
 
-QCoro::Task<void> OrdersController::loadNextPage() {
+OwnedTask<void> OrdersController::loadNextPage() {
     if (!m_hasMore || m_pageLoading) co_return;
     QPointer<OrdersController> self(this);
     const RequestTicket::Number reload = m_currentReload;
@@ -215,7 +216,7 @@ int OrdersController::countOfKindIn(const QList<OrderSummary>& rows, OrdersTrans
     }));
 }
 
-QCoro::Task<void> OrdersController::fillVisibleForTransaction(int steps) {
+OwnedTask<void> OrdersController::fillVisibleForTransaction(int steps) {
     QPointer<OrdersController> self(this);
     for (int i = 0; i < steps; ++i) {
         if (filteredCount() >= 30 || !m_hasMore) break;
@@ -262,7 +263,7 @@ void OrdersController::wakeNextWaiter() {
     resumeLater(next);
 }
 
-QCoro::Task<bool> OrdersController::withOrderPaidFallbackSlot(std::function<QCoro::Task<bool>()> lookup) {
+OwnedTask<bool> OrdersController::withOrderPaidFallbackSlot(std::function<QCoro::Task<bool>()> lookup) {
     if (m_activePaidLookups >= 2) {
         SlotAwaiter slot{&m_paidWaiters};
         co_await slot;  // woken holding the slot
@@ -281,9 +282,9 @@ QCoro::Task<bool> OrdersController::withOrderPaidFallbackSlot(std::function<QCor
     co_return result;
 }
 
-QCoro::Task<bool> OrdersController::resolveOrderPaidFallback(QString orderNumber,
-                                                             std::optional<QString> authenticationCode,
-                                                             bool unknownAsLocked) {
+OwnedTask<bool> OrdersController::resolveOrderPaidFallback(QString orderNumber,
+                                                           std::optional<QString> authenticationCode,
+                                                           bool unknownAsLocked) {
     std::optional<QVariantMap> status;
     if (!orderNumber.isEmpty()) {
         QStringList numbers;
@@ -326,9 +327,9 @@ QCoro::Task<bool> OrdersController::resolveOrderPaidFallback(QString orderNumber
     co_return unknownAsLocked;
 }
 
-QCoro::Task<bool> OrdersController::isOrderPaid(QString orderNumber, std::optional<bool> alreadyPaid,
-                                                std::optional<QString> authenticationCode,
-                                                std::optional<QString> paymentStatus) {
+OwnedTask<bool> OrdersController::isOrderPaid(QString orderNumber, std::optional<bool> alreadyPaid,
+                                              std::optional<QString> authenticationCode,
+                                              std::optional<QString> paymentStatus) {
     const QString number = orderNumber.trimmed();
     if (!number.isEmpty()) {
         const auto cached = m_paidCache.constFind(number);
@@ -367,8 +368,8 @@ QCoro::Task<bool> OrdersController::isOrderPaid(QString orderNumber, std::option
     co_return result;
 }
 
-QCoro::Task<bool> OrdersController::confirmOrderLockedForMutation(QString orderNumber,
-                                                                  std::optional<QString> authenticationCode) {
+OwnedTask<bool> OrdersController::confirmOrderLockedForMutation(QString orderNumber,
+                                                                std::optional<QString> authenticationCode) {
     const QString number = orderNumber.trimmed();
     invalidateOrderPaidCache(number);
     QPointer<OrdersController> self(this);
@@ -434,8 +435,7 @@ QList<OrdersController::SnapshotItem> OrdersController::extractSnapshotItems(con
     return out;
 }
 
-QCoro::Task<DeleteStockImpact> OrdersController::analyzeDeleteStockImpact(
-    std::optional<JsonObject> snapshot) {
+OwnedTask<DeleteStockImpact> OrdersController::analyzeDeleteStockImpact(std::optional<JsonObject> snapshot) {
     if (!snapshot) co_return DeleteStockImpact{};
     const QVariantMap read = snapshot->toVariantMap();
     if (!isPurchase(snapshotType(read))) co_return DeleteStockImpact{};
@@ -464,10 +464,10 @@ QCoro::Task<DeleteStockImpact> OrdersController::analyzeDeleteStockImpact(
                   shortLines.join(QLatin1Char('\n')) + QStringLiteral("\n\nDeseja continuar mesmo assim?")};
 }
 
-QCoro::Task<OrderDeletionResult> OrdersController::deleteOrder(QString orderNumber,
-                                                               bool proceedWithInsufficientStock,
-                                                               std::optional<JsonObject> snapshot,
-                                                               QString user) {
+OwnedTask<OrderDeletionResult> OrdersController::deleteOrder(QString orderNumber,
+                                                             bool proceedWithInsufficientStock,
+                                                             std::optional<JsonObject> snapshot,
+                                                             QString user) {
     QPointer<OrdersController> self(this);
     try {
         OrderDeletionResult result = co_await m_dataSource.deleteOrderCascade(
@@ -486,7 +486,7 @@ QCoro::Task<OrderDeletionResult> OrdersController::deleteOrder(QString orderNumb
     co_return failed;
 }
 
-QCoro::Task<std::optional<JsonObject>> OrdersController::reopenOrder(QString orderNumber) {
+OwnedTask<std::optional<JsonObject>> OrdersController::reopenOrder(QString orderNumber) {
     QPointer<OrdersController> self(this);
     try {
         std::optional<JsonObject> order = co_await m_dataSource.fetchOrder(orderNumber);
@@ -499,7 +499,7 @@ QCoro::Task<std::optional<JsonObject>> OrdersController::reopenOrder(QString ord
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> OrdersController::fetchOrderPaymentCode(QString orderNumber) {
+OwnedTask<std::optional<QString>> OrdersController::fetchOrderPaymentCode(QString orderNumber) {
     try {
         co_return co_await m_dataSource.fetchOrderPayment(orderNumber);
     } catch (...) {
@@ -507,7 +507,7 @@ QCoro::Task<std::optional<QString>> OrdersController::fetchOrderPaymentCode(QStr
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QVariantMap>> OrdersController::fetchOrderFull(QString orderNumber) {
+OwnedTask<std::optional<QVariantMap>> OrdersController::fetchOrderFull(QString orderNumber) {
     try {
         const auto order = co_await m_dataSource.fetchOrder(orderNumber);
         if (order) co_return order->toVariantMap();

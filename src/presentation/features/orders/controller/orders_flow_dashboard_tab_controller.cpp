@@ -1,4 +1,5 @@
 #include "presentation/features/orders/controller/orders_flow_dashboard_tab_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/time/clock.h"
 #include "presentation/features/orders/controller/orders_controller.h"
@@ -31,7 +32,7 @@ void OrdersFlowDashboardTabController::start() {
     });
 }
 
-QCoro::Task<void> OrdersFlowDashboardTabController::load() {
+OwnedTask<void> OrdersFlowDashboardTabController::load() {
     const RequestTicket::Number ticket = m_tickets.next();
     update([](OrdersFlowDashboardTabState& s) { s.loading = true; });
     const QDate today = Clock::instance().now().date();

@@ -26,7 +26,7 @@ class OrdersFlowDashboardTabController : public StateController<OrdersFlowDashbo
 
     // Today's whole day, counted first over the list tab's rows.
     void start();
-    QCoro::Task<void> load();
+    OwnedTask<void> load();
     void setQuickFilter(OrdersFilter filter);
     void setCustomRange(const QDate& first, const QDate& last);
     orders_flow::FlowComputation computation() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "core/time/clock.h"
 #include "presentation/features/orders/state/termo_digital_session_state.h"
@@ -73,8 +75,8 @@ class TermoDigitalSessionController : public StateController<TermoDigitalSession
     void setMensagem(std::optional<QString> m);
     void aplicarSessao(const std::optional<JsonObject>& s);
     void espelhar();
-    QCoro::Task<void> executarAceite();
-    QCoro::Task<void> pollUmaVez();
+    OwnedTask<void> executarAceite();
+    OwnedTask<void> pollUmaVez();
 
     std::shared_ptr<TermoDigitalSession> m_session;
     SalesLocalDataSource& m_ds;

@@ -374,7 +374,7 @@ QToolButton* FilteredOrderQuantityScreen::buildQuickActionsMenuButton() {
     return button;
 }
 
-QCoro::Task<void> FilteredOrderQuantityScreen::executeQuickAction(
+OwnedTask<void> FilteredOrderQuantityScreen::executeQuickAction(
     orders_quantities::QuantityQuickAction action) {
     namespace oq = orders_quantities;
     switch (action) {
@@ -396,7 +396,7 @@ QCoro::Task<void> FilteredOrderQuantityScreen::executeQuickAction(
     }
 }
 
-QCoro::Task<void> FilteredOrderQuantityScreen::pickPeriodStepByStep() {
+OwnedTask<void> FilteredOrderQuantityScreen::pickPeriodStepByStep() {
     const QPointer<FilteredOrderQuantityScreen> guard(this);
     const QDateTime start = m_controller->state().start;
     const QDateTime end = m_controller->state().end;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/models/record_list_model.h"
 #include "presentation/features/orders/state/filtered_order_quantity_state.h"
 
@@ -49,8 +51,8 @@ class FilteredOrderQuantityScreen : public QWidget {
     QStringList shownRows() const;
 
     // The four steps: start date, start time, end date, end time; a cancelled step changes nothing.
-    QCoro::Task<void> pickPeriodStepByStep();
-    QCoro::Task<void> executeQuickAction(orders_quantities::QuantityQuickAction action);
+    OwnedTask<void> pickPeriodStepByStep();
+    OwnedTask<void> executeQuickAction(orders_quantities::QuantityQuickAction action);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -148,7 +148,7 @@ void OrderAttachmentsSheet::removeCopies() {
     m_copies.clear();
 }
 
-QCoro::Task<void> OrderAttachmentsSheet::load(bool silent) {
+OwnedTask<void> OrderAttachmentsSheet::load(bool silent) {
     if (m_loadRunning) {
         // Join the running load, whatever kind it is.
         co_await qCoro(this, &OrderAttachmentsSheet::loadFinished);
@@ -160,7 +160,7 @@ QCoro::Task<void> OrderAttachmentsSheet::load(bool silent) {
     Q_EMIT loadFinished();
 }
 
-QCoro::Task<void> OrderAttachmentsSheet::loadInternal(bool silent) {
+OwnedTask<void> OrderAttachmentsSheet::loadInternal(bool silent) {
     const int generation = ++m_generation;
     if (!silent) {
         m_loading = true;
@@ -269,7 +269,7 @@ QWidget* OrderAttachmentsSheet::buildRow(const QVariantMap& a) {
     return row;
 }
 
-QCoro::Task<void> OrderAttachmentsSheet::openAttachment(QVariantMap attachment) {
+OwnedTask<void> OrderAttachmentsSheet::openAttachment(QVariantMap attachment) {
     namespace oa = order_attachments;
     namespace d = order_attachments_sheet_detail;
     const QString url = oa::textOf(attachment, "url");
@@ -343,7 +343,7 @@ QCoro::Task<void> OrderAttachmentsSheet::openAttachment(QVariantMap attachment) 
     SnackBar::show(this, QStringLiteral("Não foi possível carregar o anexo."));
 }
 
-QCoro::Task<void> OrderAttachmentsSheet::openPdfInApp(QString name, QByteArray bytes) {
+OwnedTask<void> OrderAttachmentsSheet::openPdfInApp(QString name, QByteArray bytes) {
     if (m_closed) co_return;
     const QString title = name.isEmpty() ? QStringLiteral("Anexo PDF") : name;
     co_await showPdfPreview(this, bytes, title);
@@ -354,7 +354,7 @@ void OrderAttachmentsSheet::openUrl(const QString& url) {
         SnackBar::show(this, QStringLiteral("Não foi possível abrir o arquivo."));
 }
 
-QCoro::Task<void> OrderAttachmentsSheet::deleteAttachment(QVariantMap attachment) {
+OwnedTask<void> OrderAttachmentsSheet::deleteAttachment(QVariantMap attachment) {
     const QString name = order_attachments::textOf(attachment, "name");
     if (name.isEmpty()) co_return;
     const bool sure = co_await showConfirmActionDialog(
@@ -382,7 +382,7 @@ QCoro::Task<void> OrderAttachmentsSheet::deleteAttachment(QVariantMap attachment
     if (ok) co_await load(false);
 }
 
-QCoro::Task<std::optional<QString>> OrderAttachmentsSheet::pickTipo() {
+OwnedTask<std::optional<QString>> OrderAttachmentsSheet::pickTipo() {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::confirm;
     options.title = QStringLiteral("Tipo de comprovante");
@@ -396,7 +396,7 @@ QCoro::Task<std::optional<QString>> OrderAttachmentsSheet::pickTipo() {
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> OrderAttachmentsSheet::pickOrigem() {
+OwnedTask<std::optional<QString>> OrderAttachmentsSheet::pickOrigem() {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::confirm;
     options.title = QStringLiteral("Adicionar comprovante");
@@ -408,7 +408,7 @@ QCoro::Task<std::optional<QString>> OrderAttachmentsSheet::pickOrigem() {
     co_return std::nullopt;
 }
 
-QCoro::Task<void> OrderAttachmentsSheet::addAttachment() {
+OwnedTask<void> OrderAttachmentsSheet::addAttachment() {
     namespace oa = order_attachments;
     if (m_uploading) co_return;
     const std::optional<QString> tipo = co_await pickTipo();

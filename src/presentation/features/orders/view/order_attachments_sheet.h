@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include <QDateTime>
 #include <QDialog>
 #include <QList>
@@ -39,10 +41,10 @@ class OrderAttachmentsSheet : public QDialog {
     QString errorText() const { return m_error; }
     int loadGeneration() const { return m_generation; }
 
-    QCoro::Task<void> load(bool silent = false);
-    QCoro::Task<void> openAttachment(QVariantMap attachment);
-    QCoro::Task<void> deleteAttachment(QVariantMap attachment);
-    QCoro::Task<void> addAttachment();
+    OwnedTask<void> load(bool silent = false);
+    OwnedTask<void> openAttachment(QVariantMap attachment);
+    OwnedTask<void> deleteAttachment(QVariantMap attachment);
+    OwnedTask<void> addAttachment();
     void openUrl(const QString& url);
 
   Q_SIGNALS:
@@ -52,10 +54,10 @@ class OrderAttachmentsSheet : public QDialog {
     void done(int result) override;
 
   private:
-    QCoro::Task<void> loadInternal(bool silent);
-    QCoro::Task<void> openPdfInApp(QString name, QByteArray bytes);
-    QCoro::Task<std::optional<QString>> pickTipo();
-    QCoro::Task<std::optional<QString>> pickOrigem();
+    OwnedTask<void> loadInternal(bool silent);
+    OwnedTask<void> openPdfInApp(QString name, QByteArray bytes);
+    OwnedTask<std::optional<QString>> pickTipo();
+    OwnedTask<std::optional<QString>> pickOrigem();
     void render();
     QWidget* buildRow(const QVariantMap& attachment);
     void removeCopies();

@@ -888,7 +888,7 @@ QString OrdersScreen::filteredOrdersUnreadMessage() {
         "Tente novamente.");
 }
 
-QCoro::Task<std::optional<QList<OrderSummary>>> OrdersScreen::resolveAllFilteredOrders() {
+OwnedTask<std::optional<QList<OrderSummary>>> OrdersScreen::resolveAllFilteredOrders() {
     const bool own = AccessControl::onlyOwnOrders(user());
     const OrdersState state = m_orders.state();
     const QList<OrderSummary> visible = m_visible;
@@ -919,7 +919,7 @@ QCoro::Task<std::optional<QList<OrderSummary>>> OrdersScreen::resolveAllFiltered
     co_return orders_list::filterOrdersLocally(all, state, login, own);
 }
 
-QCoro::Task<bool> OrdersScreen::pickDateRange() {
+OwnedTask<bool> OrdersScreen::pickDateRange() {
     const QDateTime now = Clock::instance().now();
     const OrdersState state = m_orders.state();
     const QDate first(now.date().year() - 5, 1, 1);
@@ -938,7 +938,7 @@ QCoro::Task<bool> OrdersScreen::pickDateRange() {
     co_return co_await applyCustomRange(s, e);
 }
 
-QCoro::Task<bool> OrdersScreen::applyCustomRange(QDateTime start, QDateTime end) {
+OwnedTask<bool> OrdersScreen::applyCustomRange(QDateTime start, QDateTime end) {
     if (orders_list::isLongPeriod(start, end)) {
         const bool go = co_await showConfirmActionDialog(
             this, QStringLiteral("Período extenso"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/user_account.h"
 #include "core/json/json_object.h"
 #include "core/models/record_list_model.h"
@@ -137,23 +139,23 @@ class OrdersScreen : public QWidget {
 
     // The row's actions; the menu calls them, tests may too.
     void showRowMenu(int row, const QPoint& globalPos);
-    QCoro::Task<void> handleRowMenuChoice(OrderSummary order, QString value, bool paid);
+    OwnedTask<void> handleRowMenuChoice(OrderSummary order, QString value, bool paid);
 
     // Every order of the present filter, for the exports: the visible list when it already
     // holds the server's total, else one range load narrowed here; nothing (said on screen with
     // filteredOrdersUnreadMessage) when that load failed: the visible rows are not all of them.
-    QCoro::Task<std::optional<QList<OrderSummary>>> resolveAllFilteredOrders();
+    OwnedTask<std::optional<QList<OrderSummary>>> resolveAllFilteredOrders();
 
     // Marking orders for the detailed PDF.
     void toggleMarkingMode();
     void toggleOrderMark(const QString& orderNumber);
     void exitMarkingMode(bool clearMarks = false);
     // "Exportar PDF": the marked orders, else the whole filter.
-    QCoro::Task<void> handleOrdersPdfExport();
-    QCoro::Task<void> exportMarkedOrdersPdf();
-    QCoro::Task<void> exportFilteredOrdersPdf();
+    OwnedTask<void> handleOrdersPdfExport();
+    OwnedTask<void> exportMarkedOrdersPdf();
+    OwnedTask<void> exportFilteredOrdersPdf();
     // "Export fiscal": the filter's purchases with their signed terms, a folder per day.
-    QCoro::Task<void> exportFiscalTermosCompra();
+    OwnedTask<void> exportFiscalTermosCompra();
     // Opens an export's folder or zip in the desktop's file manager.
     void openExportPath(const QString& path);
 
@@ -164,8 +166,8 @@ class OrdersScreen : public QWidget {
     QDialog* quantitiesPage() const;
 
     // The custom period question; true when the range was set.
-    QCoro::Task<bool> pickDateRange();
-    QCoro::Task<bool> applyCustomRange(QDateTime start, QDateTime end);
+    OwnedTask<bool> pickDateRange();
+    OwnedTask<bool> applyCustomRange(QDateTime start, QDateTime end);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -193,9 +195,9 @@ class OrdersScreen : public QWidget {
     void layoutMarkingBar();
     QWidget* buildMobileHeader(QWidget* page);
     void openMobileFilters();
-    QCoro::Task<QList<OrderSummary>> resolveMarkedOrdersForPdf(int* unreadable);
-    QCoro::Task<QList<MarkedOrderPdfEntry>> buildPdfEntries(QList<OrderSummary> orders);
-    QCoro::Task<void> sharePdf(QByteArray bytes, QString fileName, QString title);
+    OwnedTask<QList<OrderSummary>> resolveMarkedOrdersForPdf(int* unreadable);
+    OwnedTask<QList<MarkedOrderPdfEntry>> buildPdfEntries(QList<OrderSummary> orders);
+    OwnedTask<void> sharePdf(QByteArray bytes, QString fileName, QString title);
     bool restricted() const;
     void reloadAfter(std::function<void()> change);
     void refreshBadges(const QList<OrderSummary>& rows);
@@ -203,12 +205,12 @@ class OrdersScreen : public QWidget {
     QString userLogin() const;
     QString userDisplayName() const;
 
-    QCoro::Task<void> printOrderCoupon(OrderSummary order);
-    QCoro::Task<void> handleConferirPedido(OrderSummary order);
-    QCoro::Task<void> handlePagar(OrderSummary order);
-    QCoro::Task<void> handleEdit(OrderSummary order);
-    QCoro::Task<void> handleDelete(OrderSummary order);
-    QCoro::Task<bool> confirmReopen(QString orderNumber);
+    OwnedTask<void> printOrderCoupon(OrderSummary order);
+    OwnedTask<void> handleConferirPedido(OrderSummary order);
+    OwnedTask<void> handlePagar(OrderSummary order);
+    OwnedTask<void> handleEdit(OrderSummary order);
+    OwnedTask<void> handleDelete(OrderSummary order);
+    OwnedTask<bool> confirmReopen(QString orderNumber);
     void openAttachments(const OrderSummary& order);
     void showBadge(const QString& orderNumber, bool paid);
 

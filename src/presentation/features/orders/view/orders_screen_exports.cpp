@@ -399,7 +399,7 @@ void OrdersScreen::layoutMarkingBar() {
 
 // ----- the detailed PDF -----
 
-QCoro::Task<QList<OrderSummary>> OrdersScreen::resolveMarkedOrdersForPdf(int* unreadable) {
+OwnedTask<QList<OrderSummary>> OrdersScreen::resolveMarkedOrdersForPdf(int* unreadable) {
     const QPointer<OrdersScreen> self(this);
     const orders_export::MarkedOrdersLookup lookup =
         orders_export::lookupMarkedOrders(m_markedOrder, m_orders.state().orders, m_visible);
@@ -421,7 +421,7 @@ QCoro::Task<QList<OrderSummary>> OrdersScreen::resolveMarkedOrdersForPdf(int* un
     co_return orders;
 }
 
-QCoro::Task<QList<MarkedOrderPdfEntry>> OrdersScreen::buildPdfEntries(QList<OrderSummary> orders) {
+OwnedTask<QList<MarkedOrderPdfEntry>> OrdersScreen::buildPdfEntries(QList<OrderSummary> orders) {
     QStringList numbers;
     numbers.reserve(orders.size());
     for (const OrderSummary& o : orders) numbers << o.orderNumber;
@@ -434,7 +434,7 @@ QCoro::Task<QList<MarkedOrderPdfEntry>> OrdersScreen::buildPdfEntries(QList<Orde
     co_return orders_export::buildPdfEntries(orders, batch);
 }
 
-QCoro::Task<void> OrdersScreen::sharePdf(QByteArray bytes, QString fileName, QString title) {
+OwnedTask<void> OrdersScreen::sharePdf(QByteArray bytes, QString fileName, QString title) {
     const QPointer<OrdersScreen> self(this);
     if (FilePicker* picker = FilePicker::instance()) {
         const QStringList extensions{QStringLiteral("pdf")};
@@ -451,7 +451,7 @@ QCoro::Task<void> OrdersScreen::sharePdf(QByteArray bytes, QString fileName, QSt
     co_await showPdfPreview(this, bytes, title);
 }
 
-QCoro::Task<void> OrdersScreen::exportMarkedOrdersPdf() {
+OwnedTask<void> OrdersScreen::exportMarkedOrdersPdf() {
     namespace d = orders_screen_exports_detail;
     if (restricted()) {
         SnackBar::show(this, QStringLiteral("Exportacao de PDF indisponivel no modo restrito de compra."),
@@ -515,7 +515,7 @@ QCoro::Task<void> OrdersScreen::exportMarkedOrdersPdf() {
     if (unreadable > 0) SnackBar::show(this, orders_export::unreadableOrdersMessage(unreadable), 6000);
 }
 
-QCoro::Task<void> OrdersScreen::exportFilteredOrdersPdf() {
+OwnedTask<void> OrdersScreen::exportFilteredOrdersPdf() {
     namespace d = orders_screen_exports_detail;
     if (restricted()) {
         SnackBar::show(this, QStringLiteral("Exportacao de PDF indisponivel no modo restrito de compra."),
@@ -583,7 +583,7 @@ QCoro::Task<void> OrdersScreen::exportFilteredOrdersPdf() {
     if (!error.isNull()) SnackBar::show(this, QStringLiteral("Falha ao gerar o PDF: ") + error);
 }
 
-QCoro::Task<void> OrdersScreen::handleOrdersPdfExport() {
+OwnedTask<void> OrdersScreen::handleOrdersPdfExport() {
     if (restricted()) {
         SnackBar::show(this, QStringLiteral("Exportacao de PDF indisponivel no modo restrito de compra."),
                        4000);
@@ -602,7 +602,7 @@ QCoro::Task<void> OrdersScreen::handleOrdersPdfExport() {
 
 // ----- the fiscal package -----
 
-QCoro::Task<void> OrdersScreen::exportFiscalTermosCompra() {
+OwnedTask<void> OrdersScreen::exportFiscalTermosCompra() {
     namespace d = orders_screen_exports_detail;
     if (restricted()) {
         SnackBar::show(this, QStringLiteral("Export fiscal indisponível no modo restrito de compra."), 4000);

@@ -135,7 +135,7 @@ void OrdersScreen::showRowMenu(int row, const QPoint& globalPos) {
     }(this, order, globalPos));
 }
 
-QCoro::Task<void> OrdersScreen::handleRowMenuChoice(OrderSummary order, QString value, bool paid) {
+OwnedTask<void> OrdersScreen::handleRowMenuChoice(OrderSummary order, QString value, bool paid) {
     const auto account = user();
     orders_list::RowMenuRights rights;
     rights.confirmPayment = AccessControl::canConfirmOrderPayment(account);
@@ -175,7 +175,7 @@ QCoro::Task<void> OrdersScreen::handleRowMenuChoice(OrderSummary order, QString 
     }
 }
 
-QCoro::Task<void> OrdersScreen::printOrderCoupon(OrderSummary order) {
+OwnedTask<void> OrdersScreen::printOrderCoupon(OrderSummary order) {
     const std::optional<QVariantMap> full = co_await m_orders.fetchOrderFull(order.orderNumber);
     std::optional<QVariantMap> header;
     QList<QVariantMap> items;
@@ -228,7 +228,7 @@ QCoro::Task<void> OrdersScreen::printOrderCoupon(OrderSummary order) {
     }
 }
 
-QCoro::Task<void> OrdersScreen::handleConferirPedido(OrderSummary order) {
+OwnedTask<void> OrdersScreen::handleConferirPedido(OrderSummary order) {
     QList<QVariantMap> items;
     const QStringList numbers{order.orderNumber};
     const QMap<QString, QVariantList> batch = co_await m_orders.fetchOrderItemsBatch(numbers);
@@ -264,7 +264,7 @@ QCoro::Task<void> OrdersScreen::handleConferirPedido(OrderSummary order) {
                             : QStringLiteral("Conferência cancelada."));
 }
 
-QCoro::Task<void> OrdersScreen::handlePagar(OrderSummary order) {
+OwnedTask<void> OrdersScreen::handlePagar(OrderSummary order) {
     const QString number = order.orderNumber.trimmed();
     if (number.isEmpty()) {
         SnackBar::show(this, orders_list::isSale(order.transactionType)
@@ -287,7 +287,7 @@ QCoro::Task<void> OrdersScreen::handlePagar(OrderSummary order) {
     co_await openCaixaPaymentByCode(this, number, options);
 }
 
-QCoro::Task<bool> OrdersScreen::confirmReopen(QString orderNumber) {
+OwnedTask<bool> OrdersScreen::confirmReopen(QString orderNumber) {
     co_return co_await showRandomCodeConfirmDialog(
         this, QStringLiteral("Reabrir pedido"),
         QStringLiteral("O pedido ") + orderNumber +
@@ -296,7 +296,7 @@ QCoro::Task<bool> OrdersScreen::confirmReopen(QString orderNumber) {
         QStringLiteral("Reabrir"), QStringLiteral("Pedido ") + orderNumber);
 }
 
-QCoro::Task<void> OrdersScreen::handleEdit(OrderSummary order) {
+OwnedTask<void> OrdersScreen::handleEdit(OrderSummary order) {
     const bool locked =
         co_await m_orders.confirmOrderLockedForMutation(order.orderNumber, order.authenticationCode);
     if (locked) {
@@ -334,7 +334,7 @@ QCoro::Task<void> OrdersScreen::handleEdit(OrderSummary order) {
                              kind + QStringLiteral(")."));
 }
 
-QCoro::Task<void> OrdersScreen::handleDelete(OrderSummary order) {
+OwnedTask<void> OrdersScreen::handleDelete(OrderSummary order) {
     const bool locked =
         co_await m_orders.confirmOrderLockedForMutation(order.orderNumber, order.authenticationCode);
     if (locked) {

@@ -1,4 +1,5 @@
 #include "presentation/features/pagamentos/controller/endereco_form_fields_controller.h"
+#include "core/async/owned_task.h"
 
 #include "services/geo/address_text_search.h"
 
@@ -9,7 +10,7 @@ EnderecoFormFieldsController::EnderecoFormFieldsController(QObject* parent, CepL
     if (!m_lookup) m_lookup = [](QString cep) { return endereco::lookupViaCep(std::move(cep)); };
 }
 
-QCoro::Task<EnderecoFormFieldsController::CepAnswer> EnderecoFormFieldsController::buscarCep(QString cep) {
+OwnedTask<EnderecoFormFieldsController::CepAnswer> EnderecoFormFieldsController::buscarCep(QString cep) {
     update([](EnderecoFormFieldsState& s) { s.buscandoCep = true; });
     CepAnswer answer;
     try {

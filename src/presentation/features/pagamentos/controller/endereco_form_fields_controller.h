@@ -27,7 +27,7 @@ class EnderecoFormFieldsController : public StateController<EnderecoFormFieldsSt
         std::optional<endereco::ViaCepResult> address;  // when found
     };
     // Looks the CEP up; busy while it runs. Never throws.
-    QCoro::Task<CepAnswer> buscarCep(QString cep);
+    OwnedTask<CepAnswer> buscarCep(QString cep);
 
     static QString mensagemCep(CepOutcome outcome);
     // The CEP's address over the fields: CEP, street, district, city and state always (also

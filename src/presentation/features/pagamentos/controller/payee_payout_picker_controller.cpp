@@ -1,4 +1,5 @@
 #include "presentation/features/pagamentos/controller/payee_payout_picker_controller.h"
+#include "core/async/owned_task.h"
 
 #include "infrastructure/sales/ops/payees_ops.h"
 #include "infrastructure/sales/usuario_pagamento_types.h"
@@ -87,7 +88,7 @@ QString PayeePayoutPickerController::rowSubtitle(const QVariantMap& row) {
     return parts.join(QStringLiteral(" • "));
 }
 
-QCoro::Task<std::optional<QVariantMap>> PayeePayoutPickerController::choose(QWidget* over, QVariantMap row) {
+OwnedTask<std::optional<QVariantMap>> PayeePayoutPickerController::choose(QWidget* over, QVariantMap row) {
     if (!m_config.resolveRow) {
         QVariantMap brief;
         for (const char* key : {"id", "nome_completo", "cpf_cnpj", "telefone"})

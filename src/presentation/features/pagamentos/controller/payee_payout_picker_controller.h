@@ -53,7 +53,7 @@ class PayeePayoutPickerController : public StateController<PayeePayoutPickerStat
     QString rowTitle(const QVariantMap& row) const;
     static QString rowSubtitle(const QVariantMap& row);
     // The result of pressing a row; none (with the message shown by the caller) keeps it open.
-    QCoro::Task<std::optional<QVariantMap>> choose(QWidget* over, QVariantMap row);
+    OwnedTask<std::optional<QVariantMap>> choose(QWidget* over, QVariantMap row);
 
     static QString noOptionMessage() { return QStringLiteral("Cadastro sem PIX ou conta bancária."); }
 

@@ -64,7 +64,7 @@ void PaymentUserManagementController::onSearchChanged(const QString& text) {
     m_debouncer.run([this, text] { spawn(this, load(text)); });
 }
 
-QCoro::Task<void> PaymentUserManagementController::start() {
+OwnedTask<void> PaymentUserManagementController::start() {
     namespace d = payment_user_management_detail;
     d::Self self(this);
     if (m_options.autoStartCreate) {
@@ -87,7 +87,7 @@ QCoro::Task<void> PaymentUserManagementController::start() {
     co_await maybeOpenInitialUser();
 }
 
-QCoro::Task<void> PaymentUserManagementController::load(QString query) {
+OwnedTask<void> PaymentUserManagementController::load(QString query) {
     namespace d = payment_user_management_detail;
     d::Self self(this);
     update([](PaymentUserManagementState& s) {
@@ -115,8 +115,9 @@ void PaymentUserManagementController::applyList(const UsuariosPagamentoListResul
     });
 }
 
-QCoro::Task<std::optional<JsonObject>> PaymentUserManagementController::createUser(
-    bool openDetailAfterCreate, bool refreshListAfterCreate, bool showSuccessFeedback) {
+OwnedTask<std::optional<JsonObject>> PaymentUserManagementController::createUser(bool openDetailAfterCreate,
+                                                                                 bool refreshListAfterCreate,
+                                                                                 bool showSuccessFeedback) {
     namespace d = payment_user_management_detail;
     d::Self self(this);
     std::optional<JsonObject> answer = co_await m_prompts.showUserForm();
@@ -137,7 +138,7 @@ QCoro::Task<std::optional<JsonObject>> PaymentUserManagementController::createUs
     co_return result;
 }
 
-QCoro::Task<std::optional<JsonObject>> PaymentUserManagementController::createUserSteps(
+OwnedTask<std::optional<JsonObject>> PaymentUserManagementController::createUserSteps(
     bool openDetailAfterCreate, bool refreshListAfterCreate, bool showSuccessFeedback, JsonObject answer) {
     namespace d = payment_user_management_detail;
     d::Self self(this);
@@ -181,7 +182,7 @@ QCoro::Task<std::optional<JsonObject>> PaymentUserManagementController::createUs
     co_return created;
 }
 
-QCoro::Task<std::optional<JsonObject>> PaymentUserManagementController::openDetail(JsonObject row) {
+OwnedTask<std::optional<JsonObject>> PaymentUserManagementController::openDetail(JsonObject row) {
     namespace d = payment_user_management_detail;
     d::Self self(this);
     setBusy(true);
@@ -228,7 +229,7 @@ QCoro::Task<std::optional<JsonObject>> PaymentUserManagementController::openDeta
     co_return std::nullopt;
 }
 
-QCoro::Task<void> PaymentUserManagementController::deleteUser(JsonObject row) {
+OwnedTask<void> PaymentUserManagementController::deleteUser(JsonObject row) {
     namespace d = payment_user_management_detail;
     d::Self self(this);
     const qint64 id = rowId(row);
@@ -260,7 +261,7 @@ QCoro::Task<void> PaymentUserManagementController::deleteUser(JsonObject row) {
     setBusy(false);
 }
 
-QCoro::Task<void> PaymentUserManagementController::maybeOpenInitialUser() {
+OwnedTask<void> PaymentUserManagementController::maybeOpenInitialUser() {
     namespace d = payment_user_management_detail;
     d::Self self(this);
     const qint64 id = m_options.initialOpenUserId.value_or(0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // The payee register ("Usuários de Pagamento"): the list with its search and counters, the
 // creation of a payee, opening one in the detail sheet and deleting one after a typed code.
 // The screen answers the questions through Prompts; tests answer them directly.
@@ -60,16 +62,16 @@ class PaymentUserManagementController : public StateController<PaymentUserManage
     SalesLocalDataSource& dataSource() const { return m_dataSource; }
 
     // The first showing of the screen: the automatic creation, or the list and the initial payee.
-    QCoro::Task<void> start();
-    QCoro::Task<void> load(QString query = {});
+    OwnedTask<void> start();
+    OwnedTask<void> load(QString query = {});
     // The rows and counters of one list answer.
     void applyList(const UsuariosPagamentoListResult& result);
-    QCoro::Task<std::optional<JsonObject>> createUser(bool openDetailAfterCreate = true,
-                                                      bool refreshListAfterCreate = true,
-                                                      bool showSuccessFeedback = true);
-    QCoro::Task<std::optional<JsonObject>> openDetail(JsonObject row);
-    QCoro::Task<void> deleteUser(JsonObject row);
-    QCoro::Task<void> maybeOpenInitialUser();
+    OwnedTask<std::optional<JsonObject>> createUser(bool openDetailAfterCreate = true,
+                                                    bool refreshListAfterCreate = true,
+                                                    bool showSuccessFeedback = true);
+    OwnedTask<std::optional<JsonObject>> openDetail(JsonObject row);
+    OwnedTask<void> deleteUser(JsonObject row);
+    OwnedTask<void> maybeOpenInitialUser();
 
     // Every edit of the search field: one load with the text of the moment, 400 ms after the
     // last edit.
@@ -95,9 +97,9 @@ class PaymentUserManagementController : public StateController<PaymentUserManage
     static qint64 rowId(const JsonObject& row);
 
   private:
-    QCoro::Task<std::optional<JsonObject>> createUserSteps(bool openDetailAfterCreate,
-                                                           bool refreshListAfterCreate,
-                                                           bool showSuccessFeedback, JsonObject answer);
+    OwnedTask<std::optional<JsonObject>> createUserSteps(bool openDetailAfterCreate,
+                                                         bool refreshListAfterCreate,
+                                                         bool showSuccessFeedback, JsonObject answer);
     void setBusy(bool busy);
 
     SalesLocalDataSource& m_dataSource;

@@ -1,4 +1,5 @@
 #include "presentation/features/pagamentos/controller/pix_qr_capture_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/async/spawn.h"
 #include "core/time/api_date_time.h"
@@ -66,7 +67,7 @@ void PixQrCaptureController::setError(const QString& text) {
     });
 }
 
-QCoro::Task<void> PixQrCaptureController::iniciarSessao() {
+OwnedTask<void> PixQrCaptureController::iniciarSessao() {
     namespace d = pix_qr_capture_controller_detail;
     d::Self self(this);
     m_countdownTicker.stop();
@@ -128,7 +129,7 @@ void PixQrCaptureController::iniciarPolling() {
     spawn(pollOnce());
 }
 
-QCoro::Task<void> PixQrCaptureController::pollOnce() {
+OwnedTask<void> PixQrCaptureController::pollOnce() {
     namespace d = pix_qr_capture_controller_detail;
     d::Self self(this);
     const std::optional<QString> token = state().token;
@@ -161,7 +162,7 @@ QCoro::Task<void> PixQrCaptureController::pollOnce() {
     co_await finalizarComValor(chave, tipo);
 }
 
-QCoro::Task<void> PixQrCaptureController::finalizarComValor(QString chave, QString tipo) {
+OwnedTask<void> PixQrCaptureController::finalizarComValor(QString chave, QString tipo) {
     namespace d = pix_qr_capture_controller_detail;
     d::Self self(this);
     m_finishing = true;
@@ -214,7 +215,7 @@ QCoro::Task<void> PixQrCaptureController::finalizarComValor(QString chave, QStri
     m_prompts.finish(PixQrCaptureResult{resolvida.chave, resolvida.tipo, std::nullopt, false, false});
 }
 
-QCoro::Task<void> PixQrCaptureController::cancelar() {
+OwnedTask<void> PixQrCaptureController::cancelar() {
     namespace d = pix_qr_capture_controller_detail;
     d::Self self(this);
     if (state().cancelling) co_return;

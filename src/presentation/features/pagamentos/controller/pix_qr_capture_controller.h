@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // The client PIX session: the server opens a page the payee reaches by scanning a QR code, and
 // this controller counts the session down and asks the server every two seconds whether the
 // payee sent his key. A known payee gets the key added at once (after the key dialog's checks),
@@ -37,9 +39,9 @@ class PixQrCaptureController : public StateController<PixQrCaptureState> {
     ~PixQrCaptureController() override;
 
     // When the dialog opens and on "Gerar novo QR".
-    QCoro::Task<void> iniciarSessao();
+    OwnedTask<void> iniciarSessao();
     // "Cancelar solicitacao": the server is told, then the dialog closes with none.
-    QCoro::Task<void> cancelar();
+    OwnedTask<void> cancelar();
     // The dialog went away without a result: timers stop and an open session is cancelled on
     // the server, so the payee's page cannot deliver a key nobody waits for.
     void abandon();
@@ -56,8 +58,8 @@ class PixQrCaptureController : public StateController<PixQrCaptureState> {
     void onCountdownTick();
     void iniciarPolling();
     void stopTimers();
-    QCoro::Task<void> pollOnce();
-    QCoro::Task<void> finalizarComValor(QString chave, QString tipo);
+    OwnedTask<void> pollOnce();
+    OwnedTask<void> finalizarComValor(QString chave, QString tipo);
     void setError(const QString& text);
 
     SalesLocalDataSource& m_dataSource;

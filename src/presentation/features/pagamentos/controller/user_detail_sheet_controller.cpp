@@ -1,4 +1,5 @@
 #include "presentation/features/pagamentos/controller/user_detail_sheet_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/http/http_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -128,7 +129,7 @@ void UserDetailSheetController::cancelEditing() {
     });
 }
 
-QCoro::Task<void> UserDetailSheetController::refreshUser() {
+OwnedTask<void> UserDetailSheetController::refreshUser() {
     namespace d = user_detail_sheet_detail;
     d::Self self(this);
     const qint64 id = userId();
@@ -143,8 +144,8 @@ QCoro::Task<void> UserDetailSheetController::refreshUser() {
     }
 }
 
-QCoro::Task<void> UserDetailSheetController::saveUser(QString nomeCampo, QString cpfCnpj,
-                                                      QString telefoneCampo) {
+OwnedTask<void> UserDetailSheetController::saveUser(QString nomeCampo, QString cpfCnpj,
+                                                    QString telefoneCampo) {
     namespace d = user_detail_sheet_detail;
     using R = PaymentBeneficiaryRules;
     d::Self self(this);
@@ -226,7 +227,7 @@ JsonObject UserDetailSheetController::enderecoBody(const EnderecoCamposTexto& c,
     return map;
 }
 
-QCoro::Task<void> UserDetailSheetController::saveEndereco(EnderecoCamposTexto campos, QString referencia) {
+OwnedTask<void> UserDetailSheetController::saveEndereco(EnderecoCamposTexto campos, QString referencia) {
     namespace d = user_detail_sheet_detail;
     d::Self self(this);
     const qint64 id = userId();
@@ -262,7 +263,7 @@ QCoro::Task<void> UserDetailSheetController::saveEndereco(EnderecoCamposTexto ca
     update([](UserDetailSheetState& s) { s.addressSaving = false; });
 }
 
-QCoro::Task<void> UserDetailSheetController::pickAndUploadFoto() {
+OwnedTask<void> UserDetailSheetController::pickAndUploadFoto() {
     namespace d = user_detail_sheet_detail;
     d::Self self(this);
     const qint64 id = userId();
@@ -294,7 +295,7 @@ QCoro::Task<void> UserDetailSheetController::pickAndUploadFoto() {
     setBusy(false);
 }
 
-QCoro::Task<void> UserDetailSheetController::removeFoto() {
+OwnedTask<void> UserDetailSheetController::removeFoto() {
     namespace d = user_detail_sheet_detail;
     d::Self self(this);
     const qint64 id = userId();
@@ -327,7 +328,7 @@ QString UserDetailSheetController::documentContentType(const QString& fileName) 
     return QStringLiteral("image/jpeg");
 }
 
-QCoro::Task<void> UserDetailSheetController::pickAndUploadDocumento() {
+OwnedTask<void> UserDetailSheetController::pickAndUploadDocumento() {
     namespace d = user_detail_sheet_detail;
     d::Self self(this);
     const qint64 id = userId();
@@ -376,7 +377,7 @@ qint64 UserDetailSheetController::documentId(const JsonObject& documento) {
     return ok ? id : 0;
 }
 
-QCoro::Task<void> UserDetailSheetController::abrirDocumento(JsonObject documento) {
+OwnedTask<void> UserDetailSheetController::abrirDocumento(JsonObject documento) {
     namespace d = user_detail_sheet_detail;
     d::Self self(this);
     const qint64 id = documentId(documento);
@@ -410,7 +411,7 @@ QCoro::Task<void> UserDetailSheetController::abrirDocumento(JsonObject documento
     setBusy(false);
 }
 
-QCoro::Task<void> UserDetailSheetController::deleteDocumento(JsonObject documento) {
+OwnedTask<void> UserDetailSheetController::deleteDocumento(JsonObject documento) {
     namespace d = user_detail_sheet_detail;
     d::Self self(this);
     const qint64 id = documentId(documento);

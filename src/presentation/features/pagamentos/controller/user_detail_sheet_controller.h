@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // One payee in the detail sheet: the identity data with its save, and the photo, address and
 // documents sections. Every change goes to the server at once; the sheet keeps the record
 // the server answers. The sheet answers the questions through Prompts.
@@ -86,24 +88,24 @@ class UserDetailSheetController : public StateController<UserDetailSheetState> {
     void startEditing();
     void cancelEditing();
 
-    QCoro::Task<void> refreshUser();
-    QCoro::Task<void> saveUser(QString nome, QString cpfCnpj, QString telefone);
-    QCoro::Task<void> saveEndereco(EnderecoCamposTexto campos, QString referencia);
-    QCoro::Task<void> pickAndUploadFoto();
-    QCoro::Task<void> removeFoto();
-    QCoro::Task<void> pickAndUploadDocumento();
-    QCoro::Task<void> abrirDocumento(JsonObject documento);
-    QCoro::Task<void> deleteDocumento(JsonObject documento);
+    OwnedTask<void> refreshUser();
+    OwnedTask<void> saveUser(QString nome, QString cpfCnpj, QString telefone);
+    OwnedTask<void> saveEndereco(EnderecoCamposTexto campos, QString referencia);
+    OwnedTask<void> pickAndUploadFoto();
+    OwnedTask<void> removeFoto();
+    OwnedTask<void> pickAndUploadDocumento();
+    OwnedTask<void> abrirDocumento(JsonObject documento);
+    OwnedTask<void> deleteDocumento(JsonObject documento);
 
     // Bank accounts and PIX keys: each answer of the server is the whole payee, which replaces
     // the sheet's copy.
-    QCoro::Task<void> addConta();
-    QCoro::Task<void> deleteConta(qint64 contaId);
-    QCoro::Task<void> setContaPrincipal(qint64 contaId);
-    QCoro::Task<void> addPix();
-    QCoro::Task<void> editPix(JsonObject entry);
-    QCoro::Task<void> deletePix(qint64 pixId);
-    QCoro::Task<void> setPixPrincipal(qint64 pixId);
+    OwnedTask<void> addConta();
+    OwnedTask<void> deleteConta(qint64 contaId);
+    OwnedTask<void> setContaPrincipal(qint64 contaId);
+    OwnedTask<void> addPix();
+    OwnedTask<void> editPix(JsonObject entry);
+    OwnedTask<void> deletePix(qint64 pixId);
+    OwnedTask<void> setPixPrincipal(qint64 pixId);
 
     QList<JsonObject> pixEntries() const { return state().user.list("pix"); }
     QList<JsonObject> contaEntries() const { return state().user.list("contas"); }
@@ -132,8 +134,8 @@ class UserDetailSheetController : public StateController<UserDetailSheetState> {
     enum class OnThrow { conflict, snack };
     // An account or key write the caller has started (with the sheet busy): once it answers,
     // and only while the sheet is still there, the answer's record, or the failure's message.
-    QCoro::Task<void> awaitPaymentWrite(QCoro::Task<std::optional<JsonObject>> write, QString failureText,
-                                        QString successText, OnThrow onThrow);
+    OwnedTask<void> awaitPaymentWrite(QCoro::Task<std::optional<JsonObject>> write, QString failureText,
+                                      QString successText, OnThrow onThrow);
     void replaceUser(JsonObject user);
 
     Services m_services;

@@ -1,6 +1,7 @@
 // The payee detail sheet's PIX keys and bank accounts: add, change, remove and make principal.
 // The server decides which entries exist and which is principal; every answer is the whole
 // payee, which replaces the sheet's copy.
+#include "core/async/owned_task.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "infrastructure/sales/usuario_pagamento_types.h"
 #include "presentation/features/pagamentos/controller/user_detail_sheet_controller.h"
@@ -66,9 +67,9 @@ void UserDetailSheetController::replaceUser(JsonObject user) {
     if (m_services.onChanged) m_services.onChanged();
 }
 
-QCoro::Task<void> UserDetailSheetController::awaitPaymentWrite(QCoro::Task<std::optional<JsonObject>> write,
-                                                               QString failureText, QString successText,
-                                                               OnThrow onThrow) {
+OwnedTask<void> UserDetailSheetController::awaitPaymentWrite(QCoro::Task<std::optional<JsonObject>> write,
+                                                             QString failureText, QString successText,
+                                                             OnThrow onThrow) {
     const user_detail_sheet_payments_detail::PaymentsSelf self(this);
     std::optional<JsonObject> user;
     std::exception_ptr error;
@@ -97,7 +98,7 @@ QCoro::Task<void> UserDetailSheetController::awaitPaymentWrite(QCoro::Task<std::
 
 // The writes await the data source directly (no wrapping lambdas): a coroutine lambda's
 // captures can be gone while its awaited request is still unwinding.
-QCoro::Task<void> UserDetailSheetController::addConta() {
+OwnedTask<void> UserDetailSheetController::addConta() {
     namespace d = user_detail_sheet_payments_detail;
     d::PaymentsSelf self(this);
     const std::optional<JsonObject> conta = co_await m_services.prompts->showContaForm();
@@ -114,7 +115,7 @@ QCoro::Task<void> UserDetailSheetController::addConta() {
         OnThrow::conflict);
 }
 
-QCoro::Task<void> UserDetailSheetController::deleteConta(qint64 contaId) {
+OwnedTask<void> UserDetailSheetController::deleteConta(qint64 contaId) {
     namespace d = user_detail_sheet_payments_detail;
     d::PaymentsSelf self(this);
     const bool ok = co_await m_services.prompts->confirm(
@@ -127,14 +128,14 @@ QCoro::Task<void> UserDetailSheetController::deleteConta(qint64 contaId) {
                                QStringLiteral("Conta bancária removida."), OnThrow::snack);
 }
 
-QCoro::Task<void> UserDetailSheetController::setContaPrincipal(qint64 contaId) {
+OwnedTask<void> UserDetailSheetController::setContaPrincipal(qint64 contaId) {
     setBusy(true);
     co_await awaitPaymentWrite(m_services.dataSource->setContaPrincipal(contaId),
                                QStringLiteral("Erro ao marcar conta como principal."),
                                QStringLiteral("Conta bancária marcada como principal."), OnThrow::snack);
 }
 
-QCoro::Task<void> UserDetailSheetController::addPix() {
+OwnedTask<void> UserDetailSheetController::addPix() {
     namespace d = user_detail_sheet_payments_detail;
     d::PaymentsSelf self(this);
     PayeeRegisterUi::PixFormRequest request;
@@ -160,7 +161,7 @@ QCoro::Task<void> UserDetailSheetController::addPix() {
                                QStringLiteral("Chave PIX adicionada!"), OnThrow::conflict);
 }
 
-QCoro::Task<void> UserDetailSheetController::editPix(JsonObject entry) {
+OwnedTask<void> UserDetailSheetController::editPix(JsonObject entry) {
     namespace d = user_detail_sheet_payments_detail;
     d::PaymentsSelf self(this);
     const QString tipo = d::entryText(entry, "tipo_chave_pix").trimmed().toLower();
@@ -188,7 +189,7 @@ QCoro::Task<void> UserDetailSheetController::editPix(JsonObject entry) {
                                QStringLiteral("Chave PIX atualizada!"), OnThrow::conflict);
 }
 
-QCoro::Task<void> UserDetailSheetController::deletePix(qint64 pixId) {
+OwnedTask<void> UserDetailSheetController::deletePix(qint64 pixId) {
     namespace d = user_detail_sheet_payments_detail;
     d::PaymentsSelf self(this);
     const bool ok = co_await m_services.prompts->confirm(QStringLiteral("Remover chave PIX"),
@@ -201,7 +202,7 @@ QCoro::Task<void> UserDetailSheetController::deletePix(qint64 pixId) {
                                QStringLiteral("Chave PIX removida."), OnThrow::snack);
 }
 
-QCoro::Task<void> UserDetailSheetController::setPixPrincipal(qint64 pixId) {
+OwnedTask<void> UserDetailSheetController::setPixPrincipal(qint64 pixId) {
     setBusy(true);
     co_await awaitPaymentWrite(m_services.dataSource->setPixPrincipal(pixId),
                                QStringLiteral("Erro ao marcar PIX como principal."),

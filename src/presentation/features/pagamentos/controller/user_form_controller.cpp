@@ -38,7 +38,7 @@ UserFormController::UserFormController(SalesLocalDataSource& dataSource, Service
     });
 }
 
-QCoro::Task<void> UserFormController::carregarPixCadastroPolicy() {
+OwnedTask<void> UserFormController::carregarPixCadastroPolicy() {
     QPointer<UserFormController> self = this;
     const ReadResult<JsonObject> json = co_await m_dataSource.getPixCadastroPolicyResult();
     if (!self) co_return;
@@ -113,7 +113,7 @@ void UserFormController::setEndereco(const EnderecoCamposTexto& endereco) {
     });
 }
 
-QCoro::Task<void> UserFormController::executarConsultaCnpj(bool forcar) {
+OwnedTask<void> UserFormController::executarConsultaCnpj(bool forcar) {
     QPointer<UserFormController> self = this;
     const QString cnpj = normalizeCpfOrCnpj(state().documento);
     if (!isValidCnpj(cnpj)) {
@@ -201,7 +201,7 @@ void UserFormController::limparEndereco() {
     });
 }
 
-QCoro::Task<void> UserFormController::continuar() {
+OwnedTask<void> UserFormController::continuar() {
     QPointer<UserFormController> self = this;
     const UserFormState s0 = state();
     if (s0.saving || s0.etapaEndereco) co_return;
@@ -288,7 +288,7 @@ bool UserFormController::enderecoPreenchido() const {
     return PixCadastroGaps::enderecoPresente(usuario);
 }
 
-QCoro::Task<void> UserFormController::finalizarComEndereco() {
+OwnedTask<void> UserFormController::finalizarComEndereco() {
     QPointer<UserFormController> self = this;
     if (state().saving || state().closing) co_return;
     if (state().policyErro) {

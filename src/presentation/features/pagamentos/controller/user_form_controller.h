@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // The new-payee form's steps: the person flow (name, CPF, contact), the company flow (CNPJ
 // looked up in the registry, its data confirmed, then the contact), and the address step the
 // company policy may require. It stores nothing: it answers the collected fields.
@@ -32,23 +34,23 @@ class UserFormController : public StateController<UserFormState> {
 
     UserFormController(SalesLocalDataSource& dataSource, Services services, QObject* parent = nullptr);
 
-    QCoro::Task<void> carregarPixCadastroPolicy();
+    OwnedTask<void> carregarPixCadastroPolicy();
     void setTipoDocumento(const QString& tipo);
     void setNome(const QString& text);
     // Clears the document error; a valid CNPJ in the company flow is looked up at once.
     void setDocumento(const QString& text);
     void setTelefone(const QString& text);
     void setEndereco(const EnderecoCamposTexto& endereco);
-    QCoro::Task<void> executarConsultaCnpj(bool forcar = false);
+    OwnedTask<void> executarConsultaCnpj(bool forcar = false);
     void confirmarDadosCnpjConsultados();
     void reiniciarFluxoCnpj();
     void limparEndereco();
     // "Continuar": checks the fields, runs the pre-save check, then shows the address step.
-    QCoro::Task<void> continuar();
+    OwnedTask<void> continuar();
     // "Voltar" in the address step.
     void voltarParaDados();
     // "Criar usuario": checks the address against the policy and closes with the answer.
-    QCoro::Task<void> finalizarComEndereco();
+    OwnedTask<void> finalizarComEndereco();
 
     // The address of the answer, from the fields.
     JsonObject enderecoAtual() const;

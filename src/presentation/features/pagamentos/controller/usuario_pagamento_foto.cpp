@@ -55,7 +55,7 @@ void UsuarioPagamentoFotoLoader::loadIfNeeded() {
     spawn(this, fetchInto(*path, ticket));
 }
 
-QCoro::Task<void> UsuarioPagamentoFotoLoader::fetchInto(QString path, quint64 ticket) {
+OwnedTask<void> UsuarioPagamentoFotoLoader::fetchInto(QString path, quint64 ticket) {
     QPointer<UsuarioPagamentoFotoLoader> self(this);
     std::optional<QByteArray> answer;
     bool failed = false;

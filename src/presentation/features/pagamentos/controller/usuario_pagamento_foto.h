@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // Which photo a payee has and when to fetch it again: shared by the avatar and the framed
 // preview, which each hold their own bytes (nothing is cached between them).
 #include <QByteArray>
@@ -58,7 +60,7 @@ class UsuarioPagamentoFotoLoader : public QObject {
     void loaded();
 
   private:
-    QCoro::Task<void> fetchInto(QString path, quint64 ticket);
+    OwnedTask<void> fetchInto(QString path, quint64 ticket);
 
     Fetch m_fetch;
     UsuarioPagamentoFotoRef m_ref;

@@ -532,14 +532,27 @@ QWidget* PaymentUserManagementScreen::buildRow(const JsonObject& row, int index)
 // --- Prompts --------------------------------------------------------------------------------
 
 QCoro::Task<std::optional<JsonObject>> PaymentUserManagementScreen::showUserForm() {
+    return showUserFormOwned();
+}
+
+OwnedTask<std::optional<JsonObject>> PaymentUserManagementScreen::showUserFormOwned() {
     co_return co_await showUserFormDialog(this, m_dataSource);
 }
 
 QCoro::Task<bool> PaymentUserManagementScreen::confirmHolderName(QString displayName) {
+    return confirmHolderNameOwned(std::move(displayName));
+}
+
+OwnedTask<bool> PaymentUserManagementScreen::confirmHolderNameOwned(QString displayName) {
     co_return co_await confirmarNomeTitularPixCountdown(this, displayName);
 }
 
 QCoro::Task<std::optional<JsonObject>> PaymentUserManagementScreen::saveNewPayee(
+    std::optional<QString> cpfCnpj, QString nome, std::optional<QString> telefone) {
+    return saveNewPayeeOwned(std::move(cpfCnpj), std::move(nome), std::move(telefone));
+}
+
+OwnedTask<std::optional<JsonObject>> PaymentUserManagementScreen::saveNewPayeeOwned(
     std::optional<QString> cpfCnpj, QString nome, std::optional<QString> telefone) {
     co_return co_await salvarUsuarioPagamentoComDesafio(this, cpfCnpj, m_dataSource, false, nome, telefone);
 }
@@ -547,6 +560,12 @@ QCoro::Task<std::optional<JsonObject>> PaymentUserManagementScreen::saveNewPayee
 QCoro::Task<void> PaymentUserManagementScreen::showDetailSheet(JsonObject user, bool editMode,
                                                                bool closeAfterAddressSave,
                                                                std::function<void()> onChanged) {
+    return showDetailSheetOwned(std::move(user), editMode, closeAfterAddressSave, std::move(onChanged));
+}
+
+OwnedTask<void> PaymentUserManagementScreen::showDetailSheetOwned(JsonObject user, bool editMode,
+                                                                  bool closeAfterAddressSave,
+                                                                  std::function<void()> onChanged) {
     namespace d = payment_user_management_screen_detail;
     std::function<bool()> canView =
         m_options.canViewDocuments ? m_options.canViewDocuments : [] { return false; };
@@ -572,6 +591,10 @@ QCoro::Task<void> PaymentUserManagementScreen::showDetailSheet(JsonObject user, 
 }
 
 QCoro::Task<bool> PaymentUserManagementScreen::confirmDeleteWithCode(QString displayName, QString code) {
+    return confirmDeleteWithCodeOwned(std::move(displayName), std::move(code));
+}
+
+OwnedTask<bool> PaymentUserManagementScreen::confirmDeleteWithCodeOwned(QString displayName, QString code) {
     co_return co_await confirmDeleteWithRandomCode(this, displayName, code);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // "Usuários de Pagamento": the register of the people and companies the yard pays by PIX or
 // bank transfer. A full page with its own app bar, or embedded as the clients screen's
 // "Conta e PIX" tab.
@@ -67,12 +69,19 @@ class PaymentUserManagementScreen : public QWidget, public PaymentUserManagement
 
     // Prompts
     QCoro::Task<std::optional<JsonObject>> showUserForm() override;
+    OwnedTask<std::optional<JsonObject>> showUserFormOwned();
     QCoro::Task<bool> confirmHolderName(QString displayName) override;
+    OwnedTask<bool> confirmHolderNameOwned(QString displayName);
     QCoro::Task<std::optional<JsonObject>> saveNewPayee(std::optional<QString> cpfCnpj, QString nome,
                                                         std::optional<QString> telefone) override;
+    OwnedTask<std::optional<JsonObject>> saveNewPayeeOwned(std::optional<QString> cpfCnpj, QString nome,
+                                                           std::optional<QString> telefone);
     QCoro::Task<void> showDetailSheet(JsonObject user, bool editMode, bool closeAfterAddressSave,
                                       std::function<void()> onChanged) override;
+    OwnedTask<void> showDetailSheetOwned(JsonObject user, bool editMode, bool closeAfterAddressSave,
+                                         std::function<void()> onChanged);
     QCoro::Task<bool> confirmDeleteWithCode(QString displayName, QString code) override;
+    OwnedTask<bool> confirmDeleteWithCodeOwned(QString displayName, QString code);
     void showMessage(const QString& text, bool isError) override;
     void closeWith(std::optional<JsonObject> result) override;
     bool isShown() const override;

@@ -524,22 +524,41 @@ void UserDetailSheet::renderDocuments() {
 // --- Prompts --------------------------------------------------------------------------------
 
 QCoro::Task<bool> UserDetailSheet::confirmIncompleteData(bool missingContact, bool missingDocument) {
+    return confirmIncompleteDataOwned(missingContact, missingDocument);
+}
+
+OwnedTask<bool> UserDetailSheet::confirmIncompleteDataOwned(bool missingContact, bool missingDocument) {
     co_return co_await confirmarAvisoDadosIncompletosProximoPagamento(this, missingContact, missingDocument);
 }
 
 QCoro::Task<std::optional<JsonObject>> UserDetailSheet::prepareDocument(QString cpfCnpj, qint64 ignorarId,
                                                                         QString nome, QString telefone) {
+    return prepareDocumentOwned(std::move(cpfCnpj), ignorarId, std::move(nome), std::move(telefone));
+}
+
+OwnedTask<std::optional<JsonObject>> UserDetailSheet::prepareDocumentOwned(QString cpfCnpj, qint64 ignorarId,
+                                                                           QString nome, QString telefone) {
     co_return co_await prepararDocumentoBeneficiarioAntesSalvar(this, cpfCnpj, m_dataSource, ignorarId, nome,
                                                                 telefone);
 }
 
 QCoro::Task<bool> UserDetailSheet::confirmHolderName(QString nome) {
+    return confirmHolderNameOwned(std::move(nome));
+}
+
+OwnedTask<bool> UserDetailSheet::confirmHolderNameOwned(QString nome) {
     co_return co_await confirmarNomeTitularPixCountdown(this, nome);
 }
 
 QCoro::Task<std::optional<JsonObject>> UserDetailSheet::saveExistingPayee(QString cpfCnpj, QString nome,
                                                                           QString telefone,
                                                                           qint64 usuarioId) {
+    return saveExistingPayeeOwned(std::move(cpfCnpj), std::move(nome), std::move(telefone), usuarioId);
+}
+
+OwnedTask<std::optional<JsonObject>> UserDetailSheet::saveExistingPayeeOwned(QString cpfCnpj, QString nome,
+                                                                             QString telefone,
+                                                                             qint64 usuarioId) {
     std::optional<QString> documento;
     if (!cpfCnpj.isEmpty()) documento = cpfCnpj;
     std::optional<QString> contato;
@@ -549,17 +568,29 @@ QCoro::Task<std::optional<JsonObject>> UserDetailSheet::saveExistingPayee(QStrin
 }
 
 QCoro::Task<bool> UserDetailSheet::confirm(QString title, QString message, QString confirmLabel) {
+    return confirmOwned(std::move(title), std::move(message), std::move(confirmLabel));
+}
+
+OwnedTask<bool> UserDetailSheet::confirmOwned(QString title, QString message, QString confirmLabel) {
     co_return co_await showConfirmActionDialog(this, title, message, confirmLabel, QStringLiteral("Cancelar"),
                                                true);
 }
 
 QCoro::Task<std::optional<PickedFile>> UserDetailSheet::pickFile(QString title, QStringList extensions) {
+    return pickFileOwned(std::move(title), std::move(extensions));
+}
+
+OwnedTask<std::optional<PickedFile>> UserDetailSheet::pickFileOwned(QString title, QStringList extensions) {
     FilePicker* picker = FilePicker::instance();
     if (!picker) co_return std::nullopt;
     co_return co_await picker->pickOne(this, title, extensions);
 }
 
 QCoro::Task<void> UserDetailSheet::showDocument(QString title, QString contentType, QByteArray bytes) {
+    return showDocumentOwned(std::move(title), std::move(contentType), std::move(bytes));
+}
+
+OwnedTask<void> UserDetailSheet::showDocumentOwned(QString title, QString contentType, QByteArray bytes) {
     if (contentType.contains(QLatin1String("pdf"))) {
         co_await showPdfPreview(this, bytes, title);
         co_return;
@@ -588,14 +619,27 @@ QCoro::Task<void> UserDetailSheet::showDocument(QString title, QString contentTy
 }
 
 QCoro::Task<std::optional<JsonObject>> UserDetailSheet::showContaForm() {
+    return showContaFormOwned();
+}
+
+OwnedTask<std::optional<JsonObject>> UserDetailSheet::showContaFormOwned() {
     co_return co_await showContaFormDialog(this, m_dataSource);
 }
 
 QCoro::Task<std::optional<JsonObject>> UserDetailSheet::showPixForm(PayeeRegisterUi::PixFormRequest request) {
+    return showPixFormOwned(std::move(request));
+}
+
+OwnedTask<std::optional<JsonObject>> UserDetailSheet::showPixFormOwned(
+    PayeeRegisterUi::PixFormRequest request) {
     co_return co_await showPixFormDialog(this, m_dataSource, std::move(request));
 }
 
 QCoro::Task<void> UserDetailSheet::showConflict(std::exception_ptr error) {
+    return showConflictOwned(std::move(error));
+}
+
+OwnedTask<void> UserDetailSheet::showConflictOwned(std::exception_ptr error) {
     co_await exibirDialogoConflitoCadastroPagamento(this, mensagemErroCadastroPagamento(error));
 }
 

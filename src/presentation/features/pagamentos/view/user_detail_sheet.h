@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // "Usuário de Pagamento": one payee in a sheet over the register. The identity data with
 // "Editar dados do usuário" / "Salvar usuário", then the photo, the address, the encrypted
 // documents, and the places of the PIX keys and bank accounts.
@@ -57,17 +59,29 @@ class UserDetailSheet : public QWidget, public UserDetailSheetController::Prompt
 
     // Prompts
     QCoro::Task<bool> confirmIncompleteData(bool missingContact, bool missingDocument) override;
+    OwnedTask<bool> confirmIncompleteDataOwned(bool missingContact, bool missingDocument);
     QCoro::Task<std::optional<JsonObject>> prepareDocument(QString cpfCnpj, qint64 ignorarId, QString nome,
                                                            QString telefone) override;
+    OwnedTask<std::optional<JsonObject>> prepareDocumentOwned(QString cpfCnpj, qint64 ignorarId, QString nome,
+                                                              QString telefone);
     QCoro::Task<bool> confirmHolderName(QString nome) override;
+    OwnedTask<bool> confirmHolderNameOwned(QString nome);
     QCoro::Task<std::optional<JsonObject>> saveExistingPayee(QString cpfCnpj, QString nome, QString telefone,
                                                              qint64 usuarioId) override;
+    OwnedTask<std::optional<JsonObject>> saveExistingPayeeOwned(QString cpfCnpj, QString nome,
+                                                                QString telefone, qint64 usuarioId);
     QCoro::Task<bool> confirm(QString title, QString message, QString confirmLabel) override;
+    OwnedTask<bool> confirmOwned(QString title, QString message, QString confirmLabel);
     QCoro::Task<std::optional<PickedFile>> pickFile(QString title, QStringList extensions) override;
+    OwnedTask<std::optional<PickedFile>> pickFileOwned(QString title, QStringList extensions);
     QCoro::Task<void> showDocument(QString title, QString contentType, QByteArray bytes) override;
+    OwnedTask<void> showDocumentOwned(QString title, QString contentType, QByteArray bytes);
     QCoro::Task<std::optional<JsonObject>> showContaForm() override;
+    OwnedTask<std::optional<JsonObject>> showContaFormOwned();
     QCoro::Task<std::optional<JsonObject>> showPixForm(PayeeRegisterUi::PixFormRequest request) override;
+    OwnedTask<std::optional<JsonObject>> showPixFormOwned(PayeeRegisterUi::PixFormRequest request);
     QCoro::Task<void> showConflict(std::exception_ptr error) override;
+    OwnedTask<void> showConflictOwned(std::exception_ptr error);
     void showMessage(const QString& text, bool isError) override;
     void showSaveSuccess(const QString& text) override;
     void closeSheet() override;

@@ -173,6 +173,10 @@ void PixQrCaptureDialog::render() {
 }
 
 QCoro::Task<bool> PixQrCaptureDialog::askMakeMain(QString key, QString type) {
+    return askMakeMainOwned(std::move(key), std::move(type));
+}
+
+OwnedTask<bool> PixQrCaptureDialog::askMakeMainOwned(QString key, QString type) {
     auto* content = new QWidget;
     // Wrapped lines within the dialog's own width.
     content->setMaximumWidth(380);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // "Capturar chave PIX via QR Code": the session's address as a QR code for the payee's phone,
 // its countdown, and the key when it arrives.
 #include "core/ui/varken_dialog.h"
@@ -34,6 +36,7 @@ class PixQrCaptureDialog : public VarkenDialog, public PixQrCaptureController::P
 
     // Prompts
     QCoro::Task<bool> askMakeMain(QString key, QString type) override;
+    OwnedTask<bool> askMakeMainOwned(QString key, QString type);
     void finish(std::optional<PixQrCaptureResult> result) override;
     bool isShown() const override;
 

@@ -1,4 +1,5 @@
 #include "presentation/features/pesagem/controller/balanca_cadastro_controller.h"
+#include "core/async/owned_task.h"
 
 #include "services/balanca/balanca_preferences.h"
 #include "services/balanca/balanca_tcp_service.h"
@@ -102,7 +103,7 @@ QString BalancaCadastroController::rotuloDescoberta(const BalancaSerialDescobert
            pesoInteiro(d.pesoKg) + QStringLiteral(" kg");
 }
 
-QCoro::Task<void> BalancaCadastroController::carregar() {
+OwnedTask<void> BalancaCadastroController::carregar() {
     namespace d = balanca_cadastro_controller_detail;
     const QPointer<BalancaCadastroController> self(this);
     const d::Abertura abertura = co_await d::lerAbertura();
@@ -118,7 +119,7 @@ void BalancaCadastroController::novoCadastro() {
     update([](BalancaCadastroState& s) { balanca_cadastro_controller_detail::novo(s); });
 }
 
-QCoro::Task<void> BalancaCadastroController::excluir(QString id) {
+OwnedTask<void> BalancaCadastroController::excluir(QString id) {
     namespace d = balanca_cadastro_controller_detail;
     const QPointer<BalancaCadastroController> self(this);
     const bool eraEditada = state().editandoId == id;
@@ -132,7 +133,7 @@ QCoro::Task<void> BalancaCadastroController::excluir(QString id) {
     });
 }
 
-QCoro::Task<void> BalancaCadastroController::buscarPortasCom() {
+OwnedTask<void> BalancaCadastroController::buscarPortasCom() {
     if (state().buscando) co_return;
     const QPointer<BalancaCadastroController> self(this);
     const BalancaProtocolo protocolo = state().protocolo;
@@ -168,7 +169,7 @@ QCoro::Task<void> BalancaCadastroController::buscarPortasCom() {
                    QStringLiteral(". Selecione e salve (ajuste baud se preciso)."));
 }
 
-QCoro::Task<void> BalancaCadastroController::buscarTcp() {
+OwnedTask<void> BalancaCadastroController::buscarTcp() {
     if (state().buscando) co_return;
     const QPointer<BalancaCadastroController> self(this);
     const QString host = state().host.trimmed();
@@ -188,7 +189,7 @@ QCoro::Task<void> BalancaCadastroController::buscarTcp() {
     });
 }
 
-QCoro::Task<std::optional<BalancaConfig>> BalancaCadastroController::salvar() {
+OwnedTask<std::optional<BalancaConfig>> BalancaCadastroController::salvar() {
     const BalancaCadastroState s = state();
     if (s.salvando) co_return std::nullopt;
     const QString nome = s.nome.trimmed();

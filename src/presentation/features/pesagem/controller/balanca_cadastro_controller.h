@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "presentation/features/pesagem/state/balanca_cadastro_state.h"
 
@@ -21,20 +23,20 @@ class BalancaCadastroController : public StateController<BalancaCadastroState> {
     explicit BalancaCadastroController(QObject* parent = nullptr);
 
     // The opening steps (also run again after a removal).
-    QCoro::Task<void> carregar();
+    OwnedTask<void> carregar();
     // The form takes a saved scale, which it then edits.
     void preencherFormulario(const BalancaConfig& config);
     // An empty record on the form ("Nova balança").
     void novoCadastro();
     // Removes a saved scale without a question, then loads again.
-    QCoro::Task<void> excluir(QString id);
+    OwnedTask<void> excluir(QString id);
     // "Detectar balanca nas portas COM".
-    QCoro::Task<void> buscarPortasCom();
+    OwnedTask<void> buscarPortasCom();
     // "Procurar balanca na rede".
-    QCoro::Task<void> buscarTcp();
+    OwnedTask<void> buscarTcp();
     // "Salvar e usar": the stored record, or none when it was refused or failed (the reason went
     // out as a message).
-    QCoro::Task<std::optional<BalancaConfig>> salvar();
+    OwnedTask<std::optional<BalancaConfig>> salvar();
 
     void setNome(const QString& nome);
     void setTipo(BalancaTipoConexao tipo);

@@ -1,4 +1,5 @@
 #include "presentation/features/pesagem/controller/balanceiro_dvr_perfil_captura_controller.h"
+#include "core/async/owned_task.h"
 
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "services/dvr/dvr_preferences.h"
@@ -19,7 +20,7 @@ void BalanceiroDvrPerfilCapturaController::mensagem(const QString& text, int ms)
     if (m_showMessage) m_showMessage(text, ms);
 }
 
-QCoro::Task<void> BalanceiroDvrPerfilCapturaController::carregar() {
+OwnedTask<void> BalanceiroDvrPerfilCapturaController::carregar() {
     QPointer<BalanceiroDvrPerfilCapturaController> self(this);
     const std::optional<DvrConfig> dvr = co_await DvrPreferences::carregarAtivo();
     QString senha;
@@ -37,8 +38,7 @@ void BalanceiroDvrPerfilCapturaController::selecionar(const QString& perfilId) {
     update([&](BalanceiroDvrPerfilCapturaState& s) { s.perfilSelecionadoId = perfilId; });
 }
 
-QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>>
-BalanceiroDvrPerfilCapturaController::confirmar() {
+OwnedTask<std::optional<BalanceiroDvrPerfilCapturaResult>> BalanceiroDvrPerfilCapturaController::confirmar() {
     QPointer<BalanceiroDvrPerfilCapturaController> self(this);
     if (state().capturando || state().semDvr()) co_return std::nullopt;
     const std::optional<BalancaDvrPerfil> perfil =

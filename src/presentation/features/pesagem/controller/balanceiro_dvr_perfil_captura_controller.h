@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "domain/entities/balanca_dvr_perfil.h"
 #include "domain/entities/dvr_config.h"
@@ -47,11 +49,11 @@ class BalanceiroDvrPerfilCapturaController : public StateController<BalanceiroDv
     const QList<BalancaDvrPerfil>& perfis() const { return m_perfis; }
 
     // The active recorder and its password; the loading ends either way.
-    QCoro::Task<void> carregar();
+    OwnedTask<void> carregar();
     void selecionar(const QString& perfilId);
     // Both photos of the chosen profile as temporary files, or none (with its message shown;
     // the picker stays open). Nothing runs while a capture runs.
-    QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>> confirmar();
+    OwnedTask<std::optional<BalanceiroDvrPerfilCapturaResult>> confirmar();
 
   private:
     void mensagem(const QString& text, int ms);

@@ -1,4 +1,5 @@
 #include "presentation/features/pesagem/controller/dvr_cadastro_controller.h"
+#include "core/async/owned_task.h"
 
 #include "services/dvr/dvr_preferences.h"
 #include "services/dvr/intelbras_dvr_service.h"
@@ -19,7 +20,7 @@ int DvrCadastroController::clampCanal(int canal) {
     return std::clamp(canal, kCanalMin, kCanalMax);
 }
 
-QCoro::Task<void> DvrCadastroController::carregar() {
+OwnedTask<void> DvrCadastroController::carregar() {
     QPointer<DvrCadastroController> self(this);
     const QList<DvrConfig> salvos = co_await DvrPreferences::carregarLista();
     const std::optional<DvrConfig> ativo = co_await DvrPreferences::carregarAtivo();
@@ -53,7 +54,7 @@ void DvrCadastroController::preencherFormulario(const DvrConfig& dvr, const QStr
     });
 }
 
-QCoro::Task<void> DvrCadastroController::editarSalvo(DvrConfig dvr) {
+OwnedTask<void> DvrCadastroController::editarSalvo(DvrConfig dvr) {
     QPointer<DvrCadastroController> self(this);
     const QString senha = co_await DvrPreferences::carregarSenha(dvr.id);
     if (self) preencherFormulario(dvr, senha);
@@ -82,7 +83,7 @@ QString DvrCadastroController::rotuloDescoberto(const DvrDispositivoDescoberto& 
     return device.ip + QStringLiteral(" (") + portas.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 
-QCoro::Task<void> DvrCadastroController::buscarNaRede() {
+OwnedTask<void> DvrCadastroController::buscarNaRede() {
     if (state().buscando) co_return;
     QPointer<DvrCadastroController> self(this);
     update([](DvrCadastroState& s) {
@@ -115,7 +116,7 @@ void DvrCadastroController::usarDescoberto(int index) {
     setIp(state().descobertos.at(index).ip);
 }
 
-QCoro::Task<void> DvrCadastroController::excluir(QString id) {
+OwnedTask<void> DvrCadastroController::excluir(QString id) {
     QPointer<DvrCadastroController> self(this);
     co_await DvrPreferences::remover(id);
     if (!self) co_return;
@@ -128,7 +129,7 @@ void DvrCadastroController::alternarOcultarSenha() {
     update([](DvrCadastroState& s) { s.ocultarSenha = !s.ocultarSenha; });
 }
 
-QCoro::Task<std::optional<DvrCadastroResultado>> DvrCadastroController::salvar() {
+OwnedTask<std::optional<DvrCadastroResultado>> DvrCadastroController::salvar() {
     const DvrCadastroState form = state();
     if (form.salvando) co_return std::nullopt;
     const QString nome = form.nome.trimmed();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "domain/entities/dvr_config.h"
 #include "presentation/features/pesagem/state/dvr_cadastro_state.h"
@@ -27,26 +29,26 @@ class DvrCadastroController : public StateController<DvrCadastroState> {
 
     // Reads the saved list, the active recorder, the last address and the local prefix, and
     // fills the form from them. Run on opening and after each deletion.
-    QCoro::Task<void> carregar();
+    OwnedTask<void> carregar();
     // The form takes a saved registration and its password; its prefix only when it has one.
     void preencherFormulario(const DvrConfig& dvr, const QString& senha);
     // A saved recorder chosen: its stored password is read and the form takes both.
-    QCoro::Task<void> editarSalvo(DvrConfig dvr);
+    OwnedTask<void> editarSalvo(DvrConfig dvr);
     // "Novo DVR": a blank registration; the prefix stays.
     void novoCadastro();
     // "Procurar DVR na rede": the typed prefix, or the detected one when blank.
-    QCoro::Task<void> buscarNaRede();
+    OwnedTask<void> buscarNaRede();
     // A found device's chip: its address goes to the form.
     void usarDescoberto(int index);
     // Deletes a saved recorder (no confirmation) and reloads the form from the active one.
-    QCoro::Task<void> excluir(QString id);
+    OwnedTask<void> excluir(QString id);
     void alternarOcultarSenha();
 
     static QString rotuloSalvo(const DvrConfig& dvr);
     static QString rotuloDescoberto(const DvrDispositivoDescoberto& device);
     // "Salvar e usar": the saved record and the password as typed, or none when refused or
     // failed (the reason went out as a message).
-    QCoro::Task<std::optional<DvrCadastroResultado>> salvar();
+    OwnedTask<std::optional<DvrCadastroResultado>> salvar();
 
     void setNome(const QString& v);
     void setIp(const QString& v);

@@ -1,4 +1,5 @@
 #include "presentation/features/pesagem/controller/motorista_cadastro_controller.h"
+#include "core/async/owned_task.h"
 
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "utils/user_facing_error.h"
@@ -18,9 +19,8 @@ void MotoristaCadastroController::setSalvando(bool salvando) {
     Q_EMIT salvandoChanged(salvando);
 }
 
-QCoro::Task<std::optional<MotoristaItem>> MotoristaCadastroController::salvar(QString nome, QString cpf,
-                                                                              QString telefone,
-                                                                              QString placa) {
+OwnedTask<std::optional<MotoristaItem>> MotoristaCadastroController::salvar(QString nome, QString cpf,
+                                                                            QString telefone, QString placa) {
     QPointer<MotoristaCadastroController> self(this);
     const QString n = nome.trimmed();
     if (n.isEmpty()) {

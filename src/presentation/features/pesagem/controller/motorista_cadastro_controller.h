@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/motorista_item.h"
 
 #include <QObject>
@@ -28,8 +30,8 @@ class MotoristaCadastroController : public QObject {
     bool salvando() const { return m_salvando; }
 
     // The saved driver, or none (the dialog stays open with the message shown).
-    QCoro::Task<std::optional<MotoristaItem>> salvar(QString nome, QString cpf, QString telefone,
-                                                     QString placa);
+    OwnedTask<std::optional<MotoristaItem>> salvar(QString nome, QString cpf, QString telefone,
+                                                   QString placa);
 
   Q_SIGNALS:
     void salvandoChanged(bool salvando);

@@ -66,7 +66,7 @@ void PesagemVeicularController::iniciar() {
     spawn(this, carregarTicketAberto());
 }
 
-QCoro::Task<void> PesagemVeicularController::carregarTicketAberto() {
+OwnedTask<void> PesagemVeicularController::carregarTicketAberto() {
     QPointer<PesagemVeicularController> self(this);
     const std::optional<qint64> operador = operadorId();
     if (!operador || *operador < 1 || !m_services.tickets) {
@@ -106,7 +106,7 @@ QCoro::Task<void> PesagemVeicularController::carregarTicketAberto() {
     });
 }
 
-QCoro::Task<void> PesagemVeicularController::carregarDvr() {
+OwnedTask<void> PesagemVeicularController::carregarDvr() {
     QPointer<PesagemVeicularController> self(this);
     const std::optional<DvrConfig> dvr = co_await DvrPreferences::carregarAtivo();
     QString senha;
@@ -120,7 +120,7 @@ QCoro::Task<void> PesagemVeicularController::carregarDvr() {
     if (dvr && !senha.isEmpty()) agendarStreams();
 }
 
-QCoro::Task<void> PesagemVeicularController::carregarBalanca() {
+OwnedTask<void> PesagemVeicularController::carregarBalanca() {
     QPointer<PesagemVeicularController> self(this);
     const std::optional<BalancaConfig> balanca = co_await m_services.resolverBalanca();
     if (!self) co_return;
@@ -150,7 +150,7 @@ void PesagemVeicularController::iniciarLeitorBalanca(BalancaConfig balanca) {
     spawn(this, pollLeituraBalanca());
 }
 
-QCoro::Task<void> PesagemVeicularController::abrirCadastroBalanca() {
+OwnedTask<void> PesagemVeicularController::abrirCadastroBalanca() {
     QPointer<PesagemVeicularController> self(this);
     if (!m_ui.cadastroBalanca) co_return;
     const std::optional<BalancaConfig> balanca = co_await m_ui.cadastroBalanca();
@@ -159,7 +159,7 @@ QCoro::Task<void> PesagemVeicularController::abrirCadastroBalanca() {
     mensagem(QStringLiteral("Balanca \"") + balanca->nome + QStringLiteral("\" ativa."));
 }
 
-QCoro::Task<void> PesagemVeicularController::abrirCadastroDvr() {
+OwnedTask<void> PesagemVeicularController::abrirCadastroDvr() {
     QPointer<PesagemVeicularController> self(this);
     if (!m_ui.cadastroDvr) co_return;
     const std::optional<DvrCadastroResultado> resultado = co_await m_ui.cadastroDvr();
@@ -205,7 +205,7 @@ void PesagemVeicularController::atualizarOnline() {
     update([online](PesagemVeicularState& s) { s.balancaOnline = online; });
 }
 
-QCoro::Task<void> PesagemVeicularController::pollLeituraBalanca() {
+OwnedTask<void> PesagemVeicularController::pollLeituraBalanca() {
     QPointer<PesagemVeicularController> self(this);
     if (!state().balanca || state().lendoBalanca) co_return;
     const BalancaConfig balanca = *state().balanca;
@@ -372,7 +372,7 @@ PesagemTicketCabecalho PesagemVeicularController::cabecalho() const {
     return c;
 }
 
-QCoro::Task<bool> PesagemVeicularController::sincronizarCabecalho() {
+OwnedTask<bool> PesagemVeicularController::sincronizarCabecalho() {
     QPointer<PesagemVeicularController> self(this);
     if (!temTicket() || !m_services.tickets) co_return false;
     const qint64 ticketId = state().ticket->ticketId();
@@ -393,7 +393,7 @@ void PesagemVeicularController::sincronizarSeAberto() {
     if (temTicket()) spawn(this, sincronizarCabecalho(), [](bool) {});
 }
 
-QCoro::Task<void> PesagemVeicularController::criarTicket() {
+OwnedTask<void> PesagemVeicularController::criarTicket() {
     QPointer<PesagemVeicularController> self(this);
     const std::optional<qint64> operador = operadorId();
     if (!operador || *operador < 1) {
@@ -464,7 +464,7 @@ bool PesagemVeicularController::balancaRespondendo() const {
     return ultima && Clock::instance().monotonicMs() - *ultima < kOnlineMs;
 }
 
-QCoro::Task<void> PesagemVeicularController::capturarPeso() {
+OwnedTask<void> PesagemVeicularController::capturarPeso() {
     QPointer<PesagemVeicularController> self(this);
     if (!temTicket() || encerrado() || state().busy) co_return;
     if (aguardandoConfirmarDescarga()) {
@@ -514,7 +514,7 @@ double PesagemVeicularController::numeroDigitado(const QString& text) {
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
-QCoro::Task<void> PesagemVeicularController::confirmarDescarga() {
+OwnedTask<void> PesagemVeicularController::confirmarDescarga() {
     QPointer<PesagemVeicularController> self(this);
     if (!aguardandoConfirmarDescarga() || state().busy || !m_services.tickets) co_return;
     const std::optional<qint64> operador = operadorId();
@@ -544,7 +544,7 @@ QCoro::Task<void> PesagemVeicularController::confirmarDescarga() {
     mensagem(QStringLiteral("Descarga registrada."));
 }
 
-QCoro::Task<void> PesagemVeicularController::finalizarTicket() {
+OwnedTask<void> PesagemVeicularController::finalizarTicket() {
     QPointer<PesagemVeicularController> self(this);
     if (!temTicket() || encerrado() || state().busy) co_return;
     if (aguardandoConfirmarDescarga()) {
@@ -572,7 +572,7 @@ QCoro::Task<void> PesagemVeicularController::finalizarTicket() {
     mensagem(QStringLiteral("Ticket finalizado."));
 }
 
-QCoro::Task<void> PesagemVeicularController::cancelarOperacao() {
+OwnedTask<void> PesagemVeicularController::cancelarOperacao() {
     QPointer<PesagemVeicularController> self(this);
     if (!temTicket() || encerrado()) co_return;
     if (!m_ui.motivoCancelamento) co_return;
@@ -595,7 +595,7 @@ QCoro::Task<void> PesagemVeicularController::cancelarOperacao() {
     mensagem(QStringLiteral("Operacao cancelada."));
 }
 
-QCoro::Task<void> PesagemVeicularController::novoTicket() {
+OwnedTask<void> PesagemVeicularController::novoTicket() {
     QPointer<PesagemVeicularController> self(this);
     if (state().busy) co_return;
     if (temTicket() && !encerrado()) {
@@ -661,7 +661,7 @@ std::optional<qint64> idInteiro(const QString& text) {
 
 }  // namespace pesagem_veicular_controller_detail
 
-QCoro::Task<void> PesagemVeicularController::selecionarCliente() {
+OwnedTask<void> PesagemVeicularController::selecionarCliente() {
     QPointer<PesagemVeicularController> self(this);
     if (!m_ui.pickCliente || !m_services.clientes) co_return;
     SalesClientsOps* ops = m_services.clientes;
@@ -680,7 +680,7 @@ QCoro::Task<void> PesagemVeicularController::selecionarCliente() {
     sincronizarSeAberto();
 }
 
-QCoro::Task<void> PesagemVeicularController::selecionarMotorista() {
+OwnedTask<void> PesagemVeicularController::selecionarMotorista() {
     namespace d = pesagem_veicular_controller_detail;
     QPointer<PesagemVeicularController> self(this);
     if (!m_ui.pickMotorista) co_return;
@@ -716,7 +716,7 @@ QCoro::Task<void> PesagemVeicularController::selecionarMotorista() {
     sincronizarSeAberto();
 }
 
-QCoro::Task<void> PesagemVeicularController::cadastrarMotorista() {
+OwnedTask<void> PesagemVeicularController::cadastrarMotorista() {
     QPointer<PesagemVeicularController> self(this);
     if (!m_ui.cadastroMotorista) co_return;
     const std::optional<MotoristaItem> salvo = co_await m_ui.cadastroMotorista(std::nullopt);
@@ -726,7 +726,7 @@ QCoro::Task<void> PesagemVeicularController::cadastrarMotorista() {
     sincronizarSeAberto();
 }
 
-QCoro::Task<bool> PesagemVeicularController::editarMotorista(MotoristaItem motorista) {
+OwnedTask<bool> PesagemVeicularController::editarMotorista(MotoristaItem motorista) {
     QPointer<PesagemVeicularController> self(this);
     if (!m_ui.cadastroMotorista) co_return false;
     const std::optional<MotoristaItem> salvo = co_await m_ui.cadastroMotorista(motorista);
@@ -739,7 +739,7 @@ QCoro::Task<bool> PesagemVeicularController::editarMotorista(MotoristaItem motor
     co_return true;
 }
 
-QCoro::Task<bool> PesagemVeicularController::excluirMotorista(MotoristaItem motorista) {
+OwnedTask<bool> PesagemVeicularController::excluirMotorista(MotoristaItem motorista) {
     QPointer<PesagemVeicularController> self(this);
     if (!m_ui.perguntar || !m_services.tickets) co_return false;
     const bool sim =
@@ -769,7 +769,7 @@ QCoro::Task<bool> PesagemVeicularController::excluirMotorista(MotoristaItem moto
     co_return true;
 }
 
-QCoro::Task<void> PesagemVeicularController::selecionarMaterial() {
+OwnedTask<void> PesagemVeicularController::selecionarMaterial() {
     QPointer<PesagemVeicularController> self(this);
     if (!m_ui.pickMaterial || !m_services.materiais) co_return;
     SalesMaterialsOps* ops = m_services.materiais;
@@ -792,7 +792,7 @@ void PesagemVeicularController::aplicarMaterial(const MaterialItem& material) {
     });
 }
 
-QCoro::Task<void> PesagemVeicularController::registrarMidiaManual(PesagemCameraOperacional camera) {
+OwnedTask<void> PesagemVeicularController::registrarMidiaManual(PesagemCameraOperacional camera) {
     QPointer<PesagemVeicularController> self(this);
     if (!temTicket()) {
         mensagem(QStringLiteral("Abra ou crie um ticket primeiro."));
@@ -813,7 +813,7 @@ QCoro::Task<void> PesagemVeicularController::registrarMidiaManual(PesagemCameraO
     co_await recarregarTicket();
 }
 
-QCoro::Task<void> PesagemVeicularController::recarregarTicket() {
+OwnedTask<void> PesagemVeicularController::recarregarTicket() {
     QPointer<PesagemVeicularController> self(this);
     if (!temTicket() || !m_services.tickets) co_return;
     const std::optional<PesagemTicketOperacional> ticket =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/user_account.h"
 #include "core/state/state_controller.h"
 #include "core/time/clock.h"
@@ -99,11 +101,11 @@ class PesagemVeicularController : public StateController<PesagemVeicularState> {
 
     // The three loads, in this order and without waiting for each other.
     void iniciar();
-    QCoro::Task<void> carregarTicketAberto();
-    QCoro::Task<void> carregarDvr();
-    QCoro::Task<void> carregarBalanca();
+    OwnedTask<void> carregarTicketAberto();
+    OwnedTask<void> carregarDvr();
+    OwnedTask<void> carregarBalanca();
     // One poll of the scale; skipped without a scale and while a read runs.
-    QCoro::Task<void> pollLeituraBalanca();
+    OwnedTask<void> pollLeituraBalanca();
     // The camera views come down after this turn of the event loop and back 280 ms later.
     void agendarStreams();
 
@@ -123,37 +125,37 @@ class PesagemVeicularController : public StateController<PesagemVeicularState> {
 
     // The ticket's life. Creating looks the operator's open ticket up again first and puts a
     // found one on screen instead; nothing is created while that lookup fails.
-    QCoro::Task<void> criarTicket();
-    QCoro::Task<bool> sincronizarCabecalho();
+    OwnedTask<void> criarTicket();
+    OwnedTask<bool> sincronizarCabecalho();
     // Records the weight on display; only from a scale answering now and above 0 kg.
-    QCoro::Task<void> capturarPeso();
-    QCoro::Task<void> confirmarDescarga();
-    QCoro::Task<void> finalizarTicket();
-    QCoro::Task<void> cancelarOperacao();
-    QCoro::Task<void> novoTicket();
+    OwnedTask<void> capturarPeso();
+    OwnedTask<void> confirmarDescarga();
+    OwnedTask<void> finalizarTicket();
+    OwnedTask<void> cancelarOperacao();
+    OwnedTask<void> novoTicket();
     // A chosen or registered driver: name and id; an empty plate takes the driver's default.
     void aplicarMotorista(const MotoristaItem& motorista);
     // The header update, without waiting, when a ticket is on screen.
     void sincronizarSeAberto();
     // The identification's pickers; a choice sends the header when a ticket is on screen.
-    QCoro::Task<void> selecionarCliente();
-    QCoro::Task<void> selecionarMotorista();
-    QCoro::Task<void> cadastrarMotorista();
+    OwnedTask<void> selecionarCliente();
+    OwnedTask<void> selecionarMotorista();
+    OwnedTask<void> cadastrarMotorista();
     // The picker's row actions; true when its list must be read again.
-    QCoro::Task<bool> editarMotorista(MotoristaItem motorista);
-    QCoro::Task<bool> excluirMotorista(MotoristaItem motorista);
+    OwnedTask<bool> editarMotorista(MotoristaItem motorista);
+    OwnedTask<bool> excluirMotorista(MotoristaItem motorista);
     // The unload's material: its name and id, and its purchase price as "Valor / kg" when that
     // field is empty.
-    QCoro::Task<void> selecionarMaterial();
+    OwnedTask<void> selecionarMaterial();
     void aplicarMaterial(const MaterialItem& material);
     // Reading starts over on that scale: 0 kg and offline until it answers.
     void iniciarLeitorBalanca(BalancaConfig balanca);
     // The menu's "Configurar balanca" and "Configurar DVR".
-    QCoro::Task<void> abrirCadastroBalanca();
-    QCoro::Task<void> abrirCadastroDvr();
+    OwnedTask<void> abrirCadastroBalanca();
+    OwnedTask<void> abrirCadastroDvr();
     void aplicarDvr(const DvrCadastroResultado& resultado);
-    QCoro::Task<void> registrarMidiaManual(PesagemCameraOperacional camera);
-    QCoro::Task<void> recarregarTicket();
+    OwnedTask<void> registrarMidiaManual(PesagemCameraOperacional camera);
+    OwnedTask<void> recarregarTicket();
     // The scale's last answer is under 8 s old.
     bool balancaRespondendo() const;
     // A weight the scale reported now (zero or less shows 0 kg and still counts as an answer).

@@ -107,7 +107,7 @@ void BalancaDvrPerfilEditDialog::showError(const QString& text) {
     m_error->setVisible(!text.isEmpty());
 }
 
-QCoro::Task<void> BalancaDvrPerfilEditDialog::salvar() {
+OwnedTask<void> BalancaDvrPerfilEditDialog::salvar() {
     if (m_salvando) co_return;
     QPointer<BalancaDvrPerfilEditDialog> self(this);
     m_salvando = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/balanca_dvr_perfil.h"
 
 #include <QDialog>
@@ -34,7 +36,7 @@ class BalancaDvrPerfilEditDialog : public QDialog {
     QPushButton* salvarButton() const { return m_salvar; }
     QPushButton* cancelarButton() const { return m_cancelar; }
 
-    QCoro::Task<void> salvar();
+    OwnedTask<void> salvar();
 
   private:
     void showError(const QString& text);

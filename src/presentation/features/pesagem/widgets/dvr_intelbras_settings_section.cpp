@@ -159,7 +159,7 @@ void DvrIntelbrasSettingsSection::render() {
                                   : QStringLiteral("Configurar DVR"));
 }
 
-QCoro::Task<void> DvrIntelbrasSettingsSection::recarregar() {
+OwnedTask<void> DvrIntelbrasSettingsSection::recarregar() {
     QPointer<DvrIntelbrasSettingsSection> self(this);
     const QList<DvrConfig> lista = co_await DvrPreferences::carregarLista();
     const std::optional<DvrConfig> ativo = co_await DvrPreferences::carregarAtivo();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/dvr_config.h"
 #include "services/dvr/intelbras_dvr_service.h"
 
@@ -40,7 +42,7 @@ class DvrIntelbrasSettingsSection : public QFrame {
     static QString subtituloCompleto(const DvrConfig& ativo, int total);
 
     // Reads the saved list and the active recorder again and shows them.
-    QCoro::Task<void> recarregar();
+    OwnedTask<void> recarregar();
     // Opens the dialog, reloads, calls aoConfigurar and names the active recorder.
     void configurar();
 

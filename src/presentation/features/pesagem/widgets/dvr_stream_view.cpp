@@ -283,7 +283,7 @@ void DvrStreamView::falhar(const QString& text) {
     render();
 }
 
-QCoro::Task<void> DvrStreamView::iniciar() {
+OwnedTask<void> DvrStreamView::iniciar() {
     QPointer<DvrStreamView> self(this);
     const quint64 geracao = m_geracao;
     const Inputs inputs = m_inputs;
@@ -416,7 +416,7 @@ void DvrStreamView::liberar() {
     if (m_surface) m_surface->setFrame(QImage());
 }
 
-QCoro::Task<void> DvrStreamView::reiniciar() {
+OwnedTask<void> DvrStreamView::reiniciar() {
     liberar();
     m_mensagemErro.reset();
     m_conectando = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/time/clock.h"
 #include "domain/entities/dvr_config.h"
 
@@ -96,7 +98,7 @@ class DvrStreamView : public QWidget {
     QSize sizeHint() const override;
 
     // "Tentar novamente".
-    QCoro::Task<void> reiniciar();
+    OwnedTask<void> reiniciar();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -104,7 +106,7 @@ class DvrStreamView : public QWidget {
   private:
     class Surface;
 
-    QCoro::Task<void> iniciar();
+    OwnedTask<void> iniciar();
     void liberar();
     void aplicarOpcoesBaixaLatencia();
     void onPlaying(bool playing);

@@ -1,4 +1,5 @@
 #include "presentation/features/produtos_recuperados/controller/movimentacoes_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/formatting/br_format.h"
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
@@ -64,7 +65,7 @@ void MovimentacoesController::carregar() {
         });
 }
 
-QCoro::Task<std::optional<RecuperadoVenda>> MovimentacoesController::detalhe(qint64 vendaId) {
+OwnedTask<std::optional<RecuperadoVenda>> MovimentacoesController::detalhe(qint64 vendaId) {
     try {
         std::optional<RecuperadoVenda> venda = co_await m_produtos.fetchVendaDetalhe(vendaId);
         co_return venda;

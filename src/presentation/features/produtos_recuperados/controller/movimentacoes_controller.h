@@ -28,7 +28,7 @@ class MovimentacoesController : public StateController<MovimentacoesState> {
 
     void carregar();
     // Any failure counts as no detail.
-    QCoro::Task<std::optional<RecuperadoVenda>> detalhe(qint64 vendaId);
+    OwnedTask<std::optional<RecuperadoVenda>> detalhe(qint64 vendaId);
     // The cancellation itself, after the user confirmed.
     void cancelar(qint64 vendaId);
     void imprimir(const RecuperadoVenda& venda);

@@ -1,4 +1,5 @@
 #include "presentation/features/produtos_recuperados/controller/recuperados_venda_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
 #include "core/formatting/br_format.h"
@@ -103,14 +104,14 @@ void RecuperadosVendaController::renovarChave() {
     m_attemptKey = m_services.newAttemptKey();
 }
 
-QCoro::Task<void> RecuperadosVendaController::inicializar() {
+OwnedTask<void> RecuperadosVendaController::inicializar() {
     QPointer<RecuperadosVendaController> self(this);
     co_await carregarProdutos();
     if (!self) co_return;
     co_await restaurarCarrinho();
 }
 
-QCoro::Task<void> RecuperadosVendaController::carregarProdutos(bool busca) {
+OwnedTask<void> RecuperadosVendaController::carregarProdutos(bool busca) {
     if (!m_services.produtos) co_return;
     QPointer<RecuperadosVendaController> self(this);
     const auto ticket = m_loads.next();
@@ -168,7 +169,7 @@ void RecuperadosVendaController::filtrarLocal(const QString& texto) {
     });
 }
 
-QCoro::Task<void> RecuperadosVendaController::restaurarCarrinho() {
+OwnedTask<void> RecuperadosVendaController::restaurarCarrinho() {
     if (state().carrinhoRestaurado || m_restoreRan) co_return;
     QPointer<RecuperadosVendaController> self(this);
     const std::optional<RecuperadosCarrinhoRascunho> rascunho =
@@ -273,7 +274,7 @@ bool RecuperadosVendaController::exigeCliente() const {
     return false;
 }
 
-QCoro::Task<void> RecuperadosVendaController::finalizarVenda() {
+OwnedTask<void> RecuperadosVendaController::finalizarVenda() {
     namespace d = recuperados_venda_detail;
     if (!canVendaRegistrar()) {
         Q_EMIT mensagem(QStringLiteral("Sem permissão para registrar vendas de recuperados."), false);
@@ -339,7 +340,7 @@ CouponData RecuperadosVendaController::cupomDaVenda(const RecuperadoCupomOferta&
                                                  oferta.vendaId);
 }
 
-QCoro::Task<void> RecuperadosVendaController::imprimirCupomRecuperado(CouponData cupom) const {
+OwnedTask<void> RecuperadosVendaController::imprimirCupomRecuperado(CouponData cupom) const {
     CupomRequest request;
     request.orderNumber = cupom.orderNumber;
     request.data = std::move(cupom);

@@ -58,11 +58,11 @@ class RecuperadosVendaController : public StateController<RecuperadosVendaState>
     ~RecuperadosVendaController() override;
 
     // The first load, then the restore of the stored cart.
-    QCoro::Task<void> inicializar();
-    QCoro::Task<void> carregarProdutos(bool busca = false);
+    OwnedTask<void> inicializar();
+    OwnedTask<void> carregarProdutos(bool busca = false);
     // The search text changed: one server search 350 ms after the last change.
     void filtrarLocal(const QString& texto);
-    QCoro::Task<void> restaurarCarrinho();
+    OwnedTask<void> restaurarCarrinho();
     // Saves the cart, not awaited; nothing until the restore has run, so a store closed early
     // never overwrites the stored cart with an empty one.
     void persistirCarrinho();
@@ -77,7 +77,7 @@ class RecuperadosVendaController : public StateController<RecuperadosVendaState>
     // Empties the cart and the client and removes the stored cart (after the user confirmed).
     void cancelarOperacao();
     // Checks, sends and, on a recorded sale, clears the cart and offers the receipt.
-    QCoro::Task<void> finalizarVenda();
+    OwnedTask<void> finalizarVenda();
 
     double totalCarrinho() const;
     // Kilograms only: counted pieces, resale units and litres are not weight.
@@ -91,7 +91,7 @@ class RecuperadosVendaController : public StateController<RecuperadosVendaState>
 
     // The receipt of a sale just made, for the offer's choice.
     CouponData cupomDaVenda(const RecuperadoCupomOferta& oferta) const;
-    QCoro::Task<void> imprimirCupomRecuperado(CouponData cupom) const;
+    OwnedTask<void> imprimirCupomRecuperado(CouponData cupom) const;
 
     // The text of a lost sale answer.
     static QString semRespostaMensagem();

@@ -245,7 +245,7 @@ QCoro::Task<QByteArray> RecuperadosVendaTab::cupomPdf(CouponData cupom) {
     co_return co_await buildA4Coupon(CouponTemplateVariant::standard, prepared.data, prepared.layout, false);
 }
 
-QCoro::Task<void> RecuperadosVendaTab::visualizarCupomRecuperado(CouponData cupom) {
+OwnedTask<void> RecuperadosVendaTab::visualizarCupomRecuperado(CouponData cupom) {
     QPointer<RecuperadosVendaTab> self(this);
     const QString title = QStringLiteral("Cupom — venda #") + cupom.orderNumber;
     const QByteArray pdf = co_await cupomPdf(std::move(cupom));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/user_account.h"
 #include "domain/entities/contact_summary.h"
 #include "presentation/features/produtos_recuperados/controller/recuperados_venda_controller.h"
@@ -98,7 +100,7 @@ class RecuperadosVendaTab : public QWidget {
     void renderProdutos();
     void showSnack(const QString& text, bool sucesso);
     void oferecerCupomRecuperado(const RecuperadoCupomOferta& oferta);
-    QCoro::Task<void> visualizarCupomRecuperado(CouponData cupom);
+    OwnedTask<void> visualizarCupomRecuperado(CouponData cupom);
 
     ProdutosRecuperadosServices m_services;
     RecuperadosVendaController* m_controller = nullptr;

@@ -23,7 +23,7 @@ QuickNotesController::~QuickNotesController() {
     if (state().loaded) flushNow();
 }
 
-QCoro::Task<void> QuickNotesController::load() {
+OwnedTask<void> QuickNotesController::load() {
     const QPointer<QuickNotesController> self(this);
     co_await QuickNotesPreferences::ensureLoaded();
     if (!self) co_return;
@@ -57,7 +57,7 @@ void QuickNotesController::openPanel() {
     if (state().visibleTab() == 0) Q_EMIT focusFieldRequested();
 }
 
-QCoro::Task<void> QuickNotesController::closePanel() {
+OwnedTask<void> QuickNotesController::closePanel() {
     stopAutoCollapse();
     const QPointer<QuickNotesController> self(this);
     QuickNotesPreferences::notifyTextChanged(QuickNotesPreferences::text());
@@ -67,7 +67,7 @@ QCoro::Task<void> QuickNotesController::closePanel() {
     Q_EMIT clearFocusRequested();
 }
 
-QCoro::Task<void> QuickNotesController::togglePinned() {
+OwnedTask<void> QuickNotesController::togglePinned() {
     const bool next = !state().pinned;
     update([next](QuickNotesState& s) { s.pinned = next; });
     const QPointer<QuickNotesController> self(this);

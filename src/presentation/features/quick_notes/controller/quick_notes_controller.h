@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "core/time/clock.h"
 #include "presentation/features/quick_notes/state/quick_notes_state.h"
@@ -31,15 +33,15 @@ class QuickNotesController : public StateController<QuickNotesState> {
     ~QuickNotesController() override;
 
     // Reads the stored note once; the view then puts text() into its field.
-    QCoro::Task<void> load();
+    OwnedTask<void> load();
     QString text() const;
 
     void togglePanel();
     void openPanel();
     // Writes the note, then closes; a failed write leaves the panel open and is thrown.
-    QCoro::Task<void> closePanel();
+    OwnedTask<void> closePanel();
     QCoro::Task<void> saveAndClose() { return closePanel(); }
-    QCoro::Task<void> togglePinned();
+    OwnedTask<void> togglePinned();
     void selectTab(int tab);
     void textChanged(const QString& text);
     void focusChanged(bool focused);

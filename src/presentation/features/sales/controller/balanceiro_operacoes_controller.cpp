@@ -1,4 +1,5 @@
 #include "presentation/features/sales/controller/balanceiro_operacoes_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
 #include "core/time/clock.h"
@@ -94,11 +95,11 @@ QList<ItemMenuOperacao> BalanceiroOperacoesController::menu(const JsonObject& en
     return menuOperacaoFinalizada(entry, direitos(), m_section->state().busy);
 }
 
-QCoro::Task<void> BalanceiroOperacoesController::recarregar() {
+OwnedTask<void> BalanceiroOperacoesController::recarregar() {
     co_await m_section->carregarOperacoesFinalizadas();
 }
 
-QCoro::Task<void> BalanceiroOperacoesController::executar(JsonObject entry, AcaoOperacaoFinalizada acao) {
+OwnedTask<void> BalanceiroOperacoesController::executar(JsonObject entry, AcaoOperacaoFinalizada acao) {
     using A = AcaoOperacaoFinalizada;
     const bool carga = isCargaOperacaoFinalizada(entry);
     const QString codigo = entry.text("codigo_operacao");
@@ -137,7 +138,7 @@ QCoro::Task<void> BalanceiroOperacoesController::executar(JsonObject entry, Acao
 
 // --- Cancelling ---------------------------------------------------------------------------------
 
-QCoro::Task<void> BalanceiroOperacoesController::cancelarSaidaCargaDaLista(JsonObject entry) {
+OwnedTask<void> BalanceiroOperacoesController::cancelarSaidaCargaDaLista(JsonObject entry) {
     namespace d = balanceiro_operacoes_detail;
     if (idsCargaDaOperacao(entry).isEmpty()) co_return;
     const QList<qint64> ids = idsCargaParaCancelar(entry);
@@ -178,7 +179,7 @@ QCoro::Task<void> BalanceiroOperacoesController::cancelarSaidaCargaDaLista(JsonO
 
 // --- Photos -------------------------------------------------------------------------------------
 
-QCoro::Task<QList<std::optional<QByteArray>>> BalanceiroOperacoesController::fotosDaLinha(qint64 linhaId) {
+OwnedTask<QList<std::optional<QByteArray>>> BalanceiroOperacoesController::fotosDaLinha(qint64 linhaId) {
     QList<std::optional<QByteArray>> out;
     SalesLocalDataSource* ds = dataSource();
     if (!ds || linhaId < 1) co_return out;
@@ -198,7 +199,7 @@ QCoro::Task<QList<std::optional<QByteArray>>> BalanceiroOperacoesController::fot
     co_return out;
 }
 
-QCoro::Task<QList<TermoDigitalItemImagem>> BalanceiroOperacoesController::fotosParaTermo(
+OwnedTask<QList<TermoDigitalItemImagem>> BalanceiroOperacoesController::fotosParaTermo(
     QList<JsonObject> registros, QString tipo) {
     QList<TermoDigitalItemImagem> out;
     SalesLocalDataSource* ds = dataSource();
@@ -218,7 +219,7 @@ QCoro::Task<QList<TermoDigitalItemImagem>> BalanceiroOperacoesController::fotosP
 
 // --- Detail -------------------------------------------------------------------------------------
 
-QCoro::Task<void> BalanceiroOperacoesController::abrirDetalheOperacaoCarga(JsonObject entry) {
+OwnedTask<void> BalanceiroOperacoesController::abrirDetalheOperacaoCarga(JsonObject entry) {
     namespace d = balanceiro_operacoes_detail;
     const QList<JsonObject> linhas = linhasDaCarga(entry);
     if (linhas.isEmpty()) co_return;
@@ -273,7 +274,7 @@ QCoro::Task<void> BalanceiroOperacoesController::abrirDetalheOperacaoCarga(JsonO
 
 // --- Ticket -------------------------------------------------------------------------------------
 
-QCoro::Task<void> BalanceiroOperacoesController::imprimirCupomOperacaoCarga(JsonObject entry) {
+OwnedTask<void> BalanceiroOperacoesController::imprimirCupomOperacaoCarga(JsonObject entry) {
     namespace d = balanceiro_operacoes_detail;
     if (d::ehRascunhoOuDescartada(statusOperacaoFinalizada(entry))) {
         message(QStringLiteral("Cupom disponível somente após registrar a operação."));
@@ -308,7 +309,7 @@ QCoro::Task<void> BalanceiroOperacoesController::imprimirCupomOperacaoCarga(Json
 
 // --- A4 document --------------------------------------------------------------------------------
 
-QCoro::Task<void> BalanceiroOperacoesController::gerarPdfOperacaoCarga(JsonObject entry) {
+OwnedTask<void> BalanceiroOperacoesController::gerarPdfOperacaoCarga(JsonObject entry) {
     namespace d = balanceiro_operacoes_detail;
     if (!direitos().canFilteredQuantity) {
         message(QStringLiteral("Somente gerente ou master pode gerar o PDF desta operação."));
@@ -376,7 +377,7 @@ QCoro::Task<void> BalanceiroOperacoesController::gerarPdfOperacaoCarga(JsonObjec
 
 // --- Load-out term ------------------------------------------------------------------------------
 
-QCoro::Task<void> BalanceiroOperacoesController::gerarTermoCargaFinalizada(JsonObject entry) {
+OwnedTask<void> BalanceiroOperacoesController::gerarTermoCargaFinalizada(JsonObject entry) {
     namespace d = balanceiro_operacoes_detail;
     if (!direitos().masterOuGerente) {
         message(QStringLiteral("Somente Master ou Gerente podem gerar o termo da carga."));
@@ -485,7 +486,7 @@ QCoro::Task<void> BalanceiroOperacoesController::gerarTermoCargaFinalizada(JsonO
     if (error) message(userFacingError(error));
 }
 
-QCoro::Task<void> BalanceiroOperacoesController::visualizarTermoCargaFinalizada(JsonObject entry) {
+OwnedTask<void> BalanceiroOperacoesController::visualizarTermoCargaFinalizada(JsonObject entry) {
     namespace d = balanceiro_operacoes_detail;
     if (!direitos().masterOuGerente) {
         message(QStringLiteral("Somente Master ou Gerente podem visualizar o termo da carga."));

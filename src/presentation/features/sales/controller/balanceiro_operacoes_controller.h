@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/user_account.h"
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
@@ -77,15 +79,15 @@ class BalanceiroOperacoesController : public StateController<BalanceiroOperacoes
     DireitosOperacoes direitos() const;
     QList<ItemMenuOperacao> menu(const JsonObject& entry) const;
     // A menu choice of a row; a tap on a load row is "detail".
-    QCoro::Task<void> executar(JsonObject entry, AcaoOperacaoFinalizada acao);
-    QCoro::Task<void> recarregar();
+    OwnedTask<void> executar(JsonObject entry, AcaoOperacaoFinalizada acao);
+    OwnedTask<void> recarregar();
 
-    QCoro::Task<void> cancelarSaidaCargaDaLista(JsonObject entry);
-    QCoro::Task<void> abrirDetalheOperacaoCarga(JsonObject entry);
-    QCoro::Task<void> imprimirCupomOperacaoCarga(JsonObject entry);
-    QCoro::Task<void> gerarPdfOperacaoCarga(JsonObject entry);
-    QCoro::Task<void> gerarTermoCargaFinalizada(JsonObject entry);
-    QCoro::Task<void> visualizarTermoCargaFinalizada(JsonObject entry);
+    OwnedTask<void> cancelarSaidaCargaDaLista(JsonObject entry);
+    OwnedTask<void> abrirDetalheOperacaoCarga(JsonObject entry);
+    OwnedTask<void> imprimirCupomOperacaoCarga(JsonObject entry);
+    OwnedTask<void> gerarPdfOperacaoCarga(JsonObject entry);
+    OwnedTask<void> gerarTermoCargaFinalizada(JsonObject entry);
+    OwnedTask<void> visualizarTermoCargaFinalizada(JsonObject entry);
 
     // Flows still waiting on the server.
     int pendingTasks() const { return m_pending; }
@@ -98,8 +100,8 @@ class BalanceiroOperacoesController : public StateController<BalanceiroOperacoes
     std::optional<UserAccount> user() const;
     QString usuarioLogin(const QString& fallback) const;
     // The bytes of every photo record of a line, in order; none for a record that cannot be read.
-    QCoro::Task<QList<std::optional<QByteArray>>> fotosDaLinha(qint64 linhaId);
-    QCoro::Task<QList<TermoDigitalItemImagem>> fotosParaTermo(QList<JsonObject> registros, QString tipo);
+    OwnedTask<QList<std::optional<QByteArray>>> fotosDaLinha(qint64 linhaId);
+    OwnedTask<QList<TermoDigitalItemImagem>> fotosParaTermo(QList<JsonObject> registros, QString tipo);
 
     BalanceiroSectionController* m_section;
     Services m_services;

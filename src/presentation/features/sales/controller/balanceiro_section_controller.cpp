@@ -158,7 +158,7 @@ void BalanceiroSectionController::start() {
 
 // --- The live operation ------------------------------------------------------------------------
 
-QCoro::Task<void> BalanceiroSectionController::inicializarOperacao(bool forceNew) {
+OwnedTask<void> BalanceiroSectionController::inicializarOperacao(bool forceNew) {
     const qint64 userId = m_services.currentUserId ? m_services.currentUserId() : 0;
     if (userId <= 0 || !m_services.dataSource) co_return;
     QPointer<BalanceiroSectionController> self(this);
@@ -220,7 +220,7 @@ void BalanceiroSectionController::applyOperacaoPayload(const JsonObject& json) {
     });
 }
 
-QCoro::Task<void> BalanceiroSectionController::atualizarOperacaoPorCodigo() {
+OwnedTask<void> BalanceiroSectionController::atualizarOperacaoPorCodigo() {
     if (!state().hasCodigo() || !m_services.dataSource) co_return;
     QPointer<BalanceiroSectionController> self(this);
     const QString codigo = state().codigoAtual();
@@ -241,7 +241,7 @@ void BalanceiroSectionController::limparFormularioAtual() {
     });
 }
 
-QCoro::Task<void> BalanceiroSectionController::iniciarNovaOperacao() {
+OwnedTask<void> BalanceiroSectionController::iniciarNovaOperacao() {
     if (state().busy) co_return;
     if (!state().finalizado && !state().itens.isEmpty()) {
         message(QStringLiteral("Finalize a operacao atual antes de iniciar uma nova."));
@@ -260,7 +260,7 @@ QCoro::Task<void> BalanceiroSectionController::iniciarNovaOperacao() {
     focus(Focus::material);
 }
 
-QCoro::Task<void> BalanceiroSectionController::finalizarPesagem() {
+OwnedTask<void> BalanceiroSectionController::finalizarPesagem() {
     namespace d = balanceiro_section_detail;
     const BalanceiroSectionState& s = state();
     if (!s.hasCodigo()) {
@@ -310,7 +310,7 @@ QCoro::Task<void> BalanceiroSectionController::finalizarPesagem() {
     message(userFacingError(error, QStringLiteral("Nao foi possivel finalizar a pesagem.")));
 }
 
-QCoro::Task<void> BalanceiroSectionController::persistirClienteBalanceiro(bool limpar) {
+OwnedTask<void> BalanceiroSectionController::persistirClienteBalanceiro(bool limpar) {
     if (!state().hasCodigo() || state().finalizado || !m_services.dataSource) co_return;
     balanceiro_section_detail::Pending pending(this, m_background);
     QPointer<BalanceiroSectionController> self(this);
@@ -329,7 +329,7 @@ QCoro::Task<void> BalanceiroSectionController::persistirClienteBalanceiro(bool l
     applyOperacaoPayload(*answer);
 }
 
-QCoro::Task<void> BalanceiroSectionController::selecionarClienteBalanceiro() {
+OwnedTask<void> BalanceiroSectionController::selecionarClienteBalanceiro() {
     namespace d = balanceiro_section_detail;
     if (state().finalizado || state().busy || !m_ui.chooseClient) co_return;
     QPointer<BalanceiroSectionController> self(this);
@@ -367,7 +367,7 @@ void BalanceiroSectionController::limparClienteBalanceiro() {
     spawn(this, persistirClienteBalanceiro(true));
 }
 
-QCoro::Task<void> BalanceiroSectionController::cancelarOperacaoAtual() {
+OwnedTask<void> BalanceiroSectionController::cancelarOperacaoAtual() {
     if (!state().hasCodigo() || state().busy) co_return;
     QPointer<BalanceiroSectionController> self(this);
     const QString codigo = state().codigoAtual();
@@ -406,8 +406,7 @@ void BalanceiroSectionController::removerOperacaoLocal(const QString& codigo) {
     });
 }
 
-QCoro::Task<void> BalanceiroSectionController::excluirOperacaoPorCodigo(QString codigo,
-                                                                        bool skipConfirmation) {
+OwnedTask<void> BalanceiroSectionController::excluirOperacaoPorCodigo(QString codigo, bool skipConfirmation) {
     namespace d = balanceiro_section_detail;
     const QString code = codigo.trimmed().toUpper();
     if (code.isEmpty() || state().busy || !m_services.dataSource) co_return;
@@ -464,7 +463,7 @@ QCoro::Task<bool> BalanceiroSectionController::imprimirListaPesagensOperacao(Jso
     co_return printed;
 }
 
-QCoro::Task<void> BalanceiroSectionController::imprimirListaPesagensOperacaoPorCodigo(QString codigo) {
+OwnedTask<void> BalanceiroSectionController::imprimirListaPesagensOperacaoPorCodigo(QString codigo) {
     const QString code = codigo.trimmed().toUpper();
     if (code.isEmpty() || !m_services.dataSource) co_return;
     QPointer<BalanceiroSectionController> self(this);
@@ -488,13 +487,13 @@ QCoro::Task<void> BalanceiroSectionController::imprimirListaPesagensOperacaoPorC
     if (error && self) message(userFacingError(error, QStringLiteral("Nao foi possivel imprimir.")));
 }
 
-QCoro::Task<QString> BalanceiroSectionController::reimprimirListaDoDialogo(JsonObject operacao) {
+OwnedTask<QString> BalanceiroSectionController::reimprimirListaDoDialogo(JsonObject operacao) {
     const bool printed = co_await imprimirListaPesagensOperacao(std::move(operacao), materials());
     co_return printed ? QStringLiteral("Lista de pesagens reimpressa.")
                       : QStringLiteral("Impressora do balanceiro nao configurada.");
 }
 
-QCoro::Task<void> BalanceiroSectionController::carregarOperacoesRecentes() {
+OwnedTask<void> BalanceiroSectionController::carregarOperacoesRecentes() {
     if (!m_services.dataSource) co_return;
     QPointer<BalanceiroSectionController> self(this);
     update([](BalanceiroSectionState& s) { s.loadingLists = true; });
@@ -512,7 +511,7 @@ QCoro::Task<void> BalanceiroSectionController::carregarOperacoesRecentes() {
     });
 }
 
-QCoro::Task<void> BalanceiroSectionController::carregarOperacoesFinalizadas() {
+OwnedTask<void> BalanceiroSectionController::carregarOperacoesFinalizadas() {
     SalesLocalDataSource* ds = m_services.dataSource;
     if (!ds) co_return;
     QPointer<BalanceiroSectionController> self(this);
@@ -567,7 +566,7 @@ void BalanceiroSectionController::aplicarMaterialBalanceiro(const MaterialItem& 
     focus(Focus::quantity);
 }
 
-QCoro::Task<std::optional<MaterialItem>> BalanceiroSectionController::resolveMaterialInputBalanceiro(
+OwnedTask<std::optional<MaterialItem>> BalanceiroSectionController::resolveMaterialInputBalanceiro(
     QString text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) co_return std::nullopt;
@@ -575,7 +574,7 @@ QCoro::Task<std::optional<MaterialItem>> BalanceiroSectionController::resolveMat
     co_return findMaterialByInput(results, t);
 }
 
-QCoro::Task<void> BalanceiroSectionController::confirmarMaterialBalanceiroNoCampo() {
+OwnedTask<void> BalanceiroSectionController::confirmarMaterialBalanceiroNoCampo() {
     namespace d = balanceiro_section_detail;
     const QString t = state().materialText.trimmed();
     const std::optional<MaterialItem> selected = state().selectedMaterial;
@@ -595,7 +594,7 @@ double BalanceiroSectionController::pesoDigitado(const QString& text) {
     return parseToDouble(text.trimmed());
 }
 
-QCoro::Task<bool> BalanceiroSectionController::validarFormularioAdicionarItem() {
+OwnedTask<bool> BalanceiroSectionController::validarFormularioAdicionarItem() {
     if (!state().hasCodigo()) {
         message(QStringLiteral("Operacao ainda nao foi iniciada."));
         co_return false;
@@ -627,7 +626,7 @@ QCoro::Task<bool> BalanceiroSectionController::validarFormularioAdicionarItem() 
     co_return true;
 }
 
-QCoro::Task<void> BalanceiroSectionController::adicionarItemEmTempoReal() {
+OwnedTask<void> BalanceiroSectionController::adicionarItemEmTempoReal() {
     namespace d = balanceiro_section_detail;
     // One save at a time from the first press on: the material may still be resolving when a
     // second press (or Enter) arrives, before the busy flag goes up.
@@ -651,7 +650,7 @@ QCoro::Task<void> BalanceiroSectionController::adicionarItemEmTempoReal() {
         co_await salvarNovoItem(materialId, peso, nome, codigo);
 }
 
-QCoro::Task<void> BalanceiroSectionController::aplicarRespostaOuAtualizar(std::optional<JsonObject> answer) {
+OwnedTask<void> BalanceiroSectionController::aplicarRespostaOuAtualizar(std::optional<JsonObject> answer) {
     if (answer && balanceiro_section_detail::holdsOperacao(*answer)) {
         applyOperacaoPayload(answer->object("operacao"));
         co_return;
@@ -659,8 +658,8 @@ QCoro::Task<void> BalanceiroSectionController::aplicarRespostaOuAtualizar(std::o
     co_await atualizarOperacaoPorCodigo();
 }
 
-QCoro::Task<void> BalanceiroSectionController::salvarNovoItem(qint64 materialId, double peso, QString nome,
-                                                              QString codigo) {
+OwnedTask<void> BalanceiroSectionController::salvarNovoItem(qint64 materialId, double peso, QString nome,
+                                                            QString codigo) {
     namespace d = balanceiro_section_detail;
     QPointer<BalanceiroSectionController> self(this);
     // The photo step comes first, before the form locks, so the weigher can still change it.
@@ -742,10 +741,10 @@ void BalanceiroSectionController::selecionarPerfilDvrBalanceiro(const BalancaDvr
     Q_EMIT stateChanged();
 }
 
-QCoro::Task<std::optional<JsonObject>> BalanceiroSectionController::enviarFoto(std::function<bool()> valido,
-                                                                               QString codigo, qint64 itemId,
-                                                                               QString tipo, QByteArray bytes,
-                                                                               QString filename) {
+OwnedTask<std::optional<JsonObject>> BalanceiroSectionController::enviarFoto(std::function<bool()> valido,
+                                                                             QString codigo, qint64 itemId,
+                                                                             QString tipo, QByteArray bytes,
+                                                                             QString filename) {
     SalesLocalDataSource* ds = m_services.dataSource;
     for (int tentativa = 1; tentativa <= 3; ++tentativa) {
         if (!valido() || !ds) co_return std::nullopt;
@@ -762,7 +761,7 @@ QCoro::Task<std::optional<JsonObject>> BalanceiroSectionController::enviarFoto(s
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> BalanceiroSectionController::enviarImagensBalanceiroEmSegundoPlano(
+OwnedTask<bool> BalanceiroSectionController::enviarImagensBalanceiroEmSegundoPlano(
     QString codigo, qint64 itemId, QString arquivoPainel, QString arquivoPlataforma) {
     QPointer<BalanceiroSectionController> self(this);
     const int geracao = state().uploadGeneration;
@@ -812,8 +811,8 @@ QCoro::Task<bool> BalanceiroSectionController::enviarImagensBalanceiroEmSegundoP
     co_return false;
 }
 
-QCoro::Task<void> BalanceiroSectionController::mostrarImagensItemBalanceiro(BalanceiroItem item,
-                                                                            QString label) {
+OwnedTask<void> BalanceiroSectionController::mostrarImagensItemBalanceiro(BalanceiroItem item,
+                                                                          QString label) {
     if (item.fotos.isEmpty()) {
         message(QStringLiteral("Este item não possui imagens."));
         co_return;
@@ -844,8 +843,8 @@ QCoro::Task<void> BalanceiroSectionController::mostrarImagensItemBalanceiro(Bala
     if (m_ui.showItemImages) m_ui.showItemImages(label, painel, plataforma);
 }
 
-QCoro::Task<void> BalanceiroSectionController::salvarCorrecao(qint64 itemId, qint64 materialId, double peso,
-                                                              QString nome, QString codigo) {
+OwnedTask<void> BalanceiroSectionController::salvarCorrecao(qint64 itemId, qint64 materialId, double peso,
+                                                            QString nome, QString codigo) {
     namespace d = balanceiro_section_detail;
     QPointer<BalanceiroSectionController> self(this);
     setBusy(true);
@@ -926,7 +925,7 @@ void BalanceiroSectionController::carregarItemParaEdicao(const BalanceiroItem& i
     focus(Focus::quantity);
 }
 
-QCoro::Task<void> BalanceiroSectionController::excluirItemBalanceiro(qint64 itemId) {
+OwnedTask<void> BalanceiroSectionController::excluirItemBalanceiro(qint64 itemId) {
     namespace d = balanceiro_section_detail;
     if (itemId <= 0 || state().busy || !state().hasCodigo() || !m_services.dataSource) co_return;
     d::Pending pending(this, m_pending);

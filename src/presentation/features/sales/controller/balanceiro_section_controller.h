@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
 #include "domain/entities/balanca_dvr_perfil.h"
@@ -98,39 +100,39 @@ class BalanceiroSectionController : public StateController<BalanceiroSectionStat
     void start();
 
     // --- The live operation -------------------------------------------------------------------
-    QCoro::Task<void> inicializarOperacao(bool forceNew = false);
+    OwnedTask<void> inicializarOperacao(bool forceNew = false);
     void applyOperacaoPayload(const JsonObject& operacao);
-    QCoro::Task<void> atualizarOperacaoPorCodigo();
+    OwnedTask<void> atualizarOperacaoPorCodigo();
     void limparCamposItemAtual();
     void limparFormularioAtual();
-    QCoro::Task<void> iniciarNovaOperacao();
-    QCoro::Task<void> finalizarPesagem();
-    QCoro::Task<void> persistirClienteBalanceiro(bool limpar = false);
-    QCoro::Task<void> selecionarClienteBalanceiro();
+    OwnedTask<void> iniciarNovaOperacao();
+    OwnedTask<void> finalizarPesagem();
+    OwnedTask<void> persistirClienteBalanceiro(bool limpar = false);
+    OwnedTask<void> selecionarClienteBalanceiro();
     void limparClienteBalanceiro();
-    QCoro::Task<void> cancelarOperacaoAtual();
+    OwnedTask<void> cancelarOperacaoAtual();
 
     // --- Deletion and the list of weighings ---------------------------------------------------
-    QCoro::Task<void> excluirOperacaoPorCodigo(QString codigo, bool skipConfirmation);
+    OwnedTask<void> excluirOperacaoPorCodigo(QString codigo, bool skipConfirmation);
     void removerOperacaoLocal(const QString& codigo);
-    QCoro::Task<void> imprimirListaPesagensOperacaoPorCodigo(QString codigo);
+    OwnedTask<void> imprimirListaPesagensOperacaoPorCodigo(QString codigo);
     // Never throws: false without lines, without a printer or on a printer error.
     static QCoro::Task<bool> imprimirListaPesagensOperacao(JsonObject operacao,
                                                            QList<MaterialItem> materials);
     // The dialog's "Reimprimir lista": the message to show.
-    QCoro::Task<QString> reimprimirListaDoDialogo(JsonObject operacao);
-    QCoro::Task<void> carregarOperacoesRecentes();
-    QCoro::Task<void> carregarOperacoesFinalizadas();
+    OwnedTask<QString> reimprimirListaDoDialogo(JsonObject operacao);
+    OwnedTask<void> carregarOperacoesRecentes();
+    OwnedTask<void> carregarOperacoesFinalizadas();
 
     // --- The marking form ---------------------------------------------------------------------
     void setMaterialText(const QString& text);
     void setQuantityText(const QString& text);
     void aplicarMaterialBalanceiro(const MaterialItem& material);
-    QCoro::Task<std::optional<MaterialItem>> resolveMaterialInputBalanceiro(QString text);
-    QCoro::Task<void> confirmarMaterialBalanceiroNoCampo();
-    QCoro::Task<bool> validarFormularioAdicionarItem();
+    OwnedTask<std::optional<MaterialItem>> resolveMaterialInputBalanceiro(QString text);
+    OwnedTask<void> confirmarMaterialBalanceiroNoCampo();
+    OwnedTask<bool> validarFormularioAdicionarItem();
     // "Adicionar" and Enter in the quantity field: a new item, or the correction under way.
-    QCoro::Task<void> adicionarItemEmTempoReal();
+    OwnedTask<void> adicionarItemEmTempoReal();
     int numeroItemBalanceiro(qint64 itemId) const;
     // Started, never awaited by the flows; failures are ignored.
     static QCoro::Task<void> imprimirCupomItemBalanceiro(int numero, QString nome, double pesoKg,
@@ -142,16 +144,16 @@ class BalanceiroSectionController : public StateController<BalanceiroSectionStat
     // Compresses and sends both photos of a new item (three attempts each), then refreshes the
     // operation and deletes the files; false once the operation was deleted or replaced
     // meanwhile (the files then stay) or when a photo could not be sent.
-    QCoro::Task<bool> enviarImagensBalanceiroEmSegundoPlano(QString codigo, qint64 itemId,
-                                                            QString arquivoPainel, QString arquivoPlataforma);
+    OwnedTask<bool> enviarImagensBalanceiroEmSegundoPlano(QString codigo, qint64 itemId,
+                                                          QString arquivoPainel, QString arquivoPlataforma);
     // The file's bytes, re-encoded as JPEG above 400 KiB (its own bytes when that fails).
     static QByteArray compressBalanceiroImage(const QString& arquivo,
                                               const ImageUploadCompressor& compressor = {});
     void selecionarPerfilDvrBalanceiro(const BalancaDvrPerfil& perfil);
     // The row's "Ver imagens do item": loads the item's panel and platform photos and shows them.
-    QCoro::Task<void> mostrarImagensItemBalanceiro(BalanceiroItem item, QString label);
+    OwnedTask<void> mostrarImagensItemBalanceiro(BalanceiroItem item, QString label);
     void carregarItemParaEdicao(const BalanceiroItem& item);
-    QCoro::Task<void> excluirItemBalanceiro(qint64 itemId);
+    OwnedTask<void> excluirItemBalanceiro(qint64 itemId);
 
     // "12.5 kg": one decimal, a point.
     static QString pesoLinhaTexto(double peso);
@@ -165,14 +167,14 @@ class BalanceiroSectionController : public StateController<BalanceiroSectionStat
     void focus(Focus target) const;
     void setBusy(bool busy);
     void resetOperacaoLocal();
-    QCoro::Task<void> aplicarRespostaOuAtualizar(std::optional<JsonObject> answer);
-    QCoro::Task<void> salvarNovoItem(qint64 materialId, double peso, QString nome, QString codigo);
-    QCoro::Task<void> salvarCorrecao(qint64 itemId, qint64 materialId, double peso, QString nome,
-                                     QString codigo);
+    OwnedTask<void> aplicarRespostaOuAtualizar(std::optional<JsonObject> answer);
+    OwnedTask<void> salvarNovoItem(qint64 materialId, double peso, QString nome, QString codigo);
+    OwnedTask<void> salvarCorrecao(qint64 itemId, qint64 materialId, double peso, QString nome,
+                                   QString codigo);
 
-    QCoro::Task<std::optional<JsonObject>> enviarFoto(std::function<bool()> valido, QString codigo,
-                                                      qint64 itemId, QString tipo, QByteArray bytes,
-                                                      QString filename);
+    OwnedTask<std::optional<JsonObject>> enviarFoto(std::function<bool()> valido, QString codigo,
+                                                    qint64 itemId, QString tipo, QByteArray bytes,
+                                                    QString filename);
 
     Services m_services;
     Ui m_ui;

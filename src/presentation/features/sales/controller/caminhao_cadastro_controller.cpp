@@ -1,4 +1,5 @@
 #include "presentation/features/sales/controller/caminhao_cadastro_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/json/json.h"
 #include "domain/errors/api_error.h"
@@ -161,7 +162,7 @@ CaminhaoDados CaminhaoCadastroController::dadosParaEnvio() const {
     return dados;
 }
 
-QCoro::Task<CaminhaoCadastroController::Salvamento> CaminhaoCadastroController::salvar() {
+OwnedTask<CaminhaoCadastroController::Salvamento> CaminhaoCadastroController::salvar() {
     namespace d = caminhao_cadastro_detail;
     QPointer<CaminhaoCadastroController> self(this);
     const CaminhaoDados dados = dadosParaEnvio();
@@ -199,7 +200,7 @@ QCoro::Task<CaminhaoCadastroController::Salvamento> CaminhaoCadastroController::
     co_return Salvamento{};
 }
 
-QCoro::Task<void> CaminhaoCadastroController::buscarDados() {
+OwnedTask<void> CaminhaoCadastroController::buscarDados() {
     QPointer<CaminhaoCadastroController> self(this);
     update([](CaminhaoCadastroState& s) { s.ocupado = true; });
     std::exception_ptr error;
@@ -213,7 +214,7 @@ QCoro::Task<void> CaminhaoCadastroController::buscarDados() {
     if (error) std::rethrow_exception(error);
 }
 
-QCoro::Task<void> CaminhaoCadastroController::buscarDadosVeiculoParaCadastro() {
+OwnedTask<void> CaminhaoCadastroController::buscarDadosVeiculoParaCadastro() {
     namespace d = caminhao_cadastro_detail;
     QPointer<CaminhaoCadastroController> self(this);
     const QString placa = SalesTrucksOps::normalizarPlaca(state().placa);
@@ -277,8 +278,8 @@ void CaminhaoCadastroController::aplicarDadosVeiculoNosControllers(const JsonObj
     });
 }
 
-QCoro::Task<std::optional<JsonObject>> CaminhaoCadastroController::escolher(QString title,
-                                                                            QList<JsonObject> items) {
+OwnedTask<std::optional<JsonObject>> CaminhaoCadastroController::escolher(QString title,
+                                                                          QList<JsonObject> items) {
     namespace d = caminhao_cadastro_detail;
     if (!m_ui.pickJson) co_return std::nullopt;
     CargaPicker<JsonObject> picker;
@@ -290,7 +291,7 @@ QCoro::Task<std::optional<JsonObject>> CaminhaoCadastroController::escolher(QStr
     co_return co_await m_ui.pickJson(std::move(picker));
 }
 
-QCoro::Task<std::optional<JsonObject>> CaminhaoCadastroController::dialogFipeAssistida() {
+OwnedTask<std::optional<JsonObject>> CaminhaoCadastroController::dialogFipeAssistida() {
     namespace d = caminhao_cadastro_detail;
     QPointer<CaminhaoCadastroController> self(this);
     if (!m_ui.escolherTipoFipe) co_return std::nullopt;

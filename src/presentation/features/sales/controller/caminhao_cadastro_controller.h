@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
 #include "presentation/features/sales/state/caminhao_cadastro_state.h"
@@ -66,21 +68,21 @@ class CaminhaoCadastroController : public StateController<CaminhaoCadastroState>
     // What is sent for the fields as typed.
     CaminhaoDados dadosParaEnvio() const;
     // "Salvar" / "Cadastrar".
-    QCoro::Task<Salvamento> salvar();
+    OwnedTask<Salvamento> salvar();
     // "Buscar dados": busy while the lookup runs.
-    QCoro::Task<void> buscarDados();
-    QCoro::Task<void> buscarDadosVeiculoParaCadastro();
+    OwnedTask<void> buscarDados();
+    OwnedTask<void> buscarDadosVeiculoParaCadastro();
     // Brand, model, year and type replace their fields; description and capacity fill only
     // blank ones.
     void aplicarDadosVeiculoNosControllers(const JsonObject& dados);
-    QCoro::Task<std::optional<JsonObject>> dialogFipeAssistida();
+    OwnedTask<std::optional<JsonObject>> dialogFipeAssistida();
     // The year field's text of a vehicle's year: its first four-digit year, else its digits.
     static QString anoDoTexto(const QString& text);
 
   private:
     bool aberto() const { return !m_ui.isOpen || m_ui.isOpen(); }
     void message(const QString& text) const;
-    QCoro::Task<std::optional<JsonObject>> escolher(QString title, QList<JsonObject> items);
+    OwnedTask<std::optional<JsonObject>> escolher(QString title, QList<JsonObject> items);
 
     SalesLocalDataSource& m_dataSource;
     std::optional<JsonObject> m_existente;

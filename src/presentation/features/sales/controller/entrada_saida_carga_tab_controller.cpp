@@ -113,8 +113,8 @@ void EntradaSaidaCargaTabController::message(const QString& text) const {
     if (m_ui.showMessage) m_ui.showMessage(text);
 }
 
-QCoro::Task<bool> EntradaSaidaCargaTabController::chamarOuRecusar(std::function<QCoro::Task<bool>()> call,
-                                                                  QString recusa) {
+OwnedTask<bool> EntradaSaidaCargaTabController::chamarOuRecusar(std::function<QCoro::Task<bool>()> call,
+                                                                QString recusa) {
     QPointer<EntradaSaidaCargaTabController> self(this);
     bool aceito = false;
     try {
@@ -135,7 +135,7 @@ QString EntradaSaidaCargaTabController::usuarioLoginPayload() const {
 
 // --- Start-up and the draft ----------------------------------------------------------------------
 
-QCoro::Task<void> EntradaSaidaCargaTabController::carregar() {
+OwnedTask<void> EntradaSaidaCargaTabController::carregar() {
     namespace d = entrada_saida_carga_detail;
     QPointer<EntradaSaidaCargaTabController> self(this);
     update([](EntradaSaidaCargaTabState& s) {
@@ -214,7 +214,7 @@ QCoro::Task<void> EntradaSaidaCargaTabController::carregar() {
     });
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::restaurarRascunhoSeHouver() {
+OwnedTask<void> EntradaSaidaCargaTabController::restaurarRascunhoSeHouver() {
     namespace d = entrada_saida_carga_detail;
     QPointer<EntradaSaidaCargaTabController> self(this);
     SalesLocalDataSource* ds = m_services.dataSource;
@@ -312,7 +312,7 @@ QCoro::Task<void> EntradaSaidaCargaTabController::restaurarRascunhoSeHouver() {
     });
 }
 
-QCoro::Task<JsonObject> EntradaSaidaCargaTabController::identidadeDispositivo() {
+OwnedTask<JsonObject> EntradaSaidaCargaTabController::identidadeDispositivo() {
     QPointer<EntradaSaidaCargaTabController> self(this);
     QString id = state().dispositivoId.value_or(QString()).trimmed();
     if (id.isEmpty()) {
@@ -340,7 +340,7 @@ JsonObject EntradaSaidaCargaTabController::payloadDispositivo(const JsonObject& 
     return JsonObject(std::move(out));
 }
 
-QCoro::Task<std::optional<QString>> EntradaSaidaCargaTabController::garantirGrupoRascunho() {
+OwnedTask<std::optional<QString>> EntradaSaidaCargaTabController::garantirGrupoRascunho() {
     namespace d = entrada_saida_carga_detail;
     QPointer<EntradaSaidaCargaTabController> self(this);
     co_await identidadeDispositivo();
@@ -391,7 +391,7 @@ JsonObject EntradaSaidaCargaTabController::cabecalhoRascunho() const {
     return JsonObject(std::move(h));
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::persistirCabecalhoRascunho() {
+OwnedTask<void> EntradaSaidaCargaTabController::persistirCabecalhoRascunho() {
     m_headerDirty = true;
     if (m_headerRunning) co_return;  // the running writer sends the newest header next
     m_headerRunning = true;
@@ -422,7 +422,7 @@ void EntradaSaidaCargaTabController::writeHeaderIfDraft() {
     if (state().temGrupo() || m_creating) writeHeaderSoon();
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::cancelarRascunho() {
+OwnedTask<void> EntradaSaidaCargaTabController::cancelarRascunho() {
     QPointer<EntradaSaidaCargaTabController> self(this);
     {
         const EntradaSaidaCargaTabState& s = state();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
 #include "core/time/clock.h"
@@ -134,59 +136,59 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
 
     // --- Start-up and the draft ----------------------------------------------------------------
     // Packaging items, materials, then the draft restore; a failure shows as the load error.
-    QCoro::Task<void> carregar();
-    QCoro::Task<void> restaurarRascunhoSeHouver();
+    OwnedTask<void> carregar();
+    OwnedTask<void> restaurarRascunhoSeHouver();
     // {"dispositivo_id", and "dispositivo_nome" when known}; both kept in the state.
-    QCoro::Task<JsonObject> identidadeDispositivo();
+    OwnedTask<JsonObject> identidadeDispositivo();
     // A copy of the map with this computer's id and name, each only when not blank.
     JsonObject payloadDispositivo(const JsonObject& map) const;
     // The draft group id: the current one, else a new draft created with the header. A
     // creation already under way is shared, never repeated. Request errors are raised.
-    QCoro::Task<std::optional<QString>> garantirGrupoRascunho();
+    OwnedTask<std::optional<QString>> garantirGrupoRascunho();
     // The header as written to the draft (without the device keys).
     JsonObject cabecalhoRascunho() const;
     // Writes the header after a change, one write at a time, the newest header last. Errors
     // (also of the draft's creation) show as a message.
-    QCoro::Task<void> persistirCabecalhoRascunho();
+    OwnedTask<void> persistirCabecalhoRascunho();
     // Header writes still under way (for the screen and the tests).
     bool escrevendoCabecalho() const { return m_headerRunning; }
     // "Cancelar": asks, discards the draft on the server and empties the tab.
-    QCoro::Task<void> cancelarRascunho();
+    OwnedTask<void> cancelarRascunho();
     // true, 1, or a text "1", "true", "t", "sim" (trimmed, any case).
     static bool ehVerdadeiro(const QVariant& value);
     // The direction selector: the first selected value, then the header is written.
     void selecionarSentido(const QStringList& selecao);
 
     // --- Driver, truck and client ------------------------------------------------------------
-    QCoro::Task<void> selecionarMotorista();
+    OwnedTask<void> selecionarMotorista();
     // The picker row actions (true: read the list again).
-    QCoro::Task<bool> editarMotorista(MotoristaItem motorista);
-    QCoro::Task<bool> excluirMotorista(MotoristaItem motorista);
+    OwnedTask<bool> editarMotorista(MotoristaItem motorista);
+    OwnedTask<bool> excluirMotorista(MotoristaItem motorista);
     void limparMotorista();
-    QCoro::Task<void> selecionarCaminhao();
+    OwnedTask<void> selecionarCaminhao();
     void aplicarCaminhaoSelecionado(const JsonObject& caminhao);
     static QString rotuloCaminhaoLista(const JsonObject& caminhao);
     // The register dialog for a new truck or to edit one; checks the right first.
-    QCoro::Task<std::optional<JsonObject>> dialogNovoCaminhao(std::optional<JsonObject> existente);
-    QCoro::Task<bool> editarCaminhao(JsonObject caminhao);
-    QCoro::Task<bool> excluirCaminhao(JsonObject caminhao);
+    OwnedTask<std::optional<JsonObject>> dialogNovoCaminhao(std::optional<JsonObject> existente);
+    OwnedTask<bool> editarCaminhao(JsonObject caminhao);
+    OwnedTask<bool> excluirCaminhao(JsonObject caminhao);
     void limparCaminhao();
-    QCoro::Task<void> selecionarCliente();
+    OwnedTask<void> selecionarCliente();
     void limparCliente();
 
     // --- Lines ------------------------------------------------------------------------------------
     // "Adicionar": checks the truck, the material and the weight, starts the draft when needed
     // and writes the line on the server; the line appears once the server gave its row.
-    QCoro::Task<void> adicionarItem();
+    OwnedTask<void> adicionarItem();
     // Removes a line, first on the server when it has a row there.
-    QCoro::Task<void> removerItem(int index);
+    OwnedTask<void> removerItem(int index);
     // The packaging of a line, edited through the packaging dialog and written to its row.
-    QCoro::Task<void> escolherEmbalagemLinha(QString linhaKey);
+    OwnedTask<void> escolherEmbalagemLinha(QString linhaKey);
     // The packaging dialog and its checks: {"embalagem_item_id", "embalagem_nome",
     // "embalagem_qtd"}, or none (cancelled, incomplete, or nothing with balance).
-    QCoro::Task<std::optional<JsonObject>> dialogSelecionarEmbalagem(QString titulo,
-                                                                     std::optional<qint64> itemIdInicial,
-                                                                     std::optional<double> qtdInicial);
+    OwnedTask<std::optional<JsonObject>> dialogSelecionarEmbalagem(QString titulo,
+                                                                   std::optional<qint64> itemIdInicial,
+                                                                   std::optional<double> qtdInicial);
     // The load's date and time for the lines added from now on (seconds dropped).
     void setInicio(const QDateTime& quando);
     // "12.5 kg", "12.0 kg" or "sem peso".
@@ -202,16 +204,16 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
     static constexpr int kMaxFotosLinha = 2;
     static constexpr qint64 kPollSessaoMs = 3000;
     // Reloads the line's photos, then shows its photo dialog (lines with a row only).
-    QCoro::Task<void> abrirImagensLinha(QString linhaKey);
+    OwnedTask<void> abrirImagensLinha(QString linhaKey);
     // Deletes a photo of a line on the server, then reloads the line's photos.
-    QCoro::Task<void> removerFotoLinha(QString linhaKey, qint64 imagemId);
+    OwnedTask<void> removerFotoLinha(QString linhaKey, qint64 imagemId);
     // The phone upload session: created, shown with its link, polled every 3 seconds while
     // shown, cancelled when the dialog closes; the lines' photos are reloaded after it.
-    QCoro::Task<void> abrirQrImagensLinha(QString linhaKey);
+    OwnedTask<void> abrirQrImagensLinha(QString linhaKey);
     // Whether a session's poll is running (for the screen and the tests).
     bool sessaoFotosAtiva() const { return m_sessaoTicker.isActive(); }
     // One photo of the whole load picked from a file, uploaded to the draft.
-    QCoro::Task<void> adicionarFotoOperacao();
+    OwnedTask<void> adicionarFotoOperacao();
     // The file name a load photo is sent under: ".png"/".jpeg"/".jpg" become ".jpg", any other
     // name gets ".jpg" appended, a blank one becomes "carga_<ms>.jpg".
     static QString nomeArquivoFotoCarga(const QString& picked, qint64 nowMs);
@@ -222,17 +224,17 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
     // --- Registration ------------------------------------------------------------------------------
     // "Registrar": the review, the whole-load packaging, the marker, the driver's term for an
     // exit, then the draft is finalized, the tab reset and the document offered.
-    QCoro::Task<void> finalizar();
+    OwnedTask<void> finalizar();
     bool termoDisponivel() const { return static_cast<bool>(m_services.termoCargaSaida); }
     // Whether a registration is on its way (from the review on).
     bool registrando() const { return m_registrando; }
-    QCoro::Task<ResultadoConfirmacao> confirmarRegistroOperacao();
+    OwnedTask<ResultadoConfirmacao> confirmarRegistroOperacao();
     // The whole-load packaging: the map, an empty map for "Não", none to stop.
-    QCoro::Task<std::optional<JsonObject>> perguntarEmbalagemCarga();
+    OwnedTask<std::optional<JsonObject>> perguntarEmbalagemCarga();
     // The marker picker over active employees; none when cancelled.
-    QCoro::Task<std::optional<JsonObject>> escolherResponsavel();
+    OwnedTask<std::optional<JsonObject>> escolherResponsavel();
     CargaCupomDados montarCupomCargaAtual(const JsonObject& embalagemCarga, const QString& marcador) const;
-    QCoro::Task<void> oferecerImpressaoCupomCarga(CargaCupomDados cupom);
+    OwnedTask<void> oferecerImpressaoCupomCarga(CargaCupomDados cupom);
     // The review's summary of the load: label and value pairs, in order.
     QList<QPair<QString, QString>> resumoConfirmacao() const;
 
@@ -243,11 +245,11 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
     static bool linhaTemEmbalagem(const ItemCargaRascunho& item) { return item.temEmbalagem(); }
     // The review's term option: off for none.
     static bool exigirTermoDe(std::optional<bool> value) { return value.value_or(false); }
-    QCoro::Task<void> removerFotoOperacao(qint64 imagemId);
+    OwnedTask<void> removerFotoOperacao(qint64 imagemId);
     // After a photo is removed or added: reload the load photos, then redraw the review.
-    QCoro::Task<void> atualizarFotosRevisao();
-    QCoro::Task<void> carregarImagensOperacao(QString grupoId);
-    QCoro::Task<void> carregarImagensLinha(QString linhaKey);
+    OwnedTask<void> atualizarFotosRevisao();
+    OwnedTask<void> carregarImagensOperacao(QString grupoId);
+    OwnedTask<void> carregarImagensLinha(QString linhaKey);
     // Empties the tab after a registration, keeping the direction just registered.
     void resetAposRegistro(const QString& sentidoRegistrado);
     // Empties the item entry (fields, selection, suggestions).
@@ -279,26 +281,26 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
     // none) as `falha` when one is given; both give the empty answer, as does a controller gone
     // during the wait (then nothing is shown and the caller stops too).
     template <class Result>
-    QCoro::Task<Result> chamarServidor(std::function<QCoro::Task<Result>()> call, QString falha = {});
+    OwnedTask<Result> chamarServidor(std::function<QCoro::Task<Result>()> call, QString falha = {});
     // A call whose error counts as a refusal: an error or a false answer shows `recusa` and
     // gives false (nothing is shown once the controller is gone).
-    QCoro::Task<bool> chamarOuRecusar(std::function<QCoro::Task<bool>()> call, QString recusa);
+    OwnedTask<bool> chamarOuRecusar(std::function<QCoro::Task<bool>()> call, QString recusa);
     // The signed-in login a body carries: "unknown" without one.
     QString usuarioLoginPayload() const;
     void writeHeaderSoon();
     // After a header field is emptied: written only once there is (or is coming) a draft.
     void writeHeaderIfDraft();
     void resetCarga(const QString& sentido);
-    QCoro::Task<QList<ImagemCargaRascunho>> listarFotos(QList<JsonObject> entradas,
-                                                        QList<ImagemCargaRascunho> atuais);
+    OwnedTask<QList<ImagemCargaRascunho>> listarFotos(QList<JsonObject> entradas,
+                                                      QList<ImagemCargaRascunho> atuais);
     // A line's photos read again from its row, those already downloaded kept.
-    QCoro::Task<QList<ImagemCargaRascunho>> lerFotosLinha(qint64 saidaCargaId,
-                                                          QList<ImagemCargaRascunho> atuais);
+    OwnedTask<QList<ImagemCargaRascunho>> lerFotosLinha(qint64 saidaCargaId,
+                                                        QList<ImagemCargaRascunho> atuais);
     bool exigirPermissaoCaminhoes() const;
     // The chosen or saved driver in the header, then the header is written.
     void aplicarMotorista(const MotoristaItem& motorista);
     // "Excluir o motorista X?" and the like: the logical deletion's question.
-    QCoro::Task<bool> confirmarExclusao(QString titulo, QString pergunta);
+    OwnedTask<bool> confirmarExclusao(QString titulo, QString pergunta);
     // The driver's load-exit term of the current load.
     TermoCargaSaidaPedido pedidoTermoSaida(const JsonObject& embalagemCarga, const QString& marcador,
                                            const QString& usuario) const;
@@ -317,7 +319,7 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
         }
     };
 
-    QCoro::Task<void> pollSessao(QString token, QStringList chaves);
+    OwnedTask<void> pollSessao(QString token, QStringList chaves);
     QList<ItemCargaRascunho> linhasPorChave(const QStringList& chaves) const;
     // The server row of the first line with this key; none without one.
     std::optional<qint64> saidaDaLinha(const QString& linhaKey) const;

@@ -1,6 +1,7 @@
 // The load tab's header pickers: the driver, the truck and the client chosen from their lists,
 // the driver and truck registers opened from them (new, edit, logical deletion), and each field
 // emptied again.
+#include "core/async/owned_task.h"
 #include "presentation/features/sales/controller/entrada_saida_carga_tab_controller.h"
 
 #include "core/json/json.h"
@@ -53,7 +54,7 @@ QString proprietarioTipo(const JsonObject& caminhao) {
 
 }  // namespace entrada_saida_carga_detail
 
-QCoro::Task<void> EntradaSaidaCargaTabController::selecionarMotorista() {
+OwnedTask<void> EntradaSaidaCargaTabController::selecionarMotorista() {
     namespace d = entrada_saida_carga_detail;
     QPointer<EntradaSaidaCargaTabController> self(this);
     SalesLocalDataSource* ds = m_services.dataSource;
@@ -101,7 +102,7 @@ void EntradaSaidaCargaTabController::aplicarMotorista(const MotoristaItem& motor
     writeHeaderSoon();
 }
 
-QCoro::Task<bool> EntradaSaidaCargaTabController::editarMotorista(MotoristaItem motorista) {
+OwnedTask<bool> EntradaSaidaCargaTabController::editarMotorista(MotoristaItem motorista) {
     QPointer<EntradaSaidaCargaTabController> self(this);
     if (!m_ui.cadastroMotorista) co_return false;
     const std::optional<MotoristaItem> salvo = co_await m_ui.cadastroMotorista(motorista);
@@ -110,13 +111,13 @@ QCoro::Task<bool> EntradaSaidaCargaTabController::editarMotorista(MotoristaItem 
     co_return true;
 }
 
-QCoro::Task<bool> EntradaSaidaCargaTabController::confirmarExclusao(QString titulo, QString pergunta) {
+OwnedTask<bool> EntradaSaidaCargaTabController::confirmarExclusao(QString titulo, QString pergunta) {
     co_return co_await m_ui.confirm(
         std::move(titulo), pergunta + QStringLiteral("?\nEle deixa de aparecer na lista (exclusão lógica)."),
         QStringLiteral("Excluir"), QStringLiteral("Cancelar"));
 }
 
-QCoro::Task<bool> EntradaSaidaCargaTabController::excluirMotorista(MotoristaItem motorista) {
+OwnedTask<bool> EntradaSaidaCargaTabController::excluirMotorista(MotoristaItem motorista) {
     QPointer<EntradaSaidaCargaTabController> self(this);
     if (!m_ui.confirm || !m_services.dataSource) co_return false;
     const bool ok = co_await confirmarExclusao(QStringLiteral("Excluir motorista"),
@@ -145,7 +146,7 @@ bool EntradaSaidaCargaTabController::exigirPermissaoCaminhoes() const {
     return false;
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::selecionarCaminhao() {
+OwnedTask<void> EntradaSaidaCargaTabController::selecionarCaminhao() {
     namespace d = entrada_saida_carga_detail;
     QPointer<EntradaSaidaCargaTabController> self(this);
     if (!m_ui.pickJson) co_return;
@@ -217,20 +218,20 @@ QString EntradaSaidaCargaTabController::rotuloCaminhaoLista(const JsonObject& ca
     return out;
 }
 
-QCoro::Task<std::optional<JsonObject>> EntradaSaidaCargaTabController::dialogNovoCaminhao(
+OwnedTask<std::optional<JsonObject>> EntradaSaidaCargaTabController::dialogNovoCaminhao(
     std::optional<JsonObject> existente) {
     if (!exigirPermissaoCaminhoes() || !m_ui.cadastroCaminhao) co_return std::nullopt;
     co_return co_await m_ui.cadastroCaminhao(std::move(existente));
 }
 
-QCoro::Task<bool> EntradaSaidaCargaTabController::editarCaminhao(JsonObject caminhao) {
+OwnedTask<bool> EntradaSaidaCargaTabController::editarCaminhao(JsonObject caminhao) {
     QPointer<EntradaSaidaCargaTabController> self(this);
     const std::optional<JsonObject> salvo = co_await dialogNovoCaminhao(std::move(caminhao));
     if (!self) co_return false;
     co_return salvo.has_value();
 }
 
-QCoro::Task<bool> EntradaSaidaCargaTabController::excluirCaminhao(JsonObject caminhao) {
+OwnedTask<bool> EntradaSaidaCargaTabController::excluirCaminhao(JsonObject caminhao) {
     namespace d = entrada_saida_carga_detail;
     QPointer<EntradaSaidaCargaTabController> self(this);
     if (!exigirPermissaoCaminhoes()) co_return false;
@@ -258,7 +259,7 @@ void EntradaSaidaCargaTabController::limparCaminhao() {
     writeHeaderIfDraft();
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::selecionarCliente() {
+OwnedTask<void> EntradaSaidaCargaTabController::selecionarCliente() {
     namespace d = entrada_saida_carga_detail;
     QPointer<EntradaSaidaCargaTabController> self(this);
     ReadResult<QList<QString>> lista = co_await d::clientes(m_services.fetchClients);

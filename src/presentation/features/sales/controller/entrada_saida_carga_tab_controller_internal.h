@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // What the files of the load arrival and exit tab controller share (include from them only):
 // the readers of the server's values, the directions, and the controller's one way to await a
 // server call. Each file holds one concern of the controller:
@@ -50,8 +52,8 @@ void escreverMotorista(Json& body, const EntradaSaidaCargaTabState& s);
 }  // namespace entrada_saida_carga_detail
 
 template <class Result>
-QCoro::Task<Result> EntradaSaidaCargaTabController::chamarServidor(std::function<QCoro::Task<Result>()> call,
-                                                                   QString falha) {
+OwnedTask<Result> EntradaSaidaCargaTabController::chamarServidor(std::function<QCoro::Task<Result>()> call,
+                                                                 QString falha) {
     QPointer<EntradaSaidaCargaTabController> self(this);
     Result answer{};
     std::exception_ptr error;

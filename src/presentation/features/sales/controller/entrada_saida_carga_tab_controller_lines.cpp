@@ -1,6 +1,7 @@
 // The load tab's material lines: a line added (its draft started when needed) and removed on
 // the server, a line's packaging and the packaging dialog's checks, the lines' texts, and the
 // material field (the catalogue, its suggestions and their keys).
+#include "core/async/owned_task.h"
 #include "presentation/features/sales/controller/entrada_saida_carga_tab_controller.h"
 
 #include "core/json/json.h"
@@ -53,7 +54,7 @@ void EntradaSaidaCargaTabController::setInicio(const QDateTime& quando) {
     update([&local](EntradaSaidaCargaTabState& s) { s.inicio = local; });
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::adicionarItem() {
+OwnedTask<void> EntradaSaidaCargaTabController::adicionarItem() {
     namespace d = entrada_saida_carga_detail;
     QPointer<EntradaSaidaCargaTabController> self(this);
     if (state().saving) co_return;
@@ -139,7 +140,7 @@ QCoro::Task<void> EntradaSaidaCargaTabController::adicionarItem() {
     if (m_ui.focusMaterial) m_ui.focusMaterial();
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::removerItem(int index) {
+OwnedTask<void> EntradaSaidaCargaTabController::removerItem(int index) {
     QPointer<EntradaSaidaCargaTabController> self(this);
     if (state().saving || index < 0 || index >= state().itens.size()) co_return;
     const ItemCargaRascunho item = state().itens[index];
@@ -164,7 +165,7 @@ QCoro::Task<void> EntradaSaidaCargaTabController::removerItem(int index) {
     });
 }
 
-QCoro::Task<std::optional<JsonObject>> EntradaSaidaCargaTabController::dialogSelecionarEmbalagem(
+OwnedTask<std::optional<JsonObject>> EntradaSaidaCargaTabController::dialogSelecionarEmbalagem(
     QString titulo, std::optional<qint64> itemIdInicial, std::optional<double> qtdInicial) {
     namespace d = entrada_saida_carga_detail;
     QPointer<EntradaSaidaCargaTabController> self(this);
@@ -199,7 +200,7 @@ QCoro::Task<std::optional<JsonObject>> EntradaSaidaCargaTabController::dialogSel
     co_return JsonObject(std::move(out));
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::escolherEmbalagemLinha(QString linhaKey) {
+OwnedTask<void> EntradaSaidaCargaTabController::escolherEmbalagemLinha(QString linhaKey) {
     namespace d = entrada_saida_carga_detail;
     QPointer<EntradaSaidaCargaTabController> self(this);
     if (state().saving) co_return;

@@ -45,7 +45,7 @@ std::optional<qint64> EntradaSaidaCargaTabController::saidaDaLinha(const QString
     return linha.first().saidaCargaId;
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::abrirImagensLinha(QString linhaKey) {
+OwnedTask<void> EntradaSaidaCargaTabController::abrirImagensLinha(QString linhaKey) {
     QPointer<EntradaSaidaCargaTabController> self(this);
     if (!saidaDaLinha(linhaKey)) co_return;
     co_await carregarImagensLinha(linhaKey);
@@ -53,7 +53,7 @@ QCoro::Task<void> EntradaSaidaCargaTabController::abrirImagensLinha(QString linh
     co_await m_ui.fotosLinha(linhaKey);
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::removerFotoLinha(QString linhaKey, qint64 imagemId) {
+OwnedTask<void> EntradaSaidaCargaTabController::removerFotoLinha(QString linhaKey, qint64 imagemId) {
     QPointer<EntradaSaidaCargaTabController> self(this);
     const std::optional<qint64> saida = saidaDaLinha(linhaKey);
     if (!saida || !m_services.dataSource) co_return;
@@ -64,7 +64,7 @@ QCoro::Task<void> EntradaSaidaCargaTabController::removerFotoLinha(QString linha
     co_await carregarImagensLinha(linhaKey);
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::pollSessao(QString token, QStringList chaves) {
+OwnedTask<void> EntradaSaidaCargaTabController::pollSessao(QString token, QStringList chaves) {
     QPointer<EntradaSaidaCargaTabController> self(this);
     for (const QString& chave : chaves) {
         co_await carregarImagensLinha(chave);
@@ -83,7 +83,7 @@ QCoro::Task<void> EntradaSaidaCargaTabController::pollSessao(QString token, QStr
         m_sessaoTicker.stop();
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::abrirQrImagensLinha(QString linhaKey) {
+OwnedTask<void> EntradaSaidaCargaTabController::abrirQrImagensLinha(QString linhaKey) {
     namespace d = entrada_saida_carga_detail;
     QPointer<EntradaSaidaCargaTabController> self(this);
     const std::optional<qint64> origem = saidaDaLinha(linhaKey);
@@ -162,7 +162,7 @@ std::optional<QByteArray> EntradaSaidaCargaTabController::jpegParaUpload(const Q
     return out;
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::adicionarFotoOperacao() {
+OwnedTask<void> EntradaSaidaCargaTabController::adicionarFotoOperacao() {
     QPointer<EntradaSaidaCargaTabController> self(this);
     if (!state().temGrupo()) {
         message(QStringLiteral("Adicione materiais antes de fotografar a carga."));
@@ -200,7 +200,7 @@ QCoro::Task<void> EntradaSaidaCargaTabController::adicionarFotoOperacao() {
     message(QStringLiteral("Foto da carga gravada."));
 }
 
-QCoro::Task<QList<ImagemCargaRascunho>> EntradaSaidaCargaTabController::listarFotos(
+OwnedTask<QList<ImagemCargaRascunho>> EntradaSaidaCargaTabController::listarFotos(
     QList<JsonObject> entradas, QList<ImagemCargaRascunho> atuais) {
     namespace d = entrada_saida_carga_detail;
     QPointer<EntradaSaidaCargaTabController> self(this);
@@ -230,7 +230,7 @@ QCoro::Task<QList<ImagemCargaRascunho>> EntradaSaidaCargaTabController::listarFo
     co_return fotos;
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::carregarImagensOperacao(QString grupoId) {
+OwnedTask<void> EntradaSaidaCargaTabController::carregarImagensOperacao(QString grupoId) {
     QPointer<EntradaSaidaCargaTabController> self(this);
     const QString grupo = grupoId.trimmed();
     if (grupo.isEmpty() || !m_services.dataSource) co_return;
@@ -241,7 +241,7 @@ QCoro::Task<void> EntradaSaidaCargaTabController::carregarImagensOperacao(QStrin
     update([&fotos](EntradaSaidaCargaTabState& s) { s.fotosOperacao = fotos; });
 }
 
-QCoro::Task<QList<ImagemCargaRascunho>> EntradaSaidaCargaTabController::lerFotosLinha(
+OwnedTask<QList<ImagemCargaRascunho>> EntradaSaidaCargaTabController::lerFotosLinha(
     qint64 saidaCargaId, QList<ImagemCargaRascunho> atuais) {
     QPointer<EntradaSaidaCargaTabController> self(this);
     const QList<JsonObject> entradas = co_await m_services.dataSource->listSaidaCargaImagens(saidaCargaId);
@@ -249,7 +249,7 @@ QCoro::Task<QList<ImagemCargaRascunho>> EntradaSaidaCargaTabController::lerFotos
     co_return co_await listarFotos(entradas, std::move(atuais));
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::carregarImagensLinha(QString linhaKey) {
+OwnedTask<void> EntradaSaidaCargaTabController::carregarImagensLinha(QString linhaKey) {
     QPointer<EntradaSaidaCargaTabController> self(this);
     std::optional<qint64> saidaId;
     QList<ImagemCargaRascunho> atuais;
@@ -267,7 +267,7 @@ QCoro::Task<void> EntradaSaidaCargaTabController::carregarImagensLinha(QString l
     });
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::removerFotoOperacao(qint64 imagemId) {
+OwnedTask<void> EntradaSaidaCargaTabController::removerFotoOperacao(qint64 imagemId) {
     QPointer<EntradaSaidaCargaTabController> self(this);
     if (!state().temGrupo() || !m_services.dataSource) co_return;
     const QString grupo = state().grupoId->trimmed();
@@ -280,7 +280,7 @@ QCoro::Task<void> EntradaSaidaCargaTabController::removerFotoOperacao(qint64 ima
     message(QStringLiteral("Não foi possível remover a foto."));
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::atualizarFotosRevisao() {
+OwnedTask<void> EntradaSaidaCargaTabController::atualizarFotosRevisao() {
     QPointer<EntradaSaidaCargaTabController> self(this);
     if (state().temGrupo()) {
         co_await carregarImagensOperacao(*state().grupoId);

@@ -1,5 +1,6 @@
 // The load tab's registration: the review and its summary, the whole-load packaging, the
 // marker, the driver's load-exit term, the draft finalized, and the ticket or A4 document offered.
+#include "core/async/owned_task.h"
 #include "presentation/features/sales/controller/entrada_saida_carga_tab_controller.h"
 
 #include "core/formatting/br_format.h"
@@ -53,7 +54,7 @@ QList<QPair<QString, QString>> EntradaSaidaCargaTabController::resumoConfirmacao
     };
 }
 
-QCoro::Task<EntradaSaidaCargaTabController::ResultadoConfirmacao>
+OwnedTask<EntradaSaidaCargaTabController::ResultadoConfirmacao>
 EntradaSaidaCargaTabController::confirmarRegistroOperacao() {
     QPointer<EntradaSaidaCargaTabController> self(this);
     if (!m_ui.confirmarRegistro) co_return ResultadoConfirmacao{};
@@ -62,7 +63,7 @@ EntradaSaidaCargaTabController::confirmarRegistroOperacao() {
     co_return ResultadoConfirmacao{r->exigirTermo, true};
 }
 
-QCoro::Task<std::optional<JsonObject>> EntradaSaidaCargaTabController::perguntarEmbalagemCarga() {
+OwnedTask<std::optional<JsonObject>> EntradaSaidaCargaTabController::perguntarEmbalagemCarga() {
     QPointer<EntradaSaidaCargaTabController> self(this);
     if (!m_ui.perguntar) co_return JsonObject(Json::object());
     const bool sim = co_await m_ui.perguntar(QStringLiteral("Bags / Pallets"),
@@ -73,7 +74,7 @@ QCoro::Task<std::optional<JsonObject>> EntradaSaidaCargaTabController::perguntar
     co_return co_await dialogSelecionarEmbalagem(QStringLiteral("Carga inteira"), std::nullopt, std::nullopt);
 }
 
-QCoro::Task<std::optional<JsonObject>> EntradaSaidaCargaTabController::escolherResponsavel() {
+OwnedTask<std::optional<JsonObject>> EntradaSaidaCargaTabController::escolherResponsavel() {
     namespace d = entrada_saida_carga_detail;
     QPointer<EntradaSaidaCargaTabController> self(this);
     SalesLocalDataSource* ds = m_services.dataSource;
@@ -137,7 +138,7 @@ CargaCupomDados EntradaSaidaCargaTabController::montarCupomCargaAtual(const Json
     return c;
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::oferecerImpressaoCupomCarga(CargaCupomDados cupom) {
+OwnedTask<void> EntradaSaidaCargaTabController::oferecerImpressaoCupomCarga(CargaCupomDados cupom) {
     QPointer<EntradaSaidaCargaTabController> self(this);
     if (!m_ui.escolherImpressao) co_return;
     const QString texto = QStringLiteral("Escolha o formato para ") + cupom.titulo.toLower() +
@@ -162,7 +163,7 @@ QCoro::Task<void> EntradaSaidaCargaTabController::oferecerImpressaoCupomCarga(Ca
         co_await m_ui.mostrarPdfA4(cupom, escolha->assinatura);
 }
 
-QCoro::Task<void> EntradaSaidaCargaTabController::finalizar() {
+OwnedTask<void> EntradaSaidaCargaTabController::finalizar() {
     namespace d = entrada_saida_carga_detail;
     QPointer<EntradaSaidaCargaTabController> self(this);
     if (state().saving || m_registrando) co_return;

@@ -124,7 +124,7 @@ void PartnerSectionController::endFinalize() {
     update([](PartnerSectionState& s) { s.submitting = false; });
 }
 
-QCoro::Task<PartnerSubmission> PartnerSectionController::submit() {
+OwnedTask<PartnerSubmission> PartnerSectionController::submit() {
     // Only what lives longer than the tab is used once the answer is awaited.
     SalesController* sales = m_sales;
     PartnerSubmission submitted;

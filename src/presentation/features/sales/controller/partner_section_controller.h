@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "domain/entities/order_submission.h"
 #include "presentation/features/sales/state/partner_section_state.h"
@@ -79,7 +81,7 @@ class PartnerSectionController : public StateController<PartnerSectionState> {
     void endFinalize();
     // Sends the operation with the expenses and the division made from the state as it is
     // now. The controller's refusals and failures pass on as SalesSubmissionException.
-    QCoro::Task<PartnerSubmission> submit();
+    OwnedTask<PartnerSubmission> submit();
     // A finalize that reached its end: the expenses are emptied.
     void finishFinalize();
 

@@ -187,7 +187,7 @@ void PurchaseSectionController::toggleMoneyVisible() {
     }(visible));
 }
 
-QCoro::Task<void> PurchaseSectionController::loadMoneyVisibility() {
+OwnedTask<void> PurchaseSectionController::loadMoneyVisibility() {
     QPointer<PurchaseSectionController> self(this);
     co_await UiVisibilityPreferences::ensureLoaded();
     if (!self) co_return;

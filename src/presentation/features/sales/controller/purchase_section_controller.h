@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "domain/entities/trade_lines.h"
 #include "presentation/features/sales/state/line_row_data.h"
@@ -77,7 +79,7 @@ class PurchaseSectionController : public StateController<PurchaseSectionState> {
     // Flips the flag at once, then stores it.
     void toggleMoneyVisible();
     // Takes the stored money flag.
-    QCoro::Task<void> loadMoneyVisibility();
+    OwnedTask<void> loadMoneyVisibility();
     // The linked code trimmed and upper-cased is stored (an empty one removes the key); failed
     // writes are ignored.
     void setLinkedWeigherCode(std::optional<QString> code);

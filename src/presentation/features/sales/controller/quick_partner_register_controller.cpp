@@ -1,4 +1,5 @@
 #include "presentation/features/sales/controller/quick_partner_register_controller.h"
+#include "core/async/owned_task.h"
 
 #include "infrastructure/sales/ops/order_submit_ops.h"
 
@@ -11,7 +12,7 @@ QuickPartnerRegisterController::QuickPartnerRegisterController(SalesOrderSubmitO
     : StateController<QuickPartnerRegisterState>(QuickPartnerRegisterState{}, parent),
       m_dataSource(dataSource) {}
 
-QCoro::Task<void> QuickPartnerRegisterController::save(QString name) {
+OwnedTask<void> QuickPartnerRegisterController::save(QString name) {
     if (state().saving) co_return;
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 
 #include <QString>
@@ -28,7 +30,7 @@ class QuickPartnerRegisterController : public StateController<QuickPartnerRegist
 
     // Refuses a blank name ("Informe o nome do sócio."); sends the trimmed name once, however
     // often it is asked while a send runs.
-    QCoro::Task<void> save(QString name);
+    OwnedTask<void> save(QString name);
 
   Q_SIGNALS:
     void registered(const QString& name);

@@ -69,7 +69,7 @@ struct WaitForLoad {
 };
 }  // namespace sales_controller_detail
 
-QCoro::Task<void> SalesController::loadInitialData(bool force) {
+OwnedTask<void> SalesController::loadInitialData(bool force) {
     // Awaiters are named frame locals: QCoro forwards a temporary awaiter by reference, and
     // GCC 12 lets that temporary die before the coroutine resumes.
     // A finished load resumes its waiters from the event loop, by which time the controller
@@ -111,8 +111,7 @@ QCoro::Task<void> SalesController::loadInitialData(bool force) {
     if (running->error) std::rethrow_exception(running->error);
 }
 
-QCoro::Task<void> SalesController::runLoad(std::shared_ptr<detail::SharedSalesLoad> load,
-                                           bool restoreDrafts) {
+OwnedTask<void> SalesController::runLoad(std::shared_ptr<detail::SharedSalesLoad> load, bool restoreDrafts) {
     std::exception_ptr error;
     try {
         co_await loadBody(restoreDrafts);
@@ -140,7 +139,7 @@ void keepMaterialsRead(SalesState& s, const ReadResult<QList<MaterialItem>>& rea
 
 }  // namespace sales_controller_detail
 
-QCoro::Task<void> SalesController::loadBody(bool restoreDrafts) {
+OwnedTask<void> SalesController::loadBody(bool restoreDrafts) {
     using sales_controller_detail::keepMaterialsRead;
     const std::optional<qint64> nextNumber = co_await m_dataSource.fetchNextOrderNumber();
     const ReadResult<QList<MaterialItem>> materials =
@@ -156,7 +155,7 @@ QCoro::Task<void> SalesController::loadBody(bool restoreDrafts) {
     m_loading = false;
 }
 
-QCoro::Task<void> SalesController::loadPricingData() {
+OwnedTask<void> SalesController::loadPricingData() {
     try {
         PriceTablesLoadResult tables = co_await m_dataSource.loadPriceTables();
         const ReadResult<OrderedMap<QString>> received =
@@ -190,7 +189,7 @@ QCoro::Task<void> SalesController::loadPricingData() {
     }
 }
 
-QCoro::Task<void> SalesController::refreshMaterialsAndPricing() {
+OwnedTask<void> SalesController::refreshMaterialsAndPricing() {
     using sales_controller_detail::keepMaterialsRead;
     try {
         const ReadResult<QList<MaterialItem>> materials =
@@ -203,7 +202,7 @@ QCoro::Task<void> SalesController::refreshMaterialsAndPricing() {
     }
 }
 
-QCoro::Task<void> SalesController::refreshCounterpartyPricing(std::optional<QString> name) {
+OwnedTask<void> SalesController::refreshCounterpartyPricing(std::optional<QString> name) {
     co_await refreshMaterialsAndPricing();
     co_await refreshCounterpartyPriceTable(std::move(name));
 }
@@ -237,7 +236,7 @@ void SalesController::selectPartner(std::optional<QString> name) {
     update([&](SalesState& s) { s.selectedPartner = std::move(name); });
 }
 
-QCoro::Task<void> SalesController::refreshCounterpartyPriceTable(std::optional<QString> name) {
+OwnedTask<void> SalesController::refreshCounterpartyPriceTable(std::optional<QString> name) {
     const QString t = name.value_or(QString()).trimmed();
     if (!t.isEmpty()) {
         try {
@@ -294,7 +293,7 @@ void SalesController::recalcularPrecosCompra(const PurchasePriceLookup& lookup) 
     queuePurchaseDraftSave();
 }
 
-QCoro::Task<QStringList> SalesController::fetchSuppliers() {
+OwnedTask<QStringList> SalesController::fetchSuppliers() {
     try {
         co_return co_await m_dataSource.fetchSuppliers();
     } catch (...) {
@@ -304,11 +303,11 @@ QCoro::Task<QStringList> SalesController::fetchSuppliers() {
     co_return QStringList();
 }
 
-QCoro::Task<ReadResult<QStringList>> SalesController::fetchSuppliersResult() {
+OwnedTask<ReadResult<QStringList>> SalesController::fetchSuppliersResult() {
     co_return co_await m_dataSource.fetchSuppliersResult();
 }
 
-QCoro::Task<QStringList> SalesController::fetchClients() {
+OwnedTask<QStringList> SalesController::fetchClients() {
     try {
         co_return co_await m_dataSource.fetchClients();
     } catch (...) {
@@ -318,7 +317,7 @@ QCoro::Task<QStringList> SalesController::fetchClients() {
     co_return QStringList();
 }
 
-QCoro::Task<QStringList> SalesController::fetchPartners() {
+OwnedTask<QStringList> SalesController::fetchPartners() {
     try {
         co_return co_await m_dataSource.fetchPartners();
     } catch (...) {

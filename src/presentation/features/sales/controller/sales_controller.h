@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "domain/entities/order_submission.h"
 #include "domain/errors/read_result.h"
@@ -91,11 +93,11 @@ class SalesController : public StateController<SalesState> {
     // Next order number, active materials, price tables and assignments; on the first
     // successful load also the temporary drafts. Overlapping calls share the running load;
     // force waits for it and loads again. The load's error reaches every caller that shares it.
-    QCoro::Task<void> loadInitialData(bool force = false);
+    OwnedTask<void> loadInitialData(bool force = false);
     // Never fails; an empty material answer keeps the catalogue.
-    QCoro::Task<void> refreshMaterialsAndPricing();
+    OwnedTask<void> refreshMaterialsAndPricing();
     // refreshMaterialsAndPricing, then refreshCounterpartyPriceTable for the name.
-    QCoro::Task<void> refreshCounterpartyPricing(std::optional<QString> name);
+    OwnedTask<void> refreshCounterpartyPricing(std::optional<QString> name);
 
     // --- Counterparties ----------------------------------------------------------------------
     // Publish the selection (none clears) with the table in force for it; then, queued in this
@@ -104,7 +106,7 @@ class SalesController : public StateController<SalesState> {
     void selectClient(std::optional<QString> name);
     void selectPartner(std::optional<QString> name);
     // Asks the server for the counterparty's table and re-resolves the table in force. Never fails.
-    QCoro::Task<void> refreshCounterpartyPriceTable(std::optional<QString> name);
+    OwnedTask<void> refreshCounterpartyPriceTable(std::optional<QString> name);
     // Records a counterparty's table in the state only (an unknown table counts as "Padrão").
     void updateInMemoryAssignment(const QString& counterparty, const QString& tableName);
     // Every purchase line gets the lookup's price when it is above 0.
@@ -112,28 +114,28 @@ class SalesController : public StateController<SalesState> {
         std::function<std::optional<double>(const QString& material, std::optional<qint64> materialId)>;
     void recalcularPrecosCompra(const PurchasePriceLookup& lookup);
     // Counterparty names for the pickers; empty lists on failure.
-    QCoro::Task<QStringList> fetchSuppliers();
+    OwnedTask<QStringList> fetchSuppliers();
     // The same, telling a failed read from no suppliers (for a picker that must say so).
-    QCoro::Task<ReadResult<QStringList>> fetchSuppliersResult();
-    QCoro::Task<QStringList> fetchClients();
-    QCoro::Task<QStringList> fetchPartners();
+    OwnedTask<ReadResult<QStringList>> fetchSuppliersResult();
+    OwnedTask<QStringList> fetchClients();
+    OwnedTask<QStringList> fetchPartners();
 
     // --- Payees, PIX data and banks (the purchase tab's payee flow) ------------------------
-    QCoro::Task<std::optional<JsonObject>> getUsuarioPagamento(qint64 usuarioId);        // none on error
-    QCoro::Task<std::optional<qint64>> resolvePagamentoIdForCounterparty(QString name);  // errors pass on
-    QCoro::Task<std::optional<JsonObject>> addContaToUsuario(QString agencia, QString bancoCodigo,
-                                                             QString bancoNome, QString conta,
-                                                             QString tipoConta,
-                                                             qint64 usuarioId);  // errors pass on
-    QCoro::Task<std::optional<JsonObject>> addPixToUsuario(QString chave, QString tipoChave,
+    OwnedTask<std::optional<JsonObject>> getUsuarioPagamento(qint64 usuarioId);        // none on error
+    OwnedTask<std::optional<qint64>> resolvePagamentoIdForCounterparty(QString name);  // errors pass on
+    OwnedTask<std::optional<JsonObject>> addContaToUsuario(QString agencia, QString bancoCodigo,
+                                                           QString bancoNome, QString conta,
+                                                           QString tipoConta,
                                                            qint64 usuarioId);  // errors pass on
-    QCoro::Task<std::optional<JsonObject>> updatePixOnUsuario(QString chave, qint64 pixId,
-                                                              QString tipoChave);  // errors pass on
-    QCoro::Task<QList<JsonObject>> listUsuariosPagamento(QString search);  // at most 60; empty on error
-    QCoro::Task<std::optional<JsonObject>> lookupSavedPixByKey(QString chave,
-                                                               QString tipoChave);     // none on error
-    QCoro::Task<QList<JsonObject>> listSavedPix(QString search, QString paymentType);  // at most 300
-    QCoro::Task<QStringList> fetchRegisteredBanks();                                   // empty on error
+    OwnedTask<std::optional<JsonObject>> addPixToUsuario(QString chave, QString tipoChave,
+                                                         qint64 usuarioId);  // errors pass on
+    OwnedTask<std::optional<JsonObject>> updatePixOnUsuario(QString chave, qint64 pixId,
+                                                            QString tipoChave);  // errors pass on
+    OwnedTask<QList<JsonObject>> listUsuariosPagamento(QString search);          // at most 60; empty on error
+    OwnedTask<std::optional<JsonObject>> lookupSavedPixByKey(QString chave,
+                                                             QString tipoChave);     // none on error
+    OwnedTask<QList<JsonObject>> listSavedPix(QString search, QString paymentType);  // at most 300
+    OwnedTask<QStringList> fetchRegisteredBanks();                                   // empty on error
 
     // --- Purchase lines ----------------------------------------------------------------------
     // Appends the line (photos unless skipped), saves the purchase draft; the new line's id.
@@ -167,9 +169,9 @@ class SalesController : public StateController<SalesState> {
 
     // --- Photos of lines ---------------------------------------------------------------------
     // Takes the line's photos when the weighing settings want them now, then raises the tick.
-    QCoro::Task<void> capturarImagensLinha(QString lineId, bool quantidadeManualSemBalanca);
+    OwnedTask<void> capturarImagensLinha(QString lineId, bool quantidadeManualSemBalanca);
     // Discards the line's pending photos, then raises the tick (before a line is edited again).
-    QCoro::Task<void> prepararEdicaoLinhaComImagens(QString lineId);
+    OwnedTask<void> prepararEdicaoLinhaComImagens(QString lineId);
     // Redraws the lines' photo marks after photos were queued for lines from outside.
     void raiseOfflineImagensTick() { raiseImagensTick(); }
     // Photos of stored orders the server has not confirmed yet: they wait on this computer.
@@ -178,8 +180,8 @@ class SalesController : public StateController<SalesState> {
     // Every change is told by fotosAguardandoEnvioChanged.
     int fotosAguardandoEnvio() const { return m_fotosAguardandoEnvio; }
     bool enviandoFotosDeNovo() const { return m_enviandoFotosDeNovo; }
-    QCoro::Task<void> atualizarFotosAguardandoEnvio();
-    QCoro::Task<void> tentarEnviarFotosDeNovo();
+    OwnedTask<void> atualizarFotosAguardandoEnvio();
+    OwnedTask<void> tentarEnviarFotosDeNovo();
     void startTentarEnviarFotosDeNovo();
 
   Q_SIGNALS:
@@ -205,9 +207,9 @@ class SalesController : public StateController<SalesState> {
     // that flow's (the other flows keep theirs), and the editing fields make the next
     // submission of that flow update it. An order without items is read from the server first.
     // False (state untouched) when neither a header nor an item is found.
-    QCoro::Task<bool> loadOrderForEditing(QString orderNumber, JsonObject order);
+    OwnedTask<bool> loadOrderForEditing(QString orderNumber, JsonObject order);
     // The stored order (header with payment data, items); none on any error.
-    QCoro::Task<std::optional<JsonObject>> fetchOrderForEditing(QString orderNumber);
+    OwnedTask<std::optional<JsonObject>> fetchOrderForEditing(QString orderNumber);
     bool isEditingPurchase() const;
     bool isEditingSale() const;
     bool isEditingPartner() const;
@@ -225,31 +227,30 @@ class SalesController : public StateController<SalesState> {
     // Stores the purchase as a new order, or updates the purchase order being edited. One
     // idempotency key is kept across failed attempts of a new purchase. The finalize lock is
     // taken at entry and released on every way out.
-    QCoro::Task<OrderSubmissionResult> finalizePurchase(FinalizePurchaseInput input);
+    OwnedTask<OrderSubmissionResult> finalizePurchase(FinalizePurchaseInput input);
     // Stores or updates the sale. A server asking to confirm (stock) passes on as
     // ProvisionalRequiredException.
-    QCoro::Task<OrderSubmissionResult> finalizeSale(std::optional<QString> balanceiroCodigo,
-                                                    QDateTime saleDate, std::optional<QDateTime> dueDate,
-                                                    bool isPermuta, std::optional<int> prazoDias);
+    OwnedTask<OrderSubmissionResult> finalizeSale(std::optional<QString> balanceiroCodigo, QDateTime saleDate,
+                                                  std::optional<QDateTime> dueDate, bool isPermuta,
+                                                  std::optional<int> prazoDias);
     // The same sale again, negative stock allowed, with a fresh idempotency key and the
     // barter days. Failures other than the documented ones pass on unchanged.
-    QCoro::Task<OrderSubmissionResult> finalizeSaleAllowNegative(std::optional<QString> balanceiroCodigo,
-                                                                 QDateTime saleDate,
-                                                                 std::optional<QDateTime> dueDate,
-                                                                 bool isPermuta,
-                                                                 std::optional<int> prazoDias);
+    OwnedTask<OrderSubmissionResult> finalizeSaleAllowNegative(std::optional<QString> balanceiroCodigo,
+                                                               QDateTime saleDate,
+                                                               std::optional<QDateTime> dueDate,
+                                                               bool isPermuta, std::optional<int> prazoDias);
     // Stores the partner operation. An edited one is stored as a new order first and the old
     // order deleted after that, under the operator's login; a deletion that fails leaves both
     // and says so in partnerEditWarning. A failed submission deletes nothing.
-    QCoro::Task<OrderSubmissionResult> finalizePartnerTransaction(QList<JsonObject> expenses,
-                                                                  JsonObject simulation);
+    OwnedTask<OrderSubmissionResult> finalizePartnerTransaction(QList<JsonObject> expenses,
+                                                                JsonObject simulation);
     // "Operação gravada, mas o pedido anterior N não pôde ser excluído." after the last
     // finalizePartnerTransaction of an edit whose old order stayed; none otherwise.
     const std::optional<QString>& partnerEditWarning() const { return m_partnerEditWarning; }
     // The register id of the client or supplier of that name (trimmed, case ignored), or none.
     // With allowCreateUnknown an unknown name (a blank one as "Não identificado") is registered
     // with unknownType. Never fails.
-    QCoro::Task<std::optional<qint64>> resolveCounterpartyIdByName(
+    OwnedTask<std::optional<qint64>> resolveCounterpartyIdByName(
         QString name, bool allowCreateUnknown = false, QString unknownType = QStringLiteral("cliente"));
     // The idempotency keys kept for retries (none between submissions).
     const std::optional<QString>& purchaseSubmissionKey() const { return m_purchaseSubmissionKey; }
@@ -264,34 +265,34 @@ class SalesController : public StateController<SalesState> {
     static QString resolvePriceTableFor(const SalesState& state, const std::optional<QString>& counterparty);
 
   private:
-    QCoro::Task<OrderSubmissionResult> submitPurchaseLocked(FinalizePurchaseInput input);
-    QCoro::Task<OrderSubmissionResult> performSaleSubmission(bool allowNegativeStock,
-                                                             std::optional<QString> balanceiroCodigo,
-                                                             QDateTime saleDate,
-                                                             std::optional<QDateTime> dueDate, bool isPermuta,
-                                                             std::optional<int> prazoDias);
-    QCoro::Task<OrderSubmissionResult> partnerSubmission();
-    QCoro::Task<void> atribuirPagamentoPadraoSeAusente(qint64 supplierId, QString supplierName,
-                                                       std::optional<qint64> pagamentoId);
-    QCoro::Task<void> atribuirPagamentoPadraoClienteNaCompra(std::optional<QString> clientName,
-                                                             std::optional<qint64> pagamentoId);
-    QCoro::Task<void> assignDefaultPayee(qint64 counterpartyId, QString name, qint64 pagamentoId,
-                                         QString failureLog);
+    OwnedTask<OrderSubmissionResult> submitPurchaseLocked(FinalizePurchaseInput input);
+    OwnedTask<OrderSubmissionResult> performSaleSubmission(bool allowNegativeStock,
+                                                           std::optional<QString> balanceiroCodigo,
+                                                           QDateTime saleDate,
+                                                           std::optional<QDateTime> dueDate, bool isPermuta,
+                                                           std::optional<int> prazoDias);
+    OwnedTask<OrderSubmissionResult> partnerSubmission();
+    OwnedTask<void> atribuirPagamentoPadraoSeAusente(qint64 supplierId, QString supplierName,
+                                                     std::optional<qint64> pagamentoId);
+    OwnedTask<void> atribuirPagamentoPadraoClienteNaCompra(std::optional<QString> clientName,
+                                                           std::optional<qint64> pagamentoId);
+    OwnedTask<void> assignDefaultPayee(qint64 counterpartyId, QString name, qint64 pagamentoId,
+                                       QString failureLog);
     void takeFinalizeLock();
     void liberarFinalizacaoOperacao();
     void agendarEnvioImagensPosFinalizacao(QStringList lineIds, OrderSubmissionResult result);
-    QCoro::Task<void> enviarImagensPendentesItens(QStringList lineIds, OrderSubmissionResult result);
+    OwnedTask<void> enviarImagensPendentesItens(QStringList lineIds, OrderSubmissionResult result);
     // loadInitialData with force, its failure logged and dropped.
-    QCoro::Task<void> reloadAfterSubmission();
+    OwnedTask<void> reloadAfterSubmission();
     void startReloadAfterSubmission();
     void resetPurchaseAfterSubmission();
     void resetSaleAfterSubmission();
 
-    QCoro::Task<void> runLoad(std::shared_ptr<detail::SharedSalesLoad> load, bool restoreDrafts);
-    QCoro::Task<void> loadBody(bool restoreDrafts);
-    QCoro::Task<void> loadPricingData();
+    OwnedTask<void> runLoad(std::shared_ptr<detail::SharedSalesLoad> load, bool restoreDrafts);
+    OwnedTask<void> loadBody(bool restoreDrafts);
+    OwnedTask<void> loadPricingData();
     // The first successful load brings the temporary drafts back.
-    QCoro::Task<void> restoreTemporaryDrafts();
+    OwnedTask<void> restoreTemporaryDrafts();
     // The selected supplier when it has text, else the selected client.
     static std::optional<QString> counterpartyInForce(const SalesState& state);
 

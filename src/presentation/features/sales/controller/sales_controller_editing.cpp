@@ -1,4 +1,5 @@
 // Reopening a stored order for editing and the temporary drafts of the purchase and the sale.
+#include "core/async/owned_task.h"
 #include "core/async/spawn.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
@@ -49,7 +50,7 @@ bool SalesController::isEditingPartner() const {
     return state().editingOrderNumber.has_value() && state().editingFlow == SaleFlowType::partner;
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesController::fetchOrderForEditing(QString orderNumber) {
+OwnedTask<std::optional<JsonObject>> SalesController::fetchOrderForEditing(QString orderNumber) {
     try {
         co_return co_await m_dataSource.fetchOrder(std::move(orderNumber));
     } catch (...) {
@@ -59,7 +60,7 @@ QCoro::Task<std::optional<JsonObject>> SalesController::fetchOrderForEditing(QSt
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> SalesController::loadOrderForEditing(QString orderNumber, JsonObject order) {
+OwnedTask<bool> SalesController::loadOrderForEditing(QString orderNumber, JsonObject order) {
     QPointer<SalesController> self(this);
     const Json& given = order.json();
     Json header = Json();
@@ -228,7 +229,7 @@ void SalesController::consumeRestoredDraftFlags() {
     });
 }
 
-QCoro::Task<void> SalesController::restoreTemporaryDrafts() {
+OwnedTask<void> SalesController::restoreTemporaryDrafts() {
     QPointer<SalesController> self(this);
     const std::shared_ptr<SalesLinePhotos> photos = m_photos;
     const std::shared_ptr<SalesDraftStore> drafts = m_drafts;

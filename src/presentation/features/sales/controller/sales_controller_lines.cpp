@@ -1,5 +1,6 @@
 // Line editing of the trading controller: add, change, remove and move the lines of the three
 // operations, the partner share, the lines' photos, and clearing a tab or the whole desk.
+#include "core/async/owned_task.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_draft_store.h"
 #include "presentation/features/sales/controller/sales_line_photos.h"
@@ -199,7 +200,7 @@ void SalesController::updatePartnerShare(double share) {
 
 // --- Photos of lines ---------------------------------------------------------------------------
 
-QCoro::Task<void> SalesController::capturarImagensLinha(QString lineId, bool quantidadeManualSemBalanca) {
+OwnedTask<void> SalesController::capturarImagensLinha(QString lineId, bool quantidadeManualSemBalanca) {
     QPointer<SalesController> self(this);
     const std::shared_ptr<SalesLinePhotos> photos = m_photos;
     const bool capture = co_await photos->deveCapturarImagensDvr();
@@ -208,7 +209,7 @@ QCoro::Task<void> SalesController::capturarImagensLinha(QString lineId, bool qua
     if (self) raiseImagensTick();
 }
 
-QCoro::Task<void> SalesController::prepararEdicaoLinhaComImagens(QString lineId) {
+OwnedTask<void> SalesController::prepararEdicaoLinhaComImagens(QString lineId) {
     QPointer<SalesController> self(this);
     const std::shared_ptr<SalesLinePhotos> photos = m_photos;
     co_await photos->descartar(lineId);

@@ -1,5 +1,6 @@
 // The thin operations through which the purchase tab reaches payees, saved PIX data and the
 // bank list.
+#include "core/async/owned_task.h"
 #include "core/json/json_object.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "infrastructure/sales/usuario_pagamento_types.h"
@@ -7,7 +8,7 @@
 
 namespace vk {
 
-QCoro::Task<std::optional<JsonObject>> SalesController::getUsuarioPagamento(qint64 usuarioId) {
+OwnedTask<std::optional<JsonObject>> SalesController::getUsuarioPagamento(qint64 usuarioId) {
     try {
         co_return co_await m_dataSource.getUsuarioPagamento(usuarioId);
     } catch (...) {
@@ -15,34 +16,32 @@ QCoro::Task<std::optional<JsonObject>> SalesController::getUsuarioPagamento(qint
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<qint64>> SalesController::resolvePagamentoIdForCounterparty(QString name) {
+OwnedTask<std::optional<qint64>> SalesController::resolvePagamentoIdForCounterparty(QString name) {
     co_return co_await m_dataSource.resolveClientPagamentoId(std::move(name));
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesController::addContaToUsuario(QString agencia,
-                                                                          QString bancoCodigo,
-                                                                          QString bancoNome, QString conta,
-                                                                          QString tipoConta,
-                                                                          qint64 usuarioId) {
+OwnedTask<std::optional<JsonObject>> SalesController::addContaToUsuario(QString agencia, QString bancoCodigo,
+                                                                        QString bancoNome, QString conta,
+                                                                        QString tipoConta, qint64 usuarioId) {
     co_return co_await m_dataSource.addContaToUsuario(usuarioId, std::move(agencia), std::move(conta),
                                                       std::move(bancoCodigo), std::move(bancoNome),
                                                       std::move(tipoConta));
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesController::addPixToUsuario(QString chave, QString tipoChave,
-                                                                        qint64 usuarioId) {
+OwnedTask<std::optional<JsonObject>> SalesController::addPixToUsuario(QString chave, QString tipoChave,
+                                                                      qint64 usuarioId) {
     const std::optional<UsuarioPagamentoPixResult> result =
         co_await m_dataSource.addPixToUsuario(usuarioId, std::move(chave), std::move(tipoChave));
     if (!result) co_return std::nullopt;
     co_return result->usuario;
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesController::updatePixOnUsuario(QString chave, qint64 pixId,
-                                                                           QString tipoChave) {
+OwnedTask<std::optional<JsonObject>> SalesController::updatePixOnUsuario(QString chave, qint64 pixId,
+                                                                         QString tipoChave) {
     co_return co_await m_dataSource.updatePixOnUsuario(pixId, std::move(chave), std::move(tipoChave));
 }
 
-QCoro::Task<QList<JsonObject>> SalesController::listUsuariosPagamento(QString search) {
+OwnedTask<QList<JsonObject>> SalesController::listUsuariosPagamento(QString search) {
     try {
         co_return co_await m_dataSource.listUsuariosPagamento(60, std::move(search));
     } catch (...) {
@@ -50,8 +49,7 @@ QCoro::Task<QList<JsonObject>> SalesController::listUsuariosPagamento(QString se
     co_return QList<JsonObject>();
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesController::lookupSavedPixByKey(QString chave,
-                                                                            QString tipoChave) {
+OwnedTask<std::optional<JsonObject>> SalesController::lookupSavedPixByKey(QString chave, QString tipoChave) {
     try {
         co_return co_await m_dataSource.lookupSavedPixByKey(std::move(chave), std::move(tipoChave));
     } catch (...) {
@@ -59,7 +57,7 @@ QCoro::Task<std::optional<JsonObject>> SalesController::lookupSavedPixByKey(QStr
     co_return std::nullopt;
 }
 
-QCoro::Task<QList<JsonObject>> SalesController::listSavedPix(QString search, QString paymentType) {
+OwnedTask<QList<JsonObject>> SalesController::listSavedPix(QString search, QString paymentType) {
     try {
         co_return co_await m_dataSource.listSavedPix(300, std::move(search), std::move(paymentType));
     } catch (...) {
@@ -67,7 +65,7 @@ QCoro::Task<QList<JsonObject>> SalesController::listSavedPix(QString search, QSt
     co_return QList<JsonObject>();
 }
 
-QCoro::Task<QStringList> SalesController::fetchRegisteredBanks() {
+OwnedTask<QStringList> SalesController::fetchRegisteredBanks() {
     try {
         co_return co_await m_dataSource.fetchRegisteredBanks();
     } catch (...) {

@@ -1,4 +1,5 @@
 // Storing a sale (new or edited, again with negative stock allowed) and a partner operation.
+#include "core/async/owned_task.h"
 #include "core/async/spawn.h"
 #include "core/http/idempotency_key.h"
 #include "core/json/json_object.h"
@@ -76,11 +77,10 @@ void SalesController::resetSaleAfterSubmission() {
 
 // --- Sale ----------------------------------------------------------------------------------------
 
-QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<QString> balanceiroCodigo,
-                                                                 QDateTime saleDate,
-                                                                 std::optional<QDateTime> dueDate,
-                                                                 bool isPermuta,
-                                                                 std::optional<int> prazoDias) {
+OwnedTask<OrderSubmissionResult> SalesController::finalizeSale(std::optional<QString> balanceiroCodigo,
+                                                               QDateTime saleDate,
+                                                               std::optional<QDateTime> dueDate,
+                                                               bool isPermuta, std::optional<int> prazoDias) {
     if (state().sales.isEmpty())
         throw SalesSubmissionException(
             QStringLiteral("Adicione ao menos um item de venda antes de finalizar."));
@@ -124,7 +124,7 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<Q
     throw SalesSubmissionException(sales_controller_sale_submit_detail::kSaleFailure);
 }
 
-QCoro::Task<OrderSubmissionResult> SalesController::finalizeSaleAllowNegative(
+OwnedTask<OrderSubmissionResult> SalesController::finalizeSaleAllowNegative(
     std::optional<QString> balanceiroCodigo, QDateTime saleDate, std::optional<QDateTime> dueDate,
     bool isPermuta, std::optional<int> prazoDias) {
     // The confirmed sale is another request than the refused one: it gets its own key.
@@ -142,7 +142,7 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSaleAllowNegative(
     std::rethrow_exception(error);
 }
 
-QCoro::Task<OrderSubmissionResult> SalesController::performSaleSubmission(
+OwnedTask<OrderSubmissionResult> SalesController::performSaleSubmission(
     bool allowNegativeStock, std::optional<QString> balanceiroCodigo, QDateTime saleDate,
     std::optional<QDateTime> dueDate, bool isPermuta, std::optional<int> prazoDias) {
     const bool isNew = !isEditingSale();
@@ -209,8 +209,8 @@ QCoro::Task<OrderSubmissionResult> SalesController::performSaleSubmission(
 
 // --- Partner operation ---------------------------------------------------------------------------
 
-QCoro::Task<OrderSubmissionResult> SalesController::finalizePartnerTransaction(QList<JsonObject> expenses,
-                                                                               JsonObject simulation) {
+OwnedTask<OrderSubmissionResult> SalesController::finalizePartnerTransaction(QList<JsonObject> expenses,
+                                                                             JsonObject simulation) {
     m_partnerEditWarning.reset();
     if (state().partnerLines.isEmpty())
         throw SalesSubmissionException(

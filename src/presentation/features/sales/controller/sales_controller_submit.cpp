@@ -1,5 +1,6 @@
 // Storing a purchase, and what every submission of the desk shares: the counterparty's register
 // id, the finalize lock, the default payee and the upload of the lines' photos afterwards.
+#include "core/async/owned_task.h"
 #include "core/async/spawn.h"
 #include "core/http/http_error.h"
 #include "core/http/idempotency_key.h"
@@ -112,9 +113,9 @@ void clearEditingIf(SalesState& s, SaleFlowType flow) {
 
 // --- Counterparty id -----------------------------------------------------------------------------
 
-QCoro::Task<std::optional<qint64>> SalesController::resolveCounterpartyIdByName(QString name,
-                                                                                bool allowCreateUnknown,
-                                                                                QString unknownType) {
+OwnedTask<std::optional<qint64>> SalesController::resolveCounterpartyIdByName(QString name,
+                                                                              bool allowCreateUnknown,
+                                                                              QString unknownType) {
     QString n = name.trimmed();
     if (n.isEmpty()) {
         if (!allowCreateUnknown) co_return std::nullopt;
@@ -157,8 +158,8 @@ void SalesController::liberarFinalizacaoOperacao() {
 
 // --- Default payee -------------------------------------------------------------------------------
 
-QCoro::Task<void> SalesController::assignDefaultPayee(qint64 counterpartyId, QString name, qint64 pagamentoId,
-                                                      QString failureLog) {
+OwnedTask<void> SalesController::assignDefaultPayee(qint64 counterpartyId, QString name, qint64 pagamentoId,
+                                                    QString failureLog) {
     SalesLocalDataSource& dataSource = m_dataSource;
     try {
         const ClientDetail detail = co_await dataSource.fetchClientDetail(QString::number(counterpartyId));
@@ -187,8 +188,8 @@ QCoro::Task<void> SalesController::assignDefaultPayee(qint64 counterpartyId, QSt
     }
 }
 
-QCoro::Task<void> SalesController::atribuirPagamentoPadraoSeAusente(qint64 supplierId, QString supplierName,
-                                                                    std::optional<qint64> pagamentoId) {
+OwnedTask<void> SalesController::atribuirPagamentoPadraoSeAusente(qint64 supplierId, QString supplierName,
+                                                                  std::optional<qint64> pagamentoId) {
     if (!pagamentoId || *pagamentoId < 1 || supplierId < 1) co_return;
     if (sales_controller_submit_detail::isUnknownCounterparty(supplierName)) co_return;
     co_await assignDefaultPayee(
@@ -196,8 +197,8 @@ QCoro::Task<void> SalesController::atribuirPagamentoPadraoSeAusente(qint64 suppl
         QStringLiteral("SalesController: falha ao atribuir pagamento padrao ao fornecedor: "));
 }
 
-QCoro::Task<void> SalesController::atribuirPagamentoPadraoClienteNaCompra(std::optional<QString> clientName,
-                                                                          std::optional<qint64> pagamentoId) {
+OwnedTask<void> SalesController::atribuirPagamentoPadraoClienteNaCompra(std::optional<QString> clientName,
+                                                                        std::optional<qint64> pagamentoId) {
     if (!pagamentoId || *pagamentoId < 1 || !clientName ||
         sales_controller_submit_detail::isUnknownCounterparty(*clientName))
         co_return;
@@ -214,7 +215,7 @@ QCoro::Task<void> SalesController::atribuirPagamentoPadraoClienteNaCompra(std::o
 
 // --- Photos and reloads after a submission -------------------------------------------------------
 
-QCoro::Task<void> SalesController::reloadAfterSubmission() {
+OwnedTask<void> SalesController::reloadAfterSubmission() {
     try {
         co_await loadInitialData(true);
     } catch (...) {
@@ -236,8 +237,8 @@ void SalesController::agendarEnvioImagensPosFinalizacao(QStringList lineIds, Ord
         }(QPointer<SalesController>(this), std::move(lineIds), std::move(result)));
 }
 
-QCoro::Task<void> SalesController::enviarImagensPendentesItens(QStringList lineIds,
-                                                               OrderSubmissionResult result) {
+OwnedTask<void> SalesController::enviarImagensPendentesItens(QStringList lineIds,
+                                                             OrderSubmissionResult result) {
     const std::shared_ptr<SalesLinePhotos> photos = m_photos;
     SalesLocalDataSource& dataSource = m_dataSource;
     try {
@@ -260,7 +261,7 @@ QCoro::Task<void> SalesController::enviarImagensPendentesItens(QStringList lineI
     co_await atualizarFotosAguardandoEnvio();
 }
 
-QCoro::Task<void> SalesController::atualizarFotosAguardandoEnvio() {
+OwnedTask<void> SalesController::atualizarFotosAguardandoEnvio() {
     const QPointer<SalesController> self(this);
     const std::shared_ptr<SalesLinePhotos> photos = m_photos;
     int fotos = 0;
@@ -276,7 +277,7 @@ QCoro::Task<void> SalesController::atualizarFotosAguardandoEnvio() {
     Q_EMIT fotosAguardandoEnvioChanged();
 }
 
-QCoro::Task<void> SalesController::tentarEnviarFotosDeNovo() {
+OwnedTask<void> SalesController::tentarEnviarFotosDeNovo() {
     if (m_enviandoFotosDeNovo) co_return;
     const QPointer<SalesController> self(this);
     const std::shared_ptr<SalesLinePhotos> photos = m_photos;
@@ -311,7 +312,7 @@ void SalesController::resetPurchaseAfterSubmission() {
     });
 }
 
-QCoro::Task<OrderSubmissionResult> SalesController::finalizePurchase(FinalizePurchaseInput input) {
+OwnedTask<OrderSubmissionResult> SalesController::finalizePurchase(FinalizePurchaseInput input) {
     if (m_finalizing || state().isFinalizingOperation)
         throw SalesSubmissionException(QStringLiteral("Ja existe uma finalizacao em andamento. Aguarde."));
     if (state().purchases.isEmpty())
@@ -333,7 +334,7 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizePurchase(FinalizePur
     std::rethrow_exception(error);
 }
 
-QCoro::Task<OrderSubmissionResult> SalesController::submitPurchaseLocked(FinalizePurchaseInput input) {
+OwnedTask<OrderSubmissionResult> SalesController::submitPurchaseLocked(FinalizePurchaseInput input) {
     const double total = state().purchaseTotal();
     const qint64 itemCount = state().purchases.size();
     const QString supplierName = sales_controller_submit_detail::trimmedOrNone(state().selectedSupplier)

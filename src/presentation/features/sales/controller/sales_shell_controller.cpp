@@ -333,8 +333,8 @@ void SalesShellController::scheduleTradingDataReload() {
     });
 }
 
-QCoro::Task<bool> SalesShellController::handleOrderReopen(QString orderNumber,
-                                                          std::optional<JsonObject> order) {
+OwnedTask<bool> SalesShellController::handleOrderReopen(QString orderNumber,
+                                                        std::optional<JsonObject> order) {
     SalesController* sales = m_services.sales;
     if (!sales) co_return false;
     const QPointer<SalesShellController> self(this);

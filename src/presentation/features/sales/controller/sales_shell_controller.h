@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/user_account.h"
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
@@ -76,7 +78,7 @@ class SalesShellController : public StateController<SalesShellState> {
     void scheduleFallbackIfRefused();
     // The orders view's reopen: loads the order for editing and lands on its flow's tab.
     // True when it was loaded; view, tab and location stay as they were on a failure.
-    QCoro::Task<bool> handleOrderReopen(QString orderNumber, std::optional<JsonObject> order);
+    OwnedTask<bool> handleOrderReopen(QString orderNumber, std::optional<JsonObject> order);
 
     // --- The drawer ----------------------------------------------------------------------------
     // The desk's drawer entries for the user, in order. A view's entry carries the view's path

@@ -75,7 +75,7 @@ void SalesShellLifecycle::start() {
     vk::spawn(BalancaDvrOperacaoSessao::prepararParaOperacao());
 }
 
-QCoro::Task<void> SalesShellLifecycle::runStartupLoad() {
+OwnedTask<void> SalesShellLifecycle::runStartupLoad() {
     const QPointer<SalesShellLifecycle> self(this);
     const QPointer<SalesController> sales(m_services.sales);
     if (sales) {
@@ -114,7 +114,7 @@ void SalesShellLifecycle::runSelectDvrPerfil() {
     if (action) action();
 }
 
-QCoro::Task<void> SalesShellLifecycle::handleSelectDvrPerfilShortcut() {
+OwnedTask<void> SalesShellLifecycle::handleSelectDvrPerfilShortcut() {
     if (m_disposed || !m_services.currentView || m_services.currentView() != SalesView::operations) co_return;
     const QPointer<SalesShellLifecycle> self(this);
     const bool capture = co_await SalesOperationsWeighing::deveCapturarImagensDvr();
@@ -140,7 +140,7 @@ QCoro::Task<void> SalesShellLifecycle::handleSelectDvrPerfilShortcut() {
                 QLatin1Char(')'));
 }
 
-QCoro::Task<void> SalesShellLifecycle::showRestoredDraftNoticeIfNeeded() {
+OwnedTask<void> SalesShellLifecycle::showRestoredDraftNoticeIfNeeded() {
     if (m_disposed || m_restoredNoticeShown || !m_services.sales || !m_services.showRestoredDraftNotice)
         co_return;
     const SalesState& s = m_services.sales->state();
@@ -168,7 +168,7 @@ QCoro::Task<void> SalesShellLifecycle::showRestoredDraftNoticeIfNeeded() {
     if (self && sales) sales->consumeRestoredDraftFlags();
 }
 
-QCoro::Task<void> SalesShellLifecycle::sincronizarBalancaHubOperacoes(std::optional<SalesView> view) {
+OwnedTask<void> SalesShellLifecycle::sincronizarBalancaHubOperacoes(std::optional<SalesView> view) {
     const QPointer<SalesShellLifecycle> self(this);
     co_await SalesMobileSpecialPreferences::ensureLoaded();
     if (!self || self->m_disposed) co_return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/sales/state/sales_shell_state.h"
 #include "services/notifications/restored_draft_notice.h"
 
@@ -57,12 +59,12 @@ class SalesShellLifecycle : public QObject {
     void runSelectCounterparty();
     void runSelectDvrPerfil();
     // F2: the camera profile of the operation, only in operations and only with DVR photos.
-    QCoro::Task<void> handleSelectDvrPerfilShortcut();
+    OwnedTask<void> handleSelectDvrPerfilShortcut();
 
     // --- Start-up steps ---------------------------------------------------------------------------
-    QCoro::Task<void> showRestoredDraftNoticeIfNeeded();
+    OwnedTask<void> showRestoredDraftNoticeIfNeeded();
     // Takes or gives back the one hold of this desk for the view (the current one without it).
-    QCoro::Task<void> sincronizarBalancaHubOperacoes(std::optional<SalesView> view = std::nullopt);
+    OwnedTask<void> sincronizarBalancaHubOperacoes(std::optional<SalesView> view = std::nullopt);
     // Coming back to the foreground reloads the trading data with force.
     void didChangeAppLifecycleState(Qt::ApplicationState state);
 
@@ -76,7 +78,7 @@ class SalesShellLifecycle : public QObject {
     void startupFinished();
 
   private:
-    QCoro::Task<void> runStartupLoad();
+    OwnedTask<void> runStartupLoad();
 
     Services m_services;
     std::function<void()> m_selectCounterparty;

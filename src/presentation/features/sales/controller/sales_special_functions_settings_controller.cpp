@@ -24,7 +24,7 @@ QString errorText(std::exception_ptr error) {
 
 }  // namespace sales_special_functions_settings_controller_detail
 
-QCoro::Task<void> SalesSpecialFunctionsSettingsController::loadChannels() {
+OwnedTask<void> SalesSpecialFunctionsSettingsController::loadChannels() {
     const QPointer<SalesSpecialFunctionsSettingsController> self(this);
     const std::optional<int> painel = co_await BalancaDvrCanaisPreferences::carregarCanalPainel();
     const std::optional<int> plataforma = co_await BalancaDvrCanaisPreferences::carregarCanalPlataforma();
@@ -58,7 +58,7 @@ void SalesSpecialFunctionsSettingsController::setCanalPlataforma(std::optional<i
 SalesSpecialFunctionsSettingsController::SalesSpecialFunctionsSettingsController(QObject* parent)
     : StateController(SalesSpecialFunctionsSettingsState{}, parent) {}
 
-QCoro::Task<void> SalesSpecialFunctionsSettingsController::load() {
+OwnedTask<void> SalesSpecialFunctionsSettingsController::load() {
     const QPointer<SalesSpecialFunctionsSettingsController> self(this);
     co_await SalesMobileSpecialPreferences::ensureLoaded();
     co_await BalanceiroPrinterPreferences::ensureLoaded();
@@ -81,7 +81,7 @@ QCoro::Task<void> SalesSpecialFunctionsSettingsController::load() {
     co_await self->loadChannels();
 }
 
-QCoro::Task<void> SalesSpecialFunctionsSettingsController::loadBalanceiroPrinters(bool updateState) {
+OwnedTask<void> SalesSpecialFunctionsSettingsController::loadBalanceiroPrinters(bool updateState) {
     namespace d = sales_special_functions_settings_controller_detail;
     const QPointer<SalesSpecialFunctionsSettingsController> self(this);
     if (updateState) update([](SalesSpecialFunctionsSettingsState& s) { s.loadingPrinters = true; });

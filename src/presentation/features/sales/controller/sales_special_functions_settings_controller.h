@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "presentation/features/sales/state/sales_special_functions_settings_state.h"
 
@@ -21,9 +23,9 @@ class SalesSpecialFunctionsSettingsController : public StateController<SalesSpec
     explicit SalesSpecialFunctionsSettingsController(QObject* parent = nullptr);
 
     // Both stores, then the printers (without a loading mark), then the values on screen.
-    QCoro::Task<void> load();
+    OwnedTask<void> load();
     // Lists the installed printers; a failure keeps the previous list and is logged.
-    QCoro::Task<void> loadBalanceiroPrinters(bool updateState = true);
+    OwnedTask<void> loadBalanceiroPrinters(bool updateState = true);
 
     void setFinalizeChecklistEnabled(bool on);
     // 3 stays 3; any other number is 2.
@@ -37,7 +39,7 @@ class SalesSpecialFunctionsSettingsController : public StateController<SalesSpec
 
     // The scale's photo channels (loaded again after the DVR changed); no DVR name is looked up,
     // so none is active.
-    QCoro::Task<void> loadChannels();
+    OwnedTask<void> loadChannels();
     // None is "Desativado": the key goes.
     void setCanalPainel(std::optional<int> canal);
     void setCanalPlataforma(std::optional<int> canal);

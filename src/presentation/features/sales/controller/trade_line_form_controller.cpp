@@ -1,4 +1,5 @@
 #include "presentation/features/sales/controller/trade_line_form_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/formatting/br_format.h"
 #include "domain/errors/api_error.h"
@@ -21,7 +22,7 @@ QString TradeLineFormController::formatMoney(double value) const {
     return m_lineServices.moneyFormat ? m_lineServices.moneyFormat(value) : fmt::money(value);
 }
 
-QCoro::Task<QList<MaterialItem>> TradeLineFormController::fetchMaterialsLive(QString query) {
+OwnedTask<QList<MaterialItem>> TradeLineFormController::fetchMaterialsLive(QString query) {
     if (!m_lineServices.materials) co_return QList<MaterialItem>();
     MaterialListQuery request;
     request.limit = kLiveSearchLimit;

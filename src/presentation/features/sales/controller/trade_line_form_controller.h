@@ -40,7 +40,7 @@ class TradeLineFormController : public StateController<PurchaseFormState> {
     virtual QString suggestionSubtitle(const MaterialItem& material) const = 0;
     // The server's active materials matching the query (25 at most); a failed read is passed
     // on, so the live search tells it and falls back to its last answer.
-    QCoro::Task<QList<MaterialItem>> fetchMaterialsLive(QString query);
+    OwnedTask<QList<MaterialItem>> fetchMaterialsLive(QString query);
 
     // The material becomes the line's; a server price still on its way is dropped.
     void chooseMaterial(const MaterialItem& material);

@@ -49,7 +49,7 @@ void MaterialLiveSearch::schedule(MaterialFetch fetch, std::function<void(QList<
         });
 }
 
-QCoro::Task<QList<MaterialItem>> MaterialLiveSearch::searchNow(MaterialFetch fetch, QString query) {
+OwnedTask<QList<MaterialItem>> MaterialLiveSearch::searchNow(MaterialFetch fetch, QString query) {
     const QString q = query.trimmed();
     if (q.isEmpty() || !fetch) co_return QList<MaterialItem>();
     const QPointer<MaterialLiveSearch> self(this);

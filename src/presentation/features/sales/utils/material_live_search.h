@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/material_item.h"
 
 #include <QList>
@@ -36,7 +38,7 @@ class MaterialLiveSearch : public QObject {
     // Asks at once, for a submitted text. Never fails: on a failure the last good answer comes
     // back only when the query extends or starts the last one, else an empty list. Leaves the
     // scheduled search alone.
-    QCoro::Task<QList<MaterialItem>> searchNow(MaterialFetch fetch, QString query);
+    OwnedTask<QList<MaterialItem>> searchNow(MaterialFetch fetch, QString query);
     // Cancels the pending request and drops any answer still on its way.
     void dispose();
 

@@ -230,7 +230,7 @@ void BalanceiroSection::showMessage(const QString& text) {
     SnackBar::show(this, text);
 }
 
-QCoro::Task<std::optional<QString>> BalanceiroSection::chooseClient(
+OwnedTask<std::optional<QString>> BalanceiroSection::chooseClient(
     ReadResult<QList<QString>> choices, QStringList top,
     BalanceiroSectionController::Ui::ClientChoices reload) {
     SelectionDialogOptions<QString> options;
@@ -246,8 +246,7 @@ QCoro::Task<std::optional<QString>> BalanceiroSection::chooseClient(
                                                     QStringLiteral("Selecionar cliente"), std::move(options));
 }
 
-QCoro::Task<void> BalanceiroSection::showFinalizedDialog(QString codigo, QString cliente,
-                                                         JsonObject operacao) {
+OwnedTask<void> BalanceiroSection::showFinalizedDialog(QString codigo, QString cliente, JsonObject operacao) {
     if (codigo.trimmed().isEmpty()) co_return;
     QPointer<BalanceiroSection> self(this);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/user_account.h"
 #include "presentation/features/sales/controller/balanceiro_section_controller.h"
 #include "presentation/features/sales/data/termo_carga_saida_launcher.h"
@@ -68,9 +70,9 @@ class BalanceiroSection : public QWidget {
   private:
     void render();
     void rebuildBodies();
-    QCoro::Task<void> showFinalizedDialog(QString codigo, QString cliente, JsonObject operacao);
-    QCoro::Task<std::optional<QString>> chooseClient(ReadResult<QList<QString>> choices, QStringList top,
-                                                     BalanceiroSectionController::Ui::ClientChoices reload);
+    OwnedTask<void> showFinalizedDialog(QString codigo, QString cliente, JsonObject operacao);
+    OwnedTask<std::optional<QString>> chooseClient(ReadResult<QList<QString>> choices, QStringList top,
+                                                   BalanceiroSectionController::Ui::ClientChoices reload);
 
     Services m_services;
     BalanceiroSectionController* m_controller = nullptr;

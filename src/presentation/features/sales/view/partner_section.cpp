@@ -529,7 +529,7 @@ void PartnerSection::cancelOperation() {
 
 // --- Finalize ------------------------------------------------------------------------------------
 
-QCoro::Task<void> PartnerSection::finalizePartner() {
+OwnedTask<void> PartnerSection::finalizePartner() {
     QPointer<PartnerSection> self(this);
     if (!m_controller->beginFinalize()) co_return;
     try {
@@ -546,7 +546,7 @@ QCoro::Task<void> PartnerSection::finalizePartner() {
     if (self) m_controller->endFinalize();
 }
 
-QCoro::Task<void> PartnerSection::runFinalize() {
+OwnedTask<void> PartnerSection::runFinalize() {
     QPointer<PartnerSection> self(this);
     SalesController* sales = m_services.sales;
     if (!sales) co_return;
@@ -565,10 +565,9 @@ QCoro::Task<void> PartnerSection::runFinalize() {
     m_controller->finishFinalize();
 }
 
-QCoro::Task<QString> PartnerSection::runReceiptStep(PartnerSubmission submitted,
-                                                    std::optional<QString> authenticationCode,
-                                                    std::optional<QString> counterpartyName,
-                                                    QString message) {
+OwnedTask<QString> PartnerSection::runReceiptStep(PartnerSubmission submitted,
+                                                  std::optional<QString> authenticationCode,
+                                                  std::optional<QString> counterpartyName, QString message) {
     namespace d = partner_section_detail;
     QPointer<PartnerSection> self(this);
     const std::optional<UserAccount> user =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/user_account.h"
 #include "domain/entities/trade_lines.h"
 #include "presentation/features/sales/controller/partner_section_controller.h"
@@ -58,7 +60,7 @@ class PartnerSection : public QWidget {
     void openExpenseDialog(std::optional<PartnerExpenseEntry> expense);
     void handleEdit(const PartnerLine& line);
     void cancelOperation();
-    QCoro::Task<void> finalizePartner();
+    OwnedTask<void> finalizePartner();
     void showMessage(const QString& text);
 
     // --- What is shown, for tests ------------------------------------------------------------
@@ -89,10 +91,9 @@ class PartnerSection : public QWidget {
     void renderExpenses();
     void fitExpenseList();
     void submitLine(const PartnerLineSubmission& line);
-    QCoro::Task<void> runFinalize();
-    QCoro::Task<QString> runReceiptStep(PartnerSubmission submitted,
-                                        std::optional<QString> authenticationCode,
-                                        std::optional<QString> counterpartyName, QString message);
+    OwnedTask<void> runFinalize();
+    OwnedTask<QString> runReceiptStep(PartnerSubmission submitted, std::optional<QString> authenticationCode,
+                                      std::optional<QString> counterpartyName, QString message);
 
     Services m_services;
     PartnerSectionController* m_controller = nullptr;

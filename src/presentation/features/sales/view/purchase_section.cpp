@@ -694,7 +694,7 @@ QList<FinalizeChecklistEntry> PurchaseSection::purchaseChecklistEntries() const 
     return entries;
 }
 
-QCoro::Task<bool> PurchaseSection::runPurchaseFinalizeChecklist() {
+OwnedTask<bool> PurchaseSection::runPurchaseFinalizeChecklist() {
     if (!requiresPurchaseFinalizeChecklist()) co_return true;
     QPointer<PurchaseSectionController> controller(m_controller);
     QList<FinalizeChecklistEntry> entries = purchaseChecklistEntries();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/user_account.h"
 #include "domain/entities/trade_lines.h"
 #include "domain/errors/read_result.h"
@@ -103,7 +105,7 @@ class PurchaseSection : public QWidget {
     QList<FinalizeChecklistEntry> purchaseChecklistEntries() const;
     // True without a dialog when the rule says no; else the checklist's answer. The marks stay
     // in the tab's memory for the next run.
-    QCoro::Task<bool> runPurchaseFinalizeChecklist();
+    OwnedTask<bool> runPurchaseFinalizeChecklist();
 
     // --- What is shown, and the places other parts of the tab plug into --------------------
     PurchaseFormMobile* form() const { return m_form; }

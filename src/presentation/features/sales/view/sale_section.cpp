@@ -349,7 +349,7 @@ void SaleSection::syncDrawerPreferences() {
 
 // --- Client ----------------------------------------------------------------------------------------
 
-QCoro::Task<void> SaleSection::selectSaleClient() {
+OwnedTask<void> SaleSection::selectSaleClient() {
     QPointer<SaleSection> self(this);
     if (!isVisible() || !m_services.sales) co_return;
     SalesController* sales = m_services.sales;
@@ -438,7 +438,7 @@ void SaleSection::saveSaleLine(const SaleLineSubmission& line, const MaterialIte
     m_form->focusMaterialField();
 }
 
-QCoro::Task<void> SaleSection::handleEdit(SaleLine line) {
+OwnedTask<void> SaleSection::handleEdit(SaleLine line) {
     QPointer<SaleSection> self(this);
     const QString id = line.id;
     bool keep = false;
@@ -544,7 +544,7 @@ void SaleSection::cancelSale() {
 
 // --- Money visibility and the weigher link --------------------------------------------------
 
-QCoro::Task<void> SaleSection::alternarValoresMonetariosVisiveis() {
+OwnedTask<void> SaleSection::alternarValoresMonetariosVisiveis() {
     const bool next = !m_state->state().valoresMonetariosVisiveis;
     m_state->update([&](SaleSectionState& s) { s.valoresMonetariosVisiveis = next; });
     (void)co_await UiVisibilityPreferences::setOperacoesValoresMonetariosVisiveis(next);
@@ -557,7 +557,7 @@ void SaleSection::carregarPreferenciaValoresMonetarios() {
     });
 }
 
-QCoro::Task<void> SaleSection::persistirCodigoBalanceiro() {
+OwnedTask<void> SaleSection::persistirCodigoBalanceiro() {
     const QString code = m_state->state().codigoBalanceiroVinculado.value_or(QString()).trimmed().toUpper();
     try {
         if (code.isEmpty())

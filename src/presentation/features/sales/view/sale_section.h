@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/user_account.h"
 #include "domain/entities/order_submission.h"
 #include "presentation/features/sales/controller/sale_section_controller.h"
@@ -64,17 +66,17 @@ class SaleSection : public QWidget {
     ~SaleSection() override;
 
     // --- The tab's operations ------------------------------------------------------------------
-    QCoro::Task<void> selectSaleClient();
+    OwnedTask<void> selectSaleClient();
     void focusMaterialEntryField();
     void showMessage(const QString& text);
     void submitSaleLine(const SaleLineSubmission& line);
-    QCoro::Task<void> handleEdit(SaleLine line);
+    OwnedTask<void> handleEdit(SaleLine line);
     void handleTaraSale(const SaleLine& line);
     void openSaleBatchInsertDialog();
-    QCoro::Task<void> alternarValoresMonetariosVisiveis();
+    OwnedTask<void> alternarValoresMonetariosVisiveis();
     void carregarPreferenciaValoresMonetarios();
     void syncDrawerPreferences();
-    QCoro::Task<void> persistirCodigoBalanceiro();
+    OwnedTask<void> persistirCodigoBalanceiro();
     void limparCodigoBalanceiroVinculado();
     // "Vincular Balanceiro": a weigher operation's items become sale lines under its code.
     void showBalanceiroCodeDialog();
@@ -84,14 +86,14 @@ class SaleSection : public QWidget {
     void clearClient();
 
     // --- The finalize flow -------------------------------------------------------------------
-    QCoro::Task<void> attemptFinalizeSale();
-    QCoro::Task<void> finalizeSale();
+    OwnedTask<void> attemptFinalizeSale();
+    OwnedTask<void> finalizeSale();
     bool tryBeginFinalizeOperation();
-    QCoro::Task<bool> confirmSalePriceDivergence(SalesState snapshot, QList<SalePriceDivergence> divergences);
-    QCoro::Task<bool> confirmMixWarning(QString message);
-    QCoro::Task<bool> runSaleFinalizeChecklist(SalesState snapshot);
-    QCoro::Task<std::optional<SaleConfirmResult>> showSaleConfirmDialog(SalesState snapshot);
-    QCoro::Task<InsufficientStockAction> askInsufficientStock(QList<SaleStockShortage> shortages);
+    OwnedTask<bool> confirmSalePriceDivergence(SalesState snapshot, QList<SalePriceDivergence> divergences);
+    OwnedTask<bool> confirmMixWarning(QString message);
+    OwnedTask<bool> runSaleFinalizeChecklist(SalesState snapshot);
+    OwnedTask<std::optional<SaleConfirmResult>> showSaleConfirmDialog(SalesState snapshot);
+    OwnedTask<InsufficientStockAction> askInsufficientStock(QList<SaleStockShortage> shortages);
 
     // --- What is shown, for tests ----------------------------------------------------------------
     SaleSectionController& sectionState() const { return *m_state; }
@@ -113,13 +115,13 @@ class SaleSection : public QWidget {
   private:
     void render();
     void setFlags(std::optional<bool> started, std::optional<bool> submitting);
-    QCoro::Task<void> runFinalizeBody();
-    QCoro::Task<void> handleInsufficientStock(const QVariantMap& answer, SaleConfirmResult confirm);
-    QCoro::Task<void> retryWithNegativeStock(SaleConfirmResult confirm);
+    OwnedTask<void> runFinalizeBody();
+    OwnedTask<void> handleInsufficientStock(const QVariantMap& answer, SaleConfirmResult confirm);
+    OwnedTask<void> retryWithNegativeStock(SaleConfirmResult confirm);
     // The receipt step: the message with at most one sentence appended.
-    QCoro::Task<QString> runReceiptStep(SalesState snapshot, OrderSubmissionResult result,
-                                        SaleConfirmResult confirm, std::optional<QString> authenticationCode,
-                                        std::optional<QString> counterpartyName, QString message, bool retry);
+    OwnedTask<QString> runReceiptStep(SalesState snapshot, OrderSubmissionResult result,
+                                      SaleConfirmResult confirm, std::optional<QString> authenticationCode,
+                                      std::optional<QString> counterpartyName, QString message, bool retry);
     void finishRegisteredSale(const QString& message);
     std::function<void()> finalizeAction();
     // The steps of the batch insert, each once the one before answered.

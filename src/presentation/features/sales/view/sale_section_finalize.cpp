@@ -1,6 +1,7 @@
 // The sale tab's finalization: the checks before it (client, mixed counterparties, price
 // divergences, the checklist, the confirmation), the submission, the insufficient-stock choice and
 // its retry, and the receipt step after a registered sale.
+#include "core/async/owned_task.h"
 #include "presentation/features/sales/view/sale_section.h"
 #include "presentation/features/sales/view/sale_section_internal.h"
 
@@ -39,7 +40,7 @@ void SaleSection::setFlags(std::optional<bool> started, std::optional<bool> subm
     });
 }
 
-QCoro::Task<void> SaleSection::attemptFinalizeSale() {
+OwnedTask<void> SaleSection::attemptFinalizeSale() {
     QPointer<SaleSection> self(this);
     if (!m_services.sales) co_return;
     if (m_services.sales->state().sales.isEmpty()) {
@@ -70,7 +71,7 @@ bool SaleSection::tryBeginFinalizeOperation() {
     return true;
 }
 
-QCoro::Task<void> SaleSection::finalizeSale() {
+OwnedTask<void> SaleSection::finalizeSale() {
     QPointer<SaleSection> self(this);
     if (!tryBeginFinalizeOperation()) co_return;
     try {
@@ -85,7 +86,7 @@ QCoro::Task<void> SaleSection::finalizeSale() {
     if (self) setFlags(false, false);
 }
 
-QCoro::Task<void> SaleSection::runFinalizeBody() {
+OwnedTask<void> SaleSection::runFinalizeBody() {
     QPointer<SaleSection> self(this);
     SalesController* sales = m_services.sales;
     const SalesState snapshot = sales->state();
@@ -174,7 +175,7 @@ void SaleSection::finishRegisteredSale(const QString& message) {
     }
 }
 
-QCoro::Task<void> SaleSection::handleInsufficientStock(const QVariantMap& answer, SaleConfirmResult confirm) {
+OwnedTask<void> SaleSection::handleInsufficientStock(const QVariantMap& answer, SaleConfirmResult confirm) {
     QPointer<SaleSection> self(this);
     QList<SaleStockShortage> shortages = SaleFinalizeRules::parseStockShortages(answer);
     const InsufficientStockAction action = co_await askInsufficientStock(std::move(shortages));
@@ -194,7 +195,7 @@ QCoro::Task<void> SaleSection::handleInsufficientStock(const QVariantMap& answer
     showMessage(QStringLiteral("Venda cancelada. Nenhuma alteração foi realizada."));
 }
 
-QCoro::Task<void> SaleSection::retryWithNegativeStock(SaleConfirmResult confirm) {
+OwnedTask<void> SaleSection::retryWithNegativeStock(SaleConfirmResult confirm) {
     QPointer<SaleSection> self(this);
     SalesController* sales = m_services.sales;
     try {
@@ -232,11 +233,11 @@ QCoro::Task<void> SaleSection::retryWithNegativeStock(SaleConfirmResult confirm)
     }
 }
 
-QCoro::Task<QString> SaleSection::runReceiptStep(SalesState snapshot, OrderSubmissionResult result,
-                                                 SaleConfirmResult confirm,
-                                                 std::optional<QString> authenticationCode,
-                                                 std::optional<QString> counterpartyName, QString message,
-                                                 bool retry) {
+OwnedTask<QString> SaleSection::runReceiptStep(SalesState snapshot, OrderSubmissionResult result,
+                                               SaleConfirmResult confirm,
+                                               std::optional<QString> authenticationCode,
+                                               std::optional<QString> counterpartyName, QString message,
+                                               bool retry) {
     namespace d = sale_section_detail;
     QPointer<SaleSection> self(this);
     const bool showTara = co_await CouponPreferences::getShowTaraImpurezaOnSale();
@@ -305,15 +306,15 @@ QCoro::Task<QString> SaleSection::runReceiptStep(SalesState snapshot, OrderSubmi
     co_return message;
 }
 
-QCoro::Task<bool> SaleSection::confirmMixWarning(QString message) {
+OwnedTask<bool> SaleSection::confirmMixWarning(QString message) {
     const bool yes =
         co_await showConfirmActionDialog(this, QStringLiteral("Cliente e fornecedor diferentes"), message,
                                          QStringLiteral("Continuar"), QStringLiteral("Cancelar"));
     co_return yes;
 }
 
-QCoro::Task<bool> SaleSection::confirmSalePriceDivergence(SalesState snapshot,
-                                                          QList<SalePriceDivergence> divergences) {
+OwnedTask<bool> SaleSection::confirmSalePriceDivergence(SalesState snapshot,
+                                                        QList<SalePriceDivergence> divergences) {
     namespace d = sale_section_detail;
     if (divergences.isEmpty()) co_return true;
     auto* body = new QWidget;
@@ -348,7 +349,7 @@ QCoro::Task<bool> SaleSection::confirmSalePriceDivergence(SalesState snapshot,
     co_return answer.toBool();
 }
 
-QCoro::Task<bool> SaleSection::runSaleFinalizeChecklist(SalesState snapshot) {
+OwnedTask<bool> SaleSection::runSaleFinalizeChecklist(SalesState snapshot) {
     namespace d = sale_section_detail;
     if (!SaleFinalizeRules::requiresSaleFinalizeChecklist(snapshot,
                                                           m_state->state().finalizeChecklistEnabled))
@@ -370,7 +371,7 @@ QCoro::Task<bool> SaleSection::runSaleFinalizeChecklist(SalesState snapshot) {
     co_return done;
 }
 
-QCoro::Task<std::optional<SaleConfirmResult>> SaleSection::showSaleConfirmDialog(SalesState snapshot) {
+OwnedTask<std::optional<SaleConfirmResult>> SaleSection::showSaleConfirmDialog(SalesState snapshot) {
     namespace d = sale_section_detail;
     QPointer<SaleSection> self(this);
     const std::optional<QString> remembered = co_await CouponPreferences::getLastSaleReceiptAction();
@@ -388,7 +389,7 @@ QCoro::Task<std::optional<SaleConfirmResult>> SaleSection::showSaleConfirmDialog
     co_return result;
 }
 
-QCoro::Task<InsufficientStockAction> SaleSection::askInsufficientStock(QList<SaleStockShortage> shortages) {
+OwnedTask<InsufficientStockAction> SaleSection::askInsufficientStock(QList<SaleStockShortage> shortages) {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::warning;
     options.title = QStringLiteral("Estoque insuficiente");

@@ -513,7 +513,7 @@ void SalesShellScreen::showMessage(const QString& text) {
     SnackBar::show(this, text);
 }
 
-QCoro::Task<void> SalesShellScreen::showPixManagementDialog() {
+OwnedTask<void> SalesShellScreen::showPixManagementDialog() {
     PayeeRegisterUi* payees = m_services.payees;
     if (!payees) {
         // Only a desk built without its register gets here; say so instead of a blank page.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/sales/controller/sales_shell_lifecycle.h"
 #include "presentation/features/sales/state/sales_shell_state.h"
 #include "presentation/features/sales/widgets/sales_top_bar_cluster.h"
@@ -112,7 +114,7 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider, public Sh
     // A snack bar over the desk while it is on screen.
     void showMessage(const QString& text);
     // The payee register as a full page ("Usuários de Pagamento"); completes when it closes.
-    QCoro::Task<void> showPixManagementDialog();
+    OwnedTask<void> showPixManagementDialog();
     // The notice shown when the partner tab is asked for while partners are in development.
     QDialog* partnerNotice() const { return m_partnerNotice; }
 

@@ -284,7 +284,7 @@ void TradeLineFormMobile::resolveAndApply(const QString& typed) {
     });
 }
 
-QCoro::Task<std::optional<MaterialItem>> TradeLineFormMobile::resolveMaterialInput(QString text) {
+OwnedTask<std::optional<MaterialItem>> TradeLineFormMobile::resolveMaterialInput(QString text) {
     if (text.trimmed().isEmpty()) co_return std::nullopt;
     TradeLineFormController* controller = m_lineController;
     MaterialFetch fetch = [controller](QString query) {

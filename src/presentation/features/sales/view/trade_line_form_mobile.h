@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/material_item.h"
 #include "presentation/features/sales/widgets/balanca_quantity_field.h"
 #include "services/balanca/balanca_quantidade_helper.h"
@@ -46,7 +48,7 @@ class TradeLineFormMobile : public QWidget {
     virtual void applyMaterial(const MaterialItem& material) = 0;
     virtual void handleMaterialFieldSubmitted(const QString& text) = 0;
     void handleMaterialChanged(const QString& text);
-    QCoro::Task<std::optional<MaterialItem>> resolveMaterialInput(QString text);
+    OwnedTask<std::optional<MaterialItem>> resolveMaterialInput(QString text);
     QCoro::Task<QList<MaterialItem>> fetchMaterialsLive(QString query);
     void capturarBalancaAposSelecionarMaterial();
     void iniciarBalancaQuantidadeHelper();

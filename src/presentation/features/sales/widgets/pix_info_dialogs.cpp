@@ -370,7 +370,7 @@ void PixInfoDialogContent::showErrors() {
     d::setError(m_contactError, m_errors.contact);
 }
 
-QCoro::Task<void> PixInfoDialogContent::confirm() {
+OwnedTask<void> PixInfoDialogContent::confirm() {
     m_errors = validatePixInfoForm(m_form, m_registered);
     showErrors();
     if (m_errors.any()) co_return;
@@ -404,7 +404,7 @@ QCoro::Task<void> PixInfoDialogContent::confirm() {
     if (m_dialog) m_dialog->closeWith({QString(), QVariant(true)});
 }
 
-QCoro::Task<void> PixInfoDialogContent::searchSaved() {
+OwnedTask<void> PixInfoDialogContent::searchSaved() {
     if (!shown()) co_return;
     PurchasePaymentContext inner = m_context;
     inner.screen = m_dialog.data();
@@ -566,7 +566,7 @@ QWidget* SavedPixSearchDialogContent::rowAt(int index) const {
     return item ? item->widget() : nullptr;
 }
 
-QCoro::Task<void> SavedPixSearchDialogContent::runSearch() {
+OwnedTask<void> SavedPixSearchDialogContent::runSearch() {
     if (!m_context.controller) co_return;
     const QString text = m_search->text().trimmed();
     m_loading = true;
@@ -625,7 +625,7 @@ void SavedPixSearchDialogContent::redraw() {
     m_area->setCurrentIndex(1);
 }
 
-QCoro::Task<void> SavedPixSearchDialogContent::selectRow(JsonObject row) {
+OwnedTask<void> SavedPixSearchDialogContent::selectRow(JsonObject row) {
     const std::optional<PixInfo> info =
         savedRowHasPixAndBank(row) ? savedRowCombinedPaymentSummary(row) : pixInfoFromSavedMap(row);
     if (!info) co_return;
@@ -637,7 +637,7 @@ QCoro::Task<void> SavedPixSearchDialogContent::selectRow(JsonObject row) {
     m_dialog->closeWith({QString(), QVariant(true)});
 }
 
-QCoro::Task<void> SavedPixSearchDialogContent::createAndSelectPayment() {
+OwnedTask<void> SavedPixSearchDialogContent::createAndSelectPayment() {
     if (!shown()) co_return;
     (void)co_await openPurchasePaymentManagementScreen(m_context);
     if (!shown()) co_return;

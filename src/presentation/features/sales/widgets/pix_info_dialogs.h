@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // The PIX key dialog of a purchase ("PIX da compra" compact, "Dados PIX" full) and the saved
 // PIX search it offers ("Buscar beneficiario salvo").
 #include "presentation/features/sales/utils/pix_info_form.h"
@@ -41,8 +43,8 @@ class PixInfoDialogContent : public QWidget {
     std::optional<PixInfo> answer() const { return m_answer; }
 
     void refreshBankFilter(const QString& text);
-    QCoro::Task<void> confirm();
-    QCoro::Task<void> searchSaved();
+    OwnedTask<void> confirm();
+    OwnedTask<void> searchSaved();
 
     QLineEdit* field(const QString& objectName) const;
 
@@ -102,15 +104,15 @@ class SavedPixSearchDialogContent : public QWidget {
     QWidget* rowAt(int index) const;
     std::optional<PixInfo> answer() const { return m_answer; }
 
-    QCoro::Task<void> runSearch();
-    QCoro::Task<void> createAndSelectPayment();
+    OwnedTask<void> runSearch();
+    OwnedTask<void> createAndSelectPayment();
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
     void redraw();
-    QCoro::Task<void> selectRow(JsonObject row);
+    OwnedTask<void> selectRow(JsonObject row);
     bool shown() const;
 
     PurchasePaymentContext m_context;

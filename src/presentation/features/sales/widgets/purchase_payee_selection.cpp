@@ -681,7 +681,7 @@ void PurchasePaymentSelectionDialog::redraw() {
     m_area->setCurrentIndex(2);
 }
 
-QCoro::Task<void> PurchasePaymentSelectionDialog::choose(PixInfo row) {
+OwnedTask<void> PurchasePaymentSelectionDialog::choose(PixInfo row) {
     m_search->clearFocus();
     PurchasePaymentContext chooser = m_context;
     chooser.screen = m_dialog.data();
@@ -689,7 +689,7 @@ QCoro::Task<void> PurchasePaymentSelectionDialog::choose(PixInfo row) {
     if (picked && dialogOpen()) closeWith(PurchasePaymentSelectionResult::chosen(*picked));
 }
 
-QCoro::Task<void> PurchasePaymentSelectionDialog::createPayment() {
+OwnedTask<void> PurchasePaymentSelectionDialog::createPayment() {
     if (!dialogOpen()) co_return;
     m_search->clearFocus();
     const std::shared_ptr<PayeeRegisterUi> ui = m_context.ui();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // Choosing who a purchase pays: the payee button's selection dialog, the chooser of a payee's
 // key or account (with the key edit and the definition of a missing one), the banner of the
 // pre-selected payee and the tab's two payee buttons. The purchase tab owns a
@@ -90,10 +92,10 @@ class PurchasePaymentSelectionDialog : public QWidget {
     PurchasePaymentSelectionResult result() const { return m_result; }
 
     void runQuickSearch(const QString& text);
-    QCoro::Task<void> createPayment();
+    OwnedTask<void> createPayment();
 
   private:
-    QCoro::Task<void> choose(PixInfo row);
+    OwnedTask<void> choose(PixInfo row);
     void redraw();
     bool dialogOpen() const;
     void closeWith(PurchasePaymentSelectionResult result);

@@ -207,7 +207,7 @@ QToolButton* SelectedPayeeCard::toolButton(const QString& objectName) const {
     return findChild<QToolButton*>(objectName);
 }
 
-QCoro::Task<void> SelectedPayeeCard::switchKey() {
+OwnedTask<void> SelectedPayeeCard::switchKey() {
     if (!m_context.controller || !m_payee.id) co_return;
     const qint64 id = *m_payee.id;
     const std::optional<JsonObject> usuario = co_await m_context.controller->getUsuarioPagamento(id);
@@ -253,7 +253,7 @@ QCoro::Task<void> SelectedPayeeCard::switchKey() {
     if (index >= 0 && index < options.size() && m_hooks.setPayee) m_hooks.setPayee(options[index]);
 }
 
-QCoro::Task<void> SelectedPayeeCard::addKey() {
+OwnedTask<void> SelectedPayeeCard::addKey() {
     VarkenDialogOptions warn;
     warn.type = VarkenDialogType::warning;
     warn.title = QStringLiteral("Adicionar nova chave PIX");
@@ -299,13 +299,13 @@ QCoro::Task<void> SelectedPayeeCard::addKey() {
     if (m_hooks.setPayee) m_hooks.setPayee(pixInfoWithNewKey(m_payee, saved->first, saved->second));
 }
 
-QCoro::Task<void> SelectedPayeeCard::switchAccount() {
+OwnedTask<void> SelectedPayeeCard::switchAccount() {
     const PixInfo copy = bankAccountCopyForSwitch(m_payee);
     const std::optional<PixInfo> answer = co_await showPixInfoDialogCompact(m_context, copy);
     if (answer && stillShown() && m_hooks.setPayee) m_hooks.setPayee(*answer);
 }
 
-QCoro::Task<void> SelectedPayeeCard::showQr() {
+OwnedTask<void> SelectedPayeeCard::showQr() {
     QWidget* self = this;
     co_await showPixQrDialog(self, m_restricted, m_payee, m_total, m_money);
 }
@@ -427,7 +427,7 @@ void NewPixKeyDialogContent::setError(const QString& text) {
     m_error->setVisible(!text.isEmpty());
 }
 
-QCoro::Task<void> NewPixKeyDialogContent::save() {
+OwnedTask<void> NewPixKeyDialogContent::save() {
     if (m_saving || !m_context.controller || !m_payee.id) co_return;
     const QString t = type();
     const QString text = m_key->text().trimmed();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // The card of a purchase's chosen payee in the finalize dialog: what will be paid to whom, with
 // the ways to switch to another key or account of the payee, add a key to its registration,
 // start the search again, remove it, and show the PIX QR of the key with the purchase total.
@@ -47,10 +49,10 @@ class SelectedPayeeCard : public QFrame {
     QPushButton* button(const QString& objectName) const;
     QToolButton* toolButton(const QString& objectName) const;
 
-    QCoro::Task<void> switchKey();
-    QCoro::Task<void> addKey();
-    QCoro::Task<void> switchAccount();
-    QCoro::Task<void> showQr();
+    OwnedTask<void> switchKey();
+    OwnedTask<void> addKey();
+    OwnedTask<void> switchAccount();
+    OwnedTask<void> showQr();
 
   private:
     bool stillShown() const { return isVisible(); }
@@ -79,7 +81,7 @@ class NewPixKeyDialogContent : public QWidget {
     // (type, saved key) once saved.
     std::optional<std::pair<QString, QString>> saved() const { return m_saved; }
 
-    QCoro::Task<void> save();
+    OwnedTask<void> save();
 
   private:
     void typeChanged();

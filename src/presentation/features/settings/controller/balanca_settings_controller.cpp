@@ -1,4 +1,5 @@
 #include "presentation/features/settings/controller/balanca_settings_controller.h"
+#include "core/async/owned_task.h"
 
 #include "services/balanca/balanca_preferences.h"
 
@@ -9,7 +10,7 @@ namespace vk {
 BalancaSettingsController::BalancaSettingsController(BalancaSettingsPrompts& prompts, QObject* parent)
     : StateController<BalancaSettingsState>(BalancaSettingsState{}, parent), m_prompts(prompts) {}
 
-QCoro::Task<void> BalancaSettingsController::carregar() {
+OwnedTask<void> BalancaSettingsController::carregar() {
     const QPointer<BalancaSettingsController> self(this);
     const QList<BalancaConfig> lista = co_await BalancaPreferences::carregarLista();
     const std::optional<QString> ativo = co_await BalancaPreferences::carregarIdAtivo();
@@ -19,7 +20,7 @@ QCoro::Task<void> BalancaSettingsController::carregar() {
     setState(BalancaSettingsState{false, lista, padrao});
 }
 
-QCoro::Task<void> BalancaSettingsController::definirPadrao(QString id) {
+OwnedTask<void> BalancaSettingsController::definirPadrao(QString id) {
     const QPointer<BalancaSettingsController> self(this);
     BalancaSettingsPrompts& prompts = m_prompts;
     co_await BalancaPreferences::salvarIdAtivo(id);
@@ -28,7 +29,7 @@ QCoro::Task<void> BalancaSettingsController::definirPadrao(QString id) {
     prompts.mostrarMensagem(QStringLiteral("Balança padrão atualizada."));
 }
 
-QCoro::Task<void> BalancaSettingsController::adicionarOuEditar(std::optional<BalancaConfig> existente) {
+OwnedTask<void> BalancaSettingsController::adicionarOuEditar(std::optional<BalancaConfig> existente) {
     const QPointer<BalancaSettingsController> self(this);
     BalancaSettingsPrompts& prompts = m_prompts;
     if (existente) co_await BalancaPreferences::salvarIdAtivo(existente->id);
@@ -41,7 +42,7 @@ QCoro::Task<void> BalancaSettingsController::adicionarOuEditar(std::optional<Bal
         prompts.mostrarMensagem(QStringLiteral("Balança \"") + salva->nome + QStringLiteral("\" salva."));
 }
 
-QCoro::Task<void> BalancaSettingsController::remover(BalancaConfig balanca) {
+OwnedTask<void> BalancaSettingsController::remover(BalancaConfig balanca) {
     const QPointer<BalancaSettingsController> self(this);
     BalancaSettingsPrompts& prompts = m_prompts;
     const bool confirmado = co_await prompts.confirmarRemocao(balanca.nome);

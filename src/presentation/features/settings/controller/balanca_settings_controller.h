@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "presentation/features/settings/state/balanca_settings_state.h"
 
@@ -28,14 +30,14 @@ class BalancaSettingsController : public StateController<BalancaSettingsState> {
   public:
     explicit BalancaSettingsController(BalancaSettingsPrompts& prompts, QObject* parent = nullptr);
 
-    QCoro::Task<void> carregar();
+    OwnedTask<void> carregar();
     // The radio of a scale: stores it as the active scale.
-    QCoro::Task<void> definirPadrao(QString id);
+    OwnedTask<void> definirPadrao(QString id);
     // Without a scale: "Adicionar balança". With one: "Editar", which first makes it the active
     // scale so that the dialog opens on it (it stays the default when the dialog is cancelled).
-    QCoro::Task<void> adicionarOuEditar(std::optional<BalancaConfig> existente = std::nullopt);
+    OwnedTask<void> adicionarOuEditar(std::optional<BalancaConfig> existente = std::nullopt);
     // "Remover", after the question.
-    QCoro::Task<void> remover(BalancaConfig balanca);
+    OwnedTask<void> remover(BalancaConfig balanca);
 
     // The subtitle of a scale's card.
     QString subtitulo(const BalancaConfig& balanca) const;

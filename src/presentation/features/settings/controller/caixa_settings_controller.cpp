@@ -1,4 +1,5 @@
 #include "presentation/features/settings/controller/caixa_settings_controller.h"
+#include "core/async/owned_task.h"
 
 #include "utils/coupon_preferences.h"
 #include "utils/user_facing_error.h"
@@ -10,7 +11,7 @@ namespace vk {
 CaixaSettingsController::CaixaSettingsController(SyncBackgroundScanner sync, QObject* parent)
     : StateController<CaixaSettingsState>(CaixaSettingsState{}, parent), m_sync(std::move(sync)) {}
 
-QCoro::Task<void> CaixaSettingsController::load() {
+OwnedTask<void> CaixaSettingsController::load() {
     const QPointer<CaixaSettingsController> self(this);
     update([](CaixaSettingsState& s) { s.loading = true; });
     bool failed = false;
@@ -41,7 +42,7 @@ QCoro::Task<void> CaixaSettingsController::load() {
     });
 }
 
-QCoro::Task<void> CaixaSettingsController::save() {
+OwnedTask<void> CaixaSettingsController::save() {
     if (state().saving || state().loading) co_return;
     const QPointer<CaixaSettingsController> self(this);
     const CaixaSettingsState values = state();

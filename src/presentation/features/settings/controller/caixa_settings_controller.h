@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "presentation/features/settings/state/caixa_settings_state.h"
 
@@ -20,9 +22,9 @@ class CaixaSettingsController : public StateController<CaixaSettingsState> {
 
     explicit CaixaSettingsController(SyncBackgroundScanner sync = {}, QObject* parent = nullptr);
 
-    QCoro::Task<void> load();
+    OwnedTask<void> load();
     // Writes the cash config, then the PIX flag, then the reader flag, then syncs the reader.
-    QCoro::Task<void> save();
+    OwnedTask<void> save();
 
     void setActive(bool on);
     void setMode(const QString& mode);

@@ -1,4 +1,5 @@
 #include "presentation/features/settings/controller/company_profile_settings_controller.h"
+#include "core/async/owned_task.h"
 
 #include "services/geo/via_cep_lookup.h"
 #include "utils/cnpj_utils.h"
@@ -73,7 +74,7 @@ CompanyProfile CompanyProfileSettingsController::profileToSave(const CompanyProf
     return p;
 }
 
-QCoro::Task<void> CompanyProfileSettingsController::load() {
+OwnedTask<void> CompanyProfileSettingsController::load() {
     const QPointer<CompanyProfileSettingsController> self(this);
     update([](CompanyProfileSettingsState& s) { s.loading = true; });
     // The store answers with its snapshot or an empty profile rather than throwing.
@@ -88,7 +89,7 @@ QCoro::Task<void> CompanyProfileSettingsController::load() {
     });
 }
 
-QCoro::Task<void> CompanyProfileSettingsController::save(CompanyProfile typed) {
+OwnedTask<void> CompanyProfileSettingsController::save(CompanyProfile typed) {
     if (state().saving || state().loading) co_return;
     const QHash<QString, QString> errors = validate(typed);
     update([&](CompanyProfileSettingsState& s) { s.fieldErrors = errors; });
@@ -111,7 +112,7 @@ QCoro::Task<void> CompanyProfileSettingsController::save(CompanyProfile typed) {
                                         "ficaram salvos localmente."));
 }
 
-QCoro::Task<void> CompanyProfileSettingsController::lookupCep(QString typedCep) {
+OwnedTask<void> CompanyProfileSettingsController::lookupCep(QString typedCep) {
     if (state().cepLookup) co_return;
     const QString digits = CompanyPreferences::digitsOnly(typedCep);
     if (digits.size() != 8) {
@@ -148,7 +149,7 @@ QCoro::Task<void> CompanyProfileSettingsController::lookupCep(QString typedCep) 
     });
 }
 
-QCoro::Task<void> CompanyProfileSettingsController::importFromServer() {
+OwnedTask<void> CompanyProfileSettingsController::importFromServer() {
     if (state().loading) co_return;
     const QPointer<CompanyProfileSettingsController> self(this);
     update([](CompanyProfileSettingsState& s) { s.loading = true; });
@@ -159,7 +160,7 @@ QCoro::Task<void> CompanyProfileSettingsController::importFromServer() {
     if (imported) co_await load();
 }
 
-QCoro::Task<void> CompanyProfileSettingsController::setShowOnPdfReports(bool on) {
+OwnedTask<void> CompanyProfileSettingsController::setShowOnPdfReports(bool on) {
     update([on](CompanyProfileSettingsState& s) { s.showOnPdfReports = on; });
     co_await CompanyPreferences::setShowCompanyDataOnPdfReports(on);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/access_control.h"
 #include "core/state/state_controller.h"
 #include "presentation/features/settings/state/company_profile_settings_state.h"
@@ -23,13 +25,13 @@ class CompanyProfileSettingsController : public StateController<CompanyProfileSe
 
     explicit CompanyProfileSettingsController(CurrentUser currentUser, QObject* parent = nullptr);
 
-    QCoro::Task<void> load();
+    OwnedTask<void> load();
     // typed: the fields as the form holds them (masks included).
-    QCoro::Task<void> save(CompanyProfile typed);
-    QCoro::Task<void> lookupCep(QString typedCep);
+    OwnedTask<void> save(CompanyProfile typed);
+    OwnedTask<void> lookupCep(QString typedCep);
     // "Carregar dados": the server's copy replaces the cached one, then the page loads again.
-    QCoro::Task<void> importFromServer();
-    QCoro::Task<void> setShowOnPdfReports(bool on);
+    OwnedTask<void> importFromServer();
+    OwnedTask<void> setShowOnPdfReports(bool on);
 
     // The save's checks, in the form's order; empty when the form may be saved.
     static QHash<QString, QString> validate(const CompanyProfile& typed);

@@ -1,4 +1,5 @@
 #include "presentation/features/settings/controller/coupon_printer_settings_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/time/clock.h"
 #include "platform/file_picker.h"
@@ -82,7 +83,7 @@ void CouponPrinterSettingsController::sayIfRefused(bool stored) {
     if (!stored) Q_EMIT message(coupon_printer_settings_detail::refusedText());
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::loadPreferences() {
+OwnedTask<void> CouponPrinterSettingsController::loadPreferences() {
     const QPointer<CouponPrinterSettingsController> self(this);
     update([](CouponPrinterSettingsState& s) { s.loading = true; });
     CouponPrinterSettingsState next = state();
@@ -129,7 +130,7 @@ QCoro::Task<void> CouponPrinterSettingsController::loadPreferences() {
     setState(std::move(next));
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::loadPrinters(bool updateState) {
+OwnedTask<void> CouponPrinterSettingsController::loadPrinters(bool updateState) {
     const QPointer<CouponPrinterSettingsController> self(this);
     if (updateState) update([](CouponPrinterSettingsState& s) { s.printersLoading = true; });
     try {
@@ -149,29 +150,29 @@ QCoro::Task<void> CouponPrinterSettingsController::loadPrinters(bool updateState
     if (updateState && self) update([](CouponPrinterSettingsState& s) { s.printersLoading = false; });
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::updateFormat(CouponFormat format) {
+OwnedTask<void> CouponPrinterSettingsController::updateFormat(CouponFormat format) {
     const QPointer<CouponPrinterSettingsController> self(this);
     update([format](CouponPrinterSettingsState& s) { s.format = format; });
     const bool stored = co_await CouponPreferences::setDefaultPrintFormat(format);
     if (self) sayIfRefused(stored);
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::updateTemplate(CouponFormat format,
-                                                                  CouponTemplateVariant variant) {
+OwnedTask<void> CouponPrinterSettingsController::updateTemplate(CouponFormat format,
+                                                                CouponTemplateVariant variant) {
     const QPointer<CouponPrinterSettingsController> self(this);
     update([format, variant](CouponPrinterSettingsState& s) { s.templates.insert(format, variant); });
     const bool stored = co_await CouponPreferences::setTemplateForFormat(format, variant);
     if (self) sayIfRefused(stored);
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::updatePrinter(std::optional<QString> printerId) {
+OwnedTask<void> CouponPrinterSettingsController::updatePrinter(std::optional<QString> printerId) {
     const QPointer<CouponPrinterSettingsController> self(this);
     update([&printerId](CouponPrinterSettingsState& s) { s.selectedPrinter = printerId; });
     const bool stored = co_await CouponPreferences::setDefaultPrinterId(printerId);
     if (self) sayIfRefused(stored);
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::saveEscPosConfig(QString host, QString port) {
+OwnedTask<void> CouponPrinterSettingsController::saveEscPosConfig(QString host, QString port) {
     const QPointer<CouponPrinterSettingsController> self(this);
     const QString trimmedHost = host.trimmed();
     const int normalized = coupon_settings::normalizeEscPosPort(port);
@@ -182,7 +183,7 @@ QCoro::Task<void> CouponPrinterSettingsController::saveEscPosConfig(QString host
                           : coupon_printer_settings_detail::refusedText());
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::storeLayout(CouponLayoutSettings layout) {
+OwnedTask<void> CouponPrinterSettingsController::storeLayout(CouponLayoutSettings layout) {
     const QPointer<CouponPrinterSettingsController> self(this);
     const CouponFormat format = state().format;
     const bool stored = co_await CouponPreferences::setLayoutSettings(format, layout);
@@ -195,7 +196,7 @@ QCoro::Task<void> CouponPrinterSettingsController::storeLayout(CouponLayoutSetti
     update([format, &layout](CouponPrinterSettingsState& s) { s.layouts.insert(format, layout); });
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::updateItemDisplayMode(CouponItemDisplayMode mode) {
+OwnedTask<void> CouponPrinterSettingsController::updateItemDisplayMode(CouponItemDisplayMode mode) {
     const QPointer<CouponPrinterSettingsController> self(this);
     std::optional<CouponLayoutSettings> layout = state().currentLayout();
     if (!layout) {
@@ -207,7 +208,7 @@ QCoro::Task<void> CouponPrinterSettingsController::updateItemDisplayMode(CouponI
     co_await storeLayout(changed);
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::toggleShowQr(bool on) {
+OwnedTask<void> CouponPrinterSettingsController::toggleShowQr(bool on) {
     const QPointer<CouponPrinterSettingsController> self(this);
     std::optional<CouponLayoutSettings> layout = state().currentLayout();
     if (!layout) {
@@ -220,8 +221,9 @@ QCoro::Task<void> CouponPrinterSettingsController::toggleShowQr(bool on) {
     co_await storeLayout(changed);
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::storeSwitch(
-    bool CouponPrinterSettingsState::*member, bool on, std::function<QCoro::Task<bool>(bool)> setter) {
+OwnedTask<void> CouponPrinterSettingsController::storeSwitch(bool CouponPrinterSettingsState::*member,
+                                                             bool on,
+                                                             std::function<QCoro::Task<bool>(bool)> setter) {
     const QPointer<CouponPrinterSettingsController> self(this);
     update([member, on](CouponPrinterSettingsState& s) { s.*member = on; });
     const bool stored = co_await setter(on);
@@ -261,7 +263,7 @@ QCoro::Task<void> CouponPrinterSettingsController::toggleShowSaldoDevedorAposAba
                        &CouponPreferences::setShowSaldoDevedorAposAbatimento);
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::toggleRestrictedPrintEssentials(bool on) {
+OwnedTask<void> CouponPrinterSettingsController::toggleRestrictedPrintEssentials(bool on) {
     const QPointer<CouponPrinterSettingsController> self(this);
     const bool stored = co_await CouponPreferences::setRestrictedPrintEssentials(on);
     if (!self) co_return;
@@ -272,7 +274,7 @@ QCoro::Task<void> CouponPrinterSettingsController::toggleRestrictedPrintEssentia
     update([on](CouponPrinterSettingsState& s) { s.restrictedEssentials = on; });
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::togglePrintAuthQrOnly(bool on) {
+OwnedTask<void> CouponPrinterSettingsController::togglePrintAuthQrOnly(bool on) {
     const QPointer<CouponPrinterSettingsController> self(this);
     const bool stored = co_await CouponPreferences::setPrintAuthQrOnly(on);
     if (!self) co_return;
@@ -283,7 +285,7 @@ QCoro::Task<void> CouponPrinterSettingsController::togglePrintAuthQrOnly(bool on
     update([on](CouponPrinterSettingsState& s) { s.authQrOnly = on; });
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::saveTermoResponsabilidadeTexto(QString typed) {
+OwnedTask<void> CouponPrinterSettingsController::saveTermoResponsabilidadeTexto(QString typed) {
     const QPointer<CouponPrinterSettingsController> self(this);
     const QString text = coupon_settings::termoTextToStore(typed, defaultTermText());
     const bool stored = co_await CouponPreferences::setTermoResponsabilidadeTexto(text);
@@ -292,7 +294,7 @@ QCoro::Task<void> CouponPrinterSettingsController::saveTermoResponsabilidadeText
                           : coupon_printer_settings_detail::refusedText());
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::saveCustomFooterMessage(QString text) {
+OwnedTask<void> CouponPrinterSettingsController::saveCustomFooterMessage(QString text) {
     const QPointer<CouponPrinterSettingsController> self(this);
     const bool local = co_await CouponPreferences::setCustomFooterMessage(text);
     if (!self) co_return;
@@ -314,7 +316,7 @@ QCoro::Task<void> CouponPrinterSettingsController::saveCustomFooterMessage(QStri
 
 // ---- "Cabeçalho do cupom"
 
-QCoro::Task<void> CouponPrinterSettingsController::toggleHeaderField(CompanyHeaderField field, bool ticked) {
+OwnedTask<void> CouponPrinterSettingsController::toggleHeaderField(CompanyHeaderField field, bool ticked) {
     CompanyHeaderFields fields = state().headerFields;
     fields.removeAll(field);
     if (ticked) fields.append(field);
@@ -322,7 +324,7 @@ QCoro::Task<void> CouponPrinterSettingsController::toggleHeaderField(CompanyHead
     co_await CompanyPreferences::saveHeaderFields(fields);
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::setCompanyStyle(CouponCompanyStyle style) {
+OwnedTask<void> CouponPrinterSettingsController::setCompanyStyle(CouponCompanyStyle style) {
     showCompanyStyle(style);
     co_await CompanyPreferences::saveCouponStyle(style);
 }
@@ -331,12 +333,12 @@ void CouponPrinterSettingsController::showCompanyStyle(const CouponCompanyStyle&
     update([&style](CouponPrinterSettingsState& s) { s.style = style; });
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::persistCompanyStyle() {
+OwnedTask<void> CouponPrinterSettingsController::persistCompanyStyle() {
     const CouponCompanyStyle style = state().style;
     co_await CompanyPreferences::saveCouponStyle(style);
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::pickLogo(QObject* pickerContext) {
+OwnedTask<void> CouponPrinterSettingsController::pickLogo(QObject* pickerContext) {
     namespace d = coupon_printer_settings_detail;
     if (state().logoBusy) co_return;
     if (!canEditCompany()) {
@@ -408,7 +410,7 @@ QCoro::Task<void> CouponPrinterSettingsController::pickLogo(QObject* pickerConte
         });
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::removeLogo() {
+OwnedTask<void> CouponPrinterSettingsController::removeLogo() {
     if (state().logoBusy) co_return;
     if (!canEditCompany()) {
         Q_EMIT message(coupon_printer_settings_detail::noRightText());
@@ -435,7 +437,7 @@ QCoro::Task<void> CouponPrinterSettingsController::removeLogo() {
     if (self) update([](CouponPrinterSettingsState& s) { s.logoBusy = false; });
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::refreshLogoPreview() {
+OwnedTask<void> CouponPrinterSettingsController::refreshLogoPreview() {
     const QPointer<CouponPrinterSettingsController> self(this);
     const std::optional<QByteArray> bytes = co_await CompanyPreferences::getLogoBytes(true);
     if (!self) co_return;
@@ -473,7 +475,7 @@ CouponData CouponPrinterSettingsController::headerReceipt() const {
     return data;
 }
 
-QCoro::Task<CouponData> CouponPrinterSettingsController::prepareSamplePreview(QString footerText) {
+OwnedTask<CouponData> CouponPrinterSettingsController::prepareSamplePreview(QString footerText) {
     co_await SalesMobileSpecialPreferences::ensureLoaded();
     const CouponData data = buildSampleCoupon(footerText);
     const CouponFormat format = state().format;

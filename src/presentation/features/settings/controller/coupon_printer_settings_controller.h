@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/access_control.h"
 #include "core/state/state_controller.h"
 #include "presentation/features/settings/state/coupon_printer_settings_state.h"
@@ -29,16 +31,16 @@ class CouponPrinterSettingsController : public StateController<CouponPrinterSett
 
     // Reads every setting in the page's order, then lists the printers, then shows everything
     // at once (textsLoaded gives the four text fields).
-    QCoro::Task<void> loadPreferences();
-    QCoro::Task<void> loadPrinters(bool updateState = true);
+    OwnedTask<void> loadPreferences();
+    OwnedTask<void> loadPrinters(bool updateState = true);
 
-    QCoro::Task<void> updateFormat(CouponFormat format);
-    QCoro::Task<void> updateTemplate(CouponFormat format, CouponTemplateVariant variant);
-    QCoro::Task<void> updatePrinter(std::optional<QString> printerId);
+    OwnedTask<void> updateFormat(CouponFormat format);
+    OwnedTask<void> updateTemplate(CouponFormat format, CouponTemplateVariant variant);
+    OwnedTask<void> updatePrinter(std::optional<QString> printerId);
     // host and port as typed; portStored tells what the port field is to show.
-    QCoro::Task<void> saveEscPosConfig(QString host, QString port);
-    QCoro::Task<void> updateItemDisplayMode(CouponItemDisplayMode mode);
-    QCoro::Task<void> toggleShowQr(bool on);
+    OwnedTask<void> saveEscPosConfig(QString host, QString port);
+    OwnedTask<void> updateItemDisplayMode(CouponItemDisplayMode mode);
+    OwnedTask<void> toggleShowQr(bool on);
     QCoro::Task<void> togglePixQrIncludeAmount(bool on);
     QCoro::Task<void> togglePixQrIncludeOrderTxid(bool on);
     QCoro::Task<void> toggleEscPosPixAfterFooterCut(bool on);
@@ -47,24 +49,24 @@ class CouponPrinterSettingsController : public StateController<CouponPrinterSett
     QCoro::Task<void> toggleShowTaraImpurezaPurchase(bool on);
     QCoro::Task<void> toggleShowTaraImpurezaSale(bool on);
     QCoro::Task<void> toggleShowSaldoDevedorAposAbatimento(bool on);
-    QCoro::Task<void> toggleRestrictedPrintEssentials(bool on);
-    QCoro::Task<void> togglePrintAuthQrOnly(bool on);
-    QCoro::Task<void> saveTermoResponsabilidadeTexto(QString typed);
+    OwnedTask<void> toggleRestrictedPrintEssentials(bool on);
+    OwnedTask<void> togglePrintAuthQrOnly(bool on);
+    OwnedTask<void> saveTermoResponsabilidadeTexto(QString typed);
     // Kept on this computer, then sent to the server when the user has the right.
-    QCoro::Task<void> saveCustomFooterMessage(QString text);
+    OwnedTask<void> saveCustomFooterMessage(QString text);
 
     // ---- "Cabeçalho do cupom"
-    QCoro::Task<void> toggleHeaderField(CompanyHeaderField field, bool ticked);
+    OwnedTask<void> toggleHeaderField(CompanyHeaderField field, bool ticked);
     // Shown at once, then stored.
-    QCoro::Task<void> setCompanyStyle(CouponCompanyStyle style);
+    OwnedTask<void> setCompanyStyle(CouponCompanyStyle style);
     // Shown only (a slider being dragged); persistCompanyStyle stores it at the drag's end.
     void showCompanyStyle(const CouponCompanyStyle& style);
-    QCoro::Task<void> persistCompanyStyle();
+    OwnedTask<void> persistCompanyStyle();
     // "Selecionar imagem": one image through the file picker, fitted into the logo box and sent.
-    QCoro::Task<void> pickLogo(QObject* pickerContext);
+    OwnedTask<void> pickLogo(QObject* pickerContext);
     // "Usar logo padrão".
-    QCoro::Task<void> removeLogo();
-    QCoro::Task<void> refreshLogoPreview();
+    OwnedTask<void> removeLogo();
+    OwnedTask<void> refreshLogoPreview();
 
     // The sample receipt of "Pré-visualizar cupom de exemplo" with the footer field's text.
     CouponData buildSampleCoupon(const QString& footerText) const;
@@ -74,7 +76,7 @@ class CouponPrinterSettingsController : public StateController<CouponPrinterSett
     CouponData headerReceipt() const;
     // Everything the sample preview needs before it opens: the quantity decimals, the receipt,
     // and the template on screen stored for the current format.
-    QCoro::Task<CouponData> prepareSamplePreview(QString footerText);
+    OwnedTask<CouponData> prepareSamplePreview(QString footerText);
 
     // The header lines of the card: the name line and the detail lines (upper case when the
     // style says so).
@@ -102,9 +104,9 @@ class CouponPrinterSettingsController : public StateController<CouponPrinterSett
 
   private:
     bool canEditCompany() const;
-    QCoro::Task<void> storeSwitch(bool CouponPrinterSettingsState::*member, bool on,
-                                  std::function<QCoro::Task<bool>(bool)> setter);
-    QCoro::Task<void> storeLayout(CouponLayoutSettings layout);
+    OwnedTask<void> storeSwitch(bool CouponPrinterSettingsState::*member, bool on,
+                                std::function<QCoro::Task<bool>(bool)> setter);
+    OwnedTask<void> storeLayout(CouponLayoutSettings layout);
     void sayIfRefused(bool stored);
 
     CurrentUser m_currentUser;

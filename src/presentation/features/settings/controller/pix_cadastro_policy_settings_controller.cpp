@@ -1,4 +1,5 @@
 #include "presentation/features/settings/controller/pix_cadastro_policy_settings_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -30,7 +31,7 @@ PixCadastroPolicySettingsController::PixCadastroPolicySettingsController(
       m_dataSource(dataSource),
       m_currentUser(std::move(currentUser)) {}
 
-QCoro::Task<void> PixCadastroPolicySettingsController::load() {
+OwnedTask<void> PixCadastroPolicySettingsController::load() {
     QPointer<PixCadastroPolicySettingsController> self = this;
     update([](PixCadastroPolicySettingsState& s) {
         s.loading = true;
@@ -69,7 +70,7 @@ void PixCadastroPolicySettingsController::setAvisar(Item item, bool on) {
     });
 }
 
-QCoro::Task<void> PixCadastroPolicySettingsController::save() {
+OwnedTask<void> PixCadastroPolicySettingsController::save() {
     QPointer<PixCadastroPolicySettingsController> self = this;
     if (state().loading || state().saving || state().loadFailed) co_return;
     if (!AccessControl::isMasterOrGerente(m_currentUser ? m_currentUser() : std::nullopt)) {

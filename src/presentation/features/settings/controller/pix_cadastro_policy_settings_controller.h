@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // The company's payee registration rules as a manager edits them: loaded from the server, edited
 // here, sent only on save, and saved only by a Master or Gerente (the server checks too).
 #include "core/auth/user_account.h"
@@ -24,10 +26,10 @@ class PixCadastroPolicySettingsController : public StateController<PixCadastroPo
                                         std::function<std::optional<UserAccount>()> currentUser,
                                         QObject* parent = nullptr);
 
-    QCoro::Task<void> load();
+    OwnedTask<void> load();
     void setAceitarSem(Item item, bool on);
     void setAvisar(Item item, bool on);
-    QCoro::Task<void> save();
+    OwnedTask<void> save();
 
   Q_SIGNALS:
     void saved(const QString& message);

@@ -1,4 +1,5 @@
 #include "presentation/features/settings/controller/point_server_setup_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/config/points_preferences.h"
 #include "core/navigation/navigator.h"
@@ -11,7 +12,7 @@ namespace vk {
 PointServerSetupController::PointServerSetupController(QObject* parent)
     : StateController(PointServerSetupState{}, parent) {}
 
-QCoro::Task<void> PointServerSetupController::load() {
+OwnedTask<void> PointServerSetupController::load() {
     QPointer<PointServerSetupController> self(this);
     const std::optional<QVariantMap> config = co_await PointsPreferences::loadPointServerConfig();
     if (!self) co_return;
@@ -34,7 +35,7 @@ void PointServerSetupController::setPort(const QString& port) {
     update([&](PointServerSetupState& s) { s.port = port; });
 }
 
-QCoro::Task<void> PointServerSetupController::save() {
+OwnedTask<void> PointServerSetupController::save() {
     if (state().saving) co_return;
     QPointer<PointServerSetupController> self(this);
     const QString host = state().host.trimmed();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "presentation/features/settings/state/point_server_setup_state.h"
 
@@ -20,12 +22,12 @@ class PointServerSetupController : public StateController<PointServerSetupState>
 
     // Fills the fields from the point configuration: the stored host and port, else
     // "127.0.0.1" and 5002.
-    QCoro::Task<void> load();
+    OwnedTask<void> load();
     void setHost(const QString& host);
     void setPort(const QString& port);
     // Checks the host, stores host and port (a port that is not a number becomes 5002), tells
     // "Configuração salva" and opens the login. A call while a save runs does nothing.
-    QCoro::Task<void> save();
+    OwnedTask<void> save();
 
   Q_SIGNALS:
     // A short message for the page to show (the snack bar).

@@ -1,4 +1,5 @@
 #include "presentation/features/settings/controller/theme_customization_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
 #include "core/theme/theme_controller.h"
@@ -13,7 +14,7 @@ ThemeCustomizationController::ThemeCustomizationController(ThemeController& them
       m_theme(theme),
       m_currentUser(std::move(currentUser)) {}
 
-QCoro::Task<void> ThemeCustomizationController::loadHome() {
+OwnedTask<void> ThemeCustomizationController::loadHome() {
     const QPointer<ThemeCustomizationController> self(this);
     const AppHomeScreen stored = co_await HomeScreenPreferences::load();
     if (!self) co_return;
@@ -23,12 +24,12 @@ QCoro::Task<void> ThemeCustomizationController::loadHome() {
     });
 }
 
-QCoro::Task<void> ThemeCustomizationController::setHome(AppHomeScreen choice) {
+OwnedTask<void> ThemeCustomizationController::setHome(AppHomeScreen choice) {
     update([choice](ThemeCustomizationState& s) { s.home = choice; });
     co_await HomeScreenPreferences::save(choice);
 }
 
-QCoro::Task<void> ThemeCustomizationController::restoreDefaults() {
+OwnedTask<void> ThemeCustomizationController::restoreDefaults() {
     const QPointer<ThemeCustomizationController> self(this);
     co_await m_theme.restoreDefaults();
     if (!self) co_return;

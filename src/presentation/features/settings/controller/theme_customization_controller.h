@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/user_account.h"
 #include "core/state/state_controller.h"
 #include "presentation/features/settings/state/theme_customization_state.h"
@@ -30,11 +32,11 @@ class ThemeCustomizationController : public StateController<ThemeCustomizationSt
     ThemeController& theme() const { return m_theme; }
 
     // Starts the preference's load, then reads the stored choice into the state.
-    QCoro::Task<void> loadHome();
+    OwnedTask<void> loadHome();
     // The radio moves at once; the choice is then stored.
-    QCoro::Task<void> setHome(AppHomeScreen choice);
+    OwnedTask<void> setHome(AppHomeScreen choice);
     // "Restaurar padrões": the default theme, then the home screen operacoes.
-    QCoro::Task<void> restoreDefaults();
+    OwnedTask<void> restoreDefaults();
 
     // The rows under "Tela inicial" in their order; "Dashboard" only for a user who may open it.
     QList<AppHomeScreen> homeChoices() const;

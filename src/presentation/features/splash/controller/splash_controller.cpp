@@ -1,4 +1,5 @@
 #include "presentation/features/splash/controller/splash_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/app_mode.h"
 #include "core/async/spawn.h"
@@ -70,7 +71,7 @@ void SplashController::enterOffline() {
     spawn(m_offlineEntry(m_offlineMessage));
 }
 
-QCoro::Task<void> SplashController::runStartup() {
+OwnedTask<void> SplashController::runStartup() {
     if (state().running) co_return;
     QPointer<SplashController> self(this);
     {
@@ -130,7 +131,7 @@ QCoro::Task<void> SplashController::runStartup() {
     if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<bool> SplashController::ensureOnlineReady() {
+OwnedTask<bool> SplashController::ensureOnlineReady() {
     QPointer<SplashController> self(this);
     const ConnectivityCheck check = m_check;
     const ConnectivityDiagnosticResult diagnosis = co_await check();
@@ -148,14 +149,14 @@ void SplashController::applyConnectivityFailure(const ConnectivityDiagnosticResu
     scheduleAutoRetry();
 }
 
-QCoro::Task<void> SplashController::reportConnectivityFailure() {
+OwnedTask<void> SplashController::reportConnectivityFailure() {
     QPointer<SplashController> self(this);
     const ConnectivityCheck check = m_check;
     const ConnectivityDiagnosticResult diagnosis = co_await check();
     if (self && diagnosis.kind != ConnectivityKind::ok) applyConnectivityFailure(diagnosis);
 }
 
-QCoro::Task<void> SplashController::goAuthenticatedHome() {
+OwnedTask<void> SplashController::goAuthenticatedHome() {
     QPointer<SplashController> self(this);
     const std::optional<UserAccount> user = m_auth->state().user;
     const QString route = co_await HomeScreenPreferences::resolveRouteForUser(user);
@@ -186,7 +187,7 @@ void SplashController::cancelWatchdog() {
     m_watchdog = 0;
 }
 
-QCoro::Task<void> SplashController::watchdogFired() {
+OwnedTask<void> SplashController::watchdogFired() {
     QPointer<SplashController> self(this);
     const ConnectivityCheck check = m_check;
     const ConnectivityDiagnosticResult diagnosis = co_await check();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/network/connectivity_diagnostic.h"
 #include "core/state/state_controller.h"
 #include "core/time/clock.h"
@@ -57,11 +59,11 @@ class SplashController : public StateController<SplashState> {
     static bool isConnectionErrorText(const QString& text);
 
   private:
-    QCoro::Task<void> runStartup();
-    QCoro::Task<bool> ensureOnlineReady();
-    QCoro::Task<void> reportConnectivityFailure();
-    QCoro::Task<void> goAuthenticatedHome();
-    QCoro::Task<void> watchdogFired();
+    OwnedTask<void> runStartup();
+    OwnedTask<bool> ensureOnlineReady();
+    OwnedTask<void> reportConnectivityFailure();
+    OwnedTask<void> goAuthenticatedHome();
+    OwnedTask<void> watchdogFired();
     void applyConnectivityFailure(const ConnectivityDiagnosticResult& diagnosis);
     void scheduleAutoRetry();
     void stopAutoRetry();

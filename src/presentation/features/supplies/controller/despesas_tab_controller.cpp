@@ -1,4 +1,5 @@
 #include "presentation/features/supplies/controller/despesas_tab_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
 #include "core/json/json_readers.h"
@@ -93,7 +94,7 @@ double DespesasTabController::totalDespesasPeriodo() const {
     return total;
 }
 
-QCoro::Task<void> DespesasTabController::load() {
+OwnedTask<void> DespesasTabController::load() {
     QPointer<DespesasTabController> self(this);
     const RequestTicket::Number ticket = m_loads.next();
     update([](DespesasTabState& s) { s.loading = true; });
@@ -129,7 +130,7 @@ QCoro::Task<void> DespesasTabController::load() {
     });
 }
 
-QCoro::Task<void> DespesasTabController::aplicarPeriodo(QDateTime inicio, QDateTime fim) {
+OwnedTask<void> DespesasTabController::aplicarPeriodo(QDateTime inicio, QDateTime fim) {
     update([&](DespesasTabState& s) {
         s.dataInicio = inicio.date();
         s.dataFim = fim.date();
@@ -137,22 +138,22 @@ QCoro::Task<void> DespesasTabController::aplicarPeriodo(QDateTime inicio, QDateT
     co_await load();
 }
 
-QCoro::Task<void> DespesasTabController::hoje() {
+OwnedTask<void> DespesasTabController::hoje() {
     const QDateTime now = Clock::instance().now();
     co_await aplicarPeriodo(now, now);
 }
 
-QCoro::Task<void> DespesasTabController::semana() {
+OwnedTask<void> DespesasTabController::semana() {
     const QDateTime now = Clock::instance().now();
     co_await aplicarPeriodo(now.addSecs(-6 * 24 * 3600), now);
 }
 
-QCoro::Task<void> DespesasTabController::mes() {
+OwnedTask<void> DespesasTabController::mes() {
     const QDateTime now = Clock::instance().now();
     co_await aplicarPeriodo(QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0)), now);
 }
 
-QCoro::Task<void> DespesasTabController::pickFilterDate(bool inicio) {
+OwnedTask<void> DespesasTabController::pickFilterDate(bool inicio) {
     if (state().loading || !m_services.pickDate) co_return;
     QPointer<DespesasTabController> self(this);
     const QDate initial = inicio ? state().dataInicio : state().dataFim;
@@ -186,7 +187,7 @@ QList<JsonObject> DespesasTabController::categoriasAtivas(const QList<JsonObject
     return ativas;
 }
 
-QCoro::Task<QList<JsonObject>> DespesasTabController::ensurePredefinedCategoriesInDatabase() {
+OwnedTask<QList<JsonObject>> DespesasTabController::ensurePredefinedCategoriesInDatabase() {
     QPointer<DespesasTabController> self(this);
     const QList<JsonObject> fallback = state().categorias;
     SuppliesController* supplies = m_services.supplies;
@@ -219,7 +220,7 @@ QCoro::Task<QList<JsonObject>> DespesasTabController::ensurePredefinedCategories
     co_return categoriasAtivas(*lidas);
 }
 
-QCoro::Task<DespesasTabController::NovaDespesaResultado> DespesasTabController::openCreateExpense() {
+OwnedTask<DespesasTabController::NovaDespesaResultado> DespesasTabController::openCreateExpense() {
     if (!canManage()) {
         Q_EMIT mensagem(mensagemSemPermissao());
         co_return NovaDespesaResultado::semPermissao;

@@ -50,17 +50,17 @@ class DespesasTabController : public StateController<DespesasTabState> {
     };
     static const QList<CategoriaPredefinida>& categoriasPredefinidas();
 
-    QCoro::Task<void> load();
-    QCoro::Task<void> aplicarPeriodo(QDateTime inicio, QDateTime fim);
-    QCoro::Task<void> hoje();
-    QCoro::Task<void> semana();
-    QCoro::Task<void> mes();
+    OwnedTask<void> load();
+    OwnedTask<void> aplicarPeriodo(QDateTime inicio, QDateTime fim);
+    OwnedTask<void> hoje();
+    OwnedTask<void> semana();
+    OwnedTask<void> mes();
     // true: the first day; false: the last day.
-    QCoro::Task<void> pickFilterDate(bool inicio);
-    QCoro::Task<NovaDespesaResultado> openCreateExpense();
+    OwnedTask<void> pickFilterDate(bool inicio);
+    OwnedTask<NovaDespesaResultado> openCreateExpense();
     // The active categories with a positive id (id as an integer), after creating the missing
     // predefined ones; a failed read creates nothing and answers the categories of the last load.
-    QCoro::Task<QList<JsonObject>> ensurePredefinedCategoriesInDatabase();
+    OwnedTask<QList<JsonObject>> ensurePredefinedCategoriesInDatabase();
 
     bool canManage() const;
 

@@ -1,4 +1,5 @@
 #include "presentation/features/supplies/controller/historico_retiradas_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
 #include "core/json/json.h"
@@ -362,7 +363,7 @@ void HistoricoRetiradasController::change(const std::function<void(HistoricoReti
     });
 }
 
-QCoro::Task<void> HistoricoRetiradasController::load() {
+OwnedTask<void> HistoricoRetiradasController::load() {
     QPointer<HistoricoRetiradasController> self(this);
     const RequestTicket::Number ticket = m_loads.next();
     update([](HistoricoRetiradasState& s) { s.loading = true; });
@@ -424,7 +425,7 @@ QCoro::Task<void> HistoricoRetiradasController::load() {
     });
 }
 
-QCoro::Task<void> HistoricoRetiradasController::aplicarPeriodo(QDateTime inicio, QDateTime fim) {
+OwnedTask<void> HistoricoRetiradasController::aplicarPeriodo(QDateTime inicio, QDateTime fim) {
     update([&](HistoricoRetiradasState& s) {
         s.periodoInicio = inicioDoDia(inicio);
         // The end is kept as the start of its day; the period test stretches it to its end.
@@ -433,17 +434,17 @@ QCoro::Task<void> HistoricoRetiradasController::aplicarPeriodo(QDateTime inicio,
     co_await load();
 }
 
-QCoro::Task<void> HistoricoRetiradasController::hoje() {
+OwnedTask<void> HistoricoRetiradasController::hoje() {
     const QDateTime now = Clock::instance().now();
     co_await aplicarPeriodo(now, now);
 }
 
-QCoro::Task<void> HistoricoRetiradasController::semana() {
+OwnedTask<void> HistoricoRetiradasController::semana() {
     const QDateTime now = Clock::instance().now();
     co_await aplicarPeriodo(now.addMSecs(-6LL * 24 * 3600 * 1000), now);
 }
 
-QCoro::Task<void> HistoricoRetiradasController::mes() {
+OwnedTask<void> HistoricoRetiradasController::mes() {
     const QDateTime now = Clock::instance().now().toLocalTime();
     co_await aplicarPeriodo(QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0)), now);
 }
@@ -469,7 +470,7 @@ void HistoricoRetiradasController::setDestinatarioFiltro(std::optional<QString> 
     change([&destinatario](HistoricoRetiradasState& s) { s.destinatarioFiltro = destinatario; });
 }
 
-QCoro::Task<void> HistoricoRetiradasController::editarRetirada(JsonObject movimento) {
+OwnedTask<void> HistoricoRetiradasController::editarRetirada(JsonObject movimento) {
     QPointer<HistoricoRetiradasController> self(this);
     std::optional<EditarRetiradaState> inicial = EditarRetiradaController::inicial(movimento);
     if (!inicial) co_return;
@@ -501,7 +502,7 @@ QCoro::Task<void> HistoricoRetiradasController::editarRetirada(JsonObject movime
     }
 }
 
-QCoro::Task<void> HistoricoRetiradasController::excluirRetirada(JsonObject movimento) {
+OwnedTask<void> HistoricoRetiradasController::excluirRetirada(JsonObject movimento) {
     QPointer<HistoricoRetiradasController> self(this);
     if (state().excluindo || state().loading) co_return;
     const std::optional<qint64> id = inteiro(movimento, supply_movement::kId);
@@ -560,7 +561,7 @@ bool EditarRetiradaController::itemOferecido(const JsonObject& item) {
            toQString(it->get<std::string>()).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-QCoro::Task<std::optional<QString>> EditarRetiradaController::carregar() {
+OwnedTask<std::optional<QString>> EditarRetiradaController::carregar() {
     QPointer<EditarRetiradaController> self(this);
     SuppliesController* supplies = m_services.supplies;
     if (!supplies) co_return std::nullopt;
@@ -600,7 +601,7 @@ QString EditarRetiradaController::textoFalhaVariacoes() {
     return loadFailedMessage(QStringLiteral("as variações do item"));
 }
 
-QCoro::Task<void> EditarRetiradaController::escolherItem(std::optional<qint64> itemId) {
+OwnedTask<void> EditarRetiradaController::escolherItem(std::optional<qint64> itemId) {
     update([itemId](EditarRetiradaState& s) {
         s.itemId = itemId;
         s.variacaoId.reset();
@@ -610,7 +611,7 @@ QCoro::Task<void> EditarRetiradaController::escolherItem(std::optional<qint64> i
     co_await lerVariacoes();
 }
 
-QCoro::Task<void> EditarRetiradaController::lerVariacoes() {
+OwnedTask<void> EditarRetiradaController::lerVariacoes() {
     QPointer<EditarRetiradaController> self(this);
     const RequestTicket::Number ticket = m_variacoes.next();
     const std::optional<qint64> itemId = state().itemId;
@@ -675,7 +676,7 @@ JsonObject EditarRetiradaController::corpo() const {
     return movimentacaoSaidaEditada(f);
 }
 
-QCoro::Task<EditarRetiradaController::Resultado> EditarRetiradaController::salvar() {
+OwnedTask<EditarRetiradaController::Resultado> EditarRetiradaController::salvar() {
     QPointer<EditarRetiradaController> self(this);
     if (state().salvando) co_return Resultado::ocupado;
     if (!historico_retiradas_detail::podeGerenciar(m_services.currentUser)) {

@@ -57,11 +57,11 @@ class HistoricoRetiradasController : public StateController<HistoricoRetiradasSt
     explicit HistoricoRetiradasController(Services services, QObject* parent = nullptr);
 
     // The three reads together; only the newest load's answers are applied.
-    QCoro::Task<void> load();
-    QCoro::Task<void> aplicarPeriodo(QDateTime inicio, QDateTime fim);
-    QCoro::Task<void> hoje();
-    QCoro::Task<void> semana();
-    QCoro::Task<void> mes();
+    OwnedTask<void> load();
+    OwnedTask<void> aplicarPeriodo(QDateTime inicio, QDateTime fim);
+    OwnedTask<void> hoje();
+    OwnedTask<void> semana();
+    OwnedTask<void> mes();
     // The custom period's rows: a picked date is stored at once and applies at the next load.
     void setPeriodoInicio(const QDate& dia);
     void setPeriodoFim(const QDate& dia);
@@ -71,8 +71,8 @@ class HistoricoRetiradasController : public StateController<HistoricoRetiradasSt
     void setDestinatarioFiltro(std::optional<QString> destinatario);
 
     // "Editar" and "Excluir" of the details (need the right to manage supplies).
-    QCoro::Task<void> editarRetirada(JsonObject movimento);
-    QCoro::Task<void> excluirRetirada(JsonObject movimento);
+    OwnedTask<void> editarRetirada(JsonObject movimento);
+    OwnedTask<void> excluirRetirada(JsonObject movimento);
     bool canManage() const;
     bool podeEditarOuExcluir() const;
 
@@ -132,12 +132,12 @@ class EditarRetiradaController : public StateController<EditarRetiradaState> {
 
     // The stock-controlled items, the item's variations and the employees, one after the other;
     // the sentence to show when any of them could not be read (the dialog is then not opened).
-    QCoro::Task<std::optional<QString>> carregar();
+    OwnedTask<std::optional<QString>> carregar();
     // Reads the item's variations. A read that fails leaves no list to pick from and says so
     // (erroVariacoes); "Salvar" refuses until lerVariacoes answers.
-    QCoro::Task<void> escolherItem(std::optional<qint64> itemId);
+    OwnedTask<void> escolherItem(std::optional<qint64> itemId);
     // The chosen item's variations again (the "Tentar novamente" after a failed read).
-    QCoro::Task<void> lerVariacoes();
+    OwnedTask<void> lerVariacoes();
     // "Não foi possível carregar as variações do item. Tente novamente."
     static QString textoFalhaVariacoes();
     void escolherVariacao(std::optional<qint64> variacaoId);
@@ -146,7 +146,7 @@ class EditarRetiradaController : public StateController<EditarRetiradaState> {
     void setQuantidade(const QString& text);
     void setObservacao(const QString& text);
     // "Salvar": one update at a time; a refusal comes as aviso() and keeps the dialog.
-    QCoro::Task<Resultado> salvar();
+    OwnedTask<Resultado> salvar();
     JsonObject corpo() const;
 
     // "controla_estoque" true, or a text reading "true" in any case (1 does not count).

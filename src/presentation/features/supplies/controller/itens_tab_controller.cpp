@@ -1,4 +1,5 @@
 #include "presentation/features/supplies/controller/itens_tab_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
 #include "core/formatting/br_format.h"
@@ -158,7 +159,7 @@ ItensTabController::Detalhes ItensTabController::detalhes(const Linha& linha) {
     return d;
 }
 
-QCoro::Task<void> ItensTabController::load() {
+OwnedTask<void> ItensTabController::load() {
     QPointer<ItensTabController> self(this);
     const RequestTicket::Number ticket = m_loads.next();
     update([](ItensTabState& s) {
@@ -217,7 +218,7 @@ QCoro::Task<void> ItensTabController::load() {
     setState(std::move(next));
 }
 
-QCoro::Task<std::optional<QString>> ItensTabController::garantirFuncionarios() {
+OwnedTask<std::optional<QString>> ItensTabController::garantirFuncionarios() {
     if (state().funcionariosLidos) co_return std::nullopt;
     QPointer<ItensTabController> self(this);
     SuppliesController* supplies = m_services.supplies;
@@ -270,7 +271,7 @@ QString RetirarItemController::saldoAtualTexto(const RetirarItemState& s) {
     return saldoAtualTexto(s.saldo);
 }
 
-QCoro::Task<void> RetirarItemController::abrir() {
+OwnedTask<void> RetirarItemController::abrir() {
     QPointer<RetirarItemController> self(this);
     SuppliesController* supplies = m_services.supplies;
     if (!supplies || state().itemId <= 0) co_return;
@@ -323,7 +324,7 @@ void RetirarItemController::escolherFuncionario(std::optional<qint64> codigo) {
     update([codigo](RetirarItemState& s) { s.codigoFuncionario = codigo; });
 }
 
-QCoro::Task<void> RetirarItemController::escolherVariacao(std::optional<qint64> variacaoId) {
+OwnedTask<void> RetirarItemController::escolherVariacao(std::optional<qint64> variacaoId) {
     QPointer<RetirarItemController> self(this);
     update([variacaoId](RetirarItemState& s) { s.variacaoId = variacaoId; });
     SuppliesController* supplies = m_services.supplies;
@@ -356,7 +357,7 @@ JsonObject RetirarItemController::movimento() const {
     return novaMovimentacaoSaida(f);
 }
 
-QCoro::Task<RetirarItemController::Resultado> RetirarItemController::confirmar() {
+OwnedTask<RetirarItemController::Resultado> RetirarItemController::confirmar() {
     QPointer<RetirarItemController> self(this);
     const RetirarItemState& s = state();
     if (s.enviando) co_return Resultado::ocupado;

@@ -50,10 +50,10 @@ class ItensTabController : public StateController<ItensTabState> {
 
     // Categories, the stock-controlled items, every movement (summed) and the employees, one
     // after the other. Only the newest load's answers are kept.
-    QCoro::Task<void> load();
+    OwnedTask<void> load();
     // Reads the employees again when the last read failed; the sentence to show when they still
     // cannot be read (no withdrawal opens on an empty picker then).
-    QCoro::Task<std::optional<QString>> garantirFuncionarios();
+    OwnedTask<std::optional<QString>> garantirFuncionarios();
 
     static QHash<qint64, ItemStockResumo> atualizarResumoEstoque(const QList<JsonObject>& movimentos);
     static QString iconForCategory(const QString& categoriaNome);
@@ -102,19 +102,19 @@ class RetirarItemController : public StateController<RetirarItemState> {
                           QObject* parent = nullptr);
 
     // The variations (the first one chosen) and then its balance; the dialog shows after this.
-    QCoro::Task<void> abrir();
+    OwnedTask<void> abrir();
 
     void escolherTipo(TipoRetirada tipo);
     void escolherFuncionario(std::optional<qint64> codigo);
     // Chooses at once, then reads that variation's balance (only the newest read applies).
-    QCoro::Task<void> escolherVariacao(std::optional<qint64> variacaoId);
+    OwnedTask<void> escolherVariacao(std::optional<qint64> variacaoId);
     void setQuantidade(const QString& text);
     void setObservacao(const QString& text);
 
     // "Retirar": the checks in order, then the post. A refusal that keeps the dialog open comes
     // as aviso(); the outcome of a post as mensagem(), and after a success the tab has reloaded
     // before this answers.
-    QCoro::Task<Resultado> confirmar();
+    OwnedTask<Resultado> confirmar();
 
     bool canManage() const;
     bool precisaFuncionario() const { return state().tipo == TipoRetirada::epi; }

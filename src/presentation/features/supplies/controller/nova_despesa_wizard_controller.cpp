@@ -1,4 +1,5 @@
 #include "presentation/features/supplies/controller/nova_despesa_wizard_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
 #include "core/json/json.h"
@@ -389,7 +390,7 @@ QByteArray NovaDespesaWizardController::registroDespesa(const QString& usuarioLo
     return QByteArray::fromStdString(record.dump());
 }
 
-QCoro::Task<void> NovaDespesaWizardController::reloadCategories() {
+OwnedTask<void> NovaDespesaWizardController::reloadCategories() {
     if (state().loadingCategories || !m_services.supplies) co_return;
     update([](NovaDespesaWizardState& s) { s.loadingCategories = true; });
     const QPointer<NovaDespesaWizardController> self(this);
@@ -448,7 +449,7 @@ void NovaDespesaWizardController::setNovoItemUnidade(const QString& text) {
     update([&text](NovaDespesaWizardState& s) { s.novoItemUnidade = text; });
 }
 
-QCoro::Task<void> NovaDespesaWizardController::loadInlineVariations() {
+OwnedTask<void> NovaDespesaWizardController::loadInlineVariations() {
     const RequestTicket::Number ticket = m_variationsTicket.next();
     const std::optional<qint64> itemId = state().selectedItemId;
     ReadResult<QList<JsonObject>> lidas{QList<JsonObject>()};
@@ -480,7 +481,7 @@ QCoro::Task<void> NovaDespesaWizardController::loadInlineVariations() {
     });
 }
 
-QCoro::Task<std::optional<QString>> NovaDespesaWizardController::cadastrarNovoItem() {
+OwnedTask<std::optional<QString>> NovaDespesaWizardController::cadastrarNovoItem() {
     namespace d = nova_despesa_wizard_detail;
     const QString nome = state().novoItemNome.trimmed();
     const std::optional<qint64> categoria = state().categoryId;
@@ -554,7 +555,7 @@ QString NovaDespesaWizardController::tituloDaLinha(const DespesaRowItem& row) co
     return nome + QStringLiteral(" — ") + variacao;
 }
 
-QCoro::Task<NovaDespesaWizardController::SaveOutcome> NovaDespesaWizardController::salvar() {
+OwnedTask<NovaDespesaWizardController::SaveOutcome> NovaDespesaWizardController::salvar() {
     if (state().savingExpense) co_return SaveOutcome{};
     if (std::optional<QString> refused = conferirAntesDeSalvar()) co_return SaveOutcome{false, refused};
     const std::optional<UserAccount> user = m_services.currentUser ? m_services.currentUser() : std::nullopt;

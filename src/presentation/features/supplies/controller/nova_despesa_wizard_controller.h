@@ -97,10 +97,10 @@ class NovaDespesaWizardController : public StateController<NovaDespesaWizardStat
     void setNovoItemUnidade(const QString& text);
     // Loads the variations of the selected item. Each run takes a ticket: an answer that comes
     // after another run started, or for an item no longer selected, is dropped.
-    QCoro::Task<void> loadInlineVariations();
+    OwnedTask<void> loadInlineVariations();
     // Creates the typed item in the chosen category, reads all items again and selects it (the
     // last same-name match of the category). Answers the message to show, if any.
-    QCoro::Task<std::optional<QString>> cadastrarNovoItem();
+    OwnedTask<std::optional<QString>> cadastrarNovoItem();
     // The row's title: the item's name and, after " — ", its variation's description.
     QString tituloDaLinha(const DespesaRowItem& row) const;
     // The rows' quantity times unit value, summed.
@@ -117,10 +117,10 @@ class NovaDespesaWizardController : public StateController<NovaDespesaWizardStat
 
     // Reads the categories again. Only an answered empty register is seeded with the thirteen
     // predefined categories (then read once more); a failed read keeps the list shown.
-    QCoro::Task<void> reloadCategories();
+    OwnedTask<void> reloadCategories();
     // Checks, sends the record once (a press while one is on its way is ignored) and answers
     // what to do next.
-    QCoro::Task<SaveOutcome> salvar();
+    OwnedTask<SaveOutcome> salvar();
 
   private:
     Services m_services;

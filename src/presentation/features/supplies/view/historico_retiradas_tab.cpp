@@ -702,7 +702,7 @@ void HistoricoRetiradasTab::runPeriodAction(const QString& value) {
         m_services.imprimirRelatorioEpi(this);
 }
 
-QCoro::Task<void> HistoricoRetiradasTab::imprimirRelatorioEpi() {
+OwnedTask<void> HistoricoRetiradasTab::imprimirRelatorioEpi() {
     QPointer<HistoricoRetiradasTab> self(this);
     const QList<EpiEntregaColaboradorSecao> secoes = coletarEntregasEpi(m_controller->state().filtradas);
     if (secoes.isEmpty()) {

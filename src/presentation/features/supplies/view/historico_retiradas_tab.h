@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/supplies/controller/historico_retiradas_controller.h"
 #include "presentation/state/load_state.h"
 
@@ -64,7 +66,7 @@ class HistoricoRetiradasTab : public QWidget {
     void runPeriodAction(const QString& value);
     // "Imprimir entrega de EPI": the deliveries to employees among the withdrawals shown, one
     // block per employee, to the print dialog; a snack bar when there are none or it fails.
-    QCoro::Task<void> imprimirRelatorioEpi();
+    OwnedTask<void> imprimirRelatorioEpi();
     // The button's action in the application: the report above, bound to the tab's life.
     static void imprimirRelatorioEpiDaAba(HistoricoRetiradasTab* tab);
 

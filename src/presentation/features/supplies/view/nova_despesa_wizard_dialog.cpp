@@ -446,7 +446,7 @@ QWidget* NovaDespesaWizardDialog::buildStepDetails() {
     return page;
 }
 
-QCoro::Task<void> NovaDespesaWizardDialog::pressNext() {
+OwnedTask<void> NovaDespesaWizardDialog::pressNext() {
     say(m_controller->goNext());
     co_return;
 }
@@ -473,7 +473,7 @@ void NovaDespesaWizardDialog::pressCadastrar() {
     spawn(this, m_controller->cadastrarNovoItem(), [this](std::optional<QString> message) { say(message); });
 }
 
-QCoro::Task<void> NovaDespesaWizardDialog::tapCategory(qint64 id) {
+OwnedTask<void> NovaDespesaWizardDialog::tapCategory(qint64 id) {
     m_controller->selecionarCategoria(id);
     co_await m_controller->loadInlineVariations();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/json/json_object.h"
 #include "presentation/features/supplies/controller/nova_despesa_wizard_controller.h"
 
@@ -62,11 +64,11 @@ class NovaDespesaWizardDialog : public QDialog {
     void renderRows();
     void renderSummary();
     void say(const std::optional<QString>& message);
-    QCoro::Task<void> pressNext();
+    OwnedTask<void> pressNext();
     void pressSave();
     void pressAlterar();
     void pressCadastrar();
-    QCoro::Task<void> tapCategory(qint64 id);
+    OwnedTask<void> tapCategory(qint64 id);
     void finish(std::optional<bool> answer);
 
     NovaDespesaWizardController* m_controller = nullptr;

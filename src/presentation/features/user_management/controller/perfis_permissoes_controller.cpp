@@ -1,4 +1,5 @@
 #include "presentation/features/user_management/controller/perfis_permissoes_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/permission_catalog.h"
 #include "infrastructure/auth/perfis_data_source.h"
@@ -14,7 +15,7 @@ PerfisPermissoesController::PerfisPermissoesController(std::shared_ptr<PerfisDat
 
 PerfisPermissoesController::~PerfisPermissoesController() = default;
 
-QCoro::Task<void> PerfisPermissoesController::load() {
+OwnedTask<void> PerfisPermissoesController::load() {
     QPointer<PerfisPermissoesController> self(this);
     const std::shared_ptr<PerfisDataSource> dataSource = m_dataSource;
     update([](PerfisPermissoesState& s) {
@@ -40,7 +41,7 @@ QCoro::Task<void> PerfisPermissoesController::load() {
     });
 }
 
-QCoro::Task<std::variant<PerfilEditorDraft, QString>> PerfisPermissoesController::openEditor(
+OwnedTask<std::variant<PerfilEditorDraft, QString>> PerfisPermissoesController::openEditor(
     std::optional<PerfilResumo> perfil) {
     const std::shared_ptr<PerfisDataSource> dataSource = m_dataSource;
     QStringList codes;
@@ -54,7 +55,7 @@ QCoro::Task<std::variant<PerfilEditorDraft, QString>> PerfisPermissoesController
     co_return perfil_editor::draftFor(perfil, codes);
 }
 
-QCoro::Task<std::optional<QString>> PerfisPermissoesController::save(PerfilEditorDraft draft) {
+OwnedTask<std::optional<QString>> PerfisPermissoesController::save(PerfilEditorDraft draft) {
     if (const std::optional<QString> refusal = perfil_editor::saveRefusal(draft)) co_return refusal;
     QPointer<PerfisPermissoesController> self(this);
     const std::shared_ptr<PerfisDataSource> dataSource = m_dataSource;
@@ -76,7 +77,7 @@ QCoro::Task<std::optional<QString>> PerfisPermissoesController::save(PerfilEdito
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> PerfisPermissoesController::remove(PerfilResumo perfil) {
+OwnedTask<std::optional<QString>> PerfisPermissoesController::remove(PerfilResumo perfil) {
     if (perfil.sistema) co_return QStringLiteral("Perfis de sistema não podem ser excluídos.");
     QPointer<PerfisPermissoesController> self(this);
     const std::shared_ptr<PerfisDataSource> dataSource = m_dataSource;

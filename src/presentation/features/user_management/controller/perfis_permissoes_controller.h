@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/state/state_controller.h"
 #include "presentation/features/user_management/state/perfis_permissoes_state.h"
 
@@ -24,12 +26,12 @@ class PerfisPermissoesController : public StateController<PerfisPermissoesState>
                                         QObject* parent = nullptr);
     ~PerfisPermissoesController() override;
 
-    QCoro::Task<void> load();
+    OwnedTask<void> load();
     // The editor's starting draft (the profile's codes read from the server), or the text to show.
-    QCoro::Task<std::variant<PerfilEditorDraft, QString>> openEditor(std::optional<PerfilResumo> perfil);
-    QCoro::Task<std::optional<QString>> save(PerfilEditorDraft draft);
+    OwnedTask<std::variant<PerfilEditorDraft, QString>> openEditor(std::optional<PerfilResumo> perfil);
+    OwnedTask<std::optional<QString>> save(PerfilEditorDraft draft);
     // Asked only after the user agreed; system profiles are refused without asking the server.
-    QCoro::Task<std::optional<QString>> remove(PerfilResumo perfil);
+    OwnedTask<std::optional<QString>> remove(PerfilResumo perfil);
 
   private:
     std::shared_ptr<PerfisDataSource> m_dataSource;

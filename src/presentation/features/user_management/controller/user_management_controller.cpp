@@ -1,4 +1,5 @@
 #include "presentation/features/user_management/controller/user_management_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/async/spawn.h"
 #include "domain/errors/user_management_exception.h"
@@ -34,7 +35,7 @@ std::unique_ptr<UserManagementController> UserManagementController::createLoadin
     return controller;
 }
 
-QCoro::Task<void> UserManagementController::loadUsers() {
+OwnedTask<void> UserManagementController::loadUsers() {
     QPointer<UserManagementController> self(this);
     const std::shared_ptr<UserManagementDataSource> dataSource = m_dataSource;
     const RequestTicket::Number ticket = m_loads.next();
@@ -73,7 +74,7 @@ void UserManagementController::updateSearch(const QString& text) {
     spawn(loadUsers());
 }
 
-QCoro::Task<std::optional<QString>> UserManagementController::createUser(
+OwnedTask<std::optional<QString>> UserManagementController::createUser(
     QString username, QString password, QString privilege, std::optional<QString> nome,
     std::optional<QString> sobrenome, std::optional<QString> email, std::optional<QString> telefone) {
     QPointer<UserManagementController> self(this);
@@ -95,7 +96,7 @@ QCoro::Task<std::optional<QString>> UserManagementController::createUser(
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> UserManagementController::updateUser(
+OwnedTask<std::optional<QString>> UserManagementController::updateUser(
     int userId, std::optional<QString> username, QString privilege, std::optional<QString> nome,
     std::optional<QString> sobrenome, std::optional<QString> email, std::optional<QString> telefone) {
     QPointer<UserManagementController> self(this);
@@ -116,7 +117,7 @@ QCoro::Task<std::optional<QString>> UserManagementController::updateUser(
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> UserManagementController::deleteUser(int userId, QString password) {
+OwnedTask<std::optional<QString>> UserManagementController::deleteUser(int userId, QString password) {
     QPointer<UserManagementController> self(this);
     const std::shared_ptr<UserManagementDataSource> dataSource = m_dataSource;
     std::exception_ptr failure;
@@ -133,7 +134,7 @@ QCoro::Task<std::optional<QString>> UserManagementController::deleteUser(int use
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> UserManagementController::resetPassword(int userId, QString newPassword) {
+OwnedTask<std::optional<QString>> UserManagementController::resetPassword(int userId, QString newPassword) {
     const std::shared_ptr<UserManagementDataSource> dataSource = m_dataSource;
     std::exception_ptr failure;
     try {

@@ -28,25 +28,25 @@ class UserManagementController : public StateController<UserManagementState> {
     static std::unique_ptr<UserManagementController> createLoading(
         std::shared_ptr<UserManagementDataSource> dataSource);
 
-    QCoro::Task<void> loadUsers();
+    OwnedTask<void> loadUsers();
     // Keeps the text as typed and starts a load without waiting for it.
     void updateSearch(const QString& text);
 
     // Reload the list after success.
-    QCoro::Task<std::optional<QString>> createUser(QString username, QString password, QString privilege,
-                                                   std::optional<QString> nome = std::nullopt,
-                                                   std::optional<QString> sobrenome = std::nullopt,
-                                                   std::optional<QString> email = std::nullopt,
-                                                   std::optional<QString> telefone = std::nullopt);
-    QCoro::Task<std::optional<QString>> updateUser(int userId, std::optional<QString> username,
-                                                   QString privilege,
-                                                   std::optional<QString> nome = std::nullopt,
-                                                   std::optional<QString> sobrenome = std::nullopt,
-                                                   std::optional<QString> email = std::nullopt,
-                                                   std::optional<QString> telefone = std::nullopt);
-    QCoro::Task<std::optional<QString>> deleteUser(int userId, QString password);
+    OwnedTask<std::optional<QString>> createUser(QString username, QString password, QString privilege,
+                                                 std::optional<QString> nome = std::nullopt,
+                                                 std::optional<QString> sobrenome = std::nullopt,
+                                                 std::optional<QString> email = std::nullopt,
+                                                 std::optional<QString> telefone = std::nullopt);
+    OwnedTask<std::optional<QString>> updateUser(int userId, std::optional<QString> username,
+                                                 QString privilege,
+                                                 std::optional<QString> nome = std::nullopt,
+                                                 std::optional<QString> sobrenome = std::nullopt,
+                                                 std::optional<QString> email = std::nullopt,
+                                                 std::optional<QString> telefone = std::nullopt);
+    OwnedTask<std::optional<QString>> deleteUser(int userId, QString password);
     // Does not reload.
-    QCoro::Task<std::optional<QString>> resetPassword(int userId, QString newPassword);
+    OwnedTask<std::optional<QString>> resetPassword(int userId, QString newPassword);
 
   private:
     std::shared_ptr<UserManagementDataSource> m_dataSource;
