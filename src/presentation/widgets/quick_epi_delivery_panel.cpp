@@ -118,7 +118,6 @@ OwnedTask<void> QuickEpiDeliveryController::carregar(std::optional<qint64> mante
     SuppliesController* supplies = m_services.supplies;
     try {
         const ReadResult<QList<JsonObject>> lidosItens = co_await supplies->fetchItemsResult();
-        if (!self) co_return;
         // Items that could not be read are no empty supplies stock: the panel says so.
         if (!lidosItens) {
             update([](QuickEpiDeliveryState& s) {
@@ -138,7 +137,6 @@ OwnedTask<void> QuickEpiDeliveryController::carregar(std::optional<qint64> mante
             ids.append(*id);
         }
         const ReadResult<QMap<qint64, double>> lidos = co_await supplies->fetchStockSaldosBatchResult(ids);
-        if (!self) co_return;
         // Balances that could not be read would drop every item as "without balance".
         if (!lidos) {
             update([](QuickEpiDeliveryState& s) {
@@ -160,7 +158,6 @@ OwnedTask<void> QuickEpiDeliveryController::carregar(std::optional<qint64> mante
         // an empty picker.
         const ReadResult<QList<JsonObject>> pessoas =
             co_await supplies->dataSource().fetchEmployeesResult(200);
-        if (!self) co_return;
         if (!pessoas) {
             update([](QuickEpiDeliveryState& s) {
                 s.loading = false;
@@ -390,7 +387,6 @@ OwnedTask<QuickEpiDeliveryController::Resultado> QuickEpiDeliveryController::ent
                              QStringLiteral("Quantidade: ") + quantidadeConfirmacao(quantidade)};
     bool sim = true;
     if (m_services.confirmar) sim = co_await m_services.confirmar(linhas);
-    if (!self) co_return Resultado::cancelado;
     if (!sim) {
         update([](QuickEpiDeliveryState& st) { st.saving = false; });
         co_return Resultado::cancelado;

@@ -179,7 +179,6 @@ OwnedTask<void> AuthController::runLogin(std::optional<QString> tenantCode, QStr
         while (Clock::instance().monotonicMs() - start < kLoginCycleMs) {
             const AttemptResult result =
                 co_await attemptLoginOnce(user, password, deviceId, tenantId, clientApp, enableRetry);
-            if (!self) co_return;
             if (result == AttemptResult::success) {
                 finished = true;
                 break;
@@ -192,7 +191,6 @@ OwnedTask<void> AuthController::runLogin(std::optional<QString> tenantCode, QStr
                 break;
             }
             co_await Clock::instance().sleep(kRetryPauseMs);
-            if (!self) co_return;
         }
         if (finished) break;
 
@@ -206,7 +204,6 @@ OwnedTask<void> AuthController::runLogin(std::optional<QString> tenantCode, QStr
                           QStringLiteral("login"), QStringLiteral("login"), QStringLiteral("retry_exhausted"),
                           extra);
         co_await Clock::instance().sleep(kCycleNoticeMs);
-        if (!self) co_return;
 
         prepared = state();
         prepared.isLoading = true;
@@ -364,10 +361,8 @@ OwnedTask<void> AuthController::connectionUnstableChecked() {
         connectionUnstable();
         co_return;
     }
-    QPointer<AuthController> self(this);
     const ConnectivityCheck check = m_check;
     const ConnectivityDiagnosticResult diagnosis = co_await check();
-    if (!self) co_return;
     if (diagnosis.kind != ConnectivityKind::serverUnavailable) {
         connectionUnstable();
         co_return;
@@ -388,10 +383,8 @@ OwnedTask<void> AuthController::connectionUnstableChecked() {
 }
 
 OwnedTask<void> AuthController::connectionLost() {
-    QPointer<AuthController> self(this);
     const ConnectivityCheck check = m_check;
     const ConnectivityDiagnosticResult diagnosis = co_await check();
-    if (!self) co_return;
     setDegraded(diagnosis);
 }
 
@@ -407,10 +400,8 @@ void AuthController::connectionRecovered() {
 }
 
 OwnedTask<bool> AuthController::retryConnection() {
-    QPointer<AuthController> self(this);
     const ConnectivityCheck check = m_check;
     const ConnectivityDiagnosticResult diagnosis = co_await check();
-    if (!self) co_return diagnosis.kind == ConnectivityKind::ok;
     if (diagnosis.kind == ConnectivityKind::ok) {
         connectionRecovered();
         co_return true;

@@ -135,14 +135,12 @@ OwnedTask<ConnectivityDiagnosticResult> LoginController::diagnose() {
 }
 
 OwnedTask<void> LoginController::refreshConnectivity() {
-    QPointer<LoginController> self(this);
     {
         LoginState next = state();
         next.checkingConnectivity = true;
         setState(next);
     }
     const ConnectivityDiagnosticResult diagnosis = co_await diagnose();
-    if (!self) co_return;
     LoginState next = state();
     next.checkingConnectivity = false;
     next.lastDiagnosis = diagnosis;
@@ -150,9 +148,7 @@ OwnedTask<void> LoginController::refreshConnectivity() {
 }
 
 OwnedTask<void> LoginController::loadRememberedLogin() {
-    QPointer<LoginController> self(this);
     const AuthStoredCredentials stored = co_await AuthPreferences::load();
-    if (!self) co_return;
     const QString username = stored.username.value_or(QString()).trimmed();
     if (!stored.remember && username.isEmpty()) co_return;
     LoginState next = state();
@@ -256,7 +252,6 @@ OwnedTask<void> LoginController::submit() {
     }
 
     const ConnectivityDiagnosticResult before = co_await diagnose();
-    if (!self) co_return;
     if (before.kind != ConnectivityKind::ok) {
         LoginState next = state();
         next.lastDiagnosis = before;
@@ -274,14 +269,12 @@ OwnedTask<void> LoginController::submit() {
     try {
         std::optional<QString> tenantCode;
         const std::optional<DeviceRegistration> registration = co_await DeviceRegistrationStore::load();
-        if (!self) co_return;
         if (registration && registration->tenantId && *registration->tenantId >= 1)
             tenantCode = DeviceRegistration::tenantCodeForId(*registration->tenantId);
 
         if (remember) {
             co_await login_controller_detail::ignoringFailure(
                 AuthPreferences::saveCredentials(username, password));
-            if (!self) co_return;
         }
 
         QString machineId;

@@ -80,10 +80,8 @@ OwnedTask<void> CaixaRecebimentoDetalhesController::uploadComprovante(JsonObject
         answer = co_await dataSource->uploadOrderAttachment(
             *bytes, file->name, comprovanteContentType(file->name), m_saleNumber, QStringLiteral("pix"),
             static_cast<int>(number), methodKey);
-    if (!self) co_return;
     if (answer) {
         co_await load();
-        if (!self) co_return;
         snack(QStringLiteral("Comprovante anexado."));
     } else {
         snack(QStringLiteral("Falha ao enviar comprovante."));
@@ -96,14 +94,12 @@ OwnedTask<void> CaixaRecebimentoDetalhesController::openComprovante(JsonObject c
     if (name.isEmpty()) co_return;
     const QString url = comprovante.text("url");
     const std::optional<QString> publicUrl = url.isEmpty() ? std::nullopt : std::optional<QString>(url);
-    const QPointer<CaixaRecebimentoDetalhesController> self(this);
     SalesLocalDataSource* dataSource = m_services.dataSource;
     if (!dataSource) co_return;
     if (order_attachments::isImageName(name)) {
         update([](CaixaRecebimentoDetalhesState& s) { s.openingImage = true; });
         const std::optional<QByteArray> bytes =
             co_await dataSource->fetchOrderAttachmentImageBytes(name, publicUrl, m_saleNumber);
-        if (!self) co_return;
         update([](CaixaRecebimentoDetalhesState& s) { s.openingImage = false; });
         QImage image;
         if (!bytes || bytes->isEmpty() || !image.loadFromData(*bytes)) {
@@ -115,7 +111,6 @@ OwnedTask<void> CaixaRecebimentoDetalhesController::openComprovante(JsonObject c
     }
     const std::optional<QByteArray> bytes =
         co_await dataSource->fetchOrderAttachmentImageBytes(name, publicUrl, m_saleNumber);
-    if (!self) co_return;
     if (!bytes || bytes->isEmpty()) {
         snack(QStringLiteral("Nao foi possivel abrir o comprovante."));
         co_return;
@@ -137,7 +132,6 @@ OwnedTask<void> CaixaRecebimentoDetalhesController::deleteComprovante(JsonObject
     SalesLocalDataSource* dataSource = m_services.dataSource;
     bool deleted = false;
     if (dataSource) deleted = co_await dataSource->deleteOrderAttachment(name, m_saleNumber);
-    if (!self) co_return;
     if (!deleted) {
         snack(QStringLiteral("Falha ao excluir comprovante."));
         co_return;

@@ -266,7 +266,6 @@ OwnedTask<void> CaixaRecebimentosController::openReceiveDialog(CashPaymentLookup
     }
     if (lookup.kind.trimmed().toLower() == u"compra" && services.showPriceDivergenceIfAny) {
         co_await services.showPriceDivergenceIfAny(lookupMap);
-        if (!self) co_return;
     }
 
     SalesLocalDataSource* dataSource = services.dataSource;
@@ -387,7 +386,6 @@ OwnedTask<void> CaixaRecebimentosController::openReceiveDialog(CashPaymentLookup
 
 OwnedTask<void> CaixaRecebimentosController::handleInitialOpen() {
     if (m_initialOpenHandled) co_return;
-    const QPointer<CaixaRecebimentosController> self(this);
     const int id = m_inputs.initialPaymentId.value_or(0);
     const QString code = m_inputs.initialAuthCode.value_or(QString()).trimmed();
     if (id <= 0 && code.isEmpty()) co_return;
@@ -399,7 +397,6 @@ OwnedTask<void> CaixaRecebimentosController::handleInitialOpen() {
         // Taken before the wait, so a second build meanwhile does not run it again.
         m_initialOpenHandled = true;
         if (m_services.ensureTenantLoaded) co_await m_services.ensureTenantLoaded();
-        if (!self) co_return;
         const std::optional<int> own = m_services.localTenant ? m_services.localTenant() : std::nullopt;
         if (!own || *own < 1 || !caixaTenantsMatch(*own, *tenant)) {
             markHandled();

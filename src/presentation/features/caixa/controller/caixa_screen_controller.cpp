@@ -97,13 +97,10 @@ void CaixaScreenController::start() {
 }
 
 OwnedTask<void> CaixaScreenController::bootstrap() {
-    const QPointer<CaixaScreenController> self(this);
     auto ensureTenant = m_services.ensureTenantLoaded;
     co_await ensureTenant();
-    if (!self) co_return;
     // A receivables tab open from the start reads its list as it is made.
     co_await reloadAll(false);
-    if (!self) co_return;
     if (state().tabIndex == CaixaScreenState::kRecebimentosTab) co_return;  // the receivables tab takes them
     const QString code = m_params.authCode.value_or(QString()).trimmed();
     if (code.isEmpty() || m_routeCodeConsumed) co_return;
@@ -263,7 +260,6 @@ OwnedTask<void> CaixaScreenController::openCashSession() {
     } else {
         prompts.showSuccess(QStringLiteral("Caixa aberto com sucesso"));
         co_await reloadAll();
-        if (!self) co_return;
     }
     endBusy();
 }
@@ -296,7 +292,6 @@ OwnedTask<void> CaixaScreenController::closeCashSession() {
     } else {
         prompts.showSuccess(QStringLiteral("Caixa fechado com sucesso"));
         co_await reloadAll();
-        if (!self) co_return;
     }
     endBusy();
 }
@@ -367,7 +362,6 @@ OwnedTask<void> CaixaScreenController::registerManualMovement(bool isEntry) {
     } else {
         prompts.showSuccess(QStringLiteral("Movimentação registrada com sucesso"));
         co_await reloadAll();
-        if (!self) co_return;
     }
     endBusy();
 }
@@ -375,7 +369,6 @@ OwnedTask<void> CaixaScreenController::registerManualMovement(bool isEntry) {
 OwnedTask<void> CaixaScreenController::confirmPaymentByAuthCode(QString code,
                                                                 std::optional<int> expectedPixTenant) {
     if (state().loading || !m_services.confirmPaymentByCode) co_return;
-    const QPointer<CaixaScreenController> self(this);
     // What this screen remembers joins the program's memory before the code is handled.
     QSet<QString>& codes = caixaPaymentConfirmedCodesThisSession();
     QHash<QString, QString>& names = caixaPaymentConfirmedByThisSession();
@@ -387,7 +380,6 @@ OwnedTask<void> CaixaScreenController::confirmPaymentByAuthCode(QString code,
     if (!tenant) tenant = m_params.pixTenant;
     const int before = AppDataRefreshController::instance().state();
     const CaixaPaymentByCodeResult result = co_await confirm(code, tenant);
-    if (!self) co_return;
     const QString key = caixaPaymentCodeKey(code);
     const bool settled = result == CaixaPaymentByCodeResult::alreadyPaid ||
                          (result == CaixaPaymentByCodeResult::confirmed && codes.contains(key));
@@ -403,10 +395,8 @@ OwnedTask<void> CaixaScreenController::confirmPaymentByAuthCode(QString code,
 
 OwnedTask<void> CaixaScreenController::scanAndConfirmPayment() {
     if (state().loading || !m_services.scanCode) co_return;
-    const QPointer<CaixaScreenController> self(this);
     auto scan = m_services.scanCode;
     const std::optional<QString> code = co_await scan();
-    if (!self) co_return;
     co_await confirmPaymentByAuthCode(code.value_or(QString()), std::nullopt);
 }
 
@@ -444,7 +434,6 @@ OwnedTask<void> CaixaScreenController::estornarCashMovement(CashMovement row) {
     } else if (result && result->text("status") == QLatin1String("ok")) {
         prompts.showSuccess(QStringLiteral("Estorno registrado com sucesso"));
         co_await reloadAll();
-        if (!self) co_return;
     } else {
         prompts.showInfo(caixa::mensagemErroEstornoCaixa(result));
     }
@@ -481,7 +470,6 @@ OwnedTask<void> CaixaScreenController::editMovementObservacao(CashMovement row) 
     } else {
         prompts.showSuccess(QStringLiteral("Observação atualizada"));
         co_await reloadAll();
-        if (!self) co_return;
     }
     endBusy();
 }

@@ -23,13 +23,11 @@ CaixaSessionHistoryController::CaixaSessionHistoryController(SalesCashOps& dataS
 
 OwnedTask<void> CaixaSessionHistoryController::load() {
     if (state().loading) co_return;
-    const QPointer<CaixaSessionHistoryController> self(this);
     SalesCashOps& ds = m_dataSource;
     const QDateTime start(state().startDate, QTime(0, 0));
     const QDateTime end(state().endDate, QTime(0, 0));
     update([](CaixaSessionHistoryState& s) { s.loading = true; });
     QList<CashSessionHistoryEntry> rows = co_await ds.fetchCashSessionHistory(start, end, kLimit);
-    if (!self) co_return;
     update([&rows](CaixaSessionHistoryState& s) {
         s.rows = std::move(rows);
         s.loading = false;

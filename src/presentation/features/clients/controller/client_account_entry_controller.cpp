@@ -148,7 +148,6 @@ OwnedTask<std::optional<double>> ClientAccountEntryController::submit() {
     const QString tipo = form.tipo;
     const std::optional<ClientAccountEntryCreateResult> created =
         co_await m_dataSource.createClientAccountEntry(key, observacao, prazo, tipo, valor);
-    if (!self) co_return std::nullopt;
     if (!created) {
         update([](ClientAccountEntryState& s) {
             s.saving = false;
@@ -160,7 +159,6 @@ OwnedTask<std::optional<double>> ClientAccountEntryController::submit() {
         const qint64 movementId = *created->movimentoId;
         const qint64 request = *requestId;
         (void)co_await m_dataSource.vincularCreditoSolicitacao(key, movementId, request);
-        if (!self) co_return std::nullopt;
     }
     co_return created->saldoContaCorrente;
 }

@@ -48,7 +48,6 @@ OwnedTask<void> ClientAccountStatementController::load() {
     const std::optional<qint64> cycle = f.creditCycleId;
     const std::optional<ClientAccountStatement> filtered =
         co_await m_dataSource.fetchClientAccountCurrent(key, start, end, tipo, cycle, order);
-    if (!self) co_return;
     const QString desc = QStringLiteral("desc");
     const std::optional<QDateTime> none;
     const std::optional<QString> noTipo;

@@ -85,22 +85,17 @@ OwnedTask<void> ClientHistoryPanelController::loadHistory() {
     try {
         const QList<ScoreOrder> purchases = co_await client_history_loaders::loadOrdersByStatus(
             ds, client, QStringLiteral("purchase"), start, end);
-        if (!alive) co_return;
         const QList<ScoreOrder> sales = co_await client_history_loaders::loadOrdersByStatus(
             ds, client, QStringLiteral("sale"), start, end);
-        if (!alive) co_return;
         const QStringList purchaseNumbers = client_history::orderNumbers(purchases);
         const QStringList saleNumbers = client_history::orderNumbers(sales);
         const ScoreItemsByOrder purchaseItems =
             co_await client_score_loaders::loadItemsByOrder(ds, purchaseNumbers);
-        if (!alive) co_return;
         const ScoreItemsByOrder saleItems = co_await client_score_loaders::loadItemsByOrder(ds, saleNumbers);
-        if (!alive) co_return;
         MaterialListQuery catalogue;
         catalogue.limit = 2000;
         // The profit figures price lines from the catalogue: an unread one fails the load.
         const ReadResult<QList<MaterialItem>> materials = co_await ds.fetchMaterialsResult(catalogue);
-        if (!alive) co_return;
         if (!materials) throw ApiError(materials.error(), materials.failure().statusCode);
         const ClientMaterialReferenceData reference =
             client_history::buildCurrentMaterialReferenceData(materials.value());

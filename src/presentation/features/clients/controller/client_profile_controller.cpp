@@ -137,7 +137,6 @@ OwnedTask<void> ClientProfileController::load() {
             s.photoPath = photo;
         });
         co_await loadComportamento(detail);
-        if (!self) co_return;
     }
     update([](ClientProfileTabState& s) { s.loading = false; });
     --m_pending;
@@ -177,7 +176,6 @@ OwnedTask<void> ClientProfileController::loadComportamento(OrderedMap<QString> d
             kind = QStringLiteral("pagamento");
             entityId = *payeeId;
             JsonObject payee = co_await ds.fetchFornecedorComportamentoDetalhe(*payeeId, kind);
-            if (!self) co_return;
             result = std::move(payee);
         }
     } catch (const std::exception& e) {

@@ -162,11 +162,9 @@ OwnedTask<void> ClientsScreenController::loadClients(QString query, bool loadMor
 OwnedTask<void> ClientsScreenController::loadTopClientNames() {
     QStringList names;
     for (const ContactSummary& c : state().clients) names.append(c.nome);
-    const QPointer<ClientsScreenController> self(this);
     const QString kind = clients_screen_controller_detail::kKind;
     const QStringList top =
         co_await CounterpartyUsagePreferences::resolveTop(names, CounterpartyUsageScope::clientsScreen, kind);
-    if (!self) co_return;
     update([&](ClientsScreenState& s) { s.topClientNames = top; });
 }
 
@@ -181,10 +179,8 @@ OwnedTask<void> ClientsScreenController::filterClientsByName(QString name) {
     m_exactNextSearch = true;
     m_searchText = name;
     setShowTopClients(false);
-    const QPointer<ClientsScreenController> self(this);
     const QString kind = clients_screen_controller_detail::kKind;
     co_await CounterpartyUsagePreferences::registerUsage(name, CounterpartyUsageScope::clientsScreen, kind);
-    if (!self) co_return;
     co_await loadClients(name);
 }
 
@@ -218,7 +214,6 @@ OwnedTask<void> ClientsScreenController::runMenuAction(QString value, ContactSum
             co_return;
         }
         co_await prompts.showClientDetail(client, ClientDetailMainTab::statement);
-        if (!self) co_return;
         // What was posted or reversed there shows in the list's balance.
         const QString search = m_searchText;
         co_await loadClients(search);
@@ -261,7 +256,6 @@ OwnedTask<void> ClientsScreenController::showProfile(ContactSummary client) {
     const QString kind = clients_screen_controller_detail::kKind;
     const QString name = client.nome;
     co_await CounterpartyUsagePreferences::registerUsage(name, CounterpartyUsageScope::clientsScreen, kind);
-    if (!self) co_return;
     ClientsScreenPrompts& prompts = m_prompts;
     try {
         co_await prompts.showClientDetail(client, ClientDetailMainTab::score);
@@ -313,7 +307,6 @@ OwnedTask<std::optional<QString>> ClientsScreenController::openForm(std::optiona
     }
     if (state().pricingReadError || (state().tableIds.isEmpty() && state().priceTableNames.size() <= 1)) {
         co_await loadPricingMeta();
-        if (!self) co_return std::nullopt;
     }
     if (editing && state().pricingReadError) {
         // The client's table is unknown: the form would show "Padrão" and its save would
@@ -323,7 +316,6 @@ OwnedTask<std::optional<QString>> ClientsScreenController::openForm(std::optiona
     }
     const QString noQuery;
     const QList<JsonObject> payees = co_await ds.listUsuariosPagamento(1000, noQuery);
-    if (!self) co_return std::nullopt;
 
     ClientFormState f;
     f.editing = editing;
@@ -353,7 +345,6 @@ OwnedTask<std::optional<QString>> ClientsScreenController::openForm(std::optiona
     f.automaticCode = f.codigo.trimmed().isEmpty();
     if (f.automaticCode) {
         f.codigo = (co_await ds.fetchNextClientCode()).trimmed();
-        if (!self) co_return std::nullopt;
     }
 
     ClientFormController::Target target;
@@ -368,9 +359,7 @@ OwnedTask<std::optional<QString>> ClientsScreenController::openForm(std::optiona
 
     const QString search = m_searchText;
     co_await loadClients(search);
-    if (!self) co_return std::nullopt;
     co_await loadPricingMeta();
-    if (!self) co_return std::nullopt;
     reloadDesk();
     if (form->tableAssignmentFailed())
         m_prompts.showMessage(QStringLiteral("Falha ao atribuir tabela."));
@@ -385,13 +374,11 @@ OwnedTask<std::optional<QString>> ClientsScreenController::openForm(std::optiona
 // --- Price tables -----------------------------------------------------------------------------------
 
 OwnedTask<void> ClientsScreenController::loadPricingMeta() {
-    const QPointer<ClientsScreenController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     try {
         const PriceTablesLoadResult tables = co_await ds.loadPriceTables();
         const ReadResult<OrderedMap<QString>> read =
             co_await ds.loadCounterpartyPriceTableAssignmentsResult();
-        if (!self) co_return;
         if (!tables.serverAnswered || !read) {
             // What was known stays; the failure is remembered so that no form offers "Padrão"
             // for a client whose table could not be read.
@@ -426,7 +413,6 @@ OwnedTask<void> ClientsScreenController::selectTableForClient(ContactSummary cli
     const QPointer<ClientsScreenController> self(this);
     if (state().pricingReadError || (state().tableIds.isEmpty() && state().priceTableNames.size() <= 1)) {
         co_await loadPricingMeta();
-        if (!self) co_return;
     }
     if (state().pricingReadError) {
         m_prompts.showMessage(*state().pricingReadError);
@@ -478,7 +464,6 @@ OwnedTask<void> ClientsScreenController::persistAssignmentToApiBackground(Contac
     // Shown, and then the server's assignments replace the local change.
     if (failed) m_prompts.showMessage(QStringLiteral("Falha ao atribuir tabela."));
     co_await loadPricingMeta();
-    if (!self) co_return;
     reloadDesk();
     --m_pending;
 }
@@ -530,7 +515,6 @@ OwnedTask<void> ClientsScreenController::selectPagamentoForClient(ContactSummary
     }
     const QString search = m_searchText;
     co_await loadClients(search);
-    if (!self) co_return;
     reloadDesk();
     const QString done =
         *answer == 0 ? QString(QStringLiteral("Pagamento removido de ") + client.nome + QStringLiteral("."))
@@ -559,7 +543,6 @@ OwnedTask<void> ClientsScreenController::deleteClient(ContactSummary client) {
     if (!self || !go) co_return;
     const QString expected = expectedDeletionCode(client);
     const std::optional<QString> typed = co_await m_prompts.askDeletionCode(expected);
-    if (!self) co_return;
     if (!typed || !deletionCodeMatches(*typed, expected)) {
         m_prompts.showMessage(QStringLiteral("Código incorreto. Exclusão cancelada."));
         co_return;
@@ -567,7 +550,6 @@ OwnedTask<void> ClientsScreenController::deleteClient(ContactSummary client) {
     update([](ClientsScreenState& s) { s.busyWriting = true; });
     const QString key = client.clientKey();
     const bool deleted = co_await ds.deleteClient(key);
-    if (!self) co_return;
     update([](ClientsScreenState& s) { s.busyWriting = false; });
     if (!deleted) {
         m_prompts.showMessage(QStringLiteral("Não foi possível remover."));
@@ -579,7 +561,6 @@ OwnedTask<void> ClientsScreenController::deleteClient(ContactSummary client) {
     reloadDesk();
     const QString search = m_searchText;
     co_await loadClients(search);
-    if (!self) co_return;
     m_prompts.showMessage(QStringLiteral("Cadastro de ") + name + QStringLiteral(" removido."));
 }
 

@@ -86,7 +86,6 @@ OwnedTask<void> ErpColetasController::run() {
     const QPointer<ErpColetasController> self(this);
     try {
         QList<JsonObject> operacoes = co_await m_dataSource->listOperacoes(200, state().filtroStatus);
-        if (!self) co_return;
         update([&](ErpColetasState& s) {
             s.operacoes = std::move(operacoes);
             s.erro.reset();
@@ -123,7 +122,6 @@ OwnedTask<void> ColetasDetalheController::run() {
     const QPointer<ColetasDetalheController> self(this);
     try {
         JsonObject operacao = co_await m_dataSource->getOperacao(m_id);
-        if (!self) co_return;
         update([&](ColetasDetalheState& s) {
             s.operacao = std::move(operacao);
             s.carregando = false;

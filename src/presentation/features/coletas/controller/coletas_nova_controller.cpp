@@ -323,7 +323,6 @@ OwnedTask<void> ColetasNovaController::criarComCliente() {
     update([](ColetasNovaState& s) { s.saving = true; });
     const std::optional<QString> motorista = m_motorista ? m_motorista() : std::nullopt;
     const std::optional<PositionFix> pos = co_await loc();
-    if (!self) co_return;
 
     ColetasRemoteDataSource::NovaOperacao nova;
     nova.caminhaoId = state().veiculoId;
@@ -826,9 +825,7 @@ OwnedTask<void> ColetasNovaController::finalizarCampo() {
             const std::optional<QString> semCliente;
             const std::optional<QString> registrada = QStringLiteral("REGISTRADA");
             co_await m_dataSource->patchOperacao(op, semCliente, registrada);
-            if (!self) co_return;
             const std::optional<PositionFix> pos = co_await loc();
-            if (!self) co_return;
             if (pos) {
                 Json ponto = Json::object();
                 ponto["latitude"] = pos->latitude;

@@ -173,25 +173,18 @@ void ControlePontoController::substituirDispositivo(const PontoDispositivoConfig
 // ---- loading ----
 
 OwnedTask<void> ControlePontoController::atualizarAoEntrar() {
-    const QPointer<ControlePontoController> self(this);
     co_await carregar();
-    if (!self) co_return;
     const std::optional<PontoDispositivoConfig> padrao = dispositivoPadrao();
     if (!padrao) co_return;
     co_await importarRegistros(*padrao, true);
 }
 
 OwnedTask<void> ControlePontoController::carregar() {
-    const QPointer<ControlePontoController> self(this);
     const QList<PontoDispositivoConfig> dispositivos = co_await m_dispositivoService.carregarLista();
-    if (!self) co_return;
     const std::optional<QList<JsonObject>> lidos = co_await buscarFuncionarios();
-    if (!self) co_return;
     const QList<JsonObject> funcionarios = lidos.value_or(state().funcionarios);
     const std::optional<QList<JsonObject>> registros = co_await buscarRegistros();
-    if (!self) co_return;
     const ReadResult<std::optional<JsonObject>> jornada = co_await m_dataSource.fetchPontoJornadaResult();
-    if (!self) co_return;
     const QList<JsonObject> punches = registros.value_or(state().registros);
     const PontoMapaNomes nomes = cpc_d::nomesPorRef(funcionarios, punches);
     const int limite = limiteRegistros();
@@ -212,7 +205,6 @@ OwnedTask<void> ControlePontoController::carregar() {
         s.carregando = false;
     });
     co_await atualizarStatus(false);
-    if (!self) co_return;
     co_await carregarResumoInvalidacoes();
 }
 
@@ -224,9 +216,7 @@ OwnedTask<std::optional<QList<JsonObject>>> ControlePontoController::buscarFunci
 }
 
 OwnedTask<void> ControlePontoController::recarregarColaboradores() {
-    const QPointer<ControlePontoController> self(this);
     const std::optional<QList<JsonObject>> lidos = co_await buscarFuncionarios();
-    if (!self) co_return;
     update([&](ControlePontoTabState& s) {
         if (!lidos) {
             // The register shown before stays; only the failure is told.
@@ -263,10 +253,8 @@ OwnedTask<std::optional<QList<JsonObject>>> ControlePontoController::buscarRegis
 }
 
 OwnedTask<void> ControlePontoController::recarregarRegistros() {
-    const QPointer<ControlePontoController> self(this);
     const int limite = limiteRegistros();
     const std::optional<QList<JsonObject>> registros = co_await buscarRegistros();
-    if (!self) co_return;
     if (registros) {
         update([&](ControlePontoTabState& s) {
             guardarRegistros(s, *registros, limite);
@@ -282,7 +270,6 @@ OwnedTask<void> ControlePontoController::carregarResumoInvalidacoes() {
             update([](ControlePontoTabState& s) { s.resumoInvalidacoes.reset(); });
         co_return;
     }
-    const QPointer<ControlePontoController> self(this);
     const std::optional<PontoColaboradorOpcao> opcao = colaboradorSelecionado();
     const std::optional<qint64> codigo = opcao ? opcao->codigoFuncionario : std::nullopt;
     const PontoPeriodoRange range = periodo();
@@ -290,7 +277,6 @@ OwnedTask<void> ControlePontoController::carregarResumoInvalidacoes() {
     const QDateTime fim = range.fim;
     const std::optional<JsonObject> resumo =
         co_await m_dataSource.fetchResumoInvalidacoesPonto(codigo, inicio, fim);
-    if (!self) co_return;
     update([&](ControlePontoTabState& s) { s.resumoInvalidacoes = resumo; });
 }
 
@@ -301,7 +287,6 @@ OwnedTask<void> ControlePontoController::importarRegistros(PontoDispositivoConfi
     // A second manual import while one runs does nothing; the silent one on entering the tab
     // does not look.
     if (!silencioso && state().importando) co_return;
-    const QPointer<ControlePontoController> self(this);
     update([](ControlePontoTabState& s) { s.importando = true; });
     const auto parar = [this] { update([](ControlePontoTabState& s) { s.importando = false; }); };
 
@@ -309,7 +294,6 @@ OwnedTask<void> ControlePontoController::importarRegistros(PontoDispositivoConfi
     PontoDispositivoConfig device = dispositivo;
     if (!device.dispositivoApiId()) {
         const QList<PontoDispositivoConfig> lista = co_await m_dispositivoService.carregarLista();
-        if (!self) co_return;
         for (const PontoDispositivoConfig& d : lista)
             if (d.host == device.host && d.porta == device.porta) {
                 device = d;
@@ -317,7 +301,6 @@ OwnedTask<void> ControlePontoController::importarRegistros(PontoDispositivoConfi
             }
         if (!device.dispositivoApiId()) {
             device = co_await m_dispositivoService.salvar(device, false);
-            if (!self) co_return;
         }
     }
 
@@ -330,7 +313,6 @@ OwnedTask<void> ControlePontoController::importarRegistros(PontoDispositivoConfi
         const QDateTime agora = Clock::instance().now();
         auto pergunta = m_perguntas.importarDesde(agora, device.nome);
         const std::optional<QDateTime> escolhido = co_await std::move(pergunta);
-        if (!self) co_return;
         if (!escolhido) {
             parar();
             co_return;
@@ -339,14 +321,12 @@ OwnedTask<void> ControlePontoController::importarRegistros(PontoDispositivoConfi
         mudancas.importarRegistrosDesde = escolhido->date();
         const PontoDispositivoConfig comData = device.copyWith(mudancas);
         device = co_await m_dispositivoService.salvar(comData, false);
-        if (!self) co_return;
         substituirDispositivo(device);
         desde = device.importarRegistrosDesde.value_or(escolhido->date());
     }
 
     // The punches before the day are only counted as the file is read.
     const PontoImportResultado lido = co_await PontoSyncService::importarRegistros(device, *desde);
-    if (!self) co_return;
     std::pair<QList<JsonObject>, int> filtrado = filtrarDesde(lido.registros, *desde);
     QList<JsonObject> mantidos = std::move(filtrado.first);
     const qsizetype ignorados = filtrado.second + lido.anteriores;
@@ -355,11 +335,9 @@ OwnedTask<void> ControlePontoController::importarRegistros(PontoDispositivoConfi
         if (const std::optional<qint64> apiId = device.dispositivoApiId())
             for (JsonObject& r : mantidos) r.json()["ponto_dispositivo_id"] = *apiId;
         inseridos = co_await m_dataSource.importPontoRegistros(mantidos);
-        if (!self) co_return;
     }
     const int limite = limiteRegistros();
     const std::optional<QList<JsonObject>> registros = co_await buscarRegistros();
-    if (!self) co_return;
     update([&](ControlePontoTabState& s) {
         s.importando = false;
         if (registros) {
@@ -397,13 +375,11 @@ OwnedTask<void> ControlePontoController::importarRegistros(PontoDispositivoConfi
 
 OwnedTask<void> ControlePontoController::atualizarStatus(bool silencioso) {
     if (state().dispositivos.isEmpty()) co_return;
-    const QPointer<ControlePontoController> self(this);
     if (silencioso) m_testeSilenciosoRodando = true;
     if (!silencioso) update([](ControlePontoTabState& s) { s.testandoStatus = true; });
     const QList<PontoDispositivoConfig> copia = state().dispositivos;
     for (const PontoDispositivoConfig& original : copia) {
         const PontoStatusConexao status = co_await PontoTcpService::testarConexao(original);
-        if (!self) co_return;
         update([&](ControlePontoTabState& s) { s.statusPorDispositivo.insert(original.id, status); });
         // Compare with the record as it now stands, so a serial stored once is not saved again.
         PontoDispositivoConfig atual = original;
@@ -414,7 +390,6 @@ OwnedTask<void> ControlePontoController::atualizarStatus(bool silencioso) {
             mudancas.numeroSerie = status.info;
             const PontoDispositivoConfig comSerie = atual.copyWith(mudancas);
             const PontoDispositivoConfig salvo = co_await m_dispositivoService.salvar(comSerie, false);
-            if (!self) co_return;
             substituirDispositivo(salvo);
         }
     }
@@ -444,10 +419,8 @@ OwnedTask<void> ControlePontoController::carregarEscalaColaborador(std::optional
         });
         co_return;
     }
-    const QPointer<ControlePontoController> self(this);
     const qint64 c = *codigo;
     const ReadResult<std::optional<JsonObject>> escala = co_await m_dataSource.fetchPontoEscalaResult(c);
-    if (!self) co_return;
     if (!escala) {
         // A schedule that could not be read is not the standard week: no hours owed or extra are
         // worked out from it, and the tab says so.
@@ -502,10 +475,8 @@ OwnedTask<void> ControlePontoController::escolherPeriodoPersonalizado() {
 // ---- after the dialogs ----
 
 OwnedTask<void> ControlePontoController::aposPontoManual() {
-    const QPointer<ControlePontoController> self(this);
     const int limite = limiteRegistros();
     const std::optional<QList<JsonObject>> registros = co_await buscarRegistros();
-    if (!self) co_return;
     if (registros)
         update([&](ControlePontoTabState& s) {
             guardarRegistros(s, *registros, limite);
@@ -515,9 +486,7 @@ OwnedTask<void> ControlePontoController::aposPontoManual() {
 }
 
 OwnedTask<void> ControlePontoController::aposCadastroColaborador() {
-    const QPointer<ControlePontoController> self(this);
     co_await recarregarColaboradores();
-    if (!self) co_return;
     co_await recarregarRegistros();
 }
 
@@ -533,9 +502,7 @@ OwnedTask<void> ControlePontoController::aposJornadaSalva() {
 }
 
 OwnedTask<std::optional<PontoJornadaConfig>> ControlePontoController::jornadaParaEditar() {
-    const QPointer<ControlePontoController> self(this);
     const ReadResult<std::optional<JsonObject>> lida = co_await m_dataSource.fetchPontoJornadaResult();
-    if (!self) co_return std::nullopt;
     if (!lida) {
         avisar(lida.error());
         co_return std::nullopt;
@@ -560,7 +527,6 @@ OwnedTask<void> ControlePontoController::invalidarPontoRegistro(qint64 registroI
         PontoRegistroStatusHelper::avisoConsistenciaDia(registroId, registrosFiltrados());
     if (!aviso) {
         aviso = co_await m_dataSource.consultarConsistenciaInvalidacao(registroId);
-        if (!self) co_return;
     }
     auto pergunta = m_perguntas.invalidar(false, aviso, categoriaInicial);
     const std::optional<ponto_acoes::PontoInvalidarResultado> r = co_await std::move(pergunta);
@@ -572,13 +538,11 @@ OwnedTask<void> ControlePontoController::invalidarPontoRegistro(qint64 registroI
     const bool ciente = r->confirmarInconsistencia;
     const std::optional<JsonObject> resposta =
         co_await m_dataSource.alterarStatusPontoRegistro(registroId, status, motivo, ciente, categoria);
-    if (!self) co_return;
     if (!resposta) {
         avisar(QStringLiteral("Falha ao invalidar batida."));
         co_return;
     }
     co_await recarregarRegistros();
-    if (!self) co_return;
     avisar(QStringLiteral("Batida invalidada."));
 }
 
@@ -593,13 +557,11 @@ OwnedTask<void> ControlePontoController::reativarPontoRegistro(qint64 registroId
         r->motivo.isEmpty() ? std::nullopt : std::optional<QString>(r->motivo);
     const std::optional<JsonObject> resposta =
         co_await m_dataSource.alterarStatusPontoRegistro(registroId, status, motivo, true);
-    if (!self) co_return;
     if (!resposta) {
         avisar(QStringLiteral("Falha ao reativar batida."));
         co_return;
     }
     co_await recarregarRegistros();
-    if (!self) co_return;
     avisar(QStringLiteral("Batida reativada."));
 }
 
@@ -613,13 +575,11 @@ OwnedTask<void> ControlePontoController::confirmarInvalidacaoRh(qint64 registroI
         observacao->isEmpty() ? std::nullopt : std::optional<QString>(*observacao);
     const std::optional<JsonObject> resposta =
         co_await m_dataSource.confirmarInvalidacaoPontoRegistro(registroId, nota);
-    if (!self) co_return;
     if (!resposta) {
         avisar(QStringLiteral("Falha ao confirmar invalidacao."));
         co_return;
     }
     co_await recarregarRegistros();
-    if (!self) co_return;
     avisar(QStringLiteral("Invalidacao confirmada pelo RH."));
 }
 
@@ -664,13 +624,11 @@ OwnedTask<void> ControlePontoController::invalidarDuplicataSugerida(PontoDuplica
         sugestao.registroId, PontoRegistroStatus(PontoRegistroStatus::invalidado).id(),
         QStringLiteral("Duplicata detectada automaticamente"), ciente,
         PontoCategoriaInvalidacao(PontoCategoriaInvalidacao::duplicata).id(), QStringLiteral("AUTOMATICA"));
-    if (!self) co_return;
     if (!resposta) {
         avisar(QStringLiteral("Falha ao invalidar duplicata."));
         co_return;
     }
     co_await recarregarRegistros();
-    if (!self) co_return;
     avisar(QStringLiteral("Duplicata invalidada."));
 }
 
@@ -726,7 +684,6 @@ OwnedTask<std::optional<PontoRelatorioPedido>> ControlePontoController::preparar
     PontoRelatorioPedido pedido;
     pedido.periodoRotulo = rotulo;
     pedido.empresa = co_await CompanyPreferences::getProfile();
-    if (!self) co_return std::nullopt;
     // Read once: the choice may take a while and the list may be reloaded meanwhile.
     const QList<JsonObject> registros = state().registros;
     const QList<PontoColaboradorOpcao> opcoes = state().opcoesColaboradores;
@@ -736,7 +693,6 @@ OwnedTask<std::optional<PontoRelatorioPedido>> ControlePontoController::preparar
         if (o.codigoFuncionario) {
             const ReadResult<std::optional<JsonObject>> lida =
                 co_await m_dataSource.fetchPontoEscalaResult(*o.codigoFuncionario);
-            if (!self) co_return std::nullopt;
             if (!lida) {
                 // A report never prints an employee's hours against a schedule it could not read.
                 fechar();

@@ -53,13 +53,10 @@ QList<EmployeePontoPanelController::LinhaHistorico> EmployeePontoPanelController
 }
 
 OwnedTask<void> EmployeePontoPanelController::carregar() {
-    const QPointer<EmployeePontoPanelController> self(this);
     PontoDispositivoService devices(m_dataSource);
     const std::optional<PontoDispositivoConfig> dispositivo = co_await devices.carregarAtivo();
-    if (!self) co_return;
     QList<JsonObject> vinculos;
     if (m_employee.codigo) vinculos = co_await m_dataSource.fetchPontoVinculos(*m_employee.codigo);
-    if (!self) co_return;
     update([&](EmployeePontoPanelState& s) {
         s.dispositivo = dispositivo;
         s.vinculos = std::move(vinculos);
@@ -75,18 +72,15 @@ OwnedTask<void> EmployeePontoPanelController::sincronizar() {
         co_return;
     }
     if (!temCodigo() || state().enviando) co_return;
-    const QPointer<EmployeePontoPanelController> self(this);
     const PontoDispositivoConfig dispositivo = *state().dispositivo;
     update([](EmployeePontoPanelState& s) { s.enviando = true; });
     const PontoOperacaoResultado r =
         co_await PontoSyncService::sincronizarColaborador(m_employee.cpfCnpj, dispositivo, m_employee.nome);
-    if (!self) co_return;
     // Plain locals: a conditional inside a co_await's arguments is not safe with every compiler.
     const QString status = r.ok ? QStringLiteral("ok") : QStringLiteral("erro");
     std::optional<QString> ultimoErro;
     if (!r.ok) ultimoErro = r.mensagem;
     co_await registrarVinculo(status, ultimoErro);
-    if (!self) co_return;
     update([&](EmployeePontoPanelState& s) {
         s.enviando = false;
         s.mensagem = r.mensagem;
@@ -95,10 +89,8 @@ OwnedTask<void> EmployeePontoPanelController::sincronizar() {
 
 OwnedTask<void> EmployeePontoPanelController::capturarBiometria() {
     if (!state().dispositivo || !temCodigo() || state().enviando) co_return;
-    const QPointer<EmployeePontoPanelController> self(this);
     update([](EmployeePontoPanelState& s) { s.enviando = true; });
     const PontoOperacaoResultado r = co_await PontoSyncService::capturarBiometria();
-    if (!self) co_return;
     update([&](EmployeePontoPanelState& s) {
         s.enviando = false;
         s.mensagem = r.mensagem;
@@ -116,16 +108,12 @@ OwnedTask<void> EmployeePontoPanelController::registrarVinculo(QString status,
         .set("matricula_ponto", refPontoColaborador(m_employee))
         .set("status_sync", status);
     if (ultimoErro) link.set("ultimo_erro", *ultimoErro);
-    const QPointer<EmployeePontoPanelController> self(this);
     co_await m_dataSource.upsertPontoVinculo(std::move(link));
-    if (!self) co_return;
     co_await carregar();
 }
 
 OwnedTask<std::optional<PontoJornadaConfig>> EmployeePontoPanelController::jornadaParaEscala() {
-    const QPointer<EmployeePontoPanelController> self(this);
     const ReadResult<std::optional<JsonObject>> lida = co_await m_dataSource.fetchPontoJornadaResult();
-    if (!self) co_return std::nullopt;
     if (!lida) {
         const QString texto = lida.error();
         update([&](EmployeePontoPanelState& s) { s.mensagem = texto; });

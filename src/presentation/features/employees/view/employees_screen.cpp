@@ -302,7 +302,6 @@ ControlePontoTab* EmployeesScreen::controlePontoTab() const {
 OwnedTask<void> EmployeesScreen::abrir() {
     const QPointer<EmployeesScreen> self(this);
     co_await m_controller->loadEmployees();
-    if (!self) co_return;
     const std::optional<LembretePagamentoLink> link =
         employees_screen::lerLembretePagamento(m_services.location);
     if (!link) co_return;

@@ -71,7 +71,6 @@ OwnedTask<void> FinanceDashboardController::loadTotals() {
     }
     if (!snapshot) {
         const bool lidos = co_await loadTotalsFallbackPedidos(ds);
-        if (!self) co_return;
         const QDateTime now = Clock::instance().now();
         update([now, lidos](FinanceDashboardState& s) {
             s.carregandoTotais = false;
@@ -151,9 +150,7 @@ void FinanceDashboardController::recarregarPagamentosColaboradores() {
 OwnedTask<void> FinanceDashboardController::loadPagamentosColaboradores() {
     if (state().carregandoTotais || state().carregandoPagamentos) co_return;
     update([](FinanceDashboardState& s) { s.carregandoPagamentos = true; });
-    const QPointer<FinanceDashboardController> self(this);
     const ReadResult<double> employees = co_await somarPagamentosColaboradoresHoje(m_dataSource);
-    if (!self) co_return;
     update([&employees](FinanceDashboardState& s) {
         s.carregandoPagamentos = false;
         // A failed retry keeps what an earlier read gave.
@@ -235,12 +232,10 @@ OwnedTask<bool> FinanceDashboardController::loadTotalsFallbackPedidos(SalesLocal
 OwnedTask<void> FinanceDashboardController::garantirComprasHojeCarregadas() {
     if (state().comprasHojeCarregadas) co_return;
     if (!state().periodoInicio || !state().periodoFim) definirPeriodoHoje();
-    const QPointer<FinanceDashboardController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     const QDateTime start = *state().periodoInicio;
     const QDateTime end = *state().periodoFim;
     QList<QVariantMap> compras = co_await FinanceFiscalReportAssembly::fetchAllOrders(ds, end, start);
-    if (!self) co_return;
     update([&compras](FinanceDashboardState& s) {
         s.comprasHoje = std::move(compras);
         s.comprasHojeCarregadas = true;

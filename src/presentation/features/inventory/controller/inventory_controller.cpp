@@ -110,7 +110,6 @@ OwnedTask<void> InventoryController::handleInventoryAction(InventoryItem item, I
     const bool typed = co_await confirmWithMaterialCode(item, inventoryActionLabel(action));
     if (!self || !typed) co_return;
     const std::optional<StockCredentials> credentials = co_await resolveCredentials();
-    if (!self) co_return;
     if (!credentials) {
         m_prompts.showMessage(QStringLiteral(
             "Credenciais salvas não encontradas. Faça login novamente para ajustar o estoque."));

@@ -48,7 +48,6 @@ OwnedTask<void> InventoryTransferController::handleTransfer(InventoryItem source
     if (!self || !params) co_return;
 
     const AuthStoredCredentials stored = co_await AuthPreferences::load();
-    if (!self) co_return;
     InventoryTransferPrompts::Authorisation request;
     request.text = transferAuthorisationText(source, params->target, params->quantity);
     request.login = stored.username.value_or(QString());

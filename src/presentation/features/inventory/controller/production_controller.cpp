@@ -217,15 +217,12 @@ OwnedTask<void> ProductionController::submit() {
     if (state().submitting || !state().tipo) co_return;
     if (!validarOrigem() || !validarSaidas() || !validarCustosPerda()) co_return;
     update([](ProductionState& s) { s.submitting = true; });
-    QPointer<ProductionController> self(this);
     const ProductionState sent = state();
     const QString user = co_await usuario();
-    if (!self) co_return;
     SalesLocalDataSource& ds = m_dataSource;
     const std::optional<JsonObject> answer = co_await ds.createProduction(
         production::custosJson(sent), sent.observacao.trimmed(), production::perdaJson(sent),
         production::sourceJson(sent), production::targetsJson(sent), production::tipoApi(*sent.tipo), user);
-    if (!self) co_return;
     update([](ProductionState& s) { s.submitting = false; });
     if (production::producaoRegistrada(answer)) {
         Q_EMIT produced(production::mensagemSucesso(*sent.tipo));

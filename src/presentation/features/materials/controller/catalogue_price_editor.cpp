@@ -32,16 +32,13 @@ OwnedTask<void> CataloguePriceEditor::editDatabasePrice(MaterialItem material) {
     const double value = MaterialPriceRules::readOr(*typed, current);
     SalesLocalDataSource& ds = m_dataSource;
     const bool ok = co_await ds.updateMaterialPrice(latest.code, latest.id, latest.name, value, std::nullopt);
-    if (!self) co_return;
     if (!ok) {
         m_prompts.showMessage(QStringLiteral("Não foi possível atualizar o preço."));
         co_return;
     }
     m_screen.patchLocalMaterialPrices(latest, std::nullopt, true, value);
     co_await m_screen.reloadMaterialsFromServer();
-    if (!self) co_return;
     co_await reloadTables();
-    if (!self) co_return;
     m_screen.reloadDesk();
     const QList<MaterialPriceChange> changes{
         MaterialPriceChange{MaterialPriceChange::labelFor(latest), QStringLiteral("Venda"), current, value}};
@@ -64,16 +61,13 @@ OwnedTask<void> CataloguePriceEditor::showAlterPricesDialog(MaterialItem materia
     }
     SalesLocalDataSource& ds = m_dataSource;
     const bool ok = co_await ds.updateMaterialPrice(latest.code, latest.id, latest.name, sale, purchase);
-    if (!self) co_return;
     if (!ok) {
         m_prompts.showMessage(QStringLiteral("Falha ao atualizar preços."));
         co_return;
     }
     m_screen.patchLocalMaterialPrices(latest, purchase, true, sale);
     co_await m_screen.reloadMaterialsFromServer();
-    if (!self) co_return;
     co_await reloadTables();
-    if (!self) co_return;
     // The list shows the saved values even when the reload brought older ones.
     m_screen.patchLocalMaterialPrices(latest, purchase, true, sale);
     QList<MaterialPriceChange> changes;
@@ -118,7 +112,6 @@ OwnedTask<void> CataloguePriceEditor::openEditSaleFromMaterials() {
         const double value = row.value();
         const MaterialItem& m = row.material;
         const bool ok = co_await ds.updateMaterialPrice(m.code, m.id, m.name, value, std::nullopt);
-        if (!self) co_return;
         if (ok)
             successes.append({MaterialPriceChange::labelFor(m), QStringLiteral("Venda"), m.salePrice, value});
         else
@@ -130,7 +123,6 @@ OwnedTask<void> CataloguePriceEditor::openEditSaleFromMaterials() {
     }
     if (!successes.isEmpty()) {
         co_await m_screen.reloadMaterialsFromServer();
-        if (!self) co_return;
     }
     if (failures > 0) {
         m_prompts.showMessage(

@@ -54,7 +54,6 @@ OwnedTask<void> MaterialActionsController::toggleMaterialStatus(MaterialItem mat
     if (!self || !confirmed) co_return;
     SalesLocalDataSource& ds = m_dataSource;
     const bool ok = co_await ds.updateMaterialStatus(material.code, material.id, material.name, next);
-    if (!self) co_return;
     if (!ok) {
         m_prompts.showMessage(QStringLiteral("Não foi possível atualizar o status."));
         co_return;
@@ -94,7 +93,6 @@ OwnedTask<void> MaterialActionsController::confirmDeleteMaterial(MaterialItem ma
     }
     SalesLocalDataSource& ds = m_dataSource;
     const bool ok = co_await ds.deleteMaterial(material.code, typed->trimmed());
-    if (!self) co_return;
     if (!ok) {
         m_prompts.showMessage(QStringLiteral("Não foi possível remover o material."));
         co_return;
@@ -173,10 +171,8 @@ OwnedTask<void> MaterialActionsController::uploadMaterialImageInBackground(Mater
 
 OwnedTask<void> MaterialActionsController::reloadMaterialsAfterImageUpload(QString previewKey,
                                                                            QByteArray bytes) {
-    const QPointer<MaterialActionsController> self(this);
     MaterialsController& screen = m_screen;
     co_await screen.load();
-    if (!self) co_return;
     // The card keeps the new picture until the list holds its address; a newer pick keeps its own.
     m_screen.clearPendingImageIfSame(previewKey, bytes);
     m_screen.reloadDesk();

@@ -308,7 +308,6 @@ OwnedTask<bool> MaterialFormController::save() {
                     // A search that failed says nothing about the code: the save stops.
                     const ReadResult<QList<MaterialItem>> found =
                         co_await ds.fetchMaterialsResult(d::strictSearch(code));
-                    if (!self) co_return false;
                     checked = found.ok();
                     taken = checked && d::holdsCode(found.value(), code);
                 }
@@ -326,7 +325,6 @@ OwnedTask<bool> MaterialFormController::save() {
             const QString search =
                 !edited.code.trimmed().isEmpty() ? edited.code.trimmed() : edited.name.trimmed();
             const QList<MaterialItem> found = co_await ds.fetchMaterials(d::strictSearch(search));
-            if (!self) co_return false;
             std::optional<MaterialItem> fresh;
             for (const MaterialItem& m : found)
                 if (!edited.id.trimmed().isEmpty() && m.id.trimmed() == edited.id.trimmed()) {
@@ -350,7 +348,6 @@ OwnedTask<bool> MaterialFormController::save() {
         if (proceed) {
             const MaterialInput input = inputFor(s, quantity);
             saved = co_await ds.createMaterial(input);
-            if (!self) co_return false;
             if (!saved) message = d::saveFailed();
         }
     } catch (...) {

@@ -39,11 +39,8 @@ MaterialsController::MaterialsController(SalesLocalDataSource& dataSource, Mater
       m_services(std::move(services)) {}
 
 OwnedTask<void> MaterialsController::start() {
-    const QPointer<MaterialsController> self(this);
     co_await loadPriceTables();
-    if (!self) co_return;
     co_await load();
-    if (!self) co_return;
     applyActivePriceMap();
 }
 
@@ -94,7 +91,6 @@ OwnedTask<void> MaterialsController::load() {
 OwnedTask<void> MaterialsController::reloadMaterialsFromServer() {
     const QPointer<MaterialsController> self(this);
     co_await load();
-    if (!self) co_return;
     if (SalesController* sales = m_services.sales) {
         try {
             co_await sales->loadInitialData(true);
@@ -249,7 +245,6 @@ OwnedTask<void> MaterialsController::loadPriceTables() {
     SalesLocalDataSource& ds = m_dataSource;
     try {
         const PriceTablesLoadResult result = co_await ds.loadPriceTables();
-        if (!self) co_return;
         // Tables the server could not give are no tables: the ones shown stay, as on any other
         // failure of this load.
         if (!result.serverAnswered) {
@@ -273,7 +268,6 @@ OwnedTask<void> MaterialsController::loadPriceTables() {
         OrderedMap<std::optional<QColor>> colours;
         for (const QString& name : names) {
             const std::optional<QColor> colour = co_await PriceTableColorPreferences::getColor(name);
-            if (!self) co_return;
             colours.insert(name, colour);
         }
         if (!m_tableLoads.isLatest(ticket)) co_return;
@@ -377,10 +371,8 @@ OrderedMap<QString> MaterialsController::normalizeAssignments(const OrderedMap<Q
 }
 
 OwnedTask<std::optional<QString>> MaterialsController::loadCounterpartyAssignments() {
-    const QPointer<MaterialsController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     const ReadResult<OrderedMap<QString>> raw = co_await ds.loadCounterpartyPriceTableAssignmentsResult();
-    if (!self) co_return std::nullopt;
     // Assignments that could not be read are no "nobody has a table": the ones known stay.
     if (!raw) co_return raw.error();
     const OrderedMap<QString> normalised = normalizeAssignments(raw.value());
@@ -520,13 +512,11 @@ OwnedTask<void> MaterialsController::openAssignTableDialog() {
     // The dialog starts from who has the table now and saves every counterparty's table after
     // it: from assignments it could not read it would take tables away or give them twice.
     const std::optional<QString> unread = co_await loadCounterpartyAssignments();
-    if (!self) co_return;
     if (unread) {
         m_prompts.showMessage(*unread);
         co_return;
     }
     const std::optional<QString> noClients = co_await loadCounterpartyOptions();
-    if (!self) co_return;
     if (noClients) {
         m_prompts.showMessage(*noClients);
         co_return;
@@ -562,7 +552,6 @@ OwnedTask<void> MaterialsController::openAssignTableDialog() {
     if (failed) {
         // What the server kept replaces what was sent.
         co_await loadCounterpartyAssignments();
-        if (!self) co_return;
         update([](MaterialsScreenState& s) { s.savingAssignments = false; });
         reloadDesk();
         m_prompts.showMessage(QStringLiteral("Falha ao atribuir tabela."));

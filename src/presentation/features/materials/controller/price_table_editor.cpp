@@ -258,7 +258,6 @@ OwnedTask<void> PriceTableEditor::editSelectedTable() {
             const PriceTableEditResult result = PriceTableChecks::editorResult(*edited);
             const std::optional<QList<MaterialPriceChange>> changes =
                 co_await savePriceTable(name, result.prices, result.color);
-            if (!self) co_return;
             m_screen.applyActivePriceMap();
             if (!changes) {
                 input = *edited;
@@ -285,11 +284,9 @@ OwnedTask<void> PriceTableEditor::showSaved(QString name, QList<MaterialPriceCha
 }
 
 OwnedTask<void> PriceTableEditor::saveCatalogueTable(PriceTableEditorInput edited) {
-    const QPointer<PriceTableEditor> self(this);
     const QString name = edited.tableName;
     if (const std::optional<QColor> color = PriceTableChecks::usableOrNone(edited.selectedColor)) {
         co_await PriceTableColorPreferences::setColor(name, *color);
-        if (!self) co_return;
         m_screen.setPriceTableColor(name, *color);
     }
     QList<MaterialPriceChange> successes;
@@ -300,7 +297,6 @@ OwnedTask<void> PriceTableEditor::saveCatalogueTable(PriceTableEditorInput edite
         const double value = PriceTableChecks::rowValue(row);
         const MaterialItem m = row.material;
         const bool ok = co_await ds.updateMaterialPrice(m.code, m.id, m.name, std::nullopt, value);
-        if (!self) co_return;
         if (!ok) {
             ++failures;
             continue;
@@ -310,9 +306,7 @@ OwnedTask<void> PriceTableEditor::saveCatalogueTable(PriceTableEditorInput edite
     }
     if (!successes.isEmpty()) {
         co_await m_screen.reloadMaterialsFromServer();
-        if (!self) co_return;
         co_await m_screen.loadPriceTables();
-        if (!self) co_return;
         m_screen.applyActivePriceMap();
     }
     std::stable_sort(successes.begin(), successes.end(),
@@ -352,14 +346,12 @@ OwnedTask<std::optional<QList<MaterialPriceChange>>> PriceTableEditor::savePrice
         }
         SalesLocalDataSource& ds = m_dataSource;
         const PriceTableSaveResult answer = co_await ds.upsertPriceTable(tableName, sent, tableId);
-        if (!self) co_return std::nullopt;
         if (!answer.ok) {
             if (refusedWithReason) *refusedWithReason = !answer.message.isEmpty();
             m_prompts.showMessage(answer.message.isEmpty() ? d::kSaveFailed : answer.message);
             co_return std::nullopt;
         }
         if (color) co_await PriceTableColorPreferences::setColor(tableName, *color);
-        if (!self) co_return std::nullopt;
         QList<PriceTableItem> items;
         items.reserve(sent.size());
         for (const auto& [key, price] : sent) items.append(PriceTableItem{std::nullopt, key, price});
@@ -410,14 +402,12 @@ QString PriceTableEditor::materialLabelForPriceKey(const QString& key) const {
 
 OwnedTask<bool> PriceTableEditor::saveNewTable(QString name, OrderedMap<double> prices,
                                                std::optional<QColor> color) {
-    const QPointer<PriceTableEditor> self(this);
     const QString trimmed = name.trimmed();
     if (const std::optional<QString> refused = PriceTableChecks::newTableNameError(trimmed)) {
         m_prompts.showMessage(*refused);
         co_return false;
     }
     const std::optional<QList<MaterialPriceChange>> changes = co_await savePriceTable(trimmed, prices, color);
-    if (!self) co_return false;
     m_screen.applyActivePriceMap();
     if (!changes) co_return false;
     co_await showSaved(trimmed, *changes, QStringLiteral("salva"));
@@ -467,7 +457,6 @@ OwnedTask<void> PriceTableEditor::editCustomTablePrice(MaterialItem material) {
     bool refusedWithReason = false;
     const std::optional<QList<MaterialPriceChange>> saved =
         co_await savePriceTable(table, prices, std::nullopt, &refusedWithReason);
-    if (!self) co_return;
     if (!saved) {
         // The server's reason for refusing is what the user needs; a generic line over it
         // would hide it.
@@ -476,7 +465,6 @@ OwnedTask<void> PriceTableEditor::editCustomTablePrice(MaterialItem material) {
     }
     m_screen.patchLocalMaterialPrices(latest, value, false);
     co_await m_screen.reloadMaterialsFromServer();
-    if (!self) co_return;
     m_screen.applyActivePriceMap();
     // The list shows the saved value even when the reload brought an older one.
     m_screen.patchLocalMaterialPrices(latest, value, false);

@@ -137,14 +137,12 @@ OwnedTask<void> NotificationBellController::reloadOfflineCounts() {
 }
 
 OwnedTask<void> NotificationBellController::reload() {
-    const QPointer<NotificationBellController> self(this);
     update([](NotificationBellState& s) { s.loading = true; });
     // Both run at once; each keeps its old values when it fails.
     QCoro::Task<void> reminders = loadReminders();
     QCoro::Task<void> offline = reloadOfflineCounts();
     co_await std::move(reminders);
     co_await std::move(offline);
-    if (!self) co_return;
     syncNotices();
     update([](NotificationBellState& s) { s.loading = false; });
 }

@@ -163,7 +163,6 @@ OwnedTask<void> OfflineOrdersSyncController::reload() {
     bool failed = false;
     try {
         orders = co_await m_service->listAwaitingSync();
-        if (!self) co_return;
         OfflineDatabase& store = m_store ? *m_store : OfflineDatabase::instance();
         const QList<OfflineOrderRow> all = co_await store.listOrders();
         duplicates = likelyDuplicates(orders, all);
@@ -219,7 +218,6 @@ OwnedTask<void> OfflineOrdersSyncController::dismissOrder(OfflineOrderRow order)
         QStringLiteral("Não enviar"));
     if (!self || !yes) co_return;
     co_await m_service->dismissOrder(order.uuid);
-    if (!self) co_return;
     co_await reload();
 }
 
@@ -306,7 +304,6 @@ OwnedTask<OfflineSyncProgress> OfflineOrdersSyncController::syncOneInteractive(O
                     id = info.existingId;
                 else
                     id = co_await resolveExistingOnlinePayment(order);
-                if (!self) co_return answer;
                 if (id && *id >= 1)
                     options.pagamentoId = id;
                 else if (m_ui.showSnack)
@@ -317,7 +314,6 @@ OwnedTask<OfflineSyncProgress> OfflineOrdersSyncController::syncOneInteractive(O
             case OfflineSyncResolution::confirmDespiteSimilar:
             case OfflineSyncResolution::editPaymentRecord: {
                 const std::optional<qint64> id = co_await editOrderPaymentRecord(order);
-                if (!self) co_return answer;
                 if (id && *id >= 1) options.pagamentoId = id;
                 break;
             }

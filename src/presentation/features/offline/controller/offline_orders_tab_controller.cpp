@@ -104,7 +104,6 @@ OwnedTask<void> OfflineOrdersTabController::deleteOrder(OfflineOrderRow row) {
         co_return;
     }
     co_await reload();
-    if (!self) co_return;
     if (m_ui.onOrdersChanged) m_ui.onOrdersChanged();
     message(QStringLiteral("Pedido ") + row.displayLabel() + QStringLiteral(" excluido."));
 }

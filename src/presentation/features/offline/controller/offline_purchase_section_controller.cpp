@@ -128,27 +128,19 @@ OwnedTask<void> OfflinePurchaseSectionController::reload() {
     std::exception_ptr failure;
     try {
         const bool restricted = co_await OfflineRestrictedSettingsStore::isRestricted();
-        if (!self) co_return;
         update([&](OfflinePurchaseSectionState& s) { s.restricted = restricted; });
         QList<OfflineSupplierRow> suppliers = co_await store().listSelectableSuppliers();
-        if (!self) co_return;
         update([&](OfflinePurchaseSectionState& s) { s.suppliers = suppliers; });
         std::optional<OfflineSupplierRow> unknown = co_await store().findUnknownSupplier();
-        if (!self) co_return;
         update([&](OfflinePurchaseSectionState& s) { s.unknownSupplier = unknown; });
         QList<OfflineMaterialRow> materials = co_await store().listMaterials();
-        if (!self) co_return;
         update([&](OfflinePurchaseSectionState& s) { s.materials = materials; });
         QList<OfflinePagamentoRecord> payees = co_await m_pagamentoService->listLocal();
-        if (!self) co_return;
         update([&](OfflinePurchaseSectionState& s) { s.pagamentos = payees; });
         std::optional<QDateTime> updatedAt = co_await store().catalogUpdatedAt();
-        if (!self) co_return;
         update([&](OfflinePurchaseSectionState& s) { s.catalogUpdatedAt = updatedAt; });
         co_await m_priceTableService->ensureLoaded();
-        if (!self) co_return;
         const qint64 next = co_await store().peekNextLocalOrderNumber();
-        if (!self) co_return;
         update([&](OfflinePurchaseSectionState& s) { s.nextLocalOrderNumber = next; });
         co_await restoreDraft();
     } catch (...) {
@@ -193,7 +185,6 @@ OwnedTask<void> OfflinePurchaseSectionController::selectSupplier() {
     });
     if (m_form) m_form->refreshUnitPriceFromTable();
     co_await applySupplierPaymentDefault(*chosen);
-    if (!self) co_return;
     co_await persistDraft();
 }
 
@@ -228,7 +219,6 @@ void OfflinePurchaseSectionController::clearSupplier() {
 OwnedTask<void> OfflinePurchaseSectionController::selectPayment() {
     QPointer<OfflinePurchaseSectionController> self(this);
     QList<OfflinePagamentoRecord> payees = co_await m_pagamentoService->listLocal();
-    if (!self) co_return;
     update([&](OfflinePurchaseSectionState& s) { s.pagamentos = payees; });
     if (payees.isEmpty()) {
         message(
@@ -254,7 +244,6 @@ OwnedTask<void> OfflinePurchaseSectionController::openPaymentCadastro() {
     };
     std::optional<OfflinePagamentoRecord> returned =
         co_await m_ui.openPaymentCadastro(supplierId, onSelected);
-    if (!self) co_return;
     QList<OfflinePagamentoRecord> payees;
     try {
         payees = co_await m_pagamentoService->listLocal();
@@ -530,7 +519,6 @@ OwnedTask<void> OfflinePurchaseSectionController::finalize() {
         std::optional<QString> workstationTag;
         if (restricted) {
             workstationTag = co_await workstationTagForCodes();
-            if (!self) co_return;
         }
         OfflinePurchasePayloadInput payloadInput;
         payloadInput.lines = lines;
@@ -561,14 +549,12 @@ OwnedTask<void> OfflinePurchaseSectionController::finalize() {
             QCoro::Task<OfflineOrderInsertResult> inserting =
                 store().insertOrder(payload, supplier.id, supplier.name, orderTotal, std::move(write));
             const OfflineOrderInsertResult inserted = co_await std::move(inserting);
-            if (!self) co_return;
             label = inserted.label;
             authCode = inserted.authCode;
             storedNumber = inserted.localNumber;
         } else {
             const bool replaced = co_await store().updatePendingOrder(*editingUuid, payload, supplier.id,
                                                                       supplier.name, orderTotal, draftKey);
-            if (!self) co_return;
             if (!replaced) {
                 message(QStringLiteral("Nao foi possivel atualizar o pedido offline."));
                 setSaving(false);
@@ -583,7 +569,6 @@ OwnedTask<void> OfflinePurchaseSectionController::finalize() {
             print = co_await m_ui.confirmItem(QStringLiteral("Imprimir"),
                                               QStringLiteral("Deseja imprimir o comprovante offline?"),
                                               QStringLiteral("Compra ") + label + QStringLiteral(" salva"));
-        if (!self) co_return;
         if (print) {
             OfflinePurchaseCouponInput coupon;
             coupon.provisionalCode = authCode;
@@ -713,7 +698,6 @@ OwnedTask<void> OfflinePurchaseSectionController::restoreDraft() {
         const std::optional<qint64> payeeId = d::integerFromText(d::memberOf(draft, "pagamentoId"));
         if (payeeId && *payeeId != 0) {
             payee = co_await m_pagamentoService->resolveForSupplierPagamentoId(payeeId);
-            if (!self) co_return;
         }
 
         std::optional<QString> uuid;
@@ -721,7 +705,6 @@ OwnedTask<void> OfflinePurchaseSectionController::restoreDraft() {
         std::optional<qint64> number = d::integerFromText(d::memberOf(draft, "editingOrderLocalNumber"));
         if (uuid && !uuid->isEmpty()) {
             const std::optional<OfflineOrderRow> order = co_await store().getOrder(*uuid);
-            if (!self) co_return;
             if (!order || order->status == OfflineOrderSyncStatus::synced ||
                 order->status == OfflineOrderSyncStatus::syncing) {
                 uuid.reset();

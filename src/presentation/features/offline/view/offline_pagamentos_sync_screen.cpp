@@ -149,7 +149,6 @@ OwnedTask<bool> OfflinePagamentosSyncScreen::review(OfflinePagamentoRecord payee
     }
     if (!self) co_return false;
     co_await reload();
-    if (!self) co_return false;
     setBusy(false);
     if (failure) std::rethrow_exception(failure);
     co_return id.has_value();
@@ -166,7 +165,6 @@ OwnedTask<void> OfflinePagamentosSyncScreen::revisarTodos() {
         if (!self || waiting.isEmpty()) co_return;
         const qint64 firstId = waiting.first().id;
         co_await review(waiting.first());
-        if (!self) co_return;
         // A review that leaves the payee waiting (the operator cancelled it) ends the run: the
         // same payee would otherwise be offered again at once.
         for (const OfflinePagamentoRecord& p : m_pending)
@@ -192,7 +190,6 @@ OwnedTask<void> OfflinePagamentosSyncScreen::vincularExistente(OfflinePagamentoR
             SnackBar::show(this, QStringLiteral("Vinculado ao cadastro online #") + QString::number(*id) +
                                      QLatin1Char('.'));
             co_await reload();
-            if (!self) co_return;
         }
     }
     setBusy(false);

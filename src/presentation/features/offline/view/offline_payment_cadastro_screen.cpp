@@ -181,7 +181,6 @@ OwnedTask<void> OfflinePaymentCadastroScreen::openForm(std::optional<OfflinePaga
         co_return;
     }
     co_await reload();
-    if (!self) co_return;
     message(isNew ? QStringLiteral("Cadastro salvo offline.") : QStringLiteral("Cadastro atualizado."));
 }
 

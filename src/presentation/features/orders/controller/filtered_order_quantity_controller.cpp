@@ -49,7 +49,6 @@ OwnedTask<void> FilteredOrderQuantityController::loadQuantities() {
             QCoro::Task<JsonObject> applied = m_orders.fetchOrdersAppliedSummary(start, end, status, user);
             const JsonObject q = co_await std::move(quantities);
             const JsonObject a = co_await std::move(applied);
-            if (!self) co_return;
             summary = oq::parseQuantities(q, a, m_inputs.mode);
         } catch (...) {
             summary = {};

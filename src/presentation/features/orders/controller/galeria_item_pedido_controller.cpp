@@ -109,12 +109,10 @@ OwnedTask<SlideCarregado> GaleriaItemPedidoController::carregarSlide(ItemPedidoI
 }
 
 OwnedTask<void> GaleriaItemPedidoController::carregarTodos() {
-    QPointer<GaleriaItemPedidoController> self(this);
     const QList<ItemPedidoImagemSlide> slides = m_slides;
     for (qsizetype i = 0; i < slides.size(); ++i) {
         if (!state().carregados.at(i).loading) continue;
         SlideCarregado loaded = co_await carregarSlide(slides.at(i));
-        if (!self) co_return;
         update([&](GaleriaItemPedidoState& s) { s.carregados[i] = std::move(loaded); });
     }
 }

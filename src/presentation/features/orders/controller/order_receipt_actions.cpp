@@ -122,7 +122,6 @@ OwnedTask<void> OrderReceiptActions::applyCodeAndPixSettings() {
     try {
         const std::optional<QString> code =
             co_await m_details.dataSource().fetchOrderPayment(m_details.orderNumberParam());
-        if (!self) co_return;
         if (code && !code->isEmpty()) {
             QVariantMap header = headerOrEmpty();
             header.insert(QStringLiteral("authenticationCode"), *code);
@@ -135,7 +134,6 @@ OwnedTask<void> OrderReceiptActions::applyCodeAndPixSettings() {
     try {
         const bool amount = co_await CouponPreferences::getPixQrIncludeAmount();
         const bool txid = co_await CouponPreferences::getPixQrIncludeOrderTxid();
-        if (!self) co_return;
         QVariantMap header = headerOrEmpty();
         header.insert(QStringLiteral("pix_include_amount_in_qr"), amount);
         header.insert(QStringLiteral("pixIncludeAmountInQr"), amount);
@@ -150,9 +148,7 @@ OwnedTask<void> OrderReceiptActions::applyCodeAndPixSettings() {
 OwnedTask<void> OrderReceiptActions::printCoupon() {
     const QPointer<OrderReceiptActions> self(this);
     co_await refreshOrderForCoupon();
-    if (!self) co_return;
     co_await applyCodeAndPixSettings();
-    if (!self) co_return;
     applyOperatorAndRestrictedFlag();
     std::exception_ptr failure;
     try {
@@ -171,15 +167,11 @@ OwnedTask<void> OrderReceiptActions::printCoupon() {
 }
 
 OwnedTask<void> OrderReceiptActions::previewCoupon() {
-    const QPointer<OrderReceiptActions> self(this);
     co_await refreshOrderForCoupon();
-    if (!self) co_return;
     co_await applyCodeAndPixSettings();
-    if (!self) co_return;
     applyOperatorAndRestrictedFlag();
     // A failure to prepare ends the action and goes to the error reporting.
     const CupomResolved prepared = co_await m_services.prepare(buildRequest(CouponFormat::mm80));
-    if (!self) co_return;
     const QString fromHeader = order_receipt_actions_detail::headerText(headerOrEmpty(), "orderNumber");
     const QString number = fromHeader.isEmpty() ? m_details.orderNumberParam() : fromHeader;
     qDebug().noquote() << QStringLiteral("OrdersDetails: pushing preview to root navigator for order ") +
@@ -199,14 +191,12 @@ OwnedTask<void> OrderReceiptActions::shareCouponViaWhatsApp(QObject* context) {
         co_return;
     }
     co_await applyCodeAndPixSettings();
-    if (!self) co_return;
     const CupomRequest request = buildRequest(std::nullopt);
     QList<CouponWhatsAppAttachment> attachments;
     if (m_details.state().enviarImagens) {
         const QString number = m_details.orderNumberParam();
         try {
             const QList<JsonObject> files = co_await m_details.dataSource().fetchOrderAttachments(number);
-            if (!self) co_return;
             for (const JsonObject& file : files) {
                 const QString name = file.text("name").trimmed();
                 const QString url = file.text("url").trimmed();
@@ -214,7 +204,6 @@ OwnedTask<void> OrderReceiptActions::shareCouponViaWhatsApp(QObject* context) {
                 const std::optional<QByteArray> bytes =
                     co_await m_details.dataSource().fetchOrderAttachmentImageBytes(
                         name, url.isEmpty() ? std::nullopt : std::optional<QString>(url), number);
-                if (!self) co_return;
                 if (!bytes || bytes->isEmpty()) continue;
                 attachments.append(CouponWhatsAppAttachment{name, *bytes, imageMimeType(name)});
             }

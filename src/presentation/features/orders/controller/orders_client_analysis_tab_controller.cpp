@@ -106,9 +106,7 @@ OwnedTask<std::optional<OrdersClientAnalysisTabController::Details>>
 OrdersClientAnalysisTabController::details(orders_client_analysis::ClientAnalysisEntry entry) {
     const QStringList orders = state().ordersByGroup.value(entry.groupKey);
     if (orders.isEmpty()) co_return std::nullopt;
-    const QPointer<OrdersClientAnalysisTabController> self(this);
     const QMap<QString, QVariantList> batch = co_await m_orders.fetchOrderItemsBatch(orders);
-    if (!self) co_return std::nullopt;
     QMap<QString, QList<JsonObject>> items;
     for (auto it = batch.begin(); it != batch.end(); ++it) {
         QList<JsonObject> lines;
@@ -122,7 +120,6 @@ OrdersClientAnalysisTabController::details(orders_client_analysis::ClientAnalysi
     for (const QString& number : orders) {
         if (items.contains(number) || m_itemCache.contains(number)) continue;
         const std::optional<JsonObject> snapshot = co_await m_orders.fetchOrderSnapshot(number);
-        if (!self) co_return std::nullopt;
         if (!snapshot) continue;
         const JsonObject header = snapshot->object("header");
         orders_client_analysis::OrderInfo& info = m_orderInfo[number];

@@ -349,7 +349,6 @@ OwnedTask<void> OrdersController::load() {
     m_pageSize = std::clamp(kFirstPageSize, 10, 50);
     try {
         const auto page = co_await fetchPage({}, true, std::nullopt, reload);
-        if (!self) co_return;
         if (!m_reloads.isLatest(reload)) co_return;  // a newer reload owns the list now
         const qint64 elapsed = Clock::instance().monotonicMs() - started;
         m_lastPageLoadMs = elapsed;
@@ -486,7 +485,6 @@ OwnedTask<void> OrdersController::runKindPrefetch(QList<OrderSummary> firstPage,
     try {
         while (!token->isCancelled() && pages < maxPages && count < target && m_hasMore) {
             const auto rows = co_await fetchPage(token, false, limit, reload);
-            if (!self) co_return;
             if (!rows || rows->isEmpty()) break;
             if (token->isCancelled() || !m_reloads.isLatest(reload)) break;
             appendOrders(*rows);

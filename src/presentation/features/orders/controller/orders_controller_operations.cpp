@@ -173,7 +173,6 @@ OwnedTask<void> OrdersController::loadNextPage() {
     try {
         const qint64 started = Clock::instance().monotonicMs();
         const auto page = co_await fetchPage(token, false, limit, reload);
-        if (!self) co_return;
         if (page && m_reloads.isLatest(reload)) {
             const qint64 elapsed = Clock::instance().monotonicMs() - started;
             m_lastPageLoadMs = elapsed;
@@ -186,7 +185,6 @@ OwnedTask<void> OrdersController::loadNextPage() {
                 try {
                     while (found == 0 && extra < budget && m_hasMore) {
                         const auto more = co_await fetchPage(token, false, limit, reload);
-                        if (!self) co_return;
                         if (!more || more->isEmpty() || !m_reloads.isLatest(reload)) break;
                         appendOrders(*more);
                         found = countOfKindIn(*more, kind);
@@ -217,13 +215,10 @@ int OrdersController::countOfKindIn(const QList<OrderSummary>& rows, OrdersTrans
 }
 
 OwnedTask<void> OrdersController::fillVisibleForTransaction(int steps) {
-    QPointer<OrdersController> self(this);
     for (int i = 0; i < steps; ++i) {
         if (filteredCount() >= 30 || !m_hasMore) break;
         if (!m_pageLoading) co_await loadNextPage();
-        if (!self) co_return;
         co_await Clock::instance().sleep(50);
-        if (!self) co_return;
     }
 }
 

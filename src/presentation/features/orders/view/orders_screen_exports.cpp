@@ -400,7 +400,6 @@ void OrdersScreen::layoutMarkingBar() {
 // ----- the detailed PDF -----
 
 OwnedTask<QList<OrderSummary>> OrdersScreen::resolveMarkedOrdersForPdf(int* unreadable) {
-    const QPointer<OrdersScreen> self(this);
     const orders_export::MarkedOrdersLookup lookup =
         orders_export::lookupMarkedOrders(m_markedOrder, m_orders.state().orders, m_visible);
     QList<OrderSummary> orders = lookup.found;
@@ -408,7 +407,6 @@ OwnedTask<QList<OrderSummary>> OrdersScreen::resolveMarkedOrdersForPdf(int* unre
     OrdersController& controller = m_orders;
     for (const QString& number : lookup.missing) {
         const std::optional<JsonObject> found = co_await controller.fetchOrderSnapshot(number);
-        if (!self) co_return {};
         std::optional<QVariantMap> snapshot;
         if (found) snapshot = found->toVariantMap();
         if (const auto order = orders_export::orderSummaryFromSnapshot(snapshot, number))
@@ -435,12 +433,10 @@ OwnedTask<QList<MarkedOrderPdfEntry>> OrdersScreen::buildPdfEntries(QList<OrderS
 }
 
 OwnedTask<void> OrdersScreen::sharePdf(QByteArray bytes, QString fileName, QString title) {
-    const QPointer<OrdersScreen> self(this);
     if (FilePicker* picker = FilePicker::instance()) {
         const QStringList extensions{QStringLiteral("pdf")};
         const std::optional<QString> path =
             co_await picker->saveOne(this, QStringLiteral("Salvar PDF"), fileName, extensions);
-        if (!self) co_return;
         if (path && !path->isEmpty()) {
             QSaveFile file(*path);
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
@@ -466,7 +462,6 @@ OwnedTask<void> OrdersScreen::exportMarkedOrdersPdf() {
     };
     int unreadable = 0;
     const QList<OrderSummary> orders = co_await resolveMarkedOrdersForPdf(&unreadable);
-    if (!self) co_return;
     if (orders.isEmpty()) {
         finish();
         SnackBar::show(this,
@@ -480,7 +475,6 @@ OwnedTask<void> OrdersScreen::exportMarkedOrdersPdf() {
             co_await showConfirmActionDialog(this, QStringLiteral("Muitos pedidos marcados"),
                                              orders_export::markedExportQuestion(int(orders.size())),
                                              QStringLiteral("Continuar"), QStringLiteral("Cancelar"));
-        if (!self) co_return;
         if (!go) {
             finish();
             co_return;
@@ -493,12 +487,10 @@ OwnedTask<void> OrdersScreen::exportMarkedOrdersPdf() {
     QString error;
     try {
         const QList<MarkedOrderPdfEntry> entries = co_await buildPdfEntries(orders);
-        if (!self) co_return;
         OrdersDetailedPdfOptions options;
         options.groupByTransactionType = true;
         const QByteArray pdf = co_await buildOrdersDetailedPdfInBackground(
             entries, QStringLiteral("Pedidos selecionados - detalhado"), options);
-        if (!self) co_return;
         if (progress) progress->done(QDialog::Accepted);
         co_await sharePdf(pdf, orders_export::markedPdfFileName(Clock::instance().now()),
                           QStringLiteral("Pedidos selecionados - detalhado"));
@@ -535,7 +527,6 @@ OwnedTask<void> OrdersScreen::exportFilteredOrdersPdf() {
     if (m_exportRunning) co_return;
     m_exportRunning = true;
     const std::optional<QList<OrderSummary>> read = co_await resolveAllFilteredOrders();
-    if (!self) co_return;
     if (!read) {
         m_exportRunning = false;
         co_return;
@@ -563,14 +554,12 @@ OwnedTask<void> OrdersScreen::exportFilteredOrdersPdf() {
     QString error;
     try {
         const QList<MarkedOrderPdfEntry> entries = co_await buildPdfEntries(orders);
-        if (!self) co_return;
         OrdersDetailedPdfOptions options;
         options.groupByTransactionType = true;
         options.periodLabel = orders_export::filteredPeriodLabel(start, end);
         options.summaryLines = orders_export::filteredSummaryLines(summary);
         const QByteArray pdf = co_await buildOrdersDetailedPdfInBackground(
             entries, QStringLiteral("Pedidos do período filtrado"), options);
-        if (!self) co_return;
         if (progress) progress->done(QDialog::Accepted);
         co_await sharePdf(pdf, orders_export::filteredPdfFileName(start, end),
                           QStringLiteral("Pedidos do período filtrado"));
@@ -616,7 +605,6 @@ OwnedTask<void> OrdersScreen::exportFiscalTermosCompra() {
     if (!self || !go || m_exportRunning) co_return;
     m_exportRunning = true;
     const std::optional<QList<OrderSummary>> all = co_await resolveAllFilteredOrders();
-    if (!self) co_return;
     if (!all) {
         m_exportRunning = false;
         co_return;
@@ -635,7 +623,6 @@ OwnedTask<void> OrdersScreen::exportFiscalTermosCompra() {
             this, QStringLiteral("Muitos pedidos de compra"),
             orders_export::fiscalManyPurchasesQuestion(int(purchases.size())), QStringLiteral("Continuar"),
             QStringLiteral("Cancelar"));
-        if (!self) co_return;
         if (!more) {
             m_exportRunning = false;
             co_return;

@@ -39,9 +39,7 @@ UserFormController::UserFormController(SalesLocalDataSource& dataSource, Service
 }
 
 OwnedTask<void> UserFormController::carregarPixCadastroPolicy() {
-    QPointer<UserFormController> self = this;
     const ReadResult<JsonObject> json = co_await m_dataSource.getPixCadastroPolicyResult();
-    if (!self) co_return;
     if (!shown()) {
         update([](UserFormState& s) { s.policyCarregada = true; });
         co_return;
@@ -114,7 +112,6 @@ void UserFormController::setEndereco(const EnderecoCamposTexto& endereco) {
 }
 
 OwnedTask<void> UserFormController::executarConsultaCnpj(bool forcar) {
-    QPointer<UserFormController> self = this;
     const QString cnpj = normalizeCpfOrCnpj(state().documento);
     if (!isValidCnpj(cnpj)) {
         update([&](UserFormState& s) {
@@ -132,7 +129,6 @@ OwnedTask<void> UserFormController::executarConsultaCnpj(bool forcar) {
         s.documentoErro.reset();
     });
     const std::optional<CnpjDadosBeneficiario> dados = co_await m_dataSource.consultarDadosCnpj(cnpj);
-    if (!self) co_return;
     if (!shown()) {
         update([](UserFormState& s) { s.consultando = false; });
         co_return;

@@ -105,9 +105,7 @@ QString BalancaCadastroController::rotuloDescoberta(const BalancaSerialDescobert
 
 OwnedTask<void> BalancaCadastroController::carregar() {
     namespace d = balanca_cadastro_controller_detail;
-    const QPointer<BalancaCadastroController> self(this);
     const d::Abertura abertura = co_await d::lerAbertura();
-    if (!self) co_return;
     update([&abertura](BalancaCadastroState& s) { d::aplicarAbertura(s, abertura); });
 }
 
@@ -121,12 +119,9 @@ void BalancaCadastroController::novoCadastro() {
 
 OwnedTask<void> BalancaCadastroController::excluir(QString id) {
     namespace d = balanca_cadastro_controller_detail;
-    const QPointer<BalancaCadastroController> self(this);
     const bool eraEditada = state().editandoId == id;
     co_await BalancaPreferences::remover(id);
-    if (!self) co_return;
     const d::Abertura abertura = co_await d::lerAbertura();
-    if (!self) co_return;
     update([&abertura, eraEditada](BalancaCadastroState& s) {
         d::aplicarAbertura(s, abertura);
         if (eraEditada) d::novo(s);
@@ -135,7 +130,6 @@ OwnedTask<void> BalancaCadastroController::excluir(QString id) {
 
 OwnedTask<void> BalancaCadastroController::buscarPortasCom() {
     if (state().buscando) co_return;
-    const QPointer<BalancaCadastroController> self(this);
     const BalancaProtocolo protocolo = state().protocolo;
     update([](BalancaCadastroState& s) {
         s.buscando = true;
@@ -143,7 +137,6 @@ OwnedTask<void> BalancaCadastroController::buscarPortasCom() {
         s.portas = BalancaSerialService::listarPortasCom();
     });
     const QList<BalancaSerialDescoberta> achadas = co_await BalancaSerialService::descobrir(protocolo);
-    if (!self) co_return;
     update([&achadas](BalancaCadastroState& s) {
         s.buscando = false;
         s.descobertas = achadas;
@@ -171,12 +164,10 @@ OwnedTask<void> BalancaCadastroController::buscarPortasCom() {
 
 OwnedTask<void> BalancaCadastroController::buscarTcp() {
     if (state().buscando) co_return;
-    const QPointer<BalancaCadastroController> self(this);
     const QString host = state().host.trimmed();
     const BalancaProtocolo protocolo = state().protocolo;
     update([](BalancaCadastroState& s) { s.buscando = true; });
     const QList<BalancaDescoberta> achadas = co_await BalancaTcpService::descobrir(host, protocolo);
-    if (!self) co_return;
     update([](BalancaCadastroState& s) { s.buscando = false; });
     if (achadas.isEmpty()) {
         Q_EMIT message(QStringLiteral("Nenhuma balanca encontrada na rede."));

@@ -21,11 +21,9 @@ void BalanceiroDvrPerfilCapturaController::mensagem(const QString& text, int ms)
 }
 
 OwnedTask<void> BalanceiroDvrPerfilCapturaController::carregar() {
-    QPointer<BalanceiroDvrPerfilCapturaController> self(this);
     const std::optional<DvrConfig> dvr = co_await DvrPreferences::carregarAtivo();
     QString senha;
     if (dvr) senha = co_await DvrPreferences::carregarSenha(dvr->id);
-    if (!self) co_return;
     update([&](BalanceiroDvrPerfilCapturaState& s) {
         s.dvr = dvr;
         s.senha = senha.isEmpty() ? std::nullopt : std::optional<QString>(senha);
@@ -61,7 +59,6 @@ OwnedTask<std::optional<BalanceiroDvrPerfilCapturaResult>> BalanceiroDvrPerfilCa
             BalanceiroDvrCaptura::capturarCanalComRetentativas(dvr, senha, perfil->canal2);
         const std::optional<QByteArray> painel = co_await std::move(painelTask);
         const std::optional<QByteArray> plataforma = co_await std::move(plataformaTask);
-        if (!self) co_return std::nullopt;
         if (!painel || painel->isEmpty() || !plataforma || plataforma->isEmpty()) {
             update([](BalanceiroDvrPerfilCapturaState& s) { s.capturando = false; });
             mensagem(kFalhaFotos, 4000);

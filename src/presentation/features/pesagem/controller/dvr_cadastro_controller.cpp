@@ -21,13 +21,11 @@ int DvrCadastroController::clampCanal(int canal) {
 }
 
 OwnedTask<void> DvrCadastroController::carregar() {
-    QPointer<DvrCadastroController> self(this);
     const QList<DvrConfig> salvos = co_await DvrPreferences::carregarLista();
     const std::optional<DvrConfig> ativo = co_await DvrPreferences::carregarAtivo();
     const std::optional<QString> ultimoIp = co_await DvrPreferences::carregarUltimoIp();
     const std::optional<QString> prefixo =
         co_await IntelbrasDvrService::detectarPrefixoRedeLocal(m_varredura);
-    if (!self) co_return;
     update([&](DvrCadastroState& s) {
         s.salvos = salvos;
         if (prefixo && !prefixo->isEmpty()) s.prefixoRede = *prefixo;
@@ -85,7 +83,6 @@ QString DvrCadastroController::rotuloDescoberto(const DvrDispositivoDescoberto& 
 
 OwnedTask<void> DvrCadastroController::buscarNaRede() {
     if (state().buscando) co_return;
-    QPointer<DvrCadastroController> self(this);
     update([](DvrCadastroState& s) {
         s.buscando = true;
         s.descobertos.clear();
@@ -94,7 +91,6 @@ OwnedTask<void> DvrCadastroController::buscarNaRede() {
     const std::optional<QString> prefixo = typed.isEmpty() ? std::nullopt : std::optional<QString>(typed);
     const QList<DvrDispositivoDescoberto> found =
         co_await IntelbrasDvrService::descobrirDispositivos(prefixo, m_varredura);
-    if (!self) co_return;
     update([&](DvrCadastroState& s) {
         s.buscando = false;
         s.descobertos = found;
@@ -119,7 +115,6 @@ void DvrCadastroController::usarDescoberto(int index) {
 OwnedTask<void> DvrCadastroController::excluir(QString id) {
     QPointer<DvrCadastroController> self(this);
     co_await DvrPreferences::remover(id);
-    if (!self) co_return;
     co_await carregar();
     // No recorder left to take the form: it starts a new registration.
     if (self && state().editandoId == id) novoCadastro();

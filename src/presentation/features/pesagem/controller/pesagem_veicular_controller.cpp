@@ -67,7 +67,6 @@ void PesagemVeicularController::iniciar() {
 }
 
 OwnedTask<void> PesagemVeicularController::carregarTicketAberto() {
-    QPointer<PesagemVeicularController> self(this);
     const std::optional<qint64> operador = operadorId();
     if (!operador || *operador < 1 || !m_services.tickets) {
         update([](PesagemVeicularState& s) {
@@ -82,7 +81,6 @@ OwnedTask<void> PesagemVeicularController::carregarTicketAberto() {
     });
     const ReadResult<std::optional<PesagemTicketOperacional>> lido =
         co_await m_services.tickets->fetchOpenPesagemTicket(*operador);
-    if (!self) co_return;
     if (!lido) {
         // The server could not be asked: that is not "no ticket". The form stays as it is, so
         // no second ticket is opened for a truck already in the yard.
@@ -107,11 +105,9 @@ OwnedTask<void> PesagemVeicularController::carregarTicketAberto() {
 }
 
 OwnedTask<void> PesagemVeicularController::carregarDvr() {
-    QPointer<PesagemVeicularController> self(this);
     const std::optional<DvrConfig> dvr = co_await DvrPreferences::carregarAtivo();
     QString senha;
     if (dvr) senha = co_await DvrPreferences::carregarSenha(dvr->id);
-    if (!self) co_return;
     update([&](PesagemVeicularState& s) {
         s.dvr = dvr;
         s.dvrSenha = senha.isEmpty() ? std::nullopt : std::optional<QString>(senha);
@@ -121,9 +117,7 @@ OwnedTask<void> PesagemVeicularController::carregarDvr() {
 }
 
 OwnedTask<void> PesagemVeicularController::carregarBalanca() {
-    QPointer<PesagemVeicularController> self(this);
     const std::optional<BalancaConfig> balanca = co_await m_services.resolverBalanca();
-    if (!self) co_return;
     if (!balanca) {
         update([](PesagemVeicularState& s) {
             s.balanca.reset();
@@ -373,13 +367,11 @@ PesagemTicketCabecalho PesagemVeicularController::cabecalho() const {
 }
 
 OwnedTask<bool> PesagemVeicularController::sincronizarCabecalho() {
-    QPointer<PesagemVeicularController> self(this);
     if (!temTicket() || !m_services.tickets) co_return false;
     const qint64 ticketId = state().ticket->ticketId();
     setSalvando(true);
     const std::optional<PesagemTicketOperacional> ticket =
         co_await m_services.tickets->updatePesagemTicket(ticketId, cabecalho());
-    if (!self) co_return false;
     setSalvando(false);
     if (!ticket) {
         mensagem(QStringLiteral("Falha ao atualizar cabecalho do ticket."));
@@ -486,7 +478,6 @@ OwnedTask<void> PesagemVeicularController::capturarPeso() {
     setSalvando(true);
     const std::optional<PesagemTicketOperacional> ticket =
         co_await m_services.tickets->capturarPesagemTicket(ticketId, *operador, camera, peso);
-    if (!self) co_return;
     setSalvando(false);
     if (!ticket) {
         mensagem(QStringLiteral("Falha ao capturar peso. O peso atual deve ser menor que o anterior."));
@@ -515,7 +506,6 @@ double PesagemVeicularController::numeroDigitado(const QString& text) {
 }
 
 OwnedTask<void> PesagemVeicularController::confirmarDescarga() {
-    QPointer<PesagemVeicularController> self(this);
     if (!aguardandoConfirmarDescarga() || state().busy || !m_services.tickets) co_return;
     const std::optional<qint64> operador = operadorId();
     if (!operador) co_return;
@@ -533,7 +523,6 @@ OwnedTask<void> PesagemVeicularController::confirmarDescarga() {
     setSalvando(true);
     const std::optional<PesagemTicketOperacional> ticket =
         co_await m_services.tickets->confirmarDescargaPesagemTicket(ticketId, *operador, descarga);
-    if (!self) co_return;
     setSalvando(false);
     if (!ticket) {
         mensagem(QStringLiteral("Falha ao confirmar descarga."));
@@ -562,7 +551,6 @@ OwnedTask<void> PesagemVeicularController::finalizarTicket() {
     setSalvando(true);
     const std::optional<PesagemTicketOperacional> ticket =
         co_await m_services.tickets->finalizarPesagemTicket(state().ticket->ticketId(), *operador);
-    if (!self) co_return;
     setSalvando(false);
     if (!ticket) {
         mensagem(QStringLiteral("Falha ao finalizar ticket."));
@@ -585,7 +573,6 @@ OwnedTask<void> PesagemVeicularController::cancelarOperacao() {
     const std::optional<PesagemTicketOperacional> ticket = co_await m_services.tickets->cancelarPesagemTicket(
         state().ticket->ticketId(), *operador,
         texto.isEmpty() ? std::nullopt : std::optional<QString>(texto));
-    if (!self) co_return;
     setSalvando(false);
     if (!ticket) {
         mensagem(QStringLiteral("Falha ao cancelar ticket."));
@@ -793,7 +780,6 @@ void PesagemVeicularController::aplicarMaterial(const MaterialItem& material) {
 }
 
 OwnedTask<void> PesagemVeicularController::registrarMidiaManual(PesagemCameraOperacional camera) {
-    QPointer<PesagemVeicularController> self(this);
     if (!temTicket()) {
         mensagem(QStringLiteral("Abra ou crie um ticket primeiro."));
         co_return;
@@ -804,7 +790,6 @@ OwnedTask<void> PesagemVeicularController::registrarMidiaManual(PesagemCameraOpe
     const bool ok = co_await m_services.tickets->registrarMidiaPesagemTicket(
         ticket.ticketId(), *operador, ticket.status(),
         pesagem_veicular_controller_detail::ultimaPesagemId(ticket), codigoCamera(camera));
-    if (!self) co_return;
     if (!ok) {
         mensagem(QStringLiteral("Falha ao registrar midia."));
         co_return;

@@ -119,7 +119,6 @@ OwnedTask<void> BalancaDvrPerfilEditDialog::salvar() {
     std::optional<QString> erro =
         co_await BalancaDvrPerfisPreferences::validarPerfil(nome, canal1, canal2, id);
     if (!erro && self) erro = co_await BalancaDvrPerfisPreferences::salvarPerfil(canal1, canal2, id, nome);
-    if (!self) co_return;
     m_salvando = false;
     m_salvar->setEnabled(true);
     if (erro) {

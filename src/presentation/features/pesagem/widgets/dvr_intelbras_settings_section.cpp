@@ -160,10 +160,8 @@ void DvrIntelbrasSettingsSection::render() {
 }
 
 OwnedTask<void> DvrIntelbrasSettingsSection::recarregar() {
-    QPointer<DvrIntelbrasSettingsSection> self(this);
     const QList<DvrConfig> lista = co_await DvrPreferences::carregarLista();
     const std::optional<DvrConfig> ativo = co_await DvrPreferences::carregarAtivo();
-    if (!self) co_return;
     m_total = static_cast<int>(lista.size());
     m_ativo = ativo;
     m_loading = false;

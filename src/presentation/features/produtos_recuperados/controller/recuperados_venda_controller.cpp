@@ -105,9 +105,7 @@ void RecuperadosVendaController::renovarChave() {
 }
 
 OwnedTask<void> RecuperadosVendaController::inicializar() {
-    QPointer<RecuperadosVendaController> self(this);
     co_await carregarProdutos();
-    if (!self) co_return;
     co_await restaurarCarrinho();
 }
 
@@ -171,10 +169,8 @@ void RecuperadosVendaController::filtrarLocal(const QString& texto) {
 
 OwnedTask<void> RecuperadosVendaController::restaurarCarrinho() {
     if (state().carrinhoRestaurado || m_restoreRan) co_return;
-    QPointer<RecuperadosVendaController> self(this);
     const std::optional<RecuperadosCarrinhoRascunho> rascunho =
         co_await RecuperadosCarrinhoPreferences::carregar();
-    if (!self) co_return;
     m_restoreRan = true;
     if (!rascunho || rascunho->linhas.isEmpty()) co_return;
     update([&](RecuperadosVendaState& s) {

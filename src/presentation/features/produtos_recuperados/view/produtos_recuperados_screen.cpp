@@ -246,10 +246,8 @@ QCoro::Task<QByteArray> RecuperadosVendaTab::cupomPdf(CouponData cupom) {
 }
 
 OwnedTask<void> RecuperadosVendaTab::visualizarCupomRecuperado(CouponData cupom) {
-    QPointer<RecuperadosVendaTab> self(this);
     const QString title = QStringLiteral("Cupom — venda #") + cupom.orderNumber;
     const QByteArray pdf = co_await cupomPdf(std::move(cupom));
-    if (!self) co_return;
     if (m_services.preview)
         co_await m_services.preview(this, pdf, title);
     else

@@ -24,9 +24,7 @@ QuickNotesController::~QuickNotesController() {
 }
 
 OwnedTask<void> QuickNotesController::load() {
-    const QPointer<QuickNotesController> self(this);
     co_await QuickNotesPreferences::ensureLoaded();
-    if (!self) co_return;
     update([](QuickNotesState& s) {
         s.loaded = true;
         s.pinned = QuickNotesPreferences::pinned();
@@ -59,10 +57,8 @@ void QuickNotesController::openPanel() {
 
 OwnedTask<void> QuickNotesController::closePanel() {
     stopAutoCollapse();
-    const QPointer<QuickNotesController> self(this);
     QuickNotesPreferences::notifyTextChanged(QuickNotesPreferences::text());
     co_await QuickNotesPreferences::flush();
-    if (!self) co_return;
     update([](QuickNotesState& s) { s.open = false; });
     Q_EMIT clearFocusRequested();
 }
@@ -70,9 +66,7 @@ OwnedTask<void> QuickNotesController::closePanel() {
 OwnedTask<void> QuickNotesController::togglePinned() {
     const bool next = !state().pinned;
     update([next](QuickNotesState& s) { s.pinned = next; });
-    const QPointer<QuickNotesController> self(this);
     co_await QuickNotesPreferences::setPinned(next);
-    if (!self) co_return;
     if (state().pinned)
         stopAutoCollapse();
     else

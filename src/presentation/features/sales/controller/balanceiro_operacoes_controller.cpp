@@ -164,7 +164,6 @@ OwnedTask<void> BalanceiroOperacoesController::cancelarSaidaCargaDaLista(JsonObj
     // One after another: the server returns each line's packages to stock in turn.
     for (const qint64 id : ids) {
         const bool ok = co_await ds->cancelarSaidaCarga(id, login);
-        if (!self) co_return;
         if (ok) ++aceitas;
     }
     if (!montado()) co_return;
@@ -204,12 +203,10 @@ OwnedTask<QList<TermoDigitalItemImagem>> BalanceiroOperacoesController::fotosPar
     QList<TermoDigitalItemImagem> out;
     SalesLocalDataSource* ds = dataSource();
     if (!ds) co_return out;
-    QPointer<BalanceiroOperacoesController> self(this);
     for (const JsonObject& r : registros) {
         const QString url = r.text("content_url");
         if (url.isEmpty()) continue;
         const std::optional<QByteArray> bytes = co_await ds->fetchAuthenticatedImageBytes(url);
-        if (!self) co_return out;
         if (!bytes || bytes->isEmpty()) continue;
         if (std::optional<TermoDigitalItemImagem> foto = imagemBytesParaSigvel(*bytes, tipo))
             out.append(std::move(*foto));
@@ -249,7 +246,6 @@ OwnedTask<void> BalanceiroOperacoesController::abrirDetalheOperacaoCarga(JsonObj
             const qint64 id = balanceiroToInt(linha.variant("id"));
             if (id < 1) continue;
             const QList<std::optional<QByteArray>> fotos = co_await fotosDaLinha(id);
-            if (!self) co_return;
             QList<FotoCargaDetalhe>& lista = dados.fotos[id];
             for (const auto& f : fotos) lista.append(FotoCargaDetalhe{f});
         }
@@ -347,7 +343,6 @@ OwnedTask<void> BalanceiroOperacoesController::gerarPdfOperacaoCarga(JsonObject 
             const qint64 id = balanceiroToInt(l.variant("id"));
             if (id >= 1) {
                 const QList<std::optional<QByteArray>> fotos = co_await fotosDaLinha(id);
-                if (!self) co_return;
                 for (const auto& f : fotos)
                     if (f && !f->isEmpty()) linha.fotos.append(*f);
             }
@@ -422,7 +417,6 @@ OwnedTask<void> BalanceiroOperacoesController::gerarTermoCargaFinalizada(JsonObj
     QPointer<BalanceiroOperacoesController> self(this);
     d::PendingOperacoes pending(this, m_pending);
     const std::optional<JsonObject> termo = co_await ds->fetchSaidaCargaTermo(grupoId);
-    if (!self) co_return;
     if (termo && (termo->boolean("exists") || !termo->text("caminho_arquivo").isEmpty() ||
                   !termo->text("nome_arquivo").isEmpty())) {
         bool sim = false;
@@ -448,9 +442,7 @@ OwnedTask<void> BalanceiroOperacoesController::gerarTermoCargaFinalizada(JsonObj
             const qint64 id = balanceiroToInt(l.variant("id"));
             if (id >= 1) {
                 const QList<JsonObject> registros = co_await ds->listSaidaCargaImagens(id);
-                if (!self) co_return;
                 item.imagens = co_await fotosParaTermo(registros, QStringLiteral("foto_material"));
-                if (!self) co_return;
             }
             item.quantidade = linhaCargaPesada(l) ? pesoLinhaCarga(l) : 0.0;
             item.nome = l.contains("material_nome") ? l.text("material_nome") : QStringLiteral("Material");
@@ -462,9 +454,7 @@ OwnedTask<void> BalanceiroOperacoesController::gerarTermoCargaFinalizada(JsonObj
             pedido.itens.append(std::move(item));
         }
         const QList<JsonObject> registrosCarga = co_await ds->listSaidaCargaImagensOperacao(grupoId);
-        if (!self) co_return;
         pedido.imagensCarga = co_await fotosParaTermo(registrosCarga, QStringLiteral("foto_carga"));
-        if (!self) co_return;
         setOcupado(false);
         if (!montado()) co_return;
         pedido.clienteNome = entry.text("cliente_nome");
@@ -506,7 +496,6 @@ OwnedTask<void> BalanceiroOperacoesController::visualizarTermoCargaFinalizada(Js
     std::exception_ptr error;
     try {
         const std::optional<QByteArray> pdf = co_await ds->fetchSaidaCargaTermoPdf(grupoId);
-        if (!self) co_return;
         setOcupado(false);
         if (!montado()) co_return;
         if (!pdf || pdf->isEmpty()) {

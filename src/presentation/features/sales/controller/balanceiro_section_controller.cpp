@@ -172,7 +172,6 @@ OwnedTask<void> BalanceiroSectionController::inicializarOperacao(bool forceNew) 
             // the one already open.
             const ReadResult<std::optional<JsonObject>> aberta =
                 co_await ds->fetchOpenBalanceiroOperacao(userId);
-            if (!self) co_return;
             if (!aberta) {
                 update([](BalanceiroSectionState& s) { s.opening = false; });
                 message(aberta.error());
@@ -247,7 +246,6 @@ OwnedTask<void> BalanceiroSectionController::iniciarNovaOperacao() {
         message(QStringLiteral("Finalize a operacao atual antes de iniciar uma nova."));
         co_return;
     }
-    QPointer<BalanceiroSectionController> self(this);
     update([](BalanceiroSectionState& s) {
         balanceiro_section_detail::clearMarking(s);
         balanceiro_section_detail::clearClient(s);
@@ -256,7 +254,6 @@ OwnedTask<void> BalanceiroSectionController::iniciarNovaOperacao() {
         s.finalizado = false;
     });
     co_await inicializarOperacao(true);
-    if (!self) co_return;
     focus(Focus::material);
 }
 
@@ -292,15 +289,12 @@ OwnedTask<void> BalanceiroSectionController::finalizarPesagem() {
         applyOperacaoPayload(*answer);
         setBusy(false);
         co_await carregarOperacoesRecentes();
-        if (!self) co_return;
         co_await carregarOperacoesFinalizadas();
-        if (!self) co_return;
         const QString codigoFinal = state().hasCodigo() ? state().codigoAtual() : codigo;
         vk::spawn(d::ignoringFailure(imprimirResumoFinalizacaoBalanceiroTicket(cliente, codigoFinal),
                                      "cupom de finalizacao"));
         if (m_ui.showFinalizedDialog && !codigoFinal.trimmed().isEmpty())
             co_await m_ui.showFinalizedDialog(codigoFinal, cliente, *answer);
-        if (!self) co_return;
         co_await iniciarNovaOperacao();
     } catch (...) {
         error = std::current_exception();
@@ -334,12 +328,10 @@ OwnedTask<void> BalanceiroSectionController::selecionarClienteBalanceiro() {
     if (state().finalizado || state().busy || !m_ui.chooseClient) co_return;
     QPointer<BalanceiroSectionController> self(this);
     ReadResult<QList<QString>> choices = co_await d::clientChoices(m_services.fetchClients);
-    if (!self) co_return;
     QStringList top{kBalanceiroClienteNaoIdentificado};
     if (choices) {
         const QStringList used = co_await CounterpartyUsagePreferences::resolveTop(
             choices.value(), CounterpartyUsageScope::operations, d::kClientKind);
-        if (!self) co_return;
         for (const QString& name : used)
             if (!isClienteNaoIdentificado(name)) top.append(name);
     }
@@ -432,9 +424,7 @@ OwnedTask<void> BalanceiroSectionController::excluirOperacaoPorCodigo(QString co
         removerOperacaoLocal(code);
         if (state().codigoAtual() == code) resetOperacaoLocal();
         co_await carregarOperacoesRecentes();
-        if (!self) co_return;
         co_await carregarOperacoesFinalizadas();
-        if (!self) co_return;
         message(mensagemExclusaoOperacao(code, *answer));
     } catch (...) {
         error = std::current_exception();
@@ -472,13 +462,11 @@ OwnedTask<void> BalanceiroSectionController::imprimirListaPesagensOperacaoPorCod
     try {
         const std::optional<JsonObject> operacao =
             co_await m_services.dataSource->fetchBalanceiroOperacao(code, true);
-        if (!self) co_return;
         if (!operacao) {
             message(QStringLiteral("Nao foi possivel carregar a operacao para impressao."));
             co_return;
         }
         const bool printed = co_await imprimirListaPesagensOperacao(*operacao, catalogue);
-        if (!self) co_return;
         message(printed ? QStringLiteral("Lista de pesagens enviada para a impressora.")
                         : QStringLiteral("Impressora do balanceiro nao configurada ou indisponivel."));
     } catch (...) {
@@ -523,12 +511,9 @@ OwnedTask<void> BalanceiroSectionController::carregarOperacoesFinalizadas() {
             machine = co_await m_services.machineId();
         else
             machine = co_await resolveMachineId();
-        if (!self) co_return;
         list = co_await ds->fetchBalanceiroOperacoes(true, 100);
-        if (!self) co_return;
         // The yard's loads beside the weigher's own codes, one entry per load.
         const QList<JsonObject> linhas = co_await ds->listSaidasCarga();
-        if (!self) co_return;
         list.append(agruparSaidasCargaComoOperacoes(linhas));
     } catch (...) {
         if (self) update([](BalanceiroSectionState& s) { s.loadingLists = false; });
@@ -579,9 +564,7 @@ OwnedTask<void> BalanceiroSectionController::confirmarMaterialBalanceiroNoCampo(
     const QString t = state().materialText.trimmed();
     const std::optional<MaterialItem> selected = state().selectedMaterial;
     if (!t.isEmpty() && (!selected || !d::namesMaterial(t, *selected))) {
-        QPointer<BalanceiroSectionController> self(this);
         const std::optional<MaterialItem> found = co_await resolveMaterialInputBalanceiro(t);
-        if (!self) co_return;
         if (found) {
             aplicarMaterialBalanceiro(*found);
             co_return;
@@ -604,10 +587,8 @@ OwnedTask<bool> BalanceiroSectionController::validarFormularioAdicionarItem() {
         co_return false;
     }
     if (!state().selectedMaterial) {
-        QPointer<BalanceiroSectionController> self(this);
         const std::optional<MaterialItem> found =
             co_await resolveMaterialInputBalanceiro(state().materialText);
-        if (!self) co_return false;
         if (found)
             update([&found](BalanceiroSectionState& s) {
                 s.selectedMaterial = found;
@@ -635,7 +616,6 @@ OwnedTask<void> BalanceiroSectionController::adicionarItemEmTempoReal() {
     QPointer<BalanceiroSectionController> self(this);
     if (!state().hasCodigo()) {
         co_await inicializarOperacao(true);
-        if (!self) co_return;
     }
     const bool valid = co_await validarFormularioAdicionarItem();
     if (!self || !valid) co_return;
@@ -666,7 +646,6 @@ OwnedTask<void> BalanceiroSectionController::salvarNovoItem(qint64 materialId, d
     std::optional<BalanceiroDvrPerfilCapturaResult> fotos;
     if (m_services.itemTakesPhotos) {
         const bool takesPhotos = co_await m_services.itemTakesPhotos();
-        if (!self) co_return;
         if (takesPhotos && m_services.capturePhotos) {
             fotos = co_await m_services.capturePhotos();
             if (!self || !fotos) co_return;
@@ -690,12 +669,10 @@ OwnedTask<void> BalanceiroSectionController::salvarNovoItem(qint64 materialId, d
             throw ApiError(QStringLiteral("Item criado sem identificador valido."));
         if (!self) co_return;
         co_await aplicarRespostaOuAtualizar(answer);
-        if (!self) co_return;
         bool enviadas = true;
         if (temFotos) {
             enviadas = co_await enviarImagensBalanceiroEmSegundoPlano(codigo, newId, fotos->arquivoPainel,
                                                                       fotos->arquivoPlataforma);
-            if (!self) co_return;
         }
         const int numero = numeroItemBalanceiro(newId);
         setBusy(false);
@@ -796,7 +773,6 @@ OwnedTask<bool> BalanceiroSectionController::enviarImagensBalanceiroEmSegundoPla
         if (!painelAnswer || !plataformaAnswer)
             throw std::runtime_error("Uma ou mais fotos nao foram enviadas.");
         co_await atualizarOperacaoPorCodigo();
-        if (!self) co_return false;
         if (QFile::exists(arquivoPainel)) QFile::remove(arquivoPainel);
         if (QFile::exists(arquivoPlataforma)) QFile::remove(arquivoPlataforma);
         co_return true;
@@ -817,7 +793,6 @@ OwnedTask<void> BalanceiroSectionController::mostrarImagensItemBalanceiro(Balanc
         message(QStringLiteral("Este item não possui imagens."));
         co_return;
     }
-    QPointer<BalanceiroSectionController> self(this);
     SalesLocalDataSource* ds = m_services.dataSource;
     std::optional<QByteArray> painel;
     std::optional<QByteArray> plataforma;
@@ -829,7 +804,6 @@ OwnedTask<void> BalanceiroSectionController::mostrarImagensItemBalanceiro(Balanc
                 .trimmed();
         if (endereco.isEmpty() || !ds) continue;
         std::optional<QByteArray> bytes = co_await ds->fetchBalanceiroImagemBytes(endereco);
-        if (!self) co_return;
         if (!bytes || bytes->isEmpty()) continue;
         if (tipo == QLatin1String("material"))
             painel = std::move(bytes);
@@ -856,7 +830,6 @@ OwnedTask<void> BalanceiroSectionController::salvarCorrecao(qint64 itemId, qint6
         if (!answer) throw ApiError(QStringLiteral("Falha ao atualizar item no balanceiro."));
         if (!self) co_return;
         co_await aplicarRespostaOuAtualizar(answer);
-        if (!self) co_return;
         const int numero = numeroItemBalanceiro(itemId);
         setBusy(false);
         limparCamposItemAtual();
@@ -939,7 +912,6 @@ OwnedTask<void> BalanceiroSectionController::excluirItemBalanceiro(qint64 itemId
         if (!answer) throw ApiError(QStringLiteral("Falha ao excluir item."));
         if (!self) co_return;
         co_await aplicarRespostaOuAtualizar(answer);
-        if (!self) co_return;
         if (state().editedItemId && *state().editedItemId == itemId) limparCamposItemAtual();
         setBusy(false);
         message(QStringLiteral("Item excluído do balanceiro."));

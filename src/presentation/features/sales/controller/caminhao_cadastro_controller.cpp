@@ -180,7 +180,6 @@ OwnedTask<CaminhaoCadastroController::Salvamento> CaminhaoCadastroController::sa
             co_return Salvamento{true, std::move(salvo)};
         }
         std::optional<JsonObject> existente = co_await m_dataSource.findCaminhaoByPlaca(dados.placa);
-        if (!self) co_return Salvamento{};
         if (existente) co_return Salvamento{true, std::move(existente)};
         std::optional<JsonObject> criado = co_await m_dataSource.createCaminhao(dados);
         co_return Salvamento{true, std::move(criado)};
@@ -193,7 +192,6 @@ OwnedTask<CaminhaoCadastroController::Salvamento> CaminhaoCadastroController::sa
     if (lower.contains(QLatin1String("placa")) && lower.contains(QLatin1String("exist"))) {
         // The server already holds this plate: that truck is the answer.
         std::optional<JsonObject> registrado = co_await m_dataSource.findCaminhaoByPlaca(state().placa);
-        if (!self) co_return Salvamento{};
         if (registrado && aberto()) co_return Salvamento{true, std::move(registrado)};
     }
     message(texto);
@@ -224,7 +222,6 @@ OwnedTask<void> CaminhaoCadastroController::buscarDadosVeiculoParaCadastro() {
     }
     try {
         const std::optional<JsonObject> registrado = co_await m_dataSource.findCaminhaoByPlaca(placa);
-        if (!self) co_return;
         if (registrado && aberto())
             message(QStringLiteral("Placa ") + placa +
                     QStringLiteral(" já está no cadastro. Use a lista ou edite o item."));
@@ -246,7 +243,6 @@ OwnedTask<void> CaminhaoCadastroController::buscarDadosVeiculoParaCadastro() {
     }
     if (error) message(d::textoDoErro(error));
     const std::optional<JsonObject> fipe = co_await dialogFipeAssistida();
-    if (!self) co_return;
     if (fipe && aberto()) aplicarDadosVeiculoNosControllers(*fipe);
 }
 

@@ -155,7 +155,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::carregar() {
             });
         };
         const ReadResult<QList<JsonObject>> lidas = co_await supplies.fetchCategoriesResult();
-        if (!self) co_return;
         if (!lidas) {
             naoCarregou(QStringLiteral("as embalagens"));
             co_return;
@@ -166,7 +165,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::carregar() {
         for (const JsonObject& c : categorias)
             if (const auto id = embalagemInteiro(c, "id")) nomes.insert(*id, d::texto(c, "nome"));
         const ReadResult<QList<JsonObject>> lidos = co_await supplies.fetchItemsResult(categoriaId);
-        if (!self) co_return;
         if (!lidos) {
             naoCarregou(QStringLiteral("as embalagens"));
             co_return;
@@ -180,7 +178,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::carregar() {
             const std::optional<qint64> id = embalagemInteiro(item, "id");
             if (!id) continue;
             const ReadResult<double> saldo = co_await supplies.fetchStockSaldoResult(*id);
-            if (!self) co_return;
             // A balance that could not be read is no empty stock: the tab says it could not load.
             if (!saldo) {
                 naoCarregou(QStringLiteral("o saldo das embalagens"));
@@ -194,7 +191,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::carregar() {
         QList<MaterialItem> materiais = m_services.materials ? m_services.materials() : QList<MaterialItem>{};
         if (materiais.isEmpty() && m_services.refreshMaterials) {
             co_await m_services.refreshMaterials();
-            if (!self) co_return;
             materiais = m_services.materials ? m_services.materials() : QList<MaterialItem>{};
         }
         setMateriais(std::move(materiais));
@@ -220,7 +216,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::restaurarRascunhoSeHouver() {
     SalesLocalDataSource* ds = m_services.dataSource;
     if (!ds) co_return;
     const JsonObject identidade = co_await identidadeDispositivo();
-    if (!self) co_return;
     const QString deviceId = identidade.text("dispositivo_id");
     const QList<JsonObject> rascunhos = co_await ds->listSaidasCargaRascunhos(deviceId);
     if (!self || rascunhos.isEmpty()) co_return;
@@ -249,7 +244,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::restaurarRascunhoSeHouver() {
     const QString grupo = d::texto(*meu, "operacao_grupo_id").trimmed();
     if (grupo.isEmpty()) co_return;
     const QList<JsonObject> linhas = co_await ds->listSaidasCarga(true, grupo);
-    if (!self) co_return;
 
     QList<ItemCargaRascunho> itens;
     std::optional<qint64> numeroFallback;
@@ -276,10 +270,8 @@ OwnedTask<void> EntradaSaidaCargaTabController::restaurarRascunhoSeHouver() {
     for (ItemCargaRascunho& item : itens) {
         if (!item.saidaCargaId) continue;
         item.fotos = co_await lerFotosLinha(*item.saidaCargaId, item.fotos);
-        if (!self) co_return;
     }
     co_await carregarImagensOperacao(grupo);
-    if (!self) co_return;
 
     const QString clienteNome = d::texto(*meu, "cliente_nome").trimmed();
     const std::optional<qint64> numero = d::inteiro(*meu, "numero_operacao");
@@ -313,11 +305,9 @@ OwnedTask<void> EntradaSaidaCargaTabController::restaurarRascunhoSeHouver() {
 }
 
 OwnedTask<JsonObject> EntradaSaidaCargaTabController::identidadeDispositivo() {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     QString id = state().dispositivoId.value_or(QString()).trimmed();
     if (id.isEmpty()) {
         id = (co_await m_services.machineId()).trimmed();
-        if (!self) co_return JsonObject{};
     }
     QString nome = state().dispositivoNome.value_or(QString()).trimmed();
     if (nome.isEmpty()) nome = m_services.hostName().trimmed();
@@ -344,12 +334,10 @@ OwnedTask<std::optional<QString>> EntradaSaidaCargaTabController::garantirGrupoR
     namespace d = entrada_saida_carga_detail;
     QPointer<EntradaSaidaCargaTabController> self(this);
     co_await identidadeDispositivo();
-    if (!self) co_return std::nullopt;
     if (state().temGrupo()) co_return state().grupoId;
     if (m_creating) {
         // Another flow is creating the draft: share its outcome instead of a second draft.
         co_await qCoro(this, &EntradaSaidaCargaTabController::draftCreationFinished);
-        if (!self) co_return std::nullopt;
         if (m_createError) std::rethrow_exception(m_createError);
         if (state().temGrupo()) co_return state().grupoId;
         co_return std::nullopt;
@@ -395,11 +383,9 @@ OwnedTask<void> EntradaSaidaCargaTabController::persistirCabecalhoRascunho() {
     m_headerDirty = true;
     if (m_headerRunning) co_return;  // the running writer sends the newest header next
     m_headerRunning = true;
-    QPointer<EntradaSaidaCargaTabController> self(this);
     while (m_headerDirty) {
         const std::optional<QString> grupo =
             co_await chamarServidor<std::optional<QString>>([this] { return garantirGrupoRascunho(); });
-        if (!self) co_return;
         if (!grupo || !m_services.dataSource) {
             m_headerDirty = false;
             break;
@@ -409,7 +395,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::persistirCabecalhoRascunho() {
         const JsonObject cabecalho = payloadDispositivo(cabecalhoRascunho());
         co_await chamarServidor<std::optional<JsonObject>>(
             [&] { return m_services.dataSource->updateSaidaCargaRascunho(*grupo, cabecalho); });
-        if (!self) co_return;
     }
     m_headerRunning = false;
 }
@@ -431,7 +416,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::cancelarRascunho() {
     if (m_creating) {
         // The draft being created is the one to discard.
         co_await qCoro(this, &EntradaSaidaCargaTabController::draftCreationFinished);
-        if (!self) co_return;
     }
     const std::optional<QString> codigo = state().codigoOperacao();
     const QString texto =
@@ -444,7 +428,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::cancelarRascunho() {
     if (!self || !ok) co_return;
     if (state().temGrupo() && m_services.dataSource) {
         const JsonObject identidade = co_await identidadeDispositivo();
-        if (!self) co_return;
         const QString grupo = state().grupoId->trimmed();
         const bool descartado = co_await chamarServidor<bool>(
             [&] {

@@ -103,10 +103,8 @@ void EntradaSaidaCargaTabController::aplicarMotorista(const MotoristaItem& motor
 }
 
 OwnedTask<bool> EntradaSaidaCargaTabController::editarMotorista(MotoristaItem motorista) {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     if (!m_ui.cadastroMotorista) co_return false;
     const std::optional<MotoristaItem> salvo = co_await m_ui.cadastroMotorista(motorista);
-    if (!self) co_return false;
     if (salvo && state().motoristaId && *state().motoristaId == motorista.id) aplicarMotorista(*salvo);
     co_return true;
 }
@@ -225,9 +223,7 @@ OwnedTask<std::optional<JsonObject>> EntradaSaidaCargaTabController::dialogNovoC
 }
 
 OwnedTask<bool> EntradaSaidaCargaTabController::editarCaminhao(JsonObject caminhao) {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     const std::optional<JsonObject> salvo = co_await dialogNovoCaminhao(std::move(caminhao));
-    if (!self) co_return false;
     co_return salvo.has_value();
 }
 

@@ -93,7 +93,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::adicionarItem() {
     update([contador](EntradaSaidaCargaTabState& s) { s.contadorLinhas = contador; });
     const QString linhaKey = QStringLiteral("l") + QString::number(contador);
     co_await identidadeDispositivo();
-    if (!self) co_return;
 
     const EntradaSaidaCargaTabState& s = state();
     bool idOk = false;
@@ -148,7 +147,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::removerItem(int index) {
         SalesLocalDataSource* ds = m_services.dataSource;
         if (!ds) co_return;
         const JsonObject identidade = co_await identidadeDispositivo();
-        if (!self) co_return;
         const bool removido = co_await chamarServidor<bool>(
             [&] { return ds->deleteSaidaCargaItem(*item.saidaCargaId, identidade.text("dispositivo_id")); },
             QStringLiteral("Não foi possível remover o material."));
@@ -214,7 +212,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::escolherEmbalagemLinha(QString l
     SalesLocalDataSource* ds = m_services.dataSource;
     if (!ds) co_return;
     co_await identidadeDispositivo();
-    if (!self) co_return;
     // Any answer will do: only a raised error stops here.
     const bool escrito = co_await chamarServidor<bool>([&]() -> QCoro::Task<bool> {
         co_await ds->updateSaidaCargaItem(*linha->saidaCargaId, payloadDispositivo(*escolha));

@@ -65,15 +65,12 @@ OwnedTask<void> EntradaSaidaCargaTabController::removerFotoLinha(QString linhaKe
 }
 
 OwnedTask<void> EntradaSaidaCargaTabController::pollSessao(QString token, QStringList chaves) {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     for (const QString& chave : chaves) {
         co_await carregarImagensLinha(chave);
-        if (!self) co_return;
     }
     if (!m_sessaoTicker.isActive() || !m_services.dataSource) co_return;
     const std::optional<JsonObject> estado =
         co_await m_services.dataSource->fetchSaidaCargaUploadSessao(token);
-    if (!self) co_return;
     const QString status =
         estado ? entrada_saida_carga_detail::texto(*estado, "status").trimmed().toUpper() : QString();
     bool todas = true;
@@ -127,10 +124,8 @@ OwnedTask<void> EntradaSaidaCargaTabController::abrirQrImagensLinha(QString linh
     if (!self) co_return;
     m_sessaoTicker.stop();
     if (!token.isEmpty()) co_await ds->cancelarSaidaCargaUploadSessao(token);
-    if (!self) co_return;
     for (const QString& chave : chaves) {
         co_await carregarImagensLinha(chave);
-        if (!self) co_return;
     }
 }
 
@@ -196,7 +191,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::adicionarFotoOperacao() {
         QStringLiteral("Falha ao gravar a foto da carga."));
     if (!self || !answer) co_return;
     co_await carregarImagensOperacao(grupo);
-    if (!self) co_return;
     message(QStringLiteral("Foto da carga gravada."));
 }
 
@@ -231,26 +225,20 @@ OwnedTask<QList<ImagemCargaRascunho>> EntradaSaidaCargaTabController::listarFoto
 }
 
 OwnedTask<void> EntradaSaidaCargaTabController::carregarImagensOperacao(QString grupoId) {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     const QString grupo = grupoId.trimmed();
     if (grupo.isEmpty() || !m_services.dataSource) co_return;
     const QList<JsonObject> entradas = co_await m_services.dataSource->listSaidaCargaImagensOperacao(grupo);
-    if (!self) co_return;
     const QList<ImagemCargaRascunho> fotos = co_await listarFotos(entradas, state().fotosOperacao);
-    if (!self) co_return;
     update([&fotos](EntradaSaidaCargaTabState& s) { s.fotosOperacao = fotos; });
 }
 
 OwnedTask<QList<ImagemCargaRascunho>> EntradaSaidaCargaTabController::lerFotosLinha(
     qint64 saidaCargaId, QList<ImagemCargaRascunho> atuais) {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     const QList<JsonObject> entradas = co_await m_services.dataSource->listSaidaCargaImagens(saidaCargaId);
-    if (!self) co_return QList<ImagemCargaRascunho>{};
     co_return co_await listarFotos(entradas, std::move(atuais));
 }
 
 OwnedTask<void> EntradaSaidaCargaTabController::carregarImagensLinha(QString linhaKey) {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     std::optional<qint64> saidaId;
     QList<ImagemCargaRascunho> atuais;
     for (const ItemCargaRascunho& item : state().itens)
@@ -260,7 +248,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::carregarImagensLinha(QString lin
         }
     if (!saidaId || !m_services.dataSource) co_return;
     const QList<ImagemCargaRascunho> fotos = co_await lerFotosLinha(*saidaId, atuais);
-    if (!self) co_return;
     update([&](EntradaSaidaCargaTabState& s) {
         for (ItemCargaRascunho& item : s.itens)
             if (item.linhaKey == linhaKey) item.fotos = fotos;
@@ -268,11 +255,9 @@ OwnedTask<void> EntradaSaidaCargaTabController::carregarImagensLinha(QString lin
 }
 
 OwnedTask<void> EntradaSaidaCargaTabController::removerFotoOperacao(qint64 imagemId) {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     if (!state().temGrupo() || !m_services.dataSource) co_return;
     const QString grupo = state().grupoId->trimmed();
     const bool removida = co_await m_services.dataSource->deleteSaidaCargaImagemOperacao(grupo, imagemId);
-    if (!self) co_return;
     if (removida) {
         co_await carregarImagensOperacao(grupo);
         co_return;
@@ -281,10 +266,8 @@ OwnedTask<void> EntradaSaidaCargaTabController::removerFotoOperacao(qint64 image
 }
 
 OwnedTask<void> EntradaSaidaCargaTabController::atualizarFotosRevisao() {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     if (state().temGrupo()) {
         co_await carregarImagensOperacao(*state().grupoId);
-        if (!self) co_return;
     }
     if (m_ui.reviewChanged) m_ui.reviewChanged();
 }

@@ -64,19 +64,16 @@ EntradaSaidaCargaTabController::confirmarRegistroOperacao() {
 }
 
 OwnedTask<std::optional<JsonObject>> EntradaSaidaCargaTabController::perguntarEmbalagemCarga() {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     if (!m_ui.perguntar) co_return JsonObject(Json::object());
     const bool sim = co_await m_ui.perguntar(QStringLiteral("Bags / Pallets"),
                                              QStringLiteral("Deseja incluir pallet ou big bags nesta carga?"),
                                              QStringLiteral("Sim"), QStringLiteral("Não"));
-    if (!self) co_return std::nullopt;
     if (!sim) co_return JsonObject(Json::object());
     co_return co_await dialogSelecionarEmbalagem(QStringLiteral("Carga inteira"), std::nullopt, std::nullopt);
 }
 
 OwnedTask<std::optional<JsonObject>> EntradaSaidaCargaTabController::escolherResponsavel() {
     namespace d = entrada_saida_carga_detail;
-    QPointer<EntradaSaidaCargaTabController> self(this);
     SalesLocalDataSource* ds = m_services.dataSource;
     if (!m_ui.pickJson || !ds) co_return std::nullopt;
     CargaPicker<JsonObject> picker;
@@ -89,7 +86,6 @@ OwnedTask<std::optional<JsonObject>> EntradaSaidaCargaTabController::escolherRes
         return nome.isEmpty() ? QStringLiteral("Código ") + d::texto(e, "codigo") : nome;
     };
     const std::optional<JsonObject> escolhido = co_await m_ui.pickJson(std::move(picker));
-    if (!self) co_return std::nullopt;
     co_return escolhido;
 }
 
@@ -151,7 +147,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::oferecerImpressaoCupomCarga(Carg
             impresso = co_await m_services.imprimirCupomCarga(cupom);
         else
             impresso = co_await imprimirCupomCargaComFallback(cupom);
-        if (!self) co_return;
         if (impresso) {
             message(QStringLiteral("Cupom enviado para impressão."));
             co_return;
@@ -216,7 +211,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::finalizar() {
             if (item.fotos.isEmpty() && item.saidaCargaId) semFotos.append(item.linhaKey);
         for (const QString& key : semFotos) {
             co_await carregarImagensLinha(key);
-            if (!self) co_return;
         }
         const bool aceito = co_await chamarOuRecusar(
             [&] { return m_services.termoCargaSaida(pedidoTermoSaida(embalagemCarga, marcador, usuario)); },
@@ -227,7 +221,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::finalizar() {
     const QString sentido = state().sentido;
     const QString palavra = sentido == d::kEntrada ? QStringLiteral("Chegada") : QStringLiteral("Saída");
     co_await identidadeDispositivo();
-    if (!self) co_return;
     update([](EntradaSaidaCargaTabState& s) { s.saving = true; });
 
     std::exception_ptr error;
@@ -236,7 +229,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::finalizar() {
         const QString grupo = state().grupoId.value_or(QString()).trimmed();
         const std::optional<JsonObject> answer =
             co_await m_services.dataSource->finalizarSaidaCargaRascunho(grupo, payload);
-        if (!self) co_return;
         if (!answer) {
             message(QStringLiteral("Falha ao registrar ") + palavra + QStringLiteral(" de carga."));
         } else {
@@ -251,7 +243,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::finalizar() {
             if (m_ui.onRegistrado) m_ui.onRegistrado();
             if (!self) co_return;
             co_await oferecerImpressaoCupomCarga(cupom);
-            if (!self) co_return;
         }
     } catch (...) {
         error = std::current_exception();

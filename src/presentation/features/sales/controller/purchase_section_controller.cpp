@@ -190,7 +190,6 @@ void PurchaseSectionController::toggleMoneyVisible() {
 OwnedTask<void> PurchaseSectionController::loadMoneyVisibility() {
     QPointer<PurchaseSectionController> self(this);
     co_await UiVisibilityPreferences::ensureLoaded();
-    if (!self) co_return;
     const bool visible = UiVisibilityPreferences::operacoesValoresMonetariosVisiveis();
     self->update([&](PurchaseSectionState& s) { s.moneyVisible = visible; });
 }

@@ -24,9 +24,7 @@ OwnedTask<void> QuickPartnerRegisterController::save(QString name) {
         s.nameError.reset();
         s.saving = true;
     });
-    const QPointer<QuickPartnerRegisterController> self(this);
     const bool ok = co_await m_dataSource.upsertPartner(trimmed);
-    if (!self) co_return;
     update([](QuickPartnerRegisterState& s) { s.saving = false; });
     if (ok)
         Q_EMIT registered(trimmed);

@@ -118,14 +118,12 @@ OwnedTask<void> SalesShellLifecycle::handleSelectDvrPerfilShortcut() {
     if (m_disposed || !m_services.currentView || m_services.currentView() != SalesView::operations) co_return;
     const QPointer<SalesShellLifecycle> self(this);
     const bool capture = co_await SalesOperationsWeighing::deveCapturarImagensDvr();
-    if (!self) co_return;
     const std::function<void(QString)> message = self->m_services.showMessage;
     if (!capture) {
         if (message) message(QStringLiteral("Fotos do DVR desativadas neste modo."));
         co_return;
     }
     co_await BalancaDvrPerfisPreferences::ensureLoaded();
-    if (!self) co_return;
     const QList<BalancaDvrPerfil> perfis = BalancaDvrPerfisPreferences::perfis();
     if (perfis.isEmpty()) {
         if (message) message(QStringLiteral("Cadastre perfis em Configuracoes > Balanca > DVR balancas."));

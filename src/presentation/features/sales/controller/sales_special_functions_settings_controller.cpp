@@ -28,7 +28,6 @@ OwnedTask<void> SalesSpecialFunctionsSettingsController::loadChannels() {
     const QPointer<SalesSpecialFunctionsSettingsController> self(this);
     const std::optional<int> painel = co_await BalancaDvrCanaisPreferences::carregarCanalPainel();
     const std::optional<int> plataforma = co_await BalancaDvrCanaisPreferences::carregarCanalPlataforma();
-    if (!self) co_return;
     self->update([&](SalesSpecialFunctionsSettingsState& s) {
         s.canalPainel = painel;
         s.canalPlataforma = plataforma;
@@ -62,11 +61,9 @@ OwnedTask<void> SalesSpecialFunctionsSettingsController::load() {
     const QPointer<SalesSpecialFunctionsSettingsController> self(this);
     co_await SalesMobileSpecialPreferences::ensureLoaded();
     co_await BalanceiroPrinterPreferences::ensureLoaded();
-    if (!self) co_return;
     co_await self->loadBalanceiroPrinters(false);
     // Off on a fresh workstation without a DVR profile; a manager's choice once it was made.
     const bool usaDvr = co_await balanceiroItemTakesDvrPhotos();
-    if (!self) co_return;
     self->update([usaDvr](SalesSpecialFunctionsSettingsState& s) {
         s.animationSound = SalesMobileSpecialPreferences::animationSoundEnabled();
         s.finalizeChecklist = SalesMobileSpecialPreferences::finalizeChecklistEnabled();

@@ -553,7 +553,6 @@ OwnedTask<void> PartnerSection::runFinalize() {
     const PartnerSubmission submitted = co_await m_controller->submit();
     if (!self || !isVisible()) co_return;
     const CouponExtras extras = co_await fetchCouponExtras(sales->dataSource(), submitted.result.orderNumber);
-    if (!self) co_return;
     const std::optional<QString> authCode =
         extras.authenticationCode ? extras.authenticationCode : submitted.result.authenticationCode;
     QString message = PartnerSectionController::registeredMessage(submitted.result.orderNumber, authCode);

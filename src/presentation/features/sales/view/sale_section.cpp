@@ -355,11 +355,9 @@ OwnedTask<void> SaleSection::selectSaleClient() {
     SalesController* sales = m_services.sales;
     // A list that could not be read opens the picker on its failed face, never on an empty list.
     const ReadResult<QStringList> read = co_await sales->dataSource().fetchClientsResult();
-    if (!self) co_return;
     const QStringList names = read.valueOr({});
     const QStringList top = co_await CounterpartyUsagePreferences::resolveTop(
         names, CounterpartyUsageScope::operations, QStringLiteral("client"));
-    if (!self) co_return;
     SelectionDialogOptions<QString> options;
     options.pageSize = 50;
     options.topItems = top;
@@ -383,7 +381,6 @@ OwnedTask<void> SaleSection::selectSaleClient() {
     sales->selectClient(name);
     co_await CounterpartyUsagePreferences::registerUsage(name, CounterpartyUsageScope::operations,
                                                          QStringLiteral("client"));
-    if (!self) co_return;
     focusMaterialEntryField();
     co_await sales->refreshCounterpartyPricing(name);
 }
@@ -447,7 +444,6 @@ OwnedTask<void> SaleSection::handleEdit(SaleLine line) {
         if (!self || !captureNew) co_return;
         if (*captureNew && m_services.sales) {
             co_await m_services.sales->prepararEdicaoLinhaComImagens(id);
-            if (!self) co_return;
         }
         keep = !*captureNew;
     }

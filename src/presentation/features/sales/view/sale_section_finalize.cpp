@@ -104,7 +104,6 @@ OwnedTask<void> SaleSection::runFinalizeBody() {
     const bool pricesOk = co_await confirmSalePriceDivergence(snapshot, std::move(divergences));
     if (!self || !pricesOk) co_return;
     const bool checked = co_await runSaleFinalizeChecklist(snapshot);
-    if (!self) co_return;
     if (!checked) {
         showMessage(QStringLiteral("Finalização cancelada na etapa de conferência."));
         m_form->focusMaterialField();
@@ -146,7 +145,6 @@ OwnedTask<void> SaleSection::runFinalizeBody() {
         if (!client.isEmpty()) extras.counterpartyName = client;
     } else {
         extras = co_await fetchCouponExtras(sales->dataSource(), result.orderNumber);
-        if (!self) co_return;
     }
     const std::optional<QString> authCode =
         extras.authenticationCode ? extras.authenticationCode : result.authenticationCode;
@@ -176,10 +174,8 @@ void SaleSection::finishRegisteredSale(const QString& message) {
 }
 
 OwnedTask<void> SaleSection::handleInsufficientStock(const QVariantMap& answer, SaleConfirmResult confirm) {
-    QPointer<SaleSection> self(this);
     QList<SaleStockShortage> shortages = SaleFinalizeRules::parseStockShortages(answer);
     const InsufficientStockAction action = co_await askInsufficientStock(std::move(shortages));
-    if (!self) co_return;
     switch (action) {
         case InsufficientStockAction::addEntryBeforeSale:
             showMessage(QStringLiteral(
@@ -206,11 +202,9 @@ OwnedTask<void> SaleSection::retryWithNegativeStock(SaleConfirmResult confirm) {
         // settlement term.
         const OrderSubmissionResult result = co_await sales->finalizeSaleAllowNegative(
             code, confirm.saleDate, confirm.dueDate, confirm.isPermuta, confirm.prazoDias);
-        if (!self) co_return;
         setFlags(std::nullopt, false);
         limparCodigoBalanceiroVinculado();
         const CouponExtras extras = co_await fetchCouponExtras(sales->dataSource(), result.orderNumber);
-        if (!self) co_return;
         const std::optional<QString> authCode =
             extras.authenticationCode ? extras.authenticationCode : result.authenticationCode;
         QString message = SaleFinalizeRules::saleRetrySuccessMessage(result.orderNumber, authCode);
@@ -242,7 +236,6 @@ OwnedTask<QString> SaleSection::runReceiptStep(SalesState snapshot, OrderSubmiss
     QPointer<SaleSection> self(this);
     const bool showTara = co_await CouponPreferences::getShowTaraImpurezaOnSale();
     co_await SalesMobileSpecialPreferences::ensureLoaded();
-    if (!self) co_return message;
     const std::optional<UserAccount> user =
         m_services.currentUser ? m_services.currentUser() : std::optional<UserAccount>();
     const std::optional<QString> operatorName = resolveCouponOperatorName(user);
@@ -256,7 +249,6 @@ OwnedTask<QString> SaleSection::runReceiptStep(SalesState snapshot, OrderSubmiss
                                        operatorName, company, showTara);
     request.documentType = CupomDocumentoTipo::venda;
     (void)co_await CouponPreferences::setLastSaleReceiptAction(couponActionName(confirm.couponAction));
-    if (!self) co_return message;
 
     // The sale is registered whatever happens to its receipt: a receipt error is shown on its
     // own and never turns the sale into a failure.
@@ -276,7 +268,6 @@ OwnedTask<QString> SaleSection::runReceiptStep(SalesState snapshot, OrderSubmiss
         case CouponAction::preview: {
             if (!isVisible()) co_return message;
             const std::optional<PreviewReceiptChoice> choice = co_await askPreviewReceiptChoice(this);
-            if (!self) co_return message;
             if (!choice) break;
             try {
                 if (*choice == PreviewReceiptChoice::whatsappText) {
@@ -289,7 +280,6 @@ OwnedTask<QString> SaleSection::runReceiptStep(SalesState snapshot, OrderSubmiss
                     CupomRequest roll = request;
                     roll.format = CouponFormat::mm80;
                     const CupomResolved prepared = co_await m_services.cupom.preparar(roll);
-                    if (!self) co_return message;
                     const QString title =
                         QStringLiteral("Comprovante - Pedido ") + QString::number(result.orderNumber);
                     co_await m_services.previewReceipt(this, prepared, title);
@@ -373,9 +363,7 @@ OwnedTask<bool> SaleSection::runSaleFinalizeChecklist(SalesState snapshot) {
 
 OwnedTask<std::optional<SaleConfirmResult>> SaleSection::showSaleConfirmDialog(SalesState snapshot) {
     namespace d = sale_section_detail;
-    QPointer<SaleSection> self(this);
     const std::optional<QString> remembered = co_await CouponPreferences::getLastSaleReceiptAction();
-    if (!self) co_return std::nullopt;
     SaleConfirmDialog::Fields fields;
     const QString client = snapshot.selectedClient.value_or(QString()).trimmed();
     fields.clientText = client.isEmpty() ? QStringLiteral("Não identificado") : client;

@@ -11,33 +11,25 @@ BalancaSettingsController::BalancaSettingsController(BalancaSettingsPrompts& pro
     : StateController<BalancaSettingsState>(BalancaSettingsState{}, parent), m_prompts(prompts) {}
 
 OwnedTask<void> BalancaSettingsController::carregar() {
-    const QPointer<BalancaSettingsController> self(this);
     const QList<BalancaConfig> lista = co_await BalancaPreferences::carregarLista();
     const std::optional<QString> ativo = co_await BalancaPreferences::carregarIdAtivo();
-    if (!self) co_return;
     std::optional<QString> padrao = ativo;
     if (!padrao && !lista.isEmpty()) padrao = lista.first().id;
     setState(BalancaSettingsState{false, lista, padrao});
 }
 
 OwnedTask<void> BalancaSettingsController::definirPadrao(QString id) {
-    const QPointer<BalancaSettingsController> self(this);
     BalancaSettingsPrompts& prompts = m_prompts;
     co_await BalancaPreferences::salvarIdAtivo(id);
-    if (!self) co_return;
     update([&id](BalancaSettingsState& s) { s.padraoId = id; });
     prompts.mostrarMensagem(QStringLiteral("Balança padrão atualizada."));
 }
 
 OwnedTask<void> BalancaSettingsController::adicionarOuEditar(std::optional<BalancaConfig> existente) {
-    const QPointer<BalancaSettingsController> self(this);
     BalancaSettingsPrompts& prompts = m_prompts;
     if (existente) co_await BalancaPreferences::salvarIdAtivo(existente->id);
-    if (!self) co_return;
     const std::optional<BalancaConfig> salva = co_await prompts.abrirCadastro();
-    if (!self) co_return;
     co_await carregar();
-    if (!self) co_return;
     if (salva)
         prompts.mostrarMensagem(QStringLiteral("Balança \"") + salva->nome + QStringLiteral("\" salva."));
 }
@@ -48,7 +40,6 @@ OwnedTask<void> BalancaSettingsController::remover(BalancaConfig balanca) {
     const bool confirmado = co_await prompts.confirmarRemocao(balanca.nome);
     if (!self || !confirmado) co_return;
     co_await BalancaPreferences::remover(balanca.id);
-    if (!self) co_return;
     co_await carregar();
 }
 

@@ -44,7 +44,6 @@ OwnedTask<void> CaixaSettingsController::load() {
 
 OwnedTask<void> CaixaSettingsController::save() {
     if (state().saving || state().loading) co_return;
-    const QPointer<CaixaSettingsController> self(this);
     const CaixaSettingsState values = state();
     auto sync = m_sync;
     update([](CaixaSettingsState& s) { s.saving = true; });
@@ -65,7 +64,6 @@ OwnedTask<void> CaixaSettingsController::save() {
     }
     // The reader follows the switch as it now stands, even after a refused write.
     if (sync) co_await sync();
-    if (!self) co_return;
     const QString fallback = QStringLiteral("Nao foi possivel salvar a configuracao.");
     if (failure)
         Q_EMIT message(userFacingError(failure, fallback));

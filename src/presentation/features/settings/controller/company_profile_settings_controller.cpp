@@ -75,12 +75,10 @@ CompanyProfile CompanyProfileSettingsController::profileToSave(const CompanyProf
 }
 
 OwnedTask<void> CompanyProfileSettingsController::load() {
-    const QPointer<CompanyProfileSettingsController> self(this);
     update([](CompanyProfileSettingsState& s) { s.loading = true; });
     // The store answers with its snapshot or an empty profile rather than throwing.
     const CompanyProfile profile = co_await CompanyPreferences::getProfile(true);
     const bool showOnPdf = co_await CompanyPreferences::getShowCompanyDataOnPdfReports();
-    if (!self) co_return;
     Q_EMIT formFilled(displayed(profile));
     update([&](CompanyProfileSettingsState& s) {
         s.showOnPdfReports = showOnPdf;
@@ -101,10 +99,8 @@ OwnedTask<void> CompanyProfileSettingsController::save(CompanyProfile typed) {
         Q_EMIT message(QStringLiteral("Apenas usuários Master/Admin podem alterar os dados da empresa."));
         co_return;
     }
-    const QPointer<CompanyProfileSettingsController> self(this);
     const CompanyProfile profile = profileToSave(typed, CompanyPreferences::cachedProfile().usuarioLogin);
     const bool accepted = co_await CompanyPreferences::saveProfile(profile);
-    if (!self) co_return;
     update([](CompanyProfileSettingsState& s) { s.saving = false; });
     Q_EMIT message(accepted
                        ? QStringLiteral("Dados da empresa salvos com sucesso.")
@@ -151,10 +147,8 @@ OwnedTask<void> CompanyProfileSettingsController::lookupCep(QString typedCep) {
 
 OwnedTask<void> CompanyProfileSettingsController::importFromServer() {
     if (state().loading) co_return;
-    const QPointer<CompanyProfileSettingsController> self(this);
     update([](CompanyProfileSettingsState& s) { s.loading = true; });
     const bool imported = co_await CompanyPreferences::importProfileFromDatabase();
-    if (!self) co_return;
     update([](CompanyProfileSettingsState& s) { s.loading = false; });
     // A failed import says nothing: the form comes back as it was.
     if (imported) co_await load();

@@ -84,7 +84,6 @@ void CouponPrinterSettingsController::sayIfRefused(bool stored) {
 }
 
 OwnedTask<void> CouponPrinterSettingsController::loadPreferences() {
-    const QPointer<CouponPrinterSettingsController> self(this);
     update([](CouponPrinterSettingsState& s) { s.loading = true; });
     CouponPrinterSettingsState next = state();
     next.format = co_await CouponPreferences::getDefaultPrintFormat();
@@ -116,9 +115,7 @@ OwnedTask<void> CouponPrinterSettingsController::loadPreferences() {
     next.authQrOnly = co_await CouponPreferences::getPrintAuthQrOnly();
     const QString footer = co_await CouponPreferences::getCustomFooterMessage();
     co_await SalesMobileSpecialPreferences::ensureLoaded();
-    if (!self) co_return;
     co_await loadPrinters(false);
-    if (!self) co_return;
     next.printers = state().printers;
     next.printersLoading = state().printersLoading;
     next.logoBusy = state().logoBusy;
@@ -135,7 +132,6 @@ OwnedTask<void> CouponPrinterSettingsController::loadPrinters(bool updateState) 
     if (updateState) update([](CouponPrinterSettingsState& s) { s.printersLoading = true; });
     try {
         const QList<PrinterInfo> listed = co_await PrintService::instance().printers();
-        if (!self) co_return;
         update([&listed](CouponPrinterSettingsState& s) { s.printers = listed; });
     } catch (const std::exception& e) {
         if (!self) co_return;
@@ -173,21 +169,17 @@ OwnedTask<void> CouponPrinterSettingsController::updatePrinter(std::optional<QSt
 }
 
 OwnedTask<void> CouponPrinterSettingsController::saveEscPosConfig(QString host, QString port) {
-    const QPointer<CouponPrinterSettingsController> self(this);
     const QString trimmedHost = host.trimmed();
     const int normalized = coupon_settings::normalizeEscPosPort(port);
     const bool stored = co_await CouponPreferences::setEscPosConfig(trimmedHost, normalized);
-    if (!self) co_return;
     Q_EMIT portStored(QString::number(normalized));
     Q_EMIT message(stored ? QStringLiteral("Configuracao da impressora termica salva.")
                           : coupon_printer_settings_detail::refusedText());
 }
 
 OwnedTask<void> CouponPrinterSettingsController::storeLayout(CouponLayoutSettings layout) {
-    const QPointer<CouponPrinterSettingsController> self(this);
     const CouponFormat format = state().format;
     const bool stored = co_await CouponPreferences::setLayoutSettings(format, layout);
-    if (!self) co_return;
     // Store first: the control follows only a write that went through.
     if (!stored) {
         sayIfRefused(false);
@@ -197,24 +189,20 @@ OwnedTask<void> CouponPrinterSettingsController::storeLayout(CouponLayoutSetting
 }
 
 OwnedTask<void> CouponPrinterSettingsController::updateItemDisplayMode(CouponItemDisplayMode mode) {
-    const QPointer<CouponPrinterSettingsController> self(this);
     std::optional<CouponLayoutSettings> layout = state().currentLayout();
     if (!layout) {
         const CouponFormat format = state().format;
         layout = co_await CouponPreferences::getLayoutSettings(format);
-        if (!self) co_return;
     }
     const CouponLayoutSettings changed = layout->copyWith(std::nullopt, mode);
     co_await storeLayout(changed);
 }
 
 OwnedTask<void> CouponPrinterSettingsController::toggleShowQr(bool on) {
-    const QPointer<CouponPrinterSettingsController> self(this);
     std::optional<CouponLayoutSettings> layout = state().currentLayout();
     if (!layout) {
         const CouponFormat format = state().format;
         layout = co_await CouponPreferences::getLayoutSettings(format);
-        if (!self) co_return;
     }
     const CouponLayoutSettings changed =
         layout->copyWith(coupon_settings::authDisplayForQrSwitch(on, layout->authDisplay));
@@ -264,9 +252,7 @@ QCoro::Task<void> CouponPrinterSettingsController::toggleShowSaldoDevedorAposAba
 }
 
 OwnedTask<void> CouponPrinterSettingsController::toggleRestrictedPrintEssentials(bool on) {
-    const QPointer<CouponPrinterSettingsController> self(this);
     const bool stored = co_await CouponPreferences::setRestrictedPrintEssentials(on);
-    if (!self) co_return;
     if (!stored) {
         sayIfRefused(false);
         co_return;
@@ -275,9 +261,7 @@ OwnedTask<void> CouponPrinterSettingsController::toggleRestrictedPrintEssentials
 }
 
 OwnedTask<void> CouponPrinterSettingsController::togglePrintAuthQrOnly(bool on) {
-    const QPointer<CouponPrinterSettingsController> self(this);
     const bool stored = co_await CouponPreferences::setPrintAuthQrOnly(on);
-    if (!self) co_return;
     if (!stored) {
         sayIfRefused(false);
         co_return;
@@ -286,18 +270,14 @@ OwnedTask<void> CouponPrinterSettingsController::togglePrintAuthQrOnly(bool on) 
 }
 
 OwnedTask<void> CouponPrinterSettingsController::saveTermoResponsabilidadeTexto(QString typed) {
-    const QPointer<CouponPrinterSettingsController> self(this);
     const QString text = coupon_settings::termoTextToStore(typed, defaultTermText());
     const bool stored = co_await CouponPreferences::setTermoResponsabilidadeTexto(text);
-    if (!self) co_return;
     Q_EMIT message(stored ? QStringLiteral("Texto do termo de responsabilidade salvo.")
                           : coupon_printer_settings_detail::refusedText());
 }
 
 OwnedTask<void> CouponPrinterSettingsController::saveCustomFooterMessage(QString text) {
-    const QPointer<CouponPrinterSettingsController> self(this);
     const bool local = co_await CouponPreferences::setCustomFooterMessage(text);
-    if (!self) co_return;
     if (!local) {
         Q_EMIT message(coupon_printer_settings_detail::refusedText());
         co_return;
@@ -309,7 +289,6 @@ OwnedTask<void> CouponPrinterSettingsController::saveCustomFooterMessage(QString
         co_return;
     }
     const bool online = co_await CompanyPreferences::putCouponFooterMessage(text);
-    if (!self) co_return;
     Q_EMIT message(online ? QStringLiteral("Mensagem do cupom salva (neste aparelho e online).")
                           : QStringLiteral("Mensagem salva neste aparelho. Nao foi possivel enviar online."));
 }
@@ -369,7 +348,6 @@ OwnedTask<void> CouponPrinterSettingsController::pickLogo(QObject* pickerContext
                 const QString path = picked->path;
                 QFuture<d::LogoFile> reading = QtConcurrent::run([path] { return d::readLogoFile(path); });
                 const d::LogoFile read = co_await reading;
-                if (!self) co_return;
                 bytes = read.bytes;
                 tooLarge = read.tooLarge;
             }
@@ -381,9 +359,7 @@ OwnedTask<void> CouponPrinterSettingsController::pickLogo(QObject* pickerContext
                 QFuture<QByteArray> fitting =
                     QtConcurrent::run([bytes] { return coupon_settings::normalizeLogoForEscPosBox(bytes); });
                 const QByteArray normalized = co_await fitting;
-                if (!self) co_return;
                 const bool sent = co_await CompanyPreferences::saveCouponLogoBytes(normalized);
-                if (!self) co_return;
                 if (!sent) {
                     Q_EMIT message(QStringLiteral("Nao foi possivel salvar a logo online."));
                 } else {
@@ -393,7 +369,6 @@ OwnedTask<void> CouponPrinterSettingsController::pickLogo(QObject* pickerContext
                     changes.clearLogoPath = true;
                     const CouponCompanyStyle style = state().style.copyWith(changes);
                     co_await setCompanyStyle(style);
-                    if (!self) co_return;
                 }
             }
         }
@@ -420,14 +395,12 @@ OwnedTask<void> CouponPrinterSettingsController::removeLogo() {
     update([](CouponPrinterSettingsState& s) { s.logoBusy = true; });
     try {
         const bool cleared = co_await CompanyPreferences::clearCustomLogo();
-        if (!self) co_return;
         if (!cleared) Q_EMIT message(QStringLiteral("Não foi possível remover a logo personalizada."));
         CouponCompanyStyleChanges changes;
         changes.showLogo = true;
         changes.clearLogoPath = true;
         const CouponCompanyStyle style = state().style.copyWith(changes);
         co_await setCompanyStyle(style);
-        if (!self) co_return;
         co_await refreshLogoPreview();
     } catch (const std::exception& e) {
         if (!self) co_return;
@@ -438,9 +411,7 @@ OwnedTask<void> CouponPrinterSettingsController::removeLogo() {
 }
 
 OwnedTask<void> CouponPrinterSettingsController::refreshLogoPreview() {
-    const QPointer<CouponPrinterSettingsController> self(this);
     const std::optional<QByteArray> bytes = co_await CompanyPreferences::getLogoBytes(true);
-    if (!self) co_return;
     update([&bytes](CouponPrinterSettingsState& s) { s.logoPreview = bytes; });
 }
 

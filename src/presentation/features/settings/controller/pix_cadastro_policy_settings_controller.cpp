@@ -32,13 +32,11 @@ PixCadastroPolicySettingsController::PixCadastroPolicySettingsController(
       m_currentUser(std::move(currentUser)) {}
 
 OwnedTask<void> PixCadastroPolicySettingsController::load() {
-    QPointer<PixCadastroPolicySettingsController> self = this;
     update([](PixCadastroPolicySettingsState& s) {
         s.loading = true;
         s.error.reset();
     });
     const ReadResult<JsonObject> read = co_await m_dataSource.getPixCadastroPolicyResult();
-    if (!self) co_return;
     if (!read) {
         // A policy that was not read is not "nothing required": nothing is cached, and the
         // screen shows why instead of defaults that a save would write over the real rules.

@@ -13,9 +13,7 @@ PointServerSetupController::PointServerSetupController(QObject* parent)
     : StateController(PointServerSetupState{}, parent) {}
 
 OwnedTask<void> PointServerSetupController::load() {
-    QPointer<PointServerSetupController> self(this);
     const std::optional<QVariantMap> config = co_await PointsPreferences::loadPointServerConfig();
-    if (!self) co_return;
     const QString hostKey = QStringLiteral("host");
     const QString portKey = QStringLiteral("port");
     const bool hasHost = config && config->contains(hostKey) && !config->value(hostKey).isNull();
@@ -50,7 +48,6 @@ OwnedTask<void> PointServerSetupController::save() {
     const std::optional<QString> failure =
         co_await runUserAction(PointsPreferences::savePointServerConfig(host, port),
                                QStringLiteral("Nao foi possivel salvar a configuracao."));
-    if (!self) co_return;
     if (failure) {
         Q_EMIT notice(*failure);
     } else {

@@ -15,9 +15,7 @@ ThemeCustomizationController::ThemeCustomizationController(ThemeController& them
       m_currentUser(std::move(currentUser)) {}
 
 OwnedTask<void> ThemeCustomizationController::loadHome() {
-    const QPointer<ThemeCustomizationController> self(this);
     const AppHomeScreen stored = co_await HomeScreenPreferences::load();
-    if (!self) co_return;
     update([stored](ThemeCustomizationState& s) {
         s.home = stored;
         s.homeLoaded = true;
@@ -30,9 +28,7 @@ OwnedTask<void> ThemeCustomizationController::setHome(AppHomeScreen choice) {
 }
 
 OwnedTask<void> ThemeCustomizationController::restoreDefaults() {
-    const QPointer<ThemeCustomizationController> self(this);
     co_await m_theme.restoreDefaults();
-    if (!self) co_return;
     co_await setHome(AppHomeScreen::operacoes);
 }
 

@@ -86,22 +86,17 @@ OwnedTask<void> SplashController::runStartup() {
     try {
         AuthController* auth = m_auth;
         co_await auth->bootstrap();
-        if (!self) co_return;
         const bool authenticated = auth->state().isAuthenticated();
         const bool online = co_await ensureOnlineReady();
-        if (!self) co_return;
         if (online && authenticated) {
             stopAutoRetry();
             co_await goAuthenticatedHome();
-            if (!self) co_return;
         } else if (online) {
             // Creates the point configuration with its defaults on a first start.
             co_await PointsPreferences::loadPointServerConfig();
-            if (!self) co_return;
             try {
                 if (currentAppMode() == AppMode::point) {
                     co_await PointsPreferences::loadPointServerConfig();
-                    if (!self) co_return;
                 }
                 stopAutoRetry();
                 splash_controller_detail::navigateTo(AppProductConfig::isColetas()
@@ -116,7 +111,6 @@ OwnedTask<void> SplashController::runStartup() {
             }
             if (closingConnectionError) {
                 co_await reportConnectivityFailure();
-                if (!self) co_return;
             }
         }
     } catch (...) {

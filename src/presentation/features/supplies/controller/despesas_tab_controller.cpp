@@ -230,11 +230,9 @@ OwnedTask<DespesasTabController::NovaDespesaResultado> DespesasTabController::op
     update([](DespesasTabState& s) { s.abrindoNovaDespesa = true; });
     SuppliesController* supplies = m_services.supplies;
     const QList<JsonObject> categorias = co_await ensurePredefinedCategoriesInDatabase();
-    if (!self) co_return NovaDespesaResultado::naoCriada;
     QList<JsonObject> itens;
     if (supplies) {
         ReadResult<QList<JsonObject>> lidos = co_await supplies->fetchItemsResult();
-        if (!self) co_return NovaDespesaResultado::naoCriada;
         // The wizard never offers an item list it could not read as an empty one.
         if (!lidos) {
             update([](DespesasTabState& s) { s.abrindoNovaDespesa = false; });
@@ -248,7 +246,6 @@ OwnedTask<DespesasTabController::NovaDespesaResultado> DespesasTabController::op
     if (m_services.openWizard) {
         WizardOpener opener = m_services.openWizard;
         resultado = co_await opener(categorias, itens);
-        if (!self) co_return NovaDespesaResultado::naoCriada;
     }
     update([](DespesasTabState& s) { s.abrindoNovaDespesa = false; });
     if (resultado && *resultado) {

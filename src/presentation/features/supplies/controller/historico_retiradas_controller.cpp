@@ -562,14 +562,12 @@ bool EditarRetiradaController::itemOferecido(const JsonObject& item) {
 }
 
 OwnedTask<std::optional<QString>> EditarRetiradaController::carregar() {
-    QPointer<EditarRetiradaController> self(this);
     SuppliesController* supplies = m_services.supplies;
     if (!supplies) co_return std::nullopt;
     // An item or employee list that could not be read is no empty one: the dialog is not
     // opened on it, and the sentence says which list.
     try {
         const ReadResult<QList<JsonObject>> lidos = co_await supplies->fetchItemsResult();
-        if (!self) co_return std::nullopt;
         if (!lidos) co_return loadFailedMessage(QStringLiteral("os itens"));
         QList<JsonObject> itens;
         for (const JsonObject& item : lidos.value())
@@ -578,7 +576,6 @@ OwnedTask<std::optional<QString>> EditarRetiradaController::carregar() {
         if (state().itemId) {
             const ReadResult<QList<JsonObject>> lidas =
                 co_await supplies->fetchVariationsResult(*state().itemId);
-            if (!self) co_return std::nullopt;
             // Without its variations the withdrawal's own variation could be neither shown nor
             // kept: no edit on an unread list.
             if (!lidas) co_return textoFalhaVariacoes();
@@ -587,7 +584,6 @@ OwnedTask<std::optional<QString>> EditarRetiradaController::carregar() {
         }
         const ReadResult<QList<JsonObject>> pessoas =
             co_await supplies->dataSource().fetchEmployeesResult(200);
-        if (!self) co_return std::nullopt;
         if (!pessoas) co_return loadFailedMessage(QStringLiteral("os colaboradores"));
         QList<JsonObject> funcionarios = historico_retiradas_detail::comInteiro(pessoas.value(), "codigo");
         update([&funcionarios](EditarRetiradaState& s) { s.funcionarios = std::move(funcionarios); });
@@ -677,7 +673,6 @@ JsonObject EditarRetiradaController::corpo() const {
 }
 
 OwnedTask<EditarRetiradaController::Resultado> EditarRetiradaController::salvar() {
-    QPointer<EditarRetiradaController> self(this);
     if (state().salvando) co_return Resultado::ocupado;
     if (!historico_retiradas_detail::podeGerenciar(m_services.currentUser)) {
         Q_EMIT aviso(DespesasTabController::mensagemSemPermissao());
@@ -699,7 +694,6 @@ OwnedTask<EditarRetiradaController::Resultado> EditarRetiradaController::salvar(
     const qint64 id = state().movimentoId;
     update([](EditarRetiradaState& s) { s.salvando = true; });
     const bool ok = co_await m_services.supplies->updateStockMovement(body, id);
-    if (!self) co_return ok ? Resultado::salvo : Resultado::falhou;
     update([](EditarRetiradaState& s) { s.salvando = false; });
     if (!ok) {
         Q_EMIT aviso(QStringLiteral("Não foi possível salvar. Verifique o saldo disponível."));

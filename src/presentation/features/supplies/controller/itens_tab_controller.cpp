@@ -176,16 +176,13 @@ OwnedTask<void> ItensTabController::load() {
     try {
         if (supplies) {
             ReadResult<QList<JsonObject>> lidos = co_await supplies->fetchItemsResult();
-            if (!self) co_return;
             ReadResult<QList<JsonObject>> categorias = ReadResult<QList<JsonObject>>::failed({});
             if (lidos) {
                 categorias = co_await supplies->fetchCategoriesResult();
-                if (!self) co_return;
             }
             ReadResult<QList<JsonObject>> movimentos = ReadResult<QList<JsonObject>>::failed({});
             if (lidos && categorias) {
                 movimentos = co_await supplies->fetchStockMovementsResult();
-                if (!self) co_return;
             }
             if (lidos && categorias && movimentos) {
                 lido = true;
@@ -199,7 +196,6 @@ OwnedTask<void> ItensTabController::load() {
                 // on screen and the withdrawal asks for them again before it opens.
                 const ReadResult<QList<JsonObject>> funcionarios =
                     co_await supplies->dataSource().fetchEmployeesResult(200);
-                if (!self) co_return;
                 if (funcionarios) {
                     next.funcionarios = funcionarios.value();
                     next.funcionariosLidos = true;
@@ -220,12 +216,10 @@ OwnedTask<void> ItensTabController::load() {
 
 OwnedTask<std::optional<QString>> ItensTabController::garantirFuncionarios() {
     if (state().funcionariosLidos) co_return std::nullopt;
-    QPointer<ItensTabController> self(this);
     SuppliesController* supplies = m_services.supplies;
     if (!supplies) co_return loadFailedMessage(QStringLiteral("os colaboradores"));
     const ReadResult<QList<JsonObject>> funcionarios =
         co_await supplies->dataSource().fetchEmployeesResult(200);
-    if (!self) co_return std::nullopt;
     if (!funcionarios) co_return loadFailedMessage(QStringLiteral("os colaboradores"));
     update([&funcionarios](ItensTabState& s) {
         s.funcionarios = funcionarios.value();
@@ -278,7 +272,6 @@ OwnedTask<void> RetirarItemController::abrir() {
     const RequestTicket::Number ticket = m_saldos.next();
     update([](RetirarItemState& s) { s.variacoesLoad.begin(); });
     const ReadResult<QList<JsonObject>> lidas = co_await supplies->fetchVariationsResult(state().itemId);
-    if (!self) co_return;
     if (!lidas) {
         // Without the list the first variation is unknown, and so is the balance to show.
         update([](RetirarItemState& s) {
@@ -358,7 +351,6 @@ JsonObject RetirarItemController::movimento() const {
 }
 
 OwnedTask<RetirarItemController::Resultado> RetirarItemController::confirmar() {
-    QPointer<RetirarItemController> self(this);
     const RetirarItemState& s = state();
     if (s.enviando) co_return Resultado::ocupado;
     if (!canManage()) {
@@ -390,11 +382,9 @@ OwnedTask<RetirarItemController::Resultado> RetirarItemController::confirmar() {
     const JsonObject body = movimento();
     update([](RetirarItemState& st) { st.enviando = true; });
     const bool ok = co_await supplies->createStockMovement(body);
-    if (!self) co_return ok ? Resultado::registrada : Resultado::falhou;
     if (ok) {
         Q_EMIT mensagem(QStringLiteral("Retirada registrada"));
         if (m_services.recarregar) co_await m_services.recarregar();
-        if (!self) co_return Resultado::registrada;
     } else {
         Q_EMIT mensagem(QStringLiteral("Falha ao registrar"));
     }

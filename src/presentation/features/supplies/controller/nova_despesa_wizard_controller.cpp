@@ -454,10 +454,8 @@ OwnedTask<void> NovaDespesaWizardController::loadInlineVariations() {
     const std::optional<qint64> itemId = state().selectedItemId;
     ReadResult<QList<JsonObject>> lidas{QList<JsonObject>()};
     if (itemId && m_services.supplies) {
-        const QPointer<NovaDespesaWizardController> self(this);
         update([](NovaDespesaWizardState& s) { s.variationsLoad.begin(); });
         lidas = co_await m_services.supplies->fetchVariationsResult(*itemId);
-        if (!self) co_return;
     }
     // A late answer (another load started, or another item is selected) would label the rows
     // with another item's variation.
@@ -493,13 +491,10 @@ OwnedTask<std::optional<QString>> NovaDespesaWizardController::cadastrarNovoItem
     item["unidade"] = json::fromQString(state().novoItemUnidade.trimmed());
     item["controla_estoque"] = state().tracksStock;
     item["ativo"] = 1;
-    const QPointer<NovaDespesaWizardController> self(this);
     SuppliesController* supplies = m_services.supplies;
     const bool ok = co_await supplies->upsertItem(JsonObject(std::move(item)));
-    if (!self) co_return std::nullopt;
     if (!ok) co_return d::message("Falha ao cadastrar o item.");
     ReadResult<QList<JsonObject>> relidos = co_await supplies->fetchItemsResult();
-    if (!self) co_return std::nullopt;
     // The item was registered but the list could not be read again: the list shown stays (an
     // unread list never replaces it) and the operator is told to look again.
     if (!relidos) {
@@ -565,9 +560,7 @@ OwnedTask<NovaDespesaWizardController::SaveOutcome> NovaDespesaWizardController:
     const QString login = user ? user->usuarioLogin : QString();
     const JsonObject record = JsonObject::parse(registroDespesa(login));
     update([](NovaDespesaWizardState& s) { s.savingExpense = true; });
-    const QPointer<NovaDespesaWizardController> self(this);
     const bool ok = co_await m_services.supplies->createExpense(record);
-    if (!self) co_return SaveOutcome{};
     update([](NovaDespesaWizardState& s) { s.savingExpense = false; });
     if (ok) co_return SaveOutcome{true, std::nullopt};
     co_return SaveOutcome{false, QStringLiteral("Falha ao criar despesa.")};
