@@ -722,6 +722,30 @@ class OrdersScreenTest : public QObject {
                  QStringLiteral("Pedido 99 aberto para edição com sucesso (venda)."));
     }
 
+    // The code confirmed, the list is closed while the order is read: the order still reaches
+    // the desk, and nothing is shown on the closed list.
+    void aConfirmedReopenReachesTheDeskAfterTheListCloses() {
+        m_fx->server.on("GET", "/api/orders/99", [](const RecordedRequest&) {
+            FakeResponse held = FakeResponse::json(200, R"({"orderNumber":"99","tipo":"venda"})");
+            held.held = true;
+            return held;
+        });
+        m_fx->server.onJson("GET", "/api/orders/99/*", 200, "[]");
+        open();
+        const OrderSummary order = m_screen->visibleOrders().at(1);
+        auto reopen = m_screen->handleRowMenuChoice(order, QStringLiteral("edit"), false);
+        VarkenCodeConfirmDialog* code = nullptr;
+        QVERIFY(
+            test::waitFor([&] { return (code = test::openDialog<VarkenCodeConfirmDialog>()) != nullptr; }));
+        QTest::keyClicks(code->codeField(), code->expectedCode());
+        QTest::mouseClick(code->actionButton(QStringLiteral("Reabrir")), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return m_fx->server.heldCount() == 1; }));
+        m_screen.reset();
+        m_fx->server.releaseHeld(0);
+        QVERIFY(test::waitFor([&] { return !m_reopened.isEmpty(); }));
+        QCOMPARE(m_reopened, QStringList{QStringLiteral("99:order")});
+    }
+
     void rightsAreCheckedAgainAtChoice() {
         open();
         grant({QStringLiteral("pedidos.ver_outros_usuarios")});

@@ -211,6 +211,9 @@ class OrdersScreen : public QWidget {
     OwnedTask<void> handleEdit(OrderSummary order);
     OwnedTask<void> handleDelete(OrderSummary order);
     OwnedTask<bool> confirmReopen(QString orderNumber);
+    // Owned by the program's order controller, not by the list (see handleEdit).
+    static OwnedTask<void> reopenOnDesk(OrdersController* orders, QString orderNumber, ReopenCallback reopen,
+                                        QPointer<OrdersScreen> list);
     void openAttachments(const OrderSummary& order);
     void showBadge(const QString& orderNumber, bool paid);
 

@@ -311,24 +311,32 @@ OwnedTask<void> OrdersScreen::handleEdit(OrderSummary order) {
         co_return;
     }
     if (!co_await confirmReopen(order.orderNumber)) co_return;
-    const std::optional<JsonObject> reopened = co_await m_orders.reopenOrder(order.orderNumber);
+    // The confirmation was the last step that needs this list: the reopening and the hand-off to
+    // the desk belong to the program's order controller, so an order confirmed for editing always
+    // reaches the desk, even when the operator leaves the list meanwhile.
+    co_await reopenOnDesk(&m_orders, order.orderNumber, m_services.reopen, QPointer<OrdersScreen>(this));
+}
+
+OwnedTask<void> OrdersScreen::reopenOnDesk(OrdersController* orders, QString orderNumber,
+                                           ReopenCallback reopen, QPointer<OrdersScreen> list) {
+    const std::optional<JsonObject> reopened = co_await orders->reopenOrder(orderNumber);
     if (!reopened) {
-        SnackBar::show(
-            this,
-            QStringLiteral("Não foi possível reabrir o pedido. Tente novamente ou fale com o suporte."));
+        if (list)
+            SnackBar::show(
+                list,
+                QStringLiteral("Não foi possível reabrir o pedido. Tente novamente ou fale com o suporte."));
         co_return;
     }
     bool handed = false;
-    if (m_services.reopen) {
-        handed = co_await m_services.reopen(order.orderNumber, reopened);
-    }
+    if (reopen) handed = co_await reopen(orderNumber, reopened);
+    if (!list) co_return;  // the desk shows the order; the list that would confirm it is gone
     const QVariantMap header = reopened->toVariantMap().value(QStringLiteral("header")).toMap();
     QString type = header.value(QStringLiteral("tipo")).toString();
     if (type.isEmpty()) type = header.value(QStringLiteral("type")).toString();
     const QString kind = orders_list::isSale(type)       ? QStringLiteral("venda")
                          : orders_list::isPurchase(type) ? QStringLiteral("compra")
                                                          : QStringLiteral("pedido");
-    SnackBar::show(this, QStringLiteral("Pedido ") + order.orderNumber +
+    SnackBar::show(list, QStringLiteral("Pedido ") + orderNumber +
                              (handed ? QStringLiteral(" aberto para edição com sucesso (")
                                      : QStringLiteral(" aberto para edição (")) +
                              kind + QStringLiteral(")."));

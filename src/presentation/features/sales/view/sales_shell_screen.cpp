@@ -448,8 +448,11 @@ QWidget* SalesShellScreen::buildViewContent(SalesView view) {
     context.match =
         Router::matchLocation(salesViewForPath(location.path()) == view ? here : salesViewPath(view));
     if (view == SalesView::orders) {
-        SalesShellController* controller = m_controller;
-        context.reopenOrder = [controller](QString orderNumber, std::optional<JsonObject> order) {
+        // Called by a reopening that outlives the orders view; the desk may be gone by then.
+        const QPointer<SalesShellController> controller(m_controller);
+        context.reopenOrder = [controller](QString orderNumber,
+                                           std::optional<JsonObject> order) -> QCoro::Task<bool> {
+            if (!controller) return []() -> QCoro::Task<bool> { co_return false; }();
             return controller->handleOrderReopen(std::move(orderNumber), std::move(order));
         };
         const QString openOrder =
