@@ -44,10 +44,10 @@ void ControlePontoTab::mostrarProgresso(bool visivel) {
 }
 
 void ControlePontoTab::imprimirRelatorioPonto() {
-    vk::spawn([](QPointer<ControlePontoTab> tab) -> QCoro::Task<void> {
+    vk::spawn([](QPointer<ControlePontoTab> tab) -> OwnedTask<void> {
         const std::optional<PontoRelatorioPedido> pedido =
             co_await tab->m_controller->prepararRelatorioPonto();
-        if (!tab || !pedido) co_return;
+        if (!pedido) co_return;
         QByteArray pdf;
         QString erro;
         try {
@@ -59,7 +59,6 @@ void ControlePontoTab::imprimirRelatorioPonto() {
         } catch (const std::exception& e) {
             erro = QString::fromUtf8(e.what());
         }
-        if (!tab) co_return;
         if (!erro.isEmpty() || pdf.isEmpty()) {
             SnackBar::show(tab, QStringLiteral("Falha ao gerar relatorio: ") + erro);
             co_return;
@@ -74,9 +73,9 @@ void ControlePontoTab::onAcaoSheet(const ponto_lista::LinhaRegistro& linha, Acao
         onAcao(linha, acao);
         return;
     }
-    vk::spawn([](QPointer<ControlePontoTab> tab, qint64 id, QString rotulo) -> QCoro::Task<void> {
+    vk::spawn([](QPointer<ControlePontoTab> tab, qint64 id, QString rotulo) -> OwnedTask<void> {
         co_await mostrarPontoRegistroHistoricoSheet(tab, tab->m_dataSource, id, rotulo);
-        if (tab && tab->width() < kLarguraEstreita) tab->abrirRegistrosBottomSheet();
+        if (tab->width() < kLarguraEstreita) tab->abrirRegistrosBottomSheet();
     }(QPointer<ControlePontoTab>(this), *linha.id, linha.rotuloHistorico));
 }
 
@@ -111,9 +110,9 @@ void ControlePontoTab::importar(const PontoDispositivoConfig& dispositivo) {
 void ControlePontoTab::abrirConfiguracoes() {
     if (!m_abrirDispositivos) return;
     const QPointer<ControlePontoTab> self(this);
-    vk::spawn([](QPointer<ControlePontoTab> tab, AbrirDispositivos abrir) -> QCoro::Task<void> {
+    vk::spawn([](QPointer<ControlePontoTab> tab, AbrirDispositivos abrir) -> OwnedTask<void> {
         co_await abrir(tab);
-        if (tab) co_await tab->m_controller->carregar();
+        co_await tab->m_controller->carregar();
     }(self, m_abrirDispositivos));
 }
 
@@ -148,7 +147,7 @@ void ControlePontoTab::cadastrarEmpresa() {
         SnackBar::show(this, QStringLiteral("Cadastre um dispositivo de ponto antes."));
         return;
     }
-    vk::spawn([](QPointer<ControlePontoTab> tab, QList<PontoDispositivoConfig> d) -> QCoro::Task<void> {
+    vk::spawn([](QPointer<ControlePontoTab> tab, QList<PontoDispositivoConfig> d) -> OwnedTask<void> {
         co_await mostrarDialogoCadastroEmpresaRep(tab, tab->m_dataSource, d);
     }(QPointer<ControlePontoTab>(this), dispositivos));
 }
