@@ -258,17 +258,29 @@ QCoro::Task<Json> aplicarAuditoriaUsuario(Json payload) {
     co_return payload;
 }
 
-ReadFailure readFailure(std::exception_ptr error, const QString& what) {
-    int status = 0;
+namespace {
+// The status of a failed request's answer; 0 when none came (a time-out, a lost connection).
+int failedStatus(std::exception_ptr error) {
     try {
         if (error) std::rethrow_exception(error);
     } catch (const http::HttpError& e) {
-        status = e.statusCode();
+        return e.statusCode();
     } catch (const ApiError& e) {
-        status = e.statusCode();
+        return e.statusCode();
     } catch (...) {
     }
-    return readFailure(status, what);
+    return 0;
+}
+}  // namespace
+
+void logReadFailure(const char* read, std::exception_ptr error) {
+    qWarning().noquote() << QStringLiteral("SalesLocalDataSource: %1 não respondeu (status %2)")
+                                .arg(QString::fromLatin1(read))
+                                .arg(failedStatus(error));
+}
+
+ReadFailure readFailure(std::exception_ptr error, const QString& what) {
+    return readFailure(failedStatus(error), what);
 }
 
 ReadFailure readFailure(int statusCode, const QString& what) {

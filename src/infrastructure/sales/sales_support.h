@@ -101,6 +101,46 @@ QCoro::Task<Json> aplicarAuditoriaUsuario(Json payload);
 ReadFailure readFailure(std::exception_ptr error, const QString& what);
 ReadFailure readFailure(int statusCode, const QString& what);
 
+// Notes a read that could not be made in the log, without the server's words (they may carry
+// what the operator typed).
+void logReadFailure(const char* read, std::exception_ptr error);
+
+// The checked read every server read shares: GET `path`; a 200 whose body `read` turns into a
+// value (`std::optional<T>(const Json&)`, none when the body is not what was asked) answers that
+// value; a 404 answers `notFound` when the read has one ("the server says there is none"); any
+// other status, a body that does not read, a time-out or a lost connection answer the failure
+// "Não foi possível consultar <what>. Tente novamente." with the status.
+//
+//   co_return co_await sales::checkedGet<QList<JsonObject>>(
+//       client(), path, {}, QStringLiteral("as caçambas"), "listCacambas",
+//       [](const Json& body) -> std::optional<QList<JsonObject>> {
+//           if (!body.is_array()) return std::nullopt;
+//           return objectList(body);
+//       });
+template <class T, class Read>
+QCoro::Task<ReadResult<T>> checkedGet(http::HttpClient& client, QString path,
+                                      QList<QPair<QString, QString>> query, QString what, const char* name,
+                                      Read read, std::optional<T> notFound = std::nullopt,
+                                      http::RequestOptions options = {}) {
+    std::exception_ptr error;
+    try {
+        const http::HttpResponse response =
+            co_await client.get(std::move(path), std::move(query), std::move(options));
+        if (response.statusCode == 404 && notFound) co_return std::move(*notFound);
+        if (response.statusCode == 200) {
+            std::optional<T> value = read(bodyJson(response));
+            if (value) co_return std::move(*value);
+        }
+        co_return readFailure(response.statusCode, what);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const ReadFailure failure = readFailure(error, what);
+    if (failure.statusCode == 404 && notFound) co_return std::move(*notFound);
+    logReadFailure(name, error);
+    co_return failure;
+}
+
 // Whether a failure is a connection failure rather than an answer of the server (the pipeline's
 // own test, ConnectionHealth::isConnectionError).
 bool isConnectionError(const http::HttpError& error);
