@@ -37,13 +37,11 @@ PontoDispositivoService::PontoDispositivoService(SalesTimeClockOps& dataSource) 
 
 QCoro::Task<QList<PontoDispositivoConfig>> PontoDispositivoService::carregarLista() {
     co_await TimeClockFactoryDefaults::ensureLoaded();
-    QList<JsonObject> items;
-    try {
-        items = co_await m_dataSource.fetchPontoDispositivos();
-    } catch (...) {
-        items.clear();
-    }
-    if (items.isEmpty()) co_return co_await PontoDispositivoPreferences::carregarLista();
+    // The clocks stored on this machine stand in while the server cannot be asked (or holds
+    // none yet): the yard's clocks work offline.
+    const ReadResult<QList<JsonObject>> lidos = co_await m_dataSource.fetchPontoDispositivos();
+    if (!lidos || lidos->isEmpty()) co_return co_await PontoDispositivoPreferences::carregarLista();
+    const QList<JsonObject>& items = lidos.value();
     try {
         const QList<PontoDispositivoConfig> cache = co_await PontoDispositivoPreferences::carregarLista();
         QList<PontoDispositivoConfig> lista;

@@ -44,9 +44,9 @@ class SkipsOpsTest : public QObject {
         fx.server.onJson("GET", "/api/cacambas", 200, R"({"items":[{"id":1},3,{"id":2}]})");
         fx.server.onJson("GET", "/api/enderecos", 200, R"({"items":[{"id":9}]})");
         fx.server.onJson("GET", "/api/cacambas/mapa", 200, R"({"items":[{"id":4}]})");
-        QCOMPARE(vk::test::await(fx.dataSource->listCacambas()).size(), 2);
-        QCOMPARE(vk::test::await(fx.dataSource->listEnderecos(QStringLiteral("  rua a "))).size(), 1);
-        QCOMPARE(vk::test::await(fx.dataSource->listCacambasMapa()).size(), 1);
+        QCOMPARE(vk::test::await(fx.dataSource->listCacambas()).value().size(), 2);
+        QCOMPARE(vk::test::await(fx.dataSource->listEnderecos(QStringLiteral("  rua a "))).value().size(), 1);
+        QCOMPARE(vk::test::await(fx.dataSource->listCacambasMapa()).value().size(), 1);
         QVERIFY(fx.server.requests[0].query.hasQueryItem("q"));
         QCOMPARE(fx.server.requests[0].query.queryItemValue("q"), QString());
         QCOMPARE(fx.server.requests[0].query.queryItemValue("limit"), QStringLiteral("600"));
@@ -55,7 +55,7 @@ class SkipsOpsTest : public QObject {
         QVERIFY(fx.server.requests[2].query.isEmpty());
     }
 
-    void listsGiveNothingForOtherAnswers_data() {
+    void listsFailForOtherAnswers_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("bare list") << 200 << QByteArray(R"([{"id":1}])");
@@ -63,33 +63,37 @@ class SkipsOpsTest : public QObject {
         QTest::newRow("items not a list") << 200 << QByteArray(R"({"items":{"id":1}})");
         QTest::newRow("201") << 201 << QByteArray(R"({"items":[{"id":1}]})");
         QTest::newRow("server error") << 500 << QByteArray(R"({"error":"x"})");
+        QTest::newRow("unavailable") << 503 << QByteArray("indisponível");
     }
-    void listsGiveNothingForOtherAnswers() {
+    // An answer that is not the list is a read that failed, never an empty list.
+    void listsFailForOtherAnswers() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/cacambas", status, body);
-        QVERIFY(vk::test::await(fx.dataSource->listCacambas()).isEmpty());
+        const auto lida = vk::test::await(fx.dataSource->listCacambas());
+        QVERIFY(!lida);
+        QCOMPARE(lida.error(), QStringLiteral("Não foi possível consultar as caçambas. Tente novamente."));
     }
 
     void historyLogsWhatItCouldNotRead() {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/cacambas/historico", 200, R"({"items":[{"id":5}]})");
-        QCOMPARE(vk::test::await(fx.dataSource->listCacambasHistorico()).size(), 1);
+        QCOMPARE(vk::test::await(fx.dataSource->listCacambasHistorico()).value().size(), 1);
         QCOMPARE(fx.server.requests[0].query.toString(), QStringLiteral("limit=600"));
         vk::test::await(fx.dataSource->listCacambasHistorico(QStringLiteral(" CX-1 ")));
         QCOMPARE(fx.server.requests[1].query.toString(), QStringLiteral("limit=600&q=CX-1"));
 
         fx.server.onJson("GET", "/api/cacambas/historico", 200, R"({"data":[]})");
         test_skips_detail::expectLog(R"([CacambaHistorico] resposta inesperada status=200 body={"data":[]})");
-        QVERIFY(vk::test::await(fx.dataSource->listCacambasHistorico()).isEmpty());
+        QVERIFY(!vk::test::await(fx.dataSource->listCacambasHistorico()));
 
         fx.server.onJson("GET", "/api/cacambas/historico", 500, R"({"error":"falhou"})");
         test_skips_detail::expectLogStarting(
             R"([CacambaHistorico] erro_http status=500 body={"error":"falhou"} mensagem=)");
-        QVERIFY(vk::test::await(fx.dataSource->listCacambasHistorico()).isEmpty());
+        QVERIFY(!vk::test::await(fx.dataSource->listCacambasHistorico()));
     }
 
     void skipIsCreatedWithItsCodeUpperCased() {

@@ -23,6 +23,11 @@ QStringList idsOf(const QList<JsonObject>& rows) {
     for (const JsonObject& row : rows) ids.append(json::stringValue(row.json().value("id", Json())));
     return ids;
 }
+
+// The ids read, or "falhou" alone for a read that failed (never an empty list then).
+QStringList idsOf(const ReadResult<QList<JsonObject>>& read) {
+    return read ? idsOf(read.value()) : QStringList{QStringLiteral("falhou")};
+}
 }  // namespace test_supplies_detail
 
 class SuppliesOpsTest : public QObject {
@@ -39,17 +44,19 @@ class SuppliesOpsTest : public QObject {
         QTest::newRow("data") << 200 << QByteArray(R"({"data":[{"id":3}]})") << QStringList{"3"};
         QTest::newRow("items") << 200 << QByteArray(R"({"items":[{"id":4}]})") << QStringList{"4"};
         QTest::newRow("first non-null not a list")
-            << 200 << QByteArray(R"({"categories":{"id":1},"items":[{"id":4}]})") << QStringList{};
+            << 200 << QByteArray(R"({"categories":{"id":1},"items":[{"id":4}]})") << QStringList{"falhou"};
         QTest::newRow("list as JSON text")
             << 200 << QByteArray("\"[{\\\"id\\\":5},{\\\"id\\\":6}]\"") << QStringList{"5", "6"};
         QTest::newRow("object as JSON text")
             << 200 << QByteArray("\"{\\\"categorias\\\":[{\\\"id\\\":8}]}\"") << QStringList{"8"};
-        QTest::newRow("text that is not JSON") << 200 << QByteArray(R"("nada aqui")") << QStringList{};
+        QTest::newRow("text that is not JSON")
+            << 200 << QByteArray(R"("nada aqui")") << QStringList{"falhou"};
         QTest::newRow("blank and missing ids dropped, order kept")
             << 200 << QByteArray(R"([{"id":" "},{"nome":"x"},{"id":null},{"id":9},5,{"id":"10"}])")
             << QStringList{"9", "10"};
-        QTest::newRow("201 is not 200") << 201 << QByteArray(R"([{"id":1}])") << QStringList{};
-        QTest::newRow("server error") << 500 << QByteArray(R"({"error":"x"})") << QStringList{};
+        QTest::newRow("201 is not 200") << 201 << QByteArray(R"([{"id":1}])") << QStringList{"falhou"};
+        QTest::newRow("server error") << 500 << QByteArray(R"({"error":"x"})") << QStringList{"falhou"};
+        QTest::newRow("unavailable") << 503 << QByteArray("indisponível") << QStringList{"falhou"};
     }
     void categoriesInEveryShape() {
         QFETCH(int, status);
@@ -58,8 +65,8 @@ class SuppliesOpsTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/supplies/categories", status, body);
-        const QList<JsonObject> rows = vk::test::await(fx.dataSource->fetchSupplyCategories());
-        QCOMPARE(test_supplies_detail::idsOf(rows), ids);
+        QCOMPARE(test_supplies_detail::idsOf(vk::test::await(fx.dataSource->fetchSupplyCategoriesResult())),
+                 ids);
         QCOMPARE(fx.server.requests.size(), 1);
     }
 
@@ -88,16 +95,18 @@ class SuppliesOpsTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/supplies/items", 200, R"([{"id":1},"x",{"id":2}])");
-        const QList<JsonObject> all = vk::test::await(fx.dataSource->fetchSupplyItems());
-        QCOMPARE(test_supplies_detail::idsOf(all), (QStringList{"1", "2"}));
+        QCOMPARE(test_supplies_detail::idsOf(vk::test::await(fx.dataSource->fetchSupplyItemsResult())),
+                 (QStringList{"1", "2"}));
         QVERIFY(!fx.server.requests[0].rawPath.contains('?'));
         QVERIFY(fx.server.requests[0].query.isEmpty());
 
-        vk::test::await(fx.dataSource->fetchSupplyItems(3));
+        vk::test::await(fx.dataSource->fetchSupplyItemsResult(3));
         QCOMPARE(fx.server.requests[1].query.toString(), QStringLiteral("categoria_id=3"));
 
         fx.server.onJson("GET", "/api/supplies/items", 200, R"({"items":[{"id":1}]})");
-        QVERIFY(vk::test::await(fx.dataSource->fetchSupplyItems()).isEmpty());
+        QVERIFY(vk::test::await(fx.dataSource->fetchSupplyItemsResult()).value().isEmpty());
+        fx.server.onJson("GET", "/api/supplies/items", 500, "{}");
+        QVERIFY(!vk::test::await(fx.dataSource->fetchSupplyItemsResult()));
     }
 
     void itemUpsertNeverSendsTheId() {
@@ -121,10 +130,10 @@ class SuppliesOpsTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/supplies/items/12/variations", 200, R"([{"id":1,"nome":"G"},null])");
-        QCOMPARE(test_supplies_detail::idsOf(vk::test::await(fx.dataSource->fetchItemVariations(12))),
+        QCOMPARE(test_supplies_detail::idsOf(vk::test::await(fx.dataSource->fetchItemVariationsResult(12))),
                  QStringList{"1"});
         fx.server.onJson("GET", "/api/supplies/items/12/variations", 404, "{}");
-        QVERIFY(vk::test::await(fx.dataSource->fetchItemVariations(12)).isEmpty());
+        QVERIFY(!vk::test::await(fx.dataSource->fetchItemVariationsResult(12)));
     }
 
     void balanceReadings_data() {
@@ -137,8 +146,9 @@ class SuppliesOpsTest : public QObject {
         QTest::newRow("text with comma does not read") << 200 << QByteArray(R"({"saldo":"12,5"})") << 0.0;
         QTest::newRow("null") << 200 << QByteArray(R"({"saldo":null})") << 0.0;
         QTest::newRow("missing") << 200 << QByteArray(R"({"outro":3})") << 0.0;
-        QTest::newRow("list answer") << 200 << QByteArray(R"([3])") << 0.0;
-        QTest::newRow("server error") << 500 << QByteArray(R"({"saldo":3})") << 0.0;
+        // -1: the read failed, never a zero balance.
+        QTest::newRow("list answer") << 200 << QByteArray(R"([3])") << -1.0;
+        QTest::newRow("server error") << 500 << QByteArray(R"({"saldo":3})") << -1.0;
     }
     void balanceReadings() {
         QFETCH(int, status);
@@ -147,7 +157,8 @@ class SuppliesOpsTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/supplies/stock/saldo", status, body);
-        QCOMPARE(vk::test::await(fx.dataSource->fetchStockSaldo(4, 2)), expected);
+        const ReadResult<double> read = vk::test::await(fx.dataSource->fetchStockSaldoResult(4, 2));
+        QCOMPARE(read ? read.value() : -1.0, expected);
         QCOMPARE(fx.server.requests[0].query.toString(), QStringLiteral("item_id=4&variacao_id=2"));
     }
 
@@ -157,7 +168,7 @@ class SuppliesOpsTest : public QObject {
         fx.server.onJson("POST", "/api/supplies/stock/saldos", 200,
                          R"({"saldos":{"3":"4.5","x":1,"5":null,"8":2}})");
         const QMap<qint64, double> balances =
-            vk::test::await(fx.dataSource->fetchStockSaldosBatch({3, 3, 0, -1, 5}));
+            vk::test::await(fx.dataSource->fetchStockSaldosBatchResult({3, 3, 0, -1, 5})).value();
         QCOMPARE(fx.server.requests.size(), 1);
         QCOMPARE(fx.server.requests[0].body, QByteArray(R"({"item_ids":[3,5]})"));
         const QMap<qint64, double> expected{{3, 4.5}, {5, 0.0}, {8, 2.0}};
@@ -182,7 +193,7 @@ class SuppliesOpsTest : public QObject {
             return FakeResponse::json(200, QByteArray(R"({"saldo":)") + id.toUtf8() + "0}");
         });
         const QMap<qint64, double> balances =
-            vk::test::await(fx.dataSource->fetchStockSaldosBatch({3, 3, 0, -1, 5}));
+            vk::test::await(fx.dataSource->fetchStockSaldosBatchResult({3, 3, 0, -1, 5})).value();
         const QMap<qint64, double> expected{{3, 30.0}, {5, 50.0}};
         QCOMPARE(balances, expected);
         const auto singles = fx.server.requestsTo("GET", "/api/supplies/stock/saldo");
@@ -194,7 +205,7 @@ class SuppliesOpsTest : public QObject {
     void batchBalancesWithoutIdsAskNothing() {
         vk::test::DataSourceFixture fx;
         fx.signIn();
-        QVERIFY(vk::test::await(fx.dataSource->fetchStockSaldosBatch({0, -2})).isEmpty());
+        QVERIFY(vk::test::await(fx.dataSource->fetchStockSaldosBatchResult({0, -2})).value().isEmpty());
         QVERIFY(fx.server.requests.isEmpty());
     }
 
@@ -202,12 +213,14 @@ class SuppliesOpsTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/supplies/stock/movements", 200, R"([{"id":1},7,{"id":2}])");
-        const QList<JsonObject> rows = vk::test::await(fx.dataSource->fetchStockMovements());
+        const QList<JsonObject> rows = vk::test::await(fx.dataSource->fetchStockMovementsResult()).value();
         QCOMPARE(rows.size(), 3);
         QVERIFY(rows[1].json() == Json::object());
         QCOMPARE(test_supplies_detail::idsOf(rows), (QStringList{"1", "", "2"}));
         fx.server.onJson("GET", "/api/supplies/stock/movements", 200, R"({"items":[]})");
-        QVERIFY(vk::test::await(fx.dataSource->fetchStockMovements()).isEmpty());
+        QVERIFY(vk::test::await(fx.dataSource->fetchStockMovementsResult()).value().isEmpty());
+        fx.server.onJson("GET", "/api/supplies/stock/movements", 503, "{}");
+        QVERIFY(!vk::test::await(fx.dataSource->fetchStockMovementsResult()));
     }
 
     void withdrawalIsSentUnchangedWithoutConfirmationButEditsAreConfirmed() {
@@ -254,7 +267,8 @@ class SuppliesOpsTest : public QObject {
         QTest::newRow("bare list") << 200 << QByteArray(R"([{"id":1}])") << QStringList{};
         QTest::newRow("without items") << 200 << QByteArray(R"({"data":[{"id":1}]})") << QStringList{};
         QTest::newRow("items not a list") << 200 << QByteArray(R"({"items":{"id":1}})") << QStringList{};
-        QTest::newRow("server error") << 500 << QByteArray(R"({"items":[{"id":1}]})") << QStringList{};
+        QTest::newRow("server error")
+            << 500 << QByteArray(R"({"items":[{"id":1}]})") << QStringList{"falhou"};
     }
     void expensesOfAPeriod() {
         QFETCH(int, status);
@@ -264,7 +278,7 @@ class SuppliesOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/supplies/expenses", status, body);
         QCOMPARE(test_supplies_detail::idsOf(
-                     vk::test::await(fx.dataSource->fetchExpenses("2024-03-01", "2024-03-31"))),
+                     vk::test::await(fx.dataSource->fetchExpensesResult("2024-03-01", "2024-03-31"))),
                  ids);
         QCOMPARE(fx.server.requests[0].query.toString(),
                  QStringLiteral("date_from=2024-03-01&date_to=2024-03-31"));

@@ -33,6 +33,10 @@ QString dump(const std::optional<JsonObject>& o) {
     return o ? dump(*o) : QStringLiteral("<none>");
 }
 
+QString dump(const ReadResult<JsonObject>& o) {
+    return o ? dump(o.value()) : QStringLiteral("<failed>");
+}
+
 JsonObject object(const char* text) {
     return JsonObject(parseJson(QByteArray(text)));
 }
@@ -110,7 +114,7 @@ class TimeClockOpsTest : public QObject {
         QCOMPARE(test_time_clock_detail::dump(saved), QStringLiteral(R"({"id":3,"nome":"Portaria"})"));
         QCOMPARE(test_time_clock_detail::bodyOf(fx.server.requests.first()),
                  QStringLiteral(R"({"nome":"Portaria","ip":"10.0.0.5"})"));
-        QCOMPARE(vk::test::await(fx.dataSource->fetchPontoDispositivos()).size(), 2);
+        QCOMPARE(vk::test::await(fx.dataSource->fetchPontoDispositivos()).value().size(), 2);
         QVERIFY(vk::test::await(fx.dataSource->deletePontoDispositivo(3)));
         QVERIFY(!vk::test::await(fx.dataSource->deletePontoDispositivo(4)));  // 404
     }
@@ -147,7 +151,9 @@ class TimeClockOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/ponto/registros", 200, R"({"items":[{"id":1}]})");
-        QCOMPARE(vk::test::await(fx.dataSource->fetchPontoRegistros(start, end, 500, code)).size(), 1);
+        QCOMPARE(
+            vk::test::await(fx.dataSource->fetchPontoRegistrosResult(start, end, 500, code)).value().size(),
+            1);
         QCOMPARE(test_time_clock_detail::queryOf(fx.server.requests.first()), query);
     }
 
@@ -155,7 +161,7 @@ class TimeClockOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/ponto/registros", 201, R"({"items":[{"id":1}]})");
-        QVERIFY(vk::test::await(fx.dataSource->fetchPontoRegistros({}, {}, 200)).isEmpty());
+        QVERIFY(!vk::test::await(fx.dataSource->fetchPontoRegistrosResult({}, {}, 200)));
     }
 
     void statusChangeBody_data() {
@@ -214,8 +220,12 @@ class TimeClockOpsTest : public QObject {
             << 200 << QByteArray(R"({"inconsistente":"true","aviso":"x"})") << std::optional<QString>();
         QTest::newRow("consistent") << 200 << QByteArray(R"({"inconsistente":false})")
                                     << std::optional<QString>();
-        QTest::newRow("201") << 201 << QByteArray(R"({"inconsistente":true})") << std::optional<QString>();
-        QTest::newRow("500") << 500 << QByteArray(R"({"inconsistente":true})") << std::optional<QString>();
+        // The server could not be asked: "falhou", never "no warning".
+        QTest::newRow("201") << 201 << QByteArray(R"({"inconsistente":true})")
+                             << std::optional<QString>("falhou");
+        QTest::newRow("500") << 500 << QByteArray(R"({"inconsistente":true})")
+                             << std::optional<QString>("falhou");
+        QTest::newRow("503") << 503 << QByteArray("indisponível") << std::optional<QString>("falhou");
     }
     void consistencyWarning() {
         QFETCH(int, status);
@@ -224,7 +234,8 @@ class TimeClockOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/ponto/registros/41/consistencia", status, answer);
-        QCOMPARE(vk::test::await(fx.dataSource->consultarConsistenciaInvalidacao(41)), warning);
+        const auto read = vk::test::await(fx.dataSource->consultarConsistenciaInvalidacao(41));
+        QCOMPARE(read ? read.value() : std::optional<QString>("falhou"), warning);
         QVERIFY(fx.server.requests.first().body.isEmpty());
     }
 
@@ -245,10 +256,10 @@ class TimeClockOpsTest : public QObject {
                          R"({"eventos":[{"acao":"INVALIDADO"}]})");
 
         const auto warning = vk::test::await(fx.dataSource->consultarConsistenciaInvalidacao(41));
-        QCOMPARE(warning, std::optional<QString>("O dia ficará com número ímpar de batidas."));
+        QCOMPARE(warning.value(), std::optional<QString>("O dia ficará com número ímpar de batidas."));
         const auto changed = vk::test::await(
             fx.dataSource->alterarStatusPontoRegistro(41, "INVALIDADO", QStringLiteral("Batida duplicada"),
-                                                      warning.has_value(), QStringLiteral("ERRO")));
+                                                      warning.value().has_value(), QStringLiteral("ERRO")));
         // Without an "item" the whole answer comes back.
         QCOMPARE(test_time_clock_detail::dump(changed),
                  QStringLiteral(R"({"ok":true,"status":"INVALIDADO"})"));
@@ -286,6 +297,15 @@ class TimeClockOpsTest : public QObject {
         QVERIFY(!vk::test::await(fx.dataSource->confirmarInvalidacaoPontoRegistro(41, std::nullopt)));
         QVERIFY(!vk::test::await(fx.dataSource->fetchResumoInvalidacoesPonto(
             std::nullopt, QDateTime::currentDateTime(), QDateTime::currentDateTime())));
+        // A list of the clocks, the links and a punch's history the server could not give is a
+        // failure, never an empty list.
+        fx.server.onJson("GET", "/api/ponto/dispositivos", 503, "{}");
+        fx.server.onJson("GET", "/api/ponto/vinculos", 500, "{}");
+        fx.server.onJson("GET", "/api/ponto/registros/41/historico", 500, R"({"eventos":[]})");
+        QCOMPARE(vk::test::await(fx.dataSource->fetchPontoDispositivos()).error(),
+                 QStringLiteral("Não foi possível consultar os relógios de ponto. Tente novamente."));
+        QVERIFY(!vk::test::await(fx.dataSource->fetchPontoVinculos(12)));
+        QVERIFY(!vk::test::await(fx.dataSource->fetchPontoRegistroHistorico(41)));
         // Without a note the body carries only who acted (here nobody is known).
         QCOMPARE(test_time_clock_detail::bodyOf(
                      fx.server.requestsTo("PATCH", "/api/ponto/registros/41/confirmar").first()),
@@ -310,7 +330,7 @@ class TimeClockOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/ponto/vinculos", 200, R"({"items":[{"codigo_funcionario":12}]})");
         fx.server.onJson("POST", "/api/ponto/vinculos", 200, R"({"item":{"id":2}})");
-        QCOMPARE(vk::test::await(fx.dataSource->fetchPontoVinculos()).size(), 1);
+        QCOMPARE(vk::test::await(fx.dataSource->fetchPontoVinculos()).value().size(), 1);
         QVERIFY(!fx.server.requests[0].rawPath.contains(QLatin1Char('?')));
         vk::test::await(fx.dataSource->fetchPontoVinculos(12));
         QCOMPARE(test_time_clock_detail::queryOf(fx.server.requests[1]),
@@ -331,13 +351,14 @@ class TimeClockOpsTest : public QObject {
         fx.server.onJson("POST", "/api/ponto/jornada", 200, "{}");
         fx.server.onJson("GET", "/api/ponto/escala", 200, R"({"item":null})");
         fx.server.onJson("POST", "/api/ponto/escala", 500, "{}");
-        QCOMPARE(test_time_clock_detail::dump(vk::test::await(fx.dataSource->fetchPontoJornada())),
-                 QStringLiteral(R"({"entrada":"07:30","dias":[]})"));
+        QCOMPARE(
+            test_time_clock_detail::dump(vk::test::await(fx.dataSource->fetchPontoJornadaResult()).value()),
+            QStringLiteral(R"({"entrada":"07:30","dias":[]})"));
         QVERIFY(vk::test::await(
             fx.dataSource->savePontoJornada(test_time_clock_detail::object(R"({"entrada":"08:00"})"))));
         QCOMPARE(test_time_clock_detail::bodyOf(fx.server.requestsTo("POST", "/api/ponto/jornada").first()),
                  QStringLiteral(R"({"entrada":"08:00"})"));
-        QVERIFY(!vk::test::await(fx.dataSource->fetchPontoEscala(12)));
+        QVERIFY(!vk::test::await(fx.dataSource->fetchPontoEscalaResult(12)).value());
         QCOMPARE(test_time_clock_detail::queryOf(fx.server.requestsTo("GET", "/api/ponto/escala").first()),
                  (test_time_clock_detail::Query{{"codigo_funcionario", "12"}}));
         QVERIFY(!vk::test::await(

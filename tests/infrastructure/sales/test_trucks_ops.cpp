@@ -31,7 +31,7 @@ QString runOperation(SalesLocalDataSource& ds, const QString& op) {
     if (op == "create") return outcomeOf(ds.createCaminhao(plateOnly("ABC1D23", "EMPRESA")));
     if (op == "update") return outcomeOf(ds.updateCaminhao(3, plateOnly("ABC1D23", "EMPRESA")));
     if (op == "delete") return outcomeOf(ds.softDeleteCaminhao(3));
-    if (op == "list") return outcomeOf(ds.listCaminhoes());
+    if (op == "list") return outcomeOf(ds.listCaminhoesResult());
     if (op == "lookup") return outcomeOf(ds.consultarVeiculoPorPlaca("ABC1D23"));
     if (op == "brands") return outcomeOf(ds.listFipeMarcas("caminhoes"));
     qFatal("unknown operation");
@@ -67,27 +67,29 @@ class TrucksOpsTest : public QObject {
             "GET", "/api/balanceiro/caminhoes", 200,
             R"({"items":[{"id":1,"placa":"ABC1D2"},{"id":2,"placa":null},"x",{"id":3,"placa":"abc-1d23"}]})");
         SalesLocalDataSource& ds = *fx.dataSource;
-        const auto truck = await(ds.findCaminhaoByPlaca(" abc1d23 "));
+        const auto truck = await(ds.findCaminhaoByPlaca(" abc1d23 ")).value();
         QVERIFY(truck);
         QCOMPARE(num(*truck, "id"), 3);
         QCOMPARE(fx.server.requests[0].query.query(), QStringLiteral("ativos=1&q=ABC1D23"));
-        QVERIFY(!await(ds.findCaminhaoByPlaca("XYZ9999")));
-        QVERIFY(!await(ds.findCaminhaoByPlaca(" -- ")));
+        QVERIFY(!await(ds.findCaminhaoByPlaca("XYZ9999")).value());
+        QVERIFY(!await(ds.findCaminhaoByPlaca(" -- ")).value());
         QCOMPARE(fx.server.requests.size(), 2);
-        await(ds.listCaminhoes(QStringLiteral("  ")));
+        await(ds.listCaminhoesResult(QStringLiteral("  ")));
         QCOMPARE(fx.server.requests.last().query.query(), QStringLiteral("ativos=1"));
     }
 
-    void truckListFailsEmpty() {
+    // A register the server could not give is no "plate not registered".
+    void plateSearchFailsWithTheRegister() {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/balanceiro/caminhoes", 500, R"({"error":"x"})");
-        QVERIFY(await(fx.dataSource->listCaminhoes()).isEmpty());
-        QVERIFY(!await(fx.dataSource->findCaminhaoByPlaca("ABC1D23")));
+        const auto found = await(fx.dataSource->findCaminhaoByPlaca("ABC1D23"));
+        QVERIFY(!found);
+        QCOMPARE(found.failure().statusCode, 500);
     }
 
     // The checked read tells a failed read (another status, an answer that is no object) from
-    // an empty register; the display form gives an empty list for both.
+    // an empty register.
     void checkedTruckList_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("answer");
@@ -111,7 +113,6 @@ class TrucksOpsTest : public QObject {
         else
             QCOMPARE(read.error(),
                      QStringLiteral("Não foi possível consultar os caminhões. Tente novamente."));
-        QCOMPARE(await(fx.dataSource->listCaminhoes()).size(), std::max(listed, 0));
     }
 
     void truckBodies() {

@@ -43,7 +43,7 @@ QString runOperation(SalesLocalDataSource& ds, const QString& op) {
     if (op == "unload") return outcomeOf(ds.confirmarDescargaPesagemTicket(15, 2, PesagemDescarga{}));
     if (op == "cancel") return outcomeOf(ds.cancelarPesagemTicket(15, 2, std::nullopt));
     if (op == "finish") return outcomeOf(ds.finalizarPesagemTicket(15, 2));
-    if (op == "drivers") return outcomeOf(ds.fetchMotoristas());
+    if (op == "drivers") return outcomeOf(ds.fetchMotoristasResult());
     if (op == "createDriver") return outcomeOf(ds.createMotorista("Ana", "", "", ""));
     if (op == "updateDriver") return outcomeOf(ds.updateMotorista(7, "Ana", "", "", ""));
     if (op == "deleteDriver") return outcomeOf(ds.softDeleteMotorista(7));
@@ -163,8 +163,8 @@ class VehicleTicketsOpsTest : public QObject {
         QTest::newRow("fetchOpen 404") << "fetchOpen" << 404 << "null";
         QTest::newRow("fetchOpen 500") << "fetchOpen" << 500 << "failed:500";
         QTest::newRow("fetchOpen 503") << "fetchOpen" << 503 << "failed:503";
-        QTest::newRow("drivers 201") << "drivers" << 201 << "list:0";
-        QTest::newRow("drivers 500") << "drivers" << 500 << "list:0";
+        QTest::newRow("drivers 201") << "drivers" << 201 << "failed:201";
+        QTest::newRow("drivers 500") << "drivers" << 500 << "failed:500";
         QTest::newRow("createDriver 201") << "createDriver" << 201 << "value";
         QTest::newRow("createDriver 500") << "createDriver" << 500 << "null";
         QTest::newRow("updateDriver 200") << "updateDriver" << 200 << "value";
@@ -260,17 +260,16 @@ class VehicleTicketsOpsTest : public QObject {
             R"({"items":[{"id":0,"nome":"Zero"},{"id":"abc","nome":"Texto"},{"id":12.0,"nome":"Real"},)"
             R"({"id":5,"nome":"   "},"x",{"id":"7","nome":" Ana ","cpf":"123","telefone":null},)"
             R"({"id":8,"nome":"Bruno","placa_veiculo_padrao":"ABC1D23"}]})");
-        const auto drivers = await(fx.dataSource->fetchMotoristas(500));
+        const auto drivers = await(fx.dataSource->fetchMotoristasResult(500)).value();
         QCOMPARE(fx.server.requests[0].query.query(), QStringLiteral("limit=500"));
         QCOMPARE(drivers.size(), 2);
         QCOMPARE(drivers[0], (MotoristaItem{7, "Ana", QString("123"), std::nullopt, std::nullopt}));
         QCOMPARE(drivers[1], (MotoristaItem{8, "Bruno", std::nullopt, std::nullopt, QString("ABC1D23")}));
-        await(fx.dataSource->fetchMotoristas());
+        await(fx.dataSource->fetchMotoristasResult());
         QCOMPARE(fx.server.requests[1].query.query(), QStringLiteral("limit=200"));
     }
 
-    // The display form lists no driver for any of these; the checked read tells which are an
-    // answer with none and which no answer at all.
+    // Which of these are an answer with no driver and which no answer at all.
     void driverListShapes_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("answer");
@@ -288,7 +287,6 @@ class VehicleTicketsOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/pesagem/motoristas", status, answer);
-        QVERIFY(await(fx.dataSource->fetchMotoristas()).isEmpty());
         const ReadResult<QList<MotoristaItem>> read = await(fx.dataSource->fetchMotoristasResult());
         QCOMPARE(!read.ok(), failed);
         if (read)

@@ -221,7 +221,8 @@ class PontoJornadaEscalaTest : public QObject {
                          "\"trabalha\":true}]}}");
         fx.server.onJson("POST", "/api/ponto/escala", 200, "{}");
 
-        const std::optional<JsonObject> jornadaJson = vk::test::await(fx.dataSource->fetchPontoJornada());
+        const std::optional<JsonObject> jornadaJson =
+            vk::test::await(fx.dataSource->fetchPontoJornadaResult()).value();
         QVERIFY(jornadaJson);
         const PontoJornadaConfig jornada = PontoJornadaConfig::fromJson(*jornadaJson);
         QCOMPARE(jornada.entrada.toString(), QString("07:30"));
@@ -231,7 +232,8 @@ class PontoJornadaEscalaTest : public QObject {
         QCOMPARE(PontoJornadaConfig::fromJson(JsonObject::parse(enviada)), jornada);
         QVERIFY(enviada.startsWith("{\"entrada\":\"07:30\",\"saida_intervalo\":\"12:00\""));
 
-        const std::optional<JsonObject> escalaJson = vk::test::await(fx.dataSource->fetchPontoEscala(12));
+        const std::optional<JsonObject> escalaJson =
+            vk::test::await(fx.dataSource->fetchPontoEscalaResult(12)).value();
         QVERIFY(escalaJson);
         const PontoEscalaConfig escala = PontoEscalaConfig::fromJson(*escalaJson);
         QCOMPARE(escala.id, std::optional<qint64>(3));

@@ -114,14 +114,18 @@ void logUnexpectedError(const QString& tag, const std::exception& error) {
                                   QString::fromUtf8(error.what()));
 }
 
-// A JSON object body whose "items" is a list: its objects, copied.
-std::optional<QList<JsonObject>> listAnswer(const http::HttpResponse& response) {
-    if (response.statusCode != 200) return std::nullopt;
-    const Json body = sales::bodyJson(response);
+// The "items" list of an object body; none for any other body.
+std::optional<QList<JsonObject>> itemsOf(const Json& body) {
     if (!body.is_object()) return std::nullopt;
     const auto items = body.find("items");
     if (items == body.end() || !items->is_array()) return std::nullopt;
     return sales::objectList(*items);
+}
+
+// A 200 whose body is an object with an "items" list: its objects, copied.
+std::optional<QList<JsonObject>> listAnswer(const http::HttpResponse& response) {
+    if (response.statusCode != 200) return std::nullopt;
+    return itemsOf(sales::bodyJson(response));
 }
 
 // The object under key of a 200 (or, when accepted, 201) object answer.
@@ -156,59 +160,49 @@ Json addressBody(const AddressFields& a) {
 
 // --- Lists ------------------------------------------------------------------------------------
 
-QCoro::Task<QList<JsonObject>> SalesSkipsOps::listCacambas(QString search, int limit) {
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesSkipsOps::listCacambas(QString search, int limit) {
     QList<QPair<QString, QString>> query;
     query.append({QStringLiteral("q"), search.trimmed()});
     query.append({QStringLiteral("limit"), QString::number(limit)});
-    try {
-        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/cacambas"), query);
-        const std::optional<QList<JsonObject>> items = skips_detail::listAnswer(response);
-        if (items) co_return *items;
-    } catch (...) {
-    }
-    co_return QList<JsonObject>();
+    co_return co_await sales::checkedGet<QList<JsonObject>>(client(), QStringLiteral("/api/cacambas"), query,
+                                                            QStringLiteral("as caçambas"), "listCacambas",
+                                                            skips_detail::itemsOf);
 }
 
-QCoro::Task<QList<JsonObject>> SalesSkipsOps::listEnderecos(QString search, int limit) {
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesSkipsOps::listEnderecos(QString search, int limit) {
     QList<QPair<QString, QString>> query;
     query.append({QStringLiteral("q"), search.trimmed()});
     query.append({QStringLiteral("limit"), QString::number(limit)});
-    try {
-        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/enderecos"), query);
-        const std::optional<QList<JsonObject>> items = skips_detail::listAnswer(response);
-        if (items) co_return *items;
-    } catch (...) {
-    }
-    co_return QList<JsonObject>();
+    co_return co_await sales::checkedGet<QList<JsonObject>>(client(), QStringLiteral("/api/enderecos"), query,
+                                                            QStringLiteral("os endereços"), "listEnderecos",
+                                                            skips_detail::itemsOf);
 }
 
-QCoro::Task<QList<JsonObject>> SalesSkipsOps::listCacambasMapa() {
-    try {
-        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/cacambas/mapa"));
-        const std::optional<QList<JsonObject>> items = skips_detail::listAnswer(response);
-        if (items) co_return *items;
-    } catch (...) {
-    }
-    co_return QList<JsonObject>();
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesSkipsOps::listCacambasMapa() {
+    co_return co_await sales::checkedGet<QList<JsonObject>>(client(), QStringLiteral("/api/cacambas/mapa"),
+                                                            {}, QStringLiteral("as caçambas alocadas"),
+                                                            "listCacambasMapa", skips_detail::itemsOf);
 }
 
-QCoro::Task<QList<JsonObject>> SalesSkipsOps::listCacambasHistorico(QString search, int limit) {
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesSkipsOps::listCacambasHistorico(QString search, int limit) {
     QList<QPair<QString, QString>> query;
     query.append({QStringLiteral("limit"), QString::number(limit)});
     const QString q = search.trimmed();
     if (!q.isEmpty()) query.append({QStringLiteral("q"), q});
+    const QString what = QStringLiteral("o histórico das caçambas");
     try {
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/cacambas/historico"), query);
         const std::optional<QList<JsonObject>> items = skips_detail::listAnswer(response);
         if (items) co_return *items;
         skips_detail::logUnexpectedAnswer(skips_detail::kHistoricoTag, response);
+        co_return sales::readFailure(response.statusCode, what);
     } catch (const http::HttpError& e) {
         skips_detail::logRequestError(skips_detail::kHistoricoTag, e, true);
     } catch (const std::exception& e) {
         skips_detail::logUnexpectedError(skips_detail::kHistoricoTag, e);
     }
-    co_return QList<JsonObject>();
+    co_return sales::readFailure(std::current_exception(), what);
 }
 
 // --- Skips ------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QByteArray>
@@ -23,11 +24,11 @@ struct AddressFields;
 // with the Portuguese message to show.
 class SalesSkipsOps : public virtual SalesDataSourceCore {
   public:
-    QCoro::Task<QList<JsonObject>> listCacambas(QString search = {}, int limit = 600);
-    QCoro::Task<QList<JsonObject>> listEnderecos(QString search = {}, int limit = 600);
-    QCoro::Task<QList<JsonObject>> listCacambasMapa();
+    QCoro::Task<ReadResult<QList<JsonObject>>> listCacambas(QString search = {}, int limit = 600);
+    QCoro::Task<ReadResult<QList<JsonObject>>> listEnderecos(QString search = {}, int limit = 600);
+    QCoro::Task<ReadResult<QList<JsonObject>>> listCacambasMapa();
     // The finished allocations.
-    QCoro::Task<QList<JsonObject>> listCacambasHistorico(QString search = {}, int limit = 600);
+    QCoro::Task<ReadResult<QList<JsonObject>>> listCacambasHistorico(QString search = {}, int limit = 600);
 
     // Nothing without a code (trimmed, upper-cased) and on any failure.
     QCoro::Task<std::optional<JsonObject>> createCacamba(QString codigo, QString corMarcador, QString medidas,

@@ -78,18 +78,10 @@ QList<qint64> distinctItemIds(const QList<qint64>& itemIds) {
 
 // --- Categories and items ---------------------------------------------------------------------
 
-QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchSupplyCategories() {
-    std::optional<QList<JsonObject>> answered = co_await tryFetchSupplyCategories();
-    co_return answered ? std::move(*answered) : QList<JsonObject>();
-}
-
-QCoro::Task<std::optional<QList<JsonObject>>> SalesSuppliesOps::tryFetchSupplyCategories() {
-    try {
-        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/supplies/categories"));
-        if (response.statusCode == 200) co_return supplies_detail::categoriesFrom(sales::bodyJson(response));
-    } catch (...) {
-    }
-    co_return std::nullopt;
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesSuppliesOps::fetchSupplyCategoriesResult() {
+    co_return co_await sales::checkedGet<QList<JsonObject>>(
+        client(), QStringLiteral("/api/supplies/categories"), {}, QStringLiteral("as categorias"),
+        "fetchSupplyCategoriesResult", supplies_detail::categoriesFrom);
 }
 
 QCoro::Task<bool> SalesSuppliesOps::upsertSupplyCategory(JsonObject category) {
@@ -107,10 +99,6 @@ QCoro::Task<bool> SalesSuppliesOps::upsertSupplyCategory(JsonObject category) {
     } catch (...) {
         co_return false;
     }
-}
-
-QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchSupplyItems(std::optional<qint64> categoryId) {
-    co_return (co_await fetchSupplyItemsResult(categoryId)).valueOr({});
 }
 
 QCoro::Task<ReadResult<QList<JsonObject>>> SalesSuppliesOps::fetchSupplyItemsResult(
@@ -148,10 +136,6 @@ QCoro::Task<bool> SalesSuppliesOps::upsertSupplyItem(JsonObject item) {
     }
 }
 
-QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchItemVariations(qint64 itemId) {
-    co_return (co_await fetchItemVariationsResult(itemId)).valueOr({});
-}
-
 QCoro::Task<ReadResult<QList<JsonObject>>> SalesSuppliesOps::fetchItemVariationsResult(qint64 itemId) {
     const QString what = QStringLiteral("as variações do item");
     try {
@@ -167,10 +151,6 @@ QCoro::Task<ReadResult<QList<JsonObject>>> SalesSuppliesOps::fetchItemVariations
 }
 
 // --- Balances ---------------------------------------------------------------------------------
-
-QCoro::Task<double> SalesSuppliesOps::fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId) {
-    co_return (co_await fetchStockSaldoResult(itemId, variacaoId)).valueOr(0.0);
-}
 
 QCoro::Task<ReadResult<double>> SalesSuppliesOps::fetchStockSaldoResult(qint64 itemId,
                                                                         std::optional<qint64> variacaoId) {
@@ -192,16 +172,6 @@ QCoro::Task<ReadResult<double>> SalesSuppliesOps::fetchStockSaldoResult(qint64 i
     } catch (...) {
     }
     co_return ReadResult<double>::failed(failed);
-}
-
-QCoro::Task<QMap<qint64, double>> SalesSuppliesOps::fetchStockSaldosBatch(QList<qint64> itemIds) {
-    const QList<qint64> ids = supplies_detail::distinctItemIds(itemIds);
-    QMap<qint64, double> result;
-    if (ids.isEmpty()) co_return result;
-    if (std::optional<QMap<qint64, double>> batch = co_await fetchStockSaldosAtOnce(ids)) co_return *batch;
-    // The batch endpoint is missing or failed: one request per item, one after the other.
-    for (const qint64 id : ids) result.insert(id, co_await fetchStockSaldo(id, std::nullopt));
-    co_return result;
 }
 
 QCoro::Task<ReadResult<QMap<qint64, double>>> SalesSuppliesOps::fetchStockSaldosBatchResult(
@@ -251,10 +221,6 @@ QCoro::Task<std::optional<QMap<qint64, double>>> SalesSuppliesOps::fetchStockSal
 }
 
 // --- Movements --------------------------------------------------------------------------------
-
-QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchStockMovements() {
-    co_return (co_await fetchStockMovementsResult()).valueOr({});
-}
 
 QCoro::Task<ReadResult<QList<JsonObject>>> SalesSuppliesOps::fetchStockMovementsResult() {
     const QString what = QStringLiteral("as movimentações");
@@ -307,10 +273,6 @@ QCoro::Task<bool> SalesSuppliesOps::deleteStockMovement(qint64 movementId) {
 }
 
 // --- Expenses ---------------------------------------------------------------------------------
-
-QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchExpenses(QString dateFrom, QString dateTo) {
-    co_return (co_await fetchExpensesResult(std::move(dateFrom), std::move(dateTo))).valueOr({});
-}
 
 QCoro::Task<ReadResult<QList<JsonObject>>> SalesSuppliesOps::fetchExpensesResult(QString dateFrom,
                                                                                  QString dateTo) {

@@ -14,55 +14,43 @@ namespace vk {
 class JsonObject;
 
 // Supplies, supply stock and expenses. Categories, items, variations, movements and expenses
-// are the server's JSON objects, handed on as copies. Nothing here throws: reads give an empty
-// list, an empty map or 0, writes give false.
+// are the server's JSON objects, handed on as copies. Nothing here throws: reads answer what the
+// server gave or why it could not be read, writes give false.
 class SalesSuppliesOps : public virtual SalesDataSourceCore {
   public:
-    // Categories whose "id" is null or blank are left out.
-    QCoro::Task<QList<JsonObject>> fetchSupplyCategories();
-    // The same read, but nothing when the server did not answer 200 with a category list, so
-    // a caller can tell "no categories yet" from "could not read them".
-    QCoro::Task<std::optional<QList<JsonObject>>> tryFetchSupplyCategories();
+    // Categories whose "id" is null or blank are left out; a failure unless the server answered
+    // 200 with a category list, so a caller tells "no categories yet" from "could not read them".
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchSupplyCategoriesResult();
     // Sends only "nome", "descricao" and "ativo" (true when not given); never asks for the
     // typed confirmation code.
     QCoro::Task<bool> upsertSupplyCategory(JsonObject category);
 
-    QCoro::Task<QList<JsonObject>> fetchSupplyItems(std::optional<qint64> categoryId = std::nullopt);
-
-    // The same, telling a failed read from no items.
-
+    // The items (of a category), telling a failed read from no items.
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchSupplyItemsResult(
         std::optional<qint64> categoryId = std::nullopt);
     // Always registers a new item: only "nome", "categoria_id", "unidade", "controla_estoque" and
     // "ativo" are sent.
     QCoro::Task<bool> upsertSupplyItem(JsonObject item);
-    QCoro::Task<QList<JsonObject>> fetchItemVariations(qint64 itemId);
-    // The same, telling variations the server could not give from an item without any.
+    // An item's variations, telling variations the server could not give from an item without any.
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchItemVariationsResult(qint64 itemId);
 
-    // 0 also when the balance could not be read.
-    QCoro::Task<double> fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId = std::nullopt);
-    // The same, telling a balance the server could not give from a zero balance.
+    // A balance, telling a balance the server could not give from a zero balance.
     QCoro::Task<ReadResult<double>> fetchStockSaldoResult(qint64 itemId,
                                                           std::optional<qint64> variacaoId = std::nullopt);
     // One request for all ids above 0; when the batch endpoint fails, one request per item.
-    // Every asked id is in the result.
-    QCoro::Task<QMap<qint64, double>> fetchStockSaldosBatch(QList<qint64> itemIds);
-    // The same; a failure when any balance could not be read.
+    // Every asked id is in the result; a failure when any balance could not be read.
     QCoro::Task<ReadResult<QMap<qint64, double>>> fetchStockSaldosBatchResult(QList<qint64> itemIds);
 
-    // A list element that is not an object comes back as an empty object in its place.
-    QCoro::Task<QList<JsonObject>> fetchStockMovements();
-    // The stock movements, or why they could not be read (never an empty history then).
+    // The stock movements, or why they could not be read (never an empty history then). A list
+    // element that is not an object comes back as an empty object in its place.
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchStockMovementsResult();
     // Never asks for the typed confirmation code (the screens confirm first).
     QCoro::Task<bool> createStockMovement(JsonObject movement);
     QCoro::Task<bool> updateStockMovement(JsonObject movement, qint64 movementId);
     QCoro::Task<bool> deleteStockMovement(qint64 movementId);
 
-    // Dates as "yyyy-MM-dd".
-    QCoro::Task<QList<JsonObject>> fetchExpenses(QString dateFrom, QString dateTo);
-    // The period's expenses, or why they could not be read (never an empty period then).
+    // The period's expenses (dates as "yyyy-MM-dd"), or why they could not be read (never an
+    // empty period then).
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchExpensesResult(QString dateFrom, QString dateTo);
     QCoro::Task<bool> createExpense(JsonObject expense);
 

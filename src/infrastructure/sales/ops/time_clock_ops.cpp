@@ -51,6 +51,16 @@ QList<JsonObject> itemsList(const Json& body) {
     return sales::objectList(*items);
 }
 
+// A 200's body for the checked reads: the "items" list of an answer (any other answer lists
+// none, as the server's older answers do), and an object answer as it stands.
+std::optional<QList<JsonObject>> itemsOf(const Json& body) {
+    return itemsList(body);
+}
+std::optional<JsonObject> objectOf(const Json& body) {
+    if (!body.is_object()) return std::nullopt;
+    return JsonObject(body);
+}
+
 Json jsonList(const QList<JsonObject>& objects) {
     Json out = Json::array();
     for (const JsonObject& o : objects) out.push_back(o.json());
@@ -95,15 +105,10 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::upsertPontoDispositivo
     co_return saved;
 }
 
-QCoro::Task<QList<JsonObject>> SalesTimeClockOps::fetchPontoDispositivos() {
-    QList<JsonObject> devices;
-    try {
-        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/ponto/dispositivos"));
-        if (response.statusCode == 200) devices = time_clock_detail::itemsList(sales::bodyJson(response));
-    } catch (...) {
-        devices.clear();
-    }
-    co_return devices;
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesTimeClockOps::fetchPontoDispositivos() {
+    co_return co_await sales::checkedGet<QList<JsonObject>>(
+        client(), QStringLiteral("/api/ponto/dispositivos"), {}, QStringLiteral("os relógios de ponto"),
+        "fetchPontoDispositivos", time_clock_detail::itemsOf);
 }
 
 QCoro::Task<bool> SalesTimeClockOps::deletePontoDispositivo(qint64 deviceId) {
@@ -114,20 +119,6 @@ QCoro::Task<bool> SalesTimeClockOps::deletePontoDispositivo(qint64 deviceId) {
     } catch (...) {
     }
     co_return false;
-}
-
-QCoro::Task<QList<JsonObject>> SalesTimeClockOps::fetchPontoRegistros(
-    QString start, QString end, int limit, std::optional<qint64> codigoFuncionario) {
-    QList<JsonObject> punches;
-    try {
-        const http::HttpResponse response =
-            co_await client().get(QStringLiteral("/api/ponto/registros"),
-                                  time_clock_detail::registrosQuery(start, end, limit, codigoFuncionario));
-        if (response.statusCode == 200) punches = time_clock_detail::itemsList(sales::bodyJson(response));
-    } catch (...) {
-        punches.clear();
-    }
-    co_return punches;
 }
 
 QCoro::Task<ReadResult<QList<JsonObject>>> SalesTimeClockOps::fetchPontoRegistrosResult(
@@ -146,23 +137,17 @@ QCoro::Task<ReadResult<QList<JsonObject>>> SalesTimeClockOps::fetchPontoRegistro
     }
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::fetchResumoInvalidacoesPonto(
+QCoro::Task<ReadResult<JsonObject>> SalesTimeClockOps::fetchResumoInvalidacoesPonto(
     std::optional<qint64> codigoFuncionario, QDateTime start, QDateTime end) {
-    std::optional<JsonObject> summary;
-    try {
-        QList<QPair<QString, QString>> query;
-        if (codigoFuncionario)
-            query.append({QStringLiteral("codigo_funcionario"), QString::number(*codigoFuncionario)});
-        query.append({QStringLiteral("data_inicio"), time_clock_detail::clockDateTime(start)});
-        query.append({QStringLiteral("data_fim"), time_clock_detail::clockDateTime(end)});
-        const http::HttpResponse response =
-            co_await client().get(QStringLiteral("/api/ponto/registros/resumo-invalidacoes"), query);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) summary = JsonObject(body);
-    } catch (...) {
-        summary.reset();
-    }
-    co_return summary;
+    QList<QPair<QString, QString>> query;
+    if (codigoFuncionario)
+        query.append({QStringLiteral("codigo_funcionario"), QString::number(*codigoFuncionario)});
+    query.append({QStringLiteral("data_inicio"), time_clock_detail::clockDateTime(start)});
+    query.append({QStringLiteral("data_fim"), time_clock_detail::clockDateTime(end)});
+    co_return co_await sales::checkedGet<JsonObject>(
+        client(), QStringLiteral("/api/ponto/registros/resumo-invalidacoes"), query,
+        QStringLiteral("o resumo das invalidações"), "fetchResumoInvalidacoesPonto",
+        time_clock_detail::objectOf);
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::alterarStatusPontoRegistro(
@@ -188,26 +173,25 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::alterarStatusPontoRegi
     co_return changed;
 }
 
-QCoro::Task<std::optional<QString>> SalesTimeClockOps::consultarConsistenciaInvalidacao(qint64 punchId) {
-    std::optional<QString> warning;
+QCoro::Task<ReadResult<std::optional<QString>>> SalesTimeClockOps::consultarConsistenciaInvalidacao(
+    qint64 punchId) {
+    const QString what = QStringLiteral("a consistência do dia");
     try {
         const QString path = time_clock_detail::punchPath(punchId, "/consistencia");
         const http::HttpResponse response = co_await client().post(path);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) {
-            const auto flag = body.find("inconsistente");
-            if (flag != body.end() && json::isTrue(*flag)) {
-                const auto aviso = body.find("aviso");
-                const QString text = aviso == body.end() ? QString() : json::textForm(*aviso);
-                warning = text.trimmed().isEmpty()
-                              ? QStringLiteral("Esta operação deixará o dia inconsistente.")
-                              : text;
-            }
-        }
+        if (response.statusCode != 200 || !body.is_object())
+            co_return sales::readFailure(response.statusCode, what);
+        const auto flag = body.find("inconsistente");
+        if (flag == body.end() || !json::isTrue(*flag)) co_return std::optional<QString>();
+        const auto aviso = body.find("aviso");
+        const QString text = aviso == body.end() ? QString() : json::textForm(*aviso);
+        co_return std::optional<QString>(
+            text.trimmed().isEmpty() ? QStringLiteral("Esta operação deixará o dia inconsistente.") : text);
     } catch (...) {
-        warning.reset();
+        sales::logReadFailure("consultarConsistenciaInvalidacao", std::current_exception());
+        co_return sales::readFailure(std::current_exception(), what);
     }
-    co_return warning;
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::confirmarInvalidacaoPontoRegistro(
@@ -228,17 +212,20 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::confirmarInvalidacaoPo
     co_return confirmed;
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::fetchPontoRegistroHistorico(qint64 punchId) {
-    std::optional<JsonObject> history;
+QCoro::Task<ReadResult<JsonObject>> SalesTimeClockOps::fetchPontoRegistroHistorico(qint64 punchId) {
+    const QString what = QStringLiteral("o histórico da batida");
     try {
-        const QString path = time_clock_detail::punchPath(punchId, "/historico");
-        const http::HttpResponse response = co_await client().get(path);
-        const Json body = sales::bodyJson(response);
-        if (body.is_object()) history = JsonObject(body);
+        // Any answer of success that is an object is the history (the server answers it as
+        // created when it had to open the audit first).
+        const http::HttpResponse response =
+            co_await client().get(time_clock_detail::punchPath(punchId, "/historico"));
+        if (std::optional<JsonObject> history = time_clock_detail::objectOf(sales::bodyJson(response)))
+            co_return std::move(*history);
+        co_return sales::readFailure(response.statusCode, what);
     } catch (...) {
-        history.reset();
+        sales::logReadFailure("fetchPontoRegistroHistorico", std::current_exception());
+        co_return sales::readFailure(std::current_exception(), what);
     }
-    co_return history;
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::registrarPontoManual(qint64 codigoFuncionario,
@@ -262,20 +249,14 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::registrarPontoManual(q
     co_return punch;
 }
 
-QCoro::Task<QList<JsonObject>> SalesTimeClockOps::fetchPontoVinculos(
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesTimeClockOps::fetchPontoVinculos(
     std::optional<qint64> codigoFuncionario) {
-    QList<JsonObject> links;
-    try {
-        QList<QPair<QString, QString>> query;
-        if (codigoFuncionario)
-            query.append({QStringLiteral("codigo_funcionario"), QString::number(*codigoFuncionario)});
-        const http::HttpResponse response =
-            co_await client().get(QStringLiteral("/api/ponto/vinculos"), query);
-        if (response.statusCode == 200) links = time_clock_detail::itemsList(sales::bodyJson(response));
-    } catch (...) {
-        links.clear();
-    }
-    co_return links;
+    QList<QPair<QString, QString>> query;
+    if (codigoFuncionario)
+        query.append({QStringLiteral("codigo_funcionario"), QString::number(*codigoFuncionario)});
+    co_return co_await sales::checkedGet<QList<JsonObject>>(
+        client(), QStringLiteral("/api/ponto/vinculos"), query, QStringLiteral("os vínculos com o relógio"),
+        "fetchPontoVinculos", time_clock_detail::itemsOf);
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::upsertPontoVinculo(JsonObject link) {
@@ -289,11 +270,6 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::upsertPontoVinculo(Jso
         saved.reset();
     }
     co_return saved;
-}
-
-QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::fetchPontoJornada() {
-    const ReadResult<std::optional<JsonObject>> read = co_await fetchPontoJornadaResult();
-    co_return read.valueOr(std::nullopt);
 }
 
 QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesTimeClockOps::fetchPontoJornadaResult() {
@@ -318,11 +294,6 @@ QCoro::Task<bool> SalesTimeClockOps::savePontoJornada(JsonObject settings) {
     } catch (...) {
     }
     co_return false;
-}
-
-QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::fetchPontoEscala(qint64 codigoFuncionario) {
-    const ReadResult<std::optional<JsonObject>> read = co_await fetchPontoEscalaResult(codigoFuncionario);
-    co_return read.valueOr(std::nullopt);
 }
 
 QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesTimeClockOps::fetchPontoEscalaResult(

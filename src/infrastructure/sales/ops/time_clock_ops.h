@@ -24,47 +24,44 @@ class SalesTimeClockOps : public virtual SalesDataSourceCore {
 
     // The saved device (the JSON form of the device record).
     QCoro::Task<std::optional<JsonObject>> upsertPontoDispositivo(JsonObject device);
-    QCoro::Task<QList<JsonObject>> fetchPontoDispositivos();
+    // The clocks the server holds, or why they could not be read.
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchPontoDispositivos();
     QCoro::Task<bool> deletePontoDispositivo(qint64 deviceId);
 
-    // start and end as "yyyy-MM-dd HH:mm:ss"; an empty text leaves that bound out.
-    QCoro::Task<QList<JsonObject>> fetchPontoRegistros(
-        QString start, QString end, int limit, std::optional<qint64> codigoFuncionario = std::nullopt);
-    // The same for a caller that decides money from the punches: a failure unless a 200 with an
-    // "items" list (a month without punches is an empty list, never a failed read).
+    // start and end as "yyyy-MM-dd HH:mm:ss"; an empty text leaves that bound out. A failure
+    // unless a 200 with an "items" list (a month without punches is an empty list, never a
+    // failed read).
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchPontoRegistrosResult(
         QString start, QString end, int limit, std::optional<qint64> codigoFuncionario = std::nullopt);
-    QCoro::Task<std::optional<JsonObject>> fetchResumoInvalidacoesPonto(
-        std::optional<qint64> codigoFuncionario, QDateTime start, QDateTime end);
+    QCoro::Task<ReadResult<JsonObject>> fetchResumoInvalidacoesPonto(std::optional<qint64> codigoFuncionario,
+                                                                     QDateTime start, QDateTime end);
 
     // Invalidating ("INVALIDADO") or reactivating ("ATIVO") a punch: the changed punch.
     QCoro::Task<std::optional<JsonObject>> alterarStatusPontoRegistro(
         qint64 punchId, QString status, std::optional<QString> reason, bool confirmInconsistency,
         std::optional<QString> categoria = std::nullopt,
         QString origemInvalidacao = QStringLiteral("MANUAL"));
-    // The server's warning that invalidating the punch would leave its day inconsistent, or
-    // nothing when there is none (or it could not be asked).
-    QCoro::Task<std::optional<QString>> consultarConsistenciaInvalidacao(qint64 punchId);
+    // The server's warning that invalidating the punch would leave its day inconsistent, none
+    // when there is none, or why the server could not be asked.
+    QCoro::Task<ReadResult<std::optional<QString>>> consultarConsistenciaInvalidacao(qint64 punchId);
     // Human resources' confirmation of an invalidation.
     QCoro::Task<std::optional<JsonObject>> confirmarInvalidacaoPontoRegistro(qint64 punchId,
                                                                              std::optional<QString> note);
-    QCoro::Task<std::optional<JsonObject>> fetchPontoRegistroHistorico(qint64 punchId);
+    QCoro::Task<ReadResult<JsonObject>> fetchPontoRegistroHistorico(qint64 punchId);
     // A punch typed by hand: the new punch.
     QCoro::Task<std::optional<JsonObject>> registrarPontoManual(qint64 codigoFuncionario, QDateTime punchTime,
                                                                 QString reason);
 
     // Links between clock users and employees.
-    QCoro::Task<QList<JsonObject>> fetchPontoVinculos(std::optional<qint64> codigoFuncionario = std::nullopt);
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchPontoVinculos(
+        std::optional<qint64> codigoFuncionario = std::nullopt);
     QCoro::Task<std::optional<JsonObject>> upsertPontoVinculo(JsonObject link);
 
     // The company's working-day settings and an employee's schedule as the server holds them
-    // (the answer's "item"), for the attendance rules' fromJson; saved from their toJson.
-    // Nothing on any failure.
-    QCoro::Task<std::optional<JsonObject>> fetchPontoJornada();
+    // (the answer's "item"), for the attendance rules' fromJson; saved from their toJson. None
+    // when the server holds none (a 200 without "item", a 404), else a failure for anything but
+    // a 200.
     QCoro::Task<bool> savePontoJornada(JsonObject settings);
-    QCoro::Task<std::optional<JsonObject>> fetchPontoEscala(qint64 codigoFuncionario);
-    // The same reads for a caller that saves over them or computes pay from them: none when the
-    // server holds none (a 200 without "item", a 404), else a failure for anything but a 200.
     QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchPontoJornadaResult();
     QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchPontoEscalaResult(qint64 codigoFuncionario);
     QCoro::Task<bool> savePontoEscala(JsonObject schedule);

@@ -56,10 +56,6 @@ QString SalesTrucksOps::normalizarPlaca(const QString& placa) {
     return key;
 }
 
-QCoro::Task<QList<JsonObject>> SalesTrucksOps::listCaminhoes(std::optional<QString> query) {
-    co_return (co_await listCaminhoesResult(std::move(query))).valueOr({});
-}
-
 QCoro::Task<ReadResult<QList<JsonObject>>> SalesTrucksOps::listCaminhoesResult(std::optional<QString> query) {
     Query params;
     params.append({QStringLiteral("ativos"), QStringLiteral("1")});
@@ -67,6 +63,7 @@ QCoro::Task<ReadResult<QList<JsonObject>>> SalesTrucksOps::listCaminhoesResult(s
     const http::RequestOptions defaults;
     const QString path = kCaminhoesPath;
     const QString failed = readFailedMessage(QStringLiteral("os caminhões"));
+    std::exception_ptr error;
     try {
         const http::HttpResponse response = co_await client().get(path, params, defaults);
         const auto answer = sales::yard::answerObject(response);
@@ -75,23 +72,27 @@ QCoro::Task<ReadResult<QList<JsonObject>>> SalesTrucksOps::listCaminhoesResult(s
         co_return sales::yard::itemsOf(*answer);
     } catch (const std::exception& e) {
         sales::yard::logFailure("listCaminhoes", e);
+        error = std::current_exception();
     } catch (...) {
         sales::yard::logFailure("listCaminhoes");
+        error = std::current_exception();
     }
-    co_return ReadResult<QList<JsonObject>>::failed(failed);
+    // The server's status when it answered one.
+    co_return ReadResult<QList<JsonObject>>::failed(failed, sales::readFailure(error, failed).statusCode);
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesTrucksOps::findCaminhaoByPlaca(QString placa) {
+QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesTrucksOps::findCaminhaoByPlaca(QString placa) {
     const QString key = normalizarPlaca(placa);
-    if (key.isEmpty()) co_return std::nullopt;
+    if (key.isEmpty()) co_return std::optional<JsonObject>();
     const std::optional<QString> query = key;
-    const QList<JsonObject> trucks = co_await listCaminhoes(query);
-    for (const JsonObject& truck : trucks) {
+    const ReadResult<QList<JsonObject>> listed = co_await listCaminhoesResult(query);
+    if (!listed) co_return listed.failure();
+    for (const JsonObject& truck : listed.value()) {
         const auto stored = truck.json().find("placa");
         const QString storedText = stored == truck.json().end() ? QString() : json::textForm(*stored);
-        if (normalizarPlaca(storedText) == key) co_return truck;
+        if (normalizarPlaca(storedText) == key) co_return std::optional<JsonObject>(truck);
     }
-    co_return std::nullopt;
+    co_return std::optional<JsonObject>();
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesTrucksOps::createCaminhao(CaminhaoDados dados) {
@@ -147,12 +148,13 @@ QCoro::Task<std::optional<JsonObject>> SalesTrucksOps::consultarVeiculoPorPlaca(
     const http::RequestOptions defaults;
     try {
         const http::HttpResponse response = co_await client().get(path, noQuery, defaults);
-        if (response.statusCode != 200) co_return std::nullopt;
-        const auto answer = sales::yard::answerObject(response);
-        if (!answer) co_return std::nullopt;
-        const auto item = answer->find("item");
-        if (item == answer->end() || !item->is_object()) co_return std::nullopt;
-        co_return JsonObject(*item);
+        // A refusal arrives as an error (below); an answer without a vehicle means none found.
+        if (response.statusCode == 200) {
+            const auto answer = sales::yard::answerObject(response);
+            const auto item = answer ? answer->find("item") : Json::const_iterator();
+            if (answer && item != answer->end() && item->is_object()) co_return JsonObject(*item);
+        }
+        co_return std::nullopt;
     } catch (const http::HttpError& e) {
         sales::yard::logFailure("consultarVeiculoPorPlaca", e);
         const auto body = sales::yard::errorBodyObject(e);

@@ -33,14 +33,13 @@ class SalesTrucksOps : public virtual SalesDataSourceCore {
     // The plate key trucks are stored and compared under: upper-case A-Z and digits only.
     static QString normalizarPlaca(const QString& placa);
 
-    // Active trucks, optionally matching a search text; empty on any failure.
-    QCoro::Task<QList<JsonObject>> listCaminhoes(std::optional<QString> query = std::nullopt);
-    // The same, telling a failed read (no answer, another status, an answer that is not an
-    // object) from no trucks.
+    // Active trucks, optionally matching a search text, telling a failed read (no answer,
+    // another status, an answer that is not an object) from no trucks.
     QCoro::Task<ReadResult<QList<JsonObject>>> listCaminhoesResult(
         std::optional<QString> query = std::nullopt);
-    // The active truck whose plate key equals that of placa; nothing when none (never fails).
-    QCoro::Task<std::optional<JsonObject>> findCaminhaoByPlaca(QString placa);
+    // The active truck whose plate key equals that of placa; none when there is none, a failure
+    // when the register could not be read (so no second truck is made for the plate).
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> findCaminhaoByPlaca(QString placa);
     // Writes: the truck, nothing for an unexpected answer. A server refusal with a JSON body
     // throws ApiError with its "message" (else "error"); other failures the http::HttpError.
     QCoro::Task<std::optional<JsonObject>> createCaminhao(CaminhaoDados dados);

@@ -196,16 +196,13 @@ QCoro::Task<std::optional<PesagemTicketOperacional>> SalesVehicleTicketsOps::fin
                                          "finalizarPesagemTicket");
 }
 
-QCoro::Task<QList<MotoristaItem>> SalesVehicleTicketsOps::fetchMotoristas(int limit) {
-    co_return (co_await fetchMotoristasResult(limit)).valueOr({});
-}
-
 QCoro::Task<ReadResult<QList<MotoristaItem>>> SalesVehicleTicketsOps::fetchMotoristasResult(int limit) {
     Query query;
     query.append({QStringLiteral("limit"), QString::number(limit)});
     const http::RequestOptions options = sales::yard::receiveTimeout(15000);
     const QString path = QStringLiteral("/api/pesagem/motoristas");
     const QString failed = readFailedMessage(QStringLiteral("os motoristas"));
+    std::exception_ptr error;
     try {
         const http::HttpResponse response = co_await client().get(path, query, options);
         const auto answer = sales::yard::answerObject(response);
@@ -225,10 +222,13 @@ QCoro::Task<ReadResult<QList<MotoristaItem>>> SalesVehicleTicketsOps::fetchMotor
         co_return out;
     } catch (const std::exception& e) {
         sales::yard::logFailure("fetchMotoristas", e);
+        error = std::current_exception();
     } catch (...) {
         sales::yard::logFailure("fetchMotoristas");
+        error = std::current_exception();
     }
-    co_return ReadResult<QList<MotoristaItem>>::failed(failed);
+    // The server's status when it answered one.
+    co_return ReadResult<QList<MotoristaItem>>::failed(failed, sales::readFailure(error, failed).statusCode);
 }
 
 QCoro::Task<std::optional<MotoristaItem>> SalesVehicleTicketsOps::createMotorista(

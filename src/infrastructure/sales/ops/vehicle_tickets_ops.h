@@ -66,10 +66,8 @@ class SalesVehicleTicketsOps : public virtual SalesDataSourceCore {
     QCoro::Task<std::optional<PesagemTicketOperacional>> finalizarPesagemTicket(qint64 ticketId,
                                                                                 qint64 operadorId);
 
-    // Active drivers with an id and a name, in the server's order; empty on any failure.
-    QCoro::Task<QList<MotoristaItem>> fetchMotoristas(int limit = 200);
-    // The same, telling a failed read (no answer, another status, an answer that is not an
-    // object) from no drivers.
+    // Active drivers with an id and a name, in the server's order, telling a failed read (no
+    // answer, another status, an answer that is not an object) from no drivers.
     QCoro::Task<ReadResult<QList<MotoristaItem>>> fetchMotoristasResult(int limit = 200);
     // The new driver; nothing on any failure.
     QCoro::Task<std::optional<MotoristaItem>> createMotorista(QString nome, QString cpf, QString telefone,

@@ -434,6 +434,50 @@ class ControlePontoControllerTest : public QObject {
             QCOMPARE(m_fx->server.requestsTo("POST", "/api/ponto/registros/1/consistencia").size(), 1);
     }
 
+    // Without the server's word on the day, no question is asked and nothing is invalidated.
+    void unansweredConsistencyInvalidatesNothing_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("500") << 500;
+        QTest::newRow("503") << 503;
+        QTest::newRow("time-out") << 0;
+    }
+    void unansweredConsistencyInvalidatesNothing() {
+        QFETCH(int, status);
+        // Three punches: invalidating one leaves two, so the list has no warning of its own.
+        m_ponto->registros.append(
+            FakePontoServer::batida(1, QStringLiteral("2026-01-15 08:00:00"), cpct_d::kAna));
+        m_ponto->registros.append(
+            FakePontoServer::batida(2, QStringLiteral("2026-01-15 12:00:00"), cpct_d::kAna));
+        m_ponto->registros.append(
+            FakePontoServer::batida(3, QStringLiteral("2026-01-15 13:00:00"), cpct_d::kAna));
+        criar();
+        test::await(m_c->carregar());
+        QVERIFY(!PontoRegistroStatusHelper::avisoConsistenciaDia(1, m_c->registrosFiltrados()));
+        m_fx->server.on("POST", "/api/ponto/registros/1/consistencia",
+                        [status](const test::RecordedRequest&) {
+                            test::FakeResponse r = test::FakeResponse::json(status, R"({"error":"x"})");
+                            r.neverAnswer = status == 0;
+                            return r;
+                        });
+        m_invalidar = ponto_acoes::PontoInvalidarResultado{PontoCategoriaInvalidacao::teste,
+                                                           QStringLiteral("teste"), true};
+        bool done = false;
+        auto run = [](ControlePontoController* c, bool* ended) -> QCoro::Task<void> {
+            co_await c->invalidarPontoRegistro(1, PontoCategoriaInvalidacao::batidaIncorreta);
+            *ended = true;
+        };
+        auto running = run(m_c.get(), &done);
+        QVERIFY(test::waitFor([&] {
+            return m_fx->server.requestsTo("POST", "/api/ponto/registros/1/consistencia").size() == 1;
+        }));
+        if (status == 0) m_clock->advance(30001);
+        QVERIFY(test::waitFor([&] { return done; }));
+        QCOMPARE(avisos(), QStringList{QStringLiteral(
+                               "Não foi possível consultar a consistência do dia. Tente novamente.")});
+        QVERIFY(m_avisosDialogo.isEmpty());
+        QVERIFY(m_fx->server.requestsTo("PATCH", "/api/ponto/registros/1/status").isEmpty());
+    }
+
     void reactivationAndHrConfirmation() {
         QJsonObject invalidada =
             FakePontoServer::batida(3, QStringLiteral("2026-01-15 08:00:00"), cpct_d::kAna);

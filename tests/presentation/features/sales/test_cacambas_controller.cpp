@@ -2,6 +2,7 @@
 #include "presentation/features/sales/controller/cacambas_controller.h"
 #include "presentation/features/sales/utils/cacamba_marker_color_prefs.h"
 #include "support/data_source_fixture.h"
+#include "support/fake_clock.h"
 #include "support/scripted_confirmation.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -119,6 +120,65 @@ class CacambasControllerTest : public QObject {
         QVERIFY(!c.state().carregando);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0][0].toString(), QStringLiteral("Falha ao atualizar dados de caçambas."));
+    }
+
+    // A list the server could not give keeps the lists of the last answer and says which one
+    // could not be read; it is never shown as an empty register.
+    void failedListKeepsWhatWasShown_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString skips = QStringLiteral("Não foi possível consultar as caçambas. Tente novamente.");
+        QTest::newRow("skips 500") << "/api/cacambas" << 500 << skips;
+        QTest::newRow("skips 503") << "/api/cacambas" << 503 << skips;
+        QTest::newRow("skips time-out") << "/api/cacambas" << 0 << skips;
+        QTest::newRow("addresses 500")
+            << "/api/enderecos" << 500
+            << QStringLiteral("Não foi possível consultar os endereços. Tente novamente.");
+        QTest::newRow("map 503") << "/api/cacambas/mapa" << 503
+                                 << QStringLiteral(
+                                        "Não foi possível consultar as caçambas alocadas. Tente novamente.");
+        QTest::newRow("history 500")
+            << "/api/cacambas/historico" << 500
+            << QStringLiteral("Não foi possível consultar o histórico das caçambas. Tente novamente.");
+    }
+    void failedListKeepsWhatWasShown() {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        namespace d = cacambas_controller_test_detail;
+        test::FakeClock clock;
+        d::Harness h;
+        CacambasController c(*h.fx.dataSource);
+        h.reload(c);
+        QVERIFY(!c.state().erroCarga);
+        QVERIFY(c.state().lido);
+        h.fx.server.on("GET", path, [status](const RecordedRequest&) {
+            FakeResponse r = FakeResponse::json(status, R"({"error":"x"})");
+            r.neverAnswer = status == 0;
+            return r;
+        });
+        QSignalSpy ended(&c, &CacambasController::reloadEnded);
+        QSignalSpy messages(&c, &CacambasController::mensagem);
+        c.reloadAll();
+        // A silent server: the clock runs on until the read gives up (with its retries).
+        if (status == 0)
+            QVERIFY(test::waitPaced([&] { return !ended.isEmpty(); }, clock));
+        else
+            QVERIFY(test::waitForSignal(ended));
+        const CacambasState& s = c.state();
+        QCOMPARE(s.erroCarga, std::optional<QString>(message));
+        QVERIFY(!s.carregando);
+        QCOMPARE(s.cadastradas(), 2);
+        QCOMPARE(s.alocadas(), 1);
+        QCOMPARE(s.enderecos.size(), 1);
+        QCOMPARE(s.finalizadas(), 1);
+        QVERIFY(messages.isEmpty());
+
+        // The server answers again: the notice goes.
+        h.fx.server.onJson("GET", path, 200, d::items(Json::array({d::skip(9, "ZZZ9")})));
+        h.reload(c);
+        QVERIFY(!c.state().erroCarga);
     }
 
     void olderReloadAnsweredLastChangesNothing() {

@@ -115,6 +115,25 @@ class CaminhaoCadastroControllerTest : public QObject {
                  QStringLiteral("ABC1D23"));
     }
 
+    // Without the register read, no truck is made for the plate (it may be there already).
+    void anUnreadRegisterCreatesNoTruck_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("500") << 500;
+        QTest::newRow("503") << 503;
+    }
+    void anUnreadRegisterCreatesNoTruck() {
+        using namespace test_caminhao_cadastro_detail;
+        QFETCH(int, status);
+        server().onJson("GET", kCaminhoes, status, R"({"error":"x"})");
+        server().onJson("POST", kCaminhoes, 201, R"({"item":{"id":9,"placa":"ABC1D23"}})");
+        m_c->setCampo(Campo::placa, QStringLiteral("ABC1D23"));
+        const auto saved = await(m_c->salvar());
+        QVERIFY(!saved.fechar);
+        QVERIFY(server().requestsTo("POST", kCaminhoes).isEmpty());
+        QCOMPARE(m_messages,
+                 QStringList{QStringLiteral("Não foi possível consultar os caminhões. Tente novamente.")});
+    }
+
     void saveBodyAndOwner() {
         using namespace test_caminhao_cadastro_detail;
         server().onJson("GET", kCaminhoes, 200, R"({"items":[]})");

@@ -162,6 +162,17 @@ class EmployeePontoPanelTest : public QObject {
         QVERIFY(!test::findByName<QWidget>(outro, QStringLiteral("pontoHistorico"))->isVisibleTo(outro));
     }
 
+    // Links the server could not give are told on the panel, never drawn as "no link yet".
+    void unreadLinksAreTold() {
+        m_fx->server.onJson("GET", "/api/ponto/vinculos", 503, "{}");
+        EmployeePontoPanel* panel = abrir(eppt_d::ana());
+        QVERIFY(panel);
+        QVERIFY(test::waitFor([&] { return panel->controller()->state().mensagem.has_value(); }));
+        QCOMPARE(test::findByName<QLabel>(panel, QStringLiteral("pontoMensagem"))->text(),
+                 QStringLiteral("Não foi possível consultar os vínculos com o relógio. Tente novamente."));
+        QVERIFY(panel->controller()->state().vinculos.isEmpty());
+    }
+
     // Each send leaves its link: "ok", or "erro" with the clock's message.
     void sendWritesItsLink_data() {
         QTest::addColumn<bool>("aceita");

@@ -9,6 +9,7 @@
 #include "presentation/features/sales/view/cacambas_register_dialogs.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/data_source_fixture.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
@@ -431,6 +432,31 @@ class CacambasScreenTest : public QObject {
         QVERIFY(test::findByText<QPushButton>(&screen, QStringLiteral("Atualizar"))->isEnabled());
         QVERIFY(SnackBar::current(&screen));
         QCOMPARE(SnackBar::current(&screen)->text(), QStringLiteral("Falha ao atualizar dados de caçambas."));
+    }
+
+    // The register the server could not give is told over what was shown, with a retry that
+    // reloads; an empty register is never drawn for it.
+    void failedRegisterShowsTheFailedFace() {
+        namespace d = cacambas_screen_test_detail;
+        d::Harness h;
+        h.fx.server.onJson("GET", "/api/cacambas", 503, "indisponível");
+        CacambasScreen screen(h.services);
+        screen.resize(1366, 768);
+        screen.show();
+        auto* load = test::findByName<LoadStateView>(&screen, QStringLiteral("cacambasCarga"));
+        QVERIFY(load);
+        QVERIFY(test::waitFor([&] { return load->face() == LoadStateView::Face::failed; }));
+        QCOMPARE(load->failureText(),
+                 QStringLiteral("Não foi possível consultar as caçambas. Tente novamente."));
+        QVERIFY(!load->showsContent());
+        test::grabToPng(&screen, QStringLiteral("cacambas_failed"));
+
+        h.serveSkips(Json::array({Json::object({{"id", 1}, {"codigo", "AAA1"}, {"status", "disponivel"}})}));
+        QSignalSpy ended(&screen.controller(), &CacambasController::reloadEnded);
+        test::click(load->retryButton());
+        QVERIFY(test::waitForSignal(ended));
+        QCOMPARE(load->face(), LoadStateView::Face::content);
+        QCOMPARE(screen.state().cadastradas(), 1);
     }
 
     void looks_data() {

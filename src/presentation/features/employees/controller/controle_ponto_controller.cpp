@@ -275,9 +275,12 @@ OwnedTask<void> ControlePontoController::carregarResumoInvalidacoes() {
     const PontoPeriodoRange range = periodo();
     const QDateTime inicio = range.inicio;
     const QDateTime fim = range.fim;
-    const std::optional<JsonObject> resumo =
+    // A summary only: one that could not be read is not shown (never another period's).
+    const ReadResult<JsonObject> resumo =
         co_await m_dataSource.fetchResumoInvalidacoesPonto(codigo, inicio, fim);
-    update([&](ControlePontoTabState& s) { s.resumoInvalidacoes = resumo; });
+    update([&](ControlePontoTabState& s) {
+        s.resumoInvalidacoes = resumo ? std::optional<JsonObject>(resumo.value()) : std::nullopt;
+    });
 }
 
 // ---- import ----
@@ -491,10 +494,13 @@ OwnedTask<void> ControlePontoController::aposCadastroColaborador() {
 }
 
 OwnedTask<void> ControlePontoController::aposJornadaSalva() {
-    const QPointer<ControlePontoController> self(this);
-    const std::optional<JsonObject> jornada = co_await m_dataSource.fetchPontoJornada();
-    if (!self || !jornada) co_return;
-    const PontoJornadaConfig config = PontoJornadaConfig::fromJson(*jornada);
+    const ReadResult<std::optional<JsonObject>> lida = co_await m_dataSource.fetchPontoJornadaResult();
+    if (!lida) {
+        update([&](ControlePontoTabState& s) { s.jornadaErro = lida.error(); });
+        co_return;
+    }
+    if (!lida.value()) co_return;
+    const PontoJornadaConfig config = PontoJornadaConfig::fromJson(*lida.value());
     update([&](ControlePontoTabState& s) {
         s.jornada = config;
         s.jornadaErro.reset();
@@ -526,7 +532,14 @@ OwnedTask<void> ControlePontoController::invalidarPontoRegistro(qint64 registroI
     std::optional<QString> aviso =
         PontoRegistroStatusHelper::avisoConsistenciaDia(registroId, registrosFiltrados());
     if (!aviso) {
-        aviso = co_await m_dataSource.consultarConsistenciaInvalidacao(registroId);
+        // Without the server's word on the day, the question would go without its warning.
+        const ReadResult<std::optional<QString>> consulta =
+            co_await m_dataSource.consultarConsistenciaInvalidacao(registroId);
+        if (!consulta) {
+            avisar(consulta.error());
+            co_return;
+        }
+        aviso = consulta.value();
     }
     auto pergunta = m_perguntas.invalidar(false, aviso, categoriaInicial);
     const std::optional<ponto_acoes::PontoInvalidarResultado> r = co_await std::move(pergunta);

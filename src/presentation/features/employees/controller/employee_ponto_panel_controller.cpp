@@ -55,11 +55,15 @@ QList<EmployeePontoPanelController::LinhaHistorico> EmployeePontoPanelController
 OwnedTask<void> EmployeePontoPanelController::carregar() {
     PontoDispositivoService devices(m_dataSource);
     const std::optional<PontoDispositivoConfig> dispositivo = co_await devices.carregarAtivo();
-    QList<JsonObject> vinculos;
+    std::optional<ReadResult<QList<JsonObject>>> vinculos;
     if (m_employee.codigo) vinculos = co_await m_dataSource.fetchPontoVinculos(*m_employee.codigo);
     update([&](EmployeePontoPanelState& s) {
         s.dispositivo = dispositivo;
-        s.vinculos = std::move(vinculos);
+        // Links the server could not give keep those shown, and the panel says so.
+        if (vinculos && !*vinculos)
+            s.mensagem = vinculos->error();
+        else
+            s.vinculos = vinculos ? std::move(*vinculos).value() : QList<JsonObject>();
         s.carregando = false;
     });
 }

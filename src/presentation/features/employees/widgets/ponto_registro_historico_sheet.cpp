@@ -145,8 +145,8 @@ QCoro::Task<void> mostrarPontoRegistroHistoricoSheet(QWidget* context, SalesTime
         estado->iniciarCarga();
         render();
         spawn(corpo, dataSource.fetchPontoRegistroHistorico(registroId),
-              [estado, render](std::optional<JsonObject> resposta) {
-                  estado->aplicar(resposta);
+              [estado, render](ReadResult<JsonObject> resposta) {
+                  estado->aplicar(resposta ? std::optional<JsonObject>(resposta.value()) : std::nullopt);
                   render();
               });
     };

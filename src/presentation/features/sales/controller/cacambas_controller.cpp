@@ -21,18 +21,25 @@ struct CargaCacambas {
     QMap<qint64, cacambas::Cor> cores;
 };
 
-// The four list reads never fail; the client read does, and then nothing is applied.
-QCoro::Task<CargaCacambas> carregar(SalesLocalDataSource* ds) {
+// One reload: the four lists, the clients and the colours. A list the server could not give
+// fails the whole reload, and then nothing is applied.
+QCoro::Task<ReadResult<CargaCacambas>> carregar(SalesLocalDataSource* ds) {
     auto cacambasTask = ds->listCacambas();
     auto enderecosTask = ds->listEnderecos();
     auto mapaTask = ds->listCacambasMapa();
     auto historicoTask = ds->listCacambasHistorico();
     auto clientesTask = ds->fetchClientSummaries(std::nullopt, cacambas::kLimiteClientes);
     CargaCacambas carga;
-    carga.cacambas = co_await std::move(cacambasTask);
-    carga.enderecos = co_await std::move(enderecosTask);
-    carga.mapa = co_await std::move(mapaTask);
-    carga.historico = co_await std::move(historicoTask);
+    ReadResult<QList<JsonObject>> cacambas = co_await std::move(cacambasTask);
+    ReadResult<QList<JsonObject>> enderecos = co_await std::move(enderecosTask);
+    ReadResult<QList<JsonObject>> mapa = co_await std::move(mapaTask);
+    ReadResult<QList<JsonObject>> historico = co_await std::move(historicoTask);
+    for (const ReadResult<QList<JsonObject>>* lida : {&cacambas, &enderecos, &mapa, &historico})
+        if (!*lida) co_return lida->failure();
+    carga.cacambas = std::move(cacambas).value();
+    carga.enderecos = std::move(enderecos).value();
+    carga.mapa = std::move(mapa).value();
+    carga.historico = std::move(historico).value();
     carga.clientes = co_await std::move(clientesTask);
     const QMap<qint64, cacambas::Cor> locais = co_await CacambaMarkerColorPrefs::carregarTodas();
     carga.cores = mesclarCoresMarcadores(locais, carga.cacambas, carga.mapa, carga.historico);
@@ -84,11 +91,21 @@ void CacambasController::reloadAll() {
     update([](CacambasState& s) { s.carregando = true; });
     spawn(
         this, cacambas_controller_detail::carregar(&m_dataSource),
-        [this, ticket](cacambas_controller_detail::CargaCacambas carga) {
+        [this, ticket](ReadResult<cacambas_controller_detail::CargaCacambas> lida) {
             if (!m_reloads.isLatest(ticket)) {  // a newer reload is on its way
                 Q_EMIT reloadEnded();
                 return;
             }
+            if (!lida) {
+                // Told on the screen, over the lists of the last answer.
+                update([&](CacambasState& s) {
+                    s.carregando = false;
+                    s.erroCarga = lida.error();
+                });
+                Q_EMIT reloadEnded();
+                return;
+            }
+            cacambas_controller_detail::CargaCacambas carga = std::move(lida).value();
             update([&](CacambasState& s) {
                 s.cacambas = std::move(carga.cacambas);
                 s.enderecos = std::move(carga.enderecos);
@@ -97,6 +114,8 @@ void CacambasController::reloadAll() {
                 s.clientes = std::move(carga.clientes);
                 s.coresMarcadores = std::move(carga.cores);
                 s.carregando = false;
+                s.erroCarga.reset();
+                s.lido = true;
             });
             Q_EMIT reloadEnded();
         },

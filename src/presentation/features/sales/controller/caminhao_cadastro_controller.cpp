@@ -179,8 +179,14 @@ OwnedTask<CaminhaoCadastroController::Salvamento> CaminhaoCadastroController::sa
             std::optional<JsonObject> salvo = co_await m_dataSource.updateCaminhao(id, dados);
             co_return Salvamento{true, std::move(salvo)};
         }
-        std::optional<JsonObject> existente = co_await m_dataSource.findCaminhaoByPlaca(dados.placa);
-        if (existente) co_return Salvamento{true, std::move(existente)};
+        // Without the register read, a second truck could be made for the plate.
+        ReadResult<std::optional<JsonObject>> existente =
+            co_await m_dataSource.findCaminhaoByPlaca(dados.placa);
+        if (!existente) {
+            message(existente.error());
+            co_return Salvamento{};
+        }
+        if (existente.value()) co_return Salvamento{true, std::move(existente).value()};
         std::optional<JsonObject> criado = co_await m_dataSource.createCaminhao(dados);
         co_return Salvamento{true, std::move(criado)};
     } catch (...) {
@@ -191,8 +197,10 @@ OwnedTask<CaminhaoCadastroController::Salvamento> CaminhaoCadastroController::sa
     const QString lower = texto.toLower();
     if (lower.contains(QLatin1String("placa")) && lower.contains(QLatin1String("exist"))) {
         // The server already holds this plate: that truck is the answer.
-        std::optional<JsonObject> registrado = co_await m_dataSource.findCaminhaoByPlaca(state().placa);
-        if (registrado && aberto()) co_return Salvamento{true, std::move(registrado)};
+        ReadResult<std::optional<JsonObject>> registrado =
+            co_await m_dataSource.findCaminhaoByPlaca(state().placa);
+        if (registrado && registrado.value() && aberto())
+            co_return Salvamento{true, std::move(registrado).value()};
     }
     message(texto);
     co_return Salvamento{};
@@ -221,7 +229,9 @@ OwnedTask<void> CaminhaoCadastroController::buscarDadosVeiculoParaCadastro() {
         co_return;
     }
     try {
-        const std::optional<JsonObject> registrado = co_await m_dataSource.findCaminhaoByPlaca(placa);
+        // Only a notice: an unread register just goes without it.
+        const std::optional<JsonObject> registrado =
+            (co_await m_dataSource.findCaminhaoByPlaca(placa)).valueOr(std::nullopt);
         if (registrado && aberto())
             message(QStringLiteral("Placa ") + placa +
                     QStringLiteral(" já está no cadastro. Use a lista ou edite o item."));

@@ -13,6 +13,9 @@ namespace vk {
 // merged from them after each load.
 struct CacambasState {
     bool carregando = false;
+    // Why the last reload could not be read; the lists shown are those of the last answer.
+    std::optional<QString> erroCarga;
+    bool lido = false;  // an answer arrived at least once
     QList<JsonObject> cacambas;
     QList<JsonObject> enderecos;
     QList<JsonObject> cacambasMapa;  // the active allocations

@@ -12,6 +12,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 
 #include <QDialog>
@@ -198,7 +199,12 @@ CacambasScreen::CacambasScreen(Services services, QWidget* parent)
     buildMobile();
     rootLayout->addWidget(m_desktop);
     rootLayout->addWidget(m_mobile);
-    background->setChild(root);
+    // The screen's own bars show a reload; the frame tells a reload the server could not answer,
+    // over the lists of the last answer, with "Tentar novamente".
+    m_load = new LoadStateView(root);
+    m_load->setObjectName(QStringLiteral("cacambasCarga"));
+    connect(m_load, &LoadStateView::retryRequested, this, [this] { m_controller->reloadAll(); });
+    background->setChild(m_load);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(background);
@@ -409,6 +415,7 @@ void CacambasScreen::refresh() {
     m_acoesMobile->setEnabled(!s.carregando);
     m_progressDesktop->setVisible(s.carregando);
     m_progressMobile->setVisible(s.carregando);
+    m_load->setState(LoadState::from(false, s.erroCarga, false, s.lido));
     applyLayout();
 }
 

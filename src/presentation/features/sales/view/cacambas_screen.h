@@ -22,6 +22,7 @@ namespace vk {
 
 struct CacambaCartao;
 class CacambasCadastradasLista;
+class LoadStateView;
 class CacambasController;
 class FinanceGradientKpiCard;
 class SalesLocalDataSource;
@@ -102,6 +103,7 @@ class CacambasScreen : public QWidget {
     FinanceGradientKpiCard* m_cardCadastradas = nullptr;
     QList<QPushButton*> m_acoesDesktop;
     QProgressBar* m_progressDesktop = nullptr;
+    LoadStateView* m_load = nullptr;
     QTabBar* m_abas = nullptr;
     QVBoxLayout* m_bodyHost = nullptr;
     TabIndexedStackBody* m_body = nullptr;

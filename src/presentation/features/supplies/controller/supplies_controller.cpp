@@ -9,18 +9,17 @@ namespace vk {
 // load dispatch rely on never seeing an error.
 
 QCoro::Task<std::optional<QList<JsonObject>>> SuppliesController::tryFetchCategories() {
-    try {
-        co_return co_await m_dataSource.tryFetchSupplyCategories();
-    } catch (...) {
-        co_return std::nullopt;
-    }
+    ReadResult<QList<JsonObject>> lidas = co_await fetchCategoriesResult();
+    if (!lidas) co_return std::nullopt;
+    co_return std::move(lidas).value();
 }
 
 QCoro::Task<ReadResult<QList<JsonObject>>> SuppliesController::fetchCategoriesResult() {
-    std::optional<QList<JsonObject>> answered = co_await tryFetchCategories();
-    if (!answered)
+    try {
+        co_return co_await m_dataSource.fetchSupplyCategoriesResult();
+    } catch (...) {
         co_return ReadResult<QList<JsonObject>>::failed(readFailedMessage(QStringLiteral("as categorias")));
-    co_return std::move(*answered);
+    }
 }
 
 QCoro::Task<ReadResult<QList<JsonObject>>> SuppliesController::fetchItemsResult(
