@@ -2,14 +2,10 @@
 # The layering check passes on the tree and fails, naming file and line, on each planted
 # include that points the wrong way.
 # Usage: check_layers_test.sh <repository root>
-set -uo pipefail
 repo=${1:?repository root}
 script="$repo/scripts/check-layers"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-
-out=$("$script" "$repo/src" 2>&1) || { echo "FAIL: the tree itself does not pass:"; echo "$out"; failed=1; }
+source "$(dirname "$0")/planted_check.sh"
+expect_tree_passes "$repo/src"
 
 # A tiny tree that passes: a core file including QtCore and a header of its own layer, a
 # widget file including Qt Widgets.
@@ -34,8 +30,7 @@ plant_base() {
     printf '#include <QCoreApplication>\n' > "$work/src/updater/main.cpp"
 }
 
-plant_base
-out=$("$script" "$work/src" 2>&1) || { echo "FAIL: the clean tiny tree does not pass:"; echo "$out"; failed=1; }
+expect_base_passes
 
 # file | text planted as its second line | what the message must name
 cases=(

@@ -2,14 +2,10 @@
 # The owned-coroutine check passes on the tree, passes a small tree of allowed forms and fails,
 # naming file, line and method, on each planted screen coroutine that waits in a plain task.
 # Usage: check_owned_coroutines_test.sh <repository root>
-set -uo pipefail
 repo=${1:?repository root}
 script="$repo/scripts/check-owned-coroutines"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-
-out=$("$script" "$repo/src" 2>&1) || { echo "FAIL: the tree itself does not pass:"; echo "$out"; failed=1; }
+source "$(dirname "$0")/planted_check.sh"
+expect_tree_passes "$repo/src"
 
 plant_base() {
     rm -rf "$work/src"
@@ -46,20 +42,13 @@ class S : public QObject {
 H
 }
 
-plant_base
-out=$("$script" "$work/src" 2>&1) || { echo "FAIL: the clean tiny tree does not pass:"; echo "$out"; failed=1; }
+expect_base_passes
 
 # file | text appended | what the message must name
 while IFS='|' read -r file text expect; do
     plant_base
     printf '%b\n' "$text" >> "$work/src/$file"
-    if out=$("$script" "$work/src" 2>&1); then
-        echo "FAIL: planted '$text' in $file passed"
-        failed=1
-    elif ! grep -q "$expect" <<<"$out"; then
-        echo "FAIL: planted '$text' in $file: expected '$expect' in: $out"
-        failed=1
-    fi
+    expect_refused "'$text' in $file" "$expect"
 done <<'ROWS'
 presentation/features/x/view/x_view.cpp|QCoro::Task<void> XView::save() {\n    co_await other();\n}|x_view.cpp:6: XView::save
 presentation/features/x/view/x_view.h|class YDialog : public XView {\n    QCoro::Task<bool> ask() { co_await other(); co_return true; }\n};|x_view.h:14: YDialog::ask
