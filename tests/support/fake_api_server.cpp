@@ -112,7 +112,7 @@ bool FakeApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
         return true;
     }
     if (response.held) {
-        m_pending.push_back(Pending{responder, response});
+        m_pending.push_back(Pending{responder, response, QPointer<QTcpSocket>(socket)});
         return true;
     }
     answer(*responder, response);
@@ -153,7 +153,15 @@ void FakeApiServer::releaseHeld(int index) {
     Pending& p = m_pending[static_cast<std::size_t>(index)];
     if (p.sent) return;
     p.sent = true;
+    if (!p.socket || p.socket->state() != QAbstractSocket::ConnectedState) return;
     answer(*p.responder, p.response);
+}
+
+int FakeApiServer::openHeldCount() const {
+    int open = 0;
+    for (const Pending& p : m_pending)
+        if (!p.sent && p.socket && p.socket->state() == QAbstractSocket::ConnectedState) ++open;
+    return open;
 }
 
 void FakeApiServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {

@@ -4,6 +4,7 @@
 #include <QHttpServerRequest>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QUrlQuery>
 
 #include <functional>
@@ -81,6 +82,8 @@ class FakeApiServer : public QAbstractHttpServer {
     int heldCount() const { return static_cast<int>(m_pending.size()); }
     // Sends the held answer number `index` (as counted by heldCount when it was kept).
     void releaseHeld(int index);
+    // The kept answers not sent yet whose client still waits for them.
+    int openHeldCount() const;
 
   protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -90,6 +93,9 @@ class FakeApiServer : public QAbstractHttpServer {
     struct Pending {
         std::shared_ptr<QHttpServerResponder> responder;
         FakeResponse response;
+        // The client's connection: a client may give up on a kept answer (a closed screen
+        // cancels its requests), and then there is nobody left to answer.
+        QPointer<QTcpSocket> socket;
         bool sent = false;
     };
     std::vector<Pending> m_pending;

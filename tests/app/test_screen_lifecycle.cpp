@@ -1,0 +1,626 @@
+#include "app/app_context.h"
+#include "app/app_pages.h"
+#include "core/config/local_app_config_store.h"
+#include "core/feature_switch.h"
+#include "core/http/base_url.h"
+#include "core/io/pending_io.h"
+#include "core/navigation/navigator.h"
+#include "core/network/connectivity_diagnostic.h"
+#include "core/routing/route_table.h"
+#include "core/ui/varken_dialog.h"
+#include "infrastructure/sales/ops/payees_ops.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/employees/view/controle_ponto_tab.h"
+#include "presentation/features/employees/view/employees_screen.h"
+#include "presentation/features/orders/view/order_attachments_sheet.h"
+#include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/controller/sales_shell_controller.h"
+#include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/features/sales/widgets/selected_payee_card.h"
+#include "presentation/features/settings/view/settings_pages.h"
+#include "presentation/routing/route_pages.h"
+#include "presentation/routing/router.h"
+#include "support/async.h"
+#include "support/close_dialogs.h"
+#include "support/closed_address.h"
+#include "support/data_source_fixture.h"
+#include "support/fake_clock.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "utils/company_preferences.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+using namespace vk;
+
+namespace test_screen_lifecycle_detail {
+
+// What a row opens, and how it goes away again.
+enum class Kind {
+    route,         // a route's page, built from the page table and dropped as the router drops it
+    deskView,      // a view (or operation tab) of the trading desk, left for another view
+    settingsPage,  // a settings page over the window, closed
+    orderRow,      // a row action of the order list, the list then left for another view
+    pixKey,        // "Nova chave PIX" of the payee card, cancelled while the key is being saved
+    attachments,   // "Comprovantes" of an order, closed while its list is read
+    ponto,         // an action of "Controle de Ponto", the RH view then left for another view
+};
+
+constexpr QSize kWindow(1366, 768);
+
+// A master login: every page, view and action is open to it.
+const QByteArray kLogin =
+    R"({"status":"ok","id":21,"usuario":"joao","nome":"João","sobrenome":"Souza","privilegio":"master",)"
+    R"("is_master":true,"token":"tok-123","api_key":"key-abc"})";
+
+// The one order of the list rows: today on the fake clock.
+const QByteArray kOneOrder =
+    R"({"data":[{"orderNumber":"55","clientName":"Cliente Ávila","total":120.5,"type":"compra",)"
+    R"("timestamp":"2026-01-15 09:30:00","usuario":"joao","alreadyPaid":false}],"total":1})";
+
+// The location that opens a route's page (the query some of them read).
+QString locationOf(const QString& routeName) {
+    for (const RouteDef& route : RouteTable::desktop()) {
+        if (route.name != routeName) continue;
+        if (routeName == QLatin1String("sales_order_details"))
+            return route.path + QStringLiteral("?numero=55");
+        if (routeName == QLatin1String("redefinir-senha"))
+            return route.path + QStringLiteral("?token=abc123");
+        return route.path;
+    }
+    return {};
+}
+
+// The program wired as at start-up, signed in against a fake server that keeps back every
+// answer once the session is open (but the company profile and logo the fixture answers itself,
+// read at sign-in like the rest of what the process holds for its whole run).
+struct Session {
+    test::FakeClock clock;
+    test::DataSourceFixture fx;
+    bool holding = false;
+    // Exchanges an earlier row left that never end (see the rows that expect it).
+    int leftover = 0;
+    std::unique_ptr<AppContext> app;
+    std::unique_ptr<Router> router;
+    std::unique_ptr<QWidget> window;
+
+    Session() {
+        // Every client the context builds talks to this server, the connection probes as well.
+        setApiBaseUrlForTests(fx.server.baseUrl());
+        ConnectivityDiagnostic::setServerBaseUrlForTests(fx.server.baseUrl());
+        // Everything not named below: kept back once the session is open. The bodies are
+        // plausible empty answers, so a released one is read like any other.
+        fx.server.on("*", "*", [this](const test::RecordedRequest& request) {
+            test::FakeResponse response =
+                test::FakeResponse::json(200, request.method == QLatin1String("GET") ? "[]" : "{}");
+            response.held = holding;
+            return response;
+        });
+        // The connection probes, kept back as well once signed in (the splash and login pages
+        // diagnose the connection as they open).
+        fx.server.on("GET", "/generate_204", [this](const test::RecordedRequest&) {
+            test::FakeResponse response{204, {}};
+            response.held = holding;
+            return response;
+        });
+        fx.server.on("HEAD", "/site", [this](const test::RecordedRequest&) {
+            test::FakeResponse response{200, {}};
+            response.held = holding;
+            return response;
+        });
+        fx.server.on("GET", "/api/ping", [this](const test::RecordedRequest&) {
+            test::FakeResponse response = test::FakeResponse::json(200, R"({"status":"ok"})");
+            response.held = holding;
+            return response;
+        });
+        fx.server.onJson("POST", "/acesso_remoto_login", 200, kLogin);
+    }
+
+    ~Session() {
+        router.reset();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A straggler asks a closed loopback port, never the product's host.
+        setApiBaseUrlForTests(test::closedAddress());
+        ConnectivityDiagnostic::setServerBaseUrlForTests(test::closedAddress());
+    }
+
+    void start() {
+        leftover = PendingIo::count();
+        test::await(LocalAppConfigStore::writeString(QStringLiteral("network_probe_204_url"),
+                                                     fx.server.baseUrl() + QStringLiteral("/generate_204")));
+        test::await(LocalAppConfigStore::writeString(QStringLiteral("network_probe_site_url"),
+                                                     fx.server.baseUrl() + QStringLiteral("/site")));
+        // The bank list of the payee dialogs comes from here too, not from the public service.
+        test::await(LocalAppConfigStore::writeString(SalesPayeesOps::publicDataServiceConfigKey(),
+                                                     fx.server.baseUrl()));
+        app = std::make_unique<AppContext>();
+        registerAppPages(*app);
+        AuthController& auth = app->authController();
+        test::await(auth.bootstrap());
+        test::await(auth.loginWithRetry(std::nullopt, QStringLiteral("machine-test-1"), QStringLiteral("pw"),
+                                        QStringLiteral("joao"), std::nullopt, false));
+        QVERIFY2(auth.state().isAuthenticated(), qPrintable(auth.state().errorMessage.value_or(QString())));
+        // What the first desk of a run loads for the whole process: the trading controller's
+        // catalogue and the company's data. Loaded here, they are no row's own requests.
+        test::await(app->salesController().loadInitialData());
+        test::await(CompanyPreferences::getProfile());
+        test::await(CompanyPreferences::getLogoBytes());
+
+        // The program's router over the app's page table, without the redirect (each row opens
+        // its own page) and with the plain frame around shell pages. The start location shows an
+        // empty page: the splash screen would start the session over and move on by itself.
+        RouterProduct product;
+        product.match = &Router::matchLocation;
+        const RoutePages* pages = &app->routePages();
+        product.createPage = [pages](const RouteMatch& match) -> QWidget* {
+            if (match.name == QLatin1String("splash")) return new QWidget;
+            return pages->create(match);
+        };
+        router = std::make_unique<Router>(std::move(product));
+        Navigator::setInstance(router.get());
+        window = std::make_unique<QWidget>();
+        window->setObjectName(QStringLiteral("lifecycleWindow"));
+        auto* column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(router->host());
+        window->resize(kWindow);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        holding = true;
+    }
+
+    // Lets queued work run and moves the clock past the debounces and the desk's cross-fade.
+    void settle() {
+        for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+        clock.advance(400);
+        for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+    }
+
+    bool waitFor(const std::function<bool()>& reached) { return test::waitFor(reached, &clock); }
+    // Until a widget handed to deleteLater is gone: the deletions the event loop would run.
+    template <class W>
+    bool waitGone(const QPointer<W>& widget) {
+        return waitFor([&widget] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return widget.isNull();
+        });
+    }
+
+    SalesShellScreen* desk() const { return qobject_cast<SalesShellScreen*>(router->currentPage()); }
+
+    // Opens the desk on a location, as the drawer's entries do.
+    SalesShellScreen* openDesk(const QString& location) {
+        router->go(location);
+        settle();
+        return desk();
+    }
+
+    // Leaves the desk's current view for another one, as the operator does from the drawer, and
+    // waits until the view left is gone.
+    void switchDeskView(SalesView to) {
+        SalesShellScreen* shell = desk();
+        QVERIFY(shell);
+        const QPointer<QWidget> left = shell->currentContent();
+        QVERIFY(left);
+        DrawerEntry entry;
+        entry.path = salesViewPath(to);
+        QVERIFY(shell->activateDrawerEntry(entry));
+        QVERIFY(waitGone(left));
+    }
+
+    // Sends every answer kept back, and those the answers lead to; true once nothing the rows
+    // started is in flight any more.
+    bool releaseEverything() {
+        int released = 0;
+        bool settled = true;
+        for (;;) {
+            while (released < fx.server.heldCount()) fx.server.releaseHeld(released++);
+            settled =
+                waitFor([&] { return PendingIo::count() <= leftover || fx.server.heldCount() > released; });
+            if (fx.server.heldCount() == released) break;
+        }
+        for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return settled;
+    }
+
+    int heldCount() const { return fx.server.heldCount(); }
+    qsizetype requestCount() const { return fx.server.requests.size(); }
+    qsizetype requestsTo(const QString& method, const QString& path) const {
+        return fx.server.requestsTo(method, path).size();
+    }
+};
+
+bool isConnectionProbe(const QString& path) {
+    return path == QLatin1String("/generate_204") || path == QLatin1String("/site") ||
+           path == QLatin1String("/api/ping");
+}
+
+// The desk view each desk row leaves for: the settings hub, which reads nothing when shown (from
+// the hub itself, the order list, which reads its list only; the operations would reload the
+// trading controller's catalogue).
+SalesView elsewhereThan(SalesView view) {
+    return view == SalesView::settings ? SalesView::orders : SalesView::settings;
+}
+
+}  // namespace test_screen_lifecycle_detail
+
+// Closing a screen while its requests are still out: the answers that arrive afterwards run no
+// code on the closed screen (no sanitizer report, no crash) and start nothing new.
+class ScreenLifecycleTest : public QObject {
+    Q_OBJECT
+
+    using Kind = test_screen_lifecycle_detail::Kind;
+    using Session = test_screen_lifecycle_detail::Session;
+
+    // The screens that open without asking the server anything: forms until they are sent, the
+    // desk's purchase and sale tabs and the settings hub (over the catalogue the trading
+    // controller holds already), and the settings kept on this machine or in the company data
+    // read at sign-in.
+    static bool opensWithoutRequest(const QString& title) {
+        static const QStringList titles = {
+            QStringLiteral("rota esqueci-senha"),
+            QStringLiteral("rota redefinir-senha"),
+            QStringLiteral("rota offline"),
+            QStringLiteral("rota point-setup"),
+            QStringLiteral("rota sales"),
+            QStringLiteral("rota sales_settings"),
+            QStringLiteral("rota fiscalNfeHub"),
+            QStringLiteral("tela operations"),
+            QStringLiteral("tela settings"),
+            QStringLiteral("seção sale"),
+            QStringLiteral("configuração companyProfile"),
+            QStringLiteral("configuração couponPrinter"),
+            QStringLiteral("configuração salesSpecialFunctions"),
+            QStringLiteral("configuração balanca"),
+            QStringLiteral("configuração caixa"),
+            QStringLiteral("configuração fiscalNfe"),
+            QStringLiteral("configuração offlineMode"),
+            QStringLiteral("configuração themeCustomization"),
+        };
+        return titles.contains(title);
+    }
+
+    // The rows whose screen leaves an exchange that never ends: the screen's controller owns its
+    // own client, and when it goes mid-request the reply is deleted with the client's network
+    // access manager without ever finishing, so the exchange waiting for its end stays suspended
+    // (and holds its place in PendingIo for the rest of the run).
+    static QString neverSettles(const QString& title) {
+        static const QStringList titles = {
+            QStringLiteral("rota coletas-erp"),
+            QStringLiteral("rota assinaturas-remotas"),
+            QStringLiteral("configuração sigvel"),
+            QStringLiteral("configuração sigvelRemotoAssinaturas"),
+        };
+        return titles.contains(title)
+                   ? QStringLiteral(
+                         "the screen's own HTTP client goes while a request is out; that exchange never ends")
+                   : QString();
+    }
+
+    // Reads of several steps a screen starts that are no coroutine of the screen: they run to
+    // their end, asking the server on after the screen is gone (their answers reach nothing of
+    // it). The paths each may still ask, by row.
+    static QStringList readsRunningOn(const QString& title) {
+        // The finance snapshot values the stock and, without a snapshot, totals the latest orders.
+        if (title == QStringLiteral("rota sales_finance") || title == QStringLiteral("tela finance"))
+            return {QStringLiteral("/api/materials"), QStringLiteral("/api/orders")};
+        // The order's details read every spelling of its number, then its items and payment.
+        if (title == QStringLiteral("rota sales_order_details"))
+            return {QStringLiteral("/api/orders/55"), QStringLiteral("/api/orders/55/details"),
+                    QStringLiteral("/api/orders/55/payment")};
+        // The order list's controller lives for the whole run: the order it reads for the
+        // receipt, and the lock check before a change, go on to their last step.
+        if (title == QStringLiteral("pedido: Imprimir"))
+            return {QStringLiteral("/api/orders/55"), QStringLiteral("/api/orders/55/details")};
+        if (title == QStringLiteral("pedido: Excluir pedido") ||
+            title == QStringLiteral("pedido: Editar pedido"))
+            return {QStringLiteral("/api/orders/55/payment")};
+        // The time clocks' page reads the list, then the active clock from it.
+        if (title == QStringLiteral("configuração pontoDispositivos"))
+            return {QStringLiteral("/api/ponto/dispositivos")};
+        return {};
+    }
+
+    static void addRow(const QString& title, Kind kind, const QString& name, const QString& action = {}) {
+        const QString what = action.isEmpty() && opensWithoutRequest(title) ? QStringLiteral("nada") : action;
+        QTest::newRow(qPrintable(title)) << static_cast<int>(kind) << name << what;
+    }
+
+    // Waits for the screen's first request, and lets the ones it sends beside it go out too.
+    static void waitForItsLoads(Session& s, bool silent) {
+        s.settle();
+        if (silent) {
+            QCOMPARE(s.heldCount(), 0);
+            return;
+        }
+        QVERIFY(s.waitFor([&s] { return s.heldCount() > 0; }));
+        s.settle();
+    }
+
+    // A route's page: built from the table, its loads started by showing it, then dropped as the
+    // router drops a page it leaves (hidden, deleted later).
+    static void closeRoutePage(Session& s, const QString& name, bool silent) {
+        const RouteMatch match = Router::matchLocation(test_screen_lifecycle_detail::locationOf(name));
+        QCOMPARE(match.name, name);
+        QPointer<QWidget> page = s.app->routePages().create(match);
+        QVERIFY(page);
+        QStackedWidget* host = s.router->host();
+        host->addWidget(page);
+        host->setCurrentWidget(page);
+        waitForItsLoads(s, silent);
+        if (QTest::currentTestFailed()) return;
+        host->removeWidget(page);
+        page->hide();
+        page->deleteLater();
+        QVERIFY(s.waitGone(page));
+    }
+
+    // A desk view opened on its own location, its request waited for, then left.
+    static void closeDeskView(Session& s, const QString& name, bool silent) {
+        const QStringList parts = name.split(QLatin1Char('/'));
+        const SalesView view = salesViewFromName(parts.first()).value_or(SalesView::operations);
+        const QString location =
+            parts.size() > 1
+                ? SalesShellController::locationFor(
+                      view, parts.at(1) == QLatin1String("sale") ? SalesSubmenu::sale : SalesSubmenu::partner)
+                : salesViewPath(view);
+        QVERIFY(s.openDesk(location));
+        waitForItsLoads(s, silent);
+        if (QTest::currentTestFailed()) return;
+        s.switchDeskView(test_screen_lifecycle_detail::elsewhereThan(view));
+    }
+
+    // A settings page opened over the window as the hub's cards open it, then closed.
+    static void closeSettingsPage(Session& s, const QString& name, bool silent) {
+        std::optional<SettingsPage> page;
+        for (int i = 0; i <= static_cast<int>(SettingsPage::themeCustomization); ++i)
+            if (settingsPageName(static_cast<SettingsPage>(i)) == name) page = static_cast<SettingsPage>(i);
+        QVERIFY(page);
+        QPointer<QDialog> host = s.app->settingsPages().push(s.window.get(), *page);
+        QVERIFY(host);
+        waitForItsLoads(s, silent);
+        if (QTest::currentTestFailed()) return;
+        host->reject();
+        QVERIFY(s.waitGone(host));
+    }
+
+    // The order list with its one order on screen (the list itself answered at once).
+    static OrdersScreen* openOrderList(Session& s) {
+        s.fx.server.onJson("GET", "/api/orders", 200, test_screen_lifecycle_detail::kOneOrder);
+        SalesShellScreen* desk = s.openDesk(salesViewPath(SalesView::orders));
+        if (!desk) return nullptr;
+        OrdersScreen* orders = nullptr;
+        s.waitFor([&] {
+            orders = desk->findChild<OrdersScreen*>();
+            return orders && orders->visibleOrders().size() == 1;
+        });
+        return orders;
+    }
+
+    // A row action of the order list, its request waited for, then the list left.
+    static void closeOrderRow(Session& s, const QString& action) {
+        OrdersScreen* orders = openOrderList(s);
+        QVERIFY(orders);
+        QCOMPARE(orders->visibleOrders().size(), 1);
+        s.settle();
+        const int before = s.heldCount();
+        // As the row menu's entry does.
+        spawn(orders, orders->handleRowMenuChoice(orders->visibleOrders().first(), action, false));
+        QVERIFY(s.waitFor([&s, before] { return s.heldCount() > before; }));
+        s.settle();
+        s.switchDeskView(SalesView::settings);
+    }
+
+    // "Comprovantes" of the listed order, closed while its list is being read.
+    static void closeAttachments(Session& s) {
+        OrdersScreen* orders = openOrderList(s);
+        QVERIFY(orders);
+        s.settle();
+        const qsizetype before = s.requestsTo("GET", QStringLiteral("/api/orders/55/attachments"));
+        spawn(orders, orders->handleRowMenuChoice(orders->visibleOrders().first(),
+                                                  QStringLiteral("attachments"), false));
+        QPointer<OrderAttachmentsSheet> sheet;
+        QVERIFY(s.waitFor([&] {
+            sheet = orders->findChild<OrderAttachmentsSheet*>();
+            return sheet && s.requestsTo("GET", QStringLiteral("/api/orders/55/attachments")) > before;
+        }));
+        QVERIFY(sheet->isLoading());
+        test::pressKey(sheet, Qt::Key_Escape);
+        QVERIFY(s.waitGone(sheet));
+    }
+
+    // "Nova chave PIX" filled and saved; "Cancelar" while the server has the key.
+    static void cancelNewPixKey(Session& s, int status) {
+        s.fx.server.on("POST", "/api/usuarios-pagamento/9/pix", [status](const test::RecordedRequest&) {
+            test::FakeResponse response = test::FakeResponse::json(
+                status, status == 201 ? R"({"pix_id":77,"data":{"id":9}})"
+                                      : R"({"message":"Chave PIX já cadastrada para outro usuário"})");
+            response.held = true;
+            return response;
+        });
+        auto* host = new QWidget(s.window.get(), Qt::Window);
+        host->resize(560, 640);
+        auto* column = new QVBoxLayout(host);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host));
+        PurchasePaymentContext context;
+        context.screen = host;
+        context.controller = &s.app->salesController();
+        PixInfo payee;
+        payee.id = 9;
+        payee.name = QStringLiteral("MARIA SOUZA");
+        payee.type = QStringLiteral("Celular");
+        payee.key = QStringLiteral("(41) 9 9999-8888");
+        payee.phone = QStringLiteral("41999998888");
+        payee.cpfCnpj = QStringLiteral("12345678909");
+        auto* card = new SelectedPayeeCard(context, payee, false, 150.5, {}, {}, host);
+        column->addWidget(card);
+        card->show();
+        test::click(card->toolButton(QStringLiteral("addKey")));
+        const auto dialogTitled = [](const QString& title) -> VarkenDialog* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<VarkenDialog*>(w);
+                    d && d->isVisible() && d->options().title == title)
+                    return d;
+            return nullptr;
+        };
+        VarkenDialog* warn = nullptr;
+        QVERIFY(s.waitFor([&] { return (warn = dialogTitled(QStringLiteral("Adicionar nova chave PIX"))); }));
+        test::click(warn->actionButton(QStringLiteral("Continuar")));
+        QPointer<VarkenDialog> form;
+        QVERIFY(s.waitFor([&] { return (form = dialogTitled(QStringLiteral("Nova chave PIX"))); }));
+        QPointer<NewPixKeyDialogContent> content = form->findChild<NewPixKeyDialogContent*>();
+        QVERIFY(content);
+        // The key from the payee's document.
+        content->typeBox()->setCurrentIndex(content->typeBox()->findText(QStringLiteral("CPF")));
+        QCOMPARE(content->keyField()->text(), QStringLiteral("123.456.789-09"));
+        test::click(form->actionButton(QStringLiteral("Salvar")));
+        QVERIFY(s.waitFor(
+            [&s] { return s.requestsTo("POST", QStringLiteral("/api/usuarios-pagamento/9/pix")) == 1; }));
+        test::click(form->actionButton(QStringLiteral("Cancelar")));
+        QVERIFY(s.waitGone(form));
+        QVERIFY(content.isNull());
+    }
+
+    // "Controle de Ponto" in the RH view: the journey asked for its dialog, then the view left.
+    static void closePontoTab(Session& s) {
+        SalesShellScreen* desk = s.openDesk(salesViewPath(SalesView::employees));
+        QVERIFY(desk);
+        EmployeesScreen* rh = nullptr;
+        QVERIFY(s.waitFor([&] { return (rh = desk->findChild<EmployeesScreen*>()); }));
+        rh->tabs()->setCurrentIndex(2);
+        ControlePontoTab* ponto = nullptr;
+        QVERIFY(s.waitFor([&] { return (ponto = rh->controlePontoTab()); }));
+        s.settle();
+        const qsizetype before = s.requestsTo("GET", QStringLiteral("/api/ponto/jornada"));
+        ponto->configurarJornada();
+        QVERIFY(s.waitFor(
+            [&s, before] { return s.requestsTo("GET", QStringLiteral("/api/ponto/jornada")) > before; }));
+        s.settle();
+        s.switchDeskView(SalesView::settings);
+    }
+
+  private Q_SLOTS:
+    void cleanup() { test::closeVisibleDialogs(); }
+
+    void answersAfterTheCloseTouchNothing_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("action");
+        // Every route of the program, as a fresh table names them.
+        const RoutePages fresh;
+        for (const QString& entry : fresh.missingFactories()) {
+            const QString name = entry.mid(QStringLiteral("rota ").size());
+            // A desk route of a view still in development opens the operations instead, which
+            // the desk rows cover.
+            if (name == QLatin1String("sales_pesagem_veicular") &&
+                FeatureSwitch::isUnderDevelopment(AppFeature::pesagemVeicular))
+                continue;
+            addRow(entry, Kind::route, name);
+        }
+        // Every desk view, and the operation tabs besides the purchase one the operations open on.
+        for (const SalesView view : allSalesViews()) {
+            if (view == SalesView::pesagemVeicular &&
+                FeatureSwitch::isUnderDevelopment(AppFeature::pesagemVeicular))
+                continue;
+            addRow(QStringLiteral("tela ") + salesViewName(view), Kind::deskView, salesViewName(view));
+        }
+        addRow(QStringLiteral("seção sale"), Kind::deskView,
+               salesViewName(SalesView::operations) + QStringLiteral("/sale"));
+        if (SalesShellController::partnerTabAvailable())
+            addRow(QStringLiteral("seção partner"), Kind::deskView,
+                   salesViewName(SalesView::operations) + QStringLiteral("/partner"));
+        for (int i = 0; i <= static_cast<int>(SettingsPage::themeCustomization); ++i) {
+            const QString name = settingsPageName(static_cast<SettingsPage>(i));
+            addRow(QStringLiteral("configuração ") + name, Kind::settingsPage, name);
+        }
+        // The row actions that wait on the server before they show anything.
+        addRow(QStringLiteral("pedido: Imprimir"), Kind::orderRow, {}, QStringLiteral("print"));
+        addRow(QStringLiteral("pedido: Excluir pedido"), Kind::orderRow, {}, QStringLiteral("delete"));
+        addRow(QStringLiteral("pedido: Editar pedido"), Kind::orderRow, {}, QStringLiteral("edit"));
+        addRow(QStringLiteral("pedido: Comprovantes fechados"), Kind::attachments, {});
+        addRow(QStringLiteral("nova chave PIX: recusada"), Kind::pixKey, {}, QStringLiteral("409"));
+        addRow(QStringLiteral("nova chave PIX: gravada"), Kind::pixKey, {}, QStringLiteral("201"));
+        addRow(QStringLiteral("controle de ponto: jornada"), Kind::ponto, {});
+    }
+
+    void answersAfterTheCloseTouchNothing() {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, action);
+        const bool silent = action == QLatin1String("nada");
+        Session s;
+        s.start();
+        if (QTest::currentTestFailed()) return;
+
+        switch (static_cast<Kind>(kind)) {
+            case Kind::route:
+                closeRoutePage(s, name, silent);
+                break;
+            case Kind::deskView:
+                closeDeskView(s, name, silent);
+                break;
+            case Kind::settingsPage:
+                closeSettingsPage(s, name, silent);
+                break;
+            case Kind::orderRow:
+                closeOrderRow(s, action);
+                break;
+            case Kind::attachments:
+                closeAttachments(s);
+                break;
+            case Kind::pixKey:
+                cancelNewPixKey(s, action.toInt());
+                break;
+            case Kind::ponto:
+                closePontoTab(s);
+                break;
+        }
+        if (QTest::currentTestFailed()) return;
+
+        // What the program had started when the screen closed: the answers kept back, and the
+        // requests still queued in the network stack behind them (it sends a few at a time to
+        // one server). Those may reach the server afterwards; nothing else may.
+        const qsizetype atClose = s.requestCount();
+        const int queuedAtClose = std::max(0, PendingIo::count() - s.leftover - s.fx.server.openHeldCount());
+        const bool settled = s.releaseEverything();
+        const QString title = QString::fromUtf8(QTest::currentDataTag());
+        if (const QString why = ScreenLifecycleTest::neverSettles(title); !why.isEmpty())
+            QEXPECT_FAIL("", qPrintable(why), Continue);
+        QVERIFY2(settled,
+                 qPrintable(QStringLiteral("%1 exchanges still open").arg(PendingIo::count() - s.leftover)));
+
+        QStringList after;
+        const QStringList runningOn = readsRunningOn(title);
+        for (qsizetype i = atClose; i < s.requestCount(); ++i) {
+            const test::RecordedRequest& r = s.fx.server.requests.at(i);
+            // The connection diagnosis the splash and login pages start is the process's own:
+            // once its first probe is answered it asks the server, whoever asked for it.
+            if (test_screen_lifecycle_detail::isConnectionProbe(r.path) || runningOn.contains(r.path))
+                continue;
+            after << r.method + QLatin1Char(' ') + r.path;
+        }
+        QVERIFY2(after.size() <= queuedAtClose, qPrintable(QStringLiteral("%1 queued at the close; then: %2")
+                                                               .arg(queuedAtClose)
+                                                               .arg(after.join(QStringLiteral(", ")))));
+    }
+};
+
+VK_TEST_CLASS(ScreenLifecycleTest)
+#include "test_screen_lifecycle.moc"
