@@ -174,7 +174,7 @@ PayeeRegisterUi& AppContext::payeeRegister() {
 NetworkImageLoader& AppContext::imageLoader() {
     if (!m_imageLoader)
         m_imageLoader = std::make_unique<NetworkImageLoader>(
-            [this](QString address) { return salesLocalDataSource().fetchAuthenticatedImageBytes(address); });
+            NetworkImageLoader::authenticatedFetch(&salesLocalDataSource()));
     return *m_imageLoader;
 }
 

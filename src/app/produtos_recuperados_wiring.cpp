@@ -13,6 +13,7 @@
 #include "presentation/features/produtos_recuperados/view/recuperados_catalogo_tab.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_movimentacoes_tab.h"
 #include "presentation/routing/route_pages.h"
+#include "presentation/widgets/decoded_image_widgets.h"
 
 namespace vk {
 
@@ -40,9 +41,7 @@ void registerProdutosRecuperadosPage(AppContext& context) {
             services.produtos = &app->produtosRecuperadosController();
             services.currentUser = [auth] { return auth->state().user; };
             SalesLocalDataSource* store = &app->produtosRecuperadosDataSource();
-            services.imageFetch = [store](QString address) {
-                return store->fetchAuthenticatedImageBytes(address);
-            };
+            services.imageFetch = NetworkImageLoader::authenticatedFetch(store);
             // The client picker reads through a data source of its own.
             SalesLocalDataSource* clients = &app->salesLocalDataSource();
             services.fetchClients = [clients] { return clients->fetchClientSummaries(std::nullopt, 500); };

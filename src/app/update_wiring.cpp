@@ -19,9 +19,12 @@ namespace vk {
 
 namespace update_wiring_detail {
 
+// No answer is the manager's check failure.
 QCoro::Task<std::optional<AppUpdateCheckResult>> askServer(QString version) {
     SalesLocalDataSource source;
-    co_return co_await source.checkForAppUpdate(std::move(version));
+    const ReadResult<AppUpdateCheckResult> read = co_await source.checkForAppUpdate(std::move(version));
+    if (!read) co_return std::nullopt;
+    co_return read.value();
 }
 
 QCoro::Task<void> runExitStep() {

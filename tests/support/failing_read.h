@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/io/pending_io.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
 
@@ -53,6 +54,21 @@ inline bool finishAfterTimeOuts(FakeClock& clock, const std::function<bool()>& d
         seen = arrived();
         clock.advance(120001);
     }
+    return QTest::qWaitFor(done, 10000);
+}
+
+// The same for one read that never answers, where what the flow shows once it gives up must
+// still be on screen when the wait ends (a snack bar goes away on the same clock): the clock is
+// moved exactly to the client's receive limit, once the request has reached the server, its
+// limit runs and it is the only exchange left on the wire.
+inline bool finishAtTheReceiveLimit(FakeClock& clock, const std::function<bool()>& done,
+                                    const std::function<int()>& arrived, int status,
+                                    qint64 receiveMs = 30000) {
+    if (status != kTimeOut) return QTest::qWaitFor(done, 10000);
+    const bool waiting = QTest::qWaitFor(
+        [&] { return arrived() > 0 && clock.hasTimerDueIn(receiveMs) && PendingIo::count() == 1; }, 10000);
+    if (!waiting) return false;
+    clock.advance(receiveMs);
     return QTest::qWaitFor(done, 10000);
 }
 

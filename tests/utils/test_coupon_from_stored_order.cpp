@@ -92,7 +92,8 @@ class CouponFromStoredOrderTest : public QObject {
         await(CouponPreferences::getCustomFooterMessage());
         await(SalesMobileSpecialPreferences::ensureLoaded());
 
-        const std::optional<JsonObject> order = await(fx.dataSource->fetchOrder(QStringLiteral("501")));
+        const std::optional<JsonObject> order =
+            await(fx.dataSource->fetchOrder(QStringLiteral("501"))).value();
         QVERIFY(order.has_value());
         const QVariantMap header = json::toVariantMap(order->json()["header"]);
         QList<QVariantMap> items;

@@ -26,6 +26,8 @@ struct OrderSubmissionResult {
     QString type;  // "purchase", "sale", "partner" or what the server answered
     std::optional<QString> authenticationCode;
     QList<InsertedOrderItem> insertedItems;
+    // What the operator must still hear about a stored order (a follow-up that was not made).
+    std::optional<QString> aviso;
 
     bool operator==(const OrderSubmissionResult&) const = default;
 };

@@ -26,9 +26,6 @@ struct PriceTablesLoadResult {
     OrderedMap<PriceTablePrices> tables;
     // Table name -> the table's server id (above 0).
     OrderedMap<qint64> tableIds;
-    // The server gave a readable answer; false when the tables are only the fallback default
-    // table, so a copy kept from an earlier load should not be replaced by them.
-    bool serverAnswered = false;
 
     bool operator==(const PriceTablesLoadResult&) const = default;
 };

@@ -188,7 +188,8 @@ QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::getStatus() {
     co_return fnd::objectOf(*out.response);
 }
 
-QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::getEmitente() {
+QCoro::Task<ReadResult<std::optional<JsonObject>>> FiscalNfeDataSource::getEmitente() {
+    using Emitente = std::optional<JsonObject>;
     const fnd::Outcome out =
         co_await fnd::run(&client(), fnd::request("GET", QStringLiteral("/api/fiscal/emitente")));
     const http::HttpResponse* answered =
@@ -196,18 +197,19 @@ QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::getEmitente() {
     if (answered && answered->statusCode == 503) {
         Json pending = Json::object();
         pending["_error"] = "schema_pendente";
-        co_return JsonObject(std::move(pending));
+        co_return Emitente(JsonObject(std::move(pending)));
     }
+    const QString what = QStringLiteral("o emitente fiscal");
     if (!out.response) {
         fnd::logFailure("getEmitente", out);
-        co_return std::nullopt;
+        co_return sales::readFailure(answered ? answered->statusCode : 0, what);
     }
-    if (out.response->statusCode != 200) co_return std::nullopt;
+    if (out.response->statusCode != 200) co_return sales::readFailure(out.response->statusCode, what);
     const Json body = sales::bodyJson(*out.response);
-    if (!body.is_object()) co_return std::nullopt;
+    if (!body.is_object()) co_return Emitente();
     const auto it = body.find("emitente");
-    if (it == body.end() || !it->is_object()) co_return std::nullopt;
-    co_return JsonObject(*it);
+    if (it == body.end() || !it->is_object()) co_return Emitente();
+    co_return Emitente(JsonObject(*it));
 }
 
 QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::saveEmitente(JsonObject emitente,

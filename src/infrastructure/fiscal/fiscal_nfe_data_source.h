@@ -41,9 +41,11 @@ class FiscalNfeDataSource : public virtual SalesDataSourceCore {
     // --- The tenant's fiscal API -----------------------------------------------------------
     // Exactly 200 and an object: the whole body.
     QCoro::Task<std::optional<JsonObject>> getStatus();
-    // Exactly 200 and an object: its "emitente" when that is an object (null: none stored yet);
-    // a 503, with or without a body: {"_error": "schema_pendente"}.
-    QCoro::Task<std::optional<JsonObject>> getEmitente();
+    // Exactly 200 and an object: its "emitente" when that is an object, none when it is not
+    // (null: none stored yet; a body that is not an object reads the same); a 503, with or
+    // without a body: {"_error": "schema_pendente"}. Anything else is a failure ("o emitente
+    // fiscal"): an issuer that was not read is never a blank one.
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> getEmitente();
     // PUT (typed-code confirmation); member "emitente". declined, when given, is set when the
     // user declined the typed code (nothing was sent).
     QCoro::Task<std::optional<JsonObject>> saveEmitente(JsonObject emitente, bool* declined = nullptr);

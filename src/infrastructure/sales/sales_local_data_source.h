@@ -64,37 +64,37 @@ class SalesLocalDataSource final : public SalesAdminOps,
     explicit SalesLocalDataSource(const QString& baseUrl) : SalesDataSourceCore(baseUrl) {}
 
     // The reads the services' own interfaces name, each the family's operation.
-    QCoro::Task<QMap<QString, QList<JsonObject>>> fetchOrderItemsBatch(QStringList orderNumbers) override {
-        return SalesOrderReadOps::fetchOrderItemsBatch(std::move(orderNumbers));
+    QCoro::Task<OrderItemsRead> fetchOrderItemsBatchRead(QStringList orderNumbers) override {
+        return SalesOrderReadOps::fetchOrderItemsBatchRead(std::move(orderNumbers));
     }
-    QCoro::Task<QList<JsonObject>> fetchOrderAttachments(QString orderNumber) override {
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchOrderAttachments(QString orderNumber) override {
         return SalesOrderAttachmentsOps::fetchOrderAttachments(std::move(orderNumber));
     }
-    QCoro::Task<std::optional<QByteArray>> fetchOrderAttachmentImageBytes(QString name,
-                                                                          std::optional<QString> publicUrl,
-                                                                          QString orderNumber) override {
+    QCoro::Task<ReadResult<std::optional<QByteArray>>> fetchOrderAttachmentImageBytes(
+        QString name, std::optional<QString> publicUrl, QString orderNumber) override {
         return SalesOrderAttachmentsOps::fetchOrderAttachmentImageBytes(std::move(name), std::move(publicUrl),
                                                                         std::move(orderNumber));
     }
-    QCoro::Task<std::optional<JsonObject>> fetchOrder(QString orderNumber) override {
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchOrder(QString orderNumber) override {
         return SalesOrderReadOps::fetchOrder(std::move(orderNumber));
     }
-    QCoro::Task<std::optional<JsonObject>> fetchOrderHeader(QString orderNumber) override {
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchOrderHeader(QString orderNumber) override {
         return SalesOrderReadOps::fetchOrderHeader(std::move(orderNumber));
     }
-    QCoro::Task<QList<JsonObject>> fetchOrderDetails(QString orderNumber) override {
-        return SalesOrderReadOps::fetchOrderDetails(std::move(orderNumber));
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchOrderDetailsResult(QString orderNumber) override {
+        return SalesOrderReadOps::fetchOrderDetailsResult(std::move(orderNumber));
     }
-    QCoro::Task<QList<JsonObject>> fetchItemPedidoImagens(qint64 itemId) override {
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchItemPedidoImagens(qint64 itemId) override {
         return SalesItemImagesOps::fetchItemPedidoImagens(itemId);
     }
-    QCoro::Task<std::optional<QByteArray>> fetchItemPedidoImagemBytes(QString reference) override {
+    QCoro::Task<ReadResult<std::optional<QByteArray>>> fetchItemPedidoImagemBytes(
+        QString reference) override {
         return SalesItemImagesOps::fetchItemPedidoImagemBytes(std::move(reference));
     }
-    QCoro::Task<std::optional<JsonObject>> getUsuarioPagamento(qint64 usuarioId) override {
-        return SalesPayeesOps::getUsuarioPagamento(usuarioId);
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> getUsuarioPagamentoResult(qint64 usuarioId) override {
+        return SalesPayeesOps::getUsuarioPagamentoResult(usuarioId);
     }
-    QCoro::Task<std::optional<JsonObject>> fetchSaidaCargaTermo(QString rascunhoId) override {
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchSaidaCargaTermo(QString rascunhoId) override {
         return SalesDispatchOps::fetchSaidaCargaTermo(std::move(rascunhoId));
     }
 };

@@ -167,9 +167,10 @@ class SalesRequestPipeline : public http::Interceptor {
             try {
                 const std::optional<QString> storedKey = co_await AuthPreferences::getApiKey();
                 const QString apiKey = storedKey ? storedKey->trimmed() : QString();
+                const QByteArray authorization =
+                    options.headers.value("Authorization").value_or(QByteArray());
                 const bool bearerUpload =
-                    options.body.isMultipart() &&
-                    options.headers.valueOr("Authorization").trimmed().toLower().startsWith("bearer ");
+                    options.body.isMultipart() && authorization.trimmed().toLower().startsWith("bearer ");
                 if (!apiKey.isEmpty() && !bearerUpload) {
                     options.headers.set("X-API-KEY", apiKey.toUtf8());
                     const QByteArray signature = crypto::hmacSha256(

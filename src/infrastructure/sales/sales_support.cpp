@@ -279,6 +279,25 @@ void logReadFailure(const char* read, std::exception_ptr error) {
                                 .arg(failedStatus(error));
 }
 
+QCoro::Task<ReadResult<std::optional<QByteArray>>> checkedGetBytes(http::HttpClient& client, QString path,
+                                                                   QList<QPair<QString, QString>> query,
+                                                                   http::RequestOptions options, QString what,
+                                                                   const char* name) {
+    std::exception_ptr error;
+    try {
+        const http::HttpResponse response =
+            co_await client.get(std::move(path), std::move(query), std::move(options));
+        if (response.statusCode == 200) co_return std::optional<QByteArray>(response.body);
+        co_return readFailure(response.statusCode, what);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const ReadFailure failure = readFailure(error, what);
+    if (failure.statusCode == 404) co_return std::optional<QByteArray>();
+    logReadFailure(name, error);
+    co_return failure;
+}
+
 ReadFailure readFailure(std::exception_ptr error, const QString& what) {
     return readFailure(failedStatus(error), what);
 }

@@ -141,6 +141,12 @@ QCoro::Task<ReadResult<T>> checkedGet(http::HttpClient& client, QString path,
     co_return failure;
 }
 
+// The same for a file's bytes (a photo, a PDF): a 200's body, none for a 404, else the failure.
+QCoro::Task<ReadResult<std::optional<QByteArray>>> checkedGetBytes(http::HttpClient& client, QString path,
+                                                                   QList<QPair<QString, QString>> query,
+                                                                   http::RequestOptions options, QString what,
+                                                                   const char* name);
+
 // Whether a failure is a connection failure rather than an answer of the server (the pipeline's
 // own test, ConnectionHealth::isConnectionError).
 bool isConnectionError(const http::HttpError& error);

@@ -84,7 +84,9 @@ QCoro::Task<std::optional<qint64>> OfflineCatalogSnapshotService::resolveUnknown
     // The detail falls back to the best match of a search, which may be any client: only one
     // that carries the system supplier's name is taken, or purchases without a supplier would
     // be booked to a real one.
-    const ClientDetail detail = co_await m_dataSource.fetchClientDetail(systemSupplierName());
+    const ReadResult<ClientDetail> read = co_await m_dataSource.fetchClientDetail(systemSupplierName());
+    if (!read) throw OfflineStateError(read.error());
+    const ClientDetail& detail = read.value();
     if (!OfflineCatalogConstants::isUnknownSupplierName(detail.value(QStringLiteral("nome"))))
         co_return std::nullopt;
     co_return positiveId(detail.value(QStringLiteral("id")));

@@ -260,23 +260,22 @@ QCoro::Task<void> OfflinePriceTableService::refreshFromServer() {
 QCoro::Task<void> OfflinePriceTableService::loadFromServer() {
     const std::weak_ptr<const bool> alive = m_alive;
     SalesLocalDataSource& ds = dataSource();
-    const PriceTablesLoadResult loaded = co_await ds.loadPriceTables();
+    const ReadResult<PriceTablesLoadResult> loaded = co_await ds.loadPriceTables();
     if (alive.expired()) co_return;
     const ReadResult<OrderedMap<QString>> raw = co_await ds.loadCounterpartyPriceTableAssignmentsResult();
     if (alive.expired()) co_return;
     m_assignmentsFailure.reset();
     if (!raw) m_assignmentsFailure = raw.failure();
-    m_fromServer = loaded.serverAnswered && raw.ok();
+    m_fromServer = loaded.ok() && raw.ok();
     if (!m_fromServer) {
-        // The loader's fallback is only the empty default table, and a failed assignments read
-        // is no "none assigned": during an outage the copy taken the last time the server
-        // answered is worth more.
+        // Tables or assignments that could not be read are no "none": during an outage the
+        // copy taken the last time the server answered is worth more.
         m_loaded = false;
         co_await ensureLoaded();
         co_return;
     }
     invalidateKeyIndex();
-    m_tables = loaded.tables;
+    m_tables = loaded->tables;
     if (m_tables.isEmpty()) m_tables.insert(kDefaultPriceTableName, PriceTablePrices());
     m_assignments = normalizeAssignments(raw.value());
     m_loaded = true;

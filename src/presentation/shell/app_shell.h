@@ -5,6 +5,7 @@
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 
 #include "core/json/json_object.h"
+#include "domain/errors/read_result.h"
 
 #include <QPointer>
 
@@ -60,7 +61,7 @@ class AppShell : public ShellHost, public DrawerHost {
     // payment reminders.
     struct Services {
         InAppNotificationCenter* notices = nullptr;
-        std::function<QCoro::Task<JsonObject>()> fetchReminders;
+        std::function<QCoro::Task<ReadResult<JsonObject>>()> fetchReminders;
         // The quick notes' "EPI" tab content; none leaves the tab with its placeholder.
         std::function<QWidget*(std::function<void()> onInteracao)> epiPanel;
         // The drawer's "Ler cupom"; none: the drawer shows no button.

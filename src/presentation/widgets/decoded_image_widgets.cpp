@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/io/pending_io.h"
+#include "infrastructure/sales/ops/admin_ops.h"
 #include "utils/decoded_image_size.h"
 
 #include <QGuiApplication>
@@ -15,6 +16,20 @@
 #include <qcoro/qcoronetworkreply.h>
 
 namespace vk {
+
+namespace decoded_image_widgets_detail {
+
+QCoro::Task<std::optional<QByteArray>> authenticatedBytes(SalesAdminOps* source, QString address) {
+    co_return (co_await source->fetchAuthenticatedImageBytes(std::move(address))).valueOr(std::nullopt);
+}
+
+}  // namespace decoded_image_widgets_detail
+
+NetworkImageLoader::Fetch NetworkImageLoader::authenticatedFetch(SalesAdminOps* source) {
+    return [source](QString address) {
+        return decoded_image_widgets_detail::authenticatedBytes(source, std::move(address));
+    };
+}
 
 namespace {
 

@@ -10,6 +10,8 @@
 
 namespace vk {
 
+class SalesAdminOps;
+
 // A picture view that decodes its image at the width it is drawn (see decodedImageCachePx);
 // while a new picture loads, the previous one stays.
 class DecodedImageView : public QLabel {
@@ -53,6 +55,10 @@ class NetworkImageLoader {
     // leaves its place when it is destroyed.
     static const NetworkImageLoader& instance();
     static void setInstance(const NetworkImageLoader* loader);  // nullptr restores the plain fetch
+
+    // The fetch over the server data source's authenticated read. For display: a picture that
+    // could not be fetched shows as missing (the placeholder), like one the server does not have.
+    static Fetch authenticatedFetch(SalesAdminOps* source);
 
   private:
     Fetch m_fetch;

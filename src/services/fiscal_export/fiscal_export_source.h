@@ -1,5 +1,8 @@
 #pragma once
 
+#include "domain/entities/order_items_read.h"
+#include "domain/errors/read_result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -15,16 +18,18 @@ namespace vk {
 class JsonObject;
 
 // What the accountant's export reads of the server: the lines of many orders at once and each
-// order's attachments. The server's client implements it; none of these throws.
+// order's attachments. The server's client implements it; none of these throws, and none
+// answers an empty list for a read that failed.
 class FiscalExportSource {
   public:
     virtual ~FiscalExportSource() = default;
-    // The lines of each order, keyed by order number.
-    virtual QCoro::Task<QMap<QString, QList<JsonObject>>> fetchOrderItemsBatch(QStringList orderNumbers) = 0;
-    // The records of the order's attachments; empty on any failure.
-    virtual QCoro::Task<QList<JsonObject>> fetchOrderAttachments(QString orderNumber) = 0;
-    // From the server, else from the attachment's public address; nothing when neither has it.
-    virtual QCoro::Task<std::optional<QByteArray>> fetchOrderAttachmentImageBytes(
+    // The lines of each order, keyed by order number; the orders whose lines could not be read
+    // kept apart.
+    virtual QCoro::Task<OrderItemsRead> fetchOrderItemsBatchRead(QStringList orderNumbers) = 0;
+    // The records of the order's attachments.
+    virtual QCoro::Task<ReadResult<QList<JsonObject>>> fetchOrderAttachments(QString orderNumber) = 0;
+    // From the server, else from the attachment's public address; none when neither has it.
+    virtual QCoro::Task<ReadResult<std::optional<QByteArray>>> fetchOrderAttachmentImageBytes(
         QString name, std::optional<QString> publicUrl, QString orderNumber) = 0;
 };
 

@@ -43,6 +43,13 @@ QString inside(const QString& root, const QString& relative) {
     return path;
 }
 
+// A package that holds an order packed as if it had no lines or no term is no package: what was
+// written goes, and the orders that could not be read are named.
+[[noreturn]] void stopUnread(const QString& folder, const QStringList& numbers) {
+    QDir(folder).removeRecursively();
+    fail(FiscalTermosExportService::pedidosNaoLidosMensagem(numbers));
+}
+
 void makeDir(const QString& path) {
     if (!QDir().mkpath(path)) fail(QStringLiteral("Não foi possível criar a pasta ") + path);
 }
@@ -162,6 +169,19 @@ QString FiscalTermosExportService::escapeHtml(const QString& text) {
     out.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
     out.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
     return out;
+}
+
+QString FiscalTermosExportService::pedidosNaoLidosMensagem(const QStringList& numbers) {
+    if (numbers.size() == 1)
+        return QStringLiteral(
+                   "Não foi possível consultar o pedido %1 no servidor. O pacote fiscal não foi gerado. "
+                   "Tente "
+                   "novamente.")
+            .arg(numbers.first());
+    return QStringLiteral(
+               "Não foi possível consultar os pedidos %1 no servidor. O pacote fiscal não foi gerado. Tente "
+               "novamente.")
+        .arg(numbers.join(QStringLiteral(", ")));
 }
 
 QString FiscalTermosExportService::itensCsv(const OrderSummary& order, const QList<JsonObject>& items) {
@@ -298,8 +318,9 @@ QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarCompras
         report(QStringLiteral("Carregando itens do dia ") + day.key() + QStringLiteral("..."), n / total);
         QStringList numbers;
         for (const OrderSummary& order : list) numbers << order.orderNumber;
-        const QMap<QString, QList<JsonObject>> itemsByOrder =
-            co_await m_dataSource.fetchOrderItemsBatch(numbers);
+        const OrderItemsRead read = co_await m_dataSource.fetchOrderItemsBatchRead(numbers);
+        if (!read.unread.isEmpty()) fted::stopUnread(folder, read.unread);
+        const QMap<QString, QList<JsonObject>>& itemsByOrder = read.items;
         co_await fted::pause();
         const QString dayFolder = fted::inside(folder, limparNome(day.key()));
         const QString pedidosFolder = fted::inside(dayFolder, QStringLiteral("pedidos"));
@@ -324,11 +345,13 @@ QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarCompras
                 items = itemsByOrder.value(order.orderNumber.trimmed());
             writeItensCsv(orderFolder, order, items);
 
-            const QList<JsonObject> attachments =
+            // Attachments that could not be read say nothing of a signed term.
+            const ReadResult<QList<JsonObject>> attachments =
                 co_await m_dataSource.fetchOrderAttachments(order.orderNumber);
+            if (!attachments) fted::stopUnread(folder, {order.orderNumber});
             co_await fted::pause();
             std::optional<JsonObject> termo;
-            for (const JsonObject& a : attachments) {
+            for (const JsonObject& a : attachments.value()) {
                 const QString tipo =
                     a.contains("tipo") ? fted::textOf(a, {"tipo"}) : fted::textOf(a, {"type"});
                 if (tipo.trimmed().toLower() == u"termo") {
@@ -342,10 +365,14 @@ QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarCompras
                 QString name = fted::textOf(*termo, {"nome", "name", "filename"}).trimmed();
                 if (name.isEmpty()) name = QStringLiteral("termo.pdf");
                 QString address = fted::textOf(*termo, {"content_url", "contentUrl", "url"}).trimmed();
-                const std::optional<QByteArray> bytes = co_await m_dataSource.fetchOrderAttachmentImageBytes(
-                    name, address.isEmpty() ? std::nullopt : std::optional<QString>(address),
-                    order.orderNumber);
+                const ReadResult<std::optional<QByteArray>> read =
+                    co_await m_dataSource.fetchOrderAttachmentImageBytes(
+                        name, address.isEmpty() ? std::nullopt : std::optional<QString>(address),
+                        order.orderNumber);
+                if (!read) fted::stopUnread(folder, {order.orderNumber});
                 co_await fted::pause();
+                // A term the server lists but no longer holds: the order's own PDF stands in.
+                const std::optional<QByteArray>& bytes = read.value();
                 if (bytes && !bytes->isEmpty()) {
                     QString fileName = name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
                                            ? name

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -40,10 +41,15 @@ class FiscalTermosExportService {
                                        std::optional<QString> baseFolder = std::nullopt);
 
     // Throws std::runtime_error with the Portuguese message on an empty list ("Nenhum pedido
-    // de compra no período.") and on a file-system failure.
+    // de compra no período."), on a file-system failure, and when the lines, the attachments or
+    // the stored term of an order could not be read (pedidosNaoLidosMensagem: the folder is
+    // removed, no order is packed as one without lines or without a term).
     QCoro::Task<FiscalTermosExportResult> exportarComprasComTermos(Progress progress,
                                                                    QList<OrderSummary> orders);
 
+    // "Não foi possível consultar o(s) pedido(s) <números> no servidor. O pacote fiscal não foi
+    // gerado. Tente novamente."
+    static QString pedidosNaoLidosMensagem(const QStringList& numbers);
     // The day key of an order: "yyyy-MM-dd", or "sem_data" without a timestamp.
     static QString diaDe(const OrderSummary& order);
     // The orders of a day in export order: by timestamp, then by number as text; undated last.

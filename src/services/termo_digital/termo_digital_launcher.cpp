@@ -113,15 +113,19 @@ std::optional<QDateTime> dataHoraDoCabecalho(const JsonObject& header) {
     return d;
 }
 
-// Fills only what is still empty from a payee record.
-QCoro::Task<void> completarComRecebedor(TermoSource& ds, qint64 id, QString* nome, QString* documento,
-                                        QString* chave) {
-    if (id <= 0) co_return;
-    const std::optional<JsonObject> r = co_await ds.getUsuarioPagamento(id);
-    if (!r) co_return;
+// Fills only what is still empty from a payee record. Gives why the record could not be read:
+// a term signed with the payee's name or document left blank would not say who was paid.
+QCoro::Task<std::optional<QString>> completarComRecebedor(TermoSource& ds, qint64 id, QString* nome,
+                                                          QString* documento, QString* chave) {
+    if (id <= 0) co_return std::nullopt;
+    const ReadResult<std::optional<JsonObject>> read = co_await ds.getUsuarioPagamentoResult(id);
+    if (!read) co_return read.error();
+    const std::optional<JsonObject>& r = read.value();
+    if (!r) co_return std::nullopt;
     if (nome && nome->isEmpty()) *nome = tl::pick(*r, {"nome_completo", "nome", "nome_pix", "razao_social"});
     if (documento && documento->isEmpty()) *documento = tl::pick(*r, {"cpf_cnpj", "cpfCnpj", "documento"});
     if (chave && chave->isEmpty()) *chave = tl::pick(*r, {"chave_pix", "pix", "chave"});
+    co_return std::nullopt;
 }
 
 qint64 idDe(const JsonObject& map, const char* key, const char* alternativa) {
@@ -142,34 +146,38 @@ QByteArray comprimirParaSigvel(const QByteArray& bytes) {
     return compressImageForUpload(bytes);
 }
 
-QCoro::Task<QList<TermoDigitalItemImagem>> carregarImagensItemParaSigvel(TermoSource& ds, JsonObject linha) {
+QCoro::Task<ReadResult<QList<TermoDigitalItemImagem>>> carregarImagensItemParaSigvel(TermoSource& ds,
+                                                                                     JsonObject linha) {
     QList<TermoDigitalItemImagem> out;
     const QVariantMap mapa = linha.toVariantMap();
     QList<QVariantMap> fotos = imagensDoItemPedido(mapa);
     bool ok = false;
     const qint64 id = linha.text({"id", "itemId", "item_id"}).toLongLong(&ok);
     if (fotos.isEmpty() && ok && id > 0 && itemPedidoTemImagens(mapa)) {
-        const QList<JsonObject> remotas = co_await ds.fetchItemPedidoImagens(id);
-        for (const JsonObject& r : remotas) fotos.append(r.toVariantMap());
+        const ReadResult<QList<JsonObject>> remotas = co_await ds.fetchItemPedidoImagens(id);
+        if (!remotas) co_return remotas.failure();
+        for (const JsonObject& r : remotas.value()) fotos.append(r.toVariantMap());
     }
     for (const QVariantMap& foto : fotos) {
+        const JsonObject f = JsonObject::fromVariantMap(foto);
+        QString endereco = f.text({"content_url", "contentUrl"}).trimmed();
+        if (endereco.isEmpty()) endereco = f.text({"caminho_arquivo", "caminhoArquivo"}).trimmed();
+        if (endereco.isEmpty()) continue;
+        // A photo the server could not give is no photo the line lacks: the term waits for it.
+        const ReadResult<std::optional<QByteArray>> bytes = co_await ds.fetchItemPedidoImagemBytes(endereco);
+        if (!bytes) co_return bytes.failure();
+        if (!bytes.value() || bytes.value()->isEmpty()) continue;
         try {
-            const JsonObject f = JsonObject::fromVariantMap(foto);
-            QString endereco = f.text({"content_url", "contentUrl"}).trimmed();
-            if (endereco.isEmpty()) endereco = f.text({"caminho_arquivo", "caminhoArquivo"}).trimmed();
-            if (endereco.isEmpty()) continue;
-            const std::optional<QByteArray> bytes = co_await ds.fetchItemPedidoImagemBytes(endereco);
-            if (!bytes || bytes->isEmpty()) continue;
             // Shrinking a camera photo takes a noticeable moment; off the UI thread, an order's
             // sixty photos do not freeze the screen.
             QFuture<QByteArray> shrinking =
-                QtConcurrent::run([original = *bytes] { return comprimirParaSigvel(original); });
+                QtConcurrent::run([original = *bytes.value()] { return comprimirParaSigvel(original); });
             const QByteArray menor = co_await shrinking;
             if (menor.isEmpty()) continue;
             const QString tipo = f.contains("tipo") ? f.text("tipo") : QStringLiteral("foto");
             out.append(TermoDigitalItemImagem{tipo, termoDataUrlJpeg(menor)});
         } catch (...) {
-            // One photo that fails leaves only itself out.
+            // A photo that does not shrink leaves only itself out.
         }
     }
     co_return out;
@@ -178,10 +186,17 @@ QCoro::Task<QList<TermoDigitalItemImagem>> carregarImagensItemParaSigvel(TermoSo
 QCoro::Task<bool> abrirTermoDigitalParaPedido(TermoLauncherUi& ui, TermoSource& ds, QString usuarioLogin,
                                               QString orderNumber) {
     namespace tl = termo_launcher;
-    // 1. A stored term is replaced only when the operator says so.
-    const QList<JsonObject> anexos = co_await ds.fetchOrderAttachments(orderNumber);
+    const auto recusar = [&ui](const QString& texto) {
+        if (ui.montado()) ui.avisar(texto);
+        return false;
+    };
+    // 1. A stored term is replaced only when the operator says so. Attachments that could not be
+    //    read say nothing of a stored term: no term is opened then, since signing it would replace
+    //    one unasked.
+    const ReadResult<QList<JsonObject>> anexos = co_await ds.fetchOrderAttachments(orderNumber);
+    if (!anexos) co_return recusar(anexos.error());
     int termos = 0;
-    for (const JsonObject& a : anexos)
+    for (const JsonObject& a : anexos.value())
         if (a.text("tipo").trimmed().toLower() == QLatin1String("termo")) ++termos;
     if (termos > 0) {
         if (!ui.montado()) co_return false;
@@ -190,17 +205,27 @@ QCoro::Task<bool> abrirTermoDigitalParaPedido(TermoLauncherUi& ui, TermoSource& 
         if (!substituir) co_return false;
     }
 
-    // 2. The order.
+    // 2. The order. A term is never opened with lines that were not read: the supplier would
+    //    sign for fewer materials than the order holds.
     JsonObject header;
     QList<JsonObject> linhas;
-    if (const std::optional<JsonObject> pedido = co_await ds.fetchOrder(orderNumber)) {
-        header = pedido->object("header");
-        linhas = pedido->list("items");
+    const ReadResult<std::optional<JsonObject>> pedido = co_await ds.fetchOrder(orderNumber);
+    if (!pedido) co_return recusar(pedido.error());
+    if (pedido.value()) {
+        header = pedido.value()->object("header");
+        linhas = pedido.value()->list("items");
     }
     if (header.isEmpty()) {
-        if (const std::optional<JsonObject> h = co_await ds.fetchOrderHeader(orderNumber)) header = *h;
+        const ReadResult<std::optional<JsonObject>> h = co_await ds.fetchOrderHeader(orderNumber);
+        if (!h) co_return recusar(h.error());
+        if (h.value()) header = *h.value();
     }
-    if (linhas.isEmpty()) linhas = co_await ds.fetchOrderDetails(orderNumber);
+    if (linhas.isEmpty()) {
+        const ReadResult<QList<JsonObject>> d = co_await ds.fetchOrderDetailsResult(orderNumber);
+        // A 404: the server has no lines under this number.
+        if (!d && d.failure().statusCode != 404) co_return recusar(d.error());
+        if (d) linhas = d.value();
+    }
     if (!ui.montado()) co_return false;
     if (header.isEmpty()) {
         ui.avisar(QStringLiteral("Pedido nao encontrado para o termo."));
@@ -215,7 +240,10 @@ QCoro::Task<bool> abrirTermoDigitalParaPedido(TermoLauncherUi& ui, TermoSource& 
     // 4. The lines with their photos, one after another.
     QList<TermoDigitalItem> itens;
     for (auto& [item, linha] : tl::linhasDoPedido(linhas)) {
-        item.imagens = co_await carregarImagensItemParaSigvel(ds, linha);
+        const ReadResult<QList<TermoDigitalItemImagem>> imagens =
+            co_await carregarImagensItemParaSigvel(ds, linha);
+        if (!imagens) co_return recusar(imagens.error());
+        item.imagens = imagens.value();
         itens.append(item);
     }
 
@@ -224,8 +252,9 @@ QCoro::Task<bool> abrirTermoDigitalParaPedido(TermoLauncherUi& ui, TermoSource& 
         tl::pick(header, {"nome_pix", "pixBeneficiaryName", "beneficiario", "nome_completo"});
     QString documentoBeneficiario = tl::pick(header, {"cpf_cnpj", "cpfCnpj", "documento", "document"});
     QString chavePix = tl::pick(header, {"chave_pix", "pixKey", "pix"});
-    co_await tdl_d::completarComRecebedor(ds, tdl_d::idDe(header, "pagamento_id", "pagamentoId"),
-                                          &beneficiario, &documentoBeneficiario, &chavePix);
+    std::optional<QString> unread =
+        co_await tdl_d::completarComRecebedor(ds, tdl_d::idDe(header, "pagamento_id", "pagamentoId"),
+                                              &beneficiario, &documentoBeneficiario, &chavePix);
 
     // 6. Who brought the material.
     QString quemTrouxe = tl::pick(header, {"responsavel_trouxe_nome", "responsavelTrouxeNome"});
@@ -233,8 +262,13 @@ QCoro::Task<bool> abrirTermoDigitalParaPedido(TermoLauncherUi& ui, TermoSource& 
         tl::pick(header, {"responsavel_trouxe_cpf_cnpj", "responsavelTrouxeCpfCnpj"});
     const qint64 idTrouxe =
         tdl_d::idDe(header, "responsavel_trouxe_pagamento_id", "responsavelTrouxePagamentoId");
-    if (idTrouxe > 0 && (quemTrouxe.isEmpty() || documentoQuemTrouxe.isEmpty()))
-        co_await tdl_d::completarComRecebedor(ds, idTrouxe, &quemTrouxe, &documentoQuemTrouxe, nullptr);
+    if (!unread && idTrouxe > 0 && (quemTrouxe.isEmpty() || documentoQuemTrouxe.isEmpty()))
+        unread =
+            co_await tdl_d::completarComRecebedor(ds, idTrouxe, &quemTrouxe, &documentoQuemTrouxe, nullptr);
+    if (unread) {
+        if (ui.montado()) ui.avisar(*unread);
+        co_return false;
+    }
     if (quemTrouxe.isEmpty())
         quemTrouxe = !beneficiario.isEmpty()
                          ? beneficiario
@@ -279,8 +313,15 @@ QCoro::Task<bool> abrirTermoConfirmacaoCargaSaida(TermoLauncherUi& ui, TermoSour
     QString destinatario = pedido.clienteNome.value_or(QString()).trimmed();
     if (destinatario.isEmpty()) destinatario = QStringLiteral("Não identificado");
 
+    const auto recusar = [&ui](const QString& texto) {
+        if (ui.montado()) ui.avisar(texto);
+        return false;
+    };
     if (!rascunho.isEmpty()) {
-        const std::optional<JsonObject> termo = co_await ds.fetchSaidaCargaTermo(rascunho);
+        // A stored term that could not be looked up would be replaced unasked once signed.
+        const ReadResult<std::optional<JsonObject>> lido = co_await ds.fetchSaidaCargaTermo(rascunho);
+        if (!lido) co_return recusar(lido.error());
+        const std::optional<JsonObject>& termo = lido.value();
         if (termo && (termo->boolean("exists") || !termo->text("caminho_arquivo").isEmpty())) {
             if (!ui.montado()) co_return false;
             const bool substituir = co_await ui.confirmarSubstituicao(
@@ -293,10 +334,6 @@ QCoro::Task<bool> abrirTermoConfirmacaoCargaSaida(TermoLauncherUi& ui, TermoSour
         }
     }
 
-    const auto recusar = [&ui](const QString& texto) {
-        if (ui.montado()) ui.avisar(texto);
-        return false;
-    };
     if (motorista.isEmpty())
         co_return recusar(
             QStringLiteral("Informe o motorista antes de exigir assinatura do termo da carga."));

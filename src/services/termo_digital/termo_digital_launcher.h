@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/json_object.h"
+#include "domain/errors/read_result.h"
 #include "services/termo_digital/termo_digital_session.h"
 
 #include <QDateTime>
@@ -35,19 +36,22 @@ class TermoLauncherUi {
 
 // A purchase order's responsibility term: asks before replacing a stored term, gathers the
 // order's lines and photos, who brought the material, the payee, the legal text and the
-// company, and opens the signing dialog. True only when the term was accepted and stored.
+// company, and opens the signing dialog. True only when the term was accepted and stored. A
+// read that fails (the attachments, the order, its lines or photos) opens nothing: the screen
+// is told the read's failure.
 QCoro::Task<bool> abrirTermoDigitalParaPedido(TermoLauncherUi& ui, TermoSource& dataSource,
                                               QString usuarioLogin, QString orderNumber);
 
 // A load exit's confirmation term, signed by the driver (the draft is `grupoId`). True under the
-// same rule.
+// same rule; a stored term that could not be looked up opens nothing.
 QCoro::Task<bool> abrirTermoConfirmacaoCargaSaida(TermoLauncherUi& ui, TermoSource& dataSource,
                                                   TermoCargaSaidaPedido pedido);
 
 // The photos of one order line as term images: embedded in the line, else read from the
-// server when the line says it has some; each one shrunk; a photo that fails is left out.
-QCoro::Task<QList<TermoDigitalItemImagem>> carregarImagensItemParaSigvel(TermoSource& dataSource,
-                                                                         JsonObject linha);
+// server when the line says it has some; each one shrunk. A photo the server does not have
+// (404) or that does not shrink is left out; one it could not give fails the whole line.
+QCoro::Task<ReadResult<QList<TermoDigitalItemImagem>>> carregarImagensItemParaSigvel(TermoSource& dataSource,
+                                                                                     JsonObject linha);
 QByteArray comprimirParaSigvel(const QByteArray& bytes);
 
 namespace termo_launcher {

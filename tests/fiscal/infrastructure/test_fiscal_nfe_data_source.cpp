@@ -196,11 +196,21 @@ class FiscalNfeDataSourceTest : public QObject {
         QCOMPARE(tfn::dump(vk::test::await(fiscal.getStatus())), QByteArray(R"({"ok":true,"mock":true})"));
 
         fx.server.onJson("GET", "/api/fiscal/emitente", 200, R"({"emitente":{"cnpj":"123","crt":"3"}})");
-        QCOMPARE(tfn::dump(vk::test::await(fiscal.getEmitente())), QByteArray(R"({"cnpj":"123","crt":"3"})"));
+        QCOMPARE(tfn::dump(vk::test::await(fiscal.getEmitente()).value()),
+                 QByteArray(R"({"cnpj":"123","crt":"3"})"));
+        // None stored yet is an answer, not a failure.
         fx.server.onJson("GET", "/api/fiscal/emitente", 200, R"({"emitente":null})");
-        QVERIFY(!vk::test::await(fiscal.getEmitente()));
-        fx.server.onJson("GET", "/api/fiscal/emitente", 201, R"({"emitente":{"cnpj":"1"}})");
-        QVERIFY(!vk::test::await(fiscal.getEmitente()));
+        const ReadResult<std::optional<JsonObject>> none = vk::test::await(fiscal.getEmitente());
+        QVERIFY(none && !none.value());
+        // An issuer that could not be read is a failure, never a blank one.
+        for (const int status : {201, 500}) {
+            fx.server.onJson("GET", "/api/fiscal/emitente", status, R"({"emitente":{"cnpj":"1"}})");
+            const ReadResult<std::optional<JsonObject>> failed = vk::test::await(fiscal.getEmitente());
+            QVERIFY(!failed);
+            QCOMPARE(failed.failure().statusCode, status);
+            QCOMPARE(failed.error(),
+                     QStringLiteral("Não foi possível consultar o emitente fiscal. Tente novamente."));
+        }
     }
 
     // The tenant's fiscal tables missing: the issuer read answers the schema-pending map.
@@ -218,7 +228,7 @@ class FiscalNfeDataSourceTest : public QObject {
         fx.server.on("GET", "/api/fiscal/emitente",
                      [=](const auto&) { return vk::test::FakeResponse::guessed(503, body); });
         vk::test::LogCapture log;
-        const std::optional<JsonObject> answer = vk::test::await(fiscal.getEmitente());
+        const std::optional<JsonObject> answer = vk::test::await(fiscal.getEmitente()).value();
         QCOMPARE(tfn::dump(answer), QByteArray(R"({"_error":"schema_pendente"})"));
         QVERIFY(FiscalNfeDataSource::isSchemaPendente(answer));
         QVERIFY(!log.contains(QStringLiteral("FiscalNfeDataSource.getEmitente")));

@@ -5,6 +5,8 @@
 #include "presentation/features/fiscal/controller/fiscal_naturezas_controller.h"
 #include "presentation/features/fiscal/data/fiscal_form_readers.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
+#include "support/fake_clock.h"
 #include "support/scripted_confirmation.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -129,6 +131,48 @@ class FiscalControllersTest : public QObject {
         QCOMPARE(confirm.context->asked, 1);
         QVERIFY(!c.state().mensagem);
         QVERIFY(!c.state().salvando);
+    }
+
+    // An issuer that could not be read opens no blank form to save: the failure is shown and no
+    // save is sent, so its blanks never go over the stored issuer. (A 503 is the schema-pending
+    // answer, in issuerMessages.) With the server answering, the save goes as before.
+    void unreadIssuerSavesNothing_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("500") << 500;
+        QTest::newRow("time-out") << vk::test::kTimeOut;
+        QTest::newRow("control: read") << 200;
+    }
+    void unreadIssuerSavesNothing() {
+        QFETCH(int, status);
+        vk::test::FakeClock clock;
+        vk::test::DataSourceFixture fx;
+        fx.signIn();
+        FiscalNfeDataSource fiscal(fx.server.baseUrl());
+        vk::test::ScopedConfirmation confirm(true);
+        fx.server.on("GET", "/api/fiscal/emitente", [status](const vk::test::RecordedRequest&) {
+            return status == 200 ? vk::test::FakeResponse::json(200, R"({"emitente":{"cnpj":"9"}})")
+                                 : vk::test::failingAnswer(status);
+        });
+        fx.server.onJson("PUT", "/api/fiscal/emitente", 200, R"({"emitente":{"cnpj":"9"}})");
+        FiscalEmitenteController c(fiscal);
+        QSignalSpy saved(&c, &FiscalEmitenteController::salvo);
+        c.carregar();
+        QVERIFY(vk::test::finishAfterTimeOuts(
+            clock, [&] { return !c.state().carregando; },
+            [&] { return int(fx.server.requestsTo("GET", "/api/fiscal/emitente").size()); }, status));
+        c.salvar(c.state().carregado);
+        if (status == 200) {
+            QVERIFY(vk::test::waitFor([&] { return saved.count() == 1; }));
+            return;
+        }
+        const QString unread =
+            QStringLiteral("Não foi possível consultar o emitente fiscal. Tente novamente.");
+        QCOMPARE(c.state().falhaLeitura.value_or(QString()), unread);
+        QCOMPARE(c.state().mensagem.value_or(QString()), unread);
+        QCOMPARE(c.state().carregado, FiscalEmitenteForm{});
+        QVERIFY(!c.state().salvando);
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(fx.server.requestsTo("PUT", "/api/fiscal/emitente").isEmpty());
     }
 
     void issuerMessages_data() {

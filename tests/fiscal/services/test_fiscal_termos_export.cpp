@@ -2,6 +2,7 @@
 #include "services/fiscal_export/fiscal_termos_export_service.h"
 #include "services/fiscal_export/marked_orders_pdf.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/pdf_reader.h"
 #include "support/test_registry.h"
@@ -9,10 +10,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <zip.h>
 
+#include <functional>
 #include <memory>
 
 using namespace vk;
@@ -92,6 +95,36 @@ void exportOn(FiscalTermosExportService& service, QList<OrderSummary> orders, te
     };
     vk::spawn(task(&service, std::move(orders), &run));
     QVERIFY(test::waitPaced([&] { return run.done; }, clock));
+}
+
+// The same, for a server that may keep an answer back: once such a request has come, the clock
+// passes the client's longest wait so the client gives up.
+void exportThrough(FiscalTermosExportService& service, QList<OrderSummary> orders, test::FakeClock& clock,
+                   Run& run, const std::function<int()>& silentRequests) {
+    auto task = [](FiscalTermosExportService* s, QList<OrderSummary> list, Run* r) -> QCoro::Task<void> {
+        try {
+            r->result = co_await s->exportarComprasComTermos(
+                [r](const QString& status, double fraction) {
+                    r->progress.append({status, fraction});
+                },
+                std::move(list));
+        } catch (const std::exception& e) {
+            r->error = QString::fromUtf8(e.what());
+        }
+        r->done = true;
+    };
+    vk::spawn(task(&service, std::move(orders), &run));
+    int seen = 0;
+    for (int i = 0; i < 8000 && !run.done; ++i) {
+        if (silentRequests() > seen) {
+            seen = silentRequests();
+            clock.advance(60001);
+            continue;
+        }
+        clock.advance(10);
+        QTest::qWait(10);
+    }
+    QVERIFY(run.done);
 }
 
 }  // namespace fiscal_termos_export_test_detail
@@ -208,11 +241,11 @@ class FiscalTermosExportTest : public QObject {
                 body = ftet::js("{'12/A':[{'material':'Ferro','quantity':100,'valor':0.8}]}");
             return test::FakeResponse::json(200, body);
         });
-        // 101: a term; 12/A: a term whose download fails; 300: no attachments at all.
+        // 101: a term; 12/A: a term listed but no longer stored; 300: no attachments at all.
         fx.server.on("GET", "/api/orders/*", [](const test::RecordedRequest& r) {
             if (r.path.endsWith(QStringLiteral("/attachments/content"))) {
                 if (!r.path.startsWith(QStringLiteral("/api/orders/101/")))
-                    return test::FakeResponse::json(500, "{}");
+                    return test::FakeResponse::json(404, "{}");
                 return test::FakeResponse{200, "%PDF-1.4 termo " + r.query.queryItemValue("name").toUtf8(),
                                           "application/pdf"};
             }
@@ -304,6 +337,109 @@ class FiscalTermosExportTest : public QObject {
         QCOMPARE(pedidos, 2);
         QCOMPARE(contents.value(QStringLiteral("2024-03-05/pedidos/101/termo_101.pdf")),
                  QByteArray("%PDF-1.4 termo termo_101"));
+    }
+
+    // An order whose lines, attachments or stored term could not be read is never packed as an
+    // order without lines or without a term: the export stops, names the order, and leaves no
+    // package behind.
+    void anOrderNotReadStopsTheExport_data() {
+        QTest::addColumn<QString>("falha");  // "itens", "anexos" or "termo"; empty: the server answers
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("pedido");  // the order named
+        const QList<std::pair<QString, QString>> reads{
+            {QStringLiteral("itens"), QStringLiteral("102")},
+            {QStringLiteral("anexos"), QStringLiteral("102")},
+            {QStringLiteral("termo"), QStringLiteral("101")},
+        };
+        for (const auto& [falha, pedido] : reads)
+            for (const int status : {500, 503, test::kTimeOut}) {
+                const QByteArray name =
+                    (falha + QLatin1Char(' ') +
+                     (status == test::kTimeOut ? QStringLiteral("time-out") : QString::number(status)))
+                        .toUtf8();
+                QTest::newRow(name.constData()) << falha << status << pedido;
+            }
+        QTest::newRow("answered") << QString() << 200 << QString();
+    }
+    void anOrderNotReadStopsTheExport() {
+        QFETCH(QString, falha);
+        QFETCH(int, status);
+        QFETCH(QString, pedido);
+        test::DataSourceFixture fx;
+        fx.signIn();
+        test::FakeClock clock(QDateTime(QDate(2024, 3, 9), QTime(14, 30, 5)));
+        QTemporaryDir base;
+        const QDateTime d1(QDate(2024, 3, 5), QTime(9, 15));
+        const QList<OrderSummary> orders = {ftet::order("101", "Zé Sucatas", 100, d1),
+                                            ftet::order("102", "Maria", 80, d1.addSecs(60))};
+        const auto failing = [status] { return test::failingAnswer(status); };
+        // A batch that fails leaves each order to be read on its own; 102, the last, fails. (A
+        // silent batch is left out: the fake server would keep the connection the next read
+        // comes on.)
+        fx.server.on("POST", "/api/orders/items-batch", [=](const test::RecordedRequest&) {
+            if (falha == QLatin1String("itens"))
+                return test::failingAnswer(status == test::kTimeOut ? 404 : status);
+            return test::FakeResponse::json(
+                200, ftet::js("{'101':[{'material':'Cobre','quantity':10,'unitPrice':30}],"
+                              "'102':[{'material':'Ferro','quantity':100,'valor':0.8}]}"));
+        });
+        fx.server.onJson("GET", "/api/orders/101/details", 200,
+                         ftet::js("[{'material':'Cobre','quantity':10,'unitPrice':30}]"));
+        fx.server.on("GET", "/api/orders/102/details", [=](const test::RecordedRequest&) {
+            if (falha == QLatin1String("itens")) return failing();
+            return test::FakeResponse::json(200,
+                                            ftet::js("[{'material':'Ferro','quantity':100,'valor':0.8}]"));
+        });
+        fx.server.on("GET", "/api/orders/101/attachments", [](const test::RecordedRequest&) {
+            return test::FakeResponse::json(
+                200, ftet::js("{'attachments':[{'tipo':'termo','nome':'termo_101'}]}"));
+        });
+        fx.server.on("GET", "/api/orders/101/attachments/content", [=](const test::RecordedRequest&) {
+            if (falha == QLatin1String("termo")) return failing();
+            return test::FakeResponse{200, "%PDF-1.4 termo", "application/pdf"};
+        });
+        fx.server.on("GET", "/api/orders/102/attachments", [=](const test::RecordedRequest&) {
+            if (falha == QLatin1String("anexos")) return failing();
+            return test::FakeResponse::json(200, R"({"attachments":[]})");
+        });
+        const auto silent = [&] {
+            if (status != test::kTimeOut) return 0;
+            int n = 0;
+            for (const test::RecordedRequest& r : fx.server.requests) {
+                if ((falha == QLatin1String("itens") && r.path == QLatin1String("/api/orders/102/details")) ||
+                    (falha == QLatin1String("anexos") &&
+                     r.path == QLatin1String("/api/orders/102/attachments")) ||
+                    (falha == QLatin1String("termo") &&
+                     r.path == QLatin1String("/api/orders/101/attachments/content")))
+                    ++n;
+            }
+            return n;
+        };
+        FiscalTermosExportService service(*fx.dataSource, base.path());
+        ftet::Run run;
+        ftet::exportThrough(service, orders, clock, run, silent);
+        const QString folder =
+            QDir(base.path()).filePath(QStringLiteral("Varkendal_ExportFiscal_20240309_143005"));
+        QStringList statuses;
+        for (const auto& [text, fraction] : run.progress) statuses << text;
+        if (falha.isEmpty()) {
+            QCOMPARE(run.error, QString());
+            QVERIFY(run.result);
+            QCOMPARE(run.result->comTermo, 1);
+            QCOMPARE(run.result->semTermo, 1);
+            QVERIFY(ftet::readText(folder + QStringLiteral("/2024-03-05/pedidos/102/itens.csv"))
+                        .contains(QStringLiteral("\n102;Ferro;")));
+            QCOMPARE(statuses.last(), QStringLiteral("Concluído"));
+            return;
+        }
+        QVERIFY(!run.result);
+        QCOMPARE(run.error, FiscalTermosExportService::pedidosNaoLidosMensagem({pedido}));
+        QCOMPARE(run.error,
+                 QStringLiteral("Não foi possível consultar o pedido ") + pedido +
+                     QStringLiteral(" no servidor. O pacote fiscal não foi gerado. Tente novamente."));
+        QVERIFY(!statuses.contains(QStringLiteral("Concluído")));
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral(".zip")));
     }
 
     void anUnwritableFolderFails() {

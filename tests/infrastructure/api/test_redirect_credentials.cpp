@@ -21,7 +21,9 @@ const QList<QByteArray> kCredentialHeaders{"Authorization", "X-Session-Token", "
 // not) to the storage host.
 void callThrough(const QString& clientName, vk::test::DataSourceFixture& fx) {
     if (clientName == "data source") {
-        vk::test::await(fx.dataSource->fetchSuppliers());
+        // The suppliers are asked once the clients have been read.
+        fx.server.onJson("GET", "/api/clients", 200, "[]");
+        vk::test::await(fx.dataSource->fetchSuppliersResult());
     } else if (clientName == "user management") {
         UserManagementDataSource source(fx.server.baseUrl());
         try {

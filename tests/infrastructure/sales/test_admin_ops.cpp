@@ -37,7 +37,7 @@ class AdminOpsTest : public QObject {
 
     void blankVersionSendsNothing() {
         DataSourceFixture fx;
-        QVERIFY(!vk::test::await(fx.dataSource->checkForAppUpdate(QStringLiteral("   "))).has_value());
+        QVERIFY(!vk::test::await(fx.dataSource->checkForAppUpdate(QStringLiteral("   "))));
         QVERIFY(fx.server.requests.isEmpty());
     }
 
@@ -48,7 +48,7 @@ class AdminOpsTest : public QObject {
             R"({"version":" 2.4.0 ","has_update":true,"force_update":true,)"
             "\"download_url\":\"https://dl.test/app.zip\",\"notes\":\"A\",\"release_notes\":\"B\"}");
         const auto result = vk::test::await(fx.dataSource->checkForAppUpdate(QStringLiteral(" 2.3.1 ")));
-        QVERIFY(result.has_value());
+        QVERIFY(result);
         QCOMPARE(result->latestVersion, QStringLiteral("2.4.0"));
         QVERIFY(result->hasUpdate);
         QVERIFY(result->isCritical);
@@ -79,7 +79,7 @@ class AdminOpsTest : public QObject {
                          R"({"version":"1.0","latest_version":"2.5.0","has_update":"true","mandatory":true,)"
                          R"("notes":"N","release_notes":"R"})");
         const auto result = vk::test::await(fx.dataSource->checkForAppUpdate(QStringLiteral("2.3.1")));
-        QVERIFY(result.has_value());
+        QVERIFY(result);
         QCOMPARE(result->latestVersion, QStringLiteral("2.5.0"));
         QVERIFY(!result->hasUpdate);  // the text "true" is no boolean
         QVERIFY(result->isCritical);
@@ -104,7 +104,10 @@ class AdminOpsTest : public QObject {
         DataSourceFixture fx;
         fx.server.onJson("GET", "/app/version", 404, "{}");
         fx.server.onJson("GET", "/api/app/update-check", status, body);
-        QVERIFY(!vk::test::await(fx.dataSource->checkForAppUpdate(QStringLiteral("2.3.1"))).has_value());
+        const auto result = vk::test::await(fx.dataSource->checkForAppUpdate(QStringLiteral("2.3.1")));
+        QVERIFY(!result);
+        QCOMPARE(result.error(),
+                 QStringLiteral("Não foi possível consultar a versão disponível. Tente novamente."));
     }
 
     // --- Audit log ---
@@ -149,10 +152,9 @@ class AdminOpsTest : public QObject {
                                   << test_admin_detail::kUnavailableBase + R"(,"mensagem":"[]"})";
         QTest::newRow("other success without body")
             << 202 << QByteArray() << test_admin_detail::kUnavailableBase + "}";
-        QTest::newRow("server error")
-            << 500 << QByteArray(R"({"mensagem":"falhou"})")
-            << test_admin_detail::kUnavailableBase +
-                   R"(,"mensagem":"Não foi possível consultar o histórico de alterações. Verifique a conexão e tente novamente."})";
+        // A log that could not be read is a failure, not the unavailable map.
+        QTest::newRow("server error") << 500 << QByteArray(R"({"mensagem":"falhou"})") << QString();
+        QTest::newRow("proxy error") << 503 << QByteArray("<html></html>") << QString();
     }
     void auditLogAnswers() {
         QFETCH(int, status);
@@ -161,8 +163,13 @@ class AdminOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/audit/log", status, body);
-        QCOMPARE(test_admin_detail::dumped(vk::test::await(fx.dataSource->fetchAuditLog(AuditLogFilter{}))),
-                 expected);
+        const ReadResult<JsonObject> read = vk::test::await(fx.dataSource->fetchAuditLog(AuditLogFilter{}));
+        QCOMPARE(read.ok(), !expected.isEmpty());
+        if (read) QCOMPARE(test_admin_detail::dumped(read.value()), expected);
+        if (!read)
+            QCOMPARE(
+                read.error(),
+                QStringLiteral("Não foi possível consultar o histórico de alterações. Tente novamente."));
     }
 
     // --- Logged-in company ---
@@ -188,12 +195,12 @@ class AdminOpsTest : public QObject {
         QFETCH(QString, expected);
         DataSourceFixture fx;  // no session: the path lies outside "/api/"
         fx.server.onJson("GET", "/empresa/logada", status, body);
-        const auto result = vk::test::await(fx.dataSource->getEmpresaLogada());
+        const ReadResult<JsonObject> result = vk::test::await(fx.dataSource->getEmpresaLogada());
         QCOMPARE(fx.server.requestsTo("GET", "/empresa/logada").size(), 1);
         if (expected.isEmpty())
-            QVERIFY(!result.has_value());
+            QVERIFY(!result);
         else
-            QCOMPARE(test_admin_detail::dumped(*result), expected);
+            QCOMPARE(test_admin_detail::dumped(result.value()), expected);
     }
 
     // --- Authenticated images ---
@@ -202,10 +209,12 @@ class AdminOpsTest : public QObject {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("picture") << 200 << QByteArray("\x89PNG-bytes") << true;
-        QTest::newRow("empty body") << 200 << QByteArray() << false;
-        QTest::newRow("other success") << 203 << QByteArray("bytes") << false;
-        QTest::newRow("not found") << 404 << QByteArray("bytes") << false;
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("picture") << 200 << QByteArray("\x89PNG-bytes") << true << false;
+        QTest::newRow("empty body") << 200 << QByteArray() << false << false;
+        QTest::newRow("other success") << 203 << QByteArray("bytes") << false << true;
+        QTest::newRow("not found") << 404 << QByteArray("bytes") << false << false;
+        QTest::newRow("server error") << 500 << QByteArray("bytes") << false << true;
     }
     void imageBytes() {
         QFETCH(int, status);
@@ -216,16 +225,19 @@ class AdminOpsTest : public QObject {
         fx.server.on("GET", "/api/images/7", [status, body](const RecordedRequest&) {
             return FakeResponse{status, body, "image/png"};
         });
+        QFETCH(bool, failed);
         const auto result =
             vk::test::await(fx.dataSource->fetchAuthenticatedImageBytes(QStringLiteral(" /api/images/7 ")));
-        QCOMPARE(result.has_value(), expected);
-        if (expected) QCOMPARE(*result, body);
+        QCOMPARE(!result, failed);
+        if (!failed) QCOMPARE(result.value().has_value(), expected);
+        if (expected) QCOMPARE(*result.value(), body);
     }
 
     void blankImageAddressSendsNothing() {
         DataSourceFixture fx;
-        QVERIFY(
-            !vk::test::await(fx.dataSource->fetchAuthenticatedImageBytes(QStringLiteral("  "))).has_value());
+        QVERIFY(!vk::test::await(fx.dataSource->fetchAuthenticatedImageBytes(QStringLiteral("  ")))
+                     .value()
+                     .has_value());
         QVERIFY(fx.server.requests.isEmpty());
     }
 
@@ -256,7 +268,7 @@ class AdminOpsTest : public QObject {
         fx.server.on("GET", path, [](const RecordedRequest&) {
             return FakeResponse{200, "img", "image/jpeg"};
         });
-        QVERIFY(vk::test::await(fx.dataSource->fetchAuthenticatedImageBytes(address)).has_value());
+        QVERIFY(vk::test::await(fx.dataSource->fetchAuthenticatedImageBytes(address)).value().has_value());
         const auto sent = fx.server.requestsTo("GET", path);
         QCOMPARE(sent.size(), 1);
         // The same machine identifier as the request's own header.
@@ -276,7 +288,7 @@ class AdminOpsTest : public QObject {
         });
         const QString address =
             other.baseUrl() + QStringLiteral("/api/produtos-recuperados/imagens/content/9");
-        QVERIFY(vk::test::await(fx.dataSource->fetchAuthenticatedImageBytes(address)).has_value());
+        QVERIFY(vk::test::await(fx.dataSource->fetchAuthenticatedImageBytes(address)).value().has_value());
         QCOMPARE(other.requests.size(), 1);
         const RecordedRequest& sent = other.requests.first();
         QVERIFY(sent.query.isEmpty());
@@ -292,13 +304,14 @@ class AdminOpsTest : public QObject {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
-        const QString none = QStringLiteral(R"({"count":0,"reminders":[]})");
+        // Anything but a 200 with an object is a failure, never "no reminders".
+        const QString failed = QStringLiteral("<failed>");
         QTest::newRow("map kept")
             << 200 << QByteArray(R"({"count":"1","reminders":[{"nome":"Ana","valor_previsto":"1.500,00"}]})")
             << R"({"count":"1","reminders":[{"nome":"Ana","valor_previsto":"1.500,00"}]})";
-        QTest::newRow("list") << 200 << QByteArray("[]") << none;
-        QTest::newRow("other success") << 202 << QByteArray(R"({"count":3})") << none;
-        QTest::newRow("server error") << 500 << QByteArray(R"({"count":3})") << none;
+        QTest::newRow("list") << 200 << QByteArray("[]") << failed;
+        QTest::newRow("other success") << 202 << QByteArray(R"({"count":3})") << failed;
+        QTest::newRow("server error") << 500 << QByteArray(R"({"count":3})") << failed;
     }
     void employeeReminders() {
         QFETCH(int, status);
@@ -307,8 +320,9 @@ class AdminOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/employees/reminders", status, body);
-        QCOMPARE(test_admin_detail::dumped(vk::test::await(
-                     static_cast<SalesEmployeesOps&>(*fx.dataSource).fetchEmployeeReminders())),
+        const ReadResult<JsonObject> reminders =
+            vk::test::await(static_cast<SalesEmployeesOps&>(*fx.dataSource).fetchEmployeeReminders());
+        QCOMPARE(reminders ? test_admin_detail::dumped(reminders.value()) : QStringLiteral("<failed>"),
                  expected);
         const auto sent = fx.server.requestsTo("GET", "/api/employees/reminders");
         QCOMPARE(sent.size(), 1);
@@ -317,9 +331,9 @@ class AdminOpsTest : public QObject {
 
     void employeeRemindersWithoutSession() {
         DataSourceFixture fx;  // refused by the session guard before it is sent
-        QCOMPARE(test_admin_detail::dumped(vk::test::await(
-                     static_cast<SalesEmployeesOps&>(*fx.dataSource).fetchEmployeeReminders())),
-                 QStringLiteral(R"({"count":0,"reminders":[]})"));
+        const ReadResult<JsonObject> reminders =
+            vk::test::await(static_cast<SalesEmployeesOps&>(*fx.dataSource).fetchEmployeeReminders());
+        QVERIFY(!reminders);
         QVERIFY(fx.server.requests.isEmpty());
     }
 };

@@ -213,8 +213,10 @@ class CashOpsTest : public QObject {
             R"([{"id":5,"userId":"9","initialBalance":100,"finalBalance":"250,75","status":"fechado",)"
             R"("openedAt":"2026-01-10 08:00","closedAt":"2026-01-10 18:00","operatorName":" Bia "},)"
             R"(3,"x",{"id":6}])");
-        const auto entries = vk::test::await(
+        const auto read = vk::test::await(
             fx.dataSource->fetchCashSessionHistory(test_cash_detail::kStart, test_cash_detail::kEnd, 300));
+        QVERIFY(read);
+        const QList<CashSessionHistoryEntry>& entries = read.value();
         const auto sent = fx.server.requestsTo("GET", "/api/caixa/session/history");
         QCOMPARE(test_cash_detail::queryOf(sent.first()),
                  (test_cash_detail::Query{
@@ -231,26 +233,31 @@ class CashOpsTest : public QObject {
         QVERIFY(!entries[1].userId.isValid());
     }
 
-    void sessionHistoryFailuresGiveEmpty_data() {
+    // A history or movements that could not be read are a failure, never an empty period.
+    void sessionHistoryFailuresAreFailures_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("object body") << 200 << QByteArray(R"({"items":[{"id":1}]})");
         QTest::newRow("server error") << 500 << QByteArray("[]");
+        QTest::newRow("proxy error") << 503 << QByteArray("<html>");
         QTest::newRow("not JSON") << 200 << QByteArray("<html>");
     }
-    void sessionHistoryFailuresGiveEmpty() {
+    void sessionHistoryFailuresAreFailures() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/caixa/session/history", status, body);
         fx.server.onJson("GET", "/api/caixa/movements", status, body);
-        QVERIFY(vk::test::await(fx.dataSource->fetchCashSessionHistory(test_cash_detail::kStart,
-                                                                       test_cash_detail::kEnd, 200))
-                    .isEmpty());
-        QVERIFY(vk::test::await(
-                    fx.dataSource->fetchCashMovements(test_cash_detail::kStart, test_cash_detail::kEnd))
-                    .isEmpty());
+        const auto history = vk::test::await(
+            fx.dataSource->fetchCashSessionHistory(test_cash_detail::kStart, test_cash_detail::kEnd, 200));
+        QVERIFY(!history);
+        QCOMPARE(history.failure().statusCode, status);
+        QCOMPARE(
+            history.error(),
+            QStringLiteral("Não foi possível consultar o histórico de sessões do caixa. Tente novamente."));
+        QVERIFY(!vk::test::await(
+            fx.dataSource->fetchCashMovementsResult(test_cash_detail::kStart, test_cash_detail::kEnd)));
     }
 
     // --- Movements ---
@@ -268,8 +275,10 @@ class CashOpsTest : public QObject {
             R"("value":12.5,"status":"ESTORNADO","motivoEstorno":"lançado em dobro","observacao":"a",)"
             R"("observation":"b","podeEstornar":"true"},)"
             R"(null])");
-        const auto list = vk::test::await(
-            fx.dataSource->fetchCashMovements(test_cash_detail::kStart, test_cash_detail::kEnd));
+        const auto read = vk::test::await(
+            fx.dataSource->fetchCashMovementsResult(test_cash_detail::kStart, test_cash_detail::kEnd));
+        QVERIFY(read);
+        const QList<CashMovement>& list = read.value();
         QCOMPARE(test_cash_detail::queryOf(fx.server.requestsTo("GET", "/api/caixa/movements").first()),
                  (test_cash_detail::Query{
                      {"limit", "2000"}, {"start_date", "2026-01-05"}, {"end_date", "2026-01-31"}}));
@@ -448,8 +457,10 @@ class CashOpsTest : public QObject {
             R"({"totalEntradas":1000,"totalSaidas":"250,50","saldoAtual":749.5,)"
             R"("totalEntradasDinheiro":null,"saldoDisponivel":null,"sessionIdAberta":null,)"
             R"("sessionOpenedAt":" 2026-01-15 08:00 ","totalSaidasDinheiroSessao":"12.5","endDate":"2026-01-31"})");
-        const CashSummary s = vk::test::await(
-            fx.dataSource->fetchCashSummary(test_cash_detail::kStart, test_cash_detail::kEnd));
+        const ReadResult<CashSummary> read = vk::test::await(
+            fx.dataSource->fetchCashSummaryResult(test_cash_detail::kStart, test_cash_detail::kEnd));
+        QVERIFY(read);
+        const CashSummary& s = read.value();
         QCOMPARE(test_cash_detail::queryOf(fx.server.requests.first()),
                  (test_cash_detail::Query{{"start_date", "2026-01-05"}, {"end_date", "2026-01-31"}}));
         QCOMPARE(s.totalEntradas, 1000.0);
@@ -468,16 +479,16 @@ class CashOpsTest : public QObject {
         QVERIFY(!s.startDate.has_value());
     }
 
-    void summaryFailureGivesZeroes() {
+    void summaryFailureIsNoZero() {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/caixa/summary", 500, R"({"totalEntradas":5,"saldoDisponivel":3})");
-        const CashSummary s = vk::test::await(
-            fx.dataSource->fetchCashSummary(test_cash_detail::kStart, test_cash_detail::kEnd));
-        QCOMPARE(s.totalEntradas, 0.0);
-        QCOMPARE(s.saldoAtual, 0.0);
-        QVERIFY(!s.saldoDisponivel.has_value());
-        QVERIFY(!s.sessionIdAberta.has_value());
+        const ReadResult<CashSummary> read = vk::test::await(
+            fx.dataSource->fetchCashSummaryResult(test_cash_detail::kStart, test_cash_detail::kEnd));
+        QVERIFY(!read);
+        QCOMPARE(read.failure().statusCode, 500);
+        QCOMPARE(read.error(),
+                 QStringLiteral("Não foi possível consultar o resumo do caixa. Tente novamente."));
     }
 
     // --- Receivables ---

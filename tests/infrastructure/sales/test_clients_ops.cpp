@@ -6,7 +6,10 @@
 #include "domain/errors/api_error.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
+#include "support/fake_clock.h"
 #include "support/log_capture.h"
+#include "support/running_task.h"
 #include "support/scripted_confirmation.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
@@ -58,42 +61,31 @@ class ClientsOpsTest : public QObject {
     void clientNames_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("ok");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("objects and texts, server order, duplicates kept")
             << 200
             << QByteArray(R"([{"name":" Zeca "},{"nome":"Ana"},"  Bia ",{"name":null,"nome":"Ana"},)"
                           R"({"name":""}," ",7,null])")
-            << QStringList{"Zeca", "Ana", "Bia", "Ana"};
-        QTest::newRow("object body") << 200 << QByteArray(R"({"items":["Ana"]})") << QStringList{};
-        QTest::newRow("201 is not the list") << 201 << QByteArray(R"(["Ana"])") << QStringList{};
-        QTest::newRow("server error") << 500 << QByteArray(R"(["Ana"])") << QStringList{};
+            << true << QStringList{"Zeca", "Ana", "Bia", "Ana"};
+        QTest::newRow("object body") << 200 << QByteArray(R"({"items":["Ana"]})") << true << QStringList{};
+        QTest::newRow("201 is not the list") << 201 << QByteArray(R"(["Ana"])") << false << QStringList{};
+        QTest::newRow("server error") << 500 << QByteArray(R"(["Ana"])") << false << QStringList{};
     }
     void clientNames() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(bool, ok);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/clients", status, body);
-        QTEST(vk::test::await(fx.dataSource->fetchClients()), "names");
+        const ReadResult<QStringList> read = vk::test::await(fx.dataSource->fetchClientsResult());
+        QCOMPARE(read.ok(), ok);
+        if (ok) QTEST(read.value(), "names");
+        // A failure carries the status the server answered.
+        if (!ok) QCOMPARE(read.failure().statusCode, status);
         QCOMPARE(fx.server.requestsTo("GET", "/api/clients").size(), 1);
         QVERIFY(!fx.server.requests.first().rawPath.contains(QLatin1Char('?')));
-    }
-
-    void supplierNames_data() {
-        QTest::addColumn<int>("supplierStatus");
-        QTest::addColumn<QStringList>("names");
-        QTest::newRow("merged once, character-code order")
-            << 200 << QStringList{"Zeca", "ana", "aço", "Álvaro"};
-        QTest::newRow("supplier failure keeps client names") << 500 << QStringList{"Zeca", "ana"};
-    }
-    void supplierNames() {
-        QFETCH(int, supplierStatus);
-        DataSourceFixture fx;
-        fx.signIn();
-        fx.server.onJson("GET", "/api/clients", 200, R"(["ana","Zeca"])");
-        fx.server.onJson("GET", "/api/suppliers", supplierStatus,
-                         R"([{"nome":"Zeca"},"Álvaro",{"name":"aço"}])");
-        QTEST(vk::test::await(fx.dataSource->fetchSuppliers()), "names");
     }
 
     // The picker's read tells a failure: clients that cannot be read, or suppliers that could not
@@ -231,8 +223,9 @@ class ClientsOpsTest : public QObject {
             << 500 << QByteArray(R"({"message":"Banco fora do ar"})") << "Banco fora do ar";
         QTest::newRow("403 with error")
             << 403 << QByteArray(R"({"message":"","error":"Sem permissão"})") << "Sem permissão";
-        QTest::newRow("500 markup") << 500 << QByteArray("<html>erro</html>") << "Falha ao carregar clientes";
-        QTest::newRow("404") << 404 << QByteArray() << "Falha ao carregar clientes";
+        QTest::newRow("500 markup") << 500 << QByteArray("<html>erro</html>")
+                                    << "Falha ao carregar clientes (500)";
+        QTest::newRow("404") << 404 << QByteArray() << "Falha ao carregar clientes (404)";
     }
     void summaryErrors() {
         QFETCH(int, status);
@@ -286,7 +279,10 @@ class ClientsOpsTest : public QObject {
                          R"({"id":5,"nome":"Ana","name":null,"codigo":"A5","cpf_cnpj":"123","cnpj":"999",)"
                          R"("phone":"11 9999","pixKeyType":"cpf","tabela":"Sucata A","pagamentoId":8,)"
                          R"("saldo_conta_corrente":10.5})");
-        const ClientDetail d = vk::test::await(fx.dataSource->fetchClientDetail(" Ana Maria/1 "));
+        const ReadResult<ClientDetail> read =
+            vk::test::await(fx.dataSource->fetchClientDetail(" Ana Maria/1 "));
+        QVERIFY(read);
+        const ClientDetail& d = read.value();
         QCOMPARE(fx.server.requests.first().rawPath, QStringLiteral("/api/clients/Ana%20Maria%2F1"));
         QCOMPARE(d.keys(), (QStringList{"id",
                                         "nome",
@@ -338,7 +334,9 @@ class ClientsOpsTest : public QObject {
         fx.server.onJson("GET", "/api/clients", 200,
                          R"([{"id":1,"name":"Ana","code":"A1"},)"
                          R"({"id":2,"name":"Bruno","code":"B2","cpf_cnpj":"55","pagamento_id":"31"}])");
-        const ClientDetail d = vk::test::await(fx.dataSource->fetchClientDetail(key));
+        const ReadResult<ClientDetail> read = vk::test::await(fx.dataSource->fetchClientDetail(key));
+        QVERIFY(read);
+        const ClientDetail& d = read.value();
         QTEST(d.keys(), "keys");
         QTEST(d.value("nome"), "nome");
         if (!d.isEmpty()) QCOMPARE(d.value("pagamento_id"), QStringLiteral("31"));
@@ -348,19 +346,47 @@ class ClientsOpsTest : public QObject {
                  (test_clients_detail::Query{{"limit", "500"}, {"q", key}}));
     }
 
-    void detailSearchErrorReachesTheCaller() {
+    // The register that could not be read is a failure, never the short record of a search: a
+    // caller sends a register back whole, and the short one would blank the rest of it.
+    void detailFailureIsNoShortRegister_data() {
+        QTest::addColumn<int>("status");
+        vk::test::addFailureRows();
+    }
+    void detailFailureIsNoShortRegister() {
+        QFETCH(int, status);
+        vk::test::FakeClock clock;
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.on("GET", "/api/clients/*",
+                     [status](const RecordedRequest&) { return vk::test::failingAnswer(status); });
+        fx.server.onJson("GET", "/api/clients", 200, R"([{"id":7,"name":"Joao","code":"J7"}])");
+        auto read = vk::test::startTask(fx.dataSource->fetchClientDetail(QStringLiteral("7")));
+        QVERIFY(vk::test::finishAfterTimeOuts(
+            clock, [&] { return read->done; },
+            [&] { return int(fx.server.requestsTo("GET", "/api/clients/7").size()); }, status));
+        QVERIFY(!*read->result);
+        QCOMPARE(read->result->error(),
+                 QStringLiteral("Não foi possível consultar o cadastro do cliente. Tente novamente."));
+        QCOMPARE(read->result->failure().statusCode, status);
+        QVERIFY(fx.server.requestsTo("GET", "/api/clients").isEmpty());
+    }
+
+    // With no register under the key, the search that stands in for it is still a read: its
+    // failure is one too.
+    void detailSearchErrorIsAFailure() {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/clients/*", 200, "[]");
         fx.server.onJson("GET", "/api/clients", 204, "");
-        QCOMPARE(test_clients_detail::apiErrorOf(fx.dataSource->fetchClientDetail("Ana")),
-                 QStringLiteral("Falha ao carregar clientes (204)"));
+        const ReadResult<ClientDetail> read = vk::test::await(fx.dataSource->fetchClientDetail("Ana"));
+        QVERIFY(!read);
+        QCOMPARE(read.failure().statusCode, 204);
     }
 
     void blankKeysSendNothing() {
         DataSourceFixture fx;
         fx.signIn();
-        QVERIFY(vk::test::await(fx.dataSource->fetchClientDetail("  ")).isEmpty());
+        QVERIFY(vk::test::await(fx.dataSource->fetchClientDetail("  ")).value().isEmpty());
         QVERIFY(!vk::test::await(fx.dataSource->resolveClientPagamentoId(" ")));
         QVERIFY(!vk::test::await(fx.dataSource->deleteClient("")));
         QVERIFY(fx.server.requests.isEmpty());
@@ -507,15 +533,23 @@ class ClientsOpsTest : public QObject {
         QTest::newRow("numeric code") << 200 << QByteArray(R"({"code":42})") << "42";
         QTest::newRow("no code") << 200 << QByteArray(R"({"next":42})") << "1";
         QTest::newRow("blank code") << 200 << QByteArray(R"({"code":"  "})") << "1";
-        QTest::newRow("server error") << 503 << QByteArray() << "1";
+        QTest::newRow("server error") << 503 << QByteArray() << "";
     }
     void nextCode() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(QString, code);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/clients/next-code", status, body);
-        QTEST(vk::test::await(fx.dataSource->fetchNextClientCode()), "code");
+        const ReadResult<QString> read = vk::test::await(fx.dataSource->fetchNextClientCode());
+        // A code that could not be asked for is a failure, never a code to save a client with.
+        QCOMPARE(read.ok(), !code.isEmpty());
+        if (read) QCOMPARE(read.value(), code);
+        if (!read)
+            QCOMPARE(
+                read.error(),
+                QStringLiteral("Não foi possível consultar o próximo código de cliente. Tente novamente."));
     }
 
     // A supplier is looked up at the desk, saved, given a price table, and its statement and
@@ -556,13 +590,13 @@ class ClientsOpsTest : public QObject {
 
         const auto statement =
             vk::test::await(fx.dataSource->fetchClientAccountCurrent(QStringLiteral("41")));
-        QVERIFY(statement);
-        QCOMPARE(statement->saldoContaCorrente, 150.0);
-        QCOMPARE(statement->movimentos.size(), 1);
+        QVERIFY(statement && statement.value());
+        QCOMPARE(statement.value()->saldoContaCorrente, 150.0);
+        QCOMPARE(statement.value()->movimentos.size(), 1);
         const auto profile = vk::test::await(fx.dataSource->fetchCreditoPerfilCliente(QStringLiteral("41")));
-        QVERIFY(profile);
-        QCOMPARE(profile->classificacaoRisco, QStringLiteral("B"));
-        QCOMPARE(profile->limiteCalculadoV2, 2000.0);
+        QVERIFY(profile && profile.value());
+        QCOMPARE(profile.value()->classificacaoRisco, QStringLiteral("B"));
+        QCOMPARE(profile.value()->limiteCalculadoV2, 2000.0);
     }
 };
 

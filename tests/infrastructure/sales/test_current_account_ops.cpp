@@ -81,8 +81,10 @@ class CurrentAccountOpsTest : public QObject {
             R"("podeMarcarPermuta":true,"id_lancamento_origem":9,"motivoEstorno":"erro","prazo_dias":30,)"
             R"("pedido_total":null,"pedidoTotal":"100","abatimento_total_pedido":5,"status":"estornado"},)"
             R"("texto",7,{"id":11}]})");
-        const auto statement = vk::test::await(fx.dataSource->fetchClientAccountCurrent("3"));
-        QVERIFY(statement);
+        const ReadResult<std::optional<ClientAccountStatement>> read =
+            vk::test::await(fx.dataSource->fetchClientAccountCurrent("3"));
+        QVERIFY(read && read.value());
+        const std::optional<ClientAccountStatement>& statement = read.value();
         QCOMPARE(statement->clienteId, 3);
         QCOMPARE(statement->nome, QStringLiteral("Ana"));
         QCOMPARE(statement->saldoContaCorrente, 1234.56);
@@ -137,8 +139,10 @@ class CurrentAccountOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/clients/*", 200, R"({"clienteId":3,"movimentos":[)" + movement + "]}");
-        const auto statement = vk::test::await(fx.dataSource->fetchClientAccountCurrent("3"));
-        QVERIFY(statement);
+        const ReadResult<std::optional<ClientAccountStatement>> read =
+            vk::test::await(fx.dataSource->fetchClientAccountCurrent("3"));
+        QVERIFY(read && read.value());
+        const std::optional<ClientAccountStatement>& statement = read.value();
         QCOMPARE(statement->movimentos.size(), 1);
         QTEST(statement->movimentos.first().podeEstornar, "podeEstornar");
         QTEST(statement->movimentos.first().saldoApos, "saldoApos");
@@ -154,8 +158,10 @@ class CurrentAccountOpsTest : public QObject {
             R"({"numero_pedido":0,"total":1},{"numeroPedido":"abc"},{"numeroPedido":7.9,"total":2},3],)"
             R"("vendas_bloqueadas_permuta":[{"numeroPedido":5,"total":8,"motivo_bloqueio":" paga "},)"
             R"({"numero_pedido":6}],"movimentos":"none"})");
-        const auto statement = vk::test::await(fx.dataSource->fetchClientAccountCurrent("3"));
-        QVERIFY(statement);
+        const ReadResult<std::optional<ClientAccountStatement>> read =
+            vk::test::await(fx.dataSource->fetchClientAccountCurrent("3"));
+        QVERIFY(read && read.value());
+        const std::optional<ClientAccountStatement>& statement = read.value();
         QVERIFY(statement->movimentos.isEmpty());
         QCOMPARE(statement->vendasElegiveisPermuta.size(), 2);
         QCOMPARE(statement->vendasElegiveisPermuta.at(0).numeroPedido, 42);
@@ -169,31 +175,44 @@ class CurrentAccountOpsTest : public QObject {
         QCOMPARE(statement->vendasBloqueadasPermuta.at(1).motivoBloqueio, QString());
     }
 
+    // A statement that could not be read is a failure; a client without an account (404) has
+    // none.
     void statementFailures_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("201") << 201 << QByteArray(R"({"cliente_id":3})");
-        QTest::newRow("list") << 200 << QByteArray("[]");
-        QTest::newRow("500") << 500 << QByteArray("{}");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("201") << 201 << QByteArray(R"({"cliente_id":3})") << true;
+        QTest::newRow("list") << 200 << QByteArray("[]") << true;
+        QTest::newRow("500") << 500 << QByteArray("{}") << true;
+        QTest::newRow("503") << 503 << QByteArray("<html></html>") << true;
+        QTest::newRow("404 has none") << 404 << QByteArray("{}") << false;
     }
     void statementFailures() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(bool, failed);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/clients/*", status, body);
-        QVERIFY(!vk::test::await(fx.dataSource->fetchClientAccountCurrent("3")));
+        const ReadResult<std::optional<ClientAccountStatement>> read =
+            vk::test::await(fx.dataSource->fetchClientAccountCurrent("3"));
+        QCOMPARE(!read, failed);
+        if (failed)
+            QCOMPARE(read.error(),
+                     QStringLiteral("Não foi possível consultar o extrato do cliente. Tente novamente."));
+        if (!failed) QVERIFY(!read.value());
     }
 
     void blankKeySendsNothing() {
         DataSourceFixture fx;
         fx.signIn();
-        QVERIFY(!vk::test::await(fx.dataSource->fetchClientAccountCurrent(" ")));
+        QVERIFY(!vk::test::await(fx.dataSource->fetchClientAccountCurrent(" ")).value());
         QVERIFY(!vk::test::await(fx.dataSource->createClientAccountEntry(" ", "x", 3, "ADIANTAMENTO", 10)));
         QVERIFY(!vk::test::await(fx.dataSource->deleteClientAccountEntry("", 1)));
         QVERIFY(!vk::test::await(fx.dataSource->abateClientAccountEntry(" ", 1, {}, {}, 5)));
-        QVERIFY(!vk::test::await(fx.dataSource->fetchCreditoPerfilCliente(" ")));
-        QCOMPARE(vk::test::await(fx.dataSource->fetchCreditoEventosTimeline(" ")), CreditoEventosTimeline());
+        QVERIFY(!vk::test::await(fx.dataSource->fetchCreditoPerfilCliente(" ")).value());
+        QCOMPARE(vk::test::await(fx.dataSource->fetchCreditoEventosTimeline(" ")).value(),
+                 CreditoEventosTimeline());
         QVERIFY(!vk::test::await(fx.dataSource->vincularCreditoSolicitacao(" ", 1, 1)));
         QVERIFY(fx.server.requests.isEmpty());
     }
@@ -265,31 +284,37 @@ class CurrentAccountOpsTest : public QObject {
         QCOMPARE(fx.server.requests.size(), approve ? 1 : 0);
     }
 
+    // Done only for a success answer that carries no error; a refusal brings the server's
+    // words ("mensagem", "message", else "error") and is never taken for the reversal.
     void reverseEntry_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<QString>("error");
-        QTest::addColumn<bool>("hasResult");
-        QTest::newRow("accepted") << 200 << QByteArray(R"({"ok":true})") << "" << true;
-        QTest::newRow("refused with a body")
-            << 409 << QByteArray(R"({"error":"Movimento já estornado"})") << "Movimento já estornado" << true;
-        QTest::newRow("refused without a body") << 500 << QByteArray("oops") << "" << false;
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("accepted") << 200 << QByteArray(R"({"ok":true})") << true << "";
+        QTest::newRow("success carrying an error")
+            << 200 << QByteArray(R"({"error":"Movimento já conciliado"})") << false
+            << "Movimento já conciliado";
+        QTest::newRow("refused with an error") << 409 << QByteArray(R"({"error":"Movimento já estornado"})")
+                                               << false << "Movimento já estornado";
+        QTest::newRow("refused with only mensagem")
+            << 409 << QByteArray(R"({"mensagem":"Caixa fechado"})") << false << "Caixa fechado";
+        QTest::newRow("refused with only message")
+            << 422 << QByteArray(R"({"message":"Fora do prazo"})") << false << "Fora do prazo";
+        QTest::newRow("refused without a body") << 500 << QByteArray("oops") << false << "";
     }
     void reverseEntry() {
         QFETCH(int, status);
         QFETCH(QByteArray, answer);
-        QFETCH(QString, error);
-        QFETCH(bool, hasResult);
         DataSourceFixture fx;
         fx.signIn();
         auto context = std::make_shared<vk::test::ScriptedConfirmation>(true);
         WriteConfirmationGate::setDialogContextResolver([context] { return context; });
         fx.server.onJson("POST", "/api/clients/*", status, answer);
-        const auto result = vk::test::await(fx.dataSource->estornarClientAccountEntry(
+        const ClientAccountReversal outcome = vk::test::await(fx.dataSource->estornarClientAccountEntry(
             test_current_account_detail::kKey, 15, " erro de digitação "));
-        QCOMPARE(bool(result), hasResult);
-        if (result) QCOMPARE(result->text("error"), error);
-        if (result) QCOMPARE(result->toBytes(), answer);
+        QTEST(outcome.done, "done");
+        QTEST(outcome.refusal, "refusal");
         QCOMPARE(context->asked, 1);
         const RecordedRequest& r = fx.server.requests.first();
         QCOMPARE(r.rawPath, test_current_account_detail::kEncoded + "/account-current/entries/15/estornar");
@@ -299,9 +324,9 @@ class CurrentAccountOpsTest : public QObject {
     void reverseGuards() {
         DataSourceFixture fx;
         fx.signIn();
-        QVERIFY(!vk::test::await(fx.dataSource->estornarClientAccountEntry("3", 15, "  ")));
-        QVERIFY(!vk::test::await(fx.dataSource->estornarClientAccountEntry("3", 0, "erro")));
-        QVERIFY(!vk::test::await(fx.dataSource->estornarClientAccountEntry(" ", 15, "erro")));
+        QVERIFY(!vk::test::await(fx.dataSource->estornarClientAccountEntry("3", 15, "  ")).done);
+        QVERIFY(!vk::test::await(fx.dataSource->estornarClientAccountEntry("3", 0, "erro")).done);
+        QVERIFY(!vk::test::await(fx.dataSource->estornarClientAccountEntry(" ", 15, "erro")).done);
         QVERIFY(fx.server.requests.isEmpty());
     }
 
@@ -451,9 +476,10 @@ class CurrentAccountOpsTest : public QObject {
                          R"("indicadores":{"saldoAtual":-20,"notaProvisoria":true,"tcd_medio_pct":"2,5",)"
                          R"("abateIndice12mPct":7,"tendencia_comercial_rotulo":"Alta"},)"
                          R"("consultaEm":"2026-04-01 12:00:00"})");
-        const auto p =
+        const ReadResult<std::optional<CreditoPerfilCliente>> read =
             vk::test::await(fx.dataSource->fetchCreditoPerfilCliente(test_current_account_detail::kKey));
-        QVERIFY(p);
+        QVERIFY(read && read.value());
+        const std::optional<CreditoPerfilCliente>& p = read.value();
         QCOMPARE(fx.server.requests.first().rawPath,
                  test_current_account_detail::kEncoded + "/credito/perfil");
         QCOMPARE(p->scoreComercial, 80);
@@ -471,17 +497,25 @@ class CurrentAccountOpsTest : public QObject {
                  QStringLiteral("Estavel"));
     }
 
+    // A credit model that could not be asked is a failure; a server without it (404) has none.
     void creditProfileFailure_data() {
         QTest::addColumn<int>("status");
-        QTest::newRow("201") << 201;
-        QTest::newRow("500") << 500;
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("201") << 201 << true;
+        QTest::newRow("500") << 500 << true;
+        QTest::newRow("503") << 503 << true;
+        QTest::newRow("404 has none") << 404 << false;
     }
     void creditProfileFailure() {
         QFETCH(int, status);
+        QFETCH(bool, failed);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/clients/*", status, "{}");
-        QVERIFY(!vk::test::await(fx.dataSource->fetchCreditoPerfilCliente("3")));
+        const ReadResult<std::optional<CreditoPerfilCliente>> read =
+            vk::test::await(fx.dataSource->fetchCreditoPerfilCliente("3"));
+        QCOMPARE(!read, failed);
+        if (!failed) QVERIFY(!read.value());
     }
 
     void timeline_data() {
@@ -498,8 +532,8 @@ class CurrentAccountOpsTest : public QObject {
             << 2 << qint64(12) << true;
         QTest::newRow("pending only for true")
             << 200 << QByteArray(R"({"migracaoPendente":"true"})") << 0 << qint64(0) << false;
-        QTest::newRow("failure is empty")
-            << 500 << QByteArray(R"({"eventos":[{"id":1}]})") << 0 << qint64(0) << false;
+        QTest::newRow("a server without the model has none")
+            << 404 << QByteArray(R"({"eventos":[{"id":1}]})") << 0 << qint64(0) << false;
     }
     void timeline() {
         QFETCH(int, status);
@@ -507,8 +541,10 @@ class CurrentAccountOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/clients/*", status, body);
-        const CreditoEventosTimeline t =
+        const ReadResult<CreditoEventosTimeline> read =
             vk::test::await(fx.dataSource->fetchCreditoEventosTimeline(test_current_account_detail::kKey));
+        QVERIFY(read);
+        const CreditoEventosTimeline& t = read.value();
         QTEST(int(t.eventos.size()), "events");
         QTEST(t.resumo.total, "total");
         QTEST(t.migracaoPendente, "pending");
@@ -521,6 +557,17 @@ class CurrentAccountOpsTest : public QObject {
                  test_current_account_detail::kEncoded + "/credito/eventos");
         QCOMPARE(test_current_account_detail::queryOf(fx.server.requests.first()),
                  (test_current_account_detail::Query{{"limit", "40"}}));
+    }
+
+    // A timeline that could not be read is no empty one.
+    void timelineFailure() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/clients/*", 500, R"({"eventos":[{"id":1}]})");
+        const ReadResult<CreditoEventosTimeline> read =
+            vk::test::await(fx.dataSource->fetchCreditoEventosTimeline("3"));
+        QVERIFY(!read);
+        QCOMPARE(read.failure().statusCode, 500);
     }
 };
 

@@ -91,11 +91,12 @@ class DispatchOpsTest : public QObject {
             R"({"key":"l1","nome":"Cobre","saida_carga_id":31,"imagens_recebidas":0})")};
         const auto session = await(ds.createSaidaCargaUploadSessao(materials, 31));
         QCOMPARE(str(*session, "token"), QStringLiteral("tk-1"));
-        QCOMPARE(str(*await(ds.fetchSaidaCargaUploadSessao("tk-1")), "status"), QStringLiteral("CONCLUIDA"));
+        QCOMPARE(str(*await(ds.fetchSaidaCargaUploadSessao("tk-1")).value(), "status"),
+                 QStringLiteral("CONCLUIDA"));
         QVERIFY(await(
             ds.uploadSaidaCargaTermo(id, "%PDF-1.7 termo", "termo_SC-9_1.pdf", " SC-9 ", " abc ", " def ")));
-        QVERIFY(json::isTrue(await(ds.fetchSaidaCargaTermo(id))->json().at("assinado")));
-        QCOMPARE(await(ds.fetchSaidaCargaTermoPdf(id)).value_or(""), QByteArray("%PDF-1.7 termo"));
+        QVERIFY(json::isTrue(await(ds.fetchSaidaCargaTermo(id)).value()->json().at("assinado")));
+        QCOMPARE(await(ds.fetchSaidaCargaTermoPdf(id)).value().value_or(""), QByteArray("%PDF-1.7 termo"));
         const JsonObject finalData =
             test_dispatch_detail::object(R"({"usuario_login":"ana","sentido":"SAIDA"})");
         QCOMPARE(num(*await(ds.finalizarSaidaCargaRascunho(id, finalData)), "count"), 1);
@@ -147,8 +148,11 @@ class DispatchOpsTest : public QObject {
         QTest::newRow("cancel 204") << "cancel" << 204 << QByteArray() << "false";
         QTest::newRow("cancelSession 201") << "cancelSession" << 201 << ok << "false";
         QTest::newRow("list items") << "list" << 200 << ok << "list:1";
-        QTest::newRow("linePhotos 201") << "linePhotos" << 201 << ok << "list:0";
-        QTest::newRow("fetchSession 201") << "fetchSession" << 201 << ok << "null";
+        // A read that answers neither its record nor "there is none" is a failure.
+        QTest::newRow("linePhotos 201") << "linePhotos" << 201 << ok << "failed:201";
+        QTest::newRow("linePhotos 404") << "linePhotos" << 404 << message << "list:0";
+        QTest::newRow("fetchSession 201") << "fetchSession" << 201 << ok << "failed:201";
+        QTest::newRow("fetchSession 404") << "fetchSession" << 404 << message << "null";
 
         QTest::newRow("updateLine error") << "updateLine" << 409 << error << "api:Linha finalizada";
         QTest::newRow("create message first")
@@ -166,9 +170,14 @@ class DispatchOpsTest : public QObject {
         QTest::newRow("deletePhoto message") << "deletePhoto" << 409 << message << "false";
         QTest::newRow("deleteLinePhoto 500") << "deleteLinePhoto" << 500 << message << "false";
         QTest::newRow("cancel message") << "cancel" << 409 << message << "false";
-        QTest::newRow("term 500") << "term" << 500 << message << "null";
+        QTest::newRow("term 500") << "term" << 500 << message << "failed:500";
+        QTest::newRow("term 503") << "term" << 503 << QByteArray("<html>Service Unavailable</html>")
+                                  << "failed:503";
+        QTest::newRow("term 404") << "term" << 404 << message << "null";
         QTest::newRow("termPdf 404") << "termPdf" << 404 << message << "null";
-        QTest::newRow("list 500") << "list" << 500 << message << "list:0";
+        QTest::newRow("termPdf 500") << "termPdf" << 500 << message << "failed:500";
+        QTest::newRow("list 500") << "list" << 500 << message << "failed:500";
+        QTest::newRow("list 404") << "list" << 404 << message << "list:0";
     }
     void outcomes() {
         QFETCH(QString, op);
@@ -210,9 +219,9 @@ class DispatchOpsTest : public QObject {
         QVERIFY(!await(ds.uploadSaidaCargaTermo("G-1", QByteArray(), "t.pdf", "SC", "a", "b")));
         QVERIFY(!await(ds.uploadSaidaCargaTermo(" ", "%PDF", "t.pdf", "SC", "a", "b")));
         QVERIFY(!await(ds.uploadSaidaCargaImagemOperacao(" ", "jpg", "a.jpg")));
-        QVERIFY(await(ds.listSaidaCargaImagensOperacao(" ")).isEmpty());
-        QVERIFY(!await(ds.fetchSaidaCargaTermo(" ")));
-        QVERIFY(!await(ds.fetchSaidaCargaTermoPdf("")));
+        QCOMPARE(outcomeOf(ds.listSaidaCargaImagensOperacao(" ")), QStringLiteral("list:0"));
+        QCOMPARE(outcomeOf(ds.fetchSaidaCargaTermo(" ")), QStringLiteral("null"));
+        QCOMPARE(outcomeOf(ds.fetchSaidaCargaTermoPdf("")), QStringLiteral("null"));
         QVERIFY(!await(ds.cancelarSaidaCargaUploadSessao("  ")));
         QVERIFY(fx.server.requests.isEmpty());
     }

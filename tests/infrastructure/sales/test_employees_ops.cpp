@@ -3,6 +3,9 @@
 #include "domain/entities/employee_payment_entry.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
+#include "support/fake_clock.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -60,26 +63,31 @@ class EmployeesOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/employees", 200, R"([{"codigo":1,"nome":"Ana"},"x",{"codigo":2}])");
-        const QList<JsonObject> employees = vk::test::await(fx.dataSource->fetchEmployees(50, filter));
+        const QList<JsonObject> employees =
+            vk::test::await(fx.dataSource->fetchEmployeesResult(50, filter)).value();
         QCOMPARE(test_employees_detail::queryOf(fx.server.requests.first()), query);
         QCOMPARE(employees.size(), 2);
         QCOMPARE(test_employees_detail::dump(employees[0]), QStringLiteral(R"({"codigo":1,"nome":"Ana"})"));
     }
 
-    void listFailsToEmpty_data() {
+    // A page that does not read is no empty register.
+    void listThatDoesNotReadIsAFailure_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("201") << 201 << QByteArray(R"([{"codigo":1}])");
         QTest::newRow("object") << 200 << QByteArray(R"({"items":[{"codigo":1}]})");
         QTest::newRow("500") << 500 << QByteArray("{}");
     }
-    void listFailsToEmpty() {
+    void listThatDoesNotReadIsAFailure() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/employees", status, body);
-        QVERIFY(vk::test::await(fx.dataSource->fetchEmployees(200)).isEmpty());
+        const ReadResult<QList<JsonObject>> page = vk::test::await(fx.dataSource->fetchEmployeesResult(200));
+        QVERIFY(!page);
+        QCOMPARE(page.error(),
+                 QStringLiteral("Não foi possível consultar os funcionários. Tente novamente."));
     }
 
     void wholeRecordBody_data() {
@@ -289,7 +297,7 @@ class EmployeesOpsTest : public QObject {
              "user":"adm","date":null,"paymentDate":"2026-04-02 11:00:00"}
         ])");
         const QList<EmployeePaymentEntry> entries =
-            vk::test::await(fx.dataSource->fetchEmployeePayments(2026, 4));
+            vk::test::await(fx.dataSource->fetchEmployeePaymentsResult(2026, 4)).value();
         QCOMPARE(test_employees_detail::queryOf(fx.server.requests.first()),
                  (test_employees_detail::Query{{"year", "2026"}, {"month", "4"}}));
         QCOMPARE(entries.size(), 2);
@@ -309,7 +317,7 @@ class EmployeesOpsTest : public QObject {
         DataSourceFixture other;
         other.signIn();
         other.server.onJson("GET", "/api/finance/employee-payments", 200, R"({"items":[]})");
-        QVERIFY(vk::test::await(other.dataSource->fetchEmployeePayments(2025)).isEmpty());
+        QVERIFY(!vk::test::await(other.dataSource->fetchEmployeePaymentsResult(2025)));
         QCOMPARE(test_employees_detail::queryOf(other.server.requests.first()),
                  (test_employees_detail::Query{{"year", "2025"}}));
     }
@@ -318,7 +326,8 @@ class EmployeesOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/employees/5/payments", 200, R"([{"id":1},2])");
-        const QList<JsonObject> payments = vk::test::await(fx.dataSource->fetchEmployeePaymentsFor(5));
+        const QList<JsonObject> payments =
+            vk::test::await(fx.dataSource->fetchEmployeePaymentsForResult(5)).value();
         QCOMPARE(payments.size(), 1);
     }
 
@@ -333,9 +342,9 @@ class EmployeesOpsTest : public QObject {
         fx.server.onJson("GET", "/api/employees/5/previsao-pagamento", 200, R"({"previsao":{"valor":10}})");
         fx.server.onJson("GET", "/api/employees/5/previsao-pagamento/historico", 200,
                          R"({"historico":[{"mes":"2026-03"},"x"]})");
-        const auto rule = vk::test::await(fx.dataSource->fetchRegraPagamento(5));
-        QVERIFY(rule);
-        QCOMPARE(test_employees_detail::dump(*rule), QStringLiteral(R"({"tipo":"mensal"})"));
+        const auto rule = vk::test::await(fx.dataSource->fetchRegraPagamentoResult(5));
+        QVERIFY(rule && rule.value());
+        QCOMPARE(test_employees_detail::dump(*rule.value()), QStringLiteral(R"({"tipo":"mensal"})"));
         const auto saved = vk::test::await(
             fx.dataSource->saveRegraPagamento(5, JsonObject(parseJson(R"({"tipo":"diaria","valor":80})"))));
         QVERIFY(saved);
@@ -345,28 +354,113 @@ class EmployeesOpsTest : public QObject {
                      fx.server.requestsTo("POST", "/api/employees/5/regra-pagamento").first()),
                  QStringLiteral(R"({"tipo":"diaria","valor":80})"));
         const auto forecast = vk::test::await(fx.dataSource->fetchPrevisaoPagamento(5));
-        QVERIFY(forecast);
-        QCOMPARE(test_employees_detail::dump(*forecast), QStringLiteral(R"({"valor":10})"));
+        QVERIFY(forecast && forecast.value());
+        QCOMPARE(test_employees_detail::dump(*forecast.value()), QStringLiteral(R"({"valor":10})"));
         QCOMPARE(test_employees_detail::queryOf(
                      fx.server.requestsTo("GET", "/api/employees/5/previsao-pagamento").first()),
                  (test_employees_detail::Query{{"recalcular", "1"}}));
-        QCOMPARE(vk::test::await(fx.dataSource->fetchHistoricoPrevisaoPagamento(5)).size(), 1);
+        QCOMPARE(vk::test::await(fx.dataSource->fetchHistoricoPrevisaoPagamento(5)).value().size(), 1);
         QCOMPARE(test_employees_detail::queryOf(
                      fx.server.requestsTo("GET", "/api/employees/5/previsao-pagamento/historico").first()),
                  (test_employees_detail::Query{{"limit", "24"}}));
     }
 
-    void payRuleAndForecastOddAnswers() {
+    // What the server answers for "there is none": a rule or forecast that is null or absent,
+    // a history without its list, a 404.
+    void payRuleAndForecastNone_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("null members")
+            << 200 << QByteArray(R"({"regra":null,"previsao":null,"historico":null})");
+        QTest::newRow("absent members") << 200 << QByteArray(R"({"ok":true})");
+        QTest::newRow("404") << 404 << QByteArray(R"({"error":"nao encontrado"})");
+    }
+    void payRuleAndForecastNone() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("GET", "/api/employees/5/regra-pagamento", 200, R"({"regra":null})");
+        fx.server.onJson("GET", "/api/employees/5/*", status, body);
         fx.server.onJson("POST", "/api/employees/5/regra-pagamento", 200, "[]");
-        fx.server.onJson("GET", "/api/employees/5/previsao-pagamento", 200, R"({"previsao":null})");
-        fx.server.onJson("GET", "/api/employees/5/previsao-pagamento/historico", 200, R"([{"mes":"x"}])");
-        QVERIFY(!vk::test::await(fx.dataSource->fetchRegraPagamento(5)));
+        const auto rule = vk::test::await(fx.dataSource->fetchRegraPagamentoResult(5));
+        QVERIFY(rule);
+        QVERIFY(!rule.value());
         QVERIFY(!vk::test::await(fx.dataSource->saveRegraPagamento(5, JsonObject())));
-        QVERIFY(!vk::test::await(fx.dataSource->fetchPrevisaoPagamento(5)));
-        QVERIFY(vk::test::await(fx.dataSource->fetchHistoricoPrevisaoPagamento(5)).isEmpty());
+        const auto forecast = vk::test::await(fx.dataSource->fetchPrevisaoPagamento(5));
+        QVERIFY(forecast);
+        QVERIFY(!forecast.value());
+        const auto history = vk::test::await(fx.dataSource->fetchHistoricoPrevisaoPagamento(5));
+        QVERIFY(history);
+        QVERIFY(history.value().isEmpty());
+    }
+
+    // A pay rule, forecast or history that could not be read is never "no rule" or "nothing to
+    // pay": a failure with its sentence.
+    void payReadsThatCouldNotBeReadFail_data() {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");  // empty: the read answers
+        const QList<QPair<const char*, const char*>> reads{
+            {"regra-pagamento", "a regra de pagamento"},
+            {"previsao-pagamento", "a previsão de pagamento"},
+            {"previsao-pagamento/historico", "o histórico da previsão de pagamento"},
+        };
+        for (const auto& [read, what] : reads) {
+            const QString message = readFailedMessage(QString::fromUtf8(what));
+            QTest::addRow("%s 500", read) << QString::fromLatin1(read) << 500 << message;
+            QTest::addRow("%s 503", read) << QString::fromLatin1(read) << 503 << message;
+            QTest::addRow("%s time-out", read) << QString::fromLatin1(read) << test::kTimeOut << message;
+            QTest::addRow("%s a list", read) << QString::fromLatin1(read) << 200 << message;
+            QTest::addRow("%s answered", read) << QString::fromLatin1(read) << 200 << QString();
+        }
+    }
+    void payReadsThatCouldNotBeReadFail() {
+        QFETCH(QString, read);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        test::FakeClock clock;
+        DataSourceFixture fx;
+        fx.signIn();
+        const QString path = QStringLiteral("/api/employees/5/") + read;
+        const bool answers = status == 200 && message.isEmpty();
+        fx.server.on("GET", path, [status, answers](const RecordedRequest&) {
+            if (answers)
+                return FakeResponse::json(
+                    200,
+                    R"({"regra":{"tipo":"mensal"},"previsao":{"valor":10},"historico":[{"mes":"2026-03"}]})");
+            if (status == 200) return FakeResponse::json(200, "[]");
+            return test::failingAnswer(status);
+        });
+        struct Outcome {
+            bool ok = false;
+            bool some = false;
+            QString error;
+        };
+        const auto run = [&]() -> QCoro::Task<Outcome> {
+            Outcome out;
+            if (read == QLatin1String("regra-pagamento")) {
+                const auto r = co_await fx.dataSource->fetchRegraPagamentoResult(5);
+                out = {r.ok(), r.ok() && r.value().has_value(), r.error()};
+            } else if (read == QLatin1String("previsao-pagamento")) {
+                const auto r = co_await fx.dataSource->fetchPrevisaoPagamento(5);
+                out = {r.ok(), r.ok() && r.value().has_value(), r.error()};
+            } else {
+                const auto r = co_await fx.dataSource->fetchHistoricoPrevisaoPagamento(5);
+                out = {r.ok(), r.ok() && !r.value().isEmpty(), r.error()};
+            }
+            co_return out;
+        };
+        auto running = test::startTask(run());
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return running->done; },
+            [&] { return static_cast<int>(fx.server.requestsTo("GET", path).size()); }, status));
+        if (message.isEmpty()) {
+            QVERIFY(running->result->ok);
+            QVERIFY(running->result->some);
+            return;
+        }
+        QVERIFY(!running->result->ok);
+        QCOMPARE(running->result->error, message);
     }
 
     void reminders() {
@@ -374,8 +468,9 @@ class EmployeesOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/employees/reminders", 200,
                          R"({"count":"2","reminders":[{"id":1},{"id":2}]})");
-        QCOMPARE(test_employees_detail::dump(vk::test::await(fx.dataSource->fetchEmployeeReminders())),
-                 QStringLiteral(R"({"count":"2","reminders":[{"id":1},{"id":2}]})"));
+        QCOMPARE(
+            test_employees_detail::dump(vk::test::await(fx.dataSource->fetchEmployeeReminders()).value()),
+            QStringLiteral(R"({"count":"2","reminders":[{"id":1},{"id":2}]})"));
         QCOMPARE(test_employees_detail::queryOf(fx.server.requests.first()),
                  (test_employees_detail::Query{{"within_days", "7"}}));
     }
@@ -384,8 +479,11 @@ class EmployeesOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.dataSource = std::make_unique<SalesLocalDataSource>(QStringLiteral("http://127.0.0.1:1"));
-        QCOMPARE(test_employees_detail::dump(vk::test::await(fx.dataSource->fetchEmployeeReminders())),
-                 QStringLiteral(R"({"count":0,"reminders":[]})"));
+        // Reminders that could not be asked for are no "nothing due".
+        const ReadResult<JsonObject> reminders = vk::test::await(fx.dataSource->fetchEmployeeReminders());
+        QVERIFY(!reminders);
+        QCOMPARE(reminders.error(),
+                 QStringLiteral("Não foi possível consultar os lembretes de pagamento. Tente novamente."));
     }
 };
 

@@ -57,12 +57,6 @@ const QByteArray kSnapshot = R"({
     "purchasesCount":4,"salesCount":10,"recuperadosSalesCount":2.9
 })";
 
-// Whether the data source reads the latest orders (the order list family).
-template <typename Source>
-concept JoinsTheOrderList = requires(Source& source) {
-    source.fetchRecentOrders(1);
-};
-
 FinanceOrderTotal order(const char* type, double total) {
     FinanceOrderTotal o;
     if (type) o.transactionType = QString::fromUtf8(type);
@@ -100,7 +94,10 @@ class FinanceOpsTest : public QObject {
                          R"([{"code":"A","name":"A","quantity":10,"salePrice":4}])");
         const QDateTime start(QDate(2026, 2, 1), QTime(0, 0));
         const QDateTime end(QDate(2026, 2, 28), QTime(23, 0));
-        const FinanceSnapshot s = vk::test::await(fx.dataSource->fetchFinanceSnapshot(start, end, 50));
+        const ReadResult<FinanceSnapshot> read =
+            vk::test::await(fx.dataSource->fetchFinanceSnapshot(start, end, 50));
+        QVERIFY(read);
+        const FinanceSnapshot& s = read.value();
 
         QCOMPARE(test_finance_detail::queryOf(fx.server.requestsTo("GET", "/api/finance/snapshot").first())
                      .mid(0, 3),
@@ -134,18 +131,22 @@ class FinanceOpsTest : public QObject {
         fx.server.onJson("GET", "/api/finance/snapshot", 200, test_finance_detail::kSnapshot);
         fx.server.onJson("GET", "/api/materials", 200,
                          R"([{"code":"A","name":"A","quantity":0,"salePrice":4}])");
-        const FinanceSnapshot s = vk::test::await(fx.dataSource->fetchFinanceSnapshot());
-        QCOMPARE(s.projectedRevenue, 999.0);
+        const ReadResult<FinanceSnapshot> read = vk::test::await(fx.dataSource->fetchFinanceSnapshot());
+        QVERIFY(read);
+        QCOMPARE(read->projectedRevenue, 999.0);
     }
 
-    void snapshotFailureFallsBackAndSaysSo_data() {
+    // Totals the server could not give are a failure: never zeros, nor totals rebuilt from the
+    // latest orders (which are not the period's).
+    void snapshotFailureIsAFailure_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("server error") << 500 << QByteArray(R"({"error":"x"})");
+        QTest::newRow("proxy error") << 503 << QByteArray("<html></html>");
         QTest::newRow("not an object") << 200 << QByteArray("[]");
         QTest::newRow("204") << 204 << QByteArray();
     }
-    void snapshotFailureFallsBackAndSaysSo() {
+    void snapshotFailureIsAFailure() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         DataSourceFixture fx;
@@ -153,39 +154,13 @@ class FinanceOpsTest : public QObject {
         fx.server.onJson("GET", "/api/finance/snapshot", status, body);
         fx.server.onJson("GET", "/api/materials", 200,
                          R"([{"code":"A","name":"A","quantity":3,"salePrice":5}])");
-        // No order list answers here: the fallback has the stock only.
-        const FinanceSnapshot s = vk::test::await(fx.dataSource->fetchFinanceSnapshot());
-        QVERIFY(s.fromFallback);
-        QCOMPARE(s.orderCount, qint64(0));
-        QCOMPARE(s.totalSales, 0.0);
-        QCOMPARE(s.projectedRevenue, 15.0);
-        QCOMPARE(s.expenseBreakdown, test_finance_detail::Breakdown{});
-    }
-
-    void fallbackReadsTheLatestOrders() {
-        if constexpr (test_finance_detail::JoinsTheOrderList<SalesLocalDataSource>) {
-            DataSourceFixture fx;
-            fx.signIn();
-            fx.server.onJson("GET", "/api/finance/snapshot", 500, "{}");
-            fx.server.onJson("GET", "/api/materials", 200, "[]");
-            fx.server.onJson("GET", "/api/orders", 200, R"([
-                {"orderNumber":"3","clientName":"A","total":-40,"type":"venda","timestamp":"2026-01-03 10:00:00"},
-                {"orderNumber":"2","clientName":"B","total":100,"type":"compra","timestamp":"2026-01-02 10:00:00"},
-                {"orderNumber":"1","clientName":"C","total":-25,"timestamp":"2026-01-01 10:00:00"}
-            ])");
-            const FinanceSnapshot s =
-                vk::test::await(fx.dataSource->fetchFinanceSnapshot(std::nullopt, std::nullopt, 30));
-            QCOMPARE(test_finance_detail::queryOf(fx.server.requestsTo("GET", "/api/orders").first()),
-                     (test_finance_detail::Query{{"limit", "30"}}));
-            QVERIFY(s.fromFallback);
-            QCOMPARE(s.orderCount, qint64(3));
-            QCOMPARE(s.totalSales, 40.0);
-            QCOMPARE(s.totalPurchases, 125.0);
-            QCOMPARE(s.cashBalance, -85.0);
-            QCOMPARE(s.projectedRevenue, 40.0);
-        } else {
-            QSKIP("this build has no order list family yet");
-        }
+        fx.server.onJson("GET", "/api/orders", 200, "[]");
+        const ReadResult<FinanceSnapshot> read = vk::test::await(fx.dataSource->fetchFinanceSnapshot());
+        QVERIFY(!read);
+        QCOMPARE(read.failure().statusCode, status);
+        QCOMPARE(read.error(),
+                 QStringLiteral("Não foi possível consultar os totais do período. Tente novamente."));
+        QVERIFY(fx.server.requestsTo("GET", "/api/orders").isEmpty());
     }
 
     void fallbackSums_data() {
@@ -242,20 +217,18 @@ class FinanceOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn(QStringLiteral("tok-123"), QStringLiteral("key-abc"), tenant);
         fx.server.onJson("GET", "/api/finance/performance", 200, R"({"materiais":[{"code":"A"}]})");
-        const JsonObject report = vk::test::await(fx.dataSource->fetchFinancePerformance());
+        const JsonObject report = vk::test::await(fx.dataSource->fetchFinancePerformanceResult()).value();
         QCOMPARE(test_finance_detail::queryOf(fx.server.requests.first()), query);
         QCOMPARE(test_finance_detail::dump(report), QStringLiteral(R"({"materiais":[{"code":"A"}]})"));
     }
 
-    void performanceFailsToTheNeutralReport() {
+    void performanceFailureIsAFailure() {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/finance/performance", 500, "{}");
-        QCOMPARE(
-            test_finance_detail::dump(vk::test::await(fx.dataSource->fetchFinancePerformance())),
-            QStringLiteral(R"({"lucroProjetadoTotal":0.0,"valorTotalEstoque":0.0,"receitaPotencial":0.0,)"
-                           R"("margemMediaPercentual":0.0,"quantidadeMateriaisComEstoque":0,"materiais":[],)"
-                           R"("semFiltroData":true})"));
+        const ReadResult<JsonObject> read = vk::test::await(fx.dataSource->fetchFinancePerformanceResult());
+        QVERIFY(!read);
+        QCOMPARE(read.failure().statusCode, 500);
     }
 
     void clientEntries() {
@@ -268,7 +241,8 @@ class FinanceOpsTest : public QObject {
              "dueDate":null,"settledBy":"ana"},
             "skip"
         ])");
-        const QList<FinanceClientEntry> entries = vk::test::await(fx.dataSource->fetchFinanceClientEntries());
+        const QList<FinanceClientEntry> entries =
+            vk::test::await(fx.dataSource->fetchFinanceClientEntriesResult()).value();
         QVERIFY(fx.server.requests.first().query.isEmpty());
         QCOMPARE(entries.size(), 1);
         const FinanceClientEntry& e = entries.first();
@@ -288,20 +262,20 @@ class FinanceOpsTest : public QObject {
         QCOMPARE(e.settledBy, QStringLiteral("ana"));
     }
 
-    void clientEntriesFailToEmpty_data() {
+    void clientEntriesFailuresAreFailures_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("object") << 200 << QByteArray(R"({"items":[{"nome":"x"}]})");
         QTest::newRow("201") << 201 << QByteArray(R"([{"nome":"x"}])");
         QTest::newRow("500") << 500 << QByteArray("{}");
     }
-    void clientEntriesFailToEmpty() {
+    void clientEntriesFailuresAreFailures() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/finance/client-entries", status, body);
-        QVERIFY(vk::test::await(fx.dataSource->fetchFinanceClientEntries()).isEmpty());
+        QVERIFY(!vk::test::await(fx.dataSource->fetchFinanceClientEntriesResult()));
     }
 
     void behaviourSendsTheLimitAsText() {

@@ -60,7 +60,8 @@ class InventoryOpsTest : public QObject {
             {"code":"X","name":"Xisto","materialId":"abc","id":9},
             {"code":"Z","name":"Zinco","materialId":12.9}
         ])");
-        const QList<InventoryItem> items = vk::test::await(fx.dataSource->fetchInventoryItems());
+        const QList<InventoryItem> items =
+            vk::test::await(fx.dataSource->fetchInventoryItemsResult()).value();
         const RecordedRequest& r = fx.server.requests.first();
         QCOMPARE(r.method, QStringLiteral("GET"));
         QCOMPARE(test_inventory_detail::queryOf(r), (test_inventory_detail::Query{{"limit", "500"}}));
@@ -95,20 +96,25 @@ class InventoryOpsTest : public QObject {
         QCOMPARE(aluminio.materialId, std::optional<qint64>());
     }
 
-    void stockRowsFailToAnEmptyList_data() {
+    // Rows that do not read are no empty stock.
+    void stockRowsThatDoNotReadAreAFailure_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("201") << 201 << QByteArray(R"([{"code":"A","name":"A"}])");
         QTest::newRow("object") << 200 << QByteArray(R"({"items":[{"code":"A","name":"A"}]})");
         QTest::newRow("server error") << 500 << QByteArray(R"({"error":"x"})");
     }
-    void stockRowsFailToAnEmptyList() {
+    void stockRowsThatDoNotReadAreAFailure() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/materials", status, body);
-        QVERIFY(vk::test::await(fx.dataSource->fetchInventoryItems(20)).isEmpty());
+        const ReadResult<QList<InventoryItem>> items =
+            vk::test::await(fx.dataSource->fetchInventoryItemsResult(20));
+        QVERIFY(!items);
+        QCOMPARE(items.error(), QStringLiteral("Não foi possível consultar o estoque. Tente novamente."));
+        QCOMPARE(items.failure().statusCode, status);
         QCOMPARE(test_inventory_detail::queryOf(fx.server.requests.first()),
                  (test_inventory_detail::Query{{"limit", "20"}}));
     }
@@ -121,14 +127,18 @@ class InventoryOpsTest : public QObject {
             {"code":"B","name":"B","quantity":0,"salePrice":7},
             {"code":"C","name":"C","quantity":-5,"salePrice":3}
         ])");
-        QCOMPARE(vk::test::await(fx.dataSource->calculateInventoryPotentialRevenue(300)), 20.0);
+        QCOMPARE(vk::test::await(fx.dataSource->calculateInventoryPotentialRevenue(300)).value(), 20.0);
         QCOMPARE(test_inventory_detail::queryOf(fx.server.requests.first()),
                  (test_inventory_detail::Query{{"limit", "300"}}));
 
+        // A stock that could not be read is valued at nothing, not at 0.
         DataSourceFixture down;
         down.signIn();
         down.server.onJson("GET", "/api/materials", 503, "{}");
-        QCOMPARE(vk::test::await(down.dataSource->calculateInventoryPotentialRevenue(300)), 0.0);
+        const ReadResult<double> unread =
+            vk::test::await(down.dataSource->calculateInventoryPotentialRevenue(300));
+        QVERIFY(!unread);
+        QCOMPARE(unread.error(), QStringLiteral("Não foi possível consultar o estoque. Tente novamente."));
     }
 
     // --- Manual movements and transfers ---
@@ -201,28 +211,31 @@ class InventoryOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/inventory/trace-origin", 200, R"({"origens":[{"pedido":"9"}]})");
-        const JsonObject result = vk::test::await(fx.dataSource->fetchInventoryTraceOrigin(code, id));
+        const JsonObject result = vk::test::await(fx.dataSource->fetchInventoryTraceOrigin(code, id)).value();
         const RecordedRequest& r = fx.server.requests.first();
         QCOMPARE(test_inventory_detail::queryOf(r), query);
         if (query.isEmpty()) QVERIFY(!r.rawPath.contains(QLatin1Char('?')));
         QCOMPARE(test_inventory_detail::dump(result), QStringLiteral(R"({"origens":[{"pedido":"9"}]})"));
     }
 
-    void traceOriginFallbackIsMarked_data() {
+    // A trace that does not read is a failure, never an empty origin.
+    void traceOriginThatDoesNotReadIsAFailure_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("204") << 204 << QByteArray();
         QTest::newRow("list") << 200 << QByteArray("[]");
         QTest::newRow("500") << 500 << QByteArray("{}");
     }
-    void traceOriginFallbackIsMarked() {
+    void traceOriginThatDoesNotReadIsAFailure() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/inventory/trace-origin", status, body);
-        const JsonObject result = vk::test::await(fx.dataSource->fetchInventoryTraceOrigin("CU"));
-        QCOMPARE(test_inventory_detail::dump(result), QStringLiteral(R"({"origens":[],"erroApi":true})"));
+        const ReadResult<JsonObject> result = vk::test::await(fx.dataSource->fetchInventoryTraceOrigin("CU"));
+        QVERIFY(!result);
+        QCOMPARE(result.error(),
+                 QStringLiteral("Não foi possível consultar a origem do estoque. Tente novamente."));
     }
 
     // --- Count sessions ---
@@ -316,16 +329,22 @@ class InventoryOpsTest : public QObject {
         fx.server.onJson("GET", "/api/inventory/sessions", 200, R"({"sessions":[{"id":1},"x",{"id":2}]})");
         fx.server.onJson("GET", "/api/inventory/7", 200, R"({"id":7,"itens":[]})");
         fx.server.onJson("GET", "/api/inventory/8", 201, R"({"id":8})");
-        const QList<JsonObject> sessions = vk::test::await(fx.dataSource->fetchInventorySessions());
+        const QList<JsonObject> sessions =
+            vk::test::await(fx.dataSource->fetchInventorySessionsResult()).value();
         QCOMPARE(sessions.size(), 2);
         QCOMPARE(test_inventory_detail::dump(sessions[1]), QStringLiteral(R"({"id":2})"));
         QCOMPARE(test_inventory_detail::queryOf(fx.server.requests.first()),
                  (test_inventory_detail::Query{{"limit", "200"}}));
         const auto detail = vk::test::await(fx.dataSource->fetchInventorySessionDetail(7));
-        QVERIFY(detail);
-        QCOMPARE(test_inventory_detail::dump(*detail), QStringLiteral(R"({"id":7,"itens":[]})"));
-        QVERIFY(!vk::test::await(fx.dataSource->fetchInventorySessionDetail(8)));
-        QVERIFY(!vk::test::await(fx.dataSource->fetchInventorySessionDetail(9)));  // 404
+        QVERIFY(detail && detail.value());
+        QCOMPARE(test_inventory_detail::dump(*detail.value()), QStringLiteral(R"({"id":7,"itens":[]})"));
+        // A 201 is no answer to read; a 404 is the server saying there is no such count.
+        const auto odd = vk::test::await(fx.dataSource->fetchInventorySessionDetail(8));
+        QVERIFY(!odd);
+        QCOMPARE(odd.error(), QStringLiteral("Não foi possível consultar o inventário. Tente novamente."));
+        const auto unknown = vk::test::await(fx.dataSource->fetchInventorySessionDetail(9));
+        QVERIFY(unknown);
+        QVERIFY(!unknown.value());
     }
 
     void countSessionsOddShapes_data() {
@@ -341,7 +360,11 @@ class InventoryOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/inventory/sessions", status, body);
-        QVERIFY(vk::test::await(fx.dataSource->fetchInventorySessions()).isEmpty());
+        const ReadResult<QList<JsonObject>> sessions =
+            vk::test::await(fx.dataSource->fetchInventorySessionsResult());
+        QVERIFY(!sessions);
+        QCOMPARE(sessions.error(),
+                 QStringLiteral("Não foi possível consultar os inventários. Tente novamente."));
     }
 
     // --- Stock audit ---
@@ -384,18 +407,21 @@ class InventoryOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/inventory/audit", 200, R"({"resumo":{"entradas":3}})");
-        const JsonObject result = vk::test::await(fx.dataSource->fetchInventoryAudit(request));
+        const JsonObject result = vk::test::await(fx.dataSource->fetchInventoryAudit(request)).value();
         QCOMPARE(test_inventory_detail::queryOf(fx.server.requests.first()), query);
         QCOMPARE(test_inventory_detail::dump(result), QStringLiteral(R"({"resumo":{"entradas":3}})"));
     }
 
-    void auditFailsToTheReadOnlyEmptyAudit() {
+    // An audit that could not be read is a failure, never an empty audit.
+    void auditThatCouldNotBeReadIsAFailure() {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/inventory/audit", 502, "{}");
-        const JsonObject result = vk::test::await(fx.dataSource->fetchInventoryAudit());
-        QCOMPARE(test_inventory_detail::dump(result),
-                 QStringLiteral(R"({"resumo":{},"materiais":[],"movimentacoes":[],"somenteLeitura":true})"));
+        const ReadResult<JsonObject> result = vk::test::await(fx.dataSource->fetchInventoryAudit());
+        QVERIFY(!result);
+        QCOMPARE(result.error(),
+                 QStringLiteral("Não foi possível consultar a auditoria do estoque. Tente novamente."));
+        QCOMPARE(result.failure().statusCode, 502);
     }
 
     // --- Production ---
@@ -497,8 +523,8 @@ class InventoryOpsTest : public QObject {
         }
     }
 
-    // The display form gives the ids; the checked form gives the same list, or a failure for
-    // an answer that says nothing about the history (never an empty history then).
+    // The ids of the history, or a failure for an answer that says nothing about the history
+    // (never an empty history then).
     void productionHistory_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
@@ -525,19 +551,17 @@ class InventoryOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/materials/production/history", status, body);
-        QStringList got;
-        for (const JsonObject& o : vk::test::await(fx.dataSource->fetchProductionHistory()))
-            got << QString::number(o.json()["id"].get<int>());
-        QCOMPARE(got, ids);
         const ReadResult<QList<JsonObject>> checked =
             vk::test::await(fx.dataSource->fetchProductionHistoryResult());
         QCOMPARE(!checked, failed);
         if (failed) {
             QCOMPARE(checked.error(),
                      QStringLiteral("Não foi possível consultar o histórico de produção. Tente novamente."));
-        } else {
-            QCOMPARE(int(checked.value().size()), int(ids.size()));
+            return;
         }
+        QStringList got;
+        for (const JsonObject& o : checked.value()) got << QString::number(o.json()["id"].get<int>());
+        QCOMPARE(got, ids);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/multipart_reader.h"
+#include "support/outcome.h"
 #include "support/request_options_recorder.h"
 #include "support/sales_data_source_access.h"
 #include "support/scripted_confirmation.h"
@@ -74,25 +75,35 @@ class ItemImagesOpsTest : public QObject {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<int>("failedWith");  // 0: the photos were read
         QTest::newRow("objects kept, others skipped")
             << 200 << QByteArray(R"({"imagens":[{"id":1,"tipo":"painel_balanca"},"x",{"id":2}]})")
-            << QStringList{"1", "2"};
-        QTest::newRow("imagens missing") << 200 << QByteArray(R"({"items":[{"id":1}]})") << QStringList{};
-        QTest::newRow("imagens not a list") << 200 << QByteArray(R"({"imagens":{"id":1}})") << QStringList{};
-        QTest::newRow("201") << 201 << QByteArray(R"({"imagens":[{"id":1}]})") << QStringList{};
-        QTest::newRow("server error") << 500 << QByteArray(R"({"imagens":[{"id":1}]})") << QStringList{};
+            << QStringList{"1", "2"} << 0;
+        QTest::newRow("imagens missing")
+            << 200 << QByteArray(R"({"items":[{"id":1}]})") << QStringList{} << 0;
+        QTest::newRow("no such line") << 404 << QByteArray(R"({"error":"nao"})") << QStringList{} << 0;
+        // Photos that could not be read are no line without photos.
+        QTest::newRow("imagens not a list")
+            << 200 << QByteArray(R"({"imagens":{"id":1}})") << QStringList{} << 200;
+        QTest::newRow("201") << 201 << QByteArray(R"({"imagens":[{"id":1}]})") << QStringList{} << 201;
+        QTest::newRow("server error")
+            << 500 << QByteArray(R"({"imagens":[{"id":1}]})") << QStringList{} << 500;
     }
     void photosOfAnItem() {
         QFETCH(int, status);
         QFETCH(QByteArray, answer);
         QFETCH(QStringList, ids);
+        QFETCH(int, failedWith);
         vk::test::DataSourceFixture fx;
         fx.signIn();
         auto recorder = vk::test::recordOptions(vk::SalesDataSourceTestAccess::client(*fx.dataSource));
         fx.server.onJson("GET", "/api/itens-pedido/321/imagens", status, answer);
+        const ReadResult<QList<JsonObject>> read =
+            vk::test::await(fx.dataSource->fetchItemPedidoImagens(321));
+        QCOMPARE(read.ok(), failedWith == 0);
+        if (!read) QCOMPARE(read.failure().statusCode, failedWith);
         QStringList got;
-        for (const JsonObject& row : vk::test::await(fx.dataSource->fetchItemPedidoImagens(321)))
-            got.append(test_item_images_detail::textAt(row, "id"));
+        for (const JsonObject& row : read.valueOr({})) got.append(test_item_images_detail::textAt(row, "id"));
         QCOMPARE(got, ids);
         QCOMPARE(recorder->seen[0].receiveTimeoutMs.value_or(0), 20000);
     }
@@ -100,7 +111,8 @@ class ItemImagesOpsTest : public QObject {
     void noPhotosAskedForItemZero() {
         vk::test::DataSourceFixture fx;
         fx.signIn();
-        QVERIFY(vk::test::await(fx.dataSource->fetchItemPedidoImagens(0)).isEmpty());
+        const ReadResult<QList<JsonObject>> none = vk::test::await(fx.dataSource->fetchItemPedidoImagens(0));
+        QVERIFY(none && none.value().isEmpty());
         QVERIFY(fx.server.requests.isEmpty());
     }
 
@@ -115,13 +127,13 @@ class ItemImagesOpsTest : public QObject {
         });
         const auto direct = vk::test::await(fx.dataSource->fetchItemPedidoImagemBytes(
             QStringLiteral("/api/itens-pedido/imagem/content?id=9")));
-        QCOMPARE(direct.value_or(QByteArray()), QByteArray("\xFF\xD8IMG", 5));
+        QCOMPARE(direct.value().value_or(QByteArray()), QByteArray("\xFF\xD8IMG", 5));
         QCOMPARE(fx.server.requests[0].rawPath, QStringLiteral("/api/itens-pedido/imagem/content"));
         QCOMPARE(fx.server.requests[0].query.toString(), QStringLiteral("id=9"));
 
         const auto stored = vk::test::await(
             fx.dataSource->fetchItemPedidoImagemBytes(QStringLiteral("pedidos/12/painel 1.jpg")));
-        QVERIFY(stored);
+        QVERIFY(stored && stored.value());
         QCOMPARE(fx.server.requests[1].query.query(QUrl::FullyEncoded),
                  QStringLiteral("remote_path=pedidos%2F12%2Fpainel%201.jpg"));
         QCOMPARE(fx.server.requests[1].query.queryItemValue("remote_path", QUrl::FullyDecoded),
@@ -146,7 +158,7 @@ class ItemImagesOpsTest : public QObject {
         });
         const auto own = vk::test::await(fx.dataSource->fetchItemPedidoImagemBytes(
             fx.server.baseUrl() + QStringLiteral("/api/itens-pedido/imagem/7?tipo=painel%20balanca")));
-        QCOMPARE(own.value_or(QByteArray()), QByteArray("own"));
+        QCOMPARE(own.value().value_or(QByteArray()), QByteArray("own"));
         QCOMPARE(fx.server.requests.size(), 1);
         QCOMPARE(fx.server.requests[0].path, QStringLiteral("/api/itens-pedido/imagem/7"));
         QCOMPARE(fx.server.requests[0].query.queryItemValue("tipo", QUrl::FullyDecoded),
@@ -161,17 +173,22 @@ class ItemImagesOpsTest : public QObject {
         QCOMPARE(fx.server.requests[1].query.queryItemValue("remote_path", QUrl::FullyDecoded), foreign);
     }
 
-    void photoBytesOtherAnswersGiveNothing_data() {
+    // No photo there (404) is none; any other answer is no photo read.
+    void photoBytesOtherAnswers_data() {
         QTest::addColumn<int>("status");
-        QTest::newRow("204") << 204;
-        QTest::newRow("404") << 404;
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("204") << 204 << "failed:204";
+        QTest::newRow("404") << 404 << "null";
+        QTest::newRow("500") << 500 << "failed:500";
     }
-    void photoBytesOtherAnswersGiveNothing() {
+    void photoBytesOtherAnswers() {
         QFETCH(int, status);
+        QFETCH(QString, expected);
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/itens-pedido/imagem/content", status, QByteArray());
-        QVERIFY(!vk::test::await(fx.dataSource->fetchItemPedidoImagemBytes(QStringLiteral("x.jpg"))));
+        QCOMPARE(vk::test::outcomeOf(fx.dataSource->fetchItemPedidoImagemBytes(QStringLiteral("x.jpg"))),
+                 expected);
     }
 
     void termReservation() {

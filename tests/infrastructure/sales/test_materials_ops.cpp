@@ -131,7 +131,7 @@ class MaterialsOpsTest : public QObject {
         q.limit = limit;
         q.onlyActive = onlyActive;
         q.search = search;
-        vk::test::await(fx.dataSource->fetchMaterials(q));
+        QVERIFY(vk::test::await(fx.dataSource->fetchMaterialsResult(q)));
         const auto sent = fx.server.requestsTo("GET", "/api/materials");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(test_materials_detail::queryOf(sent.first()), query);
@@ -141,7 +141,9 @@ class MaterialsOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/materials", 200, test_materials_detail::kCatalogue);
-        const QList<MaterialItem> items = vk::test::await(fx.dataSource->fetchMaterials());
+        const ReadResult<QList<MaterialItem>> read = vk::test::await(fx.dataSource->fetchMaterialsResult());
+        QVERIFY(read);
+        const QList<MaterialItem>& items = read.value();
         QCOMPARE(items.size(), 4);
 
         const QString base = fx.server.baseUrl();
@@ -186,12 +188,14 @@ class MaterialsOpsTest : public QObject {
         fx.server.onJson("GET", "/api/materials", 200, test_materials_detail::kCatalogue);
         MaterialListQuery q;
         q.onlyActive = true;
-        const QList<MaterialItem> items = vk::test::await(fx.dataSource->fetchMaterials(q));
+        const QList<MaterialItem> items = vk::test::await(fx.dataSource->fetchMaterialsResult(q)).value();
         QStringList names;
         for (const MaterialItem& m : items) names << m.name;
         QCOMPARE(names, (QStringList{"Latinha", "Ferro"}));
     }
 
+    // An answer that is not the list, and a server that could not be asked, are failures with
+    // the status (0 without an answer), never an empty catalogue.
     void catalogueOddAnswers_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
@@ -207,12 +211,13 @@ class MaterialsOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/materials", status, body);
-        MaterialListQuery q;
-        q.throwOnNetworkError = true;  // an answer is no connection failure
-        QVERIFY(vk::test::await(fx.dataSource->fetchMaterials(q)).isEmpty());
+        const ReadResult<QList<MaterialItem>> read = vk::test::await(fx.dataSource->fetchMaterialsResult());
+        QVERIFY(!read);
+        QCOMPARE(read.failure().statusCode, status);
+        QCOMPARE(read.error(), QStringLiteral("Não foi possível consultar os materiais. Tente novamente."));
     }
 
-    void connectionFailureRaisedOnlyOnRequest() {
+    void connectionFailureIsAFailure() {
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         const quint16 port = probe.serverPort();
@@ -220,16 +225,9 @@ class MaterialsOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         SalesLocalDataSource down(QStringLiteral("http://127.0.0.1:%1").arg(port));
-        QVERIFY(vk::test::await(down.fetchMaterials()).isEmpty());
-        MaterialListQuery q;
-        q.throwOnNetworkError = true;
-        bool raised = false;
-        try {
-            vk::test::await(down.fetchMaterials(q));
-        } catch (const http::HttpError& e) {
-            raised = e.kind() == http::HttpErrorKind::connectionError;
-        }
-        QVERIFY(raised);
+        const ReadResult<QList<MaterialItem>> read = vk::test::await(down.fetchMaterialsResult());
+        QVERIFY(!read);
+        QCOMPARE(read.failure().statusCode, 0);
     }
 
     // --- Creating and saving ---
@@ -535,6 +533,12 @@ class MaterialsOpsTest : public QObject {
                               << "" << 200 << QByteArray("[]") << -1.0;
         QTest::newRow("not found") << "sale"
                                    << "" << 404 << QByteArray(R"({"price":1})") << -1.0;
+        // A lookup that could not be made is no price and no "none": a line must not be priced
+        // from it.
+        QTest::newRow("server error") << "sale"
+                                      << "" << 500 << QByteArray(R"({"price":1})") << -2.0;
+        QTest::newRow("proxy error") << "purchase"
+                                     << "Sucata A" << 503 << QByteArray("<html></html>") << -2.0;
     }
     void tablePrice() {
         QFETCH(QString, type);
@@ -545,11 +549,16 @@ class MaterialsOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/price-tables/resolve", status, body);
-        const auto result = vk::test::await(fx.dataSource->fetchMaterialPriceFromDb(" 7 ", type, table));
-        if (expected < 0)
-            QVERIFY(!result.has_value());
+        const ReadResult<std::optional<double>> result =
+            vk::test::await(fx.dataSource->fetchMaterialPriceFromDb(" 7 ", type, table));
+        QCOMPARE(result.ok(), expected > -2.0);
+        if (expected == -2.0)
+            QCOMPARE(result.error(),
+                     QStringLiteral("Não foi possível consultar o preço do material. Tente novamente."));
+        else if (expected < 0)
+            QVERIFY(!result.value().has_value());
         else
-            QCOMPARE(result, std::optional<double>(expected));
+            QCOMPARE(result.value(), std::optional<double>(expected));
         const test_materials_detail::Query query{
             {"material_id", "7"},
             {"table", table.isEmpty() ? QStringLiteral("Padrão") : table},
@@ -562,7 +571,8 @@ class MaterialsOpsTest : public QObject {
     void tablePriceWithoutIdSendsNothing() {
         DataSourceFixture fx;
         fx.signIn();
-        QVERIFY(!vk::test::await(fx.dataSource->fetchMaterialPriceFromDb("  ", "sale", "")).has_value());
+        QVERIFY(
+            !vk::test::await(fx.dataSource->fetchMaterialPriceFromDb("  ", "sale", "")).value().has_value());
         QVERIFY(fx.server.requests.isEmpty());
     }
 

@@ -2,7 +2,10 @@
 #include "core/json/json.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
 #include "support/file_size_limit.h"
+#include "support/outcome.h"
+#include "support/running_task.h"
 #include "support/sales_data_source_access.h"
 #include "support/test_registry.h"
 
@@ -112,7 +115,7 @@ class OrderAttachmentsOpsTest : public QObject {
         fx.server.onJson("GET", "/api/orders/7/attachments", 200,
                          R"({"attachments": ["x", {"name": "a", "url": "/files/a"}, {"name": "b"}]})");
         fx.server.onJson("DELETE", "/api/orders/7/attachments", 204, "");
-        const QList<JsonObject> listed = vk::test::await(fx.dataSource->fetchOrderAttachments("7"));
+        const QList<JsonObject> listed = vk::test::await(fx.dataSource->fetchOrderAttachments("7")).value();
         QCOMPARE(listed.size(), 2);
         QCOMPARE(listed.first().keys(), (QStringList{"name", "url"}));
         QCOMPARE(listed.last().text("name"), QStringLiteral("b"));
@@ -130,11 +133,73 @@ class OrderAttachmentsOpsTest : public QObject {
             r.contentType = "image/jpeg";
             return r;
         });
-        QVERIFY(!vk::test::await(fx.dataSource->fetchOrderAttachmentImageBytes("a", QString(), "7")));
+        const auto none = vk::test::await(fx.dataSource->fetchOrderAttachmentImageBytes("a", QString(), "7"));
+        QVERIFY(none && !none.value());
         QCOMPARE(fx.server.requests.size(), 1);
         const auto bytes =
             vk::test::await(fx.dataSource->fetchOrderAttachmentImageBytes("a", "/files/a.jpg", "7"));
-        QCOMPARE(bytes.value_or(QByteArray()), QByteArray("IMG"));
+        QCOMPARE(bytes.value().value_or(QByteArray()), QByteArray("IMG"));
+    }
+
+    // The list or a file the server could not give is a failure, never "no attachments" or "no
+    // file"; an order the server keeps none for (404) has none. The public address is still tried
+    // when the server could not give the file, and is a failure too only when it is one.
+    void readsThatFailAreFailures_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("fileWithPublicCopy");
+        QTest::newRow("500") << 500 << "failed:500"
+                             << "failed:500"
+                             << "value";
+        QTest::newRow("503") << 503 << "failed:503"
+                             << "failed:503"
+                             << "value";
+        // (The public copy after a silent server is left to the rows above: the fake clock's jump
+        // past the server's wait would time the next request out as well.)
+        QTest::newRow("time-out") << vk::test::kTimeOut << "failed:0"
+                                  << "failed:0"
+                                  << "";
+        QTest::newRow("not found") << 404 << "list:0"
+                                   << "null"
+                                   << "value";
+    }
+    void readsThatFailAreFailures() {
+        QFETCH(int, status);
+        QFETCH(QString, list);
+        QFETCH(QString, file);
+        QFETCH(QString, fileWithPublicCopy);
+        vk::test::FakeClock clock;
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.on("GET", "/api/orders/7/attachments*",
+                     [status](const RecordedRequest&) { return vk::test::failingAnswer(status); });
+        fx.server.on("GET", "/files/a.jpg", [](const RecordedRequest&) {
+            return FakeResponse{200, "IMG", "image/jpeg"};
+        });
+        // Only the server's own answers are the silent ones.
+        const auto silent = [&] {
+            int n = 0;
+            for (const RecordedRequest& r : fx.server.requests)
+                if (r.path.startsWith(QLatin1String("/api/orders/7/attachments"))) ++n;
+            return n;
+        };
+        // A silent answer is given up once the clock passes the longest of these reads' waits.
+        const auto run = [&](auto task) {
+            int seen = silent();
+            auto running = vk::test::startTask(std::move(task));
+            while (!running->done) {
+                if (!QTest::qWaitFor([&] { return running->done || silent() > seen; }, 10000)) break;
+                seen = silent();
+                if (!running->done && status == vk::test::kTimeOut) clock.advance(45001);
+            }
+            return running->done ? vk::test::describeResult(*running->result) : QStringLiteral("unfinished");
+        };
+        QCOMPARE(run(fx.dataSource->fetchOrderAttachments("7")), list);
+        QCOMPARE(run(fx.dataSource->fetchOrderAttachmentImageBytes("a", QString(), "7")), file);
+        if (!fileWithPublicCopy.isEmpty())
+            QCOMPARE(run(fx.dataSource->fetchOrderAttachmentImageBytes("a", "/files/a.jpg", "7")),
+                     fileWithPublicCopy);
     }
 
     void deletionResults_data() {

@@ -3,6 +3,7 @@
 #include "infrastructure/sales/orders_page_parser.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/outcome.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -343,7 +344,8 @@ class OrderPagesOpsTest : public QObject {
         QCOMPARE(read.value().orders.size(), 1);
         QVERIFY(!read.value().orders[0].contains(QStringLiteral("items")));
         QCOMPARE(typedForm(read.value().orders[0].value("total")), QStringLiteral("double 2"));
-        const OrdersPage withLines = vk::test::await(fx.dataSource->fetchRecentOrdersPage({}, {}, 30));
+        const OrdersPage withLines =
+            vk::test::await(fx.dataSource->fetchRecentOrdersPage({}, {}, 30)).value();
         QCOMPARE(withLines.orders[0].value("items").toList().size(), 1);
         fx.server.onJson("GET", "/api/orders", 500, "{}");
         const ReadResult<OrdersPage> failed =
@@ -378,13 +380,16 @@ class OrderPagesOpsTest : public QObject {
                                                                       {"includeTotals", "1"}}));
     }
 
-    void failedPageIsEmpty() {
+    // A page the server could not give is a failure, never an empty page.
+    void failedPageIsAFailure() {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/orders", 500, "{}");
-        const OrdersPage page = vk::test::await(fx.dataSource->fetchRecentOrdersPage({}, {}, 30));
-        QVERIFY(page.orders.isEmpty());
-        QVERIFY(page.meta.isEmpty());
+        const ReadResult<OrdersPage> page = vk::test::await(fx.dataSource->fetchRecentOrdersPage({}, {}, 30));
+        QVERIFY(!page);
+        QCOMPARE(page.failure().statusCode, 500);
+        QCOMPARE(vk::test::describeResult(vk::test::await(fx.dataSource->fetchRecentOrders(5))),
+                 QStringLiteral("failed:500"));
     }
 
     // While a large page parses on the worker, timers on the UI thread keep firing.
@@ -403,7 +408,7 @@ class OrderPagesOpsTest : public QObject {
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
         timer.start(0);
-        const OrdersPage page = vk::test::await(fx.dataSource->fetchRecentOrdersPage({}, {}, 100));
+        const OrdersPage page = vk::test::await(fx.dataSource->fetchRecentOrdersPage({}, {}, 100)).value();
         timer.stop();
         QCOMPARE(page.orders.size(), 20000);
         QVERIFY(ticks > 0);
@@ -418,7 +423,7 @@ class OrderPagesOpsTest : public QObject {
                              {"numero_pedido": "3", "timestamp": "2024-02-01 10:00:00", "cliente_id": "12",
                               "financeiro_imutavel": true, "tipo": "sale", "user": " bob "},
                              {"numero_pedido": "4", "timestamp": "2024-02-02 10:00:00", "clienteId": "x"}])");
-        const QList<OrderSummary> all = vk::test::await(fx.dataSource->fetchRecentOrders(0));
+        const QList<OrderSummary> all = vk::test::await(fx.dataSource->fetchRecentOrders(0)).value();
         QCOMPARE(all.size(), 3);
         QCOMPARE(all[0].orderNumber, QStringLiteral("4"));
         QVERIFY(!all[0].clienteId);
@@ -427,7 +432,7 @@ class OrderPagesOpsTest : public QObject {
         QCOMPARE(all[1].alreadyPaid, std::optional<bool>(true));
         QCOMPARE(all[1].usuario, std::optional<QString>("bob"));
         QCOMPARE(all[2].alreadyPaid, std::optional<bool>(false));
-        QCOMPARE(vk::test::await(fx.dataSource->fetchRecentOrders(1)).size(), 1);
+        QCOMPARE(vk::test::await(fx.dataSource->fetchRecentOrders(1)).value().size(), 1);
         QCOMPARE(fx.server.requests.first().query.queryItems(), (Query{{"limit", "0"}}));
     }
 
@@ -436,39 +441,44 @@ class OrderPagesOpsTest : public QObject {
         fx.signIn();
         const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
         const QDateTime end(QDate(2024, 1, 31), QTime(23, 59, 59));
-        const JsonObject fallback = vk::test::await(
+        // Totals the server could not give are a failure, never zero totals.
+        const ReadResult<JsonObject> unread = vk::test::await(
             fx.dataSource->fetchOrdersAppliedSummary(start, end, "purchase", QString(" ana ")));
-        QCOMPARE(fallback.integer("order_count", -1), 0);
-        QCOMPARE(fallback.toBytes(),
-                 QByteArray(R"({"order_count":0,"total_geral":0.0,"total_compras":0.0,"total_vendas":0.0,)"
-                            R"("lucro_aproximado":0.0,"clientes_atendidos":0})"));
+        QVERIFY(!unread);
+        QCOMPARE(unread.failure().statusCode, 404);
+        QCOMPARE(
+            unread.error(),
+            QStringLiteral("Não foi possível consultar os totais dos pedidos do período. Tente novamente."));
         QCOMPARE(fx.server.requests.last().query.queryItems(QUrl::FullyDecoded),
                  (Query{{"start", "2024-01-01 00:00:00"},
                         {"end", "2024-01-31 23:59:59"},
                         {"status", "purchase"},
                         {"usuario", "ana"}}));
         fx.server.onJson("GET", "/api/orders/by-payment-range", 200, R"({"data": null})");
-        QVERIFY(vk::test::await(fx.dataSource->fetchOrdersByPaymentRange(start, end)).isEmpty());
+        QVERIFY(
+            vk::test::await(fx.dataSource->fetchOrdersByPaymentRangeResult(start, end)).value().isEmpty());
         fx.server.onJson("GET", "/api/orders/by-payment-range", 200, R"([{"a": 1}, 2])");
-        const QList<JsonObject> paid = vk::test::await(fx.dataSource->fetchOrdersByPaymentRange(start, end));
+        const QList<JsonObject> paid =
+            vk::test::await(fx.dataSource->fetchOrdersByPaymentRangeResult(start, end)).value();
         QCOMPARE(paid.size(), 1);
         QCOMPARE(paid.first().integer("a"), 1);
         fx.server.onJson("GET", "/api/orders/by-payment-range", 200,
                          R"({"data": [{"numero_pedido": "9", "total": "1.234,56"}]})");
         const QList<JsonObject> wrapped =
-            vk::test::await(fx.dataSource->fetchOrdersByPaymentRange(start, end));
+            vk::test::await(fx.dataSource->fetchOrdersByPaymentRangeResult(start, end)).value();
         QCOMPARE(wrapped.size(), 1);
         QCOMPARE(wrapped.first().keys(), (QStringList{"numero_pedido", "total"}));
         QCOMPARE(wrapped.first().number("total"), 1234.56);
 
         fx.server.onJson("GET", "/api/orders/material-quantities", 500, "{}");
-        const JsonObject noMaterials =
-            vk::test::await(fx.dataSource->fetchOrderMaterialQuantities(start, end, "purchase"));
-        QCOMPARE(noMaterials.toBytes(), QByteArray(R"({"data":[],"matchedOrders":0,"totalWeight":0.0})"));
+        QCOMPARE(vk::test::await(fx.dataSource->fetchOrderMaterialQuantities(start, end, "purchase"))
+                     .failure()
+                     .statusCode,
+                 500);
         fx.server.onJson("GET", "/api/orders/material-quantities", 200,
                          R"({"totalWeight": 12.5, "data": [{"material": "Cobre", "peso": 12.5}]})");
         const JsonObject materials =
-            vk::test::await(fx.dataSource->fetchOrderMaterialQuantities(start, end, "purchase"));
+            vk::test::await(fx.dataSource->fetchOrderMaterialQuantities(start, end, "purchase")).value();
         QCOMPARE(materials.keys(), (QStringList{"totalWeight", "data"}));
         QCOMPARE(materials.list("data").first().text("material"), QStringLiteral("Cobre"));
     }

@@ -2,6 +2,9 @@
 #include "core/json/json_readers.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
+#include "support/outcome.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -15,6 +18,16 @@ namespace {
 
 QString dumped(const Json& value) {
     return QString::fromUtf8(dumpJson(value));
+}
+
+// Runs a read to its end; a time-out row moves the fake clock past the client's wait.
+template <class T>
+T readThrough(QCoro::Task<T>&& read, vk::test::FakeClock& clock, const DataSourceFixture& fx, int status) {
+    auto running = vk::test::startTask(std::move(read));
+    const bool ended = vk::test::finishAfterTimeOuts(
+        clock, [&] { return running->done; }, [&] { return int(fx.server.requests.size()); }, status);
+    if (!ended) qFatal("the read did not end");
+    return std::move(*running->result);
 }
 
 QStringList pathsOf(const DataSourceFixture& fx) {
@@ -69,9 +82,11 @@ class OrderReadOpsTest : public QObject {
     void blankNumberSendsNothing() {
         DataSourceFixture fx;
         fx.signIn();
-        QVERIFY(!vk::test::await(fx.dataSource->fetchOrder(QStringLiteral("  "))).has_value());
-        QVERIFY(!vk::test::await(fx.dataSource->fetchOrderPayment(QStringLiteral(""))).has_value());
-        QVERIFY(!vk::test::await(fx.dataSource->fetchOrderFinancialStatus(QStringLiteral(" "))).has_value());
+        using vk::test::outcomeOf;
+        QCOMPARE(outcomeOf(fx.dataSource->fetchOrder(QStringLiteral("  "))), QStringLiteral("null"));
+        QCOMPARE(outcomeOf(fx.dataSource->fetchOrderPayment(QStringLiteral(""))), QStringLiteral("null"));
+        QCOMPARE(outcomeOf(fx.dataSource->fetchOrderFinancialStatus(QStringLiteral(" "))),
+                 QStringLiteral("null"));
         QVERIFY(fx.server.requests.isEmpty());
     }
 
@@ -81,8 +96,9 @@ class OrderReadOpsTest : public QObject {
         fx.server.onJson("GET", "/api/orders/00123", 200, kOrder);
         fx.server.onJson("GET", "/api/orders/00123/details", 200, R"([{"id":10,"material":"Cobre"},7])");
         fx.server.onJson("GET", "/api/orders/00123/payment", 204, "");
-        const auto order = vk::test::await(fx.dataSource->fetchOrder(QStringLiteral("VK-00123")));
-        QVERIFY(order.has_value());
+        const auto read = vk::test::await(fx.dataSource->fetchOrder(QStringLiteral("VK-00123")));
+        QVERIFY(read && read.value());
+        const std::optional<JsonObject>& order = read.value();
         QCOMPARE(dumped(order->json()["header"]), kOrderHeader);
         QCOMPARE(dumped(order->json()["items"]), QStringLiteral(R"([{"id":10,"material":"Cobre"}])"));
         QCOMPARE(pathsOf(fx),
@@ -95,9 +111,10 @@ class OrderReadOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/orders/123", 200, kOrder);
         fx.server.onJson("GET", "/api/orders/123/details", 200, "[]");
-        fx.server.onJson("GET", "/api/orders/123/payment", 500, "{}");  // the order stands without it
-        const auto order = vk::test::await(fx.dataSource->fetchOrder(QStringLiteral("123")));
-        QVERIFY(order.has_value());
+        fx.server.onJson("GET", "/api/orders/123/payment", 404, "{}");  // the order stands without it
+        const auto read = vk::test::await(fx.dataSource->fetchOrder(QStringLiteral("123")));
+        QVERIFY(read && read.value());
+        const std::optional<JsonObject>& order = read.value();
         QCOMPARE(dumped(order->json()["items"]), QStringLiteral(R"([{"id":1},{"id":2}])"));
         QCOMPARE(dumped(order->json()["header"]), kOrderHeader);
     }
@@ -158,8 +175,8 @@ class OrderReadOpsTest : public QObject {
         fx.server.onJson("GET", "/api/orders/123/details", 200, "[]");
         fx.server.onJson("GET", "/api/orders/123/payment", 200, payment);
         const auto result = vk::test::await(fx.dataSource->fetchOrder(QStringLiteral("123")));
-        QVERIFY(result.has_value());
-        const Json& header = result->json()["header"];
+        QVERIFY(result && result.value());
+        const Json& header = result.value()->json()["header"];
         Json values = Json::array();
         for (const QString& key : keys) {
             const auto it = header.find(key.toStdString());
@@ -168,14 +185,55 @@ class OrderReadOpsTest : public QObject {
         QCOMPARE(dumped(values), expected);
     }
 
-    void otherSuccessIsNoAnswer() {
+    // An answer that is no order and no "not found" says nothing of the order: a failure, and
+    // nothing more is asked.
+    void otherSuccessIsAFailure() {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/orders/123", 201, kOrder);
-        QVERIFY(!vk::test::await(fx.dataSource->fetchOrder(QStringLiteral("123"))).has_value());
-        // Phase two asks the header and the lines again, under every spelling.
-        QCOMPARE(pathsOf(fx),
-                 (QStringList{"GET /api/orders/123", "GET /api/orders/123", "GET /api/orders/123/details"}));
+        QCOMPARE(vk::test::outcomeOf(fx.dataSource->fetchOrder(QStringLiteral("123"))),
+                 QStringLiteral("failed:201"));
+        QCOMPARE(pathsOf(fx), (QStringList{"GET /api/orders/123"}));
+    }
+
+    // The order, its lines or its payment data that could not be read make the whole order a
+    // failure: never a header with no lines, nor an order that passes for unpaid.
+    void anOrderPartlyReadIsAFailure_data() {
+        QTest::addColumn<QString>("failing");  // the path that fails; empty: the server answers
+        QTest::addColumn<int>("status");
+        for (const char* path : {"/api/orders/123", "/api/orders/123/details", "/api/orders/123/payment"}) {
+            QTest::addRow("%s 500", path) << QString::fromLatin1(path) << 500;
+            QTest::addRow("%s 503", path) << QString::fromLatin1(path) << 503;
+            QTest::addRow("%s time-out", path) << QString::fromLatin1(path) << vk::test::kTimeOut;
+        }
+        QTest::newRow("answered") << QString() << 200;
+    }
+    void anOrderPartlyReadIsAFailure() {
+        QFETCH(QString, failing);
+        QFETCH(int, status);
+        vk::test::FakeClock clock;
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/orders/123", 200, kOrder);
+        fx.server.onJson("GET", "/api/orders/123/details", 200, R"([{"id":10,"material":"Cobre"}])");
+        fx.server.onJson("GET", "/api/orders/123/payment", 200, R"({"codigo_autenticacao":"Z1"})");
+        if (!failing.isEmpty())
+            fx.server.on("GET", failing,
+                         [status](const RecordedRequest&) { return vk::test::failingAnswer(status); });
+        const ReadResult<std::optional<JsonObject>> read =
+            readThrough(fx.dataSource->fetchOrder(QStringLiteral("123")), clock, fx, status);
+        if (failing.isEmpty()) {
+            QVERIFY(read && read.value());
+            QCOMPARE(dumped(read.value()->json()["items"]),
+                     QStringLiteral(R"([{"id":10,"material":"Cobre"}])"));
+            QCOMPARE(read.value()->json()["header"]["authenticationCode"].get<std::string>(),
+                     std::string("Z1"));
+            return;
+        }
+        QVERIFY(!read);
+        QCOMPARE(read.failure().statusCode, status);
+        QVERIFY2(read.error().startsWith(QStringLiteral("Não foi possível consultar")),
+                 qPrintable(read.error()));
     }
 
     void linesWithoutOrderObject() {
@@ -183,8 +241,8 @@ class OrderReadOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/orders/123/details", 200, R"([{"id":3}])");
         const auto order = vk::test::await(fx.dataSource->fetchOrder(QStringLiteral("VK-123")));
-        QVERIFY(order.has_value());
-        QCOMPARE(dumped(order->json()), QStringLiteral(R"({"header":{},"items":[{"id":3}]})"));
+        QVERIFY(order && order.value());
+        QCOMPARE(dumped(order.value()->json()), QStringLiteral(R"({"header":{},"items":[{"id":3}]})"));
         QCOMPARE(pathsOf(fx), (QStringList{"GET /api/orders/VK-123", "GET /api/orders/123",
                                            "GET /api/orders/VK-123", "GET /api/orders/123",
                                            "GET /api/orders/VK-123/details", "GET /api/orders/123/details"}));
@@ -199,8 +257,8 @@ class OrderReadOpsTest : public QObject {
             "GET", "/api/orders/123", 200,
             R"({"orderNumber":123,"total":10,"auth_code":"A1","codigo":"ignored","is_permuta":false})");
         const auto header = vk::test::await(fx.dataSource->fetchOrderHeader(QStringLiteral("123")));
-        QVERIFY(header.has_value());
-        QCOMPARE(dumped(header->json()),
+        QVERIFY(header && header.value());
+        QCOMPARE(dumped(header.value()->json()),
                  QStringLiteral(
                      R"({"orderNumber":"123","clientName":"","clienteId":null,"supplier":"","partner":"",)"
                      R"("total":10.0,"timestamp":null,"type":"","authenticationCode":"A1","usuario":"",)"
@@ -211,7 +269,7 @@ class OrderReadOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         vk::test::await(fx.dataSource->fetchOrderHeader(QStringLiteral("12/../x?y")));
-        vk::test::await(fx.dataSource->fetchOrderDetails(QStringLiteral(" 12")));
+        vk::test::await(fx.dataSource->fetchOrderDetailsResult(QStringLiteral(" 12")));
         QCOMPARE(pathsOf(fx),
                  (QStringList{"GET /api/orders/12%2F..%2Fx%3Fy", "GET /api/orders/%2012/details"}));
     }
@@ -219,17 +277,20 @@ class OrderReadOpsTest : public QObject {
     void headerOddAnswers_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("list") << 200 << QByteArray("[]");
-        QTest::newRow("accepted") << 202 << QByteArray(R"({"orderNumber":1})");
-        QTest::newRow("not found") << 404 << QByteArray(R"({"orderNumber":1})");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("list") << 200 << QByteArray("[]") << "null";
+        QTest::newRow("accepted") << 202 << QByteArray(R"({"orderNumber":1})") << "failed:202";
+        QTest::newRow("not found") << 404 << QByteArray(R"({"orderNumber":1})") << "null";
+        QTest::newRow("server error") << 500 << QByteArray(R"({"orderNumber":1})") << "failed:500";
     }
     void headerOddAnswers() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/orders/1", status, body);
-        QVERIFY(!vk::test::await(fx.dataSource->fetchOrderHeader(QStringLiteral("1"))).has_value());
+        QCOMPARE(vk::test::outcomeOf(fx.dataSource->fetchOrderHeader(QStringLiteral("1"))), expected);
     }
 
     void details_data() {
@@ -238,9 +299,9 @@ class OrderReadOpsTest : public QObject {
         QTest::addColumn<QString>("expected");
         QTest::newRow("objects kept in order")
             << 200 << QByteArray(R"([{"b":1,"a":2},null,[1],{"c":3}])") << R"([{"b":1,"a":2},{"c":3}])";
-        QTest::newRow("object body") << 200 << QByteArray(R"({"items":[{"a":1}]})") << "[]";
-        QTest::newRow("other success") << 202 << QByteArray(R"([{"a":1}])") << "[]";
-        QTest::newRow("server error") << 500 << QByteArray(R"([{"a":1}])") << "[]";
+        QTest::newRow("object body") << 200 << QByteArray(R"({"items":[{"a":1}]})") << "failed:200";
+        QTest::newRow("other success") << 202 << QByteArray(R"([{"a":1}])") << "failed:202";
+        QTest::newRow("server error") << 500 << QByteArray(R"([{"a":1}])") << "failed:500";
     }
     void details() {
         QFETCH(int, status);
@@ -249,10 +310,14 @@ class OrderReadOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/orders/5/details", status, body);
-        const QList<JsonObject> items =
-            vk::test::await(fx.dataSource->fetchOrderDetails(QStringLiteral("5")));
+        const ReadResult<QList<JsonObject>> items =
+            vk::test::await(fx.dataSource->fetchOrderDetailsResult(QStringLiteral("5")));
+        if (!items) {
+            QCOMPARE(vk::test::describeResult(items), expected);
+            return;
+        }
         Json list = Json::array();
-        for (const JsonObject& item : items) list.push_back(item.json());
+        for (const JsonObject& item : items.value()) list.push_back(item.json());
         QCOMPARE(dumped(list), expected);
     }
 
@@ -260,21 +325,24 @@ class OrderReadOpsTest : public QObject {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<qint64>("expected");  // 0: nothing
-        QTest::newRow("number") << 200 << QByteArray(R"({"nextNumber":57})") << qint64(57);
-        QTest::newRow("text") << 200 << QByteArray(R"({"nextNumber":"58"})") << qint64(58);
-        QTest::newRow("zero") << 200 << QByteArray(R"({"nextNumber":0})") << qint64(0);
-        QTest::newRow("list") << 200 << QByteArray("[57]") << qint64(0);
-        QTest::newRow("server error") << 500 << QByteArray(R"({"nextNumber":57})") << qint64(0);
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("number") << 200 << QByteArray(R"({"nextNumber":57})") << qint64(57) << false;
+        QTest::newRow("text") << 200 << QByteArray(R"({"nextNumber":"58"})") << qint64(58) << false;
+        QTest::newRow("zero") << 200 << QByteArray(R"({"nextNumber":0})") << qint64(0) << false;
+        QTest::newRow("list") << 200 << QByteArray("[57]") << qint64(0) << true;
+        QTest::newRow("server error") << 500 << QByteArray(R"({"nextNumber":57})") << qint64(0) << true;
     }
     void nextNumber() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(qint64, expected);
+        QFETCH(bool, failed);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/orders/next-number", status, body);
         const auto next = vk::test::await(fx.dataSource->fetchNextOrderNumber());
-        QCOMPARE(next, expected ? std::optional<qint64>(expected) : std::nullopt);
+        QCOMPARE(!next, failed);
+        if (next) QCOMPARE(next.value(), expected ? std::optional<qint64>(expected) : std::nullopt);
     }
 
     // --- Payment code and financial status ---
@@ -287,13 +355,18 @@ class OrderReadOpsTest : public QObject {
         fx.server.onJson("GET", "/api/orders/007/payment", 500, "{}");
         fx.server.onJson("GET", "/api/orders/7/payment", 200,
                          R"({"auth_code":null,"authentication_code":" K9 "})");
-        QCOMPARE(vk::test::await(fx.dataSource->fetchOrderPayment(QStringLiteral("VK-007"))),
+        // A spelling that could not be asked does not stop the next ones from giving the code.
+        QCOMPARE(vk::test::await(fx.dataSource->fetchOrderPayment(QStringLiteral("VK-007"))).value(),
                  std::optional<QString>(QStringLiteral("K9")));
         QCOMPARE(fx.server.requests.size(), 3);
-
-        fx.server.clear();
+        // ... but no code found after it is no "no code".
         fx.server.onJson("GET", "/api/orders/7/payment", 200, "{}");
-        QVERIFY(!vk::test::await(fx.dataSource->fetchOrderPayment(QStringLiteral("VK-007"))).has_value());
+        QCOMPARE(vk::test::outcomeOf(fx.dataSource->fetchOrderPayment(QStringLiteral("VK-007"))),
+                 QStringLiteral("failed:500"));
+
+        fx.server.onJson("GET", "/api/orders/007/payment", 404, "{}");
+        QCOMPARE(vk::test::outcomeOf(fx.dataSource->fetchOrderPayment(QStringLiteral("VK-007"))),
+                 QStringLiteral("null"));
     }
 
     void financialStatusRecord() {
@@ -306,9 +379,9 @@ class OrderReadOpsTest : public QObject {
             R"("dataConfirmacao":"2024-05-11 10:00","paymentMethod":"PIX","beneficiario":"Bia",)"
             R"("pixKey":"k","pixCpfCnpj":"123"})");
         const auto record = vk::test::await(fx.dataSource->fetchOrderFinancialStatus(QStringLiteral("9")));
-        QVERIFY(record.has_value());
+        QVERIFY(record && record.value());
         QCOMPARE(
-            dumped(record->json()),
+            dumped(record.value()->json()),
             QStringLiteral(R"({"statusPagamento":"CANCELADA","alreadyPaid":true,"authenticationCode":"A7",)"
                            R"("valorOriginal":0.0,"valorRecebido":10.5,"valorPendente":1.0,"valorPago":10.5,)"
                            R"("valorDesconto":2.0,"motivoDesconto":"","abatimentoDivida":0.0,)"
@@ -336,8 +409,8 @@ class OrderReadOpsTest : public QObject {
         fx.server.onJson("GET", "/api/orders/VK-9/payment", 404, "{}");
         fx.server.onJson("GET", "/api/orders/9/payment", 200, payment);
         const auto record = vk::test::await(fx.dataSource->fetchOrderFinancialStatus(QStringLiteral("VK-9")));
-        QVERIFY(record.has_value());
-        QCOMPARE(record->json()["alreadyPaid"].get<bool>(), paid);
+        QVERIFY(record && record.value());
+        QCOMPARE(record.value()->json()["alreadyPaid"].get<bool>(), paid);
     }
 
     // --- Many financial statuses at once ---
@@ -348,7 +421,9 @@ class OrderReadOpsTest : public QObject {
         fx.server.onJson("POST", "/api/orders/finance-batch", 200,
                          R"({"12":{"statusPagamento":"pago"},"13":"x","7":{"alreadyPaid":false}})");
         const QStringList numbers{"12", "13", "7"};
-        const auto map = vk::test::await(fx.dataSource->fetchOrderFinancialStatusesBatch(numbers));
+        const auto read = vk::test::await(fx.dataSource->fetchOrderFinancialStatusesBatch(numbers));
+        QVERIFY(read);
+        const QMap<QString, JsonObject>& map = read.value();
         QCOMPARE(map.keys(), (QStringList{"12", "7"}));
         QCOMPARE(dumped(map.value("12").json()), QStringLiteral(R"({"statusPagamento":"pago"})"));
         const auto sent = fx.server.requestsTo("POST", "/api/orders/finance-batch");
@@ -360,27 +435,35 @@ class OrderReadOpsTest : public QObject {
     void batchEmptyListSendsNothing() {
         DataSourceFixture fx;
         fx.signIn();
-        QVERIFY(vk::test::await(fx.dataSource->fetchOrderFinancialStatusesBatch({})).isEmpty());
+        const auto none = vk::test::await(fx.dataSource->fetchOrderFinancialStatusesBatch({}));
+        QVERIFY(none && none.value().isEmpty());
         QVERIFY(fx.server.requests.isEmpty());
     }
 
     void batchMissingEndpointRemembered_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("secondRequests");
-        QTest::newRow("405 remembered") << 405 << 1;
-        QTest::newRow("404 remembered") << 404 << 1;
-        QTest::newRow("500 tried again") << 500 << 2;
-        QTest::newRow("list tried again") << 200 << 2;
+        QTest::addColumn<QString>("outcome");  // a missing endpoint is an empty batch, not a failure
+        QTest::newRow("405 remembered") << 405 << 1 << "empty";
+        QTest::newRow("404 remembered") << 404 << 1 << "empty";
+        QTest::newRow("500 tried again") << 500 << 2 << "failed:500";
+        QTest::newRow("list tried again") << 200 << 2 << "failed:200";
     }
     void batchMissingEndpointRemembered() {
         QFETCH(int, status);
         QFETCH(int, secondRequests);
+        QFETCH(QString, outcome);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/orders/finance-batch", status, "[]");
         const QStringList numbers{"1"};
-        QVERIFY(vk::test::await(fx.dataSource->fetchOrderFinancialStatusesBatch(numbers)).isEmpty());
-        QVERIFY(vk::test::await(fx.dataSource->fetchOrderFinancialStatusesBatch(numbers)).isEmpty());
+        const auto described = [](const ReadResult<QMap<QString, JsonObject>>& r) -> QString {
+            if (!r) return QStringLiteral("failed:") + QString::number(r.failure().statusCode);
+            return r.value().isEmpty() ? QStringLiteral("empty") : QStringLiteral("value");
+        };
+        QCOMPARE(described(vk::test::await(fx.dataSource->fetchOrderFinancialStatusesBatch(numbers))),
+                 outcome);
+        vk::test::await(fx.dataSource->fetchOrderFinancialStatusesBatch(numbers));
         QCOMPARE(fx.server.requests.size(), secondRequests);
         // A new instance tries the endpoint again.
         SalesLocalDataSource fresh(fx.server.baseUrl());
@@ -398,17 +481,18 @@ class OrderReadOpsTest : public QObject {
         fx.server.onJson("GET", "/api/orders/2/details", 200, R"([{"id":21}])");
         fx.server.onJson("GET", "/api/orders/3/details", 500, "{}");
         const QStringList numbers{"1", "2", "3"};
-        const QMap<QString, QList<JsonObject>> items =
-            vk::test::await(fx.dataSource->fetchOrderItemsBatch(numbers));
+        const OrderItemsRead read = vk::test::await(fx.dataSource->fetchOrderItemsBatchRead(numbers));
+        const QMap<QString, QList<JsonObject>>& items = read.items;
         const auto ids = [&](const QString& n) {
             QList<qint64> out;
             for (const JsonObject& o : items.value(n)) out << json::intOf(o.json(), {"id"});
             return out;
         };
-        QCOMPARE(items.keys(), (QStringList{"1", "2", "3", "9"}));
+        // The order whose lines could not be read is kept apart, never an order without lines.
+        QCOMPARE(items.keys(), (QStringList{"1", "2", "9"}));
+        QCOMPARE(read.unread, QStringList{"3"});
         QCOMPARE(ids("1"), (QList<qint64>{11, 12}));
         QCOMPARE(ids("2"), (QList<qint64>{21}));
-        QVERIFY(items.value("3").isEmpty());
         QCOMPARE(ids("9"), (QList<qint64>{90}));
         const auto batch = fx.server.requestsTo("POST", "/api/orders/items-batch");
         QCOMPARE(batch.size(), 1);
@@ -423,7 +507,8 @@ class OrderReadOpsTest : public QObject {
     void itemsBatchEmptyListSendsNothing() {
         DataSourceFixture fx;
         fx.signIn();
-        QVERIFY(vk::test::await(fx.dataSource->fetchOrderItemsBatch({})).isEmpty());
+        const OrderItemsRead read = vk::test::await(fx.dataSource->fetchOrderItemsBatchRead({}));
+        QVERIFY(read.items.isEmpty() && read.unread.isEmpty());
         QVERIFY(fx.server.requests.isEmpty());
     }
 
@@ -443,13 +528,13 @@ class OrderReadOpsTest : public QObject {
         fx.server.onJson("GET", "/api/orders/5/details", 200, R"([{"id":51}])");
         const QStringList numbers{"5"};
         for (int round = 0; round < 2; ++round) {
-            const auto items = vk::test::await(fx.dataSource->fetchOrderItemsBatch(numbers));
-            QCOMPARE(items.value("5").size(), 1);
+            const OrderItemsRead read = vk::test::await(fx.dataSource->fetchOrderItemsBatchRead(numbers));
+            QCOMPARE(read.items.value("5").size(), 1);
         }
         QCOMPARE(fx.server.requestsTo("POST", "/api/orders/items-batch").size(), batchRequests);
         QCOMPARE(fx.server.requestsTo("GET", "/api/orders/5/details").size(), 2);
         SalesLocalDataSource fresh(fx.server.baseUrl());
-        vk::test::await(fresh.fetchOrderItemsBatch(numbers));
+        vk::test::await(fresh.fetchOrderItemsBatchRead(numbers));
         QCOMPARE(fx.server.requestsTo("POST", "/api/orders/items-batch").size(), batchRequests + 1);
     }
 };

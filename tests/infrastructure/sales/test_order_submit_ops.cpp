@@ -306,7 +306,7 @@ class OrderSubmitOpsTest : public QObject {
                      fx.server.requestsTo("POST", "/api/orders/700/payment").first())),
                  test_order_submit_detail::canon(R"({"authCode":"Z9","pagamento_id":4})"));
 
-        const OrdersPage page = vk::test::await(fx.dataSource->fetchRecentOrdersPage({}, {}, 50));
+        const OrdersPage page = vk::test::await(fx.dataSource->fetchRecentOrdersPage({}, {}, 50)).value();
         QCOMPARE(page.orders.size(), 1);
         QCOMPARE(page.orders[0].value("orderNumber").toString(), QStringLiteral("700"));
     }
@@ -584,7 +584,9 @@ class OrderSubmitOpsTest : public QObject {
         test_order_submit_detail::actAsMaria();
         fx.server.onJson("GET", "/api/partners", 200, R"(["Ana", {"nome": "  Bia "}, {"name": ""}, 5])");
         fx.server.onJson("POST", "/api/partners", 201, "{}");
-        QCOMPARE(vk::test::await(fx.dataSource->fetchPartners()), (QStringList{"Ana", "Bia"}));
+        QCOMPARE(vk::test::await(fx.dataSource->fetchPartners()).value(), (QStringList{"Ana", "Bia"}));
+        fx.server.onJson("GET", "/api/partners", 503, "<html>Service Unavailable</html>");
+        QCOMPARE(vk::test::await(fx.dataSource->fetchPartners()).failure().statusCode, 503);
         QVERIFY(!vk::test::await(fx.dataSource->upsertPartner("  ")));
         QVERIFY(vk::test::await(fx.dataSource->upsertPartner(" Cid ")));
         QCOMPARE(fx.server.requestsTo("POST", "/api/partners").first().body, QByteArray(R"({"nome":"Cid"})"));
@@ -647,7 +649,7 @@ class OrderSubmitOpsTest : public QObject {
             R"([{"id":0,"ordem_item":1},{"itemId":"14"},{"item_id":12,"ordemItem":"2","material_id":5},)"
             R"({"id":11,"ordem_item":0,"materialId":-1},{"id":10,"ordem_item":2}])");
         const QList<InsertedOrderItem> items =
-            vk::test::await(fx.dataSource->resolveInsertedItemsFromOrder(77));
+            vk::test::await(fx.dataSource->resolveInsertedItemsFromOrder(77)).value();
         // The id-0 item still uses up index 0: "14" gets position 2, and the one at index 3 gets 4.
         const QList<InsertedOrderItem> expected{
             {10, 2, std::nullopt}, {12, 2, 5}, {14, 2, std::nullopt}, {11, 4, std::nullopt}};
@@ -658,9 +660,15 @@ class OrderSubmitOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/orders/78/details", 500, "{}");
-        QVERIFY(vk::test::await(fx.dataSource->resolveInsertedItemsFromOrder(0)).isEmpty());
+        const ReadResult<QList<InsertedOrderItem>> none =
+            vk::test::await(fx.dataSource->resolveInsertedItemsFromOrder(0));
+        QVERIFY(none && none.value().isEmpty());
         QVERIFY(fx.server.requests.isEmpty());
-        QVERIFY(vk::test::await(fx.dataSource->resolveInsertedItemsFromOrder(78)).isEmpty());
+        // Items that could not be read are no order without items.
+        const ReadResult<QList<InsertedOrderItem>> unread =
+            vk::test::await(fx.dataSource->resolveInsertedItemsFromOrder(78));
+        QVERIFY(!unread);
+        QCOMPARE(unread.failure().statusCode, 500);
     }
 
     void paymentDataBody_data() {

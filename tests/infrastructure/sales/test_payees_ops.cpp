@@ -30,6 +30,10 @@ QByteArray dumped(const std::optional<JsonObject>& object) {
     return object ? dumpJson(object->json()) : QByteArray("<none>");
 }
 
+QByteArray dumped(const ReadResult<std::optional<JsonObject>>& read) {
+    return read ? dumped(read.value()) : QByteArray("<failed>");
+}
+
 const QByteArray kPayee = R"({"data":{"id":7,"nome_completo":"MARIA DA SILVA"}})";
 
 }  // namespace test_payees_detail
@@ -45,10 +49,11 @@ class SalesPayeesOpsTest : public QObject {
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("200 data object") << 200 << test_payees_detail::kPayee
                                          << QByteArray(R"({"id":7,"nome_completo":"MARIA DA SILVA"})");
-        QTest::newRow("201 is not a read") << 201 << test_payees_detail::kPayee << QByteArray("<none>");
+        QTest::newRow("201 is not a read") << 201 << test_payees_detail::kPayee << QByteArray("<failed>");
         QTest::newRow("data is a list") << 200 << QByteArray(R"({"data":[]})") << QByteArray("<none>");
         QTest::newRow("not found") << 404 << QByteArray(R"({"error":"x"})") << QByteArray("<none>");
         QTest::newRow("not JSON") << 200 << QByteArray("oops") << QByteArray("<none>");
+        QTest::newRow("server error") << 500 << test_payees_detail::kPayee << QByteArray("<failed>");
     }
     void getUsuarioPagamento() {
         QFETCH(int, status);
@@ -57,10 +62,10 @@ class SalesPayeesOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/usuarios-pagamento/7", status, body);
-        QCOMPARE(test_payees_detail::dumped(vk::test::await(fx.dataSource->getUsuarioPagamento(7))),
+        QCOMPARE(test_payees_detail::dumped(vk::test::await(fx.dataSource->getUsuarioPagamentoResult(7))),
                  expected);
         QCOMPARE(fx.server.requests.size(), 1);
-        QVERIFY(!vk::test::await(fx.dataSource->getUsuarioPagamento(0)));
+        QVERIFY(!vk::test::await(fx.dataSource->getUsuarioPagamentoResult(0)).value());
         QCOMPARE(fx.server.requests.size(), 1);
     }
 
@@ -748,7 +753,7 @@ class SalesPayeesOpsTest : public QObject {
         const auto pix = vk::test::await(
             fx.dataSource->addPixToUsuario(id, QStringLiteral("ana@x.com"), QStringLiteral("email")));
         QCOMPARE(pix->pixId.value_or(0), qint64(3));
-        const auto found = vk::test::await(fx.dataSource->getUsuarioPagamento(id));
+        const auto found = vk::test::await(fx.dataSource->getUsuarioPagamentoResult(id)).value();
         QCOMPARE(found->json().at("pix").at(0).at("chave_pix").get<std::string>(), std::string("ana@x.com"));
         QCOMPARE(fx.server.requests.size(), 5);
     }

@@ -141,7 +141,7 @@ class SalesPublicRegistryOpsTest : public QObject {
         QCOMPARE(p.publicServer.requests.size(), 2);
         // The same data source does sign its own server's requests.
         p.fx.server.onJson("GET", "/api/usuarios-pagamento/1", 200, R"({"data":{}})");
-        vk::test::await(p.fx.dataSource->getUsuarioPagamento(1));
+        QVERIFY(vk::test::await(p.fx.dataSource->getUsuarioPagamentoResult(1)));
         QVERIFY(p.fx.server.requests.first().hasHeader("Authorization"));
         QVERIFY(p.fx.server.requests.first().hasHeader("X-API-KEY"));
         for (const RecordedRequest& request : p.publicServer.requests) {

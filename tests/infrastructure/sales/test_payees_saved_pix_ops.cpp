@@ -16,6 +16,12 @@ namespace test_payees_saved_pix_detail {
 QByteArray dumped(const std::optional<JsonObject>& object) {
     return object ? dumpJson(object->json()) : QByteArray("<none>");
 }
+QByteArray dumped(const ReadResult<std::optional<JsonObject>>& read) {
+    return read ? dumped(read.value()) : QByteArray("<failed>");
+}
+QByteArray dumped(const ReadResult<JsonObject>& read) {
+    return read ? dumpJson(read->json()) : QByteArray("<failed>");
+}
 }  // namespace test_payees_saved_pix_detail
 
 class SalesSavedPixOpsTest : public QObject {
@@ -49,7 +55,8 @@ class SalesSavedPixOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/pagamentos-dados/search", 200,
                          R"({"data":[{"chave_pix":"a"},7,{"chave_pix":"b"}]})");
-        const QList<JsonObject> rows = vk::test::await(fx.dataSource->listSavedPix(limit, search, type));
+        const QList<JsonObject> rows =
+            vk::test::await(fx.dataSource->listSavedPixResult(limit, search, type)).value();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(dumpJson(rows.at(1).json()), QByteArray(R"({"chave_pix":"b"})"));
         QCOMPARE(fx.server.requests.first().query.toString(QUrl::FullyDecoded), query);
@@ -59,7 +66,7 @@ class SalesSavedPixOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/pagamentos-dados/search", 200, R"({"data":[]})");
-        QVERIFY(vk::test::await(fx.dataSource->listSavedPix(1000, QString())).isEmpty());
+        QVERIFY(vk::test::await(fx.dataSource->listSavedPixResult(1000, QString())).value().isEmpty());
         QCOMPARE(fx.server.requests.first().query.toString(QUrl::FullyEncoded),
                  QStringLiteral("nome=&q=&chave_pix=&cpf_cnpj=&limit=1000"));
     }
@@ -77,26 +84,31 @@ class SalesSavedPixOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/pagamentos-dados/search", status, body);
-        QVERIFY(vk::test::await(fx.dataSource->listSavedPix(300, QStringLiteral("x"))).isEmpty());
+        // A search that could not be made is no "none saved".
+        QVERIFY(!vk::test::await(fx.dataSource->listSavedPixResult(300, QStringLiteral("x"))));
     }
 
     void lookupSavedPixByKey() {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/pagamentos-dados/lookup", 200, R"({"data":{"nome":"ANA"}})");
-        QCOMPARE(test_payees_saved_pix_detail::dumped(vk::test::await(
-                     fx.dataSource->lookupSavedPixByKey(QStringLiteral(" a@b.c "), QStringLiteral("  ")))),
-                 QByteArray(R"({"nome":"ANA"})"));
+        QCOMPARE(
+            test_payees_saved_pix_detail::dumped(vk::test::await(
+                fx.dataSource->lookupSavedPixByKeyResult(QStringLiteral(" a@b.c "), QStringLiteral("  ")))),
+            QByteArray(R"({"nome":"ANA"})"));
         QCOMPARE(fx.server.requests.first().query.toString(QUrl::FullyDecoded),
                  QStringLiteral("chave_pix=a@b.c"));
         vk::test::await(
-            fx.dataSource->lookupSavedPixByKey(QStringLiteral("a@b.c"), QStringLiteral(" email ")));
+            fx.dataSource->lookupSavedPixByKeyResult(QStringLiteral("a@b.c"), QStringLiteral(" email ")));
         QCOMPARE(fx.server.requests.last().query.toString(QUrl::FullyDecoded),
                  QStringLiteral("chave_pix=a@b.c&tipo_chave_pix=email"));
-        QVERIFY(!vk::test::await(fx.dataSource->lookupSavedPixByKey(QStringLiteral("  "))));
+        QVERIFY(!vk::test::await(fx.dataSource->lookupSavedPixByKeyResult(QStringLiteral("  "))).value());
         QCOMPARE(fx.server.requests.size(), 2);
         fx.server.onJson("GET", "/api/pagamentos-dados/lookup", 404, R"({"data":{"nome":"ANA"}})");
-        QVERIFY(!vk::test::await(fx.dataSource->lookupSavedPixByKey(QStringLiteral("a@b.c"))));
+        QVERIFY(!vk::test::await(fx.dataSource->lookupSavedPixByKeyResult(QStringLiteral("a@b.c"))).value());
+        // A check that could not be made is a failure, never "not registered".
+        fx.server.onJson("GET", "/api/pagamentos-dados/lookup", 500, R"({"data":{"nome":"ANA"}})");
+        QVERIFY(!vk::test::await(fx.dataSource->lookupSavedPixByKeyResult(QStringLiteral("a@b.c"))));
     }
 
     void getPolicy_data() {
@@ -110,9 +122,9 @@ class SalesSavedPixOpsTest : public QObject {
                               << QByteArray(R"({"aceitar_sem_foto":false,"avisar_foto":true})");
         QTest::newRow("policy is a text")
             << 200 << QByteArray(R"({"policy":"x"})") << QByteArray(R"({"policy":"x"})");
-        QTest::newRow("list") << 200 << QByteArray("[]") << QByteArray("<none>");
-        QTest::newRow("204") << 204 << QByteArray("") << QByteArray("<none>");
-        QTest::newRow("500") << 500 << QByteArray("{}") << QByteArray("<none>");
+        QTest::newRow("list") << 200 << QByteArray("[]") << QByteArray("<failed>");
+        QTest::newRow("204") << 204 << QByteArray("") << QByteArray("<failed>");
+        QTest::newRow("500") << 500 << QByteArray("{}") << QByteArray("<failed>");
     }
     void getPolicy() {
         QFETCH(int, status);
@@ -121,7 +133,8 @@ class SalesSavedPixOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/pix-cadastro-policy", status, body);
-        QCOMPARE(test_payees_saved_pix_detail::dumped(vk::test::await(fx.dataSource->getPixCadastroPolicy())),
+        QCOMPARE(test_payees_saved_pix_detail::dumped(
+                     vk::test::await(fx.dataSource->getPixCadastroPolicyResult())),
                  expected);
     }
 

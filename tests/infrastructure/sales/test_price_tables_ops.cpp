@@ -35,16 +35,19 @@ class PriceTablesOpsTest : public QObject {
                          R"({"code":" "},{"materialId":"10","purchasePrice":3}],"padrão":[{"code":"X"}],)"
                          R"(" ":[{"code":"Y"}],"Lista":"nada"}})");
         fx.server.onJson("GET", "/api/materials", 200, "[]");
-        const PriceTablesLoadResult r = vk::test::await(fx.dataSource->loadPriceTables());
+        const ReadResult<PriceTablesLoadResult> read = vk::test::await(fx.dataSource->loadPriceTables());
+        QVERIFY(read);
+        const PriceTablesLoadResult& r = read.value();
         QCOMPARE(queryOf(fx), (QList<QPair<QString, QString>>{{"include_items", "true"}}));
         QCOMPARE(r.tableIds, (OrderedMap<qint64>{{"Padrão", 3}, {"Sucata A", 7}, {"Sem itens", 9}}));
         QCOMPARE(tableNames(r), (QStringList{"Sucata A", "Padrão"}));
         QCOMPARE(*r.tables.find("Sucata A"), (OrderedMap<double>{{"10", 3.0}, {"11", 2.0}, {"COB", 8.0}}));
         QVERIFY(r.tables.find("Padrão")->isEmpty());
-        QVERIFY(r.serverAnswered);
     }
 
-    void loadFallsBackToTheDefaultTable_data() {
+    // Tables that could not be read are a failure, never the default table alone; an answer
+    // without material tables is the default table with the ids.
+    void loadFailuresAreFailures_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("ids");
@@ -53,18 +56,25 @@ class PriceTablesOpsTest : public QObject {
             << 200 << QByteArray(R"({"tables":[{"nome":"A","id":1}]})") << 1 << true;
         QTest::newRow("list body") << 200 << QByteArray("[]") << 0 << false;
         QTest::newRow("server error") << 500 << QByteArray("{}") << 0 << false;
+        QTest::newRow("proxy error") << 503 << QByteArray("<html></html>") << 0 << false;
     }
-    void loadFallsBackToTheDefaultTable() {
+    void loadFailuresAreFailures() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(bool, answered);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/price-tables", status, body);
-        const PriceTablesLoadResult r = vk::test::await(fx.dataSource->loadPriceTables());
-        QCOMPARE(tableNames(r), QStringList{"Padrão"});
-        QVERIFY(r.tables.find("Padrão")->isEmpty());
-        QTEST(int(r.tableIds.size()), "ids");
-        QTEST(r.serverAnswered, "answered");
+        const ReadResult<PriceTablesLoadResult> read = vk::test::await(fx.dataSource->loadPriceTables());
+        QCOMPARE(read.ok(), answered);
+        if (!answered) {
+            QCOMPARE(read.error(),
+                     QStringLiteral("Não foi possível consultar as tabelas de preço. Tente novamente."));
+            return;
+        }
+        QCOMPARE(tableNames(read.value()), QStringList{"Padrão"});
+        QVERIFY(read->tables.find("Padrão")->isEmpty());
+        QTEST(int(read->tableIds.size()), "ids");
     }
 
     void mergeOrderAndGaps() {
@@ -113,8 +123,6 @@ class PriceTablesOpsTest : public QObject {
                                 << QByteArray(R"({"assignments":{" 7 ":" A ","8":null,"9":" ","10":3}})")
                                 << OrderedMap<QString>{{"7", "A"}, {"10", "3"}};
         QTest::newRow("neither") << 200 << QByteArray(R"({"assignments":"x"})") << OrderedMap<QString>();
-        QTest::newRow("server error")
-            << 500 << QByteArray(R"({"assignments":{"7":"A"}})") << OrderedMap<QString>();
     }
     void loadAssignments() {
         QFETCH(int, status);
@@ -122,7 +130,10 @@ class PriceTablesOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/price-tables/assignments", status, body);
-        QTEST(vk::test::await(fx.dataSource->loadCounterpartyPriceTableAssignments()), "expected");
+        const ReadResult<OrderedMap<QString>> read =
+            vk::test::await(fx.dataSource->loadCounterpartyPriceTableAssignmentsResult());
+        QVERIFY(read);
+        QTEST(read.value(), "expected");
     }
 
     void saveAssignmentsResolvesKeysAndReportsFailures() {
@@ -195,7 +206,9 @@ class PriceTablesOpsTest : public QObject {
                          R"([{"id":10,"code":"COB","name":"Cobre","price":4.5},)"
                          R"({"id":"11","code":"ALU","name":"Alumínio","preco":"2,25"},)"
                          R"({"code":"SEMID","name":"Sem id","price":1}])");
-        const PriceTablesLoadResult r = vk::test::await(fx.dataSource->loadPriceTables());
+        const ReadResult<PriceTablesLoadResult> read = vk::test::await(fx.dataSource->loadPriceTables());
+        QVERIFY(read);
+        const PriceTablesLoadResult& r = read.value();
         const auto sent = fx.server.requestsTo("GET", "/api/materials");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().query.queryItemValue("limit"), QStringLiteral("250"));
@@ -206,8 +219,8 @@ class PriceTablesOpsTest : public QObject {
         QCOMPARE(*r.tables.find("Padrão"), (OrderedMap<double>{{"10", 4.5}, {"11", 2.25}}));
     }
 
-    // The catalogue fills the tables' gaps and the whole default table: unread, the load counts
-    // as unanswered instead of giving tables without those prices; answered, they come.
+    // The catalogue fills the tables' gaps and the whole default table: unread, the load is a
+    // failure instead of giving tables without those prices; answered, they come.
     void loadUnansweredWhenTheCatalogueCannotBeRead_data() {
         QTest::addColumn<bool>("drop");
         QTest::addColumn<int>("status");
@@ -230,12 +243,13 @@ class PriceTablesOpsTest : public QObject {
             answer.dropConnection = drop;
             return answer;
         });
-        const PriceTablesLoadResult unread = vk::test::await(fx.dataSource->loadPriceTables());
-        QVERIFY(!unread.serverAnswered);
+        const ReadResult<PriceTablesLoadResult> unread = vk::test::await(fx.dataSource->loadPriceTables());
+        QVERIFY(!unread);
 
         *failing = false;
-        const PriceTablesLoadResult r = vk::test::await(fx.dataSource->loadPriceTables());
-        QVERIFY(r.serverAnswered);
+        const ReadResult<PriceTablesLoadResult> read = vk::test::await(fx.dataSource->loadPriceTables());
+        QVERIFY(read);
+        const PriceTablesLoadResult& r = read.value();
         QCOMPARE(*r.tables.find("Padrão"), (OrderedMap<double>{{"10", 4.5}}));
         QCOMPARE(*r.tables.find("A"), (OrderedMap<double>{{"LAT", 3.0}, {"10", 4.5}}));
     }

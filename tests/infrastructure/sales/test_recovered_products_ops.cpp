@@ -51,16 +51,20 @@ class RecoveredProductsOpsTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/produtos-recuperados", 200, R"([{"id":1},"x",{"id":2}])");
-        QCOMPARE(vk::test::await(fx.dataSource->fetchProdutosRecuperados(true, QStringLiteral("   "))).size(),
+        QCOMPARE(vk::test::await(fx.dataSource->fetchProdutosRecuperadosResult(true, QStringLiteral("   ")))
+                     .value()
+                     .size(),
                  2);
         QVERIFY(!fx.server.requests[0].rawPath.contains('?'));
-        vk::test::await(fx.dataSource->fetchProdutosRecuperados(false, QStringLiteral(" roda ")));
+        vk::test::await(fx.dataSource->fetchProdutosRecuperadosResult(false, QStringLiteral(" roda ")));
         QCOMPARE(fx.server.requests[1].query.toString(), QStringLiteral("q=roda&ativo=0"));
 
+        // A catalogue that does not read is no empty catalogue.
+        const QString failed = QStringLiteral("Não foi possível consultar os produtos. Tente novamente.");
         fx.server.onJson("GET", "/api/produtos-recuperados", 500, R"([{"id":1}])");
-        QVERIFY(vk::test::await(fx.dataSource->fetchProdutosRecuperados()).isEmpty());
+        QCOMPARE(vk::test::await(fx.dataSource->fetchProdutosRecuperadosResult()).error(), failed);
         fx.server.onJson("GET", "/api/produtos-recuperados", 200, R"({"items":[{"id":1}]})");
-        QVERIFY(vk::test::await(fx.dataSource->fetchProdutosRecuperados()).isEmpty());
+        QCOMPARE(vk::test::await(fx.dataSource->fetchProdutosRecuperadosResult()).error(), failed);
     }
 
     void catalogueImageAddresses_data() {
@@ -111,7 +115,8 @@ class RecoveredProductsOpsTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/produtos-recuperados", 200, QByteArray("[" + row + "]"));
-        const QList<JsonObject> rows = vk::test::await(fx.dataSource->fetchProdutosRecuperados());
+        const QList<JsonObject> rows =
+            vk::test::await(fx.dataSource->fetchProdutosRecuperadosResult()).value();
         QCOMPARE(rows.size(), 1);
         const QString base = fx.server.baseUrl();
         const QString machine = fx.dataSource->cachedMachineId().value_or(QString());
@@ -298,14 +303,14 @@ class RecoveredProductsOpsTest : public QObject {
     void pastSales_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("count");  // -1: a failure
         QTest::newRow("two sales") << 200 << QByteArray(R"({"vendas":[{"id":1},{"id":2}]})") << 2;
         QTest::newRow("vendas null") << 200 << QByteArray(R"({"vendas":null})") << 0;
         QTest::newRow("vendas missing") << 200 << QByteArray(R"({"total":0})") << 0;
         QTest::newRow("one element a number") << 200 << QByteArray(R"({"vendas":[{"id":1},5]})") << 0;
         QTest::newRow("vendas an object") << 200 << QByteArray(R"({"vendas":{"id":1}})") << 0;
-        QTest::newRow("bare list") << 200 << QByteArray(R"([{"id":1}])") << 0;
-        QTest::newRow("server error") << 500 << QByteArray(R"({"vendas":[{"id":1}]})") << 0;
+        QTest::newRow("bare list") << 200 << QByteArray(R"([{"id":1}])") << -1;
+        QTest::newRow("server error") << 500 << QByteArray(R"({"vendas":[{"id":1}]})") << -1;
     }
     void pastSales() {
         QFETCH(int, status);
@@ -314,7 +319,9 @@ class RecoveredProductsOpsTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/produtos-recuperados/vendas", status, answer);
-        QCOMPARE(vk::test::await(fx.dataSource->fetchRecuperadosVendas()).size(), count);
+        const ReadResult<QList<JsonObject>> vendas =
+            vk::test::await(fx.dataSource->fetchRecuperadosVendasResult());
+        QCOMPARE(vendas ? int(vendas.value().size()) : -1, count);
         QCOMPARE(fx.server.requests[0].query.toString(), QStringLiteral("limit=100&offset=0"));
     }
 
@@ -323,9 +330,16 @@ class RecoveredProductsOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/produtos-recuperados/vendas/15", 200, R"({"id":15,"itens":[]})");
         const auto detail = vk::test::await(fx.dataSource->fetchRecuperadosVendaDetalhe(15));
-        QVERIFY(detail);
-        QCOMPARE(test_recovered_products_detail::textAt(*detail, "id"), QStringLiteral("15"));
-        QVERIFY(!vk::test::await(fx.dataSource->fetchRecuperadosVendaDetalhe(16)));
+        QVERIFY(detail && detail.value());
+        QCOMPARE(test_recovered_products_detail::textAt(*detail.value(), "id"), QStringLiteral("15"));
+        // A sale the server does not know (404) is none; one it could not give is a failure.
+        const auto unknown = vk::test::await(fx.dataSource->fetchRecuperadosVendaDetalhe(16));
+        QVERIFY(unknown);
+        QVERIFY(!unknown.value());
+        fx.server.onJson("GET", "/api/produtos-recuperados/vendas/17", 500, "{}");
+        const auto unread = vk::test::await(fx.dataSource->fetchRecuperadosVendaDetalhe(17));
+        QVERIFY(!unread);
+        QCOMPARE(unread.error(), QStringLiteral("Não foi possível consultar a venda. Tente novamente."));
 
         fx.server.onJson("POST", "/api/produtos-recuperados/cancelar/15", 200, R"({"ok":true})");
         QVERIFY(vk::test::await(fx.dataSource->cancelarVendaProdutoRecuperado(15)));
@@ -342,15 +356,42 @@ class RecoveredProductsOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/produtos-recuperados/imagens/openverse/search", 200,
                          R"({"results":[{"id":"a"},7,{"id":"b"}]})");
-        fx.server.onJson("GET", "/api/produtos-recuperados/imagens/wikimedia/search", 200,
-                         R"({"results":{"id":"a"}})");
-        QCOMPARE(
-            vk::test::await(fx.dataSource->searchOpenverseRecuperado(QStringLiteral(" roda aro 13 "))).size(),
-            2);
+        fx.server.onJson("GET", "/api/produtos-recuperados/imagens/wikimedia/search", 200, R"({"total":0})");
+        QCOMPARE(vk::test::await(fx.dataSource->searchOpenverseRecuperado(QStringLiteral(" roda aro 13 ")))
+                     .value()
+                     .size(),
+                 2);
         QCOMPARE(fx.server.requests[0].query.queryItemValue("q"), QStringLiteral("roda aro 13"));
         QCOMPARE(fx.server.requests[0].query.queryItemValue("page"), QStringLiteral("1"));
-        QVERIFY(vk::test::await(fx.dataSource->searchWikimediaRecuperado(QStringLiteral("roda"))).isEmpty());
+        // An answer without results found nothing.
+        QVERIFY(vk::test::await(fx.dataSource->searchWikimediaRecuperado(QStringLiteral("roda")))
+                    .value()
+                    .isEmpty());
         QCOMPARE(fx.server.requests[1].query.toString(), QStringLiteral("q=roda&page=1"));
+    }
+
+    // A search that could not be made, or whose results do not read, is no "nothing found".
+    void imageSearchThatDoesNotReadIsAFailure_data() {
+        QTest::addColumn<bool>("wikimedia");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("openverse 500") << false << 500 << QByteArray(R"({"results":[]})");
+        QTest::newRow("wikimedia 503") << true << 503 << QByteArray("{}");
+        QTest::newRow("results not a list") << true << 200 << QByteArray(R"({"results":{"id":"a"}})");
+        QTest::newRow("bare list") << false << 200 << QByteArray(R"([{"id":"a"}])");
+    }
+    void imageSearchThatDoesNotReadIsAFailure() {
+        QFETCH(bool, wikimedia);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        vk::test::DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/produtos-recuperados/imagens/*", status, body);
+        const ReadResult<QList<JsonObject>> found =
+            vk::test::await(wikimedia ? fx.dataSource->searchWikimediaRecuperado(QStringLiteral("roda"))
+                                      : fx.dataSource->searchOpenverseRecuperado(QStringLiteral("roda")));
+        QVERIFY(!found);
+        QCOMPARE(found.error(), QStringLiteral("Não foi possível consultar as imagens. Tente novamente."));
     }
 };
 

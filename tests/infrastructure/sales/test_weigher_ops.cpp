@@ -75,7 +75,7 @@ class WeigherOpsTest : public QObject {
             await(ds.uploadBalanceiroImagem("OP-1", 41, "balanca", QByteArray("\xFF\xD8jpeg", 6), "b.jpg"));
         QVERIFY(photo);
         const auto bytes = await(ds.fetchBalanceiroImagemBytes("/api/balanceiro/imagem/5"));
-        QCOMPARE(bytes.value_or(QByteArray()), QByteArray("\xFF\xD8jpeg", 6));
+        QCOMPARE(bytes.value().value_or(QByteArray()), QByteArray("\xFF\xD8jpeg", 6));
         const auto finished = await(ds.finalizeBalanceiroOperacao(" op-1", std::nullopt, "Joao"));
         QVERIFY(finished);
         QVERIFY(json::isTrue(finished->json().at("finalizado")));
@@ -114,7 +114,7 @@ class WeigherOpsTest : public QObject {
         QTest::newRow("fetchOpen 200") << "fetchOpen" << 200 << "value";
         QTest::newRow("fetchOpen 201") << "fetchOpen" << 201 << "null";
         QTest::newRow("fetch 200") << "fetch" << 200 << "value";
-        QTest::newRow("fetch 201") << "fetch" << 201 << "null";
+        QTest::newRow("fetch 201") << "fetch" << 201 << "failed:201";
         QTest::newRow("add 201") << "add" << 201 << "value";
         QTest::newRow("add 200") << "add" << 200 << "null";
         QTest::newRow("update 200") << "update" << 200 << "value";
@@ -167,17 +167,22 @@ class WeigherOpsTest : public QObject {
             << "api:Operacao ja importada";
         QTest::newRow("import fallback")
             << "fetchImport" << 500 << QByteArray("{}") << "api:Falha ao buscar operacao balanceiro";
-        QTest::newRow("import plain text") << "fetchImport" << 500 << QByteArray("oops") << "null";
+        // Not read, and no refusal of the server's own: a failure, never "no operation".
+        QTest::newRow("import plain text") << "fetchImport" << 500 << QByteArray("oops") << "failed:500";
         QTest::newRow("fetch error") << "fetch" << 404 << QByteArray(R"({"error":"x"})") << "null";
+        QTest::newRow("fetch 500") << "fetch" << 500 << QByteArray(R"({"error":"x"})") << "failed:500";
+        QTest::newRow("fetch 503") << "fetch" << 503 << QByteArray("Service Unavailable") << "failed:503";
         QTest::newRow("fetchOpen 404") << "fetchOpen" << 404 << QByteArray(R"({"error":"x"})") << "null";
         QTest::newRow("fetchOpen 500")
             << "fetchOpen" << 500 << QByteArray(R"({"error":"x"})") << "failed:500";
         QTest::newRow("fetchOpen 503")
             << "fetchOpen" << 503 << QByteArray("Service Unavailable") << "failed:503";
         QTest::newRow("open 500") << "open" << 500 << QByteArray(R"({"error":"x"})") << "null";
-        QTest::newRow("list 500") << "list" << 500 << QByteArray(R"({"error":"x"})") << "list:0";
+        QTest::newRow("list 500") << "list" << 500 << QByteArray(R"({"error":"x"})") << "failed:500";
+        QTest::newRow("list 503") << "list" << 503 << QByteArray("Service Unavailable") << "failed:503";
         QTest::newRow("upload 500") << "upload" << 500 << QByteArray(R"({"error":"x"})") << "null";
         QTest::newRow("image 404") << "image" << 404 << QByteArray(R"({"error":"x"})") << "null";
+        QTest::newRow("image 500") << "image" << 500 << QByteArray(R"({"error":"x"})") << "failed:500";
         QTest::newRow("cliente 500") << "cliente" << 500 << QByteArray(R"({"error":"x"})") << "null";
     }
     void failures() {
@@ -276,9 +281,10 @@ class WeigherOpsTest : public QObject {
             return FakeResponse{200, "img", "image/jpeg"};
         });
         SalesLocalDataSource& ds = *fx.dataSource;
-        QCOMPARE(await(ds.fetchBalanceiroImagemBytes("/api/balanceiro/imagem/9/content")).value_or(""),
-                 QByteArray("img"));
-        QCOMPARE(await(ds.fetchBalanceiroImagemBytes("operacoes/OP 1/foto.jpg")).value_or(""),
+        QCOMPARE(
+            await(ds.fetchBalanceiroImagemBytes("/api/balanceiro/imagem/9/content")).value().value_or(""),
+            QByteArray("img"));
+        QCOMPARE(await(ds.fetchBalanceiroImagemBytes("operacoes/OP 1/foto.jpg")).value().value_or(""),
                  QByteArray("img"));
         const auto& r = fx.server.requests;
         QCOMPARE(r[0].rawPath, QStringLiteral("/api/balanceiro/imagem/9/content"));
@@ -321,7 +327,7 @@ class WeigherOpsTest : public QObject {
         const auto changed = await(ds.updateBalanceiroItem(" op-1 ", 4, 9, 1500.0));
         QCOMPARE(str(member(*changed, "operacao"), "codigo_operacao"), QStringLiteral("OP-1"));
         QVERIFY(await(ds.deleteBalanceiroItem("op-1", 4)));
-        const auto finished = await(ds.fetchBalanceiroOperacoes(true, 100));
+        const QList<JsonObject> finished = await(ds.fetchBalanceiroOperacoes(true, 100)).value();
         QCOMPARE(finished.size(), 2);
         QCOMPARE(str(finished[1], "codigo_operacao"), QStringLiteral("B"));
         await(ds.fetchBalanceiroOperacoes(false, 50));

@@ -1,6 +1,8 @@
 #include "services/termo_digital/termo_digital_launcher.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 #include "utils/coupon_preferences.h"
 
@@ -9,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <array>
 #include <memory>
 
 using namespace vk;
@@ -226,6 +229,81 @@ class TermoDigitalLauncherTest : public QObject {
         QVERIFY(!lancar());
         QCOMPARE(m_ui.avisos, QStringList{"Pedido nao encontrado para o termo."});
         QVERIFY(!m_ui.sessao);
+    }
+
+    // A read that fails opens no term: the question about a stored term is never skipped, no
+    // term is signed with lines that were not read, and the screen is told which read failed.
+    void aFailedReadOpensNoTerm_data() {
+        QTest::addColumn<QString>("fluxo");  // "compra": an order's term; "carga": a load exit's
+        QTest::addColumn<QString>("falha");  // the read that fails; empty: the server answers
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("aviso");
+        const QString rascunho = QStringLiteral("/api/balanceiro/saidas-carga/rascunho/r-1/termo");
+        const QList<std::array<QString, 3>> reads{
+            {QStringLiteral("compra"), QStringLiteral("/api/orders/5521/attachments"),
+             QStringLiteral("Não foi possível consultar os anexos do pedido 5521. Tente novamente.")},
+            {QStringLiteral("compra"), QStringLiteral("/api/orders/5521"),
+             QStringLiteral("Não foi possível consultar o pedido 5521. Tente novamente.")},
+            {QStringLiteral("compra"), QStringLiteral("/api/orders/5521/details"),
+             QStringLiteral("Não foi possível consultar os itens do pedido 5521. Tente novamente.")},
+            {QStringLiteral("carga"), rascunho,
+             QStringLiteral("Não foi possível consultar o termo da carga. Tente novamente.")},
+        };
+        for (const auto& [fluxo, falha, aviso] : reads)
+            for (const int status : {500, 503, test::kTimeOut}) {
+                const QByteArray name =
+                    (fluxo + QLatin1Char(' ') + falha + QLatin1Char(' ') +
+                     (status == test::kTimeOut ? QStringLiteral("time-out") : QString::number(status)))
+                        .toUtf8();
+                QTest::newRow(name.constData()) << fluxo << falha << status << aviso;
+            }
+        QTest::newRow("compra answered") << "compra"
+                                         << "" << 200 << "";
+        QTest::newRow("carga answered") << "carga"
+                                        << "" << 200 << "";
+    }
+    void aFailedReadOpensNoTerm() {
+        QFETCH(QString, fluxo);
+        QFETCH(QString, falha);
+        QFETCH(int, status);
+        QFETCH(QString, aviso);
+        test::FakeClock clock;
+        // Each flow has a stored term on the server: signing a new one replaces it.
+        server().onJson("GET", "/api/orders/5521/attachments", 200,
+                        "{\"attachments\":[{\"tipo\":\"termo\",\"name\":\"termo_antigo.pdf\"}]}");
+        server().onJson("GET", "/api/balanceiro/saidas-carga/rascunho/r-1/termo", 200,
+                        "{\"caminho_arquivo\":\"/t/a.pdf\"}");
+        if (!falha.isEmpty())
+            server().on("GET", falha,
+                        [status](const RecordedRequest&) { return test::failingAnswer(status); });
+        TermoCargaSaidaPedido carga;
+        carga.motoristaNome = QStringLiteral("Jose Motorista");
+        carga.placa = QStringLiteral("ABC1D23");
+        carga.grupoId = QStringLiteral("r-1");
+        carga.itens = {TermoDigitalItem{QStringLiteral("Sucata"), 100, QStringLiteral("kg")}};
+        auto aberto =
+            test::startTask(fluxo == QLatin1String("compra")
+                                ? abrirTermoDigitalParaPedido(m_ui, *m_fx->dataSource, "ana", "5521")
+                                : abrirTermoConfirmacaoCargaSaida(m_ui, *m_fx->dataSource, carga));
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return aberto->done; },
+            [&] { return int(server().requestsTo("GET", falha).size()); }, status));
+        QVERIFY(server().requestsTo("DELETE", "/api/orders/5521/attachments").isEmpty());
+        if (falha.isEmpty()) {
+            QVERIFY(*aberto->result);
+            QCOMPARE(m_ui.perguntas.size(), 1);
+            QVERIFY(m_ui.sessao);
+            if (fluxo == QLatin1String("compra")) QCOMPARE(m_ui.sessao->payload.itens.size(), 2);
+            QVERIFY(m_ui.avisos.isEmpty());
+            return;
+        }
+        QVERIFY(!*aberto->result);
+        QVERIFY(!m_ui.sessao);
+        QCOMPARE(m_ui.avisos, QStringList{aviso});
+        // The stored term is asked about only when it could be looked up.
+        const bool consultado =
+            !falha.endsWith(QLatin1String("/attachments")) && !falha.endsWith(QLatin1String("/termo"));
+        QCOMPARE(m_ui.perguntas.size(), consultado ? 1 : 0);
     }
 
     void aScreenClosedMeanwhileOpensNothing() {

@@ -64,6 +64,13 @@ inline QByteArray fakeUpdaterScript(bool announces) {
 
 // A program folder, the version server (plain HTTP, as the data source talks to it) and the
 // package server (HTTPS with a certificate made for the test), wired into a manager.
+// The version check as the program wires it: no answer is the manager's check failure.
+inline QCoro::Task<std::optional<AppUpdateCheckResult>> askServer(SalesLocalDataSource* ds, QString version) {
+    const ReadResult<AppUpdateCheckResult> read = co_await ds->checkForAppUpdate(std::move(version));
+    if (!read) co_return std::nullopt;
+    co_return read.value();
+}
+
 struct UpdateRig {
     UpdateRig() {
         programDir = QDir(tmp.path()).filePath(QStringLiteral("program"));
@@ -76,8 +83,8 @@ struct UpdateRig {
                      [this](const RecordedRequest&) { return versionAnswer; });
         UpdateHooks::resetForTests();
         UpdateManager::Services services;
-        services.checkForAppUpdate = [this](QString version) {
-            return fx.dataSource->checkForAppUpdate(std::move(version));
+        services.checkForAppUpdate = [ds = fx.dataSource.get()](QString version) {
+            return askServer(ds, std::move(version));
         };
         services.showBalloon = [this](QString title, QString text) -> QCoro::Task<void> {
             balloons.append(title + QStringLiteral(" | ") + text);

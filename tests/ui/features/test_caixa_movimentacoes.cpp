@@ -8,7 +8,9 @@
 #include "presentation/features/caixa/widgets/caixa_movimentacoes_list.h"
 #include "presentation/features/caixa/widgets/caixa_session_history_dialog.h"
 #include "presentation/widgets/app_qr_scanner_page.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/async.h"
+#include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
@@ -353,6 +355,71 @@ class CaixaMovimentacoesTest : public QObject {
             [&] { return dialog->startButton()->text() == QString::fromUtf8("Início: 10/01/2026"); }));
         test::click(dialog->findChild<QPushButton*>(QStringLiteral("caixaHistoricoFechar")));
         QVERIFY(test::waitFor([&] { return !m_screen->findChild<CaixaSessionHistoryDialog*>(); }));
+    }
+
+    // Sessions that could not be read are no period without sessions: the cash timeline shows the
+    // screen's failed face instead of the period's movements, and "Histórico de sessões" its
+    // failed face with "Tentar novamente" instead of "Nenhuma sessão encontrada…". With the
+    // server answering, both are as before.
+    void unreadSessionsShowTheFailedFace_data() {
+        QTest::addColumn<int>("status");
+        test::addFailureRows();
+        QTest::newRow("control: no session in the period") << 200;
+    }
+    void unreadSessionsShowTheFailedFace() {
+        QFETCH(int, status);
+        if (status == 200)
+            m_desk.historyAnswer = "[]";
+        else
+            m_auth->fx.server.on("GET", "/api/caixa/session/history", [status](const test::RecordedRequest&) {
+                return test::failingAnswer(status);
+            });
+        const auto historyReads = [this] {
+            return int(m_auth->fx.server.requestsTo("GET", "/api/caixa/session/history").size());
+        };
+        test::await(m_auth->controller->bootstrap());
+        test::await(m_auth->startLogin(false));
+        AuthController* auth = m_auth->controller.get();
+        CaixaScreenController::Services services;
+        services.currentUser = [auth] { return auth->state().user; };
+        CaixaRouteParams params;
+        params.tab = QStringLiteral("movimentacoes");
+        m_screen = std::make_unique<CaixaScreen>(*m_auth->fx.dataSource, params, services);
+        m_screen->resize(1366, 768);
+        m_screen->show();
+        QVERIFY(test::finishAfterTimeOuts(
+            *m_clock, [this] { return loaded(); }, historyReads, status));
+        const LoadState& figures = m_screen->controller().state().figuresLoad;
+        QCOMPARE(figures.isFailed(), status != 200);
+        if (status != 200) {
+            QCOMPARE(figures.error, loadFailedMessage(QStringLiteral("o caixa")));
+            // The list tells the failure where its empty text would be.
+            QCOMPARE(m_screen->movimentacoesList()->emptyLabel()->text(),
+                     loadFailedMessage(QStringLiteral("o caixa")));
+        }
+
+        const int before = historyReads();
+        CaixaSessionHistoryDialog dialog(*m_auth->fx.dataSource, QDate(2026, 1, 15), QDate(2026, 1, 15),
+                                         m_screen.get());
+        dialog.show();
+        QVERIFY(test::finishAfterTimeOuts(
+            *m_clock,
+            [&] {
+                const CaixaSessionHistoryState& s = dialog.controller().state();
+                return historyReads() > before && !s.loading;
+            },
+            [&] { return historyReads() - before; }, status));
+        LoadStateView* view = dialog.loadView();
+        if (status == 200) {
+            QCOMPARE(view->face(), LoadStateView::Face::empty);
+            QCOMPARE(view->emptyText(), QStringLiteral("Nenhuma sessão encontrada no período selecionado."));
+            return;
+        }
+        QCOMPARE(view->face(), LoadStateView::Face::failed);
+        QCOMPARE(
+            view->failureText(),
+            QStringLiteral("Não foi possível consultar o histórico de sessões do caixa. Tente novamente."));
+        QVERIFY(view->retryButton()->isVisible());
     }
 
     // While a load runs the buttons are off and a second load does not start.

@@ -200,8 +200,7 @@ class CaixaPayeePaymentTest : public QObject {
         CupomWedgeDetector::resetForTests();
         ScannerPauseBridge::resetForTests();
         SalesLocalDataSource* ds = m_fx->dataSource.get();
-        m_images = std::make_unique<NetworkImageLoader>(
-            [ds](QString address) { return ds->fetchAuthenticatedImageBytes(address); });
+        m_images = std::make_unique<NetworkImageLoader>(NetworkImageLoader::authenticatedFetch(ds));
         NetworkImageLoader::setInstance(m_images.get());
         m_host = std::make_unique<QWidget>();
         m_host->resize(1366, 768);

@@ -113,9 +113,9 @@ class ConnectionDegradedOverlayTest : public QObject {
         m_auth->fx.signIn();
         fakeConnectivity().kind = ConnectivityKind::serverUnavailable;
         SalesLocalDataSource down(test::closedAddress());
-        QVERIFY(vk::test::await(down.fetchMaterials()).isEmpty());
+        QVERIFY(!vk::test::await(down.fetchMaterialsResult()));
         QVERIFY(!m_overlay->banner()->isVisible());
-        QVERIFY(vk::test::await(down.fetchMaterials()).isEmpty());
+        QVERIFY(!vk::test::await(down.fetchMaterialsResult()));
         QVERIFY(test::waitFor([this] { return m_overlay->banner()->isVisible(); }));
         QVERIFY(!m_overlay->card()->isVisible());
         // The internet probe answers, the server does not: the first notice names the server.
@@ -125,7 +125,7 @@ class ConnectionDegradedOverlayTest : public QObject {
         // The banner takes its own strip: the page's top (its menu and title) is not under it.
         QCOMPARE(m_page->geometry().top(), m_overlay->banner()->geometry().bottom() + 1);
         QCOMPARE(m_page->geometry().bottom(), m_overlay->rect().bottom());
-        for (int i = 0; i < 5; ++i) QVERIFY(vk::test::await(down.fetchClients()).isEmpty());
+        for (int i = 0; i < 5; ++i) QVERIFY(!vk::test::await(down.fetchClientsResult()));
         QVERIFY(test::waitFor([this] { return m_overlay->card()->isVisible(); }));
         QCOMPARE(text("connectionCardTitle"), QStringLiteral("Servidor indisponivel"));
         SalesDataSourceCore::resetCallbacksForTests();

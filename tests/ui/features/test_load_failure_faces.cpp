@@ -378,7 +378,7 @@ class LoadFailureFacesTest : public QObject {
             << QStringList{retry};
         const QStringList nenhum{QStringLiteral("Nenhum")};
         QTest::newRow("clientes: falha")
-            << "clientes" << true << QStringLiteral("Falha ao carregar clientes") << nenhum;
+            << "clientes" << true << QStringLiteral("Falha ao carregar clientes (500)") << nenhum;
         QTest::newRow("clientes: vazio")
             << "clientes" << false << QStringLiteral("Nenhum cadastro encontrado.") << QStringList{retry};
         QTest::newRow("contas pix: falha")

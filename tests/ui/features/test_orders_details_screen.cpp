@@ -10,8 +10,10 @@
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
 #include "presentation/routing/route_redirect.h"
 #include "presentation/routing/router.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/data_source_fixture.h"
 #include "support/emv_payload.h"
+#include "support/failing_read.h"
 #include "support/log_capture.h"
 #include "support/qr_reader.h"
 #include "support/test_registry.h"
@@ -481,6 +483,73 @@ class OrdersDetailsScreenTest : public QObject {
             QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsTotal")),
                      QStringLiteral("Total: R$ 0,00"));
         }
+    }
+
+    // An order or lines that could not be read show the failed face, never an empty order
+    // ("Cliente: --", "Total: R$ 0,00", "Nenhum item encontrado"); "Tentar novamente" reads it
+    // again. With the server answering the order shows as before.
+    void anOrderNotReadShowsTheFailedFace_data() {
+        QTest::addColumn<QString>("falha");  // the read that fails; empty: the server answers
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("sentence");
+        const QList<std::pair<QString, QString>> reads{
+            {QStringLiteral("/api/orders/7001"),
+             QStringLiteral("Não foi possível consultar o pedido 7001. Tente novamente.")},
+            {QStringLiteral("/api/orders/7001/details"),
+             QStringLiteral("Não foi possível consultar os itens do pedido 7001. Tente novamente.")},
+        };
+        for (const auto& [falha, sentence] : reads)
+            for (const int status : {500, 503, test::kTimeOut}) {
+                const QByteArray name =
+                    (falha + QLatin1Char(' ') +
+                     (status == test::kTimeOut ? QStringLiteral("time-out") : QString::number(status)))
+                        .toUtf8();
+                QTest::newRow(name.constData()) << falha << status << sentence;
+            }
+        QTest::newRow("answered") << QString() << 200 << QString();
+    }
+    void anOrderNotReadShowsTheFailedFace() {
+        QFETCH(QString, falha);
+        QFETCH(int, status);
+        QFETCH(QString, sentence);
+        test::FakeClock clock;
+        if (!falha.isEmpty())
+            m_fx->server.on("GET", falha,
+                            [status](const test::RecordedRequest&) { return test::failingAnswer(status); });
+        OrdersDetailsScreen::Services services;
+        const UserAccount user = m_user;
+        services.controller.currentUser = [user] { return std::optional<UserAccount>(user); };
+        loadedOnce = false;
+        m_screen = std::make_unique<OrdersDetailsScreen>(*m_fx->dataSource, QStringLiteral("7001"), services);
+        connect(&m_screen->controller(), &OrdersDetailsController::loaded, this,
+                [this] { loadedOnce = true; });
+        m_screen->resize(1366, 768);
+        m_screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [this] { return loadedOnce && !m_screen->controller().state().loading; },
+            [&] { return int(m_fx->server.requestsTo("GET", falha).size()); }, status));
+        QWidget* s = m_screen.get();
+        if (falha.isEmpty()) {
+            QCOMPARE(m_screen->loadView()->face(), LoadStateView::Face::content);
+            QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsItemsLine")),
+                     QStringLiteral("Itens: 2 | Peso total: 15.50 kg"));
+            return;
+        }
+        QCOMPARE(m_screen->loadView()->face(), LoadStateView::Face::failed);
+        QCOMPARE(m_screen->loadView()->failureText(), sentence);
+        for (const char* name : {"ordersDetailsCounterparty", "ordersDetailsTotal", "ordersDetailsNoItems"})
+            QVERIFY2(!test::findShownByName(s, QString::fromLatin1(name)), name);
+        QVERIFY(!m_screen->controller().view().actionsEnabled);
+
+        // Asked again with the server answering: the order.
+        test_orders_details_screen_detail::installOrders(m_fx->server);
+        loadedOnce = false;
+        test::click(m_screen->loadView()->retryButton());
+        QVERIFY(test::waitFor([this] { return loadedOnce && !m_screen->controller().state().loading; }));
+        QCOMPARE(m_screen->loadView()->face(), LoadStateView::Face::content);
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsCounterparty")),
+                 QStringLiteral("Fornecedor: José Ferro"));
     }
 
     // Both looks at the design size and in a narrow window, where the profit takes its own line.

@@ -18,8 +18,10 @@
 #include "presentation/features/orders/view/orders_view_factory.h"
 #include "presentation/features/orders/widgets/order_kind_colors.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/fake_file_picker.h"
 #include "support/screen_checks.h"
@@ -531,6 +533,68 @@ class OrdersScreenTest : public QObject {
             return SnackBar::current(m_screen.get()) && SnackBar::current(m_screen.get())->text() ==
                                                             QStringLiteral("Pedido 99 excluído com sucesso.");
         }));
+    }
+
+    // Proofs that could not be read show the sheet's failed face, never "no proofs", and are
+    // never kept as the order's last known list; a list shown before stays under the failure.
+    // With the server answering, the sheet lists the proof and keeps it for the next opening.
+    void receiptsNotReadShowTheFailedFace_data() {
+        QTest::addColumn<int>("status");   // 200: the server answers
+        QTest::addColumn<bool>("cached");  // the sheet opened before on this order
+        for (const bool cached : {false, true}) {
+            const char* how = cached ? "reopened" : "first opening";
+            QTest::addRow("%s 500", how) << 500 << cached;
+            QTest::addRow("%s 503", how) << 503 << cached;
+            QTest::addRow("%s time-out", how) << test::kTimeOut << cached;
+            QTest::addRow("%s answered", how) << 200 << cached;
+        }
+    }
+    void receiptsNotReadShowTheFailedFace() {
+        QFETCH(int, status);
+        QFETCH(bool, cached);
+        const QVariantMap before{{"name", "antigo.pdf"}, {"tipo", "nfe"}};
+        if (cached) order_attachments::AttachmentsCache::put(QStringLiteral("56"), {before});
+        m_fx->server.on("GET", "/api/orders/56/attachments", [status](const RecordedRequest&) {
+            if (status != 200) return test::failingAnswer(status);
+            return FakeResponse::json(200, R"({"attachments":[{"name":"pix.jpg","tipo":"pix"}]})");
+        });
+        auto* host = new QWidget;
+        host->resize(1366, 768);
+        host->show();
+        auto* sheet = new OrderAttachmentsSheet(*m_fx->dataSource, QStringLiteral("56"), true, true, host);
+        sheet->show();
+        const auto asked = [this] {
+            return int(m_fx->server.requestsTo("GET", "/api/orders/56/attachments").size());
+        };
+        QVERIFY(test::waitFor([&] { return asked() == 1; }));
+        if (status == test::kTimeOut) m_clock->advance(45001);
+        QVERIFY(test::waitFor([&] {
+            return sheet->loadGeneration() == 1 && !sheet->isLoading() &&
+                   (status == 200 ? sheet->attachments().size() == 1 : !sheet->errorText().isEmpty());
+        }));
+        const std::optional<QList<QVariantMap>> kept =
+            order_attachments::AttachmentsCache::get(QStringLiteral("56"));
+        if (status == 200) {
+            QCOMPARE(sheet->loadView()->face(), LoadStateView::Face::content);
+            QCOMPARE(sheet->attachments().first().value("name").toString(), QStringLiteral("pix.jpg"));
+            QVERIFY(kept && kept->size() == 1 && kept->first().value("name") == QStringLiteral("pix.jpg"));
+        } else {
+            const QString failure =
+                QStringLiteral("Não foi possível carregar os comprovantes do pedido 56. Tente novamente.");
+            QCOMPARE(sheet->errorText(), failure);
+            QCOMPARE(sheet->loadView()->failureText(), failure);
+            auto* empty = test::findByText<QLabel>(sheet, QStringLiteral("Nenhum comprovante encontrado."));
+            QVERIFY(!empty || !empty->isVisibleTo(sheet));
+            // Never kept: the next opening reads again, the list known before stays known.
+            QCOMPARE(kept.has_value(), cached);
+            QCOMPARE(sheet->loadView()->face(), LoadStateView::Face::failed);
+            QCOMPARE(sheet->loadView()->showsContent(), cached);
+            if (cached) {
+                QCOMPARE(sheet->attachments(), QList<QVariantMap>{before});
+                QCOMPARE(*kept, QList<QVariantMap>{before});
+            }
+        }
+        delete host;
     }
 
     // The sheet: upload a PDF proof, open it in the app, delete it; other kinds only if safe.

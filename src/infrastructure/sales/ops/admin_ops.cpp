@@ -3,7 +3,6 @@
 #include "domain/entities/app_update_check_result.h"
 #include "infrastructure/sales/sales_support.h"
 
-#include <QDebug>
 #include <QUrl>
 
 namespace vk {
@@ -78,9 +77,10 @@ Json unavailableAuditLog(const QString& message) {
 
 }  // namespace admin_detail
 
-QCoro::Task<std::optional<AppUpdateCheckResult>> SalesAdminOps::checkForAppUpdate(QString currentVersion) {
+QCoro::Task<ReadResult<AppUpdateCheckResult>> SalesAdminOps::checkForAppUpdate(QString currentVersion) {
+    const QString what = QStringLiteral("a versão disponível");
     const QString version = currentVersion.trimmed();
-    if (version.isEmpty()) co_return std::nullopt;
+    if (version.isEmpty()) co_return sales::readFailure(0, what);
 
     QList<QPair<QString, QString>> query;
     query.append({QStringLiteral("current_version"), version});
@@ -90,24 +90,18 @@ QCoro::Task<std::optional<AppUpdateCheckResult>> SalesAdminOps::checkForAppUpdat
     http::RequestOptions options;
     options.extra.insert(QStringLiteral("skipErrorTelemetry"), true);
 
-    const QString versionPath = QStringLiteral("/app/version");
-    try {
-        const http::HttpResponse response = co_await client().get(versionPath, query, options);
-        if (auto result = admin_detail::fromVersionAnswer(sales::bodyJson(response))) co_return result;
-    } catch (const std::exception&) {
-        // The older endpoint below still answers on servers without this one.
-    }
-
-    const QString checkPath = QStringLiteral("/api/app/update-check");
-    try {
-        const http::HttpResponse response = co_await client().get(checkPath, query, options);
-        co_return admin_detail::fromUpdateCheckAnswer(sales::bodyJson(response));
-    } catch (const std::exception&) {
-        co_return std::nullopt;
-    }
+    // The older endpoint still answers on servers without the newer one: a failure of the
+    // first is no answer yet.
+    const ReadResult<AppUpdateCheckResult> first = co_await sales::checkedGet<AppUpdateCheckResult>(
+        client(), QStringLiteral("/app/version"), query, what, "checkForAppUpdate",
+        [](const Json& body) { return admin_detail::fromVersionAnswer(body); }, std::nullopt, options);
+    if (first) co_return first;
+    co_return co_await sales::checkedGet<AppUpdateCheckResult>(
+        client(), QStringLiteral("/api/app/update-check"), query, what, "checkForAppUpdate",
+        [](const Json& body) { return admin_detail::fromUpdateCheckAnswer(body); }, std::nullopt, options);
 }
 
-QCoro::Task<JsonObject> SalesAdminOps::fetchAuditLog(AuditLogFilter filter) {
+QCoro::Task<ReadResult<JsonObject>> SalesAdminOps::fetchAuditLog(AuditLogFilter filter) {
     QList<QPair<QString, QString>> query;
     query.append({QStringLiteral("limit"), QStringLiteral("100")});
     query.append({QStringLiteral("offset"), QStringLiteral("0")});
@@ -121,48 +115,41 @@ QCoro::Task<JsonObject> SalesAdminOps::fetchAuditLog(AuditLogFilter filter) {
     if (filter.start) query.append({QStringLiteral("start"), json::formatSqlDateTime(*filter.start)});
     if (filter.end) query.append({QStringLiteral("end"), json::formatSqlDateTime(*filter.end)});
 
-    const QString path = QStringLiteral("/api/audit/log");
+    const QString what = QStringLiteral("o histórico de alterações");
+    std::exception_ptr error;
     try {
-        const http::HttpResponse response = co_await client().get(path, query);
+        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/audit/log"), query);
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_object()) co_return JsonObject(body);
+        // The server answered without the log (no audit table, say): its reason is shown.
         co_return JsonObject(admin_detail::unavailableAuditLog(sales::extrairMensagemErroApi(response.body)));
-    } catch (const std::exception&) {
-        co_return JsonObject(admin_detail::unavailableAuditLog(QStringLiteral(
-            "Não foi possível consultar o histórico de alterações. Verifique a conexão e tente novamente.")));
+    } catch (...) {
+        error = std::current_exception();
     }
+    sales::logReadFailure("fetchAuditLog", error);
+    co_return sales::readFailure(error, what);
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesAdminOps::getEmpresaLogada() {
-    const QString path = QStringLiteral("/empresa/logada");
-    try {
-        const http::HttpResponse response = co_await client().get(path);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) {
-            for (const char* key : {"empresa", "profile"}) {
-                const auto it = body.find(key);
-                if (it != body.end() && it->is_object()) co_return JsonObject(*it);
-            }
-            co_return JsonObject(body);
-        }
-        qDebug().noquote() << QStringLiteral("[EmpresaLogada] resposta inesperada status=%1 body=%2")
-                                  .arg(response.statusCode)
-                                  .arg(sales::responseText(response.body));
-    } catch (const http::HttpError& e) {
-        const QString status = e.response() ? QString::number(e.statusCode()) : QStringLiteral("null");
-        const QString body = e.response() ? sales::responseText(e.response()->body) : QStringLiteral("null");
-        qDebug().noquote() << QStringLiteral("[EmpresaLogada] erro_http status=%1 body=%2 mensagem=%3")
-                                  .arg(status, body, e.message());
-    } catch (const std::exception& e) {
-        qDebug().noquote()
-            << QStringLiteral("[EmpresaLogada] erro inesperado: %1").arg(QString::fromUtf8(e.what()));
-    }
-    co_return std::nullopt;
+QCoro::Task<ReadResult<JsonObject>> SalesAdminOps::getEmpresaLogada() {
+    co_return co_await sales::checkedGet<JsonObject>(client(), QStringLiteral("/empresa/logada"), {},
+                                                     QStringLiteral("a empresa logada"), "getEmpresaLogada",
+                                                     [](const Json& body) -> std::optional<JsonObject> {
+                                                         if (!body.is_object()) return std::nullopt;
+                                                         for (const char* key : {"empresa", "profile"}) {
+                                                             const auto it = body.find(key);
+                                                             if (it != body.end() && it->is_object())
+                                                                 return JsonObject(*it);
+                                                         }
+                                                         return JsonObject(body);
+                                                     });
 }
 
-QCoro::Task<std::optional<QByteArray>> SalesAdminOps::fetchAuthenticatedImageBytes(QString address) {
+QCoro::Task<ReadResult<std::optional<QByteArray>>> SalesAdminOps::fetchAuthenticatedImageBytes(
+    QString address) {
+    using Bytes = std::optional<QByteArray>;
     QString target = address.trimmed();
-    if (target.isEmpty()) co_return std::nullopt;
+    if (target.isEmpty()) co_return Bytes();
+    std::exception_ptr error;
     try {
         co_await ensureSessionCaches();
         const QString base = client().options().baseUrl;
@@ -179,13 +166,15 @@ QCoro::Task<std::optional<QByteArray>> SalesAdminOps::fetchAuthenticatedImageByt
         }
         http::RequestOptions options;
         options.receiveTimeoutMs = 30000;
-        const QList<QPair<QString, QString>> noQuery;
-        const http::HttpResponse response = co_await client().get(target, noQuery, options);
-        if (response.statusCode == 200 && !response.body.isEmpty()) co_return response.body;
-    } catch (const std::exception&) {
-        // Any failure means no picture; the caller shows its placeholder.
+        const http::HttpResponse response = co_await client().get(target, {}, options);
+        if (response.statusCode == 200) co_return response.body.isEmpty() ? Bytes() : Bytes(response.body);
+        co_return sales::readFailure(response.statusCode, QStringLiteral("a imagem"));
+    } catch (...) {
+        error = std::current_exception();
     }
-    co_return std::nullopt;
+    const ReadFailure failure = sales::readFailure(error, QStringLiteral("a imagem"));
+    if (failure.statusCode == 404) co_return Bytes();
+    co_return failure;
 }
 
 }  // namespace vk

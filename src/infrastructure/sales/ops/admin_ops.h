@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QByteArray>
@@ -23,21 +24,26 @@ struct AuditLogFilter {
 };
 
 // Version check, audit log, the logged-in company and authenticated image downloads. None of
-// these throws.
+// these throws: each read answers its failure.
 class SalesAdminOps : public virtual SalesDataSourceCore {
   public:
-    // Nothing when the version is blank, the server cannot be reached or names no version.
-    QCoro::Task<std::optional<AppUpdateCheckResult>> checkForAppUpdate(QString currentVersion);
-    // The server's map ("itens", "total", "somenteLeitura", "tabelaDisponivel", "mensagem"), or,
-    // when the log cannot be read, the unavailable map with the reason under "mensagem".
-    QCoro::Task<JsonObject> fetchAuditLog(AuditLogFilter filter);
-    // The company profile of the session ("empresa" or "profile" of the answer, else all of it).
-    QCoro::Task<std::optional<JsonObject>> getEmpresaLogada();
+    // The newest version the server offers; a failure ("a versão disponível") when the version
+    // is blank, the server cannot be reached or names no version.
+    QCoro::Task<ReadResult<AppUpdateCheckResult>> checkForAppUpdate(QString currentVersion);
+    // The server's map ("itens", "total", "somenteLeitura", "tabelaDisponivel", "mensagem"); for
+    // another success answer, the unavailable map with the server's reason under "mensagem";
+    // a failure ("o histórico de alterações") when the server could not be asked or refused.
+    QCoro::Task<ReadResult<JsonObject>> fetchAuditLog(AuditLogFilter filter);
+    // The company profile of the session ("empresa" or "profile" of the answer, else all of it);
+    // a failure ("a empresa logada") for anything but a 200 with an object.
+    QCoro::Task<ReadResult<JsonObject>> getEmpresaLogada();
     // The bytes of an image on the server (absolute or server-relative address), with the
-    // session's credentials when the address is the server's own; nothing unless the answer is
-    // 200 with a body. Image-content addresses of recovered products and of materials get their
-    // access query here, at fetch time, so no stored address ever carries the session token.
-    QCoro::Task<std::optional<QByteArray>> fetchAuthenticatedImageBytes(QString address);
+    // session's credentials when the address is the server's own: none for a blank address or
+    // when the server has no such picture (a 404, or a 200 without a body); a failure ("a
+    // imagem") otherwise. Image-content addresses of recovered products and of materials get
+    // their access query here, at fetch time, so no stored address ever carries the session
+    // token.
+    QCoro::Task<ReadResult<std::optional<QByteArray>>> fetchAuthenticatedImageBytes(QString address);
 };
 
 }  // namespace vk

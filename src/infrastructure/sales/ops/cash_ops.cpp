@@ -208,34 +208,25 @@ QCoro::Task<void> SalesCashOps::closeCashSession(qint64 sessionId, double finalB
     co_await client().post(QStringLiteral("/api/caixa/session/close"), body);
 }
 
-QCoro::Task<QList<CashSessionHistoryEntry>> SalesCashOps::fetchCashSessionHistory(QDateTime startDate,
-                                                                                  QDateTime endDate,
-                                                                                  int limit) {
+QCoro::Task<ReadResult<QList<CashSessionHistoryEntry>>> SalesCashOps::fetchCashSessionHistory(
+    QDateTime startDate, QDateTime endDate, int limit) {
     QList<QPair<QString, QString>> query;
     query.append({QStringLiteral("limit"), QString::number(limit)});
     query.append({QStringLiteral("start_date"), json::formatSqlDate(startDate)});
     query.append({QStringLiteral("end_date"), json::formatSqlDate(endDate)});
-    QList<CashSessionHistoryEntry> entries;
-    try {
-        const http::HttpResponse response =
-            co_await client().get(QStringLiteral("/api/caixa/session/history"), query);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_array()) {
+    co_return co_await sales::checkedGet<QList<CashSessionHistoryEntry>>(
+        client(), QStringLiteral("/api/caixa/session/history"), query,
+        QStringLiteral("o histórico de sessões do caixa"), "fetchCashSessionHistory",
+        [](const Json& body) -> std::optional<QList<CashSessionHistoryEntry>> {
+            if (!body.is_array()) return std::nullopt;
+            QList<CashSessionHistoryEntry> entries;
             for (const Json& item : body)
                 if (item.is_object()) entries.append(cash_detail::historyEntryFrom(item));
-        }
-    } catch (const std::exception& e) {
-        cash_detail::logFailure("fetchCashSessionHistory", e);
-        entries.clear();
-    }
-    co_return entries;
+            return entries;
+        });
 }
 
 // --- Movements --------------------------------------------------------------------------------
-
-QCoro::Task<QList<CashMovement>> SalesCashOps::fetchCashMovements(QDateTime startDate, QDateTime endDate) {
-    co_return (co_await fetchCashMovementsResult(std::move(startDate), std::move(endDate))).valueOr({});
-}
 
 QCoro::Task<ReadResult<QList<CashMovement>>> SalesCashOps::fetchCashMovementsResult(QDateTime startDate,
                                                                                     QDateTime endDate) {
@@ -243,21 +234,15 @@ QCoro::Task<ReadResult<QList<CashMovement>>> SalesCashOps::fetchCashMovementsRes
     query.append({QStringLiteral("limit"), QStringLiteral("2000")});
     query.append({QStringLiteral("start_date"), json::formatSqlDate(startDate)});
     query.append({QStringLiteral("end_date"), json::formatSqlDate(endDate)});
-    const QString failed = readFailedMessage(QStringLiteral("as movimentações do caixa"));
-    try {
-        const http::HttpResponse response =
-            co_await client().get(QStringLiteral("/api/caixa/movements"), query);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode != 200 || !body.is_array())
-            co_return ReadResult<QList<CashMovement>>::failed(failed, response.statusCode);
-        QList<CashMovement> movements;
-        for (const Json& item : body)
-            if (item.is_object()) movements.append(cash_detail::movementFrom(item));
-        co_return movements;
-    } catch (const std::exception& e) {
-        cash_detail::logFailure("fetchCashMovements", e);
-    }
-    co_return ReadResult<QList<CashMovement>>::failed(failed);
+    co_return co_await sales::checkedGet<QList<CashMovement>>(
+        client(), QStringLiteral("/api/caixa/movements"), query, QStringLiteral("as movimentações do caixa"),
+        "fetchCashMovements", [](const Json& body) -> std::optional<QList<CashMovement>> {
+            if (!body.is_array()) return std::nullopt;
+            QList<CashMovement> movements;
+            for (const Json& item : body)
+                if (item.is_object()) movements.append(cash_detail::movementFrom(item));
+            return movements;
+        });
 }
 
 QCoro::Task<void> SalesCashOps::registerCashMovement(std::optional<QString> note, QString movementType,
@@ -335,27 +320,17 @@ QCoro::Task<std::optional<JsonObject>> SalesCashOps::updateCashMovementObservaca
 
 // --- Totals -----------------------------------------------------------------------------------
 
-QCoro::Task<CashSummary> SalesCashOps::fetchCashSummary(QDateTime startDate, QDateTime endDate) {
-    co_return (co_await fetchCashSummaryResult(std::move(startDate), std::move(endDate)))
-        .valueOr(CashSummary());
-}
-
 QCoro::Task<ReadResult<CashSummary>> SalesCashOps::fetchCashSummaryResult(QDateTime startDate,
                                                                           QDateTime endDate) {
     QList<QPair<QString, QString>> query;
     query.append({QStringLiteral("start_date"), json::formatSqlDate(startDate)});
     query.append({QStringLiteral("end_date"), json::formatSqlDate(endDate)});
-    const QString failed = readFailedMessage(QStringLiteral("o resumo do caixa"));
-    try {
-        const http::HttpResponse response =
-            co_await client().get(QStringLiteral("/api/caixa/summary"), query);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) co_return cash_detail::summaryFrom(body);
-        co_return ReadResult<CashSummary>::failed(failed, response.statusCode);
-    } catch (const std::exception& e) {
-        cash_detail::logFailure("fetchCashSummary", e);
-    }
-    co_return ReadResult<CashSummary>::failed(failed);
+    co_return co_await sales::checkedGet<CashSummary>(client(), QStringLiteral("/api/caixa/summary"), query,
+                                                      QStringLiteral("o resumo do caixa"), "fetchCashSummary",
+                                                      [](const Json& body) -> std::optional<CashSummary> {
+                                                          if (!body.is_object()) return std::nullopt;
+                                                          return cash_detail::summaryFrom(body);
+                                                      });
 }
 
 // --- Receivables ------------------------------------------------------------------------------

@@ -19,8 +19,8 @@ struct CashReceivable;
 struct CashReceivableDetails;
 
 // Cash desk sessions, movements and receivables (entities in domain/entities/cash_desk.h).
-// The reads that feed the cash desk screen (history, movements, summary) never throw and give
-// a neutral value; writes and the receivable reads throw ApiError or let the client's
+// The reads that feed the cash desk screen (status, history, movements, summary) never throw
+// and answer their failure; writes and the receivable reads throw ApiError or let the client's
 // HttpError through.
 class SalesCashOps : public virtual SalesDataSourceCore {
   public:
@@ -30,11 +30,13 @@ class SalesCashOps : public virtual SalesDataSourceCore {
     QCoro::Task<ReadResult<CashSessionStatus>> fetchCashSessionStatus(std::optional<qint64> userId);
     QCoro::Task<void> openCashSession(qint64 userId, QString userName, double initialBalance);
     QCoro::Task<void> closeCashSession(qint64 sessionId, double finalBalance);
-    QCoro::Task<QList<CashSessionHistoryEntry>> fetchCashSessionHistory(QDateTime startDate,
-                                                                        QDateTime endDate, int limit);
+    // The sessions of the period, or a failure ("o histórico de sessões do caixa") for anything
+    // but a 200 with a list: a history that was not read is no period without sessions.
+    QCoro::Task<ReadResult<QList<CashSessionHistoryEntry>>> fetchCashSessionHistory(QDateTime startDate,
+                                                                                    QDateTime endDate,
+                                                                                    int limit);
 
-    QCoro::Task<QList<CashMovement>> fetchCashMovements(QDateTime startDate, QDateTime endDate);
-    // The same, telling a failed read from an empty period.
+    // The movements of the period, telling a failed read from an empty period.
     QCoro::Task<ReadResult<QList<CashMovement>>> fetchCashMovementsResult(QDateTime startDate,
                                                                           QDateTime endDate);
     // movementType is "entrada_" or "saida_" followed by the payment method; user is the login,
@@ -48,8 +50,7 @@ class SalesCashOps : public virtual SalesDataSourceCore {
     // a refusal with a message throws ApiError.
     QCoro::Task<std::optional<JsonObject>> updateCashMovementObservacao(qint64 movementId, QString note);
 
-    QCoro::Task<CashSummary> fetchCashSummary(QDateTime startDate, QDateTime endDate);
-    // The same, telling a failed read from a period without money.
+    // The totals of the period, telling a failed read from a period without money.
     QCoro::Task<ReadResult<CashSummary>> fetchCashSummaryResult(QDateTime startDate, QDateTime endDate);
 
     // status: "todas", "pendentes", "parciais", "pagas" or "vencidas".

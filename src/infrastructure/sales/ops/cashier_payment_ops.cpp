@@ -289,6 +289,18 @@ Json confirmationPartJson(const CashConfirmationPart& part) {
     return out;
 }
 
+// Why a lookup by code failed, as the cashier reads it: the code is unknown (404), the
+// server's own words, or that the payment could not be asked for.
+ApiError lookupFailure(const http::HttpError& failure) {
+    qDebug().noquote() << QStringLiteral("SalesLocalDataSource: lookupPaymentByAuthCode failed: %1")
+                              .arg(QString::fromUtf8(failure.what()));
+    if (failure.statusCode() == 404) return ApiError(kCodeNotFound, 404);
+    const QString message = serverMessage(errorBody(failure));
+    if (!message.isEmpty()) return ApiError(message, failure.statusCode());
+    return ApiError(QStringLiteral("Não foi possível consultar o pagamento. Verifique a conexão."),
+                    failure.statusCode());
+}
+
 }  // namespace cashier_payment_detail
 
 QString SalesCashierPaymentOps::normalizeAuthCode(const QString& raw) {
@@ -308,31 +320,17 @@ QCoro::Task<CashPaymentLookup> SalesCashierPaymentOps::lookupPaymentByAuthCode(Q
     const QString path = QStringLiteral("/api/caixa/payment-by-code");
 
     std::optional<http::HttpResponse> response;
-    std::optional<http::HttpError> failure;
     for (int attempt = 1; attempt <= 2 && !response; ++attempt) {
-        bool retry = false;
         try {
             response = co_await client().get(path, query);
-            failure.reset();
         } catch (const http::HttpError& e) {
-            failure = e;
             // A scan often lands while the connection is still waking up: one more try.
-            retry = attempt == 1 && ConnectionHealth::isConnectionError(e);
+            if (attempt != 1 || !ConnectionHealth::isConnectionError(e))
+                throw cashier_payment_detail::lookupFailure(e);
         }
-        if (!retry) break;
-        co_await Clock::instance().sleep(cashier_payment_detail::kLookupRetryDelayMs);
+        if (!response) co_await Clock::instance().sleep(cashier_payment_detail::kLookupRetryDelayMs);
     }
 
-    if (failure) {
-        qDebug().noquote() << QStringLiteral("SalesLocalDataSource: lookupPaymentByAuthCode failed: %1")
-                                  .arg(QString::fromUtf8(failure->what()));
-        if (failure->statusCode() == 404) throw ApiError(cashier_payment_detail::kCodeNotFound, 404);
-        const QString message =
-            cashier_payment_detail::serverMessage(cashier_payment_detail::errorBody(*failure));
-        if (!message.isEmpty()) throw ApiError(message, failure->statusCode());
-        throw ApiError(QStringLiteral("Não foi possível consultar o pagamento. Verifique a conexão."),
-                       failure->statusCode());
-    }
     const Json body = sales::bodyJson(*response);
     if (response->statusCode != 200 || !body.is_object())
         throw ApiError(cashier_payment_detail::kCodeNotFound, response->statusCode);

@@ -170,27 +170,41 @@ QString summariesRefusal(const Json& body, int status) {
     return message;
 }
 
+// A failed list request as the screen shows it: the server's own words for a refusal, else
+// the fixed text with the status it answered (none for a time-out or a lost connection).
+ApiError summariesFailure(const http::HttpError& e) {
+    if (e.response()) {
+        const Json refused = sales::bodyJson(*e.response());
+        const QString message = summariesRefusal(refused, e.statusCode());
+        return ApiError(message, e.statusCode());
+    }
+    return ApiError(QStringLiteral("Falha ao carregar clientes"), e.statusCode());
+}
+
 QString nextCodeFrom(const Json& body) {
     return body.is_object() ? stringOf(body, {"code"}) : QString();
 }
 
-// Adds the supplier register's names to `names`. Gives the status of a failure (0 when the
-// server could not be asked), none when the names were added: a server without a supplier
-// register answers so (404 and the like) and adds none; one that could not be asked, or failed
-// inside, leaves the names incomplete.
-QCoro::Task<std::optional<int>> appendSupplierNames(http::HttpClient& http, QStringList& names) {
+// The supplier register's names. A server without a supplier register answers so (404 and the
+// like) and has none; one that could not be asked, or failed inside, is a failure: the names
+// would be incomplete.
+QCoro::Task<ReadResult<QStringList>> supplierNames(http::HttpClient& http, QString what) {
+    std::exception_ptr error;
     try {
         const http::HttpResponse response = co_await http.get(QStringLiteral("/api/suppliers"));
         const Json body = sales::bodyJson(response);
+        QStringList names;
         if (response.statusCode == 200 && body.is_array()) appendNames(body, names);
+        co_return names;
     } catch (const http::HttpError& e) {
         logFailure("fetchSuppliers", e);
-        if (!e.response() || e.statusCode() >= 500) co_return e.statusCode();
+        if (e.response() && e.statusCode() < 500) co_return QStringList();
+        error = std::current_exception();
     } catch (const std::exception& e) {
         logFailure("fetchSuppliers", e);
-        co_return 0;
+        error = std::current_exception();
     }
-    co_return std::nullopt;
+    co_return sales::readFailure(error, what);
 }
 
 }  // namespace clients_detail
@@ -207,43 +221,26 @@ std::optional<ContactSummary> SalesClientsOps::matchClientKey(const QList<Contac
     return std::nullopt;
 }
 
-QCoro::Task<QStringList> SalesClientsOps::fetchClients() {
-    co_return (co_await fetchClientsResult()).valueOr({});
-}
-
 QCoro::Task<ReadResult<QStringList>> SalesClientsOps::fetchClientsResult() {
-    const QString failed = readFailedMessage(QStringLiteral("os clientes"));
-    try {
-        const http::HttpResponse response = co_await client().get(clients_detail::kClientsPath);
-        if (response.statusCode != 200)
-            co_return ReadResult<QStringList>::failed(failed, response.statusCode);
-        QStringList names;
-        const Json body = sales::bodyJson(response);
-        if (body.is_array()) clients_detail::appendNames(body, names);
-        co_return names;
-    } catch (const std::exception& e) {
-        clients_detail::logFailure("fetchClients", e);
-    }
-    co_return ReadResult<QStringList>::failed(failed);
-}
-
-QCoro::Task<QStringList> SalesClientsOps::fetchSuppliers() {
-    // What could be read: a part of the names is shown, never acted on.
-    QStringList names = co_await fetchClients();
-    co_await clients_detail::appendSupplierNames(client(), names);
-    names.removeDuplicates();
-    std::sort(names.begin(), names.end());  // plain character-code order
-    co_return names;
+    co_return co_await sales::checkedGet<QStringList>(client(), clients_detail::kClientsPath, {},
+                                                      QStringLiteral("os clientes"), "fetchClients",
+                                                      [](const Json& body) -> std::optional<QStringList> {
+                                                          QStringList names;
+                                                          if (body.is_array())
+                                                              clients_detail::appendNames(body, names);
+                                                          return names;
+                                                      });
 }
 
 QCoro::Task<ReadResult<QStringList>> SalesClientsOps::fetchSuppliersResult() {
-    const QString failed = readFailedMessage(QStringLiteral("os fornecedores"));
+    const QString what = QStringLiteral("os fornecedores");
     ReadResult<QStringList> clients = co_await fetchClientsResult();
-    if (!clients) co_return ReadResult<QStringList>::failed(failed, clients.failure().statusCode);
+    if (!clients) co_return sales::readFailure(clients.failure().statusCode, what);
     QStringList names = std::move(clients).value();
     // A part never passes for all.
-    if (const std::optional<int> status = co_await clients_detail::appendSupplierNames(client(), names))
-        co_return ReadResult<QStringList>::failed(failed, *status);
+    const ReadResult<QStringList> suppliers = co_await clients_detail::supplierNames(client(), what);
+    if (!suppliers) co_return suppliers.failure();
+    names.append(suppliers.value());
     names.removeDuplicates();
     std::sort(names.begin(), names.end());  // plain character-code order
     co_return names;
@@ -257,27 +254,15 @@ QCoro::Task<QList<ContactSummary>> SalesClientsOps::fetchClientSummaries(std::op
     if (!q.isEmpty()) params.append({QStringLiteral("q"), q});
 
     http::HttpResponse response;
-    std::optional<ApiError> failure;
     try {
         response = co_await client().get(clients_detail::kClientsPath, params);
     } catch (const http::HttpError& e) {
         clients_detail::logFailure("fetchClientSummaries", e);
-        // The server's own words for a refusal are what the user should read.
-        QString message;
-        if (e.response()) {
-            const Json refused = sales::bodyJson(*e.response());
-            if (refused.is_object()) {
-                message = json::stringOf(refused, {"message"});
-                if (message.isEmpty()) message = json::stringOf(refused, {"error"});
-            }
-        }
-        failure.emplace(message.isEmpty() ? QStringLiteral("Falha ao carregar clientes") : message,
-                        e.statusCode());
+        throw clients_detail::summariesFailure(e);
     } catch (const std::exception& e) {
         clients_detail::logFailure("fetchClientSummaries", e);
-        failure.emplace(QStringLiteral("Falha ao carregar clientes"));
+        throw ApiError(QStringLiteral("Falha ao carregar clientes"));
     }
-    if (failure) throw *failure;
     const Json body = sales::bodyJson(response);
     if (response.statusCode != 200) {
         throw ApiError(clients_detail::summariesRefusal(body, response.statusCode), response.statusCode);
@@ -295,29 +280,43 @@ QCoro::Task<QList<ContactSummary>> SalesClientsOps::fetchClientSummaries(std::op
     co_return summaries;
 }
 
-QCoro::Task<OrderedMap<QString>> SalesClientsOps::fetchClientDetail(QString key) {
+QCoro::Task<ReadResult<OrderedMap<QString>>> SalesClientsOps::fetchClientDetail(QString key) {
     const QString k = key.trimmed();
     if (k.isEmpty()) co_return ClientDetail();
+    const QString what = QStringLiteral("o cadastro do cliente");
+    // Outer none: the read failed; inner none: the server has no register under the key.
+    using Register = std::optional<ClientDetail>;
+    const ReadResult<Register> read = co_await sales::checkedGet<Register>(
+        client(), clients_detail::clientPath(k), {}, what, "fetchClientDetail",
+        [](const Json& body) -> std::optional<Register> {
+            if (!body.is_object()) return Register();
+            return Register(clients_detail::detailFrom(body));
+        },
+        Register());
+    if (!read) co_return read.failure();
+    if (read.value()) co_return *read.value();
+
+    // No register under the key: what a search by the key finds stands in for it.
+    std::exception_ptr error;
     try {
-        const http::HttpResponse response = co_await client().get(clients_detail::clientPath(k));
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) co_return clients_detail::detailFrom(body);
-    } catch (const std::exception& e) {
-        clients_detail::logFailure("fetchClientDetail", e);
+        const std::optional<QString> searchQuery = k;
+        const QList<ContactSummary> found = co_await fetchClientSummaries(searchQuery, 500);
+        const std::optional<ContactSummary> match = matchClientKey(found, k);
+        if (!match) co_return ClientDetail();
+        co_return clients_detail::detailFromSummary(*match);
+    } catch (...) {
+        error = std::current_exception();
     }
-    // The register could not be read: what a search by the key finds stands in for it.
-    const std::optional<QString> searchQuery = k;
-    const QList<ContactSummary> found = co_await fetchClientSummaries(searchQuery, 500);
-    const std::optional<ContactSummary> match = matchClientKey(found, k);
-    if (!match) co_return ClientDetail();
-    co_return clients_detail::detailFromSummary(*match);
+    sales::logReadFailure("fetchClientDetail", error);
+    co_return sales::readFailure(error, what);
 }
 
 QCoro::Task<std::optional<qint64>> SalesClientsOps::resolveClientPagamentoId(QString key) {
     const QString k = key.trimmed();
     if (k.isEmpty()) co_return std::nullopt;
-    const ClientDetail detail = co_await fetchClientDetail(k);
-    const qint64 fromDetail = json::parseIntText(detail.value(QStringLiteral("pagamento_id")).trimmed());
+    const ReadResult<ClientDetail> detail = co_await fetchClientDetail(k);
+    if (!detail) throw ApiError(detail.error(), detail.failure().statusCode);
+    const qint64 fromDetail = json::parseIntText(detail->value(QStringLiteral("pagamento_id")).trimmed());
     if (fromDetail > 0) co_return fromDetail;
 
     const std::optional<QString> searchQuery = k;
@@ -354,16 +353,14 @@ QCoro::Task<bool> SalesClientsOps::deleteClient(QString key) {
     co_return false;
 }
 
-QCoro::Task<QString> SalesClientsOps::fetchNextClientCode() {
-    try {
-        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/clients/next-code"));
-        const Json body = sales::bodyJson(response);
-        const QString code = response.statusCode == 200 ? clients_detail::nextCodeFrom(body) : QString();
-        if (!code.isEmpty()) co_return code;
-    } catch (const std::exception& e) {
-        clients_detail::logFailure("fetchNextClientCode", e);
-    }
-    co_return QStringLiteral("1");
+QCoro::Task<ReadResult<QString>> SalesClientsOps::fetchNextClientCode() {
+    co_return co_await sales::checkedGet<QString>(
+        client(), QStringLiteral("/api/clients/next-code"), {}, QStringLiteral("o próximo código de cliente"),
+        "fetchNextClientCode", [](const Json& body) -> std::optional<QString> {
+            // An answer without a proposal starts the register at 1.
+            const QString code = clients_detail::nextCodeFrom(body);
+            return code.isEmpty() ? QStringLiteral("1") : code;
+        });
 }
 
 }  // namespace vk

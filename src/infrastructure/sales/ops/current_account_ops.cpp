@@ -215,24 +215,25 @@ Json reasonBody(const QString& reason) {
 
 }  // namespace current_account_detail
 
-QCoro::Task<std::optional<ClientAccountStatement>> SalesCurrentAccountOps::fetchClientAccountCurrent(
-    QString key, std::optional<QDateTime> start, std::optional<QDateTime> end,
-    std::optional<QString> tipoMovimento, std::optional<qint64> creditCycleMovementId, QString order,
-    int limit) {
+QCoro::Task<ReadResult<std::optional<ClientAccountStatement>>>
+SalesCurrentAccountOps::fetchClientAccountCurrent(QString key, std::optional<QDateTime> start,
+                                                  std::optional<QDateTime> end,
+                                                  std::optional<QString> tipoMovimento,
+                                                  std::optional<qint64> creditCycleMovementId, QString order,
+                                                  int limit) {
+    using Statement = std::optional<ClientAccountStatement>;
     const QString k = key.trimmed();
-    if (k.isEmpty()) co_return std::nullopt;
+    if (k.isEmpty()) co_return Statement();
     const QList<QPair<QString, QString>> query = current_account_detail::statementQuery(
         start, end, tipoMovimento, creditCycleMovementId, order, limit);
-    const QString path = current_account_detail::clientPath(k, QStringLiteral("/account-current"));
-    try {
-        const http::HttpResponse response = co_await client().get(path, query);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object())
-            co_return current_account_detail::statementFrom(body);
-    } catch (const std::exception& e) {
-        current_account_detail::logFailure("fetchClientAccountCurrent", e);
-    }
-    co_return std::nullopt;
+    co_return co_await sales::checkedGet<Statement>(
+        client(), current_account_detail::clientPath(k, QStringLiteral("/account-current")), query,
+        QStringLiteral("o extrato do cliente"), "fetchClientAccountCurrent",
+        [](const Json& body) -> std::optional<Statement> {
+            if (!body.is_object()) return std::nullopt;
+            return Statement(current_account_detail::statementFrom(body));
+        },
+        Statement());
 }
 
 QCoro::Task<std::optional<ClientAccountEntryCreateResult>> SalesCurrentAccountOps::createClientAccountEntry(
@@ -269,31 +270,33 @@ QCoro::Task<std::optional<double>> SalesCurrentAccountOps::deleteClientAccountEn
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesCurrentAccountOps::estornarClientAccountEntry(QString key,
-                                                                                          qint64 movementId,
-                                                                                          QString reason) {
+QCoro::Task<ClientAccountReversal> SalesCurrentAccountOps::estornarClientAccountEntry(QString key,
+                                                                                      qint64 movementId,
+                                                                                      QString reason) {
     const QString k = key.trimmed();
     const QString motivo = reason.trimmed();
-    if (k.isEmpty() || movementId <= 0 || motivo.isEmpty()) co_return std::nullopt;
+    ClientAccountReversal outcome;
+    if (k.isEmpty() || movementId <= 0 || motivo.isEmpty()) co_return outcome;
     const http::Body body = sales::jsonBody(current_account_detail::reasonBody(motivo));
     const QString path = current_account_detail::entryPath(k, movementId, QStringLiteral("/estornar"));
-    std::optional<JsonObject> result;
+    Json answer;
     try {
         const http::HttpResponse response = co_await client().post(path, body);
-        Json answer = sales::bodyJson(response);
-        if (current_account_detail::isSuccess(response) && answer.is_object())
-            result = JsonObject(std::move(answer));
+        answer = sales::bodyJson(response);
+        // A success answer that carries an error is a refusal too.
+        const auto error = answer.is_object() ? answer.find("error") : answer.end();
+        outcome.done = current_account_detail::isSuccess(response) && answer.is_object() &&
+                       (error == answer.end() || error->is_null());
     } catch (const http::HttpError& e) {
-        // A refusal is an answer: the statement screen shows its "error".
-        Json answer = e.response() ? sales::bodyJson(*e.response()) : Json();
-        if (answer.is_object())
-            result = JsonObject(std::move(answer));
-        else
-            current_account_detail::logFailure("estornarClientAccountEntry", e);
+        // A refusal is an answer: the statement screen shows its words.
+        answer = e.response() ? sales::bodyJson(*e.response()) : Json();
+        if (!answer.is_object()) current_account_detail::logFailure("estornarClientAccountEntry", e);
     } catch (const std::exception& e) {
         current_account_detail::logFailure("estornarClientAccountEntry", e);
     }
-    co_return result;
+    if (!outcome.done && answer.is_object())
+        outcome.refusal = current_account_detail::stringOf(answer, {"mensagem", "message", "error"});
+    co_return outcome;
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesCurrentAccountOps::abateClientAccountEntry(
@@ -371,41 +374,35 @@ QCoro::Task<bool> SalesCurrentAccountOps::vincularCreditoSolicitacao(QString key
     co_return false;
 }
 
-QCoro::Task<std::optional<CreditoPerfilCliente>> SalesCurrentAccountOps::fetchCreditoPerfilCliente(
-    QString key) {
+QCoro::Task<ReadResult<std::optional<CreditoPerfilCliente>>>
+SalesCurrentAccountOps::fetchCreditoPerfilCliente(QString key) {
+    using Profile = std::optional<CreditoPerfilCliente>;
     const QString k = key.trimmed();
-    if (k.isEmpty()) co_return std::nullopt;
-    const QString path = current_account_detail::clientPath(k, QStringLiteral("/credito/perfil"));
-    try {
-        const http::HttpResponse response = co_await client().get(path);
-        const Json answer = sales::bodyJson(response);
-        if (response.statusCode == 200 && answer.is_object())
-            co_return CreditoPerfilCliente::fromJson(JsonObject(answer));
-        qDebug().noquote() << QStringLiteral(
-                                  "SalesLocalDataSource: fetchCreditoPerfilCliente status=%1 key=%2")
-                                  .arg(response.statusCode)
-                                  .arg(k);
-    } catch (const std::exception& e) {
-        current_account_detail::logFailure("fetchCreditoPerfilCliente", e);
-    }
-    co_return std::nullopt;
+    if (k.isEmpty()) co_return Profile();
+    co_return co_await sales::checkedGet<Profile>(
+        client(), current_account_detail::clientPath(k, QStringLiteral("/credito/perfil")), {},
+        QStringLiteral("o perfil de crédito do cliente"), "fetchCreditoPerfilCliente",
+        [](const Json& body) -> std::optional<Profile> {
+            if (!body.is_object()) return std::nullopt;
+            return Profile(CreditoPerfilCliente::fromJson(JsonObject(body)));
+        },
+        Profile());
 }
 
-QCoro::Task<CreditoEventosTimeline> SalesCurrentAccountOps::fetchCreditoEventosTimeline(QString key) {
+QCoro::Task<ReadResult<CreditoEventosTimeline>> SalesCurrentAccountOps::fetchCreditoEventosTimeline(
+    QString key) {
     const QString k = key.trimmed();
     if (k.isEmpty()) co_return CreditoEventosTimeline();
-    const QString path = current_account_detail::clientPath(k, QStringLiteral("/credito/eventos"));
     QList<QPair<QString, QString>> query;
     query.append(qMakePair(QStringLiteral("limit"), QStringLiteral("40")));
-    try {
-        const http::HttpResponse response = co_await client().get(path, query);
-        const Json answer = sales::bodyJson(response);
-        if (response.statusCode == 200 && answer.is_object())
-            co_return CreditoEventosTimeline::fromJson(JsonObject(answer));
-    } catch (const std::exception& e) {
-        current_account_detail::logFailure("fetchCreditoEventosTimeline", e);
-    }
-    co_return CreditoEventosTimeline();
+    co_return co_await sales::checkedGet<CreditoEventosTimeline>(
+        client(), current_account_detail::clientPath(k, QStringLiteral("/credito/eventos")), query,
+        QStringLiteral("os eventos de crédito do cliente"), "fetchCreditoEventosTimeline",
+        [](const Json& body) -> std::optional<CreditoEventosTimeline> {
+            if (!body.is_object()) return std::nullopt;
+            return CreditoEventosTimeline::fromJson(JsonObject(body));
+        },
+        CreditoEventosTimeline());
 }
 
 }  // namespace vk

@@ -65,23 +65,34 @@ QCoro::Task<std::optional<JsonObject>> sendUpload(http::HttpClient* client, QStr
 
 }  // namespace
 
-QCoro::Task<QList<JsonObject>> SalesDispatchOps::fetchItems(QString path,
-                                                            QList<QPair<QString, QString>> query,
-                                                            const char* operation) {
-    const http::RequestOptions defaults;
-    try {
-        const http::HttpResponse response = co_await client().get(path, query, defaults);
-        if (response.statusCode != 200) co_return QList<JsonObject>{};
-        const auto answer = sales::yard::answerObject(response);
-        if (!answer) co_return QList<JsonObject>{};
-        co_return sales::yard::itemsOf(*answer);
-    } catch (const std::exception& e) {
-        sales::yard::logFailure(operation, e);
-    } catch (...) {
-        sales::yard::logFailure(operation);
-    }
-    co_return QList<JsonObject>{};
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesDispatchOps::fetchItems(QString path,
+                                                                        QList<QPair<QString, QString>> query,
+                                                                        QString what, const char* operation) {
+    co_return co_await sales::checkedGet<QList<JsonObject>>(
+        client(), std::move(path), std::move(query), std::move(what), operation,
+        [](const Json& answer) -> std::optional<QList<JsonObject>> {
+            if (!answer.is_object()) return std::nullopt;
+            return sales::yard::itemsOf(answer);
+        },
+        QList<JsonObject>());
 }
+
+namespace {
+
+// The object a read answered with 200; none for a 404 or a 200 that is not an object (the
+// server keeps none); the failure otherwise.
+QCoro::Task<ReadResult<std::optional<JsonObject>>> objectRead(http::HttpClient& client, QString path,
+                                                              QString what, const char* operation) {
+    co_return co_await sales::checkedGet<std::optional<JsonObject>>(
+        client, std::move(path), {}, std::move(what), operation,
+        [](const Json& answer) -> std::optional<std::optional<JsonObject>> {
+            if (!answer.is_object()) return std::optional<std::optional<JsonObject>>(std::in_place);
+            return std::optional<std::optional<JsonObject>>(std::in_place, JsonObject(answer));
+        },
+        std::optional<std::optional<JsonObject>>(std::in_place));
+}
+
+}  // namespace
 
 QCoro::Task<bool> SalesDispatchOps::deleteWithDevice(QString path, std::optional<QString> dispositivoId,
                                                      const char* operation) {
@@ -128,12 +139,13 @@ QCoro::Task<bool> SalesDispatchOps::deleteQuietly(QString path, const char* oper
     co_return false;
 }
 
-QCoro::Task<QList<JsonObject>> SalesDispatchOps::listSaidasCargaRascunhos(QString dispositivoId) {
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesDispatchOps::listSaidasCargaRascunhos(QString dispositivoId) {
     Query query;
     const QString device = dispositivoId.trimmed();
     if (!device.isEmpty()) query.append({QStringLiteral("dispositivo_id"), device});
     const QString path = kSaidasPath + QStringLiteral("/rascunhos");
-    co_return co_await fetchItems(path, query, "listSaidasCargaRascunhos");
+    co_return co_await fetchItems(path, query, QStringLiteral("as operações de carga em andamento"),
+                                  "listSaidasCargaRascunhos");
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesDispatchOps::createSaidaCargaRascunho(JsonObject cabecalho) {
@@ -178,12 +190,14 @@ QCoro::Task<std::optional<JsonObject>> SalesDispatchOps::finalizarSaidaCargaRasc
     co_return co_await sendWrite(&client(), std::move(options), false, "finalizarSaidaCargaRascunho");
 }
 
-QCoro::Task<QList<JsonObject>> SalesDispatchOps::listSaidaCargaImagensOperacao(QString rascunhoId) {
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesDispatchOps::listSaidaCargaImagensOperacao(
+    QString rascunhoId) {
     const QString id = rascunhoId.trimmed();
     if (id.isEmpty()) co_return QList<JsonObject>{};
     const QString path = rascunhoPath(id) + QStringLiteral("/imagens-operacao");
     const Query noQuery;
-    co_return co_await fetchItems(path, noQuery, "listSaidaCargaImagensOperacao");
+    co_return co_await fetchItems(path, noQuery, QStringLiteral("as fotos da carga"),
+                                  "listSaidaCargaImagensOperacao");
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesDispatchOps::uploadSaidaCargaImagemOperacao(QString rascunhoId,
@@ -233,19 +247,10 @@ QCoro::Task<std::optional<JsonObject>> SalesDispatchOps::createSaidaCargaUploadS
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesDispatchOps::fetchSaidaCargaUploadSessao(QString token) {
-    const QString path = sessaoPath(token);
-    const Query noQuery;
-    const http::RequestOptions defaults;
-    try {
-        const http::HttpResponse response = co_await client().get(path, noQuery, defaults);
-        co_return sales::yard::objectWhen(response, 200);
-    } catch (const std::exception& e) {
-        sales::yard::logFailure("fetchSaidaCargaUploadSessao", e);
-    } catch (...) {
-        sales::yard::logFailure("fetchSaidaCargaUploadSessao");
-    }
-    co_return std::nullopt;
+QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesDispatchOps::fetchSaidaCargaUploadSessao(
+    QString token) {
+    co_return co_await objectRead(client(), sessaoPath(token), QStringLiteral("a sessão de envio de fotos"),
+                                  "fetchSaidaCargaUploadSessao");
 }
 
 QCoro::Task<bool> SalesDispatchOps::cancelarSaidaCargaUploadSessao(QString token) {
@@ -265,10 +270,11 @@ QCoro::Task<bool> SalesDispatchOps::cancelarSaidaCargaUploadSessao(QString token
     co_return false;
 }
 
-QCoro::Task<QList<JsonObject>> SalesDispatchOps::listSaidaCargaImagens(qint64 saidaId) {
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesDispatchOps::listSaidaCargaImagens(qint64 saidaId) {
     const QString path = saidaPath(saidaId) + QStringLiteral("/imagens");
     const Query noQuery;
-    co_return co_await fetchItems(path, noQuery, "listSaidaCargaImagens");
+    co_return co_await fetchItems(path, noQuery, QStringLiteral("as fotos da linha %1").arg(saidaId),
+                                  "listSaidaCargaImagens");
 }
 
 QCoro::Task<bool> SalesDispatchOps::deleteSaidaCargaImagem(qint64 saidaId, qint64 imagemId) {
@@ -276,15 +282,15 @@ QCoro::Task<bool> SalesDispatchOps::deleteSaidaCargaImagem(qint64 saidaId, qint6
     co_return co_await deleteQuietly(path, "deleteSaidaCargaImagem");
 }
 
-QCoro::Task<QList<JsonObject>> SalesDispatchOps::listSaidasCarga(bool includeRascunho,
-                                                                 std::optional<QString> operacaoGrupoId) {
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesDispatchOps::listSaidasCarga(
+    bool includeRascunho, std::optional<QString> operacaoGrupoId) {
     Query query;
     query.append({QStringLiteral("limit"), QStringLiteral("200")});
     if (includeRascunho) query.append({QStringLiteral("include_rascunho"), QStringLiteral("1")});
     const QString grupo = operacaoGrupoId.value_or(QString()).trimmed();
     if (!grupo.isEmpty()) query.append({QStringLiteral("operacao_grupo_id"), grupo});
     const QString path = kSaidasPath;
-    co_return co_await fetchItems(path, query, "listSaidasCarga");
+    co_return co_await fetchItems(path, query, QStringLiteral("as operações de carga"), "listSaidasCarga");
 }
 
 QCoro::Task<bool> SalesDispatchOps::cancelarSaidaCarga(qint64 saidaId, QString usuarioLogin) {
@@ -305,38 +311,22 @@ QCoro::Task<bool> SalesDispatchOps::cancelarSaidaCarga(qint64 saidaId, QString u
     co_return false;
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesDispatchOps::fetchSaidaCargaTermo(QString rascunhoId) {
+QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesDispatchOps::fetchSaidaCargaTermo(
+    QString rascunhoId) {
     const QString id = rascunhoId.trimmed();
-    if (id.isEmpty()) co_return std::nullopt;
-    const QString path = rascunhoPath(id) + QStringLiteral("/termo");
-    const Query noQuery;
-    const http::RequestOptions defaults;
-    try {
-        const http::HttpResponse response = co_await client().get(path, noQuery, defaults);
-        co_return sales::yard::objectWhen(response, 200);
-    } catch (const std::exception& e) {
-        sales::yard::logFailure("fetchSaidaCargaTermo", e);
-    } catch (...) {
-        sales::yard::logFailure("fetchSaidaCargaTermo");
-    }
-    co_return std::nullopt;
+    if (id.isEmpty()) co_return std::optional<JsonObject>();
+    co_return co_await objectRead(client(), rascunhoPath(id) + QStringLiteral("/termo"),
+                                  QStringLiteral("o termo da carga"), "fetchSaidaCargaTermo");
 }
 
-QCoro::Task<std::optional<QByteArray>> SalesDispatchOps::fetchSaidaCargaTermoPdf(QString rascunhoId) {
+QCoro::Task<ReadResult<std::optional<QByteArray>>> SalesDispatchOps::fetchSaidaCargaTermoPdf(
+    QString rascunhoId) {
     const QString id = rascunhoId.trimmed();
-    if (id.isEmpty()) co_return std::nullopt;
+    if (id.isEmpty()) co_return std::optional<QByteArray>();
     const QString path = rascunhoPath(id) + QStringLiteral("/termo/content");
-    const Query noQuery;
-    const http::RequestOptions defaults;
-    try {
-        const http::HttpResponse response = co_await client().get(path, noQuery, defaults);
-        if (response.statusCode == 200) co_return QByteArray(response.body);
-    } catch (const std::exception& e) {
-        sales::yard::logFailure("fetchSaidaCargaTermoPdf", e);
-    } catch (...) {
-        sales::yard::logFailure("fetchSaidaCargaTermoPdf");
-    }
-    co_return std::nullopt;
+    const QString what = QStringLiteral("o termo da carga");
+    co_return co_await sales::checkedGetBytes(client(), path, {}, http::RequestOptions(), what,
+                                              "fetchSaidaCargaTermoPdf");
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesDispatchOps::uploadSaidaCargaTermo(

@@ -181,18 +181,14 @@ std::optional<JsonObject> objectMember(const Json& body, const char* key) {
     return JsonObject(*it);
 }
 
-Json emptyReminders() {
-    Json out = Json::object();
-    out["count"] = 0;
-    out["reminders"] = Json::array();
-    return out;
+// A 200's member under key when it is an object; none when the member is not one (the server
+// has none to give). The body of a 200 that is no object does not read.
+std::optional<std::optional<JsonObject>> memberOfAnswer(const Json& body, const char* key) {
+    if (!body.is_object()) return std::nullopt;
+    return std::optional<std::optional<JsonObject>>(std::in_place, objectMember(body, key));
 }
 
 }  // namespace
-
-QCoro::Task<QList<JsonObject>> SalesEmployeesOps::fetchEmployees(int pageSize, EmployeeListFilter filter) {
-    co_return (co_await fetchEmployeesResult(pageSize, std::move(filter))).valueOr({});
-}
 
 QCoro::Task<ReadResult<QList<JsonObject>>> SalesEmployeesOps::fetchEmployeesResult(
     int pageSize, EmployeeListFilter filter) {
@@ -321,11 +317,6 @@ QCoro::Task<bool> SalesEmployeesOps::deleteEmployeePayment(qint64 employeeCode, 
     co_return false;
 }
 
-QCoro::Task<QList<EmployeePaymentEntry>> SalesEmployeesOps::fetchEmployeePayments(int year,
-                                                                                  std::optional<int> month) {
-    co_return (co_await fetchEmployeePaymentsResult(year, month)).valueOr({});
-}
-
 QCoro::Task<ReadResult<QList<EmployeePaymentEntry>>> SalesEmployeesOps::fetchEmployeePaymentsResult(
     int year, std::optional<int> month) {
     const QString what = QStringLiteral("os pagamentos");
@@ -352,10 +343,6 @@ QCoro::Task<ReadResult<QList<EmployeePaymentEntry>>> SalesEmployeesOps::fetchEmp
     }
 }
 
-QCoro::Task<QList<JsonObject>> SalesEmployeesOps::fetchEmployeePaymentsFor(qint64 employeeCode) {
-    co_return (co_await fetchEmployeePaymentsForResult(employeeCode)).valueOr({});
-}
-
 QCoro::Task<ReadResult<QList<JsonObject>>> SalesEmployeesOps::fetchEmployeePaymentsForResult(
     qint64 employeeCode) {
     const QString what = QStringLiteral("os pagamentos");
@@ -371,32 +358,13 @@ QCoro::Task<ReadResult<QList<JsonObject>>> SalesEmployeesOps::fetchEmployeePayme
     }
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesEmployeesOps::fetchRegraPagamento(qint64 employeeCode) {
-    std::optional<JsonObject> rule;
-    try {
-        const QString path = employeePath(employeeCode, QStringLiteral("/regra-pagamento"));
-        const http::HttpResponse response = co_await client().get(path);
-        if (response.statusCode == 200) rule = objectMember(sales::bodyJson(response), "regra");
-    } catch (...) {
-        rule.reset();
-    }
-    co_return rule;
-}
-
 QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesEmployeesOps::fetchRegraPagamentoResult(
     qint64 employeeCode) {
-    const QString what = QStringLiteral("a regra de pagamento");
-    try {
-        const QString path = employeePath(employeeCode, QStringLiteral("/regra-pagamento"));
-        const http::HttpResponse response = co_await client().get(path);
-        if (response.statusCode != 200) co_return sales::readFailure(response.statusCode, what);
-        co_return objectMember(sales::bodyJson(response), "regra");
-    } catch (const http::HttpError& e) {
-        if (e.statusCode() == 404) co_return std::optional<JsonObject>();
-        co_return sales::readFailure(std::current_exception(), what);
-    } catch (...) {
-        co_return sales::readFailure(std::current_exception(), what);
-    }
+    co_return co_await sales::checkedGet<std::optional<JsonObject>>(
+        client(), employeePath(employeeCode, QStringLiteral("/regra-pagamento")), {},
+        QStringLiteral("a regra de pagamento"), "fetchRegraPagamento",
+        [](const Json& body) { return memberOfAnswer(body, "regra"); },
+        std::optional<std::optional<JsonObject>>(std::in_place));
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesEmployeesOps::saveRegraPagamento(qint64 employeeCode,
@@ -414,49 +382,42 @@ QCoro::Task<std::optional<JsonObject>> SalesEmployeesOps::saveRegraPagamento(qin
     co_return saved;
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesEmployeesOps::fetchPrevisaoPagamento(qint64 employeeCode) {
-    std::optional<JsonObject> forecast;
-    try {
-        const QString path = employeePath(employeeCode, QStringLiteral("/previsao-pagamento"));
-        // Asks the server to compute the forecast afresh.
-        const QList<QPair<QString, QString>> query{{QStringLiteral("recalcular"), QStringLiteral("1")}};
-        const http::HttpResponse response = co_await client().get(path, query);
-        if (response.statusCode == 200) forecast = objectMember(sales::bodyJson(response), "previsao");
-    } catch (...) {
-        forecast.reset();
-    }
-    co_return forecast;
+QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesEmployeesOps::fetchPrevisaoPagamento(
+    qint64 employeeCode) {
+    // Asks the server to compute the forecast afresh.
+    const QList<QPair<QString, QString>> query{{QStringLiteral("recalcular"), QStringLiteral("1")}};
+    co_return co_await sales::checkedGet<std::optional<JsonObject>>(
+        client(), employeePath(employeeCode, QStringLiteral("/previsao-pagamento")), query,
+        QStringLiteral("a previsão de pagamento"), "fetchPrevisaoPagamento",
+        [](const Json& body) { return memberOfAnswer(body, "previsao"); },
+        std::optional<std::optional<JsonObject>>(std::in_place));
 }
 
-QCoro::Task<QList<JsonObject>> SalesEmployeesOps::fetchHistoricoPrevisaoPagamento(qint64 employeeCode) {
-    QList<JsonObject> history;
-    try {
-        const QString path = employeePath(employeeCode, QStringLiteral("/previsao-pagamento/historico"));
-        const QList<QPair<QString, QString>> query{{QStringLiteral("limit"), QStringLiteral("24")}};
-        const http::HttpResponse response = co_await client().get(path, query);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) {
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesEmployeesOps::fetchHistoricoPrevisaoPagamento(
+    qint64 employeeCode) {
+    const QList<QPair<QString, QString>> query{{QStringLiteral("limit"), QStringLiteral("24")}};
+    co_return co_await sales::checkedGet<QList<JsonObject>>(
+        client(), employeePath(employeeCode, QStringLiteral("/previsao-pagamento/historico")), query,
+        QStringLiteral("o histórico da previsão de pagamento"), "fetchHistoricoPrevisaoPagamento",
+        [](const Json& body) -> std::optional<QList<JsonObject>> {
+            if (!body.is_object()) return std::nullopt;
             const auto list = body.find("historico");
-            if (list != body.end() && list->is_array()) history = sales::objectList(*list);
-        }
-    } catch (...) {
-        history.clear();
-    }
-    co_return history;
+            if (list == body.end() || list->is_null()) return QList<JsonObject>();
+            if (!list->is_array()) return std::nullopt;
+            return sales::objectList(*list);
+        },
+        std::optional<QList<JsonObject>>(QList<JsonObject>()));
 }
 
-QCoro::Task<JsonObject> SalesEmployeesOps::fetchEmployeeReminders() {
-    JsonObject reminders(emptyReminders());
-    try {
-        const QList<QPair<QString, QString>> query{{QStringLiteral("within_days"), QStringLiteral("7")}};
-        const http::HttpResponse response =
-            co_await client().get(QStringLiteral("/api/employees/reminders"), query);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) reminders = JsonObject(body);
-    } catch (...) {
-        reminders = JsonObject(emptyReminders());
-    }
-    co_return reminders;
+QCoro::Task<ReadResult<JsonObject>> SalesEmployeesOps::fetchEmployeeReminders() {
+    const QList<QPair<QString, QString>> query{{QStringLiteral("within_days"), QStringLiteral("7")}};
+    co_return co_await sales::checkedGet<JsonObject>(client(), QStringLiteral("/api/employees/reminders"),
+                                                     query, QStringLiteral("os lembretes de pagamento"),
+                                                     "fetchEmployeeReminders",
+                                                     [](const Json& body) -> std::optional<JsonObject> {
+                                                         if (!body.is_object()) return std::nullopt;
+                                                         return JsonObject(body);
+                                                     });
 }
 
 }  // namespace vk

@@ -25,12 +25,11 @@ struct EmployeeListFilter {
 
 // Employees, payments and payroll rules (EmployeePaymentEntry in
 // domain/entities/employee_payment_entry.h; JSON objects through core/json/json_object.h). No
-// operation throws: reads give an empty list, nothing or the empty reminders object, writes
-// false.
+// operation throws: reads answer a ReadResult (a read the server could not answer is a failure,
+// never an empty list, no rule or nothing to pay), writes false.
 class SalesEmployeesOps : public virtual SalesDataSourceCore {
   public:
-    QCoro::Task<QList<JsonObject>> fetchEmployees(int pageSize, EmployeeListFilter filter = {});
-    // The same page, or why it could not be read (a status other than 200, an answer that is no
+    // A page of the register, or why it could not be read (a status other than 200, an answer that is no
     // list): never an empty register then.
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchEmployeesResult(int pageSize,
                                                                     EmployeeListFilter filter = {});
@@ -57,29 +56,30 @@ class SalesEmployeesOps : public virtual SalesDataSourceCore {
                                           std::optional<QString> paymentType, double amount,
                                           std::optional<QString> userLogin);
     QCoro::Task<bool> deleteEmployeePayment(qint64 employeeCode, QString paymentId);
-    // The payments of a year (or one month of it), every employee.
-    QCoro::Task<QList<EmployeePaymentEntry>> fetchEmployeePayments(int year, std::optional<int> month = {});
-    // The same, or why they could not be read (a status other than 200, an answer that is no
-    // list): never an empty year then.
+    // The payments of a year (or one month of it), every employee, or why they could not be read
+    // (a status other than 200, an answer that is no list): never an empty year then.
     QCoro::Task<ReadResult<QList<EmployeePaymentEntry>>> fetchEmployeePaymentsResult(
         int year, std::optional<int> month = {});
-    QCoro::Task<QList<JsonObject>> fetchEmployeePaymentsFor(qint64 employeeCode);
-    // The same, or why they could not be read: never an employee without payments then.
+    // One employee's payments, or why they could not be read: never an employee without
+    // payments then.
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchEmployeePaymentsForResult(qint64 employeeCode);
 
-    QCoro::Task<std::optional<JsonObject>> fetchRegraPagamento(qint64 employeeCode);
-    // The same for a caller that computes pay from it: none when the employee has no rule (a
-    // 200 without "regra", a 404), else a failure for anything but a 200.
+    // The employee's pay rule: none when the employee has no rule (a 200 without "regra", a
+    // 404), else a failure for anything but a 200 — never "no rule" for a rule unread.
     QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchRegraPagamentoResult(qint64 employeeCode);
     // The whole answer of the save.
     QCoro::Task<std::optional<JsonObject>> saveRegraPagamento(qint64 employeeCode, JsonObject rule);
-    // Recomputed by the server on every call.
-    QCoro::Task<std::optional<JsonObject>> fetchPrevisaoPagamento(qint64 employeeCode);
-    QCoro::Task<QList<JsonObject>> fetchHistoricoPrevisaoPagamento(qint64 employeeCode);
+    // The current pay forecast, recomputed by the server on every call: none when the employee
+    // has none (a 200 without "previsao", a 404), else a failure for anything but a 200 — never
+    // "nothing to pay" for a forecast unread.
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchPrevisaoPagamento(qint64 employeeCode);
+    // The past forecasts (at most 24): empty for a 200 without "historico" or a 404, else a
+    // failure for anything but a 200 whose "historico" is a list.
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchHistoricoPrevisaoPagamento(qint64 employeeCode);
 
-    // Payments falling due within 7 days: "count" and "reminders"; {"count": 0,
-    // "reminders": []} on failure.
-    QCoro::Task<JsonObject> fetchEmployeeReminders();
+    // Payments falling due within 7 days ("count" and "reminders"), or why they could not be
+    // read: never "no reminders" then.
+    QCoro::Task<ReadResult<JsonObject>> fetchEmployeeReminders();
 
   private:
     QCoro::Task<bool> postEmployee(std::optional<qint64> employeeCode, JsonObject fields, bool onlyGiven);

@@ -3,7 +3,7 @@
 #include "core/time/clock.h"
 #include "domain/entities/finance_records.h"
 #include "domain/errors/api_error.h"
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/ops/inventory_ops.h"
 #include "infrastructure/sales/sales_support.h"
 
 #include <QDebug>
@@ -69,18 +69,6 @@ FinanceClientEntry clientEntryFrom(const Json& e) {
     return entry;
 }
 
-Json neutralPerformance() {
-    Json out = Json::object();
-    out["lucroProjetadoTotal"] = 0.0;
-    out["valorTotalEstoque"] = 0.0;
-    out["receitaPotencial"] = 0.0;
-    out["margemMediaPercentual"] = 0.0;
-    out["quantidadeMateriaisComEstoque"] = 0;
-    out["materiais"] = Json::array();
-    out["semFiltroData"] = true;
-    return out;
-}
-
 // The answer of a supplier-behaviour read: a 200 object without "error"; anything else throws.
 Json behaviourAnswer(const http::HttpResponse& response, const QString& failurePrefix) {
     const Json body = sales::bodyJson(response);
@@ -106,39 +94,6 @@ http::RequestOptions receiveTimeout(int ms) {
     http::RequestOptions options;
     options.receiveTimeoutMs = ms;
     return options;
-}
-
-// The order's type as text, whichever way the order record holds it.
-[[maybe_unused]] QString typeText(const QString& type) {
-    return type;
-}
-[[maybe_unused]] QString typeText(const std::optional<QString>& type) {
-    return type.value_or(QString());
-}
-
-// The latest orders come from the order list family (fetchRecentOrders). Until a build joins
-// that family there are no orders to read, and the fallback holds only the stock's revenue.
-template <typename Source>
-concept HasRecentOrders = requires(Source& source, int limit) {
-    source.fetchRecentOrders(limit);
-};
-
-template <typename Source>
-QCoro::Task<QList<FinanceOrderTotal>> latestOrderTotals(Source* source, int limit) {
-    QList<FinanceOrderTotal> totals;
-    if constexpr (HasRecentOrders<Source>) {
-        if (source) {
-            const auto orders = co_await source->fetchRecentOrders(limit);
-            for (const auto& order : orders) {
-                FinanceOrderTotal t;
-                const QString type = typeText(order.transactionType);
-                if (!type.isNull()) t.transactionType = type;
-                t.total = order.total;
-                totals.append(t);
-            }
-        }
-    }
-    co_return totals;
 }
 
 }  // namespace finance_detail
@@ -186,25 +141,25 @@ QCoro::Task<QList<QPair<QString, QString>>> SalesFinanceOps::financeQueryCodigoP
     co_return params;
 }
 
-QCoro::Task<FinanceSnapshot> SalesFinanceOps::fetchFinanceSnapshot(std::optional<QDateTime> start,
-                                                                   std::optional<QDateTime> end, int limit) {
+QCoro::Task<ReadResult<FinanceSnapshot>> SalesFinanceOps::fetchFinanceSnapshot(std::optional<QDateTime> start,
+                                                                               std::optional<QDateTime> end,
+                                                                               int limit) {
     const int year = Clock::instance().now().toLocalTime().date().year();
     const QDateTime from = start.value_or(QDateTime(QDate(year, 1, 1), QTime(0, 0, 0)));
     const QDateTime to = end.value_or(QDateTime(QDate(year, 12, 31), QTime(23, 59, 59)));
 
-    bool answered = false;
-    FinanceSnapshot snapshot;
-    try {
-        QList<QPair<QString, QString>> query;
-        query.append({QStringLiteral("start"), json::formatSqlDateTime(from)});
-        query.append({QStringLiteral("end"), json::formatSqlDateTime(to)});
-        query.append({QStringLiteral("limit"), QString::number(limit)});
-        const QList<QPair<QString, QString>> tenant = co_await financeQueryCodigoParams();
-        query.append(tenant);
-        const http::HttpResponse response =
-            co_await client().get(QStringLiteral("/api/finance/snapshot"), query);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) {
+    QList<QPair<QString, QString>> query;
+    query.append({QStringLiteral("start"), json::formatSqlDateTime(from)});
+    query.append({QStringLiteral("end"), json::formatSqlDateTime(to)});
+    query.append({QStringLiteral("limit"), QString::number(limit)});
+    const QList<QPair<QString, QString>> tenant = co_await financeQueryCodigoParams();
+    query.append(tenant);
+    // Totals rebuilt from other reads would not be the period's: a failure stays a failure.
+    const ReadResult<FinanceSnapshot> read = co_await sales::checkedGet<FinanceSnapshot>(
+        client(), QStringLiteral("/api/finance/snapshot"), query, QStringLiteral("os totais do período"),
+        "fetchFinanceSnapshot", [](const Json& body) -> std::optional<FinanceSnapshot> {
+            if (!body.is_object()) return std::nullopt;
+            FinanceSnapshot snapshot;
             snapshot.totalPurchases = finance_detail::doubleAt(body, "totalPurchases");
             snapshot.totalExpenses = finance_detail::doubleAt(body, "totalExpenses");
             snapshot.expenseBreakdown = finance_detail::breakdownFrom(body, "expenseBreakdown");
@@ -219,47 +174,25 @@ QCoro::Task<FinanceSnapshot> SalesFinanceOps::fetchFinanceSnapshot(std::optional
             snapshot.purchasesCount = finance_detail::intAt(body, "purchasesCount");
             snapshot.salesCount = finance_detail::intAt(body, "salesCount");
             snapshot.recuperadosSalesCount = finance_detail::intAt(body, "recuperadosSalesCount");
-            const double serverProjection = finance_detail::doubleAt(body, "projectedRevenue");
-            const double potential = co_await stockPotentialRevenue(limit);
-            snapshot.projectedRevenue = potential > 0 ? potential : serverProjection;
-            answered = true;
-        }
-    } catch (...) {
-        answered = false;
-    }
-    if (answered) co_return snapshot;
-    FinanceSnapshot fallback = co_await snapshotFromLatestOrders(limit);
-    co_return fallback;
+            snapshot.projectedRevenue = finance_detail::doubleAt(body, "projectedRevenue");
+            return snapshot;
+        });
+    if (!read) co_return read;
+    FinanceSnapshot snapshot = read.value();
+    // The stock's own valuation, when there is one, is the better projection.
+    const double potential = co_await stockPotentialRevenue(limit);
+    if (potential > 0) snapshot.projectedRevenue = potential;
+    co_return snapshot;
 }
 
 QCoro::Task<double> SalesFinanceOps::stockPotentialRevenue(int limit) {
     // The inventory family of the same data source values the stock.
     auto* inventory = dynamic_cast<SalesInventoryOps*>(this);
     if (!inventory) co_return 0.0;
-    const double potential = co_await inventory->calculateInventoryPotentialRevenue(limit);
-    co_return potential;
-}
-
-QCoro::Task<FinanceSnapshot> SalesFinanceOps::snapshotFromLatestOrders(int limit) {
-    FinanceSnapshot snapshot;
-    try {
-        auto* whole = dynamic_cast<SalesLocalDataSource*>(this);
-        const QList<FinanceOrderTotal> orders = co_await finance_detail::latestOrderTotals(whole, limit);
-        const double potential = co_await stockPotentialRevenue(limit);
-        snapshot = financeSnapshotFromOrders(orders, potential);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("SalesLocalDataSource: fallback financeiro falhou: ") +
-                                  QString::fromUtf8(e.what());
-        snapshot = FinanceSnapshot{};
-    }
-    // Never the period's own totals, whichever way it went.
-    snapshot.fromFallback = true;
-    co_return snapshot;
-}
-
-QCoro::Task<JsonObject> SalesFinanceOps::fetchFinancePerformance() {
-    co_return (co_await fetchFinancePerformanceResult())
-        .valueOr(JsonObject(finance_detail::neutralPerformance()));
+    // A stock that could not be valued projects nothing: the callers then keep the server's
+    // projection (0 is "no projection" to them).
+    const ReadResult<double> potential = co_await inventory->calculateInventoryPotentialRevenue(limit);
+    co_return potential ? potential.value() : 0.0;
 }
 
 QCoro::Task<ReadResult<JsonObject>> SalesFinanceOps::fetchFinancePerformanceResult() {
@@ -277,10 +210,6 @@ QCoro::Task<ReadResult<JsonObject>> SalesFinanceOps::fetchFinancePerformanceResu
     } catch (...) {
         co_return sales::readFailure(std::current_exception(), what);
     }
-}
-
-QCoro::Task<QList<FinanceClientEntry>> SalesFinanceOps::fetchFinanceClientEntries() {
-    co_return (co_await fetchFinanceClientEntriesResult()).valueOr(QList<FinanceClientEntry>());
 }
 
 QCoro::Task<ReadResult<QList<FinanceClientEntry>>> SalesFinanceOps::fetchFinanceClientEntriesResult() {

@@ -44,20 +44,10 @@ QString sessionPath(qint64 sessionId, const char* tail = "") {
     return QStringLiteral("/api/inventory/") + QString::number(sessionId) + QLatin1String(tail);
 }
 
-Json traceOriginFallback() {
-    Json out = Json::object();
-    out["origens"] = Json::array();
-    out["erroApi"] = true;
-    return out;
-}
-
-Json readOnlyEmptyAudit() {
-    Json out = Json::object();
-    out["resumo"] = Json::object();
-    out["materiais"] = Json::array();
-    out["movimentacoes"] = Json::array();
-    out["somenteLeitura"] = true;
-    return out;
+// An answer that is an object, as it came; none for anything else.
+std::optional<JsonObject> objectBody(const Json& body) {
+    if (!body.is_object()) return std::nullopt;
+    return JsonObject(body);
 }
 
 Json jsonList(const QList<JsonObject>& objects) {
@@ -66,57 +56,47 @@ Json jsonList(const QList<JsonObject>& objects) {
     return out;
 }
 
-// The history list of a production answer: the first of its keys that is not null.
-Json productionHistoryList(const Json& body) {
+// The history list of a production answer: the first of its keys that is not null. An answer
+// that names none of them, or whose first one is no list, says nothing about the history.
+std::optional<QList<JsonObject>> productionHistoryList(const Json& body) {
+    if (!body.is_object()) return std::nullopt;
     for (const char* key : {"history", "ordens", "items"}) {
         const auto it = body.find(key);
         if (it == body.end() || it->is_null()) continue;
-        if (!it->is_array())
-            throw std::runtime_error(std::string("production history \"") + key + "\" is not a list");
-        return *it;
+        if (!it->is_array()) return std::nullopt;
+        return sales::objectList(*it);
     }
-    return Json::array();
+    return std::nullopt;
 }
 
 }  // namespace inventory_detail
 
-QCoro::Task<QList<InventoryItem>> SalesInventoryOps::fetchInventoryItems(int limit) {
-    co_return (co_await fetchInventoryItemsResult(limit)).valueOr({});
-}
-
 QCoro::Task<ReadResult<QList<InventoryItem>>> SalesInventoryOps::fetchInventoryItemsResult(int limit) {
-    const QString failed = readFailedMessage(QStringLiteral("o estoque"));
-    try {
-        const QList<QPair<QString, QString>> query{{QStringLiteral("limit"), QString::number(limit)}};
-        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/materials"), query);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode != 200 || !body.is_array())
-            co_return ReadResult<QList<InventoryItem>>::failed(failed, response.statusCode);
-        QList<InventoryItem> items;
-        for (const Json& row : body) {
-            if (!row.is_object()) continue;
-            InventoryItem item = inventory_detail::inventoryItemFrom(row);
-            if (item.code.isEmpty() && item.name.isEmpty()) continue;
-            items.append(std::move(item));
-        }
-        // Plain code-unit order, as the server's own lists sort (upper case before lower case).
-        std::stable_sort(items.begin(), items.end(),
-                         [](const InventoryItem& a, const InventoryItem& b) { return a.name < b.name; });
-        co_return items;
-    } catch (...) {
-    }
-    co_return ReadResult<QList<InventoryItem>>::failed(failed);
+    const QList<QPair<QString, QString>> query{{QStringLiteral("limit"), QString::number(limit)}};
+    co_return co_await sales::checkedGet<QList<InventoryItem>>(
+        client(), QStringLiteral("/api/materials"), query, QStringLiteral("o estoque"), "fetchInventoryItems",
+        [](const Json& body) -> std::optional<QList<InventoryItem>> {
+            if (!body.is_array()) return std::nullopt;
+            QList<InventoryItem> items;
+            for (const Json& row : body) {
+                if (!row.is_object()) continue;
+                InventoryItem item = inventory_detail::inventoryItemFrom(row);
+                if (item.code.isEmpty() && item.name.isEmpty()) continue;
+                items.append(std::move(item));
+            }
+            // Plain code-unit order, as the server's own lists sort (upper case before lower case).
+            std::stable_sort(items.begin(), items.end(),
+                             [](const InventoryItem& a, const InventoryItem& b) { return a.name < b.name; });
+            return items;
+        });
 }
 
-QCoro::Task<double> SalesInventoryOps::calculateInventoryPotentialRevenue(int limit) {
+QCoro::Task<ReadResult<double>> SalesInventoryOps::calculateInventoryPotentialRevenue(int limit) {
+    const ReadResult<QList<InventoryItem>> items = co_await fetchInventoryItemsResult(limit);
+    if (!items) co_return items.failure();
     double total = 0.0;
-    try {
-        const QList<InventoryItem> items = co_await fetchInventoryItems(limit);
-        for (const InventoryItem& item : items)
-            if (item.quantity > 0) total += item.quantity * item.salePrice;
-    } catch (...) {
-        total = 0.0;
-    }
+    for (const InventoryItem& item : items.value())
+        if (item.quantity > 0) total += item.quantity * item.salePrice;
     co_return total;
 }
 
@@ -167,23 +147,16 @@ QCoro::Task<std::optional<JsonObject>> SalesInventoryOps::transferMaterial(QStri
     co_return result;
 }
 
-QCoro::Task<JsonObject> SalesInventoryOps::fetchInventoryTraceOrigin(QString materialCode,
-                                                                     std::optional<qint64> materialId) {
-    JsonObject result(inventory_detail::traceOriginFallback());
-    try {
-        QList<QPair<QString, QString>> query;
-        if (materialId && *materialId > 0)
-            query.append({QStringLiteral("material_id"), QString::number(*materialId)});
-        const QString code = materialCode.trimmed();
-        if (!code.isEmpty()) query.append({QStringLiteral("code"), code});
-        const http::HttpResponse response =
-            co_await client().get(QStringLiteral("/api/inventory/trace-origin"), query);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) result = JsonObject(body);
-    } catch (...) {
-        // The screen tells a failed trace from an empty one by "erroApi".
-    }
-    co_return result;
+QCoro::Task<ReadResult<JsonObject>> SalesInventoryOps::fetchInventoryTraceOrigin(
+    QString materialCode, std::optional<qint64> materialId) {
+    QList<QPair<QString, QString>> query;
+    if (materialId && *materialId > 0)
+        query.append({QStringLiteral("material_id"), QString::number(*materialId)});
+    const QString code = materialCode.trimmed();
+    if (!code.isEmpty()) query.append({QStringLiteral("code"), code});
+    co_return co_await sales::checkedGet<JsonObject>(
+        client(), QStringLiteral("/api/inventory/trace-origin"), query, QStringLiteral("a origem do estoque"),
+        "fetchInventoryTraceOrigin", &inventory_detail::objectBody);
 }
 
 QCoro::Task<std::optional<qint64>> SalesInventoryOps::startInventoryAudit(QStringList materialCodes,
@@ -269,66 +242,46 @@ QCoro::Task<bool> SalesInventoryOps::closeInventoryAudit(qint64 sessionId) {
     co_return false;
 }
 
-QCoro::Task<QList<JsonObject>> SalesInventoryOps::fetchInventorySessions() {
-    co_return (co_await fetchInventorySessionsResult()).valueOr({});
-}
-
 QCoro::Task<ReadResult<QList<JsonObject>>> SalesInventoryOps::fetchInventorySessionsResult() {
-    const QString what = QStringLiteral("os inventários");
-    try {
-        const QList<QPair<QString, QString>> query{{QStringLiteral("limit"), QStringLiteral("200")}};
-        const http::HttpResponse response =
-            co_await client().get(QStringLiteral("/api/inventory/sessions"), query);
-        if (response.statusCode != 200) co_return sales::readFailure(response.statusCode, what);
-        const Json body = sales::bodyJson(response);
-        // An answer without the list says nothing about the sessions: no empty history.
-        if (!body.is_object()) co_return sales::readFailure(response.statusCode, what);
-        const auto list = body.find("sessions");
-        if (list == body.end() || !list->is_array()) co_return sales::readFailure(response.statusCode, what);
-        co_return sales::objectList(*list);
-    } catch (const std::exception& e) {
-        inventory_detail::logFailure(inventory_detail::failedLine("fetchInventorySessions"), e);
-        co_return sales::readFailure(std::current_exception(), what);
-    } catch (...) {
-        co_return sales::readFailure(std::current_exception(), what);
-    }
+    const QList<QPair<QString, QString>> query{{QStringLiteral("limit"), QStringLiteral("200")}};
+    co_return co_await sales::checkedGet<QList<JsonObject>>(
+        client(), QStringLiteral("/api/inventory/sessions"), query, QStringLiteral("os inventários"),
+        "fetchInventorySessions", [](const Json& body) -> std::optional<QList<JsonObject>> {
+            // An answer without the list says nothing about the sessions: no empty history.
+            if (!body.is_object()) return std::nullopt;
+            const auto list = body.find("sessions");
+            if (list == body.end() || !list->is_array()) return std::nullopt;
+            return sales::objectList(*list);
+        });
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesInventoryOps::fetchInventorySessionDetail(qint64 sessionId) {
-    std::optional<JsonObject> result;
-    try {
-        const QString path = inventory_detail::sessionPath(sessionId);
-        const http::HttpResponse response = co_await client().get(path);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) result = JsonObject(body);
-    } catch (const std::exception& e) {
-        inventory_detail::logFailure(inventory_detail::failedLine("fetchInventorySessionDetail"), e);
-    }
-    co_return result;
+QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesInventoryOps::fetchInventorySessionDetail(
+    qint64 sessionId) {
+    co_return co_await sales::checkedGet<std::optional<JsonObject>>(
+        client(), inventory_detail::sessionPath(sessionId), {}, QStringLiteral("o inventário"),
+        "fetchInventorySessionDetail",
+        [](const Json& body) -> std::optional<std::optional<JsonObject>> {
+            if (!body.is_object()) return std::nullopt;
+            return std::optional<std::optional<JsonObject>>(std::in_place, JsonObject(body));
+        },
+        std::optional<std::optional<JsonObject>>(std::in_place));
 }
 
-QCoro::Task<JsonObject> SalesInventoryOps::fetchInventoryAudit(InventoryAuditQuery request) {
-    JsonObject result(inventory_detail::readOnlyEmptyAudit());
-    try {
-        QList<QPair<QString, QString>> query;
-        query.append({QStringLiteral("limit"), QString::number(request.limit)});
-        if (request.start) query.append({QStringLiteral("start"), json::formatSqlDateTime(*request.start)});
-        if (request.end) query.append({QStringLiteral("end"), json::formatSqlDateTime(*request.end)});
-        if (request.materialId)
-            query.append({QStringLiteral("material_id"), QString::number(*request.materialId)});
-        if (request.includeMovements) {
-            query.append({QStringLiteral("include_movements"), QStringLiteral("true")});
-            if (request.movementsLimit > 0)
-                query.append({QStringLiteral("movements_limit"), QString::number(request.movementsLimit)});
-        }
-        const http::HttpResponse response =
-            co_await client().get(QStringLiteral("/api/inventory/audit"), query);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) result = JsonObject(body);
-    } catch (...) {
-        // The screen shows the read-only empty audit.
+QCoro::Task<ReadResult<JsonObject>> SalesInventoryOps::fetchInventoryAudit(InventoryAuditQuery request) {
+    QList<QPair<QString, QString>> query;
+    query.append({QStringLiteral("limit"), QString::number(request.limit)});
+    if (request.start) query.append({QStringLiteral("start"), json::formatSqlDateTime(*request.start)});
+    if (request.end) query.append({QStringLiteral("end"), json::formatSqlDateTime(*request.end)});
+    if (request.materialId)
+        query.append({QStringLiteral("material_id"), QString::number(*request.materialId)});
+    if (request.includeMovements) {
+        query.append({QStringLiteral("include_movements"), QStringLiteral("true")});
+        if (request.movementsLimit > 0)
+            query.append({QStringLiteral("movements_limit"), QString::number(request.movementsLimit)});
     }
-    co_return result;
+    co_return co_await sales::checkedGet<JsonObject>(client(), QStringLiteral("/api/inventory/audit"), query,
+                                                     QStringLiteral("a auditoria do estoque"),
+                                                     "fetchInventoryAudit", &inventory_detail::objectBody);
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesInventoryOps::createProduction(
@@ -377,30 +330,11 @@ QCoro::Task<std::optional<JsonObject>> SalesInventoryOps::createProduction(
     co_return result;
 }
 
-QCoro::Task<QList<JsonObject>> SalesInventoryOps::fetchProductionHistory() {
-    co_return (co_await fetchProductionHistoryResult()).valueOr({});
-}
-
 QCoro::Task<ReadResult<QList<JsonObject>>> SalesInventoryOps::fetchProductionHistoryResult() {
-    const QString what = QStringLiteral("o histórico de produção");
-    try {
-        const http::HttpResponse response =
-            co_await client().get(QStringLiteral("/api/materials/production/history"));
-        if (response.statusCode != 200) co_return sales::readFailure(response.statusCode, what);
-        const Json body = sales::bodyJson(response);
-        // An answer that names none of the lists says nothing about the history: no empty one.
-        bool named = false;
-        if (body.is_object())
-            for (const char* key : {"history", "ordens", "items"})
-                if (const auto it = body.find(key); it != body.end() && !it->is_null()) named = true;
-        if (!named) co_return sales::readFailure(response.statusCode, what);
-        co_return sales::objectList(inventory_detail::productionHistoryList(body));
-    } catch (const std::exception& e) {
-        inventory_detail::logFailure(inventory_detail::failedLine("fetchProductionHistory"), e);
-        co_return sales::readFailure(std::current_exception(), what);
-    } catch (...) {
-        co_return sales::readFailure(std::current_exception(), what);
-    }
+    co_return co_await sales::checkedGet<QList<JsonObject>>(
+        client(), QStringLiteral("/api/materials/production/history"), {},
+        QStringLiteral("o histórico de produção"), "fetchProductionHistory",
+        &inventory_detail::productionHistoryList);
 }
 
 }  // namespace vk

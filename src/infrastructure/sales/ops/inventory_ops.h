@@ -27,16 +27,17 @@ struct InventoryAuditQuery {
 };
 
 // Inventory, stock and production (InventoryItem in domain/entities/inventory_item.h; JSON
-// objects through core/json/json_object.h). Nothing here throws: reads give an empty or
-// fallback value, writes false or nothing, production an object carrying "error".
+// objects through core/json/json_object.h). Nothing here throws: reads answer a ReadResult (a
+// read the server could not answer is a failure, never an empty stock or audit), writes false
+// or nothing, production an object carrying "error".
 class SalesInventoryOps : public virtual SalesDataSourceCore {
   public:
-    // The catalogue as stock rows, sorted by name in plain character-code order.
-    QCoro::Task<QList<InventoryItem>> fetchInventoryItems(int limit = 500);
-    // The same, telling a failed read from an empty stock.
+    // The catalogue as stock rows, sorted by name in plain character-code order, or why it could
+    // not be read (a status other than 200, an answer that is no list).
     QCoro::Task<ReadResult<QList<InventoryItem>>> fetchInventoryItemsResult(int limit = 500);
-    // Quantity times sale price over the rows with stock above 0; 0 when nothing reads.
-    QCoro::Task<double> calculateInventoryPotentialRevenue(int limit);
+    // Quantity times sale price over the rows with stock above 0; the stock's failure when it
+    // could not be read (never a total of 0 then).
+    QCoro::Task<ReadResult<double>> calculateInventoryPotentialRevenue(int limit);
 
     // A manual entry ("manual_add", "entrada") or exit ("manual_remove", "saida") of
     // quantityChange (positive). user and password are the session user's: the caller takes the
@@ -49,9 +50,10 @@ class SalesInventoryOps : public virtual SalesDataSourceCore {
     QCoro::Task<std::optional<JsonObject>> transferMaterial(QString password, QString sourceCode,
                                                             QString targetCode, QString user,
                                                             double quantity);
-    // Where the material's current stock came from; on failure {"origens": [], "erroApi": true}.
-    QCoro::Task<JsonObject> fetchInventoryTraceOrigin(QString materialCode,
-                                                      std::optional<qint64> materialId = std::nullopt);
+    // Where the material's current stock came from (the server's object), or why it could not
+    // be read.
+    QCoro::Task<ReadResult<JsonObject>> fetchInventoryTraceOrigin(
+        QString materialCode, std::optional<qint64> materialId = std::nullopt);
 
     // Physical counts: start a session (its id), record counted quantities, apply the
     // differences to stock (the answer, with "ajustados"), close it.
@@ -60,14 +62,14 @@ class SalesInventoryOps : public virtual SalesDataSourceCore {
     QCoro::Task<bool> addInventoryAuditItem(qint64 sessionId, QString materialCode, double countedQuantity);
     QCoro::Task<std::optional<JsonObject>> applyInventoryAuditAdjustments(qint64 sessionId, QString user);
     QCoro::Task<bool> closeInventoryAudit(qint64 sessionId);
-    QCoro::Task<QList<JsonObject>> fetchInventorySessions();
-    // The same, or why they could not be read: never an empty count history then.
+    // The recorded counts, or why they could not be read: never an empty count history then.
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchInventorySessionsResult();
-    QCoro::Task<std::optional<JsonObject>> fetchInventorySessionDetail(qint64 sessionId);
+    // One count with its lines; none when the server does not know the session (404).
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchInventorySessionDetail(qint64 sessionId);
 
-    // On failure the read-only empty audit: {"resumo": {}, "materiais": [], "movimentacoes": [],
-    // "somenteLeitura": true}.
-    QCoro::Task<JsonObject> fetchInventoryAudit(InventoryAuditQuery query = {});
+    // The audit ("resumo", "materiais", "movimentacoes" when asked), or why it could not be read:
+    // never an empty audit then.
+    QCoro::Task<ReadResult<JsonObject>> fetchInventoryAudit(InventoryAuditQuery query = {});
 
     // Pressing ("PRENSA") or dismantling ("DESMANCHE"). The answer object; on a failure the
     // server's own error object, or {"error": message}. Nothing only for a 2xx answer that is
@@ -76,7 +78,6 @@ class SalesInventoryOps : public virtual SalesDataSourceCore {
                                                             QString description, JsonObject loss,
                                                             JsonObject source, QList<JsonObject> targets,
                                                             QString productionType, QString user);
-    QCoro::Task<QList<JsonObject>> fetchProductionHistory();
     // The recorded productions, or why they could not be read: a status other than 200 or an
     // answer without any of its lists is no empty history.
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchProductionHistoryResult();

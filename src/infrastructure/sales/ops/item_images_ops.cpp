@@ -62,52 +62,49 @@ QCoro::Task<std::optional<JsonObject>> SalesItemImagesOps::uploadItemPedidoImage
     co_return std::nullopt;
 }
 
-QCoro::Task<QList<JsonObject>> SalesItemImagesOps::fetchItemPedidoImagens(qint64 itemId) {
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesItemImagesOps::fetchItemPedidoImagens(qint64 itemId) {
     if (itemId <= 0) co_return QList<JsonObject>();
-    try {
-        http::RequestOptions options;
-        options.receiveTimeoutMs = 20000;
-        const QString path = QStringLiteral("/api/itens-pedido/%1/imagens").arg(itemId);
-        const QList<QPair<QString, QString>> query;
-        const http::HttpResponse response = co_await client().get(path, query, options);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) {
+    http::RequestOptions options;
+    options.receiveTimeoutMs = 20000;
+    co_return co_await sales::checkedGet<QList<JsonObject>>(
+        client(), QStringLiteral("/api/itens-pedido/%1/imagens").arg(itemId), {},
+        QStringLiteral("as fotos do item %1").arg(itemId), "fetchItemPedidoImagens",
+        [](const Json& body) -> std::optional<QList<JsonObject>> {
+            if (!body.is_object()) return std::nullopt;
             const auto images = body.find("imagens");
-            if (images != body.end() && images->is_array()) co_return sales::objectList(*images);
-        }
-    } catch (...) {
-    }
-    co_return QList<JsonObject>();
+            if (images == body.end() || images->is_null()) return QList<JsonObject>();
+            if (!images->is_array()) return std::nullopt;
+            return sales::objectList(*images);
+        },
+        QList<JsonObject>(), options);
 }
 
-QCoro::Task<std::optional<QByteArray>> SalesItemImagesOps::fetchItemPedidoImagemBytes(QString reference) {
-    try {
-        QString path = reference;
-        QList<QPair<QString, QString>> query;
-        // A full address on the company server itself is read as its own path, with the session;
-        // one on any other host still goes through the server's content endpoint below, so no
-        // session header ever leaves for it.
-        const QUrl absolute(reference.trimmed());
-        const bool hasScheme = absolute.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ||
-                               absolute.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-        if (hasScheme && !absolute.host().isEmpty() &&
-            sales::isApiOrigin(reference, client().options().baseUrl) &&
-            absolute.path().startsWith(QLatin1String("/api/"))) {
-            path = absolute.path();
-            for (const auto& item : QUrlQuery(absolute).queryItems(QUrl::FullyDecoded))
-                query.append({item.first, item.second});
-        } else if (!reference.startsWith(QLatin1String("/api/"))) {
-            // A stored file path goes as one query value, encoded whole.
-            path = QStringLiteral("/api/itens-pedido/imagem/content");
-            query.append({QStringLiteral("remote_path"), reference});
-        }
-        http::RequestOptions options;
-        options.receiveTimeoutMs = 30000;
-        const http::HttpResponse response = co_await client().get(path, query, options);
-        if (response.statusCode == 200) co_return response.body;
-    } catch (...) {
+QCoro::Task<ReadResult<std::optional<QByteArray>>> SalesItemImagesOps::fetchItemPedidoImagemBytes(
+    QString reference) {
+    const QString what = QStringLiteral("a foto do item");
+    QString path = reference;
+    QList<QPair<QString, QString>> query;
+    // A full address on the company server itself is read as its own path, with the session;
+    // one on any other host still goes through the server's content endpoint below, so no
+    // session header ever leaves for it.
+    const QUrl absolute(reference.trimmed());
+    const bool hasScheme = absolute.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ||
+                           absolute.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    if (hasScheme && !absolute.host().isEmpty() &&
+        sales::isApiOrigin(reference, client().options().baseUrl) &&
+        absolute.path().startsWith(QLatin1String("/api/"))) {
+        path = absolute.path();
+        for (const auto& item : QUrlQuery(absolute).queryItems(QUrl::FullyDecoded))
+            query.append({item.first, item.second});
+    } else if (!reference.startsWith(QLatin1String("/api/"))) {
+        // A stored file path goes as one query value, encoded whole.
+        path = QStringLiteral("/api/itens-pedido/imagem/content");
+        query.append({QStringLiteral("remote_path"), reference});
     }
-    co_return std::nullopt;
+    http::RequestOptions options;
+    options.receiveTimeoutMs = 30000;
+    co_return co_await sales::checkedGetBytes(client(), path, query, options, what,
+                                              "fetchItemPedidoImagemBytes");
 }
 
 // --- Verification terms -----------------------------------------------------------------------

@@ -190,8 +190,9 @@ QCoro::Task<std::optional<QString>> SalesLegacyOrderFlowOps::detectOrderFlow(QSt
 QCoro::Task<std::optional<JsonObject>> SalesLegacyOrderFlowOps::fetchOrderForFlow(QString orderNumber) {
     auto* reader = dynamic_cast<SalesOrderReadOps*>(static_cast<SalesDataSourceCore*>(this));
     if (!reader) co_return std::nullopt;
-    std::optional<JsonObject> order = co_await reader->fetchOrder(orderNumber);
-    co_return order;
+    const ReadResult<std::optional<JsonObject>> order = co_await reader->fetchOrder(orderNumber);
+    if (!order) co_return std::nullopt;
+    co_return order.value();
 }
 
 }  // namespace vk

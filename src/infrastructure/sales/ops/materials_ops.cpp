@@ -1,6 +1,5 @@
 #include "infrastructure/sales/ops/materials_ops.h"
 
-#include "core/network/connection_health.h"
 #include "core/time/clock.h"
 #include "domain/entities/material_item.h"
 #include "infrastructure/sales/sales_support.h"
@@ -96,38 +95,16 @@ QList<MaterialItem> materialsFrom(const Json& list, const MaterialListQuery& que
 
 }  // namespace materials_detail
 
-QCoro::Task<QList<MaterialItem>> SalesMaterialsOps::fetchMaterials(MaterialListQuery query) {
-    const QList<QPair<QString, QString>> params = materials_detail::listParams(query);
-    const QString path = QStringLiteral("/api/materials");
-    try {
-        const http::HttpResponse response = co_await client().get(path, params);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode != 200 || !body.is_array()) co_return QList<MaterialItem>();
-        co_return materials_detail::materialsFrom(body, query, client().options().baseUrl);
-    } catch (const http::HttpError& e) {
-        if (query.throwOnNetworkError && ConnectionHealth::isConnectionError(e)) throw;
-        materials_detail::logFailure("fetchMaterials", e);
-    } catch (const std::exception& e) {
-        materials_detail::logFailure("fetchMaterials", e);
-    }
-    co_return QList<MaterialItem>();
-}
-
 QCoro::Task<ReadResult<QList<MaterialItem>>> SalesMaterialsOps::fetchMaterialsResult(
     MaterialListQuery query) {
     const QList<QPair<QString, QString>> params = materials_detail::listParams(query);
-    const QString path = QStringLiteral("/api/materials");
-    const QString what = QStringLiteral("os materiais");
-    try {
-        const http::HttpResponse response = co_await client().get(path, params);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode != 200 || !body.is_array())
-            co_return sales::readFailure(response.statusCode, what);
-        co_return materials_detail::materialsFrom(body, query, client().options().baseUrl);
-    } catch (const std::exception& e) {
-        materials_detail::logFailure("fetchMaterialsResult", e);
-        co_return sales::readFailure(std::current_exception(), what);
-    }
+    const QString base = client().options().baseUrl;
+    co_return co_await sales::checkedGet<QList<MaterialItem>>(
+        client(), QStringLiteral("/api/materials"), params, QStringLiteral("os materiais"),
+        "fetchMaterialsResult", [&query, &base](const Json& body) -> std::optional<QList<MaterialItem>> {
+            if (!body.is_array()) return std::nullopt;
+            return materials_detail::materialsFrom(body, query, base);
+        });
 }
 
 QCoro::Task<bool> SalesMaterialsOps::createMaterial(MaterialInput material) {
@@ -312,11 +289,11 @@ QCoro::Task<bool> SalesMaterialsOps::updateMaterialQuantity(QString action, QStr
     co_return false;
 }
 
-QCoro::Task<std::optional<double>> SalesMaterialsOps::fetchMaterialPriceFromDb(QString materialId,
-                                                                               QString priceType,
-                                                                               QString tableName) {
+QCoro::Task<ReadResult<std::optional<double>>> SalesMaterialsOps::fetchMaterialPriceFromDb(
+    QString materialId, QString priceType, QString tableName) {
+    using Price = std::optional<double>;
     const QString id = materialId.trimmed();
-    if (id.isEmpty()) co_return std::nullopt;
+    if (id.isEmpty()) co_return Price();
     QString table = tableName.trimmed();
     if (table.isEmpty()) table = QStringLiteral("Padrão");
 
@@ -326,21 +303,19 @@ QCoro::Task<std::optional<double>> SalesMaterialsOps::fetchMaterialPriceFromDb(Q
     query.append({QStringLiteral("price_type"), priceType});
     http::RequestOptions options;
     options.receiveTimeoutMs = 8000;
-    const QString path = QStringLiteral("/api/price-tables/resolve");
-    try {
-        const http::HttpResponse response = co_await client().get(path, query, options);
-        const Json body = sales::bodyJson(response);
-        if (!body.is_object()) co_return std::nullopt;
-        const bool sale = priceType == QLatin1String("sale");
-        const double price = sale ? materials_detail::doubleOf(body, {"salePrice", "price"})
-                                  : materials_detail::doubleOf(body, {"purchasePrice", "price"});
-        if (price > 0) co_return price;
-        co_return sale ? materials_detail::doubleOf(body, {"baseSalePrice"})
-                       : materials_detail::doubleOf(body, {"basePrice"});
-    } catch (const std::exception& e) {
-        materials_detail::logFailure("fetchMaterialPriceFromDb", e);
-    }
-    co_return std::nullopt;
+    const bool sale = priceType == QLatin1String("sale");
+    co_return co_await sales::checkedGet<Price>(
+        client(), QStringLiteral("/api/price-tables/resolve"), query, QStringLiteral("o preço do material"),
+        "fetchMaterialPriceFromDb",
+        [sale](const Json& body) -> std::optional<Price> {
+            if (!body.is_object()) return Price();
+            const double price = sale ? materials_detail::doubleOf(body, {"salePrice", "price"})
+                                      : materials_detail::doubleOf(body, {"purchasePrice", "price"});
+            if (price > 0) return Price(price);
+            return Price(sale ? materials_detail::doubleOf(body, {"baseSalePrice"})
+                              : materials_detail::doubleOf(body, {"basePrice"}));
+        },
+        Price(), options);
 }
 
 }  // namespace vk

@@ -18,8 +18,6 @@ struct MaterialListQuery {
     int limit = 250;
     bool onlyActive = false;  // also drops inactive items the server sends anyway
     QString search;           // trimmed; blank sends no filter
-    // Connection failures (HttpError) reach the caller instead of an empty list.
-    bool throwOnNetworkError = false;
 };
 
 // A material as the materials screen saves it (new or edited).
@@ -38,14 +36,12 @@ struct MaterialInput {
     QString imageContentType;  // default "image/jpeg"
 };
 
-// Material catalogue (MaterialItem in domain/entities/material_item.h). Reads give an empty
-// result on failure; writes give false. Nothing here throws, except fetchMaterials on request.
+// Material catalogue (MaterialItem in domain/entities/material_item.h). Reads answer their
+// failure; writes give false. Nothing here throws.
 class SalesMaterialsOps : public virtual SalesDataSourceCore {
   public:
-    QCoro::Task<QList<MaterialItem>> fetchMaterials(MaterialListQuery query = {});
-    // The same read for a caller that acts on it (a duplicate-code check, the offline catalogue):
-    // the list the server answered (possibly empty), or a failure for anything but a 200 with a
-    // list. throwOnNetworkError is not used: every failure is a failure.
+    // The list the server answered (possibly empty), or a failure ("os materiais") for anything
+    // but a 200 with a list.
     QCoro::Task<ReadResult<QList<MaterialItem>>> fetchMaterialsResult(MaterialListQuery query = {});
     QCoro::Task<bool> createMaterial(MaterialInput material);
     // The material is named by the first non-blank of code, id and name; at least one price.
@@ -64,9 +60,13 @@ class SalesMaterialsOps : public virtual SalesDataSourceCore {
     QCoro::Task<bool> updateMaterialQuantity(QString action, QString code, QString password, QString reason,
                                              QString user, double quantity);
     // The material's price in a named price table ("Padrão" when blank), asked of the server;
-    // priceType "sale" or "purchase". Nothing for a blank id or on any failure.
-    QCoro::Task<std::optional<double>> fetchMaterialPriceFromDb(QString materialId, QString priceType,
-                                                                QString tableName);
+    // priceType "sale" or "purchase": the price, else the base price (0 when the answer has
+    // neither). None for a blank id, or when the server has no price for it (a 404, an answer
+    // that is not an object); a failure ("o preço do material") when it could not be asked or
+    // answered an error: a line is never priced from a lookup that did not happen.
+    QCoro::Task<ReadResult<std::optional<double>>> fetchMaterialPriceFromDb(QString materialId,
+                                                                            QString priceType,
+                                                                            QString tableName);
 };
 
 }  // namespace vk

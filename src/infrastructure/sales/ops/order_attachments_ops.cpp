@@ -101,59 +101,52 @@ QCoro::Task<std::optional<JsonObject>> SalesOrderAttachmentsOps::uploadOrderAtta
     co_return std::nullopt;
 }
 
-QCoro::Task<QList<JsonObject>> SalesOrderAttachmentsOps::fetchOrderAttachments(QString orderNumber) {
-    QList<JsonObject> out;
-    try {
-        const http::RequestOptions options = order_attachments_detail::receiveTimeout(45);
-        const QList<QPair<QString, QString>> noQuery;
-        const http::HttpResponse response =
-            co_await client().get(order_attachments_detail::attachmentsPath(orderNumber), noQuery, options);
-        Json answer = sales::bodyJson(response);
-        if (response.statusCode == 200 && answer.is_object()) {
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesOrderAttachmentsOps::fetchOrderAttachments(
+    QString orderNumber) {
+    co_return co_await sales::checkedGet<QList<JsonObject>>(
+        client(), order_attachments_detail::attachmentsPath(orderNumber), {},
+        QStringLiteral("os anexos do pedido %1").arg(orderNumber.trimmed()), "fetchOrderAttachments",
+        [](const Json& answer) -> std::optional<QList<JsonObject>> {
+            if (!answer.is_object()) return std::nullopt;
             const auto list = answer.find("attachments");
-            if (list != answer.end() && list->is_array()) {
-                for (Json& element : *list)
-                    if (element.is_object()) out.append(JsonObject(std::move(element)));
-            }
-        }
-    } catch (const std::exception& e) {
-        order_attachments_detail::logFailure("fetchOrderAttachments", e);
-        out.clear();
-    }
-    co_return out;
+            if (list == answer.end() || list->is_null()) return QList<JsonObject>();
+            if (!list->is_array()) return std::nullopt;
+            return sales::objectList(*list);
+        },
+        QList<JsonObject>(), order_attachments_detail::receiveTimeout(45));
 }
 
-QCoro::Task<std::optional<QByteArray>> SalesOrderAttachmentsOps::fetchOrderAttachmentImageBytes(
+namespace order_attachments_detail {
+
+// The bytes at one address: none for a 404, the failure for anything else that is not a 200.
+QCoro::Task<ReadResult<std::optional<QByteArray>>> bytesAt(http::HttpClient& client, QString path,
+                                                           QList<QPair<QString, QString>> query,
+                                                           int timeoutSeconds, QString what) {
+    co_return co_await sales::checkedGetBytes(client, std::move(path), std::move(query),
+                                              receiveTimeout(timeoutSeconds), std::move(what),
+                                              "fetchOrderAttachmentImageBytes");
+}
+
+}  // namespace order_attachments_detail
+
+QCoro::Task<ReadResult<std::optional<QByteArray>>> SalesOrderAttachmentsOps::fetchOrderAttachmentImageBytes(
     QString name, std::optional<QString> publicUrl, QString orderNumber) {
-    try {
-        QList<QPair<QString, QString>> query;
-        query.append({QStringLiteral("name"), name});
-        const http::RequestOptions options = order_attachments_detail::receiveTimeout(30);
-        const QString path =
-            order_attachments_detail::attachmentsPath(orderNumber) + QStringLiteral("/content");
-        const http::HttpResponse response = co_await client().get(path, query, options);
-        if (response.statusCode == 200) {
-            std::optional<QByteArray> bytes = response.body;
-            co_return bytes;
-        }
-    } catch (const std::exception& e) {
-        order_attachments_detail::logFailure("fetchOrderAttachmentImageBytes", e);
-    }
+    const QString what = QStringLiteral("o anexo %1 do pedido %2").arg(name, orderNumber.trimmed());
+    QList<QPair<QString, QString>> query;
+    query.append({QStringLiteral("name"), name});
+    const QString path = order_attachments_detail::attachmentsPath(orderNumber) + QStringLiteral("/content");
+    ReadResult<std::optional<QByteArray>> stored =
+        co_await order_attachments_detail::bytesAt(client(), path, query, 30, what);
+    if (stored && stored.value()) co_return stored;
     const QString address = sales::normalizePublicAttachmentUrl(publicUrl.value_or(QString()));
-    if (address.isEmpty()) co_return std::nullopt;
-    try {
-        // The pipeline attaches the session headers only when this goes to the API server.
-        const http::RequestOptions options = order_attachments_detail::receiveTimeout(45);
-        const QList<QPair<QString, QString>> noQuery;
-        const http::HttpResponse response = co_await client().get(address, noQuery, options);
-        if (response.statusCode == 200) {
-            std::optional<QByteArray> bytes = response.body;
-            co_return bytes;
-        }
-    } catch (const std::exception& e) {
-        order_attachments_detail::logFailure("fetchOrderAttachmentImageBytes", e);
-    }
-    co_return std::nullopt;
+    if (address.isEmpty()) co_return stored;
+    // The pipeline attaches the session headers only when this goes to the API server.
+    ReadResult<std::optional<QByteArray>> shared =
+        co_await order_attachments_detail::bytesAt(client(), address, {}, 45, what);
+    if (shared && shared.value()) co_return shared;
+    // Neither had it: "none" only when both said so.
+    if (!stored) co_return stored;
+    co_return shared;
 }
 
 QCoro::Task<bool> SalesOrderAttachmentsOps::deleteOrderAttachment(QString name, QString orderNumber) {

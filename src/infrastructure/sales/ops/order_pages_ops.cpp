@@ -79,21 +79,16 @@ std::optional<OrderSummary> summaryFrom(const Json& e) {
     return s;
 }
 
-// The object a statistics read answered with status 200, or nothing.
-QCoro::Task<std::optional<JsonObject>> objectAt(http::HttpClient& client, QString path, Query query,
-                                                int timeoutSeconds, const char* operation) {
-    try {
-        const http::RequestOptions options = receiveTimeout(timeoutSeconds);
-        const http::HttpResponse response = co_await client.get(path, query, options);
-        Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) {
-            std::optional<JsonObject> out = JsonObject(std::move(body));
-            co_return out;
-        }
-    } catch (const std::exception& e) {
-        logFailure(operation, e);
-    }
-    co_return std::nullopt;
+// The object a statistics read answered with status 200, else the failure.
+QCoro::Task<ReadResult<JsonObject>> objectAt(http::HttpClient& client, QString path, Query query,
+                                             int timeoutSeconds, QString what, const char* operation) {
+    co_return co_await sales::checkedGet<JsonObject>(
+        client, std::move(path), std::move(query), std::move(what), operation,
+        [](const Json& body) -> std::optional<JsonObject> {
+            if (!body.is_object()) return std::nullopt;
+            return JsonObject(body);
+        },
+        std::nullopt, receiveTimeout(timeoutSeconds));
 }
 
 // Client gains and loyalty: the server's own error, a missing summary and an odd answer are
@@ -120,10 +115,9 @@ QCoro::Task<JsonObject> summaryReport(http::HttpClient& client, QString path, Qu
 
 }  // namespace order_pages_detail
 
-QCoro::Task<std::optional<QByteArray>> SalesOrderPagesOps::fetchOrdersPageBody(std::optional<QDateTime> start,
-                                                                               std::optional<QDateTime> end,
-                                                                               int limit,
-                                                                               OrdersPageQuery page) {
+QCoro::Task<ReadResult<QByteArray>> SalesOrderPagesOps::fetchOrdersPageBody(std::optional<QDateTime> start,
+                                                                            std::optional<QDateTime> end,
+                                                                            int limit, OrdersPageQuery page) {
     order_pages_detail::Query query;
     query.append({QStringLiteral("limit"), QString::number(limit)});
     const bool cursor = (page.lastId && !page.lastId->isEmpty()) || page.lastTs;
@@ -146,26 +140,29 @@ QCoro::Task<std::optional<QByteArray>> SalesOrderPagesOps::fetchOrdersPageBody(s
     if (page.status && !page.status->isEmpty()) query.append({QStringLiteral("status"), *page.status});
     if (page.includeTotals) query.append({QStringLiteral("includeTotals"), QStringLiteral("1")});
 
+    const QString what = QStringLiteral("os pedidos");
+    std::exception_ptr error;
     try {
         http::RequestOptions options = order_pages_detail::receiveTimeout(12);
         options.cancelToken = page.cancelToken;
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/orders"), query, options);
-        if (response.statusCode != 200) co_return std::nullopt;
+        if (response.statusCode != 200) co_return sales::readFailure(response.statusCode, what);
         co_return response.body;
-    } catch (const std::exception& e) {
-        order_pages_detail::logFailure("fetchRecentOrdersPage", e);
-        co_return std::nullopt;
+    } catch (...) {
+        error = std::current_exception();
     }
+    sales::logReadFailure("fetchRecentOrdersPage", error);
+    co_return sales::readFailure(error, what);
 }
 
 namespace order_pages_detail {
 
 // The page of the body fetching gives, its rows' item lines kept or left out.
-QCoro::Task<ReadResult<OrdersPage>> pageOf(QCoro::Task<std::optional<QByteArray>> fetching, int limit,
+QCoro::Task<ReadResult<OrdersPage>> pageOf(QCoro::Task<ReadResult<QByteArray>> fetching, int limit,
                                            OrderItemLines lines) {
-    const std::optional<QByteArray> body = co_await std::move(fetching);
-    if (!body) co_return ReadResult<OrdersPage>::failed(readFailedMessage(QStringLiteral("os pedidos")));
+    const ReadResult<QByteArray> body = co_await std::move(fetching);
+    if (!body) co_return body.failure();
     // Hundreds of rows with several date patterns each: parsed off the UI thread, on a copy.
     QFuture<OrdersPage> parsing = QtConcurrent::run(
         [](const QByteArray& raw, int size, OrderItemLines kept) { return buildOrdersPage(raw, size, kept); },
@@ -176,12 +173,13 @@ QCoro::Task<ReadResult<OrdersPage>> pageOf(QCoro::Task<std::optional<QByteArray>
 
 }  // namespace order_pages_detail
 
-QCoro::Task<OrdersPage> SalesOrderPagesOps::fetchRecentOrdersPage(std::optional<QDateTime> start,
-                                                                  std::optional<QDateTime> end, int limit,
-                                                                  OrdersPageQuery page) {
+QCoro::Task<ReadResult<OrdersPage>> SalesOrderPagesOps::fetchRecentOrdersPage(std::optional<QDateTime> start,
+                                                                              std::optional<QDateTime> end,
+                                                                              int limit,
+                                                                              OrdersPageQuery page) {
     auto reading = order_pages_detail::pageOf(fetchOrdersPageBody(start, end, limit, std::move(page)), limit,
                                               OrderItemLines::kept);
-    co_return (co_await std::move(reading)).valueOr(OrdersPage());
+    co_return co_await std::move(reading);
 }
 
 // The finance and client screens read an order's lines from the items batch, never from the
@@ -197,33 +195,32 @@ QCoro::Task<OrdersRowPage> SalesOrderPagesOps::fetchRecentOrdersRowPage(std::opt
                                                                         std::optional<QDateTime> end,
                                                                         int limit, OrdersPageQuery page) {
     auto fetching = fetchOrdersPageBody(start, end, limit, std::move(page));
-    const std::optional<QByteArray> body = co_await std::move(fetching);
+    const ReadResult<QByteArray> body = co_await std::move(fetching);
     if (!body) {
         OrdersRowPage unread;
         unread.unread = true;
         co_return unread;
     }
-    QFuture<OrdersRowPage> parsing = QtConcurrent::run(&readOrdersRowPage, *body, limit);
+    QFuture<OrdersRowPage> parsing = QtConcurrent::run(&readOrdersRowPage, body.value(), limit);
     OrdersRowPage parsed = co_await parsing;
     co_return parsed;
 }
 
-QCoro::Task<QList<OrderSummary>> SalesOrderPagesOps::fetchRecentOrders(int limit) {
-    QList<OrderSummary> out;
-    try {
-        const order_pages_detail::Query query{{QStringLiteral("limit"), QString::number(limit)}};
-        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/orders"), query);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_array()) {
+QCoro::Task<ReadResult<QList<OrderSummary>>> SalesOrderPagesOps::fetchRecentOrders(int limit) {
+    const order_pages_detail::Query query{{QStringLiteral("limit"), QString::number(limit)}};
+    ReadResult<QList<OrderSummary>> read = co_await sales::checkedGet<QList<OrderSummary>>(
+        client(), QStringLiteral("/api/orders"), query, QStringLiteral("os pedidos recentes"),
+        "fetchRecentOrders", [](const Json& body) -> std::optional<QList<OrderSummary>> {
+            if (!body.is_array()) return std::nullopt;
+            QList<OrderSummary> rows;
             for (const Json& element : body) {
                 if (!element.is_object()) continue;
-                if (auto summary = order_pages_detail::summaryFrom(element)) out.append(std::move(*summary));
+                if (auto summary = order_pages_detail::summaryFrom(element)) rows.append(std::move(*summary));
             }
-        }
-    } catch (const std::exception& e) {
-        order_pages_detail::logFailure("fetchRecentOrders", e);
-        out.clear();
-    }
+            return rows;
+        });
+    if (!read) co_return read;
+    QList<OrderSummary> out = std::move(read).value();
     std::stable_sort(out.begin(), out.end(), [](const OrderSummary& a, const OrderSummary& b) {
         if (a.timestamp && b.timestamp) return *a.timestamp > *b.timestamp;
         if (a.timestamp || b.timestamp) return a.timestamp.has_value();
@@ -231,10 +228,6 @@ QCoro::Task<QList<OrderSummary>> SalesOrderPagesOps::fetchRecentOrders(int limit
     });
     if (limit > 0 && out.size() > limit) out = out.mid(0, limit);
     co_return out;
-}
-
-QCoro::Task<QList<JsonObject>> SalesOrderPagesOps::fetchOrdersByPaymentRange(QDateTime start, QDateTime end) {
-    co_return (co_await fetchOrdersByPaymentRangeResult(std::move(start), std::move(end))).valueOr({});
 }
 
 QCoro::Task<ReadResult<QList<JsonObject>>> SalesOrderPagesOps::fetchOrdersByPaymentRangeResult(
@@ -271,9 +264,8 @@ QCoro::Task<ReadResult<QList<JsonObject>>> SalesOrderPagesOps::fetchOrdersByPaym
     co_return out;
 }
 
-QCoro::Task<JsonObject> SalesOrderPagesOps::fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
-                                                                      QString status,
-                                                                      std::optional<QString> usuario) {
+QCoro::Task<ReadResult<JsonObject>> SalesOrderPagesOps::fetchOrdersAppliedSummary(
+    QDateTime start, QDateTime end, QString status, std::optional<QString> usuario) {
     order_pages_detail::Query query;
     query.append({QStringLiteral("start"), json::formatSqlDateTime(start)});
     query.append({QStringLiteral("end"), json::formatSqlDateTime(end)});
@@ -281,22 +273,13 @@ QCoro::Task<JsonObject> SalesOrderPagesOps::fetchOrdersAppliedSummary(QDateTime 
     if (usuario && !usuario->trimmed().isEmpty())
         query.append({QStringLiteral("usuario"), usuario->trimmed()});
     const QString path = QStringLiteral("/api/orders/applied-summary");
-    std::optional<JsonObject> answer =
-        co_await order_pages_detail::objectAt(client(), path, query, 20, "fetchOrdersAppliedSummary");
-    if (answer) co_return std::move(*answer);
-    Json fallback = Json::object();
-    fallback["order_count"] = 0;
-    fallback["total_geral"] = 0.0;
-    fallback["total_compras"] = 0.0;
-    fallback["total_vendas"] = 0.0;
-    fallback["lucro_aproximado"] = 0.0;
-    fallback["clientes_atendidos"] = 0;
-    co_return JsonObject(std::move(fallback));
+    co_return co_await order_pages_detail::objectAt(client(), path, query, 20,
+                                                    QStringLiteral("os totais dos pedidos do período"),
+                                                    "fetchOrdersAppliedSummary");
 }
 
-QCoro::Task<JsonObject> SalesOrderPagesOps::fetchOrderMaterialQuantities(QDateTime start, QDateTime end,
-                                                                         QString status,
-                                                                         std::optional<QString> usuario) {
+QCoro::Task<ReadResult<JsonObject>> SalesOrderPagesOps::fetchOrderMaterialQuantities(
+    QDateTime start, QDateTime end, QString status, std::optional<QString> usuario) {
     order_pages_detail::Query query;
     query.append({QStringLiteral("start"), json::formatSqlDateTime(start)});
     query.append({QStringLiteral("end"), json::formatSqlDateTime(end)});
@@ -305,14 +288,9 @@ QCoro::Task<JsonObject> SalesOrderPagesOps::fetchOrderMaterialQuantities(QDateTi
     if (usuario && !usuario->trimmed().isEmpty())
         query.append({QStringLiteral("usuario"), usuario->trimmed()});
     const QString path = QStringLiteral("/api/orders/material-quantities");
-    std::optional<JsonObject> answer =
-        co_await order_pages_detail::objectAt(client(), path, query, 25, "fetchOrderMaterialQuantities");
-    if (answer) co_return std::move(*answer);
-    Json fallback = Json::object();
-    fallback["data"] = Json::array();
-    fallback["matchedOrders"] = 0;
-    fallback["totalWeight"] = 0.0;
-    co_return JsonObject(std::move(fallback));
+    co_return co_await order_pages_detail::objectAt(client(), path, query, 25,
+                                                    QStringLiteral("as quantidades por material do período"),
+                                                    "fetchOrderMaterialQuantities");
 }
 
 QCoro::Task<JsonObject> SalesOrderPagesOps::fetchOrdersClientGains(QDateTime start, QDateTime end,

@@ -30,38 +30,38 @@ struct OrdersPageQuery {
     std::shared_ptr<http::CancelToken> cancelToken;
 };
 
-// Order pages, lists and order analytics. Reads never throw (empty page, empty list or the
-// fallback totals), except the client-gains and loyalty reads, whose tabs show the failure.
+// Order pages, lists and order analytics. Reads never throw: each answers what the server said
+// or the failure ("Não foi possível consultar … Tente novamente."), never an empty page, an empty
+// list or zero totals in its place; the client-gains and loyalty reads throw instead, for their
+// tabs show the server's own wording.
 class SalesOrderPagesOps : public virtual SalesDataSourceCore {
   public:
     // The page is parsed on a worker thread; the UI thread only waits for it.
-    QCoro::Task<OrdersPage> fetchRecentOrdersPage(std::optional<QDateTime> start,
-                                                  std::optional<QDateTime> end, int limit,
-                                                  OrdersPageQuery query = {});
+    QCoro::Task<ReadResult<OrdersPage>> fetchRecentOrdersPage(std::optional<QDateTime> start,
+                                                              std::optional<QDateTime> end, int limit,
+                                                              OrdersPageQuery query = {});
     // The same rows without their "items" lines, telling a failed read from an empty page.
     QCoro::Task<ReadResult<OrdersPage>> fetchRecentOrdersPageResult(std::optional<QDateTime> start,
                                                                     std::optional<QDateTime> end, int limit,
                                                                     OrdersPageQuery query = {});
-    // The same page with its rows read in place (no map per row), for the order list.
+    // The same page with its rows read in place (no map per row), for the order list; a page
+    // that could not be read comes back `unread`.
     QCoro::Task<OrdersRowPage> fetchRecentOrdersRowPage(std::optional<QDateTime> start,
                                                         std::optional<QDateTime> end, int limit,
                                                         OrdersPageQuery query = {});
     // Newest first, at most limit (all when limit < 1).
-    QCoro::Task<QList<OrderSummary>> fetchRecentOrders(int limit);
+    QCoro::Task<ReadResult<QList<OrderSummary>>> fetchRecentOrders(int limit);
     // The purchases paid within the period (and those without a payment), each as the server
-    // wrote it; empty on any failure.
-    QCoro::Task<QList<JsonObject>> fetchOrdersByPaymentRange(QDateTime start, QDateTime end);
-    // The same, telling a period the server could not give from one without purchases.
+    // wrote it, telling a period the server could not give from one without purchases.
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchOrdersByPaymentRangeResult(QDateTime start,
                                                                                QDateTime end);
-    // The server's totals of the period; on any failure the zero totals ("order_count",
-    // "total_geral", "total_compras", "total_vendas", "lucro_aproximado", "clientes_atendidos").
-    QCoro::Task<JsonObject> fetchOrdersAppliedSummary(QDateTime start, QDateTime end, QString status,
-                                                      std::optional<QString> usuario = std::nullopt);
-    // The quantities per material of the period; on any failure {"data": [], "matchedOrders": 0,
-    // "totalWeight": 0.0}.
-    QCoro::Task<JsonObject> fetchOrderMaterialQuantities(QDateTime start, QDateTime end, QString status,
-                                                         std::optional<QString> usuario = std::nullopt);
+    // The server's totals of the period ("order_count", "total_geral", "total_compras",
+    // "total_vendas", "lucro_aproximado", "clientes_atendidos"), as it answered them.
+    QCoro::Task<ReadResult<JsonObject>> fetchOrdersAppliedSummary(
+        QDateTime start, QDateTime end, QString status, std::optional<QString> usuario = std::nullopt);
+    // The quantities per material of the period ({"data": [...], "matchedOrders", "totalWeight"}).
+    QCoro::Task<ReadResult<JsonObject>> fetchOrderMaterialQuantities(
+        QDateTime start, QDateTime end, QString status, std::optional<QString> usuario = std::nullopt);
     // The whole answer, which holds a "resumo" object. groupBy: "day", "week" or "month".
     // Throws ApiError (or the client's HttpError).
     QCoro::Task<JsonObject> fetchOrdersClientGains(QDateTime start, QDateTime end, QString groupBy);
@@ -69,10 +69,10 @@ class SalesOrderPagesOps : public virtual SalesDataSourceCore {
     QCoro::Task<JsonObject> fetchOrdersClientFidelizacao();
 
   private:
-    // The page's body, or nothing when the server did not answer 200 (logged).
-    QCoro::Task<std::optional<QByteArray>> fetchOrdersPageBody(std::optional<QDateTime> start,
-                                                               std::optional<QDateTime> end, int limit,
-                                                               OrdersPageQuery query);
+    // The page's body when the server answered 200, else the failure (logged).
+    QCoro::Task<ReadResult<QByteArray>> fetchOrdersPageBody(std::optional<QDateTime> start,
+                                                            std::optional<QDateTime> end, int limit,
+                                                            OrdersPageQuery query);
 };
 
 }  // namespace vk

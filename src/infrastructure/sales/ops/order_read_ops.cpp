@@ -2,8 +2,6 @@
 
 #include "infrastructure/sales/sales_support.h"
 
-#include <QDebug>
-
 namespace vk {
 
 namespace order_read_detail {
@@ -226,6 +224,51 @@ QString orderPath(const QString& number, const char* suffix = "") {
     return QStringLiteral("/api/orders/") + json::pathSegment(number) + QLatin1String(suffix);
 }
 
+// "There is none": a read of an optional value that the server answered without one.
+std::optional<std::optional<JsonObject>> noObject() {
+    return std::optional<std::optional<JsonObject>>(std::in_place);
+}
+
+// An object answer as the record, any other answer as none (it is not a record).
+std::optional<std::optional<JsonObject>> objectOrNone(const Json& body) {
+    if (!body.is_object()) return noObject();
+    return std::optional<std::optional<JsonObject>>(std::in_place, JsonObject(body));
+}
+
+QString orderWhat(const QString& number) {
+    return QStringLiteral("o pedido %1").arg(number.trimmed());
+}
+
+QString paymentWhat(const QString& number) {
+    return QStringLiteral("o pagamento do pedido %1").arg(number.trimmed());
+}
+
+// The order object under one spelling; none when the server does not know that spelling.
+QCoro::Task<ReadResult<std::optional<JsonObject>>> orderObject(http::HttpClient& client, QString number,
+                                                               QString what) {
+    co_return co_await sales::checkedGet<std::optional<JsonObject>>(client, orderPath(number), {}, what,
+                                                                    "fetchOrder", objectOrNone, noObject());
+}
+
+// The payment record under one spelling: none when the server keeps none for it (404, no
+// content, or an answer that is not an object).
+QCoro::Task<ReadResult<std::optional<JsonObject>>> paymentObject(http::HttpClient& client, QString number,
+                                                                 QString what) {
+    std::exception_ptr error;
+    try {
+        const http::HttpResponse response = co_await client.get(orderPath(number, "/payment"));
+        if (response.statusCode == 200 || response.statusCode == 204)
+            co_return *objectOrNone(sales::bodyJson(response));
+        co_return sales::readFailure(response.statusCode, what);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const ReadFailure failure = sales::readFailure(error, what);
+    if (failure.statusCode == 404) co_return std::optional<JsonObject>();
+    sales::logReadFailure("fetchOrderPayment", error);
+    co_return failure;
+}
+
 }  // namespace order_read_detail
 
 QStringList SalesOrderReadOps::orderNumberCandidates(const QString& orderNumber) {
@@ -248,19 +291,20 @@ QStringList SalesOrderReadOps::orderNumberCandidates(const QString& orderNumber)
     return out;
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesOrderReadOps::fetchOrder(QString orderNumber) {
+QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesOrderReadOps::fetchOrder(QString orderNumber) {
     const QStringList candidates = orderNumberCandidates(orderNumber);
+    const QString what = order_read_detail::orderWhat(orderNumber);
+    // A spelling that could not be asked may be the one the server knows: no "none" after it.
+    std::optional<ReadFailure> unasked;
     for (const QString& s : candidates) {
-        Json order;
-        const QString path = order_read_detail::orderPath(s);
-        try {
-            const http::HttpResponse response = co_await client().get(path);
-            if (response.statusCode != 200) continue;
-            order = sales::bodyJson(response);
-        } catch (const std::exception&) {
+        const ReadResult<std::optional<JsonObject>> read =
+            co_await order_read_detail::orderObject(client(), s, what);
+        if (!read) {
+            if (!unasked) unasked = read.failure();
             continue;
         }
-        if (!order.is_object()) continue;
+        if (!read.value()) continue;
+        const Json& order = read.value()->json();
 
         Json header = order_read_detail::fullHeaderFrom(order);
         Json embedded = Json::array();
@@ -269,40 +313,46 @@ QCoro::Task<std::optional<JsonObject>> SalesOrderReadOps::fetchOrder(QString ord
             for (const Json& element : *items)
                 if (element.is_object()) embedded.push_back(element);
 
-        const QList<JsonObject> details = co_await fetchOrderDetails(s);
+        // An order whose lines could not be read is no order without lines; a server without
+        // the lines' own endpoint (404) has them in the order itself.
+        const ReadResult<QList<JsonObject>> details = co_await fetchOrderDetailsResult(s);
+        if (!details && details.failure().statusCode != 404) co_return details.failure();
         Json lines = Json::array();
-        if (!details.isEmpty())
-            for (const JsonObject& d : details) lines.push_back(d.json());
+        if (details && !details.value().isEmpty())
+            for (const JsonObject& d : details.value()) lines.push_back(d.json());
         else
             lines = std::move(embedded);
 
-        const QString paymentPath = order_read_detail::orderPath(s, "/payment");
-        try {
-            const http::HttpResponse response = co_await client().get(paymentPath);
-            const Json payment = sales::bodyJson(response);
-            if (response.statusCode == 200 && payment.is_object())
-                order_read_detail::mergePayment(header, payment);
-        } catch (const std::exception&) {
-            // The order stands without its payment data.
-        }
+        // Nor is an order whose payment could not be read an unpaid one.
+        const ReadResult<std::optional<JsonObject>> payment = co_await order_read_detail::paymentObject(
+            client(), s, order_read_detail::paymentWhat(orderNumber));
+        if (!payment) co_return payment.failure();
+        if (payment.value()) order_read_detail::mergePayment(header, payment.value()->json());
 
         Json record = Json::object();
         record["header"] = std::move(header);
         record["items"] = std::move(lines);
         co_return JsonObject(std::move(record));
     }
+    if (unasked) co_return *unasked;
 
+    // No spelling holds the order itself: its header or its lines may still be there.
     std::optional<JsonObject> header;
     for (const QString& s : candidates) {
-        header = co_await fetchOrderHeader(s);
+        ReadResult<std::optional<JsonObject>> read = co_await fetchOrderHeader(s);
+        if (!read) co_return read.failure();
+        header = std::move(read).value();
         if (header) break;
     }
     QList<JsonObject> items;
     for (const QString& s : candidates) {
-        items = co_await fetchOrderDetails(s);
+        ReadResult<QList<JsonObject>> read = co_await fetchOrderDetailsResult(s);
+        if (!read && read.failure().statusCode == 404) continue;  // not under this spelling
+        if (!read) co_return read.failure();
+        items = std::move(read).value();
         if (!items.isEmpty()) break;
     }
-    if (!header && items.isEmpty()) co_return std::nullopt;
+    if (!header && items.isEmpty()) co_return std::optional<JsonObject>();
     Json record = Json::object();
     record["header"] = header ? header->json() : Json::object();
     Json lines = Json::array();
@@ -311,91 +361,78 @@ QCoro::Task<std::optional<JsonObject>> SalesOrderReadOps::fetchOrder(QString ord
     co_return JsonObject(std::move(record));
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesOrderReadOps::fetchOrderHeader(QString orderNumber) {
-    const QString path = order_read_detail::orderPath(orderNumber);
-    try {
-        const http::HttpResponse response = co_await client().get(path);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object())
-            co_return JsonObject(order_read_detail::shortHeaderFrom(body));
-    } catch (const std::exception&) {
-    }
-    co_return std::nullopt;
-}
-
-QCoro::Task<QList<JsonObject>> SalesOrderReadOps::fetchOrderDetails(QString orderNumber) {
-    co_return (co_await fetchOrderDetailsResult(std::move(orderNumber))).valueOr({});
+QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesOrderReadOps::fetchOrderHeader(QString orderNumber) {
+    co_return co_await sales::checkedGet<std::optional<JsonObject>>(
+        client(), order_read_detail::orderPath(orderNumber), {}, order_read_detail::orderWhat(orderNumber),
+        "fetchOrderHeader",
+        [](const Json& body) -> std::optional<std::optional<JsonObject>> {
+            if (!body.is_object()) return order_read_detail::noObject();
+            return order_read_detail::objectOrNone(order_read_detail::shortHeaderFrom(body));
+        },
+        order_read_detail::noObject());
 }
 
 QCoro::Task<ReadResult<QList<JsonObject>>> SalesOrderReadOps::fetchOrderDetailsResult(QString orderNumber) {
-    const QString path = order_read_detail::orderPath(orderNumber, "/details");
-    int status = 0;
-    try {
-        const http::HttpResponse response = co_await client().get(path);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_array()) co_return sales::objectList(body);
-        status = response.statusCode;
-        qDebug().noquote()
-            << QStringLiteral(
-                   "SalesLocalDataSource.fetchOrderDetails: non-200 or unexpected data for %1 -> "
-                   "status=%2 data=%3")
-                   .arg(orderNumber)
-                   .arg(response.statusCode)
-                   .arg(sales::responseText(response.body));
-    } catch (const std::exception&) {
-    }
-    co_return ReadResult<QList<JsonObject>>::failed(
-        readFailedMessage(QStringLiteral("os itens do pedido %1").arg(orderNumber)), status);
+    co_return co_await sales::checkedGet<QList<JsonObject>>(
+        client(), order_read_detail::orderPath(orderNumber, "/details"), {},
+        QStringLiteral("os itens do pedido %1").arg(orderNumber), "fetchOrderDetails",
+        [](const Json& body) -> std::optional<QList<JsonObject>> {
+            if (!body.is_array()) return std::nullopt;
+            return sales::objectList(body);
+        });
 }
 
-QCoro::Task<std::optional<qint64>> SalesOrderReadOps::fetchNextOrderNumber() {
-    const QString path = QStringLiteral("/api/orders/next-number");
-    try {
-        const http::HttpResponse response = co_await client().get(path);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) {
+QCoro::Task<ReadResult<std::optional<qint64>>> SalesOrderReadOps::fetchNextOrderNumber() {
+    co_return co_await sales::checkedGet<std::optional<qint64>>(
+        client(), QStringLiteral("/api/orders/next-number"), {}, QStringLiteral("o próximo número de pedido"),
+        "fetchNextOrderNumber", [](const Json& body) -> std::optional<std::optional<qint64>> {
+            if (!body.is_object()) return std::nullopt;
             const qint64 next = json::intOf(body, {"nextNumber"});
-            if (next > 0) co_return next;
-        }
-    } catch (const std::exception&) {
-    }
-    co_return std::nullopt;
+            if (next > 0) return std::optional<std::optional<qint64>>(next);
+            return std::optional<std::optional<qint64>>(std::in_place);
+        });
 }
 
-QCoro::Task<std::optional<QString>> SalesOrderReadOps::fetchOrderPayment(QString orderNumber) {
-    const QStringList candidates = orderNumberCandidates(orderNumber);
-    for (const QString& s : candidates) {
-        const QString path = order_read_detail::orderPath(s, "/payment");
-        try {
-            const http::HttpResponse response = co_await client().get(path);
-            const Json body = sales::bodyJson(response);
-            if (response.statusCode != 200 || !body.is_object()) continue;
-            const QString code =
-                order_read_detail::stringOf(body, {"codigo_autenticacao", "authCode", "auth_code",
-                                                   "authenticationCode", "authentication_code", "codigo"});
-            if (!code.isEmpty()) co_return code;
-        } catch (const std::exception&) {
+QCoro::Task<ReadResult<std::optional<QString>>> SalesOrderReadOps::fetchOrderPayment(QString orderNumber) {
+    const QString what = order_read_detail::paymentWhat(orderNumber);
+    std::optional<ReadFailure> unasked;
+    for (const QString& s : orderNumberCandidates(orderNumber)) {
+        const ReadResult<std::optional<JsonObject>> read =
+            co_await order_read_detail::paymentObject(client(), s, what);
+        if (!read) {
+            if (!unasked) unasked = read.failure();
+            continue;
         }
+        if (!read.value()) continue;
+        const QString code = order_read_detail::stringOf(
+            read.value()->json(), {"codigo_autenticacao", "authCode", "auth_code", "authenticationCode",
+                                   "authentication_code", "codigo"});
+        if (!code.isEmpty()) co_return std::optional<QString>(code);
     }
-    co_return std::nullopt;
+    if (unasked) co_return *unasked;
+    co_return std::optional<QString>();
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesOrderReadOps::fetchOrderFinancialStatus(QString orderNumber) {
-    const QStringList candidates = orderNumberCandidates(orderNumber);
-    for (const QString& s : candidates) {
-        const QString path = order_read_detail::orderPath(s, "/payment");
-        try {
-            const http::HttpResponse response = co_await client().get(path);
-            const Json body = sales::bodyJson(response);
-            if (response.statusCode == 200 && body.is_object())
-                co_return JsonObject(order_read_detail::financialStatusFrom(body));
-        } catch (const std::exception&) {
+QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesOrderReadOps::fetchOrderFinancialStatus(
+    QString orderNumber) {
+    const QString what = order_read_detail::paymentWhat(orderNumber);
+    std::optional<ReadFailure> unasked;
+    for (const QString& s : orderNumberCandidates(orderNumber)) {
+        const ReadResult<std::optional<JsonObject>> read =
+            co_await order_read_detail::paymentObject(client(), s, what);
+        if (!read) {
+            if (!unasked) unasked = read.failure();
+            continue;
         }
+        if (read.value())
+            co_return std::optional<JsonObject>(
+                JsonObject(order_read_detail::financialStatusFrom(read.value()->json())));
     }
-    co_return std::nullopt;
+    if (unasked) co_return *unasked;
+    co_return std::optional<JsonObject>();
 }
 
-QCoro::Task<QMap<QString, JsonObject>> SalesOrderReadOps::fetchOrderFinancialStatusesBatch(
+QCoro::Task<ReadResult<QMap<QString, JsonObject>>> SalesOrderReadOps::fetchOrderFinancialStatusesBatch(
     QStringList orderNumbers) {
     QMap<QString, JsonObject> out;
     if (orderNumbers.isEmpty() || financeBatchUnsupported) co_return out;
@@ -407,28 +444,27 @@ QCoro::Task<QMap<QString, JsonObject>> SalesOrderReadOps::fetchOrderFinancialSta
     http::RequestOptions options;
     options.receiveTimeoutMs = 12000;
     const QString path = QStringLiteral("/api/orders/finance-batch");
-    int status = 0;
+    const QString what = QStringLiteral("a situação financeira dos pedidos");
+    std::exception_ptr error;
     try {
         const http::HttpResponse response = co_await client().post(path, body, options);
-        status = response.statusCode;
         const Json answer = sales::bodyJson(response);
-        if (status == 200 && answer.is_object()) {
-            for (auto it = answer.begin(); it != answer.end(); ++it)
-                if (it.value().is_object()) out.insert(toQString(it.key()), JsonObject(it.value()));
-        }
-    } catch (const http::HttpError& e) {
-        status = e.statusCode();
-    } catch (const std::exception&) {
+        if (response.statusCode != 200 || !answer.is_object())
+            co_return sales::readFailure(response.statusCode, what);
+        for (auto it = answer.begin(); it != answer.end(); ++it)
+            if (it.value().is_object()) out.insert(toQString(it.key()), JsonObject(it.value()));
+        co_return out;
+    } catch (...) {
+        error = std::current_exception();
     }
-    if (status == 404 || status == 405) financeBatchUnsupported = true;
-    co_return out;
-}
-
-QCoro::Task<QMap<QString, QList<JsonObject>>> SalesOrderReadOps::fetchOrderItemsBatch(
-    QStringList orderNumbers) {
-    OrderItemsRead read = co_await fetchOrderItemsBatchRead(std::move(orderNumbers));
-    for (const QString& number : std::as_const(read.unread)) read.items.insert(number, {});
-    co_return read.items;
+    const ReadFailure failure = sales::readFailure(error, what);
+    // A server without the endpoint has no batch to give: the caller reads each order instead.
+    if (failure.statusCode == 404 || failure.statusCode == 405) {
+        financeBatchUnsupported = true;
+        co_return out;
+    }
+    sales::logReadFailure("fetchOrderFinancialStatusesBatch", error);
+    co_return failure;
 }
 
 QCoro::Task<SalesOrderReadOps::OrderItemsRead> SalesOrderReadOps::fetchOrderItemsBatchRead(
@@ -469,6 +505,8 @@ QCoro::Task<SalesOrderReadOps::OrderItemsRead> SalesOrderReadOps::fetchOrderItem
         ReadResult<QList<JsonObject>> lines = co_await fetchOrderDetailsResult(number);
         if (lines) {
             out.insert(number, std::move(lines).value());
+        } else if (lines.failure().statusCode == 404) {
+            out.insert(number, {});  // the server has no lines for it
         } else {
             out.remove(number);
             if (!read.unread.contains(number)) read.unread.append(number);

@@ -285,12 +285,12 @@ QCoro::Task<OrderSubmissionResult> SalesOrderSubmitOps::submitPartnerTransaction
 
 // --- Partner register -------------------------------------------------------------------------
 
-QCoro::Task<QStringList> SalesOrderSubmitOps::fetchPartners() {
-    QStringList names;
-    try {
-        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/partners"));
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_array()) {
+QCoro::Task<ReadResult<QStringList>> SalesOrderSubmitOps::fetchPartners() {
+    co_return co_await sales::checkedGet<QStringList>(
+        client(), QStringLiteral("/api/partners"), {}, QStringLiteral("os sócios"), "fetchPartners",
+        [](const Json& body) -> std::optional<QStringList> {
+            if (!body.is_array()) return std::nullopt;
+            QStringList names;
             for (const Json& element : body) {
                 QString name;
                 if (element.is_object())
@@ -299,12 +299,8 @@ QCoro::Task<QStringList> SalesOrderSubmitOps::fetchPartners() {
                     name = json::stringValue(element);
                 if (!name.isEmpty()) names.append(name);
             }
-        }
-    } catch (const std::exception& e) {
-        order_submit_detail::logFailure("fetchPartners", e);
-        names.clear();
-    }
-    co_return names;
+            return names;
+        });
 }
 
 QCoro::Task<bool> SalesOrderSubmitOps::upsertPartner(QString name) {
@@ -439,12 +435,10 @@ QCoro::Task<QList<PurchaseLine>> SalesOrderSubmitOps::resolvePurchaseMaterialIds
     });
     auto* materials = dynamic_cast<SalesMaterialsOps*>(static_cast<SalesDataSourceCore*>(this));
     if (!anyMissing || !materials) co_return lines;
+    // A catalogue that could not be read resolves no id: the lines go as they are.
     QList<MaterialItem> catalogue;
-    try {
-        catalogue = co_await materials->fetchMaterials();
-    } catch (const std::exception& e) {
-        order_submit_detail::logFailure("_resolvePurchaseMaterialIds", e);
-    }
+    const ReadResult<QList<MaterialItem>> read = co_await materials->fetchMaterialsResult();
+    if (read) catalogue = read.value();
     QHash<QString, qint64> byName;
     for (const MaterialItem& m : catalogue) {
         const qint64 id = json::parseIntText(m.id.trimmed());
@@ -464,31 +458,30 @@ QCoro::Task<QList<PurchaseLine>> SalesOrderSubmitOps::resolvePurchaseMaterialIds
     co_return out;
 }
 
-QCoro::Task<QList<InsertedOrderItem>> SalesOrderSubmitOps::resolveInsertedItemsFromOrder(qint64 orderNumber) {
+QCoro::Task<ReadResult<QList<InsertedOrderItem>>> SalesOrderSubmitOps::resolveInsertedItemsFromOrder(
+    qint64 orderNumber) {
     QList<InsertedOrderItem> items;
     auto* reader = dynamic_cast<SalesOrderReadOps*>(static_cast<SalesDataSourceCore*>(this));
     if (orderNumber < 1 || !reader) co_return items;
-    try {
-        const QList<JsonObject> details = co_await reader->fetchOrderDetails(QString::number(orderNumber));
-        for (int i = 0; i < details.size(); ++i) {
-            const Json& item = details[i].json();
-            InsertedOrderItem inserted;
-            inserted.id = json::intOf(item, {"id", "itemId", "item_id"});
-            if (inserted.id < 1) continue;
-            const Json* position = json::firstPresent(item, {"ordem_item", "ordemItem"});
-            inserted.position = position ? json::parseInt(*position) : i + 1;
-            if (inserted.position < 1) inserted.position = i + 1;
-            const qint64 material = json::intOf(item, {"materialId", "material_id"});
-            if (material >= 1) inserted.materialId = material;
-            items.append(inserted);
-        }
-        std::sort(items.begin(), items.end(), [](const InsertedOrderItem& a, const InsertedOrderItem& b) {
-            return a.position != b.position ? a.position < b.position : a.id < b.id;
-        });
-    } catch (const std::exception& e) {
-        order_submit_detail::logFailure("resolveInsertedItemsFromOrder", e);
-        items.clear();
+    const ReadResult<QList<JsonObject>> read =
+        co_await reader->fetchOrderDetailsResult(QString::number(orderNumber));
+    if (!read) co_return read.failure();
+    const QList<JsonObject>& details = read.value();
+    for (int i = 0; i < details.size(); ++i) {
+        const Json& item = details[i].json();
+        InsertedOrderItem inserted;
+        inserted.id = json::intOf(item, {"id", "itemId", "item_id"});
+        if (inserted.id < 1) continue;
+        const Json* position = json::firstPresent(item, {"ordem_item", "ordemItem"});
+        inserted.position = position ? json::parseInt(*position) : i + 1;
+        if (inserted.position < 1) inserted.position = i + 1;
+        const qint64 material = json::intOf(item, {"materialId", "material_id"});
+        if (material >= 1) inserted.materialId = material;
+        items.append(inserted);
     }
+    std::sort(items.begin(), items.end(), [](const InsertedOrderItem& a, const InsertedOrderItem& b) {
+        return a.position != b.position ? a.position < b.position : a.id < b.id;
+    });
     co_return items;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QDateTime>
@@ -89,8 +90,8 @@ class SalesOrderSubmitOps : public virtual SalesDataSourceCore {
         QString partnerName, double share, QList<PartnerLine> lines, QList<JsonObject> expenses,
         JsonObject simulation, std::optional<qint64> orderNumber, std::optional<QDateTime> timestamp);
 
-    // Partner names; empty on any failure.
-    QCoro::Task<QStringList> fetchPartners();
+    // Partner names.
+    QCoro::Task<ReadResult<QStringList>> fetchPartners();
     QCoro::Task<bool> upsertPartner(QString name);
 
     // Edits of a stored order: true when saved, false when refused; ApiError for refused lines
@@ -103,8 +104,8 @@ class SalesOrderSubmitOps : public virtual SalesDataSourceCore {
 
     QCoro::Task<bool> updateOrderPaymentData(QString orderNumber, OrderPaymentDataChange change);
 
-    // The item lines of a stored order, by position; empty on any failure.
-    QCoro::Task<QList<InsertedOrderItem>> resolveInsertedItemsFromOrder(qint64 orderNumber);
+    // The item lines of a stored order, by position; the failure when they could not be read.
+    QCoro::Task<ReadResult<QList<InsertedOrderItem>>> resolveInsertedItemsFromOrder(qint64 orderNumber);
 
     // Fills missing material ids from the catalogue by material name.
     QCoro::Task<QList<PurchaseLine>> resolvePurchaseMaterialIds(QList<PurchaseLine> lines);

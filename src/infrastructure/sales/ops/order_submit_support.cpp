@@ -98,10 +98,12 @@ QCoro::Task<void> persistIgnoringFailure(http::HttpClient& client, qint64 orderN
     }
 }
 
-// Writes or reads the order the failed send referred to; nothing when neither gives it.
-QCoro::Task<std::optional<OrderSubmissionResult>> recoverOrder(http::HttpClient& client, QString type,
-                                                               QString reference, QByteArray encoded,
-                                                               QString key, Json payout) {
+// Writes or reads the order the failed send referred to; none when the server does not hold it,
+// the failure when it could not be read back either.
+QCoro::Task<ReadResult<std::optional<OrderSubmissionResult>>> recoverOrder(http::HttpClient& client,
+                                                                           QString type, QString reference,
+                                                                           QByteArray encoded, QString key,
+                                                                           Json payout) {
     const QString path = QStringLiteral("/api/orders/") + json::pathSegment(reference);
     bool putAnswered = false;
     http::HttpResponse putResponse;
@@ -121,21 +123,17 @@ QCoro::Task<std::optional<OrderSubmissionResult>> recoverOrder(http::HttpClient&
         if (answer.is_object() && !asksConfirmationStrict(answer)) {
             OrderSubmissionResult result = parseSubmissionResponse(answer, type);
             co_await persistIgnoringFailure(client, result.orderNumber, payout, result.authenticationCode);
-            co_return result;
+            co_return std::optional<OrderSubmissionResult>(std::move(result));
         }
     }
-    try {
-        const http::HttpResponse response = co_await client.get(path);
-        const Json order = sales::bodyJson(response);
-        if (response.statusCode == 200 && order.is_object()) {
-            OrderSubmissionResult result = resultFromStoredOrder(order);
-            co_return result;
-        }
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("SalesLocalDataSource: _submitOrder recovery GET failed: %1")
-                                  .arg(QString::fromUtf8(e.what()));
-    }
-    co_return std::nullopt;
+    co_return co_await sales::checkedGet<std::optional<OrderSubmissionResult>>(
+        client, path, {}, QStringLiteral("o pedido %1").arg(reference), "submitOrder recovery",
+        [](const Json& order) -> std::optional<std::optional<OrderSubmissionResult>> {
+            if (!order.is_object()) return std::optional<std::optional<OrderSubmissionResult>>(std::in_place);
+            return std::optional<std::optional<OrderSubmissionResult>>(std::in_place,
+                                                                       resultFromStoredOrder(order));
+        },
+        std::optional<std::optional<OrderSubmissionResult>>(std::in_place));
 }
 
 }  // namespace
@@ -291,9 +289,10 @@ QCoro::Task<OrderSubmissionResult> submitOrder(http::HttpClient& client, QString
     if (const Json* ref = json::firstPresent(body, {"orderNumber", "numero_pedido", "numero"}))
         reference = json::textForm(*ref);
     if (!reference.isEmpty()) {
-        const std::optional<OrderSubmissionResult> recovered =
+        // Not read back (none, or the read failed too): the send's own failure is what happened.
+        const ReadResult<std::optional<OrderSubmissionResult>> recovered =
             co_await recoverOrder(client, type, reference, encoded, key, payout);
-        if (recovered) co_return *recovered;
+        if (recovered && recovered.value()) co_return *recovered.value();
     }
     std::rethrow_exception(failure);
 }

@@ -103,11 +103,6 @@ qint64 totalOf(const Json& body, const char* key, qint64 fallback) {
 
 // --- Reading and listing ------------------------------------------------------------------
 
-QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::getUsuarioPagamento(qint64 usuarioId) {
-    // For display only: a record that could not be read shows as none.
-    co_return (co_await getUsuarioPagamentoResult(usuarioId)).valueOr(std::nullopt);
-}
-
 QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesPayeesOps::getUsuarioPagamentoResult(
     qint64 usuarioId) {
     using Result = ReadResult<std::optional<JsonObject>>;

@@ -24,14 +24,15 @@ struct CnpjDadosBeneficiario;
 // keys, address, photo and documents; saved PIX data, the registration policy and client PIX sessions; the
 // public bank list and company registry.
 //
-// Failures, operation by operation: reads answer std::nullopt / empty / false; the save of a
+// Failures, operation by operation: the payee, saved PIX and policy reads answer their failure;
+// the other reads answer std::nullopt / empty / false; the save of a
 // payee throws ApiError or one of the payee errors; account and PIX key writes throw ApiError
 // with the server's message; the operations that say so pass the http::HttpError on.
 class SalesPayeesOps : public virtual SalesDataSourceCore {
   public:
     // --- Payees -----------------------------------------------------------------------------
-    QCoro::Task<std::optional<JsonObject>> getUsuarioPagamento(qint64 usuarioId);
-    // The same, telling a failed read from no such payee (none for an id below 1 or a 404).
+    // The payee, none for an id below 1 or when the server has no such payee (a 404), or a
+    // failure ("o cadastro Conta/PIX").
     QCoro::Task<ReadResult<std::optional<JsonObject>>> getUsuarioPagamentoResult(qint64 usuarioId);
     // Throws http::HttpError as it came, or ApiError when the answer is not a list page.
     QCoro::Task<UsuariosPagamentoListResult> listUsuariosPagamentoComTotais(QString query = {},
@@ -79,20 +80,16 @@ class SalesPayeesOps : public virtual SalesDataSourceCore {
     QCoro::Task<bool> deleteUsuarioPagamentoDocumento(qint64 documentoId);
 
     // --- Saved PIX data, registration policy, client PIX sessions -----------------------------
-    QCoro::Task<std::optional<JsonObject>> lookupSavedPixByKey(QString chave, QString tipoChave = {});
-    // The same for a caller that creates a payee when none is found: none when the server says
-    // there is none (a 200 without data, a 404) or the key is blank, else a failure.
+    // The saved PIX data of a key: none when the server says there is none (a 200 without data,
+    // a 404) or the key is blank, else a failure.
     QCoro::Task<ReadResult<std::optional<JsonObject>>> lookupSavedPixByKeyResult(QString chave,
                                                                                  QString tipoChave = {});
-    // paymentType: "pix" or "banco" (any case) filters; anything else does not.
-    QCoro::Task<QList<JsonObject>> listSavedPix(int limit, QString search, QString paymentType = {});
-    // The same for a caller that replaces stored copies with it: a failure unless a 200 with a
-    // "data" list.
+    // paymentType: "pix" or "banco" (any case) filters; anything else does not. A failure
+    // unless a 200 with a "data" list.
     QCoro::Task<ReadResult<QList<JsonObject>>> listSavedPixResult(int limit, QString search,
                                                                   QString paymentType = {});
-    QCoro::Task<std::optional<JsonObject>> getPixCadastroPolicy();
-    // The same for the screen that edits and saves the policy: a failure unless a 200 with an
-    // object, so a policy that was not read is never shown, nor saved, as "nothing required".
+    // The registration policy: a failure unless a 200 with an object, so a policy that was not
+    // read is never shown, enforced nor saved as "nothing required".
     QCoro::Task<ReadResult<JsonObject>> getPixCadastroPolicyResult();
     QCoro::Task<bool> savePixCadastroPolicy(JsonObject policy);
     // Throws ApiError with the server's "error", or http::HttpError as it came.

@@ -20,12 +20,6 @@ std::optional<JsonObject> objectBody(const http::HttpResponse& response) {
 
 }  // namespace
 
-QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::lookupSavedPixByKey(QString chave, QString tipoChave) {
-    // The checked read logs its failures; for display a failure reads as none.
-    co_return (co_await lookupSavedPixByKeyResult(std::move(chave), std::move(tipoChave)))
-        .valueOr(std::nullopt);
-}
-
 QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesPayeesOps::lookupSavedPixByKeyResult(
     QString chave, QString tipoChave) {
     using Answer = std::optional<JsonObject>;
@@ -49,12 +43,6 @@ QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesPayeesOps::lookupSavedPi
         payees::logFailure("lookupSavedPixByKey", e);
         co_return sales::readFailure(std::current_exception(), what);
     }
-}
-
-QCoro::Task<QList<JsonObject>> SalesPayeesOps::listSavedPix(int limit, QString search, QString paymentType) {
-    const ReadResult<QList<JsonObject>> read =
-        co_await listSavedPixResult(limit, std::move(search), std::move(paymentType));
-    co_return read.valueOr(QList<JsonObject>());
 }
 
 QCoro::Task<ReadResult<QList<JsonObject>>> SalesPayeesOps::listSavedPixResult(int limit, QString search,
@@ -85,12 +73,6 @@ QCoro::Task<ReadResult<QList<JsonObject>>> SalesPayeesOps::listSavedPixResult(in
         payees::logFailure("listSavedPix", e);
         co_return sales::readFailure(std::current_exception(), what);
     }
-}
-
-QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::getPixCadastroPolicy() {
-    ReadResult<JsonObject> read = co_await getPixCadastroPolicyResult();
-    if (!read) co_return std::nullopt;
-    co_return std::move(read).value();
 }
 
 QCoro::Task<ReadResult<JsonObject>> SalesPayeesOps::getPixCadastroPolicyResult() {

@@ -170,11 +170,13 @@ std::optional<qint64> savedTableIdFrom(const Json& body) {
     return id;
 }
 
-// The catalogue as the price tables use it; nothing when it cannot be read (the server could
-// not be reached, or the data source has no catalogue family).
-QCoro::Task<std::optional<QList<CatalogueMaterial>>> readCatalogue(SalesMaterialsOps* materials,
-                                                                   int limit = MaterialListQuery{}.limit) {
-    if (!materials) co_return std::nullopt;
+// The catalogue as the price tables use it; a failure when it cannot be read (the server could
+// not be reached or answered an error, or the data source has no catalogue family).
+QCoro::Task<ReadResult<QList<CatalogueMaterial>>> readCatalogue(SalesMaterialsOps* materials,
+                                                                int limit = MaterialListQuery{}.limit) {
+    if (!materials)
+        co_return ReadResult<QList<CatalogueMaterial>>::failed(
+            readFailedMessage(QStringLiteral("os materiais")));
     MaterialListQuery query;
     query.limit = limit;
     // A server error is as unread as a dropped connection: either would leave the tables
@@ -184,7 +186,7 @@ QCoro::Task<std::optional<QList<CatalogueMaterial>>> readCatalogue(SalesMaterial
         qDebug().noquote() << QStringLiteral(
                                   "SalesLocalDataSource: catalogue for price tables unreadable: %1")
                                   .arg(read.error());
-        co_return std::nullopt;
+        co_return read.failure();
     }
     const QList<MaterialItem>& items = read.value();
     QList<CatalogueMaterial> out;
@@ -255,69 +257,45 @@ QList<PriceTableSaveItem> SalesPriceTablesOps::itemsForSave(const QList<PriceTab
     return lines;
 }
 
-QCoro::Task<PriceTablesLoadResult> SalesPriceTablesOps::loadPriceTables() {
+QCoro::Task<ReadResult<PriceTablesLoadResult>> SalesPriceTablesOps::loadPriceTables() {
+    const QString what = QStringLiteral("as tabelas de preço");
     QList<QPair<QString, QString>> query;
     query.append(qMakePair(QStringLiteral("include_items"), QStringLiteral("true")));
-    Json body;
-    try {
-        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/price-tables"), query);
-        body = sales::bodyJson(response);
-    } catch (const std::exception& e) {
-        price_tables_detail::logFailure("loadPriceTables", e);
-        co_return price_tables_detail::defaultOnly();
-    }
-    if (!body.is_object()) co_return price_tables_detail::defaultOnly();
+    const ReadResult<JsonObject> read = co_await sales::checkedGet<JsonObject>(
+        client(), QStringLiteral("/api/price-tables"), query, what, "loadPriceTables",
+        [](const Json& body) -> std::optional<JsonObject> {
+            if (!body.is_object()) return std::nullopt;
+            return JsonObject(body);
+        });
+    if (!read) co_return read.failure();
+    const Json& body = read->json();
     OrderedMap<qint64> tableIds = price_tables_detail::tableIdsFrom(body);
     const auto materialTables = body.find("materialTables");
-    if (materialTables == body.end() || !materialTables->is_object()) {
-        PriceTablesLoadResult onlyDefault = price_tables_detail::defaultOnly(std::move(tableIds));
-        onlyDefault.serverAnswered = true;
-        co_return onlyDefault;
-    }
+    if (materialTables == body.end() || !materialTables->is_object())
+        co_return price_tables_detail::defaultOnly(std::move(tableIds));
     OrderedMap<PriceTablePrices> named = price_tables_detail::namedTablesFrom(*materialTables);
 
     // SalesLocalDataSource joins the catalogue family beside this one.
     // Without the catalogue the default table and the gaps of the named ones would read as
-    // unpriced: the load counts as unanswered, so the caller keeps the tables it had.
-    const std::optional<QList<price_tables_detail::CatalogueMaterial>> catalogue =
+    // unpriced: the tables count as unread, so the caller keeps the tables it had.
+    const ReadResult<QList<price_tables_detail::CatalogueMaterial>> catalogue =
         co_await price_tables_detail::readCatalogue(dynamic_cast<SalesMaterialsOps*>(this));
-    if (!catalogue) co_return price_tables_detail::defaultOnly(std::move(tableIds));
-    PriceTablesLoadResult merged = mergeWithCatalogue(std::move(named), std::move(tableIds), *catalogue);
-    merged.serverAnswered = true;
-    co_return merged;
+    if (!catalogue) co_return sales::readFailure(catalogue.failure().statusCode, what);
+    co_return mergeWithCatalogue(std::move(named), std::move(tableIds), catalogue.value());
 }
 
 QCoro::Task<ReadResult<OrderedMap<QString>>>
 SalesPriceTablesOps::loadCounterpartyPriceTableAssignmentsResult() {
     const QString what = QStringLiteral("as tabelas de preço dos clientes");
-    try {
-        const http::HttpResponse response =
-            co_await client().get(QStringLiteral("/api/price-tables/assignments"));
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode != 200 || !body.is_object())
-            co_return sales::readFailure(response.statusCode, what);
-        const auto assignments = body.find("assignments");
-        if (assignments == body.end()) co_return OrderedMap<QString>();
-        co_return price_tables_detail::assignmentsFrom(*assignments);
-    } catch (const std::exception& e) {
-        price_tables_detail::logFailure("loadCounterpartyPriceTableAssignmentsResult", e);
-        co_return sales::readFailure(std::current_exception(), what);
-    }
-}
-
-QCoro::Task<OrderedMap<QString>> SalesPriceTablesOps::loadCounterpartyPriceTableAssignments() {
-    try {
-        const http::HttpResponse response =
-            co_await client().get(QStringLiteral("/api/price-tables/assignments"));
-        const Json body = sales::bodyJson(response);
-        if (body.is_object()) {
+    co_return co_await sales::checkedGet<OrderedMap<QString>>(
+        client(), QStringLiteral("/api/price-tables/assignments"), {}, what,
+        "loadCounterpartyPriceTableAssignmentsResult",
+        [](const Json& body) -> std::optional<OrderedMap<QString>> {
+            if (!body.is_object()) return std::nullopt;
             const auto assignments = body.find("assignments");
-            if (assignments != body.end()) co_return price_tables_detail::assignmentsFrom(*assignments);
-        }
-    } catch (const std::exception& e) {
-        price_tables_detail::logFailure("loadCounterpartyPriceTableAssignments", e);
-    }
-    co_return OrderedMap<QString>();
+            if (assignments == body.end()) return OrderedMap<QString>();
+            return price_tables_detail::assignmentsFrom(*assignments);
+        });
 }
 
 QCoro::Task<PriceTableAssignmentsSaveResult> SalesPriceTablesOps::saveCounterpartyPriceTableAssignments(
@@ -337,13 +315,10 @@ QCoro::Task<PriceTableAssignmentsSaveResult> SalesPriceTablesOps::saveCounterpar
         if (price_tables_detail::isDigitsOnly(key)) {
             counterpartyId = key;
         } else if (clients) {
-            try {
-                const ClientDetail detail = co_await clients->fetchClientDetail(key);
-                const QString id = detail.value(QStringLiteral("id")).trimmed();
-                if (price_tables_detail::isDigitsOnly(id)) counterpartyId = id;
-            } catch (const std::exception& e) {
-                price_tables_detail::logFailure("saveCounterpartyPriceTableAssignments", e);
-            }
+            // A register that could not be read names nobody: the key is reported as failed.
+            const ReadResult<ClientDetail> detail = co_await clients->fetchClientDetail(key);
+            const QString id = detail ? detail->value(QStringLiteral("id")).trimmed() : QString();
+            if (price_tables_detail::isDigitsOnly(id)) counterpartyId = id;
         }
         if (counterpartyId.isEmpty()) {
             failed.insert(rawKey);
@@ -383,7 +358,7 @@ QCoro::Task<PriceTableSaveResult> SalesPriceTablesOps::upsertPriceTable(QString 
 
     // Without the catalogue the keys cannot be told from codes, and "replace" would wipe the
     // table's prices for every material: nothing is sent.
-    const std::optional<QList<price_tables_detail::CatalogueMaterial>> catalogue =
+    const ReadResult<QList<price_tables_detail::CatalogueMaterial>> catalogue =
         co_await price_tables_detail::readCatalogue(dynamic_cast<SalesMaterialsOps*>(this),
                                                     price_tables_detail::kSaveCatalogueLimit);
     // An answer the materials list could not use reads as an empty list; saving over it would
@@ -396,7 +371,7 @@ QCoro::Task<PriceTableSaveResult> SalesPriceTablesOps::upsertPriceTable(QString 
     }
 
     const http::Body body = sales::jsonBody(price_tables_detail::upsertBody(
-        name, price_tables_detail::itemsJson(itemsForSave(*catalogue, prices)), tableId));
+        name, price_tables_detail::itemsJson(itemsForSave(catalogue.value(), prices)), tableId));
     const http::RequestOptions options = skipWriteConfirmOptions(true);
     try {
         const http::HttpResponse response =

@@ -19,17 +19,16 @@ struct PriceTableSaveItem;
 // Price tables and their assignment to counterparties (entities in
 // domain/entities/price_tables.h). Needs the material catalogue and the client register of the
 // same data source (SalesLocalDataSource joins them).
-// None of these throws: a failure comes back as the default table, an empty map, or a result
-// whose ok is false (with the reason or the keys that failed).
+// None of these throws: a read that fails answers its failure, a save a result whose ok is
+// false (with the reason or the keys that failed).
 class SalesPriceTablesOps : public virtual SalesDataSourceCore {
   public:
     // Every table with its prices, catalogue prices filling the gaps; the default table holds
-    // the catalogue prices and comes last. Never fails: the default table alone on failure.
-    QCoro::Task<PriceTablesLoadResult> loadPriceTables();
-    // Counterparty key (id, code or name) -> table name; empty on failure.
-    QCoro::Task<OrderedMap<QString>> loadCounterpartyPriceTableAssignments();
-    // The same for a caller that keeps or replaces assignments it holds: the map the server
-    // answered (empty when it lists none), or a failure for anything but a 200 with an object.
+    // the catalogue prices and comes last. A failure ("as tabelas de preço") when the tables or
+    // the catalogue cannot be read: tables without the catalogue would read as unpriced.
+    QCoro::Task<ReadResult<PriceTablesLoadResult>> loadPriceTables();
+    // Counterparty key (id, code or name) -> table name: the map the server answered (empty
+    // when it lists none), or a failure for anything but a 200 with an object.
     QCoro::Task<ReadResult<OrderedMap<QString>>> loadCounterpartyPriceTableAssignmentsResult();
     // One request per counterparty; tells which of the given keys did not get their table.
     QCoro::Task<PriceTableAssignmentsSaveResult> saveCounterpartyPriceTableAssignments(

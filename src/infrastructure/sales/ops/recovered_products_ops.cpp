@@ -81,23 +81,24 @@ QString firstText(const Json& object, std::initializer_list<const char*> keys) {
     return {};
 }
 
-QList<JsonObject> searchResults(const http::HttpResponse& response) {
-    if (response.statusCode != 200) return {};
-    const Json body = sales::bodyJson(response);
-    if (!body.is_object()) return {};
+// A search answer's "results": an object without them found nothing; any other answer does not
+// read.
+std::optional<QList<JsonObject>> searchResults(const Json& body) {
+    if (!body.is_object()) return std::nullopt;
     const auto results = body.find("results");
-    if (results == body.end() || !results->is_array()) return {};
+    if (results == body.end() || results->is_null()) return QList<JsonObject>();
+    if (!results->is_array()) return std::nullopt;
     return sales::objectList(*results);
+}
+
+std::optional<std::optional<JsonObject>> saleDetail(const Json& body) {
+    if (!body.is_object()) return std::nullopt;
+    return std::optional<std::optional<JsonObject>>(std::in_place, JsonObject(body));
 }
 
 }  // namespace recovered_products_detail
 
 // --- Catalogue --------------------------------------------------------------------------------
-
-QCoro::Task<QList<JsonObject>> SalesRecoveredProductsOps::fetchProdutosRecuperados(bool activeOnly,
-                                                                                   QString query) {
-    co_return (co_await fetchProdutosRecuperadosResult(activeOnly, std::move(query))).valueOr({});
-}
 
 QCoro::Task<ReadResult<QList<JsonObject>>> SalesRecoveredProductsOps::fetchProdutosRecuperadosResult(
     bool activeOnly, QString query) {
@@ -250,10 +251,6 @@ QCoro::Task<std::optional<JsonObject>> venderProdutoRecuperadoComChave(SalesReco
     co_return co_await ops.sendRecoveredSale(std::move(sale), std::move(attemptKey));
 }
 
-QCoro::Task<QList<JsonObject>> SalesRecoveredProductsOps::fetchRecuperadosVendas() {
-    co_return (co_await fetchRecuperadosVendasResult()).valueOr({});
-}
-
 QCoro::Task<ReadResult<QList<JsonObject>>> SalesRecoveredProductsOps::fetchRecuperadosVendasResult() {
     using Result = ReadResult<QList<JsonObject>>;
     const QString failed = readFailedMessage(QStringLiteral("as vendas"));
@@ -281,16 +278,12 @@ QCoro::Task<ReadResult<QList<JsonObject>>> SalesRecoveredProductsOps::fetchRecup
     co_return Result::failed(failed);
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesRecoveredProductsOps::fetchRecuperadosVendaDetalhe(
+QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesRecoveredProductsOps::fetchRecuperadosVendaDetalhe(
     qint64 saleId) {
-    try {
-        const QString path = QStringLiteral("/api/produtos-recuperados/vendas/%1").arg(saleId);
-        const http::HttpResponse response = co_await client().get(path);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) co_return JsonObject(body);
-    } catch (...) {
-    }
-    co_return std::nullopt;
+    co_return co_await sales::checkedGet<std::optional<JsonObject>>(
+        client(), QStringLiteral("/api/produtos-recuperados/vendas/%1").arg(saleId), {},
+        QStringLiteral("a venda"), "fetchRecuperadosVendaDetalhe", &recovered_products_detail::saleDetail,
+        std::optional<std::optional<JsonObject>>(std::in_place));
 }
 
 QCoro::Task<bool> SalesRecoveredProductsOps::cancelarVendaProdutoRecuperado(qint64 saleId) {
@@ -308,30 +301,24 @@ QCoro::Task<bool> SalesRecoveredProductsOps::cancelarVendaProdutoRecuperado(qint
 
 // --- Image searches ---------------------------------------------------------------------------
 
-QCoro::Task<QList<JsonObject>> SalesRecoveredProductsOps::searchOpenverseRecuperado(QString text) {
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesRecoveredProductsOps::searchOpenverseRecuperado(
+    QString text) {
     QList<QPair<QString, QString>> query;
     query.append({QStringLiteral("q"), text.trimmed()});
     query.append({QStringLiteral("page"), QStringLiteral("1")});
-    try {
-        const http::HttpResponse response = co_await client().get(
-            QStringLiteral("/api/produtos-recuperados/imagens/openverse/search"), query);
-        co_return recovered_products_detail::searchResults(response);
-    } catch (...) {
-    }
-    co_return QList<JsonObject>();
+    co_return co_await sales::checkedGet<QList<JsonObject>>(
+        client(), QStringLiteral("/api/produtos-recuperados/imagens/openverse/search"), query,
+        QStringLiteral("as imagens"), "searchOpenverseRecuperado", &recovered_products_detail::searchResults);
 }
 
-QCoro::Task<QList<JsonObject>> SalesRecoveredProductsOps::searchWikimediaRecuperado(QString text) {
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesRecoveredProductsOps::searchWikimediaRecuperado(
+    QString text) {
     QList<QPair<QString, QString>> query;
     query.append({QStringLiteral("q"), text.trimmed()});
     query.append({QStringLiteral("page"), QStringLiteral("1")});
-    try {
-        const http::HttpResponse response = co_await client().get(
-            QStringLiteral("/api/produtos-recuperados/imagens/wikimedia/search"), query);
-        co_return recovered_products_detail::searchResults(response);
-    } catch (...) {
-    }
-    co_return QList<JsonObject>();
+    co_return co_await sales::checkedGet<QList<JsonObject>>(
+        client(), QStringLiteral("/api/produtos-recuperados/imagens/wikimedia/search"), query,
+        QStringLiteral("as imagens"), "searchWikimediaRecuperado", &recovered_products_detail::searchResults);
 }
 
 }  // namespace vk

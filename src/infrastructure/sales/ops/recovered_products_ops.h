@@ -30,13 +30,13 @@ struct RecoveredProductImageUpload {
 
 // The store of recovered products ("produtos recuperados"): catalogue with images, resale stock entries, the
 // sale and its cancellation, past sales and the server's image searches. Products and sales are the server's
-// JSON objects. Only the sale throws; everything else gives an empty or neutral value.
+// JSON objects. Only the sale throws; reads answer a ReadResult (a read the server could not
+// answer is a failure, never an empty list), writes nothing or false.
 class SalesRecoveredProductsOps : public virtual SalesDataSourceCore {
   public:
     // Rows carry ready-to-load "imagem_content_url", "imagem_thumb_url" and "imagem_url"
-    // (absolute; the session token is not in them: it is added when an image is fetched).
-    QCoro::Task<QList<JsonObject>> fetchProdutosRecuperados(bool activeOnly = true, QString query = {});
-    // The same, telling a failed read from an empty catalogue.
+    // (absolute; the session token is not in them: it is added when an image is fetched). A
+    // failed read is told from an empty catalogue.
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchProdutosRecuperadosResult(bool activeOnly = true,
                                                                               QString query = {});
     // The saved product's id, or nothing.
@@ -51,15 +51,17 @@ class SalesRecoveredProductsOps : public virtual SalesDataSourceCore {
     // "Falha na venda"); a failure without an answer body (a lost connection) is passed on as
     // the client's HttpError.
     QCoro::Task<std::optional<JsonObject>> venderProdutoRecuperado(JsonObject sale);
-    QCoro::Task<QList<JsonObject>> fetchRecuperadosVendas();
-    // The same, telling a failed read from no sales.
+    // The past sales, telling a failed read from no sales.
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchRecuperadosVendasResult();
-    QCoro::Task<std::optional<JsonObject>> fetchRecuperadosVendaDetalhe(qint64 saleId);
+    // One sale with its lines; none when the server does not know it (404).
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchRecuperadosVendaDetalhe(qint64 saleId);
     // The server puts back the stock the sale took.
     QCoro::Task<bool> cancelarVendaProdutoRecuperado(qint64 saleId);
 
-    QCoro::Task<QList<JsonObject>> searchOpenverseRecuperado(QString text);
-    QCoro::Task<QList<JsonObject>> searchWikimediaRecuperado(QString text);
+    // The server's image searches: the "results" objects (none when the answer has no
+    // "results"), or why the search could not be made.
+    QCoro::Task<ReadResult<QList<JsonObject>>> searchOpenverseRecuperado(QString text);
+    QCoro::Task<ReadResult<QList<JsonObject>>> searchWikimediaRecuperado(QString text);
 
   private:
     friend QCoro::Task<std::optional<JsonObject>> venderProdutoRecuperadoComChave(SalesRecoveredProductsOps&,

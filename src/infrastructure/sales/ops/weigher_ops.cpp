@@ -67,48 +67,50 @@ QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesWeigherOps::fetchOpenBal
     co_return std::optional<JsonObject>();
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::fetchBalanceiroOperacao(QString codigo,
-                                                                                bool forImport) {
+QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesWeigherOps::fetchBalanceiroOperacao(QString codigo,
+                                                                                            bool forImport) {
     Query query;
     if (forImport) query.append({QStringLiteral("for_import"), QStringLiteral("1")});
     const http::RequestOptions options = sales::yard::receiveTimeout(15000);
     const QString path = operacaoPath(codigo.toUpper());
+    const QString what = QStringLiteral("a operação %1 do balanceiro").arg(codigo.trimmed().toUpper());
+    std::exception_ptr error;
     try {
         const http::HttpResponse response = co_await client().get(path, query, options);
+        if (response.statusCode != 200) co_return sales::readFailure(response.statusCode, what);
         co_return sales::yard::objectWhen(response, 200);
     } catch (const http::HttpError& e) {
         sales::yard::logFailure("fetchBalanceiroOperacao", e);
+        // The import shows the server's own refusal ("already imported", ...).
         if (forImport) sales::yard::throwErrorOr(e, QStringLiteral("Falha ao buscar operacao balanceiro"));
-    } catch (const std::exception& e) {
-        sales::yard::logFailure("fetchBalanceiroOperacao", e);
-        if (forImport) throw;
+        error = std::current_exception();
     } catch (...) {
-        sales::yard::logFailure("fetchBalanceiroOperacao");
-        if (forImport) throw;
+        error = std::current_exception();
     }
-    co_return std::nullopt;
+    const ReadFailure failure = sales::readFailure(error, what);
+    if (failure.statusCode == 404) co_return std::optional<JsonObject>();
+    sales::logReadFailure("fetchBalanceiroOperacao", error);
+    co_return failure;
 }
 
-QCoro::Task<QList<JsonObject>> SalesWeigherOps::fetchBalanceiroOperacoes(bool finalizado, int limit) {
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesWeigherOps::fetchBalanceiroOperacoes(bool finalizado,
+                                                                                     int limit) {
     Query query;
     query.append({QStringLiteral("limit"), QString::number(limit)});
     query.append({QStringLiteral("finalizado"), finalizado ? QStringLiteral("1") : QStringLiteral("0")});
-    const http::RequestOptions options = sales::yard::receiveTimeout(20000);
-    const QString path = QStringLiteral("/api/balanceiro/operacoes");
-    try {
-        const http::HttpResponse response = co_await client().get(path, query, options);
-        if (response.statusCode != 200) co_return QList<JsonObject>{};
-        const auto answer = sales::yard::answerObject(response);
-        if (!answer) co_return QList<JsonObject>{};
-        const auto it = answer->find("operacoes");
-        if (it == answer->end()) co_return QList<JsonObject>{};
-        co_return sales::objectList(*it);
-    } catch (const std::exception& e) {
-        sales::yard::logFailure("fetchBalanceiroOperacoes", e);
-    } catch (...) {
-        sales::yard::logFailure("fetchBalanceiroOperacoes");
-    }
-    co_return QList<JsonObject>{};
+    co_return co_await sales::checkedGet<QList<JsonObject>>(
+        client(), QStringLiteral("/api/balanceiro/operacoes"), query,
+        finalizado ? QStringLiteral("as operações finalizadas do balanceiro")
+                   : QStringLiteral("as operações recentes do balanceiro"),
+        "fetchBalanceiroOperacoes",
+        [](const Json& answer) -> std::optional<QList<JsonObject>> {
+            if (!answer.is_object()) return std::nullopt;
+            const auto it = answer.find("operacoes");
+            if (it == answer.end() || it->is_null()) return QList<JsonObject>();
+            if (!it->is_array()) return std::nullopt;
+            return sales::objectList(*it);
+        },
+        std::nullopt, sales::yard::receiveTimeout(20000));
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::addBalanceiroItem(QString codigo, qint64 materialId,
@@ -194,22 +196,15 @@ QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::uploadBalanceiroImagem(Q
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QByteArray>> SalesWeigherOps::fetchBalanceiroImagemBytes(QString referencia) {
+QCoro::Task<ReadResult<std::optional<QByteArray>>> SalesWeigherOps::fetchBalanceiroImagemBytes(
+    QString referencia) {
     const QString path =
         referencia.startsWith(QLatin1String("/api/"))
             ? referencia
             : QStringLiteral("/api/balanceiro/imagem/content?remote_path=") + json::pathSegment(referencia);
-    const Query noQuery;
-    const http::RequestOptions options = sales::yard::receiveTimeout(30000);
-    try {
-        const http::HttpResponse response = co_await client().get(path, noQuery, options);
-        if (response.statusCode == 200) co_return QByteArray(response.body);
-    } catch (const std::exception& e) {
-        sales::yard::logFailure("fetchBalanceiroImagemBytes", e);
-    } catch (...) {
-        sales::yard::logFailure("fetchBalanceiroImagemBytes");
-    }
-    co_return std::nullopt;
+    const QString what = QStringLiteral("a foto da pesagem");
+    co_return co_await sales::checkedGetBytes(client(), path, {}, sales::yard::receiveTimeout(30000), what,
+                                              "fetchBalanceiroImagemBytes");
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::updateBalanceiroOperacaoCliente(

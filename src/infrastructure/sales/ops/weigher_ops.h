@@ -24,11 +24,13 @@ class SalesWeigherOps : public virtual SalesDataSourceCore {
     // is not an operation). Any other failure (a 5xx, a time-out, a lost connection) is a
     // failure, never "none": a screen that took it for none would open a second operation.
     QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchOpenBalanceiroOperacao(qint64 responsavelUserId);
-    // One operation by code (upper-cased). Nothing on failure; with forImport, a server refusal
-    // that carries a JSON body throws ApiError with its "error" text.
-    QCoro::Task<std::optional<JsonObject>> fetchBalanceiroOperacao(QString codigo, bool forImport = false);
-    // Finished (or still open) operations, newest first as the server sends them; empty on failure.
-    QCoro::Task<QList<JsonObject>> fetchBalanceiroOperacoes(bool finalizado, int limit);
+    // One operation by code (upper-cased); none when the server has no such operation (404, or
+    // an answer that is not an operation), the failure when it could not be asked. With
+    // forImport, a server refusal that carries a JSON body throws ApiError with its "error" text.
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchBalanceiroOperacao(QString codigo,
+                                                                               bool forImport = false);
+    // Finished (or still open) operations, newest first as the server sends them.
+    QCoro::Task<ReadResult<QList<JsonObject>>> fetchBalanceiroOperacoes(bool finalizado, int limit);
 
     // Item writes: the answer object, nothing for an unexpected answer; a server refusal with a
     // JSON body throws ApiError, any other failure the http::HttpError.
@@ -43,8 +45,8 @@ class SalesWeigherOps : public virtual SalesDataSourceCore {
     QCoro::Task<std::optional<JsonObject>> uploadBalanceiroImagem(QString codigo, qint64 itemId, QString tipo,
                                                                   QByteArray bytes, QString fileName);
     // A photo by its reference: an "/api/" path of this server, or a storage path the server
-    // resolves. Nothing on any failure.
-    QCoro::Task<std::optional<QByteArray>> fetchBalanceiroImagemBytes(QString referencia);
+    // resolves. None when the server has no such photo (404).
+    QCoro::Task<ReadResult<std::optional<QByteArray>>> fetchBalanceiroImagemBytes(QString referencia);
 
     // Sets (or with clear, removes) the operation's client; nothing on any failure.
     QCoro::Task<std::optional<JsonObject>> updateBalanceiroOperacaoCliente(QString codigo, bool clear,

@@ -178,8 +178,6 @@ class AuditoriaControllerTest : public QObject {
         const QString conta = QStringLiteral(
             "O histórico de alterações ainda não está disponível nesta conta. Fale com o suporte "
             "Varkendal_.");
-        const QString conexao = QStringLiteral(
-            "Não foi possível consultar o histórico agora. Verifique a conexão e tente novamente.");
         QTest::newRow("one") << 200 << QByteArray(R"({"itens":[{"acao":"INSERT"},"x"],"total":1})")
                              << "1 alteração encontrada" << int(Modo::lista) << "";
         QTest::newRow("total not an integer") << 200 << QByteArray(R"({"itens":[{},{},{}],"total":"muitos"})")
@@ -199,10 +197,13 @@ class AuditoriaControllerTest : public QObject {
             << "0 alterações encontradas" << int(Modo::texto) << "Em manutenção";
         QTest::newRow("unavailable, no message") << 200 << QByteArray(R"({"tabelaDisponivel":false})")
                                                  << "0 alterações encontradas" << int(Modo::texto) << conta;
+        // A log that could not be read shows the failed face, never a text standing for the log.
+        const QString falhou = QStringLiteral(
+            "Não foi possível carregar o histórico de alterações. Verifique a conexão e tente de novo.");
         QTest::newRow("not found") << 404 << QByteArray(R"({"error":"not found"})")
-                                   << "0 alterações encontradas" << int(Modo::texto) << conexao;
+                                   << "0 alterações encontradas" << int(Modo::erro) << falhou;
         QTest::newRow("server error")
-            << 500 << QByteArray() << "0 alterações encontradas" << int(Modo::texto) << conexao;
+            << 500 << QByteArray() << "0 alterações encontradas" << int(Modo::erro) << falhou;
     }
     void answersAreReadLeniently() {
         QFETCH(int, status);

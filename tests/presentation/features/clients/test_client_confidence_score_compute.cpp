@@ -315,7 +315,7 @@ class ClientConfidenceScoreComputeTest : public QObject {
                                             R"({"algoritmoVersao":"v2","limites":{"calculadoV2":"1500,5"}})")
                                      << true << 1500.5
                                      << "Limite modelo v2 (v2). Referencia legado: R$ 0,00.";
-        QTest::newRow("no model") << 500 << QByteArray("{}") << false << 0.0 << "Limite R$ 0,00 — ";
+        QTest::newRow("no model") << 404 << QByteArray("{}") << false << 0.0 << "Limite R$ 0,00 — ";
     }
     void limitInForce() {
         namespace t = client_score_compute_test_detail;
@@ -346,10 +346,11 @@ class ClientConfidenceScoreComputeTest : public QObject {
         QTest::addColumn<QString>("detailBalance");  // "-": absent
         QTest::addColumn<double>("summaryBalance");  // NaN: absent
         QTest::addColumn<double>("balance");
+        // Without an account (404) the register's balance stands in, then the row's.
         QTest::newRow("statement") << 200 << "-250,5" << -40.0 << -100.0;
-        QTest::newRow("detail with a comma") << 500 << "-250,5" << -40.0 << -250.5;
-        QTest::newRow("unreadable detail, the summary") << 500 << "abc" << -40.0 << -40.0;
-        QTest::newRow("nothing") << 500 << "-" << qQNaN() << 0.0;
+        QTest::newRow("detail with a comma") << 404 << "-250,5" << -40.0 << -250.5;
+        QTest::newRow("unreadable detail, the summary") << 404 << "abc" << -40.0 << -40.0;
+        QTest::newRow("nothing") << 404 << "-" << qQNaN() << 0.0;
     }
     void balanceFallback() {
         namespace t = client_score_compute_test_detail;
@@ -372,6 +373,42 @@ class ClientConfidenceScoreComputeTest : public QObject {
             QVERIFY(r.movements.isEmpty());
             QVERIFY(r.weightedCycles.isEmpty());
         }
+    }
+
+    // The credit model decides the limit and the movements score the history: either one that
+    // could not be read gives no score, never the local limit or a history without movements.
+    void unreadModelOrAccountGivesNoScore_data() {
+        QTest::addColumn<int>("profileStatus");
+        QTest::addColumn<int>("statementStatus");
+        QTest::addColumn<QString>("said");
+        const QString profile =
+            QStringLiteral("Não foi possível consultar o perfil de crédito do cliente. Tente novamente.");
+        const QString account =
+            QStringLiteral("Não foi possível consultar o extrato do cliente. Tente novamente.");
+        QTest::newRow("model 500") << 500 << 200 << profile;
+        QTest::newRow("model 503") << 503 << 200 << profile;
+        QTest::newRow("account 500") << 404 << 500 << account;
+        QTest::newRow("account 503") << 404 << 503 << account;
+    }
+    void unreadModelOrAccountGivesNoScore() {
+        namespace t = client_score_compute_test_detail;
+        QFETCH(int, profileStatus);
+        QFETCH(int, statementStatus);
+        QFETCH(QString, said);
+        vk::test::FakeClock clock(t::kNow);
+        DataSourceFixture fx;
+        fx.signIn();
+        t::ServerClient ana = t::ana();
+        ana.profileStatus = profileStatus;
+        ana.statementStatus = statementStatus;
+        t::serve(fx, {ana});
+        QString failure;
+        try {
+            vk::test::await(ClientConfidenceScoreCalculator::compute(t::contact(ana), *fx.dataSource));
+        } catch (const ApiError& e) {
+            failure = e.message();
+        }
+        QCOMPARE(failure, said);
     }
 
     void clientWithoutOrders() {
@@ -444,12 +481,13 @@ class ClientConfidenceScoreComputeTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         t::ServerClient ana = t::ana();
-        ana.detailStatus = 500;  // and the fallback search answers 500 too
+        ana.detailStatus = 500;
         t::serve(fx, {ana});
         const ClientConfidenceScoreResult r =
             vk::test::await(ClientConfidenceScoreCalculator::compute(t::contact(ana), *fx.dataSource));
         QCOMPARE(r.criteria.size(), 12);
-        QVERIFY(t::paths(fx).contains("GET /api/clients"));
+        // A register that could not be read is not stood in for by a search.
+        QVERIFY(!t::paths(fx).contains("GET /api/clients"));
     }
 
     void undatedOrdersFallBackToClientSince() {

@@ -3,6 +3,7 @@
 #include "core/io/pending_io.h"
 #include "core/json/json.h"
 #include "core/json/json_object.h"
+#include "domain/errors/api_error.h"
 #include "presentation/features/app_shell/controller/app_shell_controller.h"
 #include "presentation/features/dashboard/controller/dashboard_controller.h"
 #include "presentation/features/dashboard/dashboard_test_server.h"
@@ -339,15 +340,20 @@ class DashboardSummaryLoaderTest : public QObject {
         QVERIFY(!b.mes.maisComprado.temDados());
     }
 
-    void aServerDownGivesZeros() {
+    // Figures the server could not give are no zero figures: the load fails with the read's
+    // sentence.
+    void aServerDownFails() {
         namespace d = dashboard_summary_loader_test_detail;
         d::Harness h;
         h.server.status = 503;
         DashboardSummaryLoader loader(*h.fx.dataSource);
-        const DashboardBundle b = test::await(loader.carregar());
-        QCOMPARE(b.hoje, DashboardPeriodSummary{});
-        QCOMPARE(b.mes, DashboardPeriodSummary{});
-        QVERIFY(!b.hoje.maisComprado.temDados());
+        QString message;
+        try {
+            test::await(loader.carregar());
+        } catch (const ApiError& e) {
+            message = e.message();
+        }
+        QVERIFY2(message.startsWith(QStringLiteral("Não foi possível consultar")), qPrintable(message));
     }
 
     void anAnswerThatIsNotAnObjectFails() {
@@ -433,12 +439,16 @@ class DashboardSummaryLoaderTest : public QObject {
         SalesLocalDataSource* ds = h.fx.dataSource.get();
         DashboardSummaryLoader::Reads reads;
         reads.appliedSummary = [ds, broken](QDateTime a, QDateTime b, QString s) -> QCoro::Task<JsonObject> {
-            JsonObject answer = co_await ds->fetchOrdersAppliedSummary(a, b, s);
+            const ReadResult<JsonObject> read = co_await ds->fetchOrdersAppliedSummary(a, b, s);
+            if (!read) throw ApiError(read.error());
+            JsonObject answer = read.value();
             if (*broken) co_return JsonObject(Json("texto"));
             co_return answer;
         };
-        reads.materialQuantities = [ds](QDateTime a, QDateTime b, QString s) {
-            return ds->fetchOrderMaterialQuantities(a, b, s);
+        reads.materialQuantities = [ds](QDateTime a, QDateTime b, QString s) -> QCoro::Task<JsonObject> {
+            const ReadResult<JsonObject> read = co_await ds->fetchOrderMaterialQuantities(a, b, s);
+            if (!read) throw ApiError(read.error());
+            co_return read.value();
         };
         DashboardController::Services services;
         services.currentUser = [] { return std::optional(d::account(QStringLiteral("gerente"))); };

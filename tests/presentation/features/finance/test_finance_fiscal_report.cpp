@@ -459,10 +459,11 @@ class FinanceFiscalReportTest : public QObject {
             return test::FakeResponse::json(200, d::json(header));
         });
         int payeeReads3 = 0;
+        int payee3Status = 404;
         s.fx.server.on("GET", "/api/usuarios-pagamento/*", [&](const test::RecordedRequest& r) {
             if (r.path.endsWith("/3")) {
                 ++payeeReads3;
-                return test::FakeResponse::json(500, "{}");
+                return test::FakeResponse::json(payee3Status, "{}");
             }
             const bool first = r.path.endsWith("/1");
             QJsonObject record{
@@ -501,7 +502,7 @@ class FinanceFiscalReportTest : public QObject {
         QCOMPARE(anaLine.itens[0].quantidade, 6.0);
         // A single order keeps its rows as listed.
         QCOMPARE(grupos[1].linhas.first().itens.size(), 2);
-        // The failed payee read is not kept: asked again for its second order.
+        // A payee the server does not have is not kept: asked again for its second order.
         QCOMPARE(payeeReads3, 2);
         QCOMPARE(grupos[2].linhas.first().formaPagamento, QStringLiteral("Não informada"));
         QCOMPARE(grupos[2].quantidadePedidos(), 2);
@@ -513,6 +514,11 @@ class FinanceFiscalReportTest : public QObject {
         // The next report reads the items order by order without asking for the batch.
         test::await(controller.montarGruposRelatorioFiscal());
         QCOMPARE(s.count("POST", "/api/orders/items-batch"), 1);
+
+        // A payee that could not be read stops the report: its orders would pass for ones
+        // without payee data.
+        payee3Status = 500;
+        QVERIFY_THROWS_EXCEPTION(ApiError, test::await(controller.montarGruposRelatorioFiscal()));
     }
 
     // The report reads an order's lines from the server's details, never from the list page:

@@ -3,6 +3,9 @@
 #include "presentation/features/inventory/data/inventory_audit.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
+#include "support/fake_clock.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -207,7 +210,6 @@ class InventoryAuditRulesTest : public QObject {
     void readsTheAnswer() {
         const InventoryAuditAnswer answer = InventoryAuditAnswer::read(
             inventory_audit_test_detail::json(inventory_audit_test_detail::kAudit));
-        QVERIFY(!answer.failed);
         QCOMPARE(answer.items.size(), 3);
         const InventoryAuditItem& cobre = answer.items[0];
         QCOMPARE(cobre.materialId, qint64(11));
@@ -245,20 +247,19 @@ class InventoryAuditRulesTest : public QObject {
         QCOMPARE(s.lastAdjustmentLabel(), last);
     }
 
-    void failedAnswerIsNotAnEmptyStock_data() {
+    // What the server answers is read as it is: an empty stock lists nothing, a marker of its
+    // own changes nothing.
+    void answerAsTheServerGivesIt_data() {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("failed");
-        QTest::newRow("read-only fallback")
-            << QByteArray(R"({"resumo":{},"materiais":[],"movimentacoes":[],"somenteLeitura":true})") << true;
-        QTest::newRow("read-only without the list") << QByteArray(R"({"somenteLeitura":true})") << true;
-        QTest::newRow("a real empty stock") << QByteArray(R"({"resumo":{},"materiais":[]})") << false;
+        QTest::addColumn<int>("items");
+        QTest::newRow("a real empty stock") << QByteArray(R"({"resumo":{},"materiais":[]})") << 0;
         QTest::newRow("read-only with materials")
-            << QByteArray(R"({"somenteLeitura":true,"materiais":[{"material":"Cobre"}]})") << false;
+            << QByteArray(R"({"somenteLeitura":true,"materiais":[{"material":"Cobre"}]})") << 1;
     }
-    void failedAnswerIsNotAnEmptyStock() {
+    void answerAsTheServerGivesIt() {
         QFETCH(QByteArray, body);
-        QFETCH(bool, failed);
-        QCOMPARE(InventoryAuditAnswer::read(JsonObject::parse(body)).failed, failed);
+        QFETCH(int, items);
+        QCOMPARE(InventoryAuditAnswer::read(JsonObject::parse(body)).items.size(), items);
     }
 
     // The rules in their order: the server's classification, adjustments, purchases, sales.
@@ -467,13 +468,56 @@ class InventoryAuditControllerTest : public QObject {
         QVERIFY(!controller.state().loading);
     }
 
+    // An audit or a material's movements that could not be read are no empty stock and no
+    // material without movements: the first load says so with nothing listed, the history gets
+    // the failure.
+    void unreadAuditIsNoEmptyStock_data() {
+        QTest::addColumn<int>("status");
+        test::addFailureRows();
+        QTest::newRow("server answers") << 200;
+    }
+    void unreadAuditIsNoEmptyStock() {
+        QFETCH(int, status);
+        test::FakeClock clock;
+        m_fx->server.on("GET", "/api/inventory/audit", [status](const test::RecordedRequest& r) {
+            if (status != 200) return test::failingAnswer(status);
+            return test::FakeResponse::json(200, r.query.hasQueryItem("material_id")
+                                                     ? QByteArray(inventory_audit_test_detail::kMovements)
+                                                     : QByteArray(R"({"resumo":{},"materiais":[]})"));
+        });
+        InventoryAuditController controller(*m_fx->dataSource);
+        const auto arrived = [this] {
+            return static_cast<int>(m_fx->server.requestsTo("GET", "/api/inventory/audit").size());
+        };
+        auto load = test::startTask(test::finished(QCoro::Task<void>(controller.loadAudit())));
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return load->done; }, arrived, status));
+        QVERIFY(!controller.state().loading);
+        QVERIFY(controller.state().items.isEmpty());
+        InventoryAuditItem cobre;
+        cobre.materialId = 11;
+        auto history = test::startTask(controller.loadMovements(cobre));
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return history->done; }, arrived, status));
+        if (status == 200) {
+            QVERIFY(!controller.state().errorMessage);
+            QCOMPARE(history->result->value().size(), 2);
+            return;
+        }
+        QCOMPARE(controller.state().errorMessage,
+                 std::optional<QString>(QStringLiteral("Não foi possível carregar a auditoria.")));
+        QVERIFY(!*history->result);
+        QCOMPARE(history->result->error(),
+                 QStringLiteral("Não foi possível consultar a auditoria do estoque. Tente novamente."));
+    }
+
     void historyAsksForOneMaterialsMovements() {
         m_fx->server.onJson("GET", "/api/inventory/audit", 200, inventory_audit_test_detail::kMovements);
         InventoryAuditController controller(*m_fx->dataSource);
         InventoryAuditItem cobre;
         cobre.materialId = 11;
         const auto movements = test::await(controller.loadMovements(cobre));
-        QCOMPARE(movements.size(), 2);
+        QCOMPARE(movements.value().size(), 2);
         const QUrlQuery q = m_fx->server.requestsTo("GET", "/api/inventory/audit").last().query;
         QCOMPARE(q.queryItemValue("material_id"), QStringLiteral("11"));
         QCOMPARE(q.queryItemValue("include_movements"), QStringLiteral("true"));
@@ -486,9 +530,9 @@ class InventoryAuditControllerTest : public QObject {
         InventoryAuditController controller(*m_fx->dataSource);
         InventoryAuditItem unnamed;
         unnamed.materialId = 0;
-        QVERIFY(test::await(controller.loadMovements(unnamed)).isEmpty());
+        QVERIFY(test::await(controller.loadMovements(unnamed)).value().isEmpty());
         unnamed.materialId = -3;
-        QVERIFY(test::await(controller.loadMovements(unnamed)).isEmpty());
+        QVERIFY(test::await(controller.loadMovements(unnamed)).value().isEmpty());
         QVERIFY(m_fx->server.requestsTo("GET", "/api/inventory/audit").isEmpty());
     }
 

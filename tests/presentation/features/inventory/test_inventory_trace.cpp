@@ -134,7 +134,6 @@ class InventoryTraceTest : public QObject {
         QCOMPARE(t.totalIdentified, identified);
         QCOMPARE(t.warning().value_or(QString()), warning);
         QCOMPARE(t.origins ? int(t.origins->size()) : -1, rowCount);
-        QVERIFY(!t.apiError);
         QCOMPARE(t.material, QStringLiteral("Cobre"));
     }
 
@@ -153,9 +152,6 @@ class InventoryTraceTest : public QObject {
         const InventoryTraceOrigin blank = InventoryTraceOrigin::fromAnswer(
             d::answerOf(QJsonObject{{"origens", some}}), InventoryItem{"X", "Sem unidade", " ", 4});
         QCOMPARE(blank.summaryLine(), QStringLiteral("2 entrada(s) · total 4.00 UN"));
-        const InventoryTraceOrigin failed = InventoryTraceOrigin::fromAnswer(
-            d::answerOf(QJsonObject{{"origens", QJsonArray{}}, {"erroApi", true}}), d::cobre());
-        QVERIFY(failed.apiError);
     }
 
     void displayNameAndPaymentLine_data() {

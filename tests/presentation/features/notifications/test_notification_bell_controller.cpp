@@ -4,6 +4,9 @@
 #include "services/notifications/in_app_notification_center.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
+#include "support/fake_clock.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -27,7 +30,7 @@ struct Counts {
 
 NotificationBellController::Sources sources(std::function<JsonObject()> reminders, Counts* counts) {
     NotificationBellController::Sources s;
-    s.fetchReminders = [reminders]() -> QCoro::Task<JsonObject> { co_return reminders(); };
+    s.fetchReminders = [reminders]() -> QCoro::Task<ReadResult<JsonObject>> { co_return reminders(); };
     s.countPendingSync = [counts]() -> QCoro::Task<int> {
         if (counts->fail) throw std::runtime_error("locked");
         co_return counts->orders;
@@ -159,7 +162,7 @@ class NotificationBellControllerTest : public QObject {
         Counts counts;
         int loads = 0;
         auto s = sources([] { return JsonObject(); }, &counts);
-        s.fetchReminders = [&loads]() -> QCoro::Task<JsonObject> {
+        s.fetchReminders = [&loads]() -> QCoro::Task<ReadResult<JsonObject>> {
             ++loads;
             co_return JsonObject();
         };
@@ -188,6 +191,52 @@ class NotificationBellControllerTest : public QObject {
         const auto requests =
             fx.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/employees/reminders"));
         QCOMPARE(requests.size(), 1);
+    }
+
+    // Reminders that could not be read are no "nothing due": the reminders and the count shown
+    // stay, and the state says why; an answer afterwards replaces them and clears it.
+    void unreadRemindersKeepTheOldOnes_data() {
+        QTest::addColumn<int>("status");
+        test::addFailureRows();
+        QTest::newRow("server answers") << 200;
+    }
+    void unreadRemindersKeepTheOldOnes() {
+        QFETCH(int, status);
+        test::FakeClock clock;
+        test::DataSourceFixture fx;
+        fx.signIn();
+        int asked = 0;
+        fx.server.on("GET", "/api/employees/reminders", [&asked, status](const test::RecordedRequest&) {
+            if (++asked == 1)
+                return test::FakeResponse::json(200,
+                                                R"({"count":1,"reminders":[{"nome":"Ana","codigo":5}]})");
+            if (status != 200) return test::failingAnswer(status);
+            return test::FakeResponse::json(200, R"({"count":0,"reminders":[]})");
+        });
+        InAppNotificationCenter center;
+        Counts counts;
+        NotificationBellController::Sources s = sources({}, &counts);
+        s.fetchReminders = [&fx] { return fx.dataSource->fetchEmployeeReminders(); };
+        NotificationBellController bell(center, s);
+        test::await(bell.reload());
+        QCOMPARE(bell.state().reminderCount, 1);
+        auto again = test::startTask(test::finished(QCoro::Task<void>(bell.reload())));
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return again->done; }, [&] { return asked - 1; }, status));
+        QVERIFY(!bell.state().loading);
+        if (status == 200) {
+            QCOMPARE(bell.state().reminderCount, 0);
+            QVERIFY(bell.state().reminders.isEmpty());
+            QVERIFY(!bell.state().remindersError);
+            QVERIFY(bell.state().nothingToShow());
+            return;
+        }
+        QCOMPARE(bell.state().reminderCount, 1);
+        QCOMPARE(bell.state().reminders.size(), 1);
+        QCOMPARE(bell.state().remindersError,
+                 std::optional<QString>(QStringLiteral(
+                     "Não foi possível consultar os lembretes de pagamento. Tente novamente.")));
+        QVERIFY(!bell.state().nothingToShow());
     }
 };
 

@@ -349,13 +349,14 @@ class OrdersControllerTest : public QObject {
         h.fx.server.onJson("GET", "/api/orders/applied-summary", 200,
                            R"({"total_geral": "1.234,56", "order_count": 3})");
         const JsonObject summary =
-            vk::test::await(h.controller.fetchOrdersAppliedSummary(start, end, "sale"));
+            vk::test::await(h.controller.fetchOrdersAppliedSummary(start, end, "sale")).value();
         QCOMPARE(summary.toBytes(), QByteArray(R"({"total_geral":"1.234,56","order_count":3})"));
         QCOMPARE(summary.number("total_geral"), 1234.56);
         h.fx.server.onJson("GET", "/api/orders/material-quantities", 200,
                            R"({"data": [{"material": "Alumínio"}], "matchedOrders": 1})");
-        const JsonObject materials = vk::test::await(
-            h.controller.fetchOrderMaterialQuantities(start, end, "purchase", QString("ana")));
+        const JsonObject materials =
+            vk::test::await(h.controller.fetchOrderMaterialQuantities(start, end, "purchase", QString("ana")))
+                .value();
         QCOMPARE(materials.list("data").first().text("material"), QStringLiteral("Alumínio"));
         QCOMPARE(h.fx.server.requests.last().query.queryItemValue("usuario"), QStringLiteral("ana"));
     }

@@ -79,7 +79,7 @@ class ProdutosRecuperadosControllerTest : public QObject {
             d::js("[{'id':'5','nome':'Roda','unidade_medida':'un','tipo_estoque':'REVENDA',"
                   "'estoque_proprio':'2','imagem_url':'https://cdn.example/r.jpg'},3,{'id':6}]"));
         const QList<ProdutoRecuperado> produtos =
-            await(controller.fetchProdutos(false, QStringLiteral(" roda ")));
+            await(controller.fetchProdutosResult(false, QStringLiteral(" roda "))).value();
         QCOMPARE(produtos.size(), 2);
         QCOMPARE(produtos[0].id, 5);
         QCOMPARE(produtos[0].nome, QStringLiteral("Roda"));
@@ -89,10 +89,12 @@ class ProdutosRecuperadosControllerTest : public QObject {
         QCOMPARE(produtos[1].unidadeMedida, QStringLiteral("UN"));
         QCOMPARE(fx.server.requests.last().query.toString(), QStringLiteral("q=roda&ativo=0"));
 
-        await(controller.fetchProdutos());
+        await(controller.fetchProdutosResult());
         QVERIFY(!fx.server.requests.last().rawPath.contains('?'));
+        // A catalogue the server could not give is no empty catalogue.
         fx.server.onJson("GET", "/api/produtos-recuperados", 500, "[]");
-        QVERIFY(await(controller.fetchProdutos()).isEmpty());
+        QCOMPARE(await(controller.fetchProdutosResult()).error(),
+                 QStringLiteral("Não foi possível consultar os produtos. Tente novamente."));
     }
 
     // The whole road of a cart: kept through a restart without the session token, sold with its
@@ -256,12 +258,16 @@ class ProdutosRecuperadosControllerTest : public QObject {
 
         fx.server.onJson("GET", "/api/produtos-recuperados/vendas/15", 200, d::js("{'id':15,'itens':[{}]}"));
         const auto venda = await(controller.fetchVendaDetalhe(15));
-        QVERIFY(venda);
-        QCOMPARE(venda->id, 15);
-        QCOMPARE(venda->itens.size(), 1);
+        QVERIFY(venda && venda.value());
+        QCOMPARE(venda.value()->id, 15);
+        QCOMPARE(venda.value()->itens.size(), 1);
         fx.server.onJson("GET", "/api/produtos-recuperados/vendas/16", 200, d::js("{'id':16,'itens':'x'}"));
-        QCOMPARE(await(controller.fetchVendaDetalhe(16)), std::nullopt);
-        QCOMPARE(await(controller.fetchVendaDetalhe(17)), std::nullopt);  // 404
+        QCOMPARE(await(controller.fetchVendaDetalhe(16)).value(), std::nullopt);
+        QCOMPARE(await(controller.fetchVendaDetalhe(17)).value(), std::nullopt);  // 404
+        // A sale the server could not give is a failure, never "no such sale".
+        fx.server.onJson("GET", "/api/produtos-recuperados/vendas/18", 503, "{}");
+        QCOMPARE(await(controller.fetchVendaDetalhe(18)).error(),
+                 QStringLiteral("Não foi possível consultar a venda. Tente novamente."));
     }
 
     void forwardedOperations() {
@@ -298,9 +304,9 @@ class ProdutosRecuperadosControllerTest : public QObject {
                          d::js("{'results':[{'id':'a'},2]}"));
         fx.server.onJson("GET", "/api/produtos-recuperados/imagens/wikimedia/search", 200,
                          d::js("{'results':[{'id':'b'},{'id':'c'}]}"));
-        QCOMPARE(await(controller.searchOpenverse(QStringLiteral(" roda "))).size(), 1);
+        QCOMPARE(await(controller.searchOpenverse(QStringLiteral(" roda "))).value().size(), 1);
         QCOMPARE(fx.server.requests.last().query.toString(), QStringLiteral("q=roda&page=1"));
-        QCOMPARE(await(controller.searchWikimedia(QStringLiteral("motor"))).size(), 2);
+        QCOMPARE(await(controller.searchWikimedia(QStringLiteral("motor"))).value().size(), 2);
     }
 };
 

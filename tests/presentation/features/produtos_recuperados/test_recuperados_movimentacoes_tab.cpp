@@ -7,6 +7,8 @@
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_movimentacoes_tab.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
+#include "support/fake_clock.h"
 #include "support/fake_print_service.h"
 #include "support/pdf_reader.h"
 #include "support/screen_checks.h"
@@ -93,6 +95,7 @@ struct Historico {
         });
         fx.server.on("GET", "/api/produtos-recuperados/vendas/*", [this](const RecordedRequest& r) {
             const QString id = r.path.section(QLatin1Char('/'), -1);
+            if (detalheStatus != 200) return test::failingAnswer(detalheStatus);
             for (const Json& v : vendas)
                 if (QString::number(v["id"].get<qint64>()) == id && !detalheFalha)
                     return FakeResponse::json(200, QByteArray::fromStdString(v.dump()));
@@ -123,6 +126,8 @@ struct Historico {
     }
     Json vendas;
     bool detalheFalha = false;
+    // Anything but 200: the detail is answered with test::failingAnswer of it.
+    int detalheStatus = 200;
     bool recusar = false;
     QList<QPair<QString, QByteArray>> previews;
     test::DataSourceFixture fx;
@@ -268,6 +273,42 @@ class MovimentacoesTabTest : public QObject {
         QVERIFY(test::waitFor([&] { return !d::snack(&tab).isEmpty(); }));
         QCOMPARE(d::snack(&tab), QStringLiteral("Não foi possível carregar os detalhes da venda #42."));
         QVERIFY(test::waitFor([&] { return !d::visivel<QDialog>(); }));
+    }
+
+    // A sale the server could not give is no sale to act on: no detail with "Cancelar operação"
+    // opens, nothing is cancelled, and the failure says so.
+    void unreadDetailOffersNoCancellation_data() {
+        QTest::addColumn<int>("status");
+        test::addFailureRows();
+        QTest::newRow("server answers") << 200;
+    }
+    void unreadDetailOffersNoCancellation() {
+        namespace d = movimentacoes_tab_test_detail;
+        QFETCH(int, status);
+        test::FakeClock clock;
+        d::Historico h;
+        MovimentacoesTab tab(h.services(), d::Historico::direitos(true, true));
+        tab.resize(1000, 700);
+        tab.show();
+        QVERIFY(test::waitFor([&] { return d::carregado(tab); }));
+        h.detalheStatus = status;
+        const QString caminho = QStringLiteral("/api/produtos-recuperados/vendas/42");
+        test::click(d::card(tab, 42));
+        QVERIFY(test::finishAtTheReceiveLimit(
+            clock, [&] { return !d::snack(&tab).isEmpty() || d::visivel<MovimentacaoDetalheDialog>(); },
+            [&] { return static_cast<int>(h.fx.server.requestsTo("GET", caminho).size()); }, status));
+        if (status == 200) {
+            MovimentacaoDetalheDialog* detalhe = d::visivel<MovimentacaoDetalheDialog>();
+            QVERIFY(detalhe);
+            QVERIFY(detalhe->botao(QStringLiteral("Cancelar operação")));
+            test::click(detalhe->botao(QStringLiteral("Fechar")));
+            QVERIFY(test::waitFor([&] { return !d::visivel<MovimentacaoDetalheDialog>(); }));
+            return;
+        }
+        QCOMPARE(d::snack(&tab), QStringLiteral("Não foi possível consultar a venda. Tente novamente."));
+        QVERIFY(test::waitFor([&] { return !d::visivel<QDialog>(); }));
+        QVERIFY(h.fx.server.requestsTo("POST", "/api/produtos-recuperados/cancelar/42").isEmpty());
+        QVERIFY(!d::card(tab, 42)->badge());
     }
 
     void aRefusedCancellationLeavesTheListAsItWas() {

@@ -6,9 +6,11 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/escpos_reader.h"
+#include "support/failing_read.h"
 #include "support/fake_print_service.h"
 #include "support/fake_raw_spooler.h"
 #include "support/pdf_reader.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 #include "utils/balanceiro_printer_preferences.h"
 #include "utils/preference_store.h"
@@ -594,6 +596,62 @@ class BalanceiroOperacoesControllerTest : public QObject {
         QCOMPARE(p.imagensCarga.size(), 1);
         QCOMPARE(p.imagensCarga.first().tipo, QStringLiteral("foto_carga"));
         QVERIFY(!m_c->state().ocupado);
+    }
+
+    // A stored term or photos that could not be read open no term: signing would replace a
+    // term unasked, or have the driver sign without the photos. The operator reads which failed.
+    void aReadThatFailsOpensNoTerm_data() {
+        namespace d = test_balanceiro_operacoes_controller_detail;
+        QTest::addColumn<QString>("falha");  // empty: the server answers
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("mensagem");
+        const QList<std::pair<QString, QString>> reads{
+            {d::kSaidas + "/rascunho/g-7/termo",
+             QStringLiteral("Não foi possível consultar o termo da carga. Tente novamente.")},
+            {d::kSaidas + "/41/imagens",
+             QStringLiteral("Não foi possível consultar as fotos da linha 41. Tente novamente.")},
+        };
+        for (const auto& [falha, mensagem] : reads)
+            for (const int status : {500, 503, test::kTimeOut}) {
+                const QByteArray name =
+                    (falha + QLatin1Char(' ') +
+                     (status == test::kTimeOut ? QStringLiteral("time-out") : QString::number(status)))
+                        .toUtf8();
+                QTest::newRow(name.constData()) << falha << status << mensagem;
+            }
+        QTest::newRow("answered") << QString() << 200 << QString();
+    }
+    void aReadThatFailsOpensNoTerm() {
+        namespace d = test_balanceiro_operacoes_controller_detail;
+        QFETCH(QString, falha);
+        QFETCH(int, status);
+        QFETCH(QString, mensagem);
+        test::FakeClock clock;
+        load();
+        servePhotos();
+        m_fx->server.onJson("GET", d::kSaidas + "/rascunho/g-7/termo", 200, R"({"exists":true})");
+        m_fx->server.onJson("GET", d::kSaidas + "/rascunho/g-7/imagens-operacao", 200, R"({"items":[]})");
+        if (!falha.isEmpty())
+            m_fx->server.on("GET", falha,
+                            [status](const test::RecordedRequest&) { return test::failingAnswer(status); });
+        m_answers = {true};
+        m_messages.clear();
+        auto gerando = test::startTask(
+            test::finished(QCoro::Task<void>(m_c->gerarTermoCargaFinalizada(entry(QStringLiteral("GC-7"))))));
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return gerando->done; },
+            [&] { return int(m_fx->server.requestsTo("GET", falha).size()); }, status));
+        QVERIFY(!m_c->state().ocupado);
+        if (falha.isEmpty()) {
+            QCOMPARE(m_questions.size(), 1);
+            QCOMPARE(m_launched.size(), 1);
+            QVERIFY(m_messages.isEmpty());
+            return;
+        }
+        QVERIFY(m_launched.isEmpty());
+        QCOMPARE(m_messages, QStringList{mensagem});
+        // The replacement is asked about only once the stored term could be looked up.
+        QCOMPARE(m_questions.size(), falha.endsWith(QLatin1String("/termo")) ? 0 : 1);
     }
 
     void aLineNotWeighedEntersWithZero() {

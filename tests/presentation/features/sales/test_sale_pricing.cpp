@@ -153,9 +153,10 @@ class SalePricingTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/price-tables/resolve", 200, answer);
         const MaterialItem material{.id = materialId, .name = QStringLiteral("Cobre")};
-        QTEST(await(SalePricing::fetchMaterialPriceFromDb(*fx.dataSource, material, priceType,
-                                                          QStringLiteral("Ouro"))),
-              "expected");
+        const ReadResult<std::optional<double>> read = await(SalePricing::fetchMaterialPriceFromDb(
+            *fx.dataSource, material, priceType, QStringLiteral("Ouro")));
+        QVERIFY(read);
+        QTEST(read.value(), "expected");
         const auto sent = fx.server.requestsTo("GET", "/api/price-tables/resolve");
         if (materialId.trimmed().isEmpty()) {
             QVERIFY(sent.isEmpty());

@@ -353,12 +353,11 @@ class SalesControllerLoadingTest : public QObject {
         h.fx.server.onJson("GET", "/api/clients", 200, R"([{"name":"Bia"},{"nome":"Ana"}])");
         h.fx.server.onJson("GET", "/api/suppliers", 200, R"([{"name":"Zeca"},"Ana"])");
         h.fx.server.onJson("GET", "/api/partners", 200, R"([{"nome":"Sócio Um"}])");
-        QCOMPARE(await(h.controller->fetchClients()), (QStringList{"Bia", "Ana"}));
-        QCOMPARE(await(h.controller->fetchSuppliers()), (QStringList{"Ana", "Bia", "Zeca"}));
-        QCOMPARE(await(h.controller->fetchPartners()), QStringList{"Sócio Um"});
+        QCOMPARE(await(h.controller->fetchSuppliersResult()).value(), (QStringList{"Ana", "Bia", "Zeca"}));
+        QCOMPARE(await(h.controller->fetchPartners()).value(), QStringList{"Sócio Um"});
 
         h.fx.server.onJson("GET", "/api/partners", 500, "{}");
-        QCOMPARE(await(h.controller->fetchPartners()), QStringList());
+        QCOMPARE(await(h.controller->fetchPartners()).failure().statusCode, 500);
     }
 };
 

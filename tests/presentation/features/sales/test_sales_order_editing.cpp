@@ -308,7 +308,9 @@ class SalesOrderEditingTest : public QObject {
         QVERIFY(!await(h.controller->loadOrderForEditing(QStringLiteral("78"),
                                                          test_sales_order_editing_detail::order("{}"))));
         QCOMPARE(h.state(), before);
-        QVERIFY(!await(h.controller->fetchOrderForEditing(QStringLiteral("78"))).has_value());
+        const ReadResult<std::optional<JsonObject>> none =
+            await(h.controller->fetchOrderForEditing(QStringLiteral("78")));
+        QVERIFY(none && !none.value());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "presentation/features/sales/controller/sales_submission_exception.h"
 #include "presentation/features/sales/sales_test_support.h"
 #include "support/async.h"
+#include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/running_task.h"
 #include "support/test_registry.h"
@@ -228,6 +229,55 @@ class SalesSubmissionsTest : public QObject {
                  message);
         QVERIFY(!h.controller->isFinalizing());
         QCOMPARE(h.state(), before);
+    }
+
+    // A purchase paid to another payee makes it the supplier's default, sending the register
+    // back whole: only from the whole register. A register that could not be read, or only
+    // the short record a search stands in with, sends nothing, and the operator is told; the
+    // purchase itself is stored either way.
+    void defaultPayeeOnlyFromTheWholeRegister_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("upserted");
+        QTest::addColumn<QString>("aviso");
+        const QString notUpdated = QStringLiteral("O pagamento padrão de Joao não foi atualizado: ");
+        const QString unread =
+            notUpdated + QStringLiteral("Não foi possível consultar o cadastro do cliente. Tente novamente.");
+        QTest::newRow("500") << 500 << false << unread;
+        QTest::newRow("503") << 503 << false << unread;
+        QTest::newRow("time-out") << test::kTimeOut << false << unread;
+        QTest::newRow("no register, only the short record")
+            << 404 << false << notUpdated + QStringLiteral("cadastro completo indisponível.");
+        QTest::newRow("control: the whole register") << 200 << true << QString();
+    }
+    void defaultPayeeOnlyFromTheWholeRegister() {
+        QFETCH(int, status);
+        QFETCH(bool, upserted);
+        QFETCH(QString, aviso);
+        test::FakeClock clock;
+        SalesHarness h;
+        h.serveDesk();
+        test_sales_submissions_detail::serveRegister(h);
+        if (status != 200)
+            h.fx.server.on("GET", "/api/clients/7", [status](const RecordedRequest&) {
+                return status == 404 ? FakeResponse::json(404, "{}") : test::failingAnswer(status);
+            });
+        h.fx.server.onJson("POST", "/api/orders", 201, test_sales_submissions_detail::kStored);
+        await(h.controller->loadInitialData());
+        h.controller->selectSupplier(QStringLiteral("Joao"));
+        h.controller->addPurchaseLine(QStringLiteral("Cobre"), 10, 2, 30);
+        auto run = test::startTask(h.controller->finalizePurchase(test_sales_submissions_detail::payTo(5)));
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return run->done; }, [&] { return h.requests("GET", "/api/clients/7"); }, status));
+        const OrderSubmissionResult& r = *run->result;
+        QCOMPARE(r.orderNumber, 700);
+        QCOMPARE(r.aviso.value_or(QString()), aviso);
+        const auto upserts = h.fx.server.requestsTo("POST", "/api/clients/upsert");
+        QCOMPARE(!upserts.isEmpty(), upserted);
+        if (upserted) {
+            const Json sent = test_sales_submissions_detail::bodyOf(upserts.first());
+            QVERIFY(sent["pagamento_id"] == Json("5"));
+            QVERIFY(sent["telefone"] == Json("119"));
+        }
     }
 
     void overlappingPurchasesStoreOneOrder() {

@@ -418,7 +418,8 @@ class AdministracaoScreenTest : public QObject {
         QVERIFY(vk::test::waitFor([&] { return rig.auditTab() != nullptr && server.auditLoads() == 1; }));
     }
 
-    // A failed request tells the connection text in the list area, with no retry button there.
+    // A failed request shows the failed face in the list area, with its retry button, never a
+    // text standing for the log.
     void aFailedRequestIsTold() {
         AdministracaoRig rig;
         rig.fx.server.onJson("GET", "/api/audit/log", 500, R"({"error":"boom"})");
@@ -428,11 +429,12 @@ class AdministracaoScreenTest : public QObject {
         AuditoriaTab* audit = rig.auditTab();
         QVERIFY(audit->narrowLayout());
         QVERIFY(screen->narrowLayout());
-        QCOMPARE(audit->listArea()->currentWidget(), audit->listText());
-        QCOMPARE(audit->listText()->text(),
-                 QStringLiteral(
-                     "Não foi possível consultar o histórico agora. Verifique a conexão e tente novamente."));
-        QVERIFY(!audit->retryButton()->isVisible());
+        QCOMPARE(audit->listArea()->currentWidget(), audit->errorText()->parentWidget());
+        QCOMPARE(
+            audit->errorText()->text(),
+            QStringLiteral(
+                "Não foi possível carregar o histórico de alterações. Verifique a conexão e tente de novo."));
+        QVERIFY(audit->retryButton()->isVisible());
         vk::test::ScopedAppLook look;
         vk::test::applyLook(QStringLiteral("light"));
         vk::test::grabToPng(screen, QStringLiteral("administracao_estreita_light"));

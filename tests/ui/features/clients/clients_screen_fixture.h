@@ -146,7 +146,7 @@ class ClientsScreenFixture : public QObject {
             // Bruno's register answers with another client's record.
             if (key == QLatin1String("18"))
                 return test::FakeResponse::json(200, R"({"id":99,"nome":"Outro"})");
-            // Zeca's register cannot be read: the data source falls back to the short list record.
+            // Zeca's register cannot be read: a failure, never the short list record.
             if (key == QLatin1String("20")) return test::FakeResponse::json(500, R"({"message":"erro"})");
             for (const QJsonObject& c : m_clients)
                 if (QString::number(c.value("id").toInt()) == key || c.value("nome").toString() == key) {

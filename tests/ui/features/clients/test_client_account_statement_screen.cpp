@@ -614,6 +614,21 @@ class ClientAccountStatementScreenTest : public QObject {
         QTest::mouseClick(dialog->findChild<QPushButton*>("estornoConfirm"), Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return SnackBar::current(&screen)->text() == "Caixa fechado"; }));
 
+        // A refusal that says why only in "mensagem" (or "message") is still a refusal.
+        for (const QByteArray& refused : {QByteArray(R"({"mensagem":"Lançamento conciliado"})"),
+                                          QByteArray(R"({"message":"Fora do prazo"})")}) {
+            const QString said = QJsonDocument::fromJson(refused).object().begin().value().toString();
+            m_actionAnswer = test::FakeResponse::json(409, refused);
+            const qsizetype readsBefore = reads().size();
+            choose(actionsOf(14), "Estornar");
+            dialog = d::waitDialog("estornoDialog");
+            QTest::keyClicks(dialog->findChild<QPlainTextEdit*>("estornoMotivo"), "x");
+            QTest::mouseClick(dialog->findChild<QPushButton*>("estornoConfirm"), Qt::LeftButton);
+            QVERIFY(test::waitFor([&] { return SnackBar::current(&screen)->text() == said; }));
+            QVERIFY(!screen.busy());
+            QCOMPARE(reads().size(), readsBefore);  // nothing reloads after a refusal
+        }
+
         m_actionAnswer = test::FakeResponse::json(200, R"({"ok":true})");
         const qsizetype before = reads().size();
         choose(actionsOf(14), "Estornar");

@@ -118,19 +118,16 @@ class ClientsScreenFormTest : public ClientsScreenFixture {
         QCOMPARE(confirm.context->asked, 1);
         (void)idle();
 
-        // Without the whole register the edit is not sent: it would blank the stored fields.
+        // Without the whole register no form opens: its save would blank the stored fields. The
+        // screen says the register could not be read.
         const int upserts = static_cast<int>(server().requestsTo("POST", "/api/clients/upsert").size());
         QVERIFY(choose("Zeca Sem Saldo", "Alterar cadastro"));
-        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() != nullptr; }));
-        form = d::openDialog<ClientFormDialog>();
-        QCOMPARE(form->nameField()->text(), QStringLiteral("Zeca Sem Saldo"));
-        QPointer<ClientFormDialog> zeca(form);
-        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor(
-            [&] { return zeca && d::snack(zeca) == QLatin1String("Falha ao salvar cadastro."); }));
+        QVERIFY(test::waitFor([&] {
+            return d::snack(&screen) ==
+                   QStringLiteral("Não foi possível consultar o cadastro do cliente. Tente novamente.");
+        }));
+        QVERIFY(!d::openDialog<ClientFormDialog>());
         QCOMPARE(server().requestsTo("POST", "/api/clients/upsert").size(), upserts);
-        QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() == nullptr; }));
     }
 
     void narrowFormSheet() {
@@ -151,6 +148,59 @@ class ClientsScreenFormTest : public ClientsScreenFixture {
         QTest::mouseClick(form->backButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() == nullptr; }));
         QVERIFY(server().requestsTo("POST", "/api/clients/upsert").isEmpty());
+    }
+
+    // A new client is never saved without a code: when the next code cannot be read the form
+    // opens with it blank, and "Salvar" asks again and, failing again, sends nothing and says
+    // so. With the server answering, the code it proposes is the one saved.
+    void unreadNextCodeSavesNothing_data() {
+        QTest::addColumn<int>("status");
+        test::addFailureRows();
+        QTest::newRow("control: the code comes") << 200;
+    }
+    void unreadNextCodeSavesNothing() {
+        QFETCH(int, status);
+        namespace d = clients_screen_test_detail;
+        test::FakeClock clock;
+        if (status != 200)
+            server().on("GET", "/api/clients/next-code",
+                        [status](const test::RecordedRequest&) { return test::failingAnswer(status); });
+        const auto asked = [this] {
+            return int(server().requestsTo("GET", "/api/clients/next-code").size());
+        };
+        ClientsScreen& screen = open();
+        QTest::mouseClick(screen.createButton(), Qt::LeftButton);
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [] { return d::openDialog<ClientFormDialog>() != nullptr; }, asked, status));
+        ClientFormDialog* form = d::openDialog<ClientFormDialog>();
+        QCOMPARE(form->codeField()->text(), status == 200 ? QStringLiteral("31") : QString());
+        QPointer<ClientFormDialog> guard(form);
+        test::typeText(form->nameField(), QStringLiteral("Reciclagem Nova"));
+        const int before = asked();
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        if (status == 200) {
+            QVERIFY(
+                test::waitFor([&] { return !server().requestsTo("POST", "/api/clients/upsert").isEmpty(); }));
+            QCOMPARE(test::bodyOf(server().requestsTo("POST", "/api/clients/upsert").first())
+                         .value("codigo")
+                         .toString(),
+                     QStringLiteral("31"));
+            (void)idle();
+            return;
+        }
+        // The save ends (its button comes back) without sending the client.
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return guard && asked() > before && form->saveButton()->isEnabled(); },
+            [&] { return asked() - before; }, status));
+        // The snack's own timer runs on the same clock a time-out moves past.
+        if (status != test::kTimeOut)
+            QCOMPARE(
+                d::snack(guard),
+                QStringLiteral("Não foi possível consultar o próximo código de cliente. Tente novamente."));
+        QVERIFY(server().requestsTo("POST", "/api/clients/upsert").isEmpty());
+        QVERIFY(form->codeField()->text().isEmpty());
+        QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() == nullptr; }));
     }
 
     // With the price tables unreadable a client's table is unknown: no form offers "Padrão" for
@@ -275,11 +325,13 @@ class ClientsScreenFormTest : public ClientsScreenFixture {
         QVERIFY(test::waitFor(
             [&] { return d::snack(&screen) == QLatin1String("Falha ao atribuir pagamento."); }));
         SnackBar::current(&screen)->dismiss();
+        // A register that could not be read offers no payee to pick: nothing would be sent.
         QVERIFY(choose("Zeca Sem Saldo", "Atribuir pagamento"));
-        QVERIFY(test::waitFor([] { return d::openDialog<PagamentoPickerDialog>() != nullptr; }));
-        QTest::mouseClick(d::openDialog<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor(
-            [&] { return d::snack(&screen) == QLatin1String("Falha ao atribuir pagamento."); }));
+        QVERIFY(test::waitFor([&] {
+            return d::snack(&screen) ==
+                   QStringLiteral("Não foi possível consultar o cadastro do cliente. Tente novamente.");
+        }));
+        QVERIFY(!d::openDialog<PagamentoPickerDialog>());
         QVERIFY(choose("Carla Dias", "Atribuir pagamento"));
         QVERIFY(test::waitFor([] { return d::openDialog<PagamentoPickerDialog>() != nullptr; }));
         QTest::mouseClick(d::openDialog<PagamentoPickerDialog>()->cancelButton(), Qt::LeftButton);

@@ -2,6 +2,7 @@
 #include "core/io/pending_io.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/theme_apply.h"
+#include "domain/errors/api_error.h"
 #include "presentation/features/dashboard/dashboard_test_server.h"
 #include "presentation/features/dashboard/view/dashboard_screen.h"
 #include "support/data_source_fixture.h"
@@ -270,12 +271,16 @@ class DashboardScreenTest : public QObject {
         services.currentUser = [] { return std::optional(d::account(QStringLiteral("gerente"))); };
         DashboardSummaryLoader::Reads reads;
         reads.appliedSummary = [ds, failing](QDateTime a, QDateTime b, QString s) -> QCoro::Task<JsonObject> {
-            JsonObject answer = co_await ds->fetchOrdersAppliedSummary(a, b, s);
+            const ReadResult<JsonObject> read = co_await ds->fetchOrdersAppliedSummary(a, b, s);
+            if (!read) throw ApiError(read.error());
+            JsonObject answer = read.value();
             if (*failing) throw std::runtime_error("falha simulada");
             co_return answer;
         };
-        reads.materialQuantities = [ds](QDateTime a, QDateTime b, QString s) {
-            return ds->fetchOrderMaterialQuantities(a, b, s);
+        reads.materialQuantities = [ds](QDateTime a, QDateTime b, QString s) -> QCoro::Task<JsonObject> {
+            const ReadResult<JsonObject> read = co_await ds->fetchOrderMaterialQuantities(a, b, s);
+            if (!read) throw ApiError(read.error());
+            co_return read.value();
         };
         services.reads = reads;
         DashboardScreen screen(std::move(services));

@@ -10,6 +10,7 @@
 #include "presentation/widgets/load_state_view.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
@@ -528,6 +529,87 @@ class PaymentsTabTest : public QObject {
         QVERIFY(load->showsContent());
         QVERIFY(load->retryButton()->isVisibleTo(page));
         test::grabToPng(page, QStringLiteral("payments_page_failed_reload"));
+        delete page;
+    }
+
+    // A forecast (or its history) that could not be read is no "cadastre salario" and no
+    // "nothing to pay": the failure shows above the forecast with its retry, a forecast shown
+    // before stays under it, and once read the forecast shows.
+    void forecastThatCouldNotBeReadIsNoEmptyForecast_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        for (const char* path : {"previsao-pagamento", "previsao-pagamento/historico"}) {
+            QTest::addRow("%s 500", path) << QString::fromLatin1(path) << 500;
+            QTest::addRow("%s 503", path) << QString::fromLatin1(path) << 503;
+            QTest::addRow("%s time-out", path) << QString::fromLatin1(path) << test::kTimeOut;
+        }
+        QTest::addRow("server answers") << QStringLiteral("previsao-pagamento") << 200;
+    }
+    void forecastThatCouldNotBeReadIsNoEmptyForecast() {
+        namespace ptt_d = payments_tab_test_detail;
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        ptt_d::servirPaginas(m_fx->server);
+        const QString caminho = QStringLiteral("/api/employees/12/") + path;
+        bool falhar = status != 200;
+        const QByteArray resposta =
+            path == QLatin1String("previsao-pagamento")
+                ? QByteArray(
+                      R"({"previsao":{"status":"pendente","data_vencimento":"2024-07-05 00:00:00",)"
+                      R"("valor_previsto":1700,"periodo_inicio":"2024-06-01","periodo_fim":"2024-06-30"}})")
+                : QByteArray(R"({"historico":[]})");
+        m_fx->server.on("GET", caminho, [&falhar, status, resposta](const test::RecordedRequest&) {
+            return falhar ? test::failingAnswer(status) : test::FakeResponse::json(200, resposta);
+        });
+        PaymentsTabInput input;
+        input.codigo = 12;
+        input.nome = QStringLiteral("Ana Souza");
+        input.salarioBase = 2200;
+        input.periodicidade = QStringLiteral("mensal");
+        auto* page = new PaymentsTab(input, *m_fx->dataSource, *m_employees, {}, m_host.get());
+        page->resize(m_host->size());
+        page->show();
+        auto* carga = test::findByName<LoadStateView>(page, QStringLiteral("pagamentosPrevisaoCarga"));
+        auto* vazia = test::findByName<QLabel>(page, QStringLiteral("previsaoVazia"));
+        auto* cartao = test::findByName<QWidget>(page, QStringLiteral("previsaoCard"));
+        const auto lidas = [&] { return static_cast<int>(m_fx->server.requestsTo("GET", caminho).size()); };
+        const auto parada = [&] { return !page->controller()->state().loadingPrevisao && lidas() > 0; };
+        QVERIFY(test::finishAtTheReceiveLimit(*m_clock, parada, lidas, status));
+        const QString failed = PaymentsTabController::falhaPrevisao();
+        QCOMPARE(failed,
+                 QStringLiteral("Não foi possível carregar a previsão de pagamento. Tente novamente."));
+        if (status == 200) {
+            QVERIFY(carga->failureText().isEmpty());
+            QVERIFY(cartao->isVisibleTo(page));
+            QVERIFY(!vazia->isVisibleTo(page));
+            delete page;
+            return;
+        }
+        QCOMPARE(carga->failureText(), failed);
+        QVERIFY(carga->retryButton()->isVisibleTo(page));
+        QVERIFY(!vazia->isVisibleTo(page));
+        QVERIFY(!cartao->isVisibleTo(page));
+        test::grabToPng(page, QStringLiteral("payments_forecast_failed"));
+
+        // "Tentar novamente" reads it again.
+        falhar = false;
+        test::click(carga->retryButton());
+        QVERIFY(test::waitFor([&] { return !page->controller()->state().previsaoErro && parada(); }));
+        QVERIFY(carga->failureText().isEmpty());
+        QVERIFY(cartao->isVisibleTo(page));
+        const QString titulo = test::findByName<QLabel>(page, QStringLiteral("previsaoTitulo"))->text();
+
+        // A reload that fails keeps the forecast shown under the failure.
+        falhar = true;
+        const int antes = lidas();
+        page->controller()->loadPrevisaoHistorico();
+        QVERIFY(test::finishAtTheReceiveLimit(
+            *m_clock, [&] { return !page->controller()->state().loadingPrevisao && lidas() > antes; },
+            [&] { return lidas() - antes; }, status));
+        QCOMPARE(carga->failureText(), failed);
+        QVERIFY(cartao->isVisibleTo(page));
+        QCOMPARE(test::findByName<QLabel>(page, QStringLiteral("previsaoTitulo"))->text(), titulo);
+        QVERIFY(!vazia->isVisibleTo(page));
         delete page;
     }
 

@@ -14,6 +14,7 @@
 #include "presentation/features/inventory/widgets/inventory_stock_tab.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/pdf_reader.h"
 #include "support/screen_checks.h"
@@ -359,18 +360,89 @@ class InventoryTransferScreenTest : public QObject {
         QVERIFY(d::openTopLevel<InventoryCountHistoryDialog>() == nullptr);
     }
 
+    // A trace the server could not give is no empty origin: the operator is told, and no
+    // dialog opens on it.
+    void traceFailureSaysSo_data() {
+        QTest::addColumn<int>("status");
+        test::addFailureRows();
+        QTest::newRow("server answers") << 200;
+    }
     void traceFailureSaysSo() {
         namespace d = inventory_transfer_screen_test_detail;
-        m_fx->server.onJson("GET", "/api/inventory/trace-origin", 500, "{}");
+        QFETCH(int, status);
+        if (status != 200)
+            m_fx->server.on("GET", "/api/inventory/trace-origin",
+                            [status](const test::RecordedRequest&) { return test::failingAnswer(status); });
         InventoryScreen& screen = open();
         screen.services().hooks.traceOrigin(screen, screen.controller().state().items.value(1));
-        QVERIFY(test::waitFor([&] { return !test::snackText(&screen).isEmpty(); }));
+        QVERIFY(test::finishAtTheReceiveLimit(
+            *m_clock,
+            [&] {
+                return !test::snackText(&screen).isEmpty() ||
+                       d::openTopLevel<InventoryTraceOriginDialog>() != nullptr;
+            },
+            [this] {
+                return static_cast<int>(m_fx->server.requestsTo("GET", "/api/inventory/trace-origin").size());
+            },
+            status));
+        if (status == 200) {
+            QVERIFY(test::snackText(&screen).isEmpty());
+            auto* dialog = d::openTopLevel<InventoryTraceOriginDialog>();
+            QVERIFY(dialog);
+            dialog->reject();
+            QVERIFY(test::waitFor([] { return d::openTopLevel<InventoryTraceOriginDialog>() == nullptr; }));
+            return;
+        }
         QCOMPARE(test::snackText(&screen),
                  QStringLiteral("Não foi possível carregar o rastreio. Tente de novo em instantes."));
         QVERIFY(d::openTopLevel<InventoryTraceOriginDialog>() == nullptr);
         d::settle();
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!(w->isVisible() && w->objectName() == QLatin1String("inventoryTraceWaiting")));
+    }
+
+    // A past count the server could not give prints nothing and says so; one it does not know
+    // says so as before; one it gives opens its sheet.
+    void countPdfOfAnUnreadCount_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("told");  // empty: the preview opens
+        const QString failed = QStringLiteral("Não foi possível consultar o inventário. Tente novamente.");
+        QTest::newRow("500") << 500 << failed;
+        QTest::newRow("503") << 503 << failed;
+        QTest::newRow("time-out") << test::kTimeOut << failed;
+        QTest::newRow("unknown count") << 404 << QStringLiteral("Nao foi possivel carregar o inventario.");
+        QTest::newRow("server answers") << 200 << QString();
+    }
+    void countPdfOfAnUnreadCount() {
+        namespace d = inventory_transfer_screen_test_detail;
+        QFETCH(int, status);
+        QFETCH(QString, told);
+        m_fx->server.on("GET", "/api/inventory/12", [status](const test::RecordedRequest&) {
+            if (status == 200)
+                return test::FakeResponse::json(200, R"({"usuario":"joana","itens":[{"codigo":"M0"}]})");
+            if (status == 404) return test::FakeResponse::json(404, R"({"error":"nao encontrado"})");
+            return test::failingAnswer(status);
+        });
+        InventoryScreen& screen = open();
+        vk::spawn(exportarPdfInventarioHistorico(screen, 12));
+        QVERIFY(test::finishAtTheReceiveLimit(
+            *m_clock,
+            [&] {
+                auto* preview = d::openTopLevel<PdfPreviewScreen>();
+                return !test::snackText(&screen).isEmpty() || (preview && preview->pageCount() > 0);
+            },
+            [this] { return static_cast<int>(m_fx->server.requestsTo("GET", "/api/inventory/12").size()); },
+            status));
+        if (told.isEmpty()) {
+            auto* preview = d::openTopLevel<PdfPreviewScreen>();
+            QVERIFY(preview);
+            QCOMPARE(preview->title(), QStringLiteral("Inventario #12"));
+            QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
+            QVERIFY(test::waitFor([] { return d::openTopLevel<PdfPreviewScreen>() == nullptr; }));
+            return;
+        }
+        QCOMPARE(test::snackText(&screen), told);
+        QVERIFY(d::openTopLevel<PdfPreviewScreen>() == nullptr);
     }
 };
 

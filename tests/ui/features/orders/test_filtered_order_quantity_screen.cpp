@@ -224,9 +224,9 @@ class FilteredOrderQuantityScreenTest : public QObject {
         }
     }
 
-    // A failed read shows zeros and the empty period, no message; without the profit right only
-    // the value card is shown, across the row.
-    void failureShowsZerosAndNoProfitCard() {
+    // A failed read says so where the list goes, never "no materials in the period"; without the
+    // profit right only the value card is shown, across the row.
+    void failureIsShownAndNoProfitCard() {
         namespace t = test_filtered_quantity_detail;
         m_fx->server.onJson("GET", t::kQuantities, 500, R"({"message":"falhou"})");
         m_fx->server.onJson("GET", t::kSummary, 500, R"({"message":"falhou"})");
@@ -239,7 +239,7 @@ class FilteredOrderQuantityScreenTest : public QObject {
                  QStringLiteral("R$ 0,00"));
         QVERIFY(test::findShownByName(m_screen.get(), QStringLiteral("quantityEmpty")));
         QCOMPARE(t::labelText(m_screen.get(), QStringLiteral("quantityEmpty")),
-                 QStringLiteral("Sem materiais comprados nesse período."));
+                 QStringLiteral("Não foi possível carregar as quantidades do período. Tente novamente."));
         QVERIFY(!test::findShownByName(m_screen.get(), QStringLiteral("quantityProfitCard")));
         auto* value = test::findShownByName(m_screen.get(), QStringLiteral("quantityValueCard"));
         auto* row = test::findShownByName(m_screen.get(), QStringLiteral("quantityValueRow"));

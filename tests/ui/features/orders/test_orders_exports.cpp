@@ -10,10 +10,12 @@
 #include "support/async.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/fake_file_picker.h"
 #include "support/pdf_reader.h"
 #include "support/recording_url_launcher.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
@@ -325,6 +327,88 @@ class OrdersExportsTest : public QObject {
             return test::snackText(m_screen.get()) ==
                    QStringLiteral("1 pedido(s) não puderam ser lidos e ficaram fora do PDF.");
         }));
+    }
+
+    // An order whose lines could not be read gives no PDF: the export stops, names it, and
+    // saves nothing; with the server answering the PDF is saved as before. (A silent batch is
+    // left out: the fake server would keep the connection the order reads come next on.)
+    void anOrderNotReadGivesNoPdf_data() {
+        QTest::addColumn<QString>("pdf");  // "marcados" or "filtrados"
+        QTest::addColumn<int>("status");   // 200: the server answers
+        for (const char* pdf : {"marcados", "filtrados"}) {
+            QTest::addRow("%s 500", pdf) << QString::fromLatin1(pdf) << 500;
+            QTest::addRow("%s 503", pdf) << QString::fromLatin1(pdf) << 503;
+            QTest::addRow("%s time-out", pdf) << QString::fromLatin1(pdf) << test::kTimeOut;
+            QTest::addRow("%s answered", pdf) << QString::fromLatin1(pdf) << 200;
+        }
+    }
+    void anOrderNotReadGivesNoPdf() {
+        QFETCH(QString, pdf);
+        QFETCH(int, status);
+        m_rows = 2;
+        m_total = 2;
+        open(QSize(1366, 768));
+        QTemporaryDir dir;
+        const QString target = dir.filePath(pdf + QStringLiteral(".pdf"));
+        m_picker->saveAnswers << target;
+        if (status != 200) {
+            const auto failing = [status](const RecordedRequest&) { return test::failingAnswer(status); };
+            m_fx->server.on("POST", "/api/orders/items-batch", [status](const RecordedRequest&) {
+                return test::failingAnswer(status == test::kTimeOut ? 404 : status);
+            });
+            m_fx->server.onJson("GET", "/api/orders/100/details", 200,
+                                R"([{"material":"Cobre","quantity":1}])");
+            m_fx->server.on("GET", "/api/orders/99/details", failing);
+        }
+        const bool marked = pdf == QLatin1String("marcados");
+        if (marked) {
+            m_screen->toggleOrderMark(QStringLiteral("100"));
+            m_screen->toggleOrderMark(QStringLiteral("99"));
+        }
+        const auto lines = [this] {
+            return int(m_fx->server.requestsTo("GET", "/api/orders/99/details").size());
+        };
+        auto exporting = test::startTask(test::finished(QCoro::Task<void>(
+            marked ? m_screen->exportMarkedOrdersPdf() : m_screen->exportFilteredOrdersPdf())));
+        if (status == 200) {
+            QVERIFY(test::waitFor([&] { return test::openDialog<PdfPreviewScreen>() != nullptr; }));
+            test::closeVisibleDialogs();
+            QVERIFY(test::waitFor([&] { return exporting->done; }));
+            QVERIFY(QFile::exists(target));
+            QVERIFY(test::snackText(m_screen.get()).startsWith(QStringLiteral("PDF salvo: ")));
+            return;
+        }
+        // A silent read is given up once the clock passes the client's wait (30 s), and no further:
+        // the message that follows keeps its own time on screen.
+        for (int seen = 0; !exporting->done;) {
+            QVERIFY(QTest::qWaitFor([&] { return exporting->done || lines() > seen; }, 10000));
+            seen = lines();
+            if (!exporting->done && status == test::kTimeOut) m_clock->advance(30001);
+        }
+        QCOMPARE(test::snackText(m_screen.get()),
+                 QStringLiteral("Falha ao gerar o PDF: Não foi possível carregar os itens do pedido 99. "
+                                "Tente novamente."));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(m_picker->suggestedNames.isEmpty());
+        QVERIFY(!test::openDialog<PdfPreviewScreen>());
+    }
+
+    // A marked order outside the list that could not be read stops the PDF and is named.
+    void aMarkedOrderNotReadGivesNoPdf() {
+        open(QSize(1366, 768));
+        QTemporaryDir dir;
+        m_picker->saveAnswers << dir.filePath(QStringLiteral("a.pdf"));
+        m_fx->server.onJson("GET", "/api/orders/5555", 503, "<html>Service Unavailable</html>");
+        m_screen->toggleOrderMark(QStringLiteral("100"));
+        m_screen->toggleOrderMark(QStringLiteral("5555"));
+        auto exporting =
+            test::startTask(test::finished(QCoro::Task<void>(m_screen->exportMarkedOrdersPdf())));
+        QVERIFY(test::waitFor([&] { return exporting->done; }));
+        QCOMPARE(test::snackText(m_screen.get()),
+                 QStringLiteral(
+                     "Falha ao gerar o PDF: Não foi possível consultar o pedido 5555. Tente novamente."));
+        QVERIFY(m_picker->suggestedNames.isEmpty());
+        QCOMPARE(m_fx->server.requestsTo("POST", "/api/orders/items-batch").size(), 0);
     }
 
     void exportChoice() {

@@ -11,6 +11,7 @@
 #include "support/async.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/fake_speech_engine.h"
 #include "support/multipart_reader.h"
@@ -544,6 +545,11 @@ class TermoDigitalSessionDialogTest : public QObject {
                                 << 0;
         QTest::newRow("confirmation") << "confirmar" << true << "" << 1;
         QTest::newRow("accept on the service") << "aceitar" << false << "Falha ao finalizar termo: " << 1;
+        // Attachments that could not be read name no older term: nothing is stored or removed.
+        const QString semAnexos =
+            QString::fromUtf8("Não foi possível consultar os anexos do pedido 5521. Tente novamente.");
+        QTest::newRow("attachments 500") << "anexos 500" << false << semAnexos << 0;
+        QTest::newRow("attachments 503") << "anexos 503" << false << semAnexos << 0;
     }
     void acceptFailures() {
         QFETCH(QString, falha);
@@ -559,6 +565,11 @@ class TermoDigitalSessionDialogTest : public QObject {
         if (falha == QLatin1String("aceitar"))
             server().onJson("POST", "/api/sigvel/sessoes/s-1/aceitar", 500,
                             "{\"message\":\"Sessao ja encerrada no servidor.\"}");
+        if (falha.startsWith(QLatin1String("anexos "))) {
+            const int status = falha.mid(7).toInt();
+            server().on("GET", "/api/orders/5521/attachments",
+                        [status](const RecordedRequest&) { return test::failingAnswer(status); });
+        }
         abrirComSessao(QStringLiteral("selfie_capturada"), true, true);
         QWidget* atras = m_janela.get();
         test::click(m_dialog->aceitarButton());
@@ -580,8 +591,10 @@ class TermoDigitalSessionDialogTest : public QObject {
         QVERIFY(m_dialog && m_dialog->isVisible());
         QVERIFY2(mensagem().startsWith(aviso), qPrintable(mensagem()));
         // Nothing was removed when the new term did not get stored, and "Aceitar" can be tried again.
-        if (falha == QLatin1String("upload"))
+        if (falha == QLatin1String("upload") || falha.startsWith(QLatin1String("anexos ")))
             QVERIFY(server().requestsTo("DELETE", "/api/orders/5521/attachments").isEmpty());
+        if (falha.startsWith(QLatin1String("anexos ")))
+            QVERIFY(server().requestsTo("POST", "/api/orders/5521/attachments").isEmpty());
         QVERIFY(m_dialog->aceitarButton()->isEnabled());
     }
 

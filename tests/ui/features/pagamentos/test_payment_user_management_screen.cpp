@@ -187,8 +187,7 @@ class PaymentUserManagementScreenTest : public QObject {
                 .toUtf8());
         m_payees = std::make_unique<payment_user_management_screen_test_detail::PayeeServer>(m_fx->server);
         SalesLocalDataSource* ds = m_fx->dataSource.get();
-        m_images = std::make_unique<NetworkImageLoader>(
-            [ds](QString address) { return ds->fetchAuthenticatedImageBytes(address); });
+        m_images = std::make_unique<NetworkImageLoader>(NetworkImageLoader::authenticatedFetch(ds));
         NetworkImageLoader::setInstance(m_images.get());
         FilePicker::setInstance(&m_picker);
         m_window = std::make_unique<QWidget>();

@@ -5,7 +5,9 @@
 #include "presentation/features/produtos_recuperados/view/recuperado_imagem_picker.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_catalogo_tab.h"
 #include "presentation/widgets/decoded_image_widgets.h"
+#include "presentation/widgets/load_state_view.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/fake_file_picker.h"
 #include "support/multipart_reader.h"
@@ -72,8 +74,7 @@ struct Loja {
             return FakeResponse{404, "{}", "application/json"};
         });
         SalesLocalDataSource* ds = fx.dataSource.get();
-        images = std::make_unique<NetworkImageLoader>(
-            [ds](QString address) { return ds->fetchAuthenticatedImageBytes(address); });
+        images = std::make_unique<NetworkImageLoader>(NetworkImageLoader::authenticatedFetch(ds));
         NetworkImageLoader::setInstance(images.get());
         host.resize(900, 700);
         host.show();
@@ -254,21 +255,80 @@ class RecuperadoImagemPickerTest : public QObject {
         QVERIFY(!loja.escolha);
     }
 
-    void aFailedSearchShowsTheEmptyMessage() {
+    // A search the server could not make is no "Nenhuma imagem encontrada.": the failed face with
+    // its sentence and retry, over the results shown before when there were any; an answer with
+    // nothing says so as before.
+    void aFailedSearchShowsTheFailedFace_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("shownBefore");
+        QTest::newRow("500") << 500 << false;
+        QTest::newRow("503") << 503 << false;
+        QTest::newRow("time-out") << test::kTimeOut << false;
+        QTest::newRow("500 over results") << 500 << true;
+        QTest::newRow("server answers nothing") << 200 << false;
+    }
+    void aFailedSearchShowsTheFailedFace() {
         namespace d = test_recuperado_imagem_picker_detail;
+        QFETCH(int, status);
+        QFETCH(bool, shownBefore);
         d::Loja loja;
-        loja.fx.server.onJson("GET", "/api/produtos-recuperados/imagens/openverse/search", 500, "{}");
+        const QString caminho = QStringLiteral("/api/produtos-recuperados/imagens/openverse/search");
+        bool falhar = false;
+        const QByteArray achados = d::resultados(loja.thumbs.baseUrl());
+        loja.fx.server.on("GET", caminho, [&falhar, status, achados](const RecordedRequest& r) {
+            if (!falhar) return FakeResponse::json(200, achados);
+            if (status == 200 || r.query.queryItemValue("q") == QLatin1String("de novo"))
+                return FakeResponse::json(200, d::js(QStringLiteral("{'results':[]}")));
+            return test::failingAnswer(status);
+        });
         RecuperadoImagemBusca b(RecuperadoImagemOrigem::openverse, loja.services().searchOpenverse,
                                 QString());
         b.show();
-        test::typeText(b.campo(), QStringLiteral("ferro"));
+        if (shownBefore) {
+            test::typeText(b.campo(), QStringLiteral("cobre"));
+            test::click(b.buscarButton());
+            QVERIFY(test::waitFor([&] { return !b.carregando() && b.tile(2); }));
+        }
+        falhar = true;
+        const int antes = static_cast<int>(loja.fx.server.requestsTo("GET", caminho).size());
+        test::replaceText(b.campo(), QStringLiteral("ferro"));
         test::click(b.buscarButton());
         QVERIFY(b.carregando());
         QVERIFY(!b.buscarButton()->isEnabled());
-        QVERIFY(test::waitFor([&] { return !b.carregando(); }));
-        QCOMPARE(b.mensagemLabel()->text(), QStringLiteral("Nenhuma imagem encontrada."));
+        QVERIFY(test::finishAfterTimeOuts(
+            loja.clock, [&] { return !b.carregando(); },
+            [&] { return static_cast<int>(loja.fx.server.requestsTo("GET", caminho).size()) - antes; },
+            status));
         QVERIFY(b.buscarButton()->isEnabled());
-        QVERIFY(!b.tile(0));
+        if (status == 200) {
+            QCOMPARE(b.cargaView()->face(), LoadStateView::Face::content);
+            QCOMPARE(b.mensagemLabel()->text(), QStringLiteral("Nenhuma imagem encontrada."));
+            QVERIFY(b.mensagemLabel()->isVisible());
+            return;
+        }
+        const QString falha = QStringLiteral("Não foi possível consultar as imagens. Tente novamente.");
+        QCOMPARE(b.cargaView()->failureText(), falha);
+        QVERIFY(!b.mensagemLabel()->isVisible());
+        if (shownBefore) {
+            // The results shown stay under the sentence.
+            QCOMPARE(b.cargaView()->face(), LoadStateView::Face::failed);
+            QVERIFY(b.cargaView()->showsContent());
+            QCOMPARE(b.resultados().size(), 3);
+            QVERIFY(b.tile(2) && b.tile(2)->isVisible());
+        } else {
+            QCOMPARE(b.cargaView()->face(), LoadStateView::Face::failed);
+            QVERIFY(!b.cargaView()->showsContent());
+            QVERIFY(!b.tile(0));
+        }
+        test::grabToPng(
+            &b, QStringLiteral("recuperado_imagem_busca_falhou_") +
+                    QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        // "Tentar novamente" asks again; an answer then says what it found.
+        test::replaceText(b.campo(), QStringLiteral("de novo"));
+        test::click(b.cargaView()->retryButton());
+        QVERIFY(test::waitFor([&] { return !b.carregando() && b.mensagemLabel()->isVisible(); }));
+        QCOMPARE(b.cargaView()->failureText(), QString());
+        QCOMPARE(b.mensagemLabel()->text(), QStringLiteral("Nenhuma imagem encontrada."));
     }
 
     // The form with a picture found online: saved first, then the upload names the result and

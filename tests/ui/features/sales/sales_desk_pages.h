@@ -38,7 +38,8 @@ inline void installDeskPages(DeskTables& tables, AuthController* auth, SalesCont
         AppShell::Services services;
         services.notices = shellNotices;
         services.fetchReminders = [] {
-            return QCoro::Task<JsonObject>([]() -> QCoro::Task<JsonObject> { co_return JsonObject(); }());
+            return QCoro::Task<ReadResult<JsonObject>>(
+                []() -> QCoro::Task<ReadResult<JsonObject>> { co_return JsonObject(); }());
         };
         return new AppShell(*auth, *dynamic_cast<Router*>(Navigator::instance()), services);
     });

@@ -1,8 +1,10 @@
 #include "core/time/clock.h"
+#include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
 #include "support/closed_address.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -52,13 +54,14 @@ QCoro::Task<QList<MaterialItem>> answered(QList<MaterialItem> answer) {
     co_return answer;
 }
 
-// The real data source, asked as the entry forms ask it.
+// The real data source, asked as the entry forms ask it: a failed read reaches the live search.
 QCoro::Task<QList<MaterialItem>> askServer(SalesLocalDataSource* dataSource, QString query) {
     MaterialListQuery request;
     request.search = query;
     request.onlyActive = true;
-    request.throwOnNetworkError = true;
-    co_return co_await dataSource->fetchMaterials(request);
+    const ReadResult<QList<MaterialItem>> read = co_await dataSource->fetchMaterialsResult(request);
+    if (!read) throw ApiError(read.error(), read.failure().statusCode);
+    co_return read.value();
 }
 
 }  // namespace test_material_live_typeahead_detail
@@ -153,21 +156,37 @@ class MaterialLiveTypeaheadTest : public QObject {
         test::grabToPng(m_window.get(), QStringLiteral("desk_typeahead_none"));
     }
 
-    // With the server out of reach the list says so, instead of "nothing found"; the next
-    // text typed asks again.
-    void outageIsToldAsAnOutage() {
+    // A search that failed says so instead of "nothing found": only a lost connection or a
+    // time-out is "Sem conexão"; a server error is the failed read. The next text asks again.
+    void failedSearchSaysWhy_data() {
+        QTest::addColumn<int>("status");  // -1: the server's address is closed
+        QTest::addColumn<QString>("said");
+        const QString failed = QStringLiteral("Não foi possível consultar os materiais. Tente novamente.");
+        const QString outage = QStringLiteral("Sem conexão com o servidor. Tente de novo.");
+        QTest::newRow("500") << 500 << failed;
+        QTest::newRow("503") << 503 << failed;
+        QTest::newRow("time-out") << test::kTimeOut << outage;
+        QTest::newRow("lost connection") << -1 << outage;
+    }
+    void failedSearchSaysWhy() {
+        QFETCH(int, status);
+        QFETCH(QString, said);
         test::DataSourceFixture fx;
         fx.signIn();
+        fx.server.on("GET", "/api/materials",
+                     [status](const test::RecordedRequest&) { return test::failingAnswer(status); });
         SalesLocalDataSource down(test::closedAddress());
-        m_down = &down;
+        m_down = status == -1 ? &down : fx.dataSource.get();
         test::typeText(m_typeahead->field(), QStringLiteral("xyz"));
         m_clock->advance(350);
-        QVERIFY(test::waitFor([&] { return !m_typeahead->isLoading(); }));
+        QVERIFY(test::finishAfterTimeOuts(
+            *m_clock, [&] { return !m_typeahead->isLoading(); },
+            [&] { return int(fx.server.requestsTo("GET", "/api/materials").size()); }, status));
         m_down = nullptr;
         QVERIFY(m_typeahead->options().isEmpty());
-        QCOMPARE(m_typeahead->statusText(), QStringLiteral("Sem conexão com o servidor. Tente de novo."));
+        QCOMPARE(m_typeahead->statusText(), said);
         QVERIFY(m_typeahead->isPanelShown());
-        test::grabToPng(m_window.get(), QStringLiteral("desk_typeahead_outage"));
+        if (status == -1) test::grabToPng(m_window.get(), QStringLiteral("desk_typeahead_outage"));
 
         m_serverAnswer.clear();
         test::typeText(m_typeahead->field(), QStringLiteral("w"));

@@ -6,6 +6,8 @@
 #include "presentation/features/sales/sales_test_support.h"
 #include "presentation/features/sales/widgets/pix_info_dialogs.h"
 #include "support/async.h"
+#include "support/failing_read.h"
+#include "support/fake_clock.h"
 #include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -240,6 +242,52 @@ class PixInfoDialogsTest : public QObject {
         QVERIFY(test::waitFor([&] { return running->done; }));
         QCOMPARE((*running->result)->id, std::optional<qint64>(70));
         QCOMPARE((*running->result)->key, QStringLiteral("(41) 9 9999-8888"));
+    }
+
+    // The "PIX já cadastrado" check that could not be made is no "not registered": the form
+    // stays open and says so by the key; with the server answering that the key is free, the
+    // typed data is answered as before.
+    void savedKeyCheckThatFailedIsAFailure_data() {
+        QTest::addColumn<int>("status");
+        test::addFailureRows();
+        QTest::newRow("control: key not saved") << 200;
+    }
+    void savedKeyCheckThatFailedIsAFailure() {
+        QFETCH(int, status);
+        test::FakeClock clock;
+        if (status != 200)
+            server().on("GET", "/api/pagamentos-dados/lookup",
+                        [status](const test::RecordedRequest&) { return test::failingAnswer(status); });
+        PixInfo record;
+        record.name = QStringLiteral("ANA");
+        record.type = QStringLiteral("E-mail");
+        record.cpfCnpj = QStringLiteral("12345678909");
+        std::unique_ptr<test::RunningTask<std::optional<PixInfo>>> running;
+        VarkenDialog* dialog = nullptr;
+        PixInfoDialogContent* content = open(running, record, false, &dialog);
+        QVERIFY(content);
+        test::typeText(content->field("key"), QStringLiteral("ana@exemplo.com"));
+        test::typeText(content->field("contact"), QStringLiteral("41999998888"));
+        test::click(dialog->actionButton(QStringLiteral("Confirmar")));
+        const auto lookups = [this] {
+            return int(server().requestsTo("GET", "/api/pagamentos-dados/lookup").size());
+        };
+        const QString unread =
+            QStringLiteral("Não foi possível consultar os dados PIX salvos. Tente novamente.");
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return running->done || content->errors().key == std::optional<QString>(unread); },
+            lookups, status));
+        QCOMPARE(lookups(), 1);
+        if (status == 200) {
+            QVERIFY(test::waitFor([&] { return running->done; }));
+            QCOMPARE((*running->result)->key, QStringLiteral("ana@exemplo.com"));
+            return;
+        }
+        QVERIFY(!running->done);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!pix_info_dialogs_test_detail::openVarkenDialog(QStringLiteral("PIX já cadastrado")));
+        test::click(dialog->actionButton(QStringLiteral("Cancelar")));
+        QVERIFY(test::waitFor([&] { return running->done; }));
     }
 
     // Choosing "CPF" fills the key from the registration and makes it read-only; switching to

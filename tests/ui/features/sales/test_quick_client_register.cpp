@@ -9,6 +9,8 @@
 #include "presentation/features/sales/widgets/weight_discount_dialogs.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "support/async.h"
+#include "support/failing_read.h"
+#include "support/fake_clock.h"
 #include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -46,6 +48,11 @@ bool answer(const QString& label) {
     QTest::mouseClick(dialog->actionButton(label), Qt::LeftButton);
     settle();
     return true;
+}
+
+// The register's names for the picker (none when they could not be read).
+QCoro::Task<QStringList> clientNames(SalesLocalDataSource* ds) {
+    co_return (co_await ds->fetchClientsResult()).valueOr(QStringList());
 }
 
 }  // namespace quick_client_register_test_detail
@@ -286,6 +293,75 @@ class QuickClientRegisterTest : public QObject {
         QCOMPARE(server().requestsTo("POST", "/api/clients/upsert").size(), 0);
     }
 
+    // With the price tables or the next code unread, "Cadastrar" sends nothing: the client would
+    // be saved on "Padrão" (the only table known) or without a code. The dialog says why; with
+    // the server answering, the client is saved on the table chosen.
+    void unreadTablesOrCodeSaveNothing_data() {
+        QTest::addColumn<QString>("read");  // the read that fails; "" for none
+        QTest::addColumn<int>("status");
+        for (const char* read : {"tables", "code"}) {
+            const QByteArray name(read);
+            QTest::newRow(QByteArray(name + " 500").constData()) << QString::fromLatin1(read) << 500;
+            QTest::newRow(QByteArray(name + " 503").constData()) << QString::fromLatin1(read) << 503;
+            QTest::newRow(QByteArray(name + " time-out").constData())
+                << QString::fromLatin1(read) << test::kTimeOut;
+        }
+        QTest::newRow("control: both read") << QString() << 200;
+    }
+    void unreadTablesOrCodeSaveNothing() {
+        QFETCH(QString, read);
+        QFETCH(int, status);
+        test::FakeClock clock;
+        const QString path = read == QLatin1String("tables") ? QStringLiteral("/api/price-tables")
+                                                             : QStringLiteral("/api/clients/next-code");
+        if (!read.isEmpty())
+            server().on("GET", path,
+                        [status](const test::RecordedRequest&) { return test::failingAnswer(status); });
+        const auto asked = [&] { return int(server().requestsTo("GET", path).size()); };
+        const int before = asked();
+        std::unique_ptr<test::RunningTask<std::optional<QString>>> running;
+        running = test::startTask(
+            openCounterpartyRegistrationModal(m_window.get(), *m_sales->fx.dataSource, *m_sales->controller));
+        auto* dialog = quick_client_register_test_detail::openDialog<QuickClientRegisterDialog>();
+        QVERIFY(dialog);
+        const QuickClientRegisterState& s = dialog->controller().state();
+        QVERIFY(test::finishAfterTimeOuts(
+            clock,
+            [&] {
+                if (read == QLatin1String("tables")) return s.tablesReadError.has_value();
+                if (read == QLatin1String("code")) return s.codeReadError.has_value();
+                return s.tableNames.size() > 1 && !s.code.isEmpty();
+            },
+            [&] { return asked() - before; }, status));
+        test::typeText(dialog->nameField(), QStringLiteral("Reciclagem Nova"));
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        if (read.isEmpty()) {
+            QVERIFY(test::waitFor([&] { return running->done; }));
+            const auto sent = server().requestsTo("POST", "/api/clients/upsert");
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(test::bodyOf(sent.first()).value("codigo").toString(), QStringLiteral("1"));
+            return;
+        }
+        if (read == QLatin1String("tables")) {
+            // Only "Padrão" is known, and nothing is saved on it; the tables are asked again.
+            QCOMPARE(s.tableNames, QStringList{kDefaultPriceTableName});
+            QVERIFY(test::waitFor([&] {
+                SnackBar* bar = SnackBar::current(dialog);
+                return bar &&
+                       bar->text() ==
+                           QStringLiteral("Não foi possível consultar as tabelas de preço. Tente novamente.");
+            }));
+        } else {
+            QVERIFY(s.code.isEmpty());
+            QCOMPARE(
+                dialog->codeError()->text(),
+                QStringLiteral("Não foi possível consultar o próximo código de cliente. Tente novamente."));
+        }
+        quick_client_register_test_detail::settle();
+        QVERIFY(server().requestsTo("POST", "/api/clients/upsert").isEmpty());
+        QVERIFY(!running->done);
+    }
+
     void aRefusedRegistrationKeepsWhatWasTyped() {
         namespace d = quick_client_register_test_detail;
         m_upsertStatus = 500;
@@ -346,8 +422,8 @@ class QuickClientRegisterTest : public QObject {
         options.onCreateAndSelect = [&ds, &sales](QWidget* context) {
             return openCounterpartyRegistrationModal(context, ds, sales);
         };
-        options.reloadItems = [&sales] { return sales.fetchClients(); };
-        auto picking = test::startTask(showSelectionDialog<QString>(m_window.get(), sales.fetchClients(),
+        options.reloadItems = [&ds] { return d::clientNames(&ds); };
+        auto picking = test::startTask(showSelectionDialog<QString>(m_window.get(), d::clientNames(&ds),
                                                                     QStringLiteral("Selecionar cliente")));
         // The list comes from the server.
         QVERIFY(test::waitFor([] { return d::openDialog<SelectionDialog>() != nullptr; }));
@@ -360,7 +436,7 @@ class QuickClientRegisterTest : public QObject {
         QVERIFY(picking->done);
 
         picking = test::startTask(showSelectionDialog<QString>(
-            m_window.get(), sales.fetchClients(), QStringLiteral("Selecionar cliente"), options));
+            m_window.get(), d::clientNames(&ds), QStringLiteral("Selecionar cliente"), options));
         QVERIFY(test::waitFor([] { return d::openDialog<SelectionDialog>() != nullptr; }));
         picker = d::openDialog<SelectionDialog>();
         QTest::mouseClick(picker->createButton(), Qt::LeftButton);

@@ -27,6 +27,7 @@
 #include "services/balanca/balanca_preferences.h"
 #include "support/async.h"
 #include "support/closed_address.h"
+#include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/printer_sink.h"
 #include "support/pty_pair.h"
@@ -690,6 +691,57 @@ class SaleSectionTest : public QObject {
         QCOMPARE(m_h->state().sales[0].unitPrice, batchPrice.toDouble());
         QCOMPARE(m_h->state().sales[1].quantity, 7.0);
         QCOMPARE(m_messages.last(), QStringLiteral("2 item(ns) inserido(s) em lote."));
+    }
+
+    // No line is priced from a lookup that could not be made: the batch and the line form say
+    // so; the batch opens on the typed price (else empty, for the operator to give one), never
+    // on the catalogue's, and the form's price stays as it was. With the server answering, the
+    // client's table price comes as before.
+    void failedPriceLookupPricesNothing_data() {
+        QTest::addColumn<int>("status");
+        test::addFailureRows();
+        QTest::newRow("control: the server answers") << 200;
+    }
+    void failedPriceLookupPricesNothing() {
+        QFETCH(int, status);
+        configure(SalesQuantityInputMode::manual);
+        if (status != 200)
+            m_h->fx.server.on("GET", "/api/price-tables/resolve",
+                              [status](const test::RecordedRequest&) { return test::failingAnswer(status); });
+        build();
+        m_h->controller->selectClient(QStringLiteral("Ferro Velho Silva"));
+        test::drainQueued();
+        const auto lookups = [this] { return m_h->requests("GET", "/api/price-tables/resolve"); };
+        SaleFormMobile* form = m_tab->form();
+        QLineEdit* price = form->unitPriceField();
+        QTest::keyClicks(price, QStringLiteral("9,90"));
+        QLineEdit* field = form->materialField();
+        field->setFocus();
+        typeAt(field, QStringLiteral("Cobre"));
+        enter(field);
+        const QString unread =
+            QStringLiteral("Não foi possível consultar o preço do material. Tente novamente.");
+        QVERIFY(test::finishAfterTimeOuts(
+            *m_clock,
+            [&] {
+                return status == 200 ? price->text() != QStringLiteral("9,90")
+                                     : form->unitPriceDecoration()->validationMessage() == unread;
+            },
+            lookups, status));
+        if (status != 200) QCOMPARE(price->text(), QStringLiteral("9,90"));
+
+        const int before = lookups();
+        QTest::mouseClick(m_tab->operationButtons()->operationRow()->batchButton(), Qt::LeftButton);
+        BatchInsertDialog* batch = nullptr;
+        QVERIFY(test::finishAfterTimeOuts(
+            *m_clock, [&] { return (batch = test::openDialog<BatchInsertDialog>()) != nullptr; },
+            [&] { return lookups() - before; }, status));
+        // Never the catalogue's 35,00 for the client's table.
+        QCOMPARE(batch->unitPriceField()->text(),
+                 status == 200 ? QStringLiteral("36.00") : QStringLiteral("9.90"));
+        if (status != 200) QVERIFY(m_messages.contains(unread));
+        QTest::mouseClick(batch->cancelButton(), Qt::LeftButton);
+        QVERIFY(m_h->state().sales.isEmpty());
     }
 
     // The form on a server that fails the price: the price typed before stays; a scanner's

@@ -4,6 +4,7 @@
 #include "core/formatting/br_format.h"
 #include "core/routing/route_table.h"
 #include "core/theme/theme_controller.h"
+#include "domain/errors/api_error.h"
 #include "infrastructure/sales/ops/materials_ops.h"
 #include "presentation/features/auth/auth_test_support.h"
 #include "presentation/features/sales/controller/sales_controller.h"
@@ -55,6 +56,17 @@
 
 namespace test_sales_desk_lifecycle_detail {
 
+// The server's materials as the entry forms ask for them: a failure reaches the live search.
+QCoro::Task<QList<vk::MaterialItem>> searchMaterials(vk::SalesController* sales, QString query) {
+    vk::MaterialListQuery request;
+    request.search = query;
+    request.onlyActive = true;
+    const vk::ReadResult<QList<vk::MaterialItem>> read =
+        co_await sales->dataSource().fetchMaterialsResult(request);
+    if (!read) throw vk::ApiError(read.error(), read.failure().statusCode);
+    co_return read.value();
+}
+
 // The page leaves its scrolling to the desk's keys: the scroll area's own arrow-key steps are
 // kept out so only the desk moves it.
 class NoOwnKeyScrolling : public QObject {
@@ -85,13 +97,7 @@ class StandInTab : public QWidget {
         auto* rows = new QVBoxLayout(page);
         vk::MaterialLiveTypeahead::Options options;
         vk::SalesController* sales = context.sales;
-        options.fetch = [sales](QString query) {
-            vk::MaterialListQuery request;
-            request.search = query;
-            request.onlyActive = true;
-            request.throwOnNetworkError = true;
-            return sales->dataSource().fetchMaterials(request);
-        };
+        options.fetch = [sales](QString query) { return searchMaterials(sales, std::move(query)); };
         options.localMaterials = sales->state().materials;
         options.placeholder = QStringLiteral("Material");
         vk::SalesShellMaterialHooks* hooks = &m_shell->materialHooks();

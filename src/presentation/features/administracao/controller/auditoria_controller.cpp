@@ -62,7 +62,8 @@ OwnedTask<void> AuditoriaController::carregarAuditoria() {
     const AuditLogFilter filtro = d::filtroDe(state());
     std::optional<JsonObject> resposta;
     try {
-        resposta = co_await dataSource->fetchAuditLog(filtro);
+        ReadResult<JsonObject> lido = co_await dataSource->fetchAuditLog(filtro);
+        if (lido) resposta = std::move(lido).value();
     } catch (...) {
     }
     // A newer load, or a closed tab, owns the screen now.

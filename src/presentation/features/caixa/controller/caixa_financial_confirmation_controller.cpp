@@ -293,12 +293,20 @@ OwnedTask<void> CaixaFinancialConfirmationController::runPayeeChange(std::option
             row = co_await m_prompts.pickPayee(true, title);
         } else {
             std::optional<JsonObject> record;
+            std::optional<QString> unread;
             if (m_services.payeeOps) {
                 const qint64 id = *keepPayeeId;
-                record = co_await m_services.payeeOps->getUsuarioPagamento(id);
+                const ReadResult<std::optional<JsonObject>> read =
+                    co_await m_services.payeeOps->getUsuarioPagamentoResult(id);
+                if (read)
+                    record = read.value();
+                else
+                    unread = read.error();
             }
             if (!gone()) {
-                if (!record) {
+                if (unread) {
+                    self->m_prompts.showSnack(*unread, kSnackMs);
+                } else if (!record) {
                     self->m_prompts.showSnack(QStringLiteral("Cadastro do recebedor não encontrado."),
                                               kSnackMs);
                 } else {

@@ -98,9 +98,14 @@ OwnedTask<void> CaixaRecebimentoDetalhesController::openComprovante(JsonObject c
     if (!dataSource) co_return;
     if (order_attachments::isImageName(name)) {
         update([](CaixaRecebimentoDetalhesState& s) { s.openingImage = true; });
-        const std::optional<QByteArray> bytes =
+        const ReadResult<std::optional<QByteArray>> read =
             co_await dataSource->fetchOrderAttachmentImageBytes(name, publicUrl, m_saleNumber);
         update([](CaixaRecebimentoDetalhesState& s) { s.openingImage = false; });
+        if (!read) {
+            snack(read.error());
+            co_return;
+        }
+        const std::optional<QByteArray>& bytes = read.value();
         QImage image;
         if (!bytes || bytes->isEmpty() || !image.loadFromData(*bytes)) {
             snack(QStringLiteral("Nao foi possivel carregar o comprovante."));
@@ -109,8 +114,13 @@ OwnedTask<void> CaixaRecebimentoDetalhesController::openComprovante(JsonObject c
         if (m_services.showImage) co_await m_services.showImage(name, image);
         co_return;
     }
-    const std::optional<QByteArray> bytes =
+    const ReadResult<std::optional<QByteArray>> read =
         co_await dataSource->fetchOrderAttachmentImageBytes(name, publicUrl, m_saleNumber);
+    if (!read) {
+        snack(read.error());
+        co_return;
+    }
+    const std::optional<QByteArray>& bytes = read.value();
     if (!bytes || bytes->isEmpty()) {
         snack(QStringLiteral("Nao foi possivel abrir o comprovante."));
         co_return;

@@ -145,11 +145,13 @@ OwnedTask<void> CaixaScreenController::reloadAll(bool withReceivables) {
         CashLocalConfig config = co_await loadConfig();
         ReadResult<QList<CashMovement>> movements = co_await ds.fetchCashMovementsResult(
             caixa_screen_controller_detail::dayStart(start), caixa_screen_controller_detail::dayStart(end));
-        const QList<CashSessionHistoryEntry> history = co_await ds.fetchCashSessionHistory(
+        const ReadResult<QList<CashSessionHistoryEntry>> history = co_await ds.fetchCashSessionHistory(
             caixa_screen_controller_detail::dayStart(start), caixa_screen_controller_detail::dayStart(end),
             kSessionHistoryLimit);
         QList<CashSessionHistoryEntry> periodSessions;
-        for (const CashSessionHistoryEntry& entry : history)
+        const QList<CashSessionHistoryEntry> sessions =
+            history ? history.value() : QList<CashSessionHistoryEntry>();
+        for (const CashSessionHistoryEntry& entry : sessions)
             if (isWithinCurrentPeriodLocal(parseApiDateTime(entry.openedAt), start, end) ||
                 isWithinCurrentPeriodLocal(parseApiDateTime(entry.closedAt), start, end))
                 periodSessions.append(entry);
@@ -166,8 +168,9 @@ OwnedTask<void> CaixaScreenController::reloadAll(bool withReceivables) {
                 }
                 s.cashConfig = std::move(config);
                 // A failed read keeps the figures shown before and says so; zeros from it
-                // would read as the period's totals.
-                if (summary && movements) {
+                // would read as the period's totals, and a timeline without its sessions as a
+                // period no one opened.
+                if (summary && movements && history) {
                     s.summary = std::move(summary).value();
                     s.movements = std::move(movements).value();
                     s.periodSessions = std::move(periodSessions);

@@ -26,11 +26,19 @@ OwnedTask<void> CaixaSessionHistoryController::load() {
     SalesCashOps& ds = m_dataSource;
     const QDateTime start(state().startDate, QTime(0, 0));
     const QDateTime end(state().endDate, QTime(0, 0));
-    update([](CaixaSessionHistoryState& s) { s.loading = true; });
-    QList<CashSessionHistoryEntry> rows = co_await ds.fetchCashSessionHistory(start, end, kLimit);
-    update([&rows](CaixaSessionHistoryState& s) {
-        s.rows = std::move(rows);
+    update([](CaixaSessionHistoryState& s) {
+        s.loading = true;
+        s.error.reset();
+    });
+    ReadResult<QList<CashSessionHistoryEntry>> read = co_await ds.fetchCashSessionHistory(start, end, kLimit);
+    update([&read](CaixaSessionHistoryState& s) {
         s.loading = false;
+        // A history that was not read is no period without sessions.
+        if (!read) {
+            s.error = read.error();
+            return;
+        }
+        s.rows = std::move(read).value();
     });
 }
 

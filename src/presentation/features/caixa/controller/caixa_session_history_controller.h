@@ -17,7 +17,7 @@ namespace vk {
 class SalesCashOps;
 
 // "Histórico de abertura/fechamento de caixa": the cash sessions of a range of days. A failed
-// request lists nothing (the data source answers an empty list).
+// request keeps the rows shown before and says why (state().error).
 class CaixaSessionHistoryController : public StateController<CaixaSessionHistoryState> {
     Q_OBJECT
   public:

@@ -94,11 +94,15 @@ QCoro::Task<std::optional<QVariantMap>> PayeeOptionChooser::resolvePickerRow(QVa
     const qint64 id = payee_payout::parseInteger(listRow.value(QStringLiteral("id"))).value_or(0);
     std::optional<JsonObject> record;
     if (id >= 1 && m_ops) {
-        try {
-            record = co_await m_ops->getUsuarioPagamento(id);
-        } catch (...) {
-            record.reset();
+        const ReadResult<std::optional<JsonObject>> read = co_await m_ops->getUsuarioPagamentoResult(id);
+        if (!guard) co_return std::nullopt;
+        if (!read) {
+            // The payee's accounts and keys are unknown: the list row alone would offer only
+            // part of them.
+            m_prompts.showSnack(read.error(), 4000);
+            co_return std::nullopt;
         }
+        record = read.value();
     }
     if (!guard) co_return std::nullopt;
     QVariantMap source = record ? record->toVariantMap() : listRow;

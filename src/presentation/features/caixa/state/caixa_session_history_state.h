@@ -4,6 +4,9 @@
 
 #include <QDate>
 #include <QList>
+#include <QString>
+
+#include <optional>
 
 namespace vk {
 
@@ -14,6 +17,8 @@ struct CaixaSessionHistoryState {
     QDate endDate;
     bool loading = false;
     QList<CashSessionHistoryEntry> rows;
+    // Why the last load could not be made; the rows shown before stay.
+    std::optional<QString> error;
 
     bool operator==(const CaixaSessionHistoryState&) const = default;
 };

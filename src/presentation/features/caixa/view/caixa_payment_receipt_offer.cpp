@@ -3,6 +3,7 @@
 #include "core/json/json_object.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
+#include "domain/errors/api_error.h"
 #include "infrastructure/sales/ops/order_read_ops.h"
 #include "presentation/widgets/coupon_receipt_preview_screen.h"
 #include "presentation/widgets/rounded_dialog_card.h"
@@ -116,9 +117,11 @@ QCoro::Task<void> offerCaixaPaymentReceiptPrint(QWidget* contextWidget, CaixaPay
 
     std::exception_ptr failure;
     try {
+        // A receipt of an order whose lines could not be read would print without them.
         std::optional<QVariantMap> order;
-        if (const std::optional<JsonObject> read = co_await dataSource.fetchOrder(number))
-            order = read->toVariantMap();
+        const ReadResult<std::optional<JsonObject>> read = co_await dataSource.fetchOrder(number);
+        if (!read) throw ApiError(read.error(), read.failure().statusCode);
+        if (read.value()) order = read.value()->toVariantMap();
         std::optional<CaixaReceiptQrOptions> qr;
         try {
             CaixaReceiptQrOptions options;

@@ -8,14 +8,13 @@
 #include "presentation/features/caixa/utils/caixa_movement_rows.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -107,31 +106,16 @@ CaixaSessionHistoryDialog::CaixaSessionHistoryDialog(SalesCashOps& dataSource, Q
     connect(m_refresh, &QPushButton::clicked, this, [this] { spawn(this, m_controller->load()); });
     layout->addWidget(buttons);
 
-    auto* progressHost = new QWidget(this);
-    progressHost->setFixedHeight(4);
-    auto* progressLayout = new QVBoxLayout(progressHost);
-    progressLayout->setContentsMargins(0, 0, 0, 0);
-    m_progress = new QProgressBar(progressHost);
-    m_progress->setObjectName(QStringLiteral("caixaHistoricoProgresso"));
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setFixedHeight(4);
-    progressLayout->addWidget(m_progress);
-    layout->addWidget(progressHost);
-
-    m_stack = new QStackedWidget(this);
-    m_empty = new QLabel(QStringLiteral("Nenhuma sessão encontrada no período selecionado."), m_stack);
-    m_empty->setObjectName(QStringLiteral("caixaHistoricoVazio"));
-    m_empty->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_empty->setWordWrap(true);
-    m_stack->addWidget(m_empty);
-    m_scroll = new QScrollArea(m_stack);
+    m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("caixaHistoricoLista"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFixedHeight(380);
-    m_stack->addWidget(m_scroll);
-    layout->addWidget(m_stack, 1);
+    m_view = new LoadStateView(m_scroll, this);
+    m_view->setObjectName(QStringLiteral("caixaHistoricoEstado"));
+    m_view->setEmptyText(QStringLiteral("Nenhuma sessão encontrada no período selecionado."));
+    connect(m_view, &LoadStateView::retryRequested, this, [this] { spawn(this, m_controller->load()); });
+    layout->addWidget(m_view, 1);
 
     auto* box = new QDialogButtonBox(this);
     auto* close = box->addButton(QStringLiteral("Fechar"), QDialogButtonBox::RejectRole);
@@ -156,7 +140,8 @@ void CaixaSessionHistoryDialog::render() {
     m_start->setText(QStringLiteral("Início: ") + fmt::date(s.startDate));
     m_end->setText(QStringLiteral("Fim: ") + fmt::date(s.endDate));
     for (QPushButton* b : {m_start, m_end, m_refresh}) b->setEnabled(!s.loading);
-    m_progress->setVisible(s.loading);
+    // A failure is told, never the empty text: the rows shown before stay under it.
+    m_view->setState(LoadState::from(s.loading, s.error, s.rows));
     if (s.loading && m_rowsShown) return;  // keep the old rows under the bar
     m_cards.clear();
     auto* column = new QWidget;
@@ -170,7 +155,6 @@ void CaixaSessionHistoryDialog::render() {
     }
     columnLayout->addStretch(1);
     m_scroll->setWidget(column);
-    m_stack->setCurrentIndex(s.rows.isEmpty() ? 0 : 1);
     m_rowsShown = true;
 }
 

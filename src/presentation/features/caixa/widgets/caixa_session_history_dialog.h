@@ -4,20 +4,19 @@
 #include <QDialog>
 #include <QList>
 
-class QLabel;
-class QProgressBar;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 
 namespace vk {
 
 class CaixaSessionHistoryController;
+class LoadStateView;
 class SalesCashOps;
 
 // "Histórico de abertura/fechamento de caixa": the cash sessions of a range of days, who worked
 // each one, its opening and closing and its balances. It loads once right after it opens; the
-// range can be changed with "Início: " and "Fim: ". It gives nothing back.
+// range can be changed with "Início: " and "Fim: ". A load that fails shows its failure (with
+// "Tentar novamente"), never the empty text. It gives nothing back.
 class CaixaSessionHistoryDialog : public QDialog {
     Q_OBJECT
   public:
@@ -29,7 +28,9 @@ class CaixaSessionHistoryDialog : public QDialog {
     QPushButton* refreshButton() const { return m_refresh; }
     // The session cards shown, in the server's order.
     QList<QWidget*> cards() const { return m_cards; }
-    QLabel* emptyLabel() const { return m_empty; }
+    // The loading, empty ("Nenhuma sessão encontrada no período selecionado."), failed and
+    // content faces of the list.
+    LoadStateView* loadView() const { return m_view; }
 
   private:
     void render();
@@ -38,9 +39,7 @@ class CaixaSessionHistoryDialog : public QDialog {
     QPushButton* m_start = nullptr;
     QPushButton* m_end = nullptr;
     QPushButton* m_refresh = nullptr;
-    QProgressBar* m_progress = nullptr;
-    QStackedWidget* m_stack = nullptr;
-    QLabel* m_empty = nullptr;
+    LoadStateView* m_view = nullptr;
     QScrollArea* m_scroll = nullptr;
     QList<QWidget*> m_cards;
     bool m_rowsShown = false;

@@ -46,15 +46,22 @@ OwnedTask<void> ClientAccountStatementController::load() {
     const std::optional<QDateTime> start = w.start;
     const std::optional<QDateTime> end = w.end;
     const std::optional<qint64> cycle = f.creditCycleId;
-    const std::optional<ClientAccountStatement> filtered =
+    const ReadResult<std::optional<ClientAccountStatement>> filteredRead =
         co_await m_dataSource.fetchClientAccountCurrent(key, start, end, tipo, cycle, order);
     const QString desc = QStringLiteral("desc");
     const std::optional<QDateTime> none;
     const std::optional<QString> noTipo;
     const std::optional<qint64> noCycle;
-    const std::optional<ClientAccountStatement> latest = co_await m_dataSource.fetchClientAccountCurrent(
-        key, none, none, noTipo, noCycle, desc, ClientStatementRules::kLatestLimit);
+    const ReadResult<std::optional<ClientAccountStatement>> latestRead =
+        co_await m_dataSource.fetchClientAccountCurrent(key, none, none, noTipo, noCycle, desc,
+                                                        ClientStatementRules::kLatestLimit);
     if (!self || !m_loads.isLatest(ticket)) co_return;
+    // No account, or one that could not be read: the statement is not shown either way.
+    const std::optional<ClientAccountStatement> filtered =
+        filteredRead ? filteredRead.value() : std::optional<ClientAccountStatement>();
+    // The latest movements only complete the credit families; without them the period's stand in.
+    const std::optional<ClientAccountStatement> latest =
+        latestRead ? latestRead.value() : std::optional<ClientAccountStatement>();
     if (!filtered) {
         update([this](ClientAccountStatementState& s) {
             s.error = QStringLiteral("Nao foi possivel carregar o extrato.");

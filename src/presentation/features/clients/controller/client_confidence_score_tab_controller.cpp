@@ -76,26 +76,33 @@ OwnedTask<void> ClientConfidenceScoreTabController::loadScore() {
     // The three reads start together and are awaited one after the other.
     QCoro::Task<ClientConfidenceScoreResult> computing =
         ClientConfidenceScoreCalculator::compute(m_client, m_dataSource);
-    QCoro::Task<CreditoEventosTimeline> timelineRead = m_dataSource.fetchCreditoEventosTimeline(key);
-    QCoro::Task<std::optional<CreditoPerfilCliente>> profileRead =
+    QCoro::Task<ReadResult<CreditoEventosTimeline>> timelineRead =
+        m_dataSource.fetchCreditoEventosTimeline(key);
+    QCoro::Task<ReadResult<std::optional<CreditoPerfilCliente>>> profileRead =
         m_dataSource.fetchCreditoPerfilCliente(key);
 
     std::exception_ptr failure;
     std::optional<ClientConfidenceScoreResult> result;
     std::optional<CreditoEventosTimeline> timeline;
     std::optional<CreditoPerfilCliente> profile;
+    bool unread = false;
     try {
         result = co_await std::move(computing);
     } catch (...) {
         failure = std::current_exception();
     }
     try {
-        timeline = co_await std::move(timelineRead);
+        // A timeline or a credit model that could not be read is no empty one.
+        const ReadResult<CreditoEventosTimeline> read = co_await std::move(timelineRead);
+        if (read) timeline = read.value();
+        unread = unread || !read;
     } catch (...) {
         if (!failure) failure = std::current_exception();
     }
     try {
-        profile = co_await std::move(profileRead);
+        const ReadResult<std::optional<CreditoPerfilCliente>> read = co_await std::move(profileRead);
+        if (read) profile = read.value();
+        unread = unread || !read;
     } catch (...) {
         if (!failure) failure = std::current_exception();
     }
@@ -104,7 +111,7 @@ OwnedTask<void> ClientConfidenceScoreTabController::loadScore() {
 
     ClientConfidenceScoreTabState next = state();
     next.loading = false;
-    if (failure || !result) {
+    if (failure || unread || !result) {
         if (failure) client_score_tab_local::logFailure(failure);
         next.error = QString::fromUtf8(client_score_tab_local::kLoadError);
         apply(std::move(next));

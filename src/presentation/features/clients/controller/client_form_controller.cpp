@@ -23,6 +23,8 @@ struct SaveOutcome {
     bool ok = false;
     QString code;
     bool tableFailed = false;
+    // Why nothing was sent, when the save was refused before asking the server.
+    std::optional<QString> refusal;
 };
 
 // The server id of a client just registered, found by its exact name; the name itself when the
@@ -47,7 +49,14 @@ QCoro::Task<SaveOutcome> runSave(SalesLocalDataSource& ds, ClientPayload payload
                                  OrderedMap<qint64> tableIds) {
     SaveOutcome out;
     if (fetchCode) {
-        out.code = (co_await ds.fetchNextClientCode()).trimmed();
+        // A client is never saved without a code: one that could not be asked for stops it.
+        const ReadResult<QString> code = co_await ds.fetchNextClientCode();
+        if (!code || code->trimmed().isEmpty()) {
+            out.refusal =
+                code ? readFailedMessage(QStringLiteral("o próximo código de cliente")) : code.error();
+            co_return out;
+        }
+        out.code = code->trimmed();
         payload.insert(QStringLiteral("codigo"), out.code);
     }
     out.ok = co_await ds.upsertClient(payload, id);
@@ -140,9 +149,15 @@ void ClientFormController::requestNextCode() {
     update([](ClientFormState& s) { s.fetchingCode = true; });
     spawn(
         this, m_dataSource.fetchNextClientCode(),
-        [this](QString code) {
+        [this](ReadResult<QString> code) {
+            if (!code) {
+                // The code stays as it was; the save asks again.
+                update([](ClientFormState& s) { s.fetchingCode = false; });
+                Q_EMIT failed(code.error());
+                return;
+            }
             update([&](ClientFormState& s) {
-                s.codigo = code.trimmed();
+                s.codigo = code->trimmed();
                 s.automaticCode = true;
                 s.fetchingCode = false;
             });
@@ -223,7 +238,7 @@ void ClientFormController::save() {
                 if (!outcome.code.isEmpty()) s.codigo = outcome.code;
             });
             if (!outcome.ok) {
-                Q_EMIT failed(QStringLiteral("Falha ao salvar cadastro."));
+                Q_EMIT failed(outcome.refusal.value_or(QStringLiteral("Falha ao salvar cadastro.")));
                 return;
             }
             m_tableFailed = outcome.tableFailed;

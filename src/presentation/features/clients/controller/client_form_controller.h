@@ -46,9 +46,11 @@ class ClientFormController : public StateController<ClientFormState> {
     void choosePagamento(std::optional<qint64> answer);
     // Ticking fetches the next code; unticking clears a blank code and keeps any other.
     void setAutomaticCode(bool on);
-    // The code button: the next free code, automatic code on.
+    // The code button: the next free code, automatic code on; failed() says why when the server
+    // could not give one (the code stays as it was).
     void requestNextCode();
-    // "Salvar": validates, then sends; ends with saved() or failed().
+    // "Salvar": validates, then sends; ends with saved() or failed(). An automatic code that
+    // cannot be read stops the save: no client is saved without a code.
     void save();
 
     // "Nenhum", "#id - name" of a listed payee, else "#id - stored name" or "#id".

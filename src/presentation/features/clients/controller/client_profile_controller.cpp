@@ -119,16 +119,12 @@ OwnedTask<void> ClientProfileController::load() {
     });
     SalesLocalDataSource& ds = m_dataSource;
     const QString key = m_client.clientKey();
-    bool failed = false;
-    OrderedMap<QString> detail;
-    try {
-        detail = co_await ds.fetchClientDetail(key);
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "ClientsScreen: falha ao carregar cadastro:" << e.what();
-        failed = true;
-    }
+    const ReadResult<OrderedMap<QString>> read = co_await ds.fetchClientDetail(key);
     if (!self) co_return;
+    const bool failed = !read;
+    const OrderedMap<QString> detail = failed ? OrderedMap<QString>() : read.value();
     if (failed) {
+        qWarning().noquote() << "ClientsScreen: falha ao carregar cadastro:" << read.error();
         update([](ClientProfileTabState& s) { s.loadError = QStringLiteral("Falha ao carregar cadastro."); });
     } else {
         const std::optional<QString> photo = localPhotoPath(detail.value(QStringLiteral("imagem")));

@@ -293,13 +293,15 @@ OwnedTask<std::optional<QString>> ClientsScreenController::openForm(std::optiona
     OrderedMap<QString> stored;
     if (editing) {
         const QString key = existing->clientKey();
-        try {
-            OrderedMap<QString> detail = co_await ds.fetchClientDetail(key);
-            if (ClientRegisterRules::detailIsOwn(*existing, detail)) stored = std::move(detail);
-        } catch (const std::exception& e) {
-            d::log(QStringLiteral("erro ao pré-carregar cliente: ") + QString::fromUtf8(e.what()));
-        }
+        ReadResult<OrderedMap<QString>> read = co_await ds.fetchClientDetail(key);
         if (!self) co_return std::nullopt;
+        if (!read) {
+            // The form would open on the row's few fields, and its save would blank the rest.
+            d::log(QStringLiteral("erro ao pré-carregar cliente: ") + read.error());
+            m_prompts.showMessage(read.error());
+            co_return std::nullopt;
+        }
+        if (ClientRegisterRules::detailIsOwn(*existing, read.value())) stored = std::move(read).value();
         for (const char* k : d::kFormKeys) {
             const QString field = QString::fromLatin1(k);
             if (stored.contains(field)) working.insert(field, stored.value(field));
@@ -308,9 +310,9 @@ OwnedTask<std::optional<QString>> ClientsScreenController::openForm(std::optiona
     if (state().pricingReadError || (state().tableIds.isEmpty() && state().priceTableNames.size() <= 1)) {
         co_await loadPricingMeta();
     }
-    if (editing && state().pricingReadError) {
+    if (state().pricingReadError) {
         // The client's table is unknown: the form would show "Padrão" and its save would
-        // reassign the client to it on the server.
+        // (re)assign the client to it on the server.
         m_prompts.showMessage(*state().pricingReadError);
         co_return std::nullopt;
     }
@@ -344,7 +346,11 @@ OwnedTask<std::optional<QString>> ClientsScreenController::openForm(std::optiona
     f.tipo = tipo.isEmpty() ? QStringLiteral("cliente") : tipo;
     f.automaticCode = f.codigo.trimmed().isEmpty();
     if (f.automaticCode) {
-        f.codigo = (co_await ds.fetchNextClientCode()).trimmed();
+        // A code that could not be asked for stays blank: the save asks again, and refuses
+        // when it still cannot.
+        const ReadResult<QString> code = co_await ds.fetchNextClientCode();
+        if (!self) co_return std::nullopt;
+        if (code) f.codigo = code->trimmed();
     }
 
     ClientFormController::Target target;
@@ -376,19 +382,18 @@ OwnedTask<std::optional<QString>> ClientsScreenController::openForm(std::optiona
 OwnedTask<void> ClientsScreenController::loadPricingMeta() {
     SalesLocalDataSource& ds = m_dataSource;
     try {
-        const PriceTablesLoadResult tables = co_await ds.loadPriceTables();
+        const ReadResult<PriceTablesLoadResult> loaded = co_await ds.loadPriceTables();
         const ReadResult<OrderedMap<QString>> read =
             co_await ds.loadCounterpartyPriceTableAssignmentsResult();
-        if (!tables.serverAnswered || !read) {
+        if (!loaded || !read) {
             // What was known stays; the failure is remembered so that no form offers "Padrão"
             // for a client whose table could not be read.
-            const QString message = !tables.serverAnswered
-                                        ? readFailedMessage(QStringLiteral("as tabelas de preço"))
-                                        : read.error();
+            const QString message = !loaded ? loaded.error() : read.error();
             update([&](ClientsScreenState& s) { s.pricingReadError = message; });
             co_return;
         }
         const OrderedMap<QString>& assignments = read.value();
+        const PriceTablesLoadResult& tables = loaded.value();
         QStringList names = tables.tables.keys();
         std::sort(names.begin(), names.end());
         if (!names.contains(kDefaultPriceTableName)) names.prepend(kDefaultPriceTableName);
@@ -475,14 +480,15 @@ OwnedTask<void> ClientsScreenController::selectPagamentoForClient(ContactSummary
     const QPointer<ClientsScreenController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     const QString key = client.clientKey();
-    OrderedMap<QString> detail;
-    try {
-        detail = co_await ds.fetchClientDetail(key);
-    } catch (const std::exception& e) {
-        clients_screen_controller_detail::log(QStringLiteral("erro ao carregar cliente: ") +
-                                              QString::fromUtf8(e.what()));
-    }
+    const ReadResult<OrderedMap<QString>> read = co_await ds.fetchClientDetail(key);
     if (!self) co_return;
+    if (!read) {
+        // Without the register the payee would go back with the rest of it blanked.
+        clients_screen_controller_detail::log(QStringLiteral("erro ao carregar cliente: ") + read.error());
+        m_prompts.showMessage(read.error());
+        co_return;
+    }
+    const OrderedMap<QString>& detail = read.value();
     // Only the client's own register may be sent back: another record, or the short record a
     // failed read falls back to, would overwrite the stored fields.
     const bool own =

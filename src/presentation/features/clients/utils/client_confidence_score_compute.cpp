@@ -121,18 +121,21 @@ QCoro::Task<ClientConfidenceScoreResult> ClientConfidenceScoreCalculator::comput
     const QDateTime endToday(todayDate, QTime(23, 59, 59, 999));
     const QString key = client.clientKey();
 
-    // The register's fallback search may fail; the score then goes on without the register.
-    ClientDetail detail;
-    try {
-        detail = co_await dataSource.fetchClientDetail(key);
-    } catch (const std::exception& e) {
+    // The register only adds the client's start date and a stand-in balance: the score goes on
+    // without it when it cannot be read.
+    const ReadResult<ClientDetail> detailRead = co_await dataSource.fetchClientDetail(key);
+    if (!detailRead)
         qDebug().noquote() << QStringLiteral("ClientConfidenceScore: detalhe indisponivel: ") +
-                                  QString::fromUtf8(e.what());
-        detail = ClientDetail();
-    }
+                                  detailRead.error();
+    const ClientDetail detail = detailRead.valueOr(ClientDetail());
     QList<ScoreOrder> orders =
         co_await client_score_loaders::loadClientOrders(dataSource, client, endToday, from15y);
-    const std::optional<CreditoPerfilCliente> profile = co_await dataSource.fetchCreditoPerfilCliente(key);
+    // The server's credit model decides the limit whenever it answers: one that could not be
+    // asked gives no score rather than the local limit in its place.
+    const ReadResult<std::optional<CreditoPerfilCliente>> profileRead =
+        co_await dataSource.fetchCreditoPerfilCliente(key);
+    if (!profileRead) throw ApiError(profileRead.error(), profileRead.failure().statusCode);
+    const std::optional<CreditoPerfilCliente>& profile = profileRead.value();
 
     lastPurchaseOrders = orders;
     if (orders.isEmpty()) co_return local::withoutOrders(profile, now);
@@ -186,8 +189,11 @@ QCoro::Task<ClientConfidenceScoreResult> ClientConfidenceScoreCalculator::comput
     const int relationshipDays = d::relationshipDays(firstDate, now);
     const int relationship = d::scoreConfidenceRelationship(relationshipDays);
 
-    const std::optional<ClientAccountStatement> statement =
+    // The movements score the credit history: an account that could not be read is no empty one.
+    const ReadResult<std::optional<ClientAccountStatement>> statementRead =
         co_await dataSource.fetchClientAccountCurrent(key);
+    if (!statementRead) throw ApiError(statementRead.error(), statementRead.failure().statusCode);
+    const std::optional<ClientAccountStatement>& statement = statementRead.value();
     const double balance = local::balanceFrom(statement, detail, client);
     const QList<ClientAccountEntry> movements =
         statement ? statement->movimentos : QList<ClientAccountEntry>();

@@ -764,16 +764,6 @@ QCoro::Task<std::optional<AbateInput>> askAbatimento(QWidget* context, double re
     co_return result;
 }
 
-QString serverText(const std::optional<JsonObject>& answer, const QString& fallback) {
-    if (answer) {
-        for (const char* key : {"mensagem", "message", "error"}) {
-            const QString text = answer->text(key);
-            if (!text.trimmed().isEmpty()) return text;
-        }
-    }
-    return fallback;
-}
-
 }  // namespace client_account_statement_screen_detail
 
 void ClientAccountStatementScreen::estornarEntry(const ClientAccountEntry& entry) {
@@ -809,13 +799,14 @@ void ClientAccountStatementScreen::sendEstorno(qint64 entryId, const QString& mo
     const QString key = m_controller->client().clientKey();
     spawn(
         this, m_dataSource.estornarClientAccountEntry(key, entryId, motivo),
-        [this](const std::optional<JsonObject>& answer) {
-            const bool done = answer && !answer->contains("error");
-            if (done)
+        [this](const ClientAccountReversal& outcome) {
+            if (outcome.done)
                 SnackBar::show(this, QStringLiteral("Estorno registrado (histórico preservado)."), 4000);
             else
-                SnackBar::show(this, d::serverText(answer, QStringLiteral("Falha ao estornar.")), 4000);
-            endBusy(done);
+                SnackBar::show(
+                    this, outcome.refusal.isEmpty() ? QStringLiteral("Falha ao estornar.") : outcome.refusal,
+                    4000);
+            endBusy(outcome.done);
         },
         endBusyOnFailure());
 }

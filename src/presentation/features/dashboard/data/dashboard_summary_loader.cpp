@@ -1,6 +1,7 @@
 #include "presentation/features/dashboard/data/dashboard_summary_loader.h"
 
 #include "core/time/clock.h"
+#include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 
 #include <QMetaType>
@@ -33,6 +34,13 @@ QCoro::Task<JsonObject> settleRead(QCoro::Task<JsonObject> task, std::exception_
         if (!error) error = std::current_exception();
     }
     co_return JsonObject();
+}
+
+// The dashboard's reads throw on a failure: figures that were not read are no zero figures.
+QCoro::Task<JsonObject> orThrow(QCoro::Task<ReadResult<JsonObject>> read) {
+    ReadResult<JsonObject> answer = co_await std::move(read);
+    if (!answer) throw ApiError(answer.error(), answer.failure().statusCode);
+    co_return std::move(answer).value();
 }
 
 QCoro::Task<DashboardPeriodSummary> settlePeriod(QCoro::Task<DashboardPeriodSummary> task,
@@ -73,10 +81,12 @@ bool DashboardMaterialHighlight::temDados() const {
 DashboardSummaryLoader::DashboardSummaryLoader(SalesLocalDataSource& dataSource) {
     SalesLocalDataSource* ds = &dataSource;
     m_reads.appliedSummary = [ds](QDateTime inicio, QDateTime fim, QString status) {
-        return ds->fetchOrdersAppliedSummary(std::move(inicio), std::move(fim), std::move(status));
+        return dashboard_summary_loader_detail::orThrow(
+            ds->fetchOrdersAppliedSummary(std::move(inicio), std::move(fim), std::move(status)));
     };
     m_reads.materialQuantities = [ds](QDateTime inicio, QDateTime fim, QString status) {
-        return ds->fetchOrderMaterialQuantities(std::move(inicio), std::move(fim), std::move(status));
+        return dashboard_summary_loader_detail::orThrow(
+            ds->fetchOrderMaterialQuantities(std::move(inicio), std::move(fim), std::move(status)));
     };
 }
 

@@ -170,11 +170,6 @@ OwnedTask<bool> EmployeesController::addPayment(qint64 codigo, QDateTime date,
     co_return paid;
 }
 
-OwnedTask<QList<JsonObject>> EmployeesController::fetchPaymentsFor(qint64 codigo) {
-    const QList<JsonObject> payments = co_await m_dataSource.fetchEmployeePaymentsFor(codigo);
-    co_return payments;
-}
-
 OwnedTask<ReadResult<QList<JsonObject>>> EmployeesController::fetchPaymentsForResult(qint64 codigo) {
     co_return co_await m_dataSource.fetchEmployeePaymentsForResult(codigo);
 }

@@ -42,8 +42,7 @@ class EmployeesController : public StateController<EmployeesState> {
     OwnedTask<bool> addPayment(qint64 codigo, QDateTime date, std::optional<QString> observacao,
                                std::optional<QString> tipo, QString usuarioLogin, double valor,
                                std::optional<qint64> lembreteId = std::nullopt);
-    OwnedTask<QList<JsonObject>> fetchPaymentsFor(qint64 codigo);
-    // The same, or why they could not be read.
+    // One employee's payments, or why they could not be read.
     OwnedTask<ReadResult<QList<JsonObject>>> fetchPaymentsForResult(qint64 codigo);
 
     int offset() const { return m_offset; }

@@ -15,13 +15,21 @@ namespace payments_tab_controller_detail {
 struct PrevisaoLida {
     std::optional<JsonObject> previsao;
     QList<JsonObject> historico;
+    // Either could not be read: neither stands for "no forecast" then.
+    bool falhou = false;
 };
 
 // The forecast first (the server recomputes it), then its history.
 QCoro::Task<PrevisaoLida> lerPrevisao(SalesLocalDataSource& dataSource, qint64 codigo) {
     PrevisaoLida lida;
-    lida.previsao = co_await dataSource.fetchPrevisaoPagamento(codigo);
-    lida.historico = co_await dataSource.fetchHistoricoPrevisaoPagamento(codigo);
+    ReadResult<std::optional<JsonObject>> previsao = co_await dataSource.fetchPrevisaoPagamento(codigo);
+    ReadResult<QList<JsonObject>> historico = co_await dataSource.fetchHistoricoPrevisaoPagamento(codigo);
+    if (!previsao || !historico) {
+        lida.falhou = true;
+        co_return lida;
+    }
+    lida.previsao = std::move(previsao).value();
+    lida.historico = std::move(historico).value();
     co_return lida;
 }
 
@@ -113,11 +121,20 @@ void PaymentsTabController::loadPrevisaoHistorico() {
     spawn(this, ptc_d::lerPrevisao(m_dataSource, m_input.codigo), [this, t](ptc_d::PrevisaoLida lida) {
         if (!m_previsao.isLatest(t)) return;
         update([&](PaymentsTabState& s) {
+            s.loadingPrevisao = false;
+            if (lida.falhou) {
+                s.previsaoErro = falhaPrevisao();
+                return;
+            }
+            s.previsaoErro.reset();
             s.previsao = std::move(lida.previsao);
             s.historicoPrevisao = std::move(lida.historico);
-            s.loadingPrevisao = false;
         });
     });
+}
+
+QString PaymentsTabController::falhaPrevisao() {
+    return loadFailedMessage(QStringLiteral("a previsão de pagamento"));
 }
 
 void PaymentsTabController::loadRegraPagamento() {

@@ -37,7 +37,11 @@ class PaymentsTabController : public StateController<PaymentsTabState> {
     // The payments, the forecast with its history and the pay rule, none awaited.
     void iniciar();
     void load();
+    // The forecast and its history; one that could not be read leaves previsaoErro set (the
+    // forecast shown stays).
     void loadPrevisaoHistorico();
+    // "Não foi possível carregar a previsão de pagamento. Tente novamente."
+    static QString falhaPrevisao();
     // The server's pay rule over the record's salary and periodicity; without a rule (or a
     // code) the page keeps the record's values.
     // A rule that could not be read leaves regraErro set (the values shown stay).

@@ -36,7 +36,9 @@ struct EmpresasLidas {
 QCoro::Task<EmpresasLidas> lerEmpresas(SalesAdminOps& dataSource,
                                        std::optional<PontoDispositivoConfig> device) {
     EmpresasLidas lidas;
-    lidas.servidor = co_await dataSource.getEmpresaLogada();
+    // Only a prefill of the form: what the clock holds stands, and the operator sees the form.
+    const ReadResult<JsonObject> servidor = co_await dataSource.getEmpresaLogada();
+    if (servidor) lidas.servidor = servidor.value();
     if (device) {
         const EvoHttpResult r = co_await EvoHttpService::obterEmpresa(acessoWeb(*device));
         if (r.ok && r.dados && r.dados->isObject()) lidas.relogio = r.dados;

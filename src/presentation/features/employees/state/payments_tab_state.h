@@ -40,6 +40,9 @@ struct PaymentsTabState {
     std::optional<JsonObject> previsao;
     QList<JsonObject> historicoPrevisao;
     bool loadingPrevisao = false;
+    // The forecast or its history could not be read: the forecast shown (if any) is the last one
+    // read, never "cadastre salario" or "nothing to pay" for a forecast unread.
+    std::optional<QString> previsaoErro;
     // A suggestion from the time clock is being computed.
     bool sugerindo = false;
 

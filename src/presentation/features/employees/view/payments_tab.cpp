@@ -104,11 +104,15 @@ PaymentsTab::PaymentsTab(PaymentsTabInput input, SalesLocalDataSource& dataSourc
     m_previsaoCarregando->setTextVisible(false);
     m_previsaoCarregando->setFixedHeight(4);
     col->addWidget(m_previsaoCarregando);
-    m_previsaoVazia = ptd_d::rotulo(QStringLiteral("previsaoVazia"), pagina, false, 0.9);
+    auto* previsao = new QWidget(pagina);
+    auto* previsaoCol = new QVBoxLayout(previsao);
+    previsaoCol->setContentsMargins(0, 0, 0, 0);
+    previsaoCol->setSpacing(10);
+    m_previsaoVazia = ptd_d::rotulo(QStringLiteral("previsaoVazia"), previsao, false, 0.9);
     m_previsaoVazia->setText(QStringLiteral("Previsao: cadastre salario e calendario para calcular."));
-    col->addWidget(m_previsaoVazia);
+    previsaoCol->addWidget(m_previsaoVazia);
     m_previsaoCard =
-        ptd_d::cartao(QStringLiteral("previsaoCard"), QStringLiteral("rgba(0, 121, 107, 0.10)"), pagina);
+        ptd_d::cartao(QStringLiteral("previsaoCard"), QStringLiteral("rgba(0, 121, 107, 0.10)"), previsao);
     auto* pl = new QVBoxLayout(m_previsaoCard);
     pl->setContentsMargins(12, 10, 12, 10);
     m_previsaoTitulo = ptd_d::rotulo(QStringLiteral("previsaoTitulo"), m_previsaoCard, true);
@@ -117,7 +121,14 @@ PaymentsTab::PaymentsTab(PaymentsTabInput input, SalesLocalDataSource& dataSourc
     pl->addWidget(m_previsaoTitulo);
     pl->addWidget(m_previsaoValor);
     pl->addWidget(m_previsaoLinhas);
-    col->addWidget(m_previsaoCard);
+    previsaoCol->addWidget(m_previsaoCard);
+    // A forecast that could not be read is told above the forecast shown, with its retry.
+    m_cargaPrevisao = new LoadStateView(previsao, pagina);
+    m_cargaPrevisao->setObjectName(QStringLiteral("pagamentosPrevisaoCarga"));
+    m_cargaPrevisao->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    connect(m_cargaPrevisao, &LoadStateView::retryRequested, this,
+            [this] { m_controller->loadPrevisaoHistorico(); });
+    col->addWidget(m_cargaPrevisao);
 
     m_banner =
         ptd_d::cartao(QStringLiteral("pagamentoBanner"), QStringLiteral("rgba(255, 160, 0, 0.16)"), pagina);
@@ -238,7 +249,8 @@ void PaymentsTab::render() {
     m_salarioDetalhe->setVisible(salario.detalhe.has_value());
 
     m_previsaoCarregando->setVisible(s.loadingPrevisao);
-    m_previsaoVazia->setVisible(!s.loadingPrevisao && !s.previsao);
+    m_cargaPrevisao->setState(LoadState::from(false, s.previsaoErro, false, true));
+    m_previsaoVazia->setVisible(!s.loadingPrevisao && !s.previsao && !s.previsaoErro);
     m_previsaoCard->setVisible(!s.loadingPrevisao && s.previsao.has_value());
     if (s.previsao) {
         const ep::PrevisaoCard c = ep::previsaoCard(*s.previsao);

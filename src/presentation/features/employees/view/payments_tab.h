@@ -66,6 +66,8 @@ class PaymentsTab : public QWidget {
     QLabel* m_salario = nullptr;
     QLabel* m_salarioDetalhe = nullptr;
     QProgressBar* m_previsaoCarregando = nullptr;
+    // The forecast's failure above the forecast.
+    LoadStateView* m_cargaPrevisao = nullptr;
     QLabel* m_previsaoVazia = nullptr;
     QFrame* m_previsaoCard = nullptr;
     QLabel* m_previsaoTitulo = nullptr;

@@ -56,19 +56,20 @@ OwnedTask<void> FinanceDashboardController::loadTotals() {
 
     std::optional<FinanceSnapshot> snapshot;
     try {
-        snapshot = co_await ds.fetchFinanceSnapshot(start, end);
+        const ReadResult<FinanceSnapshot> read = co_await ds.fetchFinanceSnapshot(start, end);
+        if (read)
+            snapshot = read.value();
+        else
+            // Today's orders are read instead.
+            qDebug().noquote()
+                << QStringLiteral(
+                       "FinanceDashboard: snapshot indisponível, totais a partir dos pedidos do dia: ") +
+                       read.error();
     } catch (...) {
         qDebug().noquote() << QString(QStringLiteral("FinanceDashboard: erro ao carregar snapshot: ") +
                                       describeError(std::current_exception()));
     }
     if (!self) co_return;
-    // Totals rebuilt from the latest orders, whatever their dates, are not today's: they are
-    // treated as a failed snapshot and today's orders are read instead.
-    if (snapshot && snapshot->fromFallback) {
-        qDebug().noquote() << QStringLiteral(
-            "FinanceDashboard: snapshot indisponível, totais a partir dos pedidos do dia");
-        snapshot.reset();
-    }
     if (!snapshot) {
         const bool lidos = co_await loadTotalsFallbackPedidos(ds);
         const QDateTime now = Clock::instance().now();

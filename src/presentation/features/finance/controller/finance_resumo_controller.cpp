@@ -3,6 +3,7 @@
 
 #include "core/json/json_object.h"
 #include "core/time/clock.h"
+#include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 
 #include <QDebug>
@@ -63,15 +64,18 @@ QCoro::Task<ResumoComprasPeriodo> FinanceResumoController::carregarComprasPeriod
     SalesLocalDataSource& dataSource, QDateTime inicio, QDateTime fim) {
     namespace d = finance_resumo_controller_detail;
     // Both requests go out before either is awaited.
-    QCoro::Task<JsonObject> quantidades =
+    QCoro::Task<ReadResult<JsonObject>> quantidades =
         dataSource.fetchOrderMaterialQuantities(inicio, fim, d::purchaseStatus(), std::nullopt);
-    QCoro::Task<JsonObject> resumo =
+    QCoro::Task<ReadResult<JsonObject>> resumo =
         dataSource.fetchOrdersAppliedSummary(inicio, fim, d::purchaseStatus(), std::nullopt);
     std::exception_ptr error;
-    std::optional<JsonObject> q = co_await d::settle(std::move(quantidades), error);
-    std::optional<JsonObject> r = co_await d::settle(std::move(resumo), error);
+    std::optional<ReadResult<JsonObject>> q = co_await d::settle(std::move(quantidades), error);
+    std::optional<ReadResult<JsonObject>> r = co_await d::settle(std::move(resumo), error);
     if (error) std::rethrow_exception(error);
-    co_return lerComprasPeriodo(*q, *r);
+    // Figures that were not read are no zero figures.
+    for (const ReadResult<JsonObject>* read : {&*q, &*r})
+        if (!*read) throw ApiError(read->error(), read->failure().statusCode);
+    co_return lerComprasPeriodo(q->value(), r->value());
 }
 
 OwnedTask<void> FinanceResumoController::carregarResumo() {
@@ -90,23 +94,22 @@ OwnedTask<void> FinanceResumoController::carregarResumo() {
     std::optional<ResumoComprasPeriodo> atual;
     std::optional<ResumoComprasPeriodo> anterior;
     try {
-        QCoro::Task<FinanceSnapshot> snapshotTask =
+        QCoro::Task<ReadResult<FinanceSnapshot>> snapshotTask =
             ds.fetchFinanceSnapshot(inicioMesResumo(mes), fimMesResumo(mes), kSnapshotLimit);
         QCoro::Task<ResumoComprasPeriodo> atualTask =
             carregarComprasPeriodo(ds, inicioMesResumo(mes), fimMesComparativoAtual(mes, today));
         QCoro::Task<ResumoComprasPeriodo> anteriorTask =
             carregarComprasPeriodo(ds, inicioMesAnteriorResumo(mes), fimMesComparativoAnterior(mes, today));
-        snapshot = co_await d::settle(std::move(snapshotTask), error);
+        const std::optional<ReadResult<FinanceSnapshot>> read =
+            co_await d::settle(std::move(snapshotTask), error);
+        if (read && read->ok()) snapshot = read->value();
         atual = co_await d::settle(std::move(atualTask), error);
         anterior = co_await d::settle(std::move(anteriorTask), error);
     } catch (...) {
         if (!error) error = std::current_exception();
     }
     if (!self || !m_ticket.isLatest(ticket)) co_return;
-    // Totals the data source rebuilt from the latest orders are not this month's.
-    if (!error && snapshot && snapshot->fromFallback)
-        error = std::make_exception_ptr(std::runtime_error(
-            "o servidor não deu os totais do mês (resumo reconstruído dos últimos pedidos)"));
+    // Totals that were not read are not this month's: the failed face, never zeros.
     if (error || !snapshot || !atual || !anterior) {
         qDebug().noquote() << QString(QStringLiteral("FinanceResumo: erro ao carregar: ") +
                                       (error ? describeError(error) : QStringLiteral("resposta incompleta")));

@@ -38,7 +38,8 @@ OwnedTask<void> PerformanceController::loadPerformance() {
     try {
         MaterialListQuery query;
         query.onlyActive = false;
-        const QList<MaterialItem> materials = co_await ds.fetchMaterials(query);
+        // Without the catalogue the search only misses its codes.
+        const QList<MaterialItem> materials = (co_await ds.fetchMaterialsResult(query)).valueOr({});
         for (const MaterialItem& m : materials) {
             const QString id = m.id.trimmed();
             const QString code = m.code.trimmed();

@@ -247,12 +247,10 @@ QCoro::Task<QVariantMap> FinanceFiscalReportAssembly::enriquecerDadosPagamentoRe
     if (const auto cached = cachePagamentos.constFind(id); cached != cachePagamentos.constEnd()) {
         registro = *cached;
     } else {
-        std::optional<JsonObject> answer;
-        try {
-            answer = co_await dataSource.getUsuarioPagamento(id);
-        } catch (...) {
-            answer.reset();
-        }
+        // A report with the payee left blank would pass for one without payee data.
+        const ReadResult<std::optional<JsonObject>> read = co_await dataSource.getUsuarioPagamentoResult(id);
+        if (!read) throw ApiError(read.error(), read.failure().statusCode);
+        const std::optional<JsonObject>& answer = read.value();
         if (answer && answer->isObject()) {
             registro = answer->toVariantMap();
             cachePagamentos.insert(id, registro);
@@ -455,21 +453,19 @@ QCoro::Task<QList<QVariantMap>> FinanceFiscalReportAssembly::fetchAllOrders(Sale
     co_return result;
 }
 
-QCoro::Task<std::optional<FinanceFiscalPedidoLinha>> FinanceFiscalReportAssembly::linhaPedido(
+QCoro::Task<ReadResult<std::optional<FinanceFiscalPedidoLinha>>> FinanceFiscalReportAssembly::linhaPedido(
     SalesLocalDataSource& dataSource, QVariantMap pedido, const QMap<QString, QList<JsonObject>>& itens,
     QHash<int, QVariantMap>& cachePagamentos) {
     const QString number = numeroPedido(pedido);
-    if (number.isEmpty()) co_return std::nullopt;
-    QVariantMap full = pedido;
-    try {
-        const std::optional<JsonObject> answer = co_await dataSource.fetchOrder(number);
-        full = mesclarPedidoComFetchOrder(pedido, answer);
-    } catch (...) {
-        full = pedido;
-    }
+    if (number.isEmpty()) co_return std::optional<FinanceFiscalPedidoLinha>();
+    // The report shows the payout the order holds: an order that could not be read stops it,
+    // as its items do, instead of passing with the list row's data alone.
+    const ReadResult<std::optional<JsonObject>> answer = co_await dataSource.fetchOrder(number);
+    if (!answer) co_return answer.failure();
+    QVariantMap full = mesclarPedidoComFetchOrder(pedido, answer.value());
     full = co_await enriquecerDadosPagamentoRelatorioFiscal(dataSource, full, cachePagamentos);
     const QList<QVariantMap> lines = finance_fiscal_report_detail::mapsOf(itens.value(number));
-    co_return linhaDoPedido(number, full, lines);
+    co_return std::optional<FinanceFiscalPedidoLinha>(linhaDoPedido(number, full, lines));
 }
 
 QString FinanceFiscalReportAssembly::pedidosNaoLidosMensagem(const QStringList& numeros) {
@@ -499,14 +495,22 @@ QCoro::Task<QList<FinanceFiscalFornecedorGrupo>> FinanceFiscalReportAssembly::mo
     for (qsizetype from = 0; from < compras.size(); from += kSliceSize) {
         const qsizetype to = std::min<qsizetype>(from + kSliceSize, compras.size());
         // Started together (a task runs until its first wait), collected in the maps' order.
-        std::vector<QCoro::Task<std::optional<FinanceFiscalPedidoLinha>>> tasks;
+        std::vector<QCoro::Task<ReadResult<std::optional<FinanceFiscalPedidoLinha>>>> tasks;
         tasks.reserve(std::size_t(to - from));
         for (qsizetype i = from; i < to; ++i)
             tasks.push_back(linhaPedido(dataSource, compras[i], itens, cachePagamentos));
+        // Every task of the slice ends before a failure stops the report: they read the maps
+        // of this frame.
+        std::optional<ReadFailure> failure;
         for (auto& task : tasks) {
-            std::optional<FinanceFiscalPedidoLinha> line = co_await std::move(task);
-            if (line) linhas.append(std::move(*line));
+            ReadResult<std::optional<FinanceFiscalPedidoLinha>> line = co_await std::move(task);
+            if (!line) {
+                if (!failure) failure = line.failure();
+                continue;
+            }
+            if (line.value()) linhas.append(std::move(*std::move(line).value()));
         }
+        if (failure) throw ApiError(failure->message, failure->statusCode);
     }
     co_return agruparLinhas(linhas);
 }

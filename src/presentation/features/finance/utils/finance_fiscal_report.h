@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/json_object.h"
+#include "domain/errors/read_result.h"
 #include "presentation/features/finance/utils/finance_fiscal_report_pdf.h"
 
 #include <QDateTime>
@@ -39,12 +40,14 @@ class FinanceFiscalReportAssembly {
                                                           QDateTime start);
     // The payee groups of the purchases, sorted by name; empty without purchases (and then
     // without any request). Throws ApiError naming the orders whose items could not be read
-    // (pedidosNaoLidosMensagem): a report never prints them as orders without items.
+    // (pedidosNaoLidosMensagem), or with the failure of an order that could not be read: a
+    // report never prints them as orders without items or without their payout.
     static QCoro::Task<QList<FinanceFiscalFornecedorGrupo>> montarGruposRelatorioFiscal(
         SalesLocalDataSource& dataSource, QList<QVariantMap> compras);
 
-    // One order's line, or none when the order has no number.
-    static QCoro::Task<std::optional<FinanceFiscalPedidoLinha>> linhaPedido(
+    // One order's line, or none when the order has no number; the failure when the order could
+    // not be read (never thrown: the lines of a slice are read together).
+    static QCoro::Task<ReadResult<std::optional<FinanceFiscalPedidoLinha>>> linhaPedido(
         SalesLocalDataSource& dataSource, QVariantMap pedido, const QMap<QString, QList<JsonObject>>& itens,
         QHash<int, QVariantMap>& cachePagamentos);
     // The order completed from the payee's register entry (read once per id and run; a failed

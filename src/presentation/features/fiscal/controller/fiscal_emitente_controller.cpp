@@ -84,9 +84,16 @@ void FiscalEmitenteController::carregar() {
         s.carregando = true;
         s.mensagem.reset();
     });
-    spawn(this, m_dataSource.getEmitente(), [this](std::optional<JsonObject> answer) {
+    spawn(this, m_dataSource.getEmitente(), [this](ReadResult<std::optional<JsonObject>> read) {
         update([&](FiscalEmitenteState& s) {
             s.carregando = false;
+            if (!read) {
+                s.falhaLeitura = read.error();
+                s.mensagem = read.error();
+                return;
+            }
+            s.falhaLeitura.reset();
+            const std::optional<JsonObject>& answer = read.value();
             if (FiscalNfeDataSource::isSchemaPendente(answer)) {
                 s.mensagem = textoSchemaPendente();
                 return;
@@ -99,6 +106,10 @@ void FiscalEmitenteController::carregar() {
 
 void FiscalEmitenteController::salvar(const FiscalEmitenteForm& form) {
     if (state().salvando) return;
+    if (state().falhaLeitura) {
+        update([](FiscalEmitenteState& s) { s.mensagem = s.falhaLeitura; });
+        return;
+    }
     update([](FiscalEmitenteState& s) {
         s.salvando = true;
         s.mensagem.reset();

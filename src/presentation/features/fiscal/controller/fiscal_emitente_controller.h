@@ -13,8 +13,9 @@ namespace vk {
 class FiscalNfeDataSource;
 
 // Loads and saves the tenant's NF-e issuer. A missing migration shows its message and leaves
-// the form empty; a failed or declined save says "Falha ao salvar emitente." and keeps what
-// was typed.
+// the form empty; an issuer that could not be read shows why and no save is sent until a load
+// succeeds; a failed or declined save says "Falha ao salvar emitente." and keeps what was
+// typed.
 class FiscalEmitenteController : public StateController<FiscalEmitenteState> {
     Q_OBJECT
   public:

@@ -36,6 +36,9 @@ struct FiscalEmitenteState {
     bool carregando = true;
     bool salvando = false;
     std::optional<QString> mensagem;
+    // Why the stored issuer could not be read: the form is then not the stored issuer, and a
+    // save from it would write its blanks over it, so none is sent until a load succeeds.
+    std::optional<QString> falhaLeitura;
 
     bool operator==(const FiscalEmitenteState&) const = default;
 };

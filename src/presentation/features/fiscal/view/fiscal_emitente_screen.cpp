@@ -205,7 +205,7 @@ void FiscalEmitenteScreen::render() {
     m_pages->setCurrentIndex(s.carregando ? 0 : 1);
     m_message->setVisible(s.mensagem.has_value());
     m_message->setText(s.mensagem.value_or(QString()));
-    m_save->setEnabled(!s.salvando);
+    m_save->setEnabled(!s.salvando && !s.falhaLeitura);
     m_save->setText(s.salvando ? QStringLiteral("Salvando…") : QStringLiteral("Salvar emitente"));
     if (!s.carregando && !s.salvando && m_fields.value(QStringLiteral("cnpj"))->text().isEmpty() &&
         isVisible())

@@ -29,9 +29,12 @@ OwnedTask<void> InventoryAuditController::loadAudit() {
     std::optional<InventoryAuditAnswer> answer;
     QString failure;
     try {
-        const JsonObject body = co_await ds.fetchInventoryAudit(query);
-        answer = InventoryAuditAnswer::read(body);
-        if (answer->failed) failure = QStringLiteral("resposta somente leitura sem materiais");
+        const ReadResult<JsonObject> body = co_await ds.fetchInventoryAudit(query);
+        // An audit that could not be read is no empty stock: what is listed stays.
+        if (body)
+            answer = InventoryAuditAnswer::read(body.value());
+        else
+            failure = body.error();
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     } catch (...) {
@@ -93,7 +96,8 @@ QString InventoryAuditController::periodLabel() const {
                                         QStringLiteral("Todo o histórico"));
 }
 
-OwnedTask<QList<InventoryAuditMovement>> InventoryAuditController::loadMovements(InventoryAuditItem item) {
+OwnedTask<ReadResult<QList<InventoryAuditMovement>>> InventoryAuditController::loadMovements(
+    InventoryAuditItem item) {
     QList<InventoryAuditMovement> movements;
     // Without an id the server could read the request as every material's movements.
     if (item.materialId <= 0) co_return movements;
@@ -104,15 +108,11 @@ OwnedTask<QList<InventoryAuditMovement>> InventoryAuditController::loadMovements
     query.includeMovements = true;
     query.movementsLimit = inventory_audit::kMovementsLimit;
     SalesLocalDataSource& ds = m_dataSource;
-    try {
-        const JsonObject body = co_await ds.fetchInventoryAudit(query);
-        for (const JsonObject& entry : body.list("movimentacoes"))
-            movements.append(InventoryAuditMovement::fromMap(entry, &inventory_audit::toDouble));
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("InventoryAudit: erro ao carregar movimentações: ") +
-                                  QString::fromUtf8(e.what());
-        movements.clear();
-    }
+    const ReadResult<JsonObject> body = co_await ds.fetchInventoryAudit(query);
+    // Movements that could not be read are no material without movements.
+    if (!body) co_return body.failure();
+    for (const JsonObject& entry : body->list("movimentacoes"))
+        movements.append(InventoryAuditMovement::fromMap(entry, &inventory_audit::toDouble));
     co_return movements;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/state/state_controller.h"
+#include "domain/errors/read_result.h"
 #include "presentation/features/inventory/state/inventory_audit_state.h"
 
 #include <QDate>
@@ -36,9 +37,9 @@ class InventoryAuditController : public StateController<InventoryAuditState> {
     QList<InventoryAuditItem> displayedItems() const;
     QString periodLabel() const;
 
-    // The movements of one material in the tab's period (at most 1500). A material without an id
-    // has none, and nothing is asked for.
-    OwnedTask<QList<InventoryAuditMovement>> loadMovements(InventoryAuditItem item);
+    // The movements of one material in the tab's period (at most 1500), or why they could not be
+    // read. A material without an id has none, and nothing is asked for.
+    OwnedTask<ReadResult<QList<InventoryAuditMovement>>> loadMovements(InventoryAuditItem item);
 
   private:
     SalesLocalDataSource& m_dataSource;

@@ -154,8 +154,6 @@ InventoryAuditAnswer InventoryAuditAnswer::read(const JsonObject& answer) {
     for (const JsonObject& entry : answer.list("materiais"))
         out.items.append(InventoryAuditItem::fromMap(entry));
     out.summary = InventoryAuditSummary::fromMap(answer.object("resumo"));
-    // The data source's stand-in for a failed request is read-only and lists nothing.
-    out.failed = answer.boolean("somenteLeitura") && out.items.isEmpty();
     return out;
 }
 

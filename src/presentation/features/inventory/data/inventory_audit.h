@@ -74,12 +74,10 @@ struct InventoryAuditSummary {
     bool operator==(const InventoryAuditSummary&) const = default;
 };
 
-// One audit answer read once. The data source answers a failure with the read-only empty audit;
-// such an answer is a failed load, not an empty stock.
+// One audit answer read once (a read that failed never reaches it).
 struct InventoryAuditAnswer {
     QList<InventoryAuditItem> items;
     InventoryAuditSummary summary;
-    bool failed = false;
 
     static InventoryAuditAnswer read(const JsonObject& answer);
 };

@@ -106,8 +106,6 @@ InventoryTraceOrigin InventoryTraceOrigin::fromAnswer(const JsonObject& answer, 
     namespace d = inventory_trace_origin_detail;
     InventoryTraceOrigin t;
     t.item = item;
-    const QVariant erroApi = answer.variant("erroApi");
-    t.apiError = erroApi.typeId() == QMetaType::Bool && erroApi.toBool();
     t.material = answer.contains("material") ? d::textOf(answer.variant("material")) : item.name;
     const QString unit = d::textOf(answer.variant("unidade"));
     t.unit = unit.isEmpty() ? item.unit : answer.variant("unidade").toString();

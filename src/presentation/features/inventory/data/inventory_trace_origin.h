@@ -51,7 +51,6 @@ struct InventoryTraceOriginRow {
 // the PDF.
 struct InventoryTraceOrigin {
     InventoryItem item;
-    bool apiError = false;
     QString material;
     QString unit;
     double currentStock = 0.0;

@@ -164,12 +164,18 @@ QCoro::Task<void> exportarPdfInventarioHistorico(InventoryScreen& screen, qint64
     SalesLocalDataSource* ds = screen.dataSource();
     if (!ds) co_return;
     try {
-        std::optional<JsonObject> detail;
+        std::optional<ReadResult<std::optional<JsonObject>>> read;
         {
             d::ProgressCloser progress{openSelectionLoadingDialog(&screen)};
-            detail = co_await ds->fetchInventorySessionDetail(id);
+            read = co_await ds->fetchInventorySessionDetail(id);
         }
         if (!shown) co_return;
+        // A count that could not be read is told as such; one the server does not know, as before.
+        if (!*read) {
+            SnackBar::show(shown, read->error(), 4000);
+            co_return;
+        }
+        const std::optional<JsonObject>& detail = read->value();
         if (!detail) {
             SnackBar::show(shown, QStringLiteral("Nao foi possivel carregar o inventario."), 4000);
             co_return;

@@ -325,18 +325,19 @@ QCoro::Task<void> showTraceOriginDialog(InventoryScreen& screen, InventoryItem i
     const QPointer<InventoryScreen> shown(&screen);
     SalesLocalDataSource* ds = screen.dataSource();
     if (!ds) co_return;
-    JsonObject answer;
+    std::optional<ReadResult<JsonObject>> answer;
     {
         d::WaitingCloser waiting{d::openWaiting(&screen)};
         answer = co_await ds->fetchInventoryTraceOrigin(item.code, item.materialId);
     }
     if (!shown) co_return;
-    const InventoryTraceOrigin trace = InventoryTraceOrigin::fromAnswer(answer, item);
-    if (trace.apiError) {
+    // A trace that could not be read is no empty origin: the dialog does not open on it.
+    if (!*answer) {
         SnackBar::show(
             shown, QStringLiteral("Não foi possível carregar o rastreio. Tente de novo em instantes."), 5000);
         co_return;
     }
+    const InventoryTraceOrigin trace = InventoryTraceOrigin::fromAnswer(answer->value(), item);
     QPointer<InventoryTraceOriginDialog> dialog = new InventoryTraceOriginDialog(trace, shown);
     InventoryTraceOriginDialog* raw = dialog.data();
     QObject::connect(raw, &InventoryTraceOriginDialog::exportRequested, raw,

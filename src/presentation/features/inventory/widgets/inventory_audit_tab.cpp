@@ -5,6 +5,7 @@
 #include "core/theme/resolved_theme.h"
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/inventory/controller/inventory_audit_controller.h"
 #include "presentation/features/inventory/widgets/inventory_audit_history_dialog.h"
@@ -104,11 +105,17 @@ OwnedTask<void> InventoryAuditTab::clearPeriod() {
 }
 
 void InventoryAuditTab::openHistory(const InventoryAuditItem& item) {
-    spawn(this, m_controller->loadMovements(item), [this, item](QList<InventoryAuditMovement> movements) {
-        const std::optional<QDateTime> start = m_controller->state().periodStart;
-        const std::optional<QDateTime> end = m_controller->state().periodEnd;
-        spawn(this, showInventoryAuditHistory(this, item, std::move(movements), start, end));
-    });
+    spawn(this, m_controller->loadMovements(item),
+          [this, item](ReadResult<QList<InventoryAuditMovement>> movements) {
+              // Movements that could not be read never open as "Nenhuma movimentação".
+              if (!movements) {
+                  SnackBar::show(this, loadFailedMessage(QStringLiteral("as movimentações")), 4000);
+                  return;
+              }
+              const std::optional<QDateTime> start = m_controller->state().periodStart;
+              const std::optional<QDateTime> end = m_controller->state().periodEnd;
+              spawn(this, showInventoryAuditHistory(this, item, std::move(movements).value(), start, end));
+          });
 }
 
 QList<InventoryAuditItem> InventoryAuditTab::displayedItems() const {

@@ -43,8 +43,6 @@ MaterialListQuery strictSearch(const QString& text) {
     MaterialListQuery query;
     query.limit = MaterialFormController::kCodeReadLimit;
     query.search = text;
-    // A read that cannot reach the server stops the save instead of passing as "none found".
-    query.throwOnNetworkError = true;
     return query;
 }
 
@@ -324,7 +322,10 @@ OwnedTask<bool> MaterialFormController::save() {
             const MaterialItem& edited = *s.editing;
             const QString search =
                 !edited.code.trimmed().isEmpty() ? edited.code.trimmed() : edited.name.trimmed();
-            const QList<MaterialItem> found = co_await ds.fetchMaterials(d::strictSearch(search));
+            // A read that could not be made stops the save instead of passing as "none found".
+            const ReadResult<QList<MaterialItem>> read =
+                co_await ds.fetchMaterialsResult(d::strictSearch(search));
+            const QList<MaterialItem> found = read.ok() ? read.value() : QList<MaterialItem>();
             std::optional<MaterialItem> fresh;
             for (const MaterialItem& m : found)
                 if (!edited.id.trimmed().isEmpty() && m.id.trimmed() == edited.id.trimmed()) {

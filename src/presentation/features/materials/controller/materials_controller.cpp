@@ -244,14 +244,16 @@ OwnedTask<void> MaterialsController::loadPriceTables() {
     const QPointer<MaterialsController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     try {
-        const PriceTablesLoadResult result = co_await ds.loadPriceTables();
+        const ReadResult<PriceTablesLoadResult> read = co_await ds.loadPriceTables();
         // Tables the server could not give are no tables: the ones shown stay, as on any other
         // failure of this load.
-        if (!result.serverAnswered) {
+        if (!read) {
             materials_controller_detail::log(
-                QStringLiteral("MaterialsScreen: falha ao carregar tabelas de preço da API"));
+                QStringLiteral("MaterialsScreen: falha ao carregar tabelas de preço da API: ") +
+                read.error());
             co_return;
         }
+        const PriceTablesLoadResult& result = read.value();
         co_await loadCounterpartyAssignments();
         if (!self || !m_tableLoads.isLatest(ticket)) co_return;
         OrderedMap<QList<PriceTableItem>> items;

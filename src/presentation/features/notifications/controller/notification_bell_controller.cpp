@@ -96,14 +96,21 @@ std::optional<QString> NotificationBellController::registrarLocationFor(const Js
 OwnedTask<void> NotificationBellController::loadReminders() {
     if (!m_sources.fetchReminders) co_return;
     const QPointer<NotificationBellController> self(this);
-    JsonObject answer;
+    std::optional<ReadResult<JsonObject>> answer;
     try {
         answer = co_await m_sources.fetchReminders();
     } catch (...) {
         co_return;  // the old values stay
     }
     if (!self) co_return;
-    const Json& body = answer.json();
+    // Reminders that could not be read are no "nothing due": the old values stay, and the
+    // panel tells the failure.
+    if (!*answer) {
+        const QString error = answer->error();
+        update([&error](NotificationBellState& s) { s.remindersError = error; });
+        co_return;
+    }
+    const Json& body = answer->value().json();
     if (!body.is_object()) co_return;
     int count = 0;
     if (const Json* value = present(body, "count")) count = static_cast<int>(integerOf(*value).value_or(0));
@@ -114,6 +121,7 @@ OwnedTask<void> NotificationBellController::loadReminders() {
     update([count, &rows](NotificationBellState& s) {
         s.reminderCount = count;
         s.reminders = rows;
+        s.remindersError.reset();
     });
 }
 

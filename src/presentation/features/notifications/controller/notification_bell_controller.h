@@ -4,6 +4,7 @@
 
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
+#include "domain/errors/read_result.h"
 #include "presentation/features/notifications/state/notification_bell_state.h"
 
 #include <functional>
@@ -21,7 +22,7 @@ class NotificationBellController : public StateController<NotificationBellState>
     Q_OBJECT
   public:
     struct Sources {
-        std::function<QCoro::Task<JsonObject>()> fetchReminders;
+        std::function<QCoro::Task<ReadResult<JsonObject>>()> fetchReminders;
         std::function<QCoro::Task<int>()> countPendingSync;
         std::function<QCoro::Task<int>()> countPendingPagamentoSync;
     };
@@ -32,7 +33,8 @@ class NotificationBellController : public StateController<NotificationBellState>
 
     // Schedules the first reload for users who may see notifications.
     void start();
-    // Both loads at once; a failing one keeps its old values.
+    // Both loads at once; a failing one keeps its old values (reminders that could not be read
+    // also leave remindersError set).
     OwnedTask<void> reload();
     OwnedTask<void> reloadOfflineCounts();
     void dismiss(const QString& noticeId);

@@ -9,6 +9,7 @@
 #include "presentation/features/offline/view/offline_orders_sync_screen.h"
 #include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/load_state_view.h"
 #include "services/notifications/in_app_notification_center.h"
 
 #include <QCursor>
@@ -197,7 +198,7 @@ void NotificationBell::openPanel() {
                      QStringLiteral("Toque para revisar e enviar."));
             connect(open, &QPushButton::clicked, this, [this] { openOfflineScreen(true); });
         }
-        if (!notices.isEmpty() || !s.reminders.isEmpty())
+        if (!notices.isEmpty() || !s.reminders.isEmpty() || s.remindersError)
             column->addWidget(notification_bell_detail::divider());
     }
     if (!notices.isEmpty()) {
@@ -224,10 +225,27 @@ void NotificationBell::openPanel() {
             });
             column->addWidget(card);
         }
-        if (!s.reminders.isEmpty()) column->addWidget(notification_bell_detail::divider());
+        if (!s.reminders.isEmpty() || s.remindersError)
+            column->addWidget(notification_bell_detail::divider());
     }
-    if (!s.reminders.isEmpty()) {
+    if (!s.reminders.isEmpty() || s.remindersError) {
         column->addWidget(notification_bell_detail::sectionTitle(QStringLiteral("Lembretes de pagamento")));
+        // Reminders that could not be read are told with their retry, above those read before.
+        QVBoxLayout* reminderColumn = column;
+        if (s.remindersError) {
+            auto* kept = new QWidget;
+            reminderColumn = new QVBoxLayout(kept);
+            reminderColumn->setContentsMargins(0, 0, 0, 0);
+            reminderColumn->setSpacing(6);
+            auto* failed = new LoadStateView(kept);
+            failed->setObjectName(QStringLiteral("remindersLoad"));
+            failed->setState(LoadState::from(false, s.remindersError, false, !s.reminders.isEmpty()));
+            connect(failed, &LoadStateView::retryRequested, this, [this] {
+                closePanel();
+                spawn(this, m_controller.reload());
+            });
+            column->addWidget(failed);
+        }
         for (const PaymentReminderRow& reminder : s.reminders) {
             auto* row = new QWidget;
             row->setObjectName(QStringLiteral("reminderRow"));
@@ -251,7 +269,7 @@ void NotificationBell::openPanel() {
                 });
                 line->addWidget(registrar);
             }
-            column->addWidget(row);
+            reminderColumn->addWidget(row);
         }
     }
     column->addStretch(1);

@@ -3,6 +3,7 @@
 
 #include "core/time/clock.h"
 #include "presentation/features/orders/controller/orders_controller.h"
+#include "presentation/state/load_state.h"
 
 #include <QPointer>
 
@@ -37,6 +38,7 @@ OwnedTask<void> FilteredOrderQuantityController::loadQuantities() {
     const std::optional<QString> user = oq::userFilter(m_inputs.ownOrdersOnly, m_inputs.userLogin);
     const QPointer<FilteredOrderQuantityController> self(this);
     oq::QuantitiesSummary summary;
+    std::optional<QString> failure;
     // A user limited to his own orders without a login to ask with sees nothing: the reads would
     // otherwise go out without a user filter and count everybody's orders.
     const bool nobody = m_inputs.ownOrdersOnly && (!user || user->trimmed().isEmpty());
@@ -44,19 +46,25 @@ OwnedTask<void> FilteredOrderQuantityController::loadQuantities() {
         try {
             const QString status = statusMode();
             // Both reads go out at once.
-            QCoro::Task<JsonObject> quantities =
+            QCoro::Task<ReadResult<JsonObject>> quantities =
                 m_orders.fetchOrderMaterialQuantities(start, end, status, user);
-            QCoro::Task<JsonObject> applied = m_orders.fetchOrdersAppliedSummary(start, end, status, user);
-            const JsonObject q = co_await std::move(quantities);
-            const JsonObject a = co_await std::move(applied);
-            summary = oq::parseQuantities(q, a, m_inputs.mode);
+            QCoro::Task<ReadResult<JsonObject>> applied =
+                m_orders.fetchOrdersAppliedSummary(start, end, status, user);
+            const ReadResult<JsonObject> q = co_await std::move(quantities);
+            const ReadResult<JsonObject> a = co_await std::move(applied);
+            // Figures that were not read are no zero figures.
+            if (!q || !a)
+                failure = loadFailedMessage(QStringLiteral("as quantidades do período"));
+            else
+                summary = oq::parseQuantities(q.value(), a.value(), m_inputs.mode);
         } catch (...) {
-            summary = {};
+            failure = loadFailedMessage(QStringLiteral("as quantidades do período"));
         }
     }
     if (!self || !m_tickets.isLatest(ticket)) co_return;
     update([&](FilteredOrderQuantityState& s) {
-        s.summary = summary;
+        if (!failure) s.summary = summary;
+        s.loadError = failure;
         s.loading = false;
     });
 }

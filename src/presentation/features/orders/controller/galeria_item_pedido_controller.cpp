@@ -99,7 +99,9 @@ OwnedTask<SlideCarregado> GaleriaItemPedidoController::carregarSlide(ItemPedidoI
         result.error = kUrlAusente;
         co_return result;
     }
-    const std::optional<QByteArray> bytes = co_await m_dataSource->fetchItemPedidoImagemBytes(address);
+    // Shown only: a photo that could not be read says so on its slide, as one that does not open.
+    const std::optional<QByteArray> bytes =
+        (co_await m_dataSource->fetchItemPedidoImagemBytes(address)).valueOr(std::nullopt);
     if (!bytes || !d::legivel(*bytes)) {
         result.error = kFalhaCarregar;
     } else {

@@ -98,10 +98,11 @@ void OrderReceiptActions::applyOperatorAndRestrictedFlag() {
 OwnedTask<void> OrderReceiptActions::refreshOrderForCoupon() {
     const QPointer<OrderReceiptActions> self(this);
     try {
-        const std::optional<JsonObject> order =
+        // A read that fails, or finds nothing, leaves the page's order as it is.
+        const ReadResult<std::optional<JsonObject>> read =
             co_await m_details.dataSource().fetchOrder(m_details.orderNumberParam());
-        if (!self || !order) co_return;
-        const QVariantMap map = order->toVariantMap();
+        if (!self || !read || !read.value()) co_return;
+        const QVariantMap map = read.value()->toVariantMap();
         const QVariant header = map.value(QStringLiteral("header"));
         std::optional<QVariantMap> nextHeader = m_details.state().header;
         if (header.typeId() == QMetaType::QVariantMap) nextHeader = header.toMap();
@@ -120,11 +121,12 @@ OwnedTask<void> OrderReceiptActions::refreshOrderForCoupon() {
 OwnedTask<void> OrderReceiptActions::applyCodeAndPixSettings() {
     const QPointer<OrderReceiptActions> self(this);
     try {
-        const std::optional<QString> code =
+        // A read that fails, or finds no code, leaves the header's own code.
+        const ReadResult<std::optional<QString>> code =
             co_await m_details.dataSource().fetchOrderPayment(m_details.orderNumberParam());
-        if (code && !code->isEmpty()) {
+        if (code && code.value() && !code.value()->isEmpty()) {
             QVariantMap header = headerOrEmpty();
-            header.insert(QStringLiteral("authenticationCode"), *code);
+            header.insert(QStringLiteral("authenticationCode"), *code.value());
             m_details.setHeader(std::move(header));
         }
     } catch (...) {
@@ -195,20 +197,29 @@ OwnedTask<void> OrderReceiptActions::shareCouponViaWhatsApp(QObject* context) {
     QList<CouponWhatsAppAttachment> attachments;
     if (m_details.state().enviarImagens) {
         const QString number = m_details.orderNumberParam();
-        try {
-            const QList<JsonObject> files = co_await m_details.dataSource().fetchOrderAttachments(number);
-            for (const JsonObject& file : files) {
-                const QString name = file.text("name").trimmed();
-                const QString url = file.text("url").trimmed();
-                if (name.isEmpty() || !isShareableImageName(name)) continue;
-                const std::optional<QByteArray> bytes =
-                    co_await m_details.dataSource().fetchOrderAttachmentImageBytes(
-                        name, url.isEmpty() ? std::nullopt : std::optional<QString>(url), number);
-                if (!bytes || bytes->isEmpty()) continue;
-                attachments.append(CouponWhatsAppAttachment{name, *bytes, imageMimeType(name)});
+        // The pictures were asked for: a receipt shared without them, as if the order had none,
+        // is not what the operator sent. A failed read shares nothing and says so.
+        const ReadResult<QList<JsonObject>> files =
+            co_await m_details.dataSource().fetchOrderAttachments(number);
+        if (!self) co_return;
+        if (!files) {
+            Q_EMIT message(files.error());
+            co_return;
+        }
+        for (const JsonObject& file : files.value()) {
+            const QString name = file.text("name").trimmed();
+            const QString url = file.text("url").trimmed();
+            if (name.isEmpty() || !isShareableImageName(name)) continue;
+            const ReadResult<std::optional<QByteArray>> bytes =
+                co_await m_details.dataSource().fetchOrderAttachmentImageBytes(
+                    name, url.isEmpty() ? std::nullopt : std::optional<QString>(url), number);
+            if (!self) co_return;
+            if (!bytes) {
+                Q_EMIT message(bytes.error());
+                co_return;
             }
-        } catch (...) {
-            // The pictures gathered so far still go.
+            if (!bytes.value() || bytes.value()->isEmpty()) continue;
+            attachments.append(CouponWhatsAppAttachment{name, *bytes.value(), imageMimeType(name)});
         }
     }
     if (!self || !where) co_return;

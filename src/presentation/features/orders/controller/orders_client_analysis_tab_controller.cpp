@@ -102,11 +102,13 @@ QList<orders_client_analysis::ClientAnalysisEntry> OrdersClientAnalysisTabContro
     return orders_client_analysis::visibleRows(state().entries, state().filterText);
 }
 
-OwnedTask<std::optional<OrdersClientAnalysisTabController::Details>>
+OwnedTask<ReadResult<std::optional<OrdersClientAnalysisTabController::Details>>>
 OrdersClientAnalysisTabController::details(orders_client_analysis::ClientAnalysisEntry entry) {
     const QStringList orders = state().ordersByGroup.value(entry.groupKey);
-    if (orders.isEmpty()) co_return std::nullopt;
-    const QMap<QString, QVariantList> batch = co_await m_orders.fetchOrderItemsBatch(orders);
+    if (orders.isEmpty()) co_return std::optional<Details>();
+    const ReadResult<QMap<QString, QVariantList>> read = co_await m_orders.fetchOrderItemsBatch(orders);
+    if (!read) co_return read.failure();
+    const QMap<QString, QVariantList>& batch = read.value();
     QMap<QString, QList<JsonObject>> items;
     for (auto it = batch.begin(); it != batch.end(); ++it) {
         QList<JsonObject> lines;
@@ -119,7 +121,9 @@ OrdersClientAnalysisTabController::details(orders_client_analysis::ClientAnalysi
     }
     for (const QString& number : orders) {
         if (items.contains(number) || m_itemCache.contains(number)) continue;
-        const std::optional<JsonObject> snapshot = co_await m_orders.fetchOrderSnapshot(number);
+        const ReadResult<std::optional<JsonObject>> found = co_await m_orders.fetchOrderSnapshot(number);
+        if (!found) co_return found.failure();
+        const std::optional<JsonObject>& snapshot = found.value();
         if (!snapshot) continue;
         const JsonObject header = snapshot->object("header");
         orders_client_analysis::OrderInfo& info = m_orderInfo[number];
@@ -145,7 +149,7 @@ OrdersClientAnalysisTabController::details(orders_client_analysis::ClientAnalysi
         out.pix = m_orderInfo.value(number).pix;
     }
     out.materials = orders_client_analysis::materialRows(orders, source);
-    co_return out;
+    co_return std::optional<Details>(std::move(out));
 }
 
 }  // namespace vk

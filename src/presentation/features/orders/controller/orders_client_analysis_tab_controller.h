@@ -55,8 +55,9 @@ class OrdersClientAnalysisTabController : public StateController<OrdersClientAna
         orders_client_analysis::ClientMaterials materials;
         int orders = 0;
     };
-    // None when the group has no orders.
-    OwnedTask<std::optional<Details>> details(orders_client_analysis::ClientAnalysisEntry entry);
+    // None when the group has no orders; the failure when the lines of one of its orders could
+    // not be read (the materials would come out short).
+    OwnedTask<ReadResult<std::optional<Details>>> details(orders_client_analysis::ClientAnalysisEntry entry);
 
     bool restricted() const;
     bool mayViewProfit() const;

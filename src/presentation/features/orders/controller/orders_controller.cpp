@@ -676,61 +676,42 @@ OwnedTask<QList<OrderSummary>> OrdersController::loadAllOrdersInRange(std::optio
     co_return out;
 }
 
-OwnedTask<JsonObject> OrdersController::fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
-                                                                  QString status,
-                                                                  std::optional<QString> user) {
-    try {
-        co_return co_await m_dataSource.fetchOrdersAppliedSummary(start, end, status, user);
-    } catch (...) {
-        logFailure(QStringLiteral("OrdersController: erro ao buscar resumo aplicado: "),
-                   std::current_exception());
-    }
-    JsonObject empty;
-    empty.set("order_count", 0).set("total_geral", 0.0).set("total_compras", 0.0).set("total_vendas", 0.0);
-    co_return empty;
+OwnedTask<ReadResult<JsonObject>> OrdersController::fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
+                                                                              QString status,
+                                                                              std::optional<QString> user) {
+    co_return co_await m_dataSource.fetchOrdersAppliedSummary(start, end, status, user);
 }
 
-OwnedTask<JsonObject> OrdersController::fetchOrderMaterialQuantities(QDateTime start, QDateTime end,
-                                                                     QString status,
-                                                                     std::optional<QString> user) {
-    try {
-        co_return co_await m_dataSource.fetchOrderMaterialQuantities(start, end, status, user);
-    } catch (...) {
-        logFailure(QStringLiteral("OrdersController: erro ao buscar quantidades por material: "),
-                   std::current_exception());
-    }
-    JsonObject empty;
-    empty.set("data", QList<JsonObject>{}).set("matchedOrders", 0).set("totalWeight", 0.0);
-    co_return empty;
+OwnedTask<ReadResult<JsonObject>> OrdersController::fetchOrderMaterialQuantities(
+    QDateTime start, QDateTime end, QString status, std::optional<QString> user) {
+    co_return co_await m_dataSource.fetchOrderMaterialQuantities(start, end, status, user);
 }
 
-OwnedTask<QMap<QString, QVariantList>> OrdersController::fetchOrderItemsBatch(QStringList orderNumbers) {
+QString OrdersController::itemsUnreadMessage(const QStringList& orderNumbers) {
+    if (orderNumbers.size() == 1)
+        return QStringLiteral("Não foi possível carregar os itens do pedido %1. Tente novamente.")
+            .arg(orderNumbers.first());
+    return QStringLiteral("Não foi possível carregar os itens dos pedidos %1. Tente novamente.")
+        .arg(orderNumbers.join(QStringLiteral(", ")));
+}
+
+OwnedTask<ReadResult<QMap<QString, QVariantList>>> OrdersController::fetchOrderItemsBatch(
+    QStringList orderNumbers) {
     QMap<QString, QVariantList> out;
     if (orderNumbers.isEmpty()) co_return out;
-    try {
-        const auto batch = co_await m_dataSource.fetchOrderItemsBatch(orderNumbers);
-        for (auto it = batch.begin(); it != batch.end(); ++it) {
-            QVariantList lines;
-            for (const JsonObject& line : it.value()) lines.append(line.toVariantMap());
-            out.insert(it.key(), lines);
-        }
-    } catch (...) {
-        logFailure(QStringLiteral("OrdersController: erro ao buscar itens em batch: "),
-                   std::current_exception());
-        out.clear();
+    const OrderItemsRead read = co_await m_dataSource.fetchOrderItemsBatchRead(orderNumbers);
+    if (!read.unread.isEmpty())
+        co_return ReadResult<QMap<QString, QVariantList>>::failed(itemsUnreadMessage(read.unread));
+    for (auto it = read.items.begin(); it != read.items.end(); ++it) {
+        QVariantList lines;
+        for (const JsonObject& line : it.value()) lines.append(line.toVariantMap());
+        out.insert(it.key(), lines);
     }
     co_return out;
 }
 
-OwnedTask<std::optional<JsonObject>> OrdersController::fetchOrderSnapshot(QString orderNumber) {
-    try {
-        std::optional<JsonObject> order = co_await m_dataSource.fetchOrder(orderNumber);
-        co_return order;
-    } catch (...) {
-        logFailure(QStringLiteral("OrdersController: erro ao ler snapshot do pedido: "),
-                   std::current_exception());
-    }
-    co_return std::nullopt;
+OwnedTask<ReadResult<std::optional<JsonObject>>> OrdersController::fetchOrderSnapshot(QString orderNumber) {
+    co_return co_await m_dataSource.fetchOrder(orderNumber);
 }
 
 }  // namespace vk

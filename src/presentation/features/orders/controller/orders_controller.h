@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/ops/order_attachments_ops.h"
 #include "presentation/features/orders/state/orders_state.h"
 
@@ -88,13 +89,19 @@ class OrdersController : public StateController<OrdersState> {
     OwnedTask<QList<OrderSummary>> loadAllOrdersInRange(std::optional<QDateTime> start,
                                                         std::optional<QDateTime> end, int maxPages,
                                                         int pageSize);
-    // The server's answers as they came; the zero totals / no materials when the read fails.
-    OwnedTask<JsonObject> fetchOrdersAppliedSummary(QDateTime start, QDateTime end, QString status,
-                                                    std::optional<QString> user = std::nullopt);
-    OwnedTask<JsonObject> fetchOrderMaterialQuantities(QDateTime start, QDateTime end, QString status,
-                                                       std::optional<QString> user = std::nullopt);
-    OwnedTask<QMap<QString, QVariantList>> fetchOrderItemsBatch(QStringList orderNumbers);
-    OwnedTask<std::optional<JsonObject>> fetchOrderSnapshot(QString orderNumber);
+    // The server's answers as they came, or the read's failure.
+    OwnedTask<ReadResult<JsonObject>> fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
+                                                                QString status,
+                                                                std::optional<QString> user = std::nullopt);
+    OwnedTask<ReadResult<JsonObject>> fetchOrderMaterialQuantities(
+        QDateTime start, QDateTime end, QString status, std::optional<QString> user = std::nullopt);
+    // The lines of each order; when the lines of any could not be read, the failure names them
+    // (itemsUnreadMessage), never an order without lines in its place.
+    OwnedTask<ReadResult<QMap<QString, QVariantList>>> fetchOrderItemsBatch(QStringList orderNumbers);
+    // "Não foi possível carregar os itens do(s) pedido(s) <números>. Tente novamente."
+    static QString itemsUnreadMessage(const QStringList& orderNumbers);
+    // The order as fetchOrder reads it; none when the server does not know it.
+    OwnedTask<ReadResult<std::optional<JsonObject>>> fetchOrderSnapshot(QString orderNumber);
 
     // None of these reloads; the caller calls load() where it wants one.
     void setFilter(OrdersFilter filter);
@@ -119,9 +126,10 @@ class OrdersController : public StateController<OrdersState> {
     OwnedTask<DeleteStockImpact> analyzeDeleteStockImpact(std::optional<JsonObject> snapshot);
     OwnedTask<OrderDeletionResult> deleteOrder(QString orderNumber, bool proceedWithInsufficientStock,
                                                std::optional<JsonObject> snapshot, QString user);
-    OwnedTask<std::optional<JsonObject>> reopenOrder(QString orderNumber);
-    OwnedTask<std::optional<QString>> fetchOrderPaymentCode(QString orderNumber);
-    OwnedTask<std::optional<QVariantMap>> fetchOrderFull(QString orderNumber);
+    // The order to edit, marked as being edited; none when the server does not know it.
+    OwnedTask<ReadResult<std::optional<JsonObject>>> reopenOrder(QString orderNumber);
+    OwnedTask<ReadResult<std::optional<QString>>> fetchOrderPaymentCode(QString orderNumber);
+    OwnedTask<ReadResult<std::optional<QVariantMap>>> fetchOrderFull(QString orderNumber);
 
     // Pure readers, public for the screens and their tests.
     static OrderSummary parseOrderRow(const QVariantMap& row);

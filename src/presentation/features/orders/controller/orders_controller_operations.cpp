@@ -285,13 +285,15 @@ OwnedTask<bool> OrdersController::resolveOrderPaidFallback(QString orderNumber,
         QStringList numbers;
         numbers.append(orderNumber);
         auto batchTask = m_dataSource.fetchOrderFinancialStatusesBatch(std::move(numbers));
-        const QMap<QString, JsonObject> batch = co_await std::move(batchTask);
-        if (batch.contains(orderNumber)) {
-            status = batch.value(orderNumber).toVariantMap();
+        const ReadResult<QMap<QString, JsonObject>> batch = co_await std::move(batchTask);
+        if (batch && batch.value().contains(orderNumber)) {
+            status = batch.value().value(orderNumber).toVariantMap();
         } else {
+            // The batch could not tell (no endpoint, a failure, or the order left out): the
+            // order's own read. A failed one tells nothing and the lookup below decides.
             auto singleTask = m_dataSource.fetchOrderFinancialStatus(orderNumber);
-            const std::optional<JsonObject> single = co_await std::move(singleTask);
-            if (single) status = single->toVariantMap();
+            const ReadResult<std::optional<JsonObject>> single = co_await std::move(singleTask);
+            if (single && single.value()) status = single.value()->toVariantMap();
         }
     }
     if (status) {
@@ -481,34 +483,23 @@ OwnedTask<OrderDeletionResult> OrdersController::deleteOrder(QString orderNumber
     co_return failed;
 }
 
-OwnedTask<std::optional<JsonObject>> OrdersController::reopenOrder(QString orderNumber) {
+OwnedTask<ReadResult<std::optional<JsonObject>>> OrdersController::reopenOrder(QString orderNumber) {
     QPointer<OrdersController> self(this);
-    try {
-        std::optional<JsonObject> order = co_await m_dataSource.fetchOrder(orderNumber);
-        if (!order) co_return std::nullopt;
-        if (self) update([&orderNumber](OrdersState& s) { s.editingOrders.insert(orderNumber); });
-        co_return order;
-    } catch (...) {
-        logFailure(QStringLiteral("OrdersController: erro ao reabrir pedido: "), std::current_exception());
-    }
-    co_return std::nullopt;
+    ReadResult<std::optional<JsonObject>> order = co_await m_dataSource.fetchOrder(orderNumber);
+    if (order && order.value() && self)
+        update([&orderNumber](OrdersState& s) { s.editingOrders.insert(orderNumber); });
+    co_return order;
 }
 
-OwnedTask<std::optional<QString>> OrdersController::fetchOrderPaymentCode(QString orderNumber) {
-    try {
-        co_return co_await m_dataSource.fetchOrderPayment(orderNumber);
-    } catch (...) {
-    }
-    co_return std::nullopt;
+OwnedTask<ReadResult<std::optional<QString>>> OrdersController::fetchOrderPaymentCode(QString orderNumber) {
+    co_return co_await m_dataSource.fetchOrderPayment(orderNumber);
 }
 
-OwnedTask<std::optional<QVariantMap>> OrdersController::fetchOrderFull(QString orderNumber) {
-    try {
-        const auto order = co_await m_dataSource.fetchOrder(orderNumber);
-        if (order) co_return order->toVariantMap();
-    } catch (...) {
-    }
-    co_return std::nullopt;
+OwnedTask<ReadResult<std::optional<QVariantMap>>> OrdersController::fetchOrderFull(QString orderNumber) {
+    const ReadResult<std::optional<JsonObject>> order = co_await m_dataSource.fetchOrder(orderNumber);
+    if (!order) co_return order.failure();
+    if (!order.value()) co_return std::optional<QVariantMap>();
+    co_return std::optional<QVariantMap>(order.value()->toVariantMap());
 }
 
 }  // namespace vk

@@ -11,6 +11,7 @@
 #include "core/routing/route_location.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/stack_trace.h"
+#include "presentation/state/load_state.h"
 #include "services/cupom/coupon_builder.h"
 #include "utils/company_preferences.h"
 #include "utils/coupon_shared.h"
@@ -68,6 +69,10 @@ struct OrdersDetailsController::LoadOutcome {
     std::optional<QVariantMap> header;
     QList<QVariantMap> items;
     std::optional<QVariantMap> financialStatus;
+    // The order could not be read: header and items are not the order's.
+    std::optional<QString> orderError;
+    // Its payment data could not be read: the financial status shown stays the earlier one.
+    std::optional<QString> financialError;
 };
 
 QString OrdersDetailsController::routePath() {
@@ -135,9 +140,13 @@ void OrdersDetailsController::load() {
     spawn(this, fetchDetails(m_dataSource, m_orderNumber, currentUser(), state().financialStatus, m_services),
           [this](LoadOutcome outcome) {
               update([&outcome](OrdersDetailsState& s) {
-                  s.header = std::move(outcome.header);
-                  s.items = std::move(outcome.items);
-                  s.financialStatus = std::move(outcome.financialStatus);
+                  // An order that could not be read is no empty order: what was shown stays.
+                  if (!outcome.orderError) {
+                      s.header = std::move(outcome.header);
+                      s.items = std::move(outcome.items);
+                      s.financialStatus = std::move(outcome.financialStatus);
+                  }
+                  s.loadError = outcome.orderError ? outcome.orderError : outcome.financialError;
                   s.loading = false;
               });
               Q_EMIT loaded();
@@ -150,8 +159,13 @@ QCoro::Task<OrdersDetailsController::LoadOutcome> OrdersDetailsController::fetch
     LoadOutcome outcome;
     outcome.financialStatus = std::move(financialStatus);
     try {
-        const std::optional<JsonObject> order = co_await dataSource.fetchOrder(orderNumber);
+        const ReadResult<std::optional<JsonObject>> read = co_await dataSource.fetchOrder(orderNumber);
         co_await services.warmCompanyCaches();
+        if (!read) {
+            outcome.orderError = read.error();
+            co_return outcome;
+        }
+        const std::optional<JsonObject>& order = read.value();
 
         if (order) {
             const QVariantMap map = order->toVariantMap();
@@ -186,32 +200,35 @@ QCoro::Task<OrdersDetailsController::LoadOutcome> OrdersDetailsController::fetch
 
         if (outcome.header) applyOperatorFallback(*outcome.header, user);
 
-        try {
-            const QString code = outcome.header ? resolveAuthenticationCode(*outcome.header) : QString();
-            if (!code.isEmpty()) {
-                outcome.header->insert(QStringLiteral("authenticationCode"), code);
-            } else {
-                const std::optional<QString> paid = co_await dataSource.fetchOrderPayment(orderNumber);
-                if (paid && !paid->isEmpty()) {
-                    if (!outcome.header) outcome.header = QVariantMap();
-                    outcome.header->insert(QStringLiteral("authenticationCode"), *paid);
-                }
+        const QString code = outcome.header ? resolveAuthenticationCode(*outcome.header) : QString();
+        if (!code.isEmpty()) {
+            outcome.header->insert(QStringLiteral("authenticationCode"), code);
+        } else {
+            const ReadResult<std::optional<QString>> paid =
+                co_await dataSource.fetchOrderPayment(orderNumber);
+            // Without an order to show, the payment is all the page has of it.
+            if (!paid && !order) {
+                outcome.orderError = paid.error();
+                co_return outcome;
             }
-        } catch (...) {
+            if (paid && paid.value() && !paid.value()->isEmpty()) {
+                if (!outcome.header) outcome.header = QVariantMap();
+                outcome.header->insert(QStringLiteral("authenticationCode"), *paid.value());
+            }
         }
 
         if (outcome.header) {
             const QString type = orders_details_controller_detail::textOf(
                 orders_details_controller_detail::firstPresent(*outcome.header, {"type", "tipo"}));
             if (type.toUpper().contains(QLatin1Char('V'))) {
-                try {
-                    const std::optional<JsonObject> status =
-                        co_await dataSource.fetchOrderFinancialStatus(orderNumber);
-                    outcome.financialStatus =
-                        status ? std::optional<QVariantMap>(status->toVariantMap()) : std::nullopt;
-                } catch (...) {
-                    outcome.financialStatus = std::nullopt;
-                }
+                const ReadResult<std::optional<JsonObject>> status =
+                    co_await dataSource.fetchOrderFinancialStatus(orderNumber);
+                if (!status)
+                    outcome.financialError = status.error();
+                else
+                    outcome.financialStatus = status.value()
+                                                  ? std::optional<QVariantMap>(status.value()->toVariantMap())
+                                                  : std::nullopt;
             }
         }
         co_await services.ensureTenantLoaded();
@@ -219,8 +236,7 @@ QCoro::Task<OrdersDetailsController::LoadOutcome> OrdersDetailsController::fetch
         qDebug().noquote() << QStringLiteral("OrdersDetails: erro ao carregar detalhes: ") +
                                   describeError(std::current_exception());
         qDebug().noquote() << captureStackTrace();
-        outcome.header = std::nullopt;
-        outcome.items.clear();
+        outcome.orderError = loadFailedMessage(QStringLiteral("o pedido %1").arg(orderNumber));
     }
     co_return outcome;
 }

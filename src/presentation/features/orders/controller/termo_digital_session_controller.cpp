@@ -186,11 +186,17 @@ QCoro::Task<Aceite> concluirAceite(std::shared_ptr<SigvelRemoteClient> client, s
     const QString ms = QString::number(Clock::instance().now().toMSecsSinceEpoch());
     QString destino;
     if (s.vincularPedido) {
-        // The older terms go only once the new one is stored.
+        // The older terms go only once the new one is stored. Attachments that could not be read
+        // name no older term: nothing is stored then, so a retry replaces what the operator agreed
+        // to replace and nothing else.
         QStringList antigos;
-        const QList<JsonObject> anexos = co_await ds->fetchOrderAttachments(pl.orderNumber);
+        const ReadResult<QList<JsonObject>> anexos = co_await ds->fetchOrderAttachments(pl.orderNumber);
         if (vida->fechado) co_return out;
-        for (const JsonObject& a : anexos) {
+        if (!anexos) {
+            out.mensagem = anexos.error();
+            co_return out;
+        }
+        for (const JsonObject& a : anexos.value()) {
             const QString nome = a.text({"name", "filename"});
             if (a.text({"tipo", "type"}).toLower() == QLatin1String("termo") && !nome.isEmpty())
                 antigos << nome;

@@ -27,6 +27,9 @@ struct FilteredOrderQuantityState {
     QDateTime end;
     bool loading = true;
     orders_quantities::QuantitiesSummary summary;
+    // The last load could not read the figures: its sentence, shown instead of the list (the
+    // figures of an earlier load stay).
+    std::optional<QString> loadError;
     QString search;
     orders_quantities::SortMode sortMode = orders_quantities::SortMode::byQuantityDesc;
     bool operator==(const FilteredOrderQuantityState&) const = default;

@@ -10,7 +10,8 @@ namespace vk {
 
 // One order as the details page holds it: the server's header and item lines as they came
 // (string-keyed maps, several spellings of each value), and for sales the financial status.
-// Replaced whole when a load ends; the three flags change on their own.
+// Replaced whole when a load ends (a load that fails keeps what was shown and says why); the
+// three flags change on their own.
 struct OrdersDetailsState {
     bool loading = false;
     // "Enviar imagens do pedido no WhatsApp": lives only as long as the page, never stored.
@@ -20,6 +21,9 @@ struct OrdersDetailsState {
     std::optional<QVariantMap> header;
     QList<QVariantMap> items;
     std::optional<QVariantMap> financialStatus;
+    // The last load could not read the order: the page shows this sentence instead of an empty
+    // order (what an earlier load showed stays under it).
+    std::optional<QString> loadError;
 
     bool operator==(const OrdersDetailsState&) const = default;
 };

@@ -180,6 +180,14 @@ QString unreadableOrdersMessage(int count) {
     return QString::number(count) + QStringLiteral(" pedido(s) não puderam ser lidos e ficaram fora do PDF.");
 }
 
+QString unreadMarkedOrdersMessage(const QStringList& numbers) {
+    if (numbers.size() == 1)
+        return QStringLiteral("Não foi possível consultar o pedido %1. Tente novamente.")
+            .arg(numbers.first());
+    return QStringLiteral("Não foi possível consultar os pedidos %1. Tente novamente.")
+        .arg(numbers.join(QStringLiteral(", ")));
+}
+
 QString fiscalExportQuestion() {
     return QStringLiteral(
         "Gera uma pasta (e ZIP, se possível) por dia civil, com:\n• PDFs de termo digital (quando já "

@@ -71,6 +71,9 @@ QString filteredPdfFileName(const QDateTime& start, const QDateTime& end);
 QString filteredPeriodLabel(const QDateTime& start, const QDateTime& end);
 // "N pedido(s) não puderam ser lidos e ficaram fora do PDF."; empty for none.
 QString unreadableOrdersMessage(int count);
+// The marked orders the server could not be asked about, named: no PDF is made without them.
+// "Não foi possível consultar o(s) pedido(s) <números>. Tente novamente."
+QString unreadMarkedOrdersMessage(const QStringList& numbers);
 
 // The fiscal export's texts.
 QString fiscalExportQuestion();

@@ -537,6 +537,9 @@ void FilteredOrderQuantityScreen::render() {
     m_model->setRecords(std::vector<oq::MaterialQuantityRow>(rows.begin(), rows.end()));
     if (s.loading) {
         m_listStack->setCurrentIndex(0);
+    } else if (s.loadError) {
+        m_empty->setText(*s.loadError);
+        m_listStack->setCurrentWidget(m_empty);
     } else if (!rows.isEmpty()) {
         m_listStack->setCurrentWidget(m_list);
     } else {

@@ -10,7 +10,9 @@
 #include "platform/url_launcher.h"
 #include "presentation/features/orders/utils/order_attachment_copies.h"
 #include "presentation/features/orders/utils/order_attachments_rules.h"
+#include "presentation/state/load_state.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/zoomable_image.h"
 
@@ -26,7 +28,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
 #include <QUrl>
@@ -103,12 +104,6 @@ OrderAttachmentsSheet::OrderAttachmentsSheet(SalesLocalDataSource& dataSource, Q
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     layout->addWidget(line);
-    m_body = new QStackedWidget(this);
-    m_message = new QLabel(this);
-    m_message->setObjectName(QStringLiteral("attachmentsMessage"));
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
-    m_body->addWidget(m_message);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -117,8 +112,12 @@ OrderAttachmentsSheet::OrderAttachmentsSheet(SalesLocalDataSource& dataSource, Q
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->addStretch(1);
     scroll->setWidget(rowsHost);
-    m_body->addWidget(scroll);
-    layout->addWidget(m_body, 1);
+    // A list that could not be read shows the failed face, never "no proofs".
+    m_load = new LoadStateView(scroll, this);
+    m_load->setEmptyText(QStringLiteral("Nenhum comprovante encontrado."));
+    m_load->setLoadingText(QStringLiteral("Carregando..."));
+    connect(m_load, &LoadStateView::retryRequested, this, [this] { spawn(this, load(false)); });
+    layout->addWidget(m_load, 1);
 
     if (const auto cached = order_attachments::AttachmentsCache::get(m_orderNumber);
         cached && !cached->isEmpty()) {
@@ -168,10 +167,17 @@ OwnedTask<void> OrderAttachmentsSheet::loadInternal(bool silent) {
         render();
     }
     const QString number = m_orderNumber;
-    const QList<JsonObject> answer = co_await m_dataSource.fetchOrderAttachments(number);
+    const ReadResult<QList<JsonObject>> answer = co_await m_dataSource.fetchOrderAttachments(number);
     if (m_closed || generation != m_generation) co_return;
+    if (!answer) {
+        // Neither cached nor shown as an empty list: the list shown before stays under the failure.
+        m_error = loadFailedMessage(QStringLiteral("os comprovantes do pedido %1").arg(number));
+        m_loading = false;
+        render();
+        co_return;
+    }
     QList<QVariantMap> maps;
-    for (const JsonObject& item : answer)
+    for (const JsonObject& item : answer.value())
         if (item.isObject()) maps.append(item.toVariantMap());
     const QList<QVariantMap> result = order_attachments::dedupeAttachments(maps);
     if (silent && result.isEmpty() && !m_attachments.isEmpty()) co_return;
@@ -187,26 +193,8 @@ void OrderAttachmentsSheet::render() {
     m_add->setEnabled(!m_uploading && m_mayAdd);
     m_refresh->setEnabled(!m_loading);
     clearLayout(m_rows, ClearedWidgets::deleteLater, 1);
-    if (m_loading) {
-        m_message->setText(QStringLiteral("Carregando..."));
-        m_message->setStyleSheet(QString());
-        m_body->setCurrentIndex(0);
-        return;
-    }
-    if (!m_error.isEmpty()) {
-        m_message->setText(m_error);
-        m_message->setStyleSheet(QStringLiteral("color:#C62828;"));
-        m_body->setCurrentIndex(0);
-        return;
-    }
-    if (m_attachments.isEmpty()) {
-        m_message->setText(QStringLiteral("Nenhum comprovante encontrado."));
-        m_message->setStyleSheet(QString());
-        m_body->setCurrentIndex(0);
-        return;
-    }
+    m_load->setState(LoadState::from(m_loading, m_error, m_attachments));
     for (int i = 0; i < m_attachments.size(); ++i) m_rows->insertWidget(i, buildRow(m_attachments.at(i)));
-    m_body->setCurrentIndex(1);
 }
 
 QWidget* OrderAttachmentsSheet::buildRow(const QVariantMap& a) {
@@ -278,8 +266,10 @@ OwnedTask<void> OrderAttachmentsSheet::openAttachment(QVariantMap attachment) {
     const std::optional<QString> publicUrl = url.isEmpty() ? std::nullopt : std::optional<QString>(url);
     if (oa::isImageName(name)) {
         QPointer<QDialog> busy = d::showBusy(this, QStringLiteral("Carregando imagem..."));
+        // Shown only: a picture that could not be read says so in the dialog below.
         const std::optional<QByteArray> bytes =
-            co_await m_dataSource.fetchOrderAttachmentImageBytes(name, publicUrl, number);
+            (co_await m_dataSource.fetchOrderAttachmentImageBytes(name, publicUrl, number))
+                .valueOr(std::nullopt);
         QImage image;
         const bool decodable = bytes && !bytes->isEmpty() && image.loadFromData(*bytes);
         if (m_closed) co_return;
@@ -313,8 +303,9 @@ OwnedTask<void> OrderAttachmentsSheet::openAttachment(QVariantMap attachment) {
     const bool pdf = oa::isPdfAttachment(attachment, name);
     QPointer<QDialog> busy =
         d::showBusy(this, pdf ? QStringLiteral("Carregando PDF...") : QStringLiteral("Carregando anexo..."));
+    // Opened only: a file that could not be read ends in the browser or in the message below.
     const std::optional<QByteArray> bytes =
-        co_await m_dataSource.fetchOrderAttachmentImageBytes(name, publicUrl, number);
+        (co_await m_dataSource.fetchOrderAttachmentImageBytes(name, publicUrl, number)).valueOr(std::nullopt);
     if (m_closed) co_return;
     if (busy) busy->close();
     if (bytes && !bytes->isEmpty()) {

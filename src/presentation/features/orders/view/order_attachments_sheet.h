@@ -14,12 +14,12 @@
 #include <qcoro/qcorotask.h>
 
 class QLabel;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
 namespace vk {
 
+class LoadStateView;
 class SalesLocalDataSource;
 
 // The proofs of one order ("Comprovantes - Pedido N"): PIX receipts, NF-e files and signed
@@ -38,7 +38,9 @@ class OrderAttachmentsSheet : public QDialog {
     QList<QVariantMap> attachments() const { return m_attachments; }
     bool isLoading() const { return m_loading; }
     bool isUploading() const { return m_uploading; }
+    // The failure of the last load (the failed face's sentence), else empty.
     QString errorText() const { return m_error; }
+    LoadStateView* loadView() const { return m_load; }
     int loadGeneration() const { return m_generation; }
 
     OwnedTask<void> load(bool silent = false);
@@ -80,8 +82,7 @@ class OrderAttachmentsSheet : public QDialog {
     QLabel* m_spinner = nullptr;
     QToolButton* m_add = nullptr;
     QToolButton* m_refresh = nullptr;
-    QStackedWidget* m_body = nullptr;
-    QLabel* m_message = nullptr;
+    LoadStateView* m_load = nullptr;
     QVBoxLayout* m_rows = nullptr;
 };
 

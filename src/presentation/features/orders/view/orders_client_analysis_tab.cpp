@@ -5,6 +5,7 @@
 #include "core/models/record_list_model.h"
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/orders/controller/orders_client_analysis_tab_controller.h"
 #include "presentation/state/load_state.h"
@@ -190,10 +191,15 @@ void OrdersClientAnalysisTab::render() {
 }
 
 void OrdersClientAnalysisTab::showClientDetails(const orders_client_analysis::ClientAnalysisEntry& entry) {
-    spawn(this, m_controller->details(entry),
-          [this, entry](const std::optional<OrdersClientAnalysisTabController::Details>& details) {
-              if (details) showClientDetailsDialog(entry, *details);
-          });
+    spawn(
+        this, m_controller->details(entry),
+        [this, entry](const ReadResult<std::optional<OrdersClientAnalysisTabController::Details>>& details) {
+            if (!details) {
+                SnackBar::show(this, details.error());
+                return;
+            }
+            if (details.value()) showClientDetailsDialog(entry, *details.value());
+        });
 }
 
 void OrdersClientAnalysisTab::showClientDetailsDialog(

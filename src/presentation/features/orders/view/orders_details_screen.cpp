@@ -7,7 +7,9 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
 #include "presentation/features/orders/widgets/order_kind_colors.h"
+#include "presentation/state/load_state.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/load_state_view.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -18,11 +20,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -189,25 +189,14 @@ void OrdersDetailsScreen::buildFrame() {
     row->addLayout(m_actionsRow);
     column->addWidget(bar);
 
-    m_body = new QStackedWidget;
-    auto* loadingPage = new QWidget;
-    auto* loadingColumn = new QVBoxLayout(loadingPage);
-    loadingColumn->addStretch(1);
-    auto* spinner = new QProgressBar;
-    spinner->setObjectName(QStringLiteral("ordersDetailsSpinner"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(220);
-    loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
-    loadingColumn->addStretch(1);
-    m_body->addWidget(loadingPage);
-
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("ordersDetailsScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_body->addWidget(m_scroll);
-    column->addWidget(m_body, 1);
+    // An order that could not be read shows the failed face, never an empty order.
+    m_load = new LoadStateView(m_scroll, this);
+    connect(m_load, &LoadStateView::retryRequested, m_controller, &OrdersDetailsController::load);
+    column->addWidget(m_load, 1);
 }
 
 void OrdersDetailsScreen::render() {
@@ -218,17 +207,17 @@ void OrdersDetailsScreen::render() {
 
     applyStyle();
 
-    if (m_controller->state().loading) {
-        m_body->setCurrentIndex(0);
-        return;
-    }
+    const OrdersDetailsState& s = m_controller->state();
+    const bool shown = s.header.has_value() || !s.items.isEmpty();
+    m_load->setState(LoadState::from(s.loading, s.loadError, false, shown));
+    if (s.loading) return;
+    if (s.loadError && !shown) return;
     const int scrolled = m_scroll->verticalScrollBar()->value();
     QWidget* old = m_scroll->takeWidget();
     m_qrBlock = nullptr;
     if (old) old->deleteLater();
     m_scroll->setWidget(buildContent(view));
     m_scroll->verticalScrollBar()->setValue(scrolled);
-    m_body->setCurrentIndex(1);
     m_lastCompact = width() <= kCompactWidth;
 }
 

@@ -9,11 +9,11 @@
 
 class QLabel;
 class QScrollArea;
-class QStackedWidget;
 class QHBoxLayout;
 
 namespace vk {
 
+class LoadStateView;
 class SalesLocalDataSource;
 
 // One order in full ("Pedido N"): the summary with the counterpart, total, items and weight,
@@ -47,6 +47,8 @@ class OrdersDetailsScreen : public QWidget {
     ~OrdersDetailsScreen() override;
 
     OrdersDetailsController& controller() const { return *m_controller; }
+    // The frame around the page: its failed face when the order could not be read.
+    LoadStateView* loadView() const { return m_load; }
     // The session or its permissions changed: what may be shown is asked again.
     void sessionChanged();
 
@@ -72,7 +74,7 @@ class OrdersDetailsScreen : public QWidget {
     QLabel* m_title = nullptr;
     QHBoxLayout* m_actionsRow = nullptr;
     QList<QWidget*> m_topBarActions;
-    QStackedWidget* m_body = nullptr;
+    LoadStateView* m_load = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_qrBlock = nullptr;
     QString m_qrCode;

@@ -195,7 +195,10 @@ class OrdersScreen : public QWidget {
     void layoutMarkingBar();
     QWidget* buildMobileHeader(QWidget* page);
     void openMobileFilters();
-    OwnedTask<QList<OrderSummary>> resolveMarkedOrdersForPdf(int* unreadable);
+    // The marked orders; those the server no longer knows are counted in unreadable, those it
+    // could not be asked about named in unread.
+    OwnedTask<QList<OrderSummary>> resolveMarkedOrdersForPdf(int* unreadable, QStringList* unread);
+    // Throws ApiError naming the orders whose lines could not be read.
     OwnedTask<QList<MarkedOrderPdfEntry>> buildPdfEntries(QList<OrderSummary> orders);
     OwnedTask<void> sharePdf(QByteArray bytes, QString fileName, QString title);
     bool restricted() const;

@@ -8,6 +8,7 @@
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
+#include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/file_picker.h"
 #include "platform/url_launcher.h"
@@ -399,16 +400,20 @@ void OrdersScreen::layoutMarkingBar() {
 
 // ----- the detailed PDF -----
 
-OwnedTask<QList<OrderSummary>> OrdersScreen::resolveMarkedOrdersForPdf(int* unreadable) {
+OwnedTask<QList<OrderSummary>> OrdersScreen::resolveMarkedOrdersForPdf(int* unreadable, QStringList* unread) {
     const orders_export::MarkedOrdersLookup lookup =
         orders_export::lookupMarkedOrders(m_markedOrder, m_orders.state().orders, m_visible);
     QList<OrderSummary> orders = lookup.found;
     int missing = 0;
     OrdersController& controller = m_orders;
     for (const QString& number : lookup.missing) {
-        const std::optional<JsonObject> found = co_await controller.fetchOrderSnapshot(number);
+        const ReadResult<std::optional<JsonObject>> found = co_await controller.fetchOrderSnapshot(number);
+        if (!found) {
+            if (unread) unread->append(number);
+            continue;
+        }
         std::optional<QVariantMap> snapshot;
-        if (found) snapshot = found->toVariantMap();
+        if (found.value()) snapshot = found.value()->toVariantMap();
         if (const auto order = orders_export::orderSummaryFromSnapshot(snapshot, number))
             orders.append(*order);
         else
@@ -423,13 +428,10 @@ OwnedTask<QList<MarkedOrderPdfEntry>> OrdersScreen::buildPdfEntries(QList<OrderS
     QStringList numbers;
     numbers.reserve(orders.size());
     for (const OrderSummary& o : orders) numbers << o.orderNumber;
-    QMap<QString, QVariantList> batch;
-    try {
-        batch = co_await m_orders.fetchOrderItemsBatch(numbers);
-    } catch (...) {
-        batch.clear();
-    }
-    co_return orders_export::buildPdfEntries(orders, batch);
+    // An order whose lines could not be read would print as one without lines: no PDF then.
+    const ReadResult<QMap<QString, QVariantList>> batch = co_await m_orders.fetchOrderItemsBatch(numbers);
+    if (!batch) throw ApiError(batch.error(), batch.failure().statusCode);
+    co_return orders_export::buildPdfEntries(orders, batch.value());
 }
 
 OwnedTask<void> OrdersScreen::sharePdf(QByteArray bytes, QString fileName, QString title) {
@@ -461,7 +463,15 @@ OwnedTask<void> OrdersScreen::exportMarkedOrdersPdf() {
         if (self) self->m_exportRunning = false;
     };
     int unreadable = 0;
-    const QList<OrderSummary> orders = co_await resolveMarkedOrdersForPdf(&unreadable);
+    QStringList unread;
+    const QList<OrderSummary> orders = co_await resolveMarkedOrdersForPdf(&unreadable, &unread);
+    if (!unread.isEmpty()) {
+        finish();
+        SnackBar::show(
+            this, QStringLiteral("Falha ao gerar o PDF: ") + orders_export::unreadMarkedOrdersMessage(unread),
+            6000);
+        co_return;
+    }
     if (orders.isEmpty()) {
         finish();
         SnackBar::show(this,

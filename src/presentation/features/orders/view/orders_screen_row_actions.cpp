@@ -176,7 +176,12 @@ OwnedTask<void> OrdersScreen::handleRowMenuChoice(OrderSummary order, QString va
 }
 
 OwnedTask<void> OrdersScreen::printOrderCoupon(OrderSummary order) {
-    const std::optional<QVariantMap> full = co_await m_orders.fetchOrderFull(order.orderNumber);
+    const ReadResult<std::optional<QVariantMap>> read = co_await m_orders.fetchOrderFull(order.orderNumber);
+    if (!read) {
+        SnackBar::show(this, read.error());
+        co_return;
+    }
+    const std::optional<QVariantMap>& full = read.value();
     std::optional<QVariantMap> header;
     QList<QVariantMap> items;
     if (full) {
@@ -189,8 +194,15 @@ OwnedTask<void> OrdersScreen::printOrderCoupon(OrderSummary order) {
         SnackBar::show(this, QStringLiteral("Não foi possível carregar o pedido para impressão."));
         co_return;
     }
-    const std::optional<QString> code = co_await m_orders.fetchOrderPaymentCode(order.orderNumber);
-    if (code && !code->trimmed().isEmpty()) header->insert(QStringLiteral("authenticationCode"), *code);
+    // A receipt without the code the payment holds would print without its QR.
+    const ReadResult<std::optional<QString>> code =
+        co_await m_orders.fetchOrderPaymentCode(order.orderNumber);
+    if (!code) {
+        SnackBar::show(this, code.error());
+        co_return;
+    }
+    if (code.value() && !code.value()->trimmed().isEmpty())
+        header->insert(QStringLiteral("authenticationCode"), *code.value());
     const bool includeAmount = co_await CouponPreferences::getPixQrIncludeAmount();
     const bool includeTxid = co_await CouponPreferences::getPixQrIncludeOrderTxid();
     header->insert(QStringLiteral("pix_include_amount_in_qr"), includeAmount);
@@ -231,13 +243,22 @@ OwnedTask<void> OrdersScreen::printOrderCoupon(OrderSummary order) {
 OwnedTask<void> OrdersScreen::handleConferirPedido(OrderSummary order) {
     QList<QVariantMap> items;
     const QStringList numbers{order.orderNumber};
-    const QMap<QString, QVariantList> batch = co_await m_orders.fetchOrderItemsBatch(numbers);
-    for (const QVariant& item : batch.value(order.orderNumber))
+    const ReadResult<QMap<QString, QVariantList>> batch = co_await m_orders.fetchOrderItemsBatch(numbers);
+    if (!batch) {
+        SnackBar::show(this, batch.error());
+        co_return;
+    }
+    for (const QVariant& item : batch.value().value(order.orderNumber))
         if (item.typeId() == QMetaType::QVariantMap) items.append(item.toMap());
     if (items.isEmpty()) {
-        const std::optional<JsonObject> found = co_await m_orders.fetchOrderSnapshot(order.orderNumber);
-        if (found) {
-            const QVariantMap snapshot = found->toVariantMap();
+        const ReadResult<std::optional<JsonObject>> found =
+            co_await m_orders.fetchOrderSnapshot(order.orderNumber);
+        if (!found) {
+            SnackBar::show(this, found.error());
+            co_return;
+        }
+        if (found.value()) {
+            const QVariantMap snapshot = found.value()->toVariantMap();
             QVariant list = snapshot.value(QStringLiteral("items"));
             if (!list.isValid() || list.isNull()) list = snapshot.value(QStringLiteral("itens"));
             if (!list.isValid() || list.isNull()) list = snapshot.value(QStringLiteral("details"));
@@ -319,14 +340,17 @@ OwnedTask<void> OrdersScreen::handleEdit(OrderSummary order) {
 
 OwnedTask<void> OrdersScreen::reopenOnDesk(OrdersController* orders, QString orderNumber,
                                            ReopenCallback reopen, QPointer<OrdersScreen> list) {
-    const std::optional<JsonObject> reopened = co_await orders->reopenOrder(orderNumber);
-    if (!reopened) {
+    const ReadResult<std::optional<JsonObject>> read = co_await orders->reopenOrder(orderNumber);
+    if (!read || !read.value()) {
         if (list)
             SnackBar::show(
-                list,
-                QStringLiteral("Não foi possível reabrir o pedido. Tente novamente ou fale com o suporte."));
+                list, !read
+                          ? read.error()
+                          : QStringLiteral("Não foi possível reabrir o pedido. Tente novamente ou fale com o "
+                                           "suporte."));
         co_return;
     }
+    const std::optional<JsonObject>& reopened = read.value();
     bool handed = false;
     if (reopen) handed = co_await reopen(orderNumber, reopened);
     if (!list) co_return;  // the desk shows the order; the list that would confirm it is gone
@@ -369,7 +393,15 @@ OwnedTask<void> OrdersScreen::handleDelete(OrderSummary order) {
             QStringLiteral(" de todas as tabelas. Deseja continuar?"),
         QStringLiteral("Excluir definitivamente"), QStringLiteral("Cancelar"), true);
     if (!sure) co_return;
-    const std::optional<JsonObject> snapshot = co_await m_orders.fetchOrderSnapshot(order.orderNumber);
+    // The snapshot decides the stock returned and is kept in the deletion log: without it,
+    // nothing is deleted.
+    const ReadResult<std::optional<JsonObject>> read =
+        co_await m_orders.fetchOrderSnapshot(order.orderNumber);
+    if (!read) {
+        SnackBar::show(this, read.error());
+        co_return;
+    }
+    const std::optional<JsonObject>& snapshot = read.value();
     const DeleteStockImpact impact = co_await m_orders.analyzeDeleteStockImpact(snapshot);
     if (impact.stockUnread) {
         SnackBar::show(this, impact.message);

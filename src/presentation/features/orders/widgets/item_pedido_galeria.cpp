@@ -20,13 +20,15 @@ QList<ItemPedidoImagemSlide> slidesOf(const QList<QVariantMap>& images) {
     return slides;
 }
 
-QCoro::Task<QList<QVariantMap>> recordsOf(SalesItemImagesOps& dataSource, QList<QVariantMap> images,
-                                          std::optional<qint64> itemId) {
+QCoro::Task<ReadResult<QList<QVariantMap>>> recordsOf(SalesItemImagesOps& dataSource,
+                                                      QList<QVariantMap> images,
+                                                      std::optional<qint64> itemId) {
     QList<QVariantMap> ordered = ordenarImagensItemPedido(images);
     if (ordered.isEmpty() && itemId && *itemId > 0) {
-        const QList<JsonObject> fetched = co_await dataSource.fetchItemPedidoImagens(*itemId);
+        const ReadResult<QList<JsonObject>> fetched = co_await dataSource.fetchItemPedidoImagens(*itemId);
+        if (!fetched) co_return fetched.failure();
         QList<QVariantMap> records;
-        for (const JsonObject& record : fetched) records.append(record.toVariantMap());
+        for (const JsonObject& record : fetched.value()) records.append(record.toVariantMap());
         ordered = ordenarImagensItemPedido(records);
     }
     co_return ordered;
@@ -39,7 +41,13 @@ void mostrarImagensRemotasItemPedido(QWidget* context, SalesItemImagesOps& dataS
     if (!context) return;
     SalesItemImagesOps* source = &dataSource;
     spawn(context, item_pedido_galeria_detail::recordsOf(dataSource, std::move(images), itemId),
-          [context, source, title](QList<QVariantMap> records) {
+          [context, source, title](ReadResult<QList<QVariantMap>> read) {
+              // Photos that could not be listed are not a line without photos.
+              if (!read) {
+                  SnackBar::show(context, read.error());
+                  return;
+              }
+              const QList<QVariantMap>& records = read.value();
               if (records.isEmpty()) {
                   SnackBar::show(context, QStringLiteral("Nenhuma foto encontrada para este item."));
                   return;

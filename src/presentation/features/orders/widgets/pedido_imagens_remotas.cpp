@@ -59,8 +59,12 @@ QCoro::Task<void> mostrarImagensRemotasPedido(QWidget* contextWidget, SalesLocal
         const qint64 itemId = d::firstPresentId(line);
         if (images.isEmpty() && itemId >= 1) {
             // Listed in the server's order.
-            const QList<JsonObject> records = co_await dataSource.fetchItemPedidoImagens(itemId);
-            for (const JsonObject& record : records) images.append(record.toVariantMap());
+            const ReadResult<QList<JsonObject>> records = co_await dataSource.fetchItemPedidoImagens(itemId);
+            if (!records) {
+                if (context) SnackBar::show(context.data(), records.error());
+                co_return;
+            }
+            for (const JsonObject& record : records.value()) images.append(record.toVariantMap());
         }
         for (const QVariantMap& image : images) slides.append(ItemPedidoImagemSlide::remota(image, material));
     }

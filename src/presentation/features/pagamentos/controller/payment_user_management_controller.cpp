@@ -213,10 +213,12 @@ OwnedTask<std::optional<JsonObject>> PaymentUserManagementController::openDetail
         const QString query = m_search.trimmed();
         co_await load(query);
         if (!self) co_return std::nullopt;
-        std::optional<JsonObject> again = co_await m_dataSource.getUsuarioPagamento(id);
+        // The record as the server has it now; the one in hand when it could not be read again.
+        const ReadResult<std::optional<JsonObject>> again =
+            co_await m_dataSource.getUsuarioPagamentoResult(id);
         if (!self) co_return std::nullopt;
         setBusy(false);
-        if (again) co_return again;
+        if (again && again.value()) co_return again.value();
         co_return state().selected;
     } catch (...) {
         if (!self) co_return std::nullopt;
@@ -291,8 +293,10 @@ OwnedTask<void> PaymentUserManagementController::maybeOpenInitialUser() {
     const QString query = m_search.trimmed();
     co_await load(query);
     if (!self) co_return;
-    std::optional<JsonObject> again = co_await m_dataSource.getUsuarioPagamento(id);
+    // The record as the server has it now; the one in hand when it could not be read again.
+    const ReadResult<std::optional<JsonObject>> read = co_await m_dataSource.getUsuarioPagamentoResult(id);
     if (!self || !m_prompts.isShown()) co_return;
+    std::optional<JsonObject> again = read ? read.value() : std::optional<JsonObject>();
     if (!again) again = state().selected;
     if (m_options.closeAfterInitialOpen) m_prompts.closeWith(std::move(again));
 }

@@ -134,8 +134,12 @@ OwnedTask<void> UserDetailSheetController::refreshUser() {
     d::Self self(this);
     const qint64 id = userId();
     try {
-        std::optional<JsonObject> fresh = co_await m_services.dataSource->getUsuarioPagamento(id);
-        if (!self || !fresh || !alive()) co_return;
+        // A record that could not be read again leaves the one shown.
+        const ReadResult<std::optional<JsonObject>> read =
+            co_await m_services.dataSource->getUsuarioPagamentoResult(id);
+        if (!self || !read || !alive()) co_return;
+        std::optional<JsonObject> fresh = read.value();
+        if (!fresh) co_return;
         update([&](UserDetailSheetState& s) {
             s.user = std::move(*fresh);
             applyEnderecoFromUser(s);

@@ -22,11 +22,8 @@ bool onScreen(const QPointer<QWidget>& host) {
 
 // The payee as the server has it now, else the copy in hand.
 QCoro::Task<JsonObject> reloaded(SalesLocalDataSource& dataSource, qint64 id, JsonObject fallback) {
-    try {
-        std::optional<JsonObject> fresh = co_await dataSource.getUsuarioPagamento(id);
-        if (fresh) co_return *fresh;
-    } catch (...) {
-    }
+    const ReadResult<std::optional<JsonObject>> read = co_await dataSource.getUsuarioPagamentoResult(id);
+    if (read && read.value()) co_return *read.value();
     co_return fallback;
 }
 

@@ -65,13 +65,13 @@ void MovimentacoesController::carregar() {
         });
 }
 
-OwnedTask<std::optional<RecuperadoVenda>> MovimentacoesController::detalhe(qint64 vendaId) {
+OwnedTask<ReadResult<std::optional<RecuperadoVenda>>> MovimentacoesController::detalhe(qint64 vendaId) {
     try {
-        std::optional<RecuperadoVenda> venda = co_await m_produtos.fetchVendaDetalhe(vendaId);
-        co_return venda;
+        co_return co_await m_produtos.fetchVendaDetalhe(vendaId);
     } catch (...) {
     }
-    co_return std::nullopt;
+    // Whatever went wrong, the tab's wait ends with a sentence, never with a sale left unread.
+    co_return ReadFailure{readFailedMessage(QStringLiteral("a venda"))};
 }
 
 void MovimentacoesController::cancelar(qint64 vendaId) {

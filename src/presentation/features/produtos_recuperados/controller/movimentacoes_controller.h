@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/state/state_controller.h"
+#include "domain/errors/read_result.h"
 #include "presentation/features/produtos_recuperados/state/movimentacoes_state.h"
 #include "utils/coupon_shared.h"
 
@@ -27,8 +28,9 @@ class MovimentacoesController : public StateController<MovimentacoesState> {
     bool cancelavel(const RecuperadoVenda& venda) const;
 
     void carregar();
-    // Any failure counts as no detail.
-    OwnedTask<std::optional<RecuperadoVenda>> detalhe(qint64 vendaId);
+    // The sale's detail; none when the server does not know it, a failure (with its sentence)
+    // when it could not be asked.
+    OwnedTask<ReadResult<std::optional<RecuperadoVenda>>> detalhe(qint64 vendaId);
     // The cancellation itself, after the user confirmed.
     void cancelar(qint64 vendaId);
     void imprimir(const RecuperadoVenda& venda);

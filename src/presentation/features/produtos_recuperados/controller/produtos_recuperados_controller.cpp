@@ -5,20 +5,6 @@
 
 namespace vk {
 
-QCoro::Task<QList<ProdutoRecuperado>> ProdutosRecuperadosController::fetchProdutos(
-    bool apenasAtivos, std::optional<QString> query) {
-    QList<ProdutoRecuperado> out;
-    try {
-        const QList<JsonObject> rows =
-            co_await m_dataSource.fetchProdutosRecuperados(apenasAtivos, query.value_or(QString()));
-        out.reserve(rows.size());
-        for (const JsonObject& row : rows) out.append(ProdutoRecuperado::fromJson(row));
-    } catch (...) {
-        out.clear();
-    }
-    co_return out;
-}
-
 QCoro::Task<ReadResult<QList<ProdutoRecuperado>>> ProdutosRecuperadosController::fetchProdutosResult(
     bool apenasAtivos, std::optional<QString> query) {
     ReadResult<QList<JsonObject>> rows =
@@ -71,24 +57,24 @@ QCoro::Task<ReadResult<QList<RecuperadoVenda>>> ProdutosRecuperadosController::f
     co_return out;
 }
 
-QCoro::Task<std::optional<RecuperadoVenda>> ProdutosRecuperadosController::fetchVendaDetalhe(qint64 vendaId) {
-    try {
-        const std::optional<JsonObject> row = co_await m_dataSource.fetchRecuperadosVendaDetalhe(vendaId);
-        if (row) co_return RecuperadoVenda::fromJson(*row);
-    } catch (...) {
-    }
-    co_return std::nullopt;
+QCoro::Task<ReadResult<std::optional<RecuperadoVenda>>> ProdutosRecuperadosController::fetchVendaDetalhe(
+    qint64 vendaId) {
+    const ReadResult<std::optional<JsonObject>> row =
+        co_await m_dataSource.fetchRecuperadosVendaDetalhe(vendaId);
+    if (!row) co_return row.failure();
+    if (!row.value()) co_return std::optional<RecuperadoVenda>();
+    co_return RecuperadoVenda::fromJson(*row.value());
 }
 
 QCoro::Task<bool> ProdutosRecuperadosController::cancelarVenda(qint64 vendaId) {
     co_return co_await m_dataSource.cancelarVendaProdutoRecuperado(vendaId);
 }
 
-QCoro::Task<QList<JsonObject>> ProdutosRecuperadosController::searchOpenverse(QString texto) {
+QCoro::Task<ReadResult<QList<JsonObject>>> ProdutosRecuperadosController::searchOpenverse(QString texto) {
     co_return co_await m_dataSource.searchOpenverseRecuperado(std::move(texto));
 }
 
-QCoro::Task<QList<JsonObject>> ProdutosRecuperadosController::searchWikimedia(QString texto) {
+QCoro::Task<ReadResult<QList<JsonObject>>> ProdutosRecuperadosController::searchWikimedia(QString texto) {
     co_return co_await m_dataSource.searchWikimediaRecuperado(std::move(texto));
 }
 

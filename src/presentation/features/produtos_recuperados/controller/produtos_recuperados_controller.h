@@ -17,7 +17,8 @@ namespace vk {
 // The one way from every screen of the recovered-products store to the server: each operation
 // is one call of the data source, with rows read into the store's records where the screens
 // want records. It keeps nothing between calls. Only the sale throws (the server's refusal or
-// a lost connection reach the caller); reads that fail give an empty list or nothing.
+// a lost connection reach the caller); reads answer a ReadResult, whose failure is never an
+// empty list or nothing.
 class ProdutosRecuperadosController {
   public:
     explicit ProdutosRecuperadosController(SalesRecoveredProductsOps& dataSource)
@@ -25,10 +26,8 @@ class ProdutosRecuperadosController {
 
     SalesRecoveredProductsOps& dataSource() const { return m_dataSource; }
 
-    QCoro::Task<QList<ProdutoRecuperado>> fetchProdutos(bool apenasAtivos = true,
-                                                        std::optional<QString> query = std::nullopt);
-    // The same, telling a failed read ("Não foi possível carregar os produtos…") from an empty
-    // catalogue.
+    // The catalogue, telling a failed read ("Não foi possível consultar os produtos…") from an
+    // empty catalogue.
     QCoro::Task<ReadResult<QList<ProdutoRecuperado>>> fetchProdutosResult(
         bool apenasAtivos = true, std::optional<QString> query = std::nullopt);
     // Posts {"itens", "cliente_id" when given, "nome_cliente" when not blank}. The attempt key
@@ -45,10 +44,12 @@ class ProdutosRecuperadosController {
                                                                           double quantidade);
     // Empty also when one of the sales cannot be read; a failure when the server could not be asked.
     QCoro::Task<ReadResult<QList<RecuperadoVenda>>> fetchVendas();
-    QCoro::Task<std::optional<RecuperadoVenda>> fetchVendaDetalhe(qint64 vendaId);
+    // None when the server does not know the sale or its answer is not a sale; a failure when it
+    // could not be asked.
+    QCoro::Task<ReadResult<std::optional<RecuperadoVenda>>> fetchVendaDetalhe(qint64 vendaId);
     QCoro::Task<bool> cancelarVenda(qint64 vendaId);
-    QCoro::Task<QList<JsonObject>> searchOpenverse(QString texto);
-    QCoro::Task<QList<JsonObject>> searchWikimedia(QString texto);
+    QCoro::Task<ReadResult<QList<JsonObject>>> searchOpenverse(QString texto);
+    QCoro::Task<ReadResult<QList<JsonObject>>> searchWikimedia(QString texto);
 
   private:
     SalesRecoveredProductsOps& m_dataSource;

@@ -5,6 +5,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/decoded_image_widgets.h"
+#include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/search_field_icon.h"
 
 #include <QGridLayout>
@@ -226,7 +227,12 @@ RecuperadoImagemBusca::RecuperadoImagemBusca(RecuperadoImagemOrigem origem,
     m_gradeLayout->setSpacing(8);
     m_gradeLayout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     rolagem->setWidget(m_grade);
-    coluna->addWidget(rolagem, 1);
+    // The grid shows until a search fails; the bar above and the message say the rest.
+    m_carga = new LoadStateView(rolagem, this);
+    m_carga->setObjectName(QStringLiteral("buscaImagemCarga"));
+    m_carga->setState(LoadState::from(false, QString(), false));
+    coluna->addWidget(m_carga, 1);
+    connect(m_carga, &LoadStateView::retryRequested, this, [this] { buscar(); });
     connect(m_buscar, &QPushButton::clicked, this, [this] { buscar(); });
     connect(m_campo, &QLineEdit::returnPressed, this, [this] { buscar(); });
 }
@@ -259,17 +265,25 @@ void RecuperadoImagemBusca::buscar() {
     m_mensagem->hide();
     m_buscar->setEnabled(false);
     m_progresso->show();
+    m_carga->setState(LoadState::from(false, QString(), false));
     // Only the latest search's answer is shown: an older one arriving late would show results
     // of a query the field no longer holds.
     const quint64 pedido = ++m_pedido;
     spawn(
         this, m_busca(texto),
-        [this, pedido](QList<JsonObject> resultados) {
+        [this, pedido](ReadResult<QList<JsonObject>> resultados) {
             if (pedido != m_pedido) return;
-            m_resultados = std::move(resultados);
             m_carregando = false;
             m_buscar->setEnabled(true);
             m_progresso->hide();
+            // A search that could not be made found nothing to say "Nenhuma imagem" about: the
+            // results shown stay under the failure.
+            if (!resultados) {
+                m_carga->setState(LoadState::from(false, resultados.error(), false, !m_resultados.isEmpty()));
+                Q_EMIT carregou();
+                return;
+            }
+            m_resultados = std::move(resultados).value();
             if (m_resultados.isEmpty()) {
                 m_mensagem->setText(ripd::ehWikimedia(m_origem)
                                         ? QStringLiteral("Nenhuma imagem encontrada no Wikimedia Commons.")
@@ -280,17 +294,13 @@ void RecuperadoImagemBusca::buscar() {
             Q_EMIT carregou();
         },
         [this, pedido](std::exception_ptr) {
-            // The searches answer an empty list on failure; anything else counts as one too.
+            // Anything else that goes wrong is a search not made, as a failed read is.
             if (pedido != m_pedido) return;
-            m_resultados.clear();
             m_carregando = false;
             m_buscar->setEnabled(true);
             m_progresso->hide();
-            m_mensagem->setText(ripd::ehWikimedia(m_origem)
-                                    ? QStringLiteral("Nenhuma imagem encontrada no Wikimedia Commons.")
-                                    : QStringLiteral("Nenhuma imagem encontrada."));
-            m_mensagem->show();
-            mostrarResultados();
+            m_carga->setState(LoadState::from(false, readFailedMessage(QStringLiteral("as imagens")), false,
+                                              !m_resultados.isEmpty()));
             Q_EMIT carregou();
         });
 }

@@ -4,6 +4,7 @@
 // result of one of the company server's two image searches (Openverse, Wikimedia Commons), whose
 // thumbnails are loaded from the addresses the server gives, without the session.
 #include "core/json/json_object.h"
+#include "domain/errors/read_result.h"
 #include "presentation/features/produtos_recuperados/utils/recuperado_imagem_normalizacao.h"
 
 #include <QList>
@@ -23,10 +24,13 @@ class QPushButton;
 
 namespace vk {
 
+class LoadStateView;
+
 enum class RecuperadoImagemOrigem { arquivo, openverse, wikimedia };
 
 struct RecuperadoImagemServices {
-    using Busca = std::function<QCoro::Task<QList<JsonObject>>(QString texto)>;
+    // The results, or why the search could not be made (never "Nenhuma imagem encontrada" then).
+    using Busca = std::function<QCoro::Task<ReadResult<QList<JsonObject>>>(QString texto)>;
     Busca searchOpenverse;
     Busca searchWikimedia;
     // The local file's road (chooser, bytes, normalisation); nothing when given up.
@@ -34,7 +38,8 @@ struct RecuperadoImagemServices {
 };
 
 // The body of a search dialog: the field with "Buscar", the progress line, the message and the
-// grid of results, three square tiles a row.
+// grid of results, three square tiles a row. A search that could not be made shows the failed
+// face over the grid (the results shown before stay under its sentence), with its retry.
 class RecuperadoImagemBusca : public QWidget {
     Q_OBJECT
   public:
@@ -44,6 +49,7 @@ class RecuperadoImagemBusca : public QWidget {
     QLineEdit* campo() const { return m_campo; }
     QPushButton* buscarButton() const { return m_buscar; }
     QLabel* mensagemLabel() const { return m_mensagem; }
+    LoadStateView* cargaView() const { return m_carga; }
     bool carregando() const { return m_carregando; }
     const QList<JsonObject>& resultados() const { return m_resultados; }
     // The tile of a result (nullptr when not shown).
@@ -69,6 +75,7 @@ class RecuperadoImagemBusca : public QWidget {
     QPushButton* m_buscar = nullptr;
     QProgressBar* m_progresso = nullptr;
     QLabel* m_mensagem = nullptr;
+    LoadStateView* m_carga = nullptr;
     QWidget* m_grade = nullptr;
     QGridLayout* m_gradeLayout = nullptr;
     QList<QWidget*> m_tiles;

@@ -394,8 +394,14 @@ void MovimentacoesTab::detalheFluxo(const RecuperadoVenda& venda) {
     espera->show();
     const qint64 vendaId = venda.id;
     spawn(this, m_controller->detalhe(vendaId),
-          [this, espera, vendaId](std::optional<RecuperadoVenda> detalhe) {
+          [this, espera, vendaId](ReadResult<std::optional<RecuperadoVenda>> lida) {
               if (espera) espera->deleteLater();
+              // A sale that could not be read opens nothing to cancel or print: the failure says so.
+              if (!lida) {
+                  showSnack(lida.error(), false);
+                  return;
+              }
+              const std::optional<RecuperadoVenda>& detalhe = lida.value();
               if (!detalhe) {
                   showSnack(QStringLiteral("Não foi possível carregar os detalhes da venda #") +
                                 QString::number(vendaId) + QStringLiteral("."),

@@ -4,6 +4,7 @@
 #include "core/auth/access_control.h"
 #include "core/time/clock.h"
 #include "domain/entities/balanceiro_operacao.h"
+#include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/controller/balanceiro_section_controller.h"
 #include "presentation/features/sales/data/termo_carga_saida_launcher.h"
@@ -178,20 +179,24 @@ OwnedTask<void> BalanceiroOperacoesController::cancelarSaidaCargaDaLista(JsonObj
 
 // --- Photos -------------------------------------------------------------------------------------
 
-OwnedTask<QList<std::optional<QByteArray>>> BalanceiroOperacoesController::fotosDaLinha(qint64 linhaId) {
+OwnedTask<ReadResult<QList<std::optional<QByteArray>>>> BalanceiroOperacoesController::fotosDaLinha(
+    qint64 linhaId) {
     QList<std::optional<QByteArray>> out;
     SalesLocalDataSource* ds = dataSource();
     if (!ds || linhaId < 1) co_return out;
     QPointer<BalanceiroOperacoesController> self(this);
-    const QList<JsonObject> registros = co_await ds->listSaidaCargaImagens(linhaId);
-    for (const JsonObject& r : registros) {
+    const ReadResult<QList<JsonObject>> lidos = co_await ds->listSaidaCargaImagens(linhaId);
+    if (!lidos) co_return lidos.failure();
+    for (const JsonObject& r : lidos.value()) {
         if (!self) co_return out;
         const QString url = r.text("content_url");
         if (url.isEmpty()) {
             out.append(std::nullopt);
             continue;
         }
-        std::optional<QByteArray> bytes = co_await ds->fetchAuthenticatedImageBytes(url);
+        // For display: a photo that could not be fetched shows as missing.
+        std::optional<QByteArray> bytes =
+            (co_await ds->fetchAuthenticatedImageBytes(url)).valueOr(std::nullopt);
         if (bytes && bytes->isEmpty()) bytes.reset();
         out.append(bytes);
     }
@@ -206,7 +211,9 @@ OwnedTask<QList<TermoDigitalItemImagem>> BalanceiroOperacoesController::fotosPar
     for (const JsonObject& r : registros) {
         const QString url = r.text("content_url");
         if (url.isEmpty()) continue;
-        const std::optional<QByteArray> bytes = co_await ds->fetchAuthenticatedImageBytes(url);
+        // As the term launcher does: a photo that fails is left out of the term.
+        const std::optional<QByteArray> bytes =
+            (co_await ds->fetchAuthenticatedImageBytes(url)).valueOr(std::nullopt);
         if (!bytes || bytes->isEmpty()) continue;
         if (std::optional<TermoDigitalItemImagem> foto = imagemBytesParaSigvel(*bytes, tipo))
             out.append(std::move(*foto));
@@ -245,7 +252,8 @@ OwnedTask<void> BalanceiroOperacoesController::abrirDetalheOperacaoCarga(JsonObj
         for (const JsonObject& linha : linhas) {
             const qint64 id = balanceiroToInt(linha.variant("id"));
             if (id < 1) continue;
-            const QList<std::optional<QByteArray>> fotos = co_await fotosDaLinha(id);
+            // Shown only: a line whose photos could not be listed shows none.
+            const QList<std::optional<QByteArray>> fotos = (co_await fotosDaLinha(id)).valueOr({});
             QList<FotoCargaDetalhe>& lista = dados.fotos[id];
             for (const auto& f : fotos) lista.append(FotoCargaDetalhe{f});
         }
@@ -325,6 +333,7 @@ OwnedTask<void> BalanceiroOperacoesController::gerarPdfOperacaoCarga(JsonObject 
     if (linhas.isEmpty()) co_return;
     setOcupado(true);
     bool falhou = false;
+    QString naoLido;  // a read that failed: its own sentence
     try {
         OperacaoCargaPdfDados dados;
         dados.codigoOperacao = entry.text("codigo_operacao");
@@ -342,8 +351,11 @@ OwnedTask<void> BalanceiroOperacoesController::gerarPdfOperacaoCarga(JsonObject 
             OperacaoCargaPdfLinha linha;
             const qint64 id = balanceiroToInt(l.variant("id"));
             if (id >= 1) {
-                const QList<std::optional<QByteArray>> fotos = co_await fotosDaLinha(id);
-                for (const auto& f : fotos)
+                // The document shows the load's photos: one whose photos could not be listed
+                // is not made without them.
+                const ReadResult<QList<std::optional<QByteArray>>> fotos = co_await fotosDaLinha(id);
+                if (!fotos) throw ApiError(fotos.error(), fotos.failure().statusCode);
+                for (const auto& f : fotos.value())
                     if (f && !f->isEmpty()) linha.fotos.append(*f);
             }
             linha.pesado = linhaCargaPesada(l);
@@ -362,11 +374,14 @@ OwnedTask<void> BalanceiroOperacoesController::gerarPdfOperacaoCarga(JsonObject 
         if (!montado()) co_return;
         if (m_ui.showPdfA4)
             co_await m_ui.showPdfA4(QStringLiteral("Operação ") + dados.codigoOperacao, dados);
+    } catch (const ApiError& e) {
+        naoLido = e.message();
     } catch (...) {
         falhou = true;
     }
     if (!self) co_return;
     if (state().ocupado) setOcupado(false);
+    if (!naoLido.isEmpty()) message(naoLido);
     if (falhou) message(QStringLiteral("Não foi possível gerar o PDF."));
 }
 
@@ -416,7 +431,15 @@ OwnedTask<void> BalanceiroOperacoesController::gerarTermoCargaFinalizada(JsonObj
     if (!ds) co_return;
     QPointer<BalanceiroOperacoesController> self(this);
     d::PendingOperacoes pending(this, m_pending);
-    const std::optional<JsonObject> termo = co_await ds->fetchSaidaCargaTermo(grupoId);
+    // A stored term that could not be looked up would be replaced unasked once the new one is
+    // signed: nothing is opened then.
+    const ReadResult<std::optional<JsonObject>> lido = co_await ds->fetchSaidaCargaTermo(grupoId);
+    if (!self) co_return;
+    if (!lido) {
+        message(lido.error());
+        co_return;
+    }
+    const std::optional<JsonObject>& termo = lido.value();
     if (termo && (termo->boolean("exists") || !termo->text("caminho_arquivo").isEmpty() ||
                   !termo->text("nome_arquivo").isEmpty())) {
         bool sim = false;
@@ -441,8 +464,11 @@ OwnedTask<void> BalanceiroOperacoesController::gerarTermoCargaFinalizada(JsonObj
             TermoDigitalItem item;
             const qint64 id = balanceiroToInt(l.variant("id"));
             if (id >= 1) {
-                const QList<JsonObject> registros = co_await ds->listSaidaCargaImagens(id);
-                item.imagens = co_await fotosParaTermo(registros, QStringLiteral("foto_material"));
+                // The driver signs for the photos too: a line whose photos could not be listed
+                // opens no term.
+                const ReadResult<QList<JsonObject>> registros = co_await ds->listSaidaCargaImagens(id);
+                if (!registros) throw ApiError(registros.error(), registros.failure().statusCode);
+                item.imagens = co_await fotosParaTermo(registros.value(), QStringLiteral("foto_material"));
             }
             item.quantidade = linhaCargaPesada(l) ? pesoLinhaCarga(l) : 0.0;
             item.nome = l.contains("material_nome") ? l.text("material_nome") : QStringLiteral("Material");
@@ -453,8 +479,10 @@ OwnedTask<void> BalanceiroOperacoesController::gerarTermoCargaFinalizada(JsonObj
             if (qtd > 0) item.embalagemQtd = qtd;
             pedido.itens.append(std::move(item));
         }
-        const QList<JsonObject> registrosCarga = co_await ds->listSaidaCargaImagensOperacao(grupoId);
-        pedido.imagensCarga = co_await fotosParaTermo(registrosCarga, QStringLiteral("foto_carga"));
+        const ReadResult<QList<JsonObject>> registrosCarga =
+            co_await ds->listSaidaCargaImagensOperacao(grupoId);
+        if (!registrosCarga) throw ApiError(registrosCarga.error(), registrosCarga.failure().statusCode);
+        pedido.imagensCarga = co_await fotosParaTermo(registrosCarga.value(), QStringLiteral("foto_carga"));
         setOcupado(false);
         if (!montado()) co_return;
         pedido.clienteNome = entry.text("cliente_nome");
@@ -495,9 +523,15 @@ OwnedTask<void> BalanceiroOperacoesController::visualizarTermoCargaFinalizada(Js
     setOcupado(true);
     std::exception_ptr error;
     try {
-        const std::optional<QByteArray> pdf = co_await ds->fetchSaidaCargaTermoPdf(grupoId);
+        const ReadResult<std::optional<QByteArray>> lido = co_await ds->fetchSaidaCargaTermoPdf(grupoId);
         setOcupado(false);
         if (!montado()) co_return;
+        // A term that could not be read is not "no term stored".
+        if (!lido) {
+            message(lido.error());
+            co_return;
+        }
+        const std::optional<QByteArray>& pdf = lido.value();
         if (!pdf || pdf->isEmpty()) {
             message(QStringLiteral("Nenhum termo gravado para ") + codigo +
                     QStringLiteral(". Use \"Gerar termo\" "

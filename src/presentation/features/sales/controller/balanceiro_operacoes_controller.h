@@ -6,6 +6,7 @@
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
 #include "domain/entities/termo_digital_item.h"
+#include "domain/errors/read_result.h"
 #include "presentation/features/sales/state/balanceiro_operacoes_state.h"
 #include "presentation/features/sales/utils/balanceiro_operacoes_finalizadas.h"
 #include "utils/carga_cupom_pdf.h"
@@ -100,7 +101,8 @@ class BalanceiroOperacoesController : public StateController<BalanceiroOperacoes
     std::optional<UserAccount> user() const;
     QString usuarioLogin(const QString& fallback) const;
     // The bytes of every photo record of a line, in order; none for a record that cannot be read.
-    OwnedTask<QList<std::optional<QByteArray>>> fotosDaLinha(qint64 linhaId);
+    // The failure when the line's photos could not be listed.
+    OwnedTask<ReadResult<QList<std::optional<QByteArray>>>> fotosDaLinha(qint64 linhaId);
     OwnedTask<QList<TermoDigitalItemImagem>> fotosParaTermo(QList<JsonObject> registros, QString tipo);
 
     BalanceiroSectionController* m_section;

@@ -223,10 +223,16 @@ OwnedTask<void> BalanceiroSectionController::atualizarOperacaoPorCodigo() {
     if (!state().hasCodigo() || !m_services.dataSource) co_return;
     QPointer<BalanceiroSectionController> self(this);
     const QString codigo = state().codigoAtual();
-    const std::optional<JsonObject> operacao =
+    // An operation that could not be read leaves the one shown, and says so.
+    const ReadResult<std::optional<JsonObject>> operacao =
         co_await m_services.dataSource->fetchBalanceiroOperacao(codigo);
-    if (!self || !operacao) co_return;
-    applyOperacaoPayload(*operacao);
+    if (!self) co_return;
+    if (!operacao) {
+        message(operacao.error());
+        co_return;
+    }
+    if (!operacao.value()) co_return;
+    applyOperacaoPayload(*operacao.value());
 }
 
 void BalanceiroSectionController::limparCamposItemAtual() {
@@ -460,13 +466,18 @@ OwnedTask<void> BalanceiroSectionController::imprimirListaPesagensOperacaoPorCod
     const QList<MaterialItem> catalogue = materials();
     std::exception_ptr error;
     try {
-        const std::optional<JsonObject> operacao =
+        const ReadResult<std::optional<JsonObject>> operacao =
             co_await m_services.dataSource->fetchBalanceiroOperacao(code, true);
+        if (!self) co_return;
         if (!operacao) {
+            message(operacao.error());
+            co_return;
+        }
+        if (!operacao.value()) {
             message(QStringLiteral("Nao foi possivel carregar a operacao para impressao."));
             co_return;
         }
-        const bool printed = co_await imprimirListaPesagensOperacao(*operacao, catalogue);
+        const bool printed = co_await imprimirListaPesagensOperacao(*operacao.value(), catalogue);
         message(printed ? QStringLiteral("Lista de pesagens enviada para a impressora.")
                         : QStringLiteral("Impressora do balanceiro nao configurada ou indisponivel."));
     } catch (...) {
@@ -487,9 +498,16 @@ OwnedTask<void> BalanceiroSectionController::carregarOperacoesRecentes() {
     update([](BalanceiroSectionState& s) { s.loadingLists = true; });
     QList<JsonObject> list;
     try {
-        list = co_await m_services.dataSource->fetchBalanceiroOperacoes(false, 50);
+        const ReadResult<QList<JsonObject>> read =
+            co_await m_services.dataSource->fetchBalanceiroOperacoes(false, 50);
+        // A list that could not be read keeps the one shown, and says so.
+        if (!read) throw ApiError(read.error(), read.failure().statusCode);
+        list = read.value();
     } catch (...) {
-        if (self) update([](BalanceiroSectionState& s) { s.loadingLists = false; });
+        if (self) {
+            update([](BalanceiroSectionState& s) { s.loadingLists = false; });
+            message(userFacingError(std::current_exception()));
+        }
         co_return;
     }
     if (!self) co_return;
@@ -511,12 +529,20 @@ OwnedTask<void> BalanceiroSectionController::carregarOperacoesFinalizadas() {
             machine = co_await m_services.machineId();
         else
             machine = co_await resolveMachineId();
-        list = co_await ds->fetchBalanceiroOperacoes(true, 100);
+        // Either list that could not be read keeps the finished list shown, and says so: a part
+        // of it would pass for all of it.
+        const ReadResult<QList<JsonObject>> operacoes = co_await ds->fetchBalanceiroOperacoes(true, 100);
+        if (!operacoes) throw ApiError(operacoes.error(), operacoes.failure().statusCode);
+        list = operacoes.value();
         // The yard's loads beside the weigher's own codes, one entry per load.
-        const QList<JsonObject> linhas = co_await ds->listSaidasCarga();
-        list.append(agruparSaidasCargaComoOperacoes(linhas));
+        const ReadResult<QList<JsonObject>> linhas = co_await ds->listSaidasCarga();
+        if (!linhas) throw ApiError(linhas.error(), linhas.failure().statusCode);
+        list.append(agruparSaidasCargaComoOperacoes(linhas.value()));
     } catch (...) {
-        if (self) update([](BalanceiroSectionState& s) { s.loadingLists = false; });
+        if (self) {
+            update([](BalanceiroSectionState& s) { s.loadingLists = false; });
+            message(userFacingError(std::current_exception()));
+        }
         co_return;
     }
     ordenarOperacoesFinalizadas(list);
@@ -803,7 +829,10 @@ OwnedTask<void> BalanceiroSectionController::mostrarImagensItemBalanceiro(Balanc
             (content.isValid() && !content.isNull() ? foto.text("content_url") : foto.text("gdrive_file_id"))
                 .trimmed();
         if (endereco.isEmpty() || !ds) continue;
-        std::optional<QByteArray> bytes = co_await ds->fetchBalanceiroImagemBytes(endereco);
+        // Shown only: a photo that could not be read is left out (the message below tells when
+        // none could).
+        std::optional<QByteArray> bytes =
+            (co_await ds->fetchBalanceiroImagemBytes(endereco)).valueOr(std::nullopt);
         if (!bytes || bytes->isEmpty()) continue;
         if (tipo == QLatin1String("material"))
             painel = std::move(bytes);

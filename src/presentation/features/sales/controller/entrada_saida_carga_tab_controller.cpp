@@ -8,6 +8,7 @@
 #include "core/json/json.h"
 #include "core/machine_id.h"
 #include "core/time/clock.h"
+#include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/controller/entrada_saida_carga_tab_controller_internal.h"
 #include "presentation/features/supplies/controller/supplies_controller.h"
@@ -217,8 +218,13 @@ OwnedTask<void> EntradaSaidaCargaTabController::restaurarRascunhoSeHouver() {
     if (!ds) co_return;
     const JsonObject identidade = co_await identidadeDispositivo();
     const QString deviceId = identidade.text("dispositivo_id");
-    const QList<JsonObject> rascunhos = co_await ds->listSaidasCargaRascunhos(deviceId);
-    if (!self || rascunhos.isEmpty()) co_return;
+    // Drafts that could not be listed are no "no draft": a new load would be started beside the
+    // open one. The tab's load fails with the read's sentence instead.
+    const ReadResult<QList<JsonObject>> lidos = co_await ds->listSaidasCargaRascunhos(deviceId);
+    if (!self) co_return;
+    if (!lidos) throw ApiError(lidos.error(), lidos.failure().statusCode);
+    const QList<JsonObject>& rascunhos = lidos.value();
+    if (rascunhos.isEmpty()) co_return;
 
     std::optional<JsonObject> meu;
     std::optional<JsonObject> outro;
@@ -243,7 +249,11 @@ OwnedTask<void> EntradaSaidaCargaTabController::restaurarRascunhoSeHouver() {
 
     const QString grupo = d::texto(*meu, "operacao_grupo_id").trimmed();
     if (grupo.isEmpty()) co_return;
-    const QList<JsonObject> linhas = co_await ds->listSaidasCarga(true, grupo);
+    // A draft restored without the lines that could not be read would be finished without them.
+    const ReadResult<QList<JsonObject>> lidas = co_await ds->listSaidasCarga(true, grupo);
+    if (!self) co_return;
+    if (!lidas) throw ApiError(lidas.error(), lidas.failure().statusCode);
+    const QList<JsonObject>& linhas = lidas.value();
 
     QList<ItemCargaRascunho> itens;
     std::optional<qint64> numeroFallback;
@@ -269,7 +279,14 @@ OwnedTask<void> EntradaSaidaCargaTabController::restaurarRascunhoSeHouver() {
     }
     for (ItemCargaRascunho& item : itens) {
         if (!item.saidaCargaId) continue;
-        item.fotos = co_await lerFotosLinha(*item.saidaCargaId, item.fotos);
+        // The photos stay on the server: a list that could not be read is shown empty until the
+        // line's photos are opened again, and the operator is told.
+        const ReadResult<QList<ImagemCargaRascunho>> fotos =
+            co_await lerFotosLinha(*item.saidaCargaId, item.fotos);
+        if (fotos)
+            item.fotos = fotos.value();
+        else
+            message(fotos.error());
     }
     co_await carregarImagensOperacao(grupo);
 

@@ -8,6 +8,7 @@
 #include "domain/entities/material_item.h"
 #include "domain/entities/motorista_item.h"
 #include "domain/entities/termo_digital_item.h"
+#include "domain/errors/read_result.h"
 #include "presentation/features/sales/state/carga_picker.h"
 #include "presentation/features/sales/state/entrada_saida_carga_tab_state.h"
 #include "utils/carga_cupom_pdf.h"
@@ -294,8 +295,8 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
     OwnedTask<QList<ImagemCargaRascunho>> listarFotos(QList<JsonObject> entradas,
                                                       QList<ImagemCargaRascunho> atuais);
     // A line's photos read again from its row, those already downloaded kept.
-    OwnedTask<QList<ImagemCargaRascunho>> lerFotosLinha(qint64 saidaCargaId,
-                                                        QList<ImagemCargaRascunho> atuais);
+    OwnedTask<ReadResult<QList<ImagemCargaRascunho>>> lerFotosLinha(qint64 saidaCargaId,
+                                                                    QList<ImagemCargaRascunho> atuais);
     bool exigirPermissaoCaminhoes() const;
     // The chosen or saved driver in the header, then the header is written.
     void aplicarMotorista(const MotoristaItem& motorista);

@@ -69,8 +69,11 @@ OwnedTask<void> EntradaSaidaCargaTabController::pollSessao(QString token, QStrin
         co_await carregarImagensLinha(chave);
     }
     if (!m_sessaoTicker.isActive() || !m_services.dataSource) co_return;
-    const std::optional<JsonObject> estado =
+    // A state that could not be read ends nothing: the next tick asks again.
+    const ReadResult<std::optional<JsonObject>> lido =
         co_await m_services.dataSource->fetchSaidaCargaUploadSessao(token);
+    if (!lido) co_return;
+    const std::optional<JsonObject>& estado = lido.value();
     const QString status =
         estado ? entrada_saida_carga_detail::texto(*estado, "status").trimmed().toUpper() : QString();
     bool todas = true;
@@ -212,9 +215,10 @@ OwnedTask<QList<ImagemCargaRascunho>> EntradaSaidaCargaTabController::listarFoto
     SalesLocalDataSource* ds = m_services.dataSource;
     for (ImagemCargaRascunho& foto : fotos) {
         if (foto.bytes || foto.urlConteudo.trimmed().isEmpty() || !ds) continue;
+        // For display: a photo that could not be fetched keeps no bytes and shows as missing.
         std::optional<QByteArray> bytes;
         try {
-            bytes = co_await ds->fetchAuthenticatedImageBytes(foto.urlConteudo);
+            bytes = (co_await ds->fetchAuthenticatedImageBytes(foto.urlConteudo)).valueOr(std::nullopt);
         } catch (...) {
             bytes.reset();
         }
@@ -227,15 +231,23 @@ OwnedTask<QList<ImagemCargaRascunho>> EntradaSaidaCargaTabController::listarFoto
 OwnedTask<void> EntradaSaidaCargaTabController::carregarImagensOperacao(QString grupoId) {
     const QString grupo = grupoId.trimmed();
     if (grupo.isEmpty() || !m_services.dataSource) co_return;
-    const QList<JsonObject> entradas = co_await m_services.dataSource->listSaidaCargaImagensOperacao(grupo);
-    const QList<ImagemCargaRascunho> fotos = co_await listarFotos(entradas, state().fotosOperacao);
+    // A list that could not be read keeps the photos shown, never an empty load.
+    const ReadResult<QList<JsonObject>> entradas =
+        co_await m_services.dataSource->listSaidaCargaImagensOperacao(grupo);
+    if (!entradas) {
+        message(entradas.error());
+        co_return;
+    }
+    const QList<ImagemCargaRascunho> fotos = co_await listarFotos(entradas.value(), state().fotosOperacao);
     update([&fotos](EntradaSaidaCargaTabState& s) { s.fotosOperacao = fotos; });
 }
 
-OwnedTask<QList<ImagemCargaRascunho>> EntradaSaidaCargaTabController::lerFotosLinha(
+OwnedTask<ReadResult<QList<ImagemCargaRascunho>>> EntradaSaidaCargaTabController::lerFotosLinha(
     qint64 saidaCargaId, QList<ImagemCargaRascunho> atuais) {
-    const QList<JsonObject> entradas = co_await m_services.dataSource->listSaidaCargaImagens(saidaCargaId);
-    co_return co_await listarFotos(entradas, std::move(atuais));
+    const ReadResult<QList<JsonObject>> entradas =
+        co_await m_services.dataSource->listSaidaCargaImagens(saidaCargaId);
+    if (!entradas) co_return entradas.failure();
+    co_return co_await listarFotos(entradas.value(), std::move(atuais));
 }
 
 OwnedTask<void> EntradaSaidaCargaTabController::carregarImagensLinha(QString linhaKey) {
@@ -247,7 +259,13 @@ OwnedTask<void> EntradaSaidaCargaTabController::carregarImagensLinha(QString lin
             atuais = item.fotos;
         }
     if (!saidaId || !m_services.dataSource) co_return;
-    const QList<ImagemCargaRascunho> fotos = co_await lerFotosLinha(*saidaId, atuais);
+    const ReadResult<QList<ImagemCargaRascunho>> lidas = co_await lerFotosLinha(*saidaId, atuais);
+    // A list that could not be read keeps the line's photos as shown.
+    if (!lidas) {
+        message(lidas.error());
+        co_return;
+    }
+    const QList<ImagemCargaRascunho>& fotos = lidas.value();
     update([&](EntradaSaidaCargaTabState& s) {
         for (ItemCargaRascunho& item : s.itens)
             if (item.linhaKey == linhaKey) item.fotos = fotos;

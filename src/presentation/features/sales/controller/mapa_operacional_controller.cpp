@@ -193,8 +193,10 @@ void MapaOperacionalController::tracarRotaAteEmpresa() {
     const GeoPonto origem = *cacamba;
     spawn(
         this, m_servicos.empresaLogada(),
-        [this, origem](std::optional<JsonObject> empresa) {
+        [this, origem](ReadResult<JsonObject> lida) {
             if (gone()) return;
+            const std::optional<JsonObject> empresa =
+                lida ? std::optional<JsonObject>(std::move(lida).value()) : std::nullopt;
             if (!empresa || empresa->isEmpty()) {
                 falhaRotaEmpresa(QStringLiteral("Nao foi possivel obter a empresa logada."));
                 return;

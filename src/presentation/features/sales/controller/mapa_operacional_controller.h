@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/state/state_controller.h"
 #include "core/time/clock.h"
+#include "domain/errors/read_result.h"
 #include "presentation/features/sales/state/mapa_operacional_state.h"
 #include "presentation/features/sales/utils/cacambas_rotas.h"
 
@@ -28,7 +29,8 @@ class MapaOperacionalController : public StateController<MapaOperacionalState> {
     static constexpr qint64 kPrazoPosicaoMs = 20000;
 
     struct Servicos {
-        std::function<QCoro::Task<std::optional<JsonObject>>()> empresaLogada;
+        // The company of the session, or why it could not be read.
+        std::function<QCoro::Task<ReadResult<JsonObject>>()> empresaLogada;
         std::shared_ptr<PublicGeoClient> geo;
         // The screen's snack bar.
         std::function<void(QString)> mensagem;

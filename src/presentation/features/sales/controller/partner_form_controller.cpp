@@ -15,15 +15,23 @@ namespace partner_form_controller_detail {
 struct PartnerMaterialPrices {
     std::optional<double> purchase;
     std::optional<double> sale;
+    // A lookup that could not be made: neither price is given then.
+    std::optional<QString> failure;
 };
 
 QCoro::Task<PartnerMaterialPrices> fetchPartnerMaterialPrices(SalesMaterialsOps& materials,
                                                               MaterialItem material, QString table) {
     PartnerMaterialPrices prices;
-    prices.purchase = co_await SalePricing::fetchMaterialPriceFromDb(materials, material,
-                                                                     QStringLiteral("purchase"), table);
-    prices.sale =
+    const ReadResult<std::optional<double>> purchase = co_await SalePricing::fetchMaterialPriceFromDb(
+        materials, material, QStringLiteral("purchase"), table);
+    const ReadResult<std::optional<double>> sale =
         co_await SalePricing::fetchMaterialPriceFromDb(materials, material, QStringLiteral("sale"), table);
+    if (!purchase || !sale) {
+        prices.failure = !purchase ? purchase.error() : sale.error();
+        co_return prices;
+    }
+    prices.purchase = purchase.value();
+    prices.sale = sale.value();
     co_return prices;
 }
 
@@ -60,6 +68,10 @@ void PartnerFormController::requestServerPrices(QObject* owner, const MaterialIt
            onSale = std::move(onSale)](d::PartnerMaterialPrices prices) {
               // Another material was chosen (or none) meanwhile: the prices are not this line's.
               if (!isLatestPriceTicket(ticket)) return;
+              if (prices.failure) {
+                  Q_EMIT serverPriceFailed(*prices.failure);
+                  return;
+              }
               if (prices.purchase && onPurchase) onPurchase(formatEditableCurrencyDouble(*prices.purchase));
               if (prices.sale && onSale) onSale(formatEditableCurrencyDouble(*prices.sale));
           });

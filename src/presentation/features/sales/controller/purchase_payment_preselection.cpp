@@ -44,8 +44,10 @@ QCoro::Task<std::optional<PixInfo>> loadPixInfoFromCounterpartyPagamentoId(Sales
         co_return std::nullopt;
     }
     if (!pagamentoId || *pagamentoId <= 0) co_return std::nullopt;
-    const std::optional<JsonObject> usuario = co_await controller.getUsuarioPagamento(*pagamentoId);
-    if (!usuario || usuario->isEmpty()) co_return std::nullopt;
+    // Only a preselection: a payee that could not be read preselects nothing, the operator chooses.
+    const ReadResult<std::optional<JsonObject>> read = co_await controller.getUsuarioPagamento(*pagamentoId);
+    if (!read || !read.value() || read.value()->isEmpty()) co_return std::nullopt;
+    const std::optional<JsonObject>& usuario = read.value();
     if (std::optional<PixInfo> info = pixInfoFromCreatedUserPayload(*usuario)) {
         if (!info->id) {
             info->id = *pagamentoId;

@@ -15,15 +15,23 @@ namespace vk {
 namespace quick_client_register_detail {
 
 struct Opening {
-    QString code;
-    PriceTablesLoadResult tables;
+    ReadResult<QString> code = ReadResult<QString>(QString());
+    ReadResult<PriceTablesLoadResult> tables = ReadResult<PriceTablesLoadResult>(PriceTablesLoadResult());
 };
 
-QCoro::Task<Opening> loadOpening(SalesLocalDataSource& ds) {
+QCoro::Task<Opening> loadOpening(SalesLocalDataSource& ds, bool withCode) {
     Opening out;
-    out.code = co_await ds.fetchNextClientCode();
+    if (withCode) out.code = co_await ds.fetchNextClientCode();
     out.tables = co_await ds.loadPriceTables();
     co_return out;
+}
+
+// The table names the picker offers: the tables read, sorted, "Padrão" always among them.
+QStringList tableNamesOf(const PriceTablesLoadResult& tables) {
+    QStringList names = tables.tables.keys();
+    std::sort(names.begin(), names.end());
+    if (!names.contains(kDefaultPriceTableName)) names.prepend(kDefaultPriceTableName);
+    return names;
 }
 
 bool digitsOnly(const QString& text) {
@@ -53,19 +61,36 @@ QuickClientRegisterController::QuickClientRegisterController(SalesLocalDataSourc
       m_sales(sales) {}
 
 void QuickClientRegisterController::start() {
+    load(true);
+}
+
+void QuickClientRegisterController::load(bool withCode) {
     namespace d = quick_client_register_detail;
     spawn(
-        this, d::loadOpening(m_dataSource),
-        [this](d::Opening opening) {
-            QStringList names = opening.tables.tables.keys();
-            std::sort(names.begin(), names.end());
-            if (!names.contains(kDefaultPriceTableName)) names.prepend(kDefaultPriceTableName);
+        this, d::loadOpening(m_dataSource, withCode),
+        [this, withCode](d::Opening opening) {
             update([&](QuickClientRegisterState& s) {
-                s.code = opening.code;
-                s.tableNames = names;
-                s.tableIds = opening.tables.tableIds;
+                if (withCode) {
+                    if (opening.code) {
+                        s.code = opening.code.value();
+                        s.codeReadError.reset();
+                        s.codeError.reset();
+                    } else {
+                        s.codeReadError = opening.code.error();
+                        s.codeError = opening.code.error();
+                    }
+                }
+                if (!opening.tables) {
+                    // What was offered stays; nothing is saved on a table guessed for it.
+                    s.tablesReadError = opening.tables.error();
+                    return;
+                }
+                s.tablesReadError.reset();
+                s.tableNames = d::tableNamesOf(opening.tables.value());
+                s.tableIds = opening.tables->tableIds;
                 if (!s.tableNames.contains(s.chosenTable)) s.chosenTable = kDefaultPriceTableName;
             });
+            if (!opening.tables) Q_EMIT failed(opening.tables.error());
         },
         d::ignoreError);
 }
@@ -107,11 +132,19 @@ void QuickClientRegisterController::requestNextCode() {
     update([](QuickClientRegisterState& s) { s.codeLoading = true; });
     spawn(
         this, m_dataSource.fetchNextClientCode(),
-        [this](QString code) {
+        [this](ReadResult<QString> code) {
             update([&](QuickClientRegisterState& s) {
                 s.automaticCode = true;
-                s.code = code;
                 s.codeLoading = false;
+                if (!code) {
+                    // The code stays as it was: a blank one is refused by "Cadastrar".
+                    s.codeReadError = code.error();
+                    s.codeError = code.error();
+                    return;
+                }
+                s.code = code.value();
+                s.codeReadError.reset();
+                s.codeError.reset();
             });
         },
         [this](std::exception_ptr) { update([](QuickClientRegisterState& s) { s.codeLoading = false; }); });
@@ -141,12 +174,20 @@ void QuickClientRegisterController::save() {
     std::optional<QString> nameError;
     std::optional<QString> codeError;
     if (current.name.trimmed().isEmpty()) nameError = QStringLiteral("Informe o nome.");
-    if (current.code.trimmed().isEmpty()) codeError = QStringLiteral("Código obrigatório.");
+    if (current.code.trimmed().isEmpty())
+        codeError = current.automaticCode && current.codeReadError ? *current.codeReadError
+                                                                   : QStringLiteral("Código obrigatório.");
     update([&](QuickClientRegisterState& s) {
         s.nameError = nameError;
         s.codeError = codeError;
     });
     if (nameError || codeError) return;
+    if (current.tablesReadError) {
+        // The client's table is unknown: nothing is sent, and the tables are asked for again.
+        Q_EMIT failed(*current.tablesReadError);
+        load(false);
+        return;
+    }
 
     const OrderedMap<QString> record = buildRecord();
     ClientPayload payload;

@@ -23,8 +23,9 @@ class QuickClientRegisterController : public StateController<QuickClientRegister
     QuickClientRegisterController(SalesLocalDataSource& dataSource, SalesController& sales,
                                   QObject* parent = nullptr);
 
-    // The next free code and the price tables, asked once when the dialog opens; failures
-    // leave everything as it is.
+    // The next free code and the price tables, asked once when the dialog opens. A failure
+    // leaves what was shown, and is said: a code that was not read stays blank and refused, and
+    // without the tables no client is saved (on "Padrão" or any other table).
     void start();
     void setName(const QString& name);
     void setCode(const QString& code);
@@ -47,6 +48,8 @@ class QuickClientRegisterController : public StateController<QuickClientRegister
     void failed(const QString& message);
 
   private:
+    void load(bool withCode);
+
     SalesLocalDataSource& m_dataSource;
     SalesController& m_sales;
 };

@@ -141,7 +141,10 @@ void keepMaterialsRead(SalesState& s, const ReadResult<QList<MaterialItem>>& rea
 
 OwnedTask<void> SalesController::loadBody(bool restoreDrafts) {
     using sales_controller_detail::keepMaterialsRead;
-    const std::optional<qint64> nextNumber = co_await m_dataSource.fetchNextOrderNumber();
+    // Shown only: a number that could not be read leaves the one shown (the server numbers the
+    // order when it is stored).
+    const std::optional<qint64> nextNumber =
+        (co_await m_dataSource.fetchNextOrderNumber()).valueOr(std::nullopt);
     const ReadResult<QList<MaterialItem>> materials =
         co_await m_dataSource.fetchMaterialsResult({.onlyActive = true});
     co_await loadPricingData();
@@ -157,15 +160,13 @@ OwnedTask<void> SalesController::loadBody(bool restoreDrafts) {
 
 OwnedTask<void> SalesController::loadPricingData() {
     try {
-        PriceTablesLoadResult tables = co_await m_dataSource.loadPriceTables();
+        ReadResult<PriceTablesLoadResult> tables = co_await m_dataSource.loadPriceTables();
         const ReadResult<OrderedMap<QString>> received =
             co_await m_dataSource.loadCounterpartyPriceTableAssignmentsResult();
-        if (!tables.serverAnswered || !received) {
+        if (!tables || !received) {
             // A refresh that could not read the tables or the assignments is no "none": the
             // tables, assignments and the table in force for the selected counterparty stay.
-            const QString message = !tables.serverAnswered
-                                        ? readFailedMessage(QStringLiteral("as tabelas de preço"))
-                                        : received.error();
+            const QString message = !tables ? tables.error() : received.error();
             update([&](SalesState& s) { s.pricingReadError = message; });
             co_return;
         }
@@ -176,7 +177,7 @@ OwnedTask<void> SalesController::loadPricingData() {
             assignments.insert(normalized, table);
         }
         update([&](SalesState& s) {
-            s.priceTables = std::move(tables.tables);
+            s.priceTables = std::move(tables).value().tables;
             s.clientPriceTableAssignments = std::move(assignments);
             s.pricingReadError.reset();
             // Resolved with what was just loaded, so a table assigned on the server is in force
@@ -240,8 +241,9 @@ OwnedTask<void> SalesController::refreshCounterpartyPriceTable(std::optional<QSt
     const QString t = name.value_or(QString()).trimmed();
     if (!t.isEmpty()) {
         try {
-            const OrderedMap<QString> detail = co_await m_dataSource.fetchClientDetail(t);
-            const QString table = detail.value(QStringLiteral("tabela_precos")).trimmed();
+            // A register that could not be read names no table: the one in force stays.
+            const ReadResult<OrderedMap<QString>> read = co_await m_dataSource.fetchClientDetail(t);
+            const QString table = read ? read->value(QStringLiteral("tabela_precos")).trimmed() : QString();
             const SalesState& s = state();
             if (!table.isEmpty() && s.priceTables.contains(table)) {
                 const bool selected = t == s.selectedSupplier.value_or(QString()).trimmed() ||
@@ -293,38 +295,12 @@ void SalesController::recalcularPrecosCompra(const PurchasePriceLookup& lookup) 
     queuePurchaseDraftSave();
 }
 
-OwnedTask<QStringList> SalesController::fetchSuppliers() {
-    try {
-        co_return co_await m_dataSource.fetchSuppliers();
-    } catch (...) {
-        sales_controller_detail::logFailure(QStringLiteral("erro ao buscar fornecedores"),
-                                            std::current_exception());
-    }
-    co_return QStringList();
-}
-
 OwnedTask<ReadResult<QStringList>> SalesController::fetchSuppliersResult() {
     co_return co_await m_dataSource.fetchSuppliersResult();
 }
 
-OwnedTask<QStringList> SalesController::fetchClients() {
-    try {
-        co_return co_await m_dataSource.fetchClients();
-    } catch (...) {
-        sales_controller_detail::logFailure(QStringLiteral("erro ao buscar clientes"),
-                                            std::current_exception());
-    }
-    co_return QStringList();
-}
-
-OwnedTask<QStringList> SalesController::fetchPartners() {
-    try {
-        co_return co_await m_dataSource.fetchPartners();
-    } catch (...) {
-        sales_controller_detail::logFailure(QStringLiteral("erro ao buscar sócios"),
-                                            std::current_exception());
-    }
-    co_return QStringList();
+OwnedTask<ReadResult<QStringList>> SalesController::fetchPartners() {
+    co_return co_await m_dataSource.fetchPartners();
 }
 
 // --- Price-table resolution ---------------------------------------------------------------

@@ -113,15 +113,14 @@ class SalesController : public StateController<SalesState> {
     using PurchasePriceLookup =
         std::function<std::optional<double>(const QString& material, std::optional<qint64> materialId)>;
     void recalcularPrecosCompra(const PurchasePriceLookup& lookup);
-    // Counterparty names for the pickers; empty lists on failure.
-    OwnedTask<QStringList> fetchSuppliers();
-    // The same, telling a failed read from no suppliers (for a picker that must say so).
+    // Supplier names for the picker, telling a failed read from no suppliers.
     OwnedTask<ReadResult<QStringList>> fetchSuppliersResult();
-    OwnedTask<QStringList> fetchClients();
-    OwnedTask<QStringList> fetchPartners();
+    // Partner names for the picker, telling a failed read from none.
+    OwnedTask<ReadResult<QStringList>> fetchPartners();
 
     // --- Payees, PIX data and banks (the purchase tab's payee flow) ------------------------
-    OwnedTask<std::optional<JsonObject>> getUsuarioPagamento(qint64 usuarioId);        // none on error
+    // The payee (none: no such payee), or why it could not be read.
+    OwnedTask<ReadResult<std::optional<JsonObject>>> getUsuarioPagamento(qint64 usuarioId);
     OwnedTask<std::optional<qint64>> resolvePagamentoIdForCounterparty(QString name);  // errors pass on
     OwnedTask<std::optional<JsonObject>> addContaToUsuario(QString agencia, QString bancoCodigo,
                                                            QString bancoNome, QString conta,
@@ -132,10 +131,11 @@ class SalesController : public StateController<SalesState> {
     OwnedTask<std::optional<JsonObject>> updatePixOnUsuario(QString chave, qint64 pixId,
                                                             QString tipoChave);  // errors pass on
     OwnedTask<QList<JsonObject>> listUsuariosPagamento(QString search);          // at most 60; empty on error
-    OwnedTask<std::optional<JsonObject>> lookupSavedPixByKey(QString chave,
-                                                             QString tipoChave);     // none on error
-    OwnedTask<QList<JsonObject>> listSavedPix(QString search, QString paymentType);  // at most 300
-    OwnedTask<QStringList> fetchRegisteredBanks();                                   // empty on error
+    // The saved PIX data of a key (none: not saved), or why it could not be read.
+    OwnedTask<ReadResult<std::optional<JsonObject>>> lookupSavedPixByKey(QString chave, QString tipoChave);
+    // At most 300, or why they could not be read.
+    OwnedTask<ReadResult<QList<JsonObject>>> listSavedPix(QString search, QString paymentType);
+    OwnedTask<QStringList> fetchRegisteredBanks();  // empty on error
 
     // --- Purchase lines ----------------------------------------------------------------------
     // Appends the line (photos unless skipped), saves the purchase draft; the new line's id.
@@ -206,10 +206,11 @@ class SalesController : public StateController<SalesState> {
     // Puts a stored order on the desk for editing: its flow's lines and counterparty replace
     // that flow's (the other flows keep theirs), and the editing fields make the next
     // submission of that flow update it. An order without items is read from the server first.
-    // False (state untouched) when neither a header nor an item is found.
+    // False (state untouched) when neither a header nor an item is found; throws ApiError (state
+    // untouched) when the order could not be read.
     OwnedTask<bool> loadOrderForEditing(QString orderNumber, JsonObject order);
-    // The stored order (header with payment data, items); none on any error.
-    OwnedTask<std::optional<JsonObject>> fetchOrderForEditing(QString orderNumber);
+    // The stored order (header with payment data, items); none when the server does not know it.
+    OwnedTask<ReadResult<std::optional<JsonObject>>> fetchOrderForEditing(QString orderNumber);
     bool isEditingPurchase() const;
     bool isEditingSale() const;
     bool isEditingPartner() const;
@@ -272,12 +273,18 @@ class SalesController : public StateController<SalesState> {
                                                            std::optional<QDateTime> dueDate, bool isPermuta,
                                                            std::optional<int> prazoDias);
     OwnedTask<OrderSubmissionResult> partnerSubmission();
-    OwnedTask<void> atribuirPagamentoPadraoSeAusente(qint64 supplierId, QString supplierName,
-                                                     std::optional<qint64> pagamentoId);
-    OwnedTask<void> atribuirPagamentoPadraoClienteNaCompra(std::optional<QString> clientName,
-                                                           std::optional<qint64> pagamentoId);
-    OwnedTask<void> assignDefaultPayee(qint64 counterpartyId, QString name, qint64 pagamentoId,
-                                       QString failureLog);
+    // The default payee of a stored purchase's supplier and client, each only from its whole
+    // register: what the operator must hear when one could not be set (none when all went).
+    OwnedTask<std::optional<QString>> atribuirPagamentosPadrao(qint64 supplierId, QString supplierName,
+                                                               std::optional<QString> clientName,
+                                                               std::optional<qint64> pagamentoId);
+    OwnedTask<std::optional<QString>> atribuirPagamentoPadraoSeAusente(qint64 supplierId,
+                                                                       QString supplierName,
+                                                                       std::optional<qint64> pagamentoId);
+    OwnedTask<std::optional<QString>> atribuirPagamentoPadraoClienteNaCompra(
+        std::optional<QString> clientName, std::optional<qint64> pagamentoId);
+    OwnedTask<std::optional<QString>> assignDefaultPayee(qint64 counterpartyId, QString name,
+                                                         qint64 pagamentoId, QString failureLog);
     void takeFinalizeLock();
     void liberarFinalizacaoOperacao();
     void agendarEnvioImagensPosFinalizacao(QStringList lineIds, OrderSubmissionResult result);

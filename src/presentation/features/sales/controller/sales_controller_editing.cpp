@@ -3,6 +3,7 @@
 #include "core/async/spawn.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
+#include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_draft_store.h"
@@ -50,14 +51,8 @@ bool SalesController::isEditingPartner() const {
     return state().editingOrderNumber.has_value() && state().editingFlow == SaleFlowType::partner;
 }
 
-OwnedTask<std::optional<JsonObject>> SalesController::fetchOrderForEditing(QString orderNumber) {
-    try {
-        co_return co_await m_dataSource.fetchOrder(std::move(orderNumber));
-    } catch (...) {
-        sales_controller_editing_detail::logFailure(QStringLiteral("erro ao buscar pedido para edição"),
-                                                    std::current_exception());
-    }
-    co_return std::nullopt;
+OwnedTask<ReadResult<std::optional<JsonObject>>> SalesController::fetchOrderForEditing(QString orderNumber) {
+    co_return co_await m_dataSource.fetchOrder(std::move(orderNumber));
 }
 
 OwnedTask<bool> SalesController::loadOrderForEditing(QString orderNumber, JsonObject order) {
@@ -73,8 +68,13 @@ OwnedTask<bool> SalesController::loadOrderForEditing(QString orderNumber, JsonOb
         items = *list;
 
     if (items.empty()) {
-        try {
-            const std::optional<JsonObject> answer = co_await m_dataSource.fetchOrder(orderNumber);
+        // An order whose lines could not be read is not loaded for editing: saving it would
+        // rewrite the order without them. The failure reaches the caller.
+        const ReadResult<std::optional<JsonObject>> read = co_await m_dataSource.fetchOrder(orderNumber);
+        if (!self) co_return false;
+        if (!read) throw ApiError(read.error(), read.failure().statusCode);
+        {
+            const std::optional<JsonObject>& answer = read.value();
             if (answer && answer->json().is_object()) {
                 const Json& a = answer->json();
                 if (sales_controller_editing_detail::isEmptyHeader(header)) {
@@ -84,10 +84,7 @@ OwnedTask<bool> SalesController::loadOrderForEditing(QString orderNumber, JsonOb
                 if (const Json* list = sales_controller_editing_detail::firstList(a, {"items", "itens"}))
                     items = *list;
             }
-        } catch (...) {
-            // A failed read counts as nothing found.
         }
-        if (!self) co_return false;
     }
     if (sales_controller_editing_detail::isEmptyHeader(header) && items.empty()) co_return false;
     if (!header.is_object()) header = Json::object();

@@ -8,12 +8,8 @@
 
 namespace vk {
 
-OwnedTask<std::optional<JsonObject>> SalesController::getUsuarioPagamento(qint64 usuarioId) {
-    try {
-        co_return co_await m_dataSource.getUsuarioPagamento(usuarioId);
-    } catch (...) {
-    }
-    co_return std::nullopt;
+OwnedTask<ReadResult<std::optional<JsonObject>>> SalesController::getUsuarioPagamento(qint64 usuarioId) {
+    co_return co_await m_dataSource.getUsuarioPagamentoResult(usuarioId);
 }
 
 OwnedTask<std::optional<qint64>> SalesController::resolvePagamentoIdForCounterparty(QString name) {
@@ -49,20 +45,13 @@ OwnedTask<QList<JsonObject>> SalesController::listUsuariosPagamento(QString sear
     co_return QList<JsonObject>();
 }
 
-OwnedTask<std::optional<JsonObject>> SalesController::lookupSavedPixByKey(QString chave, QString tipoChave) {
-    try {
-        co_return co_await m_dataSource.lookupSavedPixByKey(std::move(chave), std::move(tipoChave));
-    } catch (...) {
-    }
-    co_return std::nullopt;
+OwnedTask<ReadResult<std::optional<JsonObject>>> SalesController::lookupSavedPixByKey(QString chave,
+                                                                                      QString tipoChave) {
+    co_return co_await m_dataSource.lookupSavedPixByKeyResult(std::move(chave), std::move(tipoChave));
 }
 
-OwnedTask<QList<JsonObject>> SalesController::listSavedPix(QString search, QString paymentType) {
-    try {
-        co_return co_await m_dataSource.listSavedPix(300, std::move(search), std::move(paymentType));
-    } catch (...) {
-    }
-    co_return QList<JsonObject>();
+OwnedTask<ReadResult<QList<JsonObject>>> SalesController::listSavedPix(QString search, QString paymentType) {
+    co_return co_await m_dataSource.listSavedPixResult(300, std::move(search), std::move(paymentType));
 }
 
 OwnedTask<QStringList> SalesController::fetchRegisteredBanks() {

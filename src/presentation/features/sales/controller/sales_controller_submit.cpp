@@ -10,6 +10,7 @@
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "infrastructure/sales/sales_support.h"
+#include "presentation/features/clients/utils/client_register_rules.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_draft_store.h"
 #include "presentation/features/sales/controller/sales_line_photos.h"
@@ -134,8 +135,8 @@ OwnedTask<std::optional<qint64>> SalesController::resolveCounterpartyIdByName(QS
         if (const std::optional<qint64> id =
                 co_await sales_controller_submit_detail::findCounterpartyId(dataSource, n))
             co_return id;
-        const ClientDetail detail = co_await dataSource.fetchClientDetail(n);
-        const qint64 id = json::parseIntText(detail.value(QStringLiteral("id")).trimmed());
+        const ReadResult<ClientDetail> detail = co_await dataSource.fetchClientDetail(n);
+        const qint64 id = detail ? json::parseIntText(detail->value(QStringLiteral("id")).trimmed()) : 0;
         if (id >= 1) co_return id;
     } catch (...) {
         sales_controller_submit_detail::logFailure(QStringLiteral("erro ao resolver cadastro de ") + n,
@@ -158,59 +159,90 @@ void SalesController::liberarFinalizacaoOperacao() {
 
 // --- Default payee -------------------------------------------------------------------------------
 
-OwnedTask<void> SalesController::assignDefaultPayee(qint64 counterpartyId, QString name, qint64 pagamentoId,
-                                                    QString failureLog) {
+OwnedTask<std::optional<QString>> SalesController::assignDefaultPayee(qint64 counterpartyId, QString name,
+                                                                      qint64 pagamentoId,
+                                                                      QString failureLog) {
+    namespace d = sales_controller_submit_detail;
     SalesLocalDataSource& dataSource = m_dataSource;
+    const QString notUpdated =
+        QStringLiteral("O pagamento padrão de %1 não foi atualizado: ").arg(name.trimmed());
     try {
-        const ClientDetail detail = co_await dataSource.fetchClientDetail(QString::number(counterpartyId));
+        const ReadResult<ClientDetail> read =
+            co_await dataSource.fetchClientDetail(QString::number(counterpartyId));
+        // The upsert writes every field it is given: from a register that was not read, or
+        // only partly (the short record of a search), it would blank the phone, e-mail,
+        // address, PIX key and price table of the record for every desk.
+        if (!read) {
+            d::logLine(failureLog + read.error());
+            co_return notUpdated + read.error();
+        }
+        const ClientDetail& detail = read.value();
+        if (!detail.isEmpty() && !ClientRegisterRules::isFullRegister(detail)) {
+            d::logLine(failureLog + QStringLiteral("cadastro completo indisponível"));
+            co_return notUpdated + QStringLiteral("cadastro completo indisponível.");
+        }
         // A register read back for another record (a search that matched someone else) must
         // never receive this payee.
         const qint64 readId = json::parseIntText(detail.value(QStringLiteral("id")).trimmed());
         if (readId != counterpartyId) {
-            sales_controller_submit_detail::logLine(failureLog +
-                                                    QStringLiteral("cadastro lido não corresponde ao id ") +
-                                                    QString::number(counterpartyId));
-            co_return;
+            d::logLine(failureLog + QStringLiteral("cadastro lido não corresponde ao id ") +
+                       QString::number(counterpartyId));
+            co_return std::nullopt;
         }
         if (json::parseIntText(detail.value(QStringLiteral("pagamento_id")).trimmed()) == pagamentoId)
-            co_return;
-        // The whole register goes back: the upsert writes every field it is given.
+            co_return std::nullopt;
+        // The whole register goes back.
         ClientPayload payload;
         for (const auto& [key, value] : detail) payload.insert(key, value);
         const QString nome = detail.value(QStringLiteral("nome")).trimmed();
         payload.insert(QStringLiteral("nome"), nome.isEmpty() ? name : nome);
         payload.insert(QStringLiteral("pagamento_id"), QString::number(pagamentoId));
         const bool saved = co_await dataSource.upsertClient(payload, QString::number(counterpartyId), true);
-        if (!saved)
-            sales_controller_submit_detail::logLine(failureLog + QStringLiteral("cadastro não foi gravado"));
+        if (!saved) d::logLine(failureLog + QStringLiteral("cadastro não foi gravado"));
     } catch (...) {
-        sales_controller_submit_detail::logLine(failureLog + describeError(std::current_exception()));
+        d::logLine(failureLog + describeError(std::current_exception()));
     }
+    co_return std::nullopt;
 }
 
-OwnedTask<void> SalesController::atribuirPagamentoPadraoSeAusente(qint64 supplierId, QString supplierName,
-                                                                  std::optional<qint64> pagamentoId) {
-    if (!pagamentoId || *pagamentoId < 1 || supplierId < 1) co_return;
-    if (sales_controller_submit_detail::isUnknownCounterparty(supplierName)) co_return;
-    co_await assignDefaultPayee(
+OwnedTask<std::optional<QString>> SalesController::atribuirPagamentoPadraoSeAusente(
+    qint64 supplierId, QString supplierName, std::optional<qint64> pagamentoId) {
+    if (!pagamentoId || *pagamentoId < 1 || supplierId < 1) co_return std::nullopt;
+    if (sales_controller_submit_detail::isUnknownCounterparty(supplierName)) co_return std::nullopt;
+    co_return co_await assignDefaultPayee(
         supplierId, supplierName, *pagamentoId,
         QStringLiteral("SalesController: falha ao atribuir pagamento padrao ao fornecedor: "));
 }
 
-OwnedTask<void> SalesController::atribuirPagamentoPadraoClienteNaCompra(std::optional<QString> clientName,
-                                                                        std::optional<qint64> pagamentoId) {
+OwnedTask<std::optional<QString>> SalesController::atribuirPagamentoPadraoClienteNaCompra(
+    std::optional<QString> clientName, std::optional<qint64> pagamentoId) {
     if (!pagamentoId || *pagamentoId < 1 || !clientName ||
         sales_controller_submit_detail::isUnknownCounterparty(*clientName))
-        co_return;
+        co_return std::nullopt;
     const QString failureLog =
         QStringLiteral("SalesController: falha ao atribuir pagamento padrao ao cliente: ");
     try {
         const std::optional<qint64> id = co_await resolveCounterpartyIdByName(*clientName);
-        if (!id || *id < 1) co_return;
-        co_await assignDefaultPayee(*id, *clientName, *pagamentoId, failureLog);
+        if (!id || *id < 1) co_return std::nullopt;
+        co_return co_await assignDefaultPayee(*id, *clientName, *pagamentoId, failureLog);
     } catch (...) {
         sales_controller_submit_detail::logLine(failureLog + describeError(std::current_exception()));
     }
+    co_return std::nullopt;
+}
+
+OwnedTask<std::optional<QString>> SalesController::atribuirPagamentosPadrao(
+    qint64 supplierId, QString supplierName, std::optional<QString> clientName,
+    std::optional<qint64> pagamentoId) {
+    QStringList notes;
+    if (std::optional<QString> note =
+            co_await atribuirPagamentoPadraoSeAusente(supplierId, supplierName, pagamentoId))
+        notes.append(*note);
+    if (std::optional<QString> note =
+            co_await atribuirPagamentoPadraoClienteNaCompra(clientName, pagamentoId))
+        notes.append(*note);
+    if (notes.isEmpty()) co_return std::nullopt;
+    co_return notes.join(QLatin1Char(' '));
 }
 
 // --- Photos and reloads after a submission -------------------------------------------------------
@@ -245,10 +277,13 @@ OwnedTask<void> SalesController::enviarImagensPendentesItens(QStringList lineIds
         co_await photos->garantirCapturasOffline(lineIds);
         QList<InsertedOrderItem> items = result.insertedItems;
         if (items.isEmpty() && result.orderNumber >= 1) {
-            // The server may list the new order's items a moment after answering.
+            // The server may list the new order's items a moment after answering; a read that
+            // fails is tried again the same way. Photos with no item to go to stay waiting.
             constexpr int kReads = 6;
             for (int read = 1; read <= kReads; ++read) {
-                items = co_await dataSource.resolveInsertedItemsFromOrder(result.orderNumber);
+                const ReadResult<QList<InsertedOrderItem>> found =
+                    co_await dataSource.resolveInsertedItemsFromOrder(result.orderNumber);
+                if (found) items = found.value();
                 if (!items.isEmpty() || read == kReads) break;
                 co_await Clock::instance().sleep(250 * read);
             }
@@ -358,13 +393,14 @@ OwnedTask<OrderSubmissionResult> SalesController::submitPurchaseLocked(FinalizeP
             if (!saved)
                 throw ApiError(
                     QStringLiteral("Falha ao registrar a compra. Verifique os dados e tente novamente."));
-            co_await atribuirPagamentoPadraoSeAusente(*supplierId, supplierName, input.pagamentoId);
-            co_await atribuirPagamentoPadraoClienteNaCompra(clientName, input.pagamentoId);
+            const std::optional<QString> aviso =
+                co_await atribuirPagamentosPadrao(*supplierId, supplierName, clientName, input.pagamentoId);
             resetPurchaseAfterSubmission();
             clearPurchaseDraft();
             liberarFinalizacaoOperacao();
             startReloadAfterSubmission();
             OrderSubmissionResult result;
+            result.aviso = aviso;
             result.orderNumber = sales_controller_submit_detail::orderNumberOrZero(number);
             result.total = total;
             result.itemCount = itemCount;
@@ -385,8 +421,8 @@ OwnedTask<OrderSubmissionResult> SalesController::submitPurchaseLocked(FinalizeP
         OrderSubmissionResult result =
             co_await m_dataSource.submitPurchase(supplierName, *supplierId, state().purchases, when, key,
                                                  input.modoRestrito.value_or(false), payee, extras);
-        co_await atribuirPagamentoPadraoSeAusente(*supplierId, supplierName, input.pagamentoId);
-        co_await atribuirPagamentoPadraoClienteNaCompra(clientName, input.pagamentoId);
+        result.aviso =
+            co_await atribuirPagamentosPadrao(*supplierId, supplierName, clientName, input.pagamentoId);
         resetPurchaseAfterSubmission();
         clearPurchaseDraft();
         m_purchaseSubmissionKey.reset();

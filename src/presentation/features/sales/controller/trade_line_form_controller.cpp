@@ -61,16 +61,23 @@ std::optional<MaterialItem> TradeLineFormController::findInCatalogue(const QStri
     return findMaterialByInput(catalogue(), text);
 }
 
-void TradeLineFormController::deliverServerPrice(QObject* owner, QCoro::Task<std::optional<double>> lookup,
+void TradeLineFormController::deliverServerPrice(QObject* owner,
+                                                 QCoro::Task<ReadResult<std::optional<double>>> lookup,
                                                  bool onlyAboveZero, std::function<void(QString)> onPrice) {
     const RequestTicket::Number ticket = m_priceTicket.next();
-    spawn(owner, std::move(lookup),
-          [this, ticket, onlyAboveZero, onPrice = std::move(onPrice)](std::optional<double> price) {
-              // Another material was chosen (or none) meanwhile: the answer is not this line's.
-              if (!m_priceTicket.isLatest(ticket)) return;
-              if (!price || (onlyAboveZero && !(*price > 0)) || !onPrice) return;
-              onPrice(formatEditableCurrencyDouble(*price));
-          });
+    spawn(
+        owner, std::move(lookup),
+        [this, ticket, onlyAboveZero, onPrice = std::move(onPrice)](ReadResult<std::optional<double>> read) {
+            // Another material was chosen (or none) meanwhile: the answer is not this line's.
+            if (!m_priceTicket.isLatest(ticket)) return;
+            if (!read) {
+                Q_EMIT serverPriceFailed(read.error());
+                return;
+            }
+            const std::optional<double>& price = read.value();
+            if (!price || (onlyAboveZero && !(*price > 0)) || !onPrice) return;
+            onPrice(formatEditableCurrencyDouble(*price));
+        });
 }
 
 }  // namespace vk

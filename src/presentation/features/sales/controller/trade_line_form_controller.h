@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/state/state_controller.h"
+#include "domain/errors/read_result.h"
 #include "presentation/features/sales/state/purchase_form_state.h"
 
 #include <QList>
@@ -58,13 +59,21 @@ class TradeLineFormController : public StateController<PurchaseFormState> {
     const Services& lineServices() const { return m_lineServices; }
     QString formatMoney(double value) const;
     // Runs the price lookup and calls onPrice with the editable money text of its answer (only
-    // above 0 when onlyAboveZero), only while no other material was chosen meanwhile.
-    void deliverServerPrice(QObject* owner, QCoro::Task<std::optional<double>> lookup, bool onlyAboveZero,
-                            std::function<void(QString)> onPrice);
+    // above 0 when onlyAboveZero), only while no other material was chosen meanwhile. A lookup
+    // that could not be made prices nothing: serverPriceFailed says why, and the price field
+    // keeps what it had.
+    void deliverServerPrice(QObject* owner, QCoro::Task<ReadResult<std::optional<double>>> lookup,
+                            bool onlyAboveZero, std::function<void(QString)> onPrice);
     // A ticket for a lookup of the chosen material's prices that deliverServerPrice does not
     // cover; choosing another material (or none) makes it stale.
     RequestTicket::Number nextPriceTicket() { return m_priceTicket.next(); }
     bool isLatestPriceTicket(RequestTicket::Number ticket) const { return m_priceTicket.isLatest(ticket); }
+
+  Q_SIGNALS:
+    // The chosen material's price could not be asked of the server: the sentence to show by the
+    // price field, which keeps what it had (the catalogue's price never stands in for the
+    // counterparty's table).
+    void serverPriceFailed(const QString& message);
 
   private:
     Services m_lineServices;

@@ -25,6 +25,11 @@ struct QuickClientRegisterState {
     // Shown under the fields after "Cadastrar" refused them.
     std::optional<QString> nameError;
     std::optional<QString> codeError;
+    // Why the next code could not be read (the code stays as it was, and a blank one is never
+    // sent), and why the price tables could not be: then only "Padrão" is known, and a client
+    // saved on it would lose the table it should have, so nothing is sent.
+    std::optional<QString> codeReadError;
+    std::optional<QString> tablesReadError;
 
     bool operator==(const QuickClientRegisterState&) const = default;
 };

@@ -32,9 +32,13 @@ QCoro::Task<std::optional<QByteArray>> baixarImagemBalanceiroComRetentativas(Sal
     for (int tentativa = 0; tentativa < 4; ++tentativa) {
         if (tentativa > 0)
             co_await Clock::instance().sleep(kEsperasMs[static_cast<std::size_t>(tentativa - 1)]);
+        // A photo that could not be read is asked again; one the server does not have (none)
+        // too, for it may be stored a moment after the weighing.
         std::optional<QByteArray> bytes;
         try {
-            bytes = co_await dataSource.fetchBalanceiroImagemBytes(endereco);
+            const ReadResult<std::optional<QByteArray>> read =
+                co_await dataSource.fetchBalanceiroImagemBytes(endereco);
+            if (read) bytes = read.value();
         } catch (...) {
             bytes.reset();
         }

@@ -190,23 +190,21 @@ QString pesoEdicaoManualTexto(double peso) {
 }
 
 BalanceiroTablePriceResolver balanceiroPrecoTabelaCompra() {
-    return
-        [](SalesState state, MaterialItem material, QString tableName) -> QCoro::Task<std::optional<double>> {
-            co_return PurchasePricing::resolveTableUnitPriceForMaterial(
-                state, material.name, balanceiro_import_flow_detail::idDoMaterial(material), tableName);
-        };
+    return [](SalesState state, MaterialItem material,
+              QString tableName) -> QCoro::Task<ReadResult<std::optional<double>>> {
+        co_return PurchasePricing::resolveTableUnitPriceForMaterial(
+            state, material.name, balanceiro_import_flow_detail::idDoMaterial(material), tableName);
+    };
 }
 
 BalanceiroTablePriceResolver balanceiroPrecoTabelaVenda(SalesLocalDataSource& dataSource) {
     SalesLocalDataSource* ds = &dataSource;
-    return [ds](SalesState, MaterialItem material, QString tableName) -> QCoro::Task<std::optional<double>> {
-        std::optional<double> price;
-        try {
-            price = co_await SalePricing::fetchMaterialPriceFromDb(
-                *ds, std::move(material), QStringLiteral("sale"), std::move(tableName));
-        } catch (...) {
-            price.reset();
-        }
+    return [ds](SalesState, MaterialItem material,
+                QString tableName) -> QCoro::Task<ReadResult<std::optional<double>>> {
+        const ReadResult<std::optional<double>> read = co_await SalePricing::fetchMaterialPriceFromDb(
+            *ds, std::move(material), QStringLiteral("sale"), std::move(tableName));
+        if (!read) co_return read;
+        std::optional<double> price = read.value();
         if (price && !(*price > 0)) price.reset();
         co_return price;
     };
@@ -222,7 +220,15 @@ QCoro::Task<BalanceiroPrecosTabela> aplicarPrecosTabelaBalanceiro(QList<Balancei
     BalanceiroPrecosTabela out;
     for (const BalanceiroItemImportavel& item : itens) {
         std::optional<double> preco;
-        if (tablePrice) preco = co_await tablePrice(state, item.material, tabela);
+        if (tablePrice) {
+            const ReadResult<std::optional<double>> read = co_await tablePrice(state, item.material, tabela);
+            if (!read) {
+                out.falha = read.error();
+                out.itens.clear();
+                co_return out;
+            }
+            preco = read.value();
+        }
         if (!preco) {
             if (tipo == BalanceiroPedidoTipo::compra)
                 preco = item.material.purchasePrice;
@@ -330,7 +336,12 @@ QCoro::Task<void> restaurarCodigoBalanceiroPersistido(SalesLocalDataSource& data
     if (codigo.isEmpty()) co_return;
     bool esquecer = false;
     try {
-        const std::optional<JsonObject> operacao = co_await dataSource.fetchBalanceiroOperacao(codigo, true);
+        const ReadResult<std::optional<JsonObject>> lida =
+            co_await dataSource.fetchBalanceiroOperacao(codigo, true);
+        // An operation that could not be read is no operation gone: the link stays for the next
+        // start.
+        if (!lida) co_return;
+        const std::optional<JsonObject>& operacao = lida.value();
         if (!operacao) {
             esquecer = true;
         } else {
@@ -383,6 +394,10 @@ QCoro::Task<int> executarFluxoImportacaoBalanceiroPedido(SalesController& contro
         BalanceiroPrecosTabela precos =
             co_await aplicarPrecosTabelaBalanceiro(itens, controller->state(), tipo, tableName, tablePrice);
         if (!controller) co_return 0;
+        if (precos.falha) {
+            message(*precos.falha);
+            co_return 0;
+        }
         if (!precos.semPreco.isEmpty()) {
             message(mensagemSemPrecoTabelaBalanceiro(precos.semPreco));
             co_return 0;
@@ -469,7 +484,13 @@ QCoro::Task<void> vincularCodigoBalanceiro(std::optional<QString> resposta, Sale
     if (codigo.isEmpty()) co_return;
     std::optional<JsonObject> operacao;
     try {
-        operacao = co_await dataSource.fetchBalanceiroOperacao(codigo, true);
+        const ReadResult<std::optional<JsonObject>> lida =
+            co_await dataSource.fetchBalanceiroOperacao(codigo, true);
+        if (!lida) {
+            if (shown()) message(lida.error());
+            co_return;
+        }
+        operacao = lida.value();
     } catch (...) {
         if (shown()) message(userFacingError(std::current_exception()));
         co_return;

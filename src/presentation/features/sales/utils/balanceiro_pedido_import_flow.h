@@ -92,19 +92,21 @@ QString pesoEdicaoManualTexto(double peso);
 
 // Unit prices from the counterparty's table for every item, or the names of the materials left
 // without a price above zero (then nothing is priced). The price lookup answers the material's
-// price in the named table, or none.
+// price in the named table, none, or why it could not be asked: then nothing is priced either,
+// since the catalogue's price would stand in for the client's.
 using BalanceiroTableNameResolver =
     std::function<QString(const SalesState& state, const std::optional<QString>& counterparty)>;
-using BalanceiroTablePriceResolver = std::function<QCoro::Task<std::optional<double>>(
+using BalanceiroTablePriceResolver = std::function<QCoro::Task<ReadResult<std::optional<double>>>(
     SalesState state, MaterialItem material, QString tableName)>;
 // The purchase: the supplier's table in the trading state (the catalogue price when not priced).
 BalanceiroTablePriceResolver balanceiroPrecoTabelaCompra();
 // The sale: the server's sale price of the client's table (the trading state's tables hold
-// purchase prices); none when the server gives none.
+// purchase prices); none when the server gives none, its failure when it could not be asked.
 BalanceiroTablePriceResolver balanceiroPrecoTabelaVenda(SalesLocalDataSource& dataSource);
 struct BalanceiroPrecosTabela {
     QList<BalanceiroItemImportavel> itens;  // priced, when nothing is missing
     QStringList semPreco;                   // material names without a price above zero
+    std::optional<QString> falha;           // a lookup that could not be made (nothing priced)
 };
 QCoro::Task<BalanceiroPrecosTabela> aplicarPrecosTabelaBalanceiro(QList<BalanceiroItemImportavel> itens,
                                                                   SalesState state, BalanceiroPedidoTipo tipo,

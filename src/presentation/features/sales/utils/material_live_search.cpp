@@ -20,7 +20,7 @@ void MaterialLiveSearch::cancelTimer() {
 }
 
 void MaterialLiveSearch::schedule(MaterialFetch fetch, std::function<void(QList<MaterialItem>)> onResults,
-                                  const QString& query, std::function<void()> onFailed) {
+                                  const QString& query, std::function<void(std::exception_ptr)> onFailed) {
     cancelTimer();
     const QString q = query.trimmed();
     if (q.isEmpty()) {
@@ -41,9 +41,9 @@ void MaterialLiveSearch::schedule(MaterialFetch fetch, std::function<void(QList<
                     m_lastQuery = q;
                     if (onResults) onResults(std::move(results));
                 },
-                [this, onResults, onFailed, generation](std::exception_ptr) {
+                [this, onResults, onFailed, generation](std::exception_ptr error) {
                     if (generation != m_generation) return;
-                    if (onFailed) onFailed();
+                    if (onFailed) onFailed(error);
                     if (onResults) onResults(m_lastResults.isEmpty() ? QList<MaterialItem>() : m_lastResults);
                 });
         });

@@ -31,10 +31,10 @@ class MaterialLiveSearch : public QObject {
 
     // After 350 ms without another call, asks fetch for the trimmed query and hands the answer
     // to onResults, unless a later query was scheduled meanwhile. An empty query answers an
-    // empty list at once. On a failure onFailed (when given) hears of it first, then onResults
-    // gets the last good answer (or nothing).
+    // empty list at once. On a failure onFailed (when given) hears of it first, with the error,
+    // then onResults gets the last good answer (or nothing).
     void schedule(MaterialFetch fetch, std::function<void(QList<MaterialItem>)> onResults,
-                  const QString& query, std::function<void()> onFailed = {});
+                  const QString& query, std::function<void(std::exception_ptr)> onFailed = {});
     // Asks at once, for a submitted text. Never fails: on a failure the last good answer comes
     // back only when the query extends or starts the last one, else an empty list. Leaves the
     // scheduled search alone.

@@ -116,8 +116,12 @@ CouponExtras couponExtrasFromOrder(const std::optional<JsonObject>& order) {
 
 QCoro::Task<CouponExtras> fetchCouponExtras(SalesOrderReadOps& orders, qint64 orderNumber) {
     try {
-        const std::optional<JsonObject> order = co_await orders.fetchOrder(QString::number(orderNumber));
-        co_return couponExtrasFromOrder(order);
+        // The receipt prints from the submission's own data; what the order read adds (payee and
+        // operator names) is left out when it could not be read, and the log says so.
+        const ReadResult<std::optional<JsonObject>> order =
+            co_await orders.fetchOrder(QString::number(orderNumber));
+        if (!order) qDebug().noquote() << "SalesShellScreen: pedido nao lido para o cupom:" << order.error();
+        co_return couponExtrasFromOrder(order.valueOr(std::nullopt));
     } catch (const std::exception& e) {
         qDebug().noquote() << "SalesShellScreen: erro ao recuperar dados do pedido:" << e.what();
     } catch (...) {

@@ -168,9 +168,11 @@ QCoro::Task<std::optional<PixInfo>> loadPixInfoFromPurchaseCounterparty(SalesCon
 QCoro::Task<std::optional<PixInfo>> loadPurchasePixBootstrap(SalesController& controller, SalesState state) {
     const QString editing = state.editingOrderNumber.value_or(QString()).trimmed();
     if (!editing.isEmpty()) {
-        // A lookup that fails here only means the dialog starts without a payee.
+        // A lookup that fails here only means the dialog starts without a payee: the operator
+        // picks one, nothing is chosen for him.
         try {
-            const std::optional<JsonObject> order = co_await controller.fetchOrderForEditing(editing);
+            const std::optional<JsonObject> order =
+                (co_await controller.fetchOrderForEditing(editing)).valueOr(std::nullopt);
             if (order) {
                 if (std::optional<JsonObject> saved = purchaseBootstrapSavedMap(order->object("header")))
                     if (std::optional<PixInfo> info = pixInfoFromSavedMap(saved)) co_return info;

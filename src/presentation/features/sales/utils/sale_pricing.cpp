@@ -128,10 +128,8 @@ std::optional<double> SalePricing::resolveTableUnitPriceForMaterial(
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<double>> SalePricing::fetchMaterialPriceFromDb(SalesMaterialsOps& dataSource,
-                                                                         MaterialItem material,
-                                                                         QString priceType,
-                                                                         QString tableName) {
+QCoro::Task<ReadResult<std::optional<double>>> SalePricing::fetchMaterialPriceFromDb(
+    SalesMaterialsOps& dataSource, MaterialItem material, QString priceType, QString tableName) {
     co_return co_await dataSource.fetchMaterialPriceFromDb(material.id, std::move(priceType),
                                                            std::move(tableName));
 }

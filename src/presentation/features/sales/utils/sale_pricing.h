@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/errors/read_result.h"
+
 #include <QString>
 
 #include <optional>
@@ -33,10 +35,10 @@ class SalePricing {
         const SalesState& state, const QString& material, std::optional<qint64> materialId,
         const std::optional<QString>& preferredTableName = std::nullopt);
     // The server's price of the material in the table; priceType "sale" or "purchase". None
-    // for a material without id and on any failure.
-    static QCoro::Task<std::optional<double>> fetchMaterialPriceFromDb(SalesMaterialsOps& dataSource,
-                                                                       MaterialItem material,
-                                                                       QString priceType, QString tableName);
+    // for a material without id or that the server does not price; the failure when it could
+    // not be asked (no line is priced from it).
+    static QCoro::Task<ReadResult<std::optional<double>>> fetchMaterialPriceFromDb(
+        SalesMaterialsOps& dataSource, MaterialItem material, QString priceType, QString tableName);
 };
 
 }  // namespace vk

@@ -92,7 +92,7 @@ QList<double> partnerChipValues(const PartnerSimulationTotals& t) {
             t.netProfit,     t.partnerAmount, t.companyAmount, t.effectiveCostTotal};
 }
 
-QCoro::Task<QList<QString>> partnerNamesReady(QStringList names) {
+QCoro::Task<ReadResult<QList<QString>>> partnerNamesReady(ReadResult<QStringList> names) {
     co_return names;
 }
 
@@ -482,7 +482,8 @@ void PartnerSection::selectPartner() {
     namespace d = partner_section_detail;
     if (!isVisible() || !m_services.sales) return;
     SalesController* sales = m_services.sales;
-    spawn(this, sales->fetchPartners(), [this, sales](QStringList names) {
+    // A list that could not be read opens the picker on its failed face, never on an empty list.
+    spawn(this, sales->fetchPartners(), [this, sales](ReadResult<QStringList> names) {
         if (!isVisible()) return;
         SelectionDialogOptions<QString> options;
         options.pageSize = 50;
@@ -490,7 +491,9 @@ void PartnerSection::selectPartner() {
         options.onCreateAndSelect = [sales](QWidget* context) {
             return openPartnerRegistrationModal(context, sales->dataSource());
         };
-        options.reloadItems = [sales] { return sales->fetchPartners(); };
+        options.reloadItemsResult = [sales]() -> QCoro::Task<ReadResult<QList<QString>>> {
+            return sales->fetchPartners();
+        };
         const QString title = QStringLiteral("Selecionar sócio");
         spawn(this,
               showSelectionDialog<QString>(this, d::partnerNamesReady(std::move(names)), title,

@@ -226,6 +226,7 @@ QCoro::Task<void> finalizePurchase(QPointer<PurchaseSection> tab,
                                     company, settings, {chosen->pixInfo, chosen->trouxePixInfo});
         request.documentType = CupomDocumentoTipo::compra;
         QString message = purchaseSuccessMessage(result.orderNumber, code);
+        if (result.aviso) message += QLatin1Char(' ') + *result.aviso;
         tab->controller().setChecklistProgress({});
 
         switch (chosen->receiptPreference) {
@@ -273,9 +274,11 @@ QCoro::Task<void> finalizePurchase(QPointer<PurchaseSection> tab,
             // A stored purchase with its lines left on screen would invite a second one.
             qWarning().noquote() << "Purchase receipt error:" << e.what();
             if (tab && tab->isVisible()) {
-                tab->showMessage(
+                QString message =
                     purchaseSuccessMessage(registered->orderNumber, registered->authenticationCode) +
-                    QStringLiteral(" Não foi possível preparar o comprovante."));
+                    QStringLiteral(" Não foi possível preparar o comprovante.");
+                if (registered->aviso) message += QLatin1Char(' ') + *registered->aviso;
+                tab->showMessage(message);
                 tab->sales().resetPurchase();
                 if (tab->form()) tab->form()->clear();
             }

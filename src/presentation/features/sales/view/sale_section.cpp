@@ -482,12 +482,21 @@ void SaleSection::openSaleBatchInsertDialog() {
     spawn(
         this,
         SalePricing::fetchMaterialPriceFromDb(sales->dataSource(), *material, QStringLiteral("sale"), table),
-        [this, material = *material, materialId](std::optional<double> tablePrice) {
+        [this, material = *material, materialId](ReadResult<std::optional<double>> read) {
+            const double typed = m_form->currentUnitPriceValue();
+            if (!read) {
+                // The client's price is unknown: the catalogue's must not stand in for it. The
+                // batch opens on the typed price, else empty, for the operator to give one.
+                showMessage(read.error());
+                askBatchLines(material, materialId, typed > 0 ? typed : 0.0);
+                return;
+            }
+            const std::optional<double>& tablePrice = read.value();
             double price = 0;
             if (tablePrice && *tablePrice > 0)
                 price = *tablePrice;
-            else if (m_form->currentUnitPriceValue() > 0)
-                price = m_form->currentUnitPriceValue();
+            else if (typed > 0)
+                price = typed;
             else
                 price = material.salePrice;
             askBatchLines(material, materialId, price);

@@ -88,6 +88,11 @@ void TradeLineFormMobile::buildEntry(EntrySetup setup) {
     if (!setup.priceEditable) m_priceEdit->setEnabled(false);
     m_priceEdit->installEventFilter(this);
     m_priceDecoration = decoracaoCampoOperacao(m_priceEdit, setup.priceLabel);
+    // A price the server could not give is said by the price field, which keeps what it had.
+    connect(controller, &TradeLineFormController::serverPriceFailed, this, [this](const QString& message) {
+        m_priceDecoration->setValidationMessage(message);
+        redraw();
+    });
     if (setup.secondPriceLabel) {
         m_secondPriceEdit = new QLineEdit;
         m_secondPriceEdit->setObjectName(QStringLiteral("segundoValorField"));
@@ -258,6 +263,8 @@ std::function<void(QString)> TradeLineFormMobile::serverPriceSink(QLineEdit* fie
     return [self, target](const QString& price) {
         if (!self || !target || !self->isShown()) return;
         target->setText(price);
+        // A price that came answers an earlier lookup that could not be made.
+        if (target == self->m_priceEdit) self->m_priceDecoration->setValidationMessage(std::nullopt);
         self->redraw();
     };
 }

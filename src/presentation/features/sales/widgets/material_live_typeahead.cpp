@@ -1,7 +1,10 @@
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
 
+#include "core/http/http_error.h"
 #include "core/models/record_list_model.h"
 #include "core/time/clock.h"
+#include "domain/errors/api_error.h"
+#include "domain/errors/read_result.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -151,16 +154,32 @@ bool MaterialLiveTypeahead::isPanelShown() const {
 QString MaterialLiveTypeahead::statusText() const {
     if (!m_suggestions.isEmpty()) return QString();
     if (m_loading) return QStringLiteral("Buscando materiais...");
-    // A search that never reached the server found nothing only because it could not look.
-    if (m_unreachable) return QStringLiteral("Sem conexão com o servidor. Tente de novo.");
+    // A search that failed found nothing only because it could not look.
+    if (m_failure) return *m_failure;
     return QStringLiteral("Nenhum material encontrado");
+}
+
+QString MaterialLiveTypeahead::failureText(std::exception_ptr error) {
+    // Only a search that never got an answer (a lost connection, a time-out) is an outage; a
+    // server that answered with an error is a read that failed, said as such.
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const ApiError& e) {
+        if (e.statusCode() > 0)
+            return e.message().trimmed().isEmpty() ? readFailedMessage(QStringLiteral("os materiais"))
+                                                   : e.message();
+    } catch (const http::HttpError& e) {
+        if (e.response()) return readFailedMessage(QStringLiteral("os materiais"));
+    } catch (...) {
+    }
+    return QStringLiteral("Sem conexão com o servidor. Tente de novo.");
 }
 
 void MaterialLiveTypeahead::onTextEdited(const QString& text) {
     if (m_options.onChanged) m_options.onChanged(text);
     const QString query = text.trimmed();
     m_query = query;
-    m_unreachable = false;
+    m_failure.reset();
     if (query.isEmpty()) {
         m_suggestions.clear();
         m_loading = false;
@@ -181,9 +200,9 @@ void MaterialLiveTypeahead::onTextEdited(const QString& text) {
             self->refreshPanel();
         },
         query,
-        [self, query] {
+        [self, query](std::exception_ptr error) {
             if (!self || !self->m_field || self->m_field->text().trimmed() != query) return;
-            self->m_unreachable = true;
+            self->m_failure = failureText(error);
         });
 }
 
@@ -194,7 +213,7 @@ void MaterialLiveTypeahead::onTextChangedFromAnywhere(const QString& text) {
     m_query.clear();
     m_suggestions.clear();
     m_loading = false;
-    m_unreachable = false;
+    m_failure.reset();
     refreshPanel();
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -61,9 +62,14 @@ class MaterialLiveTypeahead : public QWidget {
     QFrame* panel() const { return m_panel; }
     QListView* optionList() const { return m_list; }
     // The one-row text shown instead of options ("Buscando materiais...", "Nenhum material
-    // encontrado", or "Sem conexão com o servidor. Tente de novo." when the search could not
-    // reach the server); empty while options are listed.
+    // encontrado", "Sem conexão com o servidor. Tente de novo." when the search could not reach
+    // the server, or the failed read's sentence when the server answered with an error); empty
+    // while options are listed.
     QString statusText() const;
+    // The sentence for a failed search: a lost connection or a time-out is "Sem conexão com o
+    // servidor. Tente de novo."; a server error "Não foi possível consultar os materiais. Tente
+    // novamente." (or the failure's own sentence).
+    static QString failureText(std::exception_ptr error);
 
     // The option picked in the list, as a click does.
     void selectOption(const MaterialItem& item);
@@ -88,8 +94,8 @@ class MaterialLiveTypeahead : public QWidget {
 
     QList<MaterialItem> m_suggestions;
     bool m_loading = false;
-    // The last search could not reach the server (a connection failure, not an empty answer).
-    bool m_unreachable = false;
+    // Why the last search failed (not an empty answer).
+    std::optional<QString> m_failure;
     QString m_query;
     bool m_keepOpen = false;
     quint64 m_keepOpenTimer = 0;

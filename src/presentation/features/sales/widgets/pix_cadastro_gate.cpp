@@ -220,7 +220,8 @@ QCoro::Task<ReadResult<std::optional<PixCadastroGateParty>>> loadParty(SalesCont
 QCoro::Task<PixCadastroGateOutcome> runGate(PurchasePaymentContext context,
                                             QList<PixCadastroGateTarget> targets) {
     SalesController& controller = *context.controller;
-    const std::optional<JsonObject> answer = co_await controller.dataSource().getPixCadastroPolicy();
+    const ReadResult<JsonObject> read = co_await controller.dataSource().getPixCadastroPolicyResult();
+    const std::optional<JsonObject> answer = read ? std::optional<JsonObject>(read.value()) : std::nullopt;
     if (!answer) {
         // A company rule must not be skipped because the server could not be asked.
         qWarning().noquote() << QStringLiteral("ensurePurchasePixCadastrosOk: política Conta/PIX não lida");

@@ -377,9 +377,16 @@ OwnedTask<void> PixInfoDialogContent::confirm() {
     if (!isPixKeyTypeWithoutQr(m_form.type) && m_context.controller) {
         const QString key = normalizePixKeyForType(confirmedPixKey(m_form), m_form.type);
         const QString type = m_form.type;
-        const std::optional<JsonObject> saved = co_await m_context.controller->lookupSavedPixByKey(key, type);
+        const ReadResult<std::optional<JsonObject>> read =
+            co_await m_context.controller->lookupSavedPixByKey(key, type);
         if (!shown()) co_return;
-        const std::optional<PixInfo> savedInfo = pixInfoFromSavedMap(saved);
+        if (!read) {
+            // A check that could not be made is no "not registered": the form stays open.
+            m_errors.key = read.error();
+            showErrors();
+            co_return;
+        }
+        const std::optional<PixInfo> savedInfo = pixInfoFromSavedMap(read.value());
         const bool itself = m_record.id.value_or(0) >= 1 && savedInfo && savedInfo->id == m_record.id;
         if (savedInfo && !itself) {
             QWidget* context = m_dialog.data();
@@ -533,6 +540,20 @@ SavedPixSearchDialogContent::SavedPixSearchDialogContent(PurchasePaymentContext 
     emptyLayout->addStretch();
     m_area->addWidget(empty);
     connect(m_emptyRegister, &QPushButton::clicked, this, [this] { spawn(this, createAndSelectPayment()); });
+    auto* failed = new QWidget(m_area);
+    auto* failedLayout = new QVBoxLayout(failed);
+    failedLayout->addStretch();
+    m_failure = new QLabel(failed);
+    m_failure->setObjectName(QStringLiteral("savedFailure"));
+    m_failure->setAlignment(Qt::AlignCenter);
+    m_failure->setWordWrap(true);
+    failedLayout->addWidget(m_failure);
+    auto* retry = new QPushButton(QStringLiteral("Tentar novamente"), failed);
+    retry->setObjectName(QStringLiteral("savedRetry"));
+    failedLayout->addWidget(retry, 0, Qt::AlignHCenter);
+    failedLayout->addStretch();
+    m_area->addWidget(failed);
+    connect(retry, &QPushButton::clicked, this, [this] { spawn(this, runSearch()); });
     layout->addWidget(m_area);
     QTimer::singleShot(0, m_search, [search = m_search] { search->setFocus(); });
     redraw();
@@ -571,16 +592,24 @@ OwnedTask<void> SavedPixSearchDialogContent::runSearch() {
     const QString text = m_search->text().trimmed();
     m_loading = true;
     redraw();
-    QList<JsonObject> rows = co_await m_context.controller->listSavedPix(text, m_mode);
-    if (!text.isEmpty()) {
+    ReadResult<QList<JsonObject>> read = co_await m_context.controller->listSavedPix(text, m_mode);
+    if (read && !text.isEmpty()) {
         const QString everything;
-        const QList<JsonObject> all = co_await m_context.controller->listSavedPix(everything, m_mode);
-        rows = mergeSavedRows(rows, all);
+        const ReadResult<QList<JsonObject>> all =
+            co_await m_context.controller->listSavedPix(everything, m_mode);
+        read = all ? ReadResult<QList<JsonObject>>(mergeSavedRows(read.value(), all.value())) : all;
     }
     if (!shown()) co_return;
-    m_rows = std::move(rows);
-    m_query = text;
     m_loading = false;
+    m_query = text;
+    if (!read) {
+        // A search that could not be made is no "Nenhum registro encontrado.".
+        m_error = read.error();
+        redraw();
+        co_return;
+    }
+    m_error.reset();
+    m_rows = std::move(read).value();
     redraw();
 }
 
@@ -588,6 +617,11 @@ void SavedPixSearchDialogContent::redraw() {
     clearLayout(m_rowsLayout, ClearedWidgets::hideThenDelete, 1);
     if (m_loading) {
         m_area->setCurrentIndex(0);
+        return;
+    }
+    if (m_error) {
+        m_failure->setText(*m_error);
+        m_area->setCurrentIndex(3);
         return;
     }
     const QList<JsonObject> rows = shownRows();

@@ -99,6 +99,8 @@ class SavedPixSearchDialogContent : public QWidget {
     void attach(VarkenDialog* dialog) { m_dialog = dialog; }
     QLineEdit* searchField() const { return m_search; }
     bool loading() const { return m_loading; }
+    // Why the last search could not be made (its sentence is shown instead of the rows).
+    const std::optional<QString>& error() const { return m_error; }
     // The rows shown: those read as a record, of the mode and matching the query.
     QList<JsonObject> shownRows() const;
     QWidget* rowAt(int index) const;
@@ -120,6 +122,7 @@ class SavedPixSearchDialogContent : public QWidget {
     QList<JsonObject> m_rows;
     QString m_query;
     bool m_loading = false;
+    std::optional<QString> m_error;
     bool m_started = false;
     std::optional<PixInfo> m_answer;
     QPointer<VarkenDialog> m_dialog;
@@ -128,6 +131,7 @@ class SavedPixSearchDialogContent : public QWidget {
     QWidget* m_rowsHost = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
     QPushButton* m_emptyRegister = nullptr;
+    QLabel* m_failure = nullptr;
 };
 
 // Mode "banco", "pix" or anything else (every kind).

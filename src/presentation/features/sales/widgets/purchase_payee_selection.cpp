@@ -397,7 +397,13 @@ QCoro::Task<std::optional<PixInfo>> askPaymentOptionForUser(PurchasePaymentConte
                                                             bool promptIfMissing) {
     const qint64 id = record.id.value_or(0);
     if (id < 1 || !context.controller) co_return record;
-    const std::optional<JsonObject> usuario = co_await context.controller->getUsuarioPagamento(id);
+    const ReadResult<std::optional<JsonObject>> read = co_await context.controller->getUsuarioPagamento(id);
+    if (!read) {
+        // The payee's accounts and keys are unknown: the choice stays as it was, and is said.
+        if (context.onScreen()) SnackBar::show(context.screen, read.error(), 4000);
+        co_return record;
+    }
+    const std::optional<JsonObject>& usuario = read.value();
     if (!usuario || usuario->isEmpty() || !context.onScreen()) co_return record;
     const QList<PixInfo> options = paymentOptionsOfUsuario(*usuario);
     if (!options.isEmpty()) {
@@ -446,7 +452,12 @@ QCoro::Task<std::optional<PixInfo>> promptDefinePaymentInstrument(PurchasePaymen
         if (!form || !context.onScreen()) co_return std::nullopt;
         if (form->boolean("saved")) {
             std::optional<JsonObject> usuario = form->object("usuario");
-            if (usuario->isEmpty()) usuario = co_await context.controller->getUsuarioPagamento(id);
+            if (usuario->isEmpty()) {
+                const ReadResult<std::optional<JsonObject>> read =
+                    co_await context.controller->getUsuarioPagamento(id);
+                if (!read && context.onScreen()) SnackBar::show(context.screen, read.error(), 4000);
+                usuario = read ? read.value() : std::optional<JsonObject>();
+            }
             if (!usuario || !context.onScreen()) co_return std::nullopt;
             const PixInfo fromSaved = pixInfoFromCreatedUserPayload(*usuario).value_or(record);
             co_return co_await askPaymentOptionForUser(context, fromSaved, false);

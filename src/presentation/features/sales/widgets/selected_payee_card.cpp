@@ -210,8 +210,15 @@ QToolButton* SelectedPayeeCard::toolButton(const QString& objectName) const {
 OwnedTask<void> SelectedPayeeCard::switchKey() {
     if (!m_context.controller || !m_payee.id) co_return;
     const qint64 id = *m_payee.id;
-    const std::optional<JsonObject> usuario = co_await m_context.controller->getUsuarioPagamento(id);
-    if (!usuario || !stillShown()) co_return;
+    const ReadResult<std::optional<JsonObject>> read = co_await m_context.controller->getUsuarioPagamento(id);
+    if (!stillShown()) co_return;
+    if (!read) {
+        // The payee's keys are unknown: the key in use stays, and is said.
+        SnackBar::show(this, read.error(), 4000);
+        co_return;
+    }
+    const std::optional<JsonObject>& usuario = read.value();
+    if (!usuario) co_return;
     QList<PixInfo> options;
     for (const JsonObject& entry : usuario->list("pix"))
         if (std::optional<PixInfo> info = pixInfoFromUsuarioPrincipalPix(*usuario, entry))

@@ -6,6 +6,7 @@
 #include "presentation/state/load_state.h"
 #include "services/dvr/item_pedido_imagens_pendentes.h"
 #include "support/async.h"
+#include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/running_task.h"
 #include "support/test_registry.h"
@@ -447,6 +448,41 @@ class BalanceiroPedidoImportFlowTest : public QObject {
         QCOMPARE(
             m_messages,
             QStringList{QStringLiteral("Importação interrompida: venda abaixo do custo médio em Cobre.")});
+    }
+
+    // A weigher operation imported into the sale at the client's table: a lookup that could not
+    // be made prices no line (the catalogue's price never stands in for the table's) and the
+    // import says why; with the server answering, the table's price is taken.
+    void saleImportWithAFailedLookupImportsNothing_data() {
+        QTest::addColumn<int>("status");
+        test::addFailureRows();
+        QTest::newRow("control: the server answers") << 200;
+    }
+    void saleImportWithAFailedLookupImportsNothing() {
+        QFETCH(int, status);
+        await(m_h->controller->loadInitialData());
+        m_h->fx.server.on("GET", "/api/price-tables/resolve", [status](const test::RecordedRequest&) {
+            return status == 200 ? test::FakeResponse::json(200, R"({"salePrice":41})")
+                                 : test::failingAnswer(status);
+        });
+        const JsonObject op = JsonObject::parse(R"({"itens":[{"id":1,"material_id":10,"peso":2}]})");
+        auto run = test::startTask(executarFluxoImportacaoBalanceiroPedido(
+            *m_h->controller, *m_h->fx.dataSource, op, SalePricing::resolveCounterpartyPriceTableName,
+            balanceiroPrecoTabelaVenda(*m_h->fx.dataSource), ui(), BalanceiroPedidoTipo::venda));
+        QVERIFY(test::finishAfterTimeOuts(
+            *m_clock, [&] { return run->done; },
+            [&] { return m_h->requests("GET", "/api/price-tables/resolve"); }, status));
+        if (status == 200) {
+            QCOMPARE(run->result.value_or(-1), 1);
+            QCOMPARE(m_h->state().sales.size(), 1);
+            QCOMPARE(m_h->state().sales[0].unitPrice, 41.0);
+            return;
+        }
+        QCOMPARE(run->result.value_or(-1), 0);
+        QVERIFY(m_h->state().sales.isEmpty());
+        QCOMPARE(
+            m_messages,
+            QStringList{QStringLiteral("Não foi possível consultar o preço do material. Tente novamente.")});
     }
 
     void importEndsWithoutLines_data() {
