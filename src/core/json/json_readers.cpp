@@ -1,5 +1,6 @@
 #include "core/json/json_readers.h"
 
+#include "core/formatting/typed_number.h"
 #include "core/time/api_date_time.h"
 
 #include <QUrl>
@@ -178,26 +179,11 @@ double parseDoubleText(QStringView raw) {
 }
 
 std::optional<double> parseTypedDecimal(const QString& text) {
-    QString normalised = text.trimmed();
-    normalised.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = normalised.toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return value;
+    return num::readTyped(text);
 }
 
 std::optional<double> parseTypedDecimalUtf8(std::string_view utf8) {
-    // Trimming ASCII blanks leaves what trimmed() leaves whenever the rest is ASCII; a text
-    // with any other letter, a sign, an exponent or a bare point takes the general way.
-    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    std::size_t from = 0;
-    std::size_t to = utf8.size();
-    while (from < to && blank(utf8[from])) ++from;
-    while (to > from && blank(utf8[to - 1])) --to;
-    if (const std::optional<double> plain =
-            json_readers_detail::plainDecimal(utf8.substr(from, to - from), /*commaPoint=*/true))
-        return plain;
-    return parseTypedDecimal(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    return num::readTypedUtf8(utf8);
 }
 
 double parseDouble(const Json& value) {

@@ -32,12 +32,10 @@ double parseDouble(const Json& value);
 double parseDoubleText(const QString& text);
 // The same for text in place: a plain decimal ("15.75", "-3") is read without a copy of it.
 double parseDoubleText(QStringView text);
-// A decimal as a user types it into a field: trimmed, every comma read as the decimal point,
-// then read in the C locale ("1,5" and " 1.5 " are 1.5, "1.500" is 1.5, "1.234,5" and "abc"
-// are unreadable). None when unreadable; the caller writes its own fallback.
+// A decimal as a person types it into a field: num::readTyped (core/formatting/typed_number.h),
+// named here for the callers that read typed text beside server JSON. None when unreadable.
 std::optional<double> parseTypedDecimal(const QString& text);
-// The same reading for a JSON text's UTF-8 bytes: a plain decimal with a point or a comma
-// ("12,5", "-3", " 7.25 ") is read in place, without a copy of it; every other text as above.
+// The same reading for a JSON text's UTF-8 bytes.
 std::optional<double> parseTypedDecimalUtf8(std::string_view utf8);
 // Empty for null, else the value's text form, trimmed (numbers as written: 12 and 12.0 differ).
 QString stringValue(const Json& value);

@@ -2,6 +2,7 @@
 #include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
+#include "core/formatting/typed_number.h"
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
 #include "core/ui/confirm_action_dialog.h"
@@ -361,7 +362,7 @@ OwnedTask<QuickEpiDeliveryController::Resultado> QuickEpiDeliveryController::ent
         co_return Resultado::invalido;
     }
     // As Brazilians type it: "1,5" is 1.5 and "1.500" is 1500.
-    const double quantidade = json::parseDoubleText(s.quantidade.trimmed());
+    const double quantidade = num::readTyped(s.quantidade).value_or(0.0);
     if (!(quantidade > 0)) {
         Q_EMIT mensagem(QStringLiteral("Informe uma quantidade maior que zero."));
         co_return Resultado::invalido;

@@ -25,12 +25,9 @@ constexpr double kMargin = 24.0;
 constexpr double kContentWidth = kPageWidth - 2 * kMargin;
 
 double numberOf(const Json& value) {
-    if (value.is_number()) return value.get<double>();
-    if (value.is_string()) {
-        const std::optional<double> parsed = json::parseTypedDecimalUtf8(value.get_ref<const std::string&>());
-        return parsed && std::isfinite(*parsed) ? *parsed : 0.0;
-    }
-    return 0.0;
+    // A number the server sent, not one a person typed.
+    const double v = json::parseDouble(value);
+    return std::isfinite(v) ? v : 0.0;
 }
 
 const Json* firstPresent(const JsonObject& item, std::initializer_list<const char*> keys) {

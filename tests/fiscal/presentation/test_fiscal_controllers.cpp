@@ -43,7 +43,8 @@ class FiscalControllersTest : public QObject {
         QTest::newRow("negative") << "-3" << QVariant(-3.0);
         QTest::newRow("blank") << "   " << QVariant();
         QTest::newRow("empty") << "" << QVariant();
-        QTest::newRow("thousands point") << "1.234,5" << QVariant();
+        QTest::newRow("thousands point") << "1.234,5" << QVariant(1234.5);
+        QTest::newRow("comma before a point") << "1,234.5" << QVariant();
         QTest::newRow("letters") << "abc" << QVariant();
         QTest::newRow("number and letters") << "12a" << QVariant();
         QTest::newRow("inner blank") << "1 2" << QVariant();

@@ -130,10 +130,15 @@ class EmployeesOpsTest : public QObject {
                    R"("matricula_ponto":"31"})");
 
         QVariantMap grouped{{"nome", "B"}, {"salario_base", "1.500,50"}};
-        QTest::newRow("salary text that does not read goes as typed")
+        QTest::newRow("grouped salary text goes as its number")
             << std::optional<qint64>() << grouped
             << QString(QStringLiteral(R"({"nome":"B",)") + test_employees_detail::kBlankRest +
-                       QStringLiteral(R"(,"salario_base":"1.500,50"})"));
+                       QStringLiteral(R"(,"salario_base":1500.5})"));
+        QVariantMap unreadable{{"nome", "B"}, {"salario_base", "1,500.50"}};
+        QTest::newRow("salary text that does not read goes as typed")
+            << std::optional<qint64>() << unreadable
+            << QString(QStringLiteral(R"({"nome":"B",)") + test_employees_detail::kBlankRest +
+                       QStringLiteral(R"(,"salario_base":"1,500.50"})"));
 
         QVariantMap nullSalary{{"nome", "C"}, {"salario_base", QVariant()}, {"salarioBase", 1200}};
         QTest::newRow("a present null salary sends none")

@@ -184,13 +184,13 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
         shot(dialog, QStringLiteral("sale_open_") + look);
 
         auto* value1 = dialog->findChild<QLineEdit*>(QStringLiteral("caixa_pay_value_0"));
-        QCOMPARE(value1->text(), QStringLiteral("300.00"));
+        QCOMPARE(value1->text(), QStringLiteral("300,00"));
         test::click(dialog->findChild<QPushButton*>(QStringLiteral("caixaAddPaymentPart")));
         auto* value2 = dialog->findChild<QLineEdit*>(QStringLiteral("caixa_pay_value_1"));
         QVERIFY(value2 && value2->isVisible());
         QCOMPARE(value2->text(), QString());
         test::replaceText(value1, QStringLiteral("100"));
-        QCOMPARE(value2->text(), QStringLiteral("200.00"));
+        QCOMPARE(value2->text(), QStringLiteral("200,00"));
         auto* method2 = dialog->findChild<QComboBox*>(QStringLiteral("caixa_pay_method_1"));
         method2->setFocus();
         QTest::keyClick(method2, Qt::Key_Down);
@@ -275,7 +275,7 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
         auto* discount = dialog->findChild<QLineEdit*>(QStringLiteral("caixaDescontoValor"));
         test::typeText(discount, QStringLiteral("100"));
         QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("caixa_pay_value_0"))->text(),
-                 QStringLiteral("900.00"));
+                 QStringLiteral("900,00"));
         QVERIFY(showsLabel(dialog, QStringLiteral("(-) Desconto comercial: R$ 100,00")));
         QVERIFY(showsLabel(dialog, QStringLiteral("= Valor final: R$ 900,00")));
         test::click(visibleButton(dialog, QStringLiteral("Confirmar")));

@@ -183,12 +183,12 @@ class CaixaReviewFlowTest : public QObject {
         auto* valor = test::findShownByName<QLineEdit>(dialog, QStringLiteral("caixaAbatimentoValor"));
         QVERIFY(!valor->isEnabled());
         test::click(abater);
-        QCOMPARE(valor->text(), QStringLiteral("60.00"));
+        QCOMPARE(valor->text(), QStringLiteral("60,00"));
         QVERIFY(valor->isEnabled());
         test::replaceText(valor, QStringLiteral("20"));
         QCOMPARE(dialog->controller().state().abatimentoText, QStringLiteral("20"));
         auto* part = test::findShownByName<QLineEdit>(dialog, QStringLiteral("caixa_pay_value_0"));
-        QCOMPARE(part->text(), QStringLiteral("40.00"));
+        QCOMPARE(part->text(), QStringLiteral("40,00"));
         shot(dialog, "account");
 
         test::click(ver);
@@ -209,7 +209,7 @@ class CaixaReviewFlowTest : public QObject {
                  QStringLiteral("Total: R$ 55,00"));
         QCOMPARE(test::findByName<QLabel>(dialog, QStringLiteral("caixaInfoValorOriginal"))->text(),
                  QStringLiteral("R$ 65,00"));
-        QCOMPARE(part->text(), QStringLiteral("45.00"));
+        QCOMPARE(part->text(), QStringLiteral("45,00"));
         shot(sheet, "sheet_editing");
         test::click(test::findShownByName<QToolButton>(sheet, QStringLiteral("caixaMateriaisClose")));
         QVERIFY(test::waitFor([] { return !test::openDialog<CaixaMateriaisSheet>(); }));
@@ -250,7 +250,7 @@ class CaixaReviewFlowTest : public QObject {
         QVERIFY(test::showsLabel(sheet, QStringLiteral("11.000 KG X R$ 4,95")));
         QCOMPARE(test::findByName<QLabel>(dialog, QStringLiteral("caixaInfoValorOriginal"))->text(),
                  QStringLiteral("R$ 64,45"));
-        QCOMPARE(part->text(), QStringLiteral("44.45"));
+        QCOMPARE(part->text(), QStringLiteral("44,45"));
         QCOMPARE(reason->toPlainText(), QString());
         test::click(test::findShownByName<QToolButton>(sheet, QStringLiteral("caixaMateriaisClose")));
         QVERIFY(test::waitFor([] { return !test::openDialog<CaixaMateriaisSheet>(); }));
@@ -397,9 +397,9 @@ class CaixaReviewFlowTest : public QObject {
         QVERIFY(usar);
         test::click(usar);
         QCOMPARE(test::findShownByName<QLineEdit>(dialog, QStringLiteral("caixaCreditoValor"))->text(),
-                 QStringLiteral("40.00"));
+                 QStringLiteral("40,00"));
         QCOMPARE(test::findShownByName<QLineEdit>(dialog, QStringLiteral("caixa_pay_value_0"))->text(),
-                 QStringLiteral("160.00"));
+                 QStringLiteral("160,00"));
         QVERIFY(!test::findShownByName<QCheckBox>(dialog, QStringLiteral("caixaUsarAbatimento")));
         shot(dialog, "sale");
     }

@@ -165,26 +165,28 @@ class ColetasVeiculoScreensTest : public QObject {
         QTest::addColumn<QStringList>("passos");
         QTest::addColumn<QStringList>("esperado");  // price, litres, total
         QTest::newRow("litres then price with a comma")
-            << QStringList{"l40", "p5,899"} << QStringList{"5,899", "40", "235.96"};
+            << QStringList{"l40", "p5,899"} << QStringList{"5,899", "40", "235,96"};
         QTest::newRow("total then litres key by key keeps the typed total")
-            << QStringList{"t300", "l5", "l0"} << QStringList{"6.000", "50", "300"};
+            << QStringList{"t300", "l5", "l0"} << QStringList{"6,000", "50", "300"};
         QTest::newRow("later litres keep the typed total")
-            << QStringList{"t300", "l50", "l", "l60"} << QStringList{"5.000", "60", "300"};
+            << QStringList{"t300", "l50", "l", "l60"} << QStringList{"5,000", "60", "300"};
         QTest::newRow("price then total gives litres")
-            << QStringList{"p6", "t90"} << QStringList{"6", "15.000", "90"};
+            << QStringList{"p6", "t90"} << QStringList{"6", "15,000", "90"};
         QTest::newRow("litres 0 derives no price")
             << QStringList{"t300", "l0"} << QStringList{"", "0", "300"};
         QTest::newRow("price 0 derives no litres") << QStringList{"p0", "t90"} << QStringList{"0", "", "90"};
         QTest::newRow("one field only") << QStringList{"l40"} << QStringList{"", "40", ""};
         QTest::newRow("the last two typed are the inputs")
-            << QStringList{"l40", "p5", "t", "t100"} << QStringList{"5", "20.000", "100"};
+            << QStringList{"l40", "p5", "t", "t100"} << QStringList{"5", "20,000", "100"};
         QTest::newRow("a cleared field stops being an input")
-            << QStringList{"l40", "p5", "p", "t", "t100"} << QStringList{"2.500", "40", "100"};
+            << QStringList{"l40", "p5", "p", "t", "t100"} << QStringList{"2,500", "40", "100"};
         QTest::newRow("a derived value never counts as typed")
-            << QStringList{"l40", "p5", "l", "l50"} << QStringList{"5", "50", "250.00"};
+            << QStringList{"l40", "p5", "l", "l50"} << QStringList{"5", "50", "250,00"};
         QTest::newRow("letters are no value") << QStringList{"l40", "pabc"} << QStringList{"abc", "40", ""};
-        QTest::newRow("a thousands point is no value")
-            << QStringList{"t1.234,50", "l10"} << QStringList{"", "10", "1.234,50"};
+        QTest::newRow("a thousands point is grouping")
+            << QStringList{"t1.234,50", "l10"} << QStringList{"123,450", "10", "1.234,50"};
+        QTest::newRow("a comma before a point is no value")
+            << QStringList{"t1,234.50", "l10"} << QStringList{"", "10", "1,234.50"};
     }
     void theFuelAmountsDeriveTheThird() {
         QFETCH(QStringList, passos);
@@ -214,7 +216,8 @@ class ColetasVeiculoScreensTest : public QObject {
         QTest::addColumn<double>("valor");
         QTest::newRow("comma") << " 5,899 " << true << 5.899;
         QTest::newRow("point") << "12.5" << true << 12.5;
-        QTest::newRow("thousands") << "1.234,50" << false << 0.0;
+        QTest::newRow("thousands") << "1.234,50" << true << 1234.5;
+        QTest::newRow("comma before a point") << "1,234.50" << false << 0.0;
         QTest::newRow("letters") << "12a" << false << 0.0;
         QTest::newRow("blank") << "   " << false << 0.0;
         QTest::newRow("infinity") << "inf" << false << 0.0;
@@ -275,7 +278,7 @@ class ColetasVeiculoScreensTest : public QObject {
         test::typeText(page.total(), QStringLiteral("300"));
         test::typeText(page.litros(), QStringLiteral("50"));
         QCOMPARE(page.total()->text(), QStringLiteral("300"));
-        QCOMPARE(page.valorLitro()->text(), QStringLiteral("6.000"));
+        QCOMPARE(page.valorLitro()->text(), QStringLiteral("6,000"));
 
         page.veiculo()->setFocus();
         QTest::keyClick(page.veiculo(), Qt::Key_Down);

@@ -1,5 +1,6 @@
 #include "infrastructure/sales/ops/employees_ops.h"
 
+#include "core/formatting/typed_number.h"
 #include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
@@ -8,8 +9,6 @@
 
 #include <QDate>
 #include <QDebug>
-
-#include <cmath>
 
 namespace vk {
 
@@ -141,11 +140,9 @@ class EmployeeBody {
         const QString raw = toQString(v->get<std::string>());
         const QString trimmed = raw.trimmed();
         if (trimmed.isEmpty()) return;
-        bool ok = false;
-        const double value = QString(trimmed).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        // "1.500,50" does not read this way; the server gets the text as typed and reads it itself.
-        if (ok && std::isfinite(value))
-            m_body["salario_base"] = value;
+        // A salary a person typed; what no field reads goes to the server as typed.
+        if (const std::optional<double> value = num::readTyped(trimmed))
+            m_body["salario_base"] = *value;
         else
             m_body["salario_base"] = toStd(raw);
     }

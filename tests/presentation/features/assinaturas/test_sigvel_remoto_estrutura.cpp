@@ -208,7 +208,8 @@ class SigvelRemotoEstruturaBuilderTest : public QObject {
         QTest::newRow("blank") << "  " << true << false << 0.0;
         QTest::newRow("decimal comma") << "1234,50" << true << true << 1234.5;
         QTest::newRow("point") << "12.5" << true << true << 12.5;
-        QTest::newRow("thousands point") << "1.234,50" << false << false << 0.0;
+        QTest::newRow("thousands point") << "1.234,50" << true << true << 1234.5;
+        QTest::newRow("comma before a point") << "1,234.50" << false << false << 0.0;
         QTest::newRow("letters") << "12a" << false << false << 0.0;
         QTest::newRow("infinity") << "inf" << false << false << 0.0;
     }
@@ -323,8 +324,8 @@ class SigvelRemotoNovoDocumentoControllerTest : public QObject {
                                          << "Inclua ao menos um material.";
         QTest::newRow("short text") << "texto"
                                     << "Informe o texto do documento (min. 10 caracteres).";
-        QTest::newRow("thousands point") << "valor"
-                                         << "Valor total invalido.";
+        QTest::newRow("unreadable total") << "valor"
+                                          << "Valor total invalido.";
     }
     void refusals() {
         QFETCH(QString, caso);
@@ -350,7 +351,7 @@ class SigvelRemotoNovoDocumentoControllerTest : public QObject {
             m_c->setTexto(QStringLiteral(" 123456789 "));
         } else if (caso == u"valor") {
             vendaValida();
-            m_c->setValorTotal(QStringLiteral("1.234,50"));
+            m_c->setValorTotal(QStringLiteral("1,234.50"));
         }
         const SigvelRemotoNovoDocumentoState antes = m_c->state();
         QVERIFY(!m_c->confirmar());

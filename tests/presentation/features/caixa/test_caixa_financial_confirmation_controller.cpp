@@ -146,7 +146,7 @@ class CaixaFinancialConfirmationControllerTest : public QObject {
         controller->addPaymentPart();
         controller->setPartValue(0, QStringLiteral("700"));
         controller->setPartMethod(1, QStringLiteral("permuta"));
-        QCOMPARE(controller->state().slots[1].value, QStringLiteral("300.00"));
+        QCOMPARE(controller->state().slots[1].value, QStringLiteral("300,00"));
         test::await(controller->confirm());
         QVERIFY(captured.payload);
         QCOMPARE(captured.payload->creditoSolicitacaoId, std::optional<qint64>(44));

@@ -64,16 +64,18 @@ class CaixaFinancialModelTest : public QObject {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("units");
         QTest::addColumn<QString>("input");
-        QTest::newRow("comma") << "150,5" << qint64(1505000) << "150.50";
-        QTest::newRow("point") << "150.5" << qint64(1505000) << "150.50";
-        QTest::newRow("thousands and comma") << "1.500,00" << qint64(15000000) << "1500.00";
-        QTest::newRow("written back") << "1234.50" << qint64(12345000) << "1234.50";
+        QTest::newRow("comma") << "150,5" << qint64(1505000) << "150,50";
+        QTest::newRow("point") << "150.5" << qint64(1505000) << "150,50";
+        QTest::newRow("thousands and comma") << "1.500,00" << qint64(15000000) << "1500,00";
+        QTest::newRow("thousands alone") << "1.500" << qint64(15000000) << "1500,00";
+        QTest::newRow("written back") << "1234.50" << qint64(12345000) << "1234,50";
+        QTest::newRow("written back with a comma") << "1234,50" << qint64(12345000) << "1234,50";
         QTest::newRow("empty") << "" << qint64(0) << "";
         QTest::newRow("letters") << "abc" << qint64(0) << "";
         QTest::newRow("negative") << "-5" << qint64(-50000) << "";
-        QTest::newRow("below the tolerance") << "0,009" << qint64(90) << "0.01";
-        QTest::newRow("many decimals") << "10,99999" << qint64(110000) << "11.00";
-        QTest::newRow("half centavo rounds up") << "2,345" << qint64(23450) << "2.35";
+        QTest::newRow("below the tolerance") << "0,009" << qint64(90) << "0,01";
+        QTest::newRow("many decimals") << "10,99999" << qint64(110000) << "11,00";
+        QTest::newRow("half centavo rounds up") << "2,345" << qint64(23450) << "2,35";
     }
     void amountsAreReadAsBraziliansTypeThem() {
         QFETCH(QString, text);
@@ -108,54 +110,54 @@ class CaixaFinancialModelTest : public QObject {
         QTest::newRow("upper-case purchase, first part prefilled")
             << "COMPRA" << 150.0 << 0.0 << 0.0 << 0.0 << "" << QVariantMap{} << QStringList{}
             << QList<double>{} << true << true << 150.0 << 0.0 << 0.0 << 1 << pix4
-            << QStringList{"150.00", "", "", ""};
+            << QStringList{"150,00", "", "", ""};
         QTest::newRow("no kind is a sale; original 0 takes the final value")
             << "" << 0.0 << 80.0 << 0.0 << 0.0 << "" << QVariantMap{} << QStringList{} << QList<double>{}
-            << true << false << 80.0 << 0.0 << 0.0 << 1 << pix4 << QStringList{"80.00", "", "", ""};
+            << true << false << 80.0 << 0.0 << 0.0 << 1 << pix4 << QStringList{"80,00", "", "", ""};
         QTest::newRow("negative balance is debt")
             << "compra" << 100.0 << 100.0 << 0.0 << 0.0 << "" << QVariantMap{{"saldo", -42.5}}
             << QStringList{} << QList<double>{} << true << true << 100.0 << 42.5 << 0.0 << 1 << pix4
-            << QStringList{"100.00", "", "", ""};
+            << QStringList{"100,00", "", "", ""};
         QTest::newRow("positive balance as text is credit")
             << "venda" << 100.0 << 100.0 << 0.0 << 0.0 << "" << QVariantMap{{"saldo", "30"}} << QStringList{}
             << QList<double>{} << true << false << 100.0 << 0.0 << 30.0 << 1 << pix4
-            << QStringList{"100.00", "", "", ""};
+            << QStringList{"100,00", "", "", ""};
         QTest::newRow("debt and credit keys win over the balance")
             << "compra" << 100.0 << 100.0 << 0.0 << 0.0 << ""
             << QVariantMap{{"saldo", -5}, {"dividaPendente", "300,50"}, {"creditoDisponivel", 7}}
             << QStringList{} << QList<double>{} << true << true << 100.0 << 300.5 << 7.0 << 1 << pix4
-            << QStringList{"100.00", "", "", ""};
+            << QStringList{"100,00", "", "", ""};
         QTest::newRow("sale partly received keeps the methods, not the values")
             << "venda" << 1000.0 << 1000.0 << 50.0 << 950.0 << "parcial" << QVariantMap{}
             << QStringList{"dinheiro", "PIX ", "cheque"} << QList<double>{10, 20, 20} << true << false
             << 1000.0 << 0.0 << 0.0 << 1 << QStringList{"dinheiro", "pix", "cheque", "pix"}
-            << QStringList{"950.00", "", "", ""};
+            << QStringList{"950,00", "", "", ""};
         QTest::newRow("status parcial alone marks a partial sale")
             << "venda" << 300.0 << 300.0 << 0.0 << 0.0 << "PARCIAL" << QVariantMap{}
             << QStringList{"pix", "cartao"} << QList<double>{100, 200} << true << false << 300.0 << 0.0 << 0.0
-            << 1 << QStringList{"pix", "cartao", "pix", "pix"} << QStringList{"300.00", "", "", ""};
+            << 1 << QStringList{"pix", "cartao", "pix", "pix"} << QStringList{"300,00", "", "", ""};
         QTest::newRow("sale not yet received shows its earlier parts")
             << "venda" << 300.0 << 300.0 << 0.0 << 0.0 << "" << QVariantMap{} << QStringList{"pix", "cartao"}
             << QList<double>{100, 200} << true << false << 300.0 << 0.0 << 0.0 << 2
-            << QStringList{"pix", "cartao", "pix", "pix"} << QStringList{"100.00", "200.00", "", ""};
+            << QStringList{"pix", "cartao", "pix", "pix"} << QStringList{"100,00", "200,00", "", ""};
         QTest::newRow("purchase with six earlier parts shows four")
             << "compra" << 600.0 << 600.0 << 0.0 << 0.0 << "" << QVariantMap{}
             << QStringList{"pix", "dinheiro", "cheque", "transferencia", "pix", "pix"}
             << QList<double>{100, 100, 100, 100, 100, 100} << true << true << 600.0 << 0.0 << 0.0 << 4
             << QStringList{"pix", "dinheiro", "cheque", "transferencia"}
-            << QStringList{"100.00", "100.00", "100.00", "100.00"};
+            << QStringList{"100,00", "100,00", "100,00", "100,00"};
         QTest::newRow("single earlier part keeps one part")
             << "compra" << 600.0 << 600.0 << 0.0 << 0.0 << "" << QVariantMap{} << QStringList{"cheque"}
             << QList<double>{600} << true << true << 600.0 << 0.0 << 0.0 << 1
-            << QStringList{"cheque", "pix", "pix", "pix"} << QStringList{"600.00", "", "", ""};
+            << QStringList{"cheque", "pix", "pix", "pix"} << QStringList{"600,00", "", "", ""};
         QTest::newRow("closed cash desk leaves cash on pix")
             << "compra" << 50.0 << 50.0 << 0.0 << 0.0 << "" << QVariantMap{} << QStringList{"dinheiro"}
             << QList<double>{50} << false << true << 50.0 << 0.0 << 0.0 << 1 << pix4
-            << QStringList{"50.00", "", "", ""};
+            << QStringList{"50,00", "", "", ""};
         QTest::newRow("unknown earlier method stays pix")
             << "compra" << 50.0 << 50.0 << 0.0 << 0.0 << "" << QVariantMap{} << QStringList{"boleto"}
             << QList<double>{50} << true << true << 50.0 << 0.0 << 0.0 << 1 << pix4
-            << QStringList{"50.00", "", "", ""};
+            << QStringList{"50,00", "", "", ""};
         QTest::newRow("sale fully received leaves the first part empty")
             << "venda" << 200.0 << 200.0 << 200.0 << 0.0 << "" << QVariantMap{} << QStringList{}
             << QList<double>{} << true << false << 200.0 << 0.0 << 0.0 << 1 << pix4
@@ -230,34 +232,34 @@ class CaixaFinancialModelTest : public QObject {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("after");
         QTest::newRow("purchase 600 of 1000 over three parts")
-            << "compra" << 1000.0 << 3 << QStringList{"1000.00", "", "", ""} << 0 << "600"
-            << QStringList{"600", "400.00", "", ""};
+            << "compra" << 1000.0 << 3 << QStringList{"1000,00", "", "", ""} << 0 << "600"
+            << QStringList{"600", "400,00", "", ""};
         QTest::newRow("purchase is not cut down")
-            << "compra" << 1000.0 << 3 << QStringList{"1000.00", "", "", ""} << 0 << "1200"
+            << "compra" << 1000.0 << 3 << QStringList{"1000,00", "", "", ""} << 0 << "1200"
             << QStringList{"1200", "", "", ""};
         QTest::newRow("the part after takes the remainder to the centavo")
             << "compra" << 1000.0 << 3 << QStringList{"333,33", "", "", ""} << 1 << "333,33"
-            << QStringList{"333,33", "333,33", "333.34", ""};
+            << QStringList{"333,33", "333,33", "333,34", ""};
         QTest::newRow("editing a middle part empties the later ones")
             << "compra" << 1000.0 << 4 << QStringList{"100", "200", "300", "400"} << 1 << "500"
-            << QStringList{"100", "500", "400.00", ""};
+            << QStringList{"100", "500", "400,00", ""};
         QTest::newRow("last shown part fills nothing beyond")
-            << "compra" << 1000.0 << 2 << QStringList{"100", "900.00", "", ""} << 1 << "800"
+            << "compra" << 1000.0 << 2 << QStringList{"100", "900,00", "", ""} << 1 << "800"
             << QStringList{"100", "800", "", ""};
         QTest::newRow("sale cut to the pending balance")
-            << "venda" << 300.0 << 3 << QStringList{"300.00", "", "", ""} << 0 << "500"
-            << QStringList{"300.00", "", "", ""};
+            << "venda" << 300.0 << 3 << QStringList{"300,00", "", "", ""} << 0 << "500"
+            << QStringList{"300,00", "", "", ""};
         QTest::newRow("sale 100 puts 200 in part two")
-            << "venda" << 300.0 << 2 << QStringList{"300.00", "", "", ""} << 0 << "100"
-            << QStringList{"100", "200.00", "", ""};
+            << "venda" << 300.0 << 2 << QStringList{"300,00", "", "", ""} << 0 << "100"
+            << QStringList{"100", "200,00", "", ""};
         QTest::newRow("sale second part cut to what is left")
             << "venda" << 300.0 << 3 << QStringList{"100", "", "", ""} << 1 << "250"
-            << QStringList{"100", "200.00", "", ""};
+            << QStringList{"100", "200,00", "", ""};
         QTest::newRow("sale thousands point")
-            << "venda" << 3000.0 << 2 << QStringList{"3000.00", "", "", ""} << 0 << "1.500,00"
-            << QStringList{"1.500,00", "1500.00", "", ""};
-        QTest::newRow("letters count nothing") << "compra" << 100.0 << 2 << QStringList{"100.00", "", "", ""}
-                                               << 0 << "abc" << QStringList{"abc", "100.00", "", ""};
+            << "venda" << 3000.0 << 2 << QStringList{"3000,00", "", "", ""} << 0 << "1.500,00"
+            << QStringList{"1.500,00", "1500,00", "", ""};
+        QTest::newRow("letters count nothing") << "compra" << 100.0 << 2 << QStringList{"100,00", "", "", ""}
+                                               << 0 << "abc" << QStringList{"abc", "100,00", "", ""};
     }
     void redistributionWhileTyping() {
         using namespace test_caixa_financial_model_detail;
@@ -277,10 +279,10 @@ class CaixaFinancialModelTest : public QObject {
     void addingAPartPrefillsTheRest_data() {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QStringList>("after");
-        QTest::newRow("fifty left") << QStringList{"100", "150"} << QStringList{"100", "150", "50.00", ""};
+        QTest::newRow("fifty left") << QStringList{"100", "150"} << QStringList{"100", "150", "50,00", ""};
         QTest::newRow("nothing left") << QStringList{"100", "200"} << QStringList{"100", "200", "", ""};
         QTest::newRow("over the balance is cut")
-            << QStringList{"100", "250"} << QStringList{"100", "200.00", "", ""};
+            << QStringList{"100", "250"} << QStringList{"100", "200,00", "", ""};
     }
     void addingAPartPrefillsTheRest() {
         using namespace test_caixa_financial_model_detail;
@@ -298,7 +300,7 @@ class CaixaFinancialModelTest : public QObject {
         State one = purchase(1000);
         one.descontoText = QStringLiteral("100");
         CaixaFinancialModel::onFinalValueDriversChanged(one);
-        QCOMPARE(values(one), (QStringList{"900.00", "", "", ""}));
+        QCOMPARE(values(one), (QStringList{"900,00", "", "", ""}));
         one.descontoText = QStringLiteral("1000");
         CaixaFinancialModel::onFinalValueDriversChanged(one);
         QCOMPARE(values(one), (QStringList{"", "", "", ""}));
@@ -319,7 +321,7 @@ class CaixaFinancialModelTest : public QObject {
         CaixaFinancialModel::onFinalValueDriversChanged(credit);
         QCOMPARE(CaixaFinancialModel::valorFinal(credit).toReais(), 900.0);
         QCOMPARE(CaixaFinancialModel::saldoPendenteAtual(credit).toReais(), 500.0);
-        QCOMPARE(values(credit).first(), QStringLiteral("500.00"));  // cut from 600 to the balance
+        QCOMPARE(values(credit).first(), QStringLiteral("500,00"));  // cut from 600 to the balance
         QCOMPARE(CaixaFinancialModel::valorPendente(credit).units(), 0);
     }
 
@@ -367,7 +369,7 @@ class CaixaFinancialModelTest : public QObject {
             << "Cliente não possui dívida pendente para abatimento.";
         QTest::newRow("5 offset above the debt")
             << "compra" << 100.0 << 0.0 << ""
-            << "" << true << "50,01" << false << "" << 50.0 << 0.0 << QStringList{"49.99"}
+            << "" << true << "50,01" << false << "" << 50.0 << 0.0 << QStringList{"49,99"}
             << "Abatimento não pode ultrapassar o saldo devedor nem o valor da compra.";
         QTest::newRow("5 offset within the tolerance")
             << "compra" << 100.0 << 0.0 << ""
@@ -450,10 +452,10 @@ class CaixaFinancialModelTest : public QObject {
         QTest::addColumn<QString>("offset");
         QTest::addColumn<QString>("part");
         QTest::addColumn<QString>("offsetLine");
-        QTest::newRow("debt 300") << 300.0 << "300.00"
-                                  << "700.00"
+        QTest::newRow("debt 300") << 300.0 << "300,00"
+                                  << "700,00"
                                   << "Abatimento de dividas: R$ 300,00";
-        QTest::newRow("debt 1200") << 1200.0 << "1000.00"
+        QTest::newRow("debt 1200") << 1200.0 << "1000,00"
                                    << ""
                                    << "Abatimento de dividas: R$ 1.000,00";
     }

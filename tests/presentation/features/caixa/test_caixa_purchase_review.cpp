@@ -180,10 +180,10 @@ class CaixaPurchaseReviewTest : public QObject {
         QTest::addColumn<bool>("compra");
         QTest::addColumn<double>("desconto");
         QTest::addColumn<QString>("filled");
-        QTest::newRow("debt above the purchase") << true << 0.0 << QStringLiteral("50.00");
+        QTest::newRow("debt above the purchase") << true << 0.0 << QStringLiteral("50,00");
         QTest::newRow("discount above the purchase") << true << 60.0 << QString();
-        QTest::newRow("discount inside") << true << 10.0 << QStringLiteral("40.00");
-        QTest::newRow("sale credit") << false << 0.0 << QStringLiteral("50.00");
+        QTest::newRow("discount inside") << true << 10.0 << QStringLiteral("40,00");
+        QTest::newRow("sale credit") << false << 0.0 << QStringLiteral("50,00");
     }
     void offsetAndCreditPrefill() {
         QFETCH(bool, compra);
@@ -293,7 +293,7 @@ class CaixaPurchaseReviewTest : public QObject {
         CaixaPurchaseReview::setItemQtyText(s, 0, QStringLiteral("12,5"));
         QVERIFY(s.itemsDirty);
         QCOMPARE(s.valorOriginal, CaixaAmount::fromReais(72.5));
-        QCOMPARE(s.slots[0].value, QStringLiteral("72.50"));
+        QCOMPARE(s.slots[0].value, QStringLiteral("72,50"));
         CaixaPurchaseReview::setItemQtyText(s, 0, QStringLiteral("1.234,5"));
         QCOMPARE(CaixaPurchaseReview::itemQty(s, 0), 1234.5);
         // With two parts the parts stay as they are.
@@ -468,7 +468,7 @@ class CaixaPurchaseReviewTest : public QObject {
             prompts, services);
         controller.setItemQtyText(0, QStringLiteral("11"));
         controller.setReviewReason(QStringLiteral("Balança conferida"));
-        QCOMPARE(controller.state().slots[0].value, QStringLiteral("65.00"));
+        QCOMPARE(controller.state().slots[0].value, QStringLiteral("65,00"));
         // Unapplied edits: no payment.
         bool sheetAsked = false;
         connect(&controller, &CaixaFinancialConfirmationController::materialsSheetRequested, this,
@@ -509,13 +509,13 @@ class CaixaPurchaseReviewTest : public QObject {
         QCOMPARE(s.itemQtyTexts, QStringList{QStringLiteral("11,000")});
         QVERIFY(s.precosDivergemTabela);
         QCOMPARE(s.dividaPendente, CaixaAmount::fromReais(20));
-        QCOMPARE(s.slots[0].value, QStringLiteral("55.00"));
+        QCOMPARE(s.slots[0].value, QStringLiteral("55,00"));
         QVERIFY(prompts.snacks.contains(QStringLiteral("Revisão da compra aplicada com sucesso.")));
         QVERIFY(!s.errorMessage);
 
         // Now the payment goes on, on the reviewed value.
         controller.setUsarAbatimento(true);
-        QCOMPARE(controller.state().abatimentoText, QStringLiteral("20.00"));
+        QCOMPARE(controller.state().abatimentoText, QStringLiteral("20,00"));
         CaixaFinancialConfirmPayload payload;
         connect(&controller, &CaixaFinancialConfirmationController::confirmed, this,
                 [&payload](const CaixaFinancialConfirmPayload& p) { payload = p; });

@@ -484,9 +484,10 @@ class ColetasNovaControllerTest : public QObject {
                 << "  "
                 << "Descreva o lote misto."
                 << "" << qint64(0) << 0.0;
-            QTest::newRow(QByteArray("mixed batch, thousands point gives no weight" + onde).constData())
+            QTest::newRow(
+                QByteArray("mixed batch, a weight that reads as no number gives none" + onde).constData())
                 << local << true << ""
-                << "1.234,5"
+                << "1,234.5"
                 << " ferro e lata "
                 << ""
                 << "Lote misto" << qint64(0) << 0.0;
@@ -650,7 +651,8 @@ class ColetasNovaControllerTest : public QObject {
         QTest::addColumn<double>("kg");  // 0: no weight
         QTest::newRow("comma") << "1,5" << 1.5;
         QTest::newRow("point") << " 1.5 " << 1.5;
-        QTest::newRow("thousands point") << "1.234,5" << 0.0;
+        QTest::newRow("thousands point") << "1.234,5" << 1234.5;
+        QTest::newRow("comma before a point") << "1,234.5" << 0.0;
         QTest::newRow("zero") << "0" << 0.0;
         QTest::newRow("negative") << "-3" << 0.0;
         QTest::newRow("letters") << "doze" << 0.0;

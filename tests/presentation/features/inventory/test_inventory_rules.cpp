@@ -194,7 +194,8 @@ class InventoryRulesTest : public QObject {
         QTest::newRow("adjust minus one") << A::adjust << 10.0 << "-1" << -99.0 << negative;
         QTest::newRow("adjust letters") << A::adjust << 10.0 << "abc" << -99.0 << negative;
         QTest::newRow("adjust blank") << A::adjust << 10.0 << "   " << -99.0 << negative;
-        QTest::newRow("thousands dot refused") << A::adjust << 10.0 << "1.234,5" << -99.0 << negative;
+        QTest::newRow("thousands dot") << A::adjust << 10.0 << "1.234,5" << 1234.5 << "";
+        QTest::newRow("comma before a point refused") << A::adjust << 10.0 << "1,234.5" << -99.0 << negative;
         QTest::newRow("add") << A::add << 10.0 << "2.5" << 12.5 << "";
         QTest::newRow("add zero") << A::add << 10.0 << "0" << -99.0 << positive;
         QTest::newRow("add negative") << A::add << 10.0 << "-3" << -99.0 << negative;

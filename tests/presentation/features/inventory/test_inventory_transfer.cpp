@@ -135,7 +135,8 @@ class InventoryTransferTest : public QObject {
         QTest::newRow("comma") << " 2,5 " << 10.0 << 2.5 << QString();
         QTest::newRow("the whole balance") << "10" << 10.0 << 10.0 << QString();
         QTest::newRow("above the balance") << "10.01" << 10.0 << 0.0 << above;
-        QTest::newRow("thousands dot is not grouping") << "1.500" << 10.0 << 1.5 << QString();
+        QTest::newRow("thousands dot is grouping") << "1.500" << 10.0 << 0.0 << above;
+        QTest::newRow("thousands dot within the balance") << "1.500" << 2000.0 << 1500.0 << QString();
     }
     void quantityValidation() {
         QFETCH(QString, typed);

@@ -28,7 +28,8 @@ class ProductionRulesTest : public QObject {
         QTest::addColumn<bool>("reads");
         QTest::newRow("comma decimal") << "12,5" << 12.5 << true;
         QTest::newRow("point decimal") << " 12.5 " << 12.5 << true;
-        QTest::newRow("thousands dot") << "1.234,5" << 0.0 << false;
+        QTest::newRow("thousands dot") << "1.234,5" << 1234.5 << true;
+        QTest::newRow("comma before a point") << "1,234.5" << 0.0 << false;
         QTest::newRow("letters") << "doze" << 0.0 << false;
         QTest::newRow("blank") << "   " << 0.0 << false;
         QTest::newRow("negative") << "-3" << -3.0 << true;
@@ -57,7 +58,9 @@ class ProductionRulesTest : public QObject {
         QTest::newRow("origem: letters") << "origem"
                                          << "qty=abc" << qty;
         QTest::newRow("origem: thousands dot") << "origem"
-                                               << "qty=1.234,5" << qty;
+                                               << "qty=1.234,5" << stock;
+        QTest::newRow("origem: comma before a point") << "origem"
+                                                      << "qty=1,234.5" << qty;
         QTest::newRow("origem: zero") << "origem"
                                       << "qty=0" << qty;
         QTest::newRow("origem: negative") << "origem"
@@ -82,7 +85,7 @@ class ProductionRulesTest : public QObject {
                                            << "Informe o peso final obtido.";
         QTest::newRow("prensa: weight with dot") << "saidas"
                                                  << "tipo=prensa;qty=100;bale=50;peso=1.000,0"
-                                                 << "Informe o peso final obtido.";
+                                                 << "Peso final não pode exceder a origem.";
         QTest::newRow("prensa: weight above") << "saidas"
                                               << "tipo=prensa;qty=100;bale=50;peso=100,5"
                                               << "Peso final não pode exceder a origem.";
@@ -106,7 +109,7 @@ class ProductionRulesTest : public QObject {
         QTest::newRow("custos: letters") << "custos"
                                          << "qty=100;targets=20:60;faltou=x" << invalid;
         QTest::newRow("custos: thousands dot") << "custos"
-                                               << "qty=100;targets=20:60;faltou=1.040,0" << invalid;
+                                               << "qty=100;targets=20:60;faltou=1.040,0" << balance;
         QTest::newRow("custos: empty remainder") << "custos"
                                                  << "qty=100;targets=20:60;faltou="
                                                  << "";

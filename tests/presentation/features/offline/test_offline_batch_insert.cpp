@@ -91,7 +91,8 @@ class OfflineBatchInsertTest : public QObject {
         QTest::addColumn<double>("value");
         QTest::newRow("comma") << "1,5" << 1.5;
         QTest::newRow("point") << " 1.5 " << 1.5;
-        QTest::newRow("grouped pt_BR reads as nothing") << "1.234,5" << 0.0;
+        QTest::newRow("grouped pt_BR") << "1.234,5" << 1234.5;
+        QTest::newRow("comma before a point reads as nothing") << "1,234.5" << 0.0;
         QTest::newRow("garbage") << "abc" << 0.0;
         QTest::newRow("empty") << "" << 0.0;
         QTest::newRow("zero") << "0" << 0.0;
@@ -116,7 +117,7 @@ class OfflineBatchInsertTest : public QObject {
         QTest::newRow("zero quantity") << false << "0"
                                        << "10"
                                        << "Informe uma quantidade maior que zero.";
-        QTest::newRow("garbage quantity") << false << "1.234,5"
+        QTest::newRow("garbage quantity") << false << "1,234.5"
                                           << "10"
                                           << "Informe uma quantidade maior que zero.";
         QTest::newRow("zero price") << false << "2"

@@ -137,7 +137,8 @@ class OfflinePurchaseFormTest : public QObject {
         QTest::addColumn<double>("value");
         QTest::addRow("comma") << QStringLiteral("1,5") << 1.5;
         QTest::addRow("dot") << QStringLiteral(" 1.5 ") << 1.5;
-        QTest::addRow("thousands separator") << QStringLiteral("1.234,5") << 0.0;
+        QTest::addRow("thousands separator") << QStringLiteral("1.234,5") << 1234.5;
+        QTest::addRow("comma before a point") << QStringLiteral("1,234.5") << 0.0;
         QTest::addRow("garbage") << QStringLiteral("abc") << 0.0;
         QTest::addRow("empty") << QString() << 0.0;
     }
@@ -225,9 +226,9 @@ class OfflinePurchaseFormTest : public QObject {
         QCOMPARE(m_form->fieldMessage(QStringLiteral("quantidade")), QStringLiteral("Informe a quantidade"));
         QCOMPARE(m_form->fieldMessage(QStringLiteral("valor")), QStringLiteral("Informe o valor"));
 
-        // The thousands separator is not read: the quantity is refused.
+        // A text in no form a person types numbers is not read: the quantity is refused.
         type(material(), QStringLiteral("zinco"));
-        type(quantity(), QStringLiteral("1.234,5"));
+        type(quantity(), QStringLiteral("1,234.5"));
         type(price(), QStringLiteral("2"));
         m_form->submit();
         QCOMPARE(m_form->fieldMessage(QStringLiteral("quantidade")), QStringLiteral("Informe a quantidade"));

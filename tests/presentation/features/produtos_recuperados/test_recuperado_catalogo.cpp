@@ -206,8 +206,8 @@ class TestRecuperadoCatalogo : public QObject {
             recuperado_catalogo::valoresIniciais(p, {test_recuperado_catalogo_detail::comCodigo("41")});
         QCOMPARE(v.unidade, QStringLiteral("L"));
         QCOMPARE(v.vendidoPorUnidades, false);
-        QCOMPARE(v.precoSugerido, QStringLiteral("3.00"));
-        QCOMPARE(v.pesoPadrao, QStringLiteral("2.500"));
+        QCOMPARE(v.precoSugerido, QStringLiteral("3,00"));
+        QCOMPARE(v.pesoPadrao, QStringLiteral("2,500"));
         QCOMPARE(v.codigo, QStringLiteral("042"));  // no code of its own: the preview
         QVERIFY(!v.materialOrigemId);               // a blank origin name counts as none
     }

@@ -49,7 +49,9 @@ class RecuperadoItemEntryTest : public QObject {
         QTest::addColumn<double>("value");
         QTest::newRow("comma") << "2,5" << true << 2.5;
         QTest::newRow("point") << " 2.5 " << true << 2.5;
-        QTest::newRow("thousands") << "1.234,5" << false << 0.0;
+        QTest::newRow("thousands") << "1.234,5" << true << 1234.5;
+        QTest::newRow("thousands alone") << "1.500" << true << 1500.0;
+        QTest::newRow("comma before a point") << "1,234.5" << false << 0.0;
         QTest::newRow("letters") << "2kg" << false << 0.0;
         QTest::newRow("empty") << "" << false << 0.0;
         QTest::newRow("blank") << "   " << false << 0.0;
@@ -179,7 +181,7 @@ class RecuperadoItemEntryTest : public QObject {
                                        << "Total inválido." << 0.0 << 0.0 << 0.0;
         QTest::newRow("litro sem peso") << "recLitro"
                                         << "1"
-                                        << "1.234,5"
+                                        << "1,234.5"
                                         << "4"
                                         << ""
                                         << "Informe o peso vendido (L)." << 0.0 << 0.0 << 0.0;
@@ -253,7 +255,7 @@ class RecuperadoItemEntryTest : public QObject {
         const RecuperadoItemEntrada inicial = recuperado_item::valoresIniciais(kg);
         QCOMPARE(inicial.quantidade, QStringLiteral("1"));
         QCOMPARE(inicial.peso, QStringLiteral("1"));
-        QCOMPARE(inicial.preco, QStringLiteral("4.00"));
+        QCOMPARE(inicial.preco, QStringLiteral("4,00"));
         QCOMPARE(recuperado_item::linhaEstoqueOrigem(kg), QStringLiteral("Estoque de origem: Cobre (KG)"));
         QCOMPARE(recuperado_item::linhaPreco(kg), QStringLiteral("Preço por kg: R$ 4,00"));
         QVERIFY(recuperado_item::notaRevenda(kg).isEmpty());

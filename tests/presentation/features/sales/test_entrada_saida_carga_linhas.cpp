@@ -153,7 +153,7 @@ class EntradaSaidaCargaLinhasTest : public QObject {
         QTest::newRow("zero with comma") << true << true << "0,0" << invalida;
         QTest::newRow("negative") << true << true << "-3" << invalida;
         QTest::newRow("garbage") << true << true << "12kg" << invalida;
-        QTest::newRow("thousands and decimals") << true << true << "1.234,5" << invalida;
+        QTest::newRow("a comma before a point") << true << true << "1,234.5" << invalida;
     }
     void addRefusals() {
         QFETCH(bool, withTruck);

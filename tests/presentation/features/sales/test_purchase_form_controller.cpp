@@ -57,7 +57,7 @@ class PurchaseFormControllerTest : public QObject {
 
     void choosingProposesThePriceAndTextMayLeaveIt() {
         PurchaseFormController c(services(false));
-        QCOMPARE(c.selectMaterial(m_state.materials[0]), std::optional<QString>(QStringLiteral("32.00")));
+        QCOMPARE(c.selectMaterial(m_state.materials[0]), std::optional<QString>(QStringLiteral("32,00")));
         // Name, code and label keep the choice (case and blanks aside); anything else drops it.
         QVERIFY(!c.textLeavesSelection(QStringLiteral(" cobre ")));
         QVERIFY(!c.textLeavesSelection(QStringLiteral("cob")));

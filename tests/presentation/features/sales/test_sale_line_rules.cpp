@@ -122,8 +122,9 @@ class SaleLineRulesTest : public QObject {
         QTest::addColumn<std::optional<double>>("value");
         QTest::newRow("comma") << "0,5" << std::optional<double>(0.5);
         QTest::newRow("point") << "0.5" << std::optional<double>(0.5);
-        QTest::newRow("dots are decimals") << "1.000" << std::optional<double>(1.0);
-        QTest::newRow("both marks") << "1.234,5" << std::optional<double>();
+        QTest::newRow("a thousands point is grouping") << "1.000" << std::optional<double>(1000.0);
+        QTest::newRow("both marks") << "1.234,5" << std::optional<double>(1234.5);
+        QTest::newRow("a comma before a point") << "1,234.5" << std::optional<double>();
         QTest::newRow("empty") << "" << std::optional<double>();
         QTest::newRow("blanks") << "   " << std::optional<double>();
         QTest::newRow("negative kept") << " -2,5 " << std::optional<double>(-2.5);
@@ -196,7 +197,7 @@ class SaleLineRulesTest : public QObject {
 
     void batchCollecting() {
         BatchInsertController c(3.2, false);
-        QCOMPARE(c.state().unitPriceText, QStringLiteral("3.20"));
+        QCOMPARE(c.state().unitPriceText, QStringLiteral("3,20"));
         // Quantities that are no weight: the message, the text kept.
         for (const QString& bad :
              {QString(), QStringLiteral("0"), QStringLiteral("0,00"), QStringLiteral(",")}) {
@@ -251,7 +252,7 @@ class SaleLineRulesTest : public QObject {
         }
         c.edit(editing);
         QCOMPARE(c.state().editingIndex, std::optional<int>(editing));
-        QCOMPARE(c.state().unitPriceText, QStringLiteral("2.00"));
+        QCOMPARE(c.state().unitPriceText, QStringLiteral("2,00"));
         c.remove(removed);
         QCOMPARE(c.state().lines.size(), 2);
         QCOMPARE(c.state().editingIndex.value_or(-1), editingAfter);

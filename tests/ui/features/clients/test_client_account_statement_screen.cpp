@@ -499,7 +499,7 @@ class ClientAccountStatementScreenTest : public QObject {
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<QLabel*>("abateRestante")->text(), QStringLiteral("Restante: R$ 150,00"));
         auto* valor = dialog->findChild<QLineEdit*>("abateValor");
-        QCOMPARE(valor->text(), QStringLiteral("150.00"));
+        QCOMPARE(valor->text(), QStringLiteral("150,00"));
         QCOMPARE(QApplication::focusWidget(), valor);
         test::replaceText(valor, "1.500");
         test::typeText(dialog->findChild<QLineEdit*>("abatePedido"), " 55 ");

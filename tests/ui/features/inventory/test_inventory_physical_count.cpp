@@ -341,7 +341,9 @@ class InventoryPhysicalCountTest : public QObject {
         QTest::newRow("typed back") << "M0"
                                     << "12" << false << 12.0;
         QTest::newRow("typed back with decimals") << "M0"
-                                                  << "12.000" << false << 12.0;
+                                                  << "12,000" << false << 12.0;
+        QTest::newRow("a thousands point is grouping") << "M0"
+                                                       << "12.000" << true << 12000.0;
         QTest::newRow("below the tolerance") << "M0"
                                              << "12.0000000005" << false << 12.0000000005;
         QTest::newRow("empty") << "M0"
@@ -353,7 +355,9 @@ class InventoryPhysicalCountTest : public QObject {
         QTest::newRow("rounded typed on purpose") << "M1"
                                                   << "1.23" << true << 1.23;
         QTest::newRow("system value typed") << "M1"
-                                            << "1.234" << false << 1.234;
+                                            << "1,234" << false << 1.234;
+        QTest::newRow("system value with a thousands point") << "M1"
+                                                             << "1.234" << true << 1234.0;
     }
     void unchangedRule() {
         QFETCH(QString, code);

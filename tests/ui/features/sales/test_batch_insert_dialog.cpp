@@ -88,7 +88,7 @@ class BatchInsertDialogTest : public QObject {
         QVERIFY(d);
         QCOMPARE(d->windowTitle(), QStringLiteral("Inserir itens em lote"));
         QCOMPARE(d->width(), 620);
-        QCOMPARE(d->unitPriceField()->text(), QStringLiteral("3.20"));
+        QCOMPARE(d->unitPriceField()->text(), QStringLiteral("3,20"));
         QCOMPARE(QApplication::focusWidget(), d->quantityField());
         QVERIFY(!d->finishButton()->isEnabled());
         QVERIFY(d->emptyLabel()->isVisible());

@@ -419,8 +419,8 @@ class PartnerSectionTest : public QObject {
         QVERIFY(m_tab->linesTable()->rows()[1].isBeingEdited);
         QCOMPARE(form->materialField()->text(), QStringLiteral("Ferro"));
         QCOMPARE(form->quantityField()->text(), QStringLiteral("50,00"));
-        QCOMPARE(form->purchaseValueField()->text(), QStringLiteral("0.80"));
-        QCOMPARE(form->saleValueField()->text(), QStringLiteral("1.10"));
+        QCOMPARE(form->purchaseValueField()->text(), QStringLiteral("0,80"));
+        QCOMPARE(form->saleValueField()->text(), QStringLiteral("1,10"));
         test::grabToPng(m_window.get(), QStringLiteral("socio_aba_editando_") + which);
         QLineEdit* quantity = form->quantityField();
         quantity->setFocus();
@@ -628,7 +628,7 @@ class PartnerSectionTest : public QObject {
         material->setFocus();
         typeAt(material, QStringLiteral("COB"));
         enter(material);
-        QVERIFY(test::waitFor([&] { return form->saleValueField()->text() == QLatin1String("36.00"); }));
+        QVERIFY(test::waitFor([&] { return form->saleValueField()->text() == QLatin1String("36,00"); }));
         typeAt(form->quantityField(), QStringLiteral("5"));
         form->saleValueField()->setFocus();
         form->saleValueField()->selectAll();

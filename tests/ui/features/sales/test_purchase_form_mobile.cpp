@@ -219,9 +219,9 @@ class PurchaseFormMobileTest : public QObject {
         QCOMPARE(focused(), quantity);
         QCOMPARE(quantity->text(), QString());
         QCOMPARE(quantity->placeholderText(), QStringLiteral("Aguardando peso estavel na balanca (2s)..."));
-        QCOMPARE(price->text(), QStringLiteral("32.00"));
+        QCOMPARE(price->text(), QStringLiteral("32,00"));
         // The named table's server price replaces the local one.
-        QVERIFY(test::waitFor([&] { return price->text() == QLatin1String("32.50"); }));
+        QVERIFY(test::waitFor([&] { return price->text() == QLatin1String("32,50"); }));
         const auto asked = m_h->fx.server.requestsTo("GET", "/api/price-tables/resolve");
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0].query.queryItemValue("material_id"), QStringLiteral("10"));
@@ -286,7 +286,7 @@ class PurchaseFormMobileTest : public QObject {
         enter(material);
         QVERIFY(test::waitFor([&] { return m_form->controller().state().selectedMaterial.has_value(); }));
         QCOMPARE(material->text(), QStringLiteral("Alumínio"));
-        QCOMPARE(price->text(), QStringLiteral("6.00"));
+        QCOMPARE(price->text(), QStringLiteral("6,00"));
         QCOMPARE(focused(), quantity);
         test::drainQueued();
         QCOMPARE(priceRequests(), 0);
@@ -418,7 +418,7 @@ class PurchaseFormMobileTest : public QObject {
         m_form->populate(line);
         QLineEdit* quantity = m_form->quantityField();
         QCOMPARE(m_form->materialField()->text(), QStringLiteral("Cobre"));
-        QCOMPARE(m_form->unitPriceField()->text(), QStringLiteral("31.00"));
+        QCOMPARE(m_form->unitPriceField()->text(), QStringLiteral("31,00"));
         QCOMPARE(m_form->currentUnitPriceValue(), 31.0);
         QCOMPARE(m_form->currentMaterialText(), QStringLiteral("Cobre"));
         if (scaleOnly) {

@@ -258,9 +258,9 @@ class WeightDiscountSequenceTest : public QObject {
         QCOMPARE(saleLine().materialId, std::optional<qint64>(10));
         QCOMPARE(snack(), QStringLiteral("Tara de 2,50 KG aplicada."));
 
-        // A second tare, typed with a dot that is no thousands mark, adds to the first.
+        // A second tare, typed with a single dot that forms no thousands group, adds to the first.
         running = start(SaleFlowType::sale, id);
-        respond(QStringLiteral("Tara"), QStringLiteral("1.000"));
+        respond(QStringLiteral("Tara"), QStringLiteral("1.0"));
         QCOMPARE(*running->result, WeightDiscountResult::applied);
         QCOMPARE(saleLine().quantity, 96.5);
         QCOMPARE(saleLine().pesoBruto, std::optional<double>(100.0));
@@ -281,8 +281,8 @@ class WeightDiscountSequenceTest : public QObject {
                                           << "2" << false << cancelled << QString();
         QTest::newRow("empty") << "Tara"
                                << "" << true << cancelled << QString();
-        QTest::newRow("both marks") << "Tara"
-                                    << "1.234,5" << true << cancelled << QString();
+        QTest::newRow("comma before a point") << "Tara"
+                                              << "1,234.5" << true << cancelled << QString();
         QTest::newRow("zero") << "Tara"
                               << "0" << true << refused << "Valor de desconto inválido.";
         QTest::newRow("negative") << "Impureza"

@@ -9,6 +9,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/sale_confirm_controller.h"
 #include "presentation/features/sales/sales_test_support.h"
+#include "presentation/features/sales/utils/sales_number_entry.h"
 #include "presentation/features/sales/view/sale_form_mobile.h"
 #include "presentation/features/sales/view/sale_section.h"
 #include "presentation/features/sales/widgets/balanca_quantity_field.h"
@@ -297,8 +298,8 @@ class SaleSectionTest : public QObject {
         QPushButton* finalize = m_tab->operationButtons()->operationRow()->finalizeButton();
         QVERIFY(!finalize->isEnabled());
 
-        weighLine(QStringLiteral("co"), QStringLiteral("COB"), "ST,GS,+025.400kg", QStringLiteral("36.00"));
-        weighLine(QStringLiteral("alu"), QStringLiteral("ALU"), "ST,GS,+010.000kg", QStringLiteral("7.50"));
+        weighLine(QStringLiteral("co"), QStringLiteral("COB"), "ST,GS,+025.400kg", QStringLiteral("36,00"));
+        weighLine(QStringLiteral("alu"), QStringLiteral("ALU"), "ST,GS,+010.000kg", QStringLiteral("7,50"));
         QCOMPARE(m_h->state().sales.size(), 2);
         QCOMPARE(m_h->state().sales[0].material, QStringLiteral("Cobre"));
         QCOMPARE(m_h->state().sales[0].quantity, 25.4);
@@ -650,13 +651,13 @@ class SaleSectionTest : public QObject {
         QTest::addColumn<QString>("batchPrice");
         QTest::newRow("server sale price over a typed one") << "Cobre"
                                                             << "50"
-                                                            << "36.00";
+                                                            << "36,00";
         QTest::newRow("typed price") << "Ferro"
                                      << "2,00"
-                                     << "2.00";
+                                     << "2,00";
         QTest::newRow("material sale price") << "Ferro"
                                              << ""
-                                             << "1.10";
+                                             << "1,10";
     }
     void batchPrice() {
         QFETCH(QString, material);
@@ -688,7 +689,7 @@ class SaleSectionTest : public QObject {
         test::grabToPng(batch, QStringLiteral("venda_lote"));
         QTest::mouseClick(batch->finishButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return m_h->state().sales.size() == 2; }));
-        QCOMPARE(m_h->state().sales[0].unitPrice, batchPrice.toDouble());
+        QCOMPARE(m_h->state().sales[0].unitPrice, parseToDouble(batchPrice));
         QCOMPARE(m_h->state().sales[1].quantity, 7.0);
         QCOMPARE(m_messages.last(), QStringLiteral("2 item(ns) inserido(s) em lote."));
     }
@@ -738,7 +739,7 @@ class SaleSectionTest : public QObject {
             [&] { return lookups() - before; }, status));
         // Never the catalogue's 35,00 for the client's table.
         QCOMPARE(batch->unitPriceField()->text(),
-                 status == 200 ? QStringLiteral("36.00") : QStringLiteral("9.90"));
+                 status == 200 ? QStringLiteral("36,00") : QStringLiteral("9,90"));
         if (status != 200) QVERIFY(m_messages.contains(unread));
         QTest::mouseClick(batch->cancelButton(), Qt::LeftButton);
         QVERIFY(m_h->state().sales.isEmpty());

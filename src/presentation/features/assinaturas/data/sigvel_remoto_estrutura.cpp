@@ -1,10 +1,7 @@
 #include "presentation/features/assinaturas/data/sigvel_remoto_estrutura.h"
 
+#include "core/formatting/typed_number.h"
 #include "core/json/json.h"
-
-#include <QLocale>
-
-#include <cmath>
 
 namespace vk {
 
@@ -146,15 +143,10 @@ QString SigvelRemotoEstruturaBuilder::formatarValor(double valor) {
 
 std::optional<double> SigvelRemotoEstruturaBuilder::lerValorTotal(const QString& texto, bool* ok) {
     if (ok) *ok = true;
-    const QString v = texto.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-    if (v.isEmpty()) return std::nullopt;
-    bool lido = false;
-    const double valor = QLocale::c().toDouble(v, &lido);
-    // A value with a thousands point ("1.234.50") is refused, never misread; so are infinities.
-    if (!lido || !std::isfinite(valor)) {
-        if (ok) *ok = false;
-        return std::nullopt;
-    }
+    if (texto.trimmed().isEmpty()) return std::nullopt;
+    // A value in no form a person types ("1.234.50", "inf") is refused, never misread.
+    const std::optional<double> valor = num::readTyped(texto);
+    if (!valor && ok) *ok = false;
     return valor;
 }
 

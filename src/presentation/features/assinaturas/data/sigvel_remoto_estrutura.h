@@ -70,8 +70,8 @@ class SigvelRemotoEstruturaBuilder {
 
     // "1234,50": two decimals, a decimal comma, no grouping.
     static QString formatarValor(double valor);
-    // The total as typed: blank is no value; commas become points and the rest must be a plain
-    // finite decimal number, else nothing with ok false.
+    // The total as typed: blank is no value; else num::readTyped ("1.234,50" is 1234.5), and
+    // nothing with ok false for a text that reads as no number.
     static std::optional<double> lerValorTotal(const QString& texto, bool* ok);
 };
 

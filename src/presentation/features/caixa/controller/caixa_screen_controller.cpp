@@ -1,6 +1,7 @@
 #include "presentation/features/caixa/controller/caixa_screen_controller.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/formatting/typed_number.h"
 #include "core/json/json_readers.h"
 #include "core/refresh/app_data_refresh.h"
 #include "core/time/api_date_time.h"
@@ -29,7 +30,7 @@ QDateTime dayStart(const QDate& day) {
 
 // Typed amounts are read as Brazilians type them: "1.500,00" is 1500, "80,25" is 80.25.
 double typedAmount(const QString& text) {
-    return json::parseDoubleText(text);
+    return num::readTyped(text).value_or(0.0);
 }
 
 }  // namespace caixa_screen_controller_detail

@@ -28,8 +28,8 @@ class CaixaAmount {
     constexpr qint64 units() const { return m_units; }
     double toReais() const { return static_cast<double>(m_units) / kUnitsPerReal; }
 
-    // The two-decimal text the dialog writes into an amount field: a point, no grouping
-    // ("1234.50"), rounded half away from zero; empty unless the amount is above 0.
+    // The two-decimal text the dialog writes into an amount field (num::editableMoney: a decimal
+    // comma, no grouping, "1234,50"), rounded half away from zero; empty unless above 0.
     QString inputText() const;
 
     // Above the 0.009 tolerance: what the dialog counts as a positive amount.

@@ -1,5 +1,6 @@
 #include "presentation/features/caixa/utils/caixa_purchase_review.h"
 
+#include "core/formatting/typed_number.h"
 #include "core/json/json_readers.h"
 #include "presentation/features/caixa/utils/caixa_financial_model.h"
 
@@ -28,7 +29,7 @@ QString fieldText(const QStringList& texts, int index) {
 // program reads back the same through the shared reader ("12,500" is 12.5, where "12.500"
 // would be twelve thousand five hundred).
 QString fieldNumber(double value, int decimals) {
-    return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+    return num::editableQuantity(value, decimals);
 }
 
 QString quotedName(const CashPurchaseItem& item) {
@@ -45,11 +46,11 @@ void CaixaPurchaseReview::initialize(CaixaFinancialConfirmationState& s) {
 }
 
 double CaixaPurchaseReview::itemQty(const CaixaFinancialConfirmationState& s, int index) {
-    return json::parseDoubleText(caixa_purchase_review_detail::fieldText(s.itemQtyTexts, index));
+    return num::readTyped(caixa_purchase_review_detail::fieldText(s.itemQtyTexts, index)).value_or(0.0);
 }
 
 double CaixaPurchaseReview::itemUnitPrice(const CaixaFinancialConfirmationState& s, int index) {
-    return json::parseDoubleText(caixa_purchase_review_detail::fieldText(s.itemPriceTexts, index));
+    return num::readTyped(caixa_purchase_review_detail::fieldText(s.itemPriceTexts, index)).value_or(0.0);
 }
 
 double CaixaPurchaseReview::itemTotal(const CaixaFinancialConfirmationState& s, int index) {

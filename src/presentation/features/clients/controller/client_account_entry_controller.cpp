@@ -2,6 +2,7 @@
 #include "core/async/owned_task.h"
 
 #include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 #include "core/json/json_readers.h"
 #include "domain/entities/client_account.h"
 #include "domain/usecases/client_credit_cycles.h"
@@ -101,7 +102,7 @@ OwnedTask<std::optional<double>> ClientAccountEntryController::submit() {
 
     // Read as Brazilians type it: "1.500" and "1.500,00" are 1500, "80,25" is 80.25.
     const QString typed = form.valor.trimmed();
-    const double valor = typed.isEmpty() ? 0.0 : json::parseDoubleText(typed);
+    const double valor = num::readTyped(typed).value_or(0.0);
     if (!(valor > 0) || !std::isfinite(valor)) {
         fail(QStringLiteral("Informe um valor maior que zero."));
         co_return std::nullopt;

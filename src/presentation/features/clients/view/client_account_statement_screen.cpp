@@ -4,6 +4,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
 #include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
 #include "core/theme/contrast.h"
@@ -721,7 +722,7 @@ QCoro::Task<std::optional<AbateInput>> askAbatimento(QWidget* context, double re
     valorRow->addWidget(new QLabel(QStringLiteral("R$ "), dialog));
     QLineEdit* valor = abateField(QStringLiteral("abateValor"), dialog);
     valor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    valor->setText(QString::number(restante, 'f', 2));
+    valor->setText(num::editableMoney(restante));
     valorRow->addWidget(valor, 1);
     layout->addLayout(valorRow);
     layout->addWidget(new QLabel(QStringLiteral("Nº pedido de compra (opcional)"), dialog));
@@ -756,7 +757,7 @@ QCoro::Task<std::optional<AbateInput>> askAbatimento(QWidget* context, double re
     if (dialog) {
         if (accepted) {
             // Read as Brazilians type it: "1.500" is fifteen hundred, "1.500,25" too.
-            result = AbateInput{json::parseDoubleText(valor->text().trimmed()), trimmedOrNone(pedido->text()),
+            result = AbateInput{num::readTyped(valor->text()).value_or(0.0), trimmedOrNone(pedido->text()),
                                 trimmedOrNone(obs->text())};
         }
         dialog->deleteLater();

@@ -3,6 +3,7 @@
 
 #include "core/async/spawn.h"
 #include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 #include "core/json/json.h"
 #include "infrastructure/coletas/coletas_offline_queue.h"
 #include "infrastructure/coletas/coletas_remote_data_source.h"
@@ -12,7 +13,6 @@
 #include <QEasingCurve>
 #include <QPointer>
 
-#include <cmath>
 #include <coroutine>
 #include <exception>
 #include <utility>
@@ -503,12 +503,8 @@ void ColetasNovaController::setLoteMisto(bool loteMisto) {
 }
 
 std::optional<double> ColetasNovaController::lerPeso(const QString& texto) {
-    QString t = texto.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !(v > 0) || !std::isfinite(v)) return std::nullopt;
+    const std::optional<double> v = num::readTyped(texto);
+    if (!v || !(*v > 0)) return std::nullopt;
     return v;
 }
 

@@ -1,12 +1,12 @@
 #include "presentation/features/coletas/controller/coletas_veiculo_controllers.h"
 #include "core/async/owned_task.h"
 
+#include "core/formatting/typed_number.h"
 #include "infrastructure/coletas/coletas_remote_data_source.h"
 #include "presentation/features/coletas/data/coletas_checklist_catalogo.h"
 
 #include <QPointer>
 
-#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -130,13 +130,7 @@ QString ColetasAbastecimentoController::texto(ColetasCampoValor campo) const {
 }
 
 std::optional<double> ColetasAbastecimentoController::parse(const QString& texto) {
-    const QString t = texto.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    // "inf" and "nan" read as numbers, yet no refuelling is either.
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
+    return num::readTyped(texto);
 }
 
 void ColetasAbastecimentoController::setTexto(ColetasCampoValor campo, const QString& texto) {
@@ -163,7 +157,7 @@ void ColetasAbastecimentoController::fromLitrosLitro() {
     const auto litros = parse(state().litros);
     const auto litro = parse(state().valorLitro);
     if (!litros || !litro) return;
-    const QString total = QString::number(*litros * *litro, 'f', 2);
+    const QString total = num::editableMoney(*litros * *litro);
     update([&](ColetasAbastecimentoState& s) { s.total = total; });
 }
 
@@ -171,7 +165,8 @@ void ColetasAbastecimentoController::fromLitroTotal() {
     const auto litro = parse(state().valorLitro);
     const auto total = parse(state().total);
     if (!litro || !total || *litro == 0) return;
-    const QString litros = QString::number(*total / *litro, 'f', 3);
+    // Written as parse reads it back: 1.5 litres is "1,500", never "1.500".
+    const QString litros = num::editableQuantity(*total / *litro, 3);
     update([&](ColetasAbastecimentoState& s) { s.litros = litros; });
 }
 
@@ -179,7 +174,7 @@ void ColetasAbastecimentoController::fromLitrosTotal() {
     const auto litros = parse(state().litros);
     const auto total = parse(state().total);
     if (!litros || !total || *litros == 0) return;
-    const QString litro = QString::number(*total / *litros, 'f', 3);
+    const QString litro = num::editableQuantity(*total / *litros, 3);
     update([&](ColetasAbastecimentoState& s) { s.valorLitro = litro; });
 }
 

@@ -66,8 +66,8 @@ class ColetasAbastecimentoController : public StateController<ColetasAbastecimen
     void fromLitroTotal();   // litres = total ÷ price, 3 decimals
     void fromLitrosTotal();  // price = total ÷ litres, 3 decimals
 
-    // An amount as the driver types it: trimmed, "," read as the decimal point; empty text,
-    // thousands points ("1.234,50") and anything else that is not a number give no value.
+    // An amount as the driver types it (num::readTyped: "1.234,50" is 1234.5); empty text and
+    // anything else that reads as no number give no value.
     static std::optional<double> parse(const QString& texto);
 
     // "Não informado", then one entry per truck in server order.

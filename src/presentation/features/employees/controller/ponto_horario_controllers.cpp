@@ -2,11 +2,10 @@
 #include "core/async/owned_task.h"
 
 #include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
 #include "infrastructure/sales/ops/time_clock_ops.h"
-
-#include <QRegularExpression>
 
 namespace vk {
 
@@ -18,13 +17,9 @@ const PontoJornadaDiaConfig* primeiroTrabalhadoOuPrimeiro(const QList<PontoJorna
     return dias.isEmpty() ? nullptr : &dias.first();
 }
 
-// A typed amount: digits with "." and "," as the shared pt_BR reader takes them; anything else
-// (letters, blanks inside, nothing at all) is not a number.
+// A typed amount, as every field reads one; anything else is not a number.
 std::optional<double> lerValor(const QString& texto) {
-    static const QRegularExpression numero(QStringLiteral("^[+-]?[0-9.,]*[0-9][0-9.,]*$"));
-    const QString t = texto.trimmed();
-    if (!numero.match(t).hasMatch()) return std::nullopt;
-    return json::parseDoubleText(t);
+    return num::readTyped(texto);
 }
 
 }  // namespace ponto_horario_controllers_detail

@@ -1,10 +1,9 @@
 #include "presentation/features/employees/utils/employee_form_logic.h"
 
+#include "core/formatting/typed_number.h"
 #include "core/json/json_readers.h"
 #include "utils/input_formatters.h"
 #include "utils/payment_beneficiary_rules.h"
-
-#include <QRegularExpression>
 
 namespace vk {
 
@@ -30,10 +29,7 @@ bool isBlank(const QString& text) {
 // A typed amount in pt_BR or plain form ("1.500,00", "1500,50", "1500.5"); none for anything
 // that is not one ("abc", "1e3").
 std::optional<double> typedAmount(const QString& text) {
-    const QString t = text.trimmed();
-    static const QRegularExpression numeric(QStringLiteral("^[+-]?[0-9.,]*[0-9][0-9.,]*$"));
-    if (!numeric.match(t).hasMatch()) return std::nullopt;
-    return json::parseDoubleText(t);
+    return num::readTyped(text);
 }
 
 std::optional<qint64> wholeNumber(const QString& text) {

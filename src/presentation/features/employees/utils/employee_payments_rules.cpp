@@ -1,6 +1,7 @@
 #include "presentation/features/employees/utils/employee_payments_rules.h"
 
 #include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 #include "core/json/json_readers.h"
 #include "core/time/api_date_time.h"
 
@@ -352,7 +353,7 @@ void tipoDeTexto(const QString& texto, FormularioPagamento& form) {
 }
 
 std::optional<PagamentoEnviado> lerFormulario(const FormularioPagamento& form) {
-    const double valor = json::parseDoubleText(form.valor.trimmed());
+    const double valor = num::readTyped(form.valor).value_or(0.0);
     if (!(valor > 0) || !form.data) return std::nullopt;
     PagamentoEnviado e;
     e.data = *form.data;

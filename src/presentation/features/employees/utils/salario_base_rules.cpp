@@ -1,9 +1,8 @@
 #include "presentation/features/employees/utils/salario_base_rules.h"
 
+#include "core/formatting/typed_number.h"
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
-
-#include <QRegularExpression>
 
 namespace vk::salario_base {
 
@@ -25,15 +24,9 @@ bool ehNumero(const QVariant& v) {
     }
 }
 
-// A text the shared reader turns into a number; none when it holds no number at all.
+// A typed number; none when the text holds no number at all.
 std::optional<double> numeroDeTexto(const QString& texto) {
-    const QString t = texto.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    const double v = json::parseDoubleText(t);
-    if (v != 0.0) return v;
-    static const QRegularExpression zero(QStringLiteral("^[+-]?[0.,]*0[0.,]*$"));
-    if (zero.match(t).hasMatch()) return 0.0;
-    return std::nullopt;
+    return num::readTyped(texto);
 }
 
 std::optional<int> diaDaRegra(const JsonObject& regra, const char* chave) {
@@ -113,7 +106,7 @@ Formulario abrir(const Entrada& entrada) {
 
 Salvamento salvar(Formulario f, const QDate& hoje) {
     Salvamento out;
-    const double salario = json::parseDoubleText(f.salario.trimmed());
+    const double salario = num::readTyped(f.salario).value_or(0.0);
     if (!(salario > 0)) {
         out.erro = QStringLiteral("Informe um salario base valido.");
         return out;

@@ -1,24 +1,14 @@
 #include "presentation/features/fiscal/data/fiscal_form_readers.h"
 
+#include "core/formatting/typed_number.h"
 #include "core/json/json_readers.h"
 
 #include <QRegularExpression>
 
-#include <cmath>
-
 namespace vk::fiscal {
 
 std::optional<double> lerDecimal(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty()) return std::nullopt;
-    // Digits with at most one decimal point, an optional sign and exponent; nothing else.
-    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (!plain.match(t).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return num::readTyped(text);
 }
 
 std::optional<qint64> lerInteiroTexto(const QString& text) {

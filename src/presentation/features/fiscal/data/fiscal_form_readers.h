@@ -8,9 +8,9 @@
 
 namespace vk::fiscal {
 
-// A rate as the fiscal forms read it: trimmed, every "," turned into "."; blank gives nothing,
-// and so does a text that is not a plain decimal number ("1.234,5", letters, "nan"): a rate
-// that cannot be read is sent as null rather than guessed.
+// A rate as every field reads a number (num::readTyped); blank gives nothing, and so does a
+// text in no typed form (letters, "nan", "1,234.5"): a rate that cannot be read is sent as null
+// rather than guessed.
 std::optional<double> lerDecimal(const QString& text);
 
 // A code sent back as an integer: an integer value, or a text of digits (trimmed). Nothing

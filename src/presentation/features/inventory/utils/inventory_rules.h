@@ -115,8 +115,8 @@ bool inventoryActionIsDestructive(InventoryAction action);
 QString inventorySuccessMessage(InventoryAction action, const QString& name);
 QString inventoryFailureMessage(const QString& name);
 
-// A typed quantity: trimmed, every "," read as "."; no thousands separators. Anything that is
-// not a finite number reads -1.
+// A typed quantity, read as every field reads one (num::readTyped: "1.500" is 1500, "1,5" is
+// 1.5); text that reads as no number reads -1.
 double parseTypedQuantity(const QString& text);
 
 // The quantity dialog's field: its label and what it starts with.

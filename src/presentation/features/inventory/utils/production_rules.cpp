@@ -1,6 +1,7 @@
 #include "presentation/features/inventory/utils/production_rules.h"
 
 #include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 
 #include <QSet>
 
@@ -24,13 +25,7 @@ QString codeOf(const std::optional<InventoryItem>& item) {
 }  // namespace production_rules_detail
 
 std::optional<double> parseNumber(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return num::readTyped(text);
 }
 
 double parseOrZero(const QString& text) {

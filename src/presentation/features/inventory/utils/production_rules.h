@@ -24,8 +24,8 @@ inline const QString kVendida = QStringLiteral("VENDIDA");
 inline const QString kReprocessada = QStringLiteral("REPROCESSADA");
 
 // --- Numbers in the fields ----------------------------------------------------------------------
-// Trimmed, every "," read as "."; nothing when the text is not a finite number (a thousands
-// separator makes it unreadable).
+// A typed number (num::readTyped: "1.500" is 1500, "1.234,5" is 1234.5); nothing when the text
+// reads as no number.
 std::optional<double> parseNumber(const QString& text);
 double parseOrZero(const QString& text);
 

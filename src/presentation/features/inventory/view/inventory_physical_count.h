@@ -25,8 +25,8 @@ namespace vk {
 
 class InventoryScreen;
 
-// The counted quantity a field holds: the text trimmed, commas read as points; the fallback
-// (the system quantity) when it does not read as a number.
+// The counted quantity a field holds, read as every field reads one (num::readTyped: "1.500" is
+// 1500); the fallback (the system quantity) when it does not read as a number.
 double parseInventoryValue(const QString& text, double fallback);
 // A count field's starting text: the system quantity with two decimals and a point.
 QString inventoryCountPrefill(double quantity);

@@ -1,5 +1,6 @@
 #include "presentation/features/offline/utils/offline_batch_insert.h"
 
+#include "core/formatting/typed_number.h"
 #include "presentation/features/offline/utils/offline_quantity_format.h"
 
 #include <cmath>
@@ -7,11 +8,7 @@
 namespace vk {
 
 double parseOfflineBatchInput(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return num::readTyped(text).value_or(0.0);
 }
 
 QString formatOfflineBatchCurrency(double value) {

@@ -25,7 +25,8 @@ struct OfflineBatchDialogRequest {
     double unitPrice = 0.0;
 };
 
-// The text trimmed, "," read as ".", parsed; 0 when that fails ("1,5" is 1.5, "1.234,5" is 0).
+// The text read as every field reads one (num::readTyped: "1,5" is 1.5, "1.234,5" is 1234.5);
+// 0 when it does not read.
 double parseOfflineBatchInput(const QString& text);
 // Two decimals with "," and no grouping or symbol ("1,50"); "0,00" for NaN or infinity.
 QString formatOfflineBatchCurrency(double value);

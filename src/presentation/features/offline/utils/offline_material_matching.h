@@ -10,8 +10,8 @@
 
 namespace vk {
 
-// The line form's number rule: trimmed, "," read as ".", no thousands separator; anything
-// unreadable (including "1.234,5") is 0.
+// The line form's number, read as every field reads one (num::readTyped: "1.500" is 1500,
+// "1.234,5" is 1234.5); anything unreadable is 0.
 double parseOfflineDecimal(const QString& text);
 // Two decimals with "," as the decimal mark and no grouping: 1.5 is "1,50".
 QString formatOfflinePrice(double value);

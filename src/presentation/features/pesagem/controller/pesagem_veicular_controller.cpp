@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 #include "core/json/json_readers.h"
 #include "domain/entities/pesagem_ticket_operacional.h"
 #include "infrastructure/sales/ops/clients_ops.h"
@@ -498,11 +499,7 @@ QString PesagemVeicularController::formatoKg(double kg) {
 }
 
 double PesagemVeicularController::numeroDigitado(const QString& text) {
-    QString plain = text.trimmed();
-    plain.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return num::readTyped(text).value_or(0.0);
 }
 
 OwnedTask<void> PesagemVeicularController::confirmarDescarga() {

@@ -167,7 +167,7 @@ class PesagemVeicularController : public StateController<PesagemVeicularState> {
 
     // "#,##0.##" in pt_BR.
     static QString formatoKg(double kg);
-    // A typed number, a comma read as the decimal point; 0 when it does not read.
+    // A typed number (num::readTyped); 0 when it does not read.
     static double numeroDigitado(const QString& text);
 
     // The signed-in user's id; none without one.

@@ -1,11 +1,11 @@
 #include "presentation/features/produtos_recuperados/utils/recuperado_catalogo.h"
 
 #include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 #include "core/json/json.h"
 #include "domain/entities/recuperado_venda_linha.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace vk::recuperado_catalogo {
 
@@ -37,12 +37,7 @@ QString normalizarUnidade(const std::optional<QString>& unidade) {
 }
 
 std::optional<double> lerDecimal(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return num::readTyped(text);
 }
 
 RecuperadoProdutoFormValores valoresIniciais(const std::optional<ProdutoRecuperado>& edit,
@@ -53,8 +48,9 @@ RecuperadoProdutoFormValores valoresIniciais(const std::optional<ProdutoRecupera
     v.unidade = normalizarUnidade(std::nullopt);
     if (!edit) return v;
     const ProdutoRecuperado& p = *edit;
+    // Field texts in the form lerDecimal reads back: a weight of 1.5 kg is "1,500", never "1.500".
     const auto fixed = [](const std::optional<double>& value, int decimals) -> QString {
-        return value ? QString::number(*value, 'f', decimals) : QString();
+        return value ? num::editableQuantity(*value, decimals) : QString();
     };
     v.nome = p.nome;
     v.descricao = p.descricao.value_or(QString());

@@ -38,7 +38,7 @@ QString formatPrecoCatalogoRecuperado(const ProdutoRecuperado& produto);
 QString previewProximoCodigo(const QList<ProdutoRecuperado>& produtos);
 // "KG"/"KILO"/"QUILO" give "KG"; "L"/"LT"/"LITRO"/"LITROS" give "L"; anything else "UN".
 QString normalizarUnidade(const std::optional<QString>& unidade);
-// A decimal text with "," or "." as its separator; nothing when it does not read.
+// A typed decimal (num::readTyped); nothing when it does not read.
 std::optional<double> lerDecimal(const QString& text);
 // The form's starting values for a new product (no edit) or for the product being edited.
 RecuperadoProdutoFormValores valoresIniciais(const std::optional<ProdutoRecuperado>& edit,

@@ -1,19 +1,14 @@
 #include "presentation/features/produtos_recuperados/utils/recuperado_item_entry.h"
 
 #include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 
 #include <cmath>
 
 namespace vk::recuperado_item {
 
 std::optional<double> parse(const QString& text) {
-    QString normalized = text.trimmed();
-    normalized.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (normalized.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(normalized, &ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return num::readTyped(text);
 }
 
 QString fixed(double value, int decimals) {
@@ -30,7 +25,7 @@ RecuperadoItemEntrada valoresIniciais(const ProdutoRecuperado& produto) {
     entrada.quantidade = QStringLiteral("1");
     entrada.peso = isPorMedidaContinua(produto) ? QStringLiteral("1") : QString();
     const double preco = produto.precoSugerido.value_or(0.0);
-    entrada.preco = preco > 0 ? fixed(preco, 2) : QString();
+    entrada.preco = preco > 0 ? num::editableMoney(preco) : QString();
     return entrada;
 }
 

@@ -40,8 +40,8 @@ struct RecuperadoItemConfirmacao {
 
 namespace recuperado_item {
 
-// Trimmed, every "," read as ".", then a plain number; nothing for blank, letters, a thousands
-// separator ("1.234,5") or a value that is not finite.
+// A typed number (num::readTyped: "1.234,5" is 1234.5); nothing for blank, letters or any
+// other text that reads as no number.
 std::optional<double> parse(const QString& text);
 // A count: no decimals when whole, else three, with a decimal point ("3", "2.500").
 QString countText(double value);

@@ -1,11 +1,10 @@
 #include "presentation/features/sales/controller/cacambas_controller.h"
 
+#include "core/formatting/typed_number.h"
 #include "core/json/json_readers.h"
 #include "domain/entities/skips.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/utils/cacamba_marker_color_prefs.h"
-
-#include <QRegularExpression>
 
 namespace vk {
 
@@ -134,14 +133,13 @@ std::optional<double> CacambasController::taraDoTexto(const QString& text, bool*
     const QString t = text.trimmed();
     if (valida) *valida = true;
     if (t.isEmpty()) return std::nullopt;
-    // Digits with dots or one decimal comma, as the yard types weights ("1,5", "1.5", "1.250,5").
-    static const QRegularExpression shape(
-        QStringLiteral("^[0-9]+([.][0-9]+)*(,[0-9]+)?$|^[0-9]*[.,][0-9]+$"));
-    if (!shape.match(t).hasMatch()) {
+    // A tare is a weight as the yard types it; a negative one weighs nothing and is refused.
+    const std::optional<double> tara = num::readTyped(t);
+    if (!tara || *tara < 0) {
         if (valida) *valida = false;
         return std::nullopt;
     }
-    return json::parseDoubleText(t);
+    return tara;
 }
 
 std::optional<QString> CacambasController::erroDoFormulario(const CacambaForm& form, bool criacao) {

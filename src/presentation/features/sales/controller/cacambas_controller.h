@@ -36,7 +36,8 @@ class CacambasController : public StateController<CacambasState> {
 
     // The refusal of a form before anything is sent; nothing when it may go.
     static std::optional<QString> erroDoFormulario(const CacambaForm& form, bool criacao);
-    // The tare as typed: nothing for an empty text; a comma or a point as the decimal mark.
+    // The tare as typed (num::readTyped: "1.250,5" is 1250.5); nothing for an empty text, and
+    // nothing with valida false for a text that reads as no number or as a negative one.
     static std::optional<double> taraDoTexto(const QString& text, bool* valida = nullptr);
     // Why the status of that skip cannot change now; nothing when it can.
     static std::optional<QString> bloqueioDeStatus(const JsonObject& row);

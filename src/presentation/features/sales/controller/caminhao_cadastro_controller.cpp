@@ -1,6 +1,7 @@
 #include "presentation/features/sales/controller/caminhao_cadastro_controller.h"
 #include "core/async/owned_task.h"
 
+#include "core/formatting/typed_number.h"
 #include "core/json/json.h"
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -156,9 +157,8 @@ CaminhaoDados CaminhaoCadastroController::dadosParaEnvio() const {
     bool ok = false;
     const int ano = s.ano.trimmed().toInt(&ok, 10);
     if (ok) dados.ano = ano;
-    const double capacidade =
-        s.capacidadeKg.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (ok) dados.capacidadeKg = capacidade;
+    if (const std::optional<double> capacidade = num::readTyped(s.capacidadeKg))
+        dados.capacidadeKg = *capacidade;
     return dados;
 }
 

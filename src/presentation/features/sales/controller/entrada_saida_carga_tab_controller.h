@@ -198,7 +198,8 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
     static QString textoEmbalagemLinha(const ItemCargaRascunho& item);
     // A packaging item as the dialog lists it: "Bag (saldo 5)".
     static QString rotuloEmbalagem(const JsonObject& item);
-    // The quantity typed in a load field ("12,5" reads as 12.5); none when it does not parse.
+    // The quantity typed in a load field (num::readTyped: "12,5" is 12.5, "1.500" is 1500);
+    // none when it does not read.
     static std::optional<double> lerQuantidade(const QString& text);
 
     // --- Photos ---------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // the server, a line's packaging and the packaging dialog's checks, the lines' texts, and the
 // material field (the catalogue, its suggestions and their keys).
 #include "core/async/owned_task.h"
+#include "core/formatting/typed_number.h"
 #include "presentation/features/sales/controller/entrada_saida_carga_tab_controller.h"
 
 #include "core/json/json.h"
@@ -13,17 +14,11 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <cmath>
 
 namespace vk {
 
 std::optional<double> EntradaSaidaCargaTabController::lerQuantidade(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return num::readTyped(text);
 }
 
 QString EntradaSaidaCargaTabController::textoPesoLinha(const ItemCargaRascunho& item) {

@@ -1,12 +1,8 @@
 #include "presentation/features/sales/utils/sale_line_rules.h"
 
 #include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 #include "presentation/features/sales/utils/sales_number_entry.h"
-
-#include <QLocale>
-#include <QRegularExpression>
-
-#include <cmath>
 
 namespace vk {
 
@@ -53,15 +49,7 @@ QString descontoPesoLabel(ItemPesoDescontoTipo tipo) {
 }
 
 std::optional<double> lerValorDescontoPeso(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    // A plain decimal: optional sign, digits with one optional point, optional exponent.
-    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (!plain.match(t).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return num::readTyped(text);
 }
 
 WeightDiscountOutcome applyWeightDiscount(const WeightDiscountLine& line, double amount,

@@ -48,8 +48,8 @@ OperationFinalizeDialogShape operationFinalizeDialogShape(const QColor& color);
 
 // "Tara" or "Impureza".
 QString descontoPesoLabel(ItemPesoDescontoTipo tipo);
-// The amount dialog's reading: trimmed, every "," made ".", then a plain decimal number; none
-// for anything else (empty included). Dots are never thousands here, so "1.000" is 1.
+// The amount dialog's reading, as every field reads a number (num::readTyped: "1.000" is 1000,
+// "1,5" is 1.5); none for anything else (empty included).
 std::optional<double> lerValorDescontoPeso(const QString& text);
 
 // A line's quantity and its recorded discount, if any.

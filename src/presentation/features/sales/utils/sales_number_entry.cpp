@@ -1,9 +1,9 @@
 #include "presentation/features/sales/utils/sales_number_entry.h"
 
 #include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 #include "utils/sales_mobile_special_preferences.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -43,30 +43,7 @@ bool looksLikePtBrThousands(const QString& text) {
 }
 
 double parseToDouble(const QString& text) {
-    QString t = text.trimmed();
-    if (t.isEmpty()) return 0.0;
-    t.remove(QLatin1Char(' '));
-    const bool hasComma = t.contains(QLatin1Char(','));
-    const bool hasDot = t.contains(QLatin1Char('.'));
-    if (hasComma && hasDot) {
-        if (t.lastIndexOf(QLatin1Char(',')) > t.lastIndexOf(QLatin1Char('.'))) {
-            t.remove(QLatin1Char('.'));
-            t.replace(QLatin1Char(','), QLatin1Char('.'));
-        } else {
-            t.remove(QLatin1Char(','));
-        }
-    } else if (hasComma) {
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else if (hasDot && looksLikePtBrThousands(t)) {
-        t.remove(QLatin1Char('.'));
-    }
-    // Plain decimal notation only: "nan", "inf" and hexadecimal read as unreadable text.
-    static const QRegularExpression plain(
-        QStringLiteral("^[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?$"));
-    if (!plain.match(t).hasMatch()) return 0.0;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(t, &ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return num::readTyped(text).value_or(0.0);
 }
 
 QString filterNumberCharacters(const QString& text) {
@@ -121,15 +98,11 @@ NumberFieldInputFilter* currencyInputFormatters(QObject* parent) {
 }
 
 QString formatEditableQuantityDouble(double value) {
-    const int places = quantityDecimalPlaces();
-    if (!std::isfinite(value)) return sales_number_entry_detail::zeroQuantityText(places);
-    return QString::number(sales_number_entry_detail::roundToSixPlaces(value), 'f', places)
-        .replace(QLatin1Char('.'), QLatin1Char(','));
+    return num::editableQuantity(value, quantityDecimalPlaces());
 }
 
 QString formatEditableCurrencyDouble(double value) {
-    if (!std::isfinite(value)) return QStringLiteral("0.00");
-    return QString::number(sales_number_entry_detail::roundToSixPlaces(value), 'f', 2);
+    return num::editableMoney(value);
 }
 
 QString formatDisplayQuantityDouble(double value) {

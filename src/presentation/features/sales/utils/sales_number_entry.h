@@ -12,18 +12,17 @@ class QObject;
 
 namespace vk {
 
-// Numbers as the trading desk's forms type and show them. Quantity field text has a decimal
-// comma and no grouping, money field text a decimal point and 2 places, display text the pt_BR
-// grouping with a decimal comma. Quantities have 2 or 3 decimals: every function that depends
-// on it reads SalesMobileSpecialPreferences at each call, so a change applies to everything
-// built or formatted afterwards.
+// Numbers as the trading desk's forms type and show them. Quantity and money field texts have a
+// decimal comma and no grouping (num::editableQuantity, num::editableMoney), display text the
+// pt_BR grouping with a decimal comma; every one of them reads back through num::readTyped. Quantities have 2
+// or 3 decimals: every function that depends on it reads SalesMobileSpecialPreferences at each call, so a
+// change applies to everything built or formatted afterwards.
 
 // The quantity decimals in force: 3 when the setting says 3, else 2.
 int quantityDecimalPlaces();
 
-// Reads a typed number that may use a decimal comma, a decimal point or thousands dots.
-// Empty or unreadable text reads 0; never fails. A leading zero group is never thousands, so
-// "0.500" reads 0.5 while "1.500" reads 1500.
+// A typed number through num::readTyped ("1.500" is 1500, "0.500" is 0.5, "1.234,5" is 1234.5);
+// empty or unreadable text reads 0, so a field that must tell the two apart asks num::readTyped.
 double parseToDouble(const QString& text);
 // The whole text is 1 to 3 digits, the first not 0, followed by one or more "." and exactly 3
 // digits.
@@ -66,7 +65,7 @@ NumberFieldInputFilter* currencyInputFormatters(QObject* parent);
 
 // Field and display texts of a number; NaN and infinities give zero.
 QString formatEditableQuantityDouble(double value);  // "1234,50"
-QString formatEditableCurrencyDouble(double value);  // "1234.50"
+QString formatEditableCurrencyDouble(double value);  // "1234,50"
 QString formatDisplayQuantityDouble(double value);   // "1.234,50"
 QString formatEditableDouble(double value);          // same as the display text
 

@@ -2,6 +2,7 @@
 #include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
+#include "core/formatting/typed_number.h"
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
 #include "core/json/variant_kind.h"
@@ -123,7 +124,7 @@ QString NovaDespesaWizardController::badgesDaSubcategoria(const JsonObject& subt
 
 double NovaDespesaWizardController::lerValor(const QString& text) {
     // Typed as Brazilians type: "1.500" and "1.500,00" are 1500, "12,50" and "12.5" are 12.5.
-    return json::parseDoubleText(text.trimmed());
+    return num::readTyped(text).value_or(0.0);
 }
 
 QString NovaDespesaWizardController::textoDecimal(double value) {

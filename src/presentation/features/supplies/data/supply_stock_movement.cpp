@@ -1,5 +1,6 @@
 #include "presentation/features/supplies/data/supply_stock_movement.h"
 
+#include "core/formatting/typed_number.h"
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
 
@@ -53,7 +54,7 @@ std::optional<qint64> idInteiro(const JsonObject& record, const char* key) {
 }
 
 double quantidadeDigitada(const QString& text) {
-    return json::parseDoubleText(text.trimmed());
+    return num::readTyped(text).value_or(0.0);
 }
 
 namespace supply_stock_movement_detail {

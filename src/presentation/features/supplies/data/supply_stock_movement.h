@@ -89,7 +89,7 @@ QString usuarioLoginParaMovimento(const std::optional<QString>& login);
 // stock screens list, offer and send.
 std::optional<qint64> idInteiro(const JsonObject& record, const char* key);
 
-// A quantity as Brazilians type it ("2,5" is 2.5, "1.500" is 1500); 0 for blank or unreadable.
+// A typed quantity (num::readTyped: "2,5" is 2.5, "1.500" is 1500); 0 for blank or unreadable.
 double quantidadeDigitada(const QString& text);
 
 }  // namespace vk

@@ -40,7 +40,7 @@ class SalesNumberEntryTest : public QObject {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("value");
         QTest::newRow("pt-BR grouping and comma") << "1.234,56" << 1234.56;
-        QTest::newRow("English grouping and point") << "1,234.56" << 1234.56;
+        QTest::newRow("English grouping and point is refused") << "1,234.56" << 0.0;
         QTest::newRow("millions") << "2.345.678,90" << 2345678.9;
         QTest::newRow("decimal comma") << "12,5" << 12.5;
         QTest::newRow("lone comma is decimal") << "1,234" << 1.234;
@@ -54,7 +54,8 @@ class SalesNumberEntryTest : public QObject {
         QTest::newRow("no grouping, point") << "1234.567" << 1234.567;
         QTest::newRow("two thousands groups") << "23.456.789" << 23456789.0;
         QTest::newRow("several commas") << "1,234,567" << 0.0;
-        QTest::newRow("blanks around and inside") << "  1 234,5 " << 1234.5;
+        QTest::newRow("blanks around") << "  1234,5 " << 1234.5;
+        QTest::newRow("blanks inside are refused") << "1 234,5" << 0.0;
         QTest::newRow("lone leading comma") << ",5" << 0.5;
         QTest::newRow("lone leading point") << ".5" << 0.5;
         QTest::newRow("empty") << "" << 0.0;
@@ -161,40 +162,40 @@ class SalesNumberEntryTest : public QObject {
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const double inf = std::numeric_limits<double>::infinity();
         QTest::newRow("2: 2.5") << 2 << 2.5 << "2,50"
-                                << "2.50"
+                                << "2,50"
                                 << "2,50";
         QTest::newRow("3: 2.5") << 3 << 2.5 << "2,500"
-                                << "2.50"
+                                << "2,50"
                                 << "2,500";
         QTest::newRow("2: 1234.5") << 2 << 1234.5 << "1234,50"
-                                   << "1234.50"
+                                   << "1234,50"
                                    << "1.234,50";
         QTest::newRow("3: 1234.5") << 3 << 1234.5 << "1234,500"
-                                   << "1234.50"
+                                   << "1234,50"
                                    << "1.234,500";
         QTest::newRow("2: millions") << 2 << 2345678.912 << "2345678,91"
-                                     << "2345678.91"
+                                     << "2345678,91"
                                      << "2.345.678,91";
         QTest::newRow("3: millions") << 3 << 2345678.912 << "2345678,912"
-                                     << "2345678.91"
+                                     << "2345678,91"
                                      << "2.345.678,912";
         QTest::newRow("2: minus three") << 2 << -3.0 << "-3,00"
-                                        << "-3.00"
+                                        << "-3,00"
                                         << "-3,00";
         QTest::newRow("2: sum of tenths") << 2 << 0.1 + 0.2 << "0,30"
-                                          << "0.30"
+                                          << "0,30"
                                           << "0,30";
         QTest::newRow("2: NaN") << 2 << nan << "0,00"
-                                << "0.00"
+                                << "0,00"
                                 << "0,00";
         QTest::newRow("3: NaN") << 3 << nan << "0,000"
-                                << "0.00"
+                                << "0,00"
                                 << "0,000";
         QTest::newRow("3: infinity") << 3 << inf << "0,000"
-                                     << "0.00"
+                                     << "0,00"
                                      << "0,000";
         QTest::newRow("2: minus infinity") << 2 << -inf << "0,00"
-                                           << "0.00"
+                                           << "0,00"
                                            << "0,00";
     }
     void formatsNumbers() {
