@@ -562,16 +562,18 @@ class OrdersScreenTest : public QObject {
         host->resize(1366, 768);
         host->show();
         auto* sheet = new OrderAttachmentsSheet(*m_fx->dataSource, QStringLiteral("56"), true, true, host);
+        // The read starts on the next turn of the loop; a reopened sheet already shows the known
+        // list, so only the end of the read tells that the answer was taken.
+        QSignalSpy finished(sheet, &OrderAttachmentsSheet::loadFinished);
         sheet->show();
         const auto asked = [this] {
             return int(m_fx->server.requestsTo("GET", "/api/orders/56/attachments").size());
         };
         QVERIFY(test::waitFor([&] { return asked() == 1; }));
         if (status == test::kTimeOut) m_clock->advance(45001);
-        QVERIFY(test::waitFor([&] {
-            return sheet->loadGeneration() == 1 && !sheet->isLoading() &&
-                   (status == 200 ? sheet->attachments().size() == 1 : !sheet->errorText().isEmpty());
-        }));
+        QVERIFY(test::waitFor([&] { return finished.count() == 1; }));
+        QVERIFY(sheet->loadGeneration() == 1 && !sheet->isLoading());
+        QVERIFY(status == 200 ? sheet->attachments().size() == 1 : !sheet->errorText().isEmpty());
         const std::optional<QList<QVariantMap>> kept =
             order_attachments::AttachmentsCache::get(QStringLiteral("56"));
         if (status == 200) {
