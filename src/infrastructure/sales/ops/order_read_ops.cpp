@@ -2,6 +2,9 @@
 
 #include "infrastructure/sales/sales_support.h"
 
+#include <functional>
+#include <optional>
+
 namespace vk {
 
 namespace order_read_detail {
@@ -269,6 +272,28 @@ QCoro::Task<ReadResult<std::optional<JsonObject>>> paymentObject(http::HttpClien
     co_return failure;
 }
 
+// The first spelling of the order number whose payment answers what `pick` looks for. A
+// spelling that could not be asked may be the one the server knows, so a failure there is the
+// answer when no other spelling gives one, never "none".
+template <typename T>
+QCoro::Task<ReadResult<std::optional<T>>> firstPaymentAnswer(
+    http::HttpClient& client, QStringList candidates, QString what,
+    std::function<std::optional<T>(const Json&)> pick) {
+    std::optional<ReadFailure> unasked;
+    for (const QString& s : candidates) {
+        const ReadResult<std::optional<JsonObject>> read = co_await paymentObject(client, s, what);
+        if (!read) {
+            if (!unasked) unasked = read.failure();
+            continue;
+        }
+        if (!read.value()) continue;
+        if (std::optional<T> found = pick(read.value()->json()))
+            co_return std::optional<T>(std::move(*found));
+    }
+    if (unasked) co_return *unasked;
+    co_return std::optional<T>();
+}
+
 }  // namespace order_read_detail
 
 QStringList SalesOrderReadOps::orderNumberCandidates(const QString& orderNumber) {
@@ -394,42 +419,24 @@ QCoro::Task<ReadResult<std::optional<qint64>>> SalesOrderReadOps::fetchNextOrder
 }
 
 QCoro::Task<ReadResult<std::optional<QString>>> SalesOrderReadOps::fetchOrderPayment(QString orderNumber) {
-    const QString what = order_read_detail::paymentWhat(orderNumber);
-    std::optional<ReadFailure> unasked;
-    for (const QString& s : orderNumberCandidates(orderNumber)) {
-        const ReadResult<std::optional<JsonObject>> read =
-            co_await order_read_detail::paymentObject(client(), s, what);
-        if (!read) {
-            if (!unasked) unasked = read.failure();
-            continue;
-        }
-        if (!read.value()) continue;
-        const QString code = order_read_detail::stringOf(
-            read.value()->json(), {"codigo_autenticacao", "authCode", "auth_code", "authenticationCode",
-                                   "authentication_code", "codigo"});
-        if (!code.isEmpty()) co_return std::optional<QString>(code);
-    }
-    if (unasked) co_return *unasked;
-    co_return std::optional<QString>();
+    co_return co_await order_read_detail::firstPaymentAnswer<QString>(
+        client(), orderNumberCandidates(orderNumber), order_read_detail::paymentWhat(orderNumber),
+        [](const Json& payment) -> std::optional<QString> {
+            const QString code =
+                order_read_detail::stringOf(payment, {"codigo_autenticacao", "authCode", "auth_code",
+                                                      "authenticationCode", "authentication_code", "codigo"});
+            if (code.isEmpty()) return std::nullopt;
+            return code;
+        });
 }
 
 QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesOrderReadOps::fetchOrderFinancialStatus(
     QString orderNumber) {
-    const QString what = order_read_detail::paymentWhat(orderNumber);
-    std::optional<ReadFailure> unasked;
-    for (const QString& s : orderNumberCandidates(orderNumber)) {
-        const ReadResult<std::optional<JsonObject>> read =
-            co_await order_read_detail::paymentObject(client(), s, what);
-        if (!read) {
-            if (!unasked) unasked = read.failure();
-            continue;
-        }
-        if (read.value())
-            co_return std::optional<JsonObject>(
-                JsonObject(order_read_detail::financialStatusFrom(read.value()->json())));
-    }
-    if (unasked) co_return *unasked;
-    co_return std::optional<JsonObject>();
+    co_return co_await order_read_detail::firstPaymentAnswer<JsonObject>(
+        client(), orderNumberCandidates(orderNumber), order_read_detail::paymentWhat(orderNumber),
+        [](const Json& payment) -> std::optional<JsonObject> {
+            return JsonObject(order_read_detail::financialStatusFrom(payment));
+        });
 }
 
 QCoro::Task<ReadResult<QMap<QString, JsonObject>>> SalesOrderReadOps::fetchOrderFinancialStatusesBatch(
