@@ -16,6 +16,19 @@ qint64 nowMs() {
     return Clock::instance().monotonicMs();
 }
 
+// When a key was pressed: the event's own time, given by the keyboard's driver, else (an event the
+// program made, whose time is 0) the moment it is handled.
+struct KeyTime {
+    qint64 ms = 0;
+    bool fromEvent = false;
+};
+
+KeyTime keyTimeOf(const QKeyEvent& event) {
+    const quint64 stamp = event.timestamp();
+    if (stamp != 0) return KeyTime{static_cast<qint64>(stamp), true};
+    return KeyTime{nowMs(), false};
+}
+
 // The text field holding the keyboard focus: the focused object itself or the nearest line
 // edit around it. The guard lives below the widget layer, so it knows the field by its class
 // name and its "text" property.
@@ -84,12 +97,14 @@ void ScannerEnterGuard::ensureAttached() {
     if (m_attached) app->removeEventFilter(this);
     app->installEventFilter(this);
     m_attached = true;
+    EnterSubmitGate::setInstance(this);
 }
 
 void ScannerEnterGuard::detach() {
     if (!m_attached) return;
     if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
     m_attached = false;
+    if (EnterSubmitGate::instance() == this) EnterSubmitGate::setInstance(nullptr);
     reset();
 }
 
@@ -137,14 +152,15 @@ bool ScannerEnterGuard::deveIgnorarSubmitEnter() const {
     return m_ignoreSubmitUntilMs && scanner_enter_guard_detail::nowMs() < *m_ignoreSubmitUntilMs;
 }
 
+bool ScannerEnterGuard::refuseEnterSubmit() {
+    if (!deveIgnorarSubmitEnter()) return false;
+    qInfo().noquote() << QStringLiteral("[ScannerEnterGuard] Enter de leitor ignorado (não grava/submete)");
+    limparCampoFocadoSePoluido();
+    return true;
+}
+
 void ScannerEnterGuard::runIfHumanEnter(const std::function<void()>& action) {
-    ScannerEnterGuard& guard = instance();
-    if (guard.deveIgnorarSubmitEnter()) {
-        qInfo().noquote() << QStringLiteral(
-            "[ScannerEnterGuard] Enter de leitor ignorado (não grava/submete)");
-        guard.limparCampoFocadoSePoluido();
-        return;
-    }
+    if (instance().refuseEnterSubmit()) return;
     if (action) action();
 }
 
@@ -170,11 +186,16 @@ void ScannerEnterGuard::onKeyEvent(const QKeyEvent& event) {
     const QString character = scanner_enter_guard_detail::printableCharacter(event);
     if (character.isEmpty()) return;
 
-    const qint64 now = scanner_enter_guard_detail::nowMs();
-    if (m_lastKeyMs && now - *m_lastKeyMs > kMaxKeyGapMs) reset();  // a pause ends the burst
+    const scanner_enter_guard_detail::KeyTime time = scanner_enter_guard_detail::keyTimeOf(event);
+    const qint64 now = time.ms;
+    // A pause ends the burst; so does a change of clock, or a time before the last key's.
+    if (m_lastKeyMs &&
+        (time.fromEvent != m_timesFromEvents || now < *m_lastKeyMs || now - *m_lastKeyMs > kMaxKeyGapMs))
+        reset();
     if (m_buffer.isEmpty()) {
         m_fieldSnapshot = scanner_enter_guard_detail::focusedFieldText();
         m_firstKeyMs = now;
+        m_timesFromEvents = time.fromEvent;
     }
     m_lastKeyMs = now;
     m_buffer += character;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/input/enter_submit_gate.h"
 #include "utils/key_event_once.h"
 
 #include <QObject>
@@ -22,9 +23,13 @@ namespace vk {
 // A password field (any echo mode but Normal) is never watched nor rewritten: keys typed there
 // end the current burst, and a password manager's fast typing is taken as typed.
 //
-// Fields that submit on Enter run their action through runIfHumanEnter. Times come from the
-// process clock, in whole milliseconds.
-class ScannerEnterGuard : public QObject {
+// Fields that submit on Enter run their action through runIfHumanEnter; while attached the guard
+// is also the gate the shared dialog asks before an Enter accepts it. The gaps between keys are
+// timed by the key events' own time (when the keyboard produced them), so keys that waited in the
+// queue while a dialog opened or a search ran are still a person's typing; an event without a
+// time of its own (made by the program) is timed when it is handled, in whole milliseconds. The
+// ignore window runs on the process clock.
+class ScannerEnterGuard : public QObject, public EnterSubmitGate {
     Q_OBJECT
   public:
     static constexpr qint64 kMaxKeyGapMs = 80;
@@ -53,6 +58,8 @@ class ScannerEnterGuard : public QObject {
 
     // Runs the action unless a scanner's Enter just happened; then the field is repaired instead.
     static void runIfHumanEnter(const std::function<void()>& action);
+    // The gate's answer: runIfHumanEnter's decision, with its log line and repair.
+    bool refuseEnterSubmit() override;
 
     // Whether a fast burst's text looks like what a scanner reads: no blanks, and a digit, only
     // capitals, a link, or a payment payload mark. A typed name (small letters, accents,
@@ -76,6 +83,9 @@ class ScannerEnterGuard : public QObject {
     QString m_buffer;
     std::optional<qint64> m_firstKeyMs;
     std::optional<qint64> m_lastKeyMs;
+    // Whether the burst's times are the events' own (true) or the handling's (false): the two
+    // clocks are never compared.
+    bool m_timesFromEvents = false;
     bool m_burst = false;
     std::optional<QString> m_fieldSnapshot;
     std::optional<qint64> m_ignoreSubmitUntilMs;

@@ -1,5 +1,6 @@
 #include "core/ui/varken_dialog.h"
 
+#include "core/input/enter_submit_gate.h"
 #include "core/theme/contrast.h"
 #include "core/ui/dialog_keys.h"
 #include "core/ui/quiet_text.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -52,6 +54,35 @@ class WrappedHeightFitter : public QObject {
     }
 
     QDialog* m_dialog;
+};
+
+bool isPlainEnter(const QKeyEvent& event) {
+    const int key = event.key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    return event.modifiers() == Qt::NoModifier ||
+           (event.modifiers() == Qt::KeypadModifier && key == Qt::Key_Enter);
+}
+
+bool enterRefused() {
+    EnterSubmitGate* gate = EnterSubmitGate::instance();
+    return gate && gate->refuseEnterSubmit();
+}
+
+// A field of the dialog that confirms it on Enter (its returnPressed) hears the key before the
+// dialog does: a scanner's Enter is taken from it here, so it confirms nothing.
+class FieldEnterGate : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && isPlainEnter(*static_cast<QKeyEvent*>(event)) &&
+            enterRefused()) {
+            event->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 }  // namespace varken_dialog_detail
@@ -437,6 +468,8 @@ void VarkenDialog::keyPressEvent(QKeyEvent* event) {
                        (event->modifiers() == Qt::KeypadModifier && key == Qt::Key_Enter);
     if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
         event->accept();
+        // A scanner's Enter accepts nothing, as it submits no field.
+        if (varken_dialog_detail::enterRefused()) return;
         QWidget* focused = focusWidget();
         if (auto* button = qobject_cast<QAbstractButton*>(focused); button && isAncestorOf(button)) {
             if (button->isEnabled()) button->click();
@@ -465,6 +498,8 @@ void VarkenDialog::keyPressEvent(QKeyEvent* event) {
 
 void VarkenDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!m_fieldEnterGate) m_fieldEnterGate = new varken_dialog_detail::FieldEnterGate(this);
+    for (QLineEdit* field : findChildren<QLineEdit*>()) field->installEventFilter(m_fieldEnterGate);
     // The focus starts on the default action, else the first action that destroys nothing,
     // unless the screen already put it somewhere (a field of its own).
     if (focusWidget()) return;

@@ -125,6 +125,8 @@ class VarkenDialog : public QDialog {
     QLabel* m_title = nullptr;
     QLabel* m_message = nullptr;
     QLabel* m_chip = nullptr;
+    // Keeps a scanner's Enter in a field from confirming the dialog (see showEvent).
+    QObject* m_fieldEnterGate = nullptr;
 };
 
 // Width used for layout decisions: the window the dialog is shown over, else the screen.

@@ -17,12 +17,15 @@
 #include "ui/core/ui/dialog_test_helpers.h"
 #include "ui/features/visible_widget_lookups.h"
 #include "utils/coupon_preferences.h"
+#include "utils/scanner_enter_guard.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSize>
 #include "core/formatting/br_format.h"
@@ -162,6 +165,26 @@ class CaixaScreenTest : public QObject {
     }
     void shot(const QString& name) { test::grabToPng(m_screen->window(), QStringLiteral("caixa_") + name); }
 
+    // Posts the keys of `typed` and an Enter to the field at once, as keys that waited in the
+    // queue while the program was busy, each with the keyboard's own time `gapMs` after the last.
+    static void postBurst(QLineEdit* field, const QString& typed, quint64 gapMs) {
+        quint64 at = 5'000'000;
+        const auto post = [&](int key, const QString& text) {
+            auto* event = new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text);
+            event->setTimestamp(at);
+            QCoreApplication::postEvent(field, event);
+            at += gapMs;
+        };
+        for (const QChar c : typed) {
+            const int key = c.isDigit()             ? Qt::Key_0 + c.digitValue()
+                            : c == QLatin1Char('.') ? int(Qt::Key_Period)
+                            : c == QLatin1Char(',') ? int(Qt::Key_Comma)
+                                                    : int(Qt::Key_unknown);
+            post(key, QString(c));
+        }
+        post(Qt::Key_Return, QStringLiteral("\r"));
+    }
+
   private Q_SLOTS:
     void initTestCase() { m_look.emplace(); }
     void cleanupTestCase() { m_look.reset(); }
@@ -174,6 +197,56 @@ class CaixaScreenTest : public QObject {
         m_desk = test_caixa_screen_detail::FakeCashDesk{};
         m_desk.install(m_auth->fx.server);
     }
+    // "Abrir Caixa" over keys that waited in the queue: typed 130 ms apart (a person) they open
+    // the desk with what was typed; 10 ms apart (a scanner's burst) the guard puts the field
+    // back and its Enter confirms nothing, so no session is opened with R$ 0,00.
+    void theOpeningTellsTypingFromAScannerByTheKeysOwnTimes_data() {
+        QTest::addColumn<quint64>("gapMs");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("typed 130 ms apart") << quint64(130) << true;
+        QTest::newRow("a burst 10 ms apart") << quint64(10) << false;
+    }
+    void theOpeningTellsTypingFromAScannerByTheKeysOwnTimes() {
+        QFETCH(quint64, gapMs);
+        QFETCH(bool, opened);
+        login();
+        showScreen();
+        ScannerEnterGuard::instance().resetForTests();
+        ScannerEnterGuard::instance().ensureAttached();
+        struct Detach {
+            ~Detach() { ScannerEnterGuard::instance().resetForTests(); }
+        } detach;
+        test::click(test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa")));
+        VarkenDialog* dialog = waitDialog();
+        QVERIFY(dialog);
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("caixaSaldoInicialField"));
+        QVERIFY(field && field->hasFocus());
+        QPointer<VarkenDialog> open(dialog);
+        postBurst(field, QStringLiteral("1.500,00"), gapMs);
+        QCoreApplication::sendPostedEvents(field);
+        if (opened) {
+            QVERIFY(test::waitFor([&] { return !lastBody("/api/caixa/session/open").isEmpty(); }));
+            QCOMPARE(lastBody("/api/caixa/session/open"),
+                     QByteArray(R"({"usuario_id":8,"usuario":"joao","saldo_inicial":1500.0})"));
+            return;
+        }
+        // The burst's Enter was refused: the dialog stays with the field as it was, nothing sent.
+        QVERIFY(open && open->isVisible());
+        QCOMPARE(field->text(), QString());
+        QVERIFY(m_auth->fx.server.requestsTo("POST", "/api/caixa/session/open").isEmpty());
+        // A person's Enter afterwards, on what they then type, still opens it.
+        m_clock->advance(ScannerEnterGuard::kIgnoreWindowMs + 1);
+        for (const QChar c : QStringLiteral("20,00")) {
+            m_clock->advance(150);
+            QTest::keyClick(field, c.toLatin1());
+        }
+        m_clock->advance(150);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(test::waitFor([&] { return !lastBody("/api/caixa/session/open").isEmpty(); }));
+        QCOMPARE(lastBody("/api/caixa/session/open"),
+                 QByteArray(R"({"usuario_id":8,"usuario":"joao","saldo_inicial":20.0})"));
+    }
+
     void cleanup() {
         setDatePickerAnswerForTests({});
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -3,6 +3,7 @@
 #include "utils/scanner_enter_guard.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -164,6 +165,54 @@ class ScannerEnterGuardTest : public QObject {
             QCOMPARE(g_lines[1],
                      QStringLiteral("[ScannerEnterGuard] Enter de leitor ignorado (não grava/submete)"));
         }
+    }
+
+    // Keys that waited in the queue (a dialog opening, a search running) arrive together: the
+    // guard times them by their own time, so a person's keys 130 ms apart stay typing however
+    // late they are handled, and a scanner's 10 ms apart are still a burst.
+    void timesTheKeysByTheirOwnTime_data() {
+        QTest::addColumn<qint64>("gapMs");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("submitted");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("an amount typed 130 ms apart") << qint64(130) << "1.500,00" << true << "1.500,00";
+        QTest::newRow("a quantity typed 130 ms apart") << qint64(130) << "212,4" << true << "212,4";
+        QTest::newRow("a code 10 ms apart") << qint64(10) << "40001234" << false << "";
+        QTest::newRow("just over the limit, 81 ms apart") << qint64(81) << "123456" << true << "123456";
+    }
+    void timesTheKeysByTheirOwnTime() {
+        QFETCH(qint64, gapMs);
+        QFETCH(QString, typed);
+        QFETCH(bool, submitted);
+        QFETCH(QString, after);
+        quint64 at = 90'000'000;
+        const auto post = [&](int key, const QString& text) {
+            auto* event = new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text);
+            event->setTimestamp(at);
+            QCoreApplication::postEvent(m_field, event);
+            at += quint64(gapMs);
+        };
+        for (const QChar c : typed)
+            post(c.isDigit()             ? Qt::Key_0 + c.digitValue()
+                 : c == QLatin1Char('.') ? int(Qt::Key_Period)
+                                         : int(Qt::Key_Comma),
+                 QString(c));
+        post(Qt::Key_Return, QStringLiteral("\r"));
+        // All of them handled at one moment of the process clock.
+        QCoreApplication::sendPostedEvents(m_field);
+        QCOMPARE(m_submits, submitted ? 1 : 0);
+        QCOMPARE(m_field->text(), after);
+        QCOMPARE(ScannerEnterGuard::instance().deveIgnorarSubmitEnter(), !submitted);
+    }
+
+    // The guard is the gate a dialog asks before its Enter accepts, while it watches the keys.
+    void isTheEnterGateWhileAttached() {
+        QCOMPARE(EnterSubmitGate::instance(), static_cast<EnterSubmitGate*>(&ScannerEnterGuard::instance()));
+        QVERIFY(!EnterSubmitGate::instance()->refuseEnterSubmit());
+        play(m_field, chars("123456", 10) << key(Qt::Key_Return));
+        QVERIFY(EnterSubmitGate::instance()->refuseEnterSubmit());
+        ScannerEnterGuard::instance().detach();
+        QCOMPARE(EnterSubmitGate::instance(), nullptr);
     }
 
     void logsTheBurstLength() {
