@@ -247,6 +247,12 @@ class FinanceFiscalReportTest : public QObject {
                                                    {"preco", 3},
                                                    {"total_linha", 0}}
                                     << "Latão" << 2.0 << 3.0 << 6.0;
+        QTest::newRow("unitPrice first")
+            << QVariantMap{{"material", "Cobre"}, {"quantity", 2}, {"unitPrice", 7.5}, {"valor", 99}}
+            << "Cobre" << 2.0 << 7.5 << 15.0;
+        QTest::newRow("unitPrice as text")
+            << QVariantMap{{"material", "Alumínio"}, {"quantity", 4}, {"unitPrice", "2.25"}} << "Alumínio"
+            << 4.0 << 2.25 << 9.0;
         QTest::newRow("comma quantity, no name")
             << QVariantMap{{"material", "  "}, {"quantity", "1,5"}, {"valor", 3}} << "Material" << 0.0 << 3.0
             << 0.0;
@@ -345,6 +351,14 @@ class FinanceFiscalReportTest : public QObject {
         QCOMPARE(merged.value("clientName").toString(), QStringLiteral("Ana"));
         QVERIFY(merged.contains("nome_pix"));
         QVERIFY(!merged.contains("items"));
+        // A null in the header is what the server did not send: the list row's value stays.
+        const QVariantMap listedWithPayee{{"orderNumber", "1"}, {"pagamento_id", 4}};
+        const auto nullPayee =
+            JsonObject::fromVariantMap({{"header", QVariantMap{{"pagamento_id", QVariant::fromValue(nullptr)},
+                                                               {"pagamentoId", QVariant()}}}});
+        const QVariantMap kept = A::mesclarPedidoComFetchOrder(listedWithPayee, nullPayee);
+        QCOMPARE(kept.value("pagamento_id").toInt(), 4);
+        QCOMPARE(A::pagamentoIdPedido(kept), 4);
         const auto bare = JsonObject::fromVariantMap({{"total", 13}, {"header", "x"}});
         const QVariantMap over = A::mesclarPedidoComFetchOrder(listed, bare);
         QCOMPARE(over.value("total").toInt(), 13);
@@ -559,6 +573,54 @@ class FinanceFiscalReportTest : public QObject {
         }
         QCOMPARE(names, (QStringList{"Fornecedor A", "Fornecedor B", "Fornecedor C"}));
         QCOMPARE(totals, (QList<double>{100.0, 50.5, 12.0}));
+    }
+
+    // Purchases as the order's own endpoints give them: items priced under "unitPrice", and a
+    // full order that leaves the payee id to the list row (its header holds null there). Every
+    // line is priced and the supplier's two purchases are one payee.
+    void purchasesPricedByUnitPriceAndOnePayee() {
+        namespace d = finance_fiscal_report_test_detail;
+        d::Server s;
+        const QJsonArray rows{d::order("301", 8, 30), d::order("302", 8, 45), d::order("303", 0, 12)};
+        s.fx.server.onJson("GET", "/api/orders", 200, d::json(QJsonObject{{"data", rows}}));
+        s.fx.server.onJson("POST", "/api/orders/items-batch", 404, "{}");
+        s.fx.server.on("GET", "/api/orders/*", [&](const test::RecordedRequest& r) {
+            const QString number = r.path.split('/').value(3);
+            if (r.path.endsWith("/details"))
+                return test::FakeResponse::json(
+                    200, d::json(QJsonArray{QJsonObject{{"material", "Cobre"},
+                                                        {"quantity", number == "302" ? 3 : 2},
+                                                        {"unitPrice", number == "303" ? 6 : 15}}}));
+            if (r.path.endsWith("/payment")) return test::FakeResponse::json(404, "{}");
+            QJsonObject header;
+            for (const QJsonValue& row : rows)
+                if (row.toObject().value("orderNumber").toString() == number) header = row.toObject();
+            header.remove("pagamento_id");
+            return test::FakeResponse::json(200, d::json(header));
+        });
+        s.fx.server.on("GET", "/api/usuarios-pagamento/*", [](const test::RecordedRequest&) {
+            return test::FakeResponse::json(
+                200, R"({"data": {"id": 8, "nome_completo": "Carlos Prado", "cpf_cnpj": "52998224725"}})");
+        });
+        FinanceDashboardController controller(*s.fx.dataSource);
+        controller.definirPeriodoHoje();
+        test::await(controller.garantirComprasHojeCarregadas());
+        const QList<FinanceFiscalFornecedorGrupo> grupos =
+            test::await(controller.montarGruposRelatorioFiscal());
+        QStringList names;
+        for (const auto& g : grupos) names << g.nome;
+        QCOMPARE(names, (QStringList{"Carlos Prado", "Fornecedor 303"}));
+        const FinanceFiscalPedidoLinha& carlos = grupos[0].linhas.first();
+        QCOMPARE(carlos.pagamentoId, 8);
+        QCOMPARE(carlos.rotuloPedidos(), QStringLiteral("#301, #302"));
+        QCOMPARE(carlos.itens.size(), 1);
+        QCOMPARE(carlos.itens[0].quantidade, 5.0);
+        QCOMPARE(carlos.itens[0].valorUnitario, 15.0);
+        QCOMPARE(carlos.itens[0].total, 75.0);
+        const FinanceFiscalPedidoLinha& other = grupos[1].linhas.first();
+        QCOMPARE(other.itens.size(), 1);
+        QCOMPARE(other.itens[0].valorUnitario, 6.0);
+        QCOMPARE(other.itens[0].total, 12.0);
     }
 
     // Orders whose items could not be read are named, never printed as orders without items.

@@ -178,7 +178,12 @@ QVariantMap FinanceFiscalReportAssembly::mesclarPedidoComFetchOrder(
     const QVariantMap answer = resposta->toVariantMap();
     const QVariant header = answer.value(QStringLiteral("header"));
     const QVariantMap over = header.typeId() == QMetaType::QVariantMap ? header.toMap() : answer;
-    for (auto it = over.constBegin(); it != over.constEnd(); ++it) merged.insert(it.key(), it.value());
+    // The full header writes null for what the server did not send (a payee id the order itself
+    // leaves to its payment): that says nothing and keeps what the list row gave, or the orders of
+    // one payee would fall into groups of their own.
+    for (auto it = over.constBegin(); it != over.constEnd(); ++it)
+        if (finance_fiscal_report_detail::present(it.value()) || !merged.contains(it.key()))
+            merged.insert(it.key(), it.value());
     return merged;
 }
 
@@ -269,7 +274,9 @@ QList<FinanceFiscalItemLinha> FinanceFiscalReportAssembly::itensRelatorioFiscal(
         line.material = d::texto(item, {"material", "nome_material", "descricao"});
         if (line.material.isEmpty()) line.material = QStringLiteral("Material");
         line.quantidade = numero(valor(item, {"quantity", "quantidade"}));
-        line.valorUnitario = numero(valor(item, {"valor", "price", "preco"}));
+        // Purchase items travel with "unitPrice" (as the order sends and reads them); the other
+        // spellings stay for servers that answer with them.
+        line.valorUnitario = numero(valor(item, {"unitPrice", "valor", "price", "preco"}));
         const QVariant total = valor(item, {"total", "total_linha"});
         line.total = total.isValid() ? numero(total) : 0.0;
         if (!total.isValid() || !(line.total > 0)) line.total = line.quantidade * line.valorUnitario;
