@@ -9,6 +9,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace vk;
@@ -96,6 +97,58 @@ class PagamentoSugestaoTest : public QObject {
         }
         QVERIFY(!run->result->sugestao);
         QCOMPARE(run->result->falha, std::optional<QString>(message));
+    }
+
+    // Asked before its period ends, the suggestion counts the days up to today only: the 30th and
+    // the 31st are neither absences nor missing hours on the 29th, and the dialog says so.
+    void aSuggestionMidPeriodCountsNoDayAhead_data() {
+        QTest::addColumn<QDate>("hoje");
+        QTest::addColumn<int>("faltas");
+        QTest::addColumn<QString>("periodo");
+        QTest::newRow("on the 29th") << QDate(2026, 12, 29) << 0
+                                     << QStringLiteral("Periodo: 01/12/2026 - 31/12/2026 (até 29/12)");
+        QTest::newRow("on the last day")
+            << QDate(2026, 12, 31) << 2 << QStringLiteral("Periodo: 01/12/2026 - 31/12/2026");
+    }
+    void aSuggestionMidPeriodCountsNoDayAhead() {
+        QFETCH(QDate, hoje);
+        QFETCH(int, faltas);
+        QFETCH(QString, periodo);
+        test::FakeClock clock(QDateTime(hoje, QTime(10, 0)));
+        test::DataSourceFixture fx;
+        fx.signIn();
+        pagamento_sugestao_test::serveEverything(fx.server);
+        // Every day from the 1st to the 29th worked from 08:00 to 17:00.
+        QStringList punches;
+        for (int day = 1; day <= 29; ++day)
+            for (const char* at : {"08:00:00", "17:00:00"})
+                punches << QStringLiteral(R"({"data_hora":"2026-12-%1 %2"})")
+                               .arg(day, 2, 10, QLatin1Char('0'))
+                               .arg(QLatin1String(at));
+        fx.server.onJson(
+            "GET", "/api/ponto/registros", 200,
+            (QStringLiteral(R"({"items":[)") + punches.join(',') + QStringLiteral("]}")).toUtf8());
+
+        SugestaoEntrada entrada;
+        entrada.codigo = 12;
+        entrada.salario = 3100.0;
+        entrada.periodicidade = QStringLiteral("mensal");
+        entrada.agora = clock.now();
+        auto run = test::startTask(pagamento_sugestao_test::sugerir(*fx.dataSource, entrada));
+        QTRY_VERIFY(run->done);
+        QVERIFY2(run->result->sugestao, qPrintable(run->result->falha.value_or(QString())));
+        const SugestaoPonto& s = *run->result->sugestao;
+        QCOMPARE(s.periodo.inicio.date(), QDate(2026, 12, 1));
+        QCOMPARE(s.periodo.fim.date(), QDate(2026, 12, 31));
+        QCOMPARE(s.apuracao.quantidadeFaltas, faltas);
+        for (const PontoApuracaoDia& dia : s.apuracao.dias) QVERIFY(dia.data <= hoje);
+        const QList<LinhaSugestao> linhas = linhasSugestao(s);
+        QCOMPARE(linhas.first().texto, periodo);
+        QVERIFY(std::any_of(linhas.begin(), linhas.end(), [&](const LinhaSugestao& l) {
+            return l.texto == QStringLiteral("Faltas integrais: ") + QString::number(faltas);
+        }));
+        // Nothing is taken off the pay for days not yet worked.
+        if (faltas == 0) QCOMPARE(s.resultado.valorDescontos, 0.0);
     }
 };
 

@@ -54,11 +54,27 @@ QCoro::Task<SugestaoPonto> calcularSugestaoPeloPonto(SalesLocalDataSource& dataS
         if (const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(r.variant("data_hora")))
             batidas << *quando;
     }
-    s.apuracao = PontoApuracaoService::apurar(batidas, dias.inicio, dias.fim, escala, jornada,
+    // A period still running is counted up to today: the days ahead are not absences yet.
+    QDate fimApurado = dias.fim;
+    const QDate hoje = entrada.agora.date();
+    if (hoje.isValid() && hoje >= dias.inicio && hoje < dias.fim) {
+        fimApurado = hoje;
+        s.apuradoAte = hoje;
+    }
+    s.apuracao = PontoApuracaoService::apurar(batidas, dias.inicio, fimApurado, escala, jornada,
                                               entrada.periodicidade, entrada.tipoRemuneracao);
+    // The pay engine prices an hour of a monthly salary over the whole period's expected hours;
+    // the days still ahead join the count for that alone, with nothing missed or worked on them.
+    PontoApuracaoPeriodo paraPagamento = s.apuracao;
+    if (s.apuradoAte) {
+        const PontoApuracaoPeriodo inteiro = PontoApuracaoService::apurar(
+            {}, dias.inicio, dias.fim, escala, jornada, entrada.periodicidade, entrada.tipoRemuneracao);
+        for (const PontoApuracaoDia& dia : inteiro.dias)
+            if (dia.data > fimApurado) paraPagamento.dias.append(dia);
+    }
     const double adiantamentos =
         employee_payments::sumAdiantamentosNoPeriodo(entrada.pagamentos, dias.inicio, dias.fim);
-    s.resultado = PontoPagamentoMotor::calcular(s.apuracao, escala, entrada.periodicidade,
+    s.resultado = PontoPagamentoMotor::calcular(paraPagamento, escala, entrada.periodicidade,
                                                 entrada.tipoRemuneracao, adiantamentos, entrada.salario);
     co_return s;
 }
@@ -68,7 +84,12 @@ QList<LinhaSugestao> linhasSugestao(const SugestaoPonto& sugestao) {
     const PontoApuracaoPeriodo& a = sugestao.apuracao;
     const PontoPagamentoResultado& r = sugestao.resultado;
     QList<LinhaSugestao> l;
-    l.append({QStringLiteral("Periodo: ") + sugestao.periodo.rotuloCurto(QStringLiteral("dd/MM/yyyy"))});
+    QString periodo =
+        QStringLiteral("Periodo: ") + sugestao.periodo.rotuloCurto(QStringLiteral("dd/MM/yyyy"));
+    if (sugestao.apuradoAte)
+        periodo += QStringLiteral(" (até ") + sugestao.apuradoAte->toString(QStringLiteral("dd/MM")) +
+                   QLatin1Char(')');
+    l.append({periodo});
     if (!r.dias.isEmpty()) {
         l.append({QStringLiteral("Detalhe por dia:"), E::negrito, true});
         for (const PontoPagamentoDiaDetalhe& d : r.dias)

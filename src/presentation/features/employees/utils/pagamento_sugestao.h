@@ -30,6 +30,9 @@ struct SugestaoEntrada {
 // The suggested payment of the employee's current pay period, with what it was made of.
 struct SugestaoPonto {
     PontoPeriodoRange periodo;
+    // The last day counted when the period has not ended yet (today): the days after it are not
+    // worked yet, so they are neither absences nor pay.
+    std::optional<QDate> apuradoAte;
     PontoApuracaoPeriodo apuracao;
     PontoPagamentoResultado resultado;
 };
@@ -43,9 +46,9 @@ struct LinhaSugestao {
 };
 
 // The rule, the journey, the schedule and the period's punches, read one after the other, then
-// the attendance and the pay engine; the advances already paid in the period are subtracted. A
-// read that fails ends the suggestion with ApiError carrying its message: no suggestion is made
-// from a missing answer.
+// the attendance and the pay engine over the period's days up to today; the advances already paid in the
+// period are subtracted. A read that fails ends the suggestion with ApiError carrying its message: no
+// suggestion is made from a missing answer.
 QCoro::Task<SugestaoPonto> calcularSugestaoPeloPonto(SalesLocalDataSource& dataSource,
                                                      SugestaoEntrada entrada);
 
