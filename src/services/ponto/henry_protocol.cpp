@@ -42,6 +42,14 @@ std::optional<HenryResposta> HenryProtocol::interpretar(const QString& text) {
     return r;
 }
 
+std::optional<HenryResposta> HenryProtocol::comZerosDeVolta(const HenryResposta& resposta, int zeros) {
+    if (zeros < 0 || zeros > resposta.zerosRetirados) return std::nullopt;
+    if (zeros == 0) return resposta;
+    std::optional<HenryResposta> again = interpretar(resposta.bruto + QString(zeros, QLatin1Char('0')));
+    if (again) again->zerosRetirados = resposta.zerosRetirados - zeros;
+    return again;
+}
+
 namespace henry_protocol_detail {
 
 int declaredLength(const QByteArray& bytes) {

@@ -41,6 +41,10 @@ class HenryProtocol {
     static quint8 checksum(const QByteArray& bytes);
     // Nothing for a text of fewer than three "+"-separated parts.
     static std::optional<HenryResposta> interpretar(const QString& text);
+    // The reply read again with `zeros` of the "0"s the padding strip took put back on its text
+    // (at most as many as it took): how a reader whose structure tells the reply's own final
+    // zeros from the padding gets them back. Nothing when that many were not taken.
+    static std::optional<HenryResposta> comZerosDeVolta(const HenryResposta& resposta, int zeros);
     // The payload of one complete frame as Latin-1 text (start, end and a length above 0
     // required; the checksum is not verified); nothing otherwise.
     static std::optional<QString> extrairPayload(const QByteArray& bytes);

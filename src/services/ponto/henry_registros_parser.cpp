@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace vk {
 
 namespace henry_registros_parser_detail {
@@ -133,19 +135,63 @@ int lineScore(const QString& line) {
     return punch->contains("matricula_ponto") ? 2 : 1;
 }
 
+// The width of the last field the other lines of a block write (their identification mode) and
+// how many fields they have, when they all agree; a block of one line has none.
+struct CampoFinal {
+    qsizetype campos = 0;
+    int largura = 0;
+};
+
+std::optional<CampoFinal> campoFinalDosOutros(const QStringList& lines) {
+    std::optional<CampoFinal> agreed;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QStringList pieces = lines.at(i).trimmed().split(QLatin1Char(']'));
+        const CampoFinal here{pieces.size(), int(pieces.last().trimmed().size())};
+        if (!agreed) {
+            agreed = here;
+        } else if (agreed->campos != here.campos || agreed->largura != here.largura) {
+            return std::nullopt;
+        }
+    }
+    return agreed;
+}
+
+// The padding strip ran into a field separator: the "0"s it took after it were the last record's
+// own last field (a password punch's mode "0" or "00"), since a record does not end in an empty
+// field. They go back as wide as the block's other lines write that field (one without them),
+// when that leaves the record with as many fields as theirs (or, alone, a mode field at all).
+int zerosDoCampoFinal(const HenryResposta& resposta, const QStringList& lines) {
+    if (resposta.zerosRetirados <= 0 || !resposta.bruto.endsWith(QLatin1Char(']'))) return 0;
+    const qsizetype campos = lines.last().trimmed().split(QLatin1Char(']')).size();
+    const std::optional<CampoFinal> outros = campoFinalDosOutros(lines);
+    // A clock that ends every record with a separator wrote this one's the same way.
+    if (outros && outros->largura == 0) return 0;
+    const qsizetype esperados = outros ? outros->campos : 4;
+    if (campos + 1 != esperados) return 0;
+    const int largura = outros && outros->largura > 0 ? outros->largura : 1;
+    return std::min(largura, resposta.zerosRetirados);
+}
+
 }  // namespace henry_registros_parser_detail
 
 HenryRegistrosParser::Listagem HenryRegistrosParser::parseListagem(const HenryResposta& resposta) {
     using namespace henry_registros_parser_detail;
     const QStringList lines = listingLines(resposta.payload.trimmed());
+    if (lines.isEmpty()) return Listagem{{}, 0};
+    if (const int zeros = zerosDoCampoFinal(resposta, lines); zeros > 0) {
+        if (const std::optional<HenryResposta> whole = HenryProtocol::comZerosDeVolta(resposta, zeros)) {
+            const QStringList restored = listingLines(whole->payload.trimmed());
+            if (restored.size() == lines.size() && lineScore(restored.last()) == 2)
+                return Listagem{parseResposta(whole->payload), lines.size()};
+        }
+    }
     QString payload = resposta.payload;
-    if (!lines.isEmpty() && resposta.zerosRetirados > 0) {
+    if (resposta.zerosRetirados > 0) {
         int best = lineScore(lines.last());
         // The zeros go back on the reply as it was read, so the payload is cut out again exactly
         // as from the clock's own text.
         for (int zeros = 1; best < 2 && zeros <= resposta.zerosRetirados; ++zeros) {
-            const std::optional<HenryResposta> again =
-                HenryProtocol::interpretar(resposta.bruto + QString(zeros, QLatin1Char('0')));
+            const std::optional<HenryResposta> again = HenryProtocol::comZerosDeVolta(resposta, zeros);
             if (!again) continue;
             const QStringList restored = listingLines(again->payload.trimmed());
             if (restored.size() != lines.size()) continue;

@@ -27,9 +27,10 @@ class HenryRegistrosParser {
 
     static QList<JsonObject> parseResposta(const QString& text);
     // The listing of an RR reply. The padding strip may have taken the "0"s that ended its last
-    // record ("...11:50" read as "...11:5"): a last line that does not read as a whole record is
-    // read again with one, two... of the stripped zeros put back, keeping the first that reads
-    // best.
+    // record: its whole last field (a password punch's mode "0" or "00", the strip stopping at the
+    // separator) goes back as wide as the other lines write it; a last line that does not read
+    // as a whole record ("...11:50" read as "...11:5") is read again with one, two... of the
+    // stripped zeros put back, keeping the first that reads best.
     static Listagem parseListagem(const HenryResposta& resposta);
     // One record ("12]0001234]05/03/2024 08:01:07]3"); nothing when it holds no time.
     static std::optional<JsonObject> parseBloco(const QString& block);

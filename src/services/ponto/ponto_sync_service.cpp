@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace vk {
 
 namespace ponto_sync_service_detail {
@@ -40,10 +42,69 @@ QString mensagemStatus(const HenryResposta& r) {
 }
 
 // The first block's size from the clock's count: 1 to 99 as given, anything else a full block.
-qint64 primeiroBloco(const QString& payload) {
-    bool ok = false;
-    const qint64 count = digitsOf(payload).toLongLong(&ok);
-    return ok && count >= 1 && count < kBloco ? count : kBloco;
+qint64 primeiroBloco(std::optional<qint64> count) {
+    return count && *count >= 1 && *count < kBloco ? *count : kBloco;
+}
+
+// What the RQ count may have been: its digits with none, one, two... of the "0"s the padding
+// strip took put back (the clock pads with the same character, so "150" and "15" padded read
+// alike), smallest first; nothing when the reply holds no digit at all.
+QList<qint64> contagensPossiveis(const HenryResposta& rq) {
+    QList<qint64> out;
+    for (int zeros = 0; zeros <= rq.zerosRetirados; ++zeros) {
+        const std::optional<HenryResposta> again = HenryProtocol::comZerosDeVolta(rq, zeros);
+        if (!again) continue;
+        bool ok = false;
+        const QString digits = digitsOf(again->payload);
+        // Past what a clock holds, more zeros say nothing new.
+        if (digits.size() > 12) break;
+        const qint64 count = digits.toLongLong(&ok);
+        if (ok && !out.contains(count)) out.append(count);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+qint64 maiorNsr(const QList<JsonObject>& punches) {
+    qint64 highest = 0;
+    for (const JsonObject& p : punches) highest = qMax(highest, p.integer("nsr"));
+    return highest;
+}
+
+// Whether the clock holds record number nsr (10 or more): the listing of the two records that end
+// there. The command starts one record before, so it never ends in "0": the clock strips a
+// command's final zeros as its padding too ("N]1]100" would reach it as "N]1]1").
+QCoro::Task<bool> temRegistro(HenrySession& session, qint64 nsr) {
+    const std::optional<HenryResposta> rr =
+        co_await session.comando(HenryCommands::listarRegistrosNsr(2, nsr - 1));
+    if (!rr || !rr->sucesso()) co_return false;
+    const HenryRegistrosParser::Listagem lidos = HenryRegistrosParser::parseListagem(*rr);
+    co_return lidos.linhas >= 2 || maiorNsr(lidos.registros) >= nsr;
+}
+
+// The count read whole. When the readings of a padded count would ask for different first
+// blocks (15 or 150, 10 or 100), the clock itself is asked whether it holds the record that
+// tells them apart: record 100 for a count of a full block or more, then each smaller reading
+// from the largest down.
+QCoro::Task<std::optional<qint64>> contagemInteira(HenrySession& session, const HenryResposta& rq) {
+    const QList<qint64> possiveis = contagensPossiveis(rq);
+    if (possiveis.isEmpty()) co_return std::nullopt;
+    QSet<qint64> blocos;
+    for (const qint64 c : possiveis) blocos.insert(primeiroBloco(c));
+    if (blocos.size() == 1) co_return possiveis.first();
+    const auto cheio = std::find_if(possiveis.begin(), possiveis.end(), [](qint64 c) { return c >= kBloco; });
+    if (cheio != possiveis.end()) {
+        const qint64 registroCem = kBloco;
+        const bool temCem = co_await temRegistro(session, registroCem);
+        if (temCem) co_return *cheio;
+    }
+    for (qsizetype i = std::distance(possiveis.begin(), cheio) - 1; i > 0; --i) {
+        const qint64 candidato = possiveis.at(i);
+        if (candidato < 1) break;
+        const bool tem = co_await temRegistro(session, candidato);
+        if (tem) co_return candidato;
+    }
+    co_return possiveis.first();
 }
 
 QCoro::Task<EvoHttpImportResult> tentativaWeb(const PontoDispositivoConfig& device,
@@ -53,12 +114,6 @@ QCoro::Task<EvoHttpImportResult> tentativaWeb(const PontoDispositivoConfig& devi
     // A named value: GCC destroys a braced temporary handed to a coroutine twice.
     EvoHttpAcesso acesso{device.host, login.usuario, login.senha};
     co_return co_await EvoHttpService::importarRegistros(std::move(acesso), desde);
-}
-
-qint64 maiorNsr(const QList<JsonObject>& punches) {
-    qint64 highest = 0;
-    for (const JsonObject& p : punches) highest = qMax(highest, p.integer("nsr"));
-    return highest;
 }
 
 // What the Henry route came to.
@@ -87,8 +142,8 @@ void acrescentar(QList<JsonObject>& registros, QSet<qint64>& vistos, const QList
 }
 
 // The later blocks: each asks for a full block from the record after the last one asked for, as
-// long as the previous block came back whole. The count the clock gave never ends the reading (it
-// may have lost its own final zeros to the padding strip): only a block that comes back short,
+// long as the previous block came back whole. The count the clock gave never ends the reading (a
+// clock adds punches while it is read, or counts short): only a block that comes back short,
 // silence, a refusal or a failure does, with what was read.
 QCoro::Task<void> lerBlocosSeguintes(HenrySession& session, QList<JsonObject>& registros,
                                      QSet<qint64>& vistos, HenryRegistrosParser::Listagem anterior,
@@ -133,7 +188,7 @@ QCoro::Task<RotaTcp> rotaTcp(HenrySession& session) {
         rota.mensagemStatus = mensagemStatus(*rq);
         co_return rota;
     }
-    const qint64 n = primeiroBloco(rq->payload);
+    const qint64 n = primeiroBloco(co_await contagemInteira(session, *rq));
     const std::optional<HenryResposta> rr = co_await session.comando(HenryCommands::listarRegistrosNsr(n, 1));
     if (rr && !rr->sucesso()) {
         rota.fim = RotaTcp::status;

@@ -1,4 +1,5 @@
 #include "core/json/json.h"
+#include "domain/entities/ponto_modo_identificacao.h"
 #include "services/ponto/evo_http_service.h"
 #include "services/ponto/ponto_sync_service.h"
 #include "support/async.h"
@@ -207,14 +208,23 @@ class PontoSyncServiceTest : public QObject {
     void everyRecordIsReadOverTcp_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<QStringList>("listings");
-        QTest::newRow("9") << 9 << QStringList{"01+RR+00+N]9]1", "01+RR+00+N]100]10"};
-        QTest::newRow("10") << 10 << QStringList{"01+RR+00+N]1]1", "01+RR+00+N]100]2"};
-        QTest::newRow("100") << 100 << QStringList{"01+RR+00+N]1]1", "01+RR+00+N]100]2"};
+        // A padded count reads alike with or without its own final zeros ("9" and "90", "10"
+        // and "100"): the clock is asked for the record that tells them apart (number 100, then
+        // the smaller readings, each with the one before it: "N]2]99"), so the first block is the
+        // whole count's.
+        QTest::newRow("9") << 9
+                           << QStringList{"01+RR+00+N]2]99", "01+RR+00+N]2]89", "01+RR+00+N]9]1",
+                                          "01+RR+00+N]100]10"};
+        QTest::newRow("10") << 10
+                            << QStringList{"01+RR+00+N]2]99", "01+RR+00+N]2]9", "01+RR+00+N]10]1",
+                                           "01+RR+00+N]100]11"};
+        QTest::newRow("100") << 100
+                             << QStringList{"01+RR+00+N]2]99", "01+RR+00+N]100]1", "01+RR+00+N]100]101"};
         QTest::newRow("160") << 160
-                             << QStringList{"01+RR+00+N]16]1", "01+RR+00+N]100]17", "01+RR+00+N]100]117"};
+                             << QStringList{"01+RR+00+N]2]99", "01+RR+00+N]100]1", "01+RR+00+N]100]101"};
         QTest::newRow("260") << 260
-                             << QStringList{"01+RR+00+N]26]1", "01+RR+00+N]100]27", "01+RR+00+N]100]127",
-                                            "01+RR+00+N]100]227"};
+                             << QStringList{"01+RR+00+N]2]99", "01+RR+00+N]100]1", "01+RR+00+N]100]101",
+                                            "01+RR+00+N]100]201"};
     }
     void everyRecordIsReadOverTcp() {
         QFETCH(int, count);
@@ -233,26 +243,27 @@ class PontoSyncServiceTest : public QObject {
     }
 
     // The padding strip takes the final "0"s of the last record of a block with it, and the count
-    // loses its own final zeros the same way (150 reads as 15): neither shortens the reading.
+    // would lose its own final zeros the same way (150 read as 15): the count is read whole and
+    // neither shortens the reading.
     void recordsEndingInZeroAtEveryBlockEnd_data() {
         QTest::addColumn<int>("held");
         QTest::addColumn<QString>("contagem");
         QTest::addColumn<QList<int>>("unreadable");
         QTest::addColumn<QStringList>("listings");
         QTest::newRow("150") << 150 << "" << QList<int>{}
-                             << QStringList{"01+RR+00+N]15]1", "01+RR+00+N]100]16", "01+RR+00+N]100]116"};
-        QStringList thousand{"01+RR+00+N]1]1"};
-        for (int start = 2; start <= 1001; start += 100)
+                             << QStringList{"01+RR+00+N]2]99", "01+RR+00+N]100]1", "01+RR+00+N]100]101"};
+        QStringList thousand{"01+RR+00+N]2]99"};
+        for (int start = 1; start <= 1001; start += 100)
             thousand << QStringLiteral("01+RR+00+N]100]%1").arg(start);
         QTest::newRow("1000") << 1000 << "" << QList<int>{} << thousand;
         QTest::newRow("fewer than the count says")
-            << 40 << "57" << QList<int>{} << QStringList{"01+RR+00+N]57]1"};
-        QTest::newRow("fewer than a count that lost its zeros")
-            << 40 << "5000" << QList<int>{} << QStringList{"01+RR+00+N]5]1", "01+RR+00+N]100]6"};
+            << 40 << "57" << QList<int>{} << QStringList{"01+RR+00+N]2]99", "01+RR+00+N]57]1"};
+        QTest::newRow("fewer than a count that says more")
+            << 40 << "5000" << QList<int>{}
+            << QStringList{"01+RR+00+N]2]99", "01+RR+00+N]2]49", "01+RR+00+N]5]1", "01+RR+00+N]100]6"};
         QTest::newRow("an unreadable record ends a block")
             << 250 << "" << QList<int>{125}
-            << QStringList{"01+RR+00+N]25]1", "01+RR+00+N]100]26", "01+RR+00+N]100]126",
-                           "01+RR+00+N]100]226"};
+            << QStringList{"01+RR+00+N]2]99", "01+RR+00+N]100]1", "01+RR+00+N]100]101", "01+RR+00+N]100]201"};
     }
     void recordsEndingInZeroAtEveryBlockEnd() {
         QFETCH(int, held);
@@ -282,6 +293,74 @@ class PontoSyncServiceTest : public QObject {
         }
         QCOMPARE(clocks.listings(), listings);
         QVERIFY(clocks.henrySessionClosed());
+    }
+
+    // The RQ count "01+RQ+000+150" and its padding read whole, as 100 and 10 do, and the import
+    // asks for the first block the count gives: 100 records from the first for 150 and 100, the
+    // ten for 10.
+    void aPaddedCountReadsWhole_data() {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<QString>("primeiroBloco");
+        QTest::newRow("150") << 150 << "01+RR+00+N]100]1";
+        QTest::newRow("100") << 100 << "01+RR+00+N]100]1";
+        QTest::newRow("10") << 10 << "01+RR+00+N]10]1";
+    }
+    void aPaddedCountReadsWhole() {
+        QFETCH(int, held);
+        QFETCH(QString, primeiroBloco);
+        Clocks clocks;
+        clocks.refuseWeb();
+        clocks.henry.registros = test_ponto_sync_service_detail::records(held);
+        const PontoImportResultado r = test_ponto_sync_service_detail::importing(clocks, clocks.device());
+        QVERIFY2(r.ok, qPrintable(r.mensagem));
+        QVERIFY(clocks.henry.comandos.contains(QStringLiteral("01+RQ+00+R")));
+        QStringList blocks;
+        for (const QString& c : clocks.listings())
+            if (!c.startsWith(QLatin1String("01+RR+00+N]2]"))) blocks << c;
+        QCOMPARE(blocks.value(0), primeiroBloco);
+        // No block asks for more than a full block, nor starts anywhere but after the last asked.
+        qint64 next = 1;
+        for (const QString& c : blocks) {
+            const QStringList args = c.mid(QStringLiteral("01+RR+00+N]").size()).split(']');
+            QVERIFY(args.value(0).toLongLong() <= 100);
+            QCOMPARE(args.value(1).toLongLong(), next);
+            next += args.value(0).toLongLong();
+        }
+        QCOMPARE(r.registros.size(), held);
+        QCOMPARE(r.mensagem, QString::number(held) + QStringLiteral(" registro(s) coletado(s) via TCP."));
+    }
+
+    // A password punch (mode "0" or "00", "senha") that ends a block ends the clock's text in
+    // zeros as its padding does: it keeps its mode and its whole line.
+    void aPasswordPunchAtABlockEndKeepsItsMode_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("modo");
+        QTest::newRow("one-digit modes")
+            << QStringList{"1]3001]05/03/2024 08:00:07]3", "2]3002]05/03/2024 08:01:07]1",
+                           "3]3003]05/03/2024 08:02:07]0"}
+            << "0";
+        QTest::newRow("two-digit modes")
+            << QStringList{"1]3001]05/03/2024 08:00:07]03", "2]3002]05/03/2024 08:01:07]01",
+                           "3]3003]05/03/2024 08:02:07]00"}
+            << "00";
+        QTest::newRow("alone") << QStringList{"1]3001]05/03/2024 08:02:07]0"} << "0";
+        QTest::newRow("a time in zeros too")
+            << QStringList{"1]3001]05/03/2024 08:00:07]3", "2]3002]05/03/2024 08:10:00]0"} << "0";
+    }
+    void aPasswordPunchAtABlockEndKeepsItsMode() {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, modo);
+        Clocks clocks;
+        clocks.refuseWeb();
+        clocks.henry.registros = lines;
+        const PontoImportResultado r = test_ponto_sync_service_detail::importing(clocks, clocks.device());
+        QVERIFY2(r.ok, qPrintable(r.mensagem));
+        QCOMPARE(r.registros.size(), lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QCOMPARE(r.registros.at(i).text("raw_payload"), lines.at(i));
+        const JsonObject& last = r.registros.last();
+        QCOMPARE(last.text("modo_identificacao"), modo);
+        QCOMPARE(PontoModoIdentificacao::fromRegistro(last).value().id(), QStringLiteral("senha"));
     }
 
     void anEmptyClock_data() {
