@@ -145,7 +145,8 @@ std::optional<qint64> PontoRegistroStatusHelper::registroId(const JsonObject& re
 }
 
 std::optional<QString> PontoRegistroStatusHelper::avisoConsistenciaDia(qint64 registroId,
-                                                                       const QList<JsonObject>& registros) {
+                                                                       const QList<JsonObject>& registros,
+                                                                       const MesmaPessoa& mesmaPessoa) {
     const JsonObject* alvo = nullptr;
     for (const JsonObject& r : registros) {
         if (PontoRegistroStatusHelper::registroId(r) == registroId) {
@@ -160,7 +161,9 @@ std::optional<QString> PontoRegistroStatusHelper::avisoConsistenciaDia(qint64 re
     int restantes = 0;
     for (const JsonObject& r : registros) {
         if (!isAtivo(r) || PontoRegistroStatusHelper::registroId(r) == registroId) continue;
-        if (prs_d::diaLeniente(r) == dia) ++restantes;
+        if (prs_d::diaLeniente(r) != dia) continue;
+        if (mesmaPessoa && !mesmaPessoa(*alvo, r)) continue;
+        ++restantes;
     }
     if (restantes == 0) return QStringLiteral("O dia ficará sem batidas válidas.");
     if (restantes % 2 == 1)

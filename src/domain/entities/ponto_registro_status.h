@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vk {
@@ -65,12 +66,15 @@ class PontoRegistroStatusHelper {
     static std::optional<QString> usuarioConfirmacaoLogin(const JsonObject& registro);
     static std::optional<QString> categoriaInvalidacaoRotulo(const JsonObject& registro);
 
-    // Warning shown before invalidating punch `registroId`: the day of that punch would be left
-    // with no active punch, or with an odd number of them. Counts every active punch of
-    // `registros` on the same calendar day (as written, no zone conversion), so when the list
-    // holds several people's punches they all take part. None when the day stays even, the
-    // punch is not in the list or has no readable date.
-    static std::optional<QString> avisoConsistenciaDia(qint64 registroId, const QList<JsonObject>& registros);
+    // Warning shown before invalidating punch `registroId`: that person's day would be left with
+    // no active punch, or with an odd number of them. Counts the active punches of `registros` on
+    // the same calendar day (as written, no zone conversion) that `mesmaPessoa` gives to the
+    // punch's owner (it is asked with the punch first), so another employee's punches of that
+    // day in the list never take part. None when the day stays even, the punch is not in the
+    // list or has no readable date.
+    using MesmaPessoa = std::function<bool(const JsonObject& alvo, const JsonObject& outro)>;
+    static std::optional<QString> avisoConsistenciaDia(qint64 registroId, const QList<JsonObject>& registros,
+                                                       const MesmaPessoa& mesmaPessoa);
 
     // The punch id: the value's text parsed as a decimal integer; none when it does not parse
     // ("12a", "12.0", absent).

@@ -119,6 +119,15 @@ QString formatarCpfPonto(const QString& text) {
     return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
 }
 
+QString documentoRegistroPonto(const JsonObject& registro) {
+    const QString cpf = registro.text({"cpf_ponto", "cpfPonto"}).trimmed();
+    if (!cpf.isEmpty()) return formatarCpfPonto(cpf);
+    const QString matricula = registro.text({"matricula_ponto", "matriculaPonto"}).trimmed();
+    if (!matricula.isEmpty()) return matricula;
+    const QString referencia = refRegistro(registro);
+    return referencia.isEmpty() ? QStringLiteral("-") : formatarCpfPonto(referencia);
+}
+
 std::optional<qint64> codigoFuncionarioRegistro(const JsonObject& registro) {
     return pcr_d::parseInteger(registro.text({"codigo_funcionario", "codigoFuncionario"}));
 }
@@ -305,6 +314,15 @@ bool registroPertenceColaborador(const JsonObject& registro, const QString& refP
     for (const QString& v : variantesRefPonto(r))
         if (canonizarRefPonto(v) == k) return true;
     return false;
+}
+
+bool mesmoColaboradorRegistros(const JsonObject& a, const JsonObject& b) {
+    const std::optional<qint64> codigoA = codigoFuncionarioRegistro(a);
+    const std::optional<qint64> codigoB = codigoFuncionarioRegistro(b);
+    if (codigoA && *codigoA >= 1 && codigoB && *codigoB >= 1) return *codigoA == *codigoB;
+    const QString refA = refRegistro(a);
+    if (refA.isEmpty()) return refRegistro(b).isEmpty();
+    return registroPertenceColaborador(b, refA);
 }
 
 bool registroPertenceChaveSeletor(const JsonObject& registro, const QString& chave,

@@ -37,6 +37,9 @@ QString canonizarRefPonto(const QString& text);
 QStringList variantesRefPonto(const QString& text);
 // Eleven digits as a CPF ("000.123.456-78"); anything else as given, blank as "-".
 QString formatarCpfPonto(const QString& text);
+// How a punch names its person when no name is known: its CPF as a CPF; a clock's registration
+// number as the clock wrote it (never dressed up as a CPF); else "-".
+QString documentoRegistroPonto(const JsonObject& registro);
 
 // The employee code a punch carries, when it reads as a whole number.
 std::optional<qint64> codigoFuncionarioRegistro(const JsonObject& registro);
@@ -66,6 +69,9 @@ std::optional<PontoColaboradorOpcao> opcaoColaboradorPorChave(const QList<PontoC
 // empty reference takes every punch). Variants are taken of the punch's reference only.
 bool registroPertenceColaborador(const JsonObject& registro, const QString& refPonto,
                                  std::optional<qint64> codigoFuncionario = std::nullopt);
+// Whether two punches are one person's: by employee code when both carry one, else by the
+// clock reference (two punches without any reference are taken as one unknown person's).
+bool mesmoColaboradorRegistros(const JsonObject& a, const JsonObject& b);
 bool registroPertenceChaveSeletor(const JsonObject& registro, const QString& chave,
                                   const QList<PontoColaboradorOpcao>& opcoes);
 

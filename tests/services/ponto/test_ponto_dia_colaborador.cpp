@@ -141,14 +141,18 @@ class PontoDiaColaboradorTest : public QObject {
                                           "17:59:40 <- 17:59"}));
 
         // Invalidating Wednesday's 08:00 leaves one valid punch that day in the employee's list;
-        // with nobody selected, the visitors' twelve punches of that day count too.
+        // with nobody selected the visitors' twelve punches of that day are in the list too, and
+        // still only the employee's own count.
         const qint64 quartaCedo = doSete.at(12).integer("id");
-        QCOMPARE(PontoRegistroStatusHelper::avisoConsistenciaDia(quartaCedo, doSete),
-                 std::optional<QString>("O dia ficará com 1 batida(s) válida(s) (quantidade ímpar)."));
-        QCOMPARE(PontoRegistroStatusHelper::avisoConsistenciaDia(quartaCedo, registros),
-                 std::optional<QString>("O dia ficará com 13 batida(s) válida(s) (quantidade ímpar)."));
+        QCOMPARE(
+            PontoRegistroStatusHelper::avisoConsistenciaDia(quartaCedo, doSete, mesmoColaboradorRegistros),
+            std::optional<QString>("O dia ficará com 1 batida(s) válida(s) (quantidade ímpar)."));
+        QCOMPARE(
+            PontoRegistroStatusHelper::avisoConsistenciaDia(quartaCedo, registros, mesmoColaboradorRegistros),
+            std::optional<QString>("O dia ficará com 1 batida(s) válida(s) (quantidade ímpar)."));
         // Monday's six punches: invalidating one leaves five.
-        QCOMPARE(PontoRegistroStatusHelper::avisoConsistenciaDia(doSete.at(5).integer("id"), doSete),
+        QCOMPARE(PontoRegistroStatusHelper::avisoConsistenciaDia(doSete.at(5).integer("id"), doSete,
+                                                                 mesmoColaboradorRegistros),
                  std::optional<QString>("O dia ficará com 5 batida(s) válida(s) (quantidade ímpar)."));
     }
 };

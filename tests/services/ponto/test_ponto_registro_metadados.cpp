@@ -225,27 +225,41 @@ class PontoRegistroMetadadosTest : public QObject {
     void dayConsistencyWarning_data() {
         QTest::addColumn<int>("alvo");
         QTest::addColumn<int>("outrosAtivos");
+        QTest::addColumn<int>("deOutraPessoa");
         QTest::addColumn<QString>("aviso");
-        QTest::newRow("only punch of the day") << 1 << 0 << QString("O dia ficará sem batidas válidas.");
-        QTest::newRow("one of four") << 1 << 3
+        QTest::newRow("only punch of the day") << 1 << 0 << 0 << QString("O dia ficará sem batidas válidas.");
+        QTest::newRow("one of four") << 1 << 3 << 0
                                      << QString("O dia ficará com 3 batida(s) válida(s) (quantidade ímpar).");
-        QTest::newRow("one of three") << 1 << 2 << QString();
-        QTest::newRow("id not in the list") << 99 << 2 << QString();
+        QTest::newRow("one of three") << 1 << 2 << 0 << QString();
+        QTest::newRow("id not in the list") << 99 << 2 << 0 << QString();
+        // Another employee's punches of the same day never count for this one's.
+        QTest::newRow("one of four, beside another's four")
+            << 1 << 3 << 4 << QString("O dia ficará com 3 batida(s) válida(s) (quantidade ímpar).");
+        QTest::newRow("the only one, beside another's three")
+            << 1 << 0 << 3 << QString("O dia ficará sem batidas válidas.");
+        QTest::newRow("one of two, beside another's one")
+            << 1 << 1 << 1 << QString("O dia ficará com 1 batida(s) válida(s) (quantidade ímpar).");
     }
     void dayConsistencyWarning() {
         QFETCH(int, alvo);
         QFETCH(int, outrosAtivos);
+        QFETCH(int, deOutraPessoa);
         QFETCH(QString, aviso);
-        // Punch 1 and the other active ones are of different people on 2024-03-05; punches of
+        // Punch 1 and the other active ones are of one person (registration 111, once spelt with
+        // leading zeros) on 2024-03-05, beside another person's punches of that day; punches of
         // other days, invalidated ones and undated ones never count.
         QList<JsonObject> registros{prm_t::batida(1, "111", "2024-03-05 08:00:00")};
         for (int i = 0; i < outrosAtivos; ++i)
-            registros.append(prm_t::batida(10 + i, QString::number(200 + i),
+            registros.append(prm_t::batida(10 + i, i == 0 ? QStringLiteral("000111") : QStringLiteral("111"),
                                            "2024-03-05T1" + QString::number(i) + ":00:00"));
+        for (int i = 0; i < deOutraPessoa; ++i)
+            registros.append(
+                prm_t::batida(30 + i, QStringLiteral("222"), "2024-03-05T1" + QString::number(i) + ":30:00"));
         registros.append(prm_t::batida(50, "111", "2024-03-05 12:00:00", "INVALIDADO"));
         registros.append(prm_t::batida(51, "111", "2024-03-06 00:00:30"));
         registros.append(prm_t::obj("{\"id\":52,\"data_hora\":\"ontem\"}"));
-        const std::optional<QString> got = PontoRegistroStatusHelper::avisoConsistenciaDia(alvo, registros);
+        const std::optional<QString> got =
+            PontoRegistroStatusHelper::avisoConsistenciaDia(alvo, registros, mesmoColaboradorRegistros);
         QCOMPARE(got.value_or(QString()), aviso);
     }
 
@@ -253,12 +267,13 @@ class PontoRegistroMetadadosTest : public QObject {
         // 23:30 UTC is still the 5th as written, whatever the local zone.
         const QList<JsonObject> registros{prm_t::batida(1, "111", "2024-03-05T23:30:00Z"),
                                           prm_t::batida(2, "111", "2024-03-05T08:00:00")};
-        QCOMPARE(PontoRegistroStatusHelper::avisoConsistenciaDia(1, registros),
+        QCOMPARE(PontoRegistroStatusHelper::avisoConsistenciaDia(1, registros, mesmoColaboradorRegistros),
                  std::optional<QString>("O dia ficará com 1 batida(s) válida(s) (quantidade ímpar)."));
         // A punch whose id does not parse counts as another punch.
-        const QList<JsonObject> comSemId{prm_t::batida(1, "111", "2024-03-05 08:00"),
-                                         prm_t::obj("{\"id\":\"12a\",\"data_hora\":\"2024-03-05 09:00\"}")};
-        QCOMPARE(PontoRegistroStatusHelper::avisoConsistenciaDia(1, comSemId),
+        const QList<JsonObject> comSemId{
+            prm_t::batida(1, "111", "2024-03-05 08:00"),
+            prm_t::obj("{\"id\":\"12a\",\"matricula_ponto\":\"111\",\"data_hora\":\"2024-03-05 09:00\"}")};
+        QCOMPARE(PontoRegistroStatusHelper::avisoConsistenciaDia(1, comSemId, mesmoColaboradorRegistros),
                  std::optional<QString>("O dia ficará com 1 batida(s) válida(s) (quantidade ímpar)."));
     }
 

@@ -3,6 +3,7 @@
 #include "core/json/json_object.h"
 #include "presentation/features/employees/controller/controle_ponto_controller.h"
 #include "presentation/features/employees/utils/ponto_registro_lista.h"
+#include "services/ponto/ponto_colaborador_resolver.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
@@ -430,7 +431,8 @@ class ControlePontoControllerTest : public QObject {
         // The remaining punch alone: the list has no warning (a day with one punch left is
         // already odd before), so the server is asked.
         test::await(m_c->invalidarPontoRegistro(1, PontoCategoriaInvalidacao::batidaIncorreta));
-        if (!PontoRegistroStatusHelper::avisoConsistenciaDia(1, m_c->registrosFiltrados()))
+        if (!PontoRegistroStatusHelper::avisoConsistenciaDia(1, m_c->registrosFiltrados(),
+                                                             mesmoColaboradorRegistros))
             QCOMPARE(m_fx->server.requestsTo("POST", "/api/ponto/registros/1/consistencia").size(), 1);
     }
 
@@ -452,7 +454,8 @@ class ControlePontoControllerTest : public QObject {
             FakePontoServer::batida(3, QStringLiteral("2026-01-15 13:00:00"), cpct_d::kAna));
         criar();
         test::await(m_c->carregar());
-        QVERIFY(!PontoRegistroStatusHelper::avisoConsistenciaDia(1, m_c->registrosFiltrados()));
+        QVERIFY(!PontoRegistroStatusHelper::avisoConsistenciaDia(1, m_c->registrosFiltrados(),
+                                                                 mesmoColaboradorRegistros));
         m_fx->server.on("POST", "/api/ponto/registros/1/consistencia",
                         [status](const test::RecordedRequest&) {
                             test::FakeResponse r = test::FakeResponse::json(status, R"({"error":"x"})");

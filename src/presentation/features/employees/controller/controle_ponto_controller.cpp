@@ -5,6 +5,7 @@
 #include "core/json/json.h"
 #include "domain/entities/ponto_registro_status.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "services/ponto/ponto_colaborador_resolver.h"
 #include "services/ponto/ponto_data_hora.h"
 #include "services/ponto/ponto_sync_service.h"
 #include "services/ponto/ponto_tcp_service.h"
@@ -529,8 +530,8 @@ OwnedTask<void> ControlePontoController::invalidarPontoRegistro(qint64 registroI
                                                                 PontoCategoriaInvalidacao categoriaInicial) {
     if (!m_perguntas.invalidar || recusarSemRegistros()) co_return;
     const QPointer<ControlePontoController> self(this);
-    std::optional<QString> aviso =
-        PontoRegistroStatusHelper::avisoConsistenciaDia(registroId, registrosFiltrados());
+    std::optional<QString> aviso = PontoRegistroStatusHelper::avisoConsistenciaDia(
+        registroId, registrosFiltrados(), mesmoColaboradorRegistros);
     if (!aviso) {
         // Without the server's word on the day, the question would go without its warning.
         const ReadResult<std::optional<QString>> consulta =
@@ -630,9 +631,9 @@ OwnedTask<void> ControlePontoController::invalidarDuplicataSugerida(PontoDuplica
     const bool sim = co_await std::move(pergunta);
     if (!self || !sim) co_return;
     // The warning is not shown here: it only says whether the odd day is acknowledged.
-    const bool ciente =
-        PontoRegistroStatusHelper::avisoConsistenciaDia(sugestao.registroId, registrosFiltrados())
-            .has_value();
+    const bool ciente = PontoRegistroStatusHelper::avisoConsistenciaDia(
+                            sugestao.registroId, registrosFiltrados(), mesmoColaboradorRegistros)
+                            .has_value();
     const std::optional<JsonObject> resposta = co_await m_dataSource.alterarStatusPontoRegistro(
         sugestao.registroId, PontoRegistroStatus(PontoRegistroStatus::invalidado).id(),
         QStringLiteral("Duplicata detectada automaticamente"), ciente,
