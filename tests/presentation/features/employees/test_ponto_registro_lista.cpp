@@ -192,6 +192,27 @@ class PontoRegistroListaTest : public QObject {
         QCOMPARE(l[3].dataHoraTexto, QStringLiteral("15/01/2026 08:00"));
     }
 
+    // A clock's registration number is shown as the clock wrote it, never as a CPF
+    // ("000.000.012-34"); a CPF still reads as one.
+    void aRegistrationNumberIsNoCpf() {
+        const QList<JsonObject> r{
+            JsonObject::fromVariantMap({{"id", 1},
+                                        {"data_hora", "2026-01-15 08:00:00"},
+                                        {"matricula_ponto", "1234"},
+                                        {"status", "ATIVO"}}),
+            JsonObject::fromVariantMap({{"id", 2},
+                                        {"data_hora", "2026-01-15 09:00:00"},
+                                        {"matricula_ponto", " 0001234 "},
+                                        {"status", "ATIVO"}}),
+            prlt_d::batida({{"id", 3}, {"data_hora", "2026-01-15 10:00:00"}, {"matricula_ponto", "77"}})};
+        const pl::AnaliseRegistros a = pl::analisar(r, PontoJornadaConfig::padraoSemanal(), std::nullopt);
+        const std::vector<pl::LinhaRegistro> l = pl::montarLinhas(r, a, {}, false);
+        QCOMPARE(l[0].documento, QStringLiteral("1234"));
+        QCOMPARE(l[0].nomeExibicao, QStringLiteral("1234"));
+        QCOMPARE(l[1].documento, QStringLiteral("0001234"));
+        QCOMPARE(l[2].documento, QStringLiteral("123.456.789-01"));
+    }
+
     void invalidationLine() {
         const pl::LinhaRegistro l = prlt_d::uma({prlt_d::batida({{"id", 2},
                                                                  {"data_hora", "2026-01-15 08:00:00"},

@@ -78,7 +78,7 @@ std::vector<LinhaRegistro> montarLinhas(const QList<JsonObject>& registros, cons
         const QString bruto = r.text({"data_hora", "dataHora"}).trimmed();
         const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(bruto);
         const QString referencia = refRegistro(r);
-        l.documento = referencia.isEmpty() ? QStringLiteral("-") : formatarCpfPonto(referencia);
+        l.documento = referencia.isEmpty() ? QStringLiteral("-") : documentoRegistroPonto(r);
         const QString nome = resolverNomeRegistro(r, nomes).value_or(QString()).trimmed();
         l.temNomeResolvido = !nome.isEmpty();
         l.nomeExibicao = l.temNomeResolvido      ? nome
