@@ -346,7 +346,7 @@ void registerAppPages(AppContext& context) {
     AppShell::Services shellServices;
     shellServices.notices = &context.inAppNotifications();
     shellServices.epiPanel = epiPanel;
-    shellServices.openCupomScan = cupomScanOpener();
+    shellServices.openCupomScan = cupomScanOpener(pay);
     AppContext* root = &context;
     shellServices.fetchReminders = [root] { return root->salesLocalDataSource().fetchEmployeeReminders(); };
     routes.setShellFactory([controller, shellServices]() -> ShellHost* {

@@ -127,10 +127,10 @@ std::shared_ptr<const CaixaPaymentByCodeContainer> registerCaixaPaymentByCode(Ap
     return container;
 }
 
-std::function<QCoro::Task<void>()> cupomScanOpener() {
-    return []() -> QCoro::Task<void> {
+std::function<QCoro::Task<void>()> cupomScanOpener(std::shared_ptr<const CaixaPaymentByCodeContainer> ref) {
+    return [ref]() -> QCoro::Task<void> {
         QWidget* where = caixa_payment_wiring_detail::dialogContext();
-        co_await openCupomScanToCaixa(where);
+        co_await openCupomScanToCaixa(where, ref);
     };
 }
 

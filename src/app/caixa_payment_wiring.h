@@ -15,7 +15,9 @@ struct CaixaPaymentByCodeContainer;
 // the screens that pay by code are built with.
 std::shared_ptr<const CaixaPaymentByCodeContainer> registerCaixaPaymentByCode(AppContext& context);
 
-// The drawer's "Ler cupom": the code dialog, then the cash desk opens on that code.
-std::function<QCoro::Task<void>()> cupomScanOpener();
+// The drawer's "Ler cupom": the code dialog, then the payment of that code over the current
+// screen with the program's payment services (the page stays where it was); without them the
+// cash desk opens on that code.
+std::function<QCoro::Task<void>()> cupomScanOpener(std::shared_ptr<const CaixaPaymentByCodeContainer> ref);
 
 }  // namespace vk
