@@ -57,6 +57,21 @@ class InventoryRulesTest : public QObject {
         QCOMPARE(inventoryTotals({}), InventoryTotals{});
     }
 
+    // Rows counted in units ("22 UN" batteries) are stock and money, never kilograms: they stay
+    // out of the KG total and of the weight chart.
+    void unitsStayOutOfTheWeightTotal() {
+        namespace d = inventory_rules_test_detail;
+        const QList<InventoryItem> items{
+            d::item("A", "Cobre", 10, 30, 35), d::item("B", "Bateria", 22, 50, 60, "UN"),
+            d::item("C", "Alumínio", 5.5, 2, 4, " kg "), d::item("D", "Motor", 3, 10, 12, "pç")};
+        const InventoryTotals t = inventoryTotals(items);
+        QCOMPARE(t.quantity, 15.5);
+        QCOMPARE(formatQuantityTotal(t.quantity), QStringLiteral("15.50 KG"));
+        QCOMPARE(t.invested, 10 * 30 + 22 * 50 + 5.5 * 2 + 3 * 10.0);
+        QCOMPARE(t.potentialSale, 10 * 35 + 22 * 60 + 5.5 * 4 + 3 * 12.0);
+        QCOMPARE(buildSlices(items, t.quantity), (SliceList{{"Cobre", 10, 0}, {"Alumínio", 5.5, 2}}));
+    }
+
     void quantityTexts() {
         QCOMPARE(formatQuantityWithUnit(QStringLiteral(" kg "), 3.5), QStringLiteral("3.50 kg"));
         QCOMPARE(formatQuantityWithUnit(QStringLiteral("  "), -2), QStringLiteral("-2.00 UN"));

@@ -22,10 +22,15 @@ QColor orElse(const QColor& colour, const QColor& fallback) {
 
 // --- Totals --------------------------------------------------------------------------------------
 
+bool countsInWeightTotal(const InventoryItem& item) {
+    const QString unit = item.unit.trimmed().toLower();
+    return unit.isEmpty() || unit == QLatin1String("kg") || unit == QLatin1String("kgs");
+}
+
 InventoryTotals inventoryTotals(const QList<InventoryItem>& items) {
     InventoryTotals totals;
     for (const InventoryItem& item : items) {
-        totals.quantity += item.quantity;
+        if (countsInWeightTotal(item)) totals.quantity += item.quantity;
         if (item.quantity > 0) {
             totals.invested += item.quantity * item.averageCost;
             totals.potentialSale += item.quantity * item.salePrice;
@@ -156,7 +161,9 @@ QList<Slice> buildSlices(const QList<InventoryItem>& items, double quantityTotal
     if (quantityTotal <= 1e-8) return slices;
     std::vector<IndexedItem> pairs;
     pairs.reserve(static_cast<std::size_t>(items.size()));
-    for (int i = 0; i < items.size(); ++i) pairs.push_back({i, items[i]});
+    // The chart shares out the weight total: rows counted in units are not part of it.
+    for (int i = 0; i < items.size(); ++i)
+        if (countsInWeightTotal(items[i])) pairs.push_back({i, items[i]});
     // Only the six largest matter: a partial sort keeps 10,000 rows cheap.
     const std::size_t top = std::min<std::size_t>(6, pairs.size());
     std::partial_sort(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(top), pairs.end(),

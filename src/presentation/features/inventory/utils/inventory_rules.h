@@ -18,8 +18,12 @@ struct AppColorScheme;
 
 // --- Totals --------------------------------------------------------------------------------------
 
+// Whether a row's quantity is a weight in kilograms (its unit KG, or blank as most of the
+// catalogue is): the quantity total is a weight, so batteries counted in "UN" stay out of it.
+bool countsInWeightTotal(const InventoryItem& item);
+
 struct InventoryTotals {
-    // Every row's quantity, negative stock included.
+    // The quantity of every row counted in kilograms, negative stock included.
     double quantity = 0.0;
     // Quantity times average cost over the rows with stock above 0.
     double invested = 0.0;
@@ -30,7 +34,7 @@ struct InventoryTotals {
 };
 InventoryTotals inventoryTotals(const QList<InventoryItem>& items);
 
-// "12.50 KG": two decimals, a point, no grouping, whatever units the rows carry.
+// "12.50 KG": two decimals, a point, no grouping.
 QString formatQuantityTotal(double total);
 // "3.50 kg"; a blank unit reads "UN" ("-2.00 UN").
 QString formatQuantityWithUnit(const QString& unit, double quantity);
