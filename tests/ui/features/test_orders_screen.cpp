@@ -467,6 +467,47 @@ class OrdersScreenTest : public QObject {
         QVERIFY(test::waitFor([this] { return m_screen->markedOrders().contains(QStringLiteral("100")); }));
     }
 
+    // The row's menu opens under its "⋮" (the right end of the row), not at the row's left; a
+    // right click opens it where the pointer is.
+    void theRowMenuOpensAtItsButton() {
+        // Within the headless screen (800 wide), so that the menu is not pushed by its edge.
+        open(std::nullopt, QSize(790, 560));
+        QListView* list = m_screen->listView();
+        const QRect r = rowRect(1);
+        const QPoint button = list->viewport()->mapToGlobal(QPoint(r.right() - 30, r.center().y()));
+        QMenu* menu = openRowMenu(1);
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        // Under the button, beside it (QMenu may move it left to stay on the screen, never to the
+        // row's far left).
+        QVERIFY2(menu->geometry().top() >= button.y(), qPrintable(QString::number(menu->geometry().top())));
+        QVERIFY2(menu->geometry().right() >= button.x() - 40,
+                 qPrintable(QStringLiteral("%1 %2").arg(menu->geometry().right()).arg(button.x())));
+        QVERIFY(menu->geometry().left() > list->viewport()->mapToGlobal(r.topLeft()).x() + 40 ||
+                menu->geometry().right() >= button.x());
+        menu->close();
+    }
+
+    // A new filter shows its rows from their top; the same filter read again keeps the place.
+    void aNewFilterStartsTheListAtItsTop() {
+        open(std::nullopt, QSize(1366, 500));
+        QListView* list = m_screen->listView();
+        QScrollBar* bar = list->verticalScrollBar();
+        QVERIFY(test::waitFor([bar] { return bar->maximum() > 0; }));
+        bar->setValue(static_cast<int>(bar->maximum() * 0.4));
+        QVERIFY(bar->value() > 0);
+        const int asked = int(m_fx->server.requestsTo("GET", "/api/orders").size());
+        auto* month = m_screen->findChild<QPushButton*>(QStringLiteral("period_OrdersFilter.month"));
+        QVERIFY(month);
+        QTest::mouseClick(month, Qt::LeftButton);
+        QVERIFY(test::waitFor([&] {
+            return int(m_fx->server.requestsTo("GET", "/api/orders").size()) > asked &&
+                   !m_orders->state().loading && list->model()->rowCount() == 30;
+        }));
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(list->indexAt(QPoint(5, 5)).row(), 0);
+    }
+
     void printSendsTheHeaderKeys() {
         m_fx->server.onJson("GET", "/api/orders/97", 200,
                             R"({"orderNumber":"97","type":"compra","usuario":"JOAO","total":10})");

@@ -611,8 +611,10 @@ QWidget* OrdersScreen::buildOrdersTab() {
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.row() < 0 || index.row() >= m_visible.size()) return;
         const QRect rect = m_list->visualRect(index);
-        if (d::OrderRowDelegate::menuButtonRect(rect).contains(m_lastPress)) {
-            showRowMenu(index.row(), m_list->viewport()->mapToGlobal(rect.bottomLeft()));
+        const QRect menuButton = d::OrderRowDelegate::menuButtonRect(rect);
+        if (menuButton.contains(m_lastPress)) {
+            // The menu opens under its "⋮", not at the row's far left.
+            showRowMenu(index.row(), m_list->viewport()->mapToGlobal(menuButton.bottomLeft()));
             return;
         }
         if (m_markingMode) {
@@ -624,7 +626,7 @@ QWidget* OrdersScreen::buildOrdersTab() {
     connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QModelIndex index = m_list->indexAt(pos);
         if (!index.isValid()) return;
-        showRowMenu(index.row(), m_list->viewport()->mapToGlobal(m_list->visualRect(index).bottomLeft()));
+        showRowMenu(index.row(), m_list->viewport()->mapToGlobal(pos));
     });
     m_list->viewport()->installEventFilter(this);
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &OrdersScreen::onScroll);
@@ -726,7 +728,15 @@ void OrdersScreen::rebuild() {
         for (const OrderSummary& order : m_visible) rows.push_back(order.orderNumber);
         const int scroll = m_list->verticalScrollBar()->value();
         m_model->setRecords(std::move(rows));
-        m_list->verticalScrollBar()->setValue(scroll);
+        // Another filter is another list: it starts at its top. The same filter read again keeps
+        // the place the user scrolled to.
+        const ListFilterKey key{state.query, state.filter, state.transactionFilter, state.startDateRange,
+                                state.endDateRange};
+        if (m_shownFilter && *m_shownFilter != key)
+            m_list->scrollToTop();
+        else
+            m_list->verticalScrollBar()->setValue(scroll);
+        m_shownFilter = key;
     }
     // The desktop's first load of every order counts up; other loads, and the narrow layout,
     // show a spinner.

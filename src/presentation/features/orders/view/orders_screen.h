@@ -277,6 +277,16 @@ class OrdersScreen : public QWidget {
     QHash<QString, QString> m_badgeSeen;
     Clock::TimerId m_searchTimer = 0;
     std::optional<qint64> m_lastWarnedLoadMs;
+    // The filter the list last showed the rows of: a new one starts the list at its top.
+    struct ListFilterKey {
+        QString query;
+        OrdersFilter filter = OrdersFilter::all;
+        OrdersTransactionFilter transactionFilter = OrdersTransactionFilter::all;
+        std::optional<QDateTime> start;
+        std::optional<QDateTime> end;
+        bool operator==(const ListFilterKey&) const = default;
+    };
+    std::optional<ListFilterKey> m_shownFilter;
     int m_lastRefresh = 0;
     bool m_initialOrderOpened = false;
     bool m_narrow = false;
