@@ -5,6 +5,7 @@
 #include "presentation/features/sales/state/sales_top_bar_state.h"
 #include "sales_test_support.h"
 #include "support/async.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 
 #include <QSignalSpy>
@@ -467,6 +468,40 @@ class SalesShellControllerTest : public QObject {
         QFETCH(QString, version);
         QFETCH(QString, shown);
         QCOMPARE(vk::displayVersionShort(version), shown);
+    }
+
+    // During an outage the top bar claims neither the green cloud nor "Atualizado": the lost
+    // connection shows as offline even before the updater checks again.
+    void anOutageShowsNoGreenCloudNorUpToDate_data() {
+        QTest::addColumn<std::optional<bool>>("checked");
+        QTest::addColumn<bool>("lost");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("checked online, connection lost") << std::optional<bool>(true) << true << "Sem conexão"
+                                                         << "Status da conexao: offline";
+        QTest::newRow("never checked, connection lost") << std::optional<bool>() << true << "Sem conexão"
+                                                        << "Status da conexao: offline";
+        QTest::newRow("the check failed") << std::optional<bool>(false) << false << "Sem conexão"
+                                          << "Status da conexao: offline";
+        QTest::newRow("online") << std::optional<bool>(true) << false << "Atualizado"
+                                << "Status da conexao: online";
+    }
+    void anOutageShowsNoGreenCloudNorUpToDate() {
+        QFETCH(std::optional<bool>, checked);
+        QFETCH(bool, lost);
+        vk::UpdateUiState s;
+        s.serverOnline = checked;
+        const vk::UpdateActionLook look = vk::updateActionLookFor(s, lost);
+        QTEST(look.label, "label");
+        QTEST(vk::serverStatusLookFor(vk::serverOnlineShown(s, lost)).tooltip, "tooltip");
+        if (look.kind == vk::UpdateActionKind::unverified) {
+            QVERIFY(look.background != QColor(0x2E, 0x7D, 0x32));
+            QVERIFY(!look.pressInstalls);
+            QVERIFY(look.enabled);
+        }
+        // A staged update is still offered while the server is away.
+        s.hasReadyUpdate = true;
+        QCOMPARE(vk::updateActionLookFor(s, lost).label, QStringLiteral("Atualizar"));
     }
 
     void updaterStatusLooks() {

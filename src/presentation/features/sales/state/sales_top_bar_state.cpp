@@ -8,6 +8,8 @@ const QColor kAmber600(0xFF, 0xB3, 0x00);
 const QColor kGreen600(0x43, 0xA0, 0x47);
 // Under white text: green 800 reads at 5.1:1 (green 600 at 3.3:1).
 const QColor kGreen800(0x2E, 0x7D, 0x32);
+// Grey 700 under white text reads at 6.2:1.
+const QColor kGrey700(0x61, 0x61, 0x61);
 }  // namespace sales_top_bar_state_detail
 
 QString displayVersionShort(const QString& version) {
@@ -16,7 +18,12 @@ QString displayVersionShort(const QString& version) {
     return trimmed.section(QLatin1Char('+'), 0, 0).trimmed();
 }
 
-UpdateActionLook updateActionLookFor(const UpdateUiState& state) {
+std::optional<bool> serverOnlineShown(const UpdateUiState& state, bool connectionLost) {
+    if (connectionLost) return false;
+    return state.serverOnline;
+}
+
+UpdateActionLook updateActionLookFor(const UpdateUiState& state, bool connectionLost) {
     namespace d = sales_top_bar_state_detail;
     UpdateActionLook look;
     if (state.hasReadyUpdate && state.isCriticalUpdate) {
@@ -29,6 +36,12 @@ UpdateActionLook updateActionLookFor(const UpdateUiState& state) {
         look.label = QStringLiteral("Atualizar");
         look.background = d::kAmber600;
         look.foreground = QColor(0, 0, 0, 222);
+    } else if (serverOnlineShown(state, connectionLost) == std::optional<bool>(false)) {
+        // Without the server nothing says the program is up to date; a press checks again.
+        look.kind = UpdateActionKind::unverified;
+        look.label = QStringLiteral("Sem conexão");
+        look.background = d::kGrey700;
+        look.foreground = Qt::white;
     } else {
         look.kind = UpdateActionKind::upToDate;
         look.label = QStringLiteral("Atualizado");

@@ -12,7 +12,8 @@ namespace vk {
 // The short form of a version text: the part before the first "+", trimmed; "-" when blank.
 QString displayVersionShort(const QString& version);
 
-enum class UpdateActionKind { critical, ready, upToDate };
+// unverified: the server cannot be reached, so nobody knows whether the program is up to date.
+enum class UpdateActionKind { critical, ready, upToDate, unverified };
 
 // How the update action looks for the updater's status.
 struct UpdateActionLook {
@@ -27,7 +28,9 @@ struct UpdateActionLook {
 
     bool operator==(const UpdateActionLook&) const = default;
 };
-UpdateActionLook updateActionLookFor(const UpdateUiState& state);
+// `connectionLost`: the program's own requests found the server gone (the degraded-connection
+// notice), which the updater's last check may not have seen yet.
+UpdateActionLook updateActionLookFor(const UpdateUiState& state, bool connectionLost = false);
 
 // The critical restart's countdown text, shown only in the critical state with the countdown
 // running and more than 0 seconds left.
@@ -42,5 +45,8 @@ struct ServerStatusLook {
     bool operator==(const ServerStatusLook&) const = default;
 };
 ServerStatusLook serverStatusLookFor(const std::optional<bool>& serverOnline);
+// Whether the server is reachable as the top bar shows it: not while the connection is lost,
+// whatever the updater's last check said.
+std::optional<bool> serverOnlineShown(const UpdateUiState& state, bool connectionLost);
 
 }  // namespace vk

@@ -50,6 +50,8 @@ AppIcon iconFor(UpdateActionKind kind) {
             return AppIcon::download;
         case UpdateActionKind::upToDate:
             return AppIcon::checkCircle;
+        case UpdateActionKind::unverified:
+            return AppIcon::cloudOff;
     }
     return AppIcon::checkCircle;
 }
@@ -177,6 +179,8 @@ SalesTopBarCluster::SalesTopBarCluster(AuthController& auth, Navigator& navigato
     connect(&m_auth, &AuthController::stateChanged, this, [this] {
         refreshUser();
         refreshTenant();
+        // The connection lost or back: the cloud and the update action follow at once.
+        refreshUpdater();
     });
     connect(&ThemeController::instance(), &ThemeController::stateChanged, this,
             &SalesTopBarCluster::applyLook);
@@ -270,14 +274,15 @@ void SalesTopBarCluster::refreshUpdater() {
     m_updateColumn->setVisible(m_showsUpdateCluster);
 
     const ResolvedTheme theme = d::currentTheme();
-    const ServerStatusLook status = serverStatusLookFor(s.serverOnline);
+    const bool lost = m_auth.state().isConnectionDegraded;
+    const ServerStatusLook status = serverStatusLookFor(serverOnlineShown(s, lost));
     const QColor outline = theme.colors.outline.isValid() ? theme.colors.outline : theme.colors.onSurface;
     const QColor statusColor = status.color.value_or(outline);
     m_statusIcon->setPixmap(appIconPixmap(d::statusIcon(status.kind), statusColor, 19, devicePixelRatioF()));
     m_statusIcon->setToolTip(status.tooltip);
     m_statusIcon->setProperty("statusKind", static_cast<int>(status.kind));
 
-    const UpdateActionLook look = updateActionLookFor(s);
+    const UpdateActionLook look = updateActionLookFor(s, lost);
     m_updateAction->setText(look.label);
     m_updateAction->setEnabled(look.enabled);
     m_updateAction->setIcon(look.busy ? d::progressCircle(look.foreground)
