@@ -81,6 +81,10 @@ class ClientAccountStatementPdfTest : public QObject {
         QVERIFY(openSans);
         QVERIFY(text.contains("Abateu 25,0% do pedido (R$ 60,00 de R$ 240,00)"));
         QVERIFY(text.contains("Em aberto ha 30 dia(s)"));
+        // The advance's row is worded as one, never as a loan.
+        // (the title and the filter line name it too, and the row is the third)
+        QVERIFY(text.count("adiantamento") >= 3);
+        QVERIFY(!text.contains("emprestimo"));
         if (!qEnvironmentVariable("VK_SCREENSHOT_DIR").isEmpty()) {
             const auto pages = test::pdfPages(pdf, 110);
             if (!pages.isEmpty())

@@ -5,6 +5,8 @@
 
 #include "support/test_registry.h"
 
+#include <QLabel>
+
 using namespace vk;
 using vk::test::ClientsScreenFixture;
 namespace clients_screen_test_detail = vk::test::clients_screen_test_detail;
@@ -284,6 +286,28 @@ class ClientsScreenTest : public ClientsScreenFixture {
         QVERIFY(screen.body()->showsContent());
         QCOMPARE(screen.rows().size(), 5);
         QCOMPARE(screen.body()->retryButton()->text(), QStringLiteral("Tentar novamente"));
+    }
+
+    // The server back and the notice's retry answered: the failure sentence goes, the rows stay.
+    void aRetryThatSucceedsClearsTheFailure() {
+        ClientsScreen& screen = open();
+        QVERIFY(test::waitFor([&] { return screen.rows().size() == 5; }));
+        m_listFails = true;
+        QTest::mouseClick(screen.refreshButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return screen.body()->face() == LoadStateView::Face::failed; }));
+        QVERIFY(!screen.body()->failureText().isEmpty());
+        m_listFails = false;
+        QTest::mouseClick(screen.body()->retryButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] {
+            return screen.body()->face() == LoadStateView::Face::content &&
+                   !screen.controller().state().loading;
+        }));
+        QVERIFY(screen.body()->failureText().isEmpty());
+        QVERIFY(!screen.controller().state().errorMessage);
+        for (QLabel* label : screen.findChildren<QLabel*>())
+            if (label->isVisibleTo(&screen))
+                QVERIFY2(!label->text().contains(QStringLiteral("manutenção")), qPrintable(label->text()));
+        QCOMPARE(screen.rows().size(), 5);
     }
 
     void tapOpensTheProfileAndHoldTheHistory() {

@@ -124,6 +124,13 @@ Block summaryBox(const ResumoFinanceiroExtrato& r) {
             }};
 }
 
+// The word of a cycle's row: an advance is an "adiantamento", as the table's title names it (the
+// client reads this sheet; a loan is another thing); the other kinds as the screens word them.
+QString cycleWord(const QString& tipo) {
+    if (tipo.trimmed().toUpper() == QLatin1String("ADIANTAMENTO")) return QStringLiteral("adiantamento");
+    return clientCreditOperationLabel(tipo);
+}
+
 }  // namespace client_account_statement_pdf_detail
 
 ResumoFinanceiroExtrato ClientAccountStatementPdf::calcularResumoFinanceiro(
@@ -231,7 +238,7 @@ QByteArray ClientAccountStatementPdf::render(const ClientAccountStatementPdfInpu
                                 7, true, false));
         for (const auto& c : in.cycles) {
             body.append(d::tableRow(widths,
-                                    {{clientCreditOperationLabel(c.tipo)},
+                                    {{d::cycleWord(c.tipo)},
                                      {fmt::date(c.openedAt.date())},
                                      {c.settledAt ? fmt::date(c.settledAt->date()) : QStringLiteral("-")},
                                      {clientCreditCycleTempoLabel(c, in.issuedAt)},
