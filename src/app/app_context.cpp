@@ -33,8 +33,14 @@
 
 namespace vk {
 
+namespace app_context_detail {
+AppContext* g_installed = nullptr;
+}  // namespace app_context_detail
+
 AppContext::AppContext() = default;
-AppContext::~AppContext() = default;
+AppContext::~AppContext() {
+    if (app_context_detail::g_installed == this) app_context_detail::g_installed = nullptr;
+}
 
 Clock& AppContext::clock() const {
     return Clock::instance();
@@ -189,8 +195,13 @@ void AppContext::connectDataSourceCallbacks() {
 }
 
 AppContext& AppContext::instance() {
+    if (app_context_detail::g_installed) return *app_context_detail::g_installed;
     static AppContext context;
     return context;
+}
+
+void AppContext::setInstance(AppContext* context) {
+    app_context_detail::g_installed = context;
 }
 
 }  // namespace vk

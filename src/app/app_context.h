@@ -102,7 +102,11 @@ class AppContext {
     // the only writer of those callbacks.
     void connectDataSourceCallbacks();
 
+    // The program's context (put in place by the program, which destroys it before the
+    // application object); without one, a context of the process (the tests' own).
     static AppContext& instance();
+    // nullptr leaves the place empty again; a destroyed context leaves its place.
+    static void setInstance(AppContext* context);
 
   private:
     WindowControl* m_window = nullptr;

@@ -44,7 +44,7 @@ void zoneHandler(std::exception_ptr error) {
     handleZoneError(error);
 }
 
-QCoro::Task<StartedApp> startupBody() {
+QCoro::Task<StartedApp> startupBody(quint16 instancePort) {
     StartedApp app;
     // The live camera views play through libmpv; orientation needs nothing on the desktop.
     streamPlayerFactory() = &MpvStreamPlayer::create;
@@ -55,7 +55,8 @@ QCoro::Task<StartedApp> startupBody() {
     co_await LocalAppConfigStore::ensureLoaded();
     co_await HomeScreenPreferences::ensureLoaded();
 
-    SingleInstanceGuard& guard = SingleInstanceGuard::processGuard();
+    SingleInstanceGuard& guard =
+        SingleInstanceGuard::processGuard(instancePort ? instancePort : SingleInstanceGuard::kDefaultPort);
     AppContext& context = AppContext::instance();
     guard.setFocusHandler([&context]() -> QCoro::Task<void> {
         co_await bringVarkendalWindowToFront(context.nativeChannel(), context.windowControl());
@@ -111,11 +112,11 @@ QCoro::Task<StartedApp> startupBody() {
 }
 }  // namespace
 
-QCoro::Task<StartedApp> bootstrapPoint() {
+QCoro::Task<StartedApp> bootstrapPoint(quint16 instancePort) {
     AppErrorReporter::install();
     setUnhandledErrorHandler(&zoneHandler);
     try {
-        co_return co_await startupBody();
+        co_return co_await startupBody(instancePort);
     } catch (...) {
         zoneHandler(std::current_exception());
     }

@@ -16,7 +16,8 @@ struct StartedApp {
     std::unique_ptr<QtWindowControl> windowControl;
 };
 
-// The process start-up: telemetry first, then the start-up body in the guarded zone.
-QCoro::Task<StartedApp> bootstrapPoint();
+// The process start-up: telemetry first, then the start-up body in the guarded zone. The
+// single-instance guard listens on instancePort (the standard port unless given).
+QCoro::Task<StartedApp> bootstrapPoint(quint16 instancePort = 0);
 
 }  // namespace vk

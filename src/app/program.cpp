@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/app_context.h"
 #include "app/bootstrap.h"
 #include "app/device_position_wiring.h"
 #include "app/setting_write_notice.h"
@@ -20,6 +21,7 @@
 #include "platform/qt_speech/speech_module.h"
 #endif
 #include "services/telemetry/app_error_reporter.h"
+#include "services/update/update_manager.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -126,11 +128,18 @@ int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
     SpeechEngine::setInstance(&speechEngine);
 #endif
 
+    // The program's own services, owned here and destroyed below, in order, while the
+    // application object still stands: none of them outlives it.
+    auto updates = std::make_unique<UpdateManager>();
+    UpdateManager::setInstance(updates.get());
+    auto context = std::make_unique<AppContext>();
+    AppContext::setInstance(context.get());
+
     StartedApp started;
     std::unique_ptr<DevicePosition> devicePosition;
     auto start = [&]() -> QCoro::Task<void> {
         devicePosition = co_await installDesktopDevicePosition();
-        started = co_await bootstrapPoint();
+        started = co_await bootstrapPoint(hooks.instancePort);
         // A declined second instance has handed focus to the first one: nothing more to do.
         if (!started.window) {
             QCoreApplication::quit();
@@ -155,8 +164,20 @@ int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
     // The application's font database must outlive its reader.
     fontWarmUp->wait();
     finishUpdaterExitStep(started.window.get());
+    // The window and its pages first (they use the services), then what they used, each while
+    // its timers and sockets can still be stopped on this thread.
+    context->setWindowControl(nullptr);
+    started.windowControl.reset();
+    started.window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     DevicePosition::setInstance(nullptr);
+    devicePosition.reset();
+    context.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    updates.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     LocalAppConfigStore::waitForPendingWrites();
+    if (hooks.beforeApplicationEnds) hooks.beforeApplicationEnds();
     return code;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 
 namespace vk {
@@ -13,6 +15,11 @@ struct ProgramHooks {
     std::function<void()> applicationCreated;
     // After the start-up has built the window, on the event loop.
     std::function<void(StartedApp&)> started;
+    // The single-instance guard's port; 0: the standard one.
+    quint16 instancePort = 0;
+    // After the event loop and the program's own services, right before the application
+    // object goes.
+    std::function<void()> beforeApplicationEnds;
 };
 
 // The whole program: the application object, the platform services, the start-up, the event

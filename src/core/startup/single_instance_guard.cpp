@@ -62,8 +62,8 @@ bool isFocusMessage(const QByteArray& bytes) {
 SingleInstanceGuard::SingleInstanceGuard(quint16 port, QObject* parent) : QObject(parent), m_port(port) {}
 SingleInstanceGuard::~SingleInstanceGuard() = default;
 
-SingleInstanceGuard& SingleInstanceGuard::processGuard() {
-    static auto* guard = new SingleInstanceGuard(kDefaultPort);
+SingleInstanceGuard& SingleInstanceGuard::processGuard(quint16 port) {
+    static auto* guard = new SingleInstanceGuard(port);
     return *guard;
 }
 

@@ -54,8 +54,9 @@ class SingleInstanceGuard : public QObject {
     QCoro::Task<void> sendFocusMessage(QString link = QString());
     QStringList imageNames() const;
 
-    // The guard of this process on the standard port.
-    static SingleInstanceGuard& processGuard();
+    // The guard of this process, on the port of its first call (the standard one unless a
+    // caller that runs the program beside another, a test's child, names its own).
+    static SingleInstanceGuard& processGuard(quint16 port = kDefaultPort);
 
   Q_SIGNALS:
     void focusRequested();

@@ -1,5 +1,6 @@
 #include "core/time/clock.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -10,6 +11,12 @@ namespace vk {
 
 namespace clock_detail {
 Clock* g_override = nullptr;
+SystemClock* g_system = nullptr;
+
+// Run by the application object as it goes.
+void dropSystemTimers() {
+    if (g_system) g_system->dropTimersForApplicationEnd();
+}
 
 struct SleepAwaiter {
     Clock* clock;
@@ -72,7 +79,21 @@ qint64 SystemClock::monotonicMs() const {
     return timer.elapsed();
 }
 
+SystemClock::SystemClock() {
+    clock_detail::g_system = this;
+    qAddPostRoutine(&clock_detail::dropSystemTimers);
+}
+
+void SystemClock::dropTimersForApplicationEnd() {
+    m_applicationGone = true;
+    m_timers.clear();
+    // Also those fired and waiting for their deferred deletion, which no event loop runs now.
+    qDeleteAll(findChildren<QTimer*>(Qt::FindDirectChildrenOnly));
+}
+
 Clock::TimerId SystemClock::schedule(qint64 delayMs, QObject* context, std::function<void()> fn) {
+    // After the application object nothing would fire it, and its timer could not be stopped.
+    if (m_applicationGone || !QCoreApplication::instance()) return 0;
     const TimerId id = m_next++;
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);

@@ -61,16 +61,24 @@ class ClockTicker {
     Clock::TimerId m_id = 0;
 };
 
+// The wall clock and the event loop's timers. Its timers belong to the application object: they
+// are dropped when it goes (a timer is stopped only on a thread that still has its event loop),
+// and nothing is scheduled after that.
 class SystemClock final : public QObject, public Clock {
   public:
+    SystemClock();
     QDateTime now() const override;
     qint64 monotonicMs() const override;
     TimerId schedule(qint64 delayMs, QObject* context, std::function<void()> fn) override;
     void cancel(TimerId id) override;
 
+    // The application object is going: every timer goes now, and none is started after.
+    void dropTimersForApplicationEnd();
+
   private:
     TimerId m_next = 1;
     QHash<TimerId, QTimer*> m_timers;
+    bool m_applicationGone = false;
 };
 
 }  // namespace vk

@@ -7,6 +7,7 @@
 #include "platform/update_platform.h"
 #include "services/update/update_hooks.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
@@ -116,11 +117,18 @@ QString UpdateManager::appVersion() {
 
 UpdateManager::UpdateManager(QObject* parent) : StateController<UpdateUiState>(UpdateUiState{}, parent) {}
 
-UpdateManager::~UpdateManager() = default;
+UpdateManager::~UpdateManager() {
+    if (umd::g_instance == this) umd::g_instance = nullptr;
+}
 
 UpdateManager& UpdateManager::instance() {
-    static UpdateManager processWide;
-    return umd::g_instance ? *umd::g_instance : processWide;
+    if (umd::g_instance) return *umd::g_instance;
+    // Nobody put one in place (a test of a screen that shows the updater's state): one that goes
+    // with the application object, never one that outlives it. A manager destroyed after the
+    // application stops its tickers through timers whose thread is gone, and the exit hangs.
+    static QPointer<UpdateManager> withTheApplication;
+    if (!withTheApplication) withTheApplication = new UpdateManager(QCoreApplication::instance());
+    return *withTheApplication;
 }
 
 void UpdateManager::setInstance(UpdateManager* manager) {

@@ -97,8 +97,10 @@ class UpdateManager : public StateController<UpdateUiState> {
     explicit UpdateManager(QObject* parent = nullptr);
     ~UpdateManager() override;
 
+    // The one the program put in place; without one, a manager owned by the application object.
     static UpdateManager& instance();
-    // nullptr restores the process-wide one.
+    // The program's own, owned by its caller and destroyed before the application object (a
+    // destroyed manager leaves its place); nullptr leaves the place empty again.
     static void setInstance(UpdateManager* manager);
 
     void setServices(Services services);
