@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "core/async/spawn.h"
 #include "core/config/local_app_config_store.h"
+#include "core/time/clock.h"
 #include "domain/entities/app_update_check_result.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/widgets/update_apply_pending_dialog.h"
@@ -34,6 +35,12 @@ QCoro::Task<void> runExitStep() {
 // The launch, the 20-second wait for the updater's word and the pauses around them.
 constexpr qint64 kExitStepLimitMs = 30000;
 
+// How long after the first frame the updater starts: its first check signs its request with
+// this machine's id, which the first start creates and seals in the secrets' store (starting
+// the cryptographic library), all on this thread. The login form and the first page need none
+// of it, so they come first.
+constexpr qint64 kStartAfterFirstFrameMs = 5000;
+
 }  // namespace update_wiring_detail
 
 UpdateSteps registerUpdater(AppContext&) {
@@ -51,7 +58,11 @@ UpdateSteps registerUpdater(AppContext&) {
     };
     updates.setServices(std::move(services));
     UpdateSteps steps;
-    steps.initialize = [] { UpdateManager::instance().initialize(); };
+    steps.initialize = [] {
+        UpdateManager& manager = UpdateManager::instance();
+        Clock::instance().schedule(update_wiring_detail::kStartAfterFirstFrameMs, &manager,
+                                   [&manager] { manager.initialize(); });
+    };
     steps.backgroundCheck = [] {
         UpdateManager& manager = UpdateManager::instance();
         spawn(manager.checkNow(UpdateCheckOrigin::background));

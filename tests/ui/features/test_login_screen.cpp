@@ -10,6 +10,7 @@
 #include "presentation/widgets/connectivity_icon.h"
 #include "support/async.h"
 #include "support/closed_address.h"
+#include "support/fake_clock.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/features/offline_password_dialog_driver.h"
@@ -74,7 +75,7 @@ class LoginScreenTest : public QObject {
     const LoginState& state() { return m_page->controller().state(); }
     int loginRequests() { return server().requestsTo("POST", "/acesso_remoto_login").size(); }
 
-    void showPage() {
+    void showPage(bool waitForTheDiagnosis = true) {
         LoginController::PendingRoute pending{[this] { return m_pending; },
                                               [this] {
                                                   const QString taken = m_pending;
@@ -90,7 +91,8 @@ class LoginScreenTest : public QObject {
         m_page->resize(1000, 700);
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-        QTRY_VERIFY(!state().checkingConnectivity && state().lastDiagnosis.has_value());
+        if (waitForTheDiagnosis)
+            QTRY_VERIFY(!state().checkingConnectivity && state().lastDiagnosis.has_value());
     }
     static QCoro::Task<bool> grant() { co_return true; }
 
@@ -374,6 +376,79 @@ class LoginScreenTest : public QObject {
         QCOMPARE(loginRequests(), 0);
         QCOMPARE(child<QLabel>("loginError")->text(),
                  ConnectivityDiagnostic::resultFor(ConnectivityKind::serverUnavailable).message);
+    }
+
+    // The form is there at once: the first diagnosis runs beside it, and what the person typed
+    // meanwhile stays when it finds the server.
+    void theFormIsUsableWhileTheFirstDiagnosisRuns() {
+        server().on("GET", "/api/ping", [](const test::RecordedRequest&) {
+            test::FakeResponse held = test::FakeResponse::json(200, R"({"status":"ok"})");
+            held.held = true;
+            return held;
+        });
+        showPage(false);
+        QTRY_COMPARE(server().heldCount(), 1);
+        QVERIFY(state().checkingConnectivity);
+        QVERIFY(test_login_screen_detail::shown(child<QLineEdit>("loginUsername")));
+        QVERIFY(test_login_screen_detail::shown(child<QLineEdit>("loginPassword")));
+        QVERIFY(test_login_screen_detail::shown(child<QPushButton>("loginSubmit")));
+        QVERIFY(!test_login_screen_detail::shown(child<QFrame>("loginConnectivityBanner")));
+        QTRY_COMPARE(QApplication::focusWidget(), child<QLineEdit>("loginUsername"));
+        QTest::keyClicks(child<QLineEdit>("loginUsername"), QStringLiteral("joao"));
+        QTest::keyClick(child<QLineEdit>("loginUsername"), Qt::Key_Return);
+        QTest::keyClicks(child<QLineEdit>("loginPassword"), QStringLiteral("pw"));
+        server().releaseHeld(0);
+        QTRY_VERIFY(!state().checkingConnectivity && state().lastDiagnosis.has_value());
+        QCOMPARE(state().lastDiagnosis->kind, ConnectivityKind::ok);
+        QCOMPARE(child<QLineEdit>("loginUsername")->text(), QStringLiteral("joao"));
+        QCOMPARE(child<QLineEdit>("loginPassword")->text(), QStringLiteral("pw"));
+        QVERIFY(child<QLineEdit>("loginPassword")->hasFocus());
+        QVERIFY(!m_page->controller().autoRetryActive());
+    }
+
+    // A diagnosis that found no server is tried again every 8 seconds, or at once from the
+    // banner's "Tentar novamente"; the form comes back when the server answers.
+    void theBannerTriesAgainUntilTheServerAnswers_data() {
+        QTest::addColumn<bool>("byTheButton");
+        QTest::newRow("sozinho, 8 s depois") << false;
+        QTest::newRow("Tentar novamente") << true;
+    }
+    void theBannerTriesAgainUntilTheServerAnswers() {
+        QFETCH(bool, byTheButton);
+        test::FakeClock clock;
+        m_serverUp = false;
+        showPage();
+        QVERIFY(test_login_screen_detail::shown(child<QFrame>("loginConnectivityBanner")));
+        QVERIFY(!test_login_screen_detail::shown(child<QLineEdit>("loginUsername")));
+        auto* retry = child<QPushButton>("loginBannerRetry");
+        QVERIFY(test_login_screen_detail::shown(retry));
+        QCOMPARE(retry->text(), QStringLiteral("Tentar novamente"));
+        QVERIFY(retry->isEnabled());
+        QVERIFY(m_page->controller().autoRetryActive());
+        const qsizetype pings = server().requestsTo("GET", "/api/ping").size();
+
+        // Still down at the next try: the banner stays, and so does the schedule.
+        if (byTheButton)
+            QTest::mouseClick(retry, Qt::LeftButton);
+        else
+            clock.advance(LoginController::kAutoRetryMs);
+        QTRY_COMPARE(server().requestsTo("GET", "/api/ping").size(), pings + 1);
+        QTRY_VERIFY(!state().checkingConnectivity);
+        QVERIFY(test_login_screen_detail::shown(child<QFrame>("loginConnectivityBanner")));
+        QVERIFY(m_page->controller().autoRetryActive());
+
+        m_serverUp = true;
+        if (byTheButton)
+            QTest::mouseClick(retry, Qt::LeftButton);
+        else
+            clock.advance(LoginController::kAutoRetryMs);
+        QTRY_VERIFY(test_login_screen_detail::shown(child<QLineEdit>("loginUsername")));
+        QVERIFY(!test_login_screen_detail::shown(child<QFrame>("loginConnectivityBanner")));
+        QVERIFY(test_login_screen_detail::shown(child<QPushButton>("loginSubmit")));
+        QVERIFY(!m_page->controller().autoRetryActive());
+        // The page's timers are on this test's clock: the page goes first.
+        QTRY_VERIFY(PendingIo::count() == 0);
+        m_page.reset();
     }
 
     void noInternetAtStartShowsTheOrangeBanner() {

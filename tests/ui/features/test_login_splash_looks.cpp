@@ -5,6 +5,7 @@
 #include "presentation/features/auth/auth_test_support.h"
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/splash/view/splash_screen.h"
+#include "support/async.h"
 #include "support/fake_clock.h"
 #include "support/screen_checks.h"
 #include "support/test_metatypes.h"
@@ -117,6 +118,10 @@ class LoginSplashLooksTest : public QObject {
                 &login, QStringLiteral("login-") + state + QLatin1Char('-') + name);
         }
 
+        // The splash waits for the server only for a session it restores (without one the login
+        // opens at once and diagnoses the connection itself).
+        vk::test::await(auth.startLogin(false));
+        QVERIFY(auth.state().isAuthenticated());
         for (const ConnectivityKind kind :
              {ConnectivityKind::noInternet, ConnectivityKind::serverUnavailable}) {
             test::ScriptedConnectivity net;

@@ -53,6 +53,12 @@ class SplashScreenTest : public QObject {
         QCoreApplication::processEvents();
     }
     const SplashController::State& state() { return m_page->controller().state(); }
+    // A session the start-up restores: the page makes sure the server answers before it opens
+    // the user's home route, and shows the diagnosis while it does not.
+    QString restoreSession() {
+        vk::test::await(m_auth->startLogin(false));
+        return HomeScreenPreferences::resolveRouteSync(m_auth->state().user);
+    }
 
   private Q_SLOTS:
     void init() {
@@ -69,10 +75,21 @@ class SplashScreenTest : public QObject {
         m_clock.reset();
     }
 
-    void reachableServerOpensTheLogin() {
+    // Without a session the login opens at once, whatever the connection: the login page
+    // diagnoses it beside its form, so the splash does not wait for the server.
+    void withoutASessionTheLoginOpensAtOnce_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("server answers") << int(ConnectivityKind::ok);
+        QTest::newRow("no internet") << int(ConnectivityKind::noInternet);
+        QTest::newRow("server down") << int(ConnectivityKind::serverUnavailable);
+    }
+    void withoutASessionTheLoginOpensAtOnce() {
+        QFETCH(int, kind);
+        m_net.kind = ConnectivityKind(kind);
+        m_net.delayMs = 5000;
         showPage();
         QTRY_COMPARE(m_nav->gone, QStringList{"/login"});
-        QCOMPARE(m_net.calls, 1);
+        QCOMPARE(m_net.calls, 0);
         QCOMPARE(m_auth->state().status, AuthStatus::unauthenticated);
         // The first start writes the point configuration with its defaults.
         QVERIFY(QFile::exists(PointsPreferences::resolveFilePath()));
@@ -82,6 +99,7 @@ class SplashScreenTest : public QObject {
     }
 
     void progressTextWhileStarting() {
+        const QString home = restoreSession();
         m_net.delayMs = 1000;
         showPage();
         QVERIFY(state().running);
@@ -91,7 +109,7 @@ class SplashScreenTest : public QObject {
         QVERIFY(!test_splash_screen_detail::shown(
             test_splash_screen_detail::buttonWithText(m_page.get(), QStringLiteral("Tentar novamente"))));
         m_clock->advance(1000);
-        QTRY_COMPARE(m_nav->gone, QStringList{"/login"});
+        QTRY_COMPARE(m_nav->gone, QStringList{home});
     }
 
     void failureShowsTheDiagnosisAndRetriesEvery8Seconds_data() {
@@ -107,6 +125,7 @@ class SplashScreenTest : public QObject {
         QFETCH(int, kind);
         QFETCH(int, symbol);
         QFETCH(QString, title);
+        const QString home = restoreSession();
         m_net.kind = ConnectivityKind(kind);
         showPage();
         QTRY_VERIFY(state().failureShown());
@@ -138,14 +157,15 @@ class SplashScreenTest : public QObject {
         QCOMPARE(m_net.calls, 3);
         QVERIFY(m_nav->gone.isEmpty());
 
-        // The cable is back: the next tick opens the login.
+        // The cable is back: the next tick opens the user's home.
         m_net.kind = ConnectivityKind::ok;
         m_clock->advance(SplashController::kAutoRetryMs);
-        QTRY_COMPARE(m_nav->gone, QStringList{"/login"});
+        QTRY_COMPARE(m_nav->gone, QStringList{home});
         QVERIFY(!m_page->controller().autoRetryActive());
     }
 
     void retryButtonIsDisabledWhileAnAttemptRuns() {
+        const QString home = restoreSession();
         m_net.kind = ConnectivityKind::noInternet;
         showPage();
         QTRY_VERIFY(state().failureShown());
@@ -174,10 +194,11 @@ class SplashScreenTest : public QObject {
         QCOMPARE(m_net.calls, 3);
         m_net.kind = ConnectivityKind::ok;
         m_clock->advance(3000);
-        QTRY_COMPARE(m_nav->gone, QStringList{"/login"});
+        QTRY_COMPARE(m_nav->gone, QStringList{home});
     }
 
     void offlineButtonOpensTheOfflineMode() {
+        restoreSession();
         m_net.kind = ConnectivityKind::serverUnavailable;
         showPage();
         QTRY_VERIFY(state().failureShown());
@@ -190,8 +211,9 @@ class SplashScreenTest : public QObject {
     }
 
     void watchdogChecksAgainAfter22Seconds() {
+        const QString home = restoreSession();
         showPage();
-        QTRY_COMPARE(m_nav->gone, QStringList{"/login"});
+        QTRY_COMPARE(m_nav->gone, QStringList{home});
         QVERIFY(m_page->controller().watchdogArmed());
         const int before = m_net.calls;
 
@@ -204,18 +226,19 @@ class SplashScreenTest : public QObject {
         QTRY_VERIFY(!state().running);
         QCOMPARE(m_net.calls, before + 2);  // the watchdog's diagnosis, then the attempt's
         QVERIFY(m_page->controller().autoRetryActive());
-        QCOMPARE(m_nav->gone, QStringList{"/login"});
+        QCOMPARE(m_nav->gone, QStringList{home});
     }
 
     void watchdogFindingTheServerDoesNothingFurther() {
+        const QString home = restoreSession();
         showPage();
-        QTRY_COMPARE(m_nav->gone, QStringList{"/login"});
+        QTRY_COMPARE(m_nav->gone, QStringList{home});
         const int before = m_net.calls;
         m_clock->advance(SplashController::kWatchdogMs);
         QCOMPARE(m_net.calls, before + 1);
         QVERIFY(!state().failureShown());
         QVERIFY(!state().running);
-        QCOMPARE(m_nav->gone, QStringList{"/login"});
+        QCOMPARE(m_nav->gone, QStringList{home});
         QVERIFY(!m_page->controller().watchdogArmed());
     }
 
@@ -230,6 +253,7 @@ class SplashScreenTest : public QObject {
     }
 
     void disposedDuringTheStartNeitherNavigatesNorCrashes() {
+        restoreSession();
         m_net.delayMs = 1000;
         showPage();
         QVERIFY(state().running);

@@ -80,6 +80,25 @@ LoginController::LoginController(AuthController& auth, PendingRoute pending, Con
                         : CredentialsConfirmation(&login_controller_detail::grantAtOnce)) {
     if (!m_pending.peek) m_pending.peek = [] { return QString(); };
     if (!m_pending.take) m_pending.take = [] { return QString(); };
+    connect(this, &LoginController::stateChanged, this, &LoginController::followConnectivity);
+}
+
+void LoginController::followConnectivity() {
+    if (!state().showsConnectivityBanner()) {
+        m_autoRetry.stop();
+        return;
+    }
+    if (m_autoRetry.isActive()) return;
+    m_autoRetry.start(Clock::instance(), kAutoRetryMs, [this] {
+        if (!state().checkingConnectivity && !state().loading) spawn(refreshConnectivity());
+    });
+}
+
+void LoginController::retryConnectivity() {
+    if (state().checkingConnectivity || state().loading) return;
+    // The next automatic try counts from this one.
+    m_autoRetry.stop();
+    spawn(refreshConnectivity());
 }
 
 void LoginController::start() {

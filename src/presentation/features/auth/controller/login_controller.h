@@ -4,6 +4,7 @@
 
 #include "core/network/connectivity_diagnostic.h"
 #include "core/state/state_controller.h"
+#include "core/time/clock.h"
 #include "offline/offline_access_launcher.h"
 #include "presentation/features/auth/state/login_state.h"
 
@@ -37,6 +38,9 @@ class LoginController : public StateController<LoginState> {
 
     // Shown when a failed login carries no message of its own.
     static QString loginFailedFallback();
+    // While the banner shows a failed diagnosis, the connection is diagnosed again this often,
+    // so the form comes back by itself once the server answers.
+    static constexpr qint64 kAutoRetryMs = 8000;
 
     LoginController(AuthController& auth, PendingRoute pending = {}, ConnectivityCheck check = {},
                     CredentialsConfirmation confirm = {}, QObject* parent = nullptr);
@@ -61,6 +65,9 @@ class LoginController : public StateController<LoginState> {
     void openOfflineAccess();
 
     OwnedTask<void> refreshConnectivity();
+    // The banner's "Tentar novamente": diagnose again now (nothing while a diagnosis runs).
+    void retryConnectivity();
+    bool autoRetryActive() const { return m_autoRetry.isActive(); }
     OwnedTask<void> loadRememberedLogin();
 
   Q_SIGNALS:
@@ -86,6 +93,7 @@ class LoginController : public StateController<LoginState> {
     static OwnedTask<std::optional<ConnectivityDiagnosticResult>> finishLogin(AuthController* session,
                                                                               LoginClosing steps);
     void stopLoading(const std::optional<QString>& errorText);
+    void followConnectivity();
     bool validate() const;
 
     AuthController* m_auth;
@@ -95,6 +103,7 @@ class LoginController : public StateController<LoginState> {
     FormValidator m_validate;
     OfflineAccessLauncher::EntryHook m_offlineEntry;
     PostLoginPrompt m_postLoginPrompt;
+    ClockTicker m_autoRetry;
 };
 
 }  // namespace vk

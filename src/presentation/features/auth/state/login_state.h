@@ -19,14 +19,13 @@ struct LoginState {
     bool checkingConnectivity = false;
     std::optional<ConnectivityDiagnosticResult> lastDiagnosis;
 
-    // The fields and "Entrar" show only while no diagnosis runs and the last one found the
-    // server (or none ran yet).
-    bool onlineLoginAllowed() const {
-        return !checkingConnectivity && (!lastDiagnosis || lastDiagnosis->kind == ConnectivityKind::ok);
-    }
-    // The connectivity banner shows a failed diagnosis.
+    // The fields and "Entrar" show unless the last diagnosis found no server: the page opens
+    // with them while its first diagnosis runs beside them (the "Entrar" checks the connection
+    // again itself), and a diagnosis running again keeps what the last one showed.
+    bool onlineLoginAllowed() const { return !lastDiagnosis || lastDiagnosis->kind == ConnectivityKind::ok; }
+    // The connectivity banner shows the last diagnosis that failed, until one finds the server.
     bool showsConnectivityBanner() const {
-        return !checkingConnectivity && lastDiagnosis && lastDiagnosis->kind != ConnectivityKind::ok;
+        return lastDiagnosis && lastDiagnosis->kind != ConnectivityKind::ok;
     }
     bool offersOfflineEntry() const;
 

@@ -133,10 +133,19 @@ LoginScreenMobile::LoginScreenMobile(AuthController& auth, LoginController::Pend
     m_bannerMessage->setWordWrap(true);
     m_bannerMessage->setStyleSheet(QStringLiteral("font-size: 12px;"));
     bannerText->addWidget(m_bannerMessage);
+    // The page no longer waits for the server before it opens: while the banner shows, the
+    // connection is diagnosed again by itself, and at once from here.
+    m_bannerRetry = new QPushButton(QStringLiteral("Tentar novamente"), m_banner);
+    m_bannerRetry->setObjectName(QStringLiteral("loginBannerRetry"));
+    m_bannerRetry->setProperty("vkButton", QStringLiteral("text"));
     m_bannerOffline = new QPushButton(QStringLiteral("Usar modo offline"), m_banner);
     m_bannerOffline->setObjectName(QStringLiteral("loginBannerOffline"));
     m_bannerOffline->setProperty("vkButton", QStringLiteral("text"));
-    bannerText->addWidget(m_bannerOffline, 0, Qt::AlignRight);
+    auto* bannerButtons = new QHBoxLayout;
+    bannerButtons->addStretch(1);
+    bannerButtons->addWidget(m_bannerRetry);
+    bannerButtons->addWidget(m_bannerOffline);
+    bannerText->addLayout(bannerButtons);
     banner->addLayout(bannerText, 1);
     card->addWidget(m_banner);
 
@@ -177,6 +186,7 @@ LoginScreenMobile::LoginScreenMobile(AuthController& auth, LoginController::Pend
     connect(m_submit, &QPushButton::clicked, this, [this] { spawn(m_controller->submit()); });
     connect(m_remember, &QCheckBox::clicked, m_controller, &LoginController::setRemember);
     connect(m_bannerOffline, &QPushButton::clicked, m_controller, &LoginController::openOfflineAccess);
+    connect(m_bannerRetry, &QPushButton::clicked, m_controller, &LoginController::retryConnectivity);
     connect(m_corner, &QToolButton::clicked, m_controller, &LoginController::openOfflineAccess);
     connect(m_controller, &LoginController::credentialsFilled, this, &LoginScreenMobile::fillFromController);
     connect(m_controller, &LoginController::stateChanged, this, &LoginScreenMobile::refresh);
@@ -189,6 +199,13 @@ void LoginScreenMobile::showEvent(QShowEvent* event) {
     placeFirstFocus(false);
     if (m_started) return;
     m_started = true;
+    m_startAfterPaint = true;
+}
+
+void LoginScreenMobile::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!m_startAfterPaint) return;
+    m_startAfterPaint = false;
     QTimer::singleShot(0, m_controller, &LoginController::start);
 }
 
@@ -262,6 +279,7 @@ void LoginScreenMobile::refresh() {
         m_bannerMessage->setText(s.lastDiagnosis->message);
         m_bannerOffline->setVisible(s.offersOfflineEntry());
         m_bannerOffline->setEnabled(!s.loading);
+        m_bannerRetry->setEnabled(!s.loading && !s.checkingConnectivity);
     }
 
     m_error->setVisible(s.errorText.has_value());

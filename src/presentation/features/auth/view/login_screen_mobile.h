@@ -31,6 +31,7 @@ class LoginScreenMobile : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
@@ -43,6 +44,9 @@ class LoginScreenMobile : public QWidget {
 
     LoginController* m_controller;
     bool m_started = false;
+    // Shown, and waiting for its first paint to start the checks: the form is on screen before
+    // anything of the network (or its TLS library) is started.
+    bool m_startAfterPaint = false;
     bool m_firstFocusPlaced = false;
     QFrame* m_card = nullptr;
     QWidget* m_form = nullptr;
@@ -56,6 +60,7 @@ class LoginScreenMobile : public QWidget {
     QLabel* m_bannerTitle = nullptr;
     QLabel* m_bannerMessage = nullptr;
     QPushButton* m_bannerOffline = nullptr;
+    QPushButton* m_bannerRetry = nullptr;
     QLabel* m_error = nullptr;
     QPushButton* m_submit = nullptr;
     QProgressBar* m_submitBusy = nullptr;

@@ -87,7 +87,12 @@ OwnedTask<void> SplashController::runStartup() {
         AuthController* auth = m_auth;
         co_await auth->bootstrap();
         const bool authenticated = auth->state().isAuthenticated();
-        const bool online = co_await ensureOnlineReady();
+        // Without a session the desktop's login page opens at once: it diagnoses the connection
+        // itself beside its form, shows what it finds and checks again before the login is sent,
+        // so nothing on the way to the form waits for the network.
+        const bool loginChecksItself = !authenticated && !AppProductConfig::isColetas();
+        bool online = true;
+        if (!loginChecksItself) online = co_await ensureOnlineReady();
         if (online && authenticated) {
             stopAutoRetry();
             co_await goAuthenticatedHome();

@@ -21,10 +21,11 @@ namespace vk {
 
 class AuthController;
 
-// The start-up decision of the splash page: restore the session, make sure the server answers,
-// then open the user's home route or the login page. While the server cannot be reached the
-// diagnosis stays on screen and an attempt runs every 8 seconds; a 22-second watchdog catches an
-// attempt that ends without leaving the page and without a failure to show.
+// The start-up decision of the splash page: restore the session, then, for a restored session,
+// make sure the server answers and open the user's home route; without one, open the login page
+// at once (the login page diagnoses the connection beside its form). While the server cannot be
+// reached the diagnosis stays on screen and an attempt runs every 8 seconds; a 22-second
+// watchdog catches an attempt that ends without leaving the page and without a failure to show.
 class SplashController : public StateController<SplashState> {
     Q_OBJECT
   public:
