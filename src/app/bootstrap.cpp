@@ -7,7 +7,6 @@
 #include "app/update_wiring.h"
 #include "core/app_mode.h"
 #include "core/async/spawn.h"
-#include "core/config/home_screen_preferences.h"
 #include "core/config/local_app_config_store.h"
 #include "core/logging/logging.h"
 #include "core/routing/pending_order_route_store.h"
@@ -53,7 +52,10 @@ QCoro::Task<StartedApp> startupBody(quint16 instancePort) {
     // Qt's own texts (standard buttons, context menus) in Portuguese as well.
     if (auto* app = QCoreApplication::instance()) installQtTranslations(*app);
     co_await LocalAppConfigStore::ensureLoaded();
-    co_await HomeScreenPreferences::ensureLoaded();
+    // The home-screen choice lies in the secrets' store, whose first read asks the keychain
+    // service over the session bus (up to its time limit on a slow bus). Nothing before the
+    // sign-in needs it: it is read once the first window is painted (and waited for where a
+    // route is chosen from it).
 
     SingleInstanceGuard& guard =
         SingleInstanceGuard::processGuard(instancePort ? instancePort : SingleInstanceGuard::kDefaultPort);

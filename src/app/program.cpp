@@ -7,6 +7,7 @@
 #include "app/update_wiring.h"
 #include "core/async/spawn.h"
 #include "core/config/desktop_secure_storage.h"
+#include "core/config/home_screen_preferences.h"
 #include "core/config/local_app_config_store.h"
 #include "core/ui/dialog_stacking.h"
 #include "core/ui/icon_read_on_use.h"
@@ -150,6 +151,8 @@ int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
         // every image plugin first (TIFF, WebP, MNG... and their libraries) to ask each of them.
         // The picture is decoded for each window that takes it and not kept.
         new AfterFirstPaint(started.window.get(), [] {
+            // Read for the home route after the sign-in; the keychain is asked only now.
+            spawn(HomeScreenPreferences::ensureLoaded());
             QGuiApplication::setWindowIcon(
                 iconReadOnUse(QStringLiteral(":/api_online/varkendal_icone.png"), QByteArrayLiteral("png")));
             // The loader is done with the relocations of the program, its libraries and the
