@@ -1,7 +1,10 @@
+#include "bench_support.h"
 #include "core/models/record_filter_proxy.h"
 #include "core/models/record_list_model.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -40,10 +43,28 @@ int recordListReadVisibleRows(const vk::RecordFilterProxy& proxy) {
     return n;
 }
 
+// A list of 10,000 rows loaded as a screen has it: the rows replaced in the model behind the
+// filter proxy and the table on screen, which shows them painted. Goal in bench/goals.txt.
 void recordListSet10k(benchmark::State& state) {
+    if (!vk::bench::ensureApplication()) {
+        state.SkipWithError("a QApplication is needed");
+        return;
+    }
     const std::vector<Row> data = rows(10000);
     vk::RecordListModel<Row> model(columns());
-    for (auto _ : state) model.setRecords(data);
+    vk::RecordFilterProxy proxy;
+    proxy.setSourceModel(&model);
+    QTableView view;
+    view.setModel(&proxy);
+    view.horizontalHeader()->setStretchLastSection(true);
+    view.resize(1000, 700);
+    view.show();
+    vk::bench::paintNow(view);
+    for (auto _ : state) {
+        model.setRecords(data);
+        vk::bench::paintNow(view);
+    }
+    state.counters["rows_shown"] = proxy.rowCount();
 }
 BENCHMARK(recordListSet10k)->Unit(benchmark::kMillisecond);
 

@@ -11,8 +11,8 @@
 
 #include <memory>
 
-// Goal: the remote signatures page with the 50 documents the service lists at most filters them
-// and rebuilds its list in under 10 ms.
+// Goal: the remote signatures page with the 50 documents the service lists at most filters them,
+// rebuilds its list and paints it in under 10 ms.
 namespace bench_sigvel_remoto_lista_detail {
 
 QByteArray lista(int quantos, int versao = 0) {
@@ -94,8 +94,11 @@ static void sigvelRemotoFilterSwitch(benchmark::State& state) {
     }
     const QString filtros[] = {QStringLiteral("assinado"), QStringLiteral("todos")};
     int next = 0;
+    vk::bench::paintNow(*pagina.screen);
     for (auto _ : state) {
         pagina.screen->controller().setFiltro(filtros[next++ % 2]);
+        // The switch is done when the page shows the other list: its cards laid out and painted.
+        vk::bench::paintNow(*pagina.screen);
         benchmark::DoNotOptimize(pagina.screen->cards().size());
     }
 }
