@@ -1,10 +1,10 @@
 #include "services/dvr/intelbras_dvr_service.h"
 
 #include "core/async/spawn.h"
-#include "core/http/http_client.h"
 #include "core/io/pending_io.h"
 #include "core/time/clock.h"
 #include "services/balanca/balanca_probe.h"
+#include "services/dvr/dvr_snapshot_exchange.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkInterface>
@@ -16,6 +16,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace vk {
@@ -85,28 +86,12 @@ bool isSnapshotJpeg(const QByteArray& body) {
 // path (MJPEG) is cut here.
 constexpr qint64 kSnapshotMaxBytes = 8 * 1024 * 1024;
 
-// One attempt on a client of its own: no base address and none of the server's interceptors,
-// so the recorder's credentials never meet the company's session and the reverse. The whole
-// attempt, body included, ends within the time-out, so a recorder that keeps sending (a stream,
-// or a byte now and then) cannot hold the capture from its fallbacks.
-QCoro::Task<std::optional<QByteArray>> snapshotAttempt(QString url, QByteArray authorization, int timeoutMs) {
-    http::ClientOptions options;
-    options.connectTimeoutMs = timeoutMs;
-    options.receiveTimeoutMs = timeoutMs;
-    auto client = std::make_unique<http::HttpClient>(options);
-    http::RequestOptions request;
-    request.method = QStringLiteral("GET");
-    request.path = url;
-    request.totalTimeoutMs = timeoutMs;
-    request.maxBodyBytes = kSnapshotMaxBytes;
-    request.headers.set("authorization", authorization);
-    try {
-        const http::HttpResponse response = co_await client->fetch(request);
-        if (response.statusCode == 200 && isSnapshotJpeg(response.body)) co_return response.body;
-    } catch (const std::exception&) {
-        // Refused, timed out, another status: the next path is tried.
-    }
-    co_return std::nullopt;
+// The part of what is left of the capture one path may take. The first path is the one nearly
+// every recorder answers, so it gets half; the others share the rest evenly, and what a path
+// that answered early did not use goes to those after it.
+qint64 shareOf(qint64 leftMs, qsizetype index, qsizetype paths) {
+    if (index == 0 && paths > 1) return leftMs / 2;
+    return leftMs / std::max<qsizetype>(1, paths - index);
 }
 
 }  // namespace intelbras_dvr_service_detail
@@ -115,16 +100,26 @@ QCoro::Task<std::optional<QByteArray>> IntelbrasDvrService::capturarSnapshotJpeg
                                                                                  QString usuario,
                                                                                  QString senha,
                                                                                  int timeoutMs) {
+    namespace d = intelbras_dvr_service_detail;
     const QString address = ip.trimmed();
     if (address.isEmpty() || canal < 1) co_return std::nullopt;
     const QByteArray authorization =
         QByteArrayLiteral("Basic ") + (usuario.trimmed() + QLatin1Char(':') + senha).toUtf8().toBase64();
     const QStringList paths = caminhosSnapshot(canal);
-    for (const QString& path : paths) {
-        const QString url = QStringLiteral("http://") + address + path;
-        std::optional<QByteArray> body =
-            co_await intelbras_dvr_service_detail::snapshotAttempt(url, authorization, timeoutMs);
-        if (body) co_return body;
+    Clock& clock = Clock::instance();
+    // One deadline for the whole capture: the caller's time-out is what it can wait for a photo.
+    const qint64 deadline = clock.monotonicMs() + std::max(timeoutMs, 0);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const qint64 left = deadline - clock.monotonicMs();
+        if (left <= 0) break;
+        const qint64 share = std::max<qint64>(1, d::shareOf(left, i, paths.size()));
+        const QUrl url(QStringLiteral("http://") + address + paths.at(i));
+        const DvrSnapshotAnswer answer =
+            co_await fetchDvrSnapshot(url, authorization, share, d::kSnapshotMaxBytes);
+        if (answer.complete && answer.status == 200 && d::isSnapshotJpeg(answer.body)) co_return answer.body;
+        // Not a byte in its whole share: a recorder that is off, stalled or unreachable would
+        // only hold the capture on the other paths as well.
+        if (answer.timedOut && !answer.answered) break;
     }
     co_return std::nullopt;
 }

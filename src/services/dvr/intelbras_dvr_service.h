@@ -63,9 +63,12 @@ class IntelbrasDvrService {
 
     // A still JPEG of one channel from the recorder's HTTP snapshot service, trying its known
     // paths in turn with Basic authentication; none when no path gives a JPEG (more than 128
-    // bytes starting FF D8 FF). Each attempt, from the connect to the body's last byte, ends
-    // within timeoutMs, and a body past 8 MiB fails it. No request for a blank address or a
-    // channel below 1. Never throws, and the password is never logged.
+    // bytes starting FF D8 FF). The whole capture, every path from its connect to its body's last
+    // byte, ends within timeoutMs: each path has a share of what is left (the first path half of
+    // it, the others an even part of the rest), and a recorder that sends not one byte in a
+    // path's share is not asked on the paths after it. A body past 8 MiB fails its path. No
+    // request for a blank address or a channel below 1. Never throws, and the password is never
+    // logged.
     static QCoro::Task<std::optional<QByteArray>> capturarSnapshotJpeg(int canal, QString ip, QString usuario,
                                                                        QString senha, int timeoutMs);
     // The snapshot paths of a channel, in the order they are tried.

@@ -177,8 +177,8 @@ class BalanceiroDvrCapturaTest : public QObject {
                  qPrintable(QString::number(stream.mostSentOnOneConnection())));
     }
 
-    // One byte every 500 ms: the between-bytes limit never runs out, yet every path ends at its
-    // time-out and the live view serves within five of them.
+    // A byte every step: the between-bytes limit never runs out, yet every path ends within its
+    // share of the one deadline and the live view serves once it has passed.
     void aTricklingRecorderEndsEveryPathAtItsTimeOut() {
         test::StreamingHttpPeer trickle(test::StreamingHttpPeer::Mode::Manual);
         m_dvr.ip = QStringLiteral("127.0.0.1:") + QString::number(trickle.port());
@@ -187,20 +187,23 @@ class BalanceiroDvrCapturaTest : public QObject {
         auto running = test::startTask(
             BalanceiroDvrCaptura::capturarCanalComRetentativas(m_dvr, QStringLiteral("segredo"), 3));
         const qint64 start = m_clock->monotonicMs();
+        // Loopback exchanges on this thread: a few turns of the loop carry a path's request to
+        // the recorder and its answer back before time moves on, whatever the machine's load.
+        const auto settle = [] {
+            for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        };
+        QTRY_VERIFY(running->done || trickle.requests() > 0);
         while (!running->done && m_clock->monotonicMs() - start < 60000) {
-            // Between two paths the next request reaches the recorder before time moves on (the
-            // request is written on the network thread, which a loaded machine may starve while
-            // the closed path's socket still reads as open).
-            QTRY_VERIFY(running->done || trickle.answeredOpenConnections() > 0);
             trickle.drip();
-            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-            m_clock->advance(500);
-            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            settle();
+            m_clock->advance(25);
+            settle();
         }
         QVERIFY(running->done);
         QCOMPARE(running->result->value_or(QByteArray()), QByteArray("\xFF\xD8\xFF-live"));
         QCOMPARE(trickle.requests(), 5);
-        QVERIFY2(m_clock->monotonicMs() - start <= 5 * BalanceiroDvrCaptura::kSnapshotTimeoutMs + 500,
+        // The recorder's five paths took one deadline; the live view's turn adds a step.
+        QVERIFY2(m_clock->monotonicMs() - start <= BalanceiroDvrCaptura::kSnapshotTimeoutMs + 25,
                  qPrintable(QString::number(m_clock->monotonicMs() - start)));
     }
 

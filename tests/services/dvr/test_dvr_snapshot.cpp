@@ -1,16 +1,22 @@
+#include "services/dvr/dvr_snapshot_exchange.h"
 #include "services/dvr/dvr_stream_frame_normalizer.h"
 #include "services/dvr/dvr_stream_snapshot_registry.h"
 #include "services/dvr/intelbras_dvr_service.h"
 #include "support/async.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
+#include "support/running_task.h"
+#include "support/streaming_http_peer.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTest>
+#include <memory>
 
 using namespace vk;
 using vk::test::await;
@@ -115,29 +121,128 @@ class DvrSnapshotTest : public QObject {
         QVERIFY(server.requests.isEmpty());
     }
 
-    // A recorder that never answers gives none after its five paths, each bounded by T.
-    void aSilentRecorderGivesNoneAfterFiveAttempts() {
+    // A recorder that stalls holds the capture for one deadline, never one per path: silent (it
+    // takes the connection and never answers) it is asked once, for the first path's share;
+    // trickling (a byte now and then, the between-bytes limit never running out) or flooding (an
+    // endless stream on the snapshot path) every path is cut within its share. Virtual time
+    // moves only in steps that leave each exchange the loop turns it needs, and never past the
+    // deadline: by then the capture has ended.
+    void aStalledRecorderHoldsTheCaptureForOneDeadline_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("silent") << "silent" << 1;
+        QTest::newRow("trickling") << "trickling" << 5;
+        QTest::newRow("flooding") << "flooding" << 5;
+    }
+    void aStalledRecorderHoldsTheCaptureForOneDeadline() {
+        QFETCH(QString, kind);
+        QFETCH(int, requests);
+        constexpr int kTimeoutMs = 8000;
+        constexpr qint64 kStepMs = 50;
         test::FakeClock clock;
-        FakeApiServer server;
-        server.on("GET", "/cgi-bin/snapshot.cgi", [](const RecordedRequest&) {
-            FakeResponse r;
-            r.neverAnswer = true;
-            return r;
-        });
-        bool done = false;
-        std::optional<QByteArray> result;
-        auto run = [&]() -> QCoro::Task<void> {
-            result = co_await IntelbrasDvrService::capturarSnapshotJpeg(
-                2, address(server), QStringLiteral("admin"), QStringLiteral("x"), 8000);
-            done = true;
-        };
-        auto task = run();
-        for (int attempt = 1; attempt <= 5; ++attempt) {
-            QTRY_COMPARE(server.requests.size(), attempt);
-            clock.advance(8001);
+        std::unique_ptr<FakeApiServer> silent;
+        std::unique_ptr<test::StreamingHttpPeer> streaming;
+        quint16 port = 0;
+        if (kind == QLatin1String("silent")) {
+            silent = std::make_unique<FakeApiServer>();
+            silent->on("GET", "/cgi-bin/snapshot.cgi", [](const RecordedRequest&) {
+                FakeResponse r;
+                r.neverAnswer = true;
+                return r;
+            });
+            port = silent->port();
+        } else {
+            streaming = std::make_unique<test::StreamingHttpPeer>(
+                kind == QLatin1String("trickling") ? test::StreamingHttpPeer::Mode::Manual
+                                                   : test::StreamingHttpPeer::Mode::Endless);
+            port = streaming->port();
         }
-        QTRY_VERIFY(done);
-        QVERIFY(!result);
+        const auto asked = [&] { return silent ? int(silent->requests.size()) : streaming->requests(); };
+        auto running = test::startTask(IntelbrasDvrService::capturarSnapshotJpeg(
+            2, QStringLiteral("127.0.0.1:") + QString::number(port), QStringLiteral("admin"),
+            QStringLiteral("x"), kTimeoutMs));
+        const qint64 start = clock.monotonicMs();
+        // Loopback exchanges on this thread: a few turns of the loop carry a request to the
+        // recorder and its answer back, whatever the machine's load.
+        const auto settle = [] {
+            for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        };
+        QTRY_VERIFY(running->done || asked() > 0);
+        while (!running->done && clock.monotonicMs() - start < kTimeoutMs) {
+            if (streaming) streaming->drip();
+            settle();
+            clock.advance(std::min<qint64>(kStepMs, kTimeoutMs - (clock.monotonicMs() - start)));
+            settle();
+        }
+        // Nothing moves the clock from here on: the capture ends by its deadline.
+        QVERIFY(test::waitFor([&] { return running->done; }));
+        QVERIFY(!running->result->has_value());
+        QVERIFY(clock.monotonicMs() - start <= kTimeoutMs);
+        QCOMPARE(asked(), requests);
+    }
+
+    // The recorder's answer in each framing it may use, fed whole and one byte at a time.
+    void answersAreReadInEveryFraming_data() {
+        QTest::addColumn<QByteArray>("wire");
+        QTest::addColumn<bool>("closes");  // the recorder closes after sending it
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("stated length") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nabcdeXYZ")
+                                       << false << "done" << 200 << QByteArray("abcde");
+        QTest::newRow("chunked, with an extension and a trailer")
+            << QByteArray(
+                   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3;x=1\r\nabc\r\n2\r\nde\r\n0\r\n"
+                   "X-T: 1\r\n\r\n")
+            << false << "done" << 200 << QByteArray("abcde");
+        QTest::newRow("up to the close")
+            << QByteArray("HTTP/1.0 200 OK\r\n\r\nabcde") << true << "done" << 200 << QByteArray("abcde");
+        QTest::newRow("interim answer first")
+            << QByteArray(
+                   "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 401 Unauthorized\r\nContent-Length: 2\r\n\r\nno")
+            << false << "done" << 401 << QByteArray("no");
+        QTest::newRow("announces more than the limit")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 65\r\n\r\n") << false << "failed" << 200
+            << QByteArray();
+        QTest::newRow("a chunk past the limit")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n41\r\n") << false << "failed"
+            << 200 << QByteArray();
+        QTest::newRow("endless body past the limit")
+            << (QByteArray("HTTP/1.1 200 OK\r\n\r\n") + QByteArray(65, 'x')) << false << "failed" << 200
+            << QByteArray();
+        QTest::newRow("cut short") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc") << true
+                                   << "failed" << 200 << QByteArray();
+        QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n\r\n") << false << "failed" << 0
+                                  << QByteArray();
+        QTest::newRow("a broken chunk")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nabcd") << false
+            << "failed" << 200 << QByteArray();
+    }
+    void answersAreReadInEveryFraming() {
+        QFETCH(QByteArray, wire);
+        QFETCH(bool, closes);
+        QFETCH(QString, outcome);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        using dvr_snapshot_exchange::AnswerReader;
+        const auto named = [](AnswerReader::Progress p) {
+            if (p == AnswerReader::Progress::done) return QStringLiteral("done");
+            if (p == AnswerReader::Progress::failed) return QStringLiteral("failed");
+            return QStringLiteral("more");
+        };
+        for (const bool byteByByte : {false, true}) {
+            AnswerReader reader(64);
+            AnswerReader::Progress progress = AnswerReader::Progress::more;
+            if (byteByByte) {
+                for (const char c : wire) progress = reader.feed(QByteArray(1, c));
+            } else {
+                progress = reader.feed(wire);
+            }
+            if (closes && progress == AnswerReader::Progress::more) progress = reader.close();
+            QCOMPARE(named(progress), outcome);
+            QCOMPARE(reader.status(), status);
+            if (outcome == QLatin1String("done")) QCOMPARE(reader.body(), body);
+        }
     }
 
     void theLastRegistrantServes() {
