@@ -1,6 +1,7 @@
 #include "utils/pix_emv_payload.h"
 
 #include "utils/coupon_pdf.h"
+#include "utils/pix_phone_key.h"
 #include "utils/pix_txid.h"
 
 namespace vk {
@@ -36,11 +37,10 @@ QString stripAccents(const QString& text) {
 
 namespace pix_emv_payload_detail {
 
+// The key in its one registered form; empty (no payload) for a text that is not a whole phone
+// number, which a bank would not find either.
 QString asPhone(const QString& key) {
-    const QString digits = coupon_pdf::digitsOf(key);
-    if (digits.isEmpty()) return key;
-    if (digits.startsWith(QLatin1String("55"))) return QStringLiteral("+") + digits;
-    return QStringLiteral("+55") + digits;
+    return pixPhoneKeyWithCountry(key).value_or(QString());
 }
 
 QString normalizeKey(const QString& rawKey, const std::optional<QString>& keyType) {
@@ -71,8 +71,8 @@ QString buildPixEmvPayload(const QString& pixKey, const QString& beneficiaryName
                            const std::optional<QString>& txid) {
     using pix_emv::emvField;
     const QString key = pix_emv_payload_detail::normalizeKey(pixKey, keyType);
-    // A key its field cannot count in two digits would make a code no bank reads.
-    if (key.size() > kPixEmvMaxKeyLength) return QString();
+    // No key, or one its field cannot count in two digits, would make a code no bank reads.
+    if (key.isEmpty() || key.size() > kPixEmvMaxKeyLength) return QString();
     QString name = pix_emv::stripAccents(beneficiaryName);
     if (name.size() > 25) name = name.left(25);
     const QString id = sanitizePixTxidForEmv(txid).value_or(QStringLiteral("***"));

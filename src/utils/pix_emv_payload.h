@@ -15,13 +15,15 @@ namespace vk {
 // key's own identifier and length.
 inline constexpr int kPixEmvMaxKeyLength = 77;
 
-// Whether the key, normalised by its type ("+55" put before a phone), fits its field.
+// Whether the key, normalised by its type (a phone in its "+55" form, pixPhoneKeyWithCountry),
+// is not empty and fits its field.
 bool pixKeyFitsEmvPayload(const QString& pixKey, const std::optional<QString>& keyType);
 
 // The payload for this key, name, amount and transaction id: key normalised by its type, name
 // without accents and cut to 25 characters, the amount (when above 0) with two decimals, the
-// transaction id cleaned (else "***"), and the CRC. An empty text for a key that does not fit
-// its field (pixKeyFitsEmvPayload); never throws.
+// transaction id cleaned (else "***"), and the CRC. An empty text for a blank key, a phone key
+// that is no whole number, or a key that does not fit its field (pixKeyFitsEmvPayload); never
+// throws.
 QString buildPixEmvPayload(const QString& pixKey, const QString& beneficiaryName,
                            std::optional<double> amount, const std::optional<QString>& keyType,
                            const std::optional<QString>& txid = std::nullopt);

@@ -113,7 +113,6 @@ class PixEmvPayloadTest : public QObject {
             << "(43) 99999-8888" << std::optional<QString>("telefone") << "+5543999998888";
         QTest::newRow("phone already with 55")
             << "5543999998888" << std::optional<QString>("celular") << "+5543999998888";
-        QTest::newRow("phone without digits") << "abc" << std::optional<QString>("telefone") << "abc";
         QTest::newRow("random key left as typed")
             << "1f0e-aa" << std::optional<QString>("aleatoria") << "1f0e-aa";
         QTest::newRow("random-typed phone-shaped key")
@@ -141,10 +140,11 @@ class PixEmvPayloadTest : public QObject {
             << QString(67, 'a') + "@ferro.com" << std::optional<QString>("email") << true;
         QTest::newRow("78-character e-mail")
             << QString(68, 'a') + "@ferro.com" << std::optional<QString>("email") << false;
-        QTest::newRow("74-digit phone, 77 with +55")
-            << QString(74, '9') << std::optional<QString>("telefone") << true;
-        QTest::newRow("77-digit phone, 80 with +55")
-            << QString(77, '9') << std::optional<QString>("telefone") << false;
+        // A phone key is a whole number in its "+55" form or no key at all.
+        QTest::newRow("74-digit phone") << QString(74, '9') << std::optional<QString>("telefone") << false;
+        QTest::newRow("phone without digits") << "abc" << std::optional<QString>("telefone") << false;
+        QTest::newRow("blank key") << "   " << std::optional<QString>("email") << false;
+        QTest::newRow("blank phone key") << "" << std::optional<QString>("telefone") << false;
     }
     void keyThatCannotFitIsRefused() {
         QFETCH(QString, key);

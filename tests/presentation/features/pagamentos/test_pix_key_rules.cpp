@@ -1,5 +1,7 @@
 #include "presentation/features/pagamentos/utils/pix_key_rules.h"
+#include "support/emv_payload.h"
 #include "support/test_registry.h"
+#include "utils/pix_emv_payload.h"
 
 #include <QTest>
 
@@ -290,10 +292,10 @@ class PixKeyRulesTest : public QObject {
         QTest::newRow("landline") << "+554133334444"
                                   << "+554133334444"
                                   << "+55 41 3333-4444";
-        // Without the country code the key stays as typed.
+        // Without the country code it gets it: one stored form whatever was typed.
         QTest::newRow("local form") << "(41) 99999-9999"
-                                    << "(41) 99999-9999"
-                                    << "(41) 99999-9999";
+                                    << "+5541999999999"
+                                    << "+55 41 99999-9999";
     }
     void aPhoneKeyWithTheCountryCodeIsStoredInItsPlusForm() {
         QFETCH(QString, typed);
@@ -307,6 +309,57 @@ class PixKeyRulesTest : public QObject {
         const ChavePixResolvida received = resolverChavePixCapturada(QString(), QString(), typed);
         QCOMPARE(received.tipo, pix_tipos::telefone);
         if (typed.trimmed().startsWith(QLatin1Char('+'))) QCOMPARE(received.chave, stored);
+    }
+
+    // One stored key and one payload for each way a number is typed. Eleven digits are the
+    // area code and a mobile number, thirteen the same with the country first: the area code
+    // 55 (Santa Maria, RS) is never taken for the country. A key that is no whole number, as
+    // the country-less "+55999999999" once stored, gets no payload at all.
+    void aPhoneKeyIsStoredAndPaidInOneForm_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("paidTo");
+        QTest::newRow("area code 55 in parentheses") << "(55) 99999-9999"
+                                                     << "+5555999999999"
+                                                     << "+5555999999999";
+        QTest::newRow("country and area code 55") << "+55 55 99999-9999"
+                                                  << "+5555999999999"
+                                                  << "+5555999999999";
+        QTest::newRow("eleven digits starting 55") << "55999999999"
+                                                   << "+5555999999999"
+                                                   << "+5555999999999";
+        QTest::newRow("thirteen digits, country first") << "5555999999999"
+                                                        << "+5555999999999"
+                                                        << "+5555999999999";
+        QTest::newRow("area code 41") << "(41) 99999-8888"
+                                      << "+5541999998888"
+                                      << "+5541999998888";
+        QTest::newRow("dialled with the long-distance 0") << "041 99999-8888"
+                                                          << "+5541999998888"
+                                                          << "+5541999998888";
+        QTest::newRow("landline") << "(41) 3333-4444"
+                                  << "+554133334444"
+                                  << "+554133334444";
+        QTest::newRow("a country code with no area code") << "+55999999999"
+                                                          << "+55999999999"
+                                                          << "";
+    }
+    void aPhoneKeyIsStoredAndPaidInOneForm() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, paidTo);
+        QCOMPARE(chavePixParaGravar(typed, pix_tipos::telefone), stored);
+        QCOMPARE(validarChavePixFormulario(pix_tipos::telefone, typed, PixDocumentoCadastro::of(QString()))
+                     .has_value(),
+                 paidTo.isEmpty());
+        const QString expected = paidTo.isEmpty()
+                                     ? QString()
+                                     : test::pixPayload(paidTo, QStringLiteral("ANA"), QStringLiteral("***"));
+        // The same payload from the key as typed and as stored.
+        QCOMPARE(buildPixEmvPayload(typed, QStringLiteral("ANA"), std::nullopt, pix_tipos::telefone),
+                 expected);
+        QCOMPARE(buildPixEmvPayload(stored, QStringLiteral("ANA"), std::nullopt, pix_tipos::telefone),
+                 expected);
     }
 
     void checks() {

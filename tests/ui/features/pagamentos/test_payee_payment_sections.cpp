@@ -222,7 +222,7 @@ class PayeePaymentSectionsTest : public QObject {
                 m_fx->server.requestsTo("POST", "/api/usuarios-pagamento/7/pix").first().body)
                 .object();
         QCOMPARE(sent.value("tipo_chave_pix").toString(), QStringLiteral("telefone"));
-        QCOMPARE(sent.value("chave_pix").toString(), QStringLiteral("(41) 99999-0000"));
+        QCOMPARE(sent.value("chave_pix").toString(), QStringLiteral("+5541999990000"));
 
         m_fx->server.onJson("POST", "/api/usuarios-pagamento/7/contas", 409,
                             R"({"message":"Conta já vinculada a outro usuário de pagamento."})");

@@ -118,7 +118,8 @@ class PixContaFormDialogsTest : public QObject {
         QVERIFY(test::waitFor([&] { return running->done; }));
         const std::optional<JsonObject>& result = *running->result;
         QVERIFY(result);
-        QCOMPARE(result->text("chave_pix"), QStringLiteral("(41) 99999-8888"));
+        // Stored with the country code, the one form PIX registers phone keys in.
+        QCOMPARE(result->text("chave_pix"), QStringLiteral("+5541999998888"));
         QCOMPARE(result->text("tipo_chave_pix"), QStringLiteral("telefone"));
     }
 

@@ -3,6 +3,7 @@
 #include "presentation/features/pagamentos/utils/payment_masks.h"
 #include "utils/cnpj_utils.h"
 #include "utils/payment_beneficiary_rules.h"
+#include "utils/pix_phone_key.h"
 
 #include <algorithm>
 
@@ -182,8 +183,7 @@ QString aplicarMascaraChavePixTelefone(const QString& text) {
 
 QString chavePixParaGravar(const QString& chave, const QString& tipo) {
     if (tipo == pix_tipos::telefone)
-        if (const std::optional<QString> internacional = chavePixTelefoneInternacional(chave))
-            return *internacional;
+        if (const std::optional<QString> internacional = pixPhoneKeyWithCountry(chave)) return *internacional;
     return chave.trimmed();
 }
 
@@ -209,12 +209,8 @@ std::optional<QString> validarChavePixFormulario(const QString& tipo, const QStr
         return std::nullopt;
     }
     if (tipo == pix_tipos::telefone) {
-        const QString invalido = QStringLiteral("Telefone PIX deve ter DDD e número válidos");
-        // With the country code it must be a whole Brazilian number in that form.
-        if (raw.startsWith(QLatin1Char('+')))
-            return chavePixTelefoneInternacional(raw) ? std::nullopt : std::optional<QString>(invalido);
-        const qsizetype n = pix_key_rules_detail::digitsOf(raw).size();
-        if (n != 10 && n != 11) return invalido;
+        // A whole Brazilian number, with or without its country code: the form it is stored in.
+        if (!pixPhoneKeyWithCountry(raw)) return QStringLiteral("Telefone PIX deve ter DDD e número válidos");
         return std::nullopt;
     }
     if (tipo == pix_tipos::email) {

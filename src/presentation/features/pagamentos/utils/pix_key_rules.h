@@ -78,8 +78,8 @@ std::optional<QString> chavePixTelefoneInternacional(const QString& chave);
 // "+55 41 99999-9999" as far as typed for a text that starts with "+"; otherwise the phone
 // mask of its digits.
 QString aplicarMascaraChavePixTelefone(const QString& text);
-// The key to store for a type: a phone key with the country code in its "+55" form, any other
-// key trimmed as it is.
+// The key to store for a type: a phone key, however it was typed, in its one "+55" form
+// (pixPhoneKeyWithCountry); any other key trimmed as it is.
 QString chavePixParaGravar(const QString& chave, const QString& tipo);
 // The first failed check's message, or none.
 std::optional<QString> validarChavePixFormulario(const QString& tipo, const QString& chaveCampo,
