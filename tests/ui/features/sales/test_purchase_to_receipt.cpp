@@ -32,9 +32,11 @@
 #include "utils/scanner_enter_guard.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -104,6 +106,30 @@ class PurchaseToReceiptTest : public QObject {
         QVERIFY(test::waitFor([&] {
             return (confirm = d::openVarkenDialog(QStringLiteral("Confirmar finalização"))) != nullptr;
         }));
+        // As the operator sees it: the desk, the finalize dialog and the question over them.
+        QTRY_VERIFY(confirm->isVisible());
+        QImage screen(m_window->size(), QImage::Format_ARGB32);
+        screen.fill(Qt::black);
+        {
+            QPainter painter(&screen);
+            const QPoint origin = m_window->geometry().topLeft();
+            for (QWidget* shown : {static_cast<QWidget*>(m_window.get()), static_cast<QWidget*>(dialog),
+                                   static_cast<QWidget*>(confirm)})
+                painter.drawPixmap(shown->geometry().topLeft() - origin, shown->grab());
+        }
+        if (const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR").trimmed(); !dir.isEmpty())
+            screen.save(dir + QStringLiteral("/finalize_confirmation_over_dialog.png"));
+        // The question covers the finalize dialog's own buttons: no second row of them shows.
+        const QRect buttons(dialog->finalizeButton()->mapToGlobal(QPoint(0, 0)),
+                            dialog->finalizeButton()->size());
+        QVERIFY2(confirm->geometry().contains(buttons.center()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 / %5,%6")
+                                .arg(confirm->geometry().x())
+                                .arg(confirm->geometry().y())
+                                .arg(confirm->geometry().width())
+                                .arg(confirm->geometry().height())
+                                .arg(buttons.center().x())
+                                .arg(buttons.center().y())));
         QTest::mouseClick(confirm->actionButton(QStringLiteral("Sim")), Qt::LeftButton);
     }
     FinalizePurchaseDialog* waitFinalizeDialog() {

@@ -4,7 +4,6 @@
 #include "core/auth/access_control.h"
 #include "core/formatting/br_format.h"
 #include "core/time/clock.h"
-#include "core/ui/confirm_action_dialog.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/dialog_keys.h"
 #include "core/ui/varken_dialog.h"
@@ -22,11 +21,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -108,6 +110,42 @@ QString supplierLabel(const SalesState& state) {
     return supplier.isEmpty() ? QStringLiteral("Não identificado") : supplier;
 }
 
+// "Confirmar finalização" placed over the finalize dialog's own action row: its bottom right corner
+// at the dialog's, so its "Não" and "Sim" stand where "Cancelar" and "Finalizar" were and no second
+// row of buttons shows under it.
+QCoro::Task<bool> confirmOverTheActions(QWidget* context) {
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::confirm;
+    options.title = QStringLiteral("Confirmar finalização");
+    options.message = QStringLiteral("Deseja finalizar a compra?");
+    VarkenDialogAction no;
+    no.label = QStringLiteral("Não");
+    no.value = false;
+    VarkenDialogAction yes;
+    yes.label = QStringLiteral("Sim");
+    yes.value = true;
+    yes.primary = true;
+    options.actions = {no, yes};
+    QPointer<VarkenDialog> dialog = new VarkenDialog(std::move(options), context);
+    dialog->setBarrierDismissible(false);
+    dialog->open();
+    if (QWidget* host = context ? context->window() : nullptr) {
+        const QRect over = host->frameGeometry();
+        const QRect own = dialog->frameGeometry();
+        const int margin = 8;
+        const int x = std::max(over.left(), over.right() - own.width() - margin);
+        const int y = std::max(over.top(), over.bottom() - own.height() - margin);
+        dialog->move(x + (dialog->pos().x() - own.x()), y + (dialog->pos().y() - own.y()));
+    }
+    QDialog* raw = dialog.data();
+    const bool finished = co_await awaitDialogFinished(raw);
+    bool answer = false;
+    if (finished && dialog)
+        answer = dialog->chosenValue().typeId() == QMetaType::Bool && dialog->chosenValue().toBool();
+    if (dialog) dialog->deleteLater();
+    co_return answer;
+}
+
 }  // namespace finalize_purchase_dialog_detail
 
 FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fields,
@@ -135,9 +173,7 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
     }
     if (!m_services.confirm)
         m_services.confirm = [](QWidget* context) {
-            return showConfirmActionDialog(context, QStringLiteral("Confirmar finalização"),
-                                           QStringLiteral("Deseja finalizar a compra?"),
-                                           QStringLiteral("Sim"), QStringLiteral("Não"));
+            return finalize_purchase_dialog_detail::confirmOverTheActions(context);
         };
     const PurchasePaymentContext base = m_fields.context;
     if (!m_services.chooseOption)
