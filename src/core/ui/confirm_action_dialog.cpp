@@ -14,6 +14,7 @@ QCoro::Task<bool> showConfirmActionDialog(QWidget* context, QString title, QStri
     VarkenDialogAction cancel;
     cancel.label = cancelLabel;
     cancel.value = false;
+    cancel.escapes = true;
     VarkenDialogAction confirm;
     confirm.label = confirmLabel;
     confirm.value = true;

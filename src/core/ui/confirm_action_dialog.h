@@ -9,8 +9,8 @@ class QWidget;
 namespace vk {
 
 // A yes/no question in the standard dialog: cancel first, then the confirm button. A
-// destructive question is of the danger kind. Neither closes on Escape; true only when the
-// confirm button was chosen.
+// destructive question is of the danger kind. Neither closes by a click outside; Escape
+// answers the cancel button as a click on it would. True only when the confirm button was chosen.
 QCoro::Task<bool> showConfirmActionDialog(QWidget* context, QString title, QString message,
                                           QString confirmLabel,
                                           QString cancelLabel = QStringLiteral("Cancelar"),

@@ -458,7 +458,13 @@ int VarkenDialog::defaultActionIndex() const {
 
 int VarkenDialog::cancelActionIndex() const {
     for (int i = 0; i < m_options.actions.size(); ++i)
-        if (m_options.actions[i].label.trimmed() == QLatin1String("Cancelar")) return i;
+        if (m_options.actions[i].escapes) return i;
+    static const QStringList wayOut{QStringLiteral("Cancelar"), QStringLiteral("Não"),
+                                    QStringLiteral("Voltar")};
+    for (int i = 0; i < m_options.actions.size(); ++i) {
+        const VarkenDialogAction& action = m_options.actions[i];
+        if (!action.destructive && wayOut.contains(action.label.trimmed())) return i;
+    }
     return -1;
 }
 
@@ -484,7 +490,8 @@ void VarkenDialog::keyPressEvent(QKeyEvent* event) {
     }
     if (plain && key == Qt::Key_Escape) {
         event->accept();
-        // Escape does what "Cancelar" does, even where a tap outside is refused.
+        // Escape answers the question's way out as a click on it would, even where a tap
+        // outside is refused: only the mouse is kept from dismissing such a question.
         const int index = cancelActionIndex();
         if (index >= 0 && index < m_buttons.size()) {
             if (m_buttons[index]->isEnabled() && m_buttons[index]->isVisible()) m_buttons[index]->click();

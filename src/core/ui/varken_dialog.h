@@ -29,6 +29,9 @@ struct VarkenDialogAction {
     QVariant value;  // handed back when chosen; may be null
     bool primary = false;
     bool destructive = false;
+    // The question's way out ("Não", "Cancelar", "Voltar"): Escape takes it as a click would.
+    // Without one marked, Escape takes the non-destructive action labelled one of those words.
+    bool escapes = false;
 };
 
 struct VarkenDialogOptions {
@@ -87,7 +90,8 @@ class VarkenDialog : public QDialog {
     // The action Enter takes when the focus is not on a button: the first primary action that
     // is not destructive; -1 when there is none (a destructive action is never the default).
     int defaultActionIndex() const;
-    // The action Escape takes: the one labelled "Cancelar"; -1 when there is none.
+    // The action Escape takes: the one marked `escapes`, else the first non-destructive one
+    // labelled "Cancelar", "Não" or "Voltar"; -1 when there is none.
     int cancelActionIndex() const;
 
     // One button per line below 520 px of screen width or with more than two actions.

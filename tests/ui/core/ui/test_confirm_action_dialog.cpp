@@ -31,14 +31,18 @@ class ConfirmActionDialogTest : public QObject {
     void yesNoQuestion_data() {
         QTest::addColumn<bool>("destructive");
         QTest::addColumn<bool>("chooseConfirm");
-        QTest::newRow("confirm") << false << true;
-        QTest::newRow("cancel") << false << false;
-        QTest::newRow("destructive confirm") << true << true;
-        QTest::newRow("destructive cancel") << true << false;
+        QTest::addColumn<bool>("byEscape");  // the cancel answered with Escape rather than a click
+        QTest::newRow("confirm") << false << true << false;
+        QTest::newRow("cancel") << false << false << false;
+        QTest::newRow("cancel by Escape") << false << false << true;
+        QTest::newRow("destructive confirm") << true << true << false;
+        QTest::newRow("destructive cancel") << true << false << false;
+        QTest::newRow("destructive cancel by Escape") << true << false << true;
     }
     void yesNoQuestion() {
         QFETCH(bool, destructive);
         QFETCH(bool, chooseConfirm);
+        QFETCH(bool, byEscape);
         auto task = showConfirmActionDialog(m_window.get(), QStringLiteral("Remover usuário"),
                                             QStringLiteral("O usuário perderá o acesso."),
                                             QStringLiteral("Remover"), QStringLiteral("Voltar"), destructive);
@@ -55,10 +59,18 @@ class ConfirmActionDialogTest : public QObject {
         QVERIFY(actions[1].primary);
         QCOMPARE(actions[1].destructive, destructive);
 
-        // Never dismissed from outside, whatever the kind.
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        // Never dismissed from outside (the window's close stands for a click outside), whatever
+        // the kind.
+        dialog->reject();
         QVERIFY(dialog && dialog->isVisible());
 
+        if (byEscape) {
+            // Escape is the way out a click on it would be, from wherever the focus is.
+            dialog->actionButton(QStringLiteral("Remover"))->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+            QCOMPARE(test::await(std::move(task)), false);
+            return;
+        }
         QTest::mouseClick(
             dialog->actionButton(chooseConfirm ? QStringLiteral("Remover") : QStringLiteral("Voltar")),
             Qt::LeftButton);

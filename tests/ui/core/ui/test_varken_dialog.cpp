@@ -42,6 +42,9 @@ VarkenDialogOptions options(int actionCount = 2) {
     return o;
 }
 
+constexpr int kDismissed = -1;
+constexpr int kStillOpen = -2;
+
 }  // namespace
 
 class VarkenDialogTest : public QObject {
@@ -241,6 +244,60 @@ class VarkenDialogTest : public QObject {
         QCOMPARE(test::await(std::move(task)), expected);
     }
 
+    // Escape answers the question's way out, whatever it is called, as a click on it would; a
+    // destructive "Não" is no way out, and a question without one is dismissed only where a
+    // click outside would dismiss it.
+    void escapeTakesTheWayOut_data() {
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<int>("destructiveIndex");  // -1: none
+        QTest::addColumn<int>("markedIndex");       // the action marked as the way out; -1: none
+        QTest::addColumn<VarkenDialogPriority>("priority");
+        QTest::addColumn<int>("expected");  // the chosen action; kDismissed, kStillOpen
+        const auto critical = VarkenDialogPriority::critical;
+        const auto normal = VarkenDialogPriority::normal;
+        QTest::newRow("Não") << QStringList{"Não", "Sim"} << -1 << -1 << critical << 0;
+        QTest::newRow("Voltar after the action")
+            << QStringList{"Excluir", "Voltar"} << 0 << -1 << critical << 1;
+        QTest::newRow("marked, any label")
+            << QStringList{"Manter preços atuais", "Atualizar preços"} << -1 << 0 << critical << 0;
+        QTest::newRow("a destructive Não is no way out")
+            << QStringList{"Não", "Sim"} << 0 << -1 << critical << kStillOpen;
+        QTest::newRow("none, not dismissible")
+            << QStringList{"Depois", "Agora"} << -1 << -1 << critical << kStillOpen;
+        QTest::newRow("none, dismissible")
+            << QStringList{"Depois", "Agora"} << -1 << -1 << normal << kDismissed;
+    }
+    void escapeTakesTheWayOut() {
+        QFETCH(QStringList, labels);
+        QFETCH(int, destructiveIndex);
+        QFETCH(int, markedIndex);
+        QFETCH(VarkenDialogPriority, priority);
+        QFETCH(int, expected);
+        VarkenDialogOptions o;
+        o.type = VarkenDialogType::confirm;
+        o.title = QStringLiteral("Continuar?");
+        for (int i = 0; i < labels.size(); ++i) {
+            VarkenDialogAction a = action(labels[i], i, i == labels.size() - 1, i == destructiveIndex);
+            a.escapes = i == markedIndex;
+            o.actions.append(a);
+        }
+        auto task = showVarkenDialog(m_window.get(), o, priority);
+        QPointer<VarkenDialog> dialog = test::openDialog<VarkenDialog>();
+        QVERIFY(dialog);
+        press(dialog, Qt::Key_Escape);
+        if (expected == kStillOpen) {
+            QVERIFY(dialog && dialog->isVisible());
+            dialog->closeWith(o.actions.last());
+            (void)test::await(std::move(task));
+            return;
+        }
+        const QVariant answer = test::await(std::move(task));
+        if (expected == kDismissed)
+            QVERIFY(!answer.isValid());  // as a click outside
+        else
+            QCOMPARE(answer, QVariant(expected));
+    }
+
     // The focus starts on the safe action, never on a destructive one; a dialog that asks
     // something in a field starts in that field, where Enter takes no destructive action by itself.
     void focusStartsOnTheSafeDefault() {
@@ -270,9 +327,9 @@ class VarkenDialogTest : public QObject {
         QCOMPARE(dialog.focusWidget(), field);
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(chosen, 0);
-        press(&dialog, Qt::Key_Escape);  // no "Cancelar": Escape is a tap outside
-        QVERIFY(!dialog.isVisible());
-        QVERIFY(values.isEmpty());
+        press(&dialog, Qt::Key_Escape);  // "Voltar" is the way out: Escape takes it, as a click would
+        QCOMPARE(chosen, 1);
+        QCOMPARE(values, QList<QVariant>{QVariant(0)});
     }
 
     void aFieldThatAnswersEnterIsNotAnsweredTwice() {
