@@ -256,6 +256,11 @@ QString ResolvedTheme::styleSheet(double fontScale) const {
     w.rule(QStringLiteral("QTabBar::tab:selected"),
            {{"color", css(c.tabSelectedLabel)}, {"border-bottom", border(3, c.tabIndicator)}});
     w.rule(QStringLiteral("QTabBar::tab:hover"), {{"background-color", css(c.highlight)}});
+    // The current tab of a focused bar carries the keyboard's ring; the padding gives its width back.
+    w.rule(QStringLiteral("QTabBar::tab:focus"), {{"border", border(2, focusRingColor(c.scaffoldBackground))},
+                                                  {"border-bottom", border(3, c.tabIndicator)},
+                                                  {"border-radius", "4px"},
+                                                  {"padding", "6px 14px"}});
 
     // Lists and tables.
     w.rule(QStringLiteral("QListView, QTreeView, QTableView"),

@@ -1,0 +1,244 @@
+#include "support/keyboard_checks.h"
+
+#include "core/theme/contrast.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QHash>
+#include <QImage>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace vk::test {
+
+namespace keyboard_checks_detail {
+
+QString describe(const QWidget* w) {
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty()) name += QLatin1Char('#') + w->objectName();
+    QString text;
+    if (auto* button = qobject_cast<const QAbstractButton*>(w)) text = button->text();
+    if (auto* field = qobject_cast<const QLineEdit*>(w)) text = field->text();
+    if (auto* combo = qobject_cast<const QComboBox*>(w)) text = combo->currentText();
+    if (!text.isEmpty()) name += QStringLiteral(" \"") + text.simplified().left(40) + QLatin1Char('"');
+    return name;
+}
+
+// The stop's box in its window, the part of it in view.
+QRect boxInWindow(const QWidget* w) {
+    const QRect visible = w->visibleRegion().boundingRect();
+    if (visible.isEmpty()) return {};
+    return QRect(w->mapTo(w->window(), visible.topLeft()), visible.size());
+}
+
+constexpr int kMargin = 3;
+
+// Where the control shows its focus, in its window: a tab bar shows it on its current tab.
+QRect focusArea(const QWidget* w) {
+    QRect area = boxInWindow(w);
+    if (auto* bar = qobject_cast<const QTabBar*>(w); bar && bar->currentIndex() >= 0) {
+        const QRect tab = bar->tabRect(bar->currentIndex());
+        area = QRect(bar->mapTo(bar->window(), tab.topLeft()), tab.size()).intersected(area);
+    }
+    return area;
+}
+
+QImage grabAround(QWidget* w) {
+    QWidget* window = w->window();
+    const QRect area =
+        focusArea(w).adjusted(-kMargin, -kMargin, kMargin, kMargin).intersected(window->rect());
+    return window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QRgb commonest(const QHash<QRgb, int>& counts) {
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return best;
+}
+
+// Whether `next` comes after `previous` as a person reads: further down, or on the same line
+// (their heights overlap) and further right.
+bool readsAfter(const QRect& previous, const QRect& next) {
+    const bool sameLine = next.top() < previous.bottom() && previous.top() < next.bottom();
+    if (sameLine) return next.left() >= previous.left();
+    return next.top() >= previous.top();
+}
+
+}  // namespace keyboard_checks_detail
+
+double focusRingContrast(const QImage& focused, const QImage& unfocused, int margin, QString* detail) {
+    if (focused.size() != unfocused.size() || focused.isNull()) return 0;
+    const QRect box = focused.rect().adjusted(margin, margin, -margin, -margin);
+    const QRect inner = box.adjusted(3, 3, -3, -3);
+    QHash<QRgb, int> ring;
+    QHash<QRgb, int> before;
+    QHash<QRgb, int> surround;
+    int changed = 0;
+    for (int y = 0; y < focused.height(); ++y) {
+        const auto* f = reinterpret_cast<const QRgb*>(focused.constScanLine(y));
+        const auto* u = reinterpret_cast<const QRgb*>(unfocused.constScanLine(y));
+        for (int x = 0; x < focused.width(); ++x) {
+            const QPoint p(x, y);
+            const bool differs = contrastRatio(QColor(f[x]), QColor(u[x])) >= 1.1;
+            if (box.contains(p)) {
+                // The band along the edge, where a ring is drawn: not the text or the cursor.
+                if (inner.contains(p) || !differs) continue;
+                ++ring[f[x] | 0xFF000000u];
+                ++before[u[x] | 0xFF000000u];
+                ++changed;
+            } else if (!differs) {
+                ++surround[f[x] | 0xFF000000u];
+            }
+        }
+    }
+    // A ring runs along the whole edge; a few changed pixels are a corner or a shadow.
+    const int half = box.width() + box.height();
+    if (changed < half || surround.isEmpty()) {
+        if (detail) *detail = QStringLiteral("%1 changed pixels along the edge").arg(changed);
+        return 0;
+    }
+    const QColor ink(keyboard_checks_detail::commonest(ring));
+    const QColor around(keyboard_checks_detail::commonest(surround));
+    const QColor under(keyboard_checks_detail::commonest(before));
+    // A ring on the control's edge stands on what surrounds it; one drawn inside the control's
+    // own fill (a light band in a dark drum) stands on that fill, which it replaces.
+    const bool onSurround = contrastRatio(ink, around) >= contrastRatio(ink, under);
+    const QColor base = onSurround ? around : under;
+    if (detail) *detail = QStringLiteral("%1 on %2, %3 pixels").arg(ink.name(), base.name()).arg(changed);
+    return contrastRatio(ink, base);
+}
+
+QStringList tabChainFaults(QWidget* root, const QList<QWidget*>& regions, QWidget* first,
+                           double minimumRing) {
+    namespace d = keyboard_checks_detail;
+    const QList<QWidget*> areas = regions.isEmpty() ? QList<QWidget*>{root} : regions;
+    const auto regionOf = [&areas](const QWidget* w) {
+        for (int i = 0; i < areas.size(); ++i)
+            if (areas.at(i) == w || areas.at(i)->isAncestorOf(w)) return static_cast<int>(i);
+        return -1;
+    };
+    if (!first) {
+        for (QWidget* w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain())
+            if (root->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
+                w->isEnabled()) {
+                first = w;
+                break;
+            }
+    }
+    if (!first) return {QStringLiteral("no Tab stop under ") + d::describe(root)};
+    first->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QStringList faults;
+    QList<QWidget*> met;
+    int region = -1;
+    QRect previous;
+    QWidget* stop = QApplication::focusWidget();
+    for (int step = 0; step < 300 && stop && root->isAncestorOf(stop) && !met.contains(stop); ++step) {
+        met << stop;
+        const QString name = d::describe(stop);
+        const QRect box = d::boxInWindow(stop);
+        if (!stop->isVisible() || box.width() < 4 || box.height() < 4) {
+            faults << name + QStringLiteral(": a stop that shows nothing");
+        } else if (box.size() != stop->size()) {
+            faults << name + QStringLiteral(": only %1x%2 of its %3x%4 in view when it has the focus")
+                                 .arg(box.width())
+                                 .arg(box.height())
+                                 .arg(stop->width())
+                                 .arg(stop->height());
+        }
+        const int here = regionOf(stop);
+        if (here >= 0) {
+            if (here < region)
+                faults << name + QStringLiteral(": Tab goes back from region %1 to region %2")
+                                     .arg(region)
+                                     .arg(here);
+            else if (here == region && !previous.isEmpty() && !box.isEmpty() && !d::readsAfter(previous, box))
+                faults << name + QStringLiteral(": comes before the stop ahead of it in reading order");
+            region = std::max(region, here);
+        }
+        if (!box.isEmpty()) previous = box;
+        if (!box.isEmpty()) {
+            // The same box without the focus, before Tab scrolls anything.
+            const QImage focused = d::grabAround(stop);
+            stop->clearFocus();
+            QCoreApplication::processEvents();
+            const QImage unfocused = d::grabAround(stop);
+            stop->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            QString detail;
+            const double ring = focusRingContrast(focused, unfocused, d::kMargin, &detail);
+            if (ring < minimumRing)
+                faults << name + QStringLiteral(": focus ring %1:1 (%2)").arg(ring, 0, 'f', 2).arg(detail);
+        }
+        QTest::keyClick(stop, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget* next = QApplication::focusWidget();
+        if (next == stop) {
+            faults << name + QStringLiteral(": keeps the Tab key, the focus cannot leave it");
+            break;
+        }
+        stop = next;
+    }
+    return faults;
+}
+
+QString escapeFault(QDialog* dialog, QAbstractButton* wayOut) {
+    if (!dialog || !wayOut) return QStringLiteral("no dialog or no way out to answer");
+    QSignalSpy clicked(wayOut, &QAbstractButton::clicked);
+    QList<QAbstractButton*> others = dialog->findChildren<QAbstractButton*>();
+    others.removeAll(wayOut);
+    int otherClicks = 0;
+    QList<QMetaObject::Connection> connections;
+    for (QAbstractButton* other : others)
+        connections << QObject::connect(other, &QAbstractButton::clicked, [&otherClicks] { ++otherClicks; });
+    QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+    QTest::keyClick(target, Qt::Key_Escape);
+    for (const auto& c : connections) QObject::disconnect(c);
+    if (clicked.count() == 1 && otherClicks == 0) return {};
+    return QStringLiteral("Escape on \"%1\": \"%2\" clicked %3 times, other buttons %4 times")
+        .arg(dialog->windowTitle(), wayOut->text())
+        .arg(clicked.count())
+        .arg(otherClicks);
+}
+
+QStringList unnamedControls(QWidget* root) {
+    namespace d = keyboard_checks_detail;
+    QStringList faults;
+    QList<QWidget*> all = root->findChildren<QWidget*>();
+    all.prepend(root);
+    for (QWidget* w : all) {
+        if (!w->isVisible()) continue;
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        auto* combo = qobject_cast<QComboBox*>(w);
+        auto* field = qobject_cast<QLineEdit*>(w);
+        if (field && qobject_cast<QComboBox*>(field->parentWidget())) continue;  // the combo's own
+        const bool iconOnly = button && button->text().trimmed().isEmpty() && !button->icon().isNull();
+        if (!iconOnly && !combo && !field && !(button && !button->text().trimmed().isEmpty())) continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+        const QString name = face ? face->text(QAccessible::Name).trimmed() : QString();
+        if (name.isEmpty()) {
+            faults << d::describe(w) + QStringLiteral(": no name to read aloud");
+            continue;
+        }
+        if (combo && name == combo->currentText().trimmed() && w->accessibleName().isEmpty())
+            faults << d::describe(w) + QStringLiteral(": named by the value it shows");
+        if (!name.front().isLetterOrNumber())
+            faults << d::describe(w) + QStringLiteral(": the name \"%1\" starts with a symbol").arg(name);
+    }
+    return faults;
+}
+
+}  // namespace vk::test

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QAbstractButton;
+class QDialog;
+class QImage;
+class QWidget;
+
+namespace vk::test {
+
+// Checks of what a person who works with the keys meets on a shown screen. Like the screen
+// checks, each answers a list of faults, one line per control, empty when there are none.
+
+// Walks the Tab chain from `first` (the first stop under root in the chain when null) until the
+// focus leaves root or comes back to a stop already met. Each stop must show: be visible and
+// in view, in reading order (top to bottom, then left to right, within each of `regions`, which
+// are visited in their order and never gone back to; root is the one region when none are
+// given), and draw a focus ring of at least `minimumRing`:1 against what it sits on, judged from
+// grabs of the stop with and without the focus. The window must be active. The focus ends on the
+// last stop met.
+QStringList tabChainFaults(QWidget* root, const QList<QWidget*>& regions = {}, QWidget* first = nullptr,
+                           double minimumRing = 3.0);
+
+// The contrast of the focus ring `focused` shows over `unfocused` (two grabs of the same control's
+// box with `margin` pixels around it, the focus on it and away): the ring is what changed in the
+// band along the box's edge, its colour the commonest changed one, what it sits on the commonest
+// unchanged colour just outside the box or, for a ring drawn inside the control's own fill, the
+// colour it replaced there, whichever it stands out from more. 0 when nothing along the edge
+// changed; `detail` gets "<ring> on <what it sits on>, <n> pixels".
+double focusRingContrast(const QImage& focused, const QImage& unfocused, int margin,
+                         QString* detail = nullptr);
+
+// Whether Escape, pressed where the dialog's focus is, answers the question with `wayOut` as a
+// click on it would: empty when it did (the button was clicked once, nothing else), else why not.
+QString escapeFault(QDialog* dialog, QAbstractButton* wayOut);
+
+// Every visible control under root that a screen reader cannot name as a person would: a button
+// showing an icon and no text, a text field or a choice box without a name (its own, or its
+// label's); a choice box named by the value it shows; a name that starts with a symbol ("+",
+// "⊕") read aloud before the words.
+QStringList unnamedControls(QWidget* root);
+
+}  // namespace vk::test

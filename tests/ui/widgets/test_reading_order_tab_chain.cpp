@@ -1,0 +1,177 @@
+#include "core/theme/focus_ring_rule.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
+#include "support/app_look.h"
+#include "support/keyboard_checks.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace vk;
+
+namespace {
+
+// A small form built the way screens grow: its button row made last, above the fields, and the
+// fields inside a scroll area.
+struct GrownForm {
+    std::unique_ptr<QWidget> root = std::make_unique<QWidget>();
+    QScrollArea* scroll = nullptr;
+    QLineEdit* name = nullptr;
+    QLineEdit* phone = nullptr;
+    QPushButton* save = nullptr;
+    QPushButton* cancel = nullptr;
+
+    GrownForm() {
+        auto* column = new QVBoxLayout(root.get());
+        auto* buttons = new QHBoxLayout;
+        column->addLayout(buttons);
+        scroll = new QScrollArea(root.get());
+        scroll->setWidgetResizable(true);
+        auto* body = new QWidget;
+        auto* fields = new QVBoxLayout(body);
+        name = new QLineEdit(body);
+        name->setObjectName(QStringLiteral("name"));
+        name->setAccessibleName(QStringLiteral("Nome"));
+        phone = new QLineEdit(body);
+        phone->setObjectName(QStringLiteral("phone"));
+        phone->setAccessibleName(QStringLiteral("Telefone"));
+        fields->addWidget(name);
+        fields->addWidget(phone);
+        scroll->setWidget(body);
+        column->addWidget(scroll);
+        // Made after the fields, laid out above them.
+        cancel = new QPushButton(QStringLiteral("Cancelar"), root.get());
+        save = new QPushButton(QStringLiteral("Salvar"), root.get());
+        buttons->addWidget(cancel);
+        buttons->addWidget(save);
+        root->resize(420, 260);
+    }
+
+    void show() {
+        root->show();
+        root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+    }
+};
+
+}  // namespace
+
+class ReadingOrderTabChainTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void cleanup() { test::applyLook(QStringLiteral("light")); }
+
+    // Made in another order, walked top to bottom: the buttons above, then the fields; the
+    // scroll area around the fields is no stop of its own. The check sees the faults before.
+    void chainFollowsTheLayout() {
+        test::ScopedAppLook keep;
+        test::applyLook(QStringLiteral("light"));
+        GrownForm form;
+        form.show();
+        const QStringList before = test::tabChainFaults(form.root.get(), {}, form.name);
+        QVERIFY2(before.join(QLatin1Char('\n')).contains(QStringLiteral("QScrollArea")) ||
+                     before.join(QLatin1Char('\n')).contains(QStringLiteral("reading order")),
+                 qPrintable(before.join(QLatin1Char('\n'))));
+
+        chainTabsInReadingOrder(form.root.get());
+        QCOMPARE(form.scroll->focusPolicy(), Qt::NoFocus);
+        QList<QWidget*> walked;
+        form.cancel->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 4; ++i) {
+            walked << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(walked, (QList<QWidget*>{form.cancel, form.save, form.name, form.phone}));
+        const QStringList after = test::tabChainFaults(form.root.get(), {}, form.cancel);
+        QVERIFY2(after.isEmpty(), qPrintable(after.join(QLatin1Char('\n'))));
+    }
+
+    // A button with a sheet of its own: without the ring rule its border hides the program's
+    // ring; with it, the ring reads at 3:1 on what the button sits on, in both looks.
+    void privateSheetKeepsTheRing_data() {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<bool>("withRing");
+        for (const char* look : {"light", "dark"}) {
+            QTest::addRow("%s, own ring", look) << QString::fromLatin1(look) << true;
+            QTest::addRow("%s, no ring", look) << QString::fromLatin1(look) << false;
+        }
+    }
+    void privateSheetKeepsTheRing() {
+        QFETCH(QString, look);
+        QFETCH(bool, withRing);
+        test::ScopedAppLook keep;
+        test::applyLook(look);
+        QWidget root;
+        auto* row = new QHBoxLayout(&root);
+        const QColor fill(0x2E, 0x7D, 0x32);
+        const QColor surround = root.palette().color(QPalette::Window);
+        auto* plain = new QPushButton(QStringLiteral("Voltar"), &root);
+        auto* own = new QPushButton(QStringLiteral("Compra"), &root);
+        QString sheet =
+            QStringLiteral("QPushButton { background-color: %1; color: white; border: 1px solid %1; }")
+                .arg(fill.name());
+        if (withRing) sheet += focusRingRule(QStringLiteral("QPushButton"), surround, fill);
+        own->setStyleSheet(sheet);
+        auto* last = new QPushButton(QStringLiteral("Fechar"), &root);
+        row->addWidget(plain);
+        row->addWidget(own);
+        row->addWidget(last);
+        root.resize(420, 80);
+        root.show();
+        root.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&root));
+        const QStringList faults = test::tabChainFaults(&root, {}, plain);
+        const bool ownFails =
+            faults.join(QLatin1Char('\n')).contains(QStringLiteral("\"Compra\": focus ring"));
+        QVERIFY2(ownFails != withRing, qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY2(!faults.join(QLatin1Char('\n')).contains(QStringLiteral("\"Voltar\"")),
+                 qPrintable(faults.join(QLatin1Char('\n'))));
+        own->setFocus(Qt::TabFocusReason);
+        test::grabToPng(&root, QStringLiteral("anel_de_foco_") + look + (withRing ? "" : "_sem_anel"));
+    }
+
+    // Names a screen reader reads: an icon alone, a choice box by its value, a symbol first.
+    void namesAreReadAsWords() {
+        QWidget root;
+        auto* row = new QHBoxLayout(&root);
+        auto* icon = new QToolButton(&root);
+        icon->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogCloseButton));
+        auto* combo = new QComboBox(&root);
+        combo->addItem(QStringLiteral("Fornecedor"));
+        auto* add = new QPushButton(QStringLiteral("+  Cadastrar"), &root);
+        auto* search = new QLineEdit(&root);
+        row->addWidget(icon);
+        row->addWidget(combo);
+        row->addWidget(add);
+        row->addWidget(search);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QCOMPARE(test::unnamedControls(&root).size(), 4);
+
+        icon->setAccessibleName(QStringLiteral("Remover"));
+        auto* caption = new QLabel(QStringLiteral("Tipo"), &root);
+        row->addWidget(caption);
+        combo->setAccessibleName(QStringLiteral("Tipo"));
+        add->setAccessibleName(QStringLiteral("Cadastrar"));
+        auto* searchCaption = new QLabel(QStringLiteral("Buscar"), &root);
+        searchCaption->setBuddy(search);
+        row->addWidget(searchCaption);
+        const QStringList faults = test::unnamedControls(&root);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+};
+
+VK_TEST_CLASS(ReadingOrderTabChainTest)
+#include "test_reading_order_tab_chain.moc"
