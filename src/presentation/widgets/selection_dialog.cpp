@@ -164,6 +164,7 @@ SelectionDialog::SelectionDialog(QString title, QStringList labels, SelectionDia
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("selectionSearch"));
     m_search->setPlaceholderText(QStringLiteral("Pesquisar..."));
+    m_search->setAccessibleName(QStringLiteral("Pesquisar"));
     new SearchFieldIcon(m_search, appIcon(AppIcon::search, theme.colors.onSurfaceVariant, 24), 24);
     m_search->setClearButtonEnabled(false);
     m_search->installEventFilter(this);
@@ -173,6 +174,7 @@ SelectionDialog::SelectionDialog(QString title, QStringList labels, SelectionDia
 
     if (m_options.createButtonLabel && m_options.onCreate) {
         m_create = new QPushButton(QStringLiteral("⊕  ") + *m_options.createButtonLabel, this);
+        m_create->setAccessibleName(*m_options.createButtonLabel);  // read without its symbol
         m_create->setObjectName(QStringLiteral("selectionCreate"));
         m_create->setProperty("vkButton", QStringLiteral("outlined"));
         m_create->setFocusPolicy(Qt::NoFocus);

@@ -11,6 +11,7 @@
 #include "support/async.h"
 #include "support/closed_address.h"
 #include "support/fake_clock.h"
+#include "support/keyboard_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/features/offline_password_dialog_driver.h"
@@ -182,6 +183,9 @@ class LoginScreenTest : public QObject {
         QVERIFY(labels.contains(QStringLiteral("Senha")));
         QVERIFY(child<QLabel>("loginTitle")->text().contains(QStringLiteral(">Varken<")));
         QVERIFY(child<QLabel>("loginTitle")->text().contains(QStringLiteral(">dal_<")));
+        // A screen reader names every control, the offline corner's cloud included.
+        const QStringList unnamed = test::unnamedControls(m_page.get());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
     }
 
     // The keys start in "Usuário"; with a remembered user filled in, in "Senha", so Enter logs in.

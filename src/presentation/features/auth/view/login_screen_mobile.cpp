@@ -172,6 +172,7 @@ LoginScreenMobile::LoginScreenMobile(AuthController& auth, LoginController::Pend
     m_corner = new QToolButton(this);
     m_corner->setObjectName(QStringLiteral("loginOfflineCorner"));
     m_corner->setToolTip(QStringLiteral("Acessar offline"));
+    m_corner->setAccessibleName(QStringLiteral("Acessar offline"));
     m_corner->setFixedSize(44, 44);
     auto* cornerIcon = new ConnectivityIcon(ConnectivityIcon::Symbol::cloudOff, Qt::white, 24, m_corner);
     cornerIcon->move(10, 10);

@@ -162,6 +162,7 @@ QWidget* ClientsScreen::buildClientsTab() {
     m_refresh->setAccessibleName(QStringLiteral("Atualizar"));
     m_refresh->setFixedSize(40, 40);
     m_create = new QPushButton(QStringLiteral("+  Cadastrar"), page);
+    m_create->setAccessibleName(QStringLiteral("Cadastrar"));
     m_create->setObjectName(QStringLiteral("clientsCreate"));
     m_create->setProperty("vkButton", QStringLiteral("filled"));
     m_create->setAutoDefault(false);

@@ -197,6 +197,7 @@ QWidget* EmployeesScreen::buildRegisterTab() {
     m_busca = new QLineEdit(tab);
     m_busca->setObjectName(QStringLiteral("employeesBusca"));
     m_busca->setPlaceholderText(QStringLiteral("Pesquisar por nome, CPF, cidade"));
+    m_busca->setAccessibleName(QStringLiteral("Pesquisar por nome, CPF, cidade"));
     new SearchFieldIcon(m_busca, appIcon(AppIcon::search, themeOf(this).colors.onSurfaceVariant, 18));
     linha->addWidget(m_busca, 1);
     auto* novo = new QPushButton(QStringLiteral("Novo Funcionário"), tab);

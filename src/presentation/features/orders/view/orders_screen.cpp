@@ -506,6 +506,7 @@ QWidget* OrdersScreen::buildOrdersTab() {
     m_search = new QLineEdit(toolbar);
     m_search->setObjectName(QStringLiteral("ordersSearch"));
     m_search->setPlaceholderText(QStringLiteral("Pesquisar por cliente ou número"));
+    m_search->setAccessibleName(QStringLiteral("Pesquisar por cliente ou número"));
     m_search->setClearButtonEnabled(true);
     // Room for the whole hint and a client's name.
     m_search->setMinimumWidth(m_search->fontMetrics().horizontalAdvance(m_search->placeholderText()) + 48);

@@ -250,6 +250,7 @@ BalanceiroOperacoesPanel::BalanceiroOperacoesPanel(BalanceiroSectionController& 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("balanceiroOperacoesBusca"));
     m_search->setPlaceholderText(QStringLiteral("Buscar por código, placa ou material..."));
+    m_search->setAccessibleName(QStringLiteral("Buscar por código, placa ou material"));
     new SearchFieldIcon(m_search, appIcon(AppIcon::search, palette().color(QPalette::PlaceholderText), 18));
     m_search->setClearButtonEnabled(true);
     column->addWidget(m_search);
