@@ -8,9 +8,11 @@
 #include "presentation/features/auth/auth_test_support.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/caixa/widgets/caixa_recebimentos_tab.h"
+#include "support/app_look.h"
 #include "support/async.h"
 #include "support/failing_read.h"
 #include "support/fake_clock.h"
+#include "support/keyboard_checks.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -786,6 +788,30 @@ class CaixaScreenTest : public QObject {
         QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Caixa: ABERTO")));
         faults = checkWhole(QStringLiteral("movements_%1x%2_%3").arg(width).arg(height).arg(look));
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
+
+    // The cash desk with the keys, in both looks: from the first action on, every stop shows a
+    // ring at 3:1 on what it sits on, none is invisible, and every control has a name.
+    void keysShowTheFocus_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void keysShowTheFocus() {
+        QFETCH(QString, look);
+        test::applyLook(look);
+        setConfig(true, QStringLiteral("fisico"));
+        login();
+        m_desk.open = true;
+        m_desk.initial = 1500.0;
+        m_desk.movements = {{QStringLiteral("entrada_pix"), 250.0}, {QStringLiteral("saida_dinheiro"), 80.0}};
+        showScreen();
+        m_screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+        QStringList faults = test::tabChainFaults(m_screen.get());
+        faults += test::unnamedControls(m_screen.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        shot(QStringLiteral("foco_") + look);
     }
 
     // Each opening of the receivables tab reads the list once, whichever road opened it.

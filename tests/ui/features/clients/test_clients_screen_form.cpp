@@ -3,7 +3,11 @@
 // typed code.
 #include "ui/features/clients/clients_screen_fixture.h"
 
+#include "support/app_look.h"
+#include "support/keyboard_checks.h"
 #include "support/test_registry.h"
+
+#include <QApplication>
 
 using namespace vk;
 using vk::test::ClientsScreenFixture;
@@ -128,6 +132,53 @@ class ClientsScreenFormTest : public ClientsScreenFixture {
         }));
         QVERIFY(!d::openDialog<ClientFormDialog>());
         QCOMPARE(server().requestsTo("POST", "/api/clients/upsert").size(), upserts);
+    }
+
+    // The form with the keys, in both looks and both shapes: from the name down to the buttons,
+    // every stop in reading order with a ring at 3:1, the last one a button that shows (no
+    // invisible stop after it), the choice boxes named by their labels; Escape is "Cancelar".
+    void keysGoThroughTheForm_data() {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<bool>("narrow");
+        for (const char* look : {"light", "dark"})
+            for (bool narrow : {false, true})
+                QTest::addRow("%s%s", look, narrow ? ", narrow" : "") << QString::fromLatin1(look) << narrow;
+    }
+    void keysGoThroughTheForm() {
+        namespace d = clients_screen_test_detail;
+        QFETCH(QString, look);
+        QFETCH(bool, narrow);
+        test::ScopedAppLook keep;
+        test::applyLook(look);
+        ClientsScreen& screen = narrow ? open(600, 700) : open();
+        QCOMPARE(screen.createButton()->accessibleName(), QStringLiteral("Cadastrar"));
+        QTest::mouseClick(screen.createButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() != nullptr; }));
+        ClientFormDialog* form = d::openDialog<ClientFormDialog>();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QCOMPARE(form->tableBox()->accessibleName(), QStringLiteral("Tabela de preços"));
+        // The first stop as the eyes go: "Voltar" in the narrow shape's top bar, else the name.
+        QWidget* first = narrow ? static_cast<QWidget*>(form->backButton()) : form->nameField();
+        QStringList faults = test::tabChainFaults(form, {}, first);
+        faults += test::unnamedControls(form);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        // Tab from the name comes round to it again through stops that all show.
+        form->nameField()->setFocus(Qt::TabFocusReason);
+        QWidget* last = nullptr;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == form->nameField()) break;
+            last = QApplication::focusWidget();
+        }
+        QCOMPARE(QApplication::focusWidget(), form->nameField());
+        QVERIFY(last && last->isVisible());
+        // "Salvar", at the foot or (narrow) in the top bar after "Voltar".
+        QCOMPARE(last, static_cast<QWidget*>(form->saveButton()));
+        if (!narrow) {
+            QCOMPARE(test::escapeFault(form, form->cancelButton()), QString());
+            QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() == nullptr; }));
+        }
     }
 
     void narrowFormSheet() {

@@ -16,6 +16,7 @@
 #include "services/update/update_manager.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
+#include "support/keyboard_checks.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -85,7 +87,7 @@ class DeskOnSmallScreensTest : public QObject {
             });
     }
 
-    void start(int width, bool dark) {
+    void start(int width, bool dark, int height = 768) {
         m_clock = std::make_unique<vk::test::FakeClock>();
         m_auth = std::make_unique<vk::test::AuthHarness>();
         m_auth->fx.signIn();
@@ -106,7 +108,7 @@ class DeskOnSmallScreensTest : public QObject {
             vk::SalesMobileSpecialPreferences::setQuantityInputMode(vk::SalesQuantityInputMode::manual));
         if (dark) vk::test::await(vk::ThemeController::instance().setThemeMode(vk::AppThemeMode::dark));
         m_view = std::make_unique<vk::RootView>(*m_auth->controller, m_tables->routes);
-        m_view->resize(width, 768);
+        m_view->resize(width, height);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
         m_auth->scripted->user.privilegio = QStringLiteral("gerente");
@@ -187,6 +189,66 @@ class DeskOnSmallScreensTest : public QObject {
         QVERIFY(title);
         QCOMPARE(title->text(), QStringLiteral("Configurações"));
         vk::test::grabToPng(m_view.get(), QStringLiteral("desk_configuracoes_") + look);
+    }
+
+    // The purchase tab with the keys: every stop of the left column (the buttons, then the
+    // fields) and then of the right panel shows a ring that reads at 3:1 where it stands, none
+    // is invisible, Tab never goes back; every control has a name to read aloud.
+    void purchaseTabShowsTheFocus_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void purchaseTabShowsTheFocus() {
+        QFETCH(bool, dark);
+        start(1366, dark);
+        QVERIFY(vk::test::waitFor([this] { return shownTab<vk::PurchaseSection>() != nullptr; }));
+        m_sales->addPurchaseLine(QStringLiteral("Cobre mel"), 10, 120.5, 38.5);
+        vk::test::settleDesk(m_clock.get());
+        m_view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        auto* tab = shownTab<vk::PurchaseSection>();
+        QVERIFY(tab->finalizeButton()->isEnabled());
+        auto* entry = tab->findChild<QWidget*>(QStringLiteral("purchaseEntrySide"));
+        auto* summary = tab->findChild<QWidget*>(QStringLiteral("purchaseSummarySide"));
+        QVERIFY(entry && summary);
+        QStringList faults = vk::test::tabChainFaults(tab, {entry, summary}, tab->supplierButton());
+        faults += vk::test::unnamedControls(tab);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+        // The finalize button, with the focus, for the eyes.
+        tab->finalizeButton()->setFocus(Qt::TabFocusReason);
+        vk::test::settleDesk(m_clock.get());
+        vk::test::grabToPng(m_view.get(), QStringLiteral("desk_compra_foco_") + (dark ? "dark" : "light"));
+    }
+
+    // A 1366x768 screen at 125, 150 and 200 %: the window's room in logical pixels is the screen's
+    // divided by the scale. The row of operation buttons keeps every button whole and in the
+    // window, "Compra" included, however narrow.
+    void actionRowStaysWholeWhenScaled_data() {
+        QTest::addColumn<int>("percent");
+        for (int percent : {125, 150, 200}) QTest::addRow("%d", percent) << percent;
+    }
+    void actionRowStaysWholeWhenScaled() {
+        QFETCH(int, percent);
+        start(1366 * 100 / percent, false, 768 * 100 / percent);
+        QVERIFY(vk::test::waitFor([this] { return shownTab<vk::PurchaseSection>() != nullptr; }));
+        m_sales->addPurchaseLine(QStringLiteral("Cobre mel"), 10, 120.5, 38.5);
+        vk::test::settleDesk(m_clock.get());
+        auto* tab = shownTab<vk::PurchaseSection>();
+        vk::test::grabToPng(m_view.get(), QStringLiteral("desk_compra_%1").arg(percent));
+        auto* row = tab->findChild<QWidget*>(QStringLiteral("purchaseButtons"));
+        QVERIFY(row);
+        QStringList faults = vk::test::unreachableButtons(row);
+        for (QPushButton* button : {tab->supplierButton(), tab->addButton(), tab->batchButton(),
+                                    tab->cancelButton(), tab->finalizeButton()}) {
+            QVERIFY(button);
+            const QRect box(button->mapTo(m_view.get(), QPoint(0, 0)), button->size());
+            if (!button->isVisible() || !m_view->rect().contains(box) ||
+                button->visibleRegion().boundingRect() != button->rect())
+                faults << button->text() + QStringLiteral(": not whole in the window");
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 

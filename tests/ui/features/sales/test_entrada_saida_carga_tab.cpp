@@ -10,6 +10,7 @@
 #include "support/app_look.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/keyboard_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
@@ -388,6 +389,34 @@ class EntradaSaidaCargaTabTest : public QObject {
         if (lista == QLatin1String("clientes")) return;
         m_fx->server.onJson("GET", rota, 200, vazio);
         test::checkPickerEmpty(abrir());
+    }
+
+    // The load's left panel with the keys, in both looks: the direction, the chips, "Adicionar",
+    // "Cancelar" and "Registrar" (their own sheets keep a ring), the fields; every stop shows a
+    // ring at 3:1 on what it sits on and none is invisible.
+    void keysShowTheFocus_data() {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void keysShowTheFocus() {
+        QFETCH(QString, which);
+        test::ScopedAppLook keep;
+        test::applyLook(which);
+        build();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto* left = m_tab->findChild<QWidget*>(QStringLiteral("cargaPainelEsquerdo"));
+        QVERIFY(left);
+        auto* adicionar = m_tab->findChild<QPushButton*>(QStringLiteral("cargaAdicionar"));
+        QVERIFY(adicionar && adicionar->isEnabled());
+        auto* chegada = m_tab->findChild<QPushButton*>(QStringLiteral("cargaChegada"));
+        QVERIFY(chegada);
+        const QStringList faults = test::tabChainFaults(left, {}, chegada);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        adicionar->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        test::grabToPng(m_window.get(), QStringLiteral("carga_foco_") + which);
     }
 
     void looks_data() {

@@ -4,9 +4,12 @@
 #include "core/ui/dialog_stacking.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/sales/widgets/finalize_purchase_dialog.h"
+#include "presentation/features/sales/widgets/selected_payee_card.h"
 #include "presentation/widgets/wheel_selector.h"
+#include "support/app_look.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
+#include "support/keyboard_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
@@ -381,6 +384,48 @@ class FinalizePurchaseDialogTest : public QObject {
         QTest::keyClick(dialog->searchField(), Qt::Key_Escape);
         QVERIFY(!dialog->isVisible());
         QVERIFY(!dialog->answer());
+    }
+
+    // With the keys, top to bottom: the receipt drum, the payee card's "Trocar", the add-key icon,
+    // the card's buttons and its "×", the switch, the date, then "Cancelar" and "Finalizar"; no
+    // stop shows nothing, each shows a ring at 3:1 on what it sits on (the card's white ring on
+    // its green), in both looks, and every control has a name.
+    void keysGoTopToBottom_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void keysGoTopToBottom() {
+        namespace d = test_finalize_purchase_dialog_detail;
+        QFETCH(QString, look);
+        test::ScopedAppLook keep;
+        test::applyLook(look);
+        auto dialog =
+            make(ReceiptPreference::printReceipt, false, d::person(5, QStringLiteral("Ferro Velho Silva")));
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QVERIFY(dialog->payee().has_value());
+        auto* card = dialog->findChild<SelectedPayeeCard*>();
+        QVERIFY(card && card->toolButton(QStringLiteral("addKey")));
+        QStringList faults = test::tabChainFaults(dialog.get(), {}, dialog->receiptWheel());
+        faults += test::unnamedControls(dialog.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        // The walk went through the card before the dialog's own buttons.
+        QList<QWidget*> order;
+        dialog->receiptWheel()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 30 && !order.contains(QApplication::focusWidget()); ++i) {
+            order << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        const auto at = [&](QWidget* w) { return order.indexOf(w); };
+        QVERIFY(at(card->toolButton(QStringLiteral("switchKey"))) > at(dialog->receiptWheel()));
+        QVERIFY(at(card->toolButton(QStringLiteral("addKey"))) >
+                at(card->toolButton(QStringLiteral("switchKey"))));
+        QVERIFY(at(dialog->cancelButton()) > at(card->toolButton(QStringLiteral("remover"))));
+        QVERIFY(at(dialog->finalizeButton()) > at(dialog->cancelButton()));
+        card->toolButton(QStringLiteral("addKey"))->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        test::grabToPng(dialog.get(), QStringLiteral("finalize_purchase_foco_") + look);
     }
 
     void restrictedHidesTheTotal() {

@@ -19,6 +19,7 @@
 #include "support/closed_address.h"
 #include "support/escpos_reader.h"
 #include "support/fake_clock.h"
+#include "support/keyboard_checks.h"
 #include "support/printer_sink.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
@@ -292,6 +293,105 @@ class PurchaseToReceiptTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QCOMPARE(QApplication::focusWidget(), m_tab->form()->materialField());
         test::grabToPng(m_window.get(), QStringLiteral("compra_registrada_") + look);
+    }
+
+    // The same purchase with the keys alone, as an operator with the mouse out of reach does it:
+    // Shift+Tab back from the material to "Fornecedor", the picker answered by typing and Enter,
+    // "cobre" and Enter (the focus goes to the quantity), the quantity and the price with Enter,
+    // F9 for "Compra", Tab to "Finalizar", Enter; Escape on "Confirmar finalização" answers
+    // "Não" and keeps the purchase; Enter on it again answers "Sim" and the receipt prints.
+    void purchaseWithTheKeysAlone() {
+        namespace d = test_purchase_to_receipt_detail;
+        await(SalesMobileSpecialPreferences::setFinalizeChecklistEnabled(false));
+        build();
+        const auto focused = [] { return QApplication::focusWidget(); };
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            QWidget* target = focused();
+            QVERIFY2(target, "no widget has the focus");
+            QTest::keyClick(target, key, mods);
+            d::settle();
+        };
+        // Keys reach whichever window is active; the offscreen platform activates none by itself
+        // once a dialog closes.
+        const auto activate = [](QWidget* window) {
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        };
+        PurchaseFormMobile* form = m_tab->form();
+        QVERIFY(test::waitFor([&] { return focused() == form->materialField(); }));
+        QCOMPARE(m_tab->finalizeButton()->text(), QStringLiteral("Compra (F9)"));
+
+        // The row of buttons is in the chain, ahead of the fields.
+        for (int i = 0; i < 12 && focused() != m_tab->supplierButton(); ++i)
+            press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focused(), m_tab->supplierButton());
+        press(Qt::Key_Space);
+        SelectionDialog* picker = nullptr;
+        QVERIFY(test::waitFor([&] { return (picker = d::openDialog<SelectionDialog>()) != nullptr; }));
+        activate(picker);
+        QVERIFY(test::waitFor([&] { return !picker->controller().state().labels.isEmpty(); }));
+        QTest::keyClicks(focused(), QStringLiteral("Ferro"));
+        d::settle();
+        press(Qt::Key_Return);
+        QVERIFY(test::waitFor([&] { return m_h->state().selectedSupplier.has_value(); }));
+        QCOMPARE(*m_h->state().selectedSupplier, QStringLiteral("Ferro Velho Silva"));
+        QVERIFY(test::waitFor([&] { return m_h->controller->pendingTasks() == 0; }));
+        activate(m_window.get());
+
+        for (int i = 0; i < 12 && focused() != form->materialField(); ++i) press(Qt::Key_Tab);
+        QCOMPARE(focused(), form->materialField());
+        test::typeAtPace(focused(), QStringLiteral("cobre"), *m_clock);
+        test::enterAfterPause(focused(), *m_clock);
+        QVERIFY(test::waitFor([&] { return form->controller().state().selectedMaterial.has_value(); }));
+        // The next hand movement is the weight.
+        QVERIFY(test::waitFor([&] { return focused() == form->quantityField(); }));
+        test::typeAtPace(focused(), QStringLiteral("100"), *m_clock);
+        test::enterAfterPause(focused(), *m_clock);
+        QCOMPARE(focused(), form->unitPriceField());
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        test::typeAtPace(focused(), QStringLiteral("32"), *m_clock);
+        m_clock->advance(1000);
+        test::enterAfterPause(focused(), *m_clock);
+        d::settle();
+        QCOMPARE(m_h->state().purchases.size(), 1);
+        QVERIFY(test::waitFor([&] { return focused() == form->materialField(); }));
+
+        press(Qt::Key_F9);
+        FinalizePurchaseDialog* dialog = waitFinalizeDialog();
+        QVERIFY(dialog);
+        activate(dialog);
+        QVERIFY(dialog->payee().has_value());
+        for (int i = 0; i < 40 && focused() != dialog->finalizeButton(); ++i) press(Qt::Key_Tab);
+        QCOMPARE(focused(), dialog->finalizeButton());
+        test::grabToPng(dialog, QStringLiteral("compra_finalizar_teclado"));
+        press(Qt::Key_Return);
+        VarkenDialog* confirm = nullptr;
+        QVERIFY(test::waitFor([&] {
+            return (confirm = d::openVarkenDialog(QStringLiteral("Confirmar finalização"))) != nullptr;
+        }));
+        activate(confirm);
+        // Escape is "Não": the purchase waits, the dialog stays.
+        QCOMPARE(test::escapeFault(confirm, confirm->actionButton(QStringLiteral("Não"))), QString());
+        d::settle();
+        QVERIFY(test::waitFor([&] { return !d::openVarkenDialog(QStringLiteral("Confirmar finalização")); }));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(m_h->fx.server.requestsTo("POST", "/api/orders").isEmpty());
+        activate(dialog);
+        QCOMPARE(focused(), dialog->finalizeButton());
+        press(Qt::Key_Return);
+        QVERIFY(test::waitFor([&] {
+            return (confirm = d::openVarkenDialog(QStringLiteral("Confirmar finalização"))) != nullptr;
+        }));
+        activate(confirm);
+        QCOMPARE(focused(), confirm->actionButton(QStringLiteral("Sim")));
+        press(Qt::Key_Return);
+
+        QVERIFY2(test::waitPaced([&] { return m_h->state().purchases.isEmpty(); }, *m_clock),
+                 qPrintable(snack()));
+        QVERIFY(test::waitPaced([&] { return m_printer->closedBySender() >= 1; }, *m_clock));
+        QVERIFY(test::waitPaced([&] { return !m_tab->controller().state().finalizeInProgress; }, *m_clock));
+        QCOMPARE(m_h->fx.server.requestsTo("POST", "/api/orders").size(), 1);
+        QVERIFY(test::readEscPos(m_printer->received()).indexOfText(QStringLiteral("812")) >= 0);
     }
 
     // The server's answer is lost on the way: the lines stay under the controller's warning,

@@ -12,7 +12,9 @@
 #include "presentation/features/clients/controller/client_form_controller.h"
 #include "presentation/features/clients/utils/client_form_masks.h"
 #include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -57,10 +59,31 @@ QWidget* labelled(const QString& label, QWidget* control, QLabel* error, QWidget
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(caption(label, box));
+    QLabel* title = caption(label, box);
+    column->addWidget(title);
     column->addWidget(control);
+    // A choice box is read aloud by its label, not by the value it shows.
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        combo->setAccessibleName(label);
+        title->setBuddy(combo);
+    }
     if (error) column->addWidget(error);
     return box;
+}
+
+// The field that takes the focus shows whole: the scroll area's own scrolling keeps only a text
+// field's cursor in view, and leaves the last field cut at the bottom.
+void keepFocusInView(QScrollArea* scroll, QWidget* body) {
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll, body](QWidget*, QWidget* now) {
+        if (!now || !body->isAncestorOf(now)) return;
+        QTimer::singleShot(0, scroll, [scroll, body, field = QPointer<QWidget>(now)] {
+            if (!field || !body->isAncestorOf(field)) return;
+            // The whole field, not only its text cursor, which is what
+            // ensureWidgetVisible keeps in view for a text field.
+            const QPoint centre = field->mapTo(body, field->rect().center());
+            scroll->ensureVisible(centre.x(), centre.y(), field->width() / 2 + 8, field->height() / 2 + 8);
+        });
+    });
 }
 
 void setTextKeepingCursor(QLineEdit* edit, const QString& text) {
@@ -254,6 +277,7 @@ ClientFormDialog::ClientFormDialog(ClientFormController& form, bool narrow, Pick
     }
     column->addStretch();
     scroll->setWidget(body);
+    d::keepFocusInView(scroll, body);
     outer->addWidget(scroll, 1);
 
     if (!narrow) {
@@ -302,6 +326,8 @@ ClientFormDialog::ClientFormDialog(ClientFormController& form, bool narrow, Pick
             [this](const QString& message) { SnackBar::show(this, message, SnackBar::defaultDurationMs); });
     connect(&m_form, &ClientFormController::stateChanged, this, [this] { render(); });
     render();
+    // The save button is made before the fields it follows; the scroll area frames stops and is none.
+    chainTabsInReadingOrder(this);
 
     if (narrow && parent) {
         resize(parent->window()->size());

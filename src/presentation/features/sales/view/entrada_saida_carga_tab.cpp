@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/models/record_list_model.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/time/clock.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/date_picker.h"
@@ -18,6 +19,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 #include "presentation/widgets/search_field_icon.h"
 #include "utils/operacao_carga_pdf.h"
 #include "utils/scanner_enter_guard.h"
@@ -213,12 +215,20 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Servi
     }
     left->addLayout(sentidoRow);
     // The chosen segment and the chosen chips stand out in the look's own highlight.
-    m_left->setStyleSheet(QStringLiteral(
-        "QPushButton#cargaChegada:checked, QPushButton#cargaSaida:checked, "
-        "QToolButton[cargaChip=\"true\"]:checked {"
-        " background-color: palette(highlight); color: palette(highlighted-text); border-radius: 6px; }"
-        "QToolButton[cargaChip=\"true\"] { border: 1px solid palette(mid); border-radius: 6px; padding: 4px "
-        "10px; }"));
+    // The private sheet outranks the application's focus ring, so it draws its own.
+    const QColor surround = palette().color(QPalette::Window);
+    const QColor chosen = palette().color(QPalette::Highlight);
+    m_left->setStyleSheet(
+        QStringLiteral(
+            "QPushButton#cargaChegada:checked, QPushButton#cargaSaida:checked, "
+            "QToolButton[cargaChip=\"true\"]:checked {"
+            " background-color: palette(highlight); color: palette(highlighted-text); border-radius: 6px; }"
+            "QToolButton[cargaChip=\"true\"] { border: 1px solid palette(mid); border-radius: 6px; padding: "
+            "4px "
+            "10px; }") +
+        focusRingRule(QStringLiteral("QPushButton#cargaChegada, QPushButton#cargaSaida"), surround, chosen) +
+        focusRingRule(QStringLiteral("QToolButton[cargaChip=\"true\"]"), surround, chosen,
+                      QStringLiteral("3px 9px"), 6));
     connect(m_chegada, &QPushButton::clicked, this,
             [this] { m_controller->selecionarSentido({QStringLiteral("ENTRADA")}); });
     connect(m_saida, &QPushButton::clicked, this,
@@ -279,7 +289,9 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Servi
     m_cancelar->setIcon(appIcon(AppIcon::cancel, VarkenDialog::errorColor(), 18));
     m_cancelar->setStyleSheet(QStringLiteral("QPushButton#cargaCancelar { color: %1; border: 1px solid %1; "
                                              "border-radius: 6px; padding: 6px 14px; }")
-                                  .arg(VarkenDialog::errorColor().name()));
+                                  .arg(VarkenDialog::errorColor().name()) +
+                              focusRingRule(QStringLiteral("QPushButton#cargaCancelar"), surround, QColor(),
+                                            QStringLiteral("5px 13px"), 6));
     m_adicionar = new QPushButton(QStringLiteral("Adicionar"), m_left);
     m_adicionar->setObjectName(QStringLiteral("cargaAdicionar"));
     m_adicionar->setProperty("filled", true);
@@ -289,9 +301,12 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Servi
     for (QPushButton* b : {m_adicionar, m_registrar}) {
         b->setMinimumHeight(36);
         b->setStyleSheet(
-            QStringLiteral("QPushButton { background-color: palette(highlight); color: "
-                           "palette(highlighted-text); border-radius: 6px; padding: 6px 14px; }"
-                           "QPushButton:disabled { background-color: palette(mid); }"));
+            QStringLiteral(
+                "QPushButton { background-color: palette(highlight); color: "
+                "palette(highlighted-text); border: 1px solid palette(highlight); border-radius: 6px; "
+                "padding: 6px 14px; }"
+                "QPushButton:disabled { background-color: palette(mid); border-color: palette(mid); }") +
+            focusRingRule(QStringLiteral("QPushButton"), surround, chosen, QStringLiteral("5px 13px"), 6));
     }
     m_adicionar->setIcon(appIcon(AppIcon::add, palette().color(QPalette::HighlightedText), 18));
     m_registrar->setIcon(appIcon(AppIcon::check, palette().color(QPalette::HighlightedText), 18));
@@ -381,6 +396,8 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Servi
     connect(m_controller, &StateControllerBase::stateChanged, this, &EntradaSaidaCargaTab::render);
     relayout();
     render();
+    // The panels' controls were made in the order their handlers need: Tab follows the eyes.
+    chainTabsInReadingOrder(this);
     QPointer<EntradaSaidaCargaTab> self(this);
     QMetaObject::invokeMethod(
         this,

@@ -29,16 +29,20 @@
 #include "presentation/features/sales/widgets/summary_info_panel.h"
 #include "presentation/features/sales/widgets/weight_discount_dialogs.h"
 #include "presentation/state/load_state.h"
+#include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/finalize_checklist_dialog.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "utils/counterparty_usage_preferences.h"
 #include "utils/sales_mobile_special_preferences.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -180,6 +184,15 @@ PurchaseSection::PurchaseSection(Services services, QWidget* parent)
             this, sync);
     connect(&SalesMobileSpecialPreferences::quantityDecimalPlacesNotifier(), &ValueNotifierBase::changed,
             this, sync);
+    // "Compra" has a key of its own, shown on it, so a purchase ends without the mouse; F9 is
+    // free everywhere on the desk (F1 and F2 pick the counterpart and the camera, F3 and F4 go to
+    // the purchase and the orders, F5 reloads, F6 takes the scale's weight).
+    auto* finalizeKey = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    finalizeKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(finalizeKey, &QShortcut::activated, this, [this] {
+        QPushButton* finalize = finalizeButton();
+        if (finalize && finalize->isEnabled() && finalize->isVisible()) finalize->click();
+    });
     render();
 }
 
@@ -251,16 +264,25 @@ void PurchaseSection::rebuildButtons(bool finalizeEnabled) {
         fields.onFinalize = [self] {
             if (self) self->requestFinalize();
         };
-    fields.finalizeLabel = QStringLiteral("Compra");
+    fields.finalizeLabel = QStringLiteral("Compra (F9)");
     fields.accentColor = kAccent;
+    // The row is rebuilt when "Compra" turns on or off: the focus stays on the button it was on.
+    QString focusedButton;
+    if (QWidget* focused = QApplication::focusWidget();
+        m_buttons && focused && m_buttons->isAncestorOf(focused))
+        focusedButton = focused->objectName();
     if (m_buttons) {
         m_buttonsHost->removeWidget(m_buttons);
+        m_buttons->hide();
         m_buttons->deleteLater();
     }
     m_buttons = new DesktopActionButtonsRow(std::move(fields), this);
     m_buttons->setObjectName(QStringLiteral("purchaseButtons"));
     if (QPushButton* finalize = finalizeButton(); finalize && finalizeEnabled) {
-        finalize->setStyleSheet(accentFilledButtonStyle(kAccent));
+        finalize->setStyleSheet(
+            accentFilledButtonStyle(kAccent, themeOf(this).components.scaffoldBackground));
+        // White like its text on the green, whatever ink the look gives filled buttons.
+        finalize->setIcon(appIcon(AppIcon::check, Qt::white, 16));
     } else if (finalize) {
         // Disabled it takes the surface colour, not a faded green.
         const ResolvedTheme theme = themeOf(this);
@@ -272,6 +294,14 @@ void PurchaseSection::rebuildButtons(bool finalizeEnabled) {
     }
     m_buttonsHost->addWidget(m_buttons);
     m_buttonsFinalize = finalizeEnabled;
+    if (!focusedButton.isEmpty()) {
+        m_buttons->show();
+        auto* again = m_buttons->findChild<QPushButton*>(focusedButton);
+        if (again && again->isEnabled())
+            again->setFocus(Qt::OtherFocusReason);
+        else
+            focusMaterialEntryField();
+    }
 }
 
 void PurchaseSection::render() {
@@ -331,6 +361,9 @@ void PurchaseSection::render() {
     };
     m_table->setRows(PurchaseSectionController::buildRows(sales, tab, m_restricted, m_services.moneyFormat,
                                                           m_services.hasPendingPhotos, actions));
+    // The button row and the summary's controls are made again after the rest of the tab: Tab
+    // keeps going as the eyes do, the left column (buttons, then fields), then the right panel.
+    chainTabsInReadingOrder(this);
 
     // Only the tab on screen answers the desk's keys; a hidden one would take them from the
     // sale tab.

@@ -1,6 +1,7 @@
 #include "presentation/features/sales/widgets/balanceiro_vinculo_dialogs.h"
 
 #include "core/theme/contrast.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/bottom_sheet.h"
@@ -118,10 +119,13 @@ void BalanceiroVinculoButton::apply() {
     setIcon(materialIcon(m_codigo ? QStringLiteral("link") : QStringLiteral("scale"), color, 18));
     setToolTip(m_codigo ? QStringLiteral("Código vinculado: ") + *m_codigo
                         : QStringLiteral("Vincular código do balanceiro"));
-    const QString sheet = QStringLiteral(
-                              "QPushButton#balanceiroVinculoButton{color:%1;border:1px solid %1;"
-                              "border-radius:8px;padding:6px 12px;font-weight:600;}")
-                              .arg(color.name());
+    const QString sheet =
+        QStringLiteral(
+            "QPushButton#balanceiroVinculoButton{color:%1;border:1px solid %1;"
+            "border-radius:8px;padding:6px 12px;font-weight:600;}")
+            .arg(color.name()) +
+        focusRingRule(QStringLiteral("QPushButton#balanceiroVinculoButton"),
+                      palette().color(QPalette::Window), QColor(), QStringLiteral("5px 11px"));
     if (styleSheet() != sheet) setStyleSheet(sheet);
     const int available = width() - chromeWidth();
     const QString full = fullText();

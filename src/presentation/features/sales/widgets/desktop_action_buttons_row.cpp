@@ -1,15 +1,15 @@
 #include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
 
 #include "core/theme/contrast.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/flow_layout.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -22,9 +22,9 @@ QString css(const QColor& c) {
 
 // A filled button in the operation's colour with white text; the theme's own filled look
 // without one.
-void paintAccent(QPushButton* button, const std::optional<QColor>& accent) {
+void paintAccent(QPushButton* button, const std::optional<QColor>& accent, const ResolvedTheme& theme) {
     button->setProperty("vkButton", QStringLiteral("filled"));
-    if (accent) button->setStyleSheet(accentFilledButtonStyle(*accent));
+    if (accent) button->setStyleSheet(accentFilledButtonStyle(*accent, theme.components.scaffoldBackground));
 }
 
 QPushButton* makeButton(const QString& text, AppIcon icon, const QColor& iconColour, QWidget* parent,
@@ -38,19 +38,17 @@ QPushButton* makeButton(const QString& text, AppIcon icon, const QColor& iconCol
     return button;
 }
 
-// Fits the sideways-scrolling row of operation buttons to its room. When the buttons with their
-// icons are wider than the row (the purchase tab on a 1024-pixel screen), they drop their icons
-// so that every button shows whole; only a row still too wide scrolls. The row is always as tall
-// as its buttons plus the scroll bar, whatever height the look gives the buttons once styled, so
-// the bar never lies over them.
+// Fits the row of operation buttons to its room. When the buttons with their icons are wider
+// than the row (the purchase tab on a 1024-pixel screen, or a large text scale), they drop their
+// icons; a row still too wide wraps onto a second line, so no button is ever out of sight or
+// half shown, whatever the scale.
 class OperationRowFit : public QObject {
   public:
     static constexpr int kIconSide = 16;
+    static constexpr int kGap = 8;
 
-    OperationRowFit(QScrollArea* scroll, QWidget* content)
-        : QObject(scroll), m_scroll(scroll), m_content(content) {
-        content->installEventFilter(this);
-        scroll->installEventFilter(this);
+    explicit OperationRowFit(QWidget* row) : QObject(row), m_row(row) {
+        row->installEventFilter(this);
         fit();
     }
 
@@ -73,12 +71,11 @@ class OperationRowFit : public QObject {
 
   private:
     QList<QPushButton*> buttons() const {
-        return m_content->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+        return m_row->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
     }
 
-    // The row's width with every icon shown, whichever way the buttons are drawn now.
+    // The row's width on one line with every icon shown, whichever way the buttons are drawn now.
     int widthWithIcons() const {
-        const auto* layout = qobject_cast<QBoxLayout*>(m_content->layout());
         int width = 0;
         int shown = 0;
         for (QPushButton* button : buttons()) {
@@ -88,40 +85,38 @@ class OperationRowFit : public QObject {
                 width += kIconSide - button->iconSize().width();
             ++shown;
         }
-        if (layout && shown > 1) width += layout->spacing() * (shown - 1);
+        if (shown > 1) width += kGap * (shown - 1);
         return width;
     }
 
     void fit() {
         m_fitting = true;
-        const int room = m_scroll->width() - 2 * m_scroll->frameWidth();
+        const int room = m_row->width();
         const bool compact = room > 0 && widthWithIcons() > room;
         const QSize iconSize = compact ? QSize(0, 0) : QSize(kIconSide, kIconSide);
         for (QPushButton* button : buttons())
             if (button->iconSize() != iconSize) button->setIconSize(iconSize);
-        m_content->setProperty("compact", compact);
-        const int bar = m_scroll->horizontalScrollBar()->sizeHint().height();
-        const int height = m_content->sizeHint().height() + bar + 2 * m_scroll->frameWidth();
-        if (m_scroll->minimumHeight() != height || m_scroll->maximumHeight() != height)
-            m_scroll->setFixedHeight(height);
+        m_row->setProperty("compact", compact);
         m_fitting = false;
     }
 
-    QScrollArea* m_scroll;
-    QWidget* m_content;
+    QWidget* m_row;
     bool m_fitting = false;
 };
 
 }  // namespace desktop_action_buttons_row_detail
 
-QString accentFilledButtonStyle(const QColor& accent) {
+QString accentFilledButtonStyle(const QColor& accent, const QColor& surround) {
     using desktop_action_buttons_row_detail::css;
     const QColor fill = readableOn(accent, Qt::white);
+    // The 1 px edge in the fill's own colour is the width the application's buttons have, which
+    // its focused padding takes back when the ring widens it.
     return QStringLiteral(
-               "QPushButton { background-color: %1; color: #FFFFFFFF; border: none; }"
+               "QPushButton { background-color: %1; color: #FFFFFFFF; border: 1px solid %1; }"
                "QPushButton:hover { background-color: %2; }"
                "QPushButton:pressed { background-color: %3; }")
-        .arg(css(fill), css(fill.darker(112)), css(fill.darker(125)));
+               .arg(css(fill), css(fill.darker(112)), css(fill.darker(125))) +
+           focusRingRule(QStringLiteral("QPushButton"), surround, fill);
 }
 
 DesktopPartnerButtonsRow::DesktopPartnerButtonsRow(const QString& counterpartyCaption,
@@ -137,7 +132,7 @@ DesktopPartnerButtonsRow::DesktopPartnerButtonsRow(const QString& counterpartyCa
     const QColor onFilled = accentColor ? QColor(Qt::white) : theme.components.filledButton.foreground;
     m_select = makeButton(counterpartyCaption, AppIcon::search, onFilled, this, onSelectCounterparty);
     m_select->setObjectName(QStringLiteral("selectCounterpartyButton"));
-    paintAccent(m_select, accentColor);
+    paintAccent(m_select, accentColor, theme);
     row->addWidget(m_select);
     if (onClearCounterparty) {
         m_clear = makeButton(QStringLiteral("Limpar ") + counterpartyCaption, AppIcon::close,
@@ -158,57 +153,39 @@ DesktopOperationButtonsRow::DesktopOperationButtonsRow(std::function<void()> onA
     : QWidget(parent) {
     using namespace desktop_action_buttons_row_detail;
     const ResolvedTheme theme = themeOf(parent);
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    // Never wraps: a narrow window first drops the icons, then scrolls the row sideways.
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("operationButtonsScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto* content = new QWidget(scroll);
-    content->setAutoFillBackground(false);
-    auto* row = new QHBoxLayout(content);
+    // Never scrolls: a narrow window or a large scale first drops the icons, then wraps the row.
+    auto* row = new FlowLayout(this, OperationRowFit::kGap);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
 
     const QColor onFilled = accentColor ? QColor(Qt::white) : theme.components.filledButton.foreground;
-    m_add = makeButton(QStringLiteral("Adicionar"), AppIcon::add, onFilled, content, onAdd);
+    m_add = makeButton(QStringLiteral("Adicionar"), AppIcon::add, onFilled, this, onAdd);
     m_add->setObjectName(QStringLiteral("addLineButton"));
-    paintAccent(m_add, accentColor);
+    paintAccent(m_add, accentColor, theme);
     row->addWidget(m_add);
     if (onBatch) {
         m_batch = makeButton(QStringLiteral("Lote"), AppIcon::playlistAdd,
-                             theme.components.tonalButton.foreground, content, onBatch);
+                             theme.components.tonalButton.foreground, this, onBatch);
         m_batch->setObjectName(QStringLiteral("batchButton"));
         m_batch->setProperty("vkButton", QStringLiteral("tonal"));
         row->addWidget(m_batch);
     }
-    m_cancel = makeButton(QStringLiteral("Cancelar"), AppIcon::block, theme.colors.error, content, onCancel);
+    m_cancel = makeButton(QStringLiteral("Cancelar"), AppIcon::block, theme.colors.error, this, onCancel);
     m_cancel->setObjectName(QStringLiteral("cancelOperationButton"));
     m_cancel->setProperty("vkButton", QStringLiteral("outlined"));
     m_cancel->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border-color: %1; }"
                        "QPushButton:disabled { color: %2; border-color: %2; }")
-            .arg(css(theme.colors.error), css(withOpacity(theme.colors.onSurface, 0.38))));
+            .arg(css(theme.colors.error), css(withOpacity(theme.colors.onSurface, 0.38))) +
+        focusRingRule(QStringLiteral("QPushButton"), theme.components.scaffoldBackground));
     row->addWidget(m_cancel);
     m_finalize = makeButton(finalizeLabel, AppIcon::check,
                             onFinalize ? theme.components.filledButton.foreground
                                        : theme.components.filledButton.disabledForeground,
-                            content, onFinalize);
+                            this, onFinalize);
     m_finalize->setObjectName(QStringLiteral("finalizeOperationButton"));
     m_finalize->setProperty("vkButton", QStringLiteral("filled"));
     row->addWidget(m_finalize);
-    row->addStretch(1);
-
-    scroll->setWidget(content);
-    // Whatever the row sits on shows through (a scroll area fills its widget's background).
-    content->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    new OperationRowFit(scroll, content);
-    outer->addWidget(scroll);
+    new OperationRowFit(this);
 }
 
 DesktopActionButtonsRow::DesktopActionButtonsRow(Fields fields, QWidget* parent) : QWidget(parent) {

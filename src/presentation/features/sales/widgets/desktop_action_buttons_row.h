@@ -13,8 +13,9 @@ namespace vk {
 
 // The style sheet of a button filled with an operation's colour and white text. The colour is
 // deepened as far as the white text needs to read on it at 4.5:1 (the sale's orange and the
-// purchase's green are too light as they are); hovering and pressing darken it further.
-QString accentFilledButtonStyle(const QColor& accent);
+// purchase's green are too light as they are); hovering and pressing darken it further. The
+// sheet carries its own focus ring, chosen against the fill and `surround`, what the button sits on.
+QString accentFilledButtonStyle(const QColor& accent, const QColor& surround);
 
 // The counterparty buttons of an operation: choose it (filled, in the operation's colour) and,
 // when the tab allows, "Limpar " and the caption (outlined).
@@ -32,7 +33,7 @@ class DesktopPartnerButtonsRow : public QWidget {
     QPushButton* m_clear = nullptr;
 };
 
-// The operation buttons in one row that scrolls sideways when the window is narrow: "Adicionar",
+// The operation buttons in one row that wraps when the window is narrow: "Adicionar",
 // "Lote" (only with its action), "Cancelar" and the finalize button (disabled without theirs).
 class DesktopOperationButtonsRow : public QWidget {
     Q_OBJECT

@@ -3,15 +3,18 @@
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
 #include "core/formatting/br_format.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/dialog_keys.h"
+#include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/purchase_payment_preselection.h"
 #include "presentation/features/sales/utils/sale_line_rules.h"
 #include "presentation/features/sales/widgets/sale_line_dialogs.h"
 #include "presentation/features/sales/widgets/selected_payee_card.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 #include "presentation/widgets/wheel_selector.h"
 #include "utils/coupon_preferences.h"
 
@@ -259,6 +262,7 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("payeeSearch"));
     m_search->setPlaceholderText(QStringLiteral("Digite nome, CPF/CNPJ ou chave PIX do beneficiário"));
+    m_search->setAccessibleName(QStringLiteral("Buscar beneficiário"));
     m_search->setMinimumHeight(36);
     m_search->setText(dialogState().query);
     const QColor iconColor = palette().color(QPalette::WindowText);
@@ -309,6 +313,7 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
     m_trouxeSearch = new QLineEdit;
     m_trouxeSearch->setObjectName(QStringLiteral("trouxeSearch"));
     m_trouxeSearch->setPlaceholderText(QStringLiteral("Nome, CPF/CNPJ ou telefone"));
+    m_trouxeSearch->setAccessibleName(QStringLiteral("Buscar quem trouxe"));
     trouxeSearchColumn->addWidget(m_trouxeSearch);
     m_trouxeBar = d::thinBar(QStringLiteral("trouxeSearchProgress"));
     trouxeSearchColumn->addWidget(m_trouxeBar);
@@ -373,8 +378,11 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
     m_finalize = new QPushButton(QStringLiteral("Finalizar"));
     m_finalize->setDefault(true);
     m_finalize->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; padding: 6px 18px; "
-                                             "border-radius: 6px; }")
-                                  .arg(d::kPurchaseAccent.name()));
+                                             "border: 1px solid %1; border-radius: 6px; }")
+                                  .arg(d::kPurchaseAccent.name()) +
+                              focusRingRule(QStringLiteral("QPushButton"),
+                                            themeOf(this).components.scaffoldBackground, d::kPurchaseAccent,
+                                            QStringLiteral("5px 17px"), 6));
     actions->addWidget(m_cancel);
     actions->addWidget(m_finalize);
     outer->addLayout(actions);
@@ -642,6 +650,8 @@ void FinalizePurchaseDialog::render() {
     renderTrouxe();
     m_dateLabel->setText(QStringLiteral("Data: ") + fmt::date(s.dateTime.date()) + QStringLiteral("  ") +
                          fmt::time(s.dateTime.time()));
+    // The card and the result rows come and go: Tab keeps following the dialog top to bottom.
+    chainTabsInReadingOrder(this);
 }
 
 void FinalizePurchaseDialog::renderTrouxe() {

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/theme/contrast.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/theme_apply.h"
@@ -509,7 +510,7 @@ LinesTable::LinesTable(QWidget* parent) : QWidget(parent) {
     m_list->setUniformItemSizes(false);
     m_list->setMouseTracking(true);
     m_list->viewport()->setAutoFillBackground(false);
-    m_list->setStyleSheet(QStringLiteral("QListView#linesTableList { background: transparent; }"));
+    paintListFrame();
     m_list->setAccessibleName(QStringLiteral("Itens"));
     m_list->setAccessibleDescription(
         QStringLiteral("As setas escolhem o item. Enter edita, Delete exclui, Ctrl+Seta para cima e "
@@ -557,6 +558,18 @@ void LinesTable::changeEvent(QEvent* event) {
         m_rowPainter->clearMeasures();
         m_list->doItemsLayout();
     }
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) paintListFrame();
+}
+
+void LinesTable::paintListFrame() {
+    // The keys move among the rows inside the list: a ring round it says the list has them,
+    // chosen against the card it lies on. The transparent edge keeps the rows still.
+    const QString sheet =
+        QStringLiteral(
+            "QListView#linesTableList { background: transparent; border: 2px solid transparent; "
+            "border-radius: 8px; }") +
+        focusRingRule(QStringLiteral("QListView#linesTableList"), themeOf(this).components.card);
+    if (m_list->styleSheet() != sheet) m_list->setStyleSheet(sheet);
 }
 
 bool LinesTable::showsList() const {

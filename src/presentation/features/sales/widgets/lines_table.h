@@ -142,6 +142,7 @@ class LinesTable : public QWidget {
     // Runs an action of the row from the keyboard when the row offers it enabled.
     bool runFromKeyboard(int row, LineAction action);
     void openActionMenu(int row, const QPoint& viewportPos);
+    void paintListFrame();
     void scrollToEndAfterFrame();
     void stepScroll();
 

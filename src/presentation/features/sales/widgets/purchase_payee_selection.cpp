@@ -2,7 +2,9 @@
 #include "presentation/widgets/app_icon.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/pagamentos/widgets/payee_register_dialogs.h"
 #include "presentation/features/sales/controller/sales_controller.h"
@@ -872,6 +874,8 @@ PurchasePaymentButtons::PurchasePaymentButtons(PurchasePaymentContext context,
         iconColor ? iconColor : std::optional<QColor>(palette().color(QPalette::ButtonText)), 18));
     m_select->setIconSize(QSize(18, 18));
     m_select->setToolTip(preselection.tooltip());
+    // The tooltip says what is chosen; the name says what the button does.
+    m_select->setAccessibleName(QStringLiteral("Selecionar PIX ou conta"));
     row->addWidget(m_select);
     auto* registerButton = new QPushButton(
         payeeInstrumentIcon(PayeeInstrumentGlyph::wallet, purchase_payee_selection_detail::kGreen, 18),
@@ -879,7 +883,9 @@ PurchasePaymentButtons::PurchasePaymentButtons(PurchasePaymentContext context,
     registerButton->setObjectName(QStringLiteral("paymentRegister"));
     registerButton->setStyleSheet(
         QStringLiteral("QPushButton#paymentRegister{color:#2E7D32;border:1px solid #2E7D32;"
-                       "border-radius:6px;padding:4px 10px;background:transparent;}"));
+                       "border-radius:6px;padding:4px 10px;background:transparent;}") +
+        focusRingRule(QStringLiteral("QPushButton#paymentRegister"),
+                      themeOf(this).components.scaffoldBackground, QColor(), QStringLiteral("3px 9px"), 6));
     registerButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_register = registerButton;
     row->addWidget(registerButton);

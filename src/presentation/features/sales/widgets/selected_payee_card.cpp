@@ -3,6 +3,8 @@
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/qr/qr_code.h"
+#include "core/theme/contrast.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/sales_controller.h"
@@ -51,18 +53,26 @@ QWidget* buildDetail(const QString& text, QWidget* parent, QLayout** row) {
     return line;
 }
 
-QPushButton* cardButton(const QString& text, const QString& name, QWidget* parent) {
+// The lighter end of the card's gradient: a ring that reads on it reads on the whole card.
+QColor cardSurround(bool bank) {
+    return bank ? QColor(0x15, 0x65, 0xC0) : QColor(0x2E, 0x7D, 0x32);
+}
+
+QPushButton* cardButton(const QString& text, const QString& name, bool bank, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setCursor(Qt::PointingHandCursor);
+    const QColor surround = cardSurround(bank);
     b->setStyleSheet(
         QStringLiteral("QPushButton{background:rgba(255,255,255,0.2);color:white;border:1px solid "
                        "rgba(255,255,255,0.5);border-radius:8px;padding:6px 12px;font-weight:600;}"
-                       "QPushButton:hover,QPushButton:focus{background:rgba(255,255,255,0.32);}"));
+                       "QPushButton:hover,QPushButton:focus{background:rgba(255,255,255,0.32);}") +
+        focusRingRule(QStringLiteral("QPushButton"), surround, blendOver(QColor(255, 255, 255, 82), surround),
+                      QStringLiteral("5px 11px"), 8));
     return b;
 }
 
-QToolButton* smallTool(QStyle::StandardPixmap icon, const QString& text, const QString& name,
+QToolButton* smallTool(QStyle::StandardPixmap icon, const QString& text, const QString& name, bool bank,
                        QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
@@ -72,9 +82,11 @@ QToolButton* smallTool(QStyle::StandardPixmap icon, const QString& text, const Q
     else
         b->setText(text);
     b->setAutoRaise(true);
+    // A transparent edge the focus ring takes over, so the focus moves nothing.
     b->setStyleSheet(
-        QStringLiteral("QToolButton{color:white;text-decoration:underline;border:none;"
-                       "background:transparent;}"));
+        QStringLiteral("QToolButton{color:white;text-decoration:underline;border:2px solid transparent;"
+                       "border-radius:4px;background:transparent;padding:2px;}") +
+        focusRingRule(QStringLiteral("QToolButton"), cardSurround(bank)));
     return b;
 }
 
@@ -151,31 +163,34 @@ SelectedPayeeCard::SelectedPayeeCard(PurchasePaymentContext context, PixInfo pay
         column->addWidget(d::buildDetail(text, this, &row));
         if (!bank && text.startsWith(QStringLiteral("Chave PIX: ")) && m_payee.id && *m_payee.id > 0) {
             auto* link = d::smallTool(QStyle::SP_CustomBase, QStringLiteral("Trocar"),
-                                      QStringLiteral("switchKey"), this);
+                                      QStringLiteral("switchKey"), bank, this);
+            link->setAccessibleName(QStringLiteral("Trocar chave PIX"));
             connect(link, &QToolButton::clicked, this, [this] { spawn(this, switchKey()); });
             row->addWidget(link);
             auto* add =
-                d::smallTool(QStyle::SP_FileDialogNewFolder, QString(), QStringLiteral("addKey"), this);
+                d::smallTool(QStyle::SP_FileDialogNewFolder, QString(), QStringLiteral("addKey"), bank, this);
             add->setToolTip(QStringLiteral("Adicionar nova chave PIX"));
+            add->setAccessibleName(QStringLiteral("Adicionar nova chave PIX"));
             connect(add, &QToolButton::clicked, this, [this] { spawn(this, addKey()); });
             row->addWidget(add);
         }
     }
 
     auto* buttons = new QHBoxLayout;
-    auto* trocar = d::cardButton(QStringLiteral("Trocar"), QStringLiteral("trocar"), this);
+    auto* trocar = d::cardButton(QStringLiteral("Trocar"), QStringLiteral("trocar"), bank, this);
     connect(trocar, &QPushButton::clicked, this, [this, bank] {
         if (m_hooks.restartSearch)
             m_hooks.restartSearch(bank ? QStringLiteral("banco") : QStringLiteral("pix"));
     });
     buttons->addWidget(trocar);
     if (bank) {
-        auto* conta = d::cardButton(QStringLiteral("Trocar conta"), QStringLiteral("trocarConta"), this);
+        auto* conta =
+            d::cardButton(QStringLiteral("Trocar conta"), QStringLiteral("trocarConta"), bank, this);
         connect(conta, &QPushButton::clicked, this, [this] { spawn(this, switchAccount()); });
         buttons->addWidget(conta);
     }
     if (canRenderPixQr(m_payee)) {
-        auto* qr = d::cardButton(QStringLiteral("Exibir QR Code"), QStringLiteral("exibirQr"), this);
+        auto* qr = d::cardButton(QStringLiteral("Exibir QR Code"), QStringLiteral("exibirQr"), bank, this);
         connect(qr, &QPushButton::clicked, this, [this] { spawn(this, showQr()); });
         buttons->addWidget(qr);
     }
@@ -183,8 +198,11 @@ SelectedPayeeCard::SelectedPayeeCard(PurchasePaymentContext context, PixInfo pay
     auto* remove = new QToolButton(this);
     remove->setObjectName(QStringLiteral("remover"));
     remove->setToolTip(QStringLiteral("Remover"));
+    remove->setAccessibleName(QStringLiteral("Remover recebedor"));
     remove->setIcon(d::whiteCross(18));
     remove->setAutoRaise(true);
+    remove->setStyleSheet(QStringLiteral("QToolButton{border:2px solid transparent;padding:2px;}") +
+                          focusRingRule(QStringLiteral("QToolButton"), d::cardSurround(bank)));
     remove->setCursor(Qt::PointingHandCursor);
     connect(remove, &QToolButton::clicked, this, [this] {
         if (m_hooks.clearPayee) m_hooks.clearPayee();
