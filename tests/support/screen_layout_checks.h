@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vk::test {
+
+// Checks of where a shown screen puts the controls a hand needs (buttons, fields, combo and
+// spin boxes, sliders, lists, tab bars). Each answers one line per fault, empty when there are
+// none, so a failing check names every fault at once.
+
+// The logical size of a window that fills a 1366 × 768 screen's area at that scale (percent),
+// a 32 px panel along one edge taken off first: 150 → 911 × 491, 200 → 683 × 368.
+QSize windowAtScale(int percent);
+
+// Every visible control under window whose box is cut by the window's edge or by a parent's
+// (a scroll area's viewport counts only along an axis that cannot scroll).
+QStringList controlsOutsideWindow(QWidget* window);
+
+// Every pair of visible controls under window whose parts in view overlap, one of them not
+// inside the other: a control under another (a floating button over a list or a row's button
+// counts).
+QStringList overlappingControls(QWidget* window);
+
+// Both of the above.
+QStringList misplacedControls(QWidget* window);
+
+// Saves the window as "<name>.png" in VK_SCREENSHOT_DIR, drawn at that scale (percent) as a
+// screen at that scale shows it; nothing when the variable is unset. Answers the path.
+QString grabAtScale(QWidget* window, const QString& name, int percent);
+
+}  // namespace vk::test
