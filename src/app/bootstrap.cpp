@@ -26,6 +26,7 @@
 #include "presentation/routing/router.h"
 #include "presentation/shell/root_view.h"
 #include "presentation/widgets/decoded_image_widgets.h"
+#include "presentation/widgets/wheel_focus_guard.h"
 #include "services/telemetry/app_error_reporter.h"
 #include "services/telemetry/zone_error_handler.h"
 #include "utils/order_deep_link.h"
@@ -80,6 +81,8 @@ QCoro::Task<StartedApp> startupBody(quint16 instancePort) {
     co_await SystemColorScheme::instance().followPortal(QDBusConnection::sessionBus());
     // The root view: the router's frame, the theme, the window-close guard.
     ThemeController::instance();
+    // Scrolling a form never turns the combo or spin box that passes under the pointer.
+    WheelFocusGuard::installOnApplication();
     registerAppPages(context);
     // The bell counts what the offline store still has to send; a yard that never worked
     // offline has no store, and SQLite is not started at each sign-in to count nothing in it.
