@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 #include <cmath>
@@ -70,7 +71,7 @@ RootView::RootView(AuthController& auth, const RoutePages& pages, GlobalScanHook
       m_updateSteps(std::move(updateSteps)) {
     setObjectName(QStringLiteral("rootView"));
     setWindowTitle(AppProductConfig::materialAppTitle());
-    resize(kDesignWidth, kDesignHeight);
+    fitToScreen();
 
     // The product is fixed when the application is built; the collections app has routes and
     // rules of its own.
@@ -128,6 +129,27 @@ RootView::~RootView() {
     if (Navigator::instance() == m_router.get()) Navigator::setInstance(nullptr);
     // The gate must not ask over a window that is gone.
     installWriteConfirmationDialogs([] { return static_cast<QWidget*>(nullptr); });
+}
+
+QSize RootView::startSizeWithin(const QSize& available) {
+    if (!available.isValid() || available.isEmpty()) return QSize(kDesignWidth, kDesignHeight);
+    return QSize(kDesignWidth, kDesignHeight).boundedTo(available);
+}
+
+QSize RootView::minimumSizeWithin(const QSize& available) {
+    const QSize smallest(kMinimumWidth, kMinimumHeight);
+    if (!available.isValid() || available.isEmpty()) return smallest;
+    return smallest.boundedTo(available);
+}
+
+void RootView::fitToScreen() {
+    // The design size is in logical pixels: at 150 % or 200 % it is more than a 1366 × 768
+    // screen holds, and a window taller than its screen hides its bottom rows. A minimum of our
+    // own also keeps a page's wide layout from pushing the window past the screen's edges.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : QSize();
+    setMinimumSize(minimumSizeWithin(available));
+    resize(startSizeWithin(available));
 }
 
 double RootView::fontScaleForWidth(int width) {

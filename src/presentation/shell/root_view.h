@@ -29,6 +29,16 @@ class RootView : public QMainWindow {
   public:
     static constexpr int kDesignWidth = 1366;
     static constexpr int kDesignHeight = 768;
+    // The smallest window the pages are laid out for (the desk's narrow shape), lowered to the
+    // screen's available area on a screen that has less.
+    static constexpr int kMinimumWidth = 640;
+    static constexpr int kMinimumHeight = 360;
+
+    // The size the window asks at start on a screen with that available area (logical
+    // pixels): the design size, at most the area.
+    static QSize startSizeWithin(const QSize& available);
+    // The window's minimum on such a screen: never more than the area.
+    static QSize minimumSizeWithin(const QSize& available);
 
     // The ERP's pages come from that table, kept by the caller for the window's lifetime;
     // scanned receipt codes go through scanHooks; updateSteps are the self-updater's.
@@ -55,6 +65,7 @@ class RootView : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void fitToScreen();
     void applyTheme();
     void onSessionChanged();
     void afterFirstFrame();

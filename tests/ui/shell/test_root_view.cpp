@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 using namespace vk;
@@ -63,6 +64,34 @@ class RootViewTest : public QObject {
         view.resize(683, 400);
         view.show();
         QCOMPARE(view.fontScale(), 0.5);
+    }
+
+    // The design size is logical: a 1366 × 768 screen at 150 % or 200 % has less room, and the
+    // window asks no more than the screen's area, its minimum within it too.
+    void theWindowFitsTheScreensArea_data() {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("start");
+        QTest::addColumn<QSize>("minimum");
+        QTest::newRow("100 %") << QSize(1366, 736) << QSize(1366, 736) << QSize(640, 360);
+        QTest::newRow("150 %") << QSize(911, 491) << QSize(911, 491) << QSize(640, 360);
+        QTest::newRow("200 %") << QSize(683, 368) << QSize(683, 368) << QSize(640, 360);
+        QTest::newRow("a large screen") << QSize(1920, 1050) << QSize(1366, 768) << QSize(640, 360);
+        QTest::newRow("a small screen") << QSize(600, 320) << QSize(600, 320) << QSize(600, 320);
+    }
+    void theWindowFitsTheScreensArea() {
+        QFETCH(QSize, available);
+        QFETCH(QSize, start);
+        QFETCH(QSize, minimum);
+        QCOMPARE(RootView::startSizeWithin(available), start);
+        QCOMPARE(RootView::minimumSizeWithin(available), minimum);
+    }
+    void theWindowStartsWithinItsScreen() {
+        AuthHarness h;
+        RootView view(*h.controller, *m_pages);
+        const QSize area = view.screen()->availableGeometry().size();
+        QVERIFY2(area.boundedTo(view.size()) == view.size(), "the window is larger than its screen");
+        QVERIFY(area.boundedTo(view.minimumSize()) == view.minimumSize());
+        QCOMPARE(view.size(), RootView::startSizeWithin(area));
     }
 
     void scannerEnterGuardLivesWithTheWindow() {
