@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vk {
 
 namespace quick_notes_overlay_detail {
@@ -263,9 +265,17 @@ void QuickNotesOverlay::render() {
     place();
 }
 
+int QuickNotesOverlay::reservedBand() const {
+    if (!m_controller || !m_controller->state().loaded) return 0;
+    return kEdge + m_button->height() + kGap;
+}
+
 void QuickNotesOverlay::place() {
-    if (m_child) m_child->setGeometry(rect());
-    m_button->move(width() - 16 - m_button->width(), height() - 16 - m_button->height());
+    // The button floats in the bottom-right corner of every page, where pages keep their last
+    // row's actions, a list's last card or a floating button of their own: the page ends above
+    // the button's band instead, so nothing of it is ever under the button.
+    if (m_child) m_child->setGeometry(QRect(0, 0, width(), std::max(0, height() - reservedBand())));
+    m_button->move(width() - kEdge - m_button->width(), height() - kEdge - m_button->height());
     m_button->raise();
     if (!m_panel) return;
     m_panel->move(width() - 16 - m_panel->width(), height() - 72 - m_panel->height());

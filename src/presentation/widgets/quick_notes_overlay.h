@@ -34,12 +34,17 @@ class QuickNotesOverlay : public QWidget {
     // The panel is made when it first opens (or is asked for).
     QFrame* panel() const;
     QPlainTextEdit* noteField() const;
+    // The height kept free at the bottom for the button once it shows (0 before): the child is
+    // laid out above it.
+    int reservedBand() const;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    static constexpr int kEdge = 16;  // the button's distance from the right and bottom edges
+    static constexpr int kGap = 8;    // between the page's last row and the button's top
     void render();
     void place();
     // The "EPI" tab's content is made when the tab is first shown: most users never open it,

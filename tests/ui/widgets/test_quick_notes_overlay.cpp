@@ -2,13 +2,18 @@
 #include "presentation/features/quick_notes/controller/quick_notes_controller.h"
 #include "presentation/widgets/quick_notes_overlay.h"
 #include "support/async.h"
+#include "support/screen_layout_checks.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 #include "utils/quick_notes_preferences.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace vk;
 
@@ -74,6 +79,40 @@ class QuickNotesOverlayTest : public QObject {
         QTest::mouseClick(epi, Qt::LeftButton);
         QCOMPARE(m_made, 1);
         QCOMPARE(overlay->findChildren<QLabel*>(QStringLiteral("epiBodyForTest")).size(), 1);
+    }
+
+    // Pages put their last actions and their lists' last rows in the bottom-right corner, where
+    // the button floats: every page ends above the button's band, so nothing of it lies under
+    // the button, and the page gets the whole height until the button shows.
+    void nothingOfThePageLiesUnderTheButton() {
+        QWidget window;
+        window.resize(900, 600);
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* list = new QListWidget(page);
+        for (int i = 0; i < 60; ++i) list->addItem(QStringLiteral("Pedido %1").arg(i));
+        column->addWidget(list, 1);
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        auto* receive = new QPushButton(QStringLiteral("Receber"), page);
+        row->addWidget(receive);
+        column->addLayout(row);
+        auto* overlay = new QuickNotesOverlay(page, &window);
+        auto* lay = new QVBoxLayout(&window);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(overlay);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(overlay->notesButton()->isVisible());
+        const QStringList faults = test::overlappingControls(&window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        const QRect button(overlay->notesButton()->mapTo(&window, QPoint(0, 0)),
+                           overlay->notesButton()->size());
+        QVERIFY(!QRect(receive->mapTo(&window, QPoint(0, 0)), receive->size()).intersects(button));
+        QVERIFY(page->geometry().bottom() < button.top());
+        QCOMPARE(page->height(), overlay->height() - overlay->reservedBand());
+        test::grabToPng(&window, QStringLiteral("quick_notes_band"));
     }
 };
 

@@ -18,6 +18,7 @@
 #include "support/fake_clock.h"
 #include "support/keyboard_checks.h"
 #include "support/screen_checks.h"
+#include "support/screen_layout_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/features/sales/sales_desk_pages.h"
@@ -87,7 +88,8 @@ class DeskOnSmallScreensTest : public QObject {
             });
     }
 
-    void start(int width, bool dark, int height = 768) {
+    void start(int width, bool dark) { start(QSize(width, 768), dark); }
+    void start(QSize size, bool dark) {
         m_clock = std::make_unique<vk::test::FakeClock>();
         m_auth = std::make_unique<vk::test::AuthHarness>();
         m_auth->fx.signIn();
@@ -108,7 +110,7 @@ class DeskOnSmallScreensTest : public QObject {
             vk::SalesMobileSpecialPreferences::setQuantityInputMode(vk::SalesQuantityInputMode::manual));
         if (dark) vk::test::await(vk::ThemeController::instance().setThemeMode(vk::AppThemeMode::dark));
         m_view = std::make_unique<vk::RootView>(*m_auth->controller, m_tables->routes);
-        m_view->resize(width, height);
+        m_view->resize(size);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
         m_auth->scripted->user.privilegio = QStringLiteral("gerente");
@@ -231,7 +233,7 @@ class DeskOnSmallScreensTest : public QObject {
     }
     void actionRowStaysWholeWhenScaled() {
         QFETCH(int, percent);
-        start(1366 * 100 / percent, false, 768 * 100 / percent);
+        start(QSize(1366 * 100 / percent, 768 * 100 / percent), false);
         QVERIFY(vk::test::waitFor([this] { return shownTab<vk::PurchaseSection>() != nullptr; }));
         m_sales->addPurchaseLine(QStringLiteral("Cobre mel"), 10, 120.5, 38.5);
         vk::test::settleDesk(m_clock.get());
@@ -248,6 +250,41 @@ class DeskOnSmallScreensTest : public QObject {
                 button->visibleRegion().boundingRect() != button->rect())
                 faults << button->text() + QStringLiteral(": not whole in the window");
         }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A 1366 × 768 screen at a large scale leaves the window far fewer logical pixels: every
+    // control of both tabs is still inside the window, none under another (the notes button
+    // floating over the page included).
+    void nothingOutOfReachAtLargeScales_data() {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("125 %, light") << 125 << false;
+        QTest::newRow("150 %, light") << 150 << false;
+        QTest::newRow("150 %, dark") << 150 << true;
+    }
+    void nothingOutOfReachAtLargeScales() {
+        QFETCH(int, scale);
+        QFETCH(bool, dark);
+        start(vk::test::windowAtScale(scale), dark);
+        const QString look = QStringLiteral("%1_%2").arg(scale).arg(dark ? "dark" : "light");
+        QVERIFY(vk::test::waitFor([this] { return shownTab<vk::PurchaseSection>() != nullptr; }));
+        m_sales->addPurchaseLine(QStringLiteral("Cobre mel"), 10, 12345.678, 38.5);
+        vk::test::settleDesk(m_clock.get());
+        vk::test::grabAtScale(m_view.get(), QStringLiteral("desk_compra_scale_") + look, scale);
+        QStringList faults = vk::test::misplacedControls(m_view.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+        QTabBar* tabs = desk()->tabBar();
+        int sale = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QStringLiteral("Venda")) sale = i;
+        QVERIFY(sale >= 0);
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(sale).center());
+        QVERIFY(vk::test::waitFor([this] { return shownTab<vk::SaleSection>() != nullptr; }));
+        vk::test::settleDesk(m_clock.get());
+        vk::test::grabAtScale(m_view.get(), QStringLiteral("desk_venda_scale_") + look, scale);
+        faults = vk::test::misplacedControls(m_view.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };

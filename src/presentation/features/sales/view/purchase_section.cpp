@@ -273,6 +273,8 @@ void PurchaseSection::rebuildButtons(bool finalizeEnabled) {
         focusedButton = focused->objectName();
     if (m_buttons) {
         m_buttonsHost->removeWidget(m_buttons);
+        // Out of the layout it would stay drawn (and clickable) under the new row until its
+        // deletion comes round.
         m_buttons->hide();
         m_buttons->deleteLater();
     }
