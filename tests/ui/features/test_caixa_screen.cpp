@@ -14,6 +14,7 @@
 #include "support/fake_clock.h"
 #include "support/keyboard_checks.h"
 #include "support/screen_checks.h"
+#include "support/screen_layout_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
@@ -812,6 +813,47 @@ class CaixaScreenTest : public QObject {
         faults += test::unnamedControls(m_screen.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         shot(QStringLiteral("foco_") + look);
+    }
+
+    // A 1366 × 768 screen at a large scale: the band of cards grows with its wrapped lines
+    // instead of running under the toolbar, and no control of either tab leaves the window or
+    // lies under another.
+    void nothingOutOfReachAtLargeScales_data() {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QString>("look");
+        for (int scale : {125, 150, 200})
+            for (const char* look : {"light", "dark"})
+                QTest::addRow("%d_%s", scale, look) << scale << QString::fromLatin1(look);
+    }
+    void nothingOutOfReachAtLargeScales() {
+        QFETCH(int, scale);
+        QFETCH(QString, look);
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark")
+                                                                    ? ThemeBrightness::dark
+                                                                    : ThemeBrightness::light));
+        setConfig(true, QStringLiteral("fisico"));
+        login();
+        m_desk.open = true;
+        m_desk.initial = 12345.67;
+        m_desk.movements = {{QStringLiteral("entrada_dinheiro"), 250.00},
+                            {QStringLiteral("saida_pix"), 99999.99},
+                            {QStringLiteral("saida_transferencia"), 10000.01}};
+        const QSize size = test::windowAtScale(scale);
+        showScreen(size.width(), {}, {}, size.height());
+        const auto check = [&](const QString& name) {
+            test::grabAtScale(m_screen.get(), QStringLiteral("caixa_scale_") + name, scale);
+            const QStringList faults =
+                test::misplacedControls(m_screen.get()) + test::cutLabels(m_screen.get());
+            return faults.isEmpty() ? QString()
+                                    : name + QStringLiteral(":\n") + faults.join(QLatin1Char('\n'));
+        };
+        QString faults = check(QStringLiteral("caixa_%1_%2").arg(scale).arg(look));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        auto* tabs = m_screen->findChild<QTabBar*>(QStringLiteral("caixaTabs"));
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+        QVERIFY(test::waitFor([this] { return m_screen->controller().state().tabIndex == 1 && loaded(); }));
+        faults = check(QStringLiteral("movimentacoes_%1_%2").arg(scale).arg(look));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
 
     // Each opening of the receivables tab reads the list once, whichever road opened it.

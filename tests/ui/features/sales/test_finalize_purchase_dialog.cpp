@@ -10,6 +10,7 @@
 #include "support/async.h"
 #include "support/fake_clock.h"
 #include "support/keyboard_checks.h"
+#include "support/screen_layout_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
@@ -426,6 +427,35 @@ class FinalizePurchaseDialogTest : public QObject {
         card->toolButton(QStringLiteral("addKey"))->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         test::grabToPng(dialog.get(), QStringLiteral("finalize_purchase_foco_") + look);
+    }
+
+    // At 125, 150 and 200 % on a 1366 × 768 screen, fitted to the screen's area: every control
+    // of the dialog inside it, none under another, in both looks.
+    void nothingOutOfReachAtLargeScales_data() {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<bool>("dark");
+        for (int scale : {125, 150, 200}) {
+            QTest::addRow("%d_light", scale) << scale << false;
+            QTest::addRow("%d_dark", scale) << scale << true;
+        }
+    }
+    void nothingOutOfReachAtLargeScales() {
+        QFETCH(int, scale);
+        QFETCH(bool, dark);
+        test::ScopedAppLook look;
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        auto dialog = make(ReceiptPreference::printReceipt, true);
+        const QRect screen(QPoint(0, 0), test::windowAtScale(scale));
+        DialogStacking::fitToScreen(dialog.get(), screen);
+        dialog->move(screen.topLeft());
+        test::settleLayouts(dialog.get());
+        test::grabAtScale(dialog.get(),
+                          QStringLiteral("finalize_scale_%1_%2").arg(scale).arg(dark ? "dark" : "light"),
+                          scale);
+        QVERIFY(screen.contains(dialog->frameGeometry()));
+        const QStringList faults = test::misplacedControls(dialog.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void restrictedHidesTheTotal() {

@@ -222,7 +222,10 @@ CaixaInfoCard* CaixaScreen::buildStatusCard(StatusLabels& labels, bool narrow) {
 QWidget* CaixaScreen::buildWideBand() {
     auto* band = new QWidget(this);
     band->setObjectName(QStringLiteral("caixaWideBand"));
-    band->setFixedHeight(kBandHeight);
+    // 210 high, and taller when the window is narrow enough (a large scale on a small screen)
+    // for the cards' lines to wrap: a fixed band would let them run under the toolbar.
+    band->setMinimumHeight(kBandHeight);
+    band->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto* layout = new QHBoxLayout(band);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);

@@ -34,6 +34,7 @@ class CaixaScreen : public QWidget, private CaixaScreenPrompts {
     Q_OBJECT
   public:
     static constexpr int kNarrowBelow = 900;
+    // The wide band's height, its least: it grows when its cards' lines wrap.
     static constexpr int kBandHeight = 210;
 
     CaixaScreen(SalesCashOps& dataSource, CaixaRouteParams params, CaixaScreenController::Services services,

@@ -28,6 +28,7 @@ constexpr int kRowHeight = 36;
 constexpr int kRowHeightWithSubtitle = 48;
 constexpr int kPanelGap = 4;
 constexpr int kRowPadding = 12;
+constexpr int kRowBreathing = 8;  // above and below a row's lines together
 
 // A dense row: the display label on one line, the optional second line under it, both cut
 // with an ellipsis.
@@ -52,11 +53,7 @@ class OptionRowDelegate : public QStyledItemDelegate {
         painter->save();
         QFont titleFont = opt.font;
         const QFontMetrics titleMetrics(titleFont);
-        QFont subtitleFont = opt.font;
-        if (subtitleFont.pixelSize() > 0)
-            subtitleFont.setPixelSize(std::max(10, subtitleFont.pixelSize() - 2));
-        else
-            subtitleFont.setPointSizeF(std::max(7.0, subtitleFont.pointSizeF() - 1.5));
+        const QFont subtitleFont = subtitleFontOf(opt.font);
         const QFontMetrics subtitleMetrics(subtitleFont);
         const int block = titleMetrics.height() + (subtitle.isEmpty() ? 0 : subtitleMetrics.height());
         int y = area.top() + (area.height() - block) / 2;
@@ -79,10 +76,24 @@ class OptionRowDelegate : public QStyledItemDelegate {
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return QSize(std::max(option.rect.width(), 0), m_withSubtitles ? kRowHeightWithSubtitle : kRowHeight);
+        // The dense heights, or more when the font is larger than they were made for (large
+        // scales): the second line is never cut.
+        const QFont font = option.widget ? option.widget->font() : option.font;
+        int lines = QFontMetrics(font).height();
+        if (m_withSubtitles) lines += QFontMetrics(subtitleFontOf(font)).height();
+        const int dense = m_withSubtitles ? kRowHeightWithSubtitle : kRowHeight;
+        return QSize(std::max(option.rect.width(), 0), std::max(dense, lines + kRowBreathing));
     }
 
   private:
+    static QFont subtitleFontOf(QFont font) {
+        if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(10, font.pixelSize() - 2));
+        else
+            font.setPointSizeF(std::max(7.0, font.pointSizeF() - 1.5));
+        return font;
+    }
+
     bool m_withSubtitles = false;
 };
 
@@ -365,9 +376,11 @@ void MaterialLiveTypeahead::placePanel() {
     const QPoint topLeft = m_field->mapTo(window, QPoint(0, fieldHeight + d::kPanelGap));
     int contentHeight = 0;
     if (!m_suggestions.isEmpty()) {
+        QStyleOptionViewItem rowOption;
+        rowOption.initFrom(m_list);
+        rowOption.widget = m_list;
         for (int row = 0; row < m_model->rowCount(); ++row)
-            contentHeight +=
-                m_list->itemDelegate()->sizeHint(QStyleOptionViewItem(), m_model->index(row, 0)).height();
+            contentHeight += m_list->itemDelegate()->sizeHint(rowOption, m_model->index(row, 0)).height();
         contentHeight += 2 * m_list->frameWidth() + 4;  // the panel's border and the list's frame
     } else {
         contentHeight = 40;
