@@ -134,6 +134,11 @@ struct ResolvedTheme {
     QPalette palette() const;
     // The application style sheet; fontScale multiplies every text size it sets.
     QString styleSheet(double fontScale = 1.0) const;
+    // The focus rings of the controls inside scope (a selector; empty: everywhere), chosen to
+    // read against surround and each control's own fill. The application sheet's rings are
+    // chosen against the window; a container of a fixed colour of its own appends these rules
+    // to its sheet, as its ancestors' sheets override the application's.
+    QString focusRingSheet(const QString& scope, const QColor& surround) const;
 
     bool operator==(const ResolvedTheme&) const = default;
 };

@@ -38,6 +38,7 @@ class SheetWriter {
             parts << QLatin1String(name) + QLatin1String(": ") + value;
         m_lines << selector + QLatin1String(" { ") + parts.join(QLatin1String("; ")) + QLatin1String("; }");
     }
+    void raw(const QString& text) { m_lines << text; }
     QString text() const { return m_lines.join(QLatin1Char('\n')); }
 
   private:
@@ -48,6 +49,14 @@ class SheetWriter {
 QString withState(const QString& selectors, const QString& state) {
     QStringList parts = selectors.split(QLatin1String(", "));
     for (QString& p : parts) p += state;
+    return parts.join(QLatin1String(", "));
+}
+
+// "A, B" inside a container: "S A, S B" (unchanged for an empty scope).
+QString within(const QString& scope, const QString& selectors) {
+    if (scope.isEmpty()) return selectors;
+    QStringList parts = selectors.split(QLatin1String(", "));
+    for (QString& p : parts) p = scope + QLatin1Char(' ') + p;
     return parts.join(QLatin1String(", "));
 }
 
@@ -192,25 +201,9 @@ QString ResolvedTheme::styleSheet(double fontScale) const {
     w.rule(chip + QLatin1String(":checked"), {{"background-color", css(c.chipSelectedBackground)}});
 
     // The keyboard's place: a 2 px ring on every focusable control, black or white as reads
-    // on the window and on the control's own fill. Buttons give the ring's extra pixel back
-    // from their padding, so the focus moves nothing.
+    // on the window and on the control's own fill.
     const QColor surround = c.scaffoldBackground;
-    const QString ringPadding = QStringLiteral("%1px %2px").arg(padV - 1).arg(padH - 1);
-    const auto focusRing = [&](const QString& selector, const QColor& fill, const QString& padding) {
-        w.rule(selector, {{"border", border(2, focusRingColor(surround, fill))}, {"padding", padding}});
-    };
-    focusRing(QStringLiteral("QPushButton:focus"), c.elevatedButton.background, ringPadding);
-    focusRing(QStringLiteral("QPushButton[vkButton=\"filled\"]:focus"), c.filledButton.background,
-              ringPadding);
-    focusRing(QStringLiteral("QPushButton[vkButton=\"tonal\"]:focus"), c.tonalButton.background, ringPadding);
-    focusRing(QStringLiteral("QPushButton[vkButton=\"outlined\"]:focus"), c.outlinedButton.background,
-              ringPadding);
-    focusRing(QStringLiteral("QPushButton[vkButton=\"text\"]:focus"), c.textButton.background, ringPadding);
-    focusRing(QStringLiteral("QPushButton[vkChip=\"true\"]:focus"), c.chipBackground,
-              QStringLiteral("3px 11px"));
-    focusRing(withState(segment, QStringLiteral(":focus")), seg.background,
-              QStringLiteral("%1px %2px").arg(padV - 1).arg(padH - 1));
-    focusRing(QStringLiteral("QToolButton:focus"), QColor(), QStringLiteral("2px"));
+    w.raw(focusRingSheet(QString(), surround));
 
     // Inputs.
     const QString inputs = QStringLiteral(
@@ -296,8 +289,6 @@ QString ResolvedTheme::styleSheet(double fontScale) const {
     // A transparent edge that turns into the focus ring, so the focus moves nothing.
     w.rule(QStringLiteral("QCheckBox, QRadioButton"),
            {{"color", css(t.body)}, {"border", "2px solid transparent"}, {"border-radius", "4px"}});
-    w.rule(QStringLiteral("QCheckBox:focus, QRadioButton:focus"),
-           {{"border", border(2, focusRingColor(surround))}});
     // The plain box is drawn here rather than by the platform style, whose box takes its edge
     // from the window colour and vanishes on a dark look: an edge in the text colour, filled
     // with the accent and a contrasting check mark once ticked.
@@ -345,6 +336,39 @@ QString ResolvedTheme::styleSheet(double fontScale) const {
             {"border", border(2, c.switchThumbSelected)},
             {"image", thumb("on", c.switchTrackSelected)}});
 
+    return w.text();
+}
+
+QString ResolvedTheme::focusRingSheet(const QString& scope, const QColor& surround) const {
+    const ComponentColors& c = components;
+    const SegmentedButtonColors& seg = c.segmentedButton;
+    const bool compact = visualDensity == VisualDensity::compact;
+    const int padV = compact ? 6 : 10;
+    const int padH = compact ? 16 : 24;
+    SheetWriter w;
+    const auto border = [](const QColor& color) -> QString {
+        return QStringLiteral("2px solid ") + css(color);
+    };
+    // Buttons give the ring's extra pixel back from their padding, so the focus moves nothing.
+    const QString ringPadding = QStringLiteral("%1px %2px").arg(padV - 1).arg(padH - 1);
+    const auto focusRing = [&](const QString& selector, const QColor& fill, const QString& padding) {
+        w.rule(within(scope, selector),
+               {{"border", border(focusRingColor(surround, fill))}, {"padding", padding}});
+    };
+    focusRing(QStringLiteral("QPushButton:focus"), c.elevatedButton.background, ringPadding);
+    focusRing(QStringLiteral("QPushButton[vkButton=\"filled\"]:focus"), c.filledButton.background,
+              ringPadding);
+    focusRing(QStringLiteral("QPushButton[vkButton=\"tonal\"]:focus"), c.tonalButton.background, ringPadding);
+    focusRing(QStringLiteral("QPushButton[vkButton=\"outlined\"]:focus"), c.outlinedButton.background,
+              ringPadding);
+    focusRing(QStringLiteral("QPushButton[vkButton=\"text\"]:focus"), c.textButton.background, ringPadding);
+    focusRing(QStringLiteral("QPushButton[vkChip=\"true\"]:focus"), c.chipBackground,
+              QStringLiteral("3px 11px"));
+    focusRing(QStringLiteral("QToolButton[vkSegment=\"true\"]:focus, QPushButton[vkSegment=\"true\"]:focus"),
+              seg.background, ringPadding);
+    focusRing(QStringLiteral("QToolButton:focus"), QColor(), QStringLiteral("2px"));
+    w.rule(within(scope, QStringLiteral("QCheckBox:focus, QRadioButton:focus")),
+           {{"border", border(focusRingColor(surround))}});
     return w.text();
 }
 

@@ -1,6 +1,7 @@
 #include "presentation/shell/app_shell.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
 #include "offline/offline_pending_counts.h"
 #include "presentation/features/app_shell/controller/app_shell_controller.h"
@@ -156,8 +157,11 @@ void AppShell::render() {
     m_logout->setVisible(s.header.hasUser);
     {
         const ThemeSettings& settings = ThemeController::instance().state();
-        const ResolvedTheme theme =
-            AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
+        // The look the window wears ("Sistema" follows the desktop), as the bar's own colours
+        // come from it: a fixed brightness drew a light ink on the dark bar.
+        const ResolvedTheme theme = AppTheme::resolve(
+            settings,
+            AppTheme::brightnessFor(settings.themeMode, SystemColorScheme::instance().brightness()));
         m_logout->setIcon(appIcon(AppIcon::logout, theme.colors.onSurface, 20));
     }
     if (auto* provider = dynamic_cast<DrawerContentProvider*>(m_page.data()))

@@ -1,5 +1,6 @@
 #include "core/config/home_screen_preferences.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/contrast.h"
 #include "core/theme/monochrome_theme.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/auth/auth_test_support.h"
@@ -23,7 +24,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 using namespace vk;
 
@@ -62,6 +65,22 @@ void checkTexts(QWidget* root, const QString& name) {
     QVERIFY(checked >= 1);
 }
 
+// The strongest contrast against `behind` among the pixels of the control's first 4 columns at
+// its middle height: where its focus ring is drawn.
+double ringContrast(QWidget* control, const QColor& behind, QString* detail) {
+    const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    double best = 1.0;
+    for (int x = 0; x < std::min(4, image.width()); ++x) {
+        const QColor ring = image.pixelColor(x, image.height() / 2);
+        const double ratio = contrastRatio(ring, behind);
+        if (ratio > best) {
+            best = ratio;
+            *detail = ring.name() + QStringLiteral(" on ") + behind.name();
+        }
+    }
+    return best;
+}
+
 }  // namespace test_login_splash_looks_detail
 
 // Every text of the login and splash screens can be read in the light, dark and black-and-white
@@ -74,6 +93,46 @@ class LoginSplashLooksTest : public QObject {
   private Q_SLOTS:
     void initTestCase() { m_look.emplace(); }
     void cleanupTestCase() { m_look.reset(); }
+
+    // The page and its card are green in every look: the focus ring of each of their buttons
+    // and boxes reads at 3:1 against the green it sits on, not against the window's colour.
+    void focusRingsReadOnTheGreens_data() {
+        QTest::addColumn<ResolvedTheme>("theme");
+        QTest::newRow("light") << AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light);
+        QTest::newRow("dark") << AppTheme::resolve(ThemeSettings{}, ThemeBrightness::dark);
+    }
+    void focusRingsReadOnTheGreens() {
+        QFETCH(ResolvedTheme, theme);
+        applyAppTheme(*qApp, theme);
+        test::FakeClock clock;
+        test::AuthHarness auth;
+        HomeScreenPreferences::resetForTests();
+        test::ScriptedConnectivity net;
+        LoginScreenMobile login(*auth.controller, {}, net.check());
+        login.resize(1366, 768);
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        login.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        QTRY_VERIFY(!login.controller().state().checkingConnectivity);
+        const QColor card(0x12, 0x3D, 0x27);
+        const QColor page(0x0B, 0x2E, 0x1C);
+        const QList<std::pair<QString, QColor>> controls{{QStringLiteral("loginSubmit"), card},
+                                                         {QStringLiteral("loginRemember"), card},
+                                                         {QStringLiteral("loginOfflineCorner"), page}};
+        for (const auto& [name, behind] : controls) {
+            auto* control = login.findChild<QWidget*>(name);
+            QVERIFY2(control && control->isVisible(), qPrintable(name));
+            control->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(control->hasFocus());
+            QString detail;
+            const double ratio = test_login_splash_looks_detail::ringContrast(control, behind, &detail);
+            test::grabToPng(&login, QStringLiteral("login_focus_") + name + QLatin1Char('_') +
+                                        QString::fromLatin1(QTest::currentDataTag()));
+            QVERIFY2(ratio >= 3.0, qPrintable(name + QStringLiteral(": ") + detail + QStringLiteral(" ") +
+                                              QString::number(ratio, 'f', 2)));
+        }
+    }
 
     void looks_data() {
         QTest::addColumn<ResolvedTheme>("theme");

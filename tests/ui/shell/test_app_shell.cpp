@@ -3,6 +3,8 @@
 #include "core/config/local_app_config_store.h"
 #include "core/routing/route_location.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/contrast.h"
+#include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/features/app_shell/controller/app_shell_controller.h"
 #include "presentation/features/auth/auth_test_support.h"
@@ -258,6 +260,51 @@ class AppShellTest : public QObject {
         QCOMPARE(dismiss->toolTip(), QStringLiteral("Dispensar"));
         QTest::mouseClick(dismiss, Qt::LeftButton);
         QVERIFY(m_notices->items().isEmpty());
+    }
+
+    // "Sair" is the cashier's way out on the cash desk, the first screen: its icon reads on the
+    // bar in every look, "Sistema" following a dark desk included.
+    void theWayOutReadsOnTheBarInEveryLook_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("desktopDark");
+        QTest::newRow("light") << int(AppThemeMode::light) << false;
+        QTest::newRow("dark") << int(AppThemeMode::dark) << false;
+        QTest::newRow("system, dark desk") << int(AppThemeMode::system) << true;
+        QTest::newRow("system, light desk") << int(AppThemeMode::system) << false;
+    }
+    void theWayOutReadsOnTheBarInEveryLook() {
+        QFETCH(int, mode);
+        QFETCH(bool, desktopDark);
+        const auto desk = qScopeGuard([] { SystemColorScheme::instance().resetForTests(); });
+        SystemColorScheme::instance().setBrightness(desktopDark ? ThemeBrightness::dark
+                                                                : ThemeBrightness::light);
+        test::await(ThemeController::instance().setThemeMode(static_cast<AppThemeMode>(mode)));
+        loginAs(QStringLiteral("gerente"),
+                PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
+        router().go(QStringLiteral("/caixa"));
+        AppShell* frame = shell();
+        QVERIFY(frame);
+        QToolButton* logout = frame->logoutButton();
+        QVERIFY(logout && logout->isVisible());
+        // The icon's ink (its most opaque pixel) against the bar just beside the button: the
+        // button is flat, the bar's colour is what the icon stands on.
+        const QImage icon =
+            logout->icon().pixmap(logout->iconSize(), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        QColor ink;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (!ink.isValid() || icon.pixelColor(x, y).alpha() > ink.alpha())
+                    ink = icon.pixelColor(x, y);
+        ink.setAlpha(255);
+        QWidget* bar = frame->appBar();
+        const QImage barShot = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint beside = logout->mapTo(bar, QPoint(-2, logout->height() / 2));
+        const QColor fill = barShot.pixelColor(beside);
+        const double ratio = contrastRatio(ink, fill);
+        const QString detail = ink.name() + QStringLiteral(" on ") + fill.name();
+        saveShot(m_view.get(), QStringLiteral("shell_sair_") +
+                                   QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+        QVERIFY2(ratio >= 3.0, qPrintable(detail + QStringLiteral(": ") + QString::number(ratio, 'f', 2)));
     }
 
     // Someone with every right sees every module: each entry, "Ler cupom" and "Sair" draw their

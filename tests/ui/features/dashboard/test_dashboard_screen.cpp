@@ -347,6 +347,14 @@ class DashboardScreenTest : public QObject {
                 fault.contains(QLatin1String("Atualizado")))
                 onBackground << fault;
         QVERIFY2(onBackground.isEmpty(), qPrintable(onBackground.join(QLatin1Char('\n'))));
+        // The cards keep their hues; each one's texts take the ink that reads on both ends of
+        // its gradient (at least 3:1 where no ink reaches 4.5:1 on both).
+        test::grabToPng(screen.get(), dark ? QStringLiteral("dashboard_cards_dark")
+                                           : QStringLiteral("dashboard_cards_light"));
+        QStringList onCards;
+        for (const QString& fault : test::lowContrastTexts(screen.get(), 3.0))
+            if (fault.contains(QLatin1String("dashboardCard"))) onCards << fault;
+        QVERIFY2(onCards.isEmpty(), qPrintable(onCards.join(QLatin1Char('\n'))));
         screen->resize(1366, 768);
         QCoreApplication::processEvents();
         QVERIFY(test::cutLabels(screen.get(), QStringLiteral("Atualizado")).isEmpty());

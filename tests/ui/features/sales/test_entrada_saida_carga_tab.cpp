@@ -11,6 +11,8 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/keyboard_checks.h"
+#include "support/screen_checks.h"
+#include "support/screen_layout_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
@@ -434,8 +436,47 @@ class EntradaSaidaCargaTabTest : public QObject {
         QVERIFY(test::waitFor([this] { return m_tab->rightPanel()->height() == 420; }));
         test::grabToPng(m_window.get(), QStringLiteral("carga_estreita_") + which);
         m_window->resize(1366, 768);
+        // "Cancelar" and "Registrar" read in either state: enabled at 4.5:1, greyed at 3:1.
+        test::settleLayouts(m_window.get());
+        const QImage shown = m_window->grab().toImage();
+        for (const char* name : {"cargaCancelar", "cargaRegistrar", "cargaAdicionar"}) {
+            auto* button = m_window->findChild<QPushButton*>(QString::fromLatin1(name));
+            QVERIFY(button && button->isVisible());
+            QString detail;
+            const double ratio = test::textContrast(
+                shown, QRect(button->mapTo(m_window.get(), QPoint(0, 0)), button->size()), &detail);
+            const double least = button->isEnabled() ? 4.5 : 3.0;
+            QVERIFY2(ratio >= least, qPrintable(QStringLiteral("%1 (%2): %3, %4")
+                                                    .arg(QString::fromLatin1(name))
+                                                    .arg(button->isEnabled() ? "enabled" : "disabled")
+                                                    .arg(detail)
+                                                    .arg(ratio, 0, 'f', 2)));
+        }
         test::typeText(m_tab->materialField(), QStringLiteral("co"));
         test::grabToPng(m_window.get(), QStringLiteral("carga_") + which);
+    }
+
+    // The load tab on a 1366 × 768 screen at a large scale: every control inside the window,
+    // none under another, in both looks.
+    void nothingOutOfReachAtLargeScales_data() {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QString>("which");
+        for (int scale : {125, 150, 200})
+            for (const char* look : {"light", "dark"})
+                QTest::addRow("%d_%s", scale, look) << scale << QString::fromLatin1(look);
+    }
+    void nothingOutOfReachAtLargeScales() {
+        QFETCH(int, scale);
+        QFETCH(QString, which);
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, which == QLatin1String("dark")
+                                                                    ? ThemeBrightness::dark
+                                                                    : ThemeBrightness::light));
+        build();
+        m_window->resize(test::windowAtScale(scale));
+        test::settleLayouts(m_window.get());
+        test::grabAtScale(m_window.get(), QStringLiteral("carga_scale_%1_%2").arg(scale).arg(which), scale);
+        const QStringList faults = test::misplacedControls(m_window.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 

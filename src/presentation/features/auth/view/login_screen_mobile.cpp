@@ -1,6 +1,8 @@
 #include "presentation/features/auth/view/login_screen_mobile.h"
 
 #include "core/async/spawn.h"
+#include "core/theme/theme_controller.h"
+#include "core/ui/theme_apply.h"
 #include "presentation/features/offline/widgets/offline_password_dialog.h"
 #include "presentation/features/offline/widgets/offline_post_login_prompt_dialogs.h"
 #include "presentation/widgets/connectivity_icon.h"
@@ -27,6 +29,8 @@ namespace {
 const QColor kAccentGreen(0x4C, 0xD9, 0x64);
 const QColor kLightRed(0xFF, 0x8A, 0x80);
 const QColor kErrorRed(0xE5, 0x39, 0x35);
+const QColor kPageGreen(0x0B, 0x2E, 0x1C);
+const QColor kCardGreen(0x12, 0x3D, 0x27);
 
 QLabel* fieldError(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
@@ -37,6 +41,27 @@ QLabel* fieldError(QWidget* parent, const QString& name) {
 }
 
 }  // namespace
+
+void LoginScreenMobile::applyPageSheet() {
+    const QString sheet =
+        QStringLiteral(
+            "#loginPage { background-color: #0B2E1C; }"
+            "#loginCard { background-color: #123D27; border: 2px solid #2E7D4F; border-radius: 16px; }"
+            // The card is dark green in every look: its texts are light whatever the palette says.
+            "#loginCard QLabel, #loginCard QCheckBox { color: #E8F5E9; }"
+            "#loginCard QLineEdit { border: 1px solid #2E7D4F; border-radius: 8px; padding: 8px;"
+            " background-color: #FFFFFF; color: #102A1C; selection-background-color: #2E7D4F;"
+            " selection-color: #FFFFFF; }"
+            "#loginCard QLineEdit:focus { border: 2px solid #69F0AE; }"
+            "#loginCard QPushButton[vkButton=\"text\"] {"
+            " color: #69F0AE; background: transparent; border: none; }")
+        // The rings read against the page's and the card's greens, not against the window's
+        // colour the application's rings are chosen for (the card's rules come last: they win
+        // inside it).
+        + themeOf(this).focusRingSheet(QStringLiteral("#loginPage"), kPageGreen) +
+        themeOf(this).focusRingSheet(QStringLiteral("#loginCard"), kCardGreen);
+    if (styleSheet() != sheet) setStyleSheet(sheet);
+}
 
 LoginScreenMobile::LoginScreenMobile(AuthController& auth, LoginController::PendingRoute pending,
                                      LoginController::ConnectivityCheck check,
@@ -52,17 +77,9 @@ LoginScreenMobile::LoginScreenMobile(AuthController& auth, LoginController::Pend
     });
     setObjectName(QStringLiteral("loginPage"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "#loginPage { background-color: #0B2E1C; }"
-        "#loginCard { background-color: #123D27; border: 2px solid #2E7D4F; border-radius: 16px; }"
-        // The card is dark green in every look: its texts are light whatever the palette says.
-        "#loginCard QLabel, #loginCard QCheckBox { color: #E8F5E9; }"
-        "#loginCard QLineEdit { border: 1px solid #2E7D4F; border-radius: 8px; padding: 8px;"
-        " background-color: #FFFFFF; color: #102A1C; selection-background-color: #2E7D4F;"
-        " selection-color: #FFFFFF; }"
-        "#loginCard QLineEdit:focus { border: 2px solid #69F0AE; }"
-        "#loginCard QPushButton[vkButton=\"text\"] {"
-        " color: #69F0AE; background: transparent; border: none; }"));
+    applyPageSheet();
+    connect(&ThemeController::instance(), &ThemeController::stateChanged, this,
+            &LoginScreenMobile::applyPageSheet);
 
     auto* outer = new QVBoxLayout(this);
     outer->addStretch();

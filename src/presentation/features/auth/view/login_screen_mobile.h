@@ -35,6 +35,8 @@ class LoginScreenMobile : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // The page's own colours and the card's focus rings, again on every change of look.
+    void applyPageSheet();
     void refresh();
     void fillFromController();
     // The keyboard starts in "Usuário", or in "Senha" once a remembered user is filled in.

@@ -1,6 +1,7 @@
 #include "presentation/features/dashboard/view/dashboard_screen.h"
 
 #include "core/formatting/br_format.h"
+#include "core/theme/contrast.h"
 #include "core/time/clock.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/finance/view/finance_kit.h"
@@ -53,12 +54,13 @@ QString contagem(qint64 n) {
 // A one-line text drawn smaller when the width is short, never wrapped: the card's big figure.
 class FitLabel : public QLabel {
   public:
-    FitLabel(const QString& text, int pixelSize, QWidget* parent) : QLabel(text, parent) {
+    FitLabel(const QString& text, int pixelSize, const QColor& ink, QWidget* parent)
+        : QLabel(text, parent), m_ink(ink) {
         QFont f = font();
         f.setPixelSize(pixelSize);
         f.setWeight(QFont::Bold);
         setFont(f);
-        setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ink.name()));
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override {
@@ -82,21 +84,25 @@ class FitLabel : public QLabel {
         QFont f = font();
         f.setPixelSize(std::max(1, static_cast<int>(std::floor(drawnPixelSize()))));
         painter.setFont(f);
-        painter.setPen(Qt::white);
+        painter.setPen(m_ink);
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
     }
+
+  private:
+    QColor m_ink;
 };
 
 // A text cut with an ellipsis at its last allowed line.
 class ElidingLabel : public QLabel {
   public:
-    ElidingLabel(const QString& text, int maxLines, int pixelSize, int weight, QWidget* parent)
-        : QLabel(text, parent), m_maxLines(maxLines) {
+    ElidingLabel(const QString& text, int maxLines, int pixelSize, int weight, const QColor& ink,
+                 QWidget* parent)
+        : QLabel(text, parent), m_maxLines(maxLines), m_ink(ink) {
         QFont f = font();
         f.setPixelSize(pixelSize);
         f.setWeight(static_cast<QFont::Weight>(weight));
         setFont(f);
-        setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ink.name()));
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
     bool hasHeightForWidth() const override { return true; }
@@ -113,7 +119,7 @@ class ElidingLabel : public QLabel {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setFont(font());
-        painter.setPen(Qt::white);
+        painter.setPen(m_ink);
         const QFontMetricsF fm(font());
         qreal y = 0;
         for (const QString& line : lines(width())) {
@@ -146,6 +152,7 @@ class ElidingLabel : public QLabel {
         return out;
     }
     int m_maxLines;
+    QColor m_ink;
 };
 
 QLabel* iconLabel(const QString& name, const QColor& color, int size, QWidget* parent) {
@@ -157,13 +164,14 @@ QLabel* iconLabel(const QString& name, const QColor& color, int size, QWidget* p
 }
 
 // The small icon and its text on one line (the text cut with an ellipsis).
-QWidget* meta(const QString& icon, const QString& text, const char* objectName, QWidget* parent) {
+QWidget* meta(const QString& icon, const QString& text, const char* objectName, const QColor& ink,
+              QWidget* parent) {
     auto* item = new QWidget(parent);
     auto* row = new QHBoxLayout(item);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    row->addWidget(iconLabel(icon, Qt::white, 16, item));
-    auto* label = new ElidingLabel(text, 1, 13, QFont::Medium, item);
+    row->addWidget(iconLabel(icon, ink, 16, item));
+    auto* label = new ElidingLabel(text, 1, 13, QFont::Medium, ink, item);
     label->setObjectName(QString::fromLatin1(objectName));
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     label->setMinimumWidth(std::min(label->sizeHint().width(), 40));
@@ -171,8 +179,9 @@ QWidget* meta(const QString& icon, const QString& text, const char* objectName, 
     return item;
 }
 
-QLabel* white(const QString& text, int px, int weight, const char* objectName, QWidget* parent) {
-    auto* label = new ElidingLabel(text, 1, px, weight, parent);
+QLabel* cardText(const QString& text, int px, int weight, const char* objectName, const QColor& ink,
+                 QWidget* parent) {
+    auto* label = new ElidingLabel(text, 1, px, weight, ink, parent);
     label->setObjectName(QString::fromLatin1(objectName));
     return label;
 }
@@ -214,6 +223,10 @@ DashboardCardFrame::DashboardCardFrame(QColor from, QColor to, QString icon, QWi
     setGraphicsEffect(shadow);
 }
 
+QColor DashboardCardFrame::ink() const {
+    return inkOn({m_from, m_to});
+}
+
 void DashboardCardFrame::paintEvent(QPaintEvent*) {
     namespace d = dashboard_screen_detail;
     QPainter painter(this);
@@ -224,7 +237,7 @@ void DashboardCardFrame::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 16, 16);
     painter.fillPath(path, gradient);
-    QColor faint = Qt::white;
+    QColor faint = ink();
     faint.setAlphaF(0.28);
     const QPixmap icon = appIconPixmapNamed(m_icon, faint, d::kCornerIcon, devicePixelRatioF());
     painter.drawPixmap(width() - d::kCornerIcon - 12, 12, icon);
@@ -235,16 +248,17 @@ DashboardOpCard::DashboardOpCard(Fields fields, QWidget* parent)
     namespace d = dashboard_screen_detail;
     setObjectName(QStringLiteral("dashboardOpCard"));
     QVBoxLayout* column = d::cardColumn(this);
-    column->addWidget(d::white(m_fields.titulo, 15, QFont::DemiBold, "dashboardCardTitulo", this));
-    auto* valor = new d::FitLabel(m_fields.valor, 28, this);
+    column->addWidget(d::cardText(m_fields.titulo, 15, QFont::DemiBold, "dashboardCardTitulo", ink(), this));
+    auto* valor = new d::FitLabel(m_fields.valor, 28, ink(), this);
     valor->setObjectName(QStringLiteral("dashboardCardValor"));
     column->addWidget(valor);
     column->addStretch(1);
     auto* metas = new QWidget(this);
     auto* flow = new FlowLayout(metas, 16);
     flow->setContentsMargins(0, 0, 0, 0);
-    flow->addWidget(d::meta(QStringLiteral("scale"), m_fields.peso, "dashboardCardPeso", metas));
-    flow->addWidget(d::meta(QStringLiteral("receipt_long"), m_fields.pedidos, "dashboardCardPedidos", metas));
+    flow->addWidget(d::meta(QStringLiteral("scale"), m_fields.peso, "dashboardCardPeso", ink(), metas));
+    flow->addWidget(
+        d::meta(QStringLiteral("receipt_long"), m_fields.pedidos, "dashboardCardPedidos", ink(), metas));
     column->addWidget(metas);
 }
 
@@ -253,16 +267,16 @@ DashboardMaterialCard::DashboardMaterialCard(Fields fields, QWidget* parent)
     namespace d = dashboard_screen_detail;
     setObjectName(QStringLiteral("dashboardMaterialCard"));
     QVBoxLayout* column = d::cardColumn(this);
-    column->addWidget(d::white(m_fields.titulo, 15, QFont::DemiBold, "dashboardCardTitulo", this));
-    auto* material = new d::ElidingLabel(m_fields.material, 2, 15, QFont::Bold, this);
+    column->addWidget(d::cardText(m_fields.titulo, 15, QFont::DemiBold, "dashboardCardTitulo", ink(), this));
+    auto* material = new d::ElidingLabel(m_fields.material, 2, 15, QFont::Bold, ink(), this);
     material->setObjectName(QStringLiteral("dashboardCardMaterial"));
     column->addWidget(material);
-    auto* valor = new d::FitLabel(m_fields.valor, 28, this);
+    auto* valor = new d::FitLabel(m_fields.valor, 28, ink(), this);
     valor->setObjectName(QStringLiteral("dashboardCardValor"));
     column->addWidget(valor);
     if (m_fields.terceiraLinha)
         column->addWidget(
-            d::white(*m_fields.terceiraLinha, 13, QFont::Medium, "dashboardCardTerceira", this));
+            d::cardText(*m_fields.terceiraLinha, 13, QFont::Medium, "dashboardCardTerceira", ink(), this));
     column->addStretch(1);
 }
 

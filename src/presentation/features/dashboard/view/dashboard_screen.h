@@ -25,6 +25,9 @@ class DashboardCardFrame : public QWidget {
   public:
     DashboardCardFrame(QColor from, QColor to, QString icon, QWidget* parent = nullptr);
     QString iconName() const { return m_icon; }
+    // The ink of the card's texts and icons: white where it reads on both ends of the
+    // gradient, else the dark ink (light cards keep their hues and get dark text).
+    QColor ink() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

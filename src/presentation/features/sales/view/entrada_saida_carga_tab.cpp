@@ -8,6 +8,7 @@
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
@@ -286,10 +287,12 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Servi
     m_actions->setSpacing(8);
     m_cancelar = new QPushButton(QStringLiteral("Cancelar"), m_left);
     m_cancelar->setObjectName(QStringLiteral("cargaCancelar"));
-    m_cancelar->setIcon(appIcon(AppIcon::cancel, VarkenDialog::errorColor(), 18));
+    // The look's own error red: the light one reads at 2.6:1 on the dark look's surface.
+    const QColor cancelInk = themeOf(this).colors.error;
+    m_cancelar->setIcon(appIcon(AppIcon::cancel, cancelInk, 18));
     m_cancelar->setStyleSheet(QStringLiteral("QPushButton#cargaCancelar { color: %1; border: 1px solid %1; "
                                              "border-radius: 6px; padding: 6px 14px; }")
-                                  .arg(VarkenDialog::errorColor().name()) +
+                                  .arg(cancelInk.name()) +
                               focusRingRule(QStringLiteral("QPushButton#cargaCancelar"), surround, QColor(),
                                             QStringLiteral("5px 13px"), 6));
     m_adicionar = new QPushButton(QStringLiteral("Adicionar"), m_left);
@@ -305,7 +308,10 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Servi
                 "QPushButton { background-color: palette(highlight); color: "
                 "palette(highlighted-text); border: 1px solid palette(highlight); border-radius: 6px; "
                 "padding: 6px 14px; }"
-                "QPushButton:disabled { background-color: palette(mid); border-color: palette(mid); }") +
+                // Greyed, and still legible in either look (the outline ink on the button fill
+                // reads at 4:1 or more).
+                "QPushButton:disabled { background-color: palette(button); color: palette(dark); "
+                "border-color: palette(button); }") +
             focusRingRule(QStringLiteral("QPushButton"), surround, chosen, QStringLiteral("5px 13px"), 6));
     }
     m_adicionar->setIcon(appIcon(AppIcon::add, palette().color(QPalette::HighlightedText), 18));
