@@ -5,9 +5,11 @@
 
 #include "support/app_look.h"
 #include "support/keyboard_checks.h"
+#include "support/screen_layout_checks.h"
 #include "support/test_registry.h"
 
 #include <QApplication>
+#include <QDate>
 
 using namespace vk;
 using vk::test::ClientsScreenFixture;
@@ -38,7 +40,8 @@ class ClientsScreenFormTest : public ClientsScreenFixture {
         QCOMPARE(form->documentField()->text(), QStringLiteral("12.ABC.345/01DE-35"));
         test::typeText(form->phoneField(), QStringLiteral("(11) 99999-8888"));
         QTest::mouseClick(form->sinceButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([&] { return form->sinceField()->text() == QLatin1String("2020-03-04"); }));
+        // Shown as dates are written here, sent as the register stores them (below).
+        QVERIFY(test::waitFor([&] { return form->sinceField()->text() == QLatin1String("04/03/2020"); }));
         QTest::mouseClick(form->imageButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return form->imageField()->text() == QLatin1String("/tmp/foto.png"); }));
         form->tableBox()->setFocus();
@@ -199,6 +202,30 @@ class ClientsScreenFormTest : public ClientsScreenFixture {
         QTest::mouseClick(form->backButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() == nullptr; }));
         QVERIFY(server().requestsTo("POST", "/api/clients/upsert").isEmpty());
+    }
+
+    // The form on a 1366 × 768 screen at a large scale: every field and button inside the
+    // dialog, none under another; "Cliente desde" shows the date as it is written here.
+    void theFormAtLargeScales_data() {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("125 %") << 125;
+        QTest::newRow("150 %") << 150;
+        QTest::newRow("200 %") << 200;
+    }
+    void theFormAtLargeScales() {
+        namespace d = clients_screen_test_detail;
+        QFETCH(int, scale);
+        const QSize size = test::windowAtScale(scale);
+        ClientsScreen& screen = open(size.width(), size.height());
+        QTest::mouseClick(screen.createButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() != nullptr; }));
+        ClientFormDialog* form = d::openDialog<ClientFormDialog>();
+        QVERIFY(test::waitFor([&] { return !form->sinceField()->text().isEmpty(); }));
+        QVERIFY2(QDate::fromString(form->sinceField()->text(), QStringLiteral("dd/MM/yyyy")).isValid(),
+                 qPrintable(form->sinceField()->text()));
+        test::grabAtScale(form, QStringLiteral("client_form_scale_%1").arg(scale), scale);
+        const QStringList faults = test::misplacedControls(form);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // A new client is never saved without a code: when the next code cannot be read the form

@@ -224,6 +224,10 @@ class SuppliesScreenTest : public QObject {
         QCOMPARE(load->retryButton()->text(), QStringLiteral("Tentar novamente"));
         for (const QString& text : d::labelsOf(tab))
             QVERIFY2(!text.startsWith(QStringLiteral("Nenhum")), qPrintable(text));
+        // No total for a period that was not read: "R$ 0,00 · 0 despesa(s)" would be a claim.
+        auto* totalCard = tab->findChild<QWidget*>(QStringLiteral("despesasTotalCard"));
+        QVERIFY(totalCard);
+        QVERIFY(!totalCard->isVisibleTo(tab));
         test::grabToPng(&screen, QStringLiteral("supplies_despesas_failed_1366"));
 
         status = 200;
@@ -232,6 +236,7 @@ class SuppliesScreenTest : public QObject {
         QVERIFY(test::waitFor([&] { return h.expenseReads() > reads && d::loaded(screen); }));
         QCOMPARE(load->face(), LoadStateView::Face::content);
         QVERIFY(load->failureText().isEmpty());
+        QVERIFY(totalCard->isVisibleTo(tab));
         QCOMPARE(int(tab->rows().size()), rows);
         QCOMPARE(tab->emptyLabel()->isVisibleTo(tab), rows == 0);
         QCOMPARE(tab->emptyLabel()->text(), QStringLiteral("Nenhuma despesa no período"));

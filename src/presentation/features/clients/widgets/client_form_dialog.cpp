@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -350,7 +351,10 @@ void ClientFormDialog::render() {
     d::setTextKeepingCursor(m_apelido, s.apelido);
     d::setTextKeepingCursor(m_codigo, s.codigo);
     d::setTextKeepingCursor(m_telefone, s.telefone);
-    d::setTextKeepingCursor(m_desde, s.clienteDesde);
+    // Kept as the server stores it (yyyy-MM-dd), shown as people write a date here.
+    const QDate desde = QDate::fromString(s.clienteDesde.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    d::setTextKeepingCursor(m_desde,
+                            desde.isValid() ? desde.toString(QStringLiteral("dd/MM/yyyy")) : s.clienteDesde);
     d::setTextKeepingCursor(m_imagem, s.imagem);
     m_codigo->setReadOnly(s.automaticCode);
     m_codigo->setEnabled(!s.automaticCode);

@@ -376,8 +376,10 @@ void DespesasTab::render() {
     if (m_filters) m_filters->updateGeometry();
 
     m_load->setState(LoadState::from(false, s.erro, false, !s.despesas.isEmpty()));
+    // A period whose expenses could not be read has no total: the card would read as R$ 0,00.
+    m_totalCard->setVisible(s.erro.isEmpty());
     m_listSpinner->setVisible(busy && s.despesas.isEmpty());
-    m_empty->setVisible(!busy && s.despesas.isEmpty());
+    m_empty->setVisible(!busy && s.despesas.isEmpty() && s.erro.isEmpty());
     m_scroll->setVisible(!s.despesas.isEmpty());
     if (s.despesas != m_renderedDespesas || s.categorias != m_renderedCategorias) renderList();
 }
