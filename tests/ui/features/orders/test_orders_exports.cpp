@@ -389,7 +389,8 @@ class OrdersExportsTest : public QObject {
                  QStringLiteral("Falha ao gerar o PDF: Não foi possível carregar os itens do pedido 99. "
                                 "Tente novamente."));
         QVERIFY(!QFile::exists(target));
-        QVERIFY(m_picker->suggestedNames.isEmpty());
+        // The name was asked before the work; nothing was written to it.
+        QCOMPARE(m_picker->suggestedNames.size(), 1);
         QVERIFY(!test::openDialog<PdfPreviewScreen>());
     }
 
@@ -409,6 +410,64 @@ class OrdersExportsTest : public QObject {
                      "Falha ao gerar o PDF: Não foi possível consultar o pedido 5555. Tente novamente."));
         QVERIFY(m_picker->suggestedNames.isEmpty());
         QCOMPARE(m_fx->server.requestsTo("POST", "/api/orders/items-batch").size(), 0);
+    }
+
+    // A long period: the name is asked before any line is read, the lines come 200 orders to a
+    // request (never one request per order), the wait shows the count of orders done, and the
+    // PDF holds every order. Cancelling the name reads nothing.
+    void aLongPeriodAsksTheNameFirstAndReadsInBatches() {
+        m_rows = 450;
+        m_total = 450;
+        open(QSize(1366, 768));
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("periodo.pdf"));
+        m_picker->saveAnswers << target;
+        QStringList progressAtEachBatch;
+        QList<int> batchSizes;
+        int namesAskedAtFirstBatch = -1;
+        m_fx->server.on("POST", "/api/orders/items-batch", [&](const RecordedRequest& r) {
+            const QVariantList numbers = QJsonDocument::fromJson(r.body)
+                                             .toVariant()
+                                             .toMap()
+                                             .value(QStringLiteral("order_numbers"))
+                                             .toList();
+            if (namesAskedAtFirstBatch < 0) namesAskedAtFirstBatch = int(m_picker->suggestedNames.size());
+            batchSizes << int(numbers.size());
+            progressAtEachBatch << currentProgressText();
+            return FakeResponse::json(200, test_orders_exports_detail::itemsFor(numbers));
+        });
+        auto exporting =
+            test::startTask(test::finished(QCoro::Task<void>(m_screen->exportFilteredOrdersPdf())));
+        VarkenDialog* question = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (question = test::openVarkenDialog(QStringLiteral("Exportar PDF"))); }));
+        QVERIFY(question->options().message.contains(QStringLiteral("cerca de 4 s")));
+        test::click(question->actionButton(QStringLiteral("Continuar")));
+        QVERIFY(test::waitFor([&] { return test::openDialog<PdfPreviewScreen>() != nullptr; }));
+        test::closeVisibleDialogs();
+        QVERIFY(test::waitFor([&] { return exporting->done; }));
+        QCOMPARE(namesAskedAtFirstBatch, 1);
+        QCOMPARE(batchSizes, (QList<int>{200, 200, 50}));
+        QCOMPARE(progressAtEachBatch,
+                 (QStringList{QStringLiteral("Gerando PDF detalhado... 0 de 450 pedidos"),
+                              QStringLiteral("Gerando PDF detalhado... 200 de 450 pedidos"),
+                              QStringLiteral("Gerando PDF detalhado... 400 de 450 pedidos")}));
+        QVERIFY(m_fx->server.requestsTo("GET", "/api/orders/100/details").isEmpty());
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = test::pdfText(file.readAll()).simplified();
+        QVERIFY(text.contains(QStringLiteral("Quantidade de pedidos: 450")));
+
+        // The name dialog closed without a name: no read, no PDF, the screen free again.
+        const int batches = int(m_fx->server.requestsTo("POST", "/api/orders/items-batch").size());
+        auto again = test::startTask(test::finished(QCoro::Task<void>(m_screen->exportFilteredOrdersPdf())));
+        QVERIFY(test::waitFor(
+            [&] { return (question = test::openVarkenDialog(QStringLiteral("Exportar PDF"))); }));
+        test::click(question->actionButton(QStringLiteral("Continuar")));
+        QVERIFY(test::waitFor([&] { return again->done; }));
+        QCOMPARE(m_picker->suggestedNames.size(), 2);
+        QCOMPARE(int(m_fx->server.requestsTo("POST", "/api/orders/items-batch").size()), batches);
+        QVERIFY(!test::openDialog<PdfPreviewScreen>());
     }
 
     void exportChoice() {

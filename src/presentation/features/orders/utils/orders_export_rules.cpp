@@ -147,6 +147,11 @@ QString filteredExportQuestion(qint64 expectedCount) {
            estimateText(filteredExportEstimateSeconds(expectedCount)) + QStringLiteral(". Deseja continuar?");
 }
 
+QString detailedPdfProgressText(int done, int total) {
+    return QStringLiteral("Gerando PDF detalhado... ") + fmt::number(done, 0) + QStringLiteral(" de ") +
+           fmt::number(total, 0) + QStringLiteral(" pedidos");
+}
+
 QString markedExportQuestion(int count) {
     return QStringLiteral("Você marcou ") + QString::number(count) +
            QStringLiteral(" pedidos. A geração do PDF detalhado pode demorar. Deseja continuar?");

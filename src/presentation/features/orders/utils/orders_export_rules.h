@@ -44,6 +44,13 @@ void sortMarkedOrders(QList<OrderSummary>& orders);
 QList<MarkedOrderPdfEntry> buildPdfEntries(const QList<OrderSummary>& orders,
                                            const QMap<QString, QVariantList>& itemsByOrder);
 
+// The detailed PDF reads its orders' lines this many orders to a request: a whole period in
+// one request can be refused or outlast the server's wait, and one request per order takes
+// far longer than the question before the PDF promises.
+constexpr int kItemsBatchSize = 200;
+// "Gerando PDF detalhado... 200 de 2.000 pedidos": the count of orders whose lines are in.
+QString detailedPdfProgressText(int done, int total);
+
 constexpr int kMarkedQuestionAbove = 50;
 constexpr int kFilteredQuestionAbove = 200;
 constexpr int kFiscalQuestionAbove = 150;

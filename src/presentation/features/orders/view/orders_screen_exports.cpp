@@ -424,33 +424,77 @@ OwnedTask<QList<OrderSummary>> OrdersScreen::resolveMarkedOrdersForPdf(int* unre
     co_return orders;
 }
 
-OwnedTask<QList<MarkedOrderPdfEntry>> OrdersScreen::buildPdfEntries(QList<OrderSummary> orders) {
-    QStringList numbers;
-    numbers.reserve(orders.size());
-    for (const OrderSummary& o : orders) numbers << o.orderNumber;
-    // An order whose lines could not be read would print as one without lines: no PDF then.
-    const ReadResult<QMap<QString, QVariantList>> batch = co_await m_orders.fetchOrderItemsBatch(numbers);
-    if (!batch) throw ApiError(batch.error(), batch.failure().statusCode);
-    co_return orders_export::buildPdfEntries(orders, batch.value());
+OwnedTask<QList<MarkedOrderPdfEntry>> OrdersScreen::buildPdfEntries(
+    QList<OrderSummary> orders, std::function<void(int done, int total)> progress) {
+    const int total = int(orders.size());
+    QMap<QString, QVariantList> items;
+    if (progress) progress(0, total);
+    for (int first = 0; first < total; first += orders_export::kItemsBatchSize) {
+        QStringList numbers;
+        const int last = std::min(total, first + orders_export::kItemsBatchSize);
+        numbers.reserve(last - first);
+        for (int i = first; i < last; ++i) numbers << orders.at(i).orderNumber;
+        // An order whose lines could not be read would print as one without lines: no PDF then.
+        const ReadResult<QMap<QString, QVariantList>> batch = co_await m_orders.fetchOrderItemsBatch(numbers);
+        if (!batch) throw ApiError(batch.error(), batch.failure().statusCode);
+        for (auto it = batch.value().begin(); it != batch.value().end(); ++it)
+            items.insert(it.key(), it.value());
+        if (progress) progress(last, total);
+    }
+    co_return orders_export::buildPdfEntries(orders, items);
 }
 
-OwnedTask<void> OrdersScreen::sharePdf(QByteArray bytes, QString fileName, QString title) {
-    if (FilePicker* picker = FilePicker::instance()) {
-        const QStringList extensions{QStringLiteral("pdf")};
-        const std::optional<QString> path =
-            co_await picker->saveOne(this, QStringLiteral("Salvar PDF"), fileName, extensions);
-        if (path && !path->isEmpty()) {
-            QSaveFile file(*path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-                throw std::runtime_error("não foi possível gravar o arquivo");
-            SnackBar::show(this, QStringLiteral("PDF salvo: ") + QFileInfo(*path).fileName());
-        }
+OwnedTask<OrdersScreen::PdfTarget> OrdersScreen::askPdfTarget(QString fileName) {
+    PdfTarget target;
+    FilePicker* picker = FilePicker::instance();
+    if (!picker) co_return target;
+    const QStringList extensions{QStringLiteral("pdf")};
+    const std::optional<QString> path =
+        co_await picker->saveOne(this, QStringLiteral("Salvar PDF"), fileName, extensions);
+    if (!path || path->isEmpty()) {
+        target.cancelled = true;
+        co_return target;
+    }
+    target.path = *path;
+    co_return target;
+}
+
+OwnedTask<void> OrdersScreen::sharePdf(QByteArray bytes, std::optional<QString> path, QString title) {
+    if (path) {
+        QSaveFile file(*path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw std::runtime_error("não foi possível gravar o arquivo");
+        SnackBar::show(this, QStringLiteral("PDF salvo: ") + QFileInfo(*path).fileName());
     }
     co_await showPdfPreview(this, bytes, title);
 }
 
-OwnedTask<void> OrdersScreen::exportMarkedOrdersPdf() {
+OwnedTask<void> OrdersScreen::exportDetailedPdf(QList<OrderSummary> orders, PdfTarget target, QString title,
+                                                OrdersDetailedPdfOptions options) {
     namespace d = orders_screen_exports_detail;
+    const QPointer<d::ExportProgressDialog> progress = new d::ExportProgressDialog(
+        window(), QString(), orders_export::detailedPdfProgressText(0, int(orders.size())), true);
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->setProgress(orders_export::detailedPdfProgressText(0, int(orders.size())), 0.0);
+    progress->open();
+    const auto report = [progress](int done, int total) {
+        // The lines are most of the wait; the drawing of the pages takes the last tenth.
+        if (progress)
+            progress->setProgress(orders_export::detailedPdfProgressText(done, total),
+                                  total > 0 ? 0.9 * done / total : 0.9);
+    };
+    try {
+        const QList<MarkedOrderPdfEntry> entries = co_await buildPdfEntries(orders, report);
+        const QByteArray pdf = co_await buildOrdersDetailedPdfInBackground(entries, title, options);
+        if (progress) progress->done(QDialog::Accepted);
+        co_await sharePdf(pdf, target.path, title);
+    } catch (...) {
+        if (progress) progress->done(QDialog::Rejected);
+        throw;
+    }
+}
+
+OwnedTask<void> OrdersScreen::exportMarkedOrdersPdf() {
     if (restricted()) {
         SnackBar::show(this, QStringLiteral("Exportacao de PDF indisponivel no modo restrito de compra."),
                        4000);
@@ -490,25 +534,22 @@ OwnedTask<void> OrdersScreen::exportMarkedOrdersPdf() {
             co_return;
         }
     }
-    const QPointer<d::ExportProgressDialog> progress =
-        new d::ExportProgressDialog(window(), QString(), QStringLiteral("Gerando PDF detalhado..."), false);
-    progress->setAttribute(Qt::WA_DeleteOnClose);
-    progress->open();
+    // The name first: the person answers it and then leaves the work to run.
+    const PdfTarget target = co_await askPdfTarget(orders_export::markedPdfFileName(Clock::instance().now()));
+    if (target.cancelled) {
+        finish();
+        co_return;
+    }
     QString error;
     try {
-        const QList<MarkedOrderPdfEntry> entries = co_await buildPdfEntries(orders);
         OrdersDetailedPdfOptions options;
         options.groupByTransactionType = true;
-        const QByteArray pdf = co_await buildOrdersDetailedPdfInBackground(
-            entries, QStringLiteral("Pedidos selecionados - detalhado"), options);
-        if (progress) progress->done(QDialog::Accepted);
-        co_await sharePdf(pdf, orders_export::markedPdfFileName(Clock::instance().now()),
-                          QStringLiteral("Pedidos selecionados - detalhado"));
+        co_await exportDetailedPdf(orders, target, QStringLiteral("Pedidos selecionados - detalhado"),
+                                   options);
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
     if (!self) co_return;
-    if (progress) progress->done(QDialog::Rejected);
     finish();
     if (!error.isNull()) {
         SnackBar::show(this, QStringLiteral("Falha ao gerar o PDF: ") + error);
@@ -518,7 +559,6 @@ OwnedTask<void> OrdersScreen::exportMarkedOrdersPdf() {
 }
 
 OwnedTask<void> OrdersScreen::exportFilteredOrdersPdf() {
-    namespace d = orders_screen_exports_detail;
     if (restricted()) {
         SnackBar::show(this, QStringLiteral("Exportacao de PDF indisponivel no modo restrito de compra."),
                        4000);
@@ -536,6 +576,17 @@ OwnedTask<void> OrdersScreen::exportFilteredOrdersPdf() {
     }
     if (m_exportRunning) co_return;
     m_exportRunning = true;
+    // The name first, right after the question: the person answers it and then leaves the
+    // reading and the drawing to run.
+    const std::pair<QDateTime, QDateTime> range =
+        orders_list::resolveRangeFromOrdersState(m_orders.state(), Clock::instance().now());
+    const QDateTime start = range.first;
+    const QDateTime end = range.second;
+    const PdfTarget target = co_await askPdfTarget(orders_export::filteredPdfFileName(start, end));
+    if (target.cancelled) {
+        m_exportRunning = false;
+        co_return;
+    }
     const std::optional<QList<OrderSummary>> read = co_await resolveAllFilteredOrders();
     if (!read) {
         m_exportRunning = false;
@@ -547,8 +598,6 @@ OwnedTask<void> OrdersScreen::exportFilteredOrdersPdf() {
         SnackBar::show(this, QStringLiteral("Nenhum pedido filtrado para exportar."), 4000);
         co_return;
     }
-    const auto [start, end] =
-        orders_list::resolveRangeFromOrdersState(m_orders.state(), Clock::instance().now());
     orders_export::FilteredSummary summary;
     summary.orders = int(orders.size());
     summary.totalWeight = AccessControl::onlyOwnOrders(user()) ? 0.0 : m_orders.state().totalQuantity;
@@ -557,27 +606,17 @@ OwnedTask<void> OrdersScreen::exportFilteredOrdersPdf() {
         if (orders_list::isPurchase(o.transactionType)) summary.purchasesTotal += o.total;
         if (orders_list::isSale(o.transactionType)) summary.salesTotal += o.total;
     }
-    const QPointer<d::ExportProgressDialog> progress =
-        new d::ExportProgressDialog(window(), QString(), QStringLiteral("Gerando PDF detalhado..."), false);
-    progress->setAttribute(Qt::WA_DeleteOnClose);
-    progress->open();
     QString error;
     try {
-        const QList<MarkedOrderPdfEntry> entries = co_await buildPdfEntries(orders);
         OrdersDetailedPdfOptions options;
         options.groupByTransactionType = true;
         options.periodLabel = orders_export::filteredPeriodLabel(start, end);
         options.summaryLines = orders_export::filteredSummaryLines(summary);
-        const QByteArray pdf = co_await buildOrdersDetailedPdfInBackground(
-            entries, QStringLiteral("Pedidos do período filtrado"), options);
-        if (progress) progress->done(QDialog::Accepted);
-        co_await sharePdf(pdf, orders_export::filteredPdfFileName(start, end),
-                          QStringLiteral("Pedidos do período filtrado"));
+        co_await exportDetailedPdf(orders, target, QStringLiteral("Pedidos do período filtrado"), options);
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
     if (!self) co_return;
-    if (progress) progress->done(QDialog::Rejected);
     m_exportRunning = false;
     if (!error.isNull()) SnackBar::show(this, QStringLiteral("Falha ao gerar o PDF: ") + error);
 }
