@@ -8,6 +8,7 @@
 #include "presentation/features/sales/view/sale_section.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/features/sales/widgets/sales_top_bar_cluster.h"
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/root_view.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -262,6 +264,7 @@ class DeskOnSmallScreensTest : public QObject {
         QTest::newRow("125 %, light") << 125 << false;
         QTest::newRow("150 %, light") << 150 << false;
         QTest::newRow("150 %, dark") << 150 << true;
+        QTest::newRow("200 %, light") << 200 << false;
     }
     void nothingOutOfReachAtLargeScales() {
         QFETCH(int, scale);
@@ -274,6 +277,13 @@ class DeskOnSmallScreensTest : public QObject {
         vk::test::grabAtScale(m_view.get(), QStringLiteral("desk_compra_scale_") + look, scale);
         QStringList faults = vk::test::misplacedControls(m_view.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        // The top bar puts its optional parts away rather than cut any: what it shows is whole.
+        auto* cluster = desk()->topBarCluster();
+        QVERIFY(cluster);
+        const QStringList cutInBar = vk::test::cutLabels(cluster);
+        QVERIFY2(cutInBar.isEmpty(), qPrintable(cutInBar.join(QLatin1Char('\n'))));
+        QVERIFY(cluster->logoutButton()->isVisible());
+        QVERIFY(cluster->updateAction()->isVisible());
 
         QTabBar* tabs = desk()->tabBar();
         int sale = -1;

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vk {
 
 namespace sales_top_bar_cluster_detail {
@@ -97,6 +99,8 @@ SalesTopBarCluster::SalesTopBarCluster(AuthController& auth, Navigator& navigato
     auto* row = new QHBoxLayout(m_row);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
+    // Given more than it needs, the cluster keeps to the bar's right edge.
+    row->addStretch(1);
 
     m_tenantChip = new QLabel;
     m_tenantChip->setObjectName(QStringLiteral("tenantChip"));
@@ -195,6 +199,55 @@ void SalesTopBarCluster::setBell(QWidget* bell) {
     m_bellSlot->addWidget(bell);
 }
 
+int SalesTopBarCluster::widthFor(int dropped) const {
+    QList<const QWidget*> shown;
+    if (dropped < 1) shown << (m_tenantShows ? static_cast<const QWidget*>(m_tenantChip) : m_tenantGap);
+    if (m_showsUpdateCluster && dropped < 2) shown << m_statusIcon << m_versionBadge;
+    if (m_showsUpdateCluster) shown << m_updateColumn;
+    if (dropped < 3) shown << m_personIcon << m_user->parentWidget();
+    shown << m_logout;
+    int width = 0;
+    for (const QWidget* w : shown) width += w->sizeHint().width();
+    int parts = int(shown.size());
+    if (m_bellSlot->count() > 0) {
+        width += m_bellSlot->sizeHint().width();
+        ++parts;
+    }
+    return width + std::max(0, parts - 1) * m_row->layout()->spacing();
+}
+
+QSize SalesTopBarCluster::sizeHint() const {
+    const QSize own = QWidget::sizeHint();
+    if (!m_row->isVisibleTo(this)) return own;
+    return {widthFor(0), own.height()};
+}
+
+QSize SalesTopBarCluster::minimumSizeHint() const {
+    const QSize own = QWidget::minimumSizeHint();
+    if (!m_row->isVisibleTo(this)) return own;
+    return {widthFor(kOptionalGroups), own.height()};
+}
+
+void SalesTopBarCluster::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    int dropped = 0;
+    while (dropped < kOptionalGroups && widthFor(dropped) > width()) ++dropped;
+    if (dropped == m_dropped) return;
+    m_dropped = dropped;
+    applyVisibility();
+}
+
+void SalesTopBarCluster::applyVisibility() {
+    m_tenantChip->setVisible(m_tenantShows && m_dropped < 1);
+    m_tenantGap->setVisible(!m_tenantShows && m_dropped < 1);
+    m_statusIcon->setVisible(m_showsUpdateCluster && m_dropped < 2);
+    m_versionBadge->setVisible(m_showsUpdateCluster && m_dropped < 2);
+    m_updateColumn->setVisible(m_showsUpdateCluster);
+    m_personIcon->setVisible(m_dropped < 3);
+    m_user->parentWidget()->setVisible(m_dropped < 3);
+    updateGeometry();
+}
+
 void SalesTopBarCluster::setShowsUpdateCluster(bool shows) {
     if (m_showsUpdateCluster == shows) return;
     m_showsUpdateCluster = shows;
@@ -241,8 +294,8 @@ void SalesTopBarCluster::refreshTenant() {
     const auto apply = [this] {
         const QString code = m_tenantCode.value_or(QString()).trimmed();
         const bool shows = !code.isEmpty();
-        m_tenantChip->setVisible(shows);
-        m_tenantGap->setVisible(!shows);
+        m_tenantShows = shows;
+        applyVisibility();
         if (shows)
             m_tenantChip->setText(QStringLiteral("▣ ") + AuthPreferences::formatTenantDisplayLabel(code));
     };
@@ -269,9 +322,7 @@ void SalesTopBarCluster::refreshTenant() {
 void SalesTopBarCluster::refreshUpdater() {
     namespace d = sales_top_bar_cluster_detail;
     const UpdateUiState& s = m_updates.state();
-    m_statusIcon->setVisible(m_showsUpdateCluster);
-    m_versionBadge->setVisible(m_showsUpdateCluster);
-    m_updateColumn->setVisible(m_showsUpdateCluster);
+    applyVisibility();
 
     const ResolvedTheme theme = d::currentTheme();
     const bool lost = m_auth.state().isConnectionDegraded;

@@ -53,7 +53,21 @@ class SalesTopBarCluster : public QWidget {
     QLabel* userBlock() const { return m_user; }
     QToolButton* logoutButton() const { return m_logout; }
 
+    // The whole cluster's width as its hint; its least is the width without the optional
+    // parts, which it puts away as the bar narrows (large scales on small screens): first the
+    // company code, then the server status and the version, then the user's name. The update
+    // action, the bell and "Sair" always stay.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    static constexpr int kOptionalGroups = 3;
+    // The width the row needs with that many optional groups put away.
+    int widthFor(int dropped) const;
+    void applyVisibility();
     void refreshUser();
     void refreshUpdater();
     void refreshTenant();
@@ -66,6 +80,8 @@ class SalesTopBarCluster : public QWidget {
     UpdateManager& m_updates;
     Services m_services;
     bool m_showsUpdateCluster = true;
+    bool m_tenantShows = false;
+    int m_dropped = 0;  // optional groups put away for the width
     bool m_hasBell = false;
     std::optional<QString> m_tenantCode;
     quint64 m_tenantTicket = 0;
