@@ -245,6 +245,27 @@ class EncryptedFileSecureStorageTest : public QObject {
                  mayExist);
     }
 
+    // Where a bus may be but no keychain answers, the first reads of the start-up come together
+    // (the theme, the home screen, the device): those that come while the probe runs wait for
+    // its answer and read the file too, instead of asking the keychain that is not there.
+    void readsDuringTheKeychainProbeWaitForItsAnswer() {
+        test::TempHome home;
+        home.setEnv("DBUS_SESSION_BUS_ADDRESS",
+                    ("unix:path=" + home.file(QStringLiteral("sem-barramento"))).toUtf8());
+        {
+            EncryptedFileSecureStorage file(EncryptedFileSecureStorage::defaultFilePath());
+            await(file.write(kKey, kValue));
+        }
+        DesktopSecureStorage storage(QStringLiteral("VarkendalTeste"));
+        QCoro::Task<std::optional<QString>> first = storage.read(kKey);
+        QCoro::Task<std::optional<QString>> second = storage.read(kKey);
+        QCoro::Task<std::optional<QString>> third = storage.read(QStringLiteral("nenhuma"));
+        QCOMPARE(await(std::move(first)), std::optional<QString>(kValue));
+        QCOMPARE(await(std::move(second)), std::optional<QString>(kValue));
+        QCOMPARE(await(std::move(third)), std::optional<QString>());
+        QVERIFY(storage.usingFileFallback());
+    }
+
     void defaultSecretTiesToMachineAndUser() {
         const QByteArray secret = EncryptedFileSecureStorage::defaultMachineSecret();
         QVERIFY(!secret.isEmpty());

@@ -274,8 +274,21 @@ bool sessionBusMayExist(const QString& busAddress, const QString& runtimeDir, co
 }  // namespace desktop_secure_storage_detail
 
 QCoro::Task<bool> DesktopSecureStorage::keychainAvailable() {
-    if (m_probed) co_return m_fallback == nullptr;
-    m_probed = true;
+    if (m_available) co_return *m_available;
+    if (m_probing) co_return co_await ProbeWait{this};
+    m_probing = true;
+    const bool available = co_await probeKeychain();
+    probeAnswered(available);
+    co_return available;
+}
+
+void DesktopSecureStorage::probeAnswered(bool available) {
+    m_available = available;
+    m_probing = false;
+    for (std::coroutine_handle<> waiter : std::exchange(m_probeWaiters, {})) waiter.resume();
+}
+
+QCoro::Task<bool> DesktopSecureStorage::probeKeychain() {
 #if defined(Q_OS_LINUX)
     // A Linux desktop's keychains (the Secret Service, KWallet) are all services of the
     // session bus: without a bus there is nothing to ask, and asking would start the bus

@@ -5,7 +5,10 @@
 #include <QList>
 #include <QMap>
 
+#include <coroutine>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace vk {
 
@@ -69,10 +72,23 @@ class DesktopSecureStorage : public SecureStorage {
     bool usingFileFallback() const { return m_fallback != nullptr; }
 
   private:
+    // Whether the keychain answers, asked once: callers that come while the probe runs wait for
+    // its answer instead of taking the keychain for granted.
     QCoro::Task<bool> keychainAvailable();
+    QCoro::Task<bool> probeKeychain();
+    void probeAnswered(bool available);
+
+    struct ProbeWait {
+        DesktopSecureStorage* storage;
+        bool await_ready() const noexcept { return storage->m_available.has_value(); }
+        void await_suspend(std::coroutine_handle<> waiter) { storage->m_probeWaiters.push_back(waiter); }
+        bool await_resume() const noexcept { return *storage->m_available; }
+    };
 
     QString m_service;
-    bool m_probed = false;
+    bool m_probing = false;
+    std::optional<bool> m_available;
+    std::vector<std::coroutine_handle<>> m_probeWaiters;
     std::unique_ptr<EncryptedFileSecureStorage> m_fallback;
 };
 
