@@ -77,3 +77,30 @@ void startupTimeOverEmptyWindow(benchmark::State& state) {
     state.counters["ratio"] = p / e;
 }
 BENCHMARK(startupTimeOverEmptyWindow)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The login form painted (the sign-in page of a new home, after the splash) against the empty
+// window's first frame, nine starts each; the medians, in ms. "ratio" is the figure to hold
+// (goal: at most 2).
+void loginFormOverEmptyWindow(benchmark::State& state) {
+    namespace d = bench_startup_time_detail;
+    std::vector<double> program;
+    std::vector<double> empty;
+    for (auto _ : state) {
+        for (int run = 0; run < 9; ++run) {
+            program.push_back(d::msToFirstFrame(QStringLiteral(VARKENDAL_FIRST_WINDOW_PROBE_PATH),
+                                                {QStringLiteral("--login")}));
+            empty.push_back(d::msToFirstFrame(QStringLiteral(VARKENDAL_EMPTY_WINDOW_PATH), {"--frame"}));
+        }
+    }
+    const double p = d::median(program);
+    const double e = d::median(empty);
+    if (*std::min_element(program.begin(), program.end()) <= 0 ||
+        *std::min_element(empty.begin(), empty.end()) <= 0) {
+        state.SkipWithError("a process did not start or never painted its login form");
+        return;
+    }
+    state.counters["program_ms"] = p;
+    state.counters["empty_window_ms"] = e;
+    state.counters["ratio"] = p / e;
+}
+BENCHMARK(loginFormOverEmptyWindow)->Iterations(1)->Unit(benchmark::kSecond);

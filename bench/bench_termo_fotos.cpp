@@ -1,6 +1,7 @@
 #include "bench_http_server.h"
 #include "bench_support.h"
 #include "core/json/json.h"
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "services/termo_digital/sigvel_remote_client.h"
 #include "services/termo_digital/termo_digital_launcher.h"
@@ -53,7 +54,10 @@ QList<vk::JsonObject> linhas() {
 QCoro::Task<int> reunir(vk::SalesLocalDataSource& ds, QList<vk::JsonObject> linhas, int* acimaDoLimite) {
     int total = 0;
     for (const vk::JsonObject& linha : linhas) {
-        const QList<vk::TermoDigitalItemImagem> fotos = co_await vk::carregarImagensItemParaSigvel(ds, linha);
+        const vk::ReadResult<QList<vk::TermoDigitalItemImagem>> lidas =
+            co_await vk::carregarImagensItemParaSigvel(ds, linha);
+        if (!lidas) co_return -1;
+        const QList<vk::TermoDigitalItemImagem> fotos = lidas.value();
         for (const vk::TermoDigitalItemImagem& f : fotos) {
             const std::optional<QByteArray> bytes = vk::SigvelRemoteClient::decodeDataUrl(f.dataUrl);
             if (!bytes || bytes->size() > 200 * 1024) ++*acimaDoLimite;

@@ -1,28 +1,43 @@
 #pragma once
 
 // Prints "frame" once, when the first widget of the process is painted, so that a benchmark can
-// time how long a program takes to show its first window.
+// time how long a program takes to show its first window. Given a page's object name, it waits
+// for the first paint of that page (or of a widget on it) instead, prints and ends the process
+// there: nothing the page starts after its first paint runs.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QString>
+#include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 
 class FirstFrameReporter : public QObject {
   public:
-    using QObject::QObject;
-    static void install() {
-        auto* reporter = new FirstFrameReporter(QCoreApplication::instance());
+    explicit FirstFrameReporter(QString page, QObject* parent) : QObject(parent), m_page(std::move(page)) {}
+    static void install(const QString& page = {}) {
+        auto* reporter = new FirstFrameReporter(page, QCoreApplication::instance());
         QCoreApplication::instance()->installEventFilter(reporter);
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            std::puts("frame");
-            std::fflush(stdout);
-            QCoreApplication::instance()->removeEventFilter(this);
-        }
+        if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+        if (!m_page.isEmpty() && !onPage(static_cast<QWidget*>(watched))) return false;
+        std::puts("frame");
+        std::fflush(stdout);
+        QCoreApplication::instance()->removeEventFilter(this);
+        if (!m_page.isEmpty()) std::_Exit(0);
         return false;
     }
+
+  private:
+    bool onPage(const QWidget* widget) const {
+        for (; widget; widget = widget->parentWidget())
+            if (widget->objectName() == m_page) return true;
+        return false;
+    }
+
+    QString m_page;
 };
