@@ -4,6 +4,7 @@
 #include "core/theme/theme_controller.h"
 #include "presentation/features/auth/auth_test_support.h"
 #include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/view/purchase_form_mobile.h"
 #include "presentation/features/sales/view/purchase_section.h"
 #include "presentation/features/sales/view/sale_section.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -91,7 +93,8 @@ class DeskOnSmallScreensTest : public QObject {
     }
 
     void start(int width, bool dark) { start(QSize(width, 768), dark); }
-    void start(QSize size, bool dark) {
+    void start(QSize size, bool dark,
+               vk::SalesQuantityInputMode quantityMode = vk::SalesQuantityInputMode::manual) {
         m_clock = std::make_unique<vk::test::FakeClock>();
         m_auth = std::make_unique<vk::test::AuthHarness>();
         m_auth->fx.signIn();
@@ -108,8 +111,7 @@ class DeskOnSmallScreensTest : public QObject {
         m_updates = std::make_unique<vk::UpdateManager>();
         installPages();
         vk::test::await(vk::SalesMobileSpecialPreferences::ensureLoaded());
-        vk::test::await(
-            vk::SalesMobileSpecialPreferences::setQuantityInputMode(vk::SalesQuantityInputMode::manual));
+        vk::test::await(vk::SalesMobileSpecialPreferences::setQuantityInputMode(quantityMode));
         if (dark) vk::test::await(vk::ThemeController::instance().setThemeMode(vk::AppThemeMode::dark));
         m_view = std::make_unique<vk::RootView>(*m_auth->controller, m_tables->routes);
         m_view->resize(size);
@@ -224,6 +226,34 @@ class DeskOnSmallScreensTest : public QObject {
         tab->finalizeButton()->setFocus(Qt::TabFocusReason);
         vk::test::settleDesk(m_clock.get());
         vk::test::grabToPng(m_view.get(), QStringLiteral("desk_compra_foco_") + (dark ? "dark" : "light"));
+    }
+
+    // On the desk, with its material suggestions, typed or weighed: "cobre" and Enter pick the
+    // first material and the focus goes to the quantity, where the next hand movement is.
+    void pickingAMaterialMovesToTheQuantity_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("manual") << int(vk::SalesQuantityInputMode::manual);
+        QTest::newRow("manual and scale") << int(vk::SalesQuantityInputMode::manualAndScale);
+    }
+    void pickingAMaterialMovesToTheQuantity() {
+        QFETCH(int, mode);
+        start(QSize(1366, 768), false, static_cast<vk::SalesQuantityInputMode>(mode));
+        QVERIFY(vk::test::waitFor([this] { return shownTab<vk::PurchaseSection>() != nullptr; }));
+        m_view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        auto* tab = shownTab<vk::PurchaseSection>();
+        vk::PurchaseFormMobile* form = tab->form();
+        form->materialField()->setFocus(Qt::TabFocusReason);
+        QVERIFY(vk::test::waitFor([&] { return QApplication::focusWidget() == form->materialField(); }));
+        vk::test::typeAtPace(form->materialField(), QStringLiteral("cobre"), *m_clock);
+        vk::test::settleDesk(m_clock.get());
+        vk::test::enterAfterPause(QApplication::focusWidget(), *m_clock);
+        QVERIFY(vk::test::waitFor([&] { return form->controller().state().selectedMaterial.has_value(); }));
+        vk::test::settleDesk(m_clock.get());
+        QCOMPARE(QApplication::focusWidget(), form->quantityField());
+        if (mode != int(vk::SalesQuantityInputMode::manual)) return;  // the scale's weight goes there
+        vk::test::typeAtPace(form->quantityField(), QStringLiteral("12"), *m_clock);
+        QCOMPARE(form->quantityField()->text(), QStringLiteral("12"));
     }
 
     // A 1366x768 screen at 125, 150 and 200 %: the window's room in logical pixels is the screen's
