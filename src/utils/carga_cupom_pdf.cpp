@@ -2,6 +2,7 @@
 
 #include "core/formatting/br_format.h"
 #include "core/json/json_readers.h"
+#include "core/json/json_variant.h"
 #include "core/time/api_date_time.h"
 #include "core/time/clock.h"
 #include "utils/coupon_pdf_painting.h"
@@ -43,10 +44,7 @@ std::optional<double> numeroDaLinha(const JsonObject& linha, JsonObject::Keys ke
             if (!t.contains(QRegularExpression(QStringLiteral("\\d")))) return std::nullopt;
             return json::parseDoubleText(t);
         }
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (ok && std::isfinite(d)) return d;
-        return std::nullopt;
+        return json::readNumberVariant(v);
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "core/json/json.h"
 #include "core/json/json_object.h"
+#include "core/json/json_readers.h"
 
 #include <QRegularExpression>
 
@@ -41,10 +42,7 @@ std::optional<double> readNumber(const Json& value) {
         QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
     const QString text = toQString(value.get<std::string>());
     if (!pointNotation.match(text).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const double parsed = text.trimmed().toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return parsed;
+    return json::readPointDecimal(text);
 }
 
 bool renders(double value, Kind kind) {

@@ -71,8 +71,9 @@ class ClientConfidenceScoreTest : public QObject {
         QTest::newRow("double") << QVariant(2.75) << 2.75;
         QTest::newRow("comma decimal") << QVariant(QStringLiteral("12,5")) << 12.5;
         QTest::newRow("comma, no group") << QVariant(QStringLiteral(" 1234,56 ")) << 1234.56;
-        // Unlike the shared pt_BR reader, a thousands point makes the text unreadable.
-        QTest::newRow("thousands point") << QVariant(QStringLiteral("1.234,56")) << 0.0;
+        // The server's one reading: grouping and a decimal comma, or a lone thousands group.
+        QTest::newRow("thousands point") << QVariant(QStringLiteral("1.234,56")) << 1234.56;
+        QTest::newRow("thousands group alone") << QVariant(QStringLiteral("1.500")) << 1500.0;
         QTest::newRow("negative with zeros") << QVariant(QStringLiteral("-0012,50")) << -12.5;
         QTest::newRow("point decimal") << QVariant(QStringLiteral("3.25")) << 3.25;
         QTest::newRow("plus sign") << QVariant(QStringLiteral("+5")) << 5.0;

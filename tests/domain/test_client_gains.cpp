@@ -163,7 +163,7 @@ class ClientGainsRulesTest : public QObject {
         QCOMPARE(client_gains::dateTimeText(r.rows[0].dataCadastro), QStringLiteral("02/01/2026 07:00"));
         QCOMPARE(r.rows[1].name, QString());
         QCOMPARE(r.rows[1].qtdPedidos, 0);
-        QCOMPARE(r.rows[1].valorTotal, 0.0);
+        QCOMPARE(r.rows[1].valorTotal, 1.5);  // "1,5": the decimal comma reads
         QVERIFY(!r.rows[1].primeiroPedido);
         QCOMPARE(client_gains::dateText(r.rows[1].primeiroPedido), QStringLiteral("-"));
     }

@@ -243,8 +243,9 @@ class ClientOrderHistoryTest : public QObject {
         const QHash<QString, QString> names{{QStringLiteral("9"), QStringLiteral("Alumínio")}};
         const auto rows =
             client_history::buildMaterialRows(items, names, {QStringLiteral("1"), QStringLiteral("2")});
-        const QList<ClientMaterialHistoryRow> expected{{QStringLiteral("Cobre"), 2, 100.5, 0},
-                                                       {QStringLiteral("Ferro"), 15, 15, 0},
+        // "1.234,56" is the line's value in the server's pt_BR form.
+        const QList<ClientMaterialHistoryRow> expected{{QStringLiteral("Ferro"), 15, 15.0 + 1234.56, 0},
+                                                       {QStringLiteral("Cobre"), 2, 100.5, 0},
                                                        {QStringLiteral("Alumínio"), 1, 15, 0},
                                                        {QStringLiteral("Latão"), 1, 15, 0}};
         QCOMPARE(rows, expected);

@@ -260,7 +260,12 @@ class FornecedorComportamentoCalculatorTest : public QObject {
                                    << std::optional<double>(12.5);
         QTest::newRow("text 7,5") << QVariant(QStringLiteral("7,5")) << qint64(0)
                                   << std::optional<double>(7.5);
-        QTest::newRow("text 1.234,5") << QVariant(QStringLiteral("1.234,5")) << qint64(0) << none;
+        QTest::newRow("text 1.234,5")
+            << QVariant(QStringLiteral("1.234,5")) << qint64(0) << std::optional<double>(1234.5);
+        QTest::newRow("text 1.500") << QVariant(QStringLiteral("1.500")) << qint64(0)
+                                    << std::optional<double>(1500);
+        QTest::newRow("text abc") << QVariant(QStringLiteral("abc")) << qint64(0) << none;
+        QTest::newRow("empty text") << QVariant(QString()) << qint64(0) << none;
         QTest::newRow("null") << QVariant() << qint64(0) << none;
         QTest::newRow("boolean") << QVariant(true) << qint64(0) << none;
     }

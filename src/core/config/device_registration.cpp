@@ -1,6 +1,7 @@
 #include "core/config/device_registration.h"
 
 #include "core/config/setting.h"
+#include "core/json/json_readers.h"
 #include "platform/secure_storage.h"
 
 #include <QDebug>
@@ -54,9 +55,9 @@ std::optional<int> parseTenantId(const std::optional<QString>& text) {
     const int asInt = t.toInt(&ok);
     if (ok) return asInt;
     // A number written as 12.0 in the file.
-    const double asDouble = t.toDouble(&ok);
-    if (ok && std::isfinite(asDouble) && asDouble == std::floor(asDouble) && std::fabs(asDouble) < 2e9)
-        return static_cast<int>(asDouble);
+    const std::optional<double> asDouble = json::readPointDecimal(t);
+    if (asDouble && *asDouble == std::floor(*asDouble) && std::fabs(*asDouble) < 2e9)
+        return static_cast<int>(*asDouble);
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "core/config/setting.h"
 
 #include "core/config/local_app_config_store.h"
+#include "core/json/json_readers.h"
 
 namespace vk {
 
@@ -39,11 +40,8 @@ SettingCodec<int> intCodec() {
 }
 
 SettingCodec<double> doubleCodec() {
-    return {[](const QString& t) -> std::optional<double> {
-                bool ok = false;
-                const double v = t.trimmed().toDouble(&ok);
-                return ok ? std::optional<double>(v) : std::nullopt;
-            },
+    // Written by the codec itself in the point notation ('g', 17 digits).
+    return {[](const QString& t) -> std::optional<double> { return json::readPointDecimal(t); },
             [](const double& v) { return QString::number(v, 'g', 17); }};
 }
 

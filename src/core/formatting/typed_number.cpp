@@ -1,5 +1,6 @@
 #include "core/formatting/typed_number.h"
 
+#include <QByteArray>
 #include <QRegularExpression>
 
 #include <charconv>
@@ -114,7 +115,7 @@ std::optional<double> read(Text t) {
 
 // Rendered with 6 fixed decimals and read back first, so 0.1 + 0.2 writes as 0.3 would.
 double roundToSixPlaces(double value) {
-    return QString::number(value, 'f', 6).toDouble();
+    return roundedAsWritten(value, 6);
 }
 
 }  // namespace typed_number_detail
@@ -142,6 +143,16 @@ QString editableQuantity(double value, int decimals) {
 
 QString editableMoney(double value) {
     return editableQuantity(value, 2);
+}
+
+double roundedAsWritten(double value, int decimals) {
+    if (!std::isfinite(value)) return 0.0;
+    const int places = decimals < 0 ? 0 : (decimals > 6 ? 6 : decimals);
+    // The fixed text is plain ASCII ("-1234.500000"), so the plain reader takes it whole.
+    const QByteArray text = QByteArray::number(value, 'f', places);
+    double out = 0.0;
+    const auto [end, error] = std::from_chars(text.constData(), text.constData() + text.size(), out);
+    return error == std::errc() && end == text.constData() + text.size() ? out : 0.0;
 }
 
 }  // namespace vk::num

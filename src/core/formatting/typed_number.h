@@ -32,4 +32,8 @@ QString editableQuantity(double value, int decimals);
 // A money field's text: two decimals after a decimal comma, no grouping ("1234,50").
 QString editableMoney(double value);
 
+// The value as its text with the given fixed decimals (0 to 6) would read back: 0.1 + 0.2 at 6
+// places is 0.3, 2.675 at 2 places is 2.67 or 2.68 as the double itself lies. Not finite: zero.
+double roundedAsWritten(double value, int decimals);
+
 }  // namespace vk::num

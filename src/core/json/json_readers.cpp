@@ -146,10 +146,16 @@ std::optional<double> plainDecimal(Text t, bool commaPoint = false) {
 
 }  // namespace json_readers_detail
 
-double parseDoubleText(const QString& raw) {
+std::optional<double> readNumberText(QStringView raw) {
     namespace d = json_readers_detail;
-    QString t = raw.trimmed();
-    if (t.isEmpty()) return 0.0;
+    const QStringView trimmed = raw.trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    // Without a comma or a second dot, and not in thousands groups, the text stays as it is and
+    // goes straight to the plain reader, without a copy.
+    if (!trimmed.contains(u',') && trimmed.count(u'.') <= 1 && !d::groupsThousands(trimmed))
+        if (const std::optional<double> plain = d::plainDecimal(trimmed))
+            return std::isfinite(*plain) ? plain : std::nullopt;
+    QString t = trimmed.toString();
     if (t.contains(QLatin1Char(','))) {
         t.remove(QLatin1Char('.'));
         t.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -161,21 +167,50 @@ double parseDoubleText(const QString& raw) {
     }
     const QString number = t.trimmed();
     if (const std::optional<double> plain = d::plainDecimal(QStringView(number)))
-        return std::isfinite(*plain) ? *plain : 0.0;
+        return std::isfinite(*plain) ? plain : std::nullopt;
     bool ok = false;
     const double v = number.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<double> readNumber(const Json& value) {
+    if (value.is_number()) {
+        const double v = value.get<double>();
+        return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    }
+    if (value.is_string()) return readNumberText(toQString(value.get_ref<const std::string&>()));
+    return std::nullopt;
+}
+
+std::optional<double> readPointDecimal(QStringView raw) {
+    const QStringView t = raw.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    if (const std::optional<double> plain = json_readers_detail::plainDecimal(t))
+        return std::isfinite(*plain) ? plain : std::nullopt;
+    // Signs, exponents and the like; Qt's own reading is in the C locale, without grouping.
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<double> readCoordinate(QStringView raw) {
+    const QStringView t = raw.trimmed();
+    if (t.count(u',') == 1 && !t.contains(u'.')) {
+        QString point = t.toString();
+        point.replace(QLatin1Char(','), QLatin1Char('.'));
+        return readPointDecimal(point);
+    }
+    return readPointDecimal(t);
+}
+
+double parseDoubleText(const QString& raw) {
+    return readNumberText(raw).value_or(0.0);
 }
 
 double parseDoubleText(QStringView raw) {
-    namespace d = json_readers_detail;
-    // Without a comma or a second dot, and not in thousands groups, the text stays as it is
-    // in the reading above and goes straight to the plain reader.
-    const QStringView t = raw.trimmed();
-    if (!t.contains(u',') && t.count(u'.') <= 1 && !d::groupsThousands(t))
-        if (const std::optional<double> plain = d::plainDecimal(t))
-            return std::isfinite(*plain) ? *plain : 0.0;
-    return parseDoubleText(raw.toString());
+    return readNumberText(raw).value_or(0.0);
 }
 
 std::optional<double> parseTypedDecimal(const QString& text) {
@@ -187,9 +222,7 @@ std::optional<double> parseTypedDecimalUtf8(std::string_view utf8) {
 }
 
 double parseDouble(const Json& value) {
-    if (value.is_number()) return value.get<double>();
-    if (value.is_string()) return parseDoubleText(toQString(value.get<std::string>()));
-    return 0.0;
+    return readNumber(value).value_or(0.0);
 }
 
 bool isTrue(const Json& value) {

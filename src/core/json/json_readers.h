@@ -22,13 +22,25 @@ qint64 parseInt(const Json& value);
 qint64 parseIntText(const QString& text);
 // Nothing for null; else parseInt, kept only when above 0.
 std::optional<qint64> parseNullableInt(const Json& value);
-// 0 for null; numbers as reals; texts in pt_BR or plain form: with a comma every "." is
-// grouping and the comma the decimal point ("1.234,56" is 1234.56); without one, dots that form
-// thousands groups are grouping ("1.500" is 1500), a single other dot is the decimal point
-// ("12.5" is 12.5, "0.500" is 0.5) and several such dots are dropped ("1.2.3" is 123);
-// 0 when unreadable or not finite.
-double parseDouble(const Json& value);
+// The one reading of a number the server sends. A number as it is (when finite); a text trimmed
+// and read in pt_BR or plain form: with a comma every "." is grouping and the comma the decimal
+// point ("1.234,56" is 1234.56, "12,5" is 12.5); without one, dots that form thousands groups
+// are grouping ("1.500" is 1500), a single other dot is the decimal point ("1500.5" is 1500.5,
+// "0.500" is 0.5) and several such dots are dropped ("1.2.3" is 123). Nothing for null, a
+// boolean, a list or an object, an empty text, an unreadable one ("abc") or one not finite.
+std::optional<double> readNumber(const Json& value);
 // The same reading for a text.
+std::optional<double> readNumberText(QStringView text);
+// A decimal in the point notation only, for numbers whose senders never group: coordinates of
+// the public map services ("-23.550" is -23.55, not a grouped -23550) and settings the program
+// writes itself. Trimmed; a comma or grouping is unreadable, and so is a text not finite.
+std::optional<double> readPointDecimal(QStringView text);
+// A coordinate some senders write with a decimal comma: one mark, a point or a comma, and never
+// grouping ("-23.550" and "-23,550" are both -23.55); anything else as readPointDecimal.
+std::optional<double> readCoordinate(QStringView text);
+// readNumber, 0 when it gives nothing.
+double parseDouble(const Json& value);
+// readNumberText, 0 when it gives nothing.
 double parseDoubleText(const QString& text);
 // The same for text in place: a plain decimal ("15.75", "-3") is read without a copy of it.
 double parseDoubleText(QStringView text);

@@ -2,6 +2,8 @@
 
 #include <QVariantList>
 
+#include <cmath>
+
 namespace vk::json {
 
 Json fromVariant(const QVariant& value) {
@@ -45,6 +47,36 @@ Json fromVariant(const QVariant& value) {
         }
         default:
             return toStd(value.toString());
+    }
+}
+
+std::optional<double> readNumberVariant(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return std::nullopt;
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double v = value.toDouble();
+            return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+        }
+        case QMetaType::Bool:
+        case QMetaType::QVariantMap:
+        case QMetaType::QVariantHash:
+        case QMetaType::QVariantList:
+        case QMetaType::QStringList:
+            return std::nullopt;
+        default:
+            return readNumberText(value.toString());
     }
 }
 

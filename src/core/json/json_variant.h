@@ -13,4 +13,8 @@ namespace vk::json {
 // The way back; other variant types go by their text form.
 Json fromVariant(const QVariant& value);
 
+// readNumber for a record handed on as Qt values: a number type as it is (when finite), a text
+// in pt_BR or plain form; nothing for null, a boolean or anything unreadable.
+std::optional<double> readNumberVariant(const QVariant& value);
+
 }  // namespace vk::json

@@ -26,12 +26,7 @@ QString textOf(const Json& value) {
 }
 
 std::optional<double> parseRealText(const QString& raw) {
-    QString t = raw.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok || !std::isfinite(d)) return std::nullopt;
-    return d;
+    return json::readNumberText(raw);
 }
 
 bool isIntegerText(const QString& raw) {

@@ -88,12 +88,8 @@ double PesagemTicketOperacional::pesoUltimaCaptura() const {
     const auto it = ultima->json().find("peso_atual");
     if (it == ultima->json().end()) return 0.0;
     if (it->is_number()) return it->get<double>();
-    // Any other value as text, a decimal comma read as a point; unreadable is 0.
-    QString text = json::textForm(*it).trimmed();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? value : 0.0;
+    // Any other value through its text, in the server's pt_BR or plain form; unreadable is 0.
+    return json::readNumberText(json::textForm(*it)).value_or(0.0);
 }
 
 QString rotuloStatusPesagem(const QString& status) {

@@ -2,6 +2,7 @@
 
 #include "core/json/json.h"
 #include "core/json/json_object.h"
+#include "core/json/json_readers.h"
 
 #include <algorithm>
 
@@ -16,19 +17,14 @@ std::optional<qint64> inteiro(const JsonObject& json, JsonObject::Keys keys) {
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-// A number as is; a text with a decimal comma or point ("150,50"); anything else none.
+// A number as is; a text in the server's pt_BR or plain form ("150,50"); anything else none.
 std::optional<double> real(const JsonObject& json, JsonObject::Keys keys) {
     const QVariant v = json.variant(keys);
     const int type = v.typeId();
     if (type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int ||
         type == QMetaType::ULongLong)
         return v.toDouble();
-    QString text = json.text(keys);
-    if (text.isEmpty()) return std::nullopt;
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double n = text.toDouble(&ok);
-    return ok ? std::optional<double>(n) : std::nullopt;
+    return json::readNumberText(json.text(keys));
 }
 
 }  // namespace ponto_escala_config_detail

@@ -2,8 +2,6 @@
 
 #include "core/json/json_readers.h"
 
-#include <QLocale>
-
 #include <cmath>
 #include <limits>
 
@@ -21,14 +19,7 @@ std::optional<qint64> wholeNumber(const QString& text) {
 }
 
 std::optional<double> decimalPoint(const QString& text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) return std::nullopt;
-    // The C locale would take "," as its thousands groups ("1,234" as 1234): no number here.
-    if (trimmed.contains(QLatin1Char(','))) return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return json::readPointDecimal(text);
 }
 
 }  // namespace recuperado_numbers

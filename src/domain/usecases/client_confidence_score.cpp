@@ -1,5 +1,6 @@
 #include "domain/usecases/client_confidence_score.h"
 
+#include "core/json/json_variant.h"
 #include "core/models/search_text.h"
 #include "core/time/api_date_time.h"
 
@@ -8,11 +9,9 @@
 #include <QSet>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
-#include <system_error>
 
 namespace vk {
 
@@ -76,39 +75,6 @@ bool isText(const QVariant& value) {
     return value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray;
 }
 
-// A plain decimal text ("-12", "12,5", "0.25": digits, at most one "." or "," between digits)
-// read straight from its characters. QString::toDouble builds a byte copy and goes through the
-// locale machinery, some 3,000 instructions per number, while both round the same decimal to
-// the same nearest double. Anything else is left to the general reading.
-std::optional<double> plainDecimal(QStringView text) {
-    constexpr qsizetype kLongest = 40;
-    const qsizetype n = text.size();
-    if (n == 0 || n > kLongest) return std::nullopt;
-    char bytes[kLongest];
-    qsizetype i = 0;
-    if (text.at(0) == QLatin1Char('-')) bytes[i++] = '-';
-    int before = 0;
-    int after = 0;
-    bool point = false;
-    for (; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c >= u'0' && c <= u'9') {
-            bytes[i] = static_cast<char>(c);
-            ++(point ? after : before);
-        } else if ((c == u'.' || c == u',') && !point && before > 0) {
-            bytes[i] = '.';
-            point = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (before == 0 || (point && after == 0)) return std::nullopt;
-    double out = 0.0;
-    const auto [end, error] = std::from_chars(bytes, bytes + n, out);
-    if (error != std::errc() || end != bytes + n) return std::nullopt;
-    return out;
-}
-
 QString textOf(const QVariant& value) {
     return value.isValid() && !value.isNull() ? value.toString() : QString();
 }
@@ -138,18 +104,8 @@ int roundHalfAway(double value) {
 }
 
 double toDouble(const QVariant& value) {
-    double out = 0.0;
-    if (isNumber(value)) {
-        out = value.toDouble();
-    } else if (isText(value)) {
-        QString t = value.toString().trimmed();
-        if (const std::optional<double> plain = plainDecimal(t)) return std::isfinite(*plain) ? *plain : 0.0;
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        out = t.toDouble(&ok);
-        if (!ok) out = 0.0;
-    }
-    return std::isfinite(out) ? out : 0.0;
+    if (!isNumber(value) && !isText(value)) return 0.0;
+    return json::readNumberVariant(value).value_or(0.0);
 }
 
 std::optional<QDateTime> parseDate(const QVariant& value) {

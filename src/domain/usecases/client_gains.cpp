@@ -1,6 +1,7 @@
 #include "domain/usecases/client_gains.h"
 
 #include "core/formatting/br_format.h"
+#include "core/json/json_variant.h"
 #include "core/json/variant_kind.h"
 #include "domain/usecases/client_order_history.h"
 #include "domain/usecases/fornecedor_comportamento_calculator.h"
@@ -60,9 +61,7 @@ qint64 asInt(const QVariant& value) {
 double asDouble(const QVariant& value) {
     if (variant_kind::isNumber(value)) return value.toDouble();
     if (!value.isValid() || value.isNull()) return 0.0;
-    bool ok = false;
-    const double d = value.toString().trimmed().toDouble(&ok);
-    return ok && std::isfinite(d) ? d : 0.0;
+    return json::readNumberVariant(value).value_or(0.0);
 }
 
 std::optional<QDateTime> parseDate(const QVariant& value) {

@@ -287,12 +287,7 @@ std::optional<double> FornecedorComportamentoCalculator::asDouble(const QVariant
     if (!value.isValid() || value.isNull()) return std::nullopt;
     if (fornecedor_calc_detail::isWholeType(value) || fornecedor_calc_detail::isRealType(value))
         return value.toDouble();
-    QString text = fornecedor_calc_detail::variantText(value).trimmed();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double d = text.toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return d;
+    return json::readNumberText(fornecedor_calc_detail::variantText(value));
 }
 
 std::optional<QDateTime> FornecedorComportamentoCalculator::parseDate(const QVariant& value) {

@@ -2,6 +2,7 @@
 
 #include "core/json/json.h"
 #include "core/json/json_object.h"
+#include "core/json/json_readers.h"
 #include "domain/entities/order_submission.h"
 #include "domain/entities/trade_lines.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -48,9 +49,7 @@ QString textOf(const Json* value) {
 double numberOf(const Json* value) {
     if (!value) return 0.0;
     if (value->is_number()) return value->get<double>();
-    bool ok = false;
-    const double d = textOf(value).trimmed().toDouble(&ok);
-    return ok ? d : 0.0;
+    return json::readNumberText(textOf(value)).value_or(0.0);
 }
 
 // The value's text read as an integer; none when it is not one.

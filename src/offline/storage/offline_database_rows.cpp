@@ -1,5 +1,7 @@
 #include "offline/storage/offline_database_worker.h"
 
+#include "core/json/json_readers.h"
+
 #include <QVariant>
 
 #include <cmath>
@@ -49,9 +51,8 @@ double doubleOf(const db::Statement& s, int column) {
         default:
             break;
     }
-    bool ok = false;
-    const double parsed = s.text(column).trimmed().toDouble(&ok);
-    return ok ? parsed : 0.0;
+    // A figure this program stored as text: the point notation it writes.
+    return json::readPointDecimal(s.text(column)).value_or(0.0);
 }
 
 OrderColumns::OrderColumns(const db::Statement& s)

@@ -1,6 +1,8 @@
 // Receipt data from existing order records, the canonical operation label and the footer text.
 #include "services/cupom/coupon_builder.h"
 #include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
+#include "core/json/json_readers.h"
 #include "core/json/json_variant.h"
 #include "core/json/variant_kind.h"
 #include "core/product_identity.h"
@@ -77,20 +79,11 @@ using variant_kind::isNumber;
 // for anything unreadable or not finite.
 double toDouble(const QVariant& v) {
     if (isNullValue(v)) return 0.0;
-    double d = 0.0;
     if (isNumber(v)) {
-        d = v.toDouble();
-    } else {
-        QString t = textOf(v);
-        if (t.contains(QLatin1Char(','))) {
-            t.remove(QLatin1Char('.'));
-            t.replace(QLatin1Char(','), QLatin1Char('.'));
-        }
-        bool ok = false;
-        d = t.toDouble(&ok);
-        if (!ok) return 0.0;
+        const double d = v.toDouble();
+        return std::isfinite(d) ? d : 0.0;
     }
-    return std::isfinite(d) ? d : 0.0;
+    return json::readNumberText(textOf(v)).value_or(0.0);
 }
 
 double numberOf(const QVariantMap& map, Keys keys) {
@@ -124,7 +117,7 @@ QString formatEditableDouble(double value) {
     const int decimals = SalesMobileSpecialPreferences::quantityDecimalPlaces() == 3 ? 3 : 2;
     if (!std::isfinite(value)) return decimals == 3 ? QStringLiteral("0,000") : QStringLiteral("0,00");
     // Through the six-decimal text first, so 2.4999999999 prints as 2,50 and not 2,49.
-    const double rounded = QString::number(value, 'f', 6).toDouble();
+    const double rounded = num::roundedAsWritten(value, 6);
     return fmt::number(rounded, decimals);
 }
 

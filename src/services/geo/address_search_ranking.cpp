@@ -1,6 +1,7 @@
 #include "services/geo/address_search_ranking.h"
 
 #include "core/json/json.h"
+#include "core/json/json_readers.h"
 #include "services/geo/public_geo_client.h"
 
 #include <QRegularExpression>
@@ -88,10 +89,8 @@ std::optional<double> numeroDe(const Json& value) {
         text = toQString(value.get<std::string>()).trimmed();
     else
         return std::nullopt;
-    bool ok = false;
-    const double out = text.toDouble(&ok);
-    if (!ok || !std::isfinite(out)) return std::nullopt;
-    return out;
+    // Coordinates of the map service: point notation, "-23.550" is -23.55 and never grouped.
+    return json::readPointDecimal(text);
 }
 
 }  // namespace address_search_detail
@@ -257,12 +256,10 @@ QStringList candidatosBusca(const QString& mainText, const QString& query, const
 }
 
 std::optional<PontoItem> pontoDoItem(const JsonObject& item) {
-    bool okLat = false;
-    bool okLon = false;
-    const double lat = item.text("lat").toDouble(&okLat);
-    const double lon = item.text("lon").toDouble(&okLon);
-    if (!okLat || !okLon || !std::isfinite(lat) || !std::isfinite(lon)) return std::nullopt;
-    return PontoItem{lat, lon};
+    const std::optional<double> lat = json::readPointDecimal(item.text("lat"));
+    const std::optional<double> lon = json::readPointDecimal(item.text("lon"));
+    if (!lat || !lon) return std::nullopt;
+    return PontoItem{*lat, *lon};
 }
 
 }  // namespace vk::address_search

@@ -44,12 +44,8 @@ QString textOf(const JsonObject& object, const char* key) {
 }
 
 std::optional<double> coordenada(const Json& value) {
-    const QString text = json::textForm(value).trimmed();
-    if (text.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return v;
+    // The map services write coordinates in the point notation: "-23.550" is -23.55.
+    return json::readPointDecimal(json::textForm(value));
 }
 
 QString numeroCurto(double value) {

@@ -3,6 +3,7 @@
 #include "core/http/address_text.h"
 #include "core/http/http_client.h"
 #include "core/json/json.h"
+#include "core/json/json_readers.h"
 
 #include <QLocale>
 
@@ -16,11 +17,8 @@ namespace road_routes_detail {
 // A JSON value read as a real number: a number, or a text that reads as one when trimmed.
 std::optional<double> numeroJson(const Json& value) {
     if (value.is_number()) return value.get<double>();
-    if (value.is_string()) {
-        bool ok = false;
-        const double v = QString::fromStdString(value.get<std::string>()).trimmed().toDouble(&ok);
-        if (ok && std::isfinite(v)) return v;
-    }
+    // The routing service writes its figures in the point notation, never grouped.
+    if (value.is_string()) return json::readPointDecimal(json::textForm(value));
     return std::nullopt;
 }
 

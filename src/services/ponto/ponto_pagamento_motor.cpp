@@ -1,5 +1,7 @@
 #include "services/ponto/ponto_pagamento_motor.h"
 
+#include "core/json/json_readers.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -119,7 +121,7 @@ double PontoPagamentoMotor::arredondarDinheiro(double valor) {
     } else {
         std::snprintf(texto, sizeof texto, "%.2f", valor);
     }
-    return std::strtod(texto, nullptr);
+    return json::readPointDecimal(QString::fromLatin1(texto)).value_or(0.0);
 }
 
 QString PontoPagamentoMotor::normalizarTipoRemuneracao(const std::optional<QString>& tipoRemuneracao,

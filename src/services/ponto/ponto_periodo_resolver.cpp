@@ -1,5 +1,6 @@
 #include "services/ponto/ponto_periodo_resolver.h"
 
+#include "core/json/json_readers.h"
 #include "core/time/clock.h"
 
 #include <QVariant>
@@ -57,11 +58,9 @@ std::optional<int> inteiro(const JsonObject& regra, const char* chave) {
             n = v.toDouble();
             break;
         case QMetaType::QString: {
-            QString t = v.toString().trimmed();
-            t.replace(QLatin1Char(','), QLatin1Char('.'));
-            bool ok = false;
-            n = t.toDouble(&ok);
-            if (!ok) return std::nullopt;
+            const std::optional<double> lido = json::readNumberText(v.toString());
+            if (!lido) return std::nullopt;
+            n = *lido;
             break;
         }
         default:

@@ -1,5 +1,6 @@
 #include "services/termo_digital/termo_digital_launcher.h"
 
+#include "core/json/json_variant.h"
 #include "services/termo_digital/termo_source.h"
 #include "utils/company_preferences.h"
 #include "utils/coupon_preferences.h"
@@ -22,9 +23,7 @@ double toDouble(const QVariant& value) {
     if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
         type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong)
         return value.toDouble();
-    bool ok = false;
-    const double d = value.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? d : 0.0;
+    return json::readNumberVariant(value).value_or(0.0);
 }
 
 qint64 toInt(const QVariant& value) {
@@ -33,6 +32,7 @@ qint64 toInt(const QVariant& value) {
         type == QMetaType::ULongLong)
         return value.toLongLong();
     if (type == QMetaType::Double || type == QMetaType::Float) return static_cast<qint64>(value.toDouble());
+    // An id or a count in digits: a text with a mark is refused, never read as another number.
     bool ok = false;
     const qint64 n = value.toString().trimmed().toLongLong(&ok);
     return ok ? n : 0;

@@ -1,5 +1,6 @@
 #include "services/termo_digital/termo_speech.h"
 
+#include "core/json/json_readers.h"
 #include "platform/speech_engine.h"
 
 #include <QRegularExpression>
@@ -222,15 +223,9 @@ QString TermoSpeech::limparParaFala(const QString& text) {
 }
 
 QString TermoSpeech::valorMonetarioParaFala(const QString& text) {
-    QString t = text.trimmed();
-    const QStringList partes = t.split(QLatin1Char('.'));
-    if (!(t.contains(QLatin1Char(',')) == false && partes.size() == 2 && partes.last().size() <= 2)) {
-        t.remove(QLatin1Char('.'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    }
-    bool ok = false;
-    const double valor = t.toDouble(&ok);
-    if (!ok || !std::isfinite(valor)) return QStringLiteral("valor ") + text;
+    const std::optional<double> lido = json::readNumberText(text);
+    if (!lido) return QStringLiteral("valor ") + text;
+    const double valor = *lido;
     const double inteiro = std::floor(valor);
     const int centavos = std::clamp(static_cast<int>(std::lround((valor - inteiro) * 100)), 0, 99);
     QString reais;

@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -113,6 +114,21 @@ class TypedNumberTest : public QObject {
         QCOMPARE(num::editableQuantity(1.5, 3), QStringLiteral("1,500"));
         QCOMPARE(num::editableQuantity(-0.0001, 2), QStringLiteral("0,00"));
         QCOMPARE(num::editableQuantity(std::numeric_limits<double>::quiet_NaN(), 3), QStringLiteral("0,000"));
+    }
+
+    // A value rounded through its fixed text is what that text reads back to, bit for bit.
+    void roundedAsWrittenReadsItsFixedText() {
+        for (int decimals : {0, 1, 2, 3, 6})
+            for (double v : {0.0, 0.125, 0.1 + 0.2, 2.675, 2.4999999999, 1234.5, -1500.255,
+                             12345678.987654321, -0.0001, 1e15 + 0.5}) {
+                const double want = QString::number(v, 'f', decimals).toDouble();
+                QVERIFY2(std::bit_cast<quint64>(num::roundedAsWritten(v, decimals)) ==
+                             std::bit_cast<quint64>(want),
+                         qPrintable(QStringLiteral("%1 at %2").arg(v, 0, 'g', 17).arg(decimals)));
+            }
+        QCOMPARE(num::roundedAsWritten(0.1 + 0.2, 6), 0.3);
+        QCOMPARE(num::roundedAsWritten(std::numeric_limits<double>::infinity(), 2), 0.0);
+        QCOMPARE(num::roundedAsWritten(std::numeric_limits<double>::quiet_NaN(), 2), 0.0);
     }
 };
 

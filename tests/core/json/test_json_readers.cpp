@@ -1,9 +1,11 @@
 #include "core/json/json_readers.h"
+#include "core/json/json_variant.h"
 #include "support/test_registry.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
+#include <QVariant>
 
 #include <bit>
 #include <cmath>
@@ -57,41 +59,98 @@ void eachText(const QString& alphabet, int length, const std::function<void(cons
 class JsonReadersTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void parseDouble_data() {
+    // The one reading of a number the server sends, as a JSON value, as a text and as the Qt
+    // value a record hands on: the same value or none (parseDouble: 0) for every row.
+    void serverNumbers_data() {
         QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("reads");
         QTest::addColumn<double>("expected");
-        QTest::newRow("integer 12") << QByteArray("12") << 12.0;
-        QTest::newRow("real 12.0") << QByteArray("12.0") << 12.0;
-        QTest::newRow("real 12.5") << QByteArray("12.5") << 12.5;
-        QTest::newRow("negative real") << QByteArray("-0.25") << -0.25;
-        QTest::newRow("text 12") << QByteArray("\"12\"") << 12.0;
-        QTest::newRow("text 12.0 is twelve") << QByteArray("\"12.0\"") << 12.0;
-        QTest::newRow("text 12.5 is twelve and a half") << QByteArray("\"12.5\"") << 12.5;
-        QTest::newRow("text 12.50") << QByteArray("\"12.50\"") << 12.5;
-        QTest::newRow("decimal comma") << QByteArray("\"12,5\"") << 12.5;
-        QTest::newRow("pt_BR grouping and comma") << QByteArray("\"1.234,56\"") << 1234.56;
-        QTest::newRow("thousands group") << QByteArray("\"1.500\"") << 1500.0;
-        QTest::newRow("negative thousands group") << QByteArray("\"-1.500\"") << -1500.0;
-        QTest::newRow("two thousands groups") << QByteArray("\"12.345.678\"") << 12345678.0;
-        QTest::newRow("leading zero is no group") << QByteArray("\"0.500\"") << 0.5;
-        QTest::newRow("dots forming no groups are dropped") << QByteArray("\"1.2.3\"") << 123.0;
-        QTest::newRow("dot before comma is grouping") << QByteArray("\"1,234.56\"") << 1.23456;
-        QTest::newRow("blanks around") << QByteArray("\"  7,25 \"") << 7.25;
-        QTest::newRow("blank inside") << QByteArray("\"1 234,56\"") << 0.0;
-        QTest::newRow("exponent") << QByteArray("\"1e3\"") << 1000.0;
-        QTest::newRow("empty text") << QByteArray("\"\"") << 0.0;
-        QTest::newRow("blank text") << QByteArray("\"   \"") << 0.0;
-        QTest::newRow("no digits") << QByteArray("\"abc\"") << 0.0;
-        QTest::newRow("not a number") << QByteArray("\"NaN\"") << 0.0;
-        QTest::newRow("infinite") << QByteArray("\"inf\"") << 0.0;
-        QTest::newRow("null") << QByteArray("null") << 0.0;
-        QTest::newRow("boolean") << QByteArray("true") << 0.0;
-        QTest::newRow("list") << QByteArray("[1]") << 0.0;
+        QTest::newRow("integer 12") << QByteArray("12") << true << 12.0;
+        QTest::newRow("real 12.0") << QByteArray("12.0") << true << 12.0;
+        QTest::newRow("real 12.5") << QByteArray("12.5") << true << 12.5;
+        QTest::newRow("negative real") << QByteArray("-0.25") << true << -0.25;
+        QTest::newRow("text 12") << QByteArray("\"12\"") << true << 12.0;
+        QTest::newRow("text 12.0 is twelve") << QByteArray("\"12.0\"") << true << 12.0;
+        QTest::newRow("text 12.5 is twelve and a half") << QByteArray("\"12.5\"") << true << 12.5;
+        QTest::newRow("text 12.50") << QByteArray("\"12.50\"") << true << 12.5;
+        QTest::newRow("plain decimal point") << QByteArray("\"1500.5\"") << true << 1500.5;
+        QTest::newRow("decimal comma") << QByteArray("\"12,5\"") << true << 12.5;
+        QTest::newRow("pt_BR grouping and comma") << QByteArray("\"1.234,56\"") << true << 1234.56;
+        QTest::newRow("pt_BR grouping and one decimal") << QByteArray("\"1.234,5\"") << true << 1234.5;
+        QTest::newRow("thousands group") << QByteArray("\"1.500\"") << true << 1500.0;
+        QTest::newRow("negative thousands group") << QByteArray("\"-1.500\"") << true << -1500.0;
+        QTest::newRow("two thousands groups") << QByteArray("\"12.345.678\"") << true << 12345678.0;
+        QTest::newRow("leading zero is no group") << QByteArray("\"0.500\"") << true << 0.5;
+        QTest::newRow("dots forming no groups are dropped") << QByteArray("\"1.2.3\"") << true << 123.0;
+        QTest::newRow("dot before comma is grouping") << QByteArray("\"1,234.56\"") << true << 1.23456;
+        QTest::newRow("blanks around") << QByteArray("\"  7,25 \"") << true << 7.25;
+        QTest::newRow("blank inside") << QByteArray("\"1 234,56\"") << false << 0.0;
+        QTest::newRow("exponent") << QByteArray("\"1e3\"") << true << 1000.0;
+        QTest::newRow("zero text reads") << QByteArray("\"0\"") << true << 0.0;
+        QTest::newRow("empty text") << QByteArray("\"\"") << false << 0.0;
+        QTest::newRow("blank text") << QByteArray("\"   \"") << false << 0.0;
+        QTest::newRow("no digits") << QByteArray("\"abc\"") << false << 0.0;
+        QTest::newRow("not a number") << QByteArray("\"NaN\"") << false << 0.0;
+        QTest::newRow("infinite") << QByteArray("\"inf\"") << false << 0.0;
+        QTest::newRow("null") << QByteArray("null") << false << 0.0;
+        QTest::newRow("boolean") << QByteArray("true") << false << 0.0;
+        QTest::newRow("list") << QByteArray("[1]") << false << 0.0;
+        QTest::newRow("object") << QByteArray("{\"v\":1}") << false << 0.0;
     }
-    void parseDouble() {
+    void serverNumbers() {
         QFETCH(QByteArray, input);
+        QFETCH(bool, reads);
         QFETCH(double, expected);
-        QCOMPARE(json::parseDouble(value(input)), expected);
+        const Json v = value(input);
+        QCOMPARE(json::parseDouble(v), expected);
+        const std::optional<double> read = json::readNumber(v);
+        QCOMPARE(read.has_value(), reads);
+        if (reads) QCOMPARE(*read, expected);
+        const std::optional<double> asVariant = json::readNumberVariant(json::toVariant(v));
+        QCOMPARE(asVariant.has_value(), reads);
+        if (reads) QCOMPARE(*asVariant, expected);
+        if (v.is_string()) {
+            const QString text = json::textForm(v);
+            const std::optional<double> asText = json::readNumberText(text);
+            QCOMPARE(asText.has_value(), reads);
+            if (reads) QCOMPARE(*asText, expected);
+            QCOMPARE(json::parseDoubleText(text), expected);
+        }
+    }
+
+    // Texts whose senders never group (map coordinates, the program's own figures), and
+    // coordinates that some senders write with a comma: "-23.550" is never -23550.
+    void pointNotation_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("point");
+        QTest::addColumn<QVariant>("coordinate");
+        const QVariant none;
+        QTest::newRow("latitude with three decimals")
+            << QStringLiteral("-23.550") << QVariant(-23.55) << QVariant(-23.55);
+        QTest::newRow("longitude") << QStringLiteral(" -46.6333094 ") << QVariant(-46.6333094)
+                                   << QVariant(-46.6333094);
+        QTest::newRow("looks grouped") << QStringLiteral("1.500") << QVariant(1.5) << QVariant(1.5);
+        QTest::newRow("plain decimal") << QStringLiteral("1500.5") << QVariant(1500.5) << QVariant(1500.5);
+        QTest::newRow("whole") << QStringLiteral("12") << QVariant(12.0) << QVariant(12.0);
+        QTest::newRow("exponent") << QStringLiteral("1e2") << QVariant(100.0) << QVariant(100.0);
+        QTest::newRow("decimal comma") << QStringLiteral("-23,550") << none << QVariant(-23.55);
+        QTest::newRow("comma groups") << QStringLiteral("1,234") << none << QVariant(1.234);
+        QTest::newRow("pt_BR grouping") << QStringLiteral("1.234,5") << none << none;
+        QTest::newRow("two commas") << QStringLiteral("1,2,3") << none << none;
+        QTest::newRow("empty") << QString() << none << none;
+        QTest::newRow("letters") << QStringLiteral("abc") << none << none;
+        QTest::newRow("not a number") << QStringLiteral("nan") << none << none;
+        QTest::newRow("infinite") << QStringLiteral("inf") << none << none;
+    }
+    void pointNotation() {
+        QFETCH(QString, text);
+        QFETCH(QVariant, point);
+        QFETCH(QVariant, coordinate);
+        const auto same = [](const std::optional<double>& got, const QVariant& want) {
+            return want.isValid() ? got.has_value() && *got == want.toDouble() : !got.has_value();
+        };
+        QVERIFY(same(json::readPointDecimal(text), point));
+        QVERIFY(same(json::readCoordinate(text), coordinate));
     }
 
     // Short texts of digits, signs, dots, commas, blanks and exponents, and long decimals whose

@@ -143,7 +143,12 @@ class SuppliesOpsTest : public QObject {
         QTest::newRow("number") << 200 << QByteArray(R"({"saldo":7})") << 7.0;
         QTest::newRow("real") << 200 << QByteArray(R"({"saldo":2.25})") << 2.25;
         QTest::newRow("text with point") << 200 << QByteArray(R"({"saldo":"12.5"})") << 12.5;
-        QTest::newRow("text with comma does not read") << 200 << QByteArray(R"({"saldo":"12,5"})") << 0.0;
+        QTest::newRow("text with comma") << 200 << QByteArray(R"({"saldo":"12,5"})") << 12.5;
+        QTest::newRow("text in thousands") << 200 << QByteArray(R"({"saldo":"1.500"})") << 1500.0;
+        QTest::newRow("plain text") << 200 << QByteArray(R"({"saldo":"1500.5"})") << 1500.5;
+        QTest::newRow("pt_BR text") << 200 << QByteArray(R"({"saldo":"1.234,5"})") << 1234.5;
+        QTest::newRow("empty text") << 200 << QByteArray(R"({"saldo":""})") << 0.0;
+        QTest::newRow("unreadable text") << 200 << QByteArray(R"({"saldo":"abc"})") << 0.0;
         QTest::newRow("null") << 200 << QByteArray(R"({"saldo":null})") << 0.0;
         QTest::newRow("missing") << 200 << QByteArray(R"({"outro":3})") << 0.0;
         // -1: the read failed, never a zero balance.

@@ -96,6 +96,10 @@ class TermoDigitalLauncherTest : public QObject {
         QTest::addColumn<qint64>("inteiro");
         QTest::newRow("number") << QVariant(12.7) << 12.7 << qint64(12);
         QTest::newRow("comma text") << QVariant("12,5") << 12.5 << qint64(0);
+        QTest::newRow("thousands text") << QVariant("1.500") << 1500.0 << qint64(0);
+        QTest::newRow("plain text") << QVariant("1500.5") << 1500.5 << qint64(0);
+        QTest::newRow("pt_BR text") << QVariant("1.234,5") << 1234.5 << qint64(0);
+        QTest::newRow("empty text") << QVariant("") << 0.0 << qint64(0);
         QTest::newRow("integer text") << QVariant(" 7 ") << 7.0 << qint64(7);
         QTest::newRow("letters") << QVariant("abc") << 0.0 << qint64(0);
         QTest::newRow("nothing") << QVariant() << 0.0 << qint64(0);

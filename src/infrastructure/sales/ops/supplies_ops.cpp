@@ -1,5 +1,6 @@
 #include "infrastructure/sales/ops/supplies_ops.h"
 
+#include "core/json/json_readers.h"
 #include "infrastructure/sales/sales_support.h"
 
 #include <cmath>
@@ -26,16 +27,11 @@ Json valueOr(const Json& object, const char* key, Json fallback) {
     return *it;
 }
 
-// Balances come as numbers or as texts with a decimal point; a comma is not a decimal point
-// here, so "12,5" does not read.
+// Balances come as numbers or as texts in the server's pt_BR or plain form ("12,5", "1.500");
+// an unreadable text is a zero balance, anything else none.
 std::optional<double> balanceOf(const Json& value) {
-    if (value.is_number()) return value.get<double>();
-    if (value.is_string()) {
-        bool ok = false;
-        const double parsed = toQString(value.get<std::string>()).trimmed().toDouble(&ok);
-        return ok && std::isfinite(parsed) ? parsed : 0.0;
-    }
-    return std::nullopt;
+    if (value.is_string()) return json::readNumber(value).value_or(0.0);
+    return json::readNumber(value);
 }
 
 // The categories of an answer, or nothing when the answer holds no category list at all (a

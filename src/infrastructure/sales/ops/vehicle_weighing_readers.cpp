@@ -20,12 +20,7 @@ QList<JsonObject> objectListOf(const Json& answer, const char* key) {
 double weightOf(const Json& answer, const char* key) {
     const auto it = answer.find(key);
     if (it == answer.end()) return 0.0;
-    if (it->is_number()) return it->get<double>();
-    QString text = json::textForm(*it);
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return json::readNumber(*it).value_or(0.0);
 }
 
 std::optional<QString> optionalText(const Json& object, const char* key) {

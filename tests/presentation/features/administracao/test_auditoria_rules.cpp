@@ -228,8 +228,8 @@ class AuditoriaRulesTest : public QObject {
                                        << "2.1";
         QTest::newRow("comma text") << QByteArray("\"10,5\"") << "R$ 10,50"
                                     << "10.5";
-        QTest::newRow("grouped text") << QByteArray("\"1.234,56\"") << "1.234,56"
-                                      << "1.234,56";
+        QTest::newRow("grouped text") << QByteArray("\"1.234,56\"") << "R$ 1.234,56"
+                                      << "1234.56";
         QTest::newRow("words") << QByteArray("\"abc\"") << "abc"
                                << "abc";
         QTest::newRow("negative") << QByteArray("-3") << "-R$ 3,00"

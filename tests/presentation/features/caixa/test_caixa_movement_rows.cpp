@@ -163,7 +163,8 @@ class CaixaMovementRowsTest : public QObject {
         QCOMPARE(vk::caixa::toDouble(QStringLiteral("12,5")), 12.5);
         QCOMPARE(vk::caixa::toDouble(7), 7.0);
         QCOMPARE(vk::caixa::toDouble(QStringLiteral("abc")), 0.0);
-        QCOMPARE(vk::caixa::toDouble(QStringLiteral("1.234,50")), 0.0);
+        QCOMPARE(vk::caixa::toDouble(QStringLiteral("1.234,50")), 1234.5);
+        QCOMPARE(vk::caixa::toDouble(QStringLiteral("1.500")), 1500.0);
         QCOMPARE(vk::caixa::toDouble(QVariant()), 0.0);
         CashMovement row;
         row.id = 42.9;

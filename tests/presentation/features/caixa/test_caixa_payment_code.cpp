@@ -155,7 +155,7 @@ class CaixaPaymentCodeTest : public QObject {
             << QStringList{"forma_pagamento_5"};
         QTest::newRow("text values") << purchase
                                      << QList<QVariantMap>{part("pix", "1234,5"), part("pix", "1.234,5")}
-                                     << 0.0 << 0.0 << QVariantMap{{"valorPago", 1234.5}} << QStringList{};
+                                     << 0.0 << 0.0 << QVariantMap{{"valorPago", 2469.0}} << QStringList{};
         QTest::newRow("no part values: the header total")
             << purchase << QList<QVariantMap>{part("pix", QVariant())} << 0.0 << 0.0
             << QVariantMap{{"valorPago", 1000.0}} << QStringList{};

@@ -154,7 +154,8 @@ class DashboardSummaryLoaderTest : public QObject {
         QTest::newRow("decimal comma") << QVariant(QStringLiteral("1234,56")) << 1234.56;
         QTest::newRow("decimal point") << QVariant(QStringLiteral("12.5")) << 12.5;
         QTest::newRow("padded") << QVariant(QStringLiteral("  10,5 ")) << 10.5;
-        QTest::newRow("pt_BR grouping does not parse") << QVariant(QStringLiteral("1.234,56")) << 0.0;
+        QTest::newRow("pt_BR grouping") << QVariant(QStringLiteral("1.234,56")) << 1234.56;
+        QTest::newRow("thousands group") << QVariant(QStringLiteral("1.500")) << 1500.0;
         QTest::newRow("words") << QVariant(QStringLiteral("mil")) << 0.0;
         QTest::newRow("empty text") << QVariant(QString()) << 0.0;
         QTest::newRow("null") << QVariant() << 0.0;
@@ -336,7 +337,7 @@ class DashboardSummaryLoaderTest : public QObject {
                      qPrintable(start + " " + end));
             QVERIFY(!r.query.hasQueryItem(QStringLiteral("usuario")));
         }
-        QCOMPARE(b.mes.compras.valorTotal, 0.0);  // pt_BR grouping is not read here
+        QCOMPARE(b.mes.compras.valorTotal, 1234.56);  // the server's pt_BR form
         QVERIFY(!b.mes.maisComprado.temDados());
     }
 

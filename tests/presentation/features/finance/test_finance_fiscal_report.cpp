@@ -92,7 +92,7 @@ class FinanceFiscalReportTest : public QObject {
             << QVariantMap{{"orderNumber", "  "},  {"numero_pedido", "14"}, {"supplier", ""},
                            {"fornecedor", "Caio"}, {"pagamento_id", 3.9},   {"total", "1,5"}}
             << ""
-            << "Caio" << 3 << "-" << 0.0;
+            << "Caio" << 3 << "-" << 1.5;
         QTest::newRow("null skipped, bad values")
             << QVariantMap{{"orderNumber", QVariant()}, {"numero_pedido", 15},  {"clientName", "Davi"},
                            {"pagamento_id", -4},        {"timestamp", "ontem"}, {"total", "abc"}}
@@ -254,8 +254,8 @@ class FinanceFiscalReportTest : public QObject {
             << QVariantMap{{"material", "Alumínio"}, {"quantity", 4}, {"unitPrice", "2.25"}} << "Alumínio"
             << 4.0 << 2.25 << 9.0;
         QTest::newRow("comma quantity, no name")
-            << QVariantMap{{"material", "  "}, {"quantity", "1,5"}, {"valor", 3}} << "Material" << 0.0 << 3.0
-            << 0.0;
+            << QVariantMap{{"material", "  "}, {"quantity", "1,5"}, {"valor", 3}} << "Material" << 1.5 << 3.0
+            << 4.5;
     }
     void itemLines() {
         QFETCH(QVariantMap, raw);

@@ -186,8 +186,8 @@ class FinanceResumoTest : public QObject {
                                            << QByteArray(R"({"total_compras": "7,5"})") << 10.25 << 7.5;
         QTest::newRow("unreadable") << QByteArray(R"({"totalWeight": "abc"})")
                                     << QByteArray(R"({"total_compras": true})") << 0.0 << 0.0;
-        QTest::newRow("grouped text is not read")
-            << QByteArray(R"({"totalWeight": "1.234,5"})") << QByteArray(R"({})") << 0.0 << 0.0;
+        QTest::newRow("grouped text")
+            << QByteArray(R"({"totalWeight": "1.234,5"})") << QByteArray(R"({})") << 1234.5 << 0.0;
     }
     void readsTheComparisonAnswers() {
         QFETCH(QByteArray, quantidades);

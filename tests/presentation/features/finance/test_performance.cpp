@@ -56,7 +56,11 @@ class PerformanceTest : public QObject {
         QTest::newRow("integer") << QVariant(qlonglong(12)) << 12.0 << qint64(12) << false;
         QTest::newRow("real") << QVariant(12.9) << 12.9 << qint64(12) << false;
         QTest::newRow("point text") << QVariant(QStringLiteral("12.5")) << 12.5 << qint64(0) << false;
-        QTest::newRow("comma text") << QVariant(QStringLiteral("12,5")) << 0.0 << qint64(0) << false;
+        QTest::newRow("comma text") << QVariant(QStringLiteral("12,5")) << 12.5 << qint64(0) << false;
+        QTest::newRow("thousands text") << QVariant(QStringLiteral("1.500")) << 1500.0 << qint64(0) << false;
+        QTest::newRow("pt_BR text") << QVariant(QStringLiteral("1.234,5")) << 1234.5 << qint64(0) << false;
+        QTest::newRow("plain text") << QVariant(QStringLiteral("1500.5")) << 1500.5 << qint64(0) << false;
+        QTest::newRow("empty text") << QVariant(QString()) << 0.0 << qint64(0) << false;
         QTest::newRow("whole text with blanks")
             << QVariant(QStringLiteral(" 7 ")) << 7.0 << qint64(7) << false;
         QTest::newRow("Sim") << QVariant(QStringLiteral(" Sim ")) << 0.0 << qint64(0) << true;
@@ -155,7 +159,7 @@ class PerformanceTest : public QObject {
             "custoUnitario": 30, "valorVendaUnitario": 20, "lucroPotencial": -15, "margemPercentual": "12,5",
             "custoBaixoSuspeito": "sim"})")
             << QStringLiteral(
-                   "Qtd: 1.50  |  Custo: R$ 30,00  |  Venda: R$ 20,00  |  Margem: 0.00%"
+                   "Qtd: 1.50  |  Custo: R$ 30,00  |  Venda: R$ 20,00  |  Margem: 12.50%"
                    "  |  ⚠ Custo possivelmente incorreto")
             << QStringLiteral("-R$ 15,00") << QColor::fromRgba(0xFFFF5858);
         QTest::newRow("null cost, whatever semCusto says")
@@ -241,7 +245,7 @@ class PerformanceTest : public QObject {
         QVERIFY(!s.erro);
         QCOMPARE(s.figuras.lucroProjetadoTotal, 1500.5);
         QCOMPARE(s.figuras.valorTotalEstoque, 9000.0);
-        QCOMPARE(s.figuras.margemMediaPercentual, 0.0);
+        QCOMPARE(s.figuras.margemMediaPercentual, 12.5);
         QCOMPARE(s.figuras.materiaisSemCusto, 2);
         QCOMPARE(s.figuras.materiaisComCusto, 3);
         QCOMPARE(s.materiais.size(), 1);

@@ -74,7 +74,7 @@ class InventoryAuditRulesTest : public QObject {
         QTest::newRow("integer") << QVariant(qlonglong(-4)) << -4.0;
         QTest::newRow("comma text") << QVariant(QStringLiteral("12,5")) << 12.5;
         QTest::newRow("dot text") << QVariant(QStringLiteral(" 12.5 ")) << 12.5;
-        QTest::newRow("thousands and comma do not read") << QVariant(QStringLiteral("1.234,5")) << 0.0;
+        QTest::newRow("thousands and comma") << QVariant(QStringLiteral("1.234,5")) << 1234.5;
         QTest::newRow("words") << QVariant(QStringLiteral("abc")) << 0.0;
         QTest::newRow("absent") << QVariant() << 0.0;
     }
@@ -219,7 +219,7 @@ class InventoryAuditRulesTest : public QObject {
         QCOMPARE(answer.items[1].codigo, QStringLiteral("40"));
         QCOMPARE(answer.items[1].materialId, qint64(12));
         QCOMPARE(answer.items[2].materialId, qint64(13));
-        QCOMPARE(answer.items[2].estoqueAtual, 0.0);
+        QCOMPARE(answer.items[2].estoqueAtual, 1234.5);
         QCOMPARE(answer.summary.negativesLabel(), QStringLiteral("7"));
         QCOMPARE(answer.summary.lastAdjustmentLabel(), QStringLiteral("04/03/2025"));
     }

@@ -72,7 +72,8 @@ class InventoryTraceTest : public QObject {
         QTest::addColumn<double>("expected");
         QTest::newRow("number") << QVariant(12.5) << 12.5;
         QTest::newRow("comma") << QVariant(" 1234,5 ") << 1234.5;
-        QTest::newRow("thousands dot and comma") << QVariant("1.234,5") << 0.0;
+        QTest::newRow("thousands dot and comma") << QVariant("1.234,5") << 1234.5;
+        QTest::newRow("thousands dot alone") << QVariant("1.500") << 1500.0;
         QTest::newRow("point") << QVariant("7.25") << 7.25;
         QTest::newRow("letters") << QVariant("abc") << 0.0;
         QTest::newRow("absent") << QVariant() << 0.0;
@@ -99,7 +100,7 @@ class InventoryTraceTest : public QObject {
         QTest::newRow("zero stock") << QJsonObject{{"estoqueAtual", 0}} << false << 0.0 << 0.0 << QString()
                                     << -1;
         QTest::newRow("stock as text with thousands dot")
-            << QJsonObject{{"estoqueAtual", "1.234,5"}} << false << 0.0 << 0.0 << QString() << -1;
+            << QJsonObject{{"estoqueAtual", "1.234,5"}} << true << 1234.5 << 0.0 << QString() << -1;
         QTest::newRow("identified fallback")
             << QJsonObject{{"estoqueAtual", "8,5"}, {"totalComprasRastreadas", 6}} << true << 8.5 << 6.0
             << QString() << -1;

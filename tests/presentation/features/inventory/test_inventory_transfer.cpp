@@ -184,8 +184,10 @@ class InventoryTransferTest : public QObject {
                                        << true << QString() << 7.0 << 5.5;
         QTest::newRow("only target") << QByteArray(R"({"target":{"saldo":5}})") << true << QString() << -1.0
                                      << 5.0;
-        QTest::newRow("comma balance not applied")
-            << QByteArray(R"({"source":{"saldo":"12,5"}})") << true << QString() << -1.0 << -1.0;
+        QTest::newRow("comma balance")
+            << QByteArray(R"({"source":{"saldo":"12,5"}})") << true << QString() << 12.5 << -1.0;
+        QTest::newRow("grouped balance")
+            << QByteArray(R"({"source":{"saldo":"1.500"}})") << true << QString() << 1500.0 << -1.0;
         QTest::newRow("none") << QByteArray(R"({"ok":true})") << true << QString() << -1.0 << -1.0;
         QTest::newRow("null error is success")
             << QByteArray(R"({"error":null})") << true << QString() << -1.0 << -1.0;

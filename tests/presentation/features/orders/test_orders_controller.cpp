@@ -54,7 +54,9 @@ class OrdersControllerTest : public QObject {
         QVERIFY(OrdersController::isSale(s.transactionType));
         QVERIFY(!s.timestamp && !s.clienteId && !s.authenticationCode && !s.paymentStatus && !s.alreadyPaid);
 
-        QCOMPARE(OrdersController::parseOrderRow({{"total", "12,5"}}).total, 0.0);
+        QCOMPARE(OrdersController::parseOrderRow({{"total", "12,5"}}).total, 12.5);
+        QCOMPARE(OrdersController::parseOrderRow({{"total", "1.234,5"}}).total, 1234.5);
+        QCOMPARE(OrdersController::parseOrderRow({{"total", "abc"}}).total, 0.0);
         const OrderSummary full = OrdersController::parseOrderRow({{"orderNumber", "9"},
                                                                    {"cliente_id", "17"},
                                                                    {"pagamentoId", 4LL},

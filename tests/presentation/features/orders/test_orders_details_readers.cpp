@@ -31,7 +31,8 @@ class OrdersDetailsReadersTest : public QObject {
         QTest::newRow("decimal") << QVariant(7.25) << 7.25;
         QTest::newRow("comma text") << QVariant(QStringLiteral("12,5")) << 12.5;
         QTest::newRow("point text, blanks") << QVariant(QStringLiteral(" 3.5 ")) << 3.5;
-        QTest::newRow("grouped pt_BR text is no number") << QVariant(QStringLiteral("1.234,56")) << 0.0;
+        QTest::newRow("grouped pt_BR text") << QVariant(QStringLiteral("1.234,56")) << 1234.56;
+        QTest::newRow("thousands group") << QVariant(QStringLiteral("1.500")) << 1500.0;
         QTest::newRow("empty text") << QVariant(QString()) << 0.0;
         QTest::newRow("word") << QVariant(QStringLiteral("abc")) << 0.0;
         QTest::newRow("not a number text") << QVariant(QStringLiteral("nan")) << 0.0;

@@ -105,8 +105,11 @@ class ItensTabControllerTest : public QObject {
             << QByteArray(R"([{"item_id":7.0,"tipo":"ENTRADA","quantidade":4}])") << 0.0 << 0.0 << false;
         QTest::newRow("text with a point")
             << QByteArray(R"([{"item_id":7,"tipo":"ENTRADA","quantidade":" 2.5 "}])") << 2.5 << 0.0 << true;
-        QTest::newRow("text with a comma counts 0")
-            << QByteArray(R"([{"item_id":7,"tipo":"ENTRADA","quantidade":"2,5"}])") << 0.0 << 0.0 << true;
+        QTest::newRow("text with a comma")
+            << QByteArray(R"([{"item_id":7,"tipo":"ENTRADA","quantidade":"2,5"}])") << 2.5 << 0.0 << true;
+        QTest::newRow("text in thousands")
+            << QByteArray(R"([{"item_id":7,"tipo":"ENTRADA","quantidade":"1.500"}])") << 1500.0 << 0.0
+            << true;
         QTest::newRow("absent quantity")
             << QByteArray(R"([{"item_id":7,"tipo":"ENTRADA"}])") << 0.0 << 0.0 << true;
         QTest::newRow("other type counts nowhere")

@@ -136,7 +136,7 @@ class FornecedorComportamentoPanelTest : public QObject {
         QCOMPARE(figure(full, "Ultima compra (data)"), QStringLiteral("2024-05-01"));
     }
 
-    void theIntervalFallsBackToTheMeanAndReadsNoComma() {
+    void theIntervalFallsBackToTheMeanAndReadsADecimalComma() {
         using namespace fornecedor_panel_test_detail;
         const auto mean = FornecedorComportamentoPanel::figureLines(
             obj({{"freqMediaDias", "7.5"}, {"diasSemNegociar", " 3 "}}));
@@ -144,8 +144,8 @@ class FornecedorComportamentoPanelTest : public QObject {
         QCOMPARE(figure(mean, "Dias esperados"), QStringLiteral("-"));
         QCOMPARE(figure(mean, "Ultima compra"), QStringLiteral("ha 3 dia(s)"));
         const auto comma = FornecedorComportamentoPanel::figureLines(obj({{"freqMedianaDias", "7,5"}}));
-        QCOMPARE(figure(comma, "Frequencia media"), QStringLiteral("-"));
-        QCOMPARE(figure(comma, "Dias esperados"), QStringLiteral("-"));
+        QCOMPARE(figure(comma, "Frequencia media"), QStringLiteral("7,5 dias"));
+        QCOMPARE(figure(comma, "Dias esperados"), QStringLiteral("7,5 dias"));
     }
 
     void aChartOnlyForEntriesWithAMean() {
@@ -160,8 +160,8 @@ class FornecedorComportamentoPanelTest : public QObject {
         QCOMPARE(points[0].value, 12.25);
         QCOMPARE(points[0].tooltip, QStringLiteral("Mar/24\nFrequencia media: 12,25 dias\nCompras: 3"));
         QCOMPARE(points[1].label, QStringLiteral("2024-13"));
-        QCOMPARE(points[1].value, 0.0);
-        QCOMPARE(points[1].tooltip, QStringLiteral("2024-13\nFrequencia media: 0 dias\nCompras: 0"));
+        QCOMPARE(points[1].value, 7.5);
+        QCOMPARE(points[1].tooltip, QStringLiteral("2024-13\nFrequencia media: 7,5 dias\nCompras: 0"));
 
         FornecedorComportamentoPanel with(obj({{"status", "normal"}}), serie, false, true);
         QVERIFY(with.chart());

@@ -50,17 +50,10 @@ const Json* listaDe(const Json& objeto, const char* key) {
     return v && v->is_array() ? v : nullptr;
 }
 
-// A number as it is; a text read as a decimal with "," standing for the point.
+// A number as it is; a text in the server's pt_BR or plain form.
 std::optional<double> numeroDe(const Json* valor) {
     if (!valor) return std::nullopt;
-    if (valor->is_number()) return valor->get<double>();
-    if (!valor->is_string()) return std::nullopt;
-    QString t = toQString(valor->get<std::string>());
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double d = t.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d)) return std::nullopt;
-    return d;
+    return json::readNumber(*valor);
 }
 
 QString valorMonetario(const Json* valor) {

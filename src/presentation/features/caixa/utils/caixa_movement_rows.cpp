@@ -1,5 +1,6 @@
 #include "presentation/features/caixa/utils/caixa_movement_rows.h"
 
+#include "core/json/json_readers.h"
 #include "core/time/api_date_time.h"
 
 #include <QHash>
@@ -277,13 +278,8 @@ double toDouble(const QVariant& value) {
         case QMetaType::Double:
         case QMetaType::Float:
             return value.toDouble();
-        default: {
-            QString text = value.toString();
-            text.replace(QLatin1Char(','), QLatin1Char('.'));
-            bool ok = false;
-            const double d = text.trimmed().toDouble(&ok);
-            return ok && std::isfinite(d) ? d : 0.0;
-        }
+        default:
+            return json::readNumberText(value.toString()).value_or(0.0);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "presentation/features/caixa/utils/caixa_open_credit_operations.h"
 
 #include "core/json/json_readers.h"
+#include "core/json/json_variant.h"
 #include "core/time/api_date_time.h"
 #include "presentation/features/caixa/utils/caixa_amount.h"
 #include "presentation/features/caixa/utils/caixa_financial_model.h"
@@ -19,9 +20,8 @@ QString textOf(const QVariant& value) {
 qint64 wholeOf(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return 0;
     if (value.typeId() == QMetaType::QString) return json::parseIntText(value.toString());
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    if (!ok || !std::isfinite(d) || std::abs(d) > 9.0e15) return 0;
+    const double d = json::readNumberVariant(value).value_or(0.0);
+    if (std::abs(d) > 9.0e15) return 0;
     return static_cast<qint64>(d);
 }
 

@@ -1,5 +1,6 @@
 #include "presentation/features/caixa/utils/caixa_payment_receipt.h"
 
+#include "core/json/json_variant.h"
 #include "core/json/variant_kind.h"
 #include "domain/entities/cashier_payment.h"
 
@@ -32,12 +33,7 @@ QString textOf(const QVariant& value) {
 
 std::optional<double> readableNumber(const QVariant& value) {
     if (!present(value)) return std::nullopt;
-    if (isNumber(value)) return value.toDouble();
-    bool ok = false;
-    const double parsed =
-        value.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return parsed;
+    return json::readNumberVariant(value);
 }
 
 // First present of the payment's keys, then of the header's.

@@ -14,7 +14,7 @@ namespace vk {
 namespace caixa_purchase_review_detail {
 
 double twoDecimals(double value) {
-    return QString::number(value, 'f', 2).toDouble();
+    return num::roundedAsWritten(value, 2);
 }
 
 bool inRange(const CaixaFinancialConfirmationState& s, int index) {

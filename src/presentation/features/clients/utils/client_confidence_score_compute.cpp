@@ -1,6 +1,7 @@
 // The score computation: the only part of the client score that reaches the server. It lives
 // beside the order loaders; the criteria and the analytics it chains are pure.
 #include "core/formatting/br_format.h"
+#include "core/json/json_readers.h"
 #include "core/time/clock.h"
 #include "domain/entities/material_item.h"
 #include "domain/errors/api_error.h"
@@ -56,16 +57,14 @@ ScorePriceMap buildPriceMap(const QList<MaterialItem>& materials) {
     return prices;
 }
 
-// The statement's balance; without a statement the register's "saldo_conta_corrente" (a comma
-// read as the decimal point), else the client list's balance, else 0.
+// The statement's balance; without a statement the register's "saldo_conta_corrente" (in the
+// server's pt_BR or plain form), else the client list's balance, else 0.
 double balanceFrom(const std::optional<ClientAccountStatement>& statement, const ClientDetail& detail,
                    const ContactSummary& client) {
     if (statement) return statement->saldoContaCorrente;
-    QString text = detail.value(QStringLiteral("saldo_conta_corrente")).trimmed();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double fromDetail = text.toDouble(&ok);
-    if (ok && std::isfinite(fromDetail)) return fromDetail;
+    if (const std::optional<double> fromDetail =
+            json::readNumberText(detail.value(QStringLiteral("saldo_conta_corrente"))))
+        return *fromDetail;
     return client.saldoContaCorrente.value_or(0.0);
 }
 

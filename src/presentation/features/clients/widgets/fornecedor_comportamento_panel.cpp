@@ -1,6 +1,7 @@
 #include "presentation/features/clients/widgets/fornecedor_comportamento_panel.h"
 
 #include "core/formatting/br_format.h"
+#include "core/json/json_readers.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QGridLayout>
@@ -113,11 +114,8 @@ std::optional<double> FornecedorComportamentoPanel::readReal(const QVariant& val
         case QMetaType::UInt:
         case QMetaType::ULongLong:
             return value.toDouble();
-        case QMetaType::QString: {
-            bool ok = false;
-            const double d = value.toString().trimmed().toDouble(&ok);
-            return ok ? std::optional<double>(d) : std::nullopt;
-        }
+        case QMetaType::QString:
+            return json::readNumberText(value.toString());
         default:
             return std::nullopt;
     }

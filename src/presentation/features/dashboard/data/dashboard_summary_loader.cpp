@@ -1,5 +1,6 @@
 #include "presentation/features/dashboard/data/dashboard_summary_loader.h"
 
+#include "core/json/json_readers.h"
 #include "core/time/clock.h"
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -217,13 +218,8 @@ double DashboardSummaryLoader::paraDouble(const QVariant& value) {
         case QMetaType::Double:
         case QMetaType::Float:
             return value.toDouble();
-        case QMetaType::QString: {
-            QString text = value.toString();
-            text.replace(QLatin1Char(','), QLatin1Char('.'));
-            bool ok = false;
-            const double parsed = text.trimmed().toDouble(&ok);
-            return ok ? parsed : 0.0;
-        }
+        case QMetaType::QString:
+            return json::readNumberText(value.toString()).value_or(0.0);
         default:
             return 0.0;
     }

@@ -24,11 +24,6 @@ bool ehNumero(const QVariant& v) {
     }
 }
 
-// A typed number; none when the text holds no number at all.
-std::optional<double> numeroDeTexto(const QString& texto) {
-    return num::readTyped(texto);
-}
-
 std::optional<int> diaDaRegra(const JsonObject& regra, const char* chave) {
     const QVariant v = regra.variant(chave);
     if (!ehNumero(v)) return std::nullopt;
@@ -176,7 +171,7 @@ void aplicarRegra(const JsonObject& regra, PaymentsTabState& s) {
         if (sbr_d::ehNumero(salario))
             s.salarioBase = salario.toDouble();
         else
-            s.salarioBase = sbr_d::ehTexto(salario) ? sbr_d::numeroDeTexto(salario.toString()) : std::nullopt;
+            s.salarioBase = sbr_d::ehTexto(salario) ? json::readNumberText(salario.toString()) : std::nullopt;
     }
     const QVariant periodicidade = regra.variant("periodicidade");
     const QString periodicidadeRegra =

@@ -1,5 +1,6 @@
 #include "presentation/features/finance/utils/finance_fiscal_report.h"
 
+#include "core/json/json_variant.h"
 #include "core/json/variant_kind.h"
 #include "core/time/api_date_time.h"
 #include "domain/errors/api_error.h"
@@ -119,11 +120,7 @@ QString FinanceFiscalReportAssembly::textoCampo(const QVariant& value, const QSt
 
 double FinanceFiscalReportAssembly::numero(const QVariant& value) {
     if (!finance_fiscal_report_detail::present(value)) return 0.0;
-    if (variant_kind::isNumber(value)) return value.toDouble();
-    bool ok = false;
-    const double n = QLocale::c().toDouble(value.toString().trimmed(), &ok);
-    if (!ok || !std::isfinite(n)) return 0.0;
-    return n;
+    return json::readNumberVariant(value).value_or(0.0);
 }
 
 QString FinanceFiscalReportAssembly::numeroPedido(const QVariantMap& pedido) {

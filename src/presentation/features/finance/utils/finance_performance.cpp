@@ -63,9 +63,7 @@ double performanceToDouble(const QVariant& value) {
         const double number = value.toDouble();
         return std::isfinite(number) ? number : 0.0;
     }
-    bool ok = false;
-    const double parsed = finance_performance_detail::textOf(value).trimmed().toDouble(&ok);
-    return ok && std::isfinite(parsed) ? parsed : 0.0;
+    return json::readNumberText(finance_performance_detail::textOf(value)).value_or(0.0);
 }
 
 qint64 performanceToInt(const QVariant& value) {

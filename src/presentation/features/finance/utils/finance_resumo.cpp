@@ -2,6 +2,7 @@
 
 #include "core/formatting/br_format.h"
 #include "core/json/json_object.h"
+#include "core/json/json_readers.h"
 #include "core/json/variant_kind.h"
 
 #include <QLocale>
@@ -99,11 +100,7 @@ double resumoToDouble(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return 0.0;
     if (variant_kind::isNumber(value)) return value.toDouble();
     if (value.typeId() != QMetaType::QString) return 0.0;
-    QString text = value.toString();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double parsed = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(parsed) ? parsed : 0.0;
+    return json::readNumberText(value.toString()).value_or(0.0);
 }
 
 ResumoComprasPeriodo lerComprasPeriodo(const JsonObject& quantidades, const JsonObject& resumo) {

@@ -1,6 +1,7 @@
 #include "presentation/features/inventory/data/inventory_trace_origin.h"
 
 #include "core/json/json_object.h"
+#include "core/json/json_readers.h"
 #include "core/time/api_date_time.h"
 #include "presentation/features/inventory/utils/inventory_rules.h"
 
@@ -57,11 +58,7 @@ double parseNumeric(const QVariant& value) {
         return std::isfinite(v) ? v : 0.0;
     }
     if (type != QMetaType::QString) return 0.0;
-    QString text = value.toString().trimmed();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    return json::readNumberText(value.toString()).value_or(0.0);
 }
 
 std::optional<QString> formatDateTimeBr(const QVariant& value) {

@@ -1,6 +1,7 @@
 #include "presentation/features/inventory/utils/inventory_transfer_rules.h"
 
 #include "core/json/json_object.h"
+#include "core/json/json_readers.h"
 #include "presentation/features/inventory/utils/inventory_rules.h"
 
 #include <algorithm>
@@ -34,10 +35,7 @@ std::optional<double> balanceOf(const JsonObject& answer, const char* side) {
         return std::nullopt;
     }
     if (type != QMetaType::QString) return std::nullopt;
-    bool ok = false;
-    const double value = saldo.toString().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return json::readNumberText(saldo.toString());
 }
 
 }  // namespace inventory_transfer_rules_detail

@@ -3,6 +3,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/json/json_object.h"
+#include "core/json/json_variant.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/dialog_keys.h"
 #include "core/ui/theme_apply.h"
@@ -791,9 +792,10 @@ QString counters(int saved, int unchanged, int failed, int movements) {
 int movementsOf(const std::optional<JsonObject>& answer) {
     if (!answer) return 0;
     const QVariant v = answer->variant("ajustados");
-    bool ok = false;
-    const double n = v.typeId() == QMetaType::QString ? 0.0 : v.toDouble(&ok);
-    return ok && std::isfinite(n) ? static_cast<int>(std::trunc(n)) : 0;
+    // A count the server sends as a number; a text there is no count.
+    if (v.typeId() == QMetaType::QString) return 0;
+    const std::optional<double> n = json::readNumberVariant(v);
+    return n && std::fabs(*n) < 2.0e9 ? static_cast<int>(std::trunc(*n)) : 0;
 }
 
 }  // namespace inventory_physical_count_detail

@@ -5,6 +5,7 @@
 #include "core/auth/access_control.h"
 #include "core/auth/permission_service.h"
 #include "core/json/json.h"
+#include "core/json/json_readers.h"
 #include "core/machine_id.h"
 #include "offline/models/offline_state_error.h"
 #include "offline/services/offline_pagamento_service.h"
@@ -57,21 +58,9 @@ std::optional<qint64> integerFromText(const Json* value) {
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-// A number as it is, else its text read as a decimal, else 0.
+// A number as it is, else its text in pt_BR or plain form, else 0.
 double toDouble(const Json* value) {
-    if (!value || value->is_null()) return 0.0;
-    if (value->is_number()) return value->get<double>();
-    if (value->is_string()) {
-        QString text = QString::fromStdString(value->get<std::string>()).trimmed();
-        bool ok = false;
-        double d = text.toDouble(&ok);
-        if (!ok) {
-            text.replace(QLatin1Char(','), QLatin1Char('.'));
-            d = text.toDouble(&ok);
-        }
-        return ok ? d : 0.0;
-    }
-    return 0.0;
+    return value ? json::readNumber(*value).value_or(0.0) : 0.0;
 }
 
 QString textOf(const Json* value) {

@@ -1,6 +1,7 @@
 #include "presentation/features/offline/utils/offline_orders_view_data.h"
 
 #include "core/json/json.h"
+#include "core/json/json_readers.h"
 #include "presentation/features/offline/utils/offline_quantity_format.h"
 
 namespace vk {
@@ -10,13 +11,7 @@ namespace offline_orders_view_detail {
 double readNumber(const Json& item, const char* key) {
     const auto it = item.find(key);
     if (it == item.end() || it->is_null()) return 0.0;
-    if (it->is_number()) return it->get<double>();
-    if (it->is_string()) {
-        bool ok = false;
-        const double d = QString::fromStdString(it->get<std::string>()).trimmed().toDouble(&ok);
-        return ok ? d : 0.0;
-    }
-    return 0.0;
+    return json::readNumber(*it).value_or(0.0);
 }
 
 std::optional<qint64> readInteger(const Json& item, const char* key) {

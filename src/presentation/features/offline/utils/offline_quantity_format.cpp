@@ -1,6 +1,7 @@
 #include "presentation/features/offline/utils/offline_quantity_format.h"
 
 #include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 #include "utils/sales_mobile_special_preferences.h"
 
 #include <cmath>
@@ -15,7 +16,7 @@ namespace offline_quantity_detail {
 // millionths, so a value that reads as an exact half after the reduction always goes away
 // from zero, whatever its binary form.
 double reduceAndRound(double value, int places) {
-    const double reduced = QString::number(value, 'f', 6).toDouble();
+    const double reduced = num::roundedAsWritten(value, 6);
     if (std::fabs(reduced) >= 9e12) {
         // Beyond whole millionths in 64 bits: the plain decimal rounding of the reduced value.
         const double scale = std::pow(10.0, places);

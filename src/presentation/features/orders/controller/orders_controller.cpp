@@ -4,6 +4,7 @@
 #include "core/http/http_types.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
+#include "core/json/json_variant.h"
 #include "core/json/variant_kind.h"
 #include "core/time/api_date_time.h"
 #include "core/time/clock.h"
@@ -154,11 +155,7 @@ std::optional<double> readTotal(const QVariantMap& meta, const OrdersRowKey& cam
                                 const OrdersRowKey& snake) {
     const auto v = firstPresent(meta, {camel, snake});
     if (!v) return std::nullopt;
-    if (isNumber(*v)) return v->toDouble();
-    bool ok = false;
-    const double d = v->toString().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d)) return std::nullopt;
-    return d;
+    return json::readNumberVariant(*v);
 }
 
 }  // namespace orders_controller_detail
@@ -283,13 +280,7 @@ OrderSummary orderRowOf(const Row& row) {
     s.usuario = nonBlank(textOf(row, {"usuario", "user"}));
     s.operadorNome = nonBlank(nameOfOperator(row));
     if (const auto total = firstPresent(row, {"total"})) {
-        if (isNumber(*total)) {
-            s.total = total->toDouble();
-        } else {
-            bool ok = false;
-            const double d = total->toString().trimmed().toDouble(&ok);
-            s.total = ok && std::isfinite(d) ? d : 0.0;
-        }
+        s.total = json::readNumberVariant(*total).value_or(0.0);
     }
     // One unreadable or out-of-range time leaves this row undated; the page still loads.
     s.timestamp = timestampOf(row);

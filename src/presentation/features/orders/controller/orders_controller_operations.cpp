@@ -5,6 +5,7 @@
 #include "core/http/http_types.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
+#include "core/json/json_variant.h"
 #include "core/time/clock.h"
 #include "domain/entities/cashier_payment.h"
 #include "domain/entities/inventory_item.h"
@@ -410,15 +411,7 @@ QList<OrdersController::SnapshotItem> OrdersController::extractSnapshotItems(con
         if (name.isEmpty()) continue;
         QVariant q = item.value(QStringLiteral("quantity"));
         if (isAbsent(q)) q = item.value(QStringLiteral("quantidade"));
-        double quantity = 0.0;
-        if (q.typeId() == QMetaType::QString) {
-            bool ok = false;
-            quantity = q.toString().replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-            if (!ok) quantity = 0.0;
-        } else if (!isAbsent(q) && q.canConvert<double>() && q.typeId() != QMetaType::Bool &&
-                   q.typeId() != QMetaType::QVariantMap && q.typeId() != QMetaType::QVariantList) {
-            quantity = q.toDouble();
-        }
+        const double quantity = isAbsent(q) ? 0.0 : json::readNumberVariant(q).value_or(0.0);
         if (!(quantity > 0.0)) continue;
         const QString key = name.toLower();
         const auto found = index.constFind(key);

@@ -4,6 +4,8 @@
 #include "presentation/features/orders/controller/orders_details_controller.h"
 
 #include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
+#include "core/json/json_variant.h"
 #include "core/json/variant_kind.h"
 #include "core/time/api_date_time.h"
 #include "presentation/features/orders/utils/orders_list_rules.h"
@@ -103,18 +105,10 @@ std::optional<QString> OrdersDetailsController::resolveCounterpartyValue(const Q
 }
 
 double OrdersDetailsController::doubleValue(const QVariant& value) {
-    double result = 0.0;
-    if (orders_details_readers_detail::isNumber(value)) {
-        result = value.toDouble();
-    } else if (orders_details_readers_detail::isText(value)) {
-        QString text = value.toString();
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double parsed = text.trimmed().toDouble(&ok);
-        result = ok ? parsed : 0.0;
-    }
-    // "nan" and "inf" are no amounts: they would poison every sum they enter.
-    return std::isfinite(result) ? result : 0.0;
+    // Numbers and texts only ("nan" and "inf" are no amounts: they would poison every sum).
+    if (!orders_details_readers_detail::isNumber(value) && !orders_details_readers_detail::isText(value))
+        return 0.0;
+    return json::readNumberVariant(value).value_or(0.0);
 }
 
 double OrdersDetailsController::resolveItemQuantity(const QVariantMap& item) {
@@ -209,7 +203,7 @@ std::optional<QString> OrdersDetailsController::resolveItemUnit(const QVariantMa
 
 QString OrdersDetailsController::formatEditableDouble(double value) {
     if (!std::isfinite(value)) return QStringLiteral("0");
-    const double rounded = QString::number(value, 'f', 6).toDouble();
+    const double rounded = num::roundedAsWritten(value, 6);
     if (rounded == std::trunc(rounded)) return QString::number(rounded, 'f', 0);
     return QString::number(rounded, 'f', 2);
 }

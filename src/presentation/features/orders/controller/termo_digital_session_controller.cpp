@@ -5,6 +5,7 @@
 #include "core/io/atomic_file.h"
 #include "core/json/json.h"
 #include "core/json/json_object.h"
+#include "core/json/json_readers.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "services/termo_digital/sigvel_preferences.h"
 #include "services/termo_digital/sigvel_remote_client.h"
@@ -606,10 +607,8 @@ std::optional<double> TermoDigitalSessionController::numeroRemoto(const JsonObje
     const int type = v.typeId();
     if (type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int)
         return v.toDouble();
-    bool ok = false;
-    const double d = v.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return d;
+    // The session's coordinates: a decimal point or comma, never grouping ("-23.550" is -23.55).
+    return json::readCoordinate(v.toString());
 }
 
 std::optional<QDateTime> TermoDigitalSessionController::dataRemota(const QString& text) {

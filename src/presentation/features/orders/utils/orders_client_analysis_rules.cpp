@@ -34,15 +34,7 @@ double numberOf(const JsonObject& item, std::initializer_list<const char*> keys)
     for (const char* key : keys) {
         const auto it = o.find(key);
         if (it == o.end() || it->is_null()) continue;
-        if (it->is_number()) return it->get<double>();
-        if (it->is_string()) {
-            QString text = toQString(it->get<std::string>()).trimmed();
-            text.replace(QLatin1Char(','), QLatin1Char('.'));
-            bool ok = false;
-            const double v = text.toDouble(&ok);
-            return ok && std::isfinite(v) ? v : 0.0;
-        }
-        return 0.0;
+        return json::readNumber(*it).value_or(0.0);
     }
     return 0.0;
 }

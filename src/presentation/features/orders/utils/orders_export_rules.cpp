@@ -1,11 +1,11 @@
 #include "presentation/features/orders/utils/orders_export_rules.h"
 
 #include "core/formatting/br_format.h"
+#include "core/json/json_variant.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/utils/orders_list_rules.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QVariant>
 
@@ -69,13 +69,7 @@ std::optional<OrderSummary> orderSummaryFromSnapshot(const std::optional<QVarian
     const QVariant name = d::firstOf(header, {"clientName", "nome_cliente", "cliente", "fornecedor"});
     order.clientName = d::absent(name) ? QString() : name.toString();
     const QVariant total = d::firstOf(header, {"total", "valor_total"});
-    if (d::isNumeric(total)) {
-        order.total = total.toDouble();
-    } else if (!d::absent(total)) {
-        bool ok = false;
-        const double parsed = QLocale::c().toDouble(total.toString().trimmed(), &ok);
-        order.total = ok && std::isfinite(parsed) ? parsed : 0.0;
-    }
+    if (!d::absent(total)) order.total = json::readNumberVariant(total).value_or(0.0);
     order.timestamp = OrdersController::parseDateTime(d::firstOf(header, {"timestamp", "data_hora", "data"}));
     const QVariant type = d::firstOf(header, {"transactionType", "type", "tipo"});
     if (!d::absent(type)) order.transactionType = type.toString();

@@ -1,6 +1,7 @@
 #include "presentation/features/orders/utils/orders_list_rules.h"
 
 #include "core/formatting/br_format.h"
+#include "core/json/json_variant.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -39,9 +40,7 @@ double doubleOf(const QVariantMap& map, std::initializer_list<const char*> keys)
     for (const char* key : keys) {
         const QVariant value = map.value(QString::fromLatin1(key));
         if (!value.isValid() || value.isNull()) continue;
-        bool ok = false;
-        const double n = value.toString().trimmed().toDouble(&ok);
-        return ok ? n : 0.0;
+        return json::readNumberVariant(value).value_or(0.0);
     }
     return 0.0;
 }

@@ -174,7 +174,7 @@ void PesagemVeicularController::aplicarDvr(const DvrCadastroResultado& resultado
 }
 
 double PesagemVeicularController::arredondarPeso(double kg) {
-    return QString::number(kg, 'f', 2).toDouble();
+    return num::roundedAsWritten(kg, 2);
 }
 
 void PesagemVeicularController::onStatus(bool conectada) {

@@ -1,5 +1,6 @@
 #include "presentation/features/sales/controller/cacambas_logistica_controller.h"
 
+#include "core/json/json_readers.h"
 #include "domain/entities/skips.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
@@ -10,11 +11,9 @@ namespace vk {
 
 namespace cacambas_logistica_detail {
 
+// A coordinate in the point notation the map writes ("-23.550" is -23.55, never grouped).
 std::optional<double> numeroDoCampo(const QString& text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return v;
+    return json::readPointDecimal(text);
 }
 
 QCoro::Task<CacambaWriteOutcome> criarEndereco(SalesLocalDataSource* ds, AddressFields fields) {

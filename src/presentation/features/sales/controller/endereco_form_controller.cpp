@@ -1,5 +1,6 @@
 #include "presentation/features/sales/controller/endereco_form_controller.h"
 
+#include "core/json/json_readers.h"
 #include "services/geo/public_geo_client.h"
 
 namespace vk {
@@ -75,12 +76,11 @@ void EnderecoFormController::limparCoordenadas() {
 }
 
 std::optional<GeoPonto> EnderecoFormController::pontoInicial() const {
-    bool okLat = false;
-    bool okLon = false;
-    const double lat = state().campos.latitude.trimmed().toDouble(&okLat);
-    const double lon = state().campos.longitude.trimmed().toDouble(&okLon);
-    if (!okLat || !okLon) return std::nullopt;
-    return GeoPonto{lat, lon};
+    // Coordinates are in the point notation the map writes ("-23.550" is -23.55, never grouped).
+    const std::optional<double> lat = json::readPointDecimal(state().campos.latitude);
+    const std::optional<double> lon = json::readPointDecimal(state().campos.longitude);
+    if (!lat || !lon) return std::nullopt;
+    return GeoPonto{*lat, *lon};
 }
 
 }  // namespace vk

@@ -6,6 +6,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/json/json.h"
+#include "core/json/json_readers.h"
 #include "core/machine_id.h"
 #include "core/time/clock.h"
 #include "domain/errors/api_error.h"
@@ -60,13 +61,8 @@ std::optional<qint64> inteiro(const JsonObject& object, const char* key) {
 
 std::optional<double> real(const JsonObject& object, const char* key) {
     const Json* v = member(object, key);
-    if (!v || v->is_null()) return std::nullopt;
-    if (v->is_number()) return v->get<double>();
-    bool ok = false;
-    const double value =
-        texto(object, key).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return value;
+    if (!v) return std::nullopt;
+    return json::readNumber(*v);
 }
 
 std::optional<QString> naoVazio(const QString& text) {

@@ -1,6 +1,7 @@
 #include "presentation/features/sales/utils/balanceiro_operacoes_finalizadas.h"
 
 #include "core/json/json.h"
+#include "core/json/json_variant.h"
 #include "core/time/api_date_time.h"
 #include "domain/entities/balanceiro_operacao.h"
 
@@ -299,9 +300,7 @@ LinhaListaOperacao linhaListaOperacao(const JsonObject& entry) {
         if (itens >= 1) {
             sub = QString::number(itens) + QStringLiteral(" item(ns)");
         } else {
-            bool ok = false;
-            double peso = entry.text("peso").toDouble(&ok);
-            if (!ok) peso = 0.0;
+            const double peso = json::readNumberVariant(entry.variant("peso")).value_or(0.0);
             sub = QString::number(peso, 'f', 1) + QStringLiteral(" kg");
         }
         if (!cliente.isEmpty()) sub += QStringLiteral(" • ") + cliente;

@@ -1,5 +1,7 @@
 #include "presentation/features/sales/utils/balanceiro_pedido_import_flow.h"
 
+#include "core/formatting/typed_number.h"
+#include "core/json/json_variant.h"
 #include "domain/entities/balanceiro_operacao.h"
 #include "domain/entities/contact_summary.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -21,22 +23,13 @@ namespace vk {
 
 namespace balanceiro_import_flow_detail {
 
-// "12,5" and "12.5" alike; 0 when unreadable.
-double lerNumeroTexto(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? value : 0.0;
-}
-
 // A material id read from the item's text form; 0 when unreadable.
 qint64 lerMaterialId(const JsonObject& item) {
     return balanceiroToInt(item.variant("material_id"));
 }
 
 double lerPeso(const JsonObject& item) {
-    const QVariant value = item.variant("peso");
-    if (!value.isValid() || value.isNull()) return 0.0;
-    return lerNumeroTexto(value.toString());
+    return json::readNumberVariant(item.variant("peso")).value_or(0.0);
 }
 
 std::optional<qint64> idDoMaterial(const MaterialItem& material) {
@@ -167,8 +160,8 @@ BalanceiroEdicaoManualLeitura lerEdicaoManualBalanceiro(const QList<BalanceiroIt
     BalanceiroEdicaoManualLeitura out;
     for (int i = 0; i < itens.size(); ++i) {
         const QPair<QString, QString> par = i < textos.size() ? textos[i] : QPair<QString, QString>{};
-        const double peso = d::lerNumeroTexto(par.first);
-        const double preco = d::lerNumeroTexto(par.second);
+        const double peso = num::readTyped(par.first).value_or(0.0);
+        const double preco = num::readTyped(par.second).value_or(0.0);
         const QString nome = itens[i].material.name;
         if (!(peso > 0)) {
             out.erro = QStringLiteral("Informe peso válido para ") + nome + QStringLiteral(".");

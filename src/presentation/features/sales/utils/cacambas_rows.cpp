@@ -1,5 +1,7 @@
 #include "presentation/features/sales/utils/cacambas_rows.h"
 
+#include "core/json/json_variant.h"
+
 #include <QLocale>
 #include <QStringList>
 
@@ -84,8 +86,7 @@ qint64 toInt(const QVariant& value) {
     bool ok = false;
     const qint64 asInt = text.toLongLong(&ok);
     if (ok) return asInt > 0 ? asInt : 0;
-    const double asReal = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? arredondadoPositivo(asReal) : 0;
+    return arredondadoPositivo(json::readNumberText(text).value_or(0.0));
 }
 
 std::optional<double> toDouble(const QVariant& value) {
@@ -94,12 +95,8 @@ std::optional<double> toDouble(const QVariant& value) {
         const double v = value.toDouble();
         return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
     }
-    const QString text = toText(value);
-    if (text.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double v = text.toDouble(&ok);  // C locale: a decimal comma does not read
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
+    // Coordinates above all: in the point notation, so "-23.550" is -23.55 and never grouped.
+    return json::readPointDecimal(toText(value));
 }
 
 qint64 firstPositiveInt(const JsonObject& row, std::initializer_list<const char*> keys) {

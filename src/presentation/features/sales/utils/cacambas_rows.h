@@ -32,7 +32,7 @@ QString toText(const QVariant& value);
 // ("450,125"), so that the field reads back as the same number and not as thousands.
 QString taraParaCampo(const QVariant& value);
 // Never negative: a whole number above 0 as it is, a real rounded, a text read as an integer
-// or (with "," as ".") as a rounded real; 0 for anything else.
+// or through the server's number reading (json::readNumberText) as a rounded real; 0 for anything else.
 qint64 toInt(const QVariant& value);
 // The trimmed text read with a point as decimal separator; nothing when it does not read.
 std::optional<double> toDouble(const QVariant& value);

@@ -1,5 +1,6 @@
 #include "presentation/features/sales/utils/sale_finalize_rules.h"
 
+#include "core/json/json_variant.h"
 #include "presentation/features/sales/state/sales_state.h"
 
 #include <cmath>
@@ -80,9 +81,7 @@ QList<SaleStockShortage> parseStockShortages(const QVariantMap& answer) {
         const QVariant material = map.value(QStringLiteral("material"));
         s.material = material.isNull() ? QString() : material.toString().trimmed();
         if (s.material.isEmpty()) s.material = QStringLiteral("Material não identificado");
-        bool ok = false;
-        const double missing = map.value(QStringLiteral("missing")).toString().trimmed().toDouble(&ok);
-        s.missing = ok && std::isfinite(missing) ? missing : 0.0;
+        s.missing = json::readNumberVariant(map.value(QStringLiteral("missing"))).value_or(0.0);
         s.materialId = map.contains(QStringLiteral("material_id"))
                            ? d::integerFrom(map.value(QStringLiteral("material_id")))
                            : d::integerFrom(map.value(QStringLiteral("materialId")));

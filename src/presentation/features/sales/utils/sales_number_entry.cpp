@@ -18,7 +18,7 @@ bool isAsciiDigit(QChar c) {
 
 // Rendered with 6 fixed decimals and read back, so 0.1 + 0.2 formats as 0.3 would.
 double roundToSixPlaces(double value) {
-    return QString::number(value, 'f', 6).toDouble();
+    return num::roundedAsWritten(value, 6);
 }
 
 bool wholeMatch(const QRegularExpression& re, const QString& text) {

@@ -1,4 +1,5 @@
 #include "presentation/features/settings/utils/coupon_printer_settings_rules.h"
+#include "core/formatting/typed_number.h"
 #include "services/cupom/coupon_builder.h"
 
 #include "core/formatting/br_format.h"
@@ -81,7 +82,7 @@ QByteArray normalizeLogoForEscPosBox(const QByteArray& bytes) {
 
 QString formatSampleQty(double value, int decimals) {
     if (!std::isfinite(value)) return fmt::number(0, decimals);
-    const double rounded = QString::number(value, 'f', 6).toDouble();
+    const double rounded = num::roundedAsWritten(value, 6);
     return fmt::number(rounded, decimals);
 }
 

@@ -4,6 +4,7 @@
 #include "core/auth/access_control.h"
 #include "core/formatting/br_format.h"
 #include "core/json/json.h"
+#include "core/json/json_readers.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/supplies/controller/despesas_tab_controller.h"
 #include "presentation/features/supplies/controller/supplies_controller.h"
@@ -32,14 +33,7 @@ const Json* member(const JsonObject& record, const char* key) {
 double quantidadeMovimento(const JsonObject& movimento) {
     const Json* value = member(movimento, supply_movement::kQuantidade);
     if (!value) return 0.0;
-    if (value->is_number()) {
-        const double n = value->get<double>();
-        return std::isfinite(n) ? n : 0.0;
-    }
-    const QString text = value->is_string() ? toQString(value->get<std::string>()) : toQString(value->dump());
-    bool ok = false;
-    const double n = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(n) ? n : 0.0;
+    return json::readNumber(*value).value_or(0.0);
 }
 
 bool userCanManage(const std::function<std::optional<UserAccount>()>& currentUser) {

@@ -100,10 +100,7 @@ double valorTotal(const Json* value) {
 
 double numeroItem(const Json* value) {
     if (!value) return 0.0;
-    if (value->is_number()) return value->get<double>();
-    bool ok = false;
-    const double parsed = json::textForm(*value).trimmed().toDouble(&ok);
-    return ok && std::isfinite(parsed) ? parsed : 0.0;
+    return json::readNumber(*value).value_or(0.0);
 }
 
 QColor withAlpha(QColor color, double opacity) {
