@@ -4,6 +4,19 @@ import os
 import re
 
 
+def _digit_separator(text, i):
+    """Whether the quote at i separates digits (1'000) rather than opening a character literal,
+    which may carry an encoding prefix (u',', U'x', L'x', u8'x')."""
+    if i == 0 or not text[i - 1].isalnum():
+        return False
+    m = re.search(r"(?:u8|u|U|L)$", text[max(0, i - 2):i])
+    if m:
+        start = i - len(m.group(0))
+        if start == 0 or not (text[start - 1].isalnum() or text[start - 1] == "_"):
+            return False
+    return True
+
+
 def mask(text):
     """The text with comments, string and character literals blanked (lengths and lines kept)."""
     out = list(text)
@@ -34,7 +47,7 @@ def mask(text):
                 if out[k] != "\n":
                     out[k] = " "
             i = j
-        elif c == '"' or (c == "'" and not (i > 0 and text[i - 1].isalnum())):
+        elif c == '"' or (c == "'" and not _digit_separator(text, i)):
             j = i + 1
             while j < n and text[j] != c:
                 j += 2 if text[j] == "\\" else 1
