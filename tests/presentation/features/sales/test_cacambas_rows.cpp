@@ -55,6 +55,9 @@ class CacambasRowsTest : public QObject {
         QTest::newRow("text abc") << QByteArray("\"abc\"") << qint64(0);
         QTest::newRow("blank text") << QByteArray("\"  \"") << qint64(0);
         QTest::newRow("text 0,4") << QByteArray("\"0,4\"") << qint64(0);
+        QTest::newRow("text in thousands") << QByteArray("\"1.500\"") << qint64(1500);
+        QTest::newRow("pt_BR text") << QByteArray("\"1.234,5\"") << qint64(1235);
+        QTest::newRow("plain text") << QByteArray("\"1500.4\"") << qint64(1500);
         QTest::newRow("null") << QByteArray("null") << qint64(0);
     }
     void toIntReadsNumbersAndTexts() {

@@ -145,6 +145,16 @@ class BalanceiroPedidoImportFlowTest : public QObject {
         QTest::addColumn<QString>("expected");
         QTest::newRow("single-item fallback, comma weight")
             << QByteArray(R"({"material_id":7,"peso":"12,5"})") << QStringLiteral("Cobre=12.5");
+        QTest::newRow("single-item fallback, weight in thousands")
+            << QByteArray(R"({"material_id":7,"peso":"1.500"})") << QStringLiteral("Cobre=1500");
+        QTest::newRow("single-item fallback, pt_BR weight")
+            << QByteArray(R"({"material_id":7,"peso":"1.234,5"})") << QStringLiteral("Cobre=1234.5");
+        QTest::newRow("single-item fallback, plain weight")
+            << QByteArray(R"({"material_id":7,"peso":"1500.5"})") << QStringLiteral("Cobre=1500.5");
+        QTest::newRow("single-item fallback, number weight")
+            << QByteArray(R"({"material_id":7,"peso":12.5})") << QStringLiteral("Cobre=12.5");
+        QTest::newRow("single-item fallback, empty weight")
+            << QByteArray(R"({"material_id":7,"peso":""})") << QString();
         QTest::newRow("fallback with zero weight")
             << QByteArray(R"({"material_id":7,"peso":0})") << QString();
         QTest::newRow("weights as text, zero, unreadable")
@@ -209,6 +219,11 @@ class BalanceiroPedidoImportFlowTest : public QObject {
                                          << "2.0"
                                          << "1"
                                          << "1.5/3.25;2/1";
+        QTest::newRow("thousands as typed") << "1.500"
+                                            << "1.234,50"
+                                            << "2"
+                                            << "1"
+                                            << "1500/1234.5;2/1";
         QTest::newRow("blank price") << "1,5"
                                      << ""
                                      << "2"
