@@ -35,7 +35,13 @@ double msToFirstFrame(const QString& program, const QStringList& arguments) {
             loop.quit();
         }
     });
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    // A probe that ends itself once it has printed (the login form's) may be seen ending before
+    // its line is read: what it printed is read then.
+    QObject::connect(&process, &QProcess::finished, &loop, [&] {
+        printed += process.readAllStandardOutput();
+        if (ms < 0 && printed.contains("frame")) ms = double(clock.nsecsElapsed()) / 1e6;
+        loop.quit();
+    });
     QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
     clock.start();
     process.start(program, arguments);

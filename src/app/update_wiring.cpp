@@ -39,7 +39,7 @@ constexpr qint64 kExitStepLimitMs = 30000;
 // this machine's id, which the first start creates and seals in the secrets' store (starting
 // the cryptographic library), all on this thread. The login form and the first page need none
 // of it, so they come first.
-constexpr qint64 kStartAfterFirstFrameMs = 5000;
+constexpr qint64 kStartAfterFirstFrameMs = 1500;
 
 }  // namespace update_wiring_detail
 
