@@ -115,13 +115,15 @@ SaleSection::SaleSection(Services services, QWidget* parent)
         s.finalizeChecklistEnabled = SalesMobileSpecialPreferences::finalizeChecklistEnabled();
     });
 
+    // The purchase tab's margins and gaps: switching tabs leaves the columns where they were,
+    // and a short window at a large scale keeps the wrapped button rows whole.
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(16);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(12);
     auto* left = new QVBoxLayout;
-    left->setSpacing(10);
+    left->setSpacing(8);
     auto* right = new QVBoxLayout;
-    right->setSpacing(10);
+    right->setSpacing(8);
     row->addLayout(left, 1);
     row->addLayout(right, 1);
 
