@@ -1,9 +1,8 @@
 #include "utils/order_comprovante_picker.h"
 
+#include "core/io/picked_file_read.h"
 #include "platform/file_picker.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 #include <QStringList>
 
@@ -21,18 +20,8 @@ QString comprovanteContentType(const QString& fileName) {
     return QStringLiteral("image/jpeg");
 }
 
-std::optional<QByteArray> readPickedFileBytes(const QByteArray& delivered, const QString& path) {
-    if (!delivered.isEmpty()) return delivered;
-    const QString trimmed = path.trimmed();
-    if (trimmed.isEmpty() || !QFileInfo(trimmed).isFile()) return std::nullopt;
-    QFile file(trimmed);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty()) return std::nullopt;
-    return bytes;
-}
-
-QCoro::Task<std::optional<ComprovantePickResult>> pickComprovante(QObject* context, FilePicker* picker) {
+QCoro::Task<std::optional<ComprovantePickResult>> pickComprovante(
+    QObject* context, FilePicker* picker, std::function<void(const QString&)> refused) {
     QPointer<QObject> screen(context);
     const std::optional<QString> source = co_await pickComprovanteSourceDialog();
     if (!source || (context && !screen) || !picker) co_return std::nullopt;
@@ -41,9 +30,14 @@ QCoro::Task<std::optional<ComprovantePickResult>> pickComprovante(QObject* conte
                                  QStringLiteral("png")};
     const std::optional<PickedFile> file = co_await picker->pickOne(context, title, extensions);
     if (!file) co_return std::nullopt;
-    const std::optional<QByteArray> bytes = readPickedFileBytes(file->bytes, file->path);
-    if (!bytes) co_return std::nullopt;
-    co_return ComprovantePickResult{*bytes, file->name, comprovanteContentType(file->name)};
+    const QString name = file->name;
+    const io::PickedFileRead read = co_await io::readPickedFile(*file, io::pickedFileCap::kDocumentBytes);
+    if (context && !screen) co_return std::nullopt;
+    if (!read.ok()) {
+        if (refused) refused(read.message);
+        co_return std::nullopt;
+    }
+    co_return ComprovantePickResult{read.bytes, name, comprovanteContentType(name)};
 }
 
 }  // namespace vk

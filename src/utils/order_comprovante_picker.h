@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -29,12 +30,11 @@ QCoro::Task<std::optional<QString>> pickComprovanteSourceDialog();
 // "png" a PNG, every other extension a JPEG.
 QString comprovanteContentType(const QString& fileName);
 
-// The chooser's content when it gave one, else the file read from its path; none when
-// there is nothing, or nothing but an empty file.
-std::optional<QByteArray> readPickedFileBytes(const QByteArray& delivered, const QString& path);
-
-// One pdf, jpg, jpeg or png file; none when nothing usable was chosen, or once the context
-// (the screen asking) is gone. The file's content is read, never opened.
-QCoro::Task<std::optional<ComprovantePickResult>> pickComprovante(QObject* context, FilePicker* picker);
+// One pdf, jpg, jpeg or png file of at most io::pickedFileCap::kDocumentBytes; none when nothing
+// usable was chosen, or once the context (the screen asking) is gone. The file's content is read
+// off the UI thread, never opened. A file refused (too large, unreadable) is told to refused with
+// the sentence to show.
+QCoro::Task<std::optional<ComprovantePickResult>> pickComprovante(
+    QObject* context, FilePicker* picker, std::function<void(const QString&)> refused = {});
 
 }  // namespace vk

@@ -42,7 +42,10 @@ QCoro::Task<bool> save() {
     // Named, not a temporary inside co_await: GCC 12 destroys such a capturing lambda twice.
     const auto job = [path, bytes] {
         QString error;
-        if (io::writeFileAtomically(path, bytes, &error)) return true;
+        // The settings name the company's devices and addresses: this user's eyes only.
+        io::AtomicWriteOptions options;
+        options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (io::writeFileAtomically(path, bytes, &error, options)) return true;
         qDebug().noquote() << "LocalAppConfigStore.save: não foi possível gravar" << path << error;
         return false;
     };

@@ -85,6 +85,8 @@ bool gravarFotos(const QString& folder, const QList<CouponWhatsAppAttachment>& p
 bool gravarDocumento(const QString& caminho, const QByteArray& bytes) {
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly)) return false;
+    // A receipt or a signed document names people: for this user's account only.
+    arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (arquivo.write(bytes) != bytes.size()) {
         arquivo.cancelWriting();
         return false;

@@ -1,6 +1,8 @@
 #include "services/fiscal_export/fiscal_termos_export_service.h"
 
 #include "core/formatting/br_format.h"
+#include "core/io/atomic_file.h"
+#include "core/io/private_files.h"
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
 #include "core/time/clock.h"
@@ -20,6 +22,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 
@@ -43,22 +46,54 @@ QString inside(const QString& root, const QString& relative) {
     return path;
 }
 
-// A package that holds an order packed as if it had no lines or no term is no package: what was
-// written goes, and the orders that could not be read are named.
-[[noreturn]] void stopUnread(const QString& folder, const QStringList& numbers) {
-    QDir(folder).removeRecursively();
+// A package that holds an order packed as if it had no lines or no term is no package: the
+// orders that could not be read are named, and what was written goes with the unfinished tree.
+[[noreturn]] void stopUnread(const QStringList& numbers) {
     fail(FiscalTermosExportService::pedidosNaoLidosMensagem(numbers));
 }
 
+// Folders and files of the package are this user's only: they hold names, CPF/CNPJ, PIX keys
+// and signatures.
 void makeDir(const QString& path) {
-    if (!QDir().mkpath(path)) fail(QStringLiteral("Não foi possível criar a pasta ") + path);
+    if (!io::makeOwnerOnlyFolder(path)) fail(QStringLiteral("Não foi possível criar a pasta ") + path);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush())
-        fail(QStringLiteral("Não foi possível gravar ") + path + QStringLiteral(": ") + file.errorString());
+    // The tree is the export's own (a fresh owner-only folder): a name met twice is replaced, and
+    // the new file is made without following whatever stood there.
+    QFile::remove(path);
+    QString error;
+    if (!io::writeNewOwnerOnlyFile(path, bytes, &error))
+        fail(QStringLiteral("Não foi possível gravar ") + path + QStringLiteral(": ") + error);
+}
+
+// Starts one step of the tree's writing on a worker thread, so the UI thread never waits on the
+// disk; the future answers the step's failure message, empty when it went well. (A plain
+// function: the step is named before the wait, never a temporary inside co_await.)
+QFuture<QString> onWorker(std::function<void()> step) {
+    const auto job = [step = std::move(step)]() -> QString {
+        try {
+            step();
+            return {};
+        } catch (const std::exception& e) {
+            const QString message = QString::fromUtf8(e.what());
+            return message.isEmpty() ? QStringLiteral("Não foi possível gravar o pacote fiscal.") : message;
+        } catch (...) {
+            return QStringLiteral("Não foi possível gravar o pacote fiscal.");
+        }
+    };
+    return QtConcurrent::run(job);
+}
+
+// A step's failure goes on from here, with its message.
+void check(const QString& failure) {
+    if (!failure.isEmpty()) fail(failure);
+}
+
+// Where an unfinished tree is built: beside the final folder, hidden, renamed into place only
+// once complete.
+QString stagingOf(const QString& base, const QString& name) {
+    return inside(base, QLatin1Char('.') + name + QStringLiteral(".parcial"));
 }
 
 QString textOf(const JsonObject& o, std::initializer_list<const char*> keys) {
@@ -126,8 +161,8 @@ std::optional<QString> zipFolder(QString folder) {
 namespace fted = fiscal_termos_export_detail;
 
 FiscalTermosExportService::FiscalTermosExportService(FiscalExportSource& dataSource,
-                                                     std::optional<QString> baseFolder)
-    : m_dataSource(dataSource), m_baseFolder(std::move(baseFolder)) {}
+                                                     std::optional<QString> baseFolder, WriteProbe probe)
+    : m_dataSource(dataSource), m_baseFolder(std::move(baseFolder)), m_probe(std::move(probe)) {}
 
 QString FiscalTermosExportService::diaDe(const OrderSummary& order) {
     return order.timestamp ? order.timestamp->date().toString(QStringLiteral("yyyy-MM-dd"))
@@ -288,26 +323,106 @@ std::optional<QString> FiscalTermosExportService::tryZip(const QString& folder) 
 
 QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarComprasComTermos(
     Progress progress, QList<OrderSummary> orders) {
+    if (orders.isEmpty()) fted::fail(QStringLiteral("Nenhum pedido de compra no período."));
+    const QDateTime now = Clock::instance().now();
+    QString base;
+    if (m_baseFolder) {
+        base = *m_baseFolder;
+    } else {
+        // The program's own export folder: kept across restarts, readable by this user only.
+        base = io::privateFolder(io::PrivateArea::exports);
+        if (base.isEmpty()) fted::fail(QStringLiteral("Não foi possível criar a pasta de exportação."));
+    }
+    const QString name =
+        QStringLiteral("Varkendal_ExportFiscal_") + now.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    const QString folder = fted::inside(base, name);
+    const QString staging = fted::stagingOf(base, name);
+    {
+        const auto step = [staging] {
+            if (QFileInfo::exists(staging) && !QDir(staging).removeRecursively())
+                fted::fail(QStringLiteral("Não foi possível substituir a pasta ") + staging);
+            fted::makeDir(staging);
+        };
+        QFuture<QString> writing = fted::onWorker(step);
+        const QString failure = co_await writing;
+        fted::check(failure);
+    }
+
+    // A failure anywhere leaves no half tree: the unfinished folder goes, then the error goes on.
+    std::exception_ptr stopped;
+    FiscalTermosExportResult result;
+    try {
+        result = co_await writeTree(progress, std::move(orders), now, staging);
+    } catch (...) {
+        stopped = std::current_exception();
+    }
+    if (stopped) {
+        {
+            const auto step = [staging] { QDir(staging).removeRecursively(); };
+            QFuture<QString> writing = fted::onWorker(step);
+            const QString failure = co_await writing;
+            fted::check(failure);
+        }
+        std::rethrow_exception(stopped);
+    }
+    {
+        const auto step = [staging, folder] {
+            if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively()) {
+                QDir(staging).removeRecursively();
+                fted::fail(QStringLiteral("Não foi possível substituir a pasta ") + folder);
+            }
+            if (!QDir().rename(staging, folder)) {
+                QDir(staging).removeRecursively();
+                fted::fail(QStringLiteral("Não foi possível criar a pasta ") + folder);
+            }
+        };
+        QFuture<QString> writing = fted::onWorker(step);
+        const QString failure = co_await writing;
+        fted::check(failure);
+    }
+    result.caminhoPasta = folder;
+
+    if (progress) progress(QStringLiteral("Compactando pacote..."), 0.98);
+    // The zip runs off the interface thread; its path comes back through a shared slot.
+    auto zipped = std::make_shared<std::optional<QString>>();
+    QFuture<void> zipping = QtConcurrent::run([folder, zipped] {
+        *zipped = FiscalTermosExportService::tryZip(folder);
+        if (*zipped) io::ensureOwnerOnlyFile(**zipped);
+    });
+    co_await zipping;
+    result.caminhoZip = *zipped;
+    if (progress) progress(QStringLiteral("Concluído"), 1.0);
+    co_return result;
+}
+
+QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::writeTree(Progress progress,
+                                                                           QList<OrderSummary> orders,
+                                                                           QDateTime now, QString folder) {
     const auto report = [&](const QString& status, double fraction) {
         if (progress) progress(status, fraction);
     };
-    if (orders.isEmpty()) fted::fail(QStringLiteral("Nenhum pedido de compra no período."));
-    const QDateTime now = Clock::instance().now();
-    const QString base = m_baseFolder.value_or(QDir::tempPath());
-    const QString folder = fted::inside(
-        base, QStringLiteral("Varkendal_ExportFiscal_") + now.toString(QStringLiteral("yyyyMMdd_HHmmss")));
-    if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively())
-        fted::fail(QStringLiteral("Não foi possível substituir a pasta ") + folder);
-    fted::makeDir(folder);
+    const WriteProbe probe = m_probe;
+    // Every file of the tree is written through here, on the worker.
+    const auto write = [probe](const QString& path, const QByteArray& bytes) {
+        if (probe) probe(path);
+        fted::writeFile(path, bytes);
+    };
 
     QMap<QString, QList<OrderSummary>> byDay;  // keys sorted as text: "sem_data" after every date
     for (const OrderSummary& order : orders) byDay[diaDe(order)].append(order);
     FiscalTermosExportResult result;
-    result.caminhoPasta = folder;
     result.totalPedidos = int(orders.size());
     result.dias = int(byDay.size());
-    fted::writeFile(fted::inside(folder, QStringLiteral("README_LEIA-ME.txt")),
-                    readmeText(now, result.totalPedidos, result.dias).toUtf8());
+    {
+        const QString path = fted::inside(folder, QStringLiteral("README_LEIA-ME.txt"));
+        const QByteArray text = readmeText(now, result.totalPedidos, result.dias).toUtf8();
+        {
+            const auto step = [write, path, text] { write(path, text); };
+            QFuture<QString> writing = fted::onWorker(step);
+            const QString failure = co_await writing;
+            fted::check(failure);
+        }
+    }
 
     const double total = result.totalPedidos;
     int n = 0;
@@ -319,12 +434,17 @@ QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarCompras
         QStringList numbers;
         for (const OrderSummary& order : list) numbers << order.orderNumber;
         const OrderItemsRead read = co_await m_dataSource.fetchOrderItemsBatchRead(numbers);
-        if (!read.unread.isEmpty()) fted::stopUnread(folder, read.unread);
+        if (!read.unread.isEmpty()) fted::stopUnread(read.unread);
         const QMap<QString, QList<JsonObject>>& itemsByOrder = read.items;
         co_await fted::pause();
         const QString dayFolder = fted::inside(folder, limparNome(day.key()));
         const QString pedidosFolder = fted::inside(dayFolder, QStringLiteral("pedidos"));
-        fted::makeDir(pedidosFolder);
+        {
+            const auto step = [pedidosFolder] { fted::makeDir(pedidosFolder); };
+            QFuture<QString> writing = fted::onWorker(step);
+            const QString failure = co_await writing;
+            fted::check(failure);
+        }
 
         QString manifest = QStringLiteral(
             "numero_pedido;data_hora;cliente;total;qtd_itens;tem_termo;arquivo_principal;arquivo_itens\n");
@@ -337,18 +457,29 @@ QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarCompras
                    n / total);
             const QString orderName = limparNome(order.orderNumber);
             const QString orderFolder = fted::inside(pedidosFolder, orderName);
-            fted::makeDir(orderFolder);
             QList<JsonObject> items;
             if (itemsByOrder.contains(order.orderNumber))
                 items = itemsByOrder.value(order.orderNumber);
             else
                 items = itemsByOrder.value(order.orderNumber.trimmed());
-            writeItensCsv(orderFolder, order, items);
+            {
+                const QString csvPath = fted::inside(orderFolder, QStringLiteral("itens.csv"));
+                const QByteArray csv = itensCsv(order, items).toUtf8();
+                {
+                    const auto step = [write, orderFolder, csvPath, csv] {
+                        fted::makeDir(orderFolder);
+                        write(csvPath, csv);
+                    };
+                    QFuture<QString> writing = fted::onWorker(step);
+                    const QString failure = co_await writing;
+                    fted::check(failure);
+                }
+            }
 
             // Attachments that could not be read say nothing of a signed term.
             const ReadResult<QList<JsonObject>> attachments =
                 co_await m_dataSource.fetchOrderAttachments(order.orderNumber);
-            if (!attachments) fted::stopUnread(folder, {order.orderNumber});
+            if (!attachments) fted::stopUnread({order.orderNumber});
             co_await fted::pause();
             std::optional<JsonObject> termo;
             for (const JsonObject& a : attachments.value()) {
@@ -362,31 +493,46 @@ QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarCompras
             QString mainFile;
             bool comTermo = false;
             if (termo) {
-                QString name = fted::textOf(*termo, {"nome", "name", "filename"}).trimmed();
-                if (name.isEmpty()) name = QStringLiteral("termo.pdf");
+                QString termName = fted::textOf(*termo, {"nome", "name", "filename"}).trimmed();
+                if (termName.isEmpty()) termName = QStringLiteral("termo.pdf");
                 QString address = fted::textOf(*termo, {"content_url", "contentUrl", "url"}).trimmed();
-                const ReadResult<std::optional<QByteArray>> read =
+                const ReadResult<std::optional<QByteArray>> termRead =
                     co_await m_dataSource.fetchOrderAttachmentImageBytes(
-                        name, address.isEmpty() ? std::nullopt : std::optional<QString>(address),
+                        termName, address.isEmpty() ? std::nullopt : std::optional<QString>(address),
                         order.orderNumber);
-                if (!read) fted::stopUnread(folder, {order.orderNumber});
+                if (!termRead) fted::stopUnread({order.orderNumber});
                 co_await fted::pause();
                 // A term the server lists but no longer holds: the order's own PDF stands in.
-                const std::optional<QByteArray>& bytes = read.value();
+                const std::optional<QByteArray>& bytes = termRead.value();
                 if (bytes && !bytes->isEmpty()) {
-                    QString fileName = name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
-                                           ? name
-                                           : name + QStringLiteral(".pdf");
+                    QString fileName = termName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
+                                           ? termName
+                                           : termName + QStringLiteral(".pdf");
                     fileName = limparNome(fileName);
-                    fted::writeFile(fted::inside(orderFolder, fileName), *bytes);
+                    const QString termPath = fted::inside(orderFolder, fileName);
+                    const QByteArray termBytes = *bytes;
+                    {
+                        const auto step = [write, termPath, termBytes] { write(termPath, termBytes); };
+                        QFuture<QString> writing = fted::onWorker(step);
+                        const QString failure = co_await writing;
+                        fted::check(failure);
+                    }
                     mainFile = QStringLiteral("pedidos/") + orderName + QLatin1Char('/') + fileName;
                     comTermo = true;
                     ++result.comTermo;
                 }
             }
             if (!comTermo) {
-                fted::writeFile(fted::inside(orderFolder, QStringLiteral("pedido.pdf")),
-                                buildPedidoPdf(items, order));
+                // Drawn on the worker as well: QPdfWriter and QPainter need no UI thread.
+                const QString pdfPath = fted::inside(orderFolder, QStringLiteral("pedido.pdf"));
+                {
+                    const auto step = [write, pdfPath, items, order] {
+                        write(pdfPath, buildPedidoPdf(items, order));
+                    };
+                    QFuture<QString> writing = fted::onWorker(step);
+                    const QString failure = co_await writing;
+                    fted::check(failure);
+                }
                 mainFile = QStringLiteral("pedidos/") + orderName + QStringLiteral("/pedido.pdf");
                 ++result.semTermo;
                 ++pdfs;
@@ -409,9 +555,19 @@ QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarCompras
                         escapeHtml(itensFile) + QStringLiteral("\">itens.csv</a><br>") +
                         htmlItensSummary(items) + QStringLiteral("</td></tr>\n");
         }
-        fted::writeFile(fted::inside(dayFolder, QStringLiteral("manifesto.csv")), manifest.toUtf8());
-        fted::writeFile(fted::inside(dayFolder, QStringLiteral("indice.html")),
-                        htmlDia(day.key(), int(list.size()), rows).toUtf8());
+        const QString manifestPath = fted::inside(dayFolder, QStringLiteral("manifesto.csv"));
+        const QString indexPath = fted::inside(dayFolder, QStringLiteral("indice.html"));
+        const QByteArray manifestBytes = manifest.toUtf8();
+        const QByteArray indexBytes = htmlDia(day.key(), int(list.size()), rows).toUtf8();
+        {
+            const auto step = [write, manifestPath, indexPath, manifestBytes, indexBytes] {
+                write(manifestPath, manifestBytes);
+                write(indexPath, indexBytes);
+            };
+            QFuture<QString> writing = fted::onWorker(step);
+            const QString failure = co_await writing;
+            fted::check(failure);
+        }
     }
     const QString resumo =
         QStringLiteral("Pedidos processados: ") + QString::number(result.totalPedidos) +
@@ -420,16 +576,14 @@ QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarCompras
         QStringLiteral("\nPDFs de pedido gerados: ") + QString::number(pdfs) +
         QStringLiteral("\nPastas por dia: ") + QString::number(result.dias) +
         QStringLiteral("\nCada pasta de pedido contém itens.csv com as linhas do pedido.\n");
-    fted::writeFile(fted::inside(folder, QStringLiteral("resumo.txt")), resumo.toUtf8());
-
-    report(QStringLiteral("Compactando pacote..."), 0.98);
-    // The zip runs off the interface thread; its path comes back through a shared slot.
-    auto zipped = std::make_shared<std::optional<QString>>();
-    QFuture<void> zipping =
-        QtConcurrent::run([folder, zipped] { *zipped = FiscalTermosExportService::tryZip(folder); });
-    co_await zipping;
-    result.caminhoZip = *zipped;
-    report(QStringLiteral("Concluído"), 1.0);
+    const QString resumoPath = fted::inside(folder, QStringLiteral("resumo.txt"));
+    const QByteArray resumoBytes = resumo.toUtf8();
+    {
+        const auto step = [write, resumoPath, resumoBytes] { write(resumoPath, resumoBytes); };
+        QFuture<QString> writing = fted::onWorker(step);
+        const QString failure = co_await writing;
+        fted::check(failure);
+    }
     co_return result;
 }
 

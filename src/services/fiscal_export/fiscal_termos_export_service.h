@@ -4,6 +4,7 @@
 #include "domain/entities/order_summary.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,14 +32,22 @@ struct FiscalTermosExportResult {
 // manifest CSV and an HTML index per day, a README, a summary and a zip of the whole tree.
 // Requests run one after the other with a 120 ms pause after each, on the program's clock.
 // Every file is written inside the export folder: names from the data are cleaned first and
-// every path is checked to stay under the folder.
+// every path is checked to stay under the folder. Folders, files and the PDFs drawn for orders
+// without a term are made on worker threads, owner-only (0700/0600); the tree grows in a hidden
+// folder beside the final one and takes its name only once complete, so a failed export leaves
+// no half tree.
 class FiscalTermosExportService {
   public:
     using Progress = std::function<void(const QString& status, double fraction)>;
+    // Told each file's path on the thread that writes it, just before it is written (tests watch
+    // the writer through it).
+    using WriteProbe = std::function<void(const QString& path)>;
 
-    // baseFolder: where the export folder goes; the system's temporary folder when none.
+    // baseFolder: where the export folder goes; the program's own export folder (owner-only,
+    // under the user's data location) when none.
     explicit FiscalTermosExportService(FiscalExportSource& dataSource,
-                                       std::optional<QString> baseFolder = std::nullopt);
+                                       std::optional<QString> baseFolder = std::nullopt,
+                                       WriteProbe probe = {});
 
     // Throws std::runtime_error with the Portuguese message on an empty list ("Nenhum pedido
     // de compra no período."), on a file-system failure, and when the lines, the attachments or
@@ -71,8 +80,13 @@ class FiscalTermosExportService {
     static QString readmeText(const QDateTime& now, int orders, int days);
 
   private:
+    // The tree itself, built in folder (the unfinished one); the folder fields stay empty.
+    QCoro::Task<FiscalTermosExportResult> writeTree(Progress progress, QList<OrderSummary> orders,
+                                                    QDateTime now, QString folder);
+
     FiscalExportSource& m_dataSource;
     std::optional<QString> m_baseFolder;
+    WriteProbe m_probe;
 };
 
 }  // namespace vk

@@ -1,10 +1,12 @@
 #include "core/config/local_app_config_store.h"
 #include "support/async.h"
+#include "support/file_modes.h"
 #include "support/file_size_limit.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -58,6 +60,27 @@ class LocalAppConfigStoreTest : public QObject {
         expected.replace(QStringLiteral("HOME"), m_home->path());
         expected.replace(QStringLiteral("CWD"), QDir::currentPath());
         QCOMPARE(LocalAppConfigStore::resolveFilePath(), expected);
+    }
+
+    // The settings name the company's devices and addresses: under the usual umask the file is
+    // this user's only, also when an older version left it readable to others.
+    void theFileIsOwnerOnly_data() {
+        QTest::addColumn<bool>("olderFile");
+        QTest::newRow("new file") << false;
+        QTest::newRow("file left readable by an older version") << true;
+    }
+    void theFileIsOwnerOnly() {
+        QFETCH(bool, olderFile);
+        test::SharedUmask umask;
+        if (olderFile) {
+            writeFile(configPath(), QByteArray("{}"));
+            QFile::setPermissions(configPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther);
+            QCOMPARE(test::modeOf(configPath()), 0644);
+        }
+        await(LocalAppConfigStore::writeString(QStringLiteral("ui_mode"), QStringLiteral("compacto")));
+        QCOMPARE(test::modeOf(configPath()), 0600);
+        QCOMPARE(readFile(configPath()), QByteArray("{\n  \"ui_mode\": \"compacto\"\n}"));
     }
 
     void writesUnderHomeWithoutUserProfile() {

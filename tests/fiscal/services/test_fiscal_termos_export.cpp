@@ -1,22 +1,31 @@
 #include "core/async/spawn.h"
+#include "core/io/private_files.h"
 #include "services/fiscal_export/fiscal_termos_export_service.h"
 #include "services/fiscal_export/marked_orders_pdf.h"
 #include "support/data_source_fixture.h"
 #include "support/failing_read.h"
 #include "support/fake_clock.h"
+#include "support/file_modes.h"
 #include "support/pdf_reader.h"
+#include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
 
 #include <zip.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 using namespace vk;
 
@@ -440,6 +449,89 @@ class FiscalTermosExportTest : public QObject {
         QVERIFY(!statuses.contains(QStringLiteral("Concluído")));
         QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral(".zip")));
+        // Nor the unfinished tree, hidden or not.
+        QCOMPARE(QDir(base.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // A month's package is written on worker threads: while a file is being written the UI
+    // thread serves its events, and no file is written on it. Under the usual umask every folder
+    // and file of the package, the zip included, is this user's only, in the program's own
+    // export folder (kept across restarts, unlike the shared temporary folder).
+    void theTreeIsWrittenOffTheUiThreadAndOwnerOnly() {
+        test::TempHome home;
+        test::WatchedTempFolder tmp;
+        test::SharedUmask umask;
+        test::DataSourceFixture fx;
+        fx.signIn();
+        test::FakeClock clock(QDateTime(QDate(2024, 3, 9), QTime(14, 30, 5)));
+        QList<OrderSummary> orders;
+        QByteArray batch = "{";
+        for (int i = 0; i < 30; ++i) {
+            const QString number = QString::number(500 + i);
+            orders << ftet::order(number, QStringLiteral("Fornecedor ") + number, 10 + i,
+                                  QDateTime(QDate(2024, 2, 1 + i % 28), QTime(8, i)));
+            batch += (i ? "," : "") + QByteArray("'") + number.toUtf8() +
+                     "':[{'material':'Cobre','quantity':1,'unitPrice':30}]";
+        }
+        batch += "}";
+        fx.server.onJson("POST", "/api/orders/items-batch", 200, ftet::js(batch.constData()));
+        fx.server.on("GET", "/api/orders/*", [](const test::RecordedRequest& r) {
+            if (r.path.endsWith(QStringLiteral("/attachments/content")))
+                return test::FakeResponse{200, "%PDF-1.4 termo", "application/pdf"};
+            if (r.path.startsWith(QStringLiteral("/api/orders/500/")))
+                return test::FakeResponse::json(200,
+                                                ftet::js("{'attachments':[{'tipo':'termo','nome':'t'}]}"));
+            return test::FakeResponse::json(200, R"({"attachments":[]})");
+        });
+
+        // The first order's PDF waits, on its writer, until the UI thread has served an event
+        // queued from there; a write on the UI thread is only counted.
+        std::atomic<bool> wroteOnUiThread{false};
+        std::atomic<int> written{0};
+        std::atomic<bool> served{false};
+        std::mutex lock;
+        std::condition_variable answer;
+        const auto probe = [&](const QString& path) {
+            ++written;
+            if (QThread::currentThread() == qApp->thread()) {
+                wroteOnUiThread = true;
+                return;
+            }
+            if (!path.endsWith(QStringLiteral("/pedido.pdf")) || served) return;
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    std::lock_guard<std::mutex> held(lock);
+                    served = true;
+                    answer.notify_all();
+                },
+                Qt::QueuedConnection);
+            std::unique_lock<std::mutex> held(lock);
+            // Only a safety net for a broken build: the UI thread answers long before.
+            answer.wait_for(held, std::chrono::minutes(1), [&] { return served.load(); });
+        };
+        FiscalTermosExportService service(*fx.dataSource, std::nullopt, probe);
+        ftet::Run run;
+        ftet::exportOn(service, orders, clock, run);
+        QCOMPARE(run.error, QString());
+        QVERIFY(run.result);
+        QVERIFY(served);
+        QVERIFY(!wroteOnUiThread);
+        QCOMPARE(run.result->comTermo, 1);
+        QCOMPARE(run.result->semTermo, 29);
+        QVERIFY(written >= 30 * 2);
+        const QString exports = io::privateFolder(io::PrivateArea::exports);
+        QCOMPARE(run.result->caminhoPasta,
+                 QDir(exports).filePath(QStringLiteral("Varkendal_ExportFiscal_20240309_143005")));
+        QVERIFY(run.result->caminhoZip);
+        QVERIFY(QFileInfo::exists(*run.result->caminhoZip));
+        QCOMPARE(test::notOwnerOnly(exports), QStringList());
+        QVERIFY2(tmp.entries().isEmpty(), qPrintable(tmp.entries().join(QLatin1Char(' '))));
+        // Nothing unfinished stays beside the package.
+        QCOMPARE(QDir(exports).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("Varkendal_ExportFiscal_20240309_143005"),
+                              QStringLiteral("Varkendal_ExportFiscal_20240309_143005.zip")}));
     }
 
     void anUnwritableFolderFails() {

@@ -8,11 +8,15 @@
 #include "presentation/features/fiscal/controller/fiscal_documentos_controller.h"
 #include "presentation/features/fiscal/view/fiscal_dev_screens.h"
 #include "presentation/features/fiscal/view/fiscal_documentos_screen.h"
+#include "presentation/features/fiscal/view/fiscal_page_host.h"
 #include "support/app_look.h"
+#include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/fake_file_picker.h"
+#include "support/file_modes.h"
 #include "support/screen_checks.h"
+#include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
@@ -21,6 +25,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -309,7 +314,24 @@ class FiscalDevScreensTest : public QObject {
     }
 
     // A manager opens a document, shares its DANFE and sends a correction letter.
+    // A save the user cancels writes nothing anywhere.
+    void aCancelledSaveLeavesNothing() {
+        test::TempHome home;
+        test::WatchedTempFolder tmp;
+        test::FakeFilePicker picker;
+        FilePicker::setInstance(&picker);
+        QWidget screen;
+        test::await(shareFiscalFile(&screen, QStringLiteral("danfe_77.pdf"), QByteArray("%PDF-1.4 danfe")));
+        FilePicker::setInstance(nullptr);
+        QCOMPARE(picker.suggestedNames, QStringList{QStringLiteral("danfe_77.pdf")});
+        QVERIFY2(tmp.entries().isEmpty(), qPrintable(tmp.entries().join(QLatin1Char(' '))));
+        QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
     void aManagerSharesTheDanfeAndSendsACorrection() {
+        test::SharedUmask umask;
+        test::WatchedTempFolder tmp;
         test::DataSourceFixture fx;
         fx.signIn();
         FiscalNfeDataSource fiscal(fx.server.baseUrl());
@@ -359,10 +381,15 @@ class FiscalDevScreensTest : public QObject {
         QVERIFY(test::waitFor([&] { return picker.suggested.size() == 1; }));
         QCOMPARE(picker.suggested.first(), QStringLiteral("danfe_42.pdf"));
         QVERIFY(test::waitFor(
-            [&] { return QFile::exists(picker.target.filePath(QStringLiteral("danfe_42.pdf"))); }));
-        QFile shared(QDir(QDir::tempPath()).filePath(QStringLiteral("danfe_42.pdf")));
-        QVERIFY(shared.open(QIODevice::ReadOnly));
-        QCOMPARE(shared.readAll(), QByteArray("%PDF-1.4 danfe"));
+            [&] { return fdt::snackText(detail) == QStringLiteral("Arquivo salvo: danfe_42.pdf"); }));
+        // Written where the user chose only, for this user's account only; no copy waits in the
+        // shared temporary folder.
+        const QString saved = picker.target.filePath(QStringLiteral("danfe_42.pdf"));
+        QFile kept(saved);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("%PDF-1.4 danfe"));
+        QCOMPARE(test::modeOf(saved), 0600);
+        QVERIFY2(tmp.entries().isEmpty(), qPrintable(tmp.entries().join(QLatin1Char(' '))));
         test::click(detail->xmlButton());
         QVERIFY(
             test::waitFor([&] { return fdt::snackText(detail) == QStringLiteral("Arquivo indisponivel."); }));

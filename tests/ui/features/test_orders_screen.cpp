@@ -19,12 +19,14 @@
 #include "presentation/features/orders/widgets/order_kind_colors.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/widgets/load_state_view.h"
+#include "support/app_look.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/fake_file_picker.h"
 #include "support/screen_checks.h"
+#include "support/slow_pipe.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
@@ -47,6 +49,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -100,6 +103,18 @@ QByteArray tinyPdf() {
         "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count "
         "1>>endobj\n"
         "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n");
+}
+
+// Answers the sheet's two questions for a PIX proof from a file.
+void chooseProofFile() {
+    VarkenDialog* dialog = nullptr;
+    QVERIFY(test::waitFor([&] { return (dialog = test::openDialog<VarkenDialog>()) != nullptr; }));
+    QTest::mouseClick(dialog->actionButton(QStringLiteral("Comprovante PIX")), Qt::LeftButton);
+    QVERIFY(test::waitFor([&] {
+        dialog = test::openDialog<VarkenDialog>();
+        return dialog && dialog->options().title == QStringLiteral("Adicionar comprovante");
+    }));
+    QTest::mouseClick(dialog->actionButton(QStringLiteral("Carregar arquivo (PDF/Foto)")), Qt::LeftButton);
 }
 
 }  // namespace test_orders_screen_detail
@@ -722,6 +737,86 @@ class OrdersScreenTest : public QObject {
         test::await(std::move(deleting));
         QVERIFY(sheet->attachments().isEmpty());
         QCOMPARE(m_fx->server.requestsTo("DELETE", "/api/orders/55/attachments").size(), 1);
+        delete host;
+    }
+
+    // A proof on a slow share: the sheet says it is reading and goes on answering (its refresh
+    // still works); the file is sent whole once it arrives. Seen in both looks.
+    void attachmentFromASlowShare_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void attachmentFromASlowShare() {
+        QFETCH(QString, look);
+        test::ScopedAppLook keepLook;
+        test::applyLook(look);
+        m_fx->server.onJson("GET", "/api/orders/61/attachments", 200, R"({"attachments": []})");
+        m_fx->server.onJson("POST", "/api/orders/61/attachments", 201,
+                            R"({"attachment": {"name": "na_rede.pdf", "tipo": "pix"}})");
+        test::SlowPipe pipe;
+        QVERIFY(pipe.isValid());
+        test::FakeFilePicker picker;
+        picker.answers = {test::FakeFilePicker::onDisk(QStringLiteral("na_rede.pdf"), pipe.path())};
+        FilePicker::setInstance(&picker);
+        auto* host = new QWidget;
+        host->resize(1366, 768);
+        host->show();
+        auto* sheet = new OrderAttachmentsSheet(*m_fx->dataSource, QStringLiteral("61"), true, true, host);
+        sheet->show();
+        QVERIFY(test::waitFor([&] { return !sheet->isLoading(); }));
+        auto task = sheet->addAttachment();
+        test_orders_screen_detail::chooseProofFile();
+        auto* status = sheet->findChild<QLabel*>(QStringLiteral("attachmentsUploading"));
+        QVERIFY(test::waitFor(
+            [&] { return status->isVisible() && status->text() == QStringLiteral("Lendo o arquivo..."); }));
+        test::grabToPng(sheet, QStringLiteral("orders_attachments_reading_") + look);
+        // Still answering while the file has not come: a refresh is asked for and served.
+        QVERIFY(test::eventLoopAnswers());
+        const qsizetype reads = m_fx->server.requestsTo("GET", "/api/orders/61/attachments").size();
+        QTest::mouseClick(sheet->findChild<QToolButton*>(QStringLiteral("attachmentsRefresh")),
+                          Qt::LeftButton);
+        QVERIFY(test::waitFor(
+            [&] { return m_fx->server.requestsTo("GET", "/api/orders/61/attachments").size() > reads; }));
+        QVERIFY(m_fx->server.requestsTo("POST", "/api/orders/61/attachments").isEmpty());
+        const QByteArray pdf = test_orders_screen_detail::tinyPdf();
+        pipe.release(pdf);
+        test::await(std::move(task));
+        const QList<RecordedRequest> sent = m_fx->server.requestsTo("POST", "/api/orders/61/attachments");
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(sent.first().body.contains(pdf));
+        QVERIFY(!status->isVisible());
+        FilePicker::setInstance(nullptr);
+        delete host;
+    }
+
+    // A proof past the cap is refused with its size, before it is read or sent.
+    void attachmentPastTheCapIsRefused() {
+        m_fx->server.onJson("GET", "/api/orders/62/attachments", 200, R"({"attachments": []})");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("scan.pdf"));
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(20LL * 1024 * 1024 + 1));
+        big.close();
+        test::FakeFilePicker picker;
+        picker.answers = {test::FakeFilePicker::onDisk(QStringLiteral("scan.pdf"), path)};
+        FilePicker::setInstance(&picker);
+        auto* host = new QWidget;
+        host->resize(1366, 768);
+        host->show();
+        auto* sheet = new OrderAttachmentsSheet(*m_fx->dataSource, QStringLiteral("62"), true, true, host);
+        sheet->show();
+        QVERIFY(test::waitFor([&] { return !sheet->isLoading(); }));
+        auto task = sheet->addAttachment();
+        test_orders_screen_detail::chooseProofFile();
+        test::await(std::move(task));
+        SnackBar* snack = SnackBar::current(sheet);
+        QVERIFY(snack);
+        QCOMPARE(snack->text(), QStringLiteral("O arquivo tem mais de 20 MB."));
+        QVERIFY(m_fx->server.requestsTo("POST", "/api/orders/62/attachments").isEmpty());
+        QVERIFY(sheet->findChild<QToolButton*>(QStringLiteral("attachmentsAdd"))->isEnabled());
+        FilePicker::setInstance(nullptr);
         delete host;
     }
 

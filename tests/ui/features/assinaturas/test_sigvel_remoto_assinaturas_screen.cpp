@@ -7,6 +7,7 @@
 #include "support/async.h"
 #include "support/close_dialogs.h"
 #include "support/fake_file_picker.h"
+#include "support/file_modes.h"
 #include "support/scripted_share_ui.h"
 #include "support/sigvel_test_env.h"
 #include "support/test_registry.h"
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -387,6 +389,7 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
     // An allowed user creates a material-sale document, copies its code, and shares the signed
     // PDF of a document the service reports as signed.
     void createsASaleDocumentCopiesItsCodeAndSharesTheSignedPdf() {
+        test::WatchedTempFolder tmp;
         m_env->server.onJson("POST", srst_d::kLista, 201, srst_d::kCriado);
         open();
         QVERIFY(m_screen->novoButton()->isEnabled());
@@ -461,10 +464,8 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
         QCOMPARE(pdf.mimeType, QStringLiteral("application/pdf"));
         QVERIFY(pdf.name.startsWith(QStringLiteral("sigvel_remoto_7_")));
         QVERIFY(pdf.name.endsWith(QStringLiteral(".pdf")));
-        QFile temporario(QDir(QDir::tempPath()).filePath(pdf.name));
-        QVERIFY(temporario.open(QIODevice::ReadOnly));
-        QCOMPARE(temporario.readAll(), srst_d::kPdf);
-        temporario.remove();
+        // The share carries the bytes: no copy of the signed document is left in a shared folder.
+        QVERIFY2(tmp.entries().isEmpty(), qPrintable(tmp.entries().join(QLatin1Char(' '))));
         QVERIFY(m_screen->detalhe());  // the sheet stays open while sharing
     }
 

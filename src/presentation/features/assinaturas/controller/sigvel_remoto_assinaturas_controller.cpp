@@ -8,9 +8,6 @@
 #include "utils/coupon_sharing.h"
 #include "utils/user_facing_error.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 
 #include <stdexcept>
@@ -40,20 +37,16 @@ QCoro::Task<JsonObject> lerDetalhe(std::shared_ptr<SigvelRemoteClient> client, q
 QCoro::Task<void> compartilharPdf(std::shared_ptr<SigvelRemoteClient> client, QPointer<QObject> contexto,
                                   qint64 id, QString titulo) {
     const QByteArray bytes = co_await client->baixarPdfRemoto(id);
-    const QString caminho = SigvelRemotoAssinaturasController::caminhoPdfTemporario(
+    // The share takes the bytes themselves: no copy of a signed document is left on disk, and
+    // the one the user saves goes where the user chose.
+    const QString nome = SigvelRemotoAssinaturasController::nomePdfCompartilhado(
         id, Clock::instance().now().toMSecsSinceEpoch());
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(bytes) != bytes.size() ||
-        !arquivo.flush())
-        throw std::runtime_error("nao foi possivel gravar o PDF temporario");
-    arquivo.close();
     ReceiptShareUi* share = ReceiptShareUi::instance();
     if (!share || !contexto) throw std::runtime_error("compartilhamento indisponivel");
     const QString assunto =
         titulo.trimmed().isEmpty() ? QStringLiteral("Assinatura remota") : titulo.trimmed();
     QList<CouponWhatsAppAttachment> anexos;
-    anexos << CouponWhatsAppAttachment{QFileInfo(caminho).fileName(), bytes,
-                                       QStringLiteral("application/pdf")};
+    anexos << CouponWhatsAppAttachment{nome, bytes, QStringLiteral("application/pdf")};
     co_await share->shareWithAttachments(contexto, assunto, assunto, anexos);
 }
 
@@ -284,10 +277,9 @@ bool SigvelRemotoAssinaturasController::podeCancelar(const JsonObject& d) {
     return s == u"aguardando" || s == u"em_uso";
 }
 
-QString SigvelRemotoAssinaturasController::caminhoPdfTemporario(qint64 id, qint64 epochMs) {
-    return QDir(QDir::tempPath())
-        .filePath(QStringLiteral("sigvel_remoto_") + QString::number(id) + QLatin1Char('_') +
-                  QString::number(epochMs) + QStringLiteral(".pdf"));
+QString SigvelRemotoAssinaturasController::nomePdfCompartilhado(qint64 id, qint64 epochMs) {
+    return QStringLiteral("sigvel_remoto_") + QString::number(id) + QLatin1Char('_') +
+           QString::number(epochMs) + QStringLiteral(".pdf");
 }
 
 }  // namespace vk

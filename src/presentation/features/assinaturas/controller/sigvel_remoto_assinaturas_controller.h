@@ -79,8 +79,8 @@ class SigvelRemotoAssinaturasController : public StateController<SigvelRemotoAss
     static QString subtitulo(const JsonObject& documento);
     static bool temPdfAssinado(const JsonObject& documento);
     static bool podeCancelar(const JsonObject& documento);
-    // Where a downloaded PDF is written: the temporary folder, "sigvel_remoto_<id>_<ms>.pdf".
-    static QString caminhoPdfTemporario(qint64 id, qint64 epochMs);
+    // The name a downloaded PDF is shared under: "sigvel_remoto_<id>_<ms>.pdf".
+    static QString nomePdfCompartilhado(qint64 id, qint64 epochMs);
 
     static QString textoSemPermissao() {
         return QStringLiteral("Sem permissao para criar termo/recibo remoto.");

@@ -1,5 +1,6 @@
 #include "presentation/features/caixa/controller/caixa_recebimento_detalhes_controller.h"
 #include "core/async/owned_task.h"
+#include "core/io/picked_file_read.h"
 
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/file_picker.h"
@@ -68,12 +69,17 @@ OwnedTask<void> CaixaRecebimentoDetalhesController::uploadComprovante(JsonObject
     const QString title = QStringLiteral("Selecionar comprovante");
     const std::optional<PickedFile> file = co_await picker->pickOne(m_services.pickerContext, title, kinds);
     if (!self || !file) co_return;
-    const std::optional<QByteArray> bytes = readPickedFileBytes(file->bytes, file->path);
-    if (!bytes || bytes->isEmpty()) {
-        snack(QStringLiteral("Arquivo invalido ou vazio."));
+    // The sending face shows from the read on: a file on a share can take a while to arrive.
+    update([](CaixaRecebimentoDetalhesState& s) { s.uploading = true; });
+    const io::PickedFileRead read = co_await io::readPickedFile(*file, io::pickedFileCap::kDocumentBytes);
+    if (!read.ok()) {
+        update([](CaixaRecebimentoDetalhesState& s) { s.uploading = false; });
+        snack(read.failure == io::PickedFileRead::Failure::tooLarge
+                  ? read.message
+                  : QStringLiteral("Arquivo invalido ou vazio."));
         co_return;
     }
-    update([](CaixaRecebimentoDetalhesState& s) { s.uploading = true; });
+    const QByteArray* bytes = &read.bytes;
     SalesLocalDataSource* dataSource = m_services.dataSource;
     std::optional<JsonObject> answer;
     if (dataSource)

@@ -243,7 +243,12 @@ QCoro::Task<std::optional<ComprovantePickResult>> CaixaFinancialConfirmationDial
 OwnedTask<std::optional<ComprovantePickResult>> CaixaFinancialConfirmationDialog::pickComprovanteOwned() {
     FilePicker* picker = m_args.filePicker ? m_args.filePicker : FilePicker::instance();
     QObject* context = this;
-    co_return co_await vk::pickComprovante(context, picker);
+    const QPointer<CaixaFinancialConfirmationDialog> dialog(this);
+    // Named, not a temporary inside co_await: GCC 12 destroys such a capturing lambda twice.
+    std::function<void(const QString&)> refused = [dialog](const QString& why) {
+        if (dialog) SnackBar::show(dialog, why);
+    };
+    co_return co_await vk::pickComprovante(context, picker, std::move(refused));
 }
 
 QCoro::Task<std::optional<bool>> CaixaFinancialConfirmationDialog::askCreditDecision(

@@ -3,6 +3,7 @@
 #include "core/app_mode.h"
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
+#include "core/io/picked_file_read.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -272,12 +273,19 @@ void FiscalMsDevScreen::pickCert() {
     spawn(this, m_picker->pickOne(this, QStringLiteral("Certificado A1"), extensions),
           [this](std::optional<PickedFile> file) {
               if (!file) return;
-              QByteArray bytes = file->bytes;
-              if (bytes.isEmpty() && !file->path.isEmpty()) {
-                  QFile disk(file->path);
-                  if (disk.open(QIODevice::ReadOnly)) bytes = disk.read(8 * 1024 * 1024);
-              }
-              m_controller->uploadCert(bytes, true, m_senha->text());
+              // Read off the UI thread; the button waits with the read, and render() frees it.
+              m_cert->setEnabled(false);
+              m_cert->setText(QStringLiteral("Lendo o certificado..."));
+              spawn(this, io::readPickedFile(*file, io::pickedFileCap::kCertificateBytes),
+                    [this](const io::PickedFileRead& read) {
+                        m_cert->setText(QStringLiteral("Enviar .pfx / .p12"));
+                        render();
+                        if (read.failure == io::PickedFileRead::Failure::tooLarge) {
+                            SnackBar::show(this, read.message, fdsc::kAvisoMs);
+                            return;
+                        }
+                        m_controller->uploadCert(read.bytes, true, m_senha->text());
+                    });
           });
 }
 

@@ -1,12 +1,15 @@
 #include "presentation/features/fiscal/view/fiscal_page_host.h"
 
+#include "core/io/atomic_file.h"
 #include "core/ui/snack_bar.h"
 #include "platform/file_picker.h"
 #include "presentation/features/settings/widgets/settings_app_bar.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include <QDialog>
 #include <QFrame>
@@ -86,27 +89,31 @@ QCoro::Task<void> shareFiscalFile(QWidget* context, QString fileName, std::optio
         if (guard) SnackBar::show(guard, QStringLiteral("Arquivo indisponivel."), 4000);
         co_return;
     }
-    const QString path = QDir(QDir::tempPath()).filePath(fileName);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*bytes) != bytes->size() ||
-        !file.flush()) {
-        if (guard) SnackBar::show(guard, QStringLiteral("Arquivo indisponivel."), 4000);
-        co_return;
-    }
-    file.close();
     FilePicker* picker = FilePicker::instance();
     if (!picker || !guard) co_return;
+    // The chooser comes first and the file is written only where the user chose: a cancelled
+    // save leaves nothing behind, and no copy ever waits in a shared temporary folder.
     const QString extension = QFileInfo(fileName).suffix();
     QStringList extensions;
     extensions << extension;
     const std::optional<QString> target = co_await picker->saveOne(guard, fileName, fileName, extensions);
-    if (!target || target->isEmpty() || QFileInfo(*target) == QFileInfo(path)) co_return;
-    QFile::remove(*target);
-    const bool copied = QFile::copy(path, *target);
+    if (!target || target->trimmed().isEmpty()) co_return;
+    const QString path = *target;
+    const QByteArray content = *bytes;
+    // Written off the UI thread (a share can be slow), replacing the old file only once complete;
+    // a fiscal document names the buyer, so it is for this user's account only.
+    const auto job = [path, content] {
+        io::AtomicWriteOptions options;
+        options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        options.createFolder = false;
+        return io::writeFileAtomically(path, content, nullptr, options);
+    };
+    QFuture<bool> writing = QtConcurrent::run(job);
+    const bool saved = co_await writing;
     if (guard)
         SnackBar::show(guard,
-                       copied ? QStringLiteral("Arquivo salvo: ") + QFileInfo(*target).fileName()
-                              : QStringLiteral("Não foi possível salvar o arquivo."),
+                       saved ? QStringLiteral("Arquivo salvo: ") + QFileInfo(path).fileName()
+                             : QStringLiteral("Não foi possível salvar o arquivo."),
                        4000);
 }
 

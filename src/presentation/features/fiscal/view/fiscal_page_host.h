@@ -36,8 +36,9 @@ QLabel* makeFiscalCentredText(const QString& text, QWidget* parent);
 // opened with a click or Enter (connect activated and clicked).
 QTableView* makeFiscalTable(QWidget* parent);
 
-// Hands a downloaded file to the user: written (replacing an older one) under that name in the
-// temporary folder, then offered with "Salvar como" (the desktop's stand-in for a share sheet).
+// Hands a downloaded file to the user: offered with "Salvar como" under that name (the desktop's
+// stand-in for a share sheet), then written owner-only, off the UI thread, where the user chose
+// only. Nothing is written before the choice, so a cancelled save leaves nothing anywhere.
 // No bytes, or empty ones, show "Arquivo indisponivel." and write nothing.
 QCoro::Task<void> shareFiscalFile(QWidget* context, QString fileName, std::optional<QByteArray> bytes);
 

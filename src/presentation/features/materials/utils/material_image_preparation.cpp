@@ -1,5 +1,6 @@
 #include "presentation/features/materials/utils/material_image_preparation.h"
 
+#include "core/io/picked_file_read.h"
 #include "platform/file_picker.h"
 
 #include <QBuffer>
@@ -166,12 +167,14 @@ QCoro::Task<std::optional<PickedImage>> pickImageFromDevice(FilePicker& picker, 
 
     QByteArray bytes = file->bytes;
     if (bytes.isEmpty() && !path.isEmpty() && QFileInfo::exists(path)) {
-        QFile source(path);
-        if (!source.open(QIODevice::ReadOnly)) throw ImagePickException(retry);
-        // Never more than the cap, even when the file grew after it was chosen.
-        bytes = source.read(MaterialImageLimits::kMaxPickedBytes + 1);
-        if (bytes.size() > MaterialImageLimits::kMaxPickedBytes)
+        // Off the UI thread: a photo on a share can take seconds to arrive. Never more than the
+        // cap, even when the file grew after it was chosen.
+        PickedFile onDisk{file->name, path, {}};
+        const io::PickedFileRead read =
+            co_await io::readPickedFile(std::move(onDisk), MaterialImageLimits::kMaxPickedBytes);
+        if (read.failure == io::PickedFileRead::Failure::tooLarge)
             throw ImagePickException(d::tooLargeMessage());
+        bytes = read.bytes;
     }
     if (bytes.isEmpty()) throw ImagePickException(d::unreadableMessage());
 

@@ -1,6 +1,7 @@
 #include "presentation/features/orders/view/order_attachments_sheet.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/io/picked_file_read.h"
 #include "core/time/clock.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
@@ -189,6 +190,7 @@ OwnedTask<void> OrderAttachmentsSheet::loadInternal(bool silent) {
 }
 
 void OrderAttachmentsSheet::render() {
+    m_spinner->setText(m_reading ? QStringLiteral("Lendo o arquivo...") : QStringLiteral("Enviando..."));
     m_spinner->setVisible(m_uploading);
     m_add->setEnabled(!m_uploading && m_mayAdd);
     m_refresh->setEnabled(!m_loading);
@@ -426,16 +428,19 @@ OwnedTask<void> OrderAttachmentsSheet::addAttachment() {
         finish();
         co_return;
     }
-    QByteArray bytes = picked->bytes;
-    if (bytes.isEmpty() && !picked->path.trimmed().isEmpty()) {
-        QFile file(picked->path.trimmed());
-        if (file.exists() && file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-    }
-    if (bytes.isEmpty()) {
-        SnackBar::show(this, QStringLiteral("Não foi possível ler o arquivo selecionado."));
+    // A file on a share can take a while: the sheet says it is reading and stays usable.
+    m_reading = true;
+    render();
+    io::PickedFileRead read = co_await io::readPickedFile(*picked, io::pickedFileCap::kDocumentBytes);
+    if (m_closed) co_return;
+    m_reading = false;
+    render();
+    if (!read.ok()) {
+        SnackBar::show(this, read.message);
         finish();
         co_return;
     }
+    const QByteArray bytes = std::move(read.bytes);
     const QString fileName = picked->name;
     const QString mime = oa::mimeTypeForFileName(fileName);
     if (mime != u"application/pdf")

@@ -80,6 +80,7 @@ class OrderAttachmentsSheet : public QDialog {
     // The copies handed to the system's viewer; removed when the sheet closes.
     QStringList m_copies;
     QLabel* m_spinner = nullptr;
+    bool m_reading = false;  // the picked file is still arriving
     QToolButton* m_add = nullptr;
     QToolButton* m_refresh = nullptr;
     LoadStateView* m_load = nullptr;

@@ -1,5 +1,6 @@
 #include "presentation/features/pagamentos/controller/user_detail_sheet_controller.h"
 #include "core/async/owned_task.h"
+#include "core/io/picked_file_read.h"
 
 #include "core/http/http_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -279,8 +280,15 @@ OwnedTask<void> UserDetailSheetController::pickAndUploadFoto() {
     if (!self || !alive() || !file) co_return;
     setBusy(true);
     try {
-        const std::optional<QByteArray> bytes = readPickedFileBytes(file->bytes, file->path);
-        if (!bytes) throw std::runtime_error("arquivo vazio");
+        const io::PickedFileRead read = co_await io::readPickedFile(*file, io::pickedFileCap::kPhotoBytes);
+        if (!self || !alive()) co_return;
+        if (read.failure == io::PickedFileRead::Failure::tooLarge) {
+            prompts.showMessage(read.message, true);
+            setBusy(false);
+            co_return;
+        }
+        if (!read.ok()) throw std::runtime_error("arquivo vazio");
+        const QByteArray* bytes = &read.bytes;
         const QString name = file->name.trimmed().isEmpty() ? QStringLiteral("foto.jpg") : file->name;
         const bool sent = co_await m_services.dataSource->uploadUsuarioPagamentoFoto(id, *bytes, name);
         if (!self || !alive()) co_return;
@@ -343,17 +351,20 @@ OwnedTask<void> UserDetailSheetController::pickAndUploadDocumento() {
     std::optional<PickedFile> file =
         co_await prompts.pickFile(QStringLiteral("Documento de identidade"), extensions);
     if (!self || !alive() || !file) co_return;
-    const std::optional<QByteArray> bytes = readPickedFileBytes(file->bytes, file->path);
-    if (!bytes || bytes->isEmpty()) {
-        prompts.showMessage(QStringLiteral("Nao foi possivel ler o arquivo."), true);
-        co_return;
-    }
-    if (bytes->size() > kMaxDocumentBytes) {
-        prompts.showMessage(QStringLiteral("Arquivo muito grande (máximo de 20 MB)."), true);
-        co_return;
-    }
-    const QString contentType = documentContentType(file->name);
+    // Busy from the read on: a document on a share can take a while to arrive.
     setBusy(true);
+    const io::PickedFileRead read = co_await io::readPickedFile(*file, kMaxDocumentBytes);
+    if (!self || !alive()) co_return;
+    if (!read.ok()) {
+        setBusy(false);
+        prompts.showMessage(read.failure == io::PickedFileRead::Failure::tooLarge
+                                ? QStringLiteral("Arquivo muito grande (máximo de 20 MB).")
+                                : QStringLiteral("Nao foi possivel ler o arquivo."),
+                            true);
+        co_return;
+    }
+    const QByteArray* bytes = &read.bytes;
+    const QString contentType = documentContentType(file->name);
     try {
         std::optional<JsonObject> sent = co_await m_services.dataSource->uploadUsuarioPagamentoDocumento(
             id, *bytes, file->name, contentType);

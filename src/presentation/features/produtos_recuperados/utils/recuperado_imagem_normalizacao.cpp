@@ -1,5 +1,6 @@
 #include "presentation/features/produtos_recuperados/utils/recuperado_imagem_normalizacao.h"
 
+#include "core/io/picked_file_read.h"
 #include "core/time/clock.h"
 #include "platform/file_picker.h"
 
@@ -106,16 +107,14 @@ QCoro::Task<RecuperadoImagemSelecao> montarSelecaoLocal(QByteArray bytes, QStrin
     co_return selecao;
 }
 
-std::optional<QByteArray> lerBytesArquivo(const PickedFile& file) {
-    if (!file.bytes.isEmpty()) return file.bytes;
-    const QString path = file.path.trimmed();
-    if (path.isEmpty() || !QFileInfo::exists(path)) return std::nullopt;
-    QFile disk(path);
-    if (!disk.open(QIODevice::ReadOnly)) return std::nullopt;
-    // Read at most one byte past the limit: a larger file is refused without loading it whole.
-    const QByteArray bytes = disk.read(kMaxArquivoBytes + 1);
-    if (bytes.isEmpty()) return std::nullopt;
-    return bytes;
+QCoro::Task<std::optional<QByteArray>> lerBytesArquivo(PickedFile file) {
+    if (!file.bytes.isEmpty()) co_return file.bytes;
+    const io::PickedFileRead read = co_await io::readPickedFile(std::move(file), kMaxArquivoBytes);
+    if (read.failure == io::PickedFileRead::Failure::tooLarge)
+        throw RecuperadoImagemPickerException(
+            QStringLiteral("A imagem selecionada excede o limite de 30 MB."));
+    if (!read.ok()) co_return std::nullopt;
+    co_return read.bytes;
 }
 
 QCoro::Task<void> aguardarJanelaNativa() {
@@ -138,7 +137,7 @@ QCoro::Task<std::optional<RecuperadoImagemSelecao>> selecionarArquivoLocal(QObje
         throw RecuperadoImagemPickerException(falha);
     }
     if (!chosen) co_return std::nullopt;
-    const std::optional<QByteArray> bytes = lerBytesArquivo(*chosen);
+    const std::optional<QByteArray> bytes = co_await lerBytesArquivo(*chosen);
     if (!bytes || bytes->isEmpty())
         throw RecuperadoImagemPickerException(QStringLiteral("Não foi possível ler a imagem selecionada."));
     const QString nome = chosen->name.trimmed().isEmpty() ? QStringLiteral("recuperado.jpg") : chosen->name;

@@ -70,9 +70,10 @@ QCoro::Task<RecuperadoImagemSelecao> montarSelecaoLocal(QByteArray bytes, QStrin
 
 constexpr int kEsperaJanelaNativaMs = 180;
 
-// The chosen file's bytes: those the chooser delivered, else the file read from its path when it
-// exists there; nothing otherwise.
-std::optional<QByteArray> lerBytesArquivo(const PickedFile& file);
+// The chosen file's bytes: those the chooser delivered, else the file read from its path on the
+// file readers' worker; nothing otherwise. Throws RecuperadoImagemPickerException with the 30 MB
+// sentence for a file past kMaxArquivoBytes.
+QCoro::Task<std::optional<QByteArray>> lerBytesArquivo(PickedFile file);
 // Lets the window that opened the chooser finish drawing first (180 ms on the clock).
 QCoro::Task<void> aguardarJanelaNativa();
 // The whole local road: the wait, the chooser (one image file), the bytes and the selection.

@@ -4,6 +4,7 @@
 #include "presentation/features/sales/controller/entrada_saida_carga_tab_controller.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/io/picked_file_read.h"
 #include "core/json/json.h"
 #include "core/time/clock.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -16,6 +17,10 @@
 #include <QImageReader>
 #include <QPointer>
 #include <QRegularExpression>
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace vk {
 
@@ -177,12 +182,23 @@ OwnedTask<void> EntradaSaidaCargaTabController::adicionarFotoOperacao() {
         co_await picker->pickOne(this, entrada_saida_carga_detail::tituloFotoCarga(),
                                  entrada_saida_carga_detail::extensoesFotoCarga());
     if (!self || !file) co_return;
-    QByteArray bytes = file->bytes;
-    if (bytes.isEmpty() && !file->path.trimmed().isEmpty()) {
-        QFile disk(file->path);
-        if (disk.open(QIODevice::ReadOnly)) bytes = disk.readAll();
+    // The photo is read, decoded and re-encoded on a worker: one from a share or a large PNG
+    // would otherwise hold the tab still. The tab shows it is busy meanwhile.
+    update([](EntradaSaidaCargaTabState& s) { s.saving = true; });
+    const io::PickedFileRead read = co_await io::readPickedFile(*file, io::pickedFileCap::kPhotoBytes);
+    std::optional<QByteArray> jpeg;
+    if (read.ok()) {
+        const QByteArray bytes = read.bytes;
+        const auto encode = [bytes] { return jpegParaUpload(bytes); };
+        QFuture<std::optional<QByteArray>> encoding = QtConcurrent::run(encode);
+        jpeg = co_await encoding;
     }
-    const std::optional<QByteArray> jpeg = jpegParaUpload(bytes);
+    if (!self) co_return;
+    update([](EntradaSaidaCargaTabState& s) { s.saving = false; });
+    if (read.failure == io::PickedFileRead::Failure::tooLarge) {
+        message(read.message);
+        co_return;
+    }
     if (!jpeg) {
         message(QStringLiteral("Não foi possível ler a imagem."));
         co_return;
