@@ -16,6 +16,7 @@
 #include "support/fake_file_picker.h"
 #include "support/file_modes.h"
 #include "support/screen_checks.h"
+#include "support/slow_pipe.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -541,6 +542,52 @@ class FiscalDevScreensTest : public QObject {
         QCOMPARE(fx.server.requestsTo("POST", "/api/fiscal/ms/certificados").first().body,
                  QByteArray(R"({"pfx_base64":"UEZYREFUQQ==","senha":"   "})"));
         QCOMPARE(screen.senhaField()->text(), QStringLiteral("   "));  // kept after a failure
+    }
+
+    // A certificate on a slow share: the button says it is reading and the screen answers; the
+    // file is sent once it arrives. One past the cap is refused with its size, unsent.
+    void msCertificateFromASlowShare() {
+        test::DataSourceFixture fx;
+        fx.signIn();
+        FiscalNfeDataSource fiscal(fx.server.baseUrl());
+        fdt::DrainIo drain;
+        fx.server.onJson("GET", "/api/fiscal/ms/health", 200, R"({"ok":true,"sefaz":false,"mock":true})");
+        fx.server.onJson("GET", "/api/fiscal/ms/*", 200, R"({"items":[]})");
+        fx.server.onJson("POST", "/api/fiscal/ms/certificados", 200, R"({"ok":true})");
+        test::SlowPipe pipe;
+        QVERIFY(pipe.isValid());
+        QTemporaryDir dir;
+        const QString big = dir.filePath(QStringLiteral("grande.pfx"));
+        QFile bigFile(big);
+        QVERIFY(bigFile.open(QIODevice::WriteOnly));
+        QVERIFY(bigFile.resize(8LL * 1024 * 1024 + 1));
+        bigFile.close();
+        test::FakeFilePicker picker;
+        picker.answers = {test::FakeFilePicker::onDisk(QStringLiteral("a1.pfx"), pipe.path()),
+                          test::FakeFilePicker::onDisk(QStringLiteral("grande.pfx"), big)};
+        FiscalMsDevScreen screen(fiscal, &picker, [] {});
+        screen.resize(1366, 768);
+        screen.show();
+        QVERIFY(test::waitFor([&] { return !screen.controller().state().carregando; }));
+        test::typeText(screen.senhaField(), QStringLiteral("segredo"));
+        test::click(screen.certButton());
+        QVERIFY(test::waitFor(
+            [&] { return screen.certButton()->text() == QStringLiteral("Lendo o certificado..."); }));
+        QVERIFY(!screen.certButton()->isEnabled());
+        test::grabToPng(&screen, QStringLiteral("fiscal_ms_dev_reading_certificate"));
+        QVERIFY(test::eventLoopAnswers());
+        QVERIFY(fx.server.requestsTo("POST", "/api/fiscal/ms/certificados").isEmpty());
+        pipe.release(QByteArray("PFXDATA"));
+        QVERIFY(test::waitFor(
+            [&] { return fx.server.requestsTo("POST", "/api/fiscal/ms/certificados").size() == 1; }));
+        QCOMPARE(fx.server.requestsTo("POST", "/api/fiscal/ms/certificados").first().body,
+                 QByteArray(R"({"pfx_base64":"UEZYREFUQQ==","senha":"segredo"})"));
+        QVERIFY(test::waitFor([&] { return screen.certButton()->isEnabled(); }));
+        QCOMPARE(screen.certButton()->text(), QStringLiteral("Enviar .pfx / .p12"));
+        test::click(screen.certButton());
+        QVERIFY(test::waitFor(
+            [&] { return fdt::snackText(&screen) == QStringLiteral("O arquivo tem mais de 8 MB."); }));
+        QCOMPARE(fx.server.requestsTo("POST", "/api/fiscal/ms/certificados").size(), 1);
     }
 
     void msQueuedIssueIsFollowedUntilItEnds_data() {
