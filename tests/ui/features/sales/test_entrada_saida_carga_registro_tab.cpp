@@ -10,6 +10,7 @@
 #include "presentation/widgets/selection_dialog.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
+#include "support/keyboard_checks.h"
 #include "support/pdf_reader.h"
 #include "support/qr_reader.h"
 #include "support/screen_checks.h"
@@ -294,6 +295,13 @@ class EntradaSaidaCargaRegistroTabTest : public QObject {
         QCOMPARE(test::lowContrastTexts(impressao), QStringList());
         QCOMPARE(test::cutLabels(impressao), QStringList());
         QCOMPARE(test::unreachableButtons(impressao), QStringList());
+        // With the keys: the signature box, "Não", "Cupom térmico", "PDF A4", each with its ring.
+        impressao->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(impressao));
+        QCOMPARE(
+            test::tabChainFaults(impressao, {},
+                                 impressao->findChild<QWidget*>(QStringLiteral("cargaImpressaoAssinatura"))),
+            QStringList());
         test::click(impressao->cupomButton());
         QVERIFY(test::waitFor([this] { return m_cuponsPedidos == 1; }));
         auto* preview = waitDialog<PdfPreviewScreen>();

@@ -2,6 +2,7 @@
 #include "presentation/widgets/clear_layout.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -228,7 +229,10 @@ CargaImpressaoDialog::CargaImpressaoDialog(const QString& texto, QWidget* parent
     m_pdf->setIcon(appIcon(AppIcon::pdf, palette().color(QPalette::HighlightedText), 18));
     m_pdf->setStyleSheet(
         QStringLiteral("QPushButton { background-color: palette(highlight); color: "
-                       "palette(highlighted-text); border-radius: 6px; padding: 6px 14px; }"));
+                       "palette(highlighted-text); border: 1px solid palette(highlight); border-radius: 6px; "
+                       "padding: 6px 14px; }") +
+        focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window),
+                      palette().color(QPalette::Highlight), QStringLiteral("5px 13px"), 6));
     m_pdf->setDefault(true);
     buttons->addStretch(1);
     buttons->addWidget(m_nao);
