@@ -360,6 +360,18 @@ class SalesShellScreenTest : public QObject {
         QVERIFY(!cluster->updateAction()->isEnabled());
         QVERIFY(cluster->updateAction()->property("busy").toBool());
         QCOMPARE(cluster->serverStatusIcon()->toolTip(), QStringLiteral("Status da conexao: offline"));
+        // The check failed: no "Atualizado" while nobody can tell.
+        s = {};
+        s.serverOnline = false;
+        m_updates->publish(s);
+        QCOMPARE(cluster->updateAction()->text(), QStringLiteral("Sem conexão"));
+        QVERIFY(cluster->updateAction()->isEnabled());
+        // The whole label and the button's round end stay in sight once the bar is laid out.
+        QPushButton* action = cluster->updateAction();
+        QTRY_VERIFY(action->width() >= action->minimumWidth() &&
+                    action->width() >= action->fontMetrics().horizontalAdvance(action->text()) &&
+                    action->parentWidget()->rect().contains(action->geometry()));
+        vk::test::grabToPng(cluster->window(), QStringLiteral("desk_top_bar_offline"));
 
         s = {};
         s.hasReadyUpdate = true;

@@ -346,6 +346,12 @@ void SalesTopBarCluster::refreshUpdater() {
             .arg(look.background.name(), look.foreground.name(QColor::HexArgb),
                  withOpacity(look.background, 0.6).name(QColor::HexArgb),
                  withOpacity(look.foreground, 0.8).name(QColor::HexArgb)));
+    // The bold face of the sheet widens the text: the width follows the label shown now, so no
+    // label ("Sem conexão", "Atualização crítica") is cut.
+    m_updateAction->ensurePolished();
+    m_updateAction->setMinimumWidth(m_updateAction->fontMetrics().horizontalAdvance(look.label) +
+                                    m_updateAction->iconSize().width() + 44);
+    m_updateAction->updateGeometry();
 
     const std::optional<QString> countdown = criticalCountdownText(s);
     m_countdown->setVisible(m_showsUpdateCluster && countdown.has_value());
