@@ -1,6 +1,7 @@
 #include "presentation/features/sales/controller/sales_controller.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/async/owned_task.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/controller/sales_draft_store.h"
 #include "presentation/features/sales/controller/sales_line_photos.h"
@@ -55,7 +56,10 @@ SalesController::SalesController(SalesLocalDataSource& dataSource, std::shared_p
       m_photos(photos ? std::move(photos) : std::make_shared<NoSalesLinePhotos>()),
       m_drafts(drafts ? std::move(drafts) : std::make_shared<SalesDraftStore>()) {}
 
-SalesController::~SalesController() = default;
+SalesController::~SalesController() {
+    // Whoever waits for a load that can no longer end is told so, instead of waiting for good.
+    if (m_inFlight && !m_inFlight->done) m_inFlight->finish(std::make_exception_ptr(OwnerGone{}));
+}
 
 // --- Loading -------------------------------------------------------------------------------
 
@@ -105,6 +109,9 @@ OwnedTask<void> SalesController::loadInitialData(bool force) {
     m_loading = true;
     running = std::make_shared<detail::SharedSalesLoad>();
     m_inFlight = running;
+    // Counted like the queued work, so that whoever waits for the controller to be idle also
+    // waits for a load nobody awaits any more.
+    ++m_pendingTasks;
     spawn(runLoad(running, restoreDrafts));
     sales_controller_detail::WaitForLoad waiter3{running};
     co_await waiter3;
@@ -121,6 +128,7 @@ OwnedTask<void> SalesController::runLoad(std::shared_ptr<detail::SharedSalesLoad
         m_loading = false;
     }
     if (m_inFlight == load) m_inFlight.reset();
+    --m_pendingTasks;
     load->finish(error);
 }
 

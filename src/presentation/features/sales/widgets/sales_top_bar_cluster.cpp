@@ -230,6 +230,10 @@ QSize SalesTopBarCluster::minimumSizeHint() const {
 
 void SalesTopBarCluster::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    refit();
+}
+
+void SalesTopBarCluster::refit() {
     int dropped = 0;
     while (dropped < kOptionalGroups && widthFor(dropped) > width()) ++dropped;
     if (dropped == m_dropped) return;
@@ -346,12 +350,11 @@ void SalesTopBarCluster::refreshUpdater() {
             .arg(look.background.name(), look.foreground.name(QColor::HexArgb),
                  withOpacity(look.background, 0.6).name(QColor::HexArgb),
                  withOpacity(look.foreground, 0.8).name(QColor::HexArgb)));
-    // The bold face of the sheet widens the text: the width follows the label shown now, so no
-    // label ("Sem conexão", "Atualização crítica") is cut.
+    // The bold face of the sheet widens the text: the bar lays the action out again for the label
+    // shown now, so no label ("Sem conexão", "Atualização crítica") is cut.
     m_updateAction->ensurePolished();
-    m_updateAction->setMinimumWidth(m_updateAction->fontMetrics().horizontalAdvance(look.label) +
-                                    m_updateAction->iconSize().width() + 44);
     m_updateAction->updateGeometry();
+    m_updateColumn->updateGeometry();
 
     const std::optional<QString> countdown = criticalCountdownText(s);
     m_countdown->setVisible(m_showsUpdateCluster && countdown.has_value());
@@ -359,6 +362,8 @@ void SalesTopBarCluster::refreshUpdater() {
         m_countdown->setText(*countdown);
         m_countdown->setMinimumHeight(m_countdown->heightForWidth(m_countdown->width()) + 8);
     }
+    // A wider label may no longer fit beside the optional parts: they go before it is cut.
+    refit();
 }
 
 void SalesTopBarCluster::pressUpdate() {

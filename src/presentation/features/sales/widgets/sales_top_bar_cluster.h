@@ -67,6 +67,8 @@ class SalesTopBarCluster : public QWidget {
     static constexpr int kOptionalGroups = 3;
     // The width the row needs with that many optional groups put away.
     int widthFor(int dropped) const;
+    // Puts away as many optional parts as the width asks, then shows what stays.
+    void refit();
     void applyVisibility();
     void refreshUser();
     void refreshUpdater();
