@@ -59,7 +59,7 @@ QCoro::Task<StartedApp> startupBody(quint16 instancePort) {
     // route is chosen from it).
 
     SingleInstanceGuard& guard =
-        SingleInstanceGuard::processGuard(instancePort ? instancePort : SingleInstanceGuard::kDefaultPort);
+        SingleInstanceGuard::processGuard(instancePort);
     AppContext& context = AppContext::instance();
     guard.setFocusHandler([&context]() -> QCoro::Task<void> {
         co_await bringVarkendalWindowToFront(context.nativeChannel(), context.windowControl());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/instance_endpoint.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -8,13 +10,17 @@
 
 #include <qcoro/qcorotask.h>
 
+class QIODevice;
+class QLocalServer;
 class QTcpServer;
-class QTcpSocket;
 
 namespace vk {
 
-// Keeps one instance of the program per user session: the first instance listens on a
-// loopback port; a later one finds it, asks it to come forward with "focus" and starts nothing.
+// Keeps one instance of the program per user: the first instance listens on the platform's
+// endpoint (a local socket in the user's own runtime folder, which no other account can reach
+// and whose peers are checked to run as the same user; a loopback port on Windows); a later one
+// finds it, asks it to come forward with "focus" and starts nothing. Another account of the same
+// machine never reaches it, and so runs a program of its own.
 // A later instance started for an order link (a link clicked in another program) sends the
 // link on the line after "focus"; the running instance opens it. An instance that knows no
 // links still reads the message as "focus".
@@ -28,7 +34,9 @@ class SingleInstanceGuard : public QObject {
   public:
     static constexpr quint16 kDefaultPort = 45871;
 
+    // On the loopback port (the Windows channel).
     explicit SingleInstanceGuard(quint16 port = kDefaultPort, QObject* parent = nullptr);
+    explicit SingleInstanceGuard(InstanceEndpoint endpoint, QObject* parent = nullptr);
     ~SingleInstanceGuard() override;
 
     // True when this process is the one that runs; false when another instance was asked to
@@ -45,7 +53,8 @@ class SingleInstanceGuard : public QObject {
     }
 
     bool isListening() const;
-    quint16 port() const { return m_port; }
+    const InstanceEndpoint& endpoint() const { return m_endpoint; }
+    quint16 port() const { return m_endpoint.port; }
 
     // The steps, public for tests.
     bool tryBindSingleInstanceServer();
@@ -54,27 +63,32 @@ class SingleInstanceGuard : public QObject {
     QCoro::Task<void> sendFocusMessage(QString link = QString());
     QStringList imageNames() const;
 
-    // The guard of this process, on the port of its first call (the standard one unless a
-    // caller that runs the program beside another, a test's child, names its own).
-    static SingleInstanceGuard& processGuard(quint16 port = kDefaultPort);
+    // The guard of this process, made on its first call: on the platform's endpoint, or on the
+    // loopback port a caller names (a test's child run beside another program).
+    static SingleInstanceGuard& processGuard(quint16 port = 0);
 
   Q_SIGNALS:
     void focusRequested();
     void linkReceived(const QString& link);
 
   private:
-    void handleConnection(QTcpSocket* socket);
+    bool bindLocalSocket();
+    void handleConnection(QIODevice* socket);
+    void deliver(const QByteArray& bytes);
 
-    quint16 m_port;
-    QTcpServer* m_server = nullptr;
+    InstanceEndpoint m_endpoint;
+    QTcpServer* m_tcpServer = nullptr;
+    QLocalServer* m_localServer = nullptr;
     std::function<QCoro::Task<void>()> m_onFocus;
     OrderLinkTest m_isOrderLink;
     std::function<void(const QString&)> m_onLink;
 };
 
-// Sends "focus" (and, when given, a line with the order link) to whoever listens on the port;
-// every error is swallowed.
+// Sends "focus" (and, when given, a line with the order link) to whoever listens on the port or
+// the endpoint; every error is swallowed.
 QCoro::Task<void> sendFocusMessageTo(quint16 port, int connectTimeoutMs = 700, QString link = QString());
+QCoro::Task<void> sendFocusMessageTo(InstanceEndpoint endpoint, int connectTimeoutMs = 700,
+                                     QString link = QString());
 
 // The order link a focus message carries on its second line; none when there is none or it is
 // not one of the program's order links (nothing else is opened for a local peer).

@@ -6,11 +6,16 @@
 #include "utils/order_deep_link.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <qcoro/qcoroabstractsocket.h>
 #include <qcoro/qcoroiodevice.h>
@@ -267,6 +272,90 @@ class SingleInstanceGuardTest : public QObject {
         clock.advance(5000);
         QTRY_COMPARE(peer.state(), QAbstractSocket::UnconnectedState);
         QCOMPARE(focus.count(), 0);  // an unfinished message asks for nothing
+    }
+
+    // Two accounts of one machine: each has its own runtime folder, so each starts a program of
+    // its own, and neither hears of the other's start or link. A third start by the first
+    // account, a plain "focus", is the first message its program gets.
+    void eachUserRunsAProgramOfItsOwn() {
+        FakeSystemCommands commands;
+        QTemporaryDir firstUser;
+        QTemporaryDir secondUser;
+        SingleInstanceGuard first(InstanceEndpoint::inFolder(firstUser.path()));
+        QStringList opened;
+        first.setLinkHandler(&OrderDeepLink::isOrderLinkText,
+                             [&opened](const QString& link) { opened << link; });
+        QSignalSpy focus(&first, &SingleInstanceGuard::focusRequested);
+        QVERIFY(await(first.ensureSingleInstanceOrExit()));
+
+        SingleInstanceGuard second(InstanceEndpoint::inFolder(secondUser.path()));
+        QSignalSpy secondFocus(&second, &SingleInstanceGuard::focusRequested);
+        QVERIFY(await(
+            second.ensureSingleInstanceOrExit(QStringLiteral("varkendal://pedido/77?authCode=ZZ99-1"))));
+        QVERIFY(second.isListening());
+
+        SingleInstanceGuard again(InstanceEndpoint::inFolder(firstUser.path()));
+        QVERIFY(!await(again.ensureSingleInstanceOrExit()));
+        QTRY_COMPARE(focus.count(), 1);
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(secondFocus.count(), 0);
+        // The socket is the user's alone, and no program list was asked for.
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(first.endpoint().socketPath).permissions() & others, QFileDevice::Permissions());
+        QVERIFY(commands.calls.isEmpty());
+    }
+
+    // A later start by the same account hands its link to the program that runs.
+    void aSameUserStartHandsItsLinkToTheFirst() {
+        FakeSystemCommands commands;
+        QTemporaryDir runtime;
+        SingleInstanceGuard first(InstanceEndpoint::inFolder(runtime.path()));
+        QStringList opened;
+        int focused = 0;
+        first.setFocusHandler([&focused]() -> QCoro::Task<void> {
+            ++focused;
+            co_return;
+        });
+        first.setLinkHandler(&OrderDeepLink::isOrderLinkText,
+                             [&opened](const QString& link) { opened << link; });
+        QVERIFY(await(first.ensureSingleInstanceOrExit()));
+
+        SingleInstanceGuard second(InstanceEndpoint::inFolder(runtime.path()));
+        QVERIFY(!await(second.ensureSingleInstanceOrExit(QStringLiteral("varkendal://pedido/4512"))));
+        QVERIFY(!second.isListening());
+        QTRY_COMPARE(opened, QStringList{QStringLiteral("varkendal://pedido/4512")});
+        QCOMPARE(focused, 1);
+        QVERIFY(commands.calls.isEmpty());
+    }
+
+    // A socket left by a program that ended without closing it answers nobody: the next start
+    // takes its place.
+    void aSocketLeftBehindIsTakenOver() {
+        FakeSystemCommands commands;
+        QTemporaryDir runtime;
+        const InstanceEndpoint endpoint = InstanceEndpoint::inFolder(runtime.path());
+        {
+            QFile left(endpoint.socketPath);
+            QVERIFY(left.open(QIODevice::WriteOnly));
+        }
+        SingleInstanceGuard guard(endpoint);
+        QVERIFY(await(guard.ensureSingleInstanceOrExit()));
+        QVERIFY(guard.isListening());
+        QSignalSpy focus(&guard, &SingleInstanceGuard::focusRequested);
+        await(sendFocusMessageTo(endpoint));
+        QTRY_COMPARE(focus.count(), 1);
+    }
+
+    // The kernel's word on a peer: a socket of this program's own user is this user's.
+    void aLocalPeerOfThisUserIsKnownAsSuch() {
+        int pair[2] = {-1, -1};
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        QVERIFY(localPeerIsSameUser(pair[0]));
+        ::close(pair[0]);
+        ::close(pair[1]);
+        QVERIFY(!localPeerIsSameUser(-1));
     }
 
     void portHeldByStranger_data() {
