@@ -17,7 +17,7 @@ struct StartedApp {
 };
 
 // The process start-up: telemetry first, then the start-up body in the guarded zone. The
-// single-instance guard listens on instancePort (the standard port unless given).
+// single-instance guard listens on instancePort when given, else on the platform's endpoint.
 QCoro::Task<StartedApp> bootstrapPoint(quint16 instancePort = 0);
 
 }  // namespace vk
