@@ -263,6 +263,39 @@ class OfflineOrdersSyncTest : public QObject {
         QVERIFY(all.contains("11987654321"));
     }
 
+    // A program stopped after the server took an order and its payout, before the store marked
+    // it sent, sends both again when it starts anew: the payout carries the same key each time,
+    // derived from the order's own, so the server can tell the repeat.
+    void aResentPayoutCarriesTheSameKey() {
+        SyncFixture f;
+        Json payload = purchasePayload(Json::array({item("Cobre", 1, 10, 3)}));
+        payload["payment"] = Json::object(
+            {{"tipo_pagamento", "pix"}, {"chave_pix", "ana@exemplo.com"}, {"nome_fornecedor", "Ana Souza"}});
+        payload["authCode"] = "3FA0-1";
+        f.queue(payload);
+        const QString uuid = f.lastUuid();
+        f.fx.server.onJson("POST", "/api/orders", 201, R"({"orderNumber": 14, "authCode": "3FA0-1"})");
+        f.fx.server.onJson("POST", "/api/orders/14/payment", 200, "{}");
+        QVERIFY(await(f.service.syncOne(uuid)).success);
+        // The kill: the row is left as it was while it was being sent.
+        await(f.store.updateOrderStatus(uuid, OfflineOrderSyncStatus::syncing, std::nullopt));
+
+        OfflineDatabase restarted;
+        OfflineOrdersSyncService service(f.fx.dataSource.get(), &restarted);
+        QCOMPARE(await(service.listAwaitingSync()).size(), 1);
+        QVERIFY(await(service.syncOne(uuid)).success);
+
+        const auto payouts = f.fx.server.requestsTo("POST", "/api/orders/14/payment");
+        QCOMPARE(payouts.size(), 2);
+        const QByteArray key = payouts[0].header("Idempotency-Key");
+        QVERIFY(!key.isEmpty());
+        QCOMPARE(payouts[1].header("Idempotency-Key"), key);
+        QVERIFY(key != uuid.toUtf8());
+        const auto orders = f.fx.server.requestsTo("POST", "/api/orders");
+        QCOMPARE(orders.size(), 2);
+        QCOMPARE(orders[1].header("Idempotency-Key"), uuid.toUtf8());
+    }
+
     void failuresAreStoredWithTheirKind_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");

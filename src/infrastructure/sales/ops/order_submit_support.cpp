@@ -89,9 +89,10 @@ http::RequestOptions submitOptions(const QString& key) {
 }
 
 QCoro::Task<void> persistIgnoringFailure(http::HttpClient& client, qint64 orderNumber, Json payout,
-                                         std::optional<QString> authCode) {
+                                         std::optional<QString> authCode, QString orderKey) {
     try {
-        co_await tryPersistOrderPayment(client, orderNumber, std::move(payout), std::move(authCode));
+        co_await tryPersistOrderPayment(client, orderNumber, std::move(payout), std::move(authCode),
+                                        std::move(orderKey));
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("SalesLocalDataSource: _tryPersistOrderPayment failed: %1")
                                   .arg(QString::fromUtf8(e.what()));
@@ -122,7 +123,8 @@ QCoro::Task<ReadResult<std::optional<OrderSubmissionResult>>> recoverOrder(http:
         const Json answer = sales::bodyJson(putResponse);
         if (answer.is_object() && !asksConfirmationStrict(answer)) {
             OrderSubmissionResult result = parseSubmissionResponse(answer, type);
-            co_await persistIgnoringFailure(client, result.orderNumber, payout, result.authenticationCode);
+            co_await persistIgnoringFailure(client, result.orderNumber, payout, result.authenticationCode,
+                                            key);
             co_return std::optional<OrderSubmissionResult>(std::move(result));
         }
     }
@@ -236,14 +238,18 @@ Json buildOrderPaymentPersistPayload(const std::optional<QString>& authCode, con
 }
 
 QCoro::Task<void> tryPersistOrderPayment(http::HttpClient& client, qint64 orderNumber, Json payout,
-                                         std::optional<QString> authCode) {
+                                         std::optional<QString> authCode, std::optional<QString> orderKey) {
     if (orderNumber < 1) co_return;
     const Json payload = buildOrderPaymentPersistPayload(authCode, payout);
     if (payload.empty()) co_return;
     const QString path =
         QStringLiteral("/api/orders/") + QString::number(orderNumber) + QStringLiteral("/payment");
     const http::Body body = sales::jsonBody(payload);
-    const http::RequestOptions options = SalesDataSourceCore::skipWriteConfirmOptions(true);
+    http::RequestOptions options = SalesDataSourceCore::skipWriteConfirmOptions(true);
+    // A resend of the order (a program stopped between its answer and the local "sent" mark)
+    // sends its payout again: the same derived key lets the server count it once.
+    const QString key = IdempotencyKey::derived(orderKey.value_or(QString()), QStringLiteral("payment"));
+    if (!key.isEmpty()) options.headers.set("Idempotency-Key", key.toUtf8());
     co_await client.post(path, body, options);
 }
 
@@ -277,7 +283,7 @@ QCoro::Task<OrderSubmissionResult> submitOrder(http::HttpClient& client, QString
                            typeNameOf(answer, response.body) + QStringLiteral(")."));
         if (asksConfirmationStrict(answer)) throw provisionalFrom(answer);
         OrderSubmissionResult result = parseSubmissionResponse(answer, type);
-        co_await persistIgnoringFailure(client, result.orderNumber, payout, result.authenticationCode);
+        co_await persistIgnoringFailure(client, result.orderNumber, payout, result.authenticationCode, key);
         co_return result;
     }
 

@@ -38,9 +38,12 @@ QList<InsertedOrderItem> parseInsertedOrderItems(const Json& value);
 // The payment record derived from a payout map (empty when there is nothing to store).
 Json buildOrderPaymentPersistPayload(const std::optional<QString>& authCode, const Json& payout);
 
-// Posts the payment record of a stored order; failures propagate (callers ignore them).
+// Posts the payment record of a stored order; failures propagate (callers ignore them). With the
+// idempotency key the order was posted with, the record carries a key derived from it, the same
+// on every resend of that order (IdempotencyKey::derived), so the server can tell a repeat.
 QCoro::Task<void> tryPersistOrderPayment(http::HttpClient& client, qint64 orderNumber, Json payout,
-                                         std::optional<QString> authCode);
+                                         std::optional<QString> authCode,
+                                         std::optional<QString> orderKey = std::nullopt);
 
 // Posts a new order; see the submit source for the answer and recovery rules.
 QCoro::Task<OrderSubmissionResult> submitOrder(http::HttpClient& client, QString type, QString path,
