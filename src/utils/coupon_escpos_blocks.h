@@ -102,8 +102,10 @@ void appendEscPosCompanyHeader(const EscPosByteWriter& writeBytes, const EscPosT
 // The dots a thermal printer of the format prints for a stream: raster images exactly as sent,
 // text in the printer's 12 by 24 dot font A (9 by 17 for font B) with its bold, double sizes,
 // underline and justification, one 30-dot line a line feed. Black on white, paper wide; QR and
-// other commands the drawing does not need are read past. The settings screen draws the
-// receipt header with it, so what it shows is what the printer is sent.
+// other commands the drawing does not need are read past. The paper is at most 32768 dots long
+// (some four metres): what a stream feeds past that is not drawn, and the rest of the stream
+// is not read. The settings screen draws the receipt header with it, so what it shows is what
+// the printer is sent.
 QImage renderEscPosDots(const QByteArray& bytes, CouponFormat format);
 
 }  // namespace coupon_escpos

@@ -52,6 +52,12 @@ namespace coupon_escpos_dots_detail {
 
 constexpr int kLineSpacing = 30;
 constexpr int kThreshold = 170;
+// The longest paper drawn: some four metres of roll at 8 dots a millimetre, far past any receipt.
+// A stream that feeds past it (ESC d 255 over and over, a raster of 65535 rows) is drawn up to
+// here and read no further, so a drawing never takes more than about 75 MB nor minutes.
+constexpr int kMaxPaperDots = 32768;
+// The most lines one ESC d feeds: its argument's byte range, as the printer takes it.
+constexpr int kMaxFeedLines = 255;
 
 struct Modes {
     bool fontB = false;
@@ -79,9 +85,26 @@ class Paper {
   public:
     explicit Paper(int width) : m_width(width) {}
 
+    // Whether `rows` more dots fit on the paper; once one does not, the paper is full.
+    bool room(int rows) {
+        if (m_full || y + rows > kMaxPaperDots) {
+            m_full = true;
+            return false;
+        }
+        return true;
+    }
+    bool full() const { return m_full; }
+    // How many of `rows` dots fit; the paper is full once they do not all.
+    int fit(int rows) {
+        const int left = m_full ? 0 : std::max(0, kMaxPaperDots - y);
+        if (rows >= left) m_full = true;
+        return std::min(rows, left);
+    }
+
     void ensure(int height) {
         if (height <= m_image.height()) return;
-        QImage grown(m_width, std::max(height, m_image.height() * 2), QImage::Format_RGB32);
+        QImage grown(m_width, std::min(kMaxPaperDots, std::max(height, m_image.height() * 2)),
+                     QImage::Format_RGB32);
         grown.fill(Qt::white);
         if (!m_image.isNull()) {
             QPainter p(&grown);
@@ -107,10 +130,12 @@ class Paper {
   private:
     int m_width;
     QImage m_image;
+    bool m_full = false;
 };
 
 void printLine(Paper& paper, const QList<Glyph>& glyphs, int align) {
     if (glyphs.isEmpty()) {
+        if (!paper.room(kLineSpacing)) return;
         paper.ensure(paper.y + kLineSpacing);
         paper.y += kLineSpacing;
         return;
@@ -138,6 +163,7 @@ void printLine(Paper& paper, const QList<Glyph>& glyphs, int align) {
             height = std::max(height, cellHeight(g.modes));
         }
         const int advance = std::max(kLineSpacing, height);
+        if (!paper.room(advance)) return;
         paper.ensure(paper.y + advance);
         int x = 0;
         if (align == 1) x = (paper.width() - width) / 2;
@@ -170,6 +196,9 @@ void printLine(Paper& paper, const QList<Glyph>& glyphs, int align) {
 
 void printRaster(Paper& paper, const QByteArray& bytes, qsizetype at, int perRow, int rows, int align) {
     const int w = perRow * 8;
+    // A picture longer than the paper left is drawn as far as the paper goes.
+    rows = paper.fit(rows);
+    if (rows <= 0) return;
     paper.ensure(paper.y + rows);
     int x0 = 0;
     if (align == 1) x0 = std::max(0, (paper.width() - w) / 2);
@@ -196,7 +225,7 @@ QImage renderEscPosDots(const QByteArray& bytes, CouponFormat format) {
     const qsizetype n = bytes.size();
     const auto at = [&](qsizetype i) { return i < n ? static_cast<uchar>(bytes.at(i)) : uchar(0); };
     qsizetype i = 0;
-    while (i < n) {
+    while (i < n && !paper.full()) {
         const uchar b = at(i);
         if (b == '\n') {
             printLine(paper, line, line.isEmpty() ? modes.align : lineAlign);
@@ -236,7 +265,8 @@ QImage renderEscPosDots(const QByteArray& bytes, CouponFormat format) {
                     i += 3;
                     break;
                 case 'd':
-                    for (int k = 0; k < v; ++k) printLine(paper, {}, modes.align);
+                    for (int k = 0; k < std::min<int>(v, kMaxFeedLines) && !paper.full(); ++k)
+                        printLine(paper, {}, modes.align);
                     i += 3;
                     break;
                 case 'p':
@@ -275,7 +305,7 @@ QImage renderEscPosDots(const QByteArray& bytes, CouponFormat format) {
             ++i;
         }
     }
-    if (!line.isEmpty()) printLine(paper, line, lineAlign);
+    if (!line.isEmpty() && !paper.full()) printLine(paper, line, lineAlign);
     return paper.finish();
 }
 

@@ -6,12 +6,14 @@
 #include "support/printer_sink.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
+#include "utils/coupon_escpos_blocks.h"
 #include "utils/coupon_escpos_io.h"
 #include "utils/coupon_footer_templates.h"
 #include "utils/order_deep_link.h"
 #include "utils/pix_emv_payload.h"
 #include "utils/pix_txid.h"
 
+#include <QImage>
 #include <QTest>
 
 #include <memory>
@@ -338,6 +340,27 @@ class CouponEscPosReceiptTest : public QObject {
         const int brand = doc.indexOfText(QStringLiteral("Ferro Velho Boa Vista"));
         QVERIFY(brand > 2 && doc.elements[brand].line.bold);
         QVERIFY(doc.elements[brand].line.text.startsWith(QString(6, ' ')));
+    }
+
+    // The drawing of a stream has an end: feeds and pictures past some four metres of paper are
+    // not drawn, nor anything after them, whatever the stream asks for.
+    void theDrawnPaperHasAnEnd_data() {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<int>("height");
+        QByteArray feeds;
+        for (int i = 0; i < 86; ++i) feeds += QByteArray("\x1b\x64\xff", 3);
+        QByteArray tall("\x1d\x76\x30\x00\x01\x00\xff\xff", 8);
+        tall += QByteArray(65535, '\xff');
+        QTest::newRow("three feed lines") << QByteArray("\x1b\x64\x03", 3) << 90;
+        QTest::newRow("feeds past the end") << feeds << 32760;
+        QTest::newRow("text after the end is not read") << feeds + "ABC\n" << 32760;
+        QTest::newRow("a picture taller than the paper") << tall << 32768;
+    }
+    void theDrawnPaperHasAnEnd() {
+        QFETCH(QByteArray, stream);
+        QFETCH(int, height);
+        const QImage dots = coupon_escpos::renderEscPosDots(stream, CouponFormat::mm80);
+        QCOMPARE(dots.height(), height);
     }
 
     void badTextNeverBreaksTheStream() {
