@@ -3,13 +3,45 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace vk::pdf_block_pager {
 
+namespace pdf_block_pager_detail {
+
+// A block is laid out over this many pages at most: a height past it is a fault of whoever built
+// the block, and the layout must still end.
+constexpr double kMostPagesOfOneBlock = 1000;
+
+// A height the layout can count with: a negative or not finite one (an infinite or NaN
+// measure) takes no room, a huge one as much as the most pages one block may fill.
+double saneHeight(double height, double pageHeight) {
+    if (!std::isfinite(height) || height < 0) return 0;
+    return std::min(height, kMostPagesOfOneBlock * std::max(1.0, pageHeight));
+}
+
+QList<PdfBlock> withSaneHeights(QList<PdfBlock> blocks, const PageSetup& setup) {
+    for (PdfBlock& b : blocks) {
+        b.height = saneHeight(b.height, setup.height);
+        if (b.repeatOnBreak) {
+            const double repeated = saneHeight(b.repeatOnBreak->height, setup.height);
+            if (repeated != b.repeatOnBreak->height) {
+                auto copy = std::make_shared<PdfBlock>(*b.repeatOnBreak);
+                copy->height = repeated;
+                b.repeatOnBreak = std::move(copy);
+            }
+        }
+    }
+    return blocks;
+}
+
+}  // namespace pdf_block_pager_detail
+
 double heightOf(const QList<PdfBlock>& blocks) {
     double h = 0;
-    for (const PdfBlock& b : blocks) h += b.height;
+    for (const PdfBlock& b : blocks)
+        if (std::isfinite(b.height) && b.height > 0) h += b.height;
     return h;
 }
 
@@ -137,11 +169,11 @@ int leadingBlocksThatFlow(const PageSetup& setup, const PageBlocks& header, cons
 Layout layOut(const PageSetup& setup, const PageBlocks& header, const PageBlocks& footer,
               const QList<PdfBlock>& body) {
     namespace d = pdf_block_pager_detail;
-    QList<PdfBlock> flow = body;
+    QList<PdfBlock> flow = d::withSaneHeights(body, setup);
     PageBlocks footerOf = footer;
     const int k = d::leadingBlocksThatFlow(setup, header, footer);
     if (k > 0) {
-        flow += footer(PageContext{2, 2}).mid(0, k);
+        flow += d::withSaneHeights(footer(PageContext{2, 2}).mid(0, k), setup);
         footerOf = [footer, k](const PageContext& ctx) {
             return ctx.last() ? footer(ctx).mid(k) : footer(ctx);
         };
@@ -180,8 +212,10 @@ QByteArray render(const PageSetup& setup, const PageBlocks& header, const PageBl
     const int k = layout.footerBlocksInBody;
     const int count = layout.pageCount + static_cast<int>(extraPages.size());
     // The last footer's leading blocks flow after the body, drawn as the last page would.
-    QList<PdfBlock> flow = body;
-    if (k > 0) flow += footer(PageContext{layout.pageCount, layout.pageCount}).mid(0, k);
+    namespace d = pdf_block_pager_detail;
+    QList<PdfBlock> flow = d::withSaneHeights(body, setup);
+    if (k > 0)
+        flow += d::withSaneHeights(footer(PageContext{layout.pageCount, layout.pageCount}).mid(0, k), setup);
 
     // What each page draws of the flow: whole blocks, or slices of a block taller than a page.
     struct Draw {

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <limits>
 
 using namespace vk;
 namespace pager = pdf_block_pager;
@@ -156,6 +157,41 @@ class PdfBlockPagerTest : public QObject {
         QVERIFY(all.contains(QStringLiteral("pagina %1/%1").arg(layout.pageCount)));
         QVERIFY(all.section(QLatin1Char('\f'), -2).contains(QStringLiteral("Depois")) ||
                 all.section(QLatin1Char('\f'), -1).contains(QStringLiteral("Depois")));
+    }
+
+    // A block whose measure went wrong still ends the document: an infinite, unknown or negative
+    // height takes no room, a huge one the height of a thousand pages at most; the blocks around it are
+    // drawn.
+    void aBlockOfNoSaneHeightStillEnds_data() {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<int>("mostPages");
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 1;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 1;
+        QTest::newRow("negative") << -500.0 << 1;
+        QTest::newRow("huge") << 1e300 << 1100;
+    }
+    void aBlockOfNoSaneHeightStillEnds() {
+        namespace d = pdf_block_pager_test_detail;
+        QFETCH(double, height);
+        QFETCH(int, mostPages);
+        pager::PdfBlock odd = d::text(QStringLiteral("Estranho"));
+        odd.height = height;
+        const QList<pager::PdfBlock> body{d::text(QStringLiteral("Antes")), odd,
+                                          d::text(QStringLiteral("Depois"))};
+        const pager::PageBlocks footer = [](const pager::PageContext& page) {
+            pager::PdfBlock last = d::text(QStringLiteral("pagina %1/%2").arg(page.number).arg(page.count));
+            return QList<pager::PdfBlock>{last};
+        };
+        const pager::Layout layout = pager::layOut(d::setup(), {}, footer, body);
+        QVERIFY(layout.pageCount >= 1);
+        QVERIFY2(layout.pageCount <= mostPages, qPrintable(QString::number(layout.pageCount)));
+        QCOMPARE(layout.placements.size(), 3);
+        if (mostPages == 1) {
+            const QString all = test::pdfText(pager::render(d::setup(), {}, footer, body));
+            QVERIFY(all.contains(QStringLiteral("Antes")));
+            QVERIFY(all.contains(QStringLiteral("Depois")));
+            QVERIFY(all.contains(QStringLiteral("pagina 1/1")));
+        }
     }
 
     // A body that ends exactly where the last footer would need its room: the last page opens
