@@ -41,6 +41,39 @@ QString msgNoConnection() {
 QString msgInsecure() {
     return QStringLiteral("Nao foi possivel conectar com seguranca. Tente de novo.");
 }
+// The refusal of a secure connection, by what the refusal said; none of these cases mends by
+// itself, so only the unknown one asks to try again as it is.
+QString msgInsecure(http::CertificateProblem problem) {
+    using http::CertificateProblem;
+    switch (problem) {
+        case CertificateProblem::expired:
+            return QStringLiteral(
+                "O certificado do servidor expirou. Tentar de novo não resolve: avise o suporte para "
+                "renovar o certificado.");
+        case CertificateProblem::notYetValid:
+            return QStringLiteral(
+                "O certificado do servidor ainda não vale pela data deste computador. Confira a data e a "
+                "hora do computador e tente de novo.");
+        case CertificateProblem::wrongHost:
+            return QStringLiteral(
+                "O certificado do servidor não é o esperado para este endereço. Tentar de novo não "
+                "resolve: confira o endereço do servidor ou avise o suporte.");
+        case CertificateProblem::untrusted:
+            return QStringLiteral(
+                "O certificado do servidor não é de uma autoridade confiável. Tentar de novo não "
+                "resolve: avise o suporte.");
+        case CertificateProblem::revoked:
+            return QStringLiteral(
+                "O certificado do servidor foi revogado. Tentar de novo não resolve: avise o suporte.");
+        case CertificateProblem::notPinned:
+            return QStringLiteral(
+                "O certificado do servidor não é o esperado, e a conexão foi recusada para proteger os "
+                "dados. Tentar de novo pela mesma rede não resolve: use outra rede ou avise o suporte.");
+        case CertificateProblem::unknown:
+            break;
+    }
+    return msgInsecure();
+}
 QString msgMachineId() {
     return QStringLiteral("Nao foi possivel identificar este aparelho. Feche o app e abra de novo.");
 }
@@ -354,6 +387,10 @@ bool isTransportKind(HttpErrorKind kind) {
 
 QString fromClientError(const HttpError& error, const QString& fallback, int depth) {
     if (const auto body = responseBodyMessage(error); body && !body->isEmpty()) return *body;
+    // A refused certificate whose reason is known says it, whatever words the refusal carries.
+    if (error.kind() == HttpErrorKind::badCertificate &&
+        error.certificateProblem() != http::CertificateProblem::unknown)
+        return msgInsecure(error.certificateProblem());
 
     const QString message = error.message().trimmed();
     if (!message.isEmpty()) {
@@ -376,7 +413,7 @@ QString fromClientError(const HttpError& error, const QString& fallback, int dep
         case HttpErrorKind::connectionError:
             return msgNoConnection();
         case HttpErrorKind::badCertificate:
-            return msgInsecure();
+            return msgInsecure(error.certificateProblem());
         case HttpErrorKind::cancel:
             return QStringLiteral("Operacao cancelada.");
         case HttpErrorKind::badResponse:

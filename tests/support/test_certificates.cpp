@@ -40,14 +40,14 @@ void addExtension(X509* cert, X509* issuer, int nid, const QByteArray& value) {
 }
 
 TestIdentity build(const QString& cn, const QStringList& dns, const QStringList& ips, bool v1, bool ca,
-                   const TestIdentity* authority) {
+                   const TestIdentity* authority, long fromSecs = -3600, long toSecs = 3600L * 24 * 30) {
     static long serial = 1000;
     KeyPtr key = makeKey();
     CertPtr cert(X509_new(), &X509_free);
     X509_set_version(cert.get(), v1 ? 0 : 2);
     ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), ++serial);
-    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 3600L * 24 * 30);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), fromSecs);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), toSecs);
     X509_set_pubkey(cert.get(), key.get());
     X509_NAME* name = X509_get_subject_name(cert.get());
     const QByteArray cnBytes = cn.toUtf8();
@@ -118,6 +118,12 @@ TestIdentity makeAuthority(const QString& commonName) {
 TestIdentity makeSignedBy(const TestIdentity& authority, const QString& commonName,
                           const QStringList& dnsNames, const QStringList& ipAddresses) {
     return build(commonName, dnsNames, ipAddresses, false, false, &authority);
+}
+
+TestIdentity makeSignedByValidBetween(const TestIdentity& authority, const QString& commonName,
+                                      const QStringList& dnsNames, const QStringList& ipAddresses,
+                                      long fromSecs, long toSecs) {
+    return build(commonName, dnsNames, ipAddresses, false, false, &authority, fromSecs, toSecs);
 }
 
 }  // namespace vk::test

@@ -26,5 +26,10 @@ TestIdentity makeSelfSigned(const QString& commonName, const QStringList& dnsNam
 TestIdentity makeAuthority(const QString& commonName);
 TestIdentity makeSignedBy(const TestIdentity& authority, const QString& commonName,
                           const QStringList& dnsNames, const QStringList& ipAddresses);
+// The same, valid from fromSecs to toSecs around now (both in the past: an expired one; both
+// ahead: one not valid yet).
+TestIdentity makeSignedByValidBetween(const TestIdentity& authority, const QString& commonName,
+                                      const QStringList& dnsNames, const QStringList& ipAddresses,
+                                      long fromSecs, long toSecs);
 
 }  // namespace vk::test

@@ -229,6 +229,39 @@ class UserFacingErrorTest : public QObject {
         row("refusal before sending", K::unknown, QStringLiteral("Gravação cancelada pelo usuário."), false,
             {}, QStringLiteral("Gravação cancelada pelo usuário."));
     }
+    // Each reason a certificate is refused for has its own sentence; an unknown one keeps the
+    // plain "try again".
+    void certificateRefusals_data() {
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<QString>("start");
+        using P = http::CertificateProblem;
+        QTest::newRow("unknown") << int(P::unknown) << kInsecure;
+        QTest::newRow("expired") << int(P::expired) << QStringLiteral("O certificado do servidor expirou.");
+        QTest::newRow("not yet valid")
+            << int(P::notYetValid) << QStringLiteral("O certificado do servidor ainda não vale");
+        QTest::newRow("wrong host") << int(P::wrongHost)
+                                    << QStringLiteral("O certificado do servidor não é o esperado para");
+        QTest::newRow("untrusted") << int(P::untrusted)
+                                   << QStringLiteral("O certificado do servidor não é de uma autoridade");
+        QTest::newRow("revoked") << int(P::revoked)
+                                 << QStringLiteral("O certificado do servidor foi revogado.");
+        QTest::newRow("not pinned") << int(P::notPinned)
+                                    << QStringLiteral("O certificado do servidor não é o esperado, e a");
+    }
+    void certificateRefusals() {
+        QFETCH(int, problem);
+        QFETCH(QString, start);
+        http::HttpError error(http::HttpErrorKind::badCertificate, http::RequestOptions{},
+                              QStringLiteral("bad certificate"));
+        error.setCertificateProblem(static_cast<http::CertificateProblem>(problem));
+        const QString said = userFacingError(error);
+        QVERIFY2(said.startsWith(start), qPrintable(said));
+        // Whether trying again helps is said either way.
+        QVERIFY(said.contains(QStringLiteral("Tente de novo")) ||
+                said.contains(QStringLiteral("tente de novo")) ||
+                said.contains(QStringLiteral("não resolve")));
+    }
+
     // A proxy's or web server's error page is never the sentence: the error's own message and
     // kind decide, else the fallback. Plain text bodies still speak.
     void markupBodies_data() {

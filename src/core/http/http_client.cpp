@@ -10,10 +10,12 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
+#include <QSslError>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <initializer_list>
 
 #include <qcoro/qcorosignal.h>
 
@@ -70,6 +72,27 @@ HttpErrorKind kindForNetworkError(QNetworkReply::NetworkError error) {
         default:
             return HttpErrorKind::unknown;
     }
+}
+
+// What the platform's chain validation said of a refused certificate, in the order a person can
+// act on it: a certificate past its date, one made out to another address, then one nobody here
+// trusts.
+CertificateProblem problemOf(const QList<QSslError>& errors) {
+    const auto has = [&errors](std::initializer_list<QSslError::SslError> kinds) {
+        for (const QSslError& e : errors)
+            for (const QSslError::SslError k : kinds)
+                if (e.error() == k) return true;
+        return false;
+    };
+    if (has({QSslError::CertificateRevoked})) return CertificateProblem::revoked;
+    if (has({QSslError::CertificateExpired})) return CertificateProblem::expired;
+    if (has({QSslError::CertificateNotYetValid})) return CertificateProblem::notYetValid;
+    if (has({QSslError::HostNameMismatch})) return CertificateProblem::wrongHost;
+    if (has({QSslError::SelfSignedCertificate, QSslError::SelfSignedCertificateInChain,
+             QSslError::UnableToGetLocalIssuerCertificate, QSslError::UnableToGetIssuerCertificate,
+             QSslError::CertificateUntrusted, QSslError::UnableToVerifyFirstCertificate}))
+        return CertificateProblem::untrusted;
+    return CertificateProblem::unknown;
 }
 
 QHttpMultiPart* buildMultipart(const MultipartForm& form) {
@@ -374,6 +397,8 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptio
     const PendingIo::Scope onTheWire;  // from the hand-over to the network until this frame ends
 
     std::optional<HttpErrorKind> abortedAs;
+    // Why a refused certificate was refused, when the refusal said.
+    CertificateProblem certificateProblem = CertificateProblem::unknown;
     QPointer<QNetworkReply> guard(raw);
     auto abortAs = [&abortedAs, guard](HttpErrorKind kind) {
         if (!abortedAs) abortedAs = kind;
@@ -431,16 +456,20 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptio
         if (clientOptions.validateCertificate) {
             const QSslCertificate cert = raw->sslConfiguration().peerCertificate();
             if (!cert.isNull() && !clientOptions.validateCertificate(cert, host)) {
+                certificateProblem = CertificateProblem::notPinned;
                 abortAs(HttpErrorKind::badCertificate);
                 return;
             }
         }
         markConnected();
     });
-    QObject::connect(raw, &QNetworkReply::sslErrors, &context, [&, raw](const QList<QSslError>&) {
+    QObject::connect(raw, &QNetworkReply::sslErrors, &context, [&, raw](const QList<QSslError>& errors) {
         const QSslCertificate cert = raw->sslConfiguration().peerCertificate();
-        if (clientOptions.badCertificateCallback && clientOptions.badCertificateCallback(cert, host))
+        if (clientOptions.badCertificateCallback && clientOptions.badCertificateCallback(cert, host)) {
             raw->ignoreSslErrors();
+            return;
+        }
+        certificateProblem = problemOf(errors);
     });
     QObject::connect(raw, &QNetworkReply::uploadProgress, &context, [&](qint64 sentBytes, qint64) {
         if (sentBytes > 0) markConnected();
@@ -477,7 +506,9 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptio
         const QString cause = *abortedAs == HttpErrorKind::badCertificate
                                   ? QStringLiteral("certificate rejected for ") + host
                                   : raw->errorString();
-        throw HttpError(*abortedAs, options, defaultMessage(*abortedAs), std::nullopt, {}, cause);
+        HttpError error(*abortedAs, options, defaultMessage(*abortedAs), std::nullopt, {}, cause);
+        if (*abortedAs == HttpErrorKind::badCertificate) error.setCertificateProblem(certificateProblem);
+        throw error;
     }
     if (response.statusCode > 0) {
         if (response.statusCode >= 200 && response.statusCode <= 299) co_return response;
@@ -509,7 +540,9 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptio
     const HttpErrorKind kind = kindForNetworkError(networkError);
     const QString message =
         kind == HttpErrorKind::connectionError ? raw->errorString() : defaultMessage(kind);
-    throw HttpError(kind, options, message, std::nullopt, {}, raw->errorString());
+    HttpError error(kind, options, message, std::nullopt, {}, raw->errorString());
+    if (kind == HttpErrorKind::badCertificate) error.setCertificateProblem(certificateProblem);
+    throw error;
 }
 }  // namespace
 

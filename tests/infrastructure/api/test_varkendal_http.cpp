@@ -3,6 +3,7 @@
 #include "support/fake_api_server.h"
 #include "support/test_certificates.h"
 #include "support/test_registry.h"
+#include "utils/user_facing_error.h"
 #include "utils/varkendal_http_client.h"
 
 #include <QTest>
@@ -203,6 +204,69 @@ class VarkendalHttpTest : public QObject {
         auto client = VarkendalHttp::createClient(base, 5000, 5000, pinning);
         client->options().extraCaCertificates = {authority.certificate};
         QCOMPARE(outcome(*client), expected);
+    }
+
+    // A refused certificate says why when the refusal tells, and whether trying again helps; a
+    // refusal that does not tell keeps the plain sentence.
+    void aRefusedCertificateSaysWhy_data() {
+        QTest::addColumn<QString>("serverCert");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("expired") << "expired"
+                                 << "O certificado do servidor expirou. Tentar de novo não resolve: avise o "
+                                    "suporte para renovar o certificado.";
+        QTest::newRow("not valid yet")
+            << "later"
+            << "O certificado do servidor ainda não vale pela data deste computador. Confira a data e a hora "
+               "do computador e tente de novo.";
+        QTest::newRow("another address") << "other host"
+                                         << "O certificado do servidor não é o esperado para este endereço. "
+                                            "Tentar de novo não resolve: confira o endereço do servidor ou "
+                                            "avise o suporte.";
+        QTest::newRow("nobody trusts it") << "self"
+                                          << "O certificado do servidor não é de uma autoridade confiável. "
+                                             "Tentar de novo não resolve: avise o suporte.";
+        QTest::newRow("not the pinned one")
+            << "unpinned"
+            << "O certificado do servidor não é o esperado, e a conexão foi recusada para proteger os dados. "
+               "Tentar de novo pela mesma rede não resolve: use outra rede ou avise o suporte.";
+    }
+    void aRefusedCertificateSaysWhy() {
+        QFETCH(QString, serverCert);
+        QFETCH(QString, message);
+        const auto authority = vk::test::makeAuthority("Autoridade de Teste");
+        const long day = 24L * 3600;
+        vk::test::TestIdentity leaf;
+        if (serverCert == "expired")
+            leaf = vk::test::makeSignedByValidBetween(authority, "127.0.0.1", {}, {"127.0.0.1"}, -30 * day,
+                                                      -day);
+        else if (serverCert == "later")
+            leaf =
+                vk::test::makeSignedByValidBetween(authority, "127.0.0.1", {}, {"127.0.0.1"}, day, 30 * day);
+        else if (serverCert == "other host")
+            leaf = vk::test::makeSignedBy(authority, "outro.exemplo", {"outro.exemplo"}, {});
+        else if (serverCert == "self")
+            leaf = vk::test::makeSelfSigned("127.0.0.1", {}, {"127.0.0.1"});
+        else
+            leaf = vk::test::makeSignedBy(authority, "localhost", {"localhost"}, {"127.0.0.1"});
+        vk::test::FakeApiServer server;
+        server.enableTls(leaf.serverConfiguration());
+        server.onJson("GET", "/api/ping", 200, "{}");
+        const bool pinned = serverCert == "unpinned";
+        PinningConfig pinning{pinned ? QStringLiteral("localhost") : QStringLiteral("varkendal.com.br"),
+                              {QString(95, QLatin1Char('A'))}};
+        const QString base = QStringLiteral("https://%1:%2")
+                                 .arg(pinned ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1"))
+                                 .arg(server.port());
+        auto client = VarkendalHttp::createClient(base, 5000, 5000, pinning);
+        client->options().extraCaCertificates = {authority.certificate};
+        try {
+            vk::test::await(client->get(QStringLiteral("/api/ping")));
+            QFAIL("the connection was taken");
+        } catch (const HttpError& e) {
+            QCOMPARE(e.kind(), http::HttpErrorKind::badCertificate);
+            QCOMPARE(userFacingError(e), message);
+        }
+        QVERIFY(server.requests.isEmpty());
     }
 };
 
