@@ -195,14 +195,16 @@ QSize MpvStreamPlayer::videoSize() const {
 QCoro::Task<std::optional<QByteArray>> MpvStreamPlayer::screenshotJpeg() {
     const QImage frame = m_lastFrame;
     if (frame.isNull()) co_return std::nullopt;
-    // Encoding a full-size frame takes a while: off the UI thread.
-    QByteArray jpeg = co_await QtConcurrent::run([frame] {
+    // Encoding a full-size frame takes a while: off the UI thread. The future is named: GCC 12
+    // frees a temporary of the awaiting expression before the wait ends.
+    QFuture<QByteArray> encoding = QtConcurrent::run([frame] {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         if (!frame.save(&buffer, "JPEG", 85)) bytes.clear();
         return bytes;
     });
+    QByteArray jpeg = co_await encoding;
     if (jpeg.isEmpty()) co_return std::nullopt;
     co_return jpeg;
 }
