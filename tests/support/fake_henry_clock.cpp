@@ -218,7 +218,7 @@ void FakeHenryClock::onFrame(Conexao& c, const QByteArray& frameBytes) {
         const QStringList args = parts.value(3).split(QLatin1Char(']'));
         const int n = args.value(1).toInt();
         const int start = qMax(1, args.value(2).toInt());
-        const QStringList lines = registros.mid(start - 1, n);
+        const QStringList lines = listagem ? listagem(n, start) : registros.mid(start - 1, n);
         reply(c,
               QStringLiteral("01+RR+") + st +
                   (ok ? QStringLiteral("+") + lines.join(QStringLiteral("\r\n")) : QString()),

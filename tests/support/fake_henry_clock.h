@@ -45,6 +45,9 @@ class FakeHenryClock : public QObject {
     QString senha = QStringLiteral("580263");
     // Listing lines; record number (NSR) i + 1 is registros[i].
     QStringList registros;
+    // The lines of each RR (how many were asked for, from which record number) instead of
+    // those of registros: a clock that answers something else than what it was asked.
+    std::function<QStringList(int quantos, int inicio)> listagem;
     // The RQ payload instead of the number of records.
     std::optional<QString> contagem;
     // Status per command code ("RB", "RA", "EA", "RQ", "RR") instead of "000".

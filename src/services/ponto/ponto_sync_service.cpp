@@ -16,6 +16,12 @@ namespace ponto_sync_service_detail {
 
 // The most records one listing command asks for.
 constexpr qint64 kBloco = 100;
+// The most later blocks one import asks for: far past what a clock holds, and an end for a clock
+// that keeps answering records with ever higher numbers.
+constexpr int kMaxBlocos = 20000;
+// A clock whose records carry no record numbers cannot show that a block is the one asked for:
+// its blocks are read while they bring records not read yet, this many at most.
+constexpr int kMaxBlocosSemNumero = 50;
 
 QString digitsOf(const QString& text) {
     QString out;
@@ -122,6 +128,8 @@ struct RotaTcp {
     Fim fim = erro;
     QList<JsonObject> registros;
     QString mensagemStatus;
+    // Said after the count when the reading stopped at a limit rather than at the clock's end.
+    QString aviso;
 };
 
 // Whether a block asked for n records from record number inicio came back whole. What the clock
@@ -131,27 +139,59 @@ bool blocoCompleto(const HenryRegistrosParser::Listagem& bloco, qint64 inicio, q
     return maiorNsr(bloco.registros) >= inicio + n - 1 || bloco.linhas >= n;
 }
 
-// Adds a block's punches, leaving out the record numbers already read.
-void acrescentar(QList<JsonObject>& registros, QSet<qint64>& vistos, const QList<JsonObject>& bloco) {
+// What was read already: the record numbers, and the text of the records that carry none.
+struct Vistos {
+    QSet<qint64> numeros;
+    QSet<QString> semNumero;
+};
+
+// Adds a block's punches, leaving out those already read; how many were new.
+int acrescentar(QList<JsonObject>& registros, Vistos& vistos, const QList<JsonObject>& bloco) {
+    int novos = 0;
     for (const JsonObject& p : bloco) {
         const qint64 nsr = p.integer("nsr");
-        if (nsr > 0 && vistos.contains(nsr)) continue;
-        if (nsr > 0) vistos.insert(nsr);
+        if (nsr > 0) {
+            if (vistos.numeros.contains(nsr)) continue;
+            vistos.numeros.insert(nsr);
+        } else {
+            const QString texto = p.text("raw_payload");
+            if (vistos.semNumero.contains(texto)) continue;
+            vistos.semNumero.insert(texto);
+        }
         registros.append(p);
+        ++novos;
     }
+    return novos;
+}
+
+QString avisoLimite() {
+    return QStringLiteral(" A leitura parou no limite de %1 registros por importação.")
+        .arg(qint64(kMaxBlocos) * kBloco);
+}
+
+QString avisoSemNumero() {
+    return QStringLiteral(
+               " O relógio enviou registros sem número (NSR) e a leitura parou depois de %1 blocos: confira "
+               "no "
+               "relógio se há mais registros.")
+        .arg(kMaxBlocosSemNumero);
 }
 
 // The later blocks: each asks for a full block from the record after the last one asked for, as
 // long as the previous block came back whole. The count the clock gave never ends the reading (a
 // clock adds punches while it is read, or counts short): only a block that comes back short,
-// silence, a refusal or a failure does, with what was read.
-QCoro::Task<void> lerBlocosSeguintes(HenrySession& session, QList<JsonObject>& registros,
-                                     QSet<qint64>& vistos, HenryRegistrosParser::Listagem anterior,
-                                     qint64 pedidos) {
+// silence, a refusal or a failure does, with what was read. So does a block that brings nothing
+// new, and a limit on the blocks (the answer's notice, empty when the clock's end was reached).
+QCoro::Task<QString> lerBlocosSeguintes(HenrySession& session, QList<JsonObject>& registros, Vistos& vistos,
+                                        HenryRegistrosParser::Listagem anterior, qint64 pedidos) {
     qint64 inicio = 1;
     qint64 ultimoNsr = maiorNsr(registros);
     QString payloadAnterior;
+    int blocos = 0;
+    int blocosSemNumero = 0;
     while (blocoCompleto(anterior, inicio, pedidos)) {
+        if (blocos >= kMaxBlocos) co_return avisoLimite();
+        ++blocos;
         inicio += pedidos;
         pedidos = kBloco;
         std::optional<HenryResposta> rr;
@@ -160,18 +200,23 @@ QCoro::Task<void> lerBlocosSeguintes(HenrySession& session, QList<JsonObject>& r
         } catch (...) {
             rr.reset();
         }
-        if (!rr || !rr->sucesso()) co_return;
+        if (!rr || !rr->sucesso()) co_return QString();
         HenryRegistrosParser::Listagem bloco = HenryRegistrosParser::parseListagem(*rr);
-        if (bloco.registros.isEmpty()) co_return;
+        if (bloco.registros.isEmpty()) co_return QString();
         // A clock that answers the same records again would keep this going for ever.
         const qint64 nsr = maiorNsr(bloco.registros);
-        if (ultimoNsr > 0 && nsr > 0 && nsr <= ultimoNsr) co_return;
-        if (nsr == 0 && rr->payload == payloadAnterior) co_return;
+        if (ultimoNsr > 0 && nsr > 0 && nsr <= ultimoNsr) co_return QString();
+        if (nsr == 0 && rr->payload == payloadAnterior) co_return QString();
         ultimoNsr = qMax(ultimoNsr, nsr);
         payloadAnterior = rr->payload;
-        acrescentar(registros, vistos, bloco.registros);
+        // Records without numbers: only their text tells a new one from one read already, and a
+        // block with nothing new (a clock answering its records in another order, or two sets
+        // in turn) is the end.
+        if (acrescentar(registros, vistos, bloco.registros) == 0) co_return QString();
+        if (nsr == 0 && ++blocosSemNumero >= kMaxBlocosSemNumero) co_return avisoSemNumero();
         anterior = std::move(bloco);
     }
+    co_return QString();
 }
 
 QCoro::Task<RotaTcp> rotaTcp(HenrySession& session) {
@@ -201,9 +246,9 @@ QCoro::Task<RotaTcp> rotaTcp(HenrySession& session) {
         rota.fim = RotaTcp::nenhum;
         co_return rota;
     }
-    QSet<qint64> vistos;
+    Vistos vistos;
     acrescentar(rota.registros, vistos, primeiro.registros);
-    co_await lerBlocosSeguintes(session, rota.registros, vistos, std::move(primeiro), n);
+    rota.aviso = co_await lerBlocosSeguintes(session, rota.registros, vistos, std::move(primeiro), n);
     rota.fim = RotaTcp::lidos;
     co_return rota;
 }
@@ -271,7 +316,7 @@ QCoro::Task<PontoImportResultado> PontoSyncService::importarRegistros(PontoDispo
     }
     if (rota.fim == RotaTcp::lidos)
         co_return sucessoDesde(std::move(rota.registros), desde,
-                               QStringLiteral(" registro(s) coletado(s) via TCP."));
+                               QStringLiteral(" registro(s) coletado(s) via TCP.") + rota.aviso);
     if (rota.fim == RotaTcp::nenhum) co_return falha(nenhumRegistro());
     web = co_await tentativaWeb(device, desde);
     if (web.sucesso())

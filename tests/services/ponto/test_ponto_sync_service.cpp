@@ -363,6 +363,51 @@ class PontoSyncServiceTest : public QObject {
         QCOMPARE(PontoModoIdentificacao::fromRegistro(last).value().id(), QStringLiteral("senha"));
     }
 
+    // A clock whose records carry no record numbers cannot show that it answers the block asked
+    // for: the reading goes on while blocks bring records not read yet, and ends, with what it
+    // read and a message, when one brings nothing new or at the limit of such blocks.
+    void aClockWithoutRecordNumbersStillEnds_data() {
+        QTest::addColumn<QString>("clock");
+        QTest::addColumn<int>("read");
+        QTest::addColumn<int>("listings");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("two sets in turn")
+            << "alternating" << 200 << 3 << "200 registro(s) coletado(s) via TCP.";
+        QTest::newRow("something new every time")
+            << "endless" << 5100 << 51
+            << "5100 registro(s) coletado(s) via TCP. O relógio enviou registros sem número (NSR) e a "
+               "leitura "
+               "parou depois de 50 blocos: confira no relógio se há mais registros.";
+    }
+    void aClockWithoutRecordNumbersStillEnds() {
+        QFETCH(QString, clock);
+        QFETCH(int, read);
+        QFETCH(int, listings);
+        QFETCH(QString, message);
+        Clocks clocks;
+        clocks.refuseWeb();
+        clocks.henry.contagem = QStringLiteral("0");
+        const auto block = [](int first, int count) {
+            QStringList lines;
+            for (int i = 0; i < count; ++i)
+                lines << QStringLiteral("]%1]05/03/2024 08:01:07]4").arg(first + i);
+            return lines;
+        };
+        int asked = 0;
+        const bool alternating = clock == QLatin1String("alternating");
+        clocks.henry.listagem = [&](int quantos, int) {
+            ++asked;
+            if (alternating) return block(asked % 2 == 1 ? 1000 : 2000, quantos);
+            return block(asked * 1000, quantos);
+        };
+        const PontoImportResultado r = test_ponto_sync_service_detail::importing(clocks, clocks.device());
+        QVERIFY2(r.ok, qPrintable(r.mensagem));
+        QCOMPARE(r.registros.size(), read);
+        QCOMPARE(r.mensagem, message);
+        QCOMPARE(clocks.listings().size(), listings);
+        QVERIFY(clocks.henrySessionClosed());
+    }
+
     void anEmptyClock_data() {
         QTest::addColumn<QString>("what");
         QTest::newRow("no record") << "empty";
