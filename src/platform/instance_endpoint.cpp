@@ -1,5 +1,7 @@
 #include "platform/instance_endpoint.h"
 
+#include "platform/owner_only_folder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 #endif
@@ -30,17 +31,6 @@ InstanceEndpoint InstanceEndpoint::onPort(quint16 port) {
     endpoint.kind = Kind::loopbackPort;
     endpoint.port = port;
     return endpoint;
-}
-
-bool isOwnerOnlyFolder(const QString& folder) {
-    if (folder.isEmpty()) return false;
-#ifdef Q_OS_UNIX
-    struct stat info {};
-    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0) return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-#else
-    return QFileInfo(folder).isDir();
-#endif
 }
 
 bool localPeerIsSameUser(qintptr socketDescriptor) {

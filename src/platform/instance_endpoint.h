@@ -28,10 +28,6 @@ struct InstanceEndpoint {
 // alone.
 InstanceEndpoint platformInstanceEndpoint(quint16 windowsPort);
 
-// Whether the folder exists, belongs to the user that runs the program and gives nobody else
-// any access (where the platform has owners and modes; elsewhere whether it exists).
-bool isOwnerOnlyFolder(const QString& folder);
-
 // Whether the peer of a connected local socket runs as the same user as this program (the
 // kernel's word for it, where the platform tells; true where it cannot be asked, as there the
 // socket's folder is the only fence).

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace vk {
 
@@ -15,8 +16,8 @@ QString UpdatePlatform::environment(const char* name) const {
     return qEnvironmentVariable(name);
 }
 
-QString UpdatePlatform::tempDirectory() const {
-    return QDir::tempPath();
+QString UpdatePlatform::userDataDirectory() const {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
 bool UpdatePlatform::extractPackage(const QString& packagePath, const QString& folder, QString* error) const {

@@ -22,7 +22,9 @@ class UpdatePlatform {
     virtual qint64 processId() const = 0;
     // An environment variable ("" when unset).
     virtual QString environment(const char* name) const;
-    virtual QString tempDirectory() const;
+    // The user's own data folder of the program (no other account can write there): where the
+    // package is staged when the program folder cannot be written.
+    virtual QString userDataDirectory() const;
 
     // File names of the updater in the program folder, and of its older name.
     virtual QString updaterFileName() const = 0;

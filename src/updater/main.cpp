@@ -1,7 +1,9 @@
 // The external updater: started by the program with the staged package, it announces itself in
-// its log, waits for the program to end, copies the staged files over the program folder,
+// its log, waits for the program to end, checks the staged files against the package's manifest
+// once more, copies them over the program folder,
 // records the installed version and starts the program again.
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -69,6 +71,48 @@ QString signedVersion(const QString& stagedDir) {
     return {};
 }
 
+// The staged files are still the ones the manifest lists, byte for byte: the program checked the
+// manifest's signature and every digest before starting this updater, and nothing may have
+// changed or been added in the staged folder since. Every file but the bookkeeping must be
+// listed with its SHA-256, and every listed file must be there.
+bool stagedFilesMatchManifest(const QString& stagedDir) {
+    QFile manifest(QDir(stagedDir).filePath(QStringLiteral(".varkendal_manifest")));
+    if (!manifest.open(QIODevice::ReadOnly)) {
+        logLine(QStringLiteral("pacote sem manifesto"));
+        return false;
+    }
+    QHash<QString, QByteArray> listed;
+    for (const QByteArray& raw : manifest.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const qsizetype gap = line.indexOf("  ");
+        if (line.startsWith("product ") || line.startsWith("version ") || gap != 64) continue;
+        listed.insert(QString::fromUtf8(line.mid(gap + 2)), line.left(gap).toLower());
+    }
+    const QDir staged(stagedDir);
+    qsizetype seen = 0;
+    QDirIterator it(stagedDir, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = staged.relativeFilePath(path);
+        if (isPackageBookkeeping(relative)) continue;
+        const auto expected = listed.constFind(relative);
+        QFile file(path);
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        if (expected == listed.constEnd() || !file.open(QIODevice::ReadOnly) || !digest.addData(&file) ||
+            digest.result().toHex() != *expected) {
+            logLine(QStringLiteral("arquivo do pacote alterado depois da verificacao: ") + relative);
+            return false;
+        }
+        ++seen;
+    }
+    if (seen != listed.size()) {
+        logLine(QStringLiteral("arquivo do pacote ausente depois da verificacao"));
+        return false;
+    }
+    return true;
+}
+
 bool copyStagedFiles(const QString& stagedDir, const QString& appDir) {
     const QDir staged(stagedDir);
     const QDir app(appDir);
@@ -121,7 +165,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString installed = signedVersion(stagedDir);
-    if (!QFileInfo(stagedDir).isDir() || !copyStagedFiles(stagedDir, appDir)) {
+    if (!QFileInfo(stagedDir).isDir() || !stagedFilesMatchManifest(stagedDir) ||
+        !copyStagedFiles(stagedDir, appDir)) {
         logLine(QStringLiteral("atualizacao nao aplicada"));
         return 3;
     }

@@ -195,7 +195,12 @@ QString UpdateManager::updatesRootDirectory() {
         if (!localRoot.isEmpty() && ensureWritableDirectory(localRoot, stampUs)) {
             root = localRoot;
         } else {
-            root = QDir(p.tempDirectory()).filePath(QStringLiteral("Varkendal_/update"));
+            // The user's own folder, for the user alone: in a shared temporary folder another
+            // account could make the folder first and plant the files the updater copies.
+            root = QDir(p.userDataDirectory()).filePath(QStringLiteral("update"));
+            QDir().mkpath(root);
+            QFile::setPermissions(root,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             ensureWritableDirectory(root, stampUs);
         }
     }

@@ -1,3 +1,4 @@
+#include "platform/owner_only_folder.h"
 #include "services/update/update_test_rig.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
@@ -274,18 +275,18 @@ class UpdateManagerTest : public QObject {
         QCOMPARE(rig.manager.updatesRootDirectory(),
                  QDir::cleanPath(local + QStringLiteral("/Varkendal_/update")));
         QVERIFY(QFileInfo(local + QStringLiteral("/Varkendal_/update")).isDir());
-        // No usable local folder either: the temporary folder, even when it cannot be written.
+        // No usable local folder either: the user's own data folder, made for the user alone,
+        // never a shared temporary folder.
+        const QString own = QDir::cleanPath(rig.platform->userData + QStringLiteral("/update"));
         for (const QString value : {QStringLiteral("   "), QString()}) {
             rig.platform->env.insert("LOCALAPPDATA", value);
-            QCOMPARE(rig.manager.updatesRootDirectory(),
-                     QDir::cleanPath(rig.platform->temp + QStringLiteral("/Varkendal_/update")));
+            QCOMPARE(rig.manager.updatesRootDirectory(), own);
         }
-        QCOMPARE(rig.manager.stagedDir(),
-                 rig.platform->temp + QStringLiteral("/Varkendal_/update/new_version"));
+        QCOMPARE(rig.manager.stagedDir(), own + QStringLiteral("/new_version"));
+        QVERIFY(isOwnerOnlyFolder(own));
         test::writeFile(QDir(rig.tmp.path()).filePath(QStringLiteral("local2")), "ocupado");
         rig.platform->env.insert("LOCALAPPDATA", QDir(rig.tmp.path()).filePath(QStringLiteral("local2")));
-        QCOMPARE(rig.manager.updatesRootDirectory(),
-                 QDir::cleanPath(rig.platform->temp + QStringLiteral("/Varkendal_/update")));
+        QCOMPARE(rig.manager.updatesRootDirectory(), own);
         // The probe leaves nothing behind.
         QCOMPARE(
             QDir(local + QStringLiteral("/Varkendal_/update")).entryList(QDir::Files | QDir::Hidden).size(),
@@ -570,6 +571,42 @@ class UpdateManagerTest : public QObject {
         QVERIFY(!QFileInfo::exists(rig.stagedDir()));
         QVERIFY(!QFileInfo::exists(rig.packagePath()));
         QCOMPARE(rig.manager.resolveEffectiveAppVersion(), QStringLiteral("3.4.1+480"));
+    }
+
+    // A staged file changed after the program checked the package, while the updater waited for
+    // the program to end: the updater checks the files against the manifest once more and copies
+    // nothing.
+    void projectUpdaterRefusesAFileChangedAfterTheCheck() {
+        m_clock.reset();
+        test::UpdateRig& rig = *m_rig;
+        QProcess program;
+        program.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(program.waitForStarted());
+        rig.platform->pid = program.processId();
+        const QByteArray updater =
+            test::readFile(QCoreApplication::applicationDirPath() + QStringLiteral("/../varkendal_updater"));
+        QVERIFY(!updater.isEmpty());
+        const QList<test::PackageEntry> files = {
+            {QStringLiteral("varkendal"), "#!/bin/sh\necho reiniciado > reiniciado.txt\n", true},
+            {QStringLiteral("lib/libvarkendal.so"), "biblioteca v2"},
+            {QStringLiteral("varkendal_updater"), updater, true}};
+        rig.servePackage(test::makeZip(test::signedPackage(files, rig.key)));
+        rig.answerVersion(QStringLiteral("3.4.1+480"), true, false, rig.packageUrl());
+        check(UpdateCheckOrigin::background);
+        QVERIFY(rig.manager.state().hasReadyUpdate);
+        test::await(rig.manager.applyReadyUpdate());
+        QCOMPARE(rig.platform->ended, QList<int>{0});
+        test::writeFile(QDir(rig.stagedDir()).filePath(QStringLiteral("lib/libvarkendal.so")), "trocada");
+        program.kill();
+        QVERIFY(program.waitForFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(test::readFile(rig.logPath()))
+                                     .contains(QStringLiteral("atualizacao nao aplicada")),
+                                 20000);
+        QVERIFY(QString::fromUtf8(test::readFile(rig.logPath()))
+                    .contains(QStringLiteral("alterado depois da verificacao: lib/libvarkendal.so")));
+        QVERIFY(!QFileInfo::exists(QDir(rig.programDir).filePath(QStringLiteral("lib/libvarkendal.so"))));
+        QVERIFY(!QFileInfo::exists(
+            QDir(rig.programDir).filePath(QStringLiteral(".varkendal_installed_version"))));
     }
 
     void applyReadyWithNothingStagedResetsTheReadyState() {

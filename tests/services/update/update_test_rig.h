@@ -25,7 +25,7 @@ class RigUpdatePlatform : public LinuxUpdatePlatform {
     QString executablePath() const override { return exe; }
     qint64 processId() const override { return pid; }
     QString environment(const char* name) const override { return env.value(QByteArray(name)); }
-    QString tempDirectory() const override { return temp; }
+    QString userDataDirectory() const override { return userData; }
     bool launchDetached(const QString& program, const QStringList& arguments,
                         const QString& workingFolder) const override {
         ++launches;
@@ -42,7 +42,7 @@ class RigUpdatePlatform : public LinuxUpdatePlatform {
     QString exe;
     qint64 pid = 4242;
     QHash<QByteArray, QString> env;
-    QString temp;
+    QString userData;
     mutable int launches = 0;
     mutable int failLaunches = 0;
     mutable QString launchedProgram;
@@ -77,7 +77,7 @@ struct UpdateRig {
         QDir().mkpath(programDir);
         platform = std::make_unique<RigUpdatePlatform>(
             key.publicKeyDer(), QDir(programDir).filePath(QStringLiteral("varkendal")));
-        platform->temp = QDir(tmp.path()).filePath(QStringLiteral("temp"));
+        platform->userData = QDir(tmp.path()).filePath(QStringLiteral("dados"));
         packages.enableTls(identity.serverConfiguration());
         fx.server.on(QStringLiteral("GET"), QStringLiteral("/app/version"),
                      [this](const RecordedRequest&) { return versionAnswer; });
