@@ -1,13 +1,16 @@
 #pragma once
 
 // Data-row types that several test files of one runner use: declared once here, because two
-// declarations of one type in a runner's unity batch are a redefinition.
+// declarations of one type in a runner's unity batch are a redefinition, and one after another
+// file of the batch used the type does not compile. The tests' precompiled header includes this
+// file, so every test file sees these first, whatever the build's batches.
 #include "core/qr/qr_code.h"
 #include "core/theme/material_scheme.h"
 #include "core/theme/resolved_theme.h"
 #include "core/theme/theme_settings.h"
 #include "offline/models/offline_sync_error.h"
 #include "presentation/features/inventory/utils/inventory_rules.h"
+#include "services/geo/via_cep_lookup.h"
 #include "utils/coupon_layout_settings.h"
 
 #include <QDateTime>
@@ -32,3 +35,4 @@ Q_DECLARE_METATYPE(vk::InventoryAction)
 Q_DECLARE_METATYPE(vk::InventorySortOption)
 Q_DECLARE_METATYPE(vk::Slice)
 Q_DECLARE_METATYPE(vk::OfflineSyncErrorKind)
+Q_DECLARE_METATYPE(vk::endereco::ViaCepResult)

@@ -20,7 +20,9 @@ struct Row {
 
 std::vector<RecordColumn<Row>> columns() {
     auto name = RecordColumn<Row>::text(QStringLiteral("Cliente"), [](const Row& r) { return r.name; });
-    name.toolTip = [](const Row& r) { return QStringLiteral("Cliente ") + r.name; };
+    // The return type is named: with string builders on, "a" + b is a builder over the literal's
+    // temporary, which would be turned into a text only after the lambda had returned.
+    name.toolTip = [](const Row& r) -> QString { return QStringLiteral("Cliente ") + r.name; };
     auto total = RecordColumn<Row>::money(QStringLiteral("Total"), [](const Row& r) { return r.total; });
     total.foreground = [](const Row& r) { return r.total < 0 ? QColor(Qt::red) : QColor(); };
     total.searchable = false;

@@ -5,6 +5,7 @@
 #include "support/async.h"
 #include "support/fake_api_server.h"
 #include "support/public_geo_fixture.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -15,8 +16,6 @@ using vk::test::await;
 using vk::test::FakeApiServer;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
-
-Q_DECLARE_METATYPE(vk::endereco::ViaCepResult)
 
 namespace via_cep_test_detail {
 

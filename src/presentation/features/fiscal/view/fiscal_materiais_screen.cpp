@@ -128,6 +128,10 @@ FiscalMateriaisScreen::~FiscalMateriaisScreen() {
     if (m_dialog) m_dialog->deleteLater();
 }
 
+VarkenDialog* FiscalMateriaisScreen::editDialog() const {
+    return m_dialog;
+}
+
 QList<FiscalMaterialLinha> FiscalMateriaisScreen::shownRows() const {
     QList<FiscalMaterialLinha> out;
     for (int row = 0; row < m_proxy->rowCount(); ++row)

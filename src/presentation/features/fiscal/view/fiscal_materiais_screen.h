@@ -63,7 +63,7 @@ class FiscalMateriaisScreen : public QWidget {
     // The rows shown now, in order.
     QList<FiscalMaterialLinha> shownRows() const;
     // The edit dialog while it is open, and its fields.
-    VarkenDialog* editDialog() const { return m_dialog; }
+    VarkenDialog* editDialog() const;
     const FiscalMaterialEditFields& editFields() const { return m_fields; }
 
     // Opens the edit dialog of a shown row.
