@@ -2,10 +2,8 @@
 
 #include "core/config/device_registration.h"
 #include "core/config/local_app_config_store.h"
-#include "core/io/pending_io.h"
 #include "core/network/connection_health.h"
 #include "support/async.h"
-#include "support/ui_driver.h"
 #include "utils/auth_preferences.h"
 #include "utils/company_preferences.h"
 #include "utils/preference_store.h"
@@ -32,10 +30,6 @@ DataSourceFixture::DataSourceFixture() {
 }
 
 DataSourceFixture::~DataSourceFixture() {
-    // An exchange still on its way (a refresh the closed screen started, a save) ends before the
-    // data source and the server go: cut off there, the chain awaiting it would stay suspended for
-    // good. An answer the test holds never comes, so those are not waited for.
-    (void)waitFor([this] { return PendingIo::count() <= server.openHeldCount(); });
     dataSource.reset();
     CompanyPreferences::setBaseUrlForTests(QString());
     SalesDataSourceCore::resetCallbacksForTests();

@@ -3,6 +3,7 @@
 // What the tests of the clients screen share: the rights, the small waits and looks, and the
 // fixture (the trading desk's harness, the served clients and their answers, the file picker).
 #include "core/auth/permission_service.h"
+#include "core/io/pending_io.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/snack_bar.h"
@@ -316,6 +317,9 @@ class ClientsScreenFixture : public QObject {
         clients_screen_test_detail::settle();
         m_screen.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A save or a search still on its way ends before the server goes: cut off there, its
+        // awaiting chain would stay suspended for good. An answer the test holds never comes.
+        (void)test::waitFor([this] { return PendingIo::count() <= m_sales->fx.server.openHeldCount(); });
         m_sales.reset();
         PermissionService::clear();
         FilePicker::setInstance(nullptr);
