@@ -58,8 +58,7 @@ QCoro::Task<StartedApp> startupBody(quint16 instancePort) {
     // sign-in needs it: it is read once the first window is painted (and waited for where a
     // route is chosen from it).
 
-    SingleInstanceGuard& guard =
-        SingleInstanceGuard::processGuard(instancePort);
+    SingleInstanceGuard& guard = SingleInstanceGuard::processGuard(instancePort);
     AppContext& context = AppContext::instance();
     guard.setFocusHandler([&context]() -> QCoro::Task<void> {
         co_await bringVarkendalWindowToFront(context.nativeChannel(), context.windowControl());
