@@ -1,12 +1,12 @@
 #include "services/dvr/balanceiro_dvr_captura.h"
 
 #include "core/async/disk_writer.h"
+#include "core/io/private_files.h"
 #include "core/time/clock.h"
 #include "services/dvr/dvr_stream_snapshot_registry.h"
 #include "services/dvr/intelbras_dvr_service.h"
 #include "services/dvr/item_pedido_imagem_captura_service.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -25,19 +25,14 @@ bool temFoto(const std::optional<QByteArray>& bytes) {
 
 // Removes what stands at the path (a link is removed itself, never its target), then creates
 // the file new: the exclusive create refuses anything that appeared in between.
+// A new owner-only file: a file or a link left at that name is removed first, never written
+// through.
 bool escreverNovo(const QString& path, const QByteArray& bytes) {
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink()) {
         if (!QFile::remove(path)) return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.close();
-        QFile::remove(path);
-        return false;
-    }
-    return true;
+    return io::writeNewOwnerOnlyFile(path, bytes);
 }
 
 }  // namespace balanceiro_dvr_captura_detail
@@ -77,12 +72,17 @@ QCoro::Task<std::optional<QByteArray>> BalanceiroDvrCaptura::capturarCanalComRet
 }
 
 QString BalanceiroDvrCaptura::caminhoTemporario(const QString& prefixo, qint64 epochMs) {
-    return QDir::tempPath() + QLatin1Char('/') + prefixo + QLatin1Char('_') + QString::number(epochMs) +
+    // The program's own scratch folder (0700), never the machine's shared temporary folder: the
+    // photos show the yard's scale and who stands at it.
+    const QString folder = io::privateFolder(io::PrivateArea::scratch);
+    if (folder.isEmpty()) return {};
+    return folder + QLatin1Char('/') + prefixo + QLatin1Char('_') + QString::number(epochMs) +
            QStringLiteral(".jpg");
 }
 
 QCoro::Task<QString> BalanceiroDvrCaptura::salvarJpegTemporario(QString prefixo, QByteArray bytes) {
     const QString path = caminhoTemporario(prefixo, Clock::instance().now().toMSecsSinceEpoch());
+    if (path.isEmpty()) throw std::runtime_error("não foi possível gravar a foto no disco");
     QFuture<bool> written = QtConcurrent::run(&diskWriterPool(), [path, bytes] {
         return balanceiro_dvr_captura_detail::escreverNovo(path, bytes);
     });

@@ -1,3 +1,4 @@
+#include "core/io/private_files.h"
 #include "domain/entities/dvr_config.h"
 #include "services/dvr/balanceiro_dvr_captura.h"
 #include "services/dvr/dvr_preferences.h"
@@ -6,6 +7,7 @@
 #include "support/data_source_fixture.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
+#include "support/file_modes.h"
 #include "support/running_task.h"
 #include "support/streaming_http_peer.h"
 #include "support/temp_home.h"
@@ -225,13 +227,17 @@ class BalanceiroDvrCapturaTest : public QObject {
         QVERIFY(m_snapshotAt.isEmpty());
     }
 
-    // The file is made new in the temporary folder, named by prefix and moment; a link left at
-    // that name is removed, never written through.
+    // The file is made new in the program's own scratch folder (0700, never the shared temporary
+    // folder), owner-only under the shared umask, named by prefix and moment; a link left at that
+    // name is removed, never written through.
     void temporaryFileReplacesALink() {
+        const test::SharedUmask umask;
         const QString path = BalanceiroDvrCaptura::caminhoTemporario(QStringLiteral("balanceiro_painel"),
                                                                      m_clock->now().toMSecsSinceEpoch());
         QCOMPARE(QFileInfo(path).absolutePath(),
-                 QDir(m_fx->home.path() + QStringLiteral("/tmp")).absolutePath());
+                 QDir(io::privateFolder(io::PrivateArea::scratch)).absolutePath());
+        QVERIFY(!path.startsWith(QDir::tempPath()));
+        QCOMPARE(test::modeOf(QFileInfo(path).absolutePath()), 0700);
         QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("balanceiro_painel_")));
         const QString target = m_fx->home.path() + QStringLiteral("/alvo.txt");
         test::writeFile(target, "keep");
@@ -241,6 +247,7 @@ class BalanceiroDvrCapturaTest : public QObject {
         QCOMPARE(written, path);
         QVERIFY(!QFileInfo(path).isSymLink());
         QCOMPARE(test::readFile(path), QByteArray("\xFF\xD8\xFF-x"));
+        QCOMPARE(test::modeOf(path), 0600);
         QCOMPARE(test::readFile(target), QByteArray("keep"));
     }
 };

@@ -1,3 +1,4 @@
+#include "core/io/private_files.h"
 #include "presentation/features/pesagem/controller/balanceiro_dvr_perfil_captura_controller.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "services/dvr/dvr_preferences.h"
@@ -50,7 +51,10 @@ class BalanceiroDvrPerfilCapturaControllerTest : public QObject {
     QList<int> m_refused;
     QStringList m_messages;
 
-    QString tempDir() const { return m_fx->home.path() + QStringLiteral("/tmp"); }
+    // The machine's shared temporary folder, which the photos never go to.
+    QString sharedTempDir() const { return m_fx->home.path() + QStringLiteral("/tmp"); }
+    // The program's own scratch folder, where the photos wait until they are sent.
+    QString tempDir() const { return io::privateFolder(io::PrivateArea::scratch); }
     void storeRecorder(const QString& senha) {
         m_recorder = std::make_unique<FakeApiServer>();
         m_recorder->on("GET", "/cgi-bin/snapshot.cgi", [this](const RecordedRequest& r) {
@@ -92,8 +96,8 @@ class BalanceiroDvrPerfilCapturaControllerTest : public QObject {
   private Q_SLOTS:
     void init() {
         m_fx = std::make_unique<test::DataSourceFixture>();
-        m_fx->home.setEnv("TMPDIR", tempDir().toLocal8Bit());
-        QDir().mkpath(tempDir());
+        m_fx->home.setEnv("TMPDIR", sharedTempDir().toLocal8Bit());
+        QDir().mkpath(sharedTempDir());
         PreferenceStore::resetForTests();
         BalancaDvrPerfisPreferences::resetForTests();
         BalancaDvrOperacaoSessao::resetForTests();
@@ -129,6 +133,7 @@ class BalanceiroDvrPerfilCapturaControllerTest : public QObject {
                     .fileName()
                     .startsWith(QStringLiteral("balanceiro_plataforma_")));
         QCOMPARE(QFileInfo(result->arquivoPainel).absolutePath(), QDir(tempDir()).absolutePath());
+        QVERIFY(QDir(sharedTempDir()).entryList(QDir::Files).isEmpty());
         QCOMPARE(test::readFile(result->arquivoPainel),
                  test_balanceiro_dvr_perfil_captura_detail::snapshotOf(3));
         QCOMPARE(test::readFile(result->arquivoPlataforma),
