@@ -1,7 +1,7 @@
 #include "presentation/features/clients/widgets/fornecedor_comportamento_panel.h"
 
 #include "core/formatting/br_format.h"
-#include "core/json/json_readers.h"
+#include "core/json/json_variant.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QGridLayout>
@@ -105,20 +105,7 @@ QString FornecedorComportamentoPanel::mesLabel(const QString& anoMes) {
 }
 
 std::optional<double> FornecedorComportamentoPanel::readReal(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return std::nullopt;
-    switch (value.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            return value.toDouble();
-        case QMetaType::QString:
-            return json::readNumberText(value.toString());
-        default:
-            return std::nullopt;
-    }
+    return json::readNumberVariant(value);
 }
 
 QString FornecedorComportamentoPanel::decimalText(std::optional<double> value) {

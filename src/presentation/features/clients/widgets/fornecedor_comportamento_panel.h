@@ -41,7 +41,7 @@ class FornecedorComportamentoPanel : public QFrame {
     // "2024-03" gives "Mar/24"; any other text comes back unchanged.
     static QString mesLabel(const QString& anoMes);
 
-    // A number, or a text that reads as a real with a point (no comma here); else none.
+    // A number the server sent, through the one reader of server numbers; else none.
     static std::optional<double> readReal(const QVariant& value);
     // The "0.##" text of pt_BR (comma, at most two decimals, no grouping); "-" for none.
     static QString decimalText(std::optional<double> value);
