@@ -15,11 +15,13 @@
 #include "support/fake_device_position.h"
 #include "support/fake_file_picker.h"
 #include "support/screen_checks.h"
+#include "support/slow_pipe.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -396,6 +398,32 @@ class ColetasNovaScreenTest : public QObject {
         t.picker.answers << test::FakeFilePicker::onDisk(QStringLiteral("carga.png"), t.foto);
         test::await(t.c().pickFoto(ColetasNovaController::Origem::galeria));
         cns::expectReadsWell(t.screen.get(), QStringLiteral("coletas_nova_5") + sufixo);
+    }
+
+    // A photo on a slow share: its tile is there at once, the screen goes on answering, and the
+    // picture is drawn in it once the file has come.
+    void aPhotoOnASlowShareIsDrawnWhenItArrives() {
+        cns::Tela t(1366, 768);
+        test::SlowPipe pipe;  // after the screen: gone first, so no read is left waiting
+        QVERIFY(pipe.isValid());
+        t.ateMateriais();
+        if (QTest::currentTestFailed()) return;
+        t.c().irParaFotos();
+        t.picker.answers << test::FakeFilePicker::onDisk(QStringLiteral("na_rede.png"), pipe.path());
+        test::await(t.c().pickFoto(ColetasNovaController::Origem::galeria));
+        QLabel* tile = nullptr;
+        QVERIFY(test::waitFor([&] { return (tile = t.shown<QLabel>("coletasFotoMiniatura")) != nullptr; }));
+        const QColor photo(0x55, 0x88, 0x33);
+        const auto centre = [&] {
+            const QImage shown = tile->pixmap().toImage();
+            return shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        };
+        QVERIFY(test::eventLoopAnswers());
+        QVERIFY(centre() != photo);
+        QFile file(t.foto);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        pipe.release(file.readAll());
+        QVERIFY(test::waitFor([&] { return centre() == photo; }));
     }
 };
 

@@ -148,11 +148,6 @@ class MaterialImagePreparationTest : public QObject {
         QCOMPARE(mimeTypeFromFilename(QStringLiteral("a")), QStringLiteral("image/jpeg"));
     }
 
-    void backgroundThreshold() {
-        QVERIFY(!prepareMaterialImageInBackground(524288));
-        QVERIFY(prepareMaterialImageInBackground(524289));
-    }
-
     // A PNG chosen in the picker goes out as JPEG under a ".jpg" name.
     void pickedPngBecomesJpeg() {
         using namespace material_image_test_detail;
@@ -165,21 +160,27 @@ class MaterialImagePreparationTest : public QObject {
         QCOMPARE(picked->fileName, QStringLiteral("cobre.jpg"));
         QCOMPARE(picked->contentType, QStringLiteral("image/jpeg"));
         QCOMPARE(formatOf(picked->bytes), QByteArray("jpeg"));
-        QVERIFY(!picked->preparedInBackground);
         QVERIFY(picker.askedExtensions.first().contains(QStringLiteral("webp")));
     }
 
-    // Above 512 KiB the preparation runs on a worker, and the answer is the same JPEG.
-    void largeFilePreparedOnWorker() {
+    // Small or large, a picture is decoded and encoded on a worker: the pick is still on its way
+    // when the UI thread first gets back to its events, and its answer is the same JPEG.
+    void everyPictureIsPreparedOnAWorker_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("small file") << QSize(64, 48);
+        QTest::newRow("above half a megabyte") << QSize(700, 500);
+    }
+    void everyPictureIsPreparedOnAWorker() {
         using namespace material_image_test_detail;
-        const QByteArray big = encoded(noise(700, 500), "PNG");
-        QVERIFY(big.size() > 524288);
+        QFETCH(QSize, size);
+        const QByteArray source = encoded(noise(size.width(), size.height()), "PNG");
         test::FakeFilePicker picker;
-        picker.answers << PickedFile{QStringLiteral("grande.png"), QString(), big};
-        const std::optional<PickedImage> picked = test::await(pickImageFromDevice(picker, nullptr));
+        picker.answers << PickedFile{QStringLiteral("foto.png"), QString(), source};
+        QCoro::Task<std::optional<PickedImage>> picking = pickImageFromDevice(picker, nullptr);
+        QVERIFY(!picking.isReady());
+        const std::optional<PickedImage> picked = test::await(std::move(picking));
         QVERIFY(picked);
-        QVERIFY(picked->preparedInBackground);
-        QCOMPARE(picked->bytes, normalizeMaterialImageBytes(big));
+        QCOMPARE(picked->bytes, normalizeMaterialImageBytes(source));
     }
 
     void readsTheFileAtThePath() {

@@ -127,13 +127,20 @@ class RecuperadoImagemNormalizacaoTest : public QObject {
         QCOMPARE(recuperado_imagem::normalizarNomeArquivo(name), expected);
     }
 
-    // Around both byte limits: the same picture gives the same JPEG inline and in the worker.
+    // Around the byte limit: the same picture gives the same JPEG from a small file and a large
+    // one, both made on a worker (the selection is still on its way when the UI thread gets back
+    // to its events).
     void limitsOfTheLocalSelection() {
         namespace d = test_recuperado_imagem_normalizacao_detail;
+        constexpr qint64 kHalfMegabyte = 524288;
         const QByteArray png = d::encoded(900, 600, "PNG");
-        QVERIFY(png.size() < recuperado_imagem::kInlineMaxBytes);
+        QVERIFY(png.size() < kHalfMegabyte);
+        QCoro::Task<RecuperadoImagemSelecao> small =
+            recuperado_imagem::montarSelecaoLocal(png, QStringLiteral("pequena.png"));
+        QVERIFY(!small.isReady());
+        QCOMPARE(await(std::move(small)).bytes, recuperado_imagem::normalizarImagemRecuperado(png));
         QByteArray inlineBytes = png;
-        inlineBytes.append(QByteArray(recuperado_imagem::kInlineMaxBytes - png.size(), '\0'));
+        inlineBytes.append(QByteArray(kHalfMegabyte - png.size(), '\0'));
         QByteArray workerBytes = inlineBytes;
         workerBytes.append('\0');
         const RecuperadoImagemSelecao a =
@@ -147,7 +154,7 @@ class RecuperadoImagemNormalizacaoTest : public QObject {
         QCOMPARE(a.mimeType, QStringLiteral("image/jpeg"));
 
         // A refusal from the worker keeps its sentence.
-        QByteArray text(recuperado_imagem::kInlineMaxBytes + 10, 'x');
+        QByteArray text(kHalfMegabyte + 10, 'x');
         QString message;
         try {
             await(recuperado_imagem::montarSelecaoLocal(text, QStringLiteral("foto.jpg")));

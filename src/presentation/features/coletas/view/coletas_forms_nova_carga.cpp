@@ -1,5 +1,6 @@
 // The collection wizard's materials step, its items sheet and the photos step.
 #include "core/async/guarded_spawn.h"
+#include "core/io/picked_file_read.h"
 #include "core/theme/resolved_theme.h"
 #include "core/time/clock.h"
 #include "core/ui/theme_apply.h"
@@ -12,7 +13,9 @@
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_parts.h"
 
+#include <QBuffer>
 #include <QFrame>
+#include <QFuture>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -21,12 +24,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace vk {
 
@@ -118,16 +125,33 @@ class ItensBar : public QPushButton {
     bool m_dragged = false;
 };
 
-// The photo cropped to a square; a plain tile when the file cannot be read.
-QPixmap thumbnail(const QString& path, int size, const QColor& fallback, qreal dpr) {
-    QImageReader reader(path);
+// The photo read and decoded at the tile's size, on the picked files' readers: the photo may sit
+// on a share or be a camera's full frame. A null image when it cannot be read.
+QImage decodeThumbnail(const QString& path, int size, qreal dpr) {
+    const io::PickedFileRead read = io::readFileCapped(path, io::pickedFileCap::kPhotoBytes);
+    if (!read.ok()) return {};
+    QBuffer buffer;
+    buffer.setData(read.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize original = reader.size();
     if (original.isValid()) {
         const QSize scaled = original.scaled(QSize(size, size) * dpr, Qt::KeepAspectRatioByExpanding);
         reader.setScaledSize(scaled);
     }
-    QImage image = reader.read();
+    return reader.read();
+}
+
+QCoro::Task<QImage> thumbnailImage(QString path, int size, qreal dpr) {
+    // Named, not a temporary inside co_await: GCC 12 destroys such a capturing lambda twice.
+    const auto job = [path, size, dpr] { return decodeThumbnail(path, size, dpr); };
+    QFuture<QImage> decoding = QtConcurrent::run(&io::pickedFileReaderPool(), job);
+    co_return co_await decoding;
+}
+
+// The photo cropped to a square; a plain tile while it is read or when it cannot be.
+QPixmap thumbnail(const QImage& image, int size, const QColor& fallback, qreal dpr) {
     QPixmap out(QSize(size, size) * dpr);
     out.setDevicePixelRatio(dpr);
     out.fill(fallback);
@@ -683,8 +707,15 @@ void ColetasNovaScreen::renderFotos() {
         auto* tile = new QLabel(strip);
         tile->setObjectName(QStringLiteral("coletasFotoMiniatura"));
         tile->setFixedSize(104, 104);
-        tile->setPixmap(
-            ccv::thumbnail(s.fotos.at(i), 104, theme.colors.surfaceContainerHigh, devicePixelRatioF()));
+        const QColor fallback = theme.colors.surfaceContainerHigh;
+        const qreal dpr = devicePixelRatioF();
+        tile->setPixmap(ccv::thumbnail(QImage(), 104, fallback, dpr));
+        const QPointer<QLabel> shownOn(tile);
+        spawn<QImage>(tile, ccv::thumbnailImage(s.fotos.at(i), 104, dpr),
+                      [shownOn, fallback, dpr](const QImage& image) {
+                          if (!shownOn || image.isNull()) return;
+                          shownOn->setPixmap(ccv::thumbnail(image, 104, fallback, dpr));
+                      });
         tile->setToolTip(s.fotos.at(i));
         auto* fechar = new QToolButton(tile);
         fechar->setObjectName(QStringLiteral("coletasFotoRemover"));

@@ -13,8 +13,7 @@
 namespace vk {
 
 inline bool operator==(const PickedImage& a, const PickedImage& b) {
-    return a.bytes == b.bytes && a.fileName == b.fileName && a.contentType == b.contentType &&
-           a.preparedInBackground == b.preparedInBackground;
+    return a.bytes == b.bytes && a.fileName == b.fileName && a.contentType == b.contentType;
 }
 
 // The material form ("Cadastrar material" / "Editar material"). At most one of the catalogue

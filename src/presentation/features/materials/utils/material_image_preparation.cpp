@@ -4,8 +4,6 @@
 #include "platform/file_picker.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QFuture>
 #include <QImage>
 #include <QImageReader>
@@ -92,10 +90,6 @@ QSize materialImageScaledSize(const QSize& size, int longSide) {
     return QSize(side(size.width()), side(size.height()));
 }
 
-bool prepareMaterialImageInBackground(qint64 size) {
-    return size > MaterialImageLimits::kMaxUiThreadBytes;
-}
-
 QByteArray normalizeMaterialImageBytes(const QByteArray& bytes, qint64 maxBytes) {
     namespace d = material_image_preparation_detail;
     QBuffer buffer;
@@ -155,37 +149,17 @@ QCoro::Task<std::optional<PickedImage>> pickImageFromDevice(FilePicker& picker, 
     }
     if (!file) co_return std::nullopt;
 
-    qint64 reported = -1;
-    const QString path = file->path.trimmed();
-    if (file->bytes.isEmpty() && !path.isEmpty()) {
-        const QFileInfo info(path);
-        if (info.exists()) reported = info.size();
-    }
-    if (reported > MaterialImageLimits::kMaxPickedBytes ||
-        file->bytes.size() > MaterialImageLimits::kMaxPickedBytes)
-        throw ImagePickException(d::tooLargeMessage());
-
-    QByteArray bytes = file->bytes;
-    if (bytes.isEmpty() && !path.isEmpty() && QFileInfo::exists(path)) {
-        // Off the UI thread: a photo on a share can take seconds to arrive. Never more than the
-        // cap, even when the file grew after it was chosen.
-        PickedFile onDisk{file->name, path, {}};
-        const io::PickedFileRead read =
-            co_await io::readPickedFile(std::move(onDisk), MaterialImageLimits::kMaxPickedBytes);
-        if (read.failure == io::PickedFileRead::Failure::tooLarge)
-            throw ImagePickException(d::tooLargeMessage());
-        bytes = read.bytes;
-    }
+    // The size, the read and the refusal all happen on the reader pool: even a stat of a file on
+    // a share can wait. Never more than the cap, even when the file grew after it was chosen.
+    const io::PickedFileRead read = co_await io::readPickedFile(*file, MaterialImageLimits::kMaxPickedBytes);
+    if (read.failure == io::PickedFileRead::Failure::tooLarge) throw ImagePickException(d::tooLargeMessage());
+    const QByteArray bytes = read.bytes;
     if (bytes.isEmpty()) throw ImagePickException(d::unreadableMessage());
 
-    const bool background = prepareMaterialImageInBackground(bytes.size());
-    d::Prepared prepared;
-    if (background) {
-        QFuture<d::Prepared> running = QtConcurrent::run(&d::prepare, bytes);
-        prepared = co_await running;
-    } else {
-        prepared = d::prepare(bytes);
-    }
+    // Always on a worker: even a small file can hold a picture of many megapixels, and decoding
+    // it here would hold the window still.
+    QFuture<d::Prepared> running = QtConcurrent::run(&d::prepare, bytes);
+    const d::Prepared prepared = co_await running;
     if (prepared.error) throw ImagePickException(*prepared.error);
     if (prepared.bytes.size() > MaterialImageLimits::kMaxPreparedBytes)
         throw ImagePickException(d::preparedTooLargeMessage());
@@ -195,7 +169,6 @@ QCoro::Task<std::optional<PickedImage>> pickImageFromDevice(FilePicker& picker, 
     picked.fileName =
         normalizeMaterialImageFilename(file->name.trimmed().isEmpty() ? d::fallbackName() : file->name);
     picked.contentType = mimeTypeFromFilename(picked.fileName);
-    picked.preparedInBackground = background;
     co_return picked;
 }
 

@@ -20,8 +20,6 @@ struct PickedImage {
     QByteArray bytes;
     QString fileName;
     QString contentType = QStringLiteral("image/jpeg");
-    // Whether the preparation ran on a background worker (files above the UI-thread limit).
-    bool preparedInBackground = false;
 };
 
 // A refused or failed picture; the message is shown to the user as it is.
@@ -39,7 +37,6 @@ class ImagePickException : public std::exception {
 
 struct MaterialImageLimits {
     static constexpr qint64 kMaxPickedBytes = 31457280;   // 30 MiB, refused before reading
-    static constexpr qint64 kMaxUiThreadBytes = 524288;   // larger files go to a worker
     static constexpr qint64 kMaxPreparedBytes = 8388608;  // 8 MiB
     static constexpr int kLongSide = 1280;
     static constexpr int kLastLongSide = 960;
@@ -49,8 +46,6 @@ struct MaterialImageLimits {
 // The size with its longer side brought down to longSide (each side times longSide over the
 // longer side, rounded, at least 1); unchanged when it already fits.
 QSize materialImageScaledSize(const QSize& size, int longSide);
-// Whether bytes of this size are prepared off the UI thread.
-bool prepareMaterialImageInBackground(qint64 size);
 
 // Decodes any picture Qt can read (recognised by content), brings its longer side to 1280 and
 // encodes JPEG at quality 60; above maxBytes at 50; still above, at 960 and quality 45. Throws
@@ -62,8 +57,8 @@ QString normalizeMaterialImageFilename(const QString& name);
 // By the name's ending in lower case: "image/png", "image/webp", else "image/jpeg".
 QString mimeTypeFromFilename(const QString& name);
 
-// The chooser for one picture, then the checks and the preparation (on a worker above the
-// UI-thread limit). None when the user chose nothing; throws ImagePickException otherwise.
+// The chooser for one picture, then the checks, the read and the preparation, the last two on
+// workers. None when the user chose nothing; throws ImagePickException otherwise.
 QCoro::Task<std::optional<PickedImage>> pickImageFromDevice(FilePicker& picker, QObject* context);
 
 }  // namespace vk

@@ -78,30 +78,24 @@ QCoro::Task<RecuperadoImagemSelecao> montarSelecaoLocal(QByteArray bytes, QStrin
     if (bytes.size() > kMaxArquivoBytes)
         throw RecuperadoImagemPickerException(
             QStringLiteral("A imagem selecionada excede o limite de 30 MB."));
-    QByteArray jpeg;
-    if (bytes.size() <= kInlineMaxBytes) {
-        jpeg = normalizarImagemRecuperado(bytes);
-    } else {
-        // The worker gets its own copy and shares nothing with this thread.
-        // Only QException crosses a QFuture, so the worker hands back the bytes or the sentence.
-        QByteArray copy(bytes.constData(), bytes.size());
-        auto worker = QtConcurrent::run([copy]() -> std::pair<QByteArray, QString> {
-            try {
-                return {normalizarImagemRecuperado(copy), QString()};
-            } catch (const RecuperadoImagemPickerException& e) {
-                return {QByteArray(), e.message()};
-            } catch (...) {
-                return {QByteArray(),
-                        QStringLiteral("Não foi possível selecionar a imagem. Tente novamente.")};
-            }
-        });
-        const std::pair<QByteArray, QString> result = co_await worker;
-        if (!result.second.isEmpty()) throw RecuperadoImagemPickerException(result.second);
-        jpeg = result.first;
-    }
+    // Even a small file can hold a picture of many megapixels: decoding never runs here.
+    // The worker gets its own copy and shares nothing with this thread.
+    // Only QException crosses a QFuture, so the worker hands back the bytes or the sentence.
+    QByteArray copy(bytes.constData(), bytes.size());
+    auto worker = QtConcurrent::run([copy]() -> std::pair<QByteArray, QString> {
+        try {
+            return {normalizarImagemRecuperado(copy), QString()};
+        } catch (const RecuperadoImagemPickerException& e) {
+            return {QByteArray(), e.message()};
+        } catch (...) {
+            return {QByteArray(), QStringLiteral("Não foi possível selecionar a imagem. Tente novamente.")};
+        }
+    });
+    const std::pair<QByteArray, QString> result = co_await worker;
+    if (!result.second.isEmpty()) throw RecuperadoImagemPickerException(result.second);
     RecuperadoImagemSelecao selecao;
     selecao.source = QStringLiteral("local");
-    selecao.bytes = std::move(jpeg);
+    selecao.bytes = result.first;
     selecao.fileName = normalizarNomeArquivo(nome);
     selecao.mimeType = QStringLiteral("image/jpeg");
     co_return selecao;

@@ -48,7 +48,6 @@ class RecuperadoImagemPickerException : public std::exception {
 namespace recuperado_imagem {
 
 constexpr qint64 kMaxArquivoBytes = 31457280;  // 30 MiB: larger files are refused
-constexpr qint64 kInlineMaxBytes = 524288;     // up to 512 KiB normalised on the calling thread
 constexpr qint64 kMaxJpegBytes = 8388608;      // 8 MiB
 constexpr int kPrimeiroLado = 1600;
 constexpr int kPrimeiraQualidade = 82;
@@ -64,8 +63,8 @@ constexpr qint64 kMaxPixels = 60LL * 1000 * 1000;
 QByteArray normalizarImagemRecuperado(const QByteArray& bytes, qint64 maxJpegBytes = kMaxJpegBytes);
 // "Foto.Motor.PNG" gives "Foto.Motor.jpg"; blank gives "recuperado.jpg"; ".png" gives ".jpg".
 QString normalizarNomeArquivo(const QString& nome);
-// The local selection of a file's bytes: refused above 30 MiB; normalised on this thread up to
-// 512 KiB, in a background worker (with its own copy) above.
+// The local selection of a file's bytes: refused above 30 MiB; normalised on a background worker
+// (with its own copy) whatever its size.
 QCoro::Task<RecuperadoImagemSelecao> montarSelecaoLocal(QByteArray bytes, QString nome);
 
 constexpr int kEsperaJanelaNativaMs = 180;
