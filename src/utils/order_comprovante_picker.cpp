@@ -20,8 +20,9 @@ QString comprovanteContentType(const QString& fileName) {
     return QStringLiteral("image/jpeg");
 }
 
-QCoro::Task<std::optional<ComprovantePickResult>> pickComprovante(
-    QObject* context, FilePicker* picker, std::function<void(const QString&)> refused) {
+QCoro::Task<std::optional<ComprovantePickResult>> pickComprovante(QObject* context, FilePicker* picker,
+                                                                  std::function<void(const QString&)> refused,
+                                                                  std::function<void(bool)> reading) {
     QPointer<QObject> screen(context);
     const std::optional<QString> source = co_await pickComprovanteSourceDialog();
     if (!source || (context && !screen) || !picker) co_return std::nullopt;
@@ -31,8 +32,10 @@ QCoro::Task<std::optional<ComprovantePickResult>> pickComprovante(
     const std::optional<PickedFile> file = co_await picker->pickOne(context, title, extensions);
     if (!file) co_return std::nullopt;
     const QString name = file->name;
+    if (reading) reading(true);
     const io::PickedFileRead read = co_await io::readPickedFile(*file, io::pickedFileCap::kDocumentBytes);
     if (context && !screen) co_return std::nullopt;
+    if (reading) reading(false);
     if (!read.ok()) {
         if (refused) refused(read.message);
         co_return std::nullopt;

@@ -32,9 +32,11 @@ QString comprovanteContentType(const QString& fileName);
 
 // One pdf, jpg, jpeg or png file of at most io::pickedFileCap::kDocumentBytes; none when nothing
 // usable was chosen, or once the context (the screen asking) is gone. The file's content is read
-// off the UI thread, never opened. A file refused (too large, unreadable) is told to refused with
-// the sentence to show.
+// off the UI thread, never opened: reading hears true when that read starts and false when it
+// ends, so the screen can say it is reading. A file refused (too large, unreadable) is told to
+// refused with the sentence to show.
 QCoro::Task<std::optional<ComprovantePickResult>> pickComprovante(
-    QObject* context, FilePicker* picker, std::function<void(const QString&)> refused = {});
+    QObject* context, FilePicker* picker, std::function<void(const QString&)> refused = {},
+    std::function<void(bool)> reading = {});
 
 }  // namespace vk

@@ -9,6 +9,8 @@
 #include "support/fake_clock.h"
 #include "support/fake_file_picker.h"
 #include "support/multipart_reader.h"
+#include "support/screen_checks.h"
+#include "support/slow_pipe.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
@@ -19,10 +21,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -250,6 +254,87 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
         QCOMPARE(field(parts, QStringLiteral("parte")), QStringLiteral("3"));
         QCOMPARE(field(parts, QStringLiteral("metodo")), QStringLiteral("pix"));
         QCOMPARE(field(parts, QStringLiteral("file")), QString::fromLatin1("%PDF-1.4\n%fake\n"));
+    }
+
+    // A proof of payment on a slow share: the dialog says it is reading and goes on answering,
+    // and the proof is kept whole once it comes; one past the cap is refused with its size and
+    // the confirmation goes on without it. Seen in both looks.
+    void aProofOnASlowShareOrPastTheCap_data() {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<bool>("pastTheCap");
+        QTest::newRow("slow, light") << "light" << false;
+        QTest::newRow("slow, dark") << "dark" << false;
+        QTest::newRow("past the cap") << "light" << true;
+    }
+    void aProofOnASlowShareOrPastTheCap() {
+        using namespace test_caixa_financial_confirmation_dialog_detail;
+        QFETCH(QString, look);
+        QFETCH(bool, pastTheCap);
+        applyLook(look);
+        QTemporaryDir dir;
+        const QString big = dir.filePath(QStringLiteral("scan.pdf"));
+        QFile bigFile(big);
+        QVERIFY(bigFile.open(QIODevice::WriteOnly));
+        QVERIFY(bigFile.resize(20LL * 1024 * 1024 + 1));
+        bigFile.close();
+        test::SlowPipe pipe;
+        QVERIFY(pipe.isValid());
+        m_picker.answers << test::FakeFilePicker::onDisk(QStringLiteral("na_rede.pdf"),
+                                                         pastTheCap ? big : pipe.path());
+
+        open(saleLookup(), args());
+        CaixaFinancialConfirmationDialog* dialog = waitFinancialDialog();
+        QVERIFY(dialog);
+        auto* reading = dialog->findChild<QLabel*>(QStringLiteral("caixaProofReading"));
+        QVERIFY(reading && !reading->isVisible());
+        if (pastTheCap) {
+            // A second part keeps the dialog open past the refusal, asking about that one.
+            test::click(dialog->findChild<QPushButton*>(QStringLiteral("caixaAddPaymentPart")));
+            test::replaceText(dialog->findChild<QLineEdit*>(QStringLiteral("caixa_pay_value_0")),
+                              QStringLiteral("100"));
+            auto* method2 = dialog->findChild<QComboBox*>(QStringLiteral("caixa_pay_method_1"));
+            method2->setFocus();
+            QTest::keyClick(method2, Qt::Key_Down);
+        }
+        test::click(visibleButton(dialog, QStringLiteral("Confirmar")));
+        VarkenDialog* question = waitVarken(QStringLiteral("Confirmação de pagamento"));
+        QVERIFY(question);
+        test::click(question->actionButton(QStringLiteral("Confirmar")));
+        VarkenDialog* proof = waitVarken(QStringLiteral("Comprovante de pagamento"));
+        QVERIFY(proof);
+        test::click(proof->actionButton(QStringLiteral("Sim, anexar")));
+
+        if (pastTheCap) {
+            QVERIFY(test::waitFor([&] {
+                VarkenDialog* next = test::openDialog<VarkenDialog>();
+                return next && next->messageLabel() &&
+                       next->messageLabel()->text().contains(QStringLiteral("Dinheiro"));
+            }));
+            SnackBar* snack = SnackBar::current(dialog);
+            QVERIFY(snack);
+            QCOMPARE(snack->text(), QStringLiteral("O arquivo tem mais de 20 MB."));
+            QVERIFY(!reading->isVisible());
+            test::click(test::openDialog<VarkenDialog>()->actionButton(QStringLiteral("Nao")));
+            QVERIFY(test::waitFor([&] { return m_done; }));
+            QVERIFY(m_payload);
+            QVERIFY(m_payload->comprovantesPendentes.isEmpty());
+            return;
+        }
+        QVERIFY(test::waitFor([&] { return reading->isVisible(); }));
+        QCOMPARE(reading->text(), QStringLiteral("Lendo o arquivo..."));
+        shot(dialog, QStringLiteral("proof_reading_") + look);
+        QVERIFY(test::lowContrastTexts(dialog).isEmpty());
+        // Still answering while the file has not come: its fields take keys.
+        QVERIFY(test::eventLoopAnswers());
+        auto* sender = dialog->findChild<QLineEdit*>(QStringLiteral("caixa_pay_sender_0"));
+        test::typeText(sender, QStringLiteral("Rede"));
+        QCOMPARE(sender->text(), QStringLiteral("Rede"));
+        QVERIFY(!m_done);
+        pipe.release(QByteArrayLiteral("%PDF-1.4\n%na rede\n"));
+        QVERIFY(test::waitFor([&] { return m_done; }));
+        QVERIFY(m_payload);
+        QCOMPARE(m_payload->comprovantesPendentes.size(), 1);
+        QCOMPARE(m_payload->comprovantesPendentes.first().bytes, QByteArrayLiteral("%PDF-1.4\n%na rede\n"));
     }
 
     // A purchase's layout, an error above the buttons, and the cancel road.

@@ -514,6 +514,10 @@ QWidget* CaixaFinancialConfirmationDialog::buildFooter() {
     auto* footer = new QWidget(this);
     auto* layout = new QHBoxLayout(footer);
     layout->setContentsMargins(0, 8, 0, 0);
+    m_readingProof = new QLabel(QStringLiteral("Lendo o arquivo..."), footer);
+    m_readingProof->setObjectName(QStringLiteral("caixaProofReading"));
+    m_readingProof->hide();
+    layout->addWidget(m_readingProof);
     layout->addStretch(1);
     if (s.isCompra && !s.orderNumberHint.isEmpty()) {
         m_termo = new QPushButton(QStringLiteral("✎  Termo digital"), footer);

@@ -177,6 +177,8 @@ class CaixaFinancialConfirmationDialog : public QDialog, public CaixaFinancialCo
     QPushButton* m_cancel = nullptr;
     QPushButton* m_confirm = nullptr;
     QProgressBar* m_confirmRing = nullptr;
+    // "Lendo o arquivo...": a proof of payment on a share can take its time to arrive.
+    QLabel* m_readingProof = nullptr;
     QLabel* m_pendingEventsLabel = nullptr;
     QLabel* m_valorOriginal = nullptr;
     QWidget* m_materiaisRow = nullptr;

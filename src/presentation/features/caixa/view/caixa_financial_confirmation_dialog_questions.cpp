@@ -248,7 +248,10 @@ OwnedTask<std::optional<ComprovantePickResult>> CaixaFinancialConfirmationDialog
     std::function<void(const QString&)> refused = [dialog](const QString& why) {
         if (dialog) SnackBar::show(dialog, why);
     };
-    co_return co_await vk::pickComprovante(context, picker, std::move(refused));
+    std::function<void(bool)> reading = [dialog](bool on) {
+        if (dialog) dialog->m_readingProof->setVisible(on);
+    };
+    co_return co_await vk::pickComprovante(context, picker, std::move(refused), std::move(reading));
 }
 
 QCoro::Task<std::optional<bool>> CaixaFinancialConfirmationDialog::askCreditDecision(
