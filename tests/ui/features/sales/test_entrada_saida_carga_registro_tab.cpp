@@ -8,6 +8,7 @@
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/pdf_preview_view.h"
 #include "presentation/widgets/selection_dialog.h"
+#include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/keyboard_checks.h"
@@ -314,6 +315,37 @@ class EntradaSaidaCargaRegistroTabTest : public QObject {
         QVERIFY2(text.contains(QStringLiteral("GC-44")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Carla Souza")), qPrintable(text));
         test::grabToPng(preview, QStringLiteral("carga_cupom_pdf") + look);
+    }
+
+    // Escape on the print offer answers "Não" as its click would, wherever the focus is: the
+    // caller hears "no print", never a dismissal it might read as something else.
+    void escapeOnThePrintOfferAnswersNo_data() {
+        QTest::addColumn<bool>("onTheSignatureBox");
+        QTest::newRow("focus where it starts") << false;
+        QTest::newRow("focus on the signature box") << true;
+    }
+    void escapeOnThePrintOfferAnswersNo() {
+        QFETCH(bool, onTheSignatureBox);
+        auto asking =
+            mostrarImpressaoCarga(m_window.get(), QStringLiteral("Escolha o formato para saída GC-44."));
+        auto* impressao = waitDialog<CargaImpressaoDialog>();
+        QVERIFY(impressao);
+        impressao->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(impressao));
+        QCOMPARE(impressao->focusWidget(), impressao->pdfButton());
+        if (onTheSignatureBox) {
+            QTest::keyClick(impressao->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QTest::keyClick(impressao->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QTest::keyClick(impressao->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(impressao->focusWidget(), impressao->assinaturaBox());
+            QTest::keyClick(impressao->assinaturaBox(), Qt::Key_Space);
+            QVERIFY(impressao->assinaturaBox()->isChecked());
+        }
+        QCOMPARE(test::escapeFault(impressao, impressao->naoButton()), QString());
+        const auto escolha = test::await(std::move(asking));
+        QVERIFY(escolha);
+        QCOMPARE(escolha->escolha, QStringLiteral("nao"));
+        QCOMPARE(m_cuponsPedidos, 0);
     }
 };
 

@@ -2,7 +2,6 @@
 #include "presentation/widgets/clear_layout.h"
 
 #include "core/async/guarded_spawn.h"
-#include "core/theme/focus_ring_rule.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -208,44 +207,39 @@ void CargaConfirmacaoRegistroDialog::confirmar() {
     accept();
 }
 
-CargaImpressaoDialog::CargaImpressaoDialog(const QString& texto, QWidget* parent) : QDialog(parent) {
+namespace carga_registro_dialogs_detail {
+
+VarkenDialogOptions impressaoOptions(const QString& texto) {
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::print;
+    options.title = QStringLiteral("Imprimir documento?");
+    options.message = texto;
+    VarkenDialogAction nao{QStringLiteral("Não"), QStringLiteral("nao")};
+    nao.escapes = true;
+    options.actions = {nao, VarkenDialogAction{QStringLiteral("Cupom térmico"), QStringLiteral("cupom")},
+                       VarkenDialogAction{QStringLiteral("PDF A4"), QStringLiteral("pdf_a4"), true}};
+    return options;
+}
+
+}  // namespace carga_registro_dialogs_detail
+
+CargaImpressaoDialog::CargaImpressaoDialog(const QString& texto, QWidget* parent)
+    : VarkenDialog(carga_registro_dialogs_detail::impressaoOptions(texto), parent, DeferBuild{}) {
     setObjectName(QStringLiteral("cargaImpressaoDialog"));
     setWindowTitle(QStringLiteral("Imprimir documento?"));
-    auto* column = new QVBoxLayout(this);
-    auto* label = new QLabel(texto, this);
-    label->setWordWrap(true);
-    column->addWidget(label);
     m_assinatura = new QCheckBox(QStringLiteral("PDF A4: espaço para assinatura do motorista"), this);
     m_assinatura->setObjectName(QStringLiteral("cargaImpressaoAssinatura"));
-    column->addWidget(m_assinatura);
-    auto* buttons = new QHBoxLayout;
-    m_nao = new QPushButton(QStringLiteral("Não"), this);
-    m_nao->setObjectName(QStringLiteral("cargaImpressaoNao"));
-    m_cupom = new QPushButton(QStringLiteral("Cupom térmico"), this);
-    m_cupom->setObjectName(QStringLiteral("cargaImpressaoCupom"));
-    m_cupom->setIcon(appIcon(AppIcon::receipt, palette().color(QPalette::ButtonText), 18));
-    m_pdf = new QPushButton(QStringLiteral("PDF A4"), this);
-    m_pdf->setObjectName(QStringLiteral("cargaImpressaoPdf"));
-    m_pdf->setIcon(appIcon(AppIcon::pdf, palette().color(QPalette::HighlightedText), 18));
-    m_pdf->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: palette(highlight); color: "
-                       "palette(highlighted-text); border: 1px solid palette(highlight); border-radius: 6px; "
-                       "padding: 6px 14px; }") +
-        focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window),
-                      palette().color(QPalette::Highlight), QStringLiteral("5px 13px"), 6));
-    m_pdf->setDefault(true);
-    buttons->addStretch(1);
-    buttons->addWidget(m_nao);
-    buttons->addWidget(m_cupom);
-    buttons->addWidget(m_pdf);
-    column->addLayout(buttons);
-    auto answer = [this](const QString& value) {
-        m_escolha = EntradaSaidaCargaTabController::EscolhaImpressao{value, m_assinatura->isChecked()};
-        accept();
-    };
-    connect(m_nao, &QPushButton::clicked, this, [answer] { answer(QStringLiteral("nao")); });
-    connect(m_cupom, &QPushButton::clicked, this, [answer] { answer(QStringLiteral("cupom")); });
-    connect(m_pdf, &QPushButton::clicked, this, [answer] { answer(QStringLiteral("pdf_a4")); });
+    mutableOptions().details = m_assinatura;
+    build();
+    setActionHandler([this](const VarkenDialogAction& action) {
+        m_escolha = EntradaSaidaCargaTabController::EscolhaImpressao{action.value.toString(),
+                                                                     m_assinatura->isChecked()};
+        closeWith(action);
+    });
+    naoButton()->setObjectName(QStringLiteral("cargaImpressaoNao"));
+    cupomButton()->setObjectName(QStringLiteral("cargaImpressaoCupom"));
+    cupomButton()->setIcon(appIcon(AppIcon::receipt, palette().color(QPalette::ButtonText), 18));
+    pdfButton()->setObjectName(QStringLiteral("cargaImpressaoPdf"));
 }
 
 QCoro::Task<std::optional<EntradaSaidaCargaTabController::ConfirmacaoRegistro>>

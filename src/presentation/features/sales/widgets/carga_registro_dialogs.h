@@ -2,6 +2,8 @@
 
 #include "presentation/features/sales/controller/entrada_saida_carga_tab_controller.h"
 
+#include "core/ui/varken_dialog.h"
+
 #include <QDialog>
 
 #include <optional>
@@ -45,20 +47,18 @@ class CargaConfirmacaoRegistroDialog : public QDialog {
 };
 
 // "Imprimir documento?": "Não", "Cupom térmico" or "PDF A4" with the signature-space option.
-class CargaImpressaoDialog : public QDialog {
+// Escape answers "Não", as a click on it would.
+class CargaImpressaoDialog : public VarkenDialog {
     Q_OBJECT
   public:
     explicit CargaImpressaoDialog(const QString& texto, QWidget* parent = nullptr);
-    QPushButton* naoButton() const { return m_nao; }
-    QPushButton* cupomButton() const { return m_cupom; }
-    QPushButton* pdfButton() const { return m_pdf; }
+    QPushButton* naoButton() const { return actionButton(QStringLiteral("Não")); }
+    QPushButton* cupomButton() const { return actionButton(QStringLiteral("Cupom térmico")); }
+    QPushButton* pdfButton() const { return actionButton(QStringLiteral("PDF A4")); }
     QCheckBox* assinaturaBox() const { return m_assinatura; }
     std::optional<EntradaSaidaCargaTabController::EscolhaImpressao> escolha() const { return m_escolha; }
 
   private:
-    QPushButton* m_nao = nullptr;
-    QPushButton* m_cupom = nullptr;
-    QPushButton* m_pdf = nullptr;
     QCheckBox* m_assinatura = nullptr;
     std::optional<EntradaSaidaCargaTabController::EscolhaImpressao> m_escolha;
 };
