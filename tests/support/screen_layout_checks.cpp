@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -156,8 +157,44 @@ QStringList overlappingControls(QWidget* window) {
     return faults;
 }
 
+QStringList textsUnderControls(QWidget* window) {
+    namespace d = screen_layout_checks_detail;
+    settleLayouts(window);
+    const QList<QWidget*> controls = d::shownControls(window);
+    QList<QRect> controlsInView;
+    controlsInView.reserve(controls.size());
+    for (QWidget* w : controls) controlsInView << d::partInView(w, window);
+    QStringList faults;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->window() != window->window() || !label->isVisibleTo(window)) continue;
+        if (label->text().trimmed().isEmpty() || label->width() <= 0 || label->height() <= 0) continue;
+        // A label that is part of a control (a button's own text) is that control's; a passing
+        // message floats over the page on purpose and goes by itself.
+        bool exempt = false;
+        for (QWidget* p = label->parentWidget(); p && p != window && !exempt; p = p->parentWidget())
+            exempt = d::isControl(p) || p->inherits("vk::SnackBar");
+        if (exempt) continue;
+        const QString name =
+            QStringLiteral("QLabel#%1 \"%2\"").arg(label->objectName(), label->text().simplified().left(40));
+        const QRect text = d::partInView(label, window).adjusted(1, 1, -1, -1);
+        if (text.isEmpty()) continue;
+        for (int i = 0; i < controls.size(); ++i) {
+            if (controls[i]->isAncestorOf(label)) continue;
+            const QRect shared = text.intersected(controlsInView[i].adjusted(1, 1, -1, -1));
+            if (shared.isEmpty()) continue;
+            faults << QStringLiteral("%1 under %2 at %3,%4 %5x%6")
+                          .arg(name, d::describe(controls[i]))
+                          .arg(shared.x())
+                          .arg(shared.y())
+                          .arg(shared.width())
+                          .arg(shared.height());
+        }
+    }
+    return faults;
+}
+
 QStringList misplacedControls(QWidget* window) {
-    return controlsOutsideWindow(window) + overlappingControls(window);
+    return controlsOutsideWindow(window) + overlappingControls(window) + textsUnderControls(window);
 }
 
 QString grabAtScale(QWidget* window, const QString& name, int percent) {

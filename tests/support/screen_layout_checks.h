@@ -25,7 +25,11 @@ QStringList controlsOutsideWindow(QWidget* window);
 // counts).
 QStringList overlappingControls(QWidget* window);
 
-// Both of the above.
+// Every visible text label under window (one not inside a control, a passing message aside)
+// whose part in view lies under a control: a figure running under a button beside it counts.
+QStringList textsUnderControls(QWidget* window);
+
+// All three of the above.
 QStringList misplacedControls(QWidget* window);
 
 // Saves the window as "<name>.png" in VK_SCREENSHOT_DIR, drawn at that scale (percent) as a

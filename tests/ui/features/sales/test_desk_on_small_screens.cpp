@@ -287,7 +287,8 @@ class DeskOnSmallScreensTest : public QObject {
 
     // A 1366 × 768 screen at a large scale leaves the window far fewer logical pixels: every
     // control of both tabs is still inside the window, none under another (the notes button
-    // floating over the page included).
+    // floating over the page included), and no figure runs under a control (the summary's total
+    // beside its eye).
     void nothingOutOfReachAtLargeScales_data() {
         QTest::addColumn<int>("scale");
         QTest::addColumn<bool>("dark");
@@ -295,6 +296,7 @@ class DeskOnSmallScreensTest : public QObject {
         QTest::newRow("150 %, light") << 150 << false;
         QTest::newRow("150 %, dark") << 150 << true;
         QTest::newRow("200 %, light") << 200 << false;
+        QTest::newRow("200 %, dark") << 200 << true;
     }
     void nothingOutOfReachAtLargeScales() {
         QFETCH(int, scale);

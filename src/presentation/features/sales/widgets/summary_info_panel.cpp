@@ -12,9 +12,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vk {
@@ -85,6 +87,8 @@ class FitLabel : public QLabel {
     }
 };
 
+constexpr int kSmallestTotalPixels = 9;
+
 QString colourCss(const QColor& c) {
     return c.name(QColor::HexArgb);
 }
@@ -94,6 +98,44 @@ QString colourCss(const QColor& c) {
 void keepWhole(QLabel* label) {
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(label->text()) + 2);
 }
+
+// The strip's total is drawn by a FitLabel that gives up width by shrinking its type, never its
+// digits. It keeps its whole width while the strip has room (the counterparty's name, which
+// scrolls, gives up its room first); on a strip narrower than that (a large scale on a small
+// screen) it takes what is left, down to its text's width at the smallest size, so it shares its
+// row with the eye instead of running under it.
+class TotalRoomKeeper : public QObject {
+  public:
+    TotalRoomKeeper(QWidget* strip, QLabel* total, int smallestPixelSize) : QObject(strip), m_total(total) {
+        QFont f = total->font();
+        m_whole = total->fontMetrics().horizontalAdvance(total->text()) + 2;
+        f.setPixelSize(smallestPixelSize);
+        m_least = std::min(m_whole, QFontMetrics(f).horizontalAdvance(total->text()) + 2);
+        total->setMinimumWidth(m_least);
+        // The strip's least width with the total at its least, its other cells as they are.
+        m_leastStrip = strip->minimumSizeHint().width();
+        strip->installEventFilter(this);
+        fit(strip->width());
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) fit(static_cast<QWidget*>(watched)->width());
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    void fit(int stripWidth) {
+        if (!m_total) return;
+        const int width = std::clamp(m_least + stripWidth - m_leastStrip, m_least, m_whole);
+        if (m_total->minimumWidth() != width) m_total->setMinimumWidth(width);
+    }
+
+    QPointer<QLabel> m_total;
+    int m_whole = 0;
+    int m_least = 0;
+    int m_leastStrip = 0;
+};
 
 // A label whose colour and weight do not follow the application's text rules.
 QLabel* styled(QLabel* label, const QString& text, const QColor& colour, int weight, int pixelSize = 0) {
@@ -353,11 +395,11 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
         total->setObjectName(QStringLiteral("summaryTotalValue"));
         styled(total, m_fields.moneyVisible ? m_fields.totalText : kMaskedMoney, readableOn(border, page),
                800, 22);
-        keepWhole(total);
         total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         total->setFixedHeight(20);
         column->addWidget(total);
         row->addWidget(box, 3);
+        new TotalRoomKeeper(strip, total, kSmallestTotalPixels);
     }
     return strip;
 }
