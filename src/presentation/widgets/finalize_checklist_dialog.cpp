@@ -1,5 +1,7 @@
 #include "presentation/widgets/finalize_checklist_dialog.h"
 
+#include "core/theme/contrast.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/dialog_keys.h"
 #include "core/ui/snack_bar.h"
@@ -10,6 +12,7 @@
 #include <QEasingCurve>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -157,6 +160,9 @@ void FinalizeChecklistModel::conferirNovamente() {
 ChecklistWheel::ChecklistWheel(FinalizeChecklistModel& model, QWidget* parent)
     : QWidget(parent), m_model(model), m_anim(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("checklistWheel"));
+    setAccessibleName(QStringLiteral("Itens a conferir"));
+    // The keys mark the card in front as a click on it would.
+    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     m_anim->setDuration(kFocusMs);
     m_anim->setEasingCurve(QEasingCurve::OutCubic);
@@ -357,6 +363,25 @@ void ChecklistWheel::paintEvent(QPaintEvent*) {
         }
         painter.setBrush(Qt::NoBrush);
     }
+    if (hasFocus()) {
+        // The same 2 px ring the other controls show, along the wheel's edge.
+        painter.setOpacity(1.0);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(focusRingColor(palette().color(QPalette::Window)), 2.0));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
+}
+
+void ChecklistWheel::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_model.count() > 0) Q_EMIT cardClicked(m_selected);
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ChecklistWheel::mousePressEvent(QMouseEvent* event) {
@@ -451,21 +476,24 @@ FinalizeChecklistDialog::FinalizeChecklistDialog(
     buttons->setSpacing(8);
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     escapePresses(this, m_cancel);
-    m_cancel->setAutoDefault(false);
+    // Enter presses the button that has the focus; the wheel takes Enter for its card.
+    m_cancel->setAutoDefault(true);
     buttons->addWidget(m_cancel);
     buttons->addStretch(1);
     m_recheck = new QPushButton(QStringLiteral("Conferir novamente"), this);
-    m_recheck->setAutoDefault(false);
+    m_recheck->setAutoDefault(true);
     m_recheck->setVisible(false);
     buttons->addWidget(m_recheck);
     m_confirm = new QPushButton(confirmLabel, this);
     m_confirm->setObjectName(QStringLiteral("checklistConfirm"));
-    m_confirm->setAutoDefault(false);
+    m_confirm->setAutoDefault(true);
     m_confirm->setIcon(appIcon(AppIcon::check, Qt::white, 18));
     m_confirm->setStyleSheet(
         QStringLiteral("QPushButton { background-color: #2E7D32; color: white; border: none;"
                        " border-radius: 6px; padding: 8px 18px; }"
-                       "QPushButton:disabled { background-color: #9E9E9E; color: #EEEEEE; }"));
+                       "QPushButton:disabled { background-color: #9E9E9E; color: #EEEEEE; }") +
+        focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window),
+                      QColor(0x2E, 0x7D, 0x32), QStringLiteral("6px 16px"), 6));
     buttons->addWidget(m_confirm);
     column->addLayout(buttons);
 
@@ -491,6 +519,8 @@ FinalizeChecklistDialog::FinalizeChecklistDialog(
     });
     m_wheel->jumpTo(m_model->nextRequired().value_or(std::max(0, m_model->count() - 1)));
     redraw();
+    // The keys start where the hand does: on the card to mark.
+    m_wheel->setFocus(Qt::OtherFocusReason);
 }
 
 void FinalizeChecklistDialog::redraw() {

@@ -87,7 +87,8 @@ class FinalizeChecklistModel : public QObject {
 };
 
 // The cards of the checklist on a cylinder seen in perspective. Only the program turns it
-// (no dragging, no mouse wheel); a click on a card reports its position.
+// (no dragging, no mouse wheel); a click on a card reports its position, and so do Space and
+// Enter for the card in front while the wheel has the focus (a ring along its edge shows it).
 class ChecklistWheel : public QWidget {
     Q_OBJECT
   public:
@@ -117,6 +118,7 @@ class ChecklistWheel : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     struct Placement {

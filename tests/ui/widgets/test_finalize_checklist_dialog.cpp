@@ -1,7 +1,9 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/finalize_checklist_dialog.h"
+#include "support/app_look.h"
 #include "support/fake_clock.h"
+#include "support/keyboard_checks.h"
 #include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -155,6 +157,52 @@ class FinalizeChecklistDialogTest : public QObject {
         QVERIFY(test::waitFor([&] { return running->done; }));
         QCOMPARE(running->result, std::optional<bool>(true));
         QCOMPARE(m_reports.last().size(), 3);
+    }
+
+    // With the keys alone, in both looks: the focus starts on the card to mark, Space during the
+    // hold changes nothing, Space and Enter mark once it is over, and then Tab walks the wheel
+    // and the buttons in reading order, each with its ring, to the confirm that Enter presses.
+    void walkedWithTheKeysAlone_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void walkedWithTheKeysAlone() {
+        namespace d = test_finalize_checklist_dialog_detail;
+        QFETCH(bool, dark);
+        test::ScopedAppLook keepLook;
+        test::applyLook(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        auto running = open(2);
+        FinalizeChecklistDialog* dialog = d::shownChecklist();
+        QVERIFY(dialog);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        ChecklistWheel* wheel = dialog->wheel();
+        QCOMPARE(QApplication::focusWidget(), wheel);
+        QTest::keyClick(wheel, Qt::Key_Space);
+        QVERIFY(!dialog->model().isChecked(0));
+        m_clock->advance(2000);
+        QTest::keyClick(wheel, Qt::Key_Space);
+        QVERIFY(dialog->model().isChecked(0));
+        QCOMPARE(wheel->selected(), 1);
+        m_clock->advance(2000);
+        QTest::keyClick(wheel, Qt::Key_Return);
+        QVERIFY(dialog->model().isChecked(1));
+        QVERIFY(dialog->confirmButton()->isEnabled());
+        QVERIFY(!running->done);
+        test::grabToPng(dialog, QStringLiteral("checklist_keys_") + (dark ? "dark" : "light"));
+
+        const QStringList faults = test::tabChainFaults(dialog, {}, wheel);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        // Round the chain and back on the wheel: "Cancelar", "Conferir novamente", the confirm.
+        QCOMPARE(QApplication::focusWidget(), wheel);
+        for (QPushButton* next : {dialog->cancelButton(), dialog->recheckButton(), dialog->confirmButton()}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QTest::keyClick(dialog->confirmButton(), Qt::Key_Return);
+        QVERIFY(test::waitFor([&] { return running->done; }));
+        QCOMPARE(running->result, std::optional<bool>(true));
     }
 
     // Remembered marks come back only with their fingerprint; the wheel faces the first
