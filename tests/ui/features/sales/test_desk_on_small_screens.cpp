@@ -228,12 +228,14 @@ class DeskOnSmallScreensTest : public QObject {
         vk::test::grabToPng(m_view.get(), QStringLiteral("desk_compra_foco_") + (dark ? "dark" : "light"));
     }
 
-    // On the desk, with its material suggestions, typed or weighed: "cobre" and Enter pick the
-    // first material and the focus goes to the quantity, where the next hand movement is.
+    // On a desk just opened, its focus where it put it and its material suggestions shown, typed
+    // or weighed: "cobre" and Enter pick the first material and the focus goes to the quantity,
+    // where the next hand movement is.
     void pickingAMaterialMovesToTheQuantity_data() {
         QTest::addColumn<int>("mode");
         QTest::newRow("manual") << int(vk::SalesQuantityInputMode::manual);
         QTest::newRow("manual and scale") << int(vk::SalesQuantityInputMode::manualAndScale);
+        QTest::newRow("scale only") << int(vk::SalesQuantityInputMode::scaleOnly);
     }
     void pickingAMaterialMovesToTheQuantity() {
         QFETCH(int, mode);
@@ -243,10 +245,12 @@ class DeskOnSmallScreensTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
         auto* tab = shownTab<vk::PurchaseSection>();
         vk::PurchaseFormMobile* form = tab->form();
-        form->materialField()->setFocus(Qt::TabFocusReason);
         QVERIFY(vk::test::waitFor([&] { return QApplication::focusWidget() == form->materialField(); }));
-        vk::test::typeAtPace(form->materialField(), QStringLiteral("cobre"), *m_clock);
-        vk::test::settleDesk(m_clock.get());
+        vk::test::typeAtPace(QApplication::focusWidget(), QStringLiteral("cobre"), *m_clock);
+        QVERIFY(vk::test::waitFor([&] {
+            auto* panel = m_view->findChild<QWidget*>(QStringLiteral("materialTypeaheadPanel"));
+            return panel && panel->isVisible();
+        }));
         vk::test::enterAfterPause(QApplication::focusWidget(), *m_clock);
         QVERIFY(vk::test::waitFor([&] { return form->controller().state().selectedMaterial.has_value(); }));
         vk::test::settleDesk(m_clock.get());
