@@ -12,6 +12,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_file_picker.h"
 #include "support/multipart_reader.h"
+#include "support/share_counts.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
@@ -646,11 +647,17 @@ class CaixaRecebimentosTabTest : public QObject {
                 return test::FakeResponse::json(200, test_caixa_recebimentos_tab_detail::lookupJson(
                                                          id.isEmpty() ? 77 : id.toInt(), "4022"));
             });
-        CaixaRecebimentosTab::Inputs inputs;
-        if (paymentId) inputs.initialPaymentId = paymentId;
-        if (!code.isEmpty()) inputs.initialAuthCode = code;
-        if (tenant) inputs.pixTenant = tenant;
-        showTab(1366, inputs);
+        // The route's code in a buffer of its own, held twice here: whatever the tab takes of it,
+        // it gives back exactly, once the tab is gone.
+        const QString route = code.isEmpty() ? QString() : QString(code.constData(), code.size());
+        const QString kept = route;
+        {
+            CaixaRecebimentosTab::Inputs inputs;
+            if (paymentId) inputs.initialPaymentId = paymentId;
+            if (!code.isEmpty()) inputs.initialAuthCode = route;
+            if (tenant) inputs.pixTenant = tenant;
+            showTab(1366, inputs);
+        }
         QVERIFY(waitIdle());
         QVERIFY(test::waitFor([&] { return m_handled == 1; }));
         QVERIFY(m_tab->controller().initialOpenHandled());
@@ -669,6 +676,10 @@ class CaixaRecebimentosTabTest : public QObject {
         QCOMPARE(m_fx->server.requestsTo("GET", test_caixa_recebimentos_tab_detail::kLookup).size(),
                  lookups.size());
         QCOMPARE(m_handled, 1);
+        delete m_tab;
+        m_tab = nullptr;
+        if (!route.isEmpty()) QVERIFY(test::waitFor([&] { return test::textHolders(route) == 2; }));
+        QCOMPARE(kept, code);
     }
 
     void newRouteValueOpensOnceMore() {

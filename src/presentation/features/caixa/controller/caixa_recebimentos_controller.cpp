@@ -16,6 +16,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <functional>
 
 namespace vk {
 
@@ -212,14 +213,18 @@ OwnedTask<void> CaixaRecebimentosController::receive(CashReceivable row) {
     co_await receiveByPaymentId(id);
 }
 
+// The lookups are named before they are awaited: a closure made inside the awaited call has its
+// captures released twice by GCC 12, and the code's text was freed under the route that gave it.
 OwnedTask<void> CaixaRecebimentosController::receiveByPaymentId(qint64 id) {
-    co_await receiveLookedUp(
-        [id](SalesLocalDataSource& dataSource) { return dataSource.lookupPaymentById(id); });
+    std::function<QCoro::Task<CashPaymentLookup>(SalesLocalDataSource&)> lookUp =
+        [id](SalesLocalDataSource& dataSource) { return dataSource.lookupPaymentById(id); };
+    co_await receiveLookedUp(std::move(lookUp));
 }
 
 OwnedTask<void> CaixaRecebimentosController::receiveByAuthCode(QString code) {
-    co_await receiveLookedUp(
-        [code](SalesLocalDataSource& dataSource) { return dataSource.lookupPaymentByAuthCode(code); });
+    std::function<QCoro::Task<CashPaymentLookup>(SalesLocalDataSource&)> lookUp =
+        [code](SalesLocalDataSource& dataSource) { return dataSource.lookupPaymentByAuthCode(code); };
+    co_await receiveLookedUp(std::move(lookUp));
 }
 
 OwnedTask<void> CaixaRecebimentosController::receiveLookedUp(
