@@ -9,6 +9,7 @@
 #include "presentation/widgets/connectivity_icon.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -231,9 +232,13 @@ OwnedTask<void> ConnectionDegradedOverlay::enterOffline() {
     AuthController* auth = m_auth;
     co_await auth->logout();
     if (!host) co_return;
-    co_await promptOfflineEntry(host, [host](const QString& text) {
+    // Named before the wait: GCC 12 releases the captures of a closure made inside an awaited
+    // call twice, and the window's guard, released once too often, freed its tracking block
+    // while the window still used it.
+    std::function<void(const QString&)> say = [host](const QString& text) {
         if (host) SnackBar::show(host, text);
-    });
+    };
+    co_await promptOfflineEntry(host, std::move(say));
 }
 
 }  // namespace vk

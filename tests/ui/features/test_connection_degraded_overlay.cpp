@@ -8,6 +8,7 @@
 #include "support/async.h"
 #include "support/closed_address.h"
 #include "support/fake_clock.h"
+#include "support/share_counts.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/features/offline_password_dialog_driver.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -222,6 +224,10 @@ class ConnectionDegradedOverlayTest : public QObject {
         vk::test::await(m_auth->startLogin(false));
         QVERIFY(m_auth->state().isAuthenticated());
         loseConnection(ConnectivityKind::serverUnavailable);
+        // Watched here too, so that a guard let go once too often shows as one guard less rather
+        // than as a freed block.
+        const QPointer<QWidget> watched(m_overlay.get());
+        const int guards = test::guardsOn(m_overlay.get());
         QTest::mouseClick(test_connection_degraded_overlay_detail::buttonWithText(
                               m_overlay.get(), QStringLiteral("Usar modo offline")),
                           Qt::LeftButton);
@@ -229,6 +235,9 @@ class ConnectionDegradedOverlayTest : public QObject {
         QVERIFY(m_nav->gone.isEmpty());
         QCOMPARE(m_auth->state().status, AuthStatus::unauthenticated);
         QCOMPARE(m_auth->scripted->logouts, 1);
+        // The window the entry sat in is watched as before it, no less: a guard let go once too
+        // often frees the window's tracking block while the window still uses it.
+        QVERIFY(test::waitFor([&] { return test::guardsOn(m_overlay.get()) == guards; }));
     }
 
     // Against a server that goes away and comes back, diagnosed for real over loopback.
