@@ -304,18 +304,17 @@ QCoro::Task<ReadResult<std::optional<double>>> SalesMaterialsOps::fetchMaterialP
     http::RequestOptions options;
     options.receiveTimeoutMs = 8000;
     const bool sale = priceType == QLatin1String("sale");
-    co_return co_await sales::checkedGet<Price>(
-        client(), QStringLiteral("/api/price-tables/resolve"), query, QStringLiteral("o preço do material"),
-        "fetchMaterialPriceFromDb",
-        [sale](const Json& body) -> std::optional<Price> {
-            if (!body.is_object()) return Price();
-            const double price = sale ? materials_detail::doubleOf(body, {"salePrice", "price"})
-                                      : materials_detail::doubleOf(body, {"purchasePrice", "price"});
-            if (price > 0) return Price(price);
-            return Price(sale ? materials_detail::doubleOf(body, {"baseSalePrice"})
-                              : materials_detail::doubleOf(body, {"basePrice"}));
-        },
-        Price(), options);
+    const auto readPrice = [sale](const Json& body) -> std::optional<Price> {
+        if (!body.is_object()) return Price();
+        const double price = sale ? materials_detail::doubleOf(body, {"salePrice", "price"})
+                                  : materials_detail::doubleOf(body, {"purchasePrice", "price"});
+        if (price > 0) return Price(price);
+        return Price(sale ? materials_detail::doubleOf(body, {"baseSalePrice"})
+                          : materials_detail::doubleOf(body, {"basePrice"}));
+    };
+    co_return co_await sales::checkedGet<Price>(client(), QStringLiteral("/api/price-tables/resolve"), query,
+                                                QStringLiteral("o preço do material"),
+                                                "fetchMaterialPriceFromDb", readPrice, Price(), options);
 }
 
 }  // namespace vk
