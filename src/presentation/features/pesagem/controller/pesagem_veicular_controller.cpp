@@ -8,6 +8,7 @@
 #include "infrastructure/sales/ops/clients_ops.h"
 #include "infrastructure/sales/ops/materials_ops.h"
 #include "infrastructure/sales/ops/vehicle_tickets_ops.h"
+#include "presentation/features/sales/controller/motorista_selecao.h"
 #include "services/balanca/balanca_ativa_resolver.h"
 #include "services/balanca/balanca_com_sessao.h"
 #include "services/balanca/balanca_live_reader_io.h"
@@ -612,12 +613,6 @@ namespace pesagem_veicular_controller_detail {
 
 // The pickers' lists; one that could not be read is a failure the picker tells, never an
 // empty list.
-QCoro::Task<ReadResult<QList<MotoristaItem>>> motoristasDe(SalesVehicleTicketsOps* ops) {
-    const QString oQue = QStringLiteral("os motoristas");
-    if (!ops) co_return ReadResult<QList<MotoristaItem>>::failed(loadFailedMessage(oQue));
-    co_return cargaPickerLida(co_await ops->fetchMotoristasResult(500), oQue);
-}
-
 QCoro::Task<ReadResult<QList<ContactSummary>>> clientesDe(SalesClientsOps* ops) {
     const QString oQue = QStringLiteral("os clientes");
     try {
@@ -664,38 +659,43 @@ OwnedTask<void> PesagemVeicularController::selecionarCliente() {
     sincronizarSeAberto();
 }
 
-OwnedTask<void> PesagemVeicularController::selecionarMotorista() {
-    namespace d = pesagem_veicular_controller_detail;
+MotoristaSelecao PesagemVeicularController::selecaoMotorista() {
+    MotoristaSelecao s;
+    s.ops = m_services.tickets;
+    s.limite = 500;
+    s.rotulo = rotuloMotoristaComCpf;
+    s.escolher = m_ui.pickMotorista;
+    s.cadastro = m_ui.cadastroMotorista;
     QPointer<PesagemVeicularController> self(this);
-    if (!m_ui.pickMotorista) co_return;
-    SalesVehicleTicketsOps* ops = m_services.tickets;
-    CargaPicker<MotoristaItem> picker;
-    picker.title = QStringLiteral("Selecionar motorista");
-    picker.first = [ops] { return d::motoristasDe(ops); };
-    picker.reload = [ops] { return d::motoristasDe(ops); };
-    picker.label = [](const MotoristaItem& m) {
-        const QString cpf = m.cpf.value_or(QString()).trimmed();
-        return cpf.isEmpty() ? m.nome : m.nome + QStringLiteral(" — ") + cpf;
+    if (m_ui.perguntar)
+        s.confirmarExclusao = [perguntar = m_ui.perguntar](QString titulo, QString texto) {
+            return perguntar(std::move(titulo), std::move(texto), QStringLiteral("Cancelar"),
+                             QStringLiteral("Excluir"));
+        };
+    s.mensagem = [self](const QString& texto) {
+        if (self) self->mensagem(texto);
     };
-    picker.createLabel = QStringLiteral("Novo motorista");
-    picker.create = [self]() -> QCoro::Task<std::optional<MotoristaItem>> {
-        if (!self || !self->m_ui.cadastroMotorista) co_return std::nullopt;
-        co_return co_await self->m_ui.cadastroMotorista(std::nullopt);
+    s.atual = [self]() -> std::optional<qint64> { return self ? self->state().motoristaId : std::nullopt; };
+    s.editado = [self](const MotoristaItem& salvo) {
+        if (!self) return;
+        const QString nome = salvo.nome;
+        self->update([&nome](PesagemVeicularState& st) { st.form.motoristaNome = nome; });
+        self->sincronizarSeAberto();
     };
-    picker.actions = {
-        CargaPickerAction<MotoristaItem>{QStringLiteral("Editar"),
-                                         [self](MotoristaItem m) -> QCoro::Task<bool> {
-                                             if (!self) co_return false;
-                                             co_return co_await self->editarMotorista(std::move(m));
-                                         }},
-        CargaPickerAction<MotoristaItem>{QStringLiteral("Excluir"),
-                                         [self](MotoristaItem m) -> QCoro::Task<bool> {
-                                             if (!self) co_return false;
-                                             co_return co_await self->excluirMotorista(std::move(m));
-                                         }},
+    s.excluido = [self] {
+        if (!self) return;
+        self->update([](PesagemVeicularState& st) {
+            st.form.motoristaNome.clear();
+            st.motoristaId.reset();
+        });
+        self->sincronizarSeAberto();
     };
-    const std::optional<MotoristaItem> escolhido = co_await m_ui.pickMotorista(std::move(picker));
-    if (!self || !escolhido) co_return;
+    return s;
+}
+
+OwnedTask<void> PesagemVeicularController::selecionarMotorista() {
+    const std::optional<MotoristaItem> escolhido = co_await escolherMotorista(this, selecaoMotorista());
+    if (!escolhido) co_return;
     aplicarMotorista(*escolhido);
     sincronizarSeAberto();
 }
@@ -711,46 +711,11 @@ OwnedTask<void> PesagemVeicularController::cadastrarMotorista() {
 }
 
 OwnedTask<bool> PesagemVeicularController::editarMotorista(MotoristaItem motorista) {
-    QPointer<PesagemVeicularController> self(this);
-    if (!m_ui.cadastroMotorista) co_return false;
-    const std::optional<MotoristaItem> salvo = co_await m_ui.cadastroMotorista(motorista);
-    if (!self || !salvo) co_return false;
-    if (state().motoristaId && *state().motoristaId == motorista.id) {
-        const QString nome = salvo->nome;
-        update([&nome](PesagemVeicularState& s) { s.form.motoristaNome = nome; });
-        sincronizarSeAberto();
-    }
-    co_return true;
+    co_return co_await vk::editarMotorista(this, selecaoMotorista(), std::move(motorista));
 }
 
 OwnedTask<bool> PesagemVeicularController::excluirMotorista(MotoristaItem motorista) {
-    QPointer<PesagemVeicularController> self(this);
-    if (!m_ui.perguntar || !m_services.tickets) co_return false;
-    const bool sim =
-        co_await m_ui.perguntar(QStringLiteral("Excluir motorista"),
-                                QStringLiteral("Excluir o motorista ") + motorista.nome +
-                                    QStringLiteral("?\nEle deixa de aparecer na lista (exclusão lógica)."),
-                                QStringLiteral("Cancelar"), QStringLiteral("Excluir"));
-    if (!self || !sim) co_return false;
-    std::exception_ptr erro;
-    try {
-        co_await m_services.tickets->softDeleteMotorista(motorista.id);
-    } catch (...) {
-        erro = std::current_exception();
-    }
-    if (!self) co_return false;
-    if (erro) {
-        mensagem(userFacingError(erro));
-        co_return false;
-    }
-    if (state().motoristaId && *state().motoristaId == motorista.id) {
-        update([](PesagemVeicularState& s) {
-            s.form.motoristaNome.clear();
-            s.motoristaId.reset();
-        });
-        sincronizarSeAberto();
-    }
-    co_return true;
+    co_return co_await vk::excluirMotorista(this, selecaoMotorista(), std::move(motorista));
 }
 
 OwnedTask<void> PesagemVeicularController::selecionarMaterial() {

@@ -23,6 +23,8 @@
 
 namespace vk {
 
+struct MotoristaSelecao;
+
 class SalesClientsOps;
 class SalesMaterialsOps;
 class SalesVehicleTicketsOps;
@@ -182,6 +184,8 @@ class PesagemVeicularController : public StateController<PesagemVeicularState> {
 
   private:
     void mensagem(const QString& text);
+    // The shared driver picker over this screen's form.
+    MotoristaSelecao selecaoMotorista();
     void setSalvando(bool salvando);
     PesagemTicketCabecalho cabecalho() const;
     void onStatus(bool conectada);

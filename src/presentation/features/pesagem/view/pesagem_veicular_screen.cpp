@@ -13,8 +13,8 @@
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/pesagem/widgets/balanca_cadastro_dialog.h"
 #include "presentation/features/pesagem/widgets/dialogo_cadastro_dvr.h"
-#include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
 #include "presentation/features/sales/widgets/carga_picker_dialog.h"
+#include "presentation/features/sales/widgets/motorista_cadastro_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/flow_layout.h"
@@ -197,16 +197,8 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
         co_return co_await showCargaPicker<MaterialItem>(self.data(), std::move(picker));
     };
     ui.cadastroMotorista = services.cadastroMotorista;
-    // The moved-from services still hold the plain pointers.
-    auto* dataSource = dynamic_cast<SalesLocalDataSource*>(services.controller.tickets);
     if (!ui.cadastroMotorista)
-        ui.cadastroMotorista =
-            [self, dataSource](
-                std::optional<MotoristaItem> existente) -> QCoro::Task<std::optional<MotoristaItem>> {
-            if (!self || !dataSource) co_return std::nullopt;
-            co_return co_await mostrarDialogoCadastroMotorista(self.data(), *dataSource,
-                                                               std::move(existente));
-        };
+        ui.cadastroMotorista = cadastroMotoristaSobre(this, services.controller.tickets);
     ui.cadastroBalanca = services.cadastroBalanca;
     if (!ui.cadastroBalanca)
         ui.cadastroBalanca = [self]() -> QCoro::Task<std::optional<BalancaConfig>> {

@@ -28,6 +28,8 @@
 
 namespace vk {
 
+struct MotoristaSelecao;
+
 class FilePicker;
 class SalesLocalDataSource;
 
@@ -301,6 +303,8 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
     bool exigirPermissaoCaminhoes() const;
     // The chosen or saved driver in the header, then the header is written.
     void aplicarMotorista(const MotoristaItem& motorista);
+    // The shared driver picker over this tab's header.
+    MotoristaSelecao selecaoMotorista();
     // "Excluir o motorista X?" and the like: the logical deletion's question.
     OwnedTask<bool> confirmarExclusao(QString titulo, QString pergunta);
     // The driver's load-exit term of the current load.

@@ -1,12 +1,13 @@
 // The load tab's header pickers: the driver, the truck and the client chosen from their lists,
-// the driver and truck registers opened from them (new, edit, logical deletion), and each field
-// emptied again.
+// the truck register opened from its picker (new, edit, logical deletion; the driver's is the
+// shared driver picker's), and each field emptied again.
 #include "core/async/owned_task.h"
 #include "presentation/features/sales/controller/entrada_saida_carga_tab_controller.h"
 
 #include "core/json/json.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/controller/entrada_saida_carga_tab_controller_internal.h"
+#include "presentation/features/sales/controller/motorista_selecao.h"
 
 #include <QPointer>
 
@@ -20,12 +21,6 @@ QCoro::Task<ReadResult<QList<JsonObject>>> caminhoesAtivos(SalesLocalDataSource*
     const QString oQue = QStringLiteral("os caminhões");
     if (!ds) co_return ReadResult<QList<JsonObject>>::failed(loadFailedMessage(oQue));
     co_return cargaPickerLida(co_await ds->listCaminhoesResult(), oQue);
-}
-
-QCoro::Task<ReadResult<QList<MotoristaItem>>> motoristas(SalesLocalDataSource* ds) {
-    const QString oQue = QStringLiteral("os motoristas");
-    if (!ds) co_return ReadResult<QList<MotoristaItem>>::failed(loadFailedMessage(oQue));
-    co_return cargaPickerLida(co_await ds->fetchMotoristasResult(200), oQue);
 }
 
 // The client names, the unidentified client once and first, whatever spelling the register
@@ -54,42 +49,35 @@ QString proprietarioTipo(const JsonObject& caminhao) {
 
 }  // namespace entrada_saida_carga_detail
 
-OwnedTask<void> EntradaSaidaCargaTabController::selecionarMotorista() {
-    namespace d = entrada_saida_carga_detail;
+MotoristaSelecao EntradaSaidaCargaTabController::selecaoMotorista() {
+    MotoristaSelecao s;
+    s.ops = m_services.dataSource;
+    s.limite = 200;
+    s.rotulo = rotuloMotoristaComPlaca;
+    s.escolher = m_ui.pickMotorista;
+    s.cadastro = m_ui.cadastroMotorista;
     QPointer<EntradaSaidaCargaTabController> self(this);
-    SalesLocalDataSource* ds = m_services.dataSource;
-    ReadResult<QList<MotoristaItem>> lista = co_await d::motoristas(ds);
-    if (!self || !m_ui.pickMotorista) co_return;
-    CargaPicker<MotoristaItem> picker;
-    picker.title = QStringLiteral("Selecionar motorista");
-    picker.pageSize = 50;
-    picker.first = [lista = std::move(lista)] { return cargaPickerPronta(lista); };
-    picker.reload = [ds] { return d::motoristas(ds); };
-    picker.label = [](const MotoristaItem& m) {
-        const QString placa = m.placaVeiculoPadrao.value_or(QString()).trimmed();
-        return placa.isEmpty() ? m.nome : m.nome + QStringLiteral(" · ") + placa;
+    if (m_ui.confirm)
+        s.confirmarExclusao = [confirm = m_ui.confirm](QString titulo, QString texto) {
+            return confirm(std::move(titulo), std::move(texto), QStringLiteral("Excluir"),
+                           QStringLiteral("Cancelar"));
+        };
+    s.mensagem = [self](const QString& texto) {
+        if (self) self->message(texto);
     };
-    picker.createLabel = QStringLiteral("Novo motorista");
-    picker.create = [self]() -> QCoro::Task<std::optional<MotoristaItem>> {
-        if (!self || !self->m_ui.cadastroMotorista)
-            return []() -> QCoro::Task<std::optional<MotoristaItem>> { co_return std::nullopt; }();
-        return self->m_ui.cadastroMotorista(std::nullopt);
+    s.atual = [self]() -> std::optional<qint64> { return self ? self->state().motoristaId : std::nullopt; };
+    s.editado = [self](const MotoristaItem& salvo) {
+        if (self) self->aplicarMotorista(salvo);
     };
-    picker.actions = {
-        CargaPickerAction<MotoristaItem>{QStringLiteral("Editar"),
-                                         [self](MotoristaItem m) -> QCoro::Task<bool> {
-                                             if (!self) co_return false;
-                                             co_return co_await self->editarMotorista(std::move(m));
-                                         }},
-        CargaPickerAction<MotoristaItem>{QStringLiteral("Excluir"),
-                                         [self](MotoristaItem m) -> QCoro::Task<bool> {
-                                             if (!self) co_return false;
-                                             co_return co_await self->excluirMotorista(std::move(m));
-                                         }},
+    s.excluido = [self] {
+        if (self) self->limparMotorista();
     };
-    const std::optional<MotoristaItem> escolhido = co_await m_ui.pickMotorista(std::move(picker));
-    if (!self || !escolhido) co_return;
-    aplicarMotorista(*escolhido);
+    return s;
+}
+
+OwnedTask<void> EntradaSaidaCargaTabController::selecionarMotorista() {
+    const std::optional<MotoristaItem> escolhido = co_await escolherMotorista(this, selecaoMotorista());
+    if (escolhido) aplicarMotorista(*escolhido);
 }
 
 void EntradaSaidaCargaTabController::aplicarMotorista(const MotoristaItem& motorista) {
@@ -103,10 +91,7 @@ void EntradaSaidaCargaTabController::aplicarMotorista(const MotoristaItem& motor
 }
 
 OwnedTask<bool> EntradaSaidaCargaTabController::editarMotorista(MotoristaItem motorista) {
-    if (!m_ui.cadastroMotorista) co_return false;
-    const std::optional<MotoristaItem> salvo = co_await m_ui.cadastroMotorista(motorista);
-    if (salvo && state().motoristaId && *state().motoristaId == motorista.id) aplicarMotorista(*salvo);
-    co_return true;
+    co_return co_await vk::editarMotorista(this, selecaoMotorista(), std::move(motorista));
 }
 
 OwnedTask<bool> EntradaSaidaCargaTabController::confirmarExclusao(QString titulo, QString pergunta) {
@@ -116,17 +101,7 @@ OwnedTask<bool> EntradaSaidaCargaTabController::confirmarExclusao(QString titulo
 }
 
 OwnedTask<bool> EntradaSaidaCargaTabController::excluirMotorista(MotoristaItem motorista) {
-    QPointer<EntradaSaidaCargaTabController> self(this);
-    if (!m_ui.confirm || !m_services.dataSource) co_return false;
-    const bool ok = co_await confirmarExclusao(QStringLiteral("Excluir motorista"),
-                                               QStringLiteral("Excluir o motorista ") + motorista.nome);
-    if (!self || !ok) co_return false;
-    const bool removido = co_await chamarServidor<bool>(
-        [&] { return m_services.dataSource->softDeleteMotorista(motorista.id); },
-        QStringLiteral("Não foi possível excluir o motorista."));
-    if (!self || !removido) co_return false;
-    if (state().motoristaId && *state().motoristaId == motorista.id) limparMotorista();
-    co_return true;
+    co_return co_await vk::excluirMotorista(this, selecaoMotorista(), std::move(motorista));
 }
 
 void EntradaSaidaCargaTabController::limparMotorista() {

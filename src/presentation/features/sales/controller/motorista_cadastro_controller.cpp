@@ -1,14 +1,14 @@
-#include "presentation/features/pesagem/controller/motorista_cadastro_controller.h"
+#include "presentation/features/sales/controller/motorista_cadastro_controller.h"
 #include "core/async/owned_task.h"
 
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/ops/vehicle_tickets_ops.h"
 #include "utils/user_facing_error.h"
 
 #include <QPointer>
 
 namespace vk {
 
-MotoristaCadastroController::MotoristaCadastroController(SalesLocalDataSource& dataSource,
+MotoristaCadastroController::MotoristaCadastroController(SalesVehicleTicketsOps& dataSource,
                                                          std::optional<MotoristaItem> existente,
                                                          QObject* parent)
     : QObject(parent), m_dataSource(dataSource), m_existente(std::move(existente)) {}

@@ -14,14 +14,14 @@
 
 namespace vk {
 
-class SalesLocalDataSource;
+class SalesVehicleTicketsOps;
 
 // The driver register dialog's save: a new driver, or the given one corrected (when its id is
 // 1 or more). The view keeps the four fields; messages go through showMessage.
 class MotoristaCadastroController : public QObject {
     Q_OBJECT
   public:
-    MotoristaCadastroController(SalesLocalDataSource& dataSource, std::optional<MotoristaItem> existente,
+    MotoristaCadastroController(SalesVehicleTicketsOps& dataSource, std::optional<MotoristaItem> existente,
                                 QObject* parent = nullptr);
 
     void setShowMessage(std::function<void(const QString&)> show) { m_showMessage = std::move(show); }
@@ -39,7 +39,7 @@ class MotoristaCadastroController : public QObject {
   private:
     void setSalvando(bool salvando);
 
-    SalesLocalDataSource& m_dataSource;
+    SalesVehicleTicketsOps& m_dataSource;
     std::optional<MotoristaItem> m_existente;
     std::function<void(const QString&)> m_showMessage;
     bool m_salvando = false;

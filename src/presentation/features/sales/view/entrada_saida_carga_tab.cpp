@@ -11,12 +11,12 @@
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
 #include "presentation/features/sales/widgets/caminhao_cadastro_dialog.h"
 #include "presentation/features/sales/widgets/carga_embalagem_dialog.h"
 #include "presentation/features/sales/widgets/carga_fotos_dialogs.h"
 #include "presentation/features/sales/widgets/carga_picker_dialog.h"
 #include "presentation/features/sales/widgets/carga_registro_dialogs.h"
+#include "presentation/features/sales/widgets/motorista_cadastro_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/pdf_preview_screen.h"
@@ -437,13 +437,7 @@ void EntradaSaidaCargaTab::wireUi() {
     ui.pickJson = [self](CargaPicker<JsonObject> p) {
         return showCargaPicker<JsonObject>(self.data(), std::move(p));
     };
-    ui.cadastroMotorista =
-        [self](std::optional<MotoristaItem> existente) -> QCoro::Task<std::optional<MotoristaItem>> {
-        if (!self || !self->m_controller->dataSource())
-            return []() -> QCoro::Task<std::optional<MotoristaItem>> { co_return std::nullopt; }();
-        return mostrarDialogoCadastroMotorista(self.data(), *self->m_controller->dataSource(),
-                                               std::move(existente));
-    };
+    ui.cadastroMotorista = cadastroMotoristaSobre(this, m_controller->dataSource());
     ui.cadastroCaminhao =
         [self](std::optional<JsonObject> existente) -> QCoro::Task<std::optional<JsonObject>> {
         if (!self || !self->m_controller->dataSource())

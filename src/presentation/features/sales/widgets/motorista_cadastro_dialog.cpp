@@ -1,9 +1,9 @@
-#include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
+#include "presentation/features/sales/widgets/motorista_cadastro_dialog.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
-#include "presentation/features/pesagem/controller/motorista_cadastro_controller.h"
+#include "presentation/features/sales/controller/motorista_cadastro_controller.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QHBoxLayout>
@@ -42,7 +42,7 @@ class CapitalsValidator : public QValidator {
 
 }  // namespace motorista_cadastro_dialog_detail
 
-MotoristaCadastroDialog::MotoristaCadastroDialog(SalesLocalDataSource& dataSource,
+MotoristaCadastroDialog::MotoristaCadastroDialog(SalesVehicleTicketsOps& dataSource,
                                                  std::optional<MotoristaItem> existente, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr) {
     namespace d = motorista_cadastro_dialog_detail;
@@ -119,7 +119,7 @@ void MotoristaCadastroDialog::salvar() {
 }
 
 QCoro::Task<std::optional<MotoristaItem>> mostrarDialogoCadastroMotorista(
-    QWidget* context, SalesLocalDataSource& dataSource, std::optional<MotoristaItem> existente) {
+    QWidget* context, SalesVehicleTicketsOps& dataSource, std::optional<MotoristaItem> existente) {
     QPointer<MotoristaCadastroDialog> dialog =
         new MotoristaCadastroDialog(dataSource, std::move(existente), context);
     dialog->setModal(true);
@@ -129,6 +129,25 @@ QCoro::Task<std::optional<MotoristaItem>> mostrarDialogoCadastroMotorista(
     std::optional<MotoristaItem> salvo = dialog->salvo();
     dialog->deleteLater();
     co_return salvo;
+}
+
+namespace motorista_cadastro_dialog_detail {
+
+// Its arguments are its own: the hook that started it may be gone before the dialog closes.
+QCoro::Task<std::optional<MotoristaItem>> abrirSobre(QPointer<QWidget> context,
+                                                     SalesVehicleTicketsOps* dataSource,
+                                                     std::optional<MotoristaItem> existente) {
+    if (!context || !dataSource) co_return std::nullopt;
+    co_return co_await mostrarDialogoCadastroMotorista(context.data(), *dataSource, std::move(existente));
+}
+
+}  // namespace motorista_cadastro_dialog_detail
+
+CadastroMotorista cadastroMotoristaSobre(QWidget* context, SalesVehicleTicketsOps* dataSource) {
+    QPointer<QWidget> guarda(context);
+    return [guarda, dataSource](std::optional<MotoristaItem> existente) {
+        return motorista_cadastro_dialog_detail::abrirSobre(guarda, dataSource, std::move(existente));
+    };
 }
 
 }  // namespace vk

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -14,14 +15,14 @@ class QPushButton;
 namespace vk {
 
 class MotoristaCadastroController;
-class SalesLocalDataSource;
+class SalesVehicleTicketsOps;
 
 // "Cadastrar motorista" / "Editar motorista": name, CPF, phone and default plate of a truck
 // driver. A tap outside does not close it; "Cancelar" closes it empty.
 class MotoristaCadastroDialog : public QDialog {
     Q_OBJECT
   public:
-    MotoristaCadastroDialog(SalesLocalDataSource& dataSource, std::optional<MotoristaItem> existente,
+    MotoristaCadastroDialog(SalesVehicleTicketsOps& dataSource, std::optional<MotoristaItem> existente,
                             QWidget* parent = nullptr);
 
     MotoristaCadastroController& controller() const { return *m_controller; }
@@ -48,6 +49,12 @@ class MotoristaCadastroDialog : public QDialog {
 
 // Opens the dialog over the context's window: the saved driver, or none when cancelled.
 QCoro::Task<std::optional<MotoristaItem>> mostrarDialogoCadastroMotorista(
-    QWidget* context, SalesLocalDataSource& dataSource, std::optional<MotoristaItem> existente);
+    QWidget* context, SalesVehicleTicketsOps& dataSource, std::optional<MotoristaItem> existente);
+
+// The dialog as a screen's hook on that driver (none: a new one): the saved driver, or none
+// when cancelled, when the screen is gone or when there is no data source.
+using CadastroMotorista =
+    std::function<QCoro::Task<std::optional<MotoristaItem>>(std::optional<MotoristaItem>)>;
+CadastroMotorista cadastroMotoristaSobre(QWidget* context, SalesVehicleTicketsOps* dataSource);
 
 }  // namespace vk
