@@ -59,45 +59,44 @@ inline QString newLineId() {
 }
 }  // namespace detail
 
-// One line of a purchase at the trading desk.
-struct PurchaseLine {
+// What every trade line is: its own id (which keeps its pending photos attached), the material
+// by name and by catalogue id, and the quantity.
+struct TradeLineCore {
     QString id = detail::newLineId();
     QString material;
-    double quantity = 0.0;
-    double unitPrice = 0.0;
-    double saleUnitPrice = 0.0;
     std::optional<qint64> materialId;
+    double quantity = 0.0;
+
+    bool operator==(const TradeLineCore&) const = default;
+};
+
+// A line bought or sold at one unit price, with the item id of the stored order it was loaded
+// from and its weight discount.
+struct PricedTradeLine : TradeLineCore {
+    double unitPrice = 0.0;
     std::optional<qint64> serverItemId;  // set for a line loaded from a stored order
     std::optional<double> pesoBruto;
     std::optional<double> descontoPeso;
     std::optional<ItemPesoDescontoTipo> tipoDesconto;
 
     double total() const { return quantity * unitPrice; }
+    bool operator==(const PricedTradeLine&) const = default;
+};
+
+// One line of a purchase at the trading desk, with the price it is expected to sell at.
+struct PurchaseLine : PricedTradeLine {
+    double saleUnitPrice = 0.0;
+
     bool operator==(const PurchaseLine&) const = default;
 };
 
 // One line of a sale.
-struct SaleLine {
-    QString id = detail::newLineId();
-    QString material;
-    double quantity = 0.0;
-    double unitPrice = 0.0;
-    std::optional<qint64> materialId;
-    std::optional<qint64> serverItemId;
-    std::optional<double> pesoBruto;
-    std::optional<double> descontoPeso;
-    std::optional<ItemPesoDescontoTipo> tipoDesconto;
-
-    double total() const { return quantity * unitPrice; }
+struct SaleLine : PricedTradeLine {
     bool operator==(const SaleLine&) const = default;
 };
 
 // One line of a partner operation (profit shared with a partner).
-struct PartnerLine {
-    QString id = detail::newLineId();
-    QString material;
-    std::optional<qint64> materialId;
-    double quantity = 0.0;
+struct PartnerLine : TradeLineCore {
     double purchaseUnitPrice = 0.0;
     double saleUnitPrice = 0.0;
 

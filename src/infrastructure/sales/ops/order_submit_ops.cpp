@@ -65,13 +65,14 @@ PurchasePayout purchasePayout(const PurchasePayeeData& payee, const QString& sup
     return p;
 }
 
-Json purchaseItem(const PurchaseLine& line, bool withServerId) {
+// An order item of a purchase or a sale: the common fields in the server's order, with the
+// line's own prices (`own`) after its unit price.
+Json pricedItem(const PricedTradeLine& line, bool withServerId, const Json& own) {
     Json item = Json::object();
     item["material"] = json::fromQString(line.material);
     item["quantity"] = line.quantity;
     item["unitPrice"] = line.unitPrice;
-    item["saleUnitPrice"] = line.saleUnitPrice;
-    item["valor_venda"] = line.saleUnitPrice;
+    for (auto it = own.begin(); it != own.end(); ++it) item[it.key()] = it.value();
     item["total"] = line.total();
     item["material_id"] = line.materialId ? Json(*line.materialId) : Json();
     if (withServerId && line.serverItemId) {
@@ -82,19 +83,15 @@ Json purchaseItem(const PurchaseLine& line, bool withServerId) {
     return item;
 }
 
+Json purchaseItem(const PurchaseLine& line, bool withServerId) {
+    Json own = Json::object();
+    own["saleUnitPrice"] = line.saleUnitPrice;
+    own["valor_venda"] = line.saleUnitPrice;
+    return pricedItem(line, withServerId, own);
+}
+
 Json saleItem(const SaleLine& line, bool withServerId) {
-    Json item = Json::object();
-    item["material"] = json::fromQString(line.material);
-    item["quantity"] = line.quantity;
-    item["unitPrice"] = line.unitPrice;
-    item["total"] = line.total();
-    item["material_id"] = line.materialId ? Json(*line.materialId) : Json();
-    if (withServerId && line.serverItemId) {
-        item["id"] = *line.serverItemId;
-        item["item_id"] = *line.serverItemId;
-    }
-    appendPesoDesconto(item, line.descontoPeso, line.pesoBruto, line.tipoDesconto);
-    return item;
+    return pricedItem(line, withServerId, Json::object());
 }
 
 bool lacksMaterial(const std::optional<qint64>& id) {

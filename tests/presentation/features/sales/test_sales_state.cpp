@@ -12,9 +12,9 @@ namespace {
 // A state with every field away from its start value (built once: lines get random ids).
 SalesState makeFilled() {
     SalesState s;
-    s.purchases = {PurchaseLine{.material = QStringLiteral("Cobre"), .quantity = 2, .unitPrice = 30}};
-    s.sales = {SaleLine{.material = QStringLiteral("Ferro"), .quantity = 10, .unitPrice = 1.5}};
-    s.partnerLines = {PartnerLine{.material = QStringLiteral("Latão"), .quantity = 1}};
+    s.purchases = {PurchaseLine{{{.material = QStringLiteral("Cobre"), .quantity = 2}, 30}}};
+    s.sales = {SaleLine{{{.material = QStringLiteral("Ferro"), .quantity = 10}, 1.5}}};
+    s.partnerLines = {PartnerLine{{.material = QStringLiteral("Latão"), .quantity = 1}}};
     s.partnerShare = 0.3;
     s.selectedClient = QStringLiteral("Ana");
     s.selectedSupplier = QStringLiteral("Bia");
@@ -139,16 +139,14 @@ class SalesStateTest : public QObject {
         QFETCH(double, saleUnitPrice);
         SalesState s;
         s.partnerShare = share;
-        s.partnerLines = {PartnerLine{.material = QStringLiteral("Cobre"),
-                                      .quantity = 10,
-                                      .purchaseUnitPrice = 2,
-                                      .saleUnitPrice = saleUnitPrice}};
+        s.partnerLines = {
+            PartnerLine{{.material = QStringLiteral("Cobre"), .quantity = 10}, 2, saleUnitPrice}};
         QTEST(s.partnerPartnerShare(), "partnerPart");
         QTEST(s.partnerCompanyShare(), "companyPart");
     }
 
     void linesAreValuesWithTheirOwnId() {
-        const PurchaseLine a{.material = QStringLiteral("Cobre"), .quantity = 2, .unitPrice = 30};
+        const PurchaseLine a{{{.material = QStringLiteral("Cobre"), .quantity = 2}, 30}};
         PurchaseLine b = a;
         QCOMPARE(a, b);
         b.id = PurchaseLine().id;
@@ -157,7 +155,7 @@ class SalesStateTest : public QObject {
         QCOMPARE(a.total(), 60.0);
         SalesState s;
         s.purchases = {a, b};
-        s.sales = {SaleLine{.quantity = 1.5, .unitPrice = 3}};
+        s.sales = {SaleLine{{{.quantity = 1.5}, 3}}};
         QCOMPARE(s.purchaseTotal(), 120.0);
         QCOMPARE(s.saleTotal(), 4.5);
     }

@@ -24,8 +24,8 @@ Json optionalText(const std::optional<QString>& text) {
     return text ? Json(toStd(*text)) : Json(nullptr);
 }
 
-template <class Line>
-void appendCommon(Json& item, const Line& l) {
+// The fields a purchase's and a sale's draft line share, in the draft's order.
+void appendCommon(Json& item, const PricedTradeLine& l) {
     item["id"] = toStd(l.id);
     item["material"] = toStd(l.material);
     if (l.materialId) item["material_id"] = *l.materialId;
@@ -35,8 +35,7 @@ void appendCommon(Json& item, const Line& l) {
     item["valor_unitario"] = l.unitPrice;
 }
 
-template <class Line>
-void appendDiscountAndSubtotal(Json& item, const Line& l) {
+void appendDiscountAndSubtotal(Json& item, const PricedTradeLine& l) {
     item["subtotal"] = l.quantity * l.unitPrice;
     const OrderedMap<QVariant> discount = itemPesoDescontoToApi(l.descontoPeso, l.pesoBruto, l.tipoDesconto);
     for (const auto& [key, value] : discount) item[toStd(key)] = json::fromVariant(value);
@@ -125,17 +124,14 @@ QString textAt(const Json& object, const char* key) {
     return json::textForm(*it);
 }
 
-template <class Line>
-Line lineFromDraft(const Json& item, const QList<MaterialItem>& materials) {
-    Line l;
+// The fields a purchase's and a sale's draft line share.
+PricedTradeLine pricedFromDraft(const Json& item, const QList<MaterialItem>& materials) {
+    PricedTradeLine l;
     l.material = textAt(item, "material");
     l.materialId = resolveMaterialId(materials, l.material,
                                      json::firstPresent(item, {"material_id", "materialId", "id_material"}));
     l.quantity = parseTempDouble(json::firstPresent(item, {"quantidade", "peso", "quantity"}));
     l.unitPrice = parseTempDouble(json::firstPresent(item, {"unitPrice", "valor_unitario", "valor"}));
-    if constexpr (requires { l.saleUnitPrice; })
-        l.saleUnitPrice =
-            parseTempDouble(json::firstPresent(item, {"saleUnitPrice", "sale_unit_price", "valor_venda"}));
     // The stored id keeps the line's pending photos attached to it.
     const QString id = textAt(item, "id").trimmed();
     l.id = id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : id;
@@ -145,6 +141,16 @@ Line lineFromDraft(const Json& item, const QList<MaterialItem>& materials) {
         l.descontoPeso = parseNullableDouble(*v);
     if (const Json* v = json::firstPresent(item, {"tipo_desconto", "tipoDesconto"}))
         l.tipoDesconto = ItemPesoDescontoTipo::tryParse(json::textForm(*v));
+    return l;
+}
+
+template <class Line>
+Line lineFromDraft(const Json& item, const QList<MaterialItem>& materials) {
+    Line l;
+    static_cast<PricedTradeLine&>(l) = pricedFromDraft(item, materials);
+    if constexpr (requires { l.saleUnitPrice; })
+        l.saleUnitPrice =
+            parseTempDouble(json::firstPresent(item, {"saleUnitPrice", "sale_unit_price", "valor_venda"}));
     return l;
 }
 

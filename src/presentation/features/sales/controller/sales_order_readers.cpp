@@ -109,6 +109,15 @@ namespace sales_order_readers_detail {
 Json materialIdJson(const std::optional<qint64>& id) {
     return id ? Json(*id) : Json(nullptr);
 }
+
+// The fields every line's snapshot item starts with.
+Json snapshotItem(const TradeLineCore& l) {
+    Json item = Json::object();
+    item["material"] = toStd(l.material);
+    item["material_id"] = materialIdJson(l.materialId);
+    item["quantity"] = l.quantity;
+    return item;
+}
 }  // namespace sales_order_readers_detail
 
 QByteArray editingSnapshotJson(const QString& counterparty, SaleFlowType flow,
@@ -121,10 +130,7 @@ QByteArray editingSnapshotJson(const QString& counterparty, SaleFlowType flow,
     switch (flow) {
         case SaleFlowType::purchase:
             for (const PurchaseLine& l : purchases) {
-                Json item = Json::object();
-                item["material"] = toStd(l.material);
-                item["material_id"] = sales_order_readers_detail::materialIdJson(l.materialId);
-                item["quantity"] = l.quantity;
+                Json item = sales_order_readers_detail::snapshotItem(l);
                 item["unit_price"] = l.unitPrice;
                 item["sale_unit_price"] = l.saleUnitPrice;
                 item["valor_venda"] = l.saleUnitPrice;
@@ -133,20 +139,14 @@ QByteArray editingSnapshotJson(const QString& counterparty, SaleFlowType flow,
             break;
         case SaleFlowType::sale:
             for (const SaleLine& l : sales) {
-                Json item = Json::object();
-                item["material"] = toStd(l.material);
-                item["material_id"] = sales_order_readers_detail::materialIdJson(l.materialId);
-                item["quantity"] = l.quantity;
+                Json item = sales_order_readers_detail::snapshotItem(l);
                 item["unit_price"] = l.unitPrice;
                 items.push_back(std::move(item));
             }
             break;
         case SaleFlowType::partner:
             for (const PartnerLine& l : partnerLines) {
-                Json item = Json::object();
-                item["material"] = toStd(l.material);
-                item["material_id"] = sales_order_readers_detail::materialIdJson(l.materialId);
-                item["quantity"] = l.quantity;
+                Json item = sales_order_readers_detail::snapshotItem(l);
                 item["purchase_unit_price"] = l.purchaseUnitPrice;
                 item["sale_unit_price"] = l.saleUnitPrice;
                 items.push_back(std::move(item));
@@ -173,24 +173,14 @@ QString buildEditingSessionId(const QString& orderNumber, SaleFlowType flow) {
 
 namespace sales_order_readers_detail {
 
-struct CommonItemFields {
-    QString material;
-    std::optional<qint64> materialId;
-    double quantity = 0.0;
-    double unitPrice = 0.0;
-    std::optional<qint64> serverItemId;
-    std::optional<double> pesoBruto;
-    std::optional<double> descontoPeso;
-    std::optional<ItemPesoDescontoTipo> tipoDesconto;
-};
-
 std::optional<double> nullableDoubleAt(const Json& item, std::initializer_list<const char*> keys) {
     const Json* v = json::firstPresent(item, keys);
     return v ? parseNullableDouble(*v) : std::nullopt;
 }
 
-CommonItemFields readItem(const Json& item, const QList<MaterialItem>& materials) {
-    CommonItemFields f;
+// The fields every order item gives its line (a fresh line id; the server's own id apart).
+PricedTradeLine readItem(const Json& item, const QList<MaterialItem>& materials) {
+    PricedTradeLine f;
     f.material = json::stringOf(item, {"material", "descricao", "nome_material"});
     f.materialId = resolveMaterialId(materials, f.material,
                                      json::firstPresent(item, {"material_id", "materialId", "id_material"}));
@@ -217,19 +207,11 @@ QList<PurchaseLine> purchaseLinesFromItems(const Json& items, const QList<Materi
     if (!items.is_array()) return lines;
     for (const Json& item : items) {
         if (!item.is_object()) continue;
-        const sales_order_readers_detail::CommonItemFields f =
-            sales_order_readers_detail::readItem(item, materials);
+        const PricedTradeLine f = sales_order_readers_detail::readItem(item, materials);
         PurchaseLine l;
-        l.material = f.material;
-        l.materialId = f.materialId;
-        l.quantity = f.quantity;
-        l.unitPrice = f.unitPrice;
+        static_cast<PricedTradeLine&>(l) = f;
         l.saleUnitPrice = sales_order_readers_detail::priceOr(
             item, {"valor_venda", "saleUnitPrice", "sale_unit_price"}, f.unitPrice);
-        l.serverItemId = f.serverItemId;
-        l.pesoBruto = f.pesoBruto;
-        l.descontoPeso = f.descontoPeso;
-        l.tipoDesconto = f.tipoDesconto;
         lines.append(std::move(l));
     }
     return lines;
@@ -240,17 +222,9 @@ QList<SaleLine> saleLinesFromItems(const Json& items, const QList<MaterialItem>&
     if (!items.is_array()) return lines;
     for (const Json& item : items) {
         if (!item.is_object()) continue;
-        const sales_order_readers_detail::CommonItemFields f =
-            sales_order_readers_detail::readItem(item, materials);
+        const PricedTradeLine f = sales_order_readers_detail::readItem(item, materials);
         SaleLine l;
-        l.material = f.material;
-        l.materialId = f.materialId;
-        l.quantity = f.quantity;
-        l.unitPrice = f.unitPrice;
-        l.serverItemId = f.serverItemId;
-        l.pesoBruto = f.pesoBruto;
-        l.descontoPeso = f.descontoPeso;
-        l.tipoDesconto = f.tipoDesconto;
+        static_cast<PricedTradeLine&>(l) = f;
         lines.append(std::move(l));
     }
     return lines;
@@ -261,12 +235,9 @@ QList<PartnerLine> partnerLinesFromItems(const Json& items, const QList<Material
     if (!items.is_array()) return lines;
     for (const Json& item : items) {
         if (!item.is_object()) continue;
-        const sales_order_readers_detail::CommonItemFields f =
-            sales_order_readers_detail::readItem(item, materials);
+        const PricedTradeLine f = sales_order_readers_detail::readItem(item, materials);
         PartnerLine l;
-        l.material = f.material;
-        l.materialId = f.materialId;
-        l.quantity = f.quantity;
+        static_cast<TradeLineCore&>(l) = f;
         l.purchaseUnitPrice =
             sales_order_readers_detail::priceOr(item, {"purchaseUnitPrice", "valor_compra"}, f.unitPrice);
         l.saleUnitPrice =

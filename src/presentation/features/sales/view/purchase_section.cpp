@@ -551,7 +551,7 @@ void PurchaseSection::openPurchaseBatchInsertDialog() {
         return;
     }
     const QString unit = PurchaseSectionController::unitFor(
-        sales->state(), PurchaseLine{.material = material->name, .materialId = materialId});
+        sales->state(), PurchaseLine{{{.material = material->name, .materialId = materialId}}});
     const QString name = material->name;
     spawn(
         this, showBatchInsertDialog(this, name, unit, price, locked),
