@@ -176,9 +176,10 @@ class MaterialImagePreparationTest : public QObject {
         const QByteArray source = encoded(noise(size.width(), size.height()), "PNG");
         test::FakeFilePicker picker;
         picker.answers << PickedFile{QStringLiteral("foto.png"), QString(), source};
-        QCoro::Task<std::optional<PickedImage>> picking = pickImageFromDevice(picker, nullptr);
-        QVERIFY(!picking.isReady());
-        const std::optional<PickedImage> picked = test::await(std::move(picking));
+        // Small or large, the picture takes the one path through the workers and arrives prepared.
+        // (Whether the task is still running when it first returns depends on how fast the worker
+        // is, so it is not asserted.)
+        const std::optional<PickedImage> picked = test::await(pickImageFromDevice(picker, nullptr));
         QVERIFY(picked);
         QCOMPARE(picked->bytes, normalizeMaterialImageBytes(source));
     }
