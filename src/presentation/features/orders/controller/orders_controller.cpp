@@ -12,6 +12,7 @@
 #include "infrastructure/sales/orders_page_parser.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/controller/orders_controller_support.h"
+#include "presentation/features/orders/utils/orders_export_rules.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -699,6 +700,25 @@ OwnedTask<ReadResult<QMap<QString, QVariantList>>> OrdersController::fetchOrderI
         out.insert(it.key(), lines);
     }
     co_return out;
+}
+
+OwnedTask<QList<MarkedOrderPdfEntry>> OrdersController::fetchDetailedPdfEntries(
+    QList<OrderSummary> orders, std::function<void(int done, int total)> progress) {
+    const int total = int(orders.size());
+    QMap<QString, QVariantList> items;
+    if (progress) progress(0, total);
+    for (int first = 0; first < total; first += orders_export::kItemsBatchSize) {
+        QStringList numbers;
+        const int last = std::min(total, first + orders_export::kItemsBatchSize);
+        numbers.reserve(last - first);
+        for (int i = first; i < last; ++i) numbers << orders.at(i).orderNumber;
+        const ReadResult<QMap<QString, QVariantList>> batch = co_await fetchOrderItemsBatch(numbers);
+        if (!batch) throw ApiError(batch.error(), batch.failure().statusCode);
+        for (auto it = batch.value().begin(); it != batch.value().end(); ++it)
+            items.insert(it.key(), it.value());
+        if (progress) progress(last, total);
+    }
+    co_return orders_export::buildPdfEntries(orders, items);
 }
 
 OwnedTask<ReadResult<std::optional<JsonObject>>> OrdersController::fetchOrderSnapshot(QString orderNumber) {

@@ -6,6 +6,7 @@
 #include "domain/errors/read_result.h"
 #include "infrastructure/sales/ops/order_attachments_ops.h"
 #include "presentation/features/orders/state/orders_state.h"
+#include "services/fiscal_export/marked_orders_pdf.h"
 
 #include <QHash>
 #include <QList>
@@ -100,6 +101,11 @@ class OrdersController : public StateController<OrdersState> {
     OwnedTask<ReadResult<QMap<QString, QVariantList>>> fetchOrderItemsBatch(QStringList orderNumbers);
     // "Não foi possível carregar os itens do(s) pedido(s) <números>. Tente novamente."
     static QString itemsUnreadMessage(const QStringList& orderNumbers);
+    // The detailed PDF's entries of those orders: their lines read a batch at a time, progress
+    // told the count of orders done. Throws ApiError naming the orders whose lines could not be
+    // read: an order without its lines would print as one that has none.
+    OwnedTask<QList<MarkedOrderPdfEntry>> fetchDetailedPdfEntries(
+        QList<OrderSummary> orders, std::function<void(int done, int total)> progress);
     // The order as fetchOrder reads it; none when the server does not know it.
     OwnedTask<ReadResult<std::optional<JsonObject>>> fetchOrderSnapshot(QString orderNumber);
 

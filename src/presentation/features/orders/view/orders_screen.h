@@ -198,10 +198,6 @@ class OrdersScreen : public QWidget {
     // The marked orders; those the server no longer knows are counted in unreadable, those it
     // could not be asked about named in unread.
     OwnedTask<QList<OrderSummary>> resolveMarkedOrdersForPdf(int* unreadable, QStringList* unread);
-    // Reads the orders' lines a batch at a time, telling progress the count of orders done.
-    // Throws ApiError naming the orders whose lines could not be read.
-    OwnedTask<QList<MarkedOrderPdfEntry>> buildPdfEntries(QList<OrderSummary> orders,
-                                                          std::function<void(int done, int total)> progress);
     // Where the PDF goes, asked before it is made: the path chosen; none without a file picker
     // (the preview alone); cancelled when the person closed the question.
     struct PdfTarget {
@@ -209,7 +205,7 @@ class OrdersScreen : public QWidget {
         std::optional<QString> path;
     };
     OwnedTask<PdfTarget> askPdfTarget(QString fileName);
-    // Writes the PDF to the chosen path (if any), then shows it.
+    // Writes the PDF to the chosen path (if any) off the UI thread, then shows it.
     OwnedTask<void> sharePdf(QByteArray bytes, std::optional<QString> path, QString title);
     // The detailed PDF of those orders to the target asked before: the lines, with the count
     // of orders done on screen, the pages, the file and the preview.

@@ -8,7 +8,6 @@
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
-#include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/file_picker.h"
 #include "platform/url_launcher.h"
@@ -20,6 +19,7 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QFileInfo>
+#include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,10 +32,13 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+
+#include <qcoro/qcorofuture.h>
 
 namespace vk {
 
@@ -424,26 +427,6 @@ OwnedTask<QList<OrderSummary>> OrdersScreen::resolveMarkedOrdersForPdf(int* unre
     co_return orders;
 }
 
-OwnedTask<QList<MarkedOrderPdfEntry>> OrdersScreen::buildPdfEntries(
-    QList<OrderSummary> orders, std::function<void(int done, int total)> progress) {
-    const int total = int(orders.size());
-    QMap<QString, QVariantList> items;
-    if (progress) progress(0, total);
-    for (int first = 0; first < total; first += orders_export::kItemsBatchSize) {
-        QStringList numbers;
-        const int last = std::min(total, first + orders_export::kItemsBatchSize);
-        numbers.reserve(last - first);
-        for (int i = first; i < last; ++i) numbers << orders.at(i).orderNumber;
-        // An order whose lines could not be read would print as one without lines: no PDF then.
-        const ReadResult<QMap<QString, QVariantList>> batch = co_await m_orders.fetchOrderItemsBatch(numbers);
-        if (!batch) throw ApiError(batch.error(), batch.failure().statusCode);
-        for (auto it = batch.value().begin(); it != batch.value().end(); ++it)
-            items.insert(it.key(), it.value());
-        if (progress) progress(last, total);
-    }
-    co_return orders_export::buildPdfEntries(orders, items);
-}
-
 OwnedTask<OrdersScreen::PdfTarget> OrdersScreen::askPdfTarget(QString fileName) {
     PdfTarget target;
     FilePicker* picker = FilePicker::instance();
@@ -461,10 +444,17 @@ OwnedTask<OrdersScreen::PdfTarget> OrdersScreen::askPdfTarget(QString fileName) 
 
 OwnedTask<void> OrdersScreen::sharePdf(QByteArray bytes, std::optional<QString> path, QString title) {
     if (path) {
-        QSaveFile file(*path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw std::runtime_error("não foi possível gravar o arquivo");
-        SnackBar::show(this, QStringLiteral("PDF salvo: ") + QFileInfo(*path).fileName());
+        // Off the UI thread: the chosen folder may be a share; the old file is replaced only once
+        // the new one is whole.
+        const QString target = *path;
+        const auto job = [target, bytes] {
+            QSaveFile file(target);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        };
+        QFuture<bool> writing = QtConcurrent::run(job);
+        const bool written = co_await writing;
+        if (!written) throw std::runtime_error("não foi possível gravar o arquivo");
+        SnackBar::show(this, QStringLiteral("PDF salvo: ") + QFileInfo(target).fileName());
     }
     co_await showPdfPreview(this, bytes, title);
 }
@@ -484,7 +474,7 @@ OwnedTask<void> OrdersScreen::exportDetailedPdf(QList<OrderSummary> orders, PdfT
                                   total > 0 ? 0.9 * done / total : 0.9);
     };
     try {
-        const QList<MarkedOrderPdfEntry> entries = co_await buildPdfEntries(orders, report);
+        const QList<MarkedOrderPdfEntry> entries = co_await m_orders.fetchDetailedPdfEntries(orders, report);
         const QByteArray pdf = co_await buildOrdersDetailedPdfInBackground(entries, title, options);
         if (progress) progress->done(QDialog::Accepted);
         co_await sharePdf(pdf, target.path, title);
