@@ -16,8 +16,12 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFuture>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace vk {
 
@@ -244,15 +248,23 @@ QCoro::Task<Aceite> concluirAceite(std::shared_ptr<SigvelRemoteClient> client, s
         // No draft to hold it: the signed PDF stays on this computer rather than nowhere.
         // A signed term names the signer: folder and file are this user's only.
         const QString pasta = TermoDigitalSessionController::pastaTermosCarga();
-        io::ensureOwnerOnlyFolder(pasta);
         destino = QDir(pasta).filePath(QStringLiteral("termo_") + nomeArquivoSeguro(pl.orderNumber) +
                                        QLatin1Char('_') + ms + QStringLiteral(".pdf"));
-        io::ensureOwnerOnlyFile(destino, true);
-        QFile f(destino);
-        if (!f.open(QIODevice::WriteOnly) || f.write(pdf.pdfBytes) != pdf.pdfBytes.size() || !f.flush())
+        // Written off the UI thread: the data folder may sit on a slow disk.
+        const QString arquivo = destino;
+        const QByteArray bytes = pdf.pdfBytes;
+        const auto job = [pasta, arquivo, bytes] {
+            io::ensureOwnerOnlyFolder(pasta);
+            io::ensureOwnerOnlyFile(arquivo, true);
+            QFile f(arquivo);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+        };
+        QFuture<bool> writing = QtConcurrent::run(job);
+        const bool written = co_await writing;
+        if (!written)
             throw std::runtime_error(
                 QStringLiteral("nao foi possivel gravar o PDF em %1").arg(destino).toStdString());
-        f.close();
+        if (vida->fechado) co_return out;
     }
     co_await client->aceitar(sessaoId);
     s.fase = TermoDigitalFase::aceito;

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QFuture>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -34,9 +35,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 namespace vk {
@@ -318,9 +321,17 @@ OwnedTask<void> OrderAttachmentsSheet::openAttachment(QVariantMap attachment) {
         // Only documents and pictures go to the system: a stored program must never be started.
         bool opened = false;
         if (oa::isSafeToOpenExternally(name)) {
-            // A private copy, removed when this sheet closes.
-            const std::optional<QString> path = oa::saveCopy(
-                oa::tempFileName(m_orderNumber, QDateTime::currentMSecsSinceEpoch(), name), *bytes);
+            // A private copy, removed when this sheet closes, written off the UI thread.
+            const QString copyName =
+                oa::tempFileName(m_orderNumber, QDateTime::currentMSecsSinceEpoch(), name);
+            const QByteArray content = *bytes;
+            const auto job = [copyName, content] { return oa::saveCopy(copyName, content); };
+            QFuture<std::optional<QString>> saving = QtConcurrent::run(job);
+            const std::optional<QString> path = co_await saving;
+            if (m_closed) {
+                if (path) QFile::remove(*path);
+                co_return;
+            }
             if (path) {
                 m_copies.append(*path);
                 opened = UrlLauncher::instance().openUrl(QUrl::fromLocalFile(*path));
