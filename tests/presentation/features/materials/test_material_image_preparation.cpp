@@ -1,5 +1,6 @@
 #include "presentation/features/materials/utils/material_image_preparation.h"
 #include "support/async.h"
+#include "support/busy_pool.h"
 #include "support/fake_file_picker.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
@@ -163,8 +164,8 @@ class MaterialImagePreparationTest : public QObject {
         QVERIFY(picker.askedExtensions.first().contains(QStringLiteral("webp")));
     }
 
-    // Small or large, a picture is decoded and encoded on a worker: the pick is still on its way
-    // when the UI thread first gets back to its events, and its answer is the same JPEG.
+    // Small or large, a picture is decoded and encoded on a worker: while every worker is held
+    // busy the pick waits for one rather than decoding here, and its answer is the same JPEG.
     void everyPictureIsPreparedOnAWorker_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("small file") << QSize(64, 48);
@@ -176,10 +177,11 @@ class MaterialImagePreparationTest : public QObject {
         const QByteArray source = encoded(noise(size.width(), size.height()), "PNG");
         test::FakeFilePicker picker;
         picker.answers << PickedFile{QStringLiteral("foto.png"), QString(), source};
-        // Small or large, the picture takes the one path through the workers and arrives prepared.
-        // (Whether the task is still running when it first returns depends on how fast the worker
-        // is, so it is not asserted.)
-        const std::optional<PickedImage> picked = test::await(pickImageFromDevice(picker, nullptr));
+        test::BusyPool busy;
+        QCoro::Task<std::optional<PickedImage>> picking = pickImageFromDevice(picker, nullptr);
+        QVERIFY(!picking.isReady());
+        busy.release();
+        const std::optional<PickedImage> picked = test::await(std::move(picking));
         QVERIFY(picked);
         QCOMPARE(picked->bytes, normalizeMaterialImageBytes(source));
     }

@@ -1,6 +1,7 @@
 #include "core/async/spawn.h"
 #include "presentation/features/produtos_recuperados/utils/recuperado_imagem_normalizacao.h"
 #include "support/async.h"
+#include "support/busy_pool.h"
 #include "support/fake_clock.h"
 #include "support/fake_file_picker.h"
 #include "support/temp_home.h"
@@ -13,6 +14,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTest>
+
+#include <memory>
 
 using namespace vk;
 using vk::test::await;
@@ -128,16 +131,18 @@ class RecuperadoImagemNormalizacaoTest : public QObject {
     }
 
     // Around the byte limit: the same picture gives the same JPEG from a small file and a large
-    // one, both made on a worker (the selection is still on its way when the UI thread gets back
-    // to its events).
+    // one, both made on a worker (while every worker is held busy, a small file's selection waits
+    // for one rather than decoding here).
     void limitsOfTheLocalSelection() {
         namespace d = test_recuperado_imagem_normalizacao_detail;
         constexpr qint64 kHalfMegabyte = 524288;
         const QByteArray png = d::encoded(900, 600, "PNG");
         QVERIFY(png.size() < kHalfMegabyte);
+        auto busy = std::make_unique<test::BusyPool>();
         QCoro::Task<RecuperadoImagemSelecao> small =
             recuperado_imagem::montarSelecaoLocal(png, QStringLiteral("pequena.png"));
         QVERIFY(!small.isReady());
+        busy.reset();
         QCOMPARE(await(std::move(small)).bytes, recuperado_imagem::normalizarImagemRecuperado(png));
         QByteArray inlineBytes = png;
         inlineBytes.append(QByteArray(kHalfMegabyte - png.size(), '\0'));
