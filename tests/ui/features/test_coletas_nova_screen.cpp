@@ -424,6 +424,7 @@ class ColetasNovaScreenTest : public QObject {
         QVERIFY(file.open(QIODevice::ReadOnly));
         pipe.release(file.readAll());
         QVERIFY(test::waitFor([&] { return centre() == photo; }));
+        t.shot(QStringLiteral("coletas_nova_foto_lida"));
     }
 };
 
