@@ -275,7 +275,10 @@ bool sessionBusMayExist(const QString& busAddress, const QString& runtimeDir, co
 
 QCoro::Task<bool> DesktopSecureStorage::keychainAvailable() {
     if (m_available) co_return *m_available;
-    if (m_probing) co_return co_await ProbeWait{this};
+    if (m_probing) {
+        ProbeWait answer{this};
+        co_return co_await answer;
+    }
     m_probing = true;
     const bool available = co_await probeKeychain();
     probeAnswered(available);

@@ -30,7 +30,8 @@ struct SleepAwaiter {
 }  // namespace clock_detail
 
 QCoro::Task<void> Clock::sleep(qint64 ms) {
-    co_await clock_detail::SleepAwaiter{this, ms};
+    clock_detail::SleepAwaiter wait{this, ms};
+    co_await wait;
 }
 
 Clock& Clock::instance() {

@@ -92,11 +92,10 @@ void exportOn(FiscalTermosExportService& service, QList<OrderSummary> orders, te
               Run& run) {
     auto task = [](FiscalTermosExportService* s, QList<OrderSummary> list, Run* r) -> QCoro::Task<void> {
         try {
-            r->result = co_await s->exportarComprasComTermos(
-                [r](const QString& status, double fraction) {
-                    r->progress.append({status, fraction});
-                },
-                std::move(list));
+            auto progress = [r](const QString& status, double fraction) {
+                r->progress.append({status, fraction});
+            };
+            r->result = co_await s->exportarComprasComTermos(progress, std::move(list));
         } catch (const std::exception& e) {
             r->error = QString::fromUtf8(e.what());
         }
@@ -112,11 +111,10 @@ void exportThrough(FiscalTermosExportService& service, QList<OrderSummary> order
                    Run& run, const std::function<int()>& silentRequests) {
     auto task = [](FiscalTermosExportService* s, QList<OrderSummary> list, Run* r) -> QCoro::Task<void> {
         try {
-            r->result = co_await s->exportarComprasComTermos(
-                [r](const QString& status, double fraction) {
-                    r->progress.append({status, fraction});
-                },
-                std::move(list));
+            auto progress = [r](const QString& status, double fraction) {
+                r->progress.append({status, fraction});
+            };
+            r->result = co_await s->exportarComprasComTermos(progress, std::move(list));
         } catch (const std::exception& e) {
             r->error = QString::fromUtf8(e.what());
         }

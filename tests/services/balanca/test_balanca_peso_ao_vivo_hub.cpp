@@ -45,8 +45,9 @@ struct Captura {
 std::unique_ptr<Captura> startCapture(BalancaPesoAoVivoHub& hub, FakeClock& clock) {
     auto c = std::make_unique<Captura>();
     auto body = [](Captura* c, BalancaPesoAoVivoHub* hub, FakeClock* clock) -> QCoro::Task<void> {
-        c->result = co_await hub->aguardarPesoEstavelParaCaptura([c] { return c->cancelada; },
-                                                                 [c] { return c->ativa; });
+        auto cancelada = [c] { return c->cancelada; };
+        auto ativa = [c] { return c->ativa; };
+        c->result = co_await hub->aguardarPesoEstavelParaCaptura(cancelada, ativa);
         c->endedAtMs = clock->monotonicMs();
         c->done = true;
     };
@@ -237,12 +238,12 @@ class BalancaPesoAoVivoHubTest : public QObject {
         holdOverTheScale();
         QList<QPair<bool, QString>> status;
         auto body = [](QList<QPair<bool, QString>>* status, QString port) -> QCoro::Task<void> {
+            auto onStatus = [status](bool c, std::optional<QString> m) {
+                status->append({c, m.value_or(QString())});
+            };
             co_await BalancaLiveReader::lerPorDuracao(
                 test_balanca_peso_ao_vivo_hub_detail::serialScale(QStringLiteral("a"), port), 2000,
-                [](double, std::optional<bool>) {},
-                [status](bool c, std::optional<QString> m) {
-                    status->append({c, m.value_or(QString())});
-                });
+                [](double, std::optional<bool>) {}, onStatus);
         };
         auto run = body(&status, m_scale->linkPath());
         QCOMPARE(status.size(), 2);

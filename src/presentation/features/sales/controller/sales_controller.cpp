@@ -153,8 +153,8 @@ OwnedTask<void> SalesController::loadBody(bool restoreDrafts) {
     // order when it is stored).
     const std::optional<qint64> nextNumber =
         (co_await m_dataSource.fetchNextOrderNumber()).valueOr(std::nullopt);
-    const ReadResult<QList<MaterialItem>> materials =
-        co_await m_dataSource.fetchMaterialsResult({.onlyActive = true});
+    const MaterialListQuery activeOnly{.onlyActive = true};
+    const ReadResult<QList<MaterialItem>> materials = co_await m_dataSource.fetchMaterialsResult(activeOnly);
     co_await loadPricingData();
     update([&](SalesState& s) {
         // An order reopened while this load ran shows its own number.
@@ -201,8 +201,9 @@ OwnedTask<void> SalesController::loadPricingData() {
 OwnedTask<void> SalesController::refreshMaterialsAndPricing() {
     using sales_controller_detail::keepMaterialsRead;
     try {
+        const MaterialListQuery activeOnly{.onlyActive = true};
         const ReadResult<QList<MaterialItem>> materials =
-            co_await m_dataSource.fetchMaterialsResult({.onlyActive = true});
+            co_await m_dataSource.fetchMaterialsResult(activeOnly);
         co_await loadPricingData();
         update([&](SalesState& s) { keepMaterialsRead(s, materials); });
     } catch (...) {
