@@ -8,6 +8,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/stack_trace.h"
 #include "presentation/features/orders/controller/orders_details_controller.h"
+#include "presentation/state/checked_read.h"
 #include "utils/coupon_preferences.h"
 
 #include <QDebug>
@@ -202,10 +203,7 @@ OwnedTask<void> OrderReceiptActions::shareCouponViaWhatsApp(QObject* context) {
         const ReadResult<QList<JsonObject>> files =
             co_await m_details.dataSource().fetchOrderAttachments(number);
         if (!self) co_return;
-        if (!files) {
-            Q_EMIT message(files.error());
-            co_return;
-        }
+        if (failedAndTold(files, this, &OrderReceiptActions::message)) co_return;
         for (const JsonObject& file : files.value()) {
             const QString name = file.text("name").trimmed();
             const QString url = file.text("url").trimmed();
@@ -214,10 +212,7 @@ OwnedTask<void> OrderReceiptActions::shareCouponViaWhatsApp(QObject* context) {
                 co_await m_details.dataSource().fetchOrderAttachmentImageBytes(
                     name, url.isEmpty() ? std::nullopt : std::optional<QString>(url), number);
             if (!self) co_return;
-            if (!bytes) {
-                Q_EMIT message(bytes.error());
-                co_return;
-            }
+            if (failedAndTold(bytes, this, &OrderReceiptActions::message)) co_return;
             if (!bytes.value() || bytes.value()->isEmpty()) continue;
             attachments.append(CouponWhatsAppAttachment{name, *bytes.value(), imageMimeType(name)});
         }

@@ -8,6 +8,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/orders/controller/orders_client_analysis_tab_controller.h"
+#include "presentation/state/checked_read.h"
 #include "presentation/state/load_state.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/load_state_view.h"
@@ -194,10 +195,7 @@ void OrdersClientAnalysisTab::showClientDetails(const orders_client_analysis::Cl
     spawn(
         this, m_controller->details(entry),
         [this, entry](const ReadResult<std::optional<OrdersClientAnalysisTabController::Details>>& details) {
-            if (!details) {
-                SnackBar::show(this, details.error());
-                return;
-            }
+            if (failedAndTold(details, [this](const QString& text) { SnackBar::show(this, text); })) return;
             if (details.value()) showClientDetailsDialog(entry, *details.value());
         });
 }

@@ -29,6 +29,7 @@
 #include "presentation/features/orders/utils/orders_list_rules.h"
 #include "presentation/features/orders/view/order_attachments_sheet.h"
 #include "presentation/features/orders/widgets/order_kind_colors.h"
+#include "presentation/state/checked_read.h"
 #include "presentation/widgets/finalize_checklist_dialog.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/load_state_view.h"
@@ -177,10 +178,7 @@ OwnedTask<void> OrdersScreen::handleRowMenuChoice(OrderSummary order, QString va
 
 OwnedTask<void> OrdersScreen::printOrderCoupon(OrderSummary order) {
     const ReadResult<std::optional<QVariantMap>> read = co_await m_orders.fetchOrderFull(order.orderNumber);
-    if (!read) {
-        SnackBar::show(this, read.error());
-        co_return;
-    }
+    if (failedAndTold(read, [this](const QString& text) { SnackBar::show(this, text); })) co_return;
     const std::optional<QVariantMap>& full = read.value();
     std::optional<QVariantMap> header;
     QList<QVariantMap> items;
@@ -197,10 +195,7 @@ OwnedTask<void> OrdersScreen::printOrderCoupon(OrderSummary order) {
     // A receipt without the code the payment holds would print without its QR.
     const ReadResult<std::optional<QString>> code =
         co_await m_orders.fetchOrderPaymentCode(order.orderNumber);
-    if (!code) {
-        SnackBar::show(this, code.error());
-        co_return;
-    }
+    if (failedAndTold(code, [this](const QString& text) { SnackBar::show(this, text); })) co_return;
     if (code.value() && !code.value()->trimmed().isEmpty())
         header->insert(QStringLiteral("authenticationCode"), *code.value());
     const bool includeAmount = co_await CouponPreferences::getPixQrIncludeAmount();
@@ -244,19 +239,13 @@ OwnedTask<void> OrdersScreen::handleConferirPedido(OrderSummary order) {
     QList<QVariantMap> items;
     const QStringList numbers{order.orderNumber};
     const ReadResult<QMap<QString, QVariantList>> batch = co_await m_orders.fetchOrderItemsBatch(numbers);
-    if (!batch) {
-        SnackBar::show(this, batch.error());
-        co_return;
-    }
+    if (failedAndTold(batch, [this](const QString& text) { SnackBar::show(this, text); })) co_return;
     for (const QVariant& item : batch.value().value(order.orderNumber))
         if (item.typeId() == QMetaType::QVariantMap) items.append(item.toMap());
     if (items.isEmpty()) {
         const ReadResult<std::optional<JsonObject>> found =
             co_await m_orders.fetchOrderSnapshot(order.orderNumber);
-        if (!found) {
-            SnackBar::show(this, found.error());
-            co_return;
-        }
+        if (failedAndTold(found, [this](const QString& text) { SnackBar::show(this, text); })) co_return;
         if (found.value()) {
             const QVariantMap snapshot = found.value()->toVariantMap();
             QVariant list = snapshot.value(QStringLiteral("items"));
@@ -397,10 +386,7 @@ OwnedTask<void> OrdersScreen::handleDelete(OrderSummary order) {
     // nothing is deleted.
     const ReadResult<std::optional<JsonObject>> read =
         co_await m_orders.fetchOrderSnapshot(order.orderNumber);
-    if (!read) {
-        SnackBar::show(this, read.error());
-        co_return;
-    }
+    if (failedAndTold(read, [this](const QString& text) { SnackBar::show(this, text); })) co_return;
     const std::optional<JsonObject>& snapshot = read.value();
     const DeleteStockImpact impact = co_await m_orders.analyzeDeleteStockImpact(snapshot);
     if (impact.stockUnread) {

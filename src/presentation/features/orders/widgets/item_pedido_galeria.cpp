@@ -6,6 +6,7 @@
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/ops/item_images_ops.h"
 #include "presentation/features/orders/widgets/galeria_item_pedido_dialog.h"
+#include "presentation/state/checked_read.h"
 #include "services/dvr/item_pedido_imagens_pendentes.h"
 
 #include <QPointer>
@@ -43,10 +44,7 @@ void mostrarImagensRemotasItemPedido(QWidget* context, SalesItemImagesOps& dataS
     spawn(context, item_pedido_galeria_detail::recordsOf(dataSource, std::move(images), itemId),
           [context, source, title](ReadResult<QList<QVariantMap>> read) {
               // Photos that could not be listed are not a line without photos.
-              if (!read) {
-                  SnackBar::show(context, read.error());
-                  return;
-              }
+              if (failedAndTold(read, [&](const QString& text) { SnackBar::show(context, text); })) return;
               const QList<QVariantMap>& records = read.value();
               if (records.isEmpty()) {
                   SnackBar::show(context, QStringLiteral("Nenhuma foto encontrada para este item."));

@@ -8,6 +8,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/produtos_recuperados/utils/recuperado_cupom.h"
+#include "presentation/state/checked_read.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/pdf_preview_screen.h"
@@ -397,10 +398,7 @@ void MovimentacoesTab::detalheFluxo(const RecuperadoVenda& venda) {
           [this, espera, vendaId](ReadResult<std::optional<RecuperadoVenda>> lida) {
               if (espera) espera->deleteLater();
               // A sale that could not be read opens nothing to cancel or print: the failure says so.
-              if (!lida) {
-                  showSnack(lida.error(), false);
-                  return;
-              }
+              if (failedAndTold(lida, [this](const QString& text) { showSnack(text, false); })) return;
               const std::optional<RecuperadoVenda>& detalhe = lida.value();
               if (!detalhe) {
                   showSnack(QStringLiteral("Não foi possível carregar os detalhes da venda #") +

@@ -8,6 +8,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/controller/balanceiro_section_controller.h"
 #include "presentation/features/sales/data/termo_carga_saida_launcher.h"
+#include "presentation/state/checked_read.h"
 #include "utils/user_facing_error.h"
 
 #include <QPointer>
@@ -435,10 +436,7 @@ OwnedTask<void> BalanceiroOperacoesController::gerarTermoCargaFinalizada(JsonObj
     // signed: nothing is opened then.
     const ReadResult<std::optional<JsonObject>> lido = co_await ds->fetchSaidaCargaTermo(grupoId);
     if (!self) co_return;
-    if (!lido) {
-        message(lido.error());
-        co_return;
-    }
+    if (failedAndTold(lido, this, &BalanceiroOperacoesController::message)) co_return;
     const std::optional<JsonObject>& termo = lido.value();
     if (termo && (termo->boolean("exists") || !termo->text("caminho_arquivo").isEmpty() ||
                   !termo->text("nome_arquivo").isEmpty())) {
@@ -527,10 +525,7 @@ OwnedTask<void> BalanceiroOperacoesController::visualizarTermoCargaFinalizada(Js
         setOcupado(false);
         if (!montado()) co_return;
         // A term that could not be read is not "no term stored".
-        if (!lido) {
-            message(lido.error());
-            co_return;
-        }
+        if (failedAndTold(lido, this, &BalanceiroOperacoesController::message)) co_return;
         const std::optional<QByteArray>& pdf = lido.value();
         if (!pdf || pdf->isEmpty()) {
             message(QStringLiteral("Nenhum termo gravado para ") + codigo +

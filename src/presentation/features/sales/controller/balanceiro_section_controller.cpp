@@ -7,6 +7,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/utils/balanceiro_operacoes_finalizadas.h"
 #include "presentation/features/sales/utils/sales_number_entry.h"
+#include "presentation/state/checked_read.h"
 #include "presentation/state/load_state.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "utils/balanceiro_item_print.h"
@@ -227,10 +228,7 @@ OwnedTask<void> BalanceiroSectionController::atualizarOperacaoPorCodigo() {
     const ReadResult<std::optional<JsonObject>> operacao =
         co_await m_services.dataSource->fetchBalanceiroOperacao(codigo);
     if (!self) co_return;
-    if (!operacao) {
-        message(operacao.error());
-        co_return;
-    }
+    if (failedAndTold(operacao, this, &BalanceiroSectionController::message)) co_return;
     if (!operacao.value()) co_return;
     applyOperacaoPayload(*operacao.value());
 }
@@ -469,10 +467,7 @@ OwnedTask<void> BalanceiroSectionController::imprimirListaPesagensOperacaoPorCod
         const ReadResult<std::optional<JsonObject>> operacao =
             co_await m_services.dataSource->fetchBalanceiroOperacao(code, true);
         if (!self) co_return;
-        if (!operacao) {
-            message(operacao.error());
-            co_return;
-        }
+        if (failedAndTold(operacao, this, &BalanceiroSectionController::message)) co_return;
         if (!operacao.value()) {
             message(QStringLiteral("Nao foi possivel carregar a operacao para impressao."));
             co_return;

@@ -5,6 +5,7 @@
 #include "core/json/json.h"
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/state/checked_read.h"
 #include "utils/user_facing_error.h"
 
 #include <QPointer>
@@ -182,10 +183,7 @@ OwnedTask<CaminhaoCadastroController::Salvamento> CaminhaoCadastroController::sa
         // Without the register read, a second truck could be made for the plate.
         ReadResult<std::optional<JsonObject>> existente =
             co_await m_dataSource.findCaminhaoByPlaca(dados.placa);
-        if (!existente) {
-            message(existente.error());
-            co_return Salvamento{};
-        }
+        if (failedAndTold(existente, this, &CaminhaoCadastroController::message)) co_return Salvamento{};
         if (existente.value()) co_return Salvamento{true, std::move(existente).value()};
         std::optional<JsonObject> criado = co_await m_dataSource.createCaminhao(dados);
         co_return Salvamento{true, std::move(criado)};

@@ -10,6 +10,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/file_picker.h"
 #include "presentation/features/sales/controller/entrada_saida_carga_tab_controller_internal.h"
+#include "presentation/state/checked_read.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -250,10 +251,7 @@ OwnedTask<void> EntradaSaidaCargaTabController::carregarImagensOperacao(QString 
     // A list that could not be read keeps the photos shown, never an empty load.
     const ReadResult<QList<JsonObject>> entradas =
         co_await m_services.dataSource->listSaidaCargaImagensOperacao(grupo);
-    if (!entradas) {
-        message(entradas.error());
-        co_return;
-    }
+    if (failedAndTold(entradas, this, &EntradaSaidaCargaTabController::message)) co_return;
     const QList<ImagemCargaRascunho> fotos = co_await listarFotos(entradas.value(), state().fotosOperacao);
     update([&fotos](EntradaSaidaCargaTabState& s) { s.fotosOperacao = fotos; });
 }
@@ -277,10 +275,7 @@ OwnedTask<void> EntradaSaidaCargaTabController::carregarImagensLinha(QString lin
     if (!saidaId || !m_services.dataSource) co_return;
     const ReadResult<QList<ImagemCargaRascunho>> lidas = co_await lerFotosLinha(*saidaId, atuais);
     // A list that could not be read keeps the line's photos as shown.
-    if (!lidas) {
-        message(lidas.error());
-        co_return;
-    }
+    if (failedAndTold(lidas, this, &EntradaSaidaCargaTabController::message)) co_return;
     const QList<ImagemCargaRascunho>& fotos = lidas.value();
     update([&](EntradaSaidaCargaTabState& s) {
         for (ItemCargaRascunho& item : s.itens)

@@ -7,6 +7,7 @@
 #include "presentation/features/sales/state/sales_state.h"
 #include "presentation/features/sales/utils/material_live_search.h"
 #include "presentation/features/sales/utils/sales_number_entry.h"
+#include "presentation/state/checked_read.h"
 
 namespace vk {
 
@@ -70,10 +71,7 @@ void TradeLineFormController::deliverServerPrice(QObject* owner,
         [this, ticket, onlyAboveZero, onPrice = std::move(onPrice)](ReadResult<std::optional<double>> read) {
             // Another material was chosen (or none) meanwhile: the answer is not this line's.
             if (!m_priceTicket.isLatest(ticket)) return;
-            if (!read) {
-                Q_EMIT serverPriceFailed(read.error());
-                return;
-            }
+            if (failedAndTold(read, this, &TradeLineFormController::serverPriceFailed)) return;
             const std::optional<double>& price = read.value();
             if (!price || (onlyAboveZero && !(*price > 0)) || !onPrice) return;
             onPrice(formatEditableCurrencyDouble(*price));

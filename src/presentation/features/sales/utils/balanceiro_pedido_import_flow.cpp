@@ -11,6 +11,7 @@
 #include "presentation/features/sales/utils/material_live_search.h"
 #include "presentation/features/sales/utils/purchase_pricing.h"
 #include "presentation/features/sales/utils/sale_pricing.h"
+#include "presentation/state/checked_read.h"
 #include "presentation/state/load_state.h"
 #include "utils/preference_store.h"
 #include "utils/user_facing_error.h"
@@ -498,10 +499,7 @@ QCoro::Task<void> vincularCodigoBalanceiro(std::optional<QString> resposta, Sale
     const ReadResult<bool> contraparte =
         co_await aplicarContraparteBalanceiroOperacao(dataSource, tab.fetchNomes, *operacao, tab.selecionar);
     if (!controller || !shown()) co_return;
-    if (!contraparte) {
-        message(contraparte.error());
-        co_return;
-    }
+    if (failedAndTold(contraparte, message)) co_return;
     const int count = co_await executarFluxoImportacaoBalanceiroPedido(
         *controller, dataSource, *operacao, std::move(tableName), std::move(tablePrice), ui, tab.tipo);
     if (count <= 0 || !shown()) co_return;
