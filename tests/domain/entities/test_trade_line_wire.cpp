@@ -23,75 +23,29 @@ namespace test_trade_line_wire_detail {
 
 const QDateTime kWhen(QDate(2026, 3, 2), QTime(9, 15, 30, 250));
 
+TradeLineCore core(const char* id, const char* material, std::optional<qint64> materialId, double quantity) {
+    return {QString::fromUtf8(id), QString::fromUtf8(material), materialId, quantity};
+}
+
+// Lines with and without a weight discount, a stored item id or a catalogue id.
 PurchaseLine cobre() {
-    PurchaseLine l;
-    l.id = QStringLiteral("linha-compra");
-    l.material = QStringLiteral("Cobre misto");
-    l.materialId = 7;
-    l.quantity = 12.5;
-    l.unitPrice = 31.25;
-    l.saleUnitPrice = 35.5;
-    l.serverItemId = 55;
-    l.pesoBruto = 14.0;
-    l.descontoPeso = 1.5;
-    l.tipoDesconto = ItemPesoDescontoTipo::tara;
-    return l;
+    return {{core("linha-compra", "Cobre misto", 7, 12.5), 31.25, 55, 14.0, 1.5, ItemPesoDescontoTipo::tara},
+            35.5};
 }
-
 PurchaseLine latao() {
-    PurchaseLine l;
-    l.id = QStringLiteral("linha-latao");
-    l.material = QStringLiteral("Latão");
-    l.materialId = 8;
-    l.quantity = 3;
-    l.unitPrice = 18;
-    l.saleUnitPrice = 18;
-    return l;
+    return {{core("linha-latao", "Latão", 8, 3), 18}, 18};
 }
-
 SaleLine aco() {
-    SaleLine l;
-    l.id = QStringLiteral("linha-venda");
-    l.material = QStringLiteral("Aço inox");
-    l.materialId = 3;
-    l.quantity = 40;
-    l.unitPrice = 2.75;
-    l.serverItemId = 91;
-    l.pesoBruto = 42.0;
-    l.descontoPeso = 2.0;
-    l.tipoDesconto = ItemPesoDescontoTipo::impureza;
-    return l;
+    return {{core("linha-venda", "Aço inox", 3, 40), 2.75, 91, 42.0, 2.0, ItemPesoDescontoTipo::impureza}};
 }
-
 SaleLine ferro() {
-    SaleLine l;
-    l.id = QStringLiteral("linha-ferro");
-    l.material = QStringLiteral("Ferro");
-    l.materialId = 4;
-    l.quantity = 100;
-    l.unitPrice = 0.9;
-    return l;
+    return {{core("linha-ferro", "Ferro", 4, 100), 0.9}};
 }
-
 PartnerLine socioCobre() {
-    PartnerLine l;
-    l.id = QStringLiteral("linha-socio");
-    l.material = QStringLiteral("Cobre");
-    l.materialId = 7;
-    l.quantity = 2;
-    l.purchaseUnitPrice = 10;
-    l.saleUnitPrice = 12.5;
-    return l;
+    return {core("linha-socio", "Cobre", 7, 2), 10, 12.5};
 }
-
 PartnerLine socioSemId() {
-    PartnerLine l;
-    l.id = QStringLiteral("linha-socio-2");
-    l.material = QStringLiteral("Bateria");
-    l.quantity = 1;
-    l.purchaseUnitPrice = 4;
-    l.saleUnitPrice = 5;
-    return l;
+    return {core("linha-socio-2", "Bateria", std::nullopt, 1), 4, 5};
 }
 
 void actAsMaria() {
