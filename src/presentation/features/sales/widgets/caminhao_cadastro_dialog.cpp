@@ -1,4 +1,5 @@
 #include "presentation/features/sales/widgets/caminhao_cadastro_dialog.h"
+#include "presentation/features/sales/widgets/cadastro_dialog_frame.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/snack_bar.h"
@@ -15,7 +16,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -89,22 +89,10 @@ CaminhaoCadastroDialog::CaminhaoCadastroDialog(SalesLocalDataSource& dataSource,
     };
     m_controller->setUi(std::move(ui));
 
-    auto* outer = new QVBoxLayout(this);
-    auto* title = new QLabel(windowTitle(), this);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.25);
-    big.setBold(true);
-    title->setFont(big);
-    outer->addWidget(title);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* box = new QWidget(scroll);
-    box->setFixedWidth(440);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 8, 0);
-    column->setSpacing(10);
+    const CadastroDialogFrame frame = cadastroDialogFrame(this, 440, QMargins(0, 0, 8, 0), 10);
+    QVBoxLayout* outer = frame.outer;
+    QWidget* box = frame.box;
+    QVBoxLayout* column = frame.column;
     if (!editando) {
         auto* hint = new QLabel(
             QStringLiteral(
@@ -159,8 +147,6 @@ CaminhaoCadastroDialog::CaminhaoCadastroDialog(SalesLocalDataSource& dataSource,
     m_observacoes->setFixedHeight(m_observacoes->fontMetrics().lineSpacing() * 2 + 16);
     column->addWidget(d::labelled(QStringLiteral("Observações"), m_observacoes, box));
     column->addStretch(1);
-    scroll->setWidget(box);
-    outer->addWidget(scroll, 1);
 
     // In the order of the controller's fields, notes excepted.
     m_fields = {m_placa, descricao, modelo, marca, ano, capacidade, tipo, nullptr, m_clienteDono};

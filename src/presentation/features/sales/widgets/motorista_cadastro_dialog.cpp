@@ -4,6 +4,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/motorista_cadastro_controller.h"
+#include "presentation/features/sales/widgets/cadastro_dialog_frame.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QHBoxLayout>
@@ -12,7 +13,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -55,22 +55,10 @@ MotoristaCadastroDialog::MotoristaCadastroDialog(SalesVehicleTicketsOps& dataSou
     const bool editando = m_controller->editando();
     setWindowTitle(editando ? QStringLiteral("Editar motorista") : QStringLiteral("Cadastrar motorista"));
 
-    auto* outer = new QVBoxLayout(this);
-    auto* title = new QLabel(windowTitle(), this);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.25);
-    big.setBold(true);
-    title->setFont(big);
-    outer->addWidget(title);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* box = new QWidget(scroll);
-    box->setFixedWidth(420);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    const CadastroDialogFrame frame = cadastroDialogFrame(this, 420, QMargins(0, 0, 0, 0), 4);
+    QVBoxLayout* outer = frame.outer;
+    QWidget* box = frame.box;
+    QVBoxLayout* column = frame.column;
     const MotoristaItem m = existente.value_or(MotoristaItem{});
     m_nome = d::campo(QStringLiteral("motoristaNome"), QStringLiteral("Nome *"), m.nome, box, column);
     m_cpf = d::campo(QStringLiteral("motoristaCpf"), QStringLiteral("CPF (opcional)"),
@@ -81,8 +69,6 @@ MotoristaCadastroDialog::MotoristaCadastroDialog(SalesVehicleTicketsOps& dataSou
     m_placa = d::campo(QStringLiteral("motoristaPlaca"), QStringLiteral("Placa padrao (opcional)"),
                        m.placaVeiculoPadrao.value_or(QString()), box, column);
     m_placa->setValidator(new d::CapitalsValidator(m_placa));
-    scroll->setWidget(box);
-    outer->addWidget(scroll, 1);
 
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);

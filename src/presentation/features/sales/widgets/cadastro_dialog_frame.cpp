@@ -1,0 +1,35 @@
+#include "presentation/features/sales/widgets/cadastro_dialog_frame.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vk {
+
+CadastroDialogFrame cadastroDialogFrame(QDialog* dialog, int largura, const QMargins& margens, int espaco) {
+    CadastroDialogFrame frame;
+    frame.outer = new QVBoxLayout(dialog);
+    auto* title = new QLabel(dialog->windowTitle(), dialog);
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.25);
+    big.setBold(true);
+    title->setFont(big);
+    frame.outer->addWidget(title);
+
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    frame.box = new QWidget(scroll);
+    frame.box->setFixedWidth(largura);
+    frame.column = new QVBoxLayout(frame.box);
+    frame.column->setContentsMargins(margens);
+    frame.column->setSpacing(espaco);
+    scroll->setWidget(frame.box);
+    frame.outer->addWidget(scroll, 1);
+    return frame;
+}
+
+}  // namespace vk
