@@ -1,5 +1,8 @@
 #include "core/json/json.h"
 #include "core/json/json_object.h"
+#include "domain/entities/ponto_escala_config.h"
+#include "domain/entities/ponto_jornada_config.h"
+#include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_support.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
@@ -351,18 +354,200 @@ class TimeClockOpsTest : public QObject {
         fx.server.onJson("POST", "/api/ponto/jornada", 200, "{}");
         fx.server.onJson("GET", "/api/ponto/escala", 200, R"({"item":null})");
         fx.server.onJson("POST", "/api/ponto/escala", 500, "{}");
-        QCOMPARE(
-            test_time_clock_detail::dump(vk::test::await(fx.dataSource->fetchPontoJornadaResult()).value()),
-            QStringLiteral(R"({"entrada":"07:30","dias":[]})"));
-        QVERIFY(vk::test::await(
-            fx.dataSource->savePontoJornada(test_time_clock_detail::object(R"({"entrada":"08:00"})"))));
+        QCOMPARE(vk::test::await(fx.dataSource->fetchPontoJornadaResult()).value(),
+                 std::optional<PontoJornadaConfig>(PontoJornadaConfig::fromJson(
+                     test_time_clock_detail::object(R"({"entrada":"07:30","dias":[]})"))));
+        const PontoJornadaConfig oito =
+            PontoJornadaConfig::fromJson(test_time_clock_detail::object(R"({"entrada":"08:00"})"));
+        QVERIFY(vk::test::await(fx.dataSource->savePontoJornada(oito)));
         QCOMPARE(test_time_clock_detail::bodyOf(fx.server.requestsTo("POST", "/api/ponto/jornada").first()),
-                 QStringLiteral(R"({"entrada":"08:00"})"));
+                 test_time_clock_detail::dump(oito.toJson()));
         QVERIFY(!vk::test::await(fx.dataSource->fetchPontoEscalaResult(12)).value());
         QCOMPARE(test_time_clock_detail::queryOf(fx.server.requestsTo("GET", "/api/ponto/escala").first()),
                  (test_time_clock_detail::Query{{"codigo_funcionario", "12"}}));
-        QVERIFY(!vk::test::await(
-            fx.dataSource->savePontoEscala(test_time_clock_detail::object(R"({"dias":[]})"))));
+        QVERIFY(!vk::test::await(fx.dataSource->savePontoEscala(PontoEscalaConfig())));
+    }
+
+    // The company's journey is read once, at the door, from the forms the server sends:
+    // numbers as texts, missing members, no journey at all.
+    void journeyReadFromTheAnswer_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("none");
+        QTest::addColumn<PontoJornadaConfig>("expected");
+        PontoJornadaConfig textos;
+        textos.entrada = {7, 30};
+        textos.saida = {17, 0};
+        textos.toleranciaMinutos = 10;
+        textos.usaIntervalo = false;
+        PontoJornadaDiaConfig segunda;
+        segunda.diaSemana = 1;
+        segunda.entrada = {6, 0};
+        PontoJornadaDiaConfig terca;
+        terca.diaSemana = 2;
+        terca.trabalha = false;
+        textos.dias = {segunda, terca};
+        QTest::newRow("numbers as texts, days out of order")
+            << 200
+            << QByteArray(R"({"item":{"entrada":"07:30","saida":"17:00:00","tolerancia_minutos":"10",)"
+                          R"("usa_intervalo":false,"dias":[{"dia_semana":"2","trabalha":false},)"
+                          R"({"dia_semana":1,"entrada":"6:00"}]}})")
+            << false << textos;
+        PontoJornadaConfig semDias;
+        semDias.saida = {16, 0};
+        semDias.dias = semDias.diasGerados();
+        QTest::newRow("missing members")
+            << 200 << QByteArray(R"({"item":{"saida":"16:00"}})") << false << semDias;
+        QTest::newRow("empty journey")
+            << 200 << QByteArray(R"({"item":{}})") << false << PontoJornadaConfig::padraoSemanal();
+        QTest::newRow("null item") << 200 << QByteArray(R"({"item":null})") << true << PontoJornadaConfig();
+        QTest::newRow("no item") << 200 << QByteArray(R"({"ok":true})") << true << PontoJornadaConfig();
+        QTest::newRow("404") << 404 << QByteArray(R"({"error":"x"})") << true << PontoJornadaConfig();
+    }
+    void journeyReadFromTheAnswer() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, none);
+        QFETCH(PontoJornadaConfig, expected);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/ponto/jornada", status, answer);
+        const ReadResult<std::optional<PontoJornadaConfig>> read =
+            vk::test::await(fx.dataSource->fetchPontoJornadaResult());
+        QVERIFY(read);
+        QCOMPARE(!read.value(), none);
+        if (none) return;
+        QCOMPARE(read.value()->toJson().toBytes(), expected.toJson().toBytes());
+        QVERIFY(*read.value() == expected);
+    }
+
+    // An employee's roster likewise; one that lists no day is no roster.
+    void scheduleReadFromTheAnswer_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("none");
+        QTest::addColumn<PontoEscalaConfig>("expected");
+        PontoEscalaConfig textos;
+        textos.id = 3;
+        textos.codigoFuncionario = 12;
+        textos.nome = QStringLiteral("Turno A");
+        textos.toleranciaMinutos = 5;
+        PontoEscalaDiaConfig segunda;
+        segunda.diaSemana = 1;
+        PontoEscalaDiaConfig quarta;
+        quarta.diaSemana = 3;
+        quarta.trabalha = true;
+        quarta.modoValorDiaria = QStringLiteral("personalizado");
+        quarta.valorDiaria = 150.5;
+        textos.dias = {segunda, quarta};
+        QTest::newRow("numbers as texts")
+            << 200
+            << QByteArray(R"({"item":{"id":"3","codigo_funcionario":"12","nome":"Turno A",)"
+                          R"("tolerancia_minutos":"5","dias":[{"dia_semana":3,"trabalha":true,)"
+                          R"("modo_valor_diaria":"personalizado","valor_diaria":"150,50"},)"
+                          R"({"dia_semana":"1","trabalha":"true"}]}})")
+            << false << textos;
+        PontoEscalaConfig minima;
+        PontoEscalaDiaConfig sabado;
+        sabado.diaSemana = 6;
+        sabado.trabalha = true;
+        minima.dias = {sabado};
+        QTest::newRow("missing members")
+            << 200 << QByteArray(R"({"item":{"dias":[{"dia_semana":6,"trabalha":true}]}})") << false
+            << minima;
+        QTest::newRow("no day listed")
+            << 200 << QByteArray(R"({"item":{"id":3,"dias":[]}})") << true << PontoEscalaConfig();
+        QTest::newRow("empty item") << 200 << QByteArray(R"({"item":{}})") << true << PontoEscalaConfig();
+        QTest::newRow("null item") << 200 << QByteArray(R"({"item":null})") << true << PontoEscalaConfig();
+        QTest::newRow("404") << 404 << QByteArray(R"({"error":"x"})") << true << PontoEscalaConfig();
+    }
+    void scheduleReadFromTheAnswer() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, none);
+        QFETCH(PontoEscalaConfig, expected);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/ponto/escala", status, answer);
+        const ReadResult<std::optional<PontoEscalaConfig>> read =
+            vk::test::await(fx.dataSource->fetchPontoEscalaResult(12));
+        QVERIFY(read);
+        QCOMPARE(!read.value(), none);
+        if (none) return;
+        QCOMPARE(read.value()->toJson().toBytes(), expected.toJson().toBytes());
+        QVERIFY(*read.value() == expected);
+    }
+
+    // A journey or roster that could not be read is a failure, never the standard week.
+    void journeyAndScheduleThatCouldNotBeReadFail_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("500") << 500 << QByteArray("{}");
+        QTest::newRow("503") << 503 << QByteArray("{}");
+    }
+    void journeyAndScheduleThatCouldNotBeReadFail() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/ponto/jornada", status, answer);
+        fx.server.onJson("GET", "/api/ponto/escala", status, answer);
+        const auto jornada = vk::test::await(fx.dataSource->fetchPontoJornadaResult());
+        QVERIFY(!jornada);
+        QCOMPARE(jornada.error(), readFailedMessage(QStringLiteral("o horário da empresa")));
+        const auto escala = vk::test::await(fx.dataSource->fetchPontoEscalaResult(12));
+        QVERIFY(!escala);
+        QCOMPARE(escala.error(), readFailedMessage(QStringLiteral("a escala do colaborador")));
+    }
+
+    // The records go out as the hand-built bodies did, byte for byte.
+    void journeyAndScheduleWriteBodies() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/ponto/jornada", 200, "{}");
+        fx.server.onJson("POST", "/api/ponto/escala", 200, "{}");
+        PontoJornadaConfig jornada;
+        jornada.entrada = {7, 30};
+        jornada.saidaIntervalo = {11, 30};
+        jornada.voltaIntervalo = {12, 30};
+        jornada.saida = {17, 0};
+        jornada.toleranciaMinutos = 10;
+        PontoJornadaDiaConfig segunda{1, true, {7, 30}, {11, 30}, {12, 30}, {17, 0}, true};
+        PontoJornadaDiaConfig domingo;
+        domingo.diaSemana = 7;
+        domingo.trabalha = false;
+        jornada.dias = {segunda, domingo};
+        QVERIFY(vk::test::await(fx.dataSource->savePontoJornada(jornada)));
+        QCOMPARE(fx.server.requestsTo("POST", "/api/ponto/jornada").first().body,
+                 QByteArray(R"({"entrada":"07:30","saida_intervalo":"11:30","volta_intervalo":"12:30",)"
+                            R"("saida":"17:00","tolerancia_minutos":10,"usa_intervalo":true,"dias":[)"
+                            R"({"dia_semana":1,"trabalha":true,"entrada":"07:30","saida_intervalo":"11:30",)"
+                            R"("volta_intervalo":"12:30","saida":"17:00","usa_intervalo":true},)"
+                            R"({"dia_semana":7,"trabalha":false,"usa_intervalo":true}]})"));
+
+        PontoEscalaConfig escala;
+        escala.id = 3;
+        escala.codigoFuncionario = 12;
+        escala.nome = QStringLiteral("Turno A");
+        escala.toleranciaMinutos = 5;
+        PontoEscalaDiaConfig dia;
+        dia.diaSemana = 1;
+        dia.trabalha = true;
+        dia.usaIntervalo = false;
+        dia.modoValorDiaria = QStringLiteral("personalizado");
+        dia.valorDiaria = 150.5;
+        PontoEscalaDiaConfig folga;
+        folga.diaSemana = 6;
+        escala.dias = {dia, folga};
+        QVERIFY(vk::test::await(fx.dataSource->savePontoEscala(escala)));
+        QCOMPARE(
+            fx.server.requestsTo("POST", "/api/ponto/escala").first().body,
+            QByteArray(
+                R"({"id":3,"codigo_funcionario":12,"nome":"Turno A","tolerancia_minutos":5,"dias":[)"
+                R"({"dia_semana":1,"trabalha":true,"entrada":"08:00","saida_intervalo":"12:00",)"
+                R"("volta_intervalo":"13:00","saida":"18:00","usa_intervalo":false,)"
+                R"("modo_valor_diaria":"personalizado","valor_diaria":150.5},)"
+                R"({"dia_semana":6,"trabalha":false,"usa_intervalo":true,"modo_valor_diaria":"herda_base"}]})"));
     }
 };
 

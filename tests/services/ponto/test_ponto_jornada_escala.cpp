@@ -221,24 +221,24 @@ class PontoJornadaEscalaTest : public QObject {
                          "\"trabalha\":true}]}}");
         fx.server.onJson("POST", "/api/ponto/escala", 200, "{}");
 
-        const std::optional<JsonObject> jornadaJson =
+        const std::optional<PontoJornadaConfig> jornadaLida =
             vk::test::await(fx.dataSource->fetchPontoJornadaResult()).value();
-        QVERIFY(jornadaJson);
-        const PontoJornadaConfig jornada = PontoJornadaConfig::fromJson(*jornadaJson);
+        QVERIFY(jornadaLida);
+        const PontoJornadaConfig jornada = *jornadaLida;
         QCOMPARE(jornada.entrada.toString(), QString("07:30"));
         QCOMPARE(jornada.dias.size(), 1);
-        QVERIFY(vk::test::await(fx.dataSource->savePontoJornada(jornada.toJson())));
+        QVERIFY(vk::test::await(fx.dataSource->savePontoJornada(jornada)));
         const QByteArray enviada = fx.server.requestsTo("POST", "/api/ponto/jornada").first().body;
         QCOMPARE(PontoJornadaConfig::fromJson(JsonObject::parse(enviada)), jornada);
         QVERIFY(enviada.startsWith("{\"entrada\":\"07:30\",\"saida_intervalo\":\"12:00\""));
 
-        const std::optional<JsonObject> escalaJson =
+        const std::optional<PontoEscalaConfig> escalaLida =
             vk::test::await(fx.dataSource->fetchPontoEscalaResult(12)).value();
-        QVERIFY(escalaJson);
-        const PontoEscalaConfig escala = PontoEscalaConfig::fromJson(*escalaJson);
+        QVERIFY(escalaLida);
+        const PontoEscalaConfig escala = *escalaLida;
         QCOMPARE(escala.id, std::optional<qint64>(3));
         QVERIFY(escala.dia(1)->trabalha);
-        QVERIFY(vk::test::await(fx.dataSource->savePontoEscala(escala.toJson())));
+        QVERIFY(vk::test::await(fx.dataSource->savePontoEscala(escala)));
         const QByteArray escalaEnviada = fx.server.requestsTo("POST", "/api/ponto/escala").first().body;
         QCOMPARE(PontoEscalaConfig::fromJson(JsonObject::parse(escalaEnviada)), escala);
     }

@@ -67,6 +67,22 @@ Json jsonList(const QList<JsonObject>& objects) {
     return out;
 }
 
+// The company's journey from the answer's "item"; none without one.
+std::optional<PontoJornadaConfig> jornadaOf(const Json& body) {
+    const std::optional<JsonObject> item = itemObject(body);
+    if (!item) return std::nullopt;
+    return PontoJornadaConfig::fromJson(*item);
+}
+
+// An employee's roster from the answer's "item"; none without one or when it lists no day.
+std::optional<PontoEscalaConfig> escalaOf(const Json& body) {
+    const std::optional<JsonObject> item = itemObject(body);
+    if (!item) return std::nullopt;
+    PontoEscalaConfig escala = PontoEscalaConfig::fromJson(*item);
+    if (escala.dias.isEmpty()) return std::nullopt;
+    return escala;
+}
+
 }  // namespace time_clock_detail
 
 QCoro::Task<std::optional<qint64>> SalesTimeClockOps::importPontoRegistros(QList<JsonObject> records) {
@@ -272,23 +288,23 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::upsertPontoVinculo(Jso
     co_return saved;
 }
 
-QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesTimeClockOps::fetchPontoJornadaResult() {
+QCoro::Task<ReadResult<std::optional<PontoJornadaConfig>>> SalesTimeClockOps::fetchPontoJornadaResult() {
     const QString what = QStringLiteral("o horário da empresa");
     try {
         const http::HttpResponse response = co_await client().get(QStringLiteral("/api/ponto/jornada"));
         if (response.statusCode != 200) co_return sales::readFailure(response.statusCode, what);
-        co_return time_clock_detail::itemObject(sales::bodyJson(response));
+        co_return time_clock_detail::jornadaOf(sales::bodyJson(response));
     } catch (const http::HttpError& e) {
-        if (e.statusCode() == 404) co_return std::optional<JsonObject>();
+        if (e.statusCode() == 404) co_return std::optional<PontoJornadaConfig>();
         co_return sales::readFailure(std::current_exception(), what);
     } catch (...) {
         co_return sales::readFailure(std::current_exception(), what);
     }
 }
 
-QCoro::Task<bool> SalesTimeClockOps::savePontoJornada(JsonObject settings) {
+QCoro::Task<bool> SalesTimeClockOps::savePontoJornada(PontoJornadaConfig jornada) {
     try {
-        const http::Body payload = sales::jsonBody(settings.json());
+        const http::Body payload = sales::jsonBody(jornada.toJson().json());
         co_await client().post(QStringLiteral("/api/ponto/jornada"), payload);
         co_return true;
     } catch (...) {
@@ -296,7 +312,7 @@ QCoro::Task<bool> SalesTimeClockOps::savePontoJornada(JsonObject settings) {
     co_return false;
 }
 
-QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesTimeClockOps::fetchPontoEscalaResult(
+QCoro::Task<ReadResult<std::optional<PontoEscalaConfig>>> SalesTimeClockOps::fetchPontoEscalaResult(
     qint64 codigoFuncionario) {
     const QString what = QStringLiteral("a escala do colaborador");
     try {
@@ -304,18 +320,18 @@ QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesTimeClockOps::fetchPonto
             {QStringLiteral("codigo_funcionario"), QString::number(codigoFuncionario)}};
         const http::HttpResponse response = co_await client().get(QStringLiteral("/api/ponto/escala"), query);
         if (response.statusCode != 200) co_return sales::readFailure(response.statusCode, what);
-        co_return time_clock_detail::itemObject(sales::bodyJson(response));
+        co_return time_clock_detail::escalaOf(sales::bodyJson(response));
     } catch (const http::HttpError& e) {
-        if (e.statusCode() == 404) co_return std::optional<JsonObject>();
+        if (e.statusCode() == 404) co_return std::optional<PontoEscalaConfig>();
         co_return sales::readFailure(std::current_exception(), what);
     } catch (...) {
         co_return sales::readFailure(std::current_exception(), what);
     }
 }
 
-QCoro::Task<bool> SalesTimeClockOps::savePontoEscala(JsonObject schedule) {
+QCoro::Task<bool> SalesTimeClockOps::savePontoEscala(PontoEscalaConfig escala) {
     try {
-        const http::Body payload = sales::jsonBody(schedule.json());
+        const http::Body payload = sales::jsonBody(escala.toJson().json());
         co_await client().post(QStringLiteral("/api/ponto/escala"), payload);
         co_return true;
     } catch (...) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/entities/ponto_escala_config.h"
+#include "domain/entities/ponto_jornada_config.h"
 #include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
@@ -57,14 +59,15 @@ class SalesTimeClockOps : public virtual SalesDataSourceCore {
         std::optional<qint64> codigoFuncionario = std::nullopt);
     QCoro::Task<std::optional<JsonObject>> upsertPontoVinculo(JsonObject link);
 
-    // The company's working-day settings and an employee's schedule as the server holds them
-    // (the answer's "item"), for the attendance rules' fromJson; saved from their toJson. None
-    // when the server holds none (a 200 without "item", a 404), else a failure for anything but
-    // a 200.
-    QCoro::Task<bool> savePontoJornada(JsonObject settings);
-    QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchPontoJornadaResult();
-    QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchPontoEscalaResult(qint64 codigoFuncionario);
-    QCoro::Task<bool> savePontoEscala(JsonObject schedule);
+    // The company's working day and an employee's roster, read here once from the answer's
+    // "item". None when the server holds none (a 200 without "item", a 404; for the roster also
+    // one that lists no day, which every screen takes as no roster), else a failure for anything
+    // but a 200. Saved in the form the server stores.
+    QCoro::Task<bool> savePontoJornada(PontoJornadaConfig jornada);
+    QCoro::Task<ReadResult<std::optional<PontoJornadaConfig>>> fetchPontoJornadaResult();
+    QCoro::Task<ReadResult<std::optional<PontoEscalaConfig>>> fetchPontoEscalaResult(
+        qint64 codigoFuncionario);
+    QCoro::Task<bool> savePontoEscala(PontoEscalaConfig escala);
 };
 
 }  // namespace vk

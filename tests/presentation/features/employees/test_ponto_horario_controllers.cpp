@@ -28,6 +28,10 @@ JsonObject corpo(const QByteArray& body) {
     return JsonObject::parse(body);
 }
 
+std::optional<PontoEscalaConfig> escala(const QByteArray& body) {
+    return PontoEscalaConfig::fromJson(JsonObject::parse(body));
+}
+
 }  // namespace ponto_horario_controllers_test_detail
 
 namespace phc_t = ponto_horario_controllers_test_detail;
@@ -119,15 +123,15 @@ class PontoHorarioControllersTest : public QObject {
         QVERIFY(c.state().carregando);
         QCOMPARE(c.state().escala.nome, std::optional<QString>("Padrao seg-sex"));
         QCOMPARE(c.state().diasEditor.size(), 7);
-        c.aplicarEscalaCarregada(phc_t::corpo("{\"id\":5,\"nome\":\"Turno\",\"dias\":[]}"));
+        c.aplicarEscalaCarregada(phc_t::escala("{\"id\":5,\"nome\":\"Turno\",\"dias\":[]}"));
         QVERIFY(!c.state().carregando);
         QCOMPARE(c.state().escala.nome, std::optional<QString>("Padrao seg-sex"));
         QCOMPARE(c.state().valoresDia.size(), 7);
         QCOMPARE(c.state().valoresDia.value(1).modoValorDiaria, QString("herda_base"));
         c.aplicarEscalaCarregada(
-            phc_t::corpo("{\"id\":5,\"nome\":\"Turno\",\"dias\":[{\"dia_semana\":2,\"trabalha\":true,"
-                         "\"entrada\":\"06:00\","
-                         "\"modo_valor_diaria\":\"personalizado\",\"valor_diaria\":80}]}"));
+            phc_t::escala("{\"id\":5,\"nome\":\"Turno\",\"dias\":[{\"dia_semana\":2,\"trabalha\":true,"
+                          "\"entrada\":\"06:00\","
+                          "\"modo_valor_diaria\":\"personalizado\",\"valor_diaria\":80}]}"));
         QCOMPARE(c.state().escala.id, std::optional<qint64>(5));
         QCOMPARE(c.state().diasEditor.size(), 1);
         QCOMPARE(c.state().diasEditor.first().entrada, (TimeOfDay{6, 0}));
@@ -212,7 +216,7 @@ class PontoHorarioControllersTest : public QObject {
         QFETCH(double, valor);
         QFETCH(QString, porHora);
         PontoEscalaColaboradorController c(12, phc_t::jornada(), *m_fx->dataSource);
-        c.aplicarEscalaCarregada(std::optional<JsonObject>());
+        c.aplicarEscalaCarregada(std::optional<PontoEscalaConfig>());
         for (const QString& p : passos) {
             if (p.startsWith("m:"))
                 c.escolherModo(1, p.mid(2));
@@ -234,7 +238,7 @@ class PontoHorarioControllersTest : public QObject {
     void scheduleSaveMergesTheEditorWithTheValues() {
         m_fx->server.onJson("POST", "/api/ponto/escala", 200, "{}");
         PontoEscalaColaboradorController c(12, phc_t::jornada(15), *m_fx->dataSource);
-        c.aplicarEscalaCarregada(std::optional<JsonObject>());
+        c.aplicarEscalaCarregada(std::optional<PontoEscalaConfig>());
         c.alterarValorTexto(3, "150");
         // Wednesday switched off keeps its stored entry.
         QList<PontoJornadaDiaConfig> dias = c.state().diasEditor;
@@ -262,7 +266,7 @@ class PontoHorarioControllersTest : public QObject {
         // A schedule without a tolerance takes the journey's.
         PontoEscalaColaboradorController semTolerancia(12, phc_t::jornada(9), *m_fx->dataSource);
         semTolerancia.aplicarEscalaCarregada(
-            phc_t::corpo("{\"id\":4,\"dias\":[{\"dia_semana\":1,\"trabalha\":true}]}"));
+            phc_t::escala("{\"id\":4,\"dias\":[{\"dia_semana\":1,\"trabalha\":true}]}"));
         QCOMPARE(semTolerancia.montarEscala().toleranciaMinutos, std::optional<int>(9));
         QCOMPARE(semTolerancia.montarEscala().id, std::optional<qint64>(4));
     }

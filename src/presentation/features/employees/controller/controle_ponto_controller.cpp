@@ -185,7 +185,8 @@ OwnedTask<void> ControlePontoController::carregar() {
     const std::optional<QList<JsonObject>> lidos = co_await buscarFuncionarios();
     const QList<JsonObject> funcionarios = lidos.value_or(state().funcionarios);
     const std::optional<QList<JsonObject>> registros = co_await buscarRegistros();
-    const ReadResult<std::optional<JsonObject>> jornada = co_await m_dataSource.fetchPontoJornadaResult();
+    const ReadResult<std::optional<PontoJornadaConfig>> jornada =
+        co_await m_dataSource.fetchPontoJornadaResult();
     const QList<JsonObject> punches = registros.value_or(state().registros);
     const PontoMapaNomes nomes = cpc_d::nomesPorRef(funcionarios, punches);
     const int limite = limiteRegistros();
@@ -196,8 +197,7 @@ OwnedTask<void> ControlePontoController::carregar() {
         s.nomesPorRef = nomes;
         if (registros) guardarRegistros(s, *registros, limite);
         if (jornada) {
-            s.jornada = jornada.value() ? PontoJornadaConfig::fromJson(*jornada.value())
-                                        : PontoJornadaConfig::padraoSemanal();
+            s.jornada = jornada.value().value_or(PontoJornadaConfig::padraoSemanal());
             s.jornadaErro.reset();
         } else {
             s.jornadaErro = jornada.error();
@@ -424,7 +424,8 @@ OwnedTask<void> ControlePontoController::carregarEscalaColaborador(std::optional
         co_return;
     }
     const qint64 c = *codigo;
-    const ReadResult<std::optional<JsonObject>> escala = co_await m_dataSource.fetchPontoEscalaResult(c);
+    const ReadResult<std::optional<PontoEscalaConfig>> escala =
+        co_await m_dataSource.fetchPontoEscalaResult(c);
     if (!escala) {
         // A schedule that could not be read is not the standard week: no hours owed or extra are
         // worked out from it, and the tab says so.
@@ -436,8 +437,8 @@ OwnedTask<void> ControlePontoController::carregarEscalaColaborador(std::optional
         avisar(erro);
         co_return;
     }
-    const PontoEscalaConfig config = escala.value() ? PontoEscalaConfig::fromJson(*escala.value())
-                                                    : PontoEscalaConfig::padraoSemanal(c, state().jornada);
+    const PontoEscalaConfig config =
+        escala.value() ? *escala.value() : PontoEscalaConfig::padraoSemanal(c, state().jornada);
     update([&](ControlePontoTabState& s) {
         s.escalaColaborador = config;
         s.escalaErro.reset();
@@ -495,13 +496,14 @@ OwnedTask<void> ControlePontoController::aposCadastroColaborador() {
 }
 
 OwnedTask<void> ControlePontoController::aposJornadaSalva() {
-    const ReadResult<std::optional<JsonObject>> lida = co_await m_dataSource.fetchPontoJornadaResult();
+    const ReadResult<std::optional<PontoJornadaConfig>> lida =
+        co_await m_dataSource.fetchPontoJornadaResult();
     if (!lida) {
         update([&](ControlePontoTabState& s) { s.jornadaErro = lida.error(); });
         co_return;
     }
     if (!lida.value()) co_return;
-    const PontoJornadaConfig config = PontoJornadaConfig::fromJson(*lida.value());
+    const PontoJornadaConfig config = *lida.value();
     update([&](ControlePontoTabState& s) {
         s.jornada = config;
         s.jornadaErro.reset();
@@ -509,14 +511,13 @@ OwnedTask<void> ControlePontoController::aposJornadaSalva() {
 }
 
 OwnedTask<std::optional<PontoJornadaConfig>> ControlePontoController::jornadaParaEditar() {
-    const ReadResult<std::optional<JsonObject>> lida = co_await m_dataSource.fetchPontoJornadaResult();
+    const ReadResult<std::optional<PontoJornadaConfig>> lida =
+        co_await m_dataSource.fetchPontoJornadaResult();
     if (!lida) {
         avisar(lida.error());
         co_return std::nullopt;
     }
-    const PontoJornadaConfig config = lida.value() && !lida.value()->isEmpty()
-                                          ? PontoJornadaConfig::fromJson(*lida.value())
-                                          : PontoJornadaConfig::padraoSemanal();
+    const PontoJornadaConfig config = lida.value().value_or(PontoJornadaConfig::padraoSemanal());
     update([&](ControlePontoTabState& s) {
         s.jornada = config;
         s.jornadaErro.reset();
@@ -703,9 +704,9 @@ OwnedTask<std::optional<PontoRelatorioPedido>> ControlePontoController::preparar
     const QList<PontoColaboradorOpcao> opcoes = state().opcoesColaboradores;
     const PontoJornadaConfig jornada = state().jornada;
     for (const PontoColaboradorOpcao& o : escolhidos) {
-        std::optional<JsonObject> escala;
+        std::optional<PontoEscalaConfig> escala;
         if (o.codigoFuncionario) {
-            const ReadResult<std::optional<JsonObject>> lida =
+            const ReadResult<std::optional<PontoEscalaConfig>> lida =
                 co_await m_dataSource.fetchPontoEscalaResult(*o.codigoFuncionario);
             if (!lida) {
                 // A report never prints an employee's hours against a schedule it could not read.
@@ -716,8 +717,7 @@ OwnedTask<std::optional<PontoRelatorioPedido>> ControlePontoController::preparar
             escala = lida.value();
         }
         const PontoEscalaConfig config =
-            escala ? PontoEscalaConfig::fromJson(*escala)
-                   : PontoEscalaConfig::padraoSemanal(o.codigoFuncionario.value_or(0), jornada);
+            escala ? *escala : PontoEscalaConfig::padraoSemanal(o.codigoFuncionario.value_or(0), jornada);
         pedido.secoes.append(PontoRelatorioService::montarSecao(
             o, range.inicio.date(), range.fim.date(), config, jornada,
             PontoRelatorioService::filtrarRegistrosAtivosColaborador(registros, o, opcoes)));

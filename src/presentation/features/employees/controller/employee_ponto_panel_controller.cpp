@@ -117,14 +117,14 @@ OwnedTask<void> EmployeePontoPanelController::registrarVinculo(QString status,
 }
 
 OwnedTask<std::optional<PontoJornadaConfig>> EmployeePontoPanelController::jornadaParaEscala() {
-    const ReadResult<std::optional<JsonObject>> lida = co_await m_dataSource.fetchPontoJornadaResult();
+    const ReadResult<std::optional<PontoJornadaConfig>> lida =
+        co_await m_dataSource.fetchPontoJornadaResult();
     if (!lida) {
         const QString texto = lida.error();
         update([&](EmployeePontoPanelState& s) { s.mensagem = texto; });
         co_return std::nullopt;
     }
-    co_return lida.value() ? PontoJornadaConfig::fromJson(*lida.value())
-                           : PontoJornadaConfig::padraoSemanal();
+    co_return lida.value().value_or(PontoJornadaConfig::padraoSemanal());
 }
 
 }  // namespace vk

@@ -3,8 +3,6 @@
 
 #include "core/formatting/br_format.h"
 #include "core/formatting/typed_number.h"
-#include "core/json/json_object.h"
-#include "core/json/json_readers.h"
 #include "infrastructure/sales/ops/time_clock_ops.h"
 
 namespace vk {
@@ -76,7 +74,7 @@ PontoJornadaConfig PontoJornadaEmpresaController::montarJornada() const {
 
 QCoro::Task<bool> PontoJornadaEmpresaController::salvar() {
     update([](PontoJornadaEmpresaState& s) { s.salvando = true; });
-    return m_dataSource.savePontoJornada(montarJornada().toJson());
+    return m_dataSource.savePontoJornada(montarJornada());
 }
 
 void PontoJornadaEmpresaController::salvamentoConcluido(bool) {
@@ -112,18 +110,17 @@ void PontoEscalaColaboradorController::syncDiasEditor(PontoEscalaColaboradorStat
     for (const PontoEscalaDiaConfig& d : s.escala.dias) s.valoresDia.insert(d.diaSemana, d);
 }
 
-QCoro::Task<ReadResult<std::optional<JsonObject>>> PontoEscalaColaboradorController::carregar() {
+QCoro::Task<ReadResult<std::optional<PontoEscalaConfig>>> PontoEscalaColaboradorController::carregar() {
     return m_dataSource.fetchPontoEscalaResult(m_codigo);
 }
 
 void PontoEscalaColaboradorController::aplicarEscalaCarregada(
-    const ReadResult<std::optional<JsonObject>>& resposta) {
+    const ReadResult<std::optional<PontoEscalaConfig>>& resposta) {
     update([&](PontoEscalaColaboradorState& s) {
         if (!resposta) {
             s.erroCarregamento = resposta.error();
-        } else if (resposta.value() && !resposta.value()->isEmpty()) {
-            const PontoEscalaConfig lida = PontoEscalaConfig::fromJson(*resposta.value());
-            if (!lida.dias.isEmpty()) s.escala = lida;
+        } else if (resposta.value() && !resposta.value()->dias.isEmpty()) {
+            s.escala = *resposta.value();
         }
         if (resposta) s.erroCarregamento.reset();
         syncDiasEditor(s);
@@ -222,7 +219,7 @@ OwnedTask<bool> PontoEscalaColaboradorController::salvar() {
     // Saving defaults that stand for a schedule that could not be read would overwrite it.
     if (state().erroCarregamento) co_return false;
     update([](PontoEscalaColaboradorState& s) { s.salvando = true; });
-    co_return co_await m_dataSource.savePontoEscala(montarEscala().toJson());
+    co_return co_await m_dataSource.savePontoEscala(montarEscala());
 }
 
 void PontoEscalaColaboradorController::salvamentoConcluido(bool) {

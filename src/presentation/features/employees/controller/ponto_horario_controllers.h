@@ -18,7 +18,6 @@
 
 namespace vk {
 
-class JsonObject;
 class SalesTimeClockOps;
 
 // The rules of the company journey dialog ("Horario da empresa").
@@ -59,11 +58,11 @@ class PontoEscalaColaboradorController : public StateController<PontoEscalaColab
                                      SalesTimeClockOps& dataSource, QObject* parent = nullptr);
 
     // Asks the server for the saved schedule (the view hands the answer to aplicarEscalaCarregada).
-    QCoro::Task<ReadResult<std::optional<JsonObject>>> carregar();
+    QCoro::Task<ReadResult<std::optional<PontoEscalaConfig>>> carregar();
     // A saved schedule replaces the default only when it has days; loading ends either way. A
     // read that failed leaves the default on screen marked as not the saved one: salvar then
     // sends nothing.
-    void aplicarEscalaCarregada(const ReadResult<std::optional<JsonObject>>& resposta);
+    void aplicarEscalaCarregada(const ReadResult<std::optional<PontoEscalaConfig>>& resposta);
     void setDiasEditor(QList<PontoJornadaDiaConfig> dias);
     // "Usar jornada padrao da empresa": the company week again, every day "herda_base".
     void copiarPadraoEmpresa();

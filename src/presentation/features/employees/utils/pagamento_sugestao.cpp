@@ -28,17 +28,10 @@ QCoro::Task<SugestaoPonto> calcularSugestaoPeloPonto(SalesLocalDataSource& dataS
     const std::optional<JsonObject> regra =
         lidoOuFalha(co_await dataSource.fetchRegraPagamentoResult(entrada.codigo));
     const std::optional<QDate> ultimoPagamento = employee_payments::ultimoDiaPagamento(entrada.pagamentos);
-    const std::optional<JsonObject> jornadaLida = lidoOuFalha(co_await dataSource.fetchPontoJornadaResult());
-    const PontoJornadaConfig jornada = jornadaLida && !jornadaLida->isEmpty()
-                                           ? PontoJornadaConfig::fromJson(*jornadaLida)
-                                           : PontoJornadaConfig::padraoSemanal();
-    const std::optional<JsonObject> escalaLida =
-        lidoOuFalha(co_await dataSource.fetchPontoEscalaResult(entrada.codigo));
-    PontoEscalaConfig escala = PontoEscalaConfig::padraoSemanal(entrada.codigo, jornada);
-    if (escalaLida && !escalaLida->isEmpty()) {
-        const PontoEscalaConfig lida = PontoEscalaConfig::fromJson(*escalaLida);
-        if (!lida.dias.isEmpty()) escala = lida;
-    }
+    const PontoJornadaConfig jornada = lidoOuFalha(co_await dataSource.fetchPontoJornadaResult())
+                                           .value_or(PontoJornadaConfig::padraoSemanal());
+    const PontoEscalaConfig escala = lidoOuFalha(co_await dataSource.fetchPontoEscalaResult(entrada.codigo))
+                                         .value_or(PontoEscalaConfig::padraoSemanal(entrada.codigo, jornada));
     const PagamentoPeriodoRange dias = PagamentoPeriodoResolver::resolverParaSugestao(
         entrada.agora, regra, PagamentoPeriodoResolver::trabalhaMapFromEscala(escala), ultimoPagamento);
 

@@ -2,7 +2,6 @@
 #include "presentation/widgets/clear_layout.h"
 
 #include "core/async/guarded_spawn.h"
-#include "core/json/json_object.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/employees/controller/ponto_horario_controllers.h"
@@ -331,9 +330,10 @@ QCoro::Task<std::optional<bool>> mostrarDialogoEscalaColaborador(QWidget* contex
             }
         });
     });
-    spawn(dialog, controller->carregar(), [controller](ReadResult<std::optional<JsonObject>> resposta) {
-        controller->aplicarEscalaCarregada(resposta);
-    });
+    spawn(dialog, controller->carregar(),
+          [controller](ReadResult<std::optional<PontoEscalaConfig>> resposta) {
+              controller->aplicarEscalaCarregada(resposta);
+          });
     dialog->setModal(true);
     dialog->show();
     co_await awaitDialogFinished(dialog);
