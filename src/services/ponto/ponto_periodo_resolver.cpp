@@ -1,12 +1,8 @@
 #include "services/ponto/ponto_periodo_resolver.h"
 
-#include "core/json/json_readers.h"
 #include "core/time/clock.h"
 
-#include <QVariant>
-
 #include <algorithm>
-#include <cmath>
 
 namespace vk {
 
@@ -38,52 +34,21 @@ struct Regra {
     bool per(const char* v) const { return periodicidade == QLatin1String(v); }
 };
 
-// Texts are lower-cased as sent; any other kind of value is as if absent.
-std::optional<QString> texto(const JsonObject& regra, const char* chave) {
-    const QVariant v = regra.variant(chave);
-    if (v.typeId() != QMetaType::QString) return std::nullopt;
-    return v.toString().toLower();
+// Texts are lower-cased as sent; what the rule lacks keeps its default.
+QString minusculo(const std::optional<QString>& texto, const QString& padrao = {}) {
+    return texto ? texto->toLower() : padrao;
 }
 
-// The integer part of a number or of a numeric text; none for anything else.
-std::optional<int> inteiro(const JsonObject& regra, const char* chave) {
-    const QVariant v = regra.variant(chave);
-    double n = 0.0;
-    switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            n = v.toDouble();
-            break;
-        case QMetaType::QString: {
-            const std::optional<double> lido = json::readNumberText(v.toString());
-            if (!lido) return std::nullopt;
-            n = *lido;
-            break;
-        }
-        default:
-            return std::nullopt;
-    }
-    if (!std::isfinite(n)) return std::nullopt;
-    return int(std::clamp(std::trunc(n), -1.0e6, 1.0e6));
-}
-
-Regra lerRegra(const std::optional<JsonObject>& json) {
+Regra lerRegra(const std::optional<RegraPagamento>& regra) {
     Regra r;
-    if (!json) return r;
-    r.modoCalendario = texto(*json, "modo_calendario").value_or(QString());
-    r.modoPeriodo = texto(*json, "modo_periodo").value_or(QString());
-    r.periodicidade = texto(*json, "periodicidade").value_or(QStringLiteral("mensal"));
-    r.tipoRemuneracao = texto(*json, "tipo_remuneracao").value_or(QStringLiteral("fixo"));
-    r.diaSemanaPagamento = inteiro(*json, "dia_semana_pagamento").value_or(6);
-    r.diaMes = inteiro(*json, "dia_mes_1").value_or(inteiro(*json, "dia_pagamento").value_or(5));
-    const QVariant ancora = json->variant("data_ancora");
-    if (ancora.typeId() == QMetaType::QString && ancora.toString().size() >= 10) {
-        const QDate d = QDate::fromString(ancora.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid()) r.ancora = d;
-    }
+    if (!regra) return r;
+    r.modoCalendario = minusculo(regra->modoCalendario);
+    r.modoPeriodo = minusculo(regra->modoPeriodo);
+    r.periodicidade = minusculo(regra->periodicidade, QStringLiteral("mensal"));
+    r.tipoRemuneracao = minusculo(regra->tipoRemuneracao, QStringLiteral("fixo"));
+    r.diaSemanaPagamento = regra->diaSemanaPagamento.value_or(6);
+    r.diaMes = regra->diaMes1.value_or(regra->diaPagamento.value_or(5));
+    r.ancora = regra->dataAncora;
     return r;
 }
 
@@ -204,7 +169,7 @@ PontoPeriodoRange resolverPeriodo(PontoPeriodoPreset preset,
 }
 
 PagamentoPeriodoRange PagamentoPeriodoResolver::resolver(const std::optional<QDateTime>& referencia,
-                                                         const std::optional<JsonObject>& regra,
+                                                         const std::optional<RegraPagamento>& regra,
                                                          const std::optional<QDate>& ultimoPagamento) {
     const QDate ref = ppr_d::agoraOu(referencia).date();
     const ppr_d::Regra r = ppr_d::lerRegra(regra);
@@ -230,7 +195,7 @@ PagamentoPeriodoRange PagamentoPeriodoResolver::resolver(const std::optional<QDa
 }
 
 PagamentoPeriodoRange PagamentoPeriodoResolver::resolverParaSugestao(
-    const std::optional<QDateTime>& referencia, const std::optional<JsonObject>& regra,
+    const std::optional<QDateTime>& referencia, const std::optional<RegraPagamento>& regra,
     const QHash<int, bool>& trabalhaPorDia, const std::optional<QDate>& ultimoPagamento) {
     const QDateTime agora = ppr_d::agoraOu(referencia);
     const QDate ref = agora.date();

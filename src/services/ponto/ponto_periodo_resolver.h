@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/json/json_object.h"
 #include "domain/entities/ponto_escala_config.h"
+#include "domain/entities/regra_pagamento.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -61,22 +61,21 @@ PontoPeriodoRange resolverPeriodo(PontoPeriodoPreset preset,
                                   const std::optional<PontoDatasPersonalizadas>& personalizado = std::nullopt,
                                   const std::optional<QDateTime>& agora = std::nullopt);
 
-// The pay period a suggested payment covers, from the employee's pay rule on the server
-// ("modo_calendario", "modo_periodo", "periodicidade", "tipo_remuneracao",
-// "dia_semana_pagamento", "dia_mes_1" / "dia_pagamento", "data_ancora"). Days step by calendar
-// date. A reference instant that is not given is the program's clock. Values of another kind
-// than expected: a numeric text reads as its number, anything unreadable is the key's default,
-// an anchor that does not start with a date is absent.
+// The pay period a suggested payment covers, from the employee's pay rule on the server (its
+// calendar and period modes, periodicity, remuneration type, weekday, day of the month
+// (else payday) and anchor; texts compared in lower case, what the rule lacks takes its
+// default). Days step by calendar date. A reference instant that is not given is the
+// program's clock.
 class PagamentoPeriodoResolver {
   public:
     PagamentoPeriodoResolver() = delete;
 
     static PagamentoPeriodoRange resolverParaSugestao(const std::optional<QDateTime>& referencia,
-                                                      const std::optional<JsonObject>& regra,
+                                                      const std::optional<RegraPagamento>& regra,
                                                       const QHash<int, bool>& trabalhaPorDia,
                                                       const std::optional<QDate>& ultimoPagamento);
     static PagamentoPeriodoRange resolver(const std::optional<QDateTime>& referencia,
-                                          const std::optional<JsonObject>& regra,
+                                          const std::optional<RegraPagamento>& regra,
                                           const std::optional<QDate>& ultimoPagamento);
     // The roster's n worked days ending the day before the due date (n counted in the map;
     // a weekday the map lacks is worked Monday to Friday).

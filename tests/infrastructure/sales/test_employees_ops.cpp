@@ -1,6 +1,7 @@
 #include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "domain/entities/employee_payment_entry.h"
+#include "domain/entities/regra_pagamento.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/failing_read.h"
@@ -341,7 +342,8 @@ class EmployeesOpsTest : public QObject {
     void payRuleAndForecast() {
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("GET", "/api/employees/5/regra-pagamento", 200, R"({"regra":{"tipo":"mensal"}})");
+        fx.server.onJson("GET", "/api/employees/5/regra-pagamento", 200,
+                         R"({"regra":{"periodicidade":"mensal"}})");
         fx.server.onJson("POST", "/api/employees/5/regra-pagamento", 200,
                          R"({"ok":true,"regra":{"tipo":"diaria"}})");
         fx.server.onJson("GET", "/api/employees/5/previsao-pagamento", 200, R"({"previsao":{"valor":10}})");
@@ -349,15 +351,15 @@ class EmployeesOpsTest : public QObject {
                          R"({"historico":[{"mes":"2026-03"},"x"]})");
         const auto rule = vk::test::await(fx.dataSource->fetchRegraPagamentoResult(5));
         QVERIFY(rule && rule.value());
-        QCOMPARE(test_employees_detail::dump(*rule.value()), QStringLiteral(R"({"tipo":"mensal"})"));
-        const auto saved = vk::test::await(
-            fx.dataSource->saveRegraPagamento(5, JsonObject(parseJson(R"({"tipo":"diaria","valor":80})"))));
+        QCOMPARE(rule.value()->periodicidade, std::optional<QString>(QStringLiteral("mensal")));
+        RegraPagamento diaria;
+        diaria.salarioBase = 80;
+        diaria.tipoRemuneracao = QStringLiteral("diaria");
+        const bool saved = vk::test::await(fx.dataSource->saveRegraPagamento(5, diaria));
         QVERIFY(saved);
-        QCOMPARE(test_employees_detail::dump(*saved),
-                 QStringLiteral(R"({"ok":true,"regra":{"tipo":"diaria"}})"));
         QCOMPARE(test_employees_detail::bodyOf(
                      fx.server.requestsTo("POST", "/api/employees/5/regra-pagamento").first()),
-                 QStringLiteral(R"({"tipo":"diaria","valor":80})"));
+                 QStringLiteral(R"({"salario_base":80.0,"tipo_remuneracao":"diaria"})"));
         const auto forecast = vk::test::await(fx.dataSource->fetchPrevisaoPagamento(5));
         QVERIFY(forecast && forecast.value());
         QCOMPARE(test_employees_detail::dump(*forecast.value()), QStringLiteral(R"({"valor":10})"));
@@ -368,6 +370,122 @@ class EmployeesOpsTest : public QObject {
         QCOMPARE(test_employees_detail::queryOf(
                      fx.server.requestsTo("GET", "/api/employees/5/previsao-pagamento/historico").first()),
                  (test_employees_detail::Query{{"limit", "24"}}));
+    }
+
+    // The rule is read once, at the door, from whatever forms the server sends: numbers as
+    // texts, the camel-case spelling, other kinds where a text belongs, missing members.
+    void payRuleReadFromTheAnswer_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<RegraPagamento>("expected");
+        RegraPagamento clt;
+        clt.nome = QStringLiteral("Ana");
+        clt.salarioInformado = true;
+        clt.salarioBase = 2300;
+        clt.periodicidade = QStringLiteral("mensal");
+        clt.diaPagamento = 5;
+        clt.diaMes1 = 5;
+        clt.modoCalendario = QStringLiteral("mensal_dia_mes");
+        clt.modoPeriodo = QStringLiteral("mes_calendario_completo");
+        clt.tipoRemuneracao = QStringLiteral("fixo");
+        QTest::newRow("as the server stores it")
+            << QByteArray(R"({"regra":{"nome":"Ana","salario_base":2300,"periodicidade":"mensal",)"
+                          R"("dia_pagamento":5,"dia_mes_1":5,"modo_calendario":"mensal_dia_mes",)"
+                          R"("modo_periodo":"mes_calendario_completo","tipo_remuneracao":"fixo"}})")
+            << clt;
+        RegraPagamento textos;
+        textos.salarioInformado = true;
+        textos.salarioBase = 1500.5;
+        textos.periodicidade = QStringLiteral(" Diaria ");
+        textos.diaSemanaPagamento = 3;
+        textos.diaPagamento = 10;
+        textos.dataAncora = QDate(2026, 1, 16);
+        textos.tipoRemuneracao = QStringLiteral("diaria");
+        QTest::newRow("numbers as texts")
+            << QByteArray(R"({"regra":{"salario_base":"1.500,50","periodicidade":" Diaria ",)"
+                          R"("dia_semana_pagamento":"3","dia_pagamento":"10",)"
+                          R"("data_ancora":"2026-01-16T00:00:00","tipoRemuneracao":"diaria"}})")
+            << textos;
+        RegraPagamento estranhos;
+        estranhos.salarioInformado = true;
+        estranhos.diaMes1 = 10;
+        QTest::newRow("other kinds")
+            << QByteArray(R"({"regra":{"salario_base":[1],"periodicidade":5,"modo_calendario":true,)"
+                          R"("dia_mes_1":10.7,"dia_semana_pagamento":"x","data_ancora":"16/01/2026"}})")
+            << estranhos;
+        RegraPagamento pagamento;
+        pagamento.periodicidade = QStringLiteral("semanal");
+        QTest::newRow("stored name of the periodicity, null salary")
+            << QByteArray(R"({"regra":{"salario_base":null,"periodicidade_pagamento":"semanal"}})")
+            << pagamento;
+        QTest::newRow("empty rule") << QByteArray(R"({"regra":{}})") << RegraPagamento();
+    }
+    void payRuleReadFromTheAnswer() {
+        QFETCH(QByteArray, answer);
+        QFETCH(RegraPagamento, expected);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/employees/5/regra-pagamento", 200, answer);
+        const ReadResult<std::optional<RegraPagamento>> rule =
+            vk::test::await(fx.dataSource->fetchRegraPagamentoResult(5));
+        QVERIFY(rule);
+        QVERIFY(rule.value());
+        QCOMPARE(rule.value()->nome, expected.nome);
+        QCOMPARE(rule.value()->salarioInformado, expected.salarioInformado);
+        QCOMPARE(rule.value()->salarioBase, expected.salarioBase);
+        QCOMPARE(rule.value()->periodicidade, expected.periodicidade);
+        QCOMPARE(rule.value()->diaPagamento, expected.diaPagamento);
+        QCOMPARE(rule.value()->diaMes1, expected.diaMes1);
+        QCOMPARE(rule.value()->diaSemanaPagamento, expected.diaSemanaPagamento);
+        QCOMPARE(rule.value()->dataAncora, expected.dataAncora);
+        QCOMPARE(rule.value()->modoCalendario, expected.modoCalendario);
+        QCOMPARE(rule.value()->modoPeriodo, expected.modoPeriodo);
+        QCOMPARE(rule.value()->tipoRemuneracao, expected.tipoRemuneracao);
+        QVERIFY(*rule.value() == expected);
+    }
+
+    // The record goes out as the hand-built body did, byte for byte, for each pay model.
+    void payRuleWriteBody_data() {
+        QTest::addColumn<RegraPagamento>("rule");
+        QTest::addColumn<QByteArray>("body");
+        RegraPagamento clt;
+        clt.nome = QStringLiteral("Ana Souza");
+        clt.salarioBase = 1500;
+        clt.periodicidade = QStringLiteral("mensal");
+        clt.diaPagamento = 31;
+        clt.diaMes1 = 31;
+        clt.modoCalendario = QStringLiteral("mensal_dia_mes");
+        clt.modoPeriodo = QStringLiteral("mes_calendario_completo");
+        clt.tipoRemuneracao = QStringLiteral("fixo");
+        QTest::newRow("clt") << clt
+                             << QByteArray(
+                                    R"({"nome":"Ana Souza","salario_base":1500.0,)"
+                                    R"("periodicidade_pagamento":"mensal","dia_pagamento":31,)"
+                                    R"("dia_mes_1":31,"modo_calendario":"mensal_dia_mes",)"
+                                    R"("modo_periodo":"mes_calendario_completo","tipo_remuneracao":"fixo"})");
+        RegraPagamento quinzenal;
+        quinzenal.nome = QStringLiteral("Rui");
+        quinzenal.salarioBase = 150.5;
+        quinzenal.periodicidade = QStringLiteral("diaria");
+        quinzenal.diaSemanaPagamento = 5;
+        quinzenal.dataAncora = QDate(2026, 1, 16);
+        quinzenal.modoCalendario = QStringLiteral("quinzenal_semana_alternada");
+        quinzenal.modoPeriodo = QStringLiteral("semana_anterior_seg_sex");
+        quinzenal.tipoRemuneracao = QStringLiteral("diaria");
+        QTest::newRow("alternate weeks")
+            << quinzenal
+            << QByteArray(R"({"nome":"Rui","salario_base":150.5,"periodicidade_pagamento":"diaria",)"
+                          R"("dia_semana_pagamento":5,"data_ancora":"2026-01-16",)"
+                          R"("modo_calendario":"quinzenal_semana_alternada",)"
+                          R"("modo_periodo":"semana_anterior_seg_sex","tipo_remuneracao":"diaria"})");
+    }
+    void payRuleWriteBody() {
+        QFETCH(RegraPagamento, rule);
+        QFETCH(QByteArray, body);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/employees/5/regra-pagamento", 200, R"({"ok":true})");
+        QVERIFY(vk::test::await(fx.dataSource->saveRegraPagamento(5, rule)));
+        QCOMPARE(fx.server.requestsTo("POST", "/api/employees/5/regra-pagamento").first().body, body);
     }
 
     // What the server answers for "there is none": a rule or forecast that is null or absent,
@@ -390,7 +508,7 @@ class EmployeesOpsTest : public QObject {
         const auto rule = vk::test::await(fx.dataSource->fetchRegraPagamentoResult(5));
         QVERIFY(rule);
         QVERIFY(!rule.value());
-        QVERIFY(!vk::test::await(fx.dataSource->saveRegraPagamento(5, JsonObject())));
+        QVERIFY(!vk::test::await(fx.dataSource->saveRegraPagamento(5, RegraPagamento())));
         const auto forecast = vk::test::await(fx.dataSource->fetchPrevisaoPagamento(5));
         QVERIFY(forecast);
         QVERIFY(!forecast.value());

@@ -1,6 +1,7 @@
 #include "core/json/json_object.h"
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
+#include "domain/entities/regra_pagamento.h"
 #include "services/ponto/ponto_apuracao_service.h"
 #include "services/ponto/ponto_periodo_resolver.h"
 #include "support/fake_clock.h"
@@ -22,9 +23,9 @@ QDateTime meioDia(const QString& text) {
     return QDateTime(dia(text), QTime(12, 0));
 }
 
-std::optional<JsonObject> regra(const QByteArray& json) {
+std::optional<RegraPagamento> regra(const QByteArray& json) {
     if (json.isEmpty()) return std::nullopt;
-    return JsonObject::parse(json);
+    return RegraPagamento::fromJson(JsonObject::parse(json));
 }
 
 // Weekdays 1..n worked, the others present and off.

@@ -1,6 +1,7 @@
 #include "core/json/json_object.h"
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
+#include "domain/entities/regra_pagamento.h"
 #include "services/ponto/ponto_apuracao_service.h"
 #include "services/ponto/ponto_colaborador_resolver.h"
 #include "services/ponto/ponto_pagamento_motor.h"
@@ -90,8 +91,8 @@ class PontoRelatorioTest : public QObject {
 
         // The pay period of a payment suggested on 3 June: the previous calendar month.
         const test::FakeClock clock(QDateTime(pr_t::dia("2024-06-03"), QTime(10, 0)));
-        const JsonObject regra = JsonObject::parse(
-            "{\"periodicidade\":\"mensal\",\"tipo_remuneracao\":\"fixo\",\"dia_pagamento\":5}");
+        const RegraPagamento regra = RegraPagamento::fromJson(JsonObject::parse(
+            "{\"periodicidade\":\"mensal\",\"tipo_remuneracao\":\"fixo\",\"dia_pagamento\":5}"));
         const PagamentoPeriodoRange periodo = PagamentoPeriodoResolver::resolverParaSugestao(
             std::nullopt, regra, PagamentoPeriodoResolver::trabalhaMapFromEscala(escala), std::nullopt);
         QCOMPARE(periodo, (PagamentoPeriodoRange{pr_t::dia("2024-05-01"), pr_t::dia("2024-05-31")}));

@@ -355,28 +355,29 @@ QCoro::Task<ReadResult<QList<JsonObject>>> SalesEmployeesOps::fetchEmployeePayme
     }
 }
 
-QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesEmployeesOps::fetchRegraPagamentoResult(
+QCoro::Task<ReadResult<std::optional<RegraPagamento>>> SalesEmployeesOps::fetchRegraPagamentoResult(
     qint64 employeeCode) {
-    co_return co_await sales::checkedGet<std::optional<JsonObject>>(
+    co_return co_await sales::checkedGet<std::optional<RegraPagamento>>(
         client(), employeePath(employeeCode, QStringLiteral("/regra-pagamento")), {},
         QStringLiteral("a regra de pagamento"), "fetchRegraPagamento",
-        [](const Json& body) { return memberOfAnswer(body, "regra"); },
-        std::optional<std::optional<JsonObject>>(std::in_place));
+        [](const Json& body) -> std::optional<std::optional<RegraPagamento>> {
+            const std::optional<std::optional<JsonObject>> member = memberOfAnswer(body, "regra");
+            if (!member) return std::nullopt;
+            if (!*member) return std::optional<std::optional<RegraPagamento>>(std::in_place);
+            return std::optional<std::optional<RegraPagamento>>(RegraPagamento::fromJson(**member));
+        },
+        std::optional<std::optional<RegraPagamento>>(std::in_place));
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesEmployeesOps::saveRegraPagamento(qint64 employeeCode,
-                                                                             JsonObject rule) {
-    std::optional<JsonObject> saved;
+QCoro::Task<bool> SalesEmployeesOps::saveRegraPagamento(qint64 employeeCode, RegraPagamento rule) {
     try {
         const QString path = employeePath(employeeCode, QStringLiteral("/regra-pagamento"));
-        const http::Body payload = sales::jsonBody(rule.json());
+        const http::Body payload = sales::jsonBody(rule.toJson().json());
         const http::HttpResponse response = co_await client().post(path, payload);
-        const Json body = sales::bodyJson(response);
-        if (body.is_object()) saved = JsonObject(body);
+        co_return sales::bodyJson(response).is_object();
     } catch (...) {
-        saved.reset();
     }
-    co_return saved;
+    co_return false;
 }
 
 QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesEmployeesOps::fetchPrevisaoPagamento(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/json_object.h"
+#include "domain/entities/regra_pagamento.h"
 #include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
@@ -64,11 +65,12 @@ class SalesEmployeesOps : public virtual SalesDataSourceCore {
     // payments then.
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchEmployeePaymentsForResult(qint64 employeeCode);
 
-    // The employee's pay rule: none when the employee has no rule (a 200 without "regra", a
-    // 404), else a failure for anything but a 200 — never "no rule" for a rule unread.
-    QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchRegraPagamentoResult(qint64 employeeCode);
-    // The whole answer of the save.
-    QCoro::Task<std::optional<JsonObject>> saveRegraPagamento(qint64 employeeCode, JsonObject rule);
+    // The employee's pay rule, read here once from the answer's "regra": none when the employee
+    // has no rule (a 200 without "regra", a 404), else a failure for anything but a 200 — never
+    // "no rule" for a rule unread.
+    QCoro::Task<ReadResult<std::optional<RegraPagamento>>> fetchRegraPagamentoResult(qint64 employeeCode);
+    // Whether the server took the rule (it answers an object).
+    QCoro::Task<bool> saveRegraPagamento(qint64 employeeCode, RegraPagamento rule);
     // The current pay forecast, recomputed by the server on every call: none when the employee
     // has none (a 200 without "previsao", a 404), else a failure for anything but a 200 — never
     // "nothing to pay" for a forecast unread.

@@ -2,6 +2,7 @@
 #include "core/json/json_object.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/theme_apply.h"
+#include "domain/entities/regra_pagamento.h"
 #include "presentation/features/employees/controller/employees_controller.h"
 #include "presentation/features/employees/utils/salario_base_rules.h"
 #include "presentation/features/employees/view/payments_tab.h"
@@ -198,7 +199,7 @@ class SalarioBaseTest : public QObject {
         const sb::Salvamento s = sb::salvar(
             sbt_d::formulario(modelo, QStringLiteral("1.500,00"), dia, quando, 5), QDate(2026, 1, 16));
         QVERIFY(s.resultado);
-        QCOMPARE(s.resultado->payload.toBytes(), regra);
+        QCOMPARE(s.resultado->regra.toJson().toBytes(), regra);
         QCOMPARE(s.resultado->periodicidade,
                  modelo == QLatin1String("clt") ? QStringLiteral("mensal") : modelo);
     }
@@ -292,7 +293,7 @@ class SalarioBaseTest : public QObject {
         PaymentsTabState s;
         s.salarioBase = 2200;
         s.periodicidade = QStringLiteral("mensal");
-        sb::aplicarRegra(JsonObject::parse(regra), s);
+        sb::aplicarRegra(RegraPagamento::fromJson(JsonObject::parse(regra)), s);
         QCOMPARE(s.salarioBase, salario < 0 ? std::nullopt : std::optional<double>(salario));
         QCOMPARE(s.periodicidade, std::optional<QString>(periodicidade));
         QCOMPARE(s.tipoRemuneracao, std::optional<QString>(tipo));

@@ -45,8 +45,7 @@ QCoro::Task<SalarioGravado> gravarSalario(SalesLocalDataSource& dataSource, qint
     g.funcionario =
         co_await dataSource.updateEmployeeFields(codigo, salario_base::camposFuncionario(resultado));
     if (!g.funcionario) co_return g;
-    const std::optional<JsonObject> salva = co_await dataSource.saveRegraPagamento(codigo, resultado.payload);
-    g.regra = salva.has_value();
+    g.regra = co_await dataSource.saveRegraPagamento(codigo, resultado.regra);
     co_return g;
 }
 
@@ -139,8 +138,10 @@ QString PaymentsTabController::falhaPrevisao() {
 
 void PaymentsTabController::loadRegraPagamento() {
     if (m_input.codigo <= 0) return;
+    const RequestTicket::Number ticket = m_regra.next();
     spawn(this, m_dataSource.fetchRegraPagamentoResult(m_input.codigo),
-          [this](ReadResult<std::optional<JsonObject>> regra) {
+          [this, ticket](ReadResult<std::optional<RegraPagamento>> regra) {
+              if (!m_regra.isLatest(ticket)) return;
               PaymentsTabState s = state();
               if (!regra) {
                   s.regraErro = falhaRegra();

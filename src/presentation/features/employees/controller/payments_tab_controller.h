@@ -90,6 +90,8 @@ class PaymentsTabController : public StateController<PaymentsTabState> {
     UsuarioLoginFn m_usuarioLogin;
     RequestTicket m_pagamentos;
     RequestTicket m_previsao;
+    // A refused save and "Tentar novamente" may each ask for the rule: the latest answer holds.
+    RequestTicket m_regra;
     bool m_salvandoSalario = false;
 };
 

@@ -25,7 +25,7 @@ T lidoOuFalha(ReadResult<T> lido) {
 
 QCoro::Task<SugestaoPonto> calcularSugestaoPeloPonto(SalesLocalDataSource& dataSource,
                                                      SugestaoEntrada entrada) {
-    const std::optional<JsonObject> regra =
+    const std::optional<RegraPagamento> regra =
         lidoOuFalha(co_await dataSource.fetchRegraPagamentoResult(entrada.codigo));
     const std::optional<QDate> ultimoPagamento = employee_payments::ultimoDiaPagamento(entrada.pagamentos);
     const PontoJornadaConfig jornada = lidoOuFalha(co_await dataSource.fetchPontoJornadaResult())

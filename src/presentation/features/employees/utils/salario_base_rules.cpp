@@ -1,38 +1,8 @@
 #include "presentation/features/employees/utils/salario_base_rules.h"
 
 #include "core/formatting/typed_number.h"
-#include "core/json/json.h"
-#include "core/json/json_readers.h"
 
 namespace vk::salario_base {
-
-namespace salario_base_rules_detail {
-
-bool ehTexto(const QVariant& v) {
-    return v.typeId() == QMetaType::QString;
-}
-
-bool ehNumero(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Int:
-            return true;
-        default:
-            return false;
-    }
-}
-
-std::optional<int> diaDaRegra(const JsonObject& regra, const char* chave) {
-    const QVariant v = regra.variant(chave);
-    if (!ehNumero(v)) return std::nullopt;
-    return static_cast<int>(v.toDouble());
-}
-
-}  // namespace salario_base_rules_detail
-
-namespace sbr_d = salario_base_rules_detail;
 
 const QList<std::pair<QString, QString>>& modelos() {
     static const QList<std::pair<QString, QString>> m{
@@ -135,17 +105,17 @@ Salvamento salvar(Formulario f, const QDate& hoje) {
         modoCalendario = kDiaSeguinte;
         modoPeriodo = QStringLiteral("desde_ultimo_pagamento");
     }
-    Json p = Json::object();
-    p["nome"] = toStd(f.nome);
-    p["salario_base"] = salario;
-    p["periodicidade_pagamento"] = toStd(f.clt() ? QStringLiteral("mensal") : kDiaria);
-    if (dia) p["dia_pagamento"] = *dia;
-    if (f.clt()) p["dia_mes_1"] = *dia;
-    if (!f.clt() && (modo == kSemanal || modo == kQuinzenal)) p["dia_semana_pagamento"] = f.diaSemPag;
-    if (!f.clt() && modo == kQuinzenal) p["data_ancora"] = toStd(hoje.toString(QStringLiteral("yyyy-MM-dd")));
-    p["modo_calendario"] = toStd(modoCalendario);
-    p["modo_periodo"] = toStd(modoPeriodo);
-    p["tipo_remuneracao"] = toStd(f.tipoRemuneracao);
+    RegraPagamento regra;
+    regra.nome = f.nome;
+    regra.salarioBase = salario;
+    regra.periodicidade = f.clt() ? QStringLiteral("mensal") : kDiaria;
+    regra.diaPagamento = dia;
+    if (f.clt()) regra.diaMes1 = dia;
+    if (!f.clt() && (modo == kSemanal || modo == kQuinzenal)) regra.diaSemanaPagamento = f.diaSemPag;
+    if (!f.clt() && modo == kQuinzenal) regra.dataAncora = hoje;
+    regra.modoCalendario = modoCalendario;
+    regra.modoPeriodo = modoPeriodo;
+    regra.tipoRemuneracao = f.tipoRemuneracao;
 
     Resultado r;
     r.salario = salario;
@@ -155,37 +125,28 @@ Salvamento salvar(Formulario f, const QDate& hoje) {
     r.diaSemanaPagamento = f.diaSemPag;
     r.tipoRemuneracao = f.tipoRemuneracao;
     r.modeloRemuneracao = f.modeloRemun;
-    r.payload = JsonObject(std::move(p));
+    r.regra = std::move(regra);
     out.resultado = std::move(r);
     return out;
 }
 
 JsonObject camposFuncionario(const Resultado& r) {
-    return r.payload;
+    return r.regra.toJson();
 }
 
-void aplicarRegra(const JsonObject& regra, PaymentsTabState& s) {
-    const QString modoCalendario = regra.text("modo_calendario").toLower();
-    const QVariant salario = regra.variant("salario_base");
-    if (salario.isValid()) {
-        if (sbr_d::ehNumero(salario))
-            s.salarioBase = salario.toDouble();
-        else
-            s.salarioBase = sbr_d::ehTexto(salario) ? json::readNumberText(salario.toString()) : std::nullopt;
-    }
-    const QVariant periodicidade = regra.variant("periodicidade");
-    const QString periodicidadeRegra =
-        sbr_d::ehTexto(periodicidade) ? periodicidade.toString().trimmed() : QString();
+void aplicarRegra(const RegraPagamento& regra, PaymentsTabState& s) {
+    const QString modoCalendario = regra.modoCalendario.value_or(QString()).toLower();
+    if (regra.salarioInformado) s.salarioBase = regra.salarioBase;
+    const QString periodicidadeRegra = regra.periodicidade.value_or(QString()).trimmed();
     if (!periodicidadeRegra.isEmpty()) s.periodicidade = periodicidadeRegra;
-    const QVariant tipo = regra.variant({"tipo_remuneracao", "tipoRemuneracao"});
-    const QString tipoRegra = sbr_d::ehTexto(tipo) ? tipo.toString().trimmed() : QString();
+    const QString tipoRegra = regra.tipoRemuneracao.value_or(QString()).trimmed();
     if (s.periodicidade == kDiaria)
         s.tipoRemuneracao = kDiaria;
     else if (!tipoRegra.isEmpty())
         s.tipoRemuneracao = tipoRegra.toLower();
     else
         s.tipoRemuneracao = QStringLiteral("fixo");
-    const std::optional<int> diaSemana = sbr_d::diaDaRegra(regra, "dia_semana_pagamento");
+    const std::optional<int> diaSemana = regra.diaSemanaPagamento;
     const bool regraDiaria = periodicidadeRegra.toLower() == kDiaria;
     if (modoCalendario == QLatin1String("quinzenal_semana_alternada")) {
         s.modoRecebimentoDiaria = kQuinzenal;
@@ -196,8 +157,7 @@ void aplicarRegra(const JsonObject& regra, PaymentsTabState& s) {
     } else if (regraDiaria) {
         s.modoRecebimentoDiaria = kDiaSeguinte;
     }
-    const std::optional<int> diaMes = sbr_d::diaDaRegra(regra, "dia_mes_1");
-    s.diaPagamento = diaMes ? diaMes : sbr_d::diaDaRegra(regra, "dia_pagamento");
+    s.diaPagamento = regra.diaMes1 ? regra.diaMes1 : regra.diaPagamento;
     if (diaSemana && *diaSemana >= 1 && *diaSemana <= 7) s.diaSemanaPagamento = *diaSemana;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/json_object.h"
+#include "domain/entities/regra_pagamento.h"
 #include "presentation/features/employees/state/payments_tab_state.h"
 
 #include <QDate>
@@ -68,8 +69,8 @@ struct Resultado {
     int diaSemanaPagamento = 6;
     QString tipoRemuneracao;
     QString modeloRemuneracao;
-    // The pay rule, its keys in the server's order.
-    JsonObject payload;
+    // The pay rule the dialog saves.
+    RegraPagamento regra;
 };
 // The result, or the message that keeps the dialog open. The value is read in pt_BR
 // ("1.500,00" is 1500); `hoje` anchors the alternate weeks.
@@ -83,7 +84,7 @@ Salvamento salvar(Formulario form, const QDate& hoje);
 JsonObject camposFuncionario(const Resultado& r);
 
 // The page's pay model after reading the server's rule.
-void aplicarRegra(const JsonObject& regra, PaymentsTabState& s);
+void aplicarRegra(const RegraPagamento& regra, PaymentsTabState& s);
 // The page's pay model after a save.
 void aplicarResultado(const Resultado& r, PaymentsTabState& s);
 
