@@ -1,5 +1,6 @@
 #include "core/json/json.h"
 #include "core/json/json_object.h"
+#include "domain/entities/employee.h"
 #include "domain/entities/employee_payment_entry.h"
 #include "domain/entities/regra_pagamento.h"
 #include "support/async.h"
@@ -88,6 +89,50 @@ class EmployeesOpsTest : public QObject {
         const ReadResult<QList<JsonObject>> page = vk::test::await(fx.dataSource->fetchEmployeesResult(200));
         QVERIFY(!page);
         QCOMPARE(page.error(),
+                 QStringLiteral("Não foi possível consultar os funcionários. Tente novamente."));
+    }
+
+    // The register's page is read once, at the door, into its records, whatever forms the
+    // server sends: numbers as texts, other spellings, missing members, members that are no
+    // object. A page that does not read stays a failure.
+    void employeeRecordsReadFromTheAnswer() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/employees", 200,
+                         R"([{"codigo":"7","nome":"Ana","salario_base":"1.500,00","ativo":"t",)"
+                         R"("dia_pagamento":"5","periodicidade":"mensal"},)"
+                         R"({"codigo":8.0,"name":"Rui","status":"demitido","salario_base":"abc"},3,)"
+                         R"({"nome":"Sem código"}])");
+        EmployeeListFilter filter;
+        filter.status = QStringLiteral("ativo");
+        const ReadResult<QList<Employee>> page =
+            vk::test::await(fx.dataSource->fetchEmployeeRecordsResult(50, filter));
+        QVERIFY(page);
+        QCOMPARE(test_employees_detail::queryOf(fx.server.requests.first()),
+                 (test_employees_detail::Query{{"status", "ativo"}, {"ativo", "true"}, {"limit", "50"}}));
+        QCOMPARE(page.value().size(), 3);
+        const Employee& ana = page.value().at(0);
+        QCOMPARE(ana.codigo, std::optional<qint64>(7));
+        QCOMPARE(ana.nome, QStringLiteral("Ana"));
+        QCOMPARE(ana.salarioBase, std::optional<double>(1500.0));
+        QCOMPARE(ana.status, std::optional<QString>(QStringLiteral("ATIVO")));
+        QCOMPARE(ana.diaPagamento, std::optional<int>(5));
+        QCOMPARE(ana.periodicidadePagamento, std::optional<QString>(QStringLiteral("mensal")));
+        const Employee& rui = page.value().at(1);
+        QCOMPARE(rui.codigo, std::nullopt);
+        QCOMPARE(rui.nome, QStringLiteral("Rui"));
+        QCOMPARE(rui.status, std::optional<QString>(QStringLiteral("DEMITIDO")));
+        QCOMPARE(rui.salarioBase, std::nullopt);
+        const Employee& semCodigo = page.value().at(2);
+        QCOMPARE(semCodigo.codigo, std::nullopt);
+        QCOMPARE(semCodigo.nome, QString::fromUtf8("Sem código"));
+        QCOMPARE(semCodigo.statusOrActive(), QStringLiteral("ATIVO"));
+
+        fx.server.onJson("GET", "/api/employees", 200, R"({"items":[{"codigo":1}]})");
+        const ReadResult<QList<Employee>> unread =
+            vk::test::await(fx.dataSource->fetchEmployeeRecordsResult(50));
+        QVERIFY(!unread);
+        QCOMPARE(unread.error(),
                  QStringLiteral("Não foi possível consultar os funcionários. Tente novamente."));
     }
 

@@ -222,6 +222,16 @@ QCoro::Task<ReadResult<QList<JsonObject>>> SalesEmployeesOps::fetchEmployeesResu
     }
 }
 
+QCoro::Task<ReadResult<QList<Employee>>> SalesEmployeesOps::fetchEmployeeRecordsResult(
+    int pageSize, EmployeeListFilter filter) {
+    ReadResult<QList<JsonObject>> page = co_await fetchEmployeesResult(pageSize, std::move(filter));
+    if (!page) co_return page.failure();
+    QList<Employee> records;
+    records.reserve(page.value().size());
+    for (const JsonObject& item : page.value()) records.append(Employee::fromMap(item));
+    co_return records;
+}
+
 QCoro::Task<bool> SalesEmployeesOps::upsertEmployee(std::optional<qint64> employeeCode, JsonObject fields) {
     const bool saved = co_await postEmployee(employeeCode, std::move(fields), false);
     co_return saved;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/json_object.h"
+#include "domain/entities/employee.h"
 #include "domain/entities/regra_pagamento.h"
 #include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
@@ -34,6 +35,10 @@ class SalesEmployeesOps : public virtual SalesDataSourceCore {
     // list): never an empty register then.
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchEmployeesResult(int pageSize,
                                                                     EmployeeListFilter filter = {});
+    // The same page read here into the register's records (the list's members that are no
+    // object are left out), for the screens that show and edit employees.
+    QCoro::Task<ReadResult<QList<Employee>>> fetchEmployeeRecordsResult(int pageSize,
+                                                                        EmployeeListFilter filter = {});
 
     // Saves the whole record from the register form: every text field is sent, those the
     // payload lacks as empty texts. Without a code the server creates a new employee. Payload

@@ -93,7 +93,7 @@ OwnedTask<void> EmployeesController::loadEmployees(std::optional<QString> q, boo
     filter.includeNextPayment = true;
     // The screen may close while the page is on its way: nothing is written then.
     const QPointer<EmployeesController> self(this);
-    const ReadResult<QList<JsonObject>> read = co_await m_dataSource.fetchEmployeesResult(pageSize, filter);
+    ReadResult<QList<Employee>> read = co_await m_dataSource.fetchEmployeeRecordsResult(pageSize, filter);
     if (!self || !m_ticket.isLatest(ticket)) co_return;
     if (!read) {
         // A page that could not be read is no empty register (nor the end of the paging): the
@@ -107,12 +107,8 @@ OwnedTask<void> EmployeesController::loadEmployees(std::optional<QString> q, boo
         });
         co_return;
     }
-    const QList<JsonObject>& answer = read.value();
     try {
-        QList<Employee> page;
-        page.reserve(answer.size());
-        for (const JsonObject& item : answer)
-            if (item.isObject()) page.append(Employee::fromMap(item));
+        QList<Employee> page = std::move(read).value();
         // UTF-16 code units, as the server's other lists sort names.
         std::stable_sort(page.begin(), page.end(),
                          [](const Employee& a, const Employee& b) { return a.nome < b.nome; });
