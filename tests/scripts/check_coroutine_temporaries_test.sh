@@ -49,6 +49,8 @@ QCoro::Task<void> S::d() {\n    const auto r = co_await fetch({.onlyActive = tru
 QCoro::Task<void> S::e() {\n    if (busy) co_return co_await Wait{this};\n}|s.cpp:20: a braced temporary
 QCoro::Task<void> S::f() {\n    co_await Holder{text}.send();\n}|s.cpp:20: a braced temporary
 QCoro::Task<void> S::g() {\n    co_await fetch(query, [copy = text] { return copy; });\n}|s.cpp:20: a lambda that captures by value (copy = text)
+QCoro::Task<void> S::h() {\n    const int v = co_await fetch(wrap([=] { return 1; }));\n}|s.cpp:20: a lambda that captures by value (=)
+QCoro::Task<void> S::i(QPointer<QWidget> w) {\n    co_return co_await ask(w,\n        [host = w](const QString\& t) { say(host, t); });\n}|s.cpp:21: a lambda that captures by value (host = w)
 ROWS
 
 exit $failed

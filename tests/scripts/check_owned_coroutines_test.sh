@@ -40,18 +40,6 @@ class S : public QObject {
     QCoro::Task<void> fetch() { co_await other(); }
 };
 H
-    # Allowed: a lambda capturing by reference or this in a statement that awaits, one capturing
-    # by value named on its own statement first, and one whose own body awaits.
-    cat > "$work/src/services/s.cpp" <<'C'
-#include "s.h"
-QCoro::Task<void> run(QString code) {
-    co_await look([&code, this](int n) { return code.size() + n; });
-    const std::function<int()> named = [code] { return code.size(); };
-    co_await look(named);
-    spawn([code]() -> QCoro::Task<void> { co_await other(code); }());
-    auto [a, b] = co_await pair();
-}
-C
 }
 
 expect_base_passes
@@ -65,9 +53,6 @@ done <<'ROWS'
 presentation/features/x/view/x_view.cpp|QCoro::Task<void> XView::save() {\n    co_await other();\n}|x_view.cpp:6: XView::save
 presentation/features/x/view/x_view.h|class YDialog : public XView {\n    QCoro::Task<bool> ask() { co_await other(); co_return true; }\n};|x_view.h:14: YDialog::ask
 presentation/features/x/view/x_view.h|class ZController : public QObject {\n    Q_OBJECT\n    QCoro::Task<> go() {\n        co_await other();\n    }\n};|ZController::go
-services/s.cpp|QCoro::Task<void> later(QString code) {\n    co_await look([code](int) { return 1; });\n}|s.cpp:10: a lambda capturing \[code\]
-services/s.cpp|QCoro::Task<void> later() {\n    const int v = co_await fetch(wrap([=] { return 1; }));\n}|s.cpp:10: a lambda capturing \[=\]
-services/s.cpp|QCoro::Task<void> later(QPointer<QWidget> w) {\n    co_return co_await ask(w,\n        [host = w](const QString& t) { say(host, t); });\n}|s.cpp:11: a lambda capturing \[host = w\]
 ROWS
 
 exit $failed
