@@ -99,16 +99,16 @@ static void henryDiscoverLoopbackSubnet(benchmark::State& state) {
     answer(first, true);
     answer(second, true);
     answer(silent, false);
-    vk::PontoTcpService::setPortaSondagem(port);
-    vk::PontoTcpService::setDetectorIpLocal(
-        []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("127.0.0.9"); });
+    vk::PontoTcpService::OpcoesBusca busca;
+    busca.porta = port;
+    busca.detectorIpLocal = []() -> QCoro::Task<std::optional<QString>> {
+        co_return QStringLiteral("127.0.0.9");
+    };
     for (auto _ : state) {
         const QList<vk::PontoDispositivoDescoberto> found =
-            vk::bench::waitForTask(vk::PontoTcpService::descobrir());
+            vk::bench::waitForTask(vk::PontoTcpService::descobrir(busca));
         if (found.size() < 3) state.SkipWithError("clocks missing");
         benchmark::DoNotOptimize(found);
     }
-    vk::PontoTcpService::setDetectorIpLocal({});
-    vk::PontoTcpService::setPortaSondagem(std::nullopt);
 }
 BENCHMARK(henryDiscoverLoopbackSubnet)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,6 +2,7 @@
 
 #include "infrastructure/sales/sales_data_source_core.h"
 
+#include "app/ponto_auto_import_wiring.h"
 #include "core/async/spawn.h"
 #include "core/auth/access_control.h"
 #include "core/time/clock.h"
@@ -145,6 +146,12 @@ PontoDispositivoService& AppContext::pontoDispositivoService() {
     if (!m_pontoDispositivoService)
         m_pontoDispositivoService = std::make_unique<PontoDispositivoService>(salesLocalDataSource());
     return *m_pontoDispositivoService;
+}
+
+PontoAutoImportService& AppContext::pontoAutoImport() {
+    if (!m_pontoAutoImport)
+        m_pontoAutoImport = std::make_unique<PontoAutoImportService>(pontoAutoImportColaboradores(*this));
+    return *m_pontoAutoImport;
 }
 
 InAppNotificationCenter& AppContext::inAppNotifications() {

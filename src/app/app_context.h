@@ -1,5 +1,6 @@
 #pragma once
 
+#include "offline/offline_pending_counts.h"
 #include "presentation/features/caixa/utils/global_scan_hooks.h"
 
 #include <memory>
@@ -25,6 +26,7 @@ class NetworkImageLoader;
 class EmployeesController;
 class InAppNotificationCenter;
 class PontoDispositivoService;
+class PontoAutoImportService;
 class SuppliesController;
 class ProdutosRecuperadosController;
 class RoutePages;
@@ -82,6 +84,9 @@ class AppContext {
     ProdutosRecuperadosController& produtosRecuperadosController();
     // The yard's time clocks, on the server data source above.
     PontoDispositivoService& pontoDispositivoService();
+    // The background punch import from the active time clock, over that registry and the
+    // server data source; the root view's session starts and stops it.
+    PontoAutoImportService& pontoAutoImport();
     // The notices of this run of the program (the bell lists them).
     InAppNotificationCenter& inAppNotifications();
     // The page tables start-up fills: the router's pages by route, the trading desk's views
@@ -97,6 +102,9 @@ class AppContext {
     NetworkImageLoader& imageLoader();
     // The receipt-code capture the cash desk wiring fills and the root view attaches.
     GlobalScanHooks::Hooks& scanHooks() { return m_scanHooks; }
+    // What the offline store still has to send, as start-up fills it; the bell and the
+    // sign-in's prompt count through it when they ask (both 0 until it is filled).
+    OfflinePendingCounts& offlinePendingCounts() { return m_offlinePendingCounts; }
     // Connects the data source's process-wide callbacks to the session controller: an expired
     // session logs out, connection alerts show their notices. Start-up calls it once; it is
     // the only writer of those callbacks.
@@ -133,6 +141,9 @@ class AppContext {
     std::unique_ptr<PayeeRegisterUi> m_payeeRegister;
     std::unique_ptr<NetworkImageLoader> m_imageLoader;
     GlobalScanHooks::Hooks m_scanHooks;
+    OfflinePendingCounts m_offlinePendingCounts;
+    // Last: it goes first, before the registry and the data source its runs call.
+    std::unique_ptr<PontoAutoImportService> m_pontoAutoImport;
 };
 
 }  // namespace vk

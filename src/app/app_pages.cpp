@@ -87,8 +87,10 @@ QWidget* makeNotificationBell(AppContext& app) {
     NotificationBellController::Sources sources;
     AppContext* context = &app;
     sources.fetchReminders = [context] { return context->salesLocalDataSource().fetchEmployeeReminders(); };
-    sources.countPendingSync = [] { return OfflinePendingCounts::countPendingSync(); };
-    sources.countPendingPagamentoSync = [] { return OfflinePendingCounts::countPendingPagamentoSync(); };
+    sources.countPendingSync = [context] { return context->offlinePendingCounts().countPendingSync(); };
+    sources.countPendingPagamentoSync = [context] {
+        return context->offlinePendingCounts().countPendingPagamentoSync();
+    };
     auto* bellController = new NotificationBellController(app.inAppNotifications(), std::move(sources));
     auto* bell = new NotificationBell(*bellController, *navigator);
     bellController->setParent(bell);
@@ -111,11 +113,12 @@ void registerAppPages(AppContext& context) {
     AuthController* controller = &auth;
     routes.setFactory(QStringLiteral("splash"),
                       [controller](const RouteMatch&) -> QWidget* { return new SplashScreen(*controller); });
-    routes.setFactory(QStringLiteral("login"), [controller](const RouteMatch&) -> QWidget* {
+    AppContext* root = &context;
+    routes.setFactory(QStringLiteral("login"), [controller, root](const RouteMatch&) -> QWidget* {
         LoginController::PendingRoute pending;
         pending.peek = [] { return PendingOrderRouteStore::peek().value_or(QString()); };
         pending.take = [] { return PendingOrderRouteStore::take().value_or(QString()); };
-        return new LoginScreenMobile(*controller, pending);
+        return new LoginScreenMobile(*controller, pending, {}, {}, root->offlinePendingCounts());
     });
     // Password reset through the company portal; the router hands over the link's token trimmed.
     routes.setFactory(QStringLiteral("esqueci-senha"),
@@ -347,14 +350,16 @@ void registerAppPages(AppContext& context) {
     shellServices.notices = &context.inAppNotifications();
     shellServices.epiPanel = epiPanel;
     shellServices.openCupomScan = cupomScanOpener(pay);
-    AppContext* root = &context;
     shellServices.fetchReminders = [root] { return root->salesLocalDataSource().fetchEmployeeReminders(); };
-    routes.setShellFactory([controller, shellServices]() -> ShellHost* {
+    routes.setShellFactory([controller, root, shellServices]() -> ShellHost* {
         // The router building the shell is the process-wide navigator.
         auto* router = dynamic_cast<Router*>(Navigator::instance());
         if (!router) return nullptr;
         if (!shellServices.notices) return nullptr;
-        return new AppShell(*controller, *router, shellServices);
+        // The counters start-up put in place after this table was filled.
+        AppShell::Services services = shellServices;
+        services.pendingCounts = root->offlinePendingCounts();
+        return new AppShell(*controller, *router, std::move(services));
     });
     // Every page, view, section and settings page has its screen now: a missing one is a fault
     // of this wiring, found at start-up and never shown to a yard as a stand-in.

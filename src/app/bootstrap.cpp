@@ -3,7 +3,7 @@
 #include "app/app_pages.h"
 
 #include "app/app_context.h"
-#include "app/ponto_auto_import_wiring.h"
+#include "app/root_view_wiring.h"
 #include "app/update_wiring.h"
 #include "core/app_mode.h"
 #include "core/async/spawn.h"
@@ -85,21 +85,20 @@ QCoro::Task<StartedApp> startupBody(quint16 instancePort) {
     registerAppPages(context);
     // The bell counts what the offline store still has to send; a yard that never worked
     // offline has no store, and SQLite is not started at each sign-in to count nothing in it.
-    OfflinePendingCounts::setCounters(
-        [] { return OfflineDatabase::instance().countPendingSyncIfStored(); },
-        [] { return OfflineDatabase::instance().countPendingPagamentoSyncIfStored(); });
+    context.offlinePendingCounts() =
+        OfflinePendingCounts{[] { return OfflineDatabase::instance().countPendingSyncIfStored(); },
+                             [] { return OfflineDatabase::instance().countPendingPagamentoSyncIfStored(); }};
     // The one place that connects the data source's callbacks (expired session, connection
     // alerts) to the session controller.
     context.connectDataSourceCallbacks();
-    // The root view's session listener starts and stops the background punch import.
-    registerPontoAutoImport(context);
     // The self-updater's check, question and exit step.
     UpdateSteps updateSteps = registerUpdater(context);
     // Pictures from the server come through the data source, which adds the session only for
     // the server's own address.
     NetworkImageLoader::setInstance(&context.imageLoader());
+    // The root view's session listener starts and stops the background punch import.
     auto root = std::make_unique<RootView>(context.authController(), context.routePages(),
-                                           context.scanHooks(), std::move(updateSteps));
+                                           rootViewServices(context, std::move(updateSteps)));
     // A link forwarded by a later instance goes through the router's redirect rules.
     guard.setLinkHandler(&OrderDeepLink::isOrderLinkText,
                          [router = QPointer<Router>(&root->router())](const QString& link) {

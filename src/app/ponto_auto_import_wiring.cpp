@@ -3,15 +3,14 @@
 #include "app/app_context.h"
 #include "data/repositories/ponto_dispositivo_service.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "services/ponto/ponto_auto_import_service.h"
 
 namespace vk {
 
-void registerPontoAutoImport(AppContext& context) {
+PontoAutoImportService::Colaboradores pontoAutoImportColaboradores(AppContext& context) {
     AppContext* app = &context;
     PontoAutoImportService::Colaboradores c;
     // Each returns the registry's or the data source's own task: nothing of the lambda is used
-    // once the task has begun.
+    // once the task has begun. The service goes before the context's other parts.
     c.carregarLista = [app] { return app->pontoDispositivoService().carregarLista(); };
     c.carregarAtivo = [app] { return app->pontoDispositivoService().carregarAtivo(); };
     c.salvar = [app](PontoDispositivoConfig device) {
@@ -20,7 +19,7 @@ void registerPontoAutoImport(AppContext& context) {
     c.enviar = [app](QList<JsonObject> punches) {
         return app->salesLocalDataSource().importPontoRegistros(std::move(punches));
     };
-    PontoAutoImportService::configurar(std::move(c));
+    return c;
 }
 
 }  // namespace vk

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "services/ponto/ponto_auto_import_service.h"
+
 namespace vk {
 
 class AppContext;
 
-// The background punch import over the shared device registry and data source.
-void registerPontoAutoImport(AppContext& context);
+// What the background punch import needs, over the context's device registry and data source.
+PontoAutoImportService::Colaboradores pontoAutoImportColaboradores(AppContext& context);
 
 }  // namespace vk

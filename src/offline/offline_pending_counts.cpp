@@ -2,31 +2,19 @@
 
 namespace vk {
 
-namespace {
-struct Counters {
-    OfflinePendingCounts::Counter orders;
-    OfflinePendingCounts::Counter payees;
-};
-Counters& counters() {
-    static Counters c;
-    return c;
-}
-}  // namespace
-
-QCoro::Task<int> OfflinePendingCounts::countPendingSync() {
-    const Counter counter = counters().orders;
+namespace offline_pending_counts_detail {
+QCoro::Task<int> countWith(OfflinePendingCounts::Counter counter) {
     if (!counter) co_return 0;
     co_return co_await counter();
 }
+}  // namespace offline_pending_counts_detail
 
-QCoro::Task<int> OfflinePendingCounts::countPendingPagamentoSync() {
-    const Counter counter = counters().payees;
-    if (!counter) co_return 0;
-    co_return co_await counter();
+QCoro::Task<int> OfflinePendingCounts::countPendingSync() const {
+    return offline_pending_counts_detail::countWith(orders);
 }
 
-void OfflinePendingCounts::setCounters(Counter orders, Counter payees) {
-    counters() = Counters{std::move(orders), std::move(payees)};
+QCoro::Task<int> OfflinePendingCounts::countPendingPagamentoSync() const {
+    return offline_pending_counts_detail::countWith(payees);
 }
 
 }  // namespace vk

@@ -6,17 +6,16 @@
 
 namespace vk {
 
-// What the offline store still has to send: queued purchases and payee records. The offline
-// module puts its counters here; until then both answer 0.
-class OfflinePendingCounts {
-  public:
-    OfflinePendingCounts() = delete;
+// What the offline store still has to send: queued purchases and payee records. The composition
+// root fills the counters over the program's offline store and hands them to the bell and the
+// sign-in's prompt; a missing counter answers 0.
+struct OfflinePendingCounts {
     using Counter = std::function<QCoro::Task<int>()>;
+    Counter orders;
+    Counter payees;
 
-    static QCoro::Task<int> countPendingSync();
-    static QCoro::Task<int> countPendingPagamentoSync();
-    static void setCounters(Counter orders, Counter payees);
-    static void resetForTests() { setCounters({}, {}); }
+    QCoro::Task<int> countPendingSync() const;
+    QCoro::Task<int> countPendingPagamentoSync() const;
 };
 
 }  // namespace vk

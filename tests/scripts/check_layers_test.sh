@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The layering check passes on the tree and fails, naming file and line, on each planted
-# include that points the wrong way.
+# include that points the wrong way and on each planted static setter.
 # Usage: check_layers_test.sh <repository root>
 repo=${1:?repository root}
 script="$repo/scripts/check-layers"
@@ -28,6 +28,9 @@ plant_base() {
     mkdir -p "$work/src/platform" "$work/src/updater"
     printf '#include <QString>\n' > "$work/src/platform/p.cpp"
     printf '#include <QCoreApplication>\n' > "$work/src/updater/main.cpp"
+    # The static setters kept: an ambient service's place and a function over the state it is given.
+    printf '#pragma once\nclass K {\n  public:\n    static void setInstance(K* k);\n    static void setPart(State& s, int i);\n};\n' \
+        > "$work/src/core/a/kept.h"
 }
 
 expect_base_passes
@@ -57,6 +60,10 @@ cases=(
     'domain/x.cpp|#include "presentation/x.h"|src/domain/x.cpp:2:'
     'updater/main.cpp|#include "core/a/a.h"|src/updater/main.cpp:2:'
     'utils/u.cpp|#include "updater/main.h"|src/utils/u.cpp:2:'
+    # A static setter handing a collaborator or a parameter to the next call.
+    'core/a/a.h|    static void setClient(Client* client);|src/core/a/a.h:2:'
+    'core/a/a.h|static void setBaseUrlForTests(const QString\& baseUrl);|src/core/a/a.h:2:'
+    'core/a/a.h|    static void setCounters(Counter orders, Counter payees);|src/core/a/a.h:2:'
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r file text where <<< "$c"

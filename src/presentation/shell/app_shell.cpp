@@ -3,7 +3,6 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
-#include "offline/offline_pending_counts.h"
 #include "presentation/features/app_shell/controller/app_shell_controller.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
@@ -51,8 +50,10 @@ AppShell::AppShell(AuthController& auth, Router& router, Services services, QWid
 
     NotificationBellController::Sources sources;
     sources.fetchReminders = std::move(services.fetchReminders);
-    sources.countPendingSync = [] { return OfflinePendingCounts::countPendingSync(); };
-    sources.countPendingPagamentoSync = [] { return OfflinePendingCounts::countPendingPagamentoSync(); };
+    sources.countPendingSync = [counts = services.pendingCounts] { return counts.countPendingSync(); };
+    sources.countPendingPagamentoSync = [counts = services.pendingCounts] {
+        return counts.countPendingPagamentoSync();
+    };
     m_bellController = new NotificationBellController(*services.notices, std::move(sources), this);
 
     auto* column = new QVBoxLayout(this);

@@ -6,6 +6,7 @@
 
 #include "core/json/json_object.h"
 #include "domain/errors/read_result.h"
+#include "offline/offline_pending_counts.h"
 
 #include <QPointer>
 
@@ -66,6 +67,8 @@ class AppShell : public ShellHost, public DrawerHost {
         std::function<QWidget*(std::function<void()> onInteracao)> epiPanel;
         // The drawer's "Ler cupom"; none: the drawer shows no button.
         std::function<QCoro::Task<void>()> openCupomScan;
+        // What the offline store still has to send, counted by the bell.
+        OfflinePendingCounts pendingCounts;
     };
 
     AppShell(AuthController& auth, Router& router, Services services, QWidget* parent = nullptr);

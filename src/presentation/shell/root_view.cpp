@@ -17,7 +17,6 @@
 #include "presentation/features/caixa/utils/global_scan_hooks.h"
 #include "presentation/routing/coletas_router.h"
 #include "presentation/routing/router.h"
-#include "services/ponto/ponto_auto_import_service.h"
 #include "services/update/update_hooks.h"
 #include "utils/preference_store.h"
 #include "utils/scanner_enter_guard.h"
@@ -63,12 +62,13 @@ QCoro::Task<void> exitWhenAllowed(QPointer<RootView> view) {
 
 }  // namespace
 
-RootView::RootView(AuthController& auth, const RoutePages& pages, GlobalScanHooks::Hooks scanHooks,
-                   UpdateSteps updateSteps, QWidget* parent)
+RootView::RootView(AuthController& auth, const RoutePages& pages, Services services, QWidget* parent)
     : QMainWindow(parent),
       m_auth(auth),
-      m_scanHooks(std::move(scanHooks)),
-      m_updateSteps(std::move(updateSteps)) {
+      m_scanHooks(std::move(services.scanHooks)),
+      m_updateSteps(std::move(services.updateSteps)),
+      m_startSessionWork(std::move(services.startSessionWork)),
+      m_stopSessionWork(std::move(services.stopSessionWork)) {
     setObjectName(QStringLiteral("rootView"));
     setWindowTitle(AppProductConfig::materialAppTitle());
     fitToScreen();
@@ -123,6 +123,8 @@ RootView::RootView(AuthController& auth, const RoutePages& pages, GlobalScanHook
 }
 
 RootView::~RootView() {
+    // Nothing of the session's work runs on once its window is gone.
+    if (m_stopSessionWork) m_stopSessionWork();
     qApp->removeEventFilter(this);
     ScannerEnterGuard::instance().detach();
     if (const auto& detach = m_scanHooks.detach) detach();
@@ -204,18 +206,18 @@ void RootView::afterFirstFrame() {
     m_updateSteps.runInitialize();
     const QPointer<RootView> self(this);
     installWriteConfirmationDialogs([self]() -> QWidget* { return self ? self->dialogContext() : nullptr; });
-    if (m_auth.state().isAuthenticated())
-        PontoAutoImportService::start();
-    else
-        PontoAutoImportService::stop();
+    followSession();
 }
 
 void RootView::onSessionChanged() {
-    if (m_auth.state().isAuthenticated())
-        PontoAutoImportService::start();
-    else
-        PontoAutoImportService::stop();
+    followSession();
     if (const auto& sync = m_scanHooks.sync) sync();
+}
+
+void RootView::followSession() {
+    const std::function<void()>& step =
+        m_auth.state().isAuthenticated() ? m_startSessionWork : m_stopSessionWork;
+    if (step) step();
 }
 
 void RootView::attachScanCapture() {

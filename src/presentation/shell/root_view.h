@@ -40,10 +40,21 @@ class RootView : public QMainWindow {
     // The window's minimum on such a screen: never more than the area.
     static QSize minimumSizeWithin(const QSize& available);
 
-    // The ERP's pages come from that table, kept by the caller for the window's lifetime;
-    // scanned receipt codes go through scanHooks; updateSteps are the self-updater's.
-    RootView(AuthController& auth, const RoutePages& pages, GlobalScanHooks::Hooks scanHooks = {},
-             UpdateSteps updateSteps = {}, QWidget* parent = nullptr);
+    // What the window hands the process's work to, filled by the composition root.
+    struct Services {
+        // Scanned receipt codes.
+        GlobalScanHooks::Hooks scanHooks;
+        // The self-updater's steps.
+        UpdateSteps updateSteps;
+        // The work that runs while a session is open (the time-clock import): started once the
+        // first frame is shown and at each sign-in, stopped at sign-out and when the window goes.
+        std::function<void()> startSessionWork;
+        std::function<void()> stopSessionWork;
+    };
+
+    // The ERP's pages come from that table, kept by the caller for the window's lifetime.
+    RootView(AuthController& auth, const RoutePages& pages, Services services = {},
+             QWidget* parent = nullptr);
     ~RootView() override;
 
     Router& router() const { return *m_router; }
@@ -68,6 +79,7 @@ class RootView : public QMainWindow {
     void fitToScreen();
     void applyTheme();
     void onSessionChanged();
+    void followSession();
     void afterFirstFrame();
     void attachScanCapture();
     void openCupomPayment(const QString& code);
@@ -77,6 +89,8 @@ class RootView : public QMainWindow {
     AuthController& m_auth;
     GlobalScanHooks::Hooks m_scanHooks;
     UpdateSteps m_updateSteps;
+    std::function<void()> m_startSessionWork;
+    std::function<void()> m_stopSessionWork;
     std::unique_ptr<Router> m_router;
     std::unique_ptr<AppExitGuard> m_exitGuard;
     std::function<void()> m_endProcess;

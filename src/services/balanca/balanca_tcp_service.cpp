@@ -17,28 +17,6 @@ namespace vk {
 
 using balanca_detail::ProbeOutcome;
 
-namespace {
-
-std::optional<QList<int>>& portasOverride() {
-    static std::optional<QList<int>> portas;
-    return portas;
-}
-
-BalancaTcpService::DetectorIpLocal& detectorOverride() {
-    static BalancaTcpService::DetectorIpLocal detector;
-    return detector;
-}
-
-}  // namespace
-
-void BalancaTcpService::setPortas(std::optional<QList<int>> portas) {
-    portasOverride() = std::move(portas);
-}
-
-void BalancaTcpService::setDetectorIpLocal(DetectorIpLocal detector) {
-    detectorOverride() = std::move(detector);
-}
-
 QCoro::Task<void> BalancaTcpService::fechar(QTcpSocket* socket) {
     if (!socket) co_return;
     try {
@@ -124,12 +102,17 @@ QCoro::Task<std::optional<BalancaDescoberta>> BalancaTcpService::sondar(QString 
 }
 
 QCoro::Task<QList<BalancaDescoberta>> BalancaTcpService::descobrir(QString host, BalancaProtocolo protocolo) {
+    OpcoesBusca padrao;
+    return descobrir(std::move(host), protocolo, std::move(padrao));
+}
+
+QCoro::Task<QList<BalancaDescoberta>> BalancaTcpService::descobrir(QString host, BalancaProtocolo protocolo,
+                                                                   OpcoesBusca opcoes) {
     QStringList hosts = kHostsFixos;
     std::optional<QString> local;
     try {
-        const DetectorIpLocal& detector = detectorOverride();
-        if (detector)
-            local = co_await detector();
+        if (opcoes.detectorIpLocal)
+            local = co_await opcoes.detectorIpLocal();
         else
             local = co_await IntelbrasDvrService::detectarIpLocal();
     } catch (...) {
@@ -139,7 +122,7 @@ QCoro::Task<QList<BalancaDescoberta>> BalancaTcpService::descobrir(QString host,
     const QString named = host.trimmed();
     if (!named.isEmpty() && !hosts.contains(named)) hosts << named;
 
-    const QList<int> portas = portasOverride().value_or(kPortas);
+    const QList<int> portas = opcoes.portas;
     std::vector<QCoro::Task<std::optional<BalancaDescoberta>>> probes;
     for (const QString& h : hosts)
         for (const int p : portas) probes.push_back(sondar(h, p, protocolo));

@@ -32,18 +32,23 @@ class BalancaTcpService {
     static constexpr qint64 kEscutaMs = 800;
     static constexpr qint64 kSondaMs = 950;
 
+    // How the search runs: the ports tried and the machine address lookup (empty: the real
+    // one). Tests point them at loopback.
+    using DetectorIpLocal = std::function<QCoro::Task<std::optional<QString>>()>;
+    struct OpcoesBusca {
+        QList<int> portas = kPortas;
+        DetectorIpLocal detectorIpLocal;
+    };
+
     // Finds sorted by host (text order), then port.
+    static QCoro::Task<QList<BalancaDescoberta>> descobrir(QString host, BalancaProtocolo protocolo,
+                                                           OpcoesBusca opcoes);
     static QCoro::Task<QList<BalancaDescoberta>> descobrir(QString host, BalancaProtocolo protocolo);
     // Connects, sends the probe command and waits for a line that reads as a weight.
     static QCoro::Task<std::optional<BalancaDescoberta>> sondar(QString host, int porta,
                                                                 BalancaProtocolo protocolo);
     // Closes the socket; errors are ignored.
     static QCoro::Task<void> fechar(QTcpSocket* socket);
-
-    // Seams for tests: the ports tried and the machine address lookup.
-    using DetectorIpLocal = std::function<QCoro::Task<std::optional<QString>>()>;
-    static void setPortas(std::optional<QList<int>> portas);   // none restores the fixed list
-    static void setDetectorIpLocal(DetectorIpLocal detector);  // empty restores the real one
 };
 
 }  // namespace vk

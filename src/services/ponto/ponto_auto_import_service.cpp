@@ -8,50 +8,35 @@
 
 #include <QDebug>
 
-#include <memory>
-
 namespace vk {
 
 namespace ponto_auto_import_service_detail {
+
 struct ImportState {
-    std::unique_ptr<ClockTicker> ticker = std::make_unique<ClockTicker>();
-    // The clock the ticker was started on.
-    Clock* tickerClock = nullptr;
-    PontoAutoImportService::Import import;
+    ClockTicker ticker;
     PontoAutoImportService::Colaboradores colaboradores;
     bool busy = false;
+    // False once the service is gone: a run still under way calls nothing more.
+    bool alive = true;
 };
-// Never destroyed: a ticker still armed at process end must not reach a clock already gone.
-ImportState& st() {
-    static ImportState* state = new ImportState;
-    return *state;
-}
-
-QCoro::Task<void> runImport(PontoAutoImportService::Import import) {
-    try {
-        co_await import();
-    } catch (const std::exception& e) {
-        qDebug() << "PontoAutoImportService.tick: " << e.what();
-    }
-}
-
-QCoro::Task<void> importActiveDevice() {
-    co_await PontoAutoImportService::importarDispositivoPadraoSilencioso();
-}
+using State = std::shared_ptr<ImportState>;
 
 // Clears the busy flag however the run ends.
 struct BusyScope {
-    BusyScope() { st().busy = true; }
-    ~BusyScope() { st().busy = false; }
+    explicit BusyScope(ImportState& state) : m_state(state) { m_state.busy = true; }
+    ~BusyScope() { m_state.busy = false; }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    ImportState& m_state;
 };
 
 // The record the server knows: a device without a server id is looked up by address in the
 // list, and registered when it is still unknown.
-QCoro::Task<PontoDispositivoConfig> withServerId(PontoDispositivoConfig device) {
+QCoro::Task<PontoDispositivoConfig> withServerId(State state, PontoDispositivoConfig device) {
     if (device.dispositivoApiId()) co_return device;
-    const PontoAutoImportService::Colaboradores c = st().colaboradores;
+    const PontoAutoImportService::Colaboradores c = state->colaboradores;
     PontoDispositivoConfig candidate = device;
     if (c.carregarLista) {
         const QList<PontoDispositivoConfig> list = co_await c.carregarLista();
@@ -62,21 +47,21 @@ QCoro::Task<PontoDispositivoConfig> withServerId(PontoDispositivoConfig device) 
             }
         }
     }
-    if (!candidate.dispositivoApiId() && c.salvar) candidate = co_await c.salvar(candidate);
+    if (!candidate.dispositivoApiId() && c.salvar && state->alive) candidate = co_await c.salvar(candidate);
     co_return candidate;
 }
 
-QCoro::Task<PontoAutoImportResult> run(PontoDispositivoConfig device) {
-    const BusyScope busy;
+QCoro::Task<PontoAutoImportResult> run(State state, PontoDispositivoConfig device) {
+    const BusyScope busy(*state);
     PontoAutoImportResult result;
     try {
-        device = co_await withServerId(std::move(device));
+        device = co_await withServerId(state, std::move(device));
         const QDate day = device.importarRegistrosDesde.value_or(Clock::instance().now().date());
         // The punches before the day are left out as the file is read, never built.
         const PontoImportResultado read = co_await PontoSyncService::importarRegistros(device, day);
         QList<JsonObject> kept = PontoAutoImportService::registrosDesde(read.registros, day);
-        const PontoAutoImportService::Colaboradores c = st().colaboradores;
-        if (!kept.isEmpty() && c.enviar) {
+        const PontoAutoImportService::Colaboradores c = state->colaboradores;
+        if (!kept.isEmpty() && c.enviar && state->alive) {
             if (const std::optional<qint64> id = device.dispositivoApiId())
                 for (JsonObject& punch : kept) punch.json()["ponto_dispositivo_id"] = *id;
             // The count stored is not used: the next run offers the same punches again.
@@ -91,30 +76,54 @@ QCoro::Task<PontoAutoImportResult> run(PontoDispositivoConfig device) {
     co_return result;
 }
 
+QCoro::Task<std::optional<PontoAutoImportResult>> runActiveDevice(State state) {
+    if (state->busy) co_return std::nullopt;
+    const PontoAutoImportService::Colaboradores c = state->colaboradores;
+    if (!c.carregarLista || !c.carregarAtivo) co_return std::nullopt;
+    const QList<PontoDispositivoConfig> list = co_await c.carregarLista();
+    if (list.isEmpty() || !state->alive) co_return std::nullopt;
+    const std::optional<PontoDispositivoConfig> active = co_await c.carregarAtivo();
+    if (!active || !state->alive) co_return std::nullopt;
+    if (state->busy) co_return PontoAutoImportResult{QStringLiteral("Importacao ja em andamento.")};
+    co_return co_await run(state, *active);
+}
+
+QCoro::Task<void> tick(State state) {
+    try {
+        co_await runActiveDevice(std::move(state));
+    } catch (const std::exception& e) {
+        qDebug() << "PontoAutoImportService.tick: " << e.what();
+    }
+}
+
 }  // namespace ponto_auto_import_service_detail
 
+PontoAutoImportService::PontoAutoImportService(Colaboradores colaboradores)
+    : m_state(std::make_shared<ponto_auto_import_service_detail::ImportState>()) {
+    m_state->colaboradores = std::move(colaboradores);
+}
+
+PontoAutoImportService::~PontoAutoImportService() {
+    m_state->ticker.stop();
+    m_state->alive = false;
+    m_state->colaboradores = {};
+}
+
 void PontoAutoImportService::start() {
-    if (ponto_auto_import_service_detail::st().ticker->isActive()) return;
-    ponto_auto_import_service_detail::st().tickerClock = &Clock::instance();
-    ponto_auto_import_service_detail::st().ticker->start(Clock::instance(), kIntervalMs, [] {
-        const Import import = ponto_auto_import_service_detail::st().import;
-        if (import) spawn(ponto_auto_import_service_detail::runImport(import));
+    if (m_state->ticker.isActive()) return;
+    // The tick holds the state weakly: the ticker is the state's own member.
+    const std::weak_ptr<ponto_auto_import_service_detail::ImportState> weak = m_state;
+    m_state->ticker.start(Clock::instance(), kIntervalMs, [weak] {
+        if (const auto state = weak.lock()) spawn(ponto_auto_import_service_detail::tick(state));
     });
 }
 
 void PontoAutoImportService::stop() {
-    ponto_auto_import_service_detail::st().ticker->stop();
-}
-bool PontoAutoImportService::isStarted() {
-    return ponto_auto_import_service_detail::st().ticker->isActive();
-}
-void PontoAutoImportService::setImport(Import import) {
-    ponto_auto_import_service_detail::st().import = std::move(import);
+    m_state->ticker.stop();
 }
 
-void PontoAutoImportService::configurar(Colaboradores colaboradores) {
-    ponto_auto_import_service_detail::st().colaboradores = std::move(colaboradores);
-    setImport(&ponto_auto_import_service_detail::importActiveDevice);
+bool PontoAutoImportService::isStarted() const {
+    return m_state->ticker.isActive();
 }
 
 QList<JsonObject> PontoAutoImportService::registrosDesde(const QList<JsonObject>& punches, const QDate& dia) {
@@ -128,43 +137,18 @@ QList<JsonObject> PontoAutoImportService::registrosDesde(const QList<JsonObject>
     return kept;
 }
 
-bool PontoAutoImportService::emAndamento() {
-    return ponto_auto_import_service_detail::st().busy;
+bool PontoAutoImportService::emAndamento() const {
+    return m_state->busy;
 }
 
 QCoro::Task<std::optional<PontoAutoImportResult>>
 PontoAutoImportService::importarDispositivoPadraoSilencioso() {
-    using namespace ponto_auto_import_service_detail;
-    if (st().busy) co_return std::nullopt;
-    const Colaboradores c = st().colaboradores;
-    if (!c.carregarLista || !c.carregarAtivo) co_return std::nullopt;
-    const QList<PontoDispositivoConfig> list = co_await c.carregarLista();
-    if (list.isEmpty()) co_return std::nullopt;
-    const std::optional<PontoDispositivoConfig> active = co_await c.carregarAtivo();
-    if (!active) co_return std::nullopt;
-    co_return co_await PontoAutoImportService::importarSilencioso(*active);
+    return ponto_auto_import_service_detail::runActiveDevice(m_state);
 }
 
 QCoro::Task<PontoAutoImportResult> PontoAutoImportService::importarSilencioso(PontoDispositivoConfig device) {
-    if (ponto_auto_import_service_detail::st().busy)
-        co_return PontoAutoImportResult{QStringLiteral("Importacao ja em andamento.")};
-    co_return co_await ponto_auto_import_service_detail::run(std::move(device));
-}
-
-void PontoAutoImportService::resetForTests() {
-    ponto_auto_import_service_detail::ImportState& state = ponto_auto_import_service_detail::st();
-    // A ticker armed on a test clock that went out of scope must not reach back into it: it
-    // is let go without being stopped (its timer went with that clock).
-    if (!state.ticker->isActive() || state.tickerClock == &Clock::instance()) {
-        state.ticker->stop();
-    } else {
-        (void)state.ticker.release();
-        state.ticker = std::make_unique<ClockTicker>();
-    }
-    state.tickerClock = nullptr;
-    state.import = nullptr;
-    state.colaboradores = {};
-    state.busy = false;
+    if (m_state->busy) co_return PontoAutoImportResult{QStringLiteral("Importacao ja em andamento.")};
+    co_return co_await ponto_auto_import_service_detail::run(m_state, std::move(device));
 }
 
 }  // namespace vk

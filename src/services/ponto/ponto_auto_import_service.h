@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -20,18 +21,20 @@ struct PontoAutoImportResult {
     bool operator==(const PontoAutoImportResult&) const = default;
 };
 
+namespace ponto_auto_import_service_detail {
+struct ImportState;
+}  // namespace ponto_auto_import_service_detail
+
 // The periodic import of punches from the active time-clock device, every 1800 seconds while
 // a session is open, one run at a time. What a run needs of the device registry and the company
-// server comes as functions, given once by the composition root; the tick reaches the run
-// through setImport.
+// server comes as functions, given when the service is made (the composition root owns the
+// program's one); the session starts and stops its ticker.
 class PontoAutoImportService {
   public:
-    PontoAutoImportService() = delete;
-    using Import = std::function<QCoro::Task<void>()>;
     static constexpr qint64 kIntervalMs = 1800 * 1000;
 
     // The registry and the upload. Each function must not keep state of its own in a capture
-    // that a later configuration could free while a run awaits it.
+    // that could be freed while a run awaits it.
     struct Colaboradores {
         std::function<QCoro::Task<QList<PontoDispositivoConfig>>()> carregarLista;
         std::function<QCoro::Task<std::optional<PontoDispositivoConfig>>()> carregarAtivo;
@@ -41,28 +44,31 @@ class PontoAutoImportService {
         std::function<QCoro::Task<std::optional<qint64>>(QList<JsonObject>)> enviar;
     };
 
-    // Does nothing when already started.
-    static void start();
-    // Cancels the timer; does nothing when not started. A run under way finishes.
-    static void stop();
-    static bool isStarted();
+    explicit PontoAutoImportService(Colaboradores colaboradores);
+    // Stops the ticker; a run under way ends at its next step without calling a collaborator.
+    ~PontoAutoImportService();
+    PontoAutoImportService(const PontoAutoImportService&) = delete;
+    PontoAutoImportService& operator=(const PontoAutoImportService&) = delete;
 
-    static void setImport(Import import);
-    // The collaborators of the runs, and the tick's import set to the run for the active device.
-    static void configurar(Colaboradores colaboradores);
+    // Arms the ticker on the process clock; does nothing when already started.
+    void start();
+    // Cancels the timer; does nothing when not started. A run under way finishes.
+    void stop();
+    bool isStarted() const;
 
     // One run for the active device; nothing when a run is under way or there is no device.
-    static QCoro::Task<std::optional<PontoAutoImportResult>> importarDispositivoPadraoSilencioso();
+    QCoro::Task<std::optional<PontoAutoImportResult>> importarDispositivoPadraoSilencioso();
     // One run for the device: its punches from its import-from day (else today) on are sent with
     // its server id, registering the device first when the server does not know it. Never throws.
-    static QCoro::Task<PontoAutoImportResult> importarSilencioso(PontoDispositivoConfig device);
-    static bool emAndamento();
+    QCoro::Task<PontoAutoImportResult> importarSilencioso(PontoDispositivoConfig device);
+    bool emAndamento() const;
     // The punches dated from that day at 00:00 on, and those whose time cannot be read, in
     // their order.
     static QList<JsonObject> registrosDesde(const QList<JsonObject>& punches, const QDate& dia);
 
-    // Stops the ticker (without touching a test clock already gone) and forgets everything.
-    static void resetForTests();
+  private:
+    // Shared with the runs under way, which may outlive the service.
+    std::shared_ptr<ponto_auto_import_service_detail::ImportState> m_state;
 };
 
 }  // namespace vk

@@ -16,20 +16,6 @@ namespace vk {
 
 namespace ponto_tcp_service_detail {
 
-PontoTcpService::DetectorIpLocal& detectorOverride() {
-    static PontoTcpService::DetectorIpLocal detector;
-    return detector;
-}
-
-std::optional<int>& portaOverride() {
-    static std::optional<int> porta;
-    return porta;
-}
-
-int portaSondagem() {
-    return portaOverride().value_or(PontoTcpService::kPortaPadrao);
-}
-
 // One address: a bare connection first (most addresses hold no clock and end here), then the
 // status query for the serial number.
 QCoro::Task<std::optional<PontoDispositivoDescoberto>> sondar(QString host, int porta) {
@@ -50,14 +36,6 @@ QCoro::Task<std::optional<PontoDispositivoDescoberto>> sondar(QString host, int 
 }
 
 }  // namespace ponto_tcp_service_detail
-
-void PontoTcpService::setDetectorIpLocal(DetectorIpLocal detector) {
-    ponto_tcp_service_detail::detectorOverride() = std::move(detector);
-}
-
-void PontoTcpService::setPortaSondagem(std::optional<int> porta) {
-    ponto_tcp_service_detail::portaOverride() = porta;
-}
 
 QCoro::Task<std::optional<HenryResposta>> PontoTcpService::enviarComando(QString host, int porta,
                                                                          qint64 timeoutMs) {
@@ -142,18 +120,22 @@ QStringList PontoTcpService::ordemDeSondagem(const std::optional<QString>& ipLoc
 }
 
 QCoro::Task<QList<PontoDispositivoDescoberto>> PontoTcpService::descobrir() {
+    OpcoesBusca padrao;
+    return descobrir(std::move(padrao));
+}
+
+QCoro::Task<QList<PontoDispositivoDescoberto>> PontoTcpService::descobrir(OpcoesBusca opcoes) {
     std::optional<QString> local;
     try {
-        const DetectorIpLocal& detector = ponto_tcp_service_detail::detectorOverride();
-        if (detector)
-            local = co_await detector();
+        if (opcoes.detectorIpLocal)
+            local = co_await opcoes.detectorIpLocal();
         else
             local = co_await IntelbrasDvrService::detectarIpLocal();
     } catch (...) {
         local.reset();
     }
     const QStringList hosts = ordemDeSondagem(local);
-    const int porta = ponto_tcp_service_detail::portaSondagem();
+    const int porta = opcoes.porta;
     std::vector<QCoro::Task<std::optional<PontoDispositivoDescoberto>>> probes;
     probes.reserve(hosts.size());
     for (const QString& host : hosts) probes.push_back(ponto_tcp_service_detail::sondar(host, porta));

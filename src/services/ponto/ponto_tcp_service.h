@@ -43,24 +43,29 @@ class PontoTcpService {
     static constexpr qint64 kSondaConexaoMs = 280;
     static constexpr qint64 kSondaStatusMs = 680;
 
+    // How the network search runs: the machine address lookup (empty: the real one) and the
+    // port probed. Tests point them at loopback.
+    using DetectorIpLocal = std::function<QCoro::Task<std::optional<QString>>()>;
+    struct OpcoesBusca {
+        DetectorIpLocal detectorIpLocal;
+        int porta = kPortaPadrao;
+    };
+
     // Never fails: every failure is a status with online false and the reason.
     static QCoro::Task<PontoStatusConexao> testarConexao(PontoDispositivoConfig device);
     // The status query "RB+00" and its reply (none when no frame came within timeoutMs of the
     // send); a connection that cannot be opened throws HenryConexaoError. The socket is closed on
     // every path.
     static QCoro::Task<std::optional<HenryResposta>> enviarComando(QString host, int porta, qint64 timeoutMs);
-    // Every address of this machine's subnet probed at once on port 3000; the hosts that took the
-    // connection, in host text order. Never fails: without a network address, nothing.
+    // Every address of this machine's subnet probed at once on the port (3000 unless told); the
+    // hosts that took the connection, in host text order. Never fails: without a network
+    // address, nothing.
+    static QCoro::Task<QList<PontoDispositivoDescoberto>> descobrir(OpcoesBusca opcoes);
     static QCoro::Task<QList<PontoDispositivoDescoberto>> descobrir();
 
     // The probe order: x.1, x.254, then the ten neighbours of this machine's own number, then the
     // rest from x.1 upward; the machine's own address left out. Empty without a prefix.
     static QStringList ordemDeSondagem(const std::optional<QString>& ipLocal);
-
-    // Seams for tests: the machine address lookup and the port probed.
-    using DetectorIpLocal = std::function<QCoro::Task<std::optional<QString>>()>;
-    static void setDetectorIpLocal(DetectorIpLocal detector);  // empty restores the real one
-    static void setPortaSondagem(std::optional<int> porta);    // none restores 3000
 };
 
 }  // namespace vk

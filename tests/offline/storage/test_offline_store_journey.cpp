@@ -26,7 +26,6 @@ class OfflineStoreJourneyTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void cleanup() {
-        OfflinePendingCounts::resetForTests();
         OfflineDatabase::setInstance(nullptr);
         SecureStorage::setInstance(nullptr);
     }
@@ -69,9 +68,9 @@ class OfflineStoreJourneyTest : public QObject {
         {
             OfflineDatabase store;
             OfflineDatabase::setInstance(&store);
-            OfflinePendingCounts::setCounters(
+            const OfflinePendingCounts counts{
                 [] { return OfflineDatabase::instance().countPendingSync(); },
-                [] { return OfflineDatabase::instance().countPendingPagamentoSync(); });
+                [] { return OfflineDatabase::instance().countPendingPagamentoSync(); }};
             QVERIFY(await(store.hasCatalog()));
             const QList<OfflineOrderRow> old = await(store.listOrders());
             QCOMPARE(old.size(), 1);
@@ -93,13 +92,13 @@ class OfflineStoreJourneyTest : public QObject {
             await(store.upsertPagamento(payee));
             await(store.updateSupplierPagamentoId(localId, 7));
             // The bell reads the real store.
-            QCOMPARE(await(OfflinePendingCounts::countPendingSync()), 2);
-            QCOMPARE(await(OfflinePendingCounts::countPendingPagamentoSync()), 1);
+            QCOMPARE(await(counts.countPendingSync()), 2);
+            QCOMPARE(await(counts.countPendingPagamentoSync()), 1);
 
             await(store.rekeyPagamento(localId, 812));
             const QList<OfflineSupplierRow> suppliers = await(store.listSelectableSuppliers());
             QCOMPARE(suppliers[0].pagamentoId, std::optional<qint64>(812));
-            QCOMPARE(await(OfflinePendingCounts::countPendingPagamentoSync()), 0);
+            QCOMPARE(await(counts.countPendingPagamentoSync()), 0);
 
             await(OfflinePasswordStore::setPassword(QStringLiteral("balanca")));
             for (int i = 0; i < 5; ++i)

@@ -58,13 +58,11 @@ class BalancaDiscoveryTest : public QObject {
         QCOMPARE(serial->result->first().baudRate, 9600);
 
         test::TcpPeer networkScale(test::TcpPeer::Mode::Answer, {"ST,GS,+001.234kg\r\n"});
-        BalancaTcpService::setPortas(QList<int>{networkScale.port()});
-        BalancaTcpService::setDetectorIpLocal(
-            []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
-        auto tcp = startTask(BalancaTcpService::descobrir(QString(), BalancaProtocolo::toledoPrix));
+        BalancaTcpService::OpcoesBusca busca;
+        busca.portas = {networkScale.port()};
+        busca.detectorIpLocal = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        auto tcp = startTask(BalancaTcpService::descobrir(QString(), BalancaProtocolo::toledoPrix, busca));
         QTRY_VERIFY(tcp->done);
-        BalancaTcpService::setPortas(std::nullopt);
-        BalancaTcpService::setDetectorIpLocal({});
         QVERIFY(!tcp->result->isEmpty());
         const BalancaDescoberta found = tcp->result->first();
         QCOMPARE(found.host, QStringLiteral("127.0.0.1"));

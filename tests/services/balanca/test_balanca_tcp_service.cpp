@@ -27,6 +27,11 @@ QList<BalancaDescoberta> bothNames(quint16 port) {
     return {{QStringLiteral("127.0.0.1"), port}, {QStringLiteral("localhost"), port}};
 }
 
+// The search over those ports only, on a machine without a network address of its own.
+BalancaTcpService::OpcoesBusca onPorts(QList<int> portas) {
+    return BalancaTcpService::OpcoesBusca{std::move(portas), noMachineAddress};
+}
+
 quint16 closedPort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
@@ -41,18 +46,12 @@ class BalancaTcpServiceTest : public QObject {
     Q_OBJECT
 
   private Q_SLOTS:
-    void init() { BalancaTcpService::setDetectorIpLocal(noMachineAddress); }
-    void cleanup() {
-        BalancaTcpService::setPortas(std::nullopt);
-        BalancaTcpService::setDetectorIpLocal({});
-    }
-
     void answeringScaleIsFoundUnderBothLocalNames() {
         FakeClock clock;
         TcpPeer scale(Mode::Answer, {"ST,GS,+001.234kg\r\n"});
-        BalancaTcpService::setPortas(QList<int>{scale.port()});
+        const BalancaTcpService::OpcoesBusca busca = onPorts({scale.port()});
         auto run = startTask(
-            BalancaTcpService::descobrir(QStringLiteral(" 127.0.0.1 "), BalancaProtocolo::automatico));
+            BalancaTcpService::descobrir(QStringLiteral(" 127.0.0.1 "), BalancaProtocolo::automatico, busca));
         QTRY_VERIFY(run->done);
         QCOMPARE(*run->result, bothNames(scale.port()));
         QCOMPARE(scale.received(), QByteArray("W\r\nW\r\n"));
@@ -66,8 +65,8 @@ class BalancaTcpServiceTest : public QObject {
         TcpPeer closing(Mode::CloseAtOnce);
         const quint16 low = std::min(first.port(), second.port());
         const quint16 high = std::max(first.port(), second.port());
-        BalancaTcpService::setPortas(QList<int>{high, closing.port(), low, closedPort()});
-        auto run = startTask(BalancaTcpService::descobrir(QString(), BalancaProtocolo::automatico));
+        const BalancaTcpService::OpcoesBusca busca = onPorts({high, closing.port(), low, closedPort()});
+        auto run = startTask(BalancaTcpService::descobrir(QString(), BalancaProtocolo::automatico, busca));
         QTRY_VERIFY(run->done);
         const QList<BalancaDescoberta> expected{{QStringLiteral("127.0.0.1"), low},
                                                 {QStringLiteral("127.0.0.1"), high},
@@ -79,8 +78,8 @@ class BalancaTcpServiceTest : public QObject {
     void silentPeerYieldsNothingAfterTheListenWindow() {
         FakeClock clock;
         TcpPeer silent(Mode::Silent);
-        BalancaTcpService::setPortas(QList<int>{silent.port()});
-        auto run = startTask(BalancaTcpService::descobrir(QString(), BalancaProtocolo::automatico));
+        const BalancaTcpService::OpcoesBusca busca = onPorts({silent.port()});
+        auto run = startTask(BalancaTcpService::descobrir(QString(), BalancaProtocolo::automatico, busca));
         QTRY_COMPARE(silent.received(), QByteArray("W\r\nW\r\n"));
         clock.advance(BalancaTcpService::kEscutaMs - 1);
         QVERIFY(!run->done);
@@ -140,11 +139,12 @@ class BalancaTcpServiceTest : public QObject {
     void machineAddressAndNamedHostJoinTheSearch() {
         FakeClock clock;
         TcpPeer scale(Mode::Answer, {"ST,GS,+001.234kg\r\n"});
-        BalancaTcpService::setPortas(QList<int>{scale.port()});
-        BalancaTcpService::setDetectorIpLocal(
-            []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("127.0.0.2"); });
+        BalancaTcpService::OpcoesBusca busca = onPorts({scale.port()});
+        busca.detectorIpLocal = []() -> QCoro::Task<std::optional<QString>> {
+            co_return QStringLiteral("127.0.0.2");
+        };
         auto run = startTask(
-            BalancaTcpService::descobrir(QStringLiteral("localhost"), BalancaProtocolo::automatico));
+            BalancaTcpService::descobrir(QStringLiteral("localhost"), BalancaProtocolo::automatico, busca));
         QTRY_VERIFY(run->done);
         // 127.0.0.2 is probed too; whether it reaches the peer depends on the loopback setup.
         QVERIFY(scale.connections() >= 2);

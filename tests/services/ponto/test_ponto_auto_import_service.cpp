@@ -37,11 +37,11 @@ struct Background {
     test::DataSourceFixture company;
     test::FakeEvoClock clock;
     std::unique_ptr<PontoDispositivoService> registry;
+    std::unique_ptr<PontoAutoImportService> imports;
 
     Background() {
         company.signIn();
         registry = std::make_unique<PontoDispositivoService>(*company.dataSource);
-        PontoAutoImportService::resetForTests();
         PontoAutoImportService::Colaboradores c;
         PontoDispositivoService* devices = registry.get();
         SalesLocalDataSource* server = company.dataSource.get();
@@ -51,12 +51,11 @@ struct Background {
         c.enviar = [server](QList<JsonObject> punches) {
             return server->importPontoRegistros(std::move(punches));
         };
-        PontoAutoImportService::configurar(std::move(c));
+        imports = std::make_unique<PontoAutoImportService>(std::move(c));
         clock.aceitarLogin();
         clock.servirAfd(threeDays());
         company.server.onJson("POST", "/api/ponto/registros", 200, R"({"inseridos":2})");
     }
-    ~Background() { PontoAutoImportService::resetForTests(); }
 
     // The server's list of devices.
     void serverDevices(const QByteArray& items) {
@@ -109,8 +108,6 @@ using test_ponto_auto_import_detail::Background;
 class PontoAutoImportServiceTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void cleanup() { PontoAutoImportService::resetForTests(); }
-
     void theCutOff_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("when");
@@ -145,19 +142,19 @@ class PontoAutoImportServiceTest : public QObject {
         bg.serverRegisters(42);
         PontoDispositivoConfig device = test_ponto_auto_import_detail::localDevice();
         device.importarRegistrosDesde = QDate(2025, 3, 7);
-        auto running = test::startTask(PontoAutoImportService::importarSilencioso(device));
+        auto running = test::startTask(bg.imports->importarSilencioso(device));
         QVERIFY(bg.finished([&] { return running->done; }));
         QCOMPARE(running->result->mensagem, QStringLiteral("3 registro(s) coletado(s) via HTTP (AFD)."));
         QCOMPARE(bg.company.server.requestsTo("POST", "/api/ponto/dispositivos").size(), 1);
         QCOMPARE(bg.uploaded(), (QStringList{"42 2025-03-07 00:00:00", "42 2025-03-08 07:58:00"}));
-        QVERIFY(!PontoAutoImportService::emAndamento());
+        QVERIFY(!bg.imports->emAndamento());
     }
 
     void aKnownAddressLendsItsServerId() {
         Background bg;
         bg.serverDevices(R"([{"id":7,"nome":"Portaria","host":"127.0.0.1","porta":3000}])");
-        auto running = test::startTask(
-            PontoAutoImportService::importarSilencioso(test_ponto_auto_import_detail::localDevice()));
+        auto running =
+            test::startTask(bg.imports->importarSilencioso(test_ponto_auto_import_detail::localDevice()));
         QVERIFY(bg.finished([&] { return running->done; }));
         // Nothing registered; without an import-from day only today's punches go.
         QVERIFY(bg.company.server.requestsTo("POST", "/api/ponto/dispositivos").isEmpty());
@@ -168,8 +165,8 @@ class PontoAutoImportServiceTest : public QObject {
         Background bg;
         bg.serverDevices("[]");
         bg.company.server.onJson("POST", "/api/ponto/dispositivos", 500, R"({"message":"erro"})");
-        auto running = test::startTask(
-            PontoAutoImportService::importarSilencioso(test_ponto_auto_import_detail::localDevice()));
+        auto running =
+            test::startTask(bg.imports->importarSilencioso(test_ponto_auto_import_detail::localDevice()));
         QVERIFY(bg.finished([&] { return running->done; }));
         // Offered again on the next run; its punches go without a server id.
         QCOMPARE(bg.uploaded(), (QStringList{" 2025-03-08 07:58:00"}));
@@ -185,7 +182,7 @@ class PontoAutoImportServiceTest : public QObject {
         bg.clock.responderLogin(401, R"({"message":"Sessao em uso em outro navegador"})");
         PontoDispositivoConfig device = test_ponto_auto_import_detail::localDevice();
         device.apiId = 7;
-        auto running = test::startTask(PontoAutoImportService::importarSilencioso(device));
+        auto running = test::startTask(bg.imports->importarSilencioso(device));
         QVERIFY(bg.finished([&] { return running->done; }));
         QCOMPARE(running->result->mensagem,
                  QStringLiteral(
@@ -204,16 +201,16 @@ class PontoAutoImportServiceTest : public QObject {
         });
         PontoDispositivoConfig device = test_ponto_auto_import_detail::localDevice();
         device.apiId = 7;
-        auto first = test::startTask(PontoAutoImportService::importarSilencioso(device));
+        auto first = test::startTask(bg.imports->importarSilencioso(device));
         QVERIFY(bg.finished([&] { return bg.clock.server.heldCount() == 1; }));
-        QVERIFY(PontoAutoImportService::emAndamento());
-        QCOMPARE(test::await(PontoAutoImportService::importarSilencioso(device)).mensagem,
+        QVERIFY(bg.imports->emAndamento());
+        QCOMPARE(test::await(bg.imports->importarSilencioso(device)).mensagem,
                  QStringLiteral("Importacao ja em andamento."));
         // A tick while busy is skipped, not queued.
-        QVERIFY(!test::await(PontoAutoImportService::importarDispositivoPadraoSilencioso()).has_value());
+        QVERIFY(!test::await(bg.imports->importarDispositivoPadraoSilencioso()).has_value());
         bg.clock.server.releaseHeld(0);
         QVERIFY(bg.finished([&] { return first->done; }));
-        QVERIFY(!PontoAutoImportService::emAndamento());
+        QVERIFY(!bg.imports->emAndamento());
         QCOMPARE(bg.clock.server.requestsTo("POST", "/api/login").size(), 1);
         QCOMPARE(bg.uploads().size(), 1);
     }
@@ -222,21 +219,20 @@ class PontoAutoImportServiceTest : public QObject {
         Background bg;
         bg.serverDevices(R"([{"id":9,"nome":"Portaria","host":"127.0.0.1","porta":3000,"padrao":true,)"
                          R"("importar_registros_desde":"2025-03-07"}])");
-        PontoAutoImportService::start();
+        bg.imports->start();
         // Not at once: the first run comes after thirty minutes.
         bg.time.advance(PontoAutoImportService::kIntervalMs - 1000);
         QVERIFY(bg.clock.server.requests.isEmpty());
         bg.time.advance(1000);
-        QVERIFY(
-            bg.finished([&] { return bg.uploads().size() == 1 && !PontoAutoImportService::emAndamento(); }));
+        QVERIFY(bg.finished([&] { return bg.uploads().size() == 1 && !bg.imports->emAndamento(); }));
         QCOMPARE(bg.uploaded(), (QStringList{"9 2025-03-07 00:00:00", "9 2025-03-08 07:58:00"}));
-        PontoAutoImportService::stop();
+        bg.imports->stop();
     }
 
     void noDeviceDoesNothing() {
         Background bg;
         bg.serverDevices("[]");
-        QVERIFY(!test::await(PontoAutoImportService::importarDispositivoPadraoSilencioso()).has_value());
+        QVERIFY(!test::await(bg.imports->importarDispositivoPadraoSilencioso()).has_value());
         QVERIFY(bg.clock.server.requests.isEmpty());
         QVERIFY(bg.uploads().isEmpty());
     }
@@ -244,40 +240,61 @@ class PontoAutoImportServiceTest : public QObject {
     void startAndStop() {
         test::FakeClock time;
         int ticks = 0;
-        PontoAutoImportService::setImport([&ticks]() -> QCoro::Task<void> {
+        PontoAutoImportService::Colaboradores c;
+        c.carregarLista = [&ticks]() -> QCoro::Task<QList<PontoDispositivoConfig>> {
             ++ticks;
-            co_return;
-        });
-        PontoAutoImportService::start();
-        PontoAutoImportService::start();
+            co_return QList<PontoDispositivoConfig>{};
+        };
+        c.carregarAtivo = []() -> QCoro::Task<std::optional<PontoDispositivoConfig>> {
+            co_return std::nullopt;
+        };
+        PontoAutoImportService imports(std::move(c));
+        imports.start();
+        imports.start();
         QCOMPARE(time.pendingTimers(), 1);
         time.advance(PontoAutoImportService::kIntervalMs);
         QCOMPARE(ticks, 1);
         // A stop then a start begins a fresh period.
         time.advance(PontoAutoImportService::kIntervalMs / 2);
-        PontoAutoImportService::stop();
+        imports.stop();
         QCOMPARE(time.pendingTimers(), 0);
-        PontoAutoImportService::stop();
-        PontoAutoImportService::start();
+        imports.stop();
+        imports.start();
         time.advance(PontoAutoImportService::kIntervalMs / 2);
         QCOMPARE(ticks, 1);
         time.advance(PontoAutoImportService::kIntervalMs / 2);
         QCOMPARE(ticks, 2);
-        PontoAutoImportService::stop();
+        imports.stop();
     }
 
-    void resetAfterItsClockIsGone() {
+    void aServiceGoneWhileStartedLeavesNoTimer() {
+        test::FakeClock time;
         {
-            test::FakeClock time;
-            PontoAutoImportService::start();
-            QVERIFY(PontoAutoImportService::isStarted());
+            PontoAutoImportService imports({});
+            imports.start();
+            QVERIFY(imports.isStarted());
+            QCOMPARE(time.pendingTimers(), 1);
         }
-        PontoAutoImportService::resetForTests();
-        QVERIFY(!PontoAutoImportService::isStarted());
-        test::FakeClock next;
-        PontoAutoImportService::start();
-        QCOMPARE(next.pendingTimers(), 1);
-        PontoAutoImportService::stop();
+        QCOMPARE(time.pendingTimers(), 0);
+    }
+
+    void aRunOutlivingItsServiceSendsNothing() {
+        Background bg;
+        bg.serverDevices(R"([{"id":7,"nome":"Portaria","host":"127.0.0.1","porta":3000}])");
+        bg.clock.server.on("POST", "/api/login", [](const RecordedRequest&) {
+            FakeResponse r = FakeResponse::json(200, R"({"token":"tk-1"})");
+            r.held = true;
+            return r;
+        });
+        PontoDispositivoConfig device = test_ponto_auto_import_detail::localDevice();
+        device.apiId = 7;
+        auto running = test::startTask(bg.imports->importarSilencioso(device));
+        QVERIFY(bg.finished([&] { return bg.clock.server.heldCount() == 1; }));
+        // The program closes while the clock is still answering.
+        bg.imports.reset();
+        bg.clock.server.releaseHeld(0);
+        QVERIFY(bg.finished([&] { return running->done; }));
+        QVERIFY(bg.uploads().isEmpty());
     }
 };
 

@@ -25,14 +25,6 @@ PontoDispositivoConfig deviceAt(const QString& host, int porta) {
     return d;
 }
 
-// Restores the real seams whatever the test's end.
-struct Seams {
-    ~Seams() {
-        PontoTcpService::setDetectorIpLocal({});
-        PontoTcpService::setPortaSondagem(std::nullopt);
-    }
-};
-
 }  // namespace test_ponto_tcp_service_detail
 
 Q_DECLARE_METATYPE(FakeHenryClock::Comportamento)
@@ -153,7 +145,6 @@ class PontoTcpServiceTest : public QObject {
     }
 
     void discoveryFindsTheClocksOfTheSubnet() {
-        test_ponto_tcp_service_detail::Seams seams;
         test::FakeClock time;
         FakeHenryClock first(QStringLiteral("127.0.0.2"));
         QVERIFY(first.isListening());
@@ -166,11 +157,13 @@ class PontoTcpServiceTest : public QObject {
         first.serial = QStringLiteral("SERIAL-A");
         second.serial = QStringLiteral("SERIAL-B");
         silent.comportamento = FakeHenryClock::Comportamento::Silencioso;
-        PontoTcpService::setPortaSondagem(port);
-        PontoTcpService::setDetectorIpLocal(
-            []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("127.0.0.9"); });
+        PontoTcpService::OpcoesBusca busca;
+        busca.porta = port;
+        busca.detectorIpLocal = []() -> QCoro::Task<std::optional<QString>> {
+            co_return QStringLiteral("127.0.0.9");
+        };
 
-        auto running = test::startTask(PontoTcpService::descobrir());
+        auto running = test::startTask(PontoTcpService::descobrir(busca));
         QVERIFY(FakeHenryClock::waitFor([&] {
             return silent.comandos.size() == 1 && first.comandos.size() == 1 && second.comandos.size() == 1;
         }));
@@ -195,11 +188,10 @@ class PontoTcpServiceTest : public QObject {
     }
 
     void discoveryWithoutANetworkFindsNothing() {
-        test_ponto_tcp_service_detail::Seams seams;
         test::FakeClock time;
-        PontoTcpService::setDetectorIpLocal(
-            []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
-        QVERIFY(test::await(PontoTcpService::descobrir()).isEmpty());
+        PontoTcpService::OpcoesBusca busca;
+        busca.detectorIpLocal = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        QVERIFY(test::await(PontoTcpService::descobrir(busca)).isEmpty());
     }
 };
 

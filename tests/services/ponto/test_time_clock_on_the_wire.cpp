@@ -47,13 +47,13 @@ class TimeClockOnTheWireTest : public QObject {
             return answer;
         });
 
-        PontoTcpService::setPortaSondagem(clock.port());
-        PontoTcpService::setDetectorIpLocal(
-            []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("127.0.0.9"); });
-        auto search = test::startTask(PontoTcpService::descobrir());
+        PontoTcpService::OpcoesBusca busca;
+        busca.porta = clock.port();
+        busca.detectorIpLocal = []() -> QCoro::Task<std::optional<QString>> {
+            co_return QStringLiteral("127.0.0.9");
+        };
+        auto search = test::startTask(PontoTcpService::descobrir(busca));
         QVERIFY(FakeHenryClock::waitFor([&] { return search->done; }));
-        PontoTcpService::setDetectorIpLocal({});
-        PontoTcpService::setPortaSondagem(std::nullopt);
         std::optional<PontoDispositivoDescoberto> found;
         for (const PontoDispositivoDescoberto& d : *search->result)
             if (d.host == QLatin1String("127.0.0.2")) found = d;

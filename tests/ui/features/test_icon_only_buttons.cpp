@@ -26,7 +26,6 @@
 #include "presentation/shell/root_view.h"
 #include "presentation/widgets/app_icon.h"
 #include "services/notifications/in_app_notification_center.h"
-#include "services/ponto/ponto_auto_import_service.h"
 #include "services/update/update_manager.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
@@ -82,7 +81,6 @@ class IconOnlyButtonsTest : public QObject {
     }
 
     static void resetAll() {
-        PontoAutoImportService::resetForTests();
         QuickNotesPreferences::resetForTests();
         LocalAppConfigStore::resetForTests();
         PreferenceStore::resetForTests();

@@ -17,7 +17,6 @@
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "presentation/widgets/quick_notes_overlay.h"
 #include "services/notifications/in_app_notification_center.h"
-#include "services/ponto/ponto_auto_import_service.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
 #include "support/screen_checks.h"
@@ -99,7 +98,6 @@ class AppShellTest : public QObject {
     void init() {
         m_pages = std::make_unique<RoutePages>();
         m_cupomScan = false;
-        PontoAutoImportService::resetForTests();
         QuickNotesPreferences::resetForTests();
         LocalAppConfigStore::resetForTests();
         m_clock = std::make_unique<test::FakeClock>();
@@ -117,7 +115,6 @@ class AppShellTest : public QObject {
         m_view.reset();
         m_notices.reset();
         m_auth.reset();
-        PontoAutoImportService::resetForTests();
         m_clock.reset();
         m_pages.reset();
         QuickNotesPreferences::resetForTests();

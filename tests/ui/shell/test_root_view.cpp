@@ -45,9 +45,7 @@ class RootViewTest : public QObject {
     void init() {
         PendingOrderRouteStore::clear();
         m_pages = std::make_unique<RoutePages>();
-        PontoAutoImportService::resetForTests();
     }
-    void cleanup() { PontoAutoImportService::resetForTests(); }
 
     void framesTheRouterAndScalesFontsByWidth() {
         AuthHarness h;
@@ -202,16 +200,20 @@ class RootViewTest : public QObject {
     void timeClockImportFollowsTheSession() {
         FakeClock clock;
         AuthHarness h;
-        RootView view(*h.controller, *m_pages);
+        PontoAutoImportService imports({});
+        RootView::Services services;
+        services.startSessionWork = [&imports] { imports.start(); };
+        services.stopSessionWork = [&imports] { imports.stop(); };
+        RootView view(*h.controller, *m_pages, std::move(services));
         vk::test::await(h.controller->bootstrap());
-        QVERIFY(!PontoAutoImportService::isStarted());
+        QVERIFY(!imports.isStarted());
         PermissionService::setFromLogin(false, QStringList{}, false, QStringLiteral("gerente"));
         h.scripted->user.privilegio = QStringLiteral("gerente");
         vk::test::await(h.startLogin(false));
-        QVERIFY(PontoAutoImportService::isStarted());
+        QVERIFY(imports.isStarted());
         QCOMPARE(view.router().currentLocation(), QStringLiteral("/sales"));
         vk::test::await(h.controller->logout());
-        QVERIFY(!PontoAutoImportService::isStarted());
+        QVERIFY(!imports.isStarted());
     }
 };
 

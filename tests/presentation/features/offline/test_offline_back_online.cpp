@@ -174,8 +174,8 @@ class OfflineBackOnlineTest : public QObject {
     // left out with "Não enviar este pedido", and the store and the bell's counts agree.
     void promptSendsThePayeeThenEveryOrder() {
         BackOnlineFixture f;
-        OfflinePendingCounts::setCounters([&f] { return f.store.countPendingSync(); },
-                                          [&f] { return f.store.countPendingPagamentoSync(); });
+        const OfflinePendingCounts counts{[&f] { return f.store.countPendingSync(); },
+                                          [&f] { return f.store.countPendingPagamentoSync(); }};
         const QString first = f.queue(1);
         const QString second = f.queue(2);
         OfflinePagamentoService payees(f.fx.dataSource.get(), &f.store);
@@ -197,6 +197,8 @@ class OfflineBackOnlineTest : public QObject {
 
         QStringList log;
         OfflinePostLoginSyncPrompt::Ui ui;
+        ui.countOrders = [&counts] { return counts.countPendingSync(); };
+        ui.countPayees = [&counts] { return counts.countPendingPagamentoSync(); };
         ui.confirm = [&log](QString title, QString message, QString confirm, QString) {
             log << title + QLatin1Char('|') + message + QLatin1Char('|') + confirm;
             return boSaid(true);
@@ -237,9 +239,8 @@ class OfflineBackOnlineTest : public QObject {
         QVERIFY(!await(f.store.getPagamento(local.id)));
         const auto sent = await(f.store.getPagamento(610));
         QVERIFY(sent && !sent->pendingSync);
-        QCOMPARE(await(OfflinePendingCounts::countPendingSync()), 0);
-        QCOMPARE(await(OfflinePendingCounts::countPendingPagamentoSync()), 0);
-        OfflinePendingCounts::resetForTests();
+        QCOMPARE(await(counts.countPendingSync()), 0);
+        QCOMPARE(await(counts.countPendingPagamentoSync()), 0);
     }
 
     void eachChoiceOfTheErrorDialog_data() {

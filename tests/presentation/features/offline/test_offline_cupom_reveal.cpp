@@ -172,7 +172,6 @@ class OfflineCupomRevealTest : public QObject {
         SecureStorage::setInstance(m_secure.get());
     }
     void cleanup() {
-        OfflineCupomSecurePayload::setRandomSourceForTests({});
         SecureStorage::setInstance(nullptr);
         m_secure.reset();
         m_home.reset();
@@ -193,8 +192,7 @@ class OfflineCupomRevealTest : public QObject {
     // Made by an independent implementation (Python's hashlib, zlib and cryptography) from the
     // same text, salt 00..0f, nonce 10..1b and password.
     void goldenLinkFromFixedSaltAndNonce() {
-        OfflineCupomSecurePayload::setRandomSourceForTests(fixedBytes);
-        const QString url = OfflineCupomSecurePayload::buildRevealUrl(receipt(), kPassword);
+        const QString url = OfflineCupomSecurePayload::buildRevealUrl(receipt(), kPassword, fixedBytes);
         QCOMPARE(url, QStringLiteral("https://") + OrderDeepLink::webHost() +
                           QStringLiteral("/cupom-restrito.html#v1."
                                          "AQABAgMEBQYHCAkKCwwNDg8QERITFBUWFxgZGhu6LKY81zisYK6no9-"

@@ -72,8 +72,8 @@ class BalancaCadastroControllerTest : public QObject {
 
     std::unique_ptr<test::TempHome> m_home;
 
-    std::unique_ptr<BalancaCadastroController> opened() {
-        auto controller = std::make_unique<BalancaCadastroController>();
+    std::unique_ptr<BalancaCadastroController> opened(BalancaTcpService::OpcoesBusca busca = {}) {
+        auto controller = std::make_unique<BalancaCadastroController>(std::move(busca));
         await(controller->carregar());
         return controller;
     }
@@ -90,8 +90,6 @@ class BalancaCadastroControllerTest : public QObject {
     void cleanup() {
         PreferenceStore::waitForPendingWrites();
         PreferenceStore::resetForTests();
-        BalancaTcpService::setPortas(std::nullopt);
-        BalancaTcpService::setDetectorIpLocal({});
         m_home.reset();
     }
 
@@ -343,10 +341,12 @@ class BalancaCadastroControllerTest : public QObject {
     void networkSearch() {
         test_balanca_cadastro_controller_detail::ListedPorts ports({});
         test::TcpPeer peer(test::TcpPeer::Mode::Answer, {"ST,GS,+001.234kg\r\n"});
-        BalancaTcpService::setPortas(QList<int>{peer.port()});
-        BalancaTcpService::setDetectorIpLocal(
-            []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("127.0.0.1"); });
-        auto c = opened();
+        BalancaTcpService::OpcoesBusca busca;
+        busca.portas = {peer.port()};
+        busca.detectorIpLocal = []() -> QCoro::Task<std::optional<QString>> {
+            co_return QStringLiteral("127.0.0.1");
+        };
+        auto c = opened(busca);
         c->setTipo(BalancaTipoConexao::tcp);
         c->setHost(QStringLiteral(" 127.0.0.1 "));
         c->setPortaRede(QStringLiteral("1"));
@@ -357,13 +357,19 @@ class BalancaCadastroControllerTest : public QObject {
         QCOMPARE(c->state().portaRede, QString::number(peer.port()));
         QVERIFY(messages.isEmpty());
 
+        // The same form on a network where only a silent peer listens.
         test::TcpPeer silent(test::TcpPeer::Mode::Silent);
-        BalancaTcpService::setPortas(QList<int>{silent.port()});
-        c->setPortaRede(QStringLiteral("77"));
-        await(c->buscarTcp());
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages.first().first().toString(), QStringLiteral("Nenhuma balanca encontrada na rede."));
-        QCOMPARE(c->state().portaRede, QStringLiteral("77"));
+        busca.portas = {silent.port()};
+        auto quiet = opened(busca);
+        quiet->setTipo(BalancaTipoConexao::tcp);
+        quiet->setHost(QStringLiteral(" 127.0.0.1 "));
+        QSignalSpy quietMessages(quiet.get(), &BalancaCadastroController::message);
+        quiet->setPortaRede(QStringLiteral("77"));
+        await(quiet->buscarTcp());
+        QCOMPARE(quietMessages.size(), 1);
+        QCOMPARE(quietMessages.first().first().toString(),
+                 QStringLiteral("Nenhuma balanca encontrada na rede."));
+        QCOMPARE(quiet->state().portaRede, QStringLiteral("77"));
     }
 
     // A search whose controller went meanwhile is dropped.

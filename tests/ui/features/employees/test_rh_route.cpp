@@ -20,7 +20,6 @@
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/quick_notes_overlay.h"
 #include "services/notifications/in_app_notification_center.h"
-#include "services/ponto/ponto_auto_import_service.h"
 #include "services/update/update_manager.h"
 #include "support/async.h"
 #include "support/close_dialogs.h"
@@ -138,7 +137,6 @@ class RhRouteTest : public QObject {
   private Q_SLOTS:
     void init() {
         m_tables = std::make_unique<test::DeskTables>();
-        PontoAutoImportService::resetForTests();
         QuickNotesPreferences::resetForTests();
         LocalAppConfigStore::resetForTests();
         m_clock = std::make_unique<test::FakeClock>(QDateTime(QDate(2026, 1, 15), QTime(13, 0)));
@@ -186,7 +184,6 @@ class RhRouteTest : public QObject {
         m_notices.reset();
         m_auth.reset();
         m_ponto.reset();
-        PontoAutoImportService::resetForTests();
         m_clock.reset();
         m_tables = std::make_unique<test::DeskTables>();
         QuickNotesPreferences::resetForTests();

@@ -14,7 +14,6 @@
 #include "presentation/routing/router.h"
 #include "presentation/shell/root_view.h"
 #include "services/notifications/in_app_notification_center.h"
-#include "services/ponto/ponto_auto_import_service.h"
 #include "services/update/update_manager.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
@@ -67,7 +66,6 @@ class DeskOnSmallScreensTest : public QObject {
 
     void resetAll() {
         m_tables = std::make_unique<vk::test::DeskTables>();
-        vk::PontoAutoImportService::resetForTests();
         vk::QuickNotesPreferences::resetForTests();
         vk::LocalAppConfigStore::resetForTests();
         vk::PreferenceStore::resetForTests();

@@ -25,7 +25,6 @@
 #include "services/balanca/balanca_peso_ao_vivo_hub.h"
 #include "services/balanca/balanca_preferences.h"
 #include "services/notifications/in_app_notification_center.h"
-#include "services/ponto/ponto_auto_import_service.h"
 #include "services/update/update_manager.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
@@ -197,7 +196,6 @@ class SalesDeskLifecycleTest : public QObject {
 
     void resetAll() {
         m_tables = std::make_unique<vk::test::DeskTables>();
-        vk::PontoAutoImportService::resetForTests();
         vk::QuickNotesPreferences::resetForTests();
         vk::LocalAppConfigStore::resetForTests();
         vk::PreferenceStore::resetForTests();

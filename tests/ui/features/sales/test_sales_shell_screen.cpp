@@ -23,7 +23,6 @@
 #include "presentation/widgets/auto_scroll_text.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "services/notifications/in_app_notification_center.h"
-#include "services/ponto/ponto_auto_import_service.h"
 #include "services/update/update_manager.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
@@ -160,7 +159,6 @@ class SalesShellScreenTest : public QObject {
         m_tables = std::make_unique<vk::test::DeskTables>();
         m_payees = std::make_unique<sales_shell_screen_test_detail::CountingRegisterUi>();
         m_tables->payees = m_payees.get();
-        vk::PontoAutoImportService::resetForTests();
         vk::QuickNotesPreferences::resetForTests();
         vk::LocalAppConfigStore::resetForTests();
         m_clock = std::make_unique<vk::test::FakeClock>();
@@ -184,7 +182,6 @@ class SalesShellScreenTest : public QObject {
         m_updates.reset();
         m_notices.reset();
         m_auth.reset();
-        vk::PontoAutoImportService::resetForTests();
         m_clock.reset();
         m_tables = std::make_unique<vk::test::DeskTables>();
         vk::QuickNotesPreferences::resetForTests();

@@ -131,8 +131,6 @@ class PontoDispositivosTest : public QObject {
     void cleanup() {
         pdt_d::closeOpenDialogs();
         QTRY_COMPARE_WITH_TIMEOUT(PendingIo::count(), 0, 15000);
-        PontoTcpService::setDetectorIpLocal({});
-        PontoTcpService::setPortaSondagem(std::nullopt);
         m_host.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_pages.reset();
@@ -229,9 +227,16 @@ class PontoDispositivosTest : public QObject {
         test::FakeHenryClock henry(QStringLiteral("127.0.0.1"));
         QVERIFY(henry.isListening());
         henry.serial = QStringLiteral("SERIE-123");
-        PontoTcpService::setPortaSondagem(henry.port());
-        PontoTcpService::setDetectorIpLocal(
-            []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("127.0.0.200"); });
+        PontoTcpService::OpcoesBusca busca;
+        busca.porta = henry.port();
+        busca.detectorIpLocal = []() -> QCoro::Task<std::optional<QString>> {
+            co_return QStringLiteral("127.0.0.200");
+        };
+        SalesLocalDataSource* ds = m_fx->dataSource.get();
+        m_pages->setPageFactory(
+            SettingsPage::pontoDispositivos, [ds, busca](const SettingsPageContext& page) {
+                return new PontoDispositivosSettingsScreen(*ds, nullptr, page.close, busca);
+            });
 
         m_pages->push(m_host.get(), SettingsPage::pontoDispositivos);
         PontoDispositivosSettingsScreen* page = nullptr;

@@ -65,15 +65,17 @@ void LoginScreenMobile::applyPageSheet() {
 
 LoginScreenMobile::LoginScreenMobile(AuthController& auth, LoginController::PendingRoute pending,
                                      LoginController::ConnectivityCheck check,
-                                     LoginController::CredentialsConfirmation confirm, QWidget* parent)
+                                     LoginController::CredentialsConfirmation confirm,
+                                     OfflinePendingCounts pendingCounts, QWidget* parent)
     : QWidget(parent),
       m_controller(
           new LoginController(auth, std::move(pending), std::move(check), std::move(confirm), this)) {
     m_controller->setOfflineEntry(offlineEntryHookFor(this));
     // Over the window, not the page: the router replaces the login page once the session opens,
     // so by the time the prompt runs the page may be gone and the window in front takes it.
-    m_controller->setPostLoginPrompt([page = QPointer<QWidget>(this)]() -> QCoro::Task<void> {
-        return showOfflinePostLoginSyncPrompt(page ? page->window() : QApplication::activeWindow());
+    m_controller->setPostLoginPrompt([page = QPointer<QWidget>(this), pendingCounts]() -> QCoro::Task<void> {
+        return showOfflinePostLoginSyncPrompt(page ? page->window() : QApplication::activeWindow(),
+                                              pendingCounts);
     });
     setObjectName(QStringLiteral("loginPage"));
     setAttribute(Qt::WA_StyledBackground);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "offline/offline_pending_counts.h"
 #include "presentation/features/auth/controller/login_controller.h"
 
 #include <QWidget>
@@ -25,7 +26,7 @@ class LoginScreenMobile : public QWidget {
     explicit LoginScreenMobile(AuthController& auth, LoginController::PendingRoute pending = {},
                                LoginController::ConnectivityCheck check = {},
                                LoginController::CredentialsConfirmation confirm = {},
-                               QWidget* parent = nullptr);
+                               OfflinePendingCounts pendingCounts = {}, QWidget* parent = nullptr);
 
     LoginController& controller() { return *m_controller; }
 

@@ -1,7 +1,5 @@
 #include "presentation/features/offline/controller/offline_post_login_sync_prompt.h"
 
-#include "offline/offline_pending_counts.h"
-
 #include <QStringList>
 
 namespace vk {
@@ -22,15 +20,9 @@ QString OfflinePostLoginSyncPrompt::message(int orders, int payees) {
 QCoro::Task<void> OfflinePostLoginSyncPrompt::showIfNeeded(Ui ui) {
     const auto shown = [&ui] { return !ui.stillShown || ui.stillShown(); };
     int orders = 0;
-    if (ui.countOrders)
-        orders = co_await ui.countOrders();
-    else
-        orders = co_await OfflinePendingCounts::countPendingSync();
+    if (ui.countOrders) orders = co_await ui.countOrders();
     int payees = 0;
-    if (ui.countPayees)
-        payees = co_await ui.countPayees();
-    else
-        payees = co_await OfflinePendingCounts::countPendingPagamentoSync();
+    if (ui.countPayees) payees = co_await ui.countPayees();
     if ((orders <= 0 && payees <= 0) || !shown() || !ui.confirm) co_return;
     const bool yes = co_await ui.confirm(QStringLiteral("Dados offline para enviar"), message(orders, payees),
                                          QStringLiteral("Enviar agora"), QStringLiteral("Depois"));

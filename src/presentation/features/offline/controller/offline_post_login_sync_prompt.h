@@ -15,7 +15,7 @@ class OfflinePostLoginSyncPrompt {
     OfflinePostLoginSyncPrompt() = delete;
 
     struct Ui {
-        std::function<QCoro::Task<int>()> countOrders;  // the store's pending count when not given
+        std::function<QCoro::Task<int>()> countOrders;  // 0 when not given
         std::function<QCoro::Task<int>()> countPayees;  // likewise
         std::function<QCoro::Task<bool>(QString title, QString message, QString confirm, QString cancel)>
             confirm;

@@ -18,11 +18,6 @@ namespace vk {
 
 namespace offline_cupom_secure_detail {
 
-std::function<QByteArray(int)>& randomSource() {
-    static std::function<QByteArray(int)> source;
-    return source;
-}
-
 QString trimmedOr(const std::optional<QString>& value) {
     return value ? value->trimmed() : QString();
 }
@@ -36,12 +31,8 @@ bool isBankMarker(const QString& keyType) {
 
 namespace ocsp_detail = offline_cupom_secure_detail;
 
-void OfflineCupomSecurePayload::setRandomSourceForTests(std::function<QByteArray(int)> source) {
-    ocsp_detail::randomSource() = std::move(source);
-}
-
-QByteArray OfflineCupomSecurePayload::secureRandom(int count) {
-    if (ocsp_detail::randomSource()) return ocsp_detail::randomSource()(count);
+QByteArray OfflineCupomSecurePayload::secureRandom(int count, const RandomSource& random) {
+    if (random) return random(count);
     return crypto::randomBytes(count);
 }
 
@@ -129,8 +120,9 @@ QByteArray OfflineCupomSecurePayload::deriveKey(const QString& password, const Q
     return crypto::pbkdf2Sha256(password.toUtf8(), salt, kIterations, kKeyLength);
 }
 
-QByteArray OfflineCupomSecurePayload::encrypt(const QString& password, const QByteArray& plain) {
-    const QByteArray fresh = secureRandom(kSaltLength + kNonceLength);
+QByteArray OfflineCupomSecurePayload::encrypt(const QString& password, const QByteArray& plain,
+                                              const RandomSource& random) {
+    const QByteArray fresh = secureRandom(kSaltLength + kNonceLength, random);
     if (fresh.size() != kSaltLength + kNonceLength) throw std::runtime_error("reveal link: no random bytes");
     const QByteArray salt = fresh.left(kSaltLength);
     const QByteArray nonce = fresh.mid(kSaltLength, kNonceLength);
@@ -153,9 +145,10 @@ QString OfflineCupomSecurePayload::base64UrlEncode(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding));
 }
 
-QString OfflineCupomSecurePayload::buildRevealUrl(const CouponData& data, const QString& password) {
+QString OfflineCupomSecurePayload::buildRevealUrl(const CouponData& data, const QString& password,
+                                                  const RandomSource& random) {
     const QByteArray json = serializePayload(buildPlainPayload(data));
-    const QByteArray token = encrypt(password, gzip(json));
+    const QByteArray token = encrypt(password, gzip(json), random);
     QString text = base64UrlEncode(token);
     text.remove(QLatin1Char('='));
     return QStringLiteral("https://") + OrderDeepLink::webHost() + QStringLiteral("/cupom-restrito.html") +

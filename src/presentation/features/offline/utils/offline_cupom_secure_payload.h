@@ -24,30 +24,31 @@ class OfflineCupomSecurePayload {
     static constexpr int kTagLength = 16;
     static constexpr int kIterations = 100000;
     static constexpr int kKeyLength = 32;
+    // Where salt and nonce bytes come from; empty: the system's secure generator.
+    using RandomSource = std::function<QByteArray(int)>;
 
     // Throws std::runtime_error when the payload cannot be compressed or sealed; the receipt
     // is then printed without the QR.
-    static QString buildRevealUrl(const CouponData& data, const QString& password);
+    static QString buildRevealUrl(const CouponData& data, const QString& password,
+                                  const RandomSource& random = {});
     // The plain payload, members in the page's order (optional ones left out, never null).
     static JsonObject buildPlainPayload(const CouponData& data);
     // Its text: no whitespace, whole decimals with ".0", non-ASCII letters as themselves.
     static QByteArray serializePayload(const JsonObject& payload);
     // The sealed token bytes; throws std::runtime_error when the cipher fails.
-    static QByteArray encrypt(const QString& password, const QByteArray& plain);
+    static QByteArray encrypt(const QString& password, const QByteArray& plain,
+                              const RandomSource& random = {});
     // URL-safe Base64 with padding (the link drops the "=").
     static QString base64UrlEncode(const QByteArray& bytes);
     // One gzip stream (level 6, 15-bit window, memory level 8, default strategy).
     static QByteArray gzip(const QByteArray& bytes);
     // PBKDF2-HMAC-SHA-256, 100000 iterations, 32 bytes, over the password's UTF-8 bytes.
     static QByteArray deriveKey(const QString& password, const QByteArray& salt);
-    // Fresh bytes from the system's secure generator (or the test source).
-    static QByteArray secureRandom(int count);
+    // Fresh bytes from that source, else from the system's secure generator.
+    static QByteArray secureRandom(int count, const RandomSource& random = {});
 
     // The receipt's time as the page reads it: yyyy-MM-ddTHH:mm:ss.zzz, "Z" only for UTC.
     static QString isoTimestamp(const QDateTime& time);
-
-    // Tests: a fixed source of salt and nonce bytes; an empty function restores the system's.
-    static void setRandomSourceForTests(std::function<QByteArray(int)> source);
 };
 
 }  // namespace vk

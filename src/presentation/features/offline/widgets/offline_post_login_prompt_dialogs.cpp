@@ -10,9 +10,11 @@
 
 namespace vk {
 
-QCoro::Task<void> showOfflinePostLoginSyncPrompt(QWidget* context) {
+QCoro::Task<void> showOfflinePostLoginSyncPrompt(QWidget* context, OfflinePendingCounts counts) {
     QPointer<QWidget> host(context);
     OfflinePostLoginSyncPrompt::Ui ui;
+    ui.countOrders = [counts] { return counts.countPendingSync(); };
+    ui.countPayees = [counts] { return counts.countPendingPagamentoSync(); };
     ui.confirm = [host](QString title, QString message, QString confirm, QString cancel) {
         return showConfirmActionDialog(host, std::move(title), std::move(message), std::move(confirm),
                                        std::move(cancel));

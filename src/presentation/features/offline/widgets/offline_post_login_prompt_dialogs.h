@@ -1,5 +1,7 @@
 #pragma once
 
+#include "offline/offline_pending_counts.h"
+
 #include <qcoro/qcorotask.h>
 
 class QWidget;
@@ -7,7 +9,7 @@ class QWidget;
 namespace vk {
 
 // After a login: the question over the context's window and, when confirmed, the payee send
-// screen and then the queued-purchase send screen.
-QCoro::Task<void> showOfflinePostLoginSyncPrompt(QWidget* context);
+// screen and then the queued-purchase send screen; counts says what waits.
+QCoro::Task<void> showOfflinePostLoginSyncPrompt(QWidget* context, OfflinePendingCounts counts);
 
 }  // namespace vk

@@ -80,8 +80,8 @@ void aplicarAbertura(BalancaCadastroState& s, const Abertura& a) {
 
 }  // namespace balanca_cadastro_controller_detail
 
-BalancaCadastroController::BalancaCadastroController(QObject* parent)
-    : StateController<BalancaCadastroState>(BalancaCadastroState{}, parent) {}
+BalancaCadastroController::BalancaCadastroController(BalancaTcpService::OpcoesBusca busca, QObject* parent)
+    : StateController<BalancaCadastroState>(BalancaCadastroState{}, parent), m_busca(std::move(busca)) {}
 
 std::optional<int> BalancaCadastroController::velocidadeLembrada(std::optional<int> lembrada) {
     if (!lembrada || *lembrada <= 0 || !kVelocidades.contains(*lembrada)) return std::nullopt;
@@ -167,7 +167,7 @@ OwnedTask<void> BalancaCadastroController::buscarTcp() {
     const QString host = state().host.trimmed();
     const BalancaProtocolo protocolo = state().protocolo;
     update([](BalancaCadastroState& s) { s.buscando = true; });
-    const QList<BalancaDescoberta> achadas = co_await BalancaTcpService::descobrir(host, protocolo);
+    const QList<BalancaDescoberta> achadas = co_await BalancaTcpService::descobrir(host, protocolo, m_busca);
     update([](BalancaCadastroState& s) { s.buscando = false; });
     if (achadas.isEmpty()) {
         Q_EMIT message(QStringLiteral("Nenhuma balanca encontrada na rede."));

@@ -4,6 +4,7 @@
 
 #include "core/state/state_controller.h"
 #include "presentation/features/pesagem/state/balanca_cadastro_state.h"
+#include "services/balanca/balanca_tcp_service.h"
 
 #include <optional>
 
@@ -20,7 +21,8 @@ class BalancaCadastroController : public StateController<BalancaCadastroState> {
   public:
     static inline const QList<int> kVelocidades{9600, 4800, 2400, 19200, 115200};
 
-    explicit BalancaCadastroController(QObject* parent = nullptr);
+    // The network search runs as busca says.
+    explicit BalancaCadastroController(BalancaTcpService::OpcoesBusca busca = {}, QObject* parent = nullptr);
 
     // The opening steps (also run again after a removal).
     OwnedTask<void> carregar();
@@ -61,6 +63,8 @@ class BalancaCadastroController : public StateController<BalancaCadastroState> {
 
   private:
     static QString pesoInteiro(double pesoKg);
+
+    BalancaTcpService::OpcoesBusca m_busca;
 };
 
 }  // namespace vk

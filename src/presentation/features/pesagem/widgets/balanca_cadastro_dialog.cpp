@@ -76,7 +76,7 @@ BalancaCadastroDialog::BalancaCadastroDialog(QWidget* parent) : QDialog(parent ?
     setObjectName(QStringLiteral("balancaCadastroDialog"));
     setWindowTitle(QStringLiteral("Balança"));
     setModal(true);
-    m_controller = new BalancaCadastroController(this);
+    m_controller = new BalancaCadastroController({}, this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 20, 24, 16);

@@ -29,10 +29,12 @@ EvoHttpAcesso acessoWeb(const PontoDispositivoConfig& record) {
 namespace pdc_d = ponto_dispositivos_controllers_detail;
 
 DialogoCadastroPontoController::DialogoCadastroPontoController(
-    std::optional<PontoDispositivoConfig> existente, PontoDispositivoService& service, QObject* parent)
+    std::optional<PontoDispositivoConfig> existente, PontoDispositivoService& service,
+    PontoTcpService::OpcoesBusca busca, QObject* parent)
     : StateController<DialogoCadastroPontoState>(DialogoCadastroPontoState{}, parent),
       m_existente(std::move(existente)),
-      m_service(service) {
+      m_service(service),
+      m_busca(std::move(busca)) {
     DialogoCadastroPontoState s;
     if (m_existente) {
         const PontoDispositivoConfig& e = *m_existente;
@@ -222,7 +224,7 @@ void DialogoCadastroPontoController::buscarNaRede() {
     s.mensagem.reset();
     setState(std::move(s));
     spawn(
-        this, PontoTcpService::descobrir(),
+        this, PontoTcpService::descobrir(m_busca),
         [this](QList<PontoDispositivoDescoberto> found) {
             auto st = state();
             st.buscando = false;

@@ -3,6 +3,7 @@
 #include "core/state/state_controller.h"
 #include "domain/entities/ponto_dispositivo_config.h"
 #include "presentation/features/settings/state/ponto_dispositivos_state.h"
+#include "services/ponto/ponto_tcp_service.h"
 
 #include <QString>
 
@@ -19,8 +20,10 @@ class DialogoCadastroPontoController : public StateController<DialogoCadastroPon
     Q_OBJECT
   public:
     // A new device starts from the factory integration login; an edited one from its record.
+    // "Buscar na rede" searches as busca says.
     DialogoCadastroPontoController(std::optional<PontoDispositivoConfig> existente,
-                                   PontoDispositivoService& service, QObject* parent = nullptr);
+                                   PontoDispositivoService& service, PontoTcpService::OpcoesBusca busca = {},
+                                   QObject* parent = nullptr);
 
     bool editando() const { return m_existente.has_value(); }
 
@@ -59,6 +62,7 @@ class DialogoCadastroPontoController : public StateController<DialogoCadastroPon
 
     std::optional<PontoDispositivoConfig> m_existente;
     PontoDispositivoService& m_service;
+    PontoTcpService::OpcoesBusca m_busca;
 };
 
 // The rules of the page of registered clocks.

@@ -42,8 +42,12 @@ QLabel* titulo(const QString& texto, QWidget* parent, int delta = 2) {
 namespace pds_d = ponto_dispositivos_screen_detail;
 
 PontoDispositivosSettingsScreen::PontoDispositivosSettingsScreen(SalesTimeClockOps& dataSource, QWidget* bell,
-                                                                 std::function<void()> close, QWidget* parent)
-    : QWidget(parent), m_service(std::make_unique<PontoDispositivoService>(dataSource)) {
+                                                                 std::function<void()> close,
+                                                                 PontoTcpService::OpcoesBusca busca,
+                                                                 QWidget* parent)
+    : QWidget(parent),
+      m_service(std::make_unique<PontoDispositivoService>(dataSource)),
+      m_busca(std::move(busca)) {
     setObjectName(QStringLiteral("pontoDispositivosScreen"));
     m_controller = new PontoDispositivosController(*m_service, this);
 
@@ -203,8 +207,9 @@ void PontoDispositivosSettingsScreen::render() {
 namespace ponto_dispositivos_screen_detail {
 
 QCoro::Task<std::optional<PontoDispositivoConfig>> abrirCadastro(
-    QWidget* context, std::optional<PontoDispositivoConfig> existente, PontoDispositivoService* service) {
-    co_return co_await mostrarDialogoCadastroPonto(context, std::move(existente), *service);
+    QWidget* context, std::optional<PontoDispositivoConfig> existente, PontoDispositivoService* service,
+    PontoTcpService::OpcoesBusca busca) {
+    co_return co_await mostrarDialogoCadastroPonto(context, std::move(existente), *service, std::move(busca));
 }
 
 }  // namespace ponto_dispositivos_screen_detail
@@ -212,7 +217,7 @@ QCoro::Task<std::optional<PontoDispositivoConfig>> abrirCadastro(
 void PontoDispositivosSettingsScreen::adicionarOuEditar(const PontoDispositivoConfig* existente) {
     std::optional<PontoDispositivoConfig> e;
     if (existente) e = *existente;
-    spawn(this, pds_d::abrirCadastro(this, std::move(e), m_service.get()),
+    spawn(this, pds_d::abrirCadastro(this, std::move(e), m_service.get(), m_busca),
           [this](std::optional<PontoDispositivoConfig> salvo) {
               m_controller->carregar([this, salvo] {
                   if (salvo)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/ponto/ponto_tcp_service.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -21,9 +23,10 @@ struct PontoDispositivoConfig;
 class PontoDispositivosSettingsScreen : public QWidget {
     Q_OBJECT
   public:
-    // The bell (may be null) goes to the app bar; close runs on its back arrow.
+    // The bell (may be null) goes to the app bar; close runs on its back arrow; the
+    // registration dialog's network search runs as busca says.
     PontoDispositivosSettingsScreen(SalesTimeClockOps& dataSource, QWidget* bell, std::function<void()> close,
-                                    QWidget* parent = nullptr);
+                                    PontoTcpService::OpcoesBusca busca = {}, QWidget* parent = nullptr);
     ~PontoDispositivosSettingsScreen() override;
 
     PontoDispositivosController* controller() const { return m_controller; }
@@ -36,6 +39,7 @@ class PontoDispositivosSettingsScreen : public QWidget {
     void render();
 
     std::unique_ptr<PontoDispositivoService> m_service;
+    PontoTcpService::OpcoesBusca m_busca;
     PontoDispositivosController* m_controller = nullptr;
     QToolButton* m_testarTodos = nullptr;
     QWidget* m_corpo = nullptr;

@@ -66,7 +66,8 @@ void sincronizar(QLineEdit* e, const QString& texto) {
 namespace dcp_d = dialogo_cadastro_ponto_detail;
 
 QCoro::Task<std::optional<PontoDispositivoConfig>> mostrarDialogoCadastroPonto(
-    QWidget* context, std::optional<PontoDispositivoConfig> existente, PontoDispositivoService& service) {
+    QWidget* context, std::optional<PontoDispositivoConfig> existente, PontoDispositivoService& service,
+    PontoTcpService::OpcoesBusca busca) {
     co_await TimeClockFactoryDefaults::ensureLoaded();
     const bool editando = existente.has_value();
 
@@ -165,7 +166,8 @@ QCoro::Task<std::optional<PontoDispositivoConfig>> mostrarDialogoCadastroPonto(
     dialog->setMinimumWidth(540);
     dialog->setBarrierDismissible(false);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    auto* controller = new DialogoCadastroPontoController(std::move(existente), service, dialog);
+    auto* controller =
+        new DialogoCadastroPontoController(std::move(existente), service, std::move(busca), dialog);
     QPointer<VarkenDialog> guard(dialog);
     auto resultado = std::make_shared<std::optional<PontoDispositivoConfig>>();
     QPointer<QPushButton> botaoSalvar = dialog->actionButton(QStringLiteral("Salvar"));

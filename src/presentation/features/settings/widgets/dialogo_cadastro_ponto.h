@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/ponto_dispositivo_config.h"
+#include "services/ponto/ponto_tcp_service.h"
 
 #include <optional>
 
@@ -13,8 +14,10 @@ namespace vk {
 class PontoDispositivoService;
 
 // "Adicionar dispositivo de ponto" / "Editar dispositivo de ponto": the saved record, or none on
-// "Cancelar". Not dismissed by Escape or a click outside. The service must outlive the dialog.
+// "Cancelar". Not dismissed by Escape or a click outside. The service must outlive the dialog;
+// its network search runs as busca says.
 QCoro::Task<std::optional<PontoDispositivoConfig>> mostrarDialogoCadastroPonto(
-    QWidget* context, std::optional<PontoDispositivoConfig> existente, PontoDispositivoService& service);
+    QWidget* context, std::optional<PontoDispositivoConfig> existente, PontoDispositivoService& service,
+    PontoTcpService::OpcoesBusca busca = {});
 
 }  // namespace vk
