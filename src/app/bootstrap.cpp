@@ -29,6 +29,7 @@
 #include "presentation/widgets/wheel_focus_guard.h"
 #include "services/telemetry/app_error_reporter.h"
 #include "services/telemetry/zone_error_handler.h"
+#include "utils/company_server_source.h"
 #include "utils/order_deep_link.h"
 
 #include <QApplication>
@@ -96,6 +97,9 @@ QCoro::Task<StartedApp> startupBody(quint16 instancePort) {
     // Pictures from the server come through the data source, which adds the session only for
     // the server's own address.
     NetworkImageLoader::setInstance(&context.imageLoader());
+    // The company profile, logo and receipt footer are asked of the company server through the
+    // data source too.
+    CompanyServerSource::setInstance(&context.salesLocalDataSource());
     // The root view's session listener starts and stops the background punch import.
     auto root = std::make_unique<RootView>(context.authController(), context.routePages(),
                                            rootViewServices(context, std::move(updateSteps)));

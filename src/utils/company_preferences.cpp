@@ -1,22 +1,20 @@
 #include "utils/company_preferences.h"
 
 #include "core/async/copy_of.h"
-#include "core/http/base_url.h"
-#include "core/http/http_client.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
-#include "core/machine_id.h"
 #include "core/time/clock.h"
 #include "platform/secure_storage.h"
 #include "utils/auth_preferences.h"
+#include "utils/company_server_source.h"
 #include "utils/coupon_preferences.h"
-#include "utils/varkendal_http_client.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace vk {
@@ -42,7 +40,6 @@ struct State {
     std::optional<QByteArray> logo;
     bool logoLoaded = false;
     std::optional<QDateTime> logoFetchedAt;
-    QString baseUrlOverride;
 };
 
 State& st() {
@@ -57,8 +54,6 @@ void print(const QString& line) {
 QString errorText(std::exception_ptr error) {
     try {
         if (error) std::rethrow_exception(error);
-    } catch (const http::HttpError& e) {
-        return e.message();
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
@@ -88,62 +83,32 @@ QCoro::Task<QString> scopedKey(QString key) {
 
 // ---- Server calls
 
-struct ApiAnswer {
-    int status = 0;  // 0: no answer (transport failure)
-    QByteArray body;
-    std::exception_ptr error;
+using ApiAnswer = CompanyServerAnswer;
 
-    Json json() const { return parseJson(body); }
-};
-
-QCoro::Task<http::Headers> profileApiHeaders(std::optional<QString> code) {
-    http::Headers headers;
-    try {
-        const std::optional<QString> token = co_await AuthPreferences::getSessionToken();
-        if (token && !token->trimmed().isEmpty())
-            headers.set("Authorization", QByteArray("Bearer ") + token->trimmed().toUtf8());
-    } catch (...) {
-    }
-    try {
-        const std::optional<QString> key = co_await AuthPreferences::getApiKey();
-        if (key && !key->trimmed().isEmpty()) headers.set("X-API-KEY", key->trimmed().toUtf8());
-    } catch (...) {
-    }
-    try {
-        const QString machine = (co_await resolveMachineId()).trimmed();
-        if (!machine.isEmpty()) headers.set("X-Machine-Id", machine.toUtf8());
-    } catch (...) {
-    }
-    if (code) headers.set("X-Codigo-Cliente", code->toUtf8());
-    co_return headers;
+Json jsonOf(const ApiAnswer& answer) {
+    return parseJson(answer.body);
 }
 
-// One call on a client of its own, to the company server only. Never throws: a transport
-// failure comes back as status 0 with its error.
-QCoro::Task<ApiAnswer> callApi(QString method, QString path, std::optional<Json> body = std::nullopt) {
+void printFailure(const char* prefix, const ApiAnswer& answer) {
+    print(QStringLiteral("CompanyPreferences: ") + QString::fromUtf8(prefix) +
+          (answer.failure.isEmpty() ? QStringLiteral("erro desconhecido") : answer.failure));
+}
+
+// One call through the program's company server source. Never throws: without a source, or
+// when the call itself fails, the answer is unreached (status 0) with the reason.
+using CompanyCall = std::function<QCoro::Task<CompanyServerAnswer>(CompanyServerSource&)>;
+QCoro::Task<ApiAnswer> ask(CompanyCall call) {
     ApiAnswer answer;
     try {
-        const std::optional<QString> code = co_await clientCode();
-        http::RequestOptions options;
-        options.method = method;
-        options.path = path;
-        options.headers = co_await profileApiHeaders(code);
-        if (code)
-            options.query = {{QStringLiteral("codigo"), *code}, {QStringLiteral("codigo_cliente"), *code}};
-        if (body) options.body = http::Body::jsonBytes(dumpJson(*body));
-        const QString base = st().baseUrlOverride.isEmpty() ? computeApiBaseUrlFrom() : st().baseUrlOverride;
-        std::unique_ptr<http::HttpClient> client = VarkendalHttp::createClient(base);
-        const http::HttpResponse response = co_await client->fetch(options);
-        answer.status = response.statusCode;
-        answer.body = response.body;
-    } catch (const http::HttpError& e) {
-        if (e.response()) {
-            answer.status = e.response()->statusCode;
-            answer.body = e.response()->body;
+        CompanyServerSource* source = CompanyServerSource::instance();
+        if (!source) {
+            answer.failure = QStringLiteral("servidor da empresa indisponível");
+            co_return answer;
         }
-        answer.error = std::current_exception();
+        answer = co_await call(*source);
     } catch (...) {
-        answer.error = std::current_exception();
+        answer = ApiAnswer{};
+        answer.failure = errorText(std::current_exception());
     }
     co_return answer;
 }
@@ -155,16 +120,17 @@ struct ApiProfileFetch {
 };
 
 QCoro::Task<ApiProfileFetch> fetchProfileFromApi() {
-    const ApiAnswer answer = co_await callApi(QStringLiteral("GET"), QStringLiteral("/company/profile"));
+    const CompanyCall fetch = [](CompanyServerSource& source) { return source.fetchCompanyProfile(); };
+    const ApiAnswer answer = co_await ask(fetch);
     if (answer.status != 200) {
-        if (answer.error)
-            printFailure("erro ao chamar API /company/profile: ", answer.error);
+        if (!answer.failure.isEmpty())
+            printFailure("erro ao chamar API /company/profile: ", answer);
         else
             print(QStringLiteral("CompanyPreferences: erro ao chamar API /company/profile: status ") +
                   QString::number(answer.status));
         co_return ApiProfileFetch{};
     }
-    const Json body = answer.json();
+    const Json body = jsonOf(answer);
     if (!body.is_object()) co_return ApiProfileFetch{};
     const auto found = body.find("found");
     if (found == body.end() || !found->is_boolean()) co_return ApiProfileFetch{};
@@ -283,12 +249,13 @@ CompanyProfile profileFromPutAnswer(const Json& o, const CompanyProfile& sent) {
 }
 
 QCoro::Task<std::optional<QByteArray>> logoFromApi() {
-    const ApiAnswer answer = co_await callApi(QStringLiteral("GET"), QStringLiteral("/company/logo"));
+    const CompanyCall fetch = [](CompanyServerSource& source) { return source.fetchCompanyLogo(); };
+    const ApiAnswer answer = co_await ask(fetch);
     if (answer.status != 200) {
-        if (answer.error) printFailure("erro ao carregar logo remota: ", answer.error);
+        if (!answer.failure.isEmpty()) printFailure("erro ao carregar logo remota: ", answer);
         co_return std::nullopt;
     }
-    const Json body = answer.json();
+    const Json body = jsonOf(answer);
     if (!body.is_object() || !json::isTrue(body.value("found", Json()))) co_return std::nullopt;
     const QString encoded = json::stringOf(body, {"image_base64", "logo_base64"});
     if (encoded.isEmpty()) co_return std::nullopt;
@@ -365,14 +332,15 @@ QCoro::Task<bool> CompanyPreferences::saveProfile(CompanyProfile profile) {
         company_preferences_detail::print(
             QStringLiteral("CompanyPreferences: PUT /company/profile payload: ") +
             QString::fromUtf8(dumpJson(body)));
-        const company_preferences_detail::ApiAnswer answer = co_await company_preferences_detail::callApi(
-            QStringLiteral("PUT"), QStringLiteral("/company/profile"), body);
+        const company_preferences_detail::CompanyCall put =
+            [sent = dumpJson(body)](CompanyServerSource& source) { return source.putCompanyProfile(sent); };
+        const company_preferences_detail::ApiAnswer answer = co_await company_preferences_detail::ask(put);
         company_preferences_detail::print(
             QStringLiteral("CompanyPreferences: PUT /company/profile status: ") +
             QString::number(answer.status) + QStringLiteral(" data: ") + QString::fromUtf8(answer.body));
         if (answer.status == 200) {
             try {
-                const Json reply = answer.json();
+                const Json reply = company_preferences_detail::jsonOf(answer);
                 if (reply.is_object()) {
                     const auto answered = reply.find("profile");
                     if (answered != reply.end() && answered->is_object())
@@ -385,9 +353,8 @@ QCoro::Task<bool> CompanyPreferences::saveProfile(CompanyProfile profile) {
                     QString::fromUtf8(e.what()));
             }
         } else {
-            if (answer.error)
-                company_preferences_detail::printFailure("erro ao salvar via API /company/profile: ",
-                                                         answer.error);
+            if (!answer.failure.isEmpty())
+                company_preferences_detail::printFailure("erro ao salvar via API /company/profile: ", answer);
             company_preferences_detail::print(QStringLiteral(
                 "CompanyPreferences: falha ao salvar perfil via API; verifique conectividade/servidor."));
             co_return false;
@@ -607,10 +574,12 @@ QCoro::Task<bool> CompanyPreferences::saveCouponLogoBytes(QByteArray bytes) {
     Json body = Json::object();
     body["image_base64"] = bytes.toBase64().toStdString();
     body["mime_type"] = "image/png";
-    const company_preferences_detail::ApiAnswer answer = co_await company_preferences_detail::callApi(
-        QStringLiteral("PUT"), QStringLiteral("/company/logo"), body);
+    const company_preferences_detail::CompanyCall put = [sent = dumpJson(body)](CompanyServerSource& source) {
+        return source.putCompanyLogo(sent);
+    };
+    const company_preferences_detail::ApiAnswer answer = co_await company_preferences_detail::ask(put);
     if (answer.status != 200) {
-        company_preferences_detail::printFailure("erro ao salvar logo no servidor: ", answer.error);
+        company_preferences_detail::printFailure("erro ao salvar logo no servidor: ", answer);
         co_return false;
     }
     company_preferences_detail::st().logo = bytes;
@@ -620,11 +589,13 @@ QCoro::Task<bool> CompanyPreferences::saveCouponLogoBytes(QByteArray bytes) {
 }
 
 QCoro::Task<bool> CompanyPreferences::clearCustomLogo() {
-    const company_preferences_detail::ApiAnswer answer = co_await company_preferences_detail::callApi(
-        QStringLiteral("DELETE"), QStringLiteral("/company/logo"));
+    const company_preferences_detail::CompanyCall remove = [](CompanyServerSource& source) {
+        return source.deleteCompanyLogo();
+    };
+    const company_preferences_detail::ApiAnswer answer = co_await company_preferences_detail::ask(remove);
     // A logo the server does not have is as good as removed.
     if (answer.status != 200 && answer.status != 404) {
-        company_preferences_detail::printFailure("erro ao remover logo no servidor: ", answer.error);
+        company_preferences_detail::printFailure("erro ao remover logo no servidor: ", answer);
         co_return false;
     }
     company_preferences_detail::clearLogoCache();
@@ -636,10 +607,12 @@ QCoro::Task<bool> CompanyPreferences::putCouponFooterMessage(QString text) {
     Json body = Json::object();
     body["cupom_mensagem_rodape"] = toStd(trimmed);
     body["mensagem"] = toStd(trimmed);
-    const company_preferences_detail::ApiAnswer answer = co_await company_preferences_detail::callApi(
-        QStringLiteral("PUT"), QStringLiteral("/company/coupon-footer-message"), body);
+    const company_preferences_detail::CompanyCall put = [sent = dumpJson(body)](CompanyServerSource& source) {
+        return source.putCouponFooterMessage(sent);
+    };
+    const company_preferences_detail::ApiAnswer answer = co_await company_preferences_detail::ask(put);
     if (answer.status != 200) {
-        company_preferences_detail::printFailure("erro ao salvar mensagem do cupom via API: ", answer.error);
+        company_preferences_detail::printFailure("erro ao salvar mensagem do cupom via API: ", answer);
         co_return false;
     }
     co_return true;
@@ -665,17 +638,11 @@ ValueNotifier<bool>& CompanyPreferences::showCompanyOnPdfReportsNotifier() {
 }
 
 void CompanyPreferences::resetForTests() {
-    const QString base = company_preferences_detail::st().baseUrlOverride;
     company_preferences_detail::st() = company_preferences_detail::State{};
-    company_preferences_detail::st().baseUrlOverride = base;
     profileNotifier().setValue(CompanyProfile::empty());
     headerFieldsNotifier().setValue(defaultCompanyHeaderFields());
     styleNotifier().setValue(CouponCompanyStyle{});
     showCompanyOnPdfReportsNotifier().setValue(true);
-}
-
-void CompanyPreferences::setBaseUrlForTests(const QString& baseUrl) {
-    company_preferences_detail::st().baseUrlOverride = baseUrl;
 }
 
 }  // namespace vk

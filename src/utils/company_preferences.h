@@ -95,9 +95,10 @@ struct CompanyProfile {
     bool operator==(const CompanyProfile&) const = default;
 };
 
-// Everything company-related the receipts and reports need: the profile (server, with a
-// secure-storage snapshot for when the server is away), the header fields, the receipt header
-// style, the logo, the PDF-report switch and the footer message write. One process-wide cache
+// Everything company-related the receipts and reports need: the profile (server, asked through
+// the program's CompanyServerSource, with a secure-storage snapshot for when the server is away),
+// the header fields, the receipt header style, the logo, the PDF-report switch and the footer
+// message write. One process-wide cache
 // of each; no operation throws. Failures print a "CompanyPreferences: " line (never a header
 // value) and fall back as each operation says.
 class CompanyPreferences {
@@ -149,10 +150,8 @@ class CompanyPreferences {
     static CompanyProfile mergeProfile(const CompanyProfile& primary, const CompanyProfile& secondary);
     static QString sanitizeLogoBase64(const QString& text);
 
-    // Tests: a new process (caches, flags and notifier values back to their initial values), and
-    // the server address in place of the product's.
+    // Tests: a new process (caches, flags and notifier values back to their initial values).
     static void resetForTests();
-    static void setBaseUrlForTests(const QString& baseUrl);
 };
 
 }  // namespace vk

@@ -5,7 +5,7 @@
 #include "core/network/connection_health.h"
 #include "support/async.h"
 #include "utils/auth_preferences.h"
-#include "utils/company_preferences.h"
+#include "utils/company_server_source.h"
 #include "utils/preference_store.h"
 
 namespace vk::test {
@@ -24,14 +24,14 @@ DataSourceFixture::DataSourceFixture() {
     dataSource = std::make_unique<SalesLocalDataSource>(server.baseUrl());
     // The company profile (receipt and report headers) is asked of this server too, never of
     // the product's public host; a test that cares registers its own answer.
-    CompanyPreferences::setBaseUrlForTests(server.baseUrl());
+    CompanyServerSource::setInstance(dataSource.get());
     server.onJson(QStringLiteral("GET"), QStringLiteral("/company/profile"), 200, R"({"found":false})");
     server.onJson(QStringLiteral("GET"), QStringLiteral("/company/logo"), 200, R"({"found":false})");
 }
 
 DataSourceFixture::~DataSourceFixture() {
     dataSource.reset();
-    CompanyPreferences::setBaseUrlForTests(QString());
+    CompanyServerSource::setInstance(nullptr);
     SalesDataSourceCore::resetCallbacksForTests();
     ConnectionHealth::resetForTests();
     AuthPreferences::resetForTests();

@@ -5,6 +5,7 @@
 #include "platform/secure_storage.h"
 #include "support/async.h"
 #include "support/closed_address.h"
+#include "support/company_server.h"
 #include "support/temp_home.h"
 #include "utils/auth_preferences.h"
 #include "utils/company_preferences.h"
@@ -26,12 +27,12 @@ class ReceiptTestEnv {
         m_home = std::make_unique<TempHome>();
         m_storage = std::make_unique<InMemorySecureStorage>();
         SecureStorage::setInstance(m_storage.get());
-        CompanyPreferences::setBaseUrlForTests(closedAddress());
+        vk::test::pointCompanyPreferencesAt(closedAddress());
         restart();
     }
     ~ReceiptTestEnv() {
         restart();
-        CompanyPreferences::setBaseUrlForTests(QString());
+        vk::test::pointCompanyPreferencesAt(QString());
         SecureStorage::setInstance(nullptr);
     }
     ReceiptTestEnv(const ReceiptTestEnv&) = delete;

@@ -5,6 +5,7 @@
 #include "platform/secure_storage.h"
 #include "support/async.h"
 #include "support/closed_address.h"
+#include "support/company_server.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
 #include "support/temp_home.h"
@@ -96,7 +97,7 @@ class CompanyPreferencesTest : public QObject {
         m_storage = std::make_unique<InMemorySecureStorage>();
         SecureStorage::setInstance(m_storage.get());
         m_server = std::make_unique<test::FakeApiServer>();
-        CompanyPreferences::setBaseUrlForTests(m_server->baseUrl());
+        vk::test::pointCompanyPreferencesAt(m_server->baseUrl());
         restart();
         await(AuthPreferences::saveSessionToken(QStringLiteral(" tok-123 ")));
         await(AuthPreferences::saveApiKey(QStringLiteral("key-abc")));
@@ -104,7 +105,7 @@ class CompanyPreferencesTest : public QObject {
     }
     void cleanup() {
         restart();
-        CompanyPreferences::setBaseUrlForTests(QString());
+        vk::test::pointCompanyPreferencesAt(QString());
         m_server.reset();
         SecureStorage::setInstance(nullptr);
         m_storage.reset();
@@ -141,7 +142,7 @@ class CompanyPreferencesTest : public QObject {
         QCOMPARE(configValue("coupon_custom_footer_message__1012"), QByteArray("Obrigado pela preferência!"));
 
         // The server goes away: the next start prints the same header from the snapshot.
-        CompanyPreferences::setBaseUrlForTests(test::closedAddress());
+        vk::test::pointCompanyPreferencesAt(test::closedAddress());
         restart();
         QCOMPARE(await(CompanyPreferences::getProfile()), profile);
         await(CompanyPreferences::getHeaderFields());
@@ -475,14 +476,14 @@ class CompanyPreferencesTest : public QObject {
         QVERIFY(await(CompanyPreferences::putCouponFooterMessage(QStringLiteral("  Volte sempre  "))));
         QCOMPARE(requests("PUT", "/company/coupon-footer-message").value(0).body,
                  QByteArray("{\"cupom_mensagem_rodape\":\"Volte sempre\",\"mensagem\":\"Volte sempre\"}"));
-        CompanyPreferences::setBaseUrlForTests(test::closedAddress());
+        vk::test::pointCompanyPreferencesAt(test::closedAddress());
         QVERIFY(!await(CompanyPreferences::putCouponFooterMessage(QStringLiteral("x"))));
     }
 
     void failingSecureStorageNeverThrows() {
         m_storage->failReads = true;
         m_storage->failWrites = true;
-        CompanyPreferences::setBaseUrlForTests(test::closedAddress());
+        vk::test::pointCompanyPreferencesAt(test::closedAddress());
         restart();
         QCOMPARE(await(CompanyPreferences::getProfile()), CompanyProfile::placeholder());
         QCOMPARE(await(CompanyPreferences::getHeaderFields()), defaultCompanyHeaderFields());

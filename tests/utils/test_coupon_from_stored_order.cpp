@@ -4,6 +4,7 @@
 #include "core/product_identity.h"
 #include "services/cupom/coupon_builder.h"
 #include "support/async.h"
+#include "support/company_server.h"
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"
 #include "utils/auth_preferences.h"
@@ -65,7 +66,7 @@ class CouponFromStoredOrderTest : public QObject {
   private Q_SLOTS:
     void cleanup() {
         test_coupon_from_stored_order_detail::restartStores();
-        CompanyPreferences::setBaseUrlForTests(QString());
+        vk::test::pointCompanyPreferencesAt(QString());
     }
 
     // A purchase order read back from the server becomes the receipt every renderer prints.
@@ -75,7 +76,7 @@ class CouponFromStoredOrderTest : public QObject {
                         test_coupon_from_stored_order_detail::kConfig);
         test_coupon_from_stored_order_detail::restartStores();
         fx.signIn();
-        CompanyPreferences::setBaseUrlForTests(fx.server.baseUrl());
+        vk::test::pointCompanyPreferencesAt(fx.server.baseUrl());
         fx.server.onJson("GET", "/api/orders/501", 200, test_coupon_from_stored_order_detail::kOrder);
         fx.server.onJson("GET", "/api/orders/501/details", 200,
                          test_coupon_from_stored_order_detail::kDetails);

@@ -16,12 +16,20 @@ std::unique_ptr<http::HttpClient> makeClient(const QString& baseUrl) {
 }
 }  // namespace
 
-SalesDataSourceCore::SalesDataSourceCore() : SalesDataSourceCore(computeApiBaseUrlFrom()) {}
-
-SalesDataSourceCore::SalesDataSourceCore(const QString& baseUrl) : m_client(makeClient(baseUrl)) {
+SalesDataSourceCore::SalesDataSourceCore() : m_client(makeClient(computeApiBaseUrlFrom())) {
     // The typed-code question comes before the session step, so a declined write is never signed or sent.
     WriteConfirmationGate::attachTo(*m_client);
     installPipeline();
+}
+
+SalesDataSourceCore::SalesDataSourceCore(const QString& baseUrl)
+    : m_client(makeClient(baseUrl)), m_givenBaseUrl(baseUrl) {
+    WriteConfirmationGate::attachTo(*m_client);
+    installPipeline();
+}
+
+QString SalesDataSourceCore::requestBaseUrl() const {
+    return m_givenBaseUrl ? *m_givenBaseUrl : computeApiBaseUrlFrom();
 }
 
 SalesDataSourceCore::~SalesDataSourceCore() = default;

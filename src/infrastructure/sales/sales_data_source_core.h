@@ -52,6 +52,9 @@ class SalesDataSourceCore {
     // The operations' own client: screens and services go through the operations, never
     // straight to the wire.
     http::HttpClient& client() { return *m_client; }
+    // The address given at construction, else the configured API address as it is now (for
+    // operations that call on a client of their own).
+    QString requestBaseUrl() const;
 
     // Remembered per instance: the server lacks the batch endpoints of order items / statuses.
     bool itemsBatchUnsupported = false;
@@ -63,6 +66,7 @@ class SalesDataSourceCore {
     void installPipeline();
 
     std::unique_ptr<http::HttpClient> m_client;
+    std::optional<QString> m_givenBaseUrl;
     std::optional<QString> m_sessionToken;
     std::optional<QString> m_machineId;
     std::optional<QString> m_tenantCode;

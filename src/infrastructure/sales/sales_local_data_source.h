@@ -4,6 +4,7 @@
 #include "infrastructure/sales/ops/cash_ops.h"
 #include "infrastructure/sales/ops/cashier_payment_ops.h"
 #include "infrastructure/sales/ops/clients_ops.h"
+#include "infrastructure/sales/ops/company_ops.h"
 #include "infrastructure/sales/ops/current_account_ops.h"
 #include "infrastructure/sales/ops/dispatch_ops.h"
 #include "infrastructure/sales/ops/employees_ops.h"
@@ -57,6 +58,7 @@ class SalesLocalDataSource final : public SalesAdminOps,
                                    public SalesRecoveredProductsOps,
                                    public SalesItemImagesOps,
                                    public SalesLegacyOrderFlowOps,
+                                   public SalesCompanyOps,
                                    public FiscalExportSource,
                                    public TermoSource {
   public:

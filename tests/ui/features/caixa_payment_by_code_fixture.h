@@ -23,6 +23,7 @@
 #include "services/cupom/cupom_service.h"
 #include "support/async.h"
 #include "support/closed_address.h"
+#include "support/company_server.h"
 #include "support/data_source_fixture.h"
 #include "support/escpos_reader.h"
 #include "support/fake_clock.h"
@@ -252,7 +253,7 @@ class CaixaPaymentByCodeFixture : public QObject {
         using namespace test_caixa_payment_by_code_detail;
         m_clock = std::make_unique<test::FakeClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 30)));
         m_fx = std::make_unique<test::DataSourceFixture>();
-        CompanyPreferences::setBaseUrlForTests(test::closedAddress());
+        vk::test::pointCompanyPreferencesAt(test::closedAddress());
         m_printer = std::make_unique<test::PrinterSink>();
         printerAt(m_printer->port());
         m_trace = std::make_shared<Trace>();
@@ -290,7 +291,7 @@ class CaixaPaymentByCodeFixture : public QObject {
         m_running.clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_host.reset();
-        CompanyPreferences::setBaseUrlForTests(QString());
+        vk::test::pointCompanyPreferencesAt(QString());
         m_printer.reset();
         m_fx.reset();
         m_clock.reset();

@@ -11,6 +11,7 @@
 #include "presentation/widgets/decoded_image_widgets.h"
 #include "support/async.h"
 #include "support/close_dialogs.h"
+#include "support/company_server.h"
 #include "support/data_source_fixture.h"
 #include "support/emv_payload.h"
 #include "support/fake_clock.h"
@@ -196,7 +197,7 @@ class CaixaPayeePaymentTest : public QObject {
         PixTxidCache::setTenantForTests(12);
         UiVisibilityPreferences::resetForTests();
         CompanyPreferences::resetForTests();
-        CompanyPreferences::setBaseUrlForTests(m_fx->server.baseUrl());
+        vk::test::pointCompanyPreferencesAt(m_fx->server.baseUrl());
         CupomWedgeDetector::resetForTests();
         ScannerPauseBridge::resetForTests();
         SalesLocalDataSource* ds = m_fx->dataSource.get();

@@ -8,6 +8,7 @@
 #include "presentation/widgets/coupon_receipt_preview_widget.h"
 #include "presentation/widgets/pdf_preview_view.h"
 #include "services/cupom/coupon_builder.h"
+#include "support/company_server.h"
 #include "support/data_source_fixture.h"
 #include "support/printer_sink.h"
 #include "support/test_metatypes.h"
@@ -142,7 +143,7 @@ class OrderReceiptActionsTest : public QObject {
         PixTxidCache::resetForTests();
         UiVisibilityPreferences::resetForTests();
         CompanyPreferences::resetForTests();
-        CompanyPreferences::setBaseUrlForTests(m_fx->server.baseUrl());
+        vk::test::pointCompanyPreferencesAt(m_fx->server.baseUrl());
         configure();
         m_user = UserAccount{};
         m_user.id = 8;

@@ -11,6 +11,7 @@
 #include "presentation/routing/route_redirect.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/load_state_view.h"
+#include "support/company_server.h"
 #include "support/data_source_fixture.h"
 #include "support/emv_payload.h"
 #include "support/failing_read.h"
@@ -183,7 +184,7 @@ class OrdersDetailsScreenTest : public QObject {
         PixTxidCache::resetForTests();
         UiVisibilityPreferences::resetForTests();
         CompanyPreferences::resetForTests();
-        CompanyPreferences::setBaseUrlForTests(m_fx->server.baseUrl());
+        vk::test::pointCompanyPreferencesAt(m_fx->server.baseUrl());
         m_navigator = std::make_unique<test::RecordingNavigator>();
         m_user = UserAccount{};
         m_user.id = 8;

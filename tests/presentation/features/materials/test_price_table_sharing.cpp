@@ -5,6 +5,7 @@
 #include "presentation/features/materials/controller/materials_screen_prompts.h"
 #include "presentation/features/materials/controller/price_table_sharing.h"
 #include "support/async.h"
+#include "support/company_server.h"
 #include "support/data_source_fixture.h"
 #include "support/escpos_reader.h"
 #include "support/fake_print_service.h"
@@ -109,7 +110,7 @@ class PriceTableSharingTest : public QObject {
         m_prompts = std::make_unique<price_table_sharing_test_detail::ScriptedSharePrompts>();
         m_printer = std::make_unique<test::PrinterSink>();
         CompanyPreferences::resetForTests();
-        CompanyPreferences::setBaseUrlForTests(m_fx->server.baseUrl());
+        vk::test::pointCompanyPreferencesAt(m_fx->server.baseUrl());
         m_fx->server.onJson("GET", "/company/profile", 200, R"({"found":false})");
         configure("{}");
         using price_table_sharing_test_detail::row;
@@ -124,7 +125,7 @@ class PriceTableSharingTest : public QObject {
     void cleanup() {
         m_screen.reset();
         CompanyPreferences::resetForTests();
-        CompanyPreferences::setBaseUrlForTests(QString());
+        vk::test::pointCompanyPreferencesAt(QString());
         CouponPreferences::resetForTests();
         m_printer.reset();
         m_fx.reset();

@@ -15,6 +15,7 @@
 #include "presentation/features/offline/widgets/offline_finalize_purchase_dialog.h"
 #include "support/async.h"
 #include "support/closed_address.h"
+#include "support/company_server.h"
 #include "support/data_source_fixture.h"
 #include "support/escpos_reader.h"
 #include "support/printer_sink.h"
@@ -170,7 +171,7 @@ struct FinalizeFixture {
     std::unique_ptr<OfflinePurchaseSectionController> section;
 
     FinalizeFixture() {
-        CompanyPreferences::setBaseUrlForTests(test::closedAddress());
+        vk::test::pointCompanyPreferencesAt(test::closedAddress());
         await(store.replaceCatalog(
             {material(1, QStringLiteral("Cobre"), 30), material(2, QStringLiteral("Latão"), 8)},
             {supplier(7, QStringLiteral("Silva"), 57), supplier(8, QStringLiteral("Souza"), -4),
@@ -178,7 +179,7 @@ struct FinalizeFixture {
     }
     ~FinalizeFixture() {
         section.reset();
-        CompanyPreferences::setBaseUrlForTests(QString());
+        vk::test::pointCompanyPreferencesAt(QString());
     }
 
     OfflinePurchaseSectionController& build() {

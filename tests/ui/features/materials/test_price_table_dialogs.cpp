@@ -8,6 +8,7 @@
 #include "presentation/features/materials/widgets/material_card_list.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/sales/sales_test_support.h"
+#include "support/company_server.h"
 #include "support/escpos_reader.h"
 #include "support/printer_sink.h"
 #include "support/screen_checks.h"
@@ -138,7 +139,7 @@ class PriceTableDialogsTest : public QObject {
         m_orders = std::make_unique<OrdersController>(*m_sales->fx.dataSource);
         m_printer = std::make_unique<test::PrinterSink>();
         CompanyPreferences::resetForTests();
-        CompanyPreferences::setBaseUrlForTests(server().baseUrl());
+        vk::test::pointCompanyPreferencesAt(server().baseUrl());
     }
     void cleanup() {
         (void)test::waitFor([this] {
@@ -151,7 +152,7 @@ class PriceTableDialogsTest : public QObject {
         m_screen.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CompanyPreferences::resetForTests();
-        CompanyPreferences::setBaseUrlForTests(QString());
+        vk::test::pointCompanyPreferencesAt(QString());
         CouponPreferences::resetForTests();
         m_printer.reset();
         m_orders.reset();

@@ -18,6 +18,7 @@
 #include "presentation/widgets/selection_dialog.h"
 #include "support/async.h"
 #include "support/closed_address.h"
+#include "support/company_server.h"
 #include "support/escpos_reader.h"
 #include "support/fake_clock.h"
 #include "support/pdf_reader.h"
@@ -204,7 +205,7 @@ class PartnerSectionTest : public QObject {
         });
         m_h->fx.server.onJson("GET", "/api/orders/61", 200,
                               R"({"numero_pedido":61,"codigo_autenticacao":"61","socio":"Zé das Sucatas"})");
-        CompanyPreferences::setBaseUrlForTests(test::closedAddress());
+        vk::test::pointCompanyPreferencesAt(test::closedAddress());
         PreferenceStore::resetForTests();
         ScannerEnterGuard::instance().resetForTests();
         SalesMobileSpecialPreferences::resetForTests();
@@ -225,7 +226,7 @@ class PartnerSectionTest : public QObject {
         m_clock.reset();
         m_printer.reset();
         m_h.reset();
-        CompanyPreferences::setBaseUrlForTests(QString());
+        vk::test::pointCompanyPreferencesAt(QString());
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));
         SalesMobileSpecialPreferences::resetForTests();
         CouponPreferences::resetForTests();

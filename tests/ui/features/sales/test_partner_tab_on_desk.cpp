@@ -22,6 +22,7 @@
 #include "services/update/update_manager.h"
 #include "support/async.h"
 #include "support/closed_address.h"
+#include "support/company_server.h"
 #include "support/escpos_reader.h"
 #include "support/fake_clock.h"
 #include "support/printer_sink.h"
@@ -153,7 +154,7 @@ class PartnerTabOnDeskTest : public QObject {
         server.onJson("GET", "/api/orders/61", 200,
                       R"({"numero_pedido":61,"codigo_autenticacao":"61","socio":"Zé das Sucatas"})");
         // The company logo is looked for on a closed local port, never on the network.
-        vk::CompanyPreferences::setBaseUrlForTests(vk::test::closedAddress());
+        vk::test::pointCompanyPreferencesAt(vk::test::closedAddress());
         m_printer = std::make_unique<vk::test::PrinterSink>();
         vk::test::writeFile(m_auth->fx.home.file(QStringLiteral(".varkendal/config.json")),
                             QStringLiteral(R"({"coupon_escpos_host":"127.0.0.1","coupon_escpos_port":"%1",)"
@@ -179,7 +180,7 @@ class PartnerTabOnDeskTest : public QObject {
         m_notices.reset();
         m_printer.reset();
         m_auth.reset();
-        vk::CompanyPreferences::setBaseUrlForTests(QString());
+        vk::test::pointCompanyPreferencesAt(QString());
         resetAll();
         m_clock.reset();
         vk::PermissionService::resetForTests();

@@ -17,6 +17,7 @@
 #include "presentation/widgets/wheel_selector.h"
 #include "support/async.h"
 #include "support/closed_address.h"
+#include "support/company_server.h"
 #include "support/escpos_reader.h"
 #include "support/fake_clock.h"
 #include "support/keyboard_checks.h"
@@ -166,7 +167,7 @@ class PurchaseToReceiptTest : public QObject {
                               R"({"numero_pedido":812,"codigo_autenticacao":"Q7",)"
                               R"("cliente":"Ferro Velho Silva","tipo":"compra"})");
         // The company logo is looked for on a closed local port, never on the network.
-        CompanyPreferences::setBaseUrlForTests(test::closedAddress());
+        vk::test::pointCompanyPreferencesAt(test::closedAddress());
         m_printer = std::make_unique<test::PrinterSink>();
         const QByteArray config =
             QStringLiteral(R"({"coupon_escpos_host":"127.0.0.1","coupon_escpos_port":"%1",)"
@@ -200,7 +201,7 @@ class PurchaseToReceiptTest : public QObject {
         m_clock.reset();
         m_printer.reset();
         m_h.reset();
-        CompanyPreferences::setBaseUrlForTests(QString());
+        vk::test::pointCompanyPreferencesAt(QString());
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));
         SalesMobileSpecialPreferences::resetForTests();
         UiVisibilityPreferences::resetForTests();

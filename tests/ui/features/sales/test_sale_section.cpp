@@ -28,6 +28,7 @@
 #include "services/balanca/balanca_preferences.h"
 #include "support/async.h"
 #include "support/closed_address.h"
+#include "support/company_server.h"
 #include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/printer_sink.h"
@@ -216,7 +217,7 @@ class SaleSectionTest : public QObject {
                 return test::FakeResponse::json(201, test_sale_section_detail::kStored);
             return test::FakeResponse::json(409, test_sale_section_detail::kShort);
         });
-        CompanyPreferences::setBaseUrlForTests(test::closedAddress());
+        vk::test::pointCompanyPreferencesAt(test::closedAddress());
         PreferenceStore::resetForTests();
         ScannerEnterGuard::instance().resetForTests();
         m_clock = std::make_unique<test::FakeClock>();
@@ -248,7 +249,7 @@ class SaleSectionTest : public QObject {
         m_clock.reset();
         m_printer.reset();
         m_h.reset();
-        CompanyPreferences::setBaseUrlForTests(QString());
+        vk::test::pointCompanyPreferencesAt(QString());
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));
         SalesMobileSpecialPreferences::resetForTests();
         CouponPreferences::resetForTests();

@@ -8,6 +8,7 @@
 #include "presentation/features/settings/controller/company_profile_settings_controller.h"
 #include "presentation/features/settings/view/company_profile_settings_screen.h"
 #include "support/async.h"
+#include "support/company_server.h"
 #include "support/public_geo_fixture.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
@@ -89,7 +90,7 @@ class CompanyProfileSettingsScreenTest : public QObject {
         m_services = std::make_unique<test::PublicGeoServices>();
         m_storage = std::make_unique<InMemorySecureStorage>();
         SecureStorage::setInstance(m_storage.get());
-        CompanyPreferences::setBaseUrlForTests(server().baseUrl());
+        vk::test::pointCompanyPreferencesAt(server().baseUrl());
         restart();
         // Settings the geo fixture wrote are read again after the restart.
         await(AuthPreferences::saveSessionToken(QStringLiteral("tok")));
@@ -105,7 +106,7 @@ class CompanyProfileSettingsScreenTest : public QObject {
         QTest::qWait(20);
         QTRY_COMPARE_WITH_TIMEOUT(PendingIo::count(), 0, 30000);
         restart();
-        CompanyPreferences::setBaseUrlForTests(QString());
+        vk::test::pointCompanyPreferencesAt(QString());
         SecureStorage::setInstance(nullptr);
         m_storage.reset();
         m_services.reset();

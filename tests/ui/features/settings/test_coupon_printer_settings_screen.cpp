@@ -10,6 +10,7 @@
 #include "presentation/widgets/coupon_receipt_preview_screen.h"
 #include "support/app_look.h"
 #include "support/async.h"
+#include "support/company_server.h"
 #include "support/fake_api_server.h"
 #include "support/fake_file_picker.h"
 #include "support/fake_print_service.h"
@@ -151,7 +152,7 @@ class CouponPrinterSettingsScreenTest : public QObject {
         m_printService = std::make_unique<test::FakePrintService>();
         m_picker = std::make_unique<test::FakeFilePicker>();
         FilePicker::setInstance(m_picker.get());
-        CompanyPreferences::setBaseUrlForTests(m_server->baseUrl());
+        vk::test::pointCompanyPreferencesAt(m_server->baseUrl());
         restart();
         await(AuthPreferences::saveSessionToken(QStringLiteral("tok")));
         await(AuthPreferences::saveCodigoCliente(QStringLiteral("1012")));
@@ -167,7 +168,7 @@ class CouponPrinterSettingsScreenTest : public QObject {
         QTest::qWait(20);
         QTRY_COMPARE_WITH_TIMEOUT(PendingIo::count(), 0, 30000);
         restart();
-        CompanyPreferences::setBaseUrlForTests(QString());
+        vk::test::pointCompanyPreferencesAt(QString());
         FilePicker::setInstance(nullptr);
         m_picker.reset();
         m_printService.reset();

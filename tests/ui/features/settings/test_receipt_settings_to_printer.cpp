@@ -9,6 +9,7 @@
 #include "presentation/features/settings/widgets/coupon_header_card.h"
 #include "services/cupom/cupom_service.h"
 #include "support/async.h"
+#include "support/company_server.h"
 #include "support/escpos_reader.h"
 #include "support/fake_file_picker.h"
 #include "support/fake_print_service.h"
@@ -154,7 +155,7 @@ class ReceiptSettingsToPrinterTest : public QObject {
         m_picker = std::make_unique<test::FakeFilePicker>();
         FilePicker::setInstance(m_picker.get());
         m_printer = std::make_unique<test::PrinterSink>();
-        CompanyPreferences::setBaseUrlForTests(server().baseUrl());
+        vk::test::pointCompanyPreferencesAt(server().baseUrl());
         restart();
         await(AuthPreferences::saveSessionToken(QStringLiteral("tok")));
         await(AuthPreferences::saveCodigoCliente(QStringLiteral("1012")));
@@ -170,7 +171,7 @@ class ReceiptSettingsToPrinterTest : public QObject {
         QTest::qWait(20);
         QTRY_COMPARE_WITH_TIMEOUT(PendingIo::count(), 0, 30000);
         restart();
-        CompanyPreferences::setBaseUrlForTests(QString());
+        vk::test::pointCompanyPreferencesAt(QString());
         FilePicker::setInstance(nullptr);
         m_printer.reset();
         m_picker.reset();
