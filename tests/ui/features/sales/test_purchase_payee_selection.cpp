@@ -154,8 +154,13 @@ class PurchasePayeeSelectionTest : public QObject {
         });
     }
 
+    // As the purchase tab's mount does: the old banner goes once the event that changed the
+    // choice has returned (it may be the banner's own close button).
     void rebuildBanner() {
-        if (m_banner) delete m_banner.data();
+        if (m_banner) {
+            m_banner->hide();
+            m_banner->deleteLater();
+        }
         m_banner = buildSelectedPurchasePaymentBanner(*m_pre, m_tab.get());
         if (m_banner) m_bannerSlot->addWidget(m_banner);
     }
@@ -275,10 +280,15 @@ class PurchasePayeeSelectionTest : public QObject {
                  QStringLiteral("Pagamento pré-selecionado: MARIA SOUZA."));
         test::grabToPng(m_tab.get(), QStringLiteral("purchase_payee_banner"));
 
-        // The banner's close button clears the choice.
+        // The banner's close button clears the choice; the banner goes with it, but only once its
+        // own click has returned: deleted under the click, the button would finish its release in
+        // freed memory.
+        const QPointer<QWidget> shown = m_banner;
         test::click(qobject_cast<SelectedPurchasePaymentBanner*>(m_banner.data())->clearButton());
         QVERIFY(!m_pre->selected());
         QVERIFY(!m_banner);
+        QVERIFY(shown && shown->isHidden());
+        QVERIFY(test::waitFor([&] { return !shown; }));
     }
 
     void supplierRules() {

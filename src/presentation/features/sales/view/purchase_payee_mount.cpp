@@ -58,7 +58,12 @@ PurchasePaymentPreselection& mountPurchasePayee(PurchaseSection& section) {
     QObject::connect(preselection, &PurchasePaymentPreselection::selectionChanged, &section,
                      [tab, preselection, banner] {
                          if (!tab) return;
-                         if (*banner) delete banner->data();
+                         // The change may come from the banner's own "Limpar seleção" click: the
+                         // old banner goes once that click has returned, never under it.
+                         if (QWidget* old = banner->data()) {
+                             old->hide();
+                             old->deleteLater();
+                         }
                          QWidget* built = buildSelectedPurchasePaymentBanner(*preselection, tab.data());
                          *banner = built;
                          if (built) tab->payeeBannerSlot()->addWidget(built);
