@@ -31,7 +31,7 @@ QCoro::Task<std::optional<OfflinePagamentoRecord>> pickPaymentIn(QPointer<QWidge
     if (!host) co_return std::nullopt;
     SelectionDialogOptions<OfflinePagamentoRecord> options;
     options.pageSize = 50;
-    options.itemLabel = [](const OfflinePagamentoRecord& p) {
+    options.itemLabel = [](const OfflinePagamentoRecord& p) -> QString {
         return p.nomeCompleto + QStringLiteral(" · ") + p.displaySubtitle();
     };
     auto ready = [](QList<OfflinePagamentoRecord> items) -> QCoro::Task<QList<OfflinePagamentoRecord>> {
