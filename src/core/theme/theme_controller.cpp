@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace vk {
 
 ThemeController::ThemeController(QObject* parent) : QObject(parent) {
@@ -28,9 +30,21 @@ QCoro::Task<void> ThemeController::initialize() {
     if (m_initializeStarted) co_return;
     m_initializeStarted = true;
     QPointer<ThemeController> self(this);
-    const ThemeSettings loaded = co_await ThemePreferences::load();
+    const std::optional<ThemeSettings> loaded = co_await ThemePreferences::loadSaved();
     if (!self) co_return;
-    replaceState(loaded);
+    if (loaded)
+        replaceState(*loaded);
+    else
+        m_earlierRecordPending = true;
+}
+
+QCoro::Task<void> ThemeController::adoptEarlierRecord() {
+    if (!std::exchange(m_earlierRecordPending, false)) co_return;
+    const quint64 changes = m_changes;
+    QPointer<ThemeController> self(this);
+    const std::optional<ThemeSettings> earlier = co_await ThemePreferences::loadEarlierRecord();
+    if (!self || !earlier || m_changes != changes) co_return;
+    replaceState(*earlier);
 }
 
 void ThemeController::replaceState(const ThemeSettings& next) {
@@ -39,6 +53,8 @@ void ThemeController::replaceState(const ThemeSettings& next) {
 }
 
 QCoro::Task<void> ThemeController::change(ThemeSettings next) {
+    ++m_changes;
+    m_earlierRecordPending = false;
     replaceState(next);
     co_await ThemePreferences::save(next);
 }

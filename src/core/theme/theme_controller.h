@@ -9,8 +9,10 @@
 namespace vk {
 
 // Owns the theme settings in force. Starts with the defaults; initialize() loads the stored
-// settings once. Every change replaces the state, emits stateChanged() at once (so the look
-// follows immediately) and then stores the new state.
+// settings once, from the plain settings file only, so that the first window wears its look
+// without waiting on the keychain; adoptEarlierRecord(), run once the first window is painted,
+// takes the record an earlier version kept in the secure store when the file held none. Every change replaces
+// the state, emits stateChanged() at once (so the look follows immediately) and then stores the new state.
 class ThemeController : public QObject {
     Q_OBJECT
   public:
@@ -21,6 +23,9 @@ class ThemeController : public QObject {
     // Loads the stored settings; only the first call does anything. A change made before the
     // load completes gives way to the loaded settings.
     QCoro::Task<void> initialize();
+    // Where initialize() found no record: the earlier version's record, applied unless the look
+    // was changed meanwhile; only the first call after initialize() does anything.
+    QCoro::Task<void> adoptEarlierRecord();
 
     QCoro::Task<void> setThemeMode(AppThemeMode mode);
     // A custom colour: the preset becomes personalizado.
@@ -44,6 +49,8 @@ class ThemeController : public QObject {
 
     ThemeSettings m_state;
     bool m_initializeStarted = false;
+    bool m_earlierRecordPending = false;
+    quint64 m_changes = 0;
 };
 
 }  // namespace vk

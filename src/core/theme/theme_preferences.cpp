@@ -1,5 +1,6 @@
 #include "core/theme/theme_preferences.h"
 
+#include "core/config/local_app_config_store.h"
 #include "core/json/json.h"
 #include "platform/secure_storage.h"
 
@@ -66,25 +67,40 @@ ThemeSettings ThemePreferences::decode(const QByteArray& text) {
     return ThemeSettings::fromMap(map).value_or(ThemeSettings{});
 }
 
-QCoro::Task<ThemeSettings> ThemePreferences::load() {
+QCoro::Task<std::optional<ThemeSettings>> ThemePreferences::loadSaved() {
+    const std::optional<QString> stored =
+        co_await LocalAppConfigStore::readString(theme_preferences_detail::kKey);
+    if (!stored || stored->trimmed().isEmpty()) co_return std::nullopt;
+    co_return decode(stored->toUtf8());
+}
+
+QCoro::Task<std::optional<ThemeSettings>> ThemePreferences::loadEarlierRecord() {
+    std::optional<QString> stored;
     try {
-        const std::optional<QString> stored =
-            co_await SecureStorage::instance().read(theme_preferences_detail::kKey);
-        if (!stored || stored->trimmed().isEmpty()) co_return ThemeSettings{};
-        co_return decode(stored->toUtf8());
+        stored = co_await SecureStorage::instance().read(theme_preferences_detail::kKey);
     } catch (const std::exception& e) {
-        qDebug().noquote() << "ThemePreferences.load: " + QString::fromUtf8(e.what());
+        qDebug().noquote() << "ThemePreferences.loadEarlierRecord: " + QString::fromUtf8(e.what());
+        co_return std::nullopt;
     }
-    co_return ThemeSettings{};
+    if (!stored || stored->trimmed().isEmpty()) co_return std::nullopt;
+    const ThemeSettings settings = decode(stored->toUtf8());
+    // A look chosen meanwhile is newer than the record of the earlier version.
+    if (const std::optional<ThemeSettings> saved = co_await loadSaved()) co_return saved;
+    co_await LocalAppConfigStore::writeString(theme_preferences_detail::kKey,
+                                              QString::fromUtf8(encode(settings)));
+    co_return settings;
+}
+
+QCoro::Task<ThemeSettings> ThemePreferences::load() {
+    if (const std::optional<ThemeSettings> saved = co_await loadSaved()) co_return *saved;
+    const std::optional<ThemeSettings> earlier = co_await loadEarlierRecord();
+    co_return earlier.value_or(ThemeSettings{});
 }
 
 QCoro::Task<void> ThemePreferences::save(ThemeSettings settings) {
-    try {
-        const QString text = QString::fromUtf8(encode(settings));
-        co_await SecureStorage::instance().write(theme_preferences_detail::kKey, text);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << "ThemePreferences.save: " + QString::fromUtf8(e.what());
-    }
+    const QString text = QString::fromUtf8(encode(settings));
+    if (!co_await LocalAppConfigStore::writeString(theme_preferences_detail::kKey, text))
+        qDebug().noquote() << QStringLiteral("ThemePreferences.save: the settings file was not written");
 }
 
 }  // namespace vk

@@ -1,12 +1,16 @@
 #include "core/config/home_screen_preferences.h"
+#include "core/config/local_app_config_store.h"
 #include "core/theme/theme_controller.h"
 #include "core/theme/theme_preferences.h"
 #include "platform/secure_storage.h"
 #include "presentation/features/settings/controller/theme_customization_controller.h"
 #include "support/async.h"
+#include "support/temp_home.h"
 #include "support/test_registry.h"
 
 #include <QTest>
+
+#include <memory>
 
 #include <variant>
 
@@ -30,9 +34,13 @@ class ThemeCustomizationControllerTest : public QObject {
     Q_OBJECT
 
     InMemorySecureStorage m_storage;
+    // The look is kept in the settings file of this home.
+    std::unique_ptr<test::TempHome> m_home;
 
   private Q_SLOTS:
     void init() {
+        m_home = std::make_unique<test::TempHome>();
+        LocalAppConfigStore::resetForTests();
         m_storage = InMemorySecureStorage{};
         SecureStorage::setInstance(&m_storage);
         HomeScreenPreferences::resetForTests();
@@ -40,6 +48,8 @@ class ThemeCustomizationControllerTest : public QObject {
     void cleanup() {
         HomeScreenPreferences::resetForTests();
         SecureStorage::setInstance(nullptr);
+        LocalAppConfigStore::resetForTests();
+        m_home.reset();
     }
 
     void customColorText() {

@@ -1,4 +1,5 @@
 #include "core/config/home_screen_preferences.h"
+#include "core/config/local_app_config_store.h"
 #include "core/theme/theme_controller.h"
 #include "core/theme/theme_preferences.h"
 #include "platform/secure_storage.h"
@@ -6,6 +7,7 @@
 #include "presentation/features/settings/view/theme_customization_settings_screen.h"
 #include "presentation/features/settings/widgets/custom_color_dialog.h"
 #include "support/async.h"
+#include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
@@ -45,6 +47,8 @@ class ThemeCustomizationScreenTest : public QObject {
     Q_OBJECT
 
     InMemorySecureStorage m_storage;
+    // The look is kept in the settings file of this home.
+    std::unique_ptr<test::TempHome> m_home;
     std::unique_ptr<ThemeController> m_theme;
     std::optional<UserAccount> m_user;
 
@@ -61,6 +65,8 @@ class ThemeCustomizationScreenTest : public QObject {
 
   private Q_SLOTS:
     void init() {
+        m_home = std::make_unique<test::TempHome>();
+        LocalAppConfigStore::resetForTests();
         m_storage = InMemorySecureStorage{};
         SecureStorage::setInstance(&m_storage);
         HomeScreenPreferences::resetForTests();
@@ -75,6 +81,8 @@ class ThemeCustomizationScreenTest : public QObject {
         m_theme.reset();
         HomeScreenPreferences::resetForTests();
         SecureStorage::setInstance(nullptr);
+        LocalAppConfigStore::resetForTests();
+        m_home.reset();
     }
 
     void eachControlReachesTheThemeAndIsStored() {
