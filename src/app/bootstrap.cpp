@@ -33,7 +33,6 @@
 #include "utils/order_deep_link.h"
 
 #include <QApplication>
-#include <QDBusConnection>
 #include <QLocale>
 #include <QPointer>
 #include <QUrl>
@@ -77,8 +76,10 @@ QCoro::Task<StartedApp> startupBody(quint16 instancePort) {
     setCurrentAppMode(AppMode::point);
     // Attachment copies a closed or crashed run left for the system's viewer.
     order_attachments::removeAllCopies();
-    // "Sistema" takes the desktop's light or dark preference before the first frame.
-    co_await SystemColorScheme::instance().followPortal(QDBusConnection::sessionBus());
+    // "Sistema" takes the desktop's light or dark preference as the portal gave it last time; the
+    // portal itself is asked once the first window is painted (connecting to the session bus is
+    // a round trip the first window need not wait for).
+    SystemColorScheme::instance().useRemembered();
     // The root view: the router's frame, the theme, the window-close guard.
     ThemeController::instance();
     // Scrolling a form never turns the combo or spin box that passes under the pointer.

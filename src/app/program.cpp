@@ -9,6 +9,8 @@
 #include "core/config/desktop_secure_storage.h"
 #include "core/config/home_screen_preferences.h"
 #include "core/config/local_app_config_store.h"
+#include "core/theme/system_color_scheme.h"
+#include "core/theme/theme_controller.h"
 #include "core/ui/dialog_stacking.h"
 #include "core/ui/icon_read_on_use.h"
 #include "platform/local_time_zone.h"
@@ -25,6 +27,7 @@
 #include "services/update/update_manager.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -153,6 +156,10 @@ int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
         new AfterFirstPaint(started.window.get(), [] {
             // Read for the home route after the sign-in; the keychain is asked only now.
             spawn(HomeScreenPreferences::ensureLoaded());
+            // The desktop's light or dark preference, now: applied when it comes, if it changed.
+            spawn(SystemColorScheme::instance().followPortal(QDBusConnection::sessionBus()));
+            // A look an earlier version kept among the secrets moves to the settings file.
+            spawn(ThemeController::instance().adoptEarlierRecord());
             QGuiApplication::setWindowIcon(
                 iconReadOnUse(QStringLiteral(":/api_online/varkendal_icone.png"), QByteArrayLiteral("png")));
             // The loader is done with the relocations of the program, its libraries and the

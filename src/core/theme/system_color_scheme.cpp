@@ -1,5 +1,8 @@
 #include "core/theme/system_color_scheme.h"
 
+#include "core/async/spawn.h"
+#include "core/config/local_app_config_store.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -15,6 +18,14 @@ const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
 const QString kColorScheme = QStringLiteral("color-scheme");
+// Where the last answer is kept: "dark" or "light".
+const QString kRememberedKey = QStringLiteral("system_color_scheme");
+// A desk's portal answers within milliseconds; one that takes longer leaves the look as it is.
+constexpr int kPortalReadMs = 500;
+
+QString nameOf(ThemeBrightness brightness) {
+    return brightness == ThemeBrightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
 
 // Older portals wrap the value in one variant more than the newer ones.
 QVariant unwrapped(QVariant value) {
@@ -44,8 +55,26 @@ ThemeBrightness SystemColorScheme::fromPortalValue(const QVariant& value) {
     return ok && scheme == 1 ? ThemeBrightness::dark : ThemeBrightness::light;
 }
 
+void SystemColorScheme::useRemembered() {
+    const std::optional<QString> remembered = LocalAppConfigStore::cachedString(kRememberedKey);
+    setBrightness(remembered == QLatin1String("dark") ? ThemeBrightness::dark : ThemeBrightness::light);
+}
+
+void SystemColorScheme::settle(ThemeBrightness brightness) {
+    setBrightness(brightness);
+    const QString name = nameOf(brightness);
+    if (LocalAppConfigStore::cachedString(kRememberedKey).value_or(QString()) != name)
+        spawn([](QString kept) -> QCoro::Task<void> {
+            // A file that cannot be written only costs the next start its guess.
+            co_await LocalAppConfigStore::writeString(kRememberedKey, kept);
+        }(name));
+}
+
 QCoro::Task<void> SystemColorScheme::followPortal(QDBusConnection bus) {
-    if (!bus.isConnected()) co_return;
+    if (!bus.isConnected()) {
+        settle(ThemeBrightness::light);
+        co_return;
+    }
     // Changes first, so none is lost between the read and the subscription.
     if (m_followedConnection != bus.name()) {
         if (bus.connect(kPortalService, kPortalPath, kSettings, QStringLiteral("SettingChanged"), this,
@@ -55,14 +84,20 @@ QCoro::Task<void> SystemColorScheme::followPortal(QDBusConnection bus) {
     QDBusMessage call =
         QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettings, QStringLiteral("Read"));
     call << kAppearance << kColorScheme;
-    const QDBusMessage reply = co_await bus.asyncCall(call, 1000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) co_return;
-    setBrightness(fromPortalValue(reply.arguments().constFirst()));
+    const QDBusMessage reply = co_await bus.asyncCall(call, kPortalReadMs);
+    if (reply.type() == QDBusMessage::ErrorMessage &&
+        reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply"))
+        co_return;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        settle(ThemeBrightness::light);
+        co_return;
+    }
+    settle(fromPortalValue(reply.arguments().constFirst()));
 }
 
 void SystemColorScheme::onSettingChanged(const QString& ns, const QString& key, const QDBusVariant& value) {
     if (ns != kAppearance || key != kColorScheme) return;
-    setBrightness(fromPortalValue(value.variant()));
+    settle(fromPortalValue(value.variant()));
 }
 
 void SystemColorScheme::resetForTests() {

@@ -13,7 +13,9 @@ namespace vk {
 
 // The desktop's light or dark preference, which the "Sistema" look follows. On a Linux desk it
 // comes from the XDG desktop portal (org.freedesktop.appearance color-scheme) on the session
-// bus, and follows the portal's changes; where no portal answers it stays light.
+// bus, and follows the portal's changes; where no portal answers it is light. The last answer is
+// kept in the workstation's settings file: the first window takes it (useRemembered()) and the
+// portal, asked once that window is painted, corrects it only when the desktop changed since.
 class SystemColorScheme : public QObject {
     Q_OBJECT
   public:
@@ -23,8 +25,12 @@ class SystemColorScheme : public QObject {
     // Emits changed() when it differs.
     void setBrightness(ThemeBrightness brightness);
 
+    // The answer the portal gave last time, from the loaded settings file (light when none).
+    void useRemembered();
+
     // Reads the preference once and follows its changes on that bus (the session bus in the
-    // program). A bus without a portal, a refused read or an unknown value leaves light.
+    // program). A bus without a portal, a refused read or an unknown value make it light. The
+    // answer is kept for the next start.
     QCoro::Task<void> followPortal(QDBusConnection bus);
 
     // The portal's value: 1 asks for dark; 0 (no preference), 2 (light) and anything else are light.
@@ -40,6 +46,8 @@ class SystemColorScheme : public QObject {
 
   private:
     SystemColorScheme() = default;
+    void settle(ThemeBrightness brightness);
+
     ThemeBrightness m_brightness = ThemeBrightness::light;
     QString m_followedConnection;
 };

@@ -1,6 +1,8 @@
+#include "core/config/local_app_config_store.h"
 #include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
 #include "support/async.h"
+#include "support/temp_home.h"
 #include "support/test_registry.h"
 
 #include <QDBusConnection>
@@ -8,6 +10,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 using namespace vk;
 
@@ -69,8 +73,29 @@ class PrivateBus {
 
 class SystemColorSchemeTest : public QObject {
     Q_OBJECT
+    // The last answer is kept in the settings file of this home.
+    std::unique_ptr<test::TempHome> m_home;
+
+    // The settings file read again, as the next start reads it.
+    static void restart() {
+        LocalAppConfigStore::waitForPendingWrites();
+        LocalAppConfigStore::resetForTests();
+        test::await(LocalAppConfigStore::ensureLoaded());
+        SystemColorScheme::instance().resetForTests();
+        SystemColorScheme::instance().useRemembered();
+    }
+
   private Q_SLOTS:
-    void cleanup() { SystemColorScheme::instance().resetForTests(); }
+    void init() {
+        m_home = std::make_unique<test::TempHome>();
+        LocalAppConfigStore::resetForTests();
+    }
+    void cleanup() {
+        SystemColorScheme::instance().resetForTests();
+        LocalAppConfigStore::waitForPendingWrites();
+        LocalAppConfigStore::resetForTests();
+        m_home.reset();
+    }
 
     void portalValues_data() {
         QTest::addColumn<QVariant>("value");
@@ -136,6 +161,50 @@ class SystemColorSchemeTest : public QObject {
         // No bus at all: nothing to ask.
         test::await(SystemColorScheme::instance().followPortal(QDBusConnection(QStringLiteral("vk-no-bus"))));
         QCOMPARE(SystemColorScheme::instance().brightness(), ThemeBrightness::light);
+    }
+
+    // The next start wears the portal's last answer before it asks again; the new answer, or no
+    // portal at all, corrects it and is kept in turn.
+    void theLastAnswerLeadsTheNextStart() {
+        namespace d = system_color_scheme_test_detail;
+        d::PrivateBus bus;
+        if (bus.address.isEmpty()) QSKIP("dbus-daemon is not installed");
+        d::FakePortalSettings portal;
+        portal.scheme = 1;
+        QDBusConnection service = bus.connect(QStringLiteral("vk-portal-kept-service"));
+        QVERIFY(service.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
+                                       QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        QDBusConnection client = bus.connect(QStringLiteral("vk-portal-kept-client"));
+        QVERIFY(client.isConnected());
+        SystemColorScheme& scheme = SystemColorScheme::instance();
+
+        restart();
+        QCOMPARE(scheme.brightness(), ThemeBrightness::light);
+        test::await(scheme.followPortal(client));
+        QCOMPARE(scheme.brightness(), ThemeBrightness::dark);
+
+        restart();
+        QCOMPARE(scheme.brightness(), ThemeBrightness::dark);
+        QSignalSpy changes(&scheme, &SystemColorScheme::changed);
+        test::await(scheme.followPortal(client));
+        QCOMPARE(changes.count(), 0);
+        portal.scheme = 2;
+        Q_EMIT portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"),
+                                     QStringLiteral("color-scheme"), portal.value(2));
+        QTRY_COMPARE(scheme.brightness(), ThemeBrightness::light);
+
+        restart();
+        QCOMPARE(scheme.brightness(), ThemeBrightness::light);
+        portal.scheme = 1;
+        test::await(scheme.followPortal(client));
+        QVERIFY(service.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        restart();
+        QCOMPARE(scheme.brightness(), ThemeBrightness::dark);
+        test::await(scheme.followPortal(client));
+        QCOMPARE(scheme.brightness(), ThemeBrightness::light);
+        restart();
+        QCOMPARE(scheme.brightness(), ThemeBrightness::light);
     }
 };
 
