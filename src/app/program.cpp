@@ -32,6 +32,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -94,6 +95,9 @@ int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
     // over the first window's widgets, which Qt would polish all over again.
     QApplication::setStyle(QStringLiteral("Fusion"));
     VarkendalApplication app(argc, argv);
+    // A worker of the shared pool ends 3 s after its last job instead of half a minute: a desk at
+    // rest keeps no idle threads (each with its stack and allocator arena) from its opening.
+    QThreadPool::globalInstance()->setExpiryTimeout(3000);
     if (hooks.applicationCreated) hooks.applicationCreated();
     // Reading the system's font list and the default font's fallbacks takes milliseconds the
     // first window would wait for; a worker does it while the start-up goes on (Qt's font

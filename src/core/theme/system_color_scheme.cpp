@@ -63,7 +63,8 @@ void SystemColorScheme::useRemembered() {
 void SystemColorScheme::settle(ThemeBrightness brightness) {
     setBrightness(brightness);
     const QString name = nameOf(brightness);
-    if (LocalAppConfigStore::cachedString(kRememberedKey).value_or(QString()) != name)
+    // Nothing kept reads as light: a light desk writes nothing.
+    if (LocalAppConfigStore::cachedString(kRememberedKey).value_or(QStringLiteral("light")) != name)
         spawn([](QString kept) -> QCoro::Task<void> {
             // A file that cannot be written only costs the next start its guess.
             co_await LocalAppConfigStore::writeString(kRememberedKey, kept);

@@ -256,12 +256,19 @@ QCoro::Task<void> OfflineDatabase::Worker::exec(OfflineJob job) {
         }
     };
     const PendingIo::Scope onTheStore;  // the job runs on the store's own thread
+    m_queuedOnce = true;
     QFuture<std::exception_ptr> done = QtConcurrent::run(&m_pool, work);
     const std::exception_ptr failure = co_await done;
     if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<bool> OfflineDatabase::Worker::execIfStored(OfflineJob job) {
+    // Nothing queued yet, so nothing can be creating the file: one look at the disk answers,
+    // and the store's thread (which would then stay all day) is not started to find nothing.
+    if (!m_queuedOnce) {
+        const QString path = pathToOpen();
+        if (!path.isEmpty() && !QFileInfo::exists(path)) co_return false;
+    }
     Worker* self = this;
     auto ran = std::make_shared<bool>(false);
     // Asked on the store's thread after every job queued before this one: a job that was about
@@ -283,6 +290,7 @@ QCoro::Task<bool> OfflineDatabase::Worker::execIfStored(OfflineJob job) {
         }
     };
     const PendingIo::Scope onTheStore;
+    m_queuedOnce = true;
     QFuture<std::exception_ptr> done = QtConcurrent::run(&m_pool, work);
     const std::exception_ptr failure = co_await done;
     if (failure) std::rethrow_exception(failure);

@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QThreadPool>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -27,7 +28,8 @@ class OfflineDatabase::Worker {
     QCoro::Task<void> exec(OfflineJob job);
     // The same, in the same queue, for a job that reads only: when the store was never written
     // (no connection and no file yet) the job does not run and nothing is created. Answers
-    // whether it ran.
+    // whether it ran. Before any job was queued, a missing file is seen without the store's
+    // thread: a yard that never worked offline never starts it.
     QCoro::Task<bool> execIfStored(OfflineJob job);
 
     QString filePath() const;
@@ -37,6 +39,7 @@ class OfflineDatabase::Worker {
     QString pathToOpen() const;
 
     QThreadPool m_pool;
+    std::atomic_bool m_queuedOnce{false};  // a job was handed to the pool
     std::optional<QString> m_configuredPath;
     std::optional<db::Database> m_connection;  // touched on the pool's thread only
     mutable QMutex m_pathLock;
