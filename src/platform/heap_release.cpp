@@ -1,6 +1,6 @@
 #include "platform/heap_release.h"
 
-#include <thread>
+#include <QThreadPool>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -10,9 +10,7 @@ namespace vk {
 
 void releaseFreedHeapMemory() {
 #if defined(__GLIBC__)
-    // A thread of its own that ends with the walk: a pool thread would stay for half a minute
-    // after it, with the allocator's arena it takes for itself, on a desk otherwise at rest.
-    std::thread([] { malloc_trim(0); }).detach();
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
 #endif
 }
 

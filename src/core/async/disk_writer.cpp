@@ -10,9 +10,7 @@ QThreadPool& diskWriterPool() {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
         p->setMaxThreadCount(1);
-        // The thread ends once the writes have been idle a while (a desk at rest writes
-        // nothing) and comes back with the next one; one thread keeps them in order.
-        p->setExpiryTimeout(5000);
+        p->setExpiryTimeout(-1);
         PendingIo::watchPool(p);
         return p;
     }();
