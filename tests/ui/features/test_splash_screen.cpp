@@ -14,11 +14,15 @@
 #include "ui/features/scripted_connectivity.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
+#include <utility>
 
 using namespace vk;
 
@@ -33,6 +37,23 @@ QPushButton* buttonWithText(QWidget* root, const QString& text) {
 bool shown(QWidget* w) {
     return w && w->isVisible();
 }
+
+// Calls back at the first paint of the widget it watches.
+class FirstPaintWatch : public QObject {
+  public:
+    FirstPaintWatch(QWidget* widget, std::function<void()> painted) : m_painted(std::move(painted)) {
+        widget->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && m_painted) std::exchange(m_painted, nullptr)();
+        return false;
+    }
+
+  private:
+    std::function<void()> m_painted;
+};
 
 }  // namespace test_splash_screen_detail
 
@@ -96,6 +117,23 @@ class SplashScreenTest : public QObject {
         QVERIFY(!state().running);
         QVERIFY(!m_page->controller().autoRetryActive());
         QVERIFY(m_page->controller().watchdogArmed());
+    }
+
+    // The start (the stored session, read through the keychain) waits for the page to be on
+    // screen: at its first paint nothing has begun, and the login opens after it.
+    void theStartBeginsOnceThePageIsPainted() {
+        m_page = std::make_unique<SplashScreen>(*m_auth->controller, m_net.check());
+        bool painted = false;
+        bool begunBeforePaint = true;
+        test_splash_screen_detail::FirstPaintWatch watch(m_page.get(), [&] {
+            painted = true;
+            begunBeforePaint = state().running || !m_nav->gone.isEmpty();
+        });
+        m_page->resize(800, 600);
+        m_page->show();
+        QTRY_VERIFY(painted);
+        QVERIFY(!begunBeforePaint);
+        QTRY_COMPARE(m_nav->gone, QStringList{"/login"});
     }
 
     void progressTextWhileStarting() {

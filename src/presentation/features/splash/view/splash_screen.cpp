@@ -7,6 +7,7 @@
 #include "presentation/features/offline/widgets/offline_password_dialog.h"
 #include "presentation/widgets/connectivity_icon.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -77,10 +78,26 @@ SplashScreen::SplashScreen(AuthController& auth, SplashController::ConnectivityC
 
 void SplashScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    // The start-up (the stored session, read through the keychain) begins once the page is
+    // painted; shown, a window on a display is painted only when the display says it is mapped,
+    // after the next turn of the event loop. One never painted (minimized at once) starts a
+    // second later.
+    QTimer::singleShot(1000, this, &SplashScreen::startOnce);
+}
+
+bool SplashScreen::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint && m_shown && !m_started)
+        QTimer::singleShot(0, this, &SplashScreen::startOnce);
+    return handled;
+}
+
+void SplashScreen::startOnce() {
     if (m_started) return;
     m_started = true;
-    // After the first frame is on screen.
-    QTimer::singleShot(0, m_controller, &SplashController::start);
+    m_controller->start();
 }
 
 void SplashScreen::refresh() {

@@ -25,11 +25,14 @@ class SplashScreen : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void refresh();
+    void startOnce();
 
     SplashController* m_controller;
+    bool m_shown = false;
     bool m_started = false;
     QWidget* m_progressPage = nullptr;
     QWidget* m_failurePage = nullptr;
