@@ -128,6 +128,9 @@ class SpecialFunctionsSettingsScreenTest : public QObject {
             m_home->file(QStringLiteral(".varkendal/config.json")),
             R"({"sales_finalize_checklist_enabled":"true","sales_quantity_input_mode":"scale_only",)"
             R"("balanceiro_printer_id":"POS58_USB","balanceiro_print_format":"mm80"})");
+        // The look is read from the same file when the fixture starts: the store reads it again,
+        // as the program does on its next start.
+        LocalAppConfigStore::resetForTests();
         open();
         QCOMPARE(m_screen->tabs()->tabText(0), QStringLiteral("Geral"));
         QCOMPARE(m_screen->tabs()->tabText(1), QStringLiteral("Balança"));
