@@ -77,9 +77,9 @@ static void afdParseWholeThenCutOff(benchmark::State& state) {
     double held = 0;
     for (auto _ : state) {
         const double before = bench_afd_parse_detail::heapMiB();
-        const QList<vk::JsonObject> punches = vk::EvoAfdParser::parse(afd);
+        const QList<vk::PontoRegistro> punches = vk::EvoAfdParser::parse(afd);
         held = bench_afd_parse_detail::heapMiB() - before;
-        const QList<vk::JsonObject> recent =
+        const QList<vk::PontoRegistro> recent =
             vk::PontoAutoImportService::registrosDesde(punches, QDate(2025, 12, 1));
         kept = recent.size();
         benchmark::DoNotOptimize(kept);

@@ -63,7 +63,7 @@ BENCHMARK(henryReassembleSplitFrames)->Unit(benchmark::kMillisecond);
 static void henryParseListing(benchmark::State& state) {
     const QString text = bench_henry_frames_detail::listing(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const QList<vk::JsonObject> punches = vk::HenryRegistrosParser::parseResposta(text);
+        const QList<vk::PontoRegistro> punches = vk::HenryRegistrosParser::parseResposta(text);
         if (punches.size() != state.range(0)) state.SkipWithError("punches lost");
         benchmark::DoNotOptimize(punches);
     }

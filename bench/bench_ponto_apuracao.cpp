@@ -1,9 +1,9 @@
 #include "core/json/json_object.h"
+#include "domain/entities/ponto_data_hora.h"
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
 #include "services/ponto/ponto_apuracao_service.h"
 #include "services/ponto/ponto_colaborador_resolver.h"
-#include "services/ponto/ponto_data_hora.h"
 #include "services/ponto/ponto_relatorio_service.h"
 
 #include <benchmark/benchmark.h>

@@ -16,7 +16,7 @@ PontoAutoImportService::Colaboradores pontoAutoImportColaboradores(AppContext& c
     c.salvar = [app](PontoDispositivoConfig device) {
         return app->pontoDispositivoService().salvar(std::move(device));
     };
-    c.enviar = [app](QList<JsonObject> punches) {
+    c.enviar = [app](QList<PontoRegistro> punches) {
         return app->salesLocalDataSource().importPontoRegistros(std::move(punches));
     };
     return c;

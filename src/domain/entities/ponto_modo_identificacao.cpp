@@ -1,6 +1,7 @@
 #include "domain/entities/ponto_modo_identificacao.h"
 
 #include "core/json/json_object.h"
+#include "domain/entities/ponto_registro.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -73,20 +74,29 @@ std::optional<PontoModoIdentificacao> PontoModoIdentificacao::fromRep(const QStr
 
 std::optional<PontoModoIdentificacao> PontoModoIdentificacao::fromRegistro(const JsonObject& punch) {
     using ponto_modo_identificacao_detail::rawText;
-    const QString origem = rawText(punch, {"origem"}).value_or(QString()).trimmed().toUpper();
     const QVariant inserido = punch.variant({"inserido_manualmente", "inseridoManualmente"});
     const bool porInclusao =
         inserido.typeId() == QMetaType::Bool
             ? inserido.toBool()
             : (inserido.isValid() && inserido.toString().toLower() == QLatin1String("true"));
-    const std::optional<QString> modo = rawText(punch, {"modo_identificacao", "modoIdentificacao"});
-    if (origem == QLatin1String("MANUAL") || porInclusao ||
+    PontoRegistro r;
+    r.origem = rawText(punch, {"origem"});
+    r.inseridoManualmente = porInclusao;
+    r.modoIdentificacao = rawText(punch, {"modo_identificacao", "modoIdentificacao"});
+    r.tipoRegistro = rawText(punch, {"tipo_registro", "tipoRegistro"});
+    return fromRegistro(r);
+}
+
+std::optional<PontoModoIdentificacao> PontoModoIdentificacao::fromRegistro(const PontoRegistro& punch) {
+    const QString origem = punch.origem.value_or(QString()).trimmed().toUpper();
+    const std::optional<QString>& modo = punch.modoIdentificacao;
+    if (origem == QLatin1String("MANUAL") || punch.inseridoManualmente ||
         (modo && modo->trimmed().toLower() == QLatin1String("manual")))
         return PontoModoIdentificacao(manual);
     if (modo) {
         if (const std::optional<PontoModoIdentificacao> m = fromRep(*modo)) return m;
     }
-    return fromRep(rawText(punch, {"tipo_registro", "tipoRegistro"}).value_or(QString()).trimmed());
+    return fromRep(punch.tipoRegistro.value_or(QString()).trimmed());
 }
 
 std::optional<QString> PontoModoIdentificacao::motivoManual(const JsonObject& punch) {

@@ -8,6 +8,7 @@
 namespace vk {
 
 class JsonObject;
+struct PontoRegistro;
 
 // How a person identified themselves for a punch, as a clock or the server records it.
 struct PontoModoIdentificacao {
@@ -27,6 +28,7 @@ struct PontoModoIdentificacao {
     // The mode of a punch map: manual when it was included by hand, else its identification
     // code, else its record type; none when nothing tells.
     static std::optional<PontoModoIdentificacao> fromRegistro(const JsonObject& punch);
+    static std::optional<PontoModoIdentificacao> fromRegistro(const PontoRegistro& punch);
     // The reason given for a punch included by hand, trimmed; none when empty.
     static std::optional<QString> motivoManual(const JsonObject& punch);
     // Who included the punch by hand, trimmed; none when empty.

@@ -27,6 +27,7 @@
 #include "infrastructure/sales/ops/vehicle_tickets_ops.h"
 #include "infrastructure/sales/ops/weigher_ops.h"
 #include "services/fiscal_export/fiscal_export_source.h"
+#include "services/ponto/ponto_pagamento_source.h"
 #include "services/termo_digital/termo_source.h"
 
 namespace vk {
@@ -60,7 +61,8 @@ class SalesLocalDataSource final : public SalesAdminOps,
                                    public SalesLegacyOrderFlowOps,
                                    public SalesCompanyOps,
                                    public FiscalExportSource,
-                                   public TermoSource {
+                                   public TermoSource,
+                                   public PontoPagamentoSource {
   public:
     SalesLocalDataSource() : SalesDataSourceCore() {}
     explicit SalesLocalDataSource(const QString& baseUrl) : SalesDataSourceCore(baseUrl) {}
@@ -98,6 +100,23 @@ class SalesLocalDataSource final : public SalesAdminOps,
     }
     QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchSaidaCargaTermo(QString rascunhoId) override {
         return SalesDispatchOps::fetchSaidaCargaTermo(std::move(rascunhoId));
+    }
+    QCoro::Task<ReadResult<std::optional<RegraPagamento>>> fetchRegraPagamentoResult(
+        qint64 employeeCode) override {
+        return SalesEmployeesOps::fetchRegraPagamentoResult(employeeCode);
+    }
+    QCoro::Task<ReadResult<std::optional<PontoJornadaConfig>>> fetchPontoJornadaResult() override {
+        return SalesTimeClockOps::fetchPontoJornadaResult();
+    }
+    QCoro::Task<ReadResult<std::optional<PontoEscalaConfig>>> fetchPontoEscalaResult(
+        qint64 codigoFuncionario) override {
+        return SalesTimeClockOps::fetchPontoEscalaResult(codigoFuncionario);
+    }
+    QCoro::Task<ReadResult<QList<PontoRegistro>>> fetchPontoRegistros(
+        QString start, QString end, int limit,
+        std::optional<qint64> codigoFuncionario = std::nullopt) override {
+        return SalesTimeClockOps::fetchPontoRegistros(std::move(start), std::move(end), limit,
+                                                      codigoFuncionario);
     }
 };
 

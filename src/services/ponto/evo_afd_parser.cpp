@@ -1,7 +1,6 @@
 #include "services/ponto/evo_afd_parser.h"
 
-#include "core/json/json.h"
-#include "services/ponto/ponto_data_hora.h"
+#include "domain/entities/ponto_data_hora.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -105,7 +104,7 @@ bool surelyBefore(const QDate& utcDate, const QDate& desde) {
 
 }  // namespace evo_afd_parser_detail
 
-QList<JsonObject> EvoAfdParser::parse(const QString& text) {
+QList<PontoRegistro> EvoAfdParser::parse(const QString& text) {
     return parse(text, std::nullopt).registros;
 }
 
@@ -143,17 +142,18 @@ EvoAfdLeitura EvoAfdParser::parse(const QString& text, std::optional<QDate> desd
             return;
         }
         const QString cpf = p->cpf.toString();
-        Json map = Json::object();
-        map["data_hora"] =
-            toStd(QString::number(when->date().year()) + when->toString(QStringLiteral("-MM-dd HH:mm:ss")));
-        map["matricula_ponto"] = toStd(cpf);
-        map["cpf_ponto"] = toStd(cpf);
+        PontoRegistro punch;
+        punch.leitura = PontoRegistro::Leitura::afd;
+        punch.setDataHora(
+            *when, QString::number(when->date().year()) + when->toString(QStringLiteral("-MM-dd HH:mm:ss")));
+        punch.matriculaPonto = cpf;
+        punch.cpfPonto = cpf;
         const auto name = names.constFind(cpf);
-        if (name != names.constEnd()) map["nome_funcionario"] = toStd(*name);
-        map["tipo_registro"] = "3";
-        map["nsr"] = p->nsr;
-        map["raw_payload"] = toStd(line.toString());
-        leitura.registros.append(JsonObject(std::move(map)));
+        if (name != names.constEnd()) punch.nomeFuncionario = *name;
+        punch.tipoRegistro = QStringLiteral("3");
+        punch.nsr = p->nsr;
+        punch.rawPayload = line.toString();
+        leitura.registros.append(std::move(punch));
     });
     return leitura;
 }

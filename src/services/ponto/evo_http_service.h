@@ -2,6 +2,7 @@
 
 #include "core/json/json_object.h"
 #include "domain/entities/ponto_modo_registro_rep.h"
+#include "domain/entities/ponto_registro.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -27,7 +28,7 @@ struct EvoHttpResult {
 // The punches read from an EVO clock's AFD file.
 struct EvoHttpImportResult {
     // With a day, only the punches from it on; anteriores counts the readable ones before it.
-    QList<JsonObject> registros;
+    QList<PontoRegistro> registros;
     QString mensagem;
     qsizetype anteriores = 0;
     qsizetype lidos() const { return registros.size() + anteriores; }

@@ -1,7 +1,6 @@
 #include "services/ponto/henry_registros_parser.h"
 
-#include "core/json/json.h"
-#include "services/ponto/ponto_data_hora.h"
+#include "domain/entities/ponto_data_hora.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -81,25 +80,26 @@ std::optional<QString> HenryRegistrosParser::dataHora(const QString& raw) {
     return QString::number(parsed->date().year()) + parsed->toString(QStringLiteral("-MM-dd HH:mm:ss"));
 }
 
-std::optional<JsonObject> HenryRegistrosParser::parseBloco(const QString& block) {
+std::optional<PontoRegistro> HenryRegistrosParser::parseBloco(const QString& block) {
     if (block.isEmpty()) return std::nullopt;
     const QStringList pieces = block.split(QLatin1Char(']'));
     if (pieces.size() >= 3) {
         if (const std::optional<QString> when = dataHora(pieces.at(2).trimmed())) {
-            Json punch = Json::object();
-            punch["matricula_ponto"] = toStd(pieces.at(1).trimmed());
-            punch["data_hora"] = toStd(*when);
+            PontoRegistro punch;
+            punch.leitura = PontoRegistro::Leitura::henry;
+            punch.matriculaPonto = pieces.at(1).trimmed();
+            punch.setDataHoraTexto(*when);
             if (pieces.size() >= 4 && !pieces.at(3).trimmed().isEmpty())
-                punch["modo_identificacao"] = toStd(pieces.at(3).trimmed());
-            punch["tipo_registro"] = "marcacao";
+                punch.modoIdentificacao = pieces.at(3).trimmed();
+            punch.tipoRegistro = QStringLiteral("marcacao");
             QString digits;
             for (const QChar c : pieces.at(0))
                 if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits.append(c);
             bool ok = false;
             const qint64 nsr = digits.toLongLong(&ok);
-            if (ok) punch["nsr"] = nsr;
-            punch["raw_payload"] = toStd(block);
-            return JsonObject(std::move(punch));
+            if (ok) punch.nsr = nsr;
+            punch.rawPayload = block;
+            return punch;
         }
     }
     static const QRegularExpression anyTime(
@@ -108,10 +108,11 @@ std::optional<JsonObject> HenryRegistrosParser::parseBloco(const QString& block)
     if (!m.hasMatch()) return std::nullopt;
     const std::optional<QString> when = dataHora(m.captured(1));
     if (!when) return std::nullopt;
-    Json punch = Json::object();
-    punch["data_hora"] = toStd(*when);
-    punch["raw_payload"] = toStd(block);
-    return JsonObject(std::move(punch));
+    PontoRegistro punch;
+    punch.leitura = PontoRegistro::Leitura::henry;
+    punch.setDataHoraTexto(*when);
+    punch.rawPayload = block;
+    return punch;
 }
 
 namespace henry_registros_parser_detail {
@@ -130,9 +131,9 @@ QStringList listingLines(const QString& text) {
 
 // How well a line reads: 2 a whole record, 1 a time alone, 0 nothing.
 int lineScore(const QString& line) {
-    const std::optional<JsonObject> punch = HenryRegistrosParser::parseBloco(line.trimmed());
+    const std::optional<PontoRegistro> punch = HenryRegistrosParser::parseBloco(line.trimmed());
     if (!punch) return 0;
-    return punch->contains("matricula_ponto") ? 2 : 1;
+    return punch->matriculaPonto ? 2 : 1;
 }
 
 // The width of the last field the other lines of a block write (their identification mode) and
@@ -205,17 +206,19 @@ HenryRegistrosParser::Listagem HenryRegistrosParser::parseListagem(const HenryRe
     return Listagem{parseResposta(payload), lines.size()};
 }
 
-QList<JsonObject> HenryRegistrosParser::parseResposta(const QString& raw) {
-    QList<JsonObject> punches;
+QList<PontoRegistro> HenryRegistrosParser::parseResposta(const QString& raw) {
+    QList<PontoRegistro> punches;
     const QString text = raw.trimmed();
     if (text.isEmpty()) return punches;
     const QStringList lines = henry_registros_parser_detail::listingLines(text);
     for (const QString& line : lines)
-        if (std::optional<JsonObject> punch = parseBloco(line.trimmed())) punches.append(std::move(*punch));
+        if (std::optional<PontoRegistro> punch = parseBloco(line.trimmed()))
+            punches.append(std::move(*punch));
     if (!punches.isEmpty() || !text.contains(QLatin1Char(']'))) return punches;
     const QStringList pieces = text.split(QLatin1Char(']'));
     for (qsizetype j = 0; j + 1 < pieces.size(); ++j)
-        if (std::optional<JsonObject> punch = parseBloco(pieces.at(j) + QLatin1Char(']') + pieces.at(j + 1)))
+        if (std::optional<PontoRegistro> punch =
+                parseBloco(pieces.at(j) + QLatin1Char(']') + pieces.at(j + 1)))
             punches.append(std::move(*punch));
     return punches;
 }

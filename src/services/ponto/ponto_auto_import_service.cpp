@@ -1,9 +1,7 @@
 #include "services/ponto/ponto_auto_import_service.h"
 
 #include "core/async/spawn.h"
-#include "core/json/json.h"
 #include "core/time/clock.h"
-#include "services/ponto/ponto_data_hora.h"
 #include "services/ponto/ponto_sync_service.h"
 
 #include <QDebug>
@@ -59,11 +57,11 @@ QCoro::Task<PontoAutoImportResult> run(State state, PontoDispositivoConfig devic
         const QDate day = device.importarRegistrosDesde.value_or(Clock::instance().now().date());
         // The punches before the day are left out as the file is read, never built.
         const PontoImportResultado read = co_await PontoSyncService::importarRegistros(device, day);
-        QList<JsonObject> kept = PontoAutoImportService::registrosDesde(read.registros, day);
+        QList<PontoRegistro> kept = PontoAutoImportService::registrosDesde(read.registros, day);
         const PontoAutoImportService::Colaboradores c = state->colaboradores;
         if (!kept.isEmpty() && c.enviar && state->alive) {
             if (const std::optional<qint64> id = device.dispositivoApiId())
-                for (JsonObject& punch : kept) punch.json()["ponto_dispositivo_id"] = *id;
+                for (PontoRegistro& punch : kept) punch.dispositivoId = *id;
             // The count stored is not used: the next run offers the same punches again.
             co_await c.enviar(std::move(kept));
         }
@@ -126,14 +124,12 @@ bool PontoAutoImportService::isStarted() const {
     return m_state->ticker.isActive();
 }
 
-QList<JsonObject> PontoAutoImportService::registrosDesde(const QList<JsonObject>& punches, const QDate& dia) {
+QList<PontoRegistro> PontoAutoImportService::registrosDesde(const QList<PontoRegistro>& punches,
+                                                            const QDate& dia) {
     const QDateTime cutOff(dia, QTime(0, 0));
-    QList<JsonObject> kept;
-    for (const JsonObject& punch : punches) {
-        const std::optional<QDateTime> when =
-            PontoDataHora::parseRegistro(punch.variant({"data_hora", "dataHora"}));
-        if (!when || *when >= cutOff) kept.append(punch);
-    }
+    QList<PontoRegistro> kept;
+    for (const PontoRegistro& punch : punches)
+        if (!punch.dataHora || *punch.dataHora >= cutOff) kept.append(punch);
     return kept;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/json/json_object.h"
 #include "domain/entities/ponto_dispositivo_config.h"
+#include "domain/entities/ponto_registro.h"
 
 #include <QDate>
 #include <QList>
@@ -41,7 +41,7 @@ class PontoAutoImportService {
         // Saves (and so registers on the server) a device: the record as saved.
         std::function<QCoro::Task<PontoDispositivoConfig>(PontoDispositivoConfig)> salvar;
         // Sends punches to the server: the number stored, nothing on failure.
-        std::function<QCoro::Task<std::optional<qint64>>(QList<JsonObject>)> enviar;
+        std::function<QCoro::Task<std::optional<qint64>>(QList<PontoRegistro>)> enviar;
     };
 
     explicit PontoAutoImportService(Colaboradores colaboradores);
@@ -64,7 +64,7 @@ class PontoAutoImportService {
     bool emAndamento() const;
     // The punches dated from that day at 00:00 on, and those whose time cannot be read, in
     // their order.
-    static QList<JsonObject> registrosDesde(const QList<JsonObject>& punches, const QDate& dia);
+    static QList<PontoRegistro> registrosDesde(const QList<PontoRegistro>& punches, const QDate& dia);
 
   private:
     // Shared with the runs under way, which may outlive the service.

@@ -1,9 +1,9 @@
 #include "services/ponto/ponto_registro_metadados_service.h"
 
 #include "core/json/json_object.h"
+#include "domain/entities/ponto_data_hora.h"
 #include "domain/entities/ponto_registro_status.h"
 #include "services/ponto/ponto_colaborador_resolver.h"
-#include "services/ponto/ponto_data_hora.h"
 
 #include <algorithm>
 #include <tuple>

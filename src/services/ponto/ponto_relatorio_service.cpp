@@ -1,8 +1,8 @@
 #include "services/ponto/ponto_relatorio_service.h"
 
+#include "domain/entities/ponto_data_hora.h"
 #include "domain/entities/ponto_registro_status.h"
 #include "services/ponto/ponto_batida_classifier.h"
-#include "services/ponto/ponto_data_hora.h"
 #include "services/ponto/ponto_tolerancia_service.h"
 
 #include <QHash>

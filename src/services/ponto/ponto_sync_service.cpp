@@ -4,7 +4,6 @@
 #include "services/ponto/evo_http_service.h"
 #include "services/ponto/henry_registros_parser.h"
 #include "services/ponto/henry_session.h"
-#include "services/ponto/ponto_data_hora.h"
 
 #include <QSet>
 
@@ -71,9 +70,9 @@ QList<qint64> contagensPossiveis(const HenryResposta& rq) {
     return out;
 }
 
-qint64 maiorNsr(const QList<JsonObject>& punches) {
+qint64 maiorNsr(const QList<PontoRegistro>& punches) {
     qint64 highest = 0;
-    for (const JsonObject& p : punches) highest = qMax(highest, p.integer("nsr"));
+    for (const PontoRegistro& p : punches) highest = qMax(highest, p.nsr.value_or(0));
     return highest;
 }
 
@@ -126,7 +125,7 @@ QCoro::Task<EvoHttpImportResult> tentativaWeb(const PontoDispositivoConfig& devi
 struct RotaTcp {
     enum Fim { lidos, nenhum, status, erro };
     Fim fim = erro;
-    QList<JsonObject> registros;
+    QList<PontoRegistro> registros;
     QString mensagemStatus;
     // Said after the count when the reading stopped at a limit rather than at the clock's end.
     QString aviso;
@@ -146,15 +145,15 @@ struct Vistos {
 };
 
 // Adds a block's punches, leaving out those already read; how many were new.
-int acrescentar(QList<JsonObject>& registros, Vistos& vistos, const QList<JsonObject>& bloco) {
+int acrescentar(QList<PontoRegistro>& registros, Vistos& vistos, const QList<PontoRegistro>& bloco) {
     int novos = 0;
-    for (const JsonObject& p : bloco) {
-        const qint64 nsr = p.integer("nsr");
+    for (const PontoRegistro& p : bloco) {
+        const qint64 nsr = p.nsr.value_or(0);
         if (nsr > 0) {
             if (vistos.numeros.contains(nsr)) continue;
             vistos.numeros.insert(nsr);
         } else {
-            const QString texto = p.text("raw_payload");
+            const QString texto = p.rawPayload.value_or(QString());
             if (vistos.semNumero.contains(texto)) continue;
             vistos.semNumero.insert(texto);
         }
@@ -182,8 +181,9 @@ QString avisoSemNumero() {
 // clock adds punches while it is read, or counts short): only a block that comes back short,
 // silence, a refusal or a failure does, with what was read. So does a block that brings nothing
 // new, and a limit on the blocks (the answer's notice, empty when the clock's end was reached).
-QCoro::Task<QString> lerBlocosSeguintes(HenrySession& session, QList<JsonObject>& registros, Vistos& vistos,
-                                        HenryRegistrosParser::Listagem anterior, qint64 pedidos) {
+QCoro::Task<QString> lerBlocosSeguintes(HenrySession& session, QList<PontoRegistro>& registros,
+                                        Vistos& vistos, HenryRegistrosParser::Listagem anterior,
+                                        qint64 pedidos) {
     qint64 inicio = 1;
     qint64 ultimoNsr = maiorNsr(registros);
     QString payloadAnterior;
@@ -257,7 +257,7 @@ PontoImportResultado falha(const QString& mensagem) {
     return PontoImportResultado{false, mensagem, {}};
 }
 
-PontoImportResultado sucesso(QList<JsonObject> registros, qsizetype anteriores, const QString& sufixo) {
+PontoImportResultado sucesso(QList<PontoRegistro> registros, qsizetype anteriores, const QString& sufixo) {
     const QString mensagem = QString::number(registros.size() + anteriores) + sufixo;
     return PontoImportResultado{true, mensagem, std::move(registros), anteriores};
 }
@@ -267,16 +267,14 @@ PontoImportResultado sucesso(EvoHttpImportResult web, const QString& sufixo) {
 }
 
 // The records read over TCP cut at the day the way the web route cuts its file.
-PontoImportResultado sucessoDesde(QList<JsonObject> registros, std::optional<QDate> desde,
+PontoImportResultado sucessoDesde(QList<PontoRegistro> registros, std::optional<QDate> desde,
                                   const QString& sufixo) {
     if (!desde) return sucesso(std::move(registros), 0, sufixo);
     const QDateTime corte(*desde, QTime(0, 0));
-    QList<JsonObject> mantidos;
+    QList<PontoRegistro> mantidos;
     qsizetype anteriores = 0;
-    for (JsonObject& r : registros) {
-        const std::optional<QDateTime> quando =
-            PontoDataHora::parseRegistro(r.variant({"data_hora", "dataHora"}));
-        if (quando && *quando < corte)
+    for (PontoRegistro& r : registros) {
+        if (r.dataHora && *r.dataHora < corte)
             ++anteriores;
         else
             mantidos.append(std::move(r));

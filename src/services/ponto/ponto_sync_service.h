@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/json/json_object.h"
 #include "domain/entities/ponto_dispositivo_config.h"
+#include "domain/entities/ponto_registro.h"
 
 #include <QDate>
 #include <QList>
@@ -18,7 +18,7 @@ struct PontoImportResultado {
     bool ok = false;
     QString mensagem;
     // Empty on failure. With a day, only the punches from it on.
-    QList<JsonObject> registros;
+    QList<PontoRegistro> registros;
     // With a day: the punches read that came before it, left out.
     qsizetype anteriores = 0;
 };

@@ -4,6 +4,8 @@
 #include "domain/entities/ponto_jornada_config.h"
 #include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_support.h"
+#include "services/ponto/evo_afd_parser.h"
+#include "services/ponto/henry_registros_parser.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"
@@ -58,20 +60,40 @@ void actAs(std::optional<qint64> id, std::optional<QString> login) {
 class TimeClockOpsTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
+    // The punches go as their clock reader wrote them, with the clock's server id last: the
+    // bytes the server always received for a Henry listing and an AFD file.
     void importSendsTheRecordsUnchanged() {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/ponto/registros", 201, R"({"inseridos":"7","duplicados":1})");
-        const QList<JsonObject> records{
-            test_time_clock_detail::object(
-                R"({"matricula_ponto":"12","data_hora":"2026-03-02 07:58:00","nsr":981,"ponto_dispositivo_id":3})"),
-            test_time_clock_detail::object(
-                R"({"cpf_ponto":"11122233344","data_hora":"2026-03-02 12:01:00","raw_payload":"01+R+..."})")};
+        QList<PontoRegistro> records = HenryRegistrosParser::parseResposta(
+            QStringLiteral("981]12]02/03/2026 07:58]3\nlido 02/03/2026 12:01"));
+        records +=
+            EvoAfdParser::parse(QStringLiteral("0000000255"
+                                               "2026-03-01T07:00:00-0300"
+                                               "I"
+                                               "11122233344"
+                                               " Ana Lima 1\r\n"
+                                               "0000000313"
+                                               "2026-03-02T12:01:00+0000"
+                                               "11122233344"
+                                               "ABCD"));
+        QCOMPARE(records.size(), 3);
+        records[0].dispositivoId = 3;
+        records[2].dispositivoId = 3;
         QCOMPARE(vk::test::await(fx.dataSource->importPontoRegistros(records)), std::optional<qint64>(7));
-        QCOMPARE(test_time_clock_detail::bodyOf(fx.server.requests.first()),
-                 QStringLiteral(R"({"registros":[{"matricula_ponto":"12","data_hora":"2026-03-02 07:58:00",)"
-                                R"("nsr":981,"ponto_dispositivo_id":3},{"cpf_ponto":"11122233344",)"
-                                R"("data_hora":"2026-03-02 12:01:00","raw_payload":"01+R+..."}]})"));
+        // Expected maps are written with single quotes.
+        QCOMPARE(
+            test_time_clock_detail::bodyOf(fx.server.requests.first()),
+            QString::fromLatin1("{'registros':[{'matricula_ponto':'12','data_hora':'2026-03-02 07:58:00',"
+                                "'modo_identificacao':'3','tipo_registro':'marcacao','nsr':981,"
+                                "'raw_payload':'981]12]02/03/2026 07:58]3','ponto_dispositivo_id':3},"
+                                "{'data_hora':'2026-03-02 12:01:00','raw_payload':'lido 02/03/2026 12:01'},"
+                                "{'data_hora':'2026-03-02 12:01:00','matricula_ponto':'11122233344',"
+                                "'cpf_ponto':'11122233344','nome_funcionario':'Ana Lima','tipo_registro':'3',"
+                                "'nsr':31,'raw_payload':'00000003132026-03-02T12:01:00+000011122233344ABCD',"
+                                "'ponto_dispositivo_id':3}]}")
+                .replace(QLatin1Char('\''), QLatin1Char('"')));
     }
 
     void importCount_data() {
@@ -93,7 +115,8 @@ class TimeClockOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/ponto/registros", status, answer);
-        const QList<JsonObject> records{test_time_clock_detail::object(R"({"nsr":1})")};
+        const QList<PontoRegistro> records{
+            PontoRegistro::fromJson(test_time_clock_detail::object(R"({"nsr":1})"))};
         const std::optional<qint64> expected = count < 0 ? std::nullopt : std::optional<qint64>(count);
         QCOMPARE(vk::test::await(fx.dataSource->importPontoRegistros(records)), expected);
     }

@@ -1,7 +1,7 @@
 #include "core/json/json.h"
 #include "core/json/json_object.h"
+#include "domain/entities/ponto_data_hora.h"
 #include "services/ponto/evo_afd_parser.h"
-#include "services/ponto/ponto_data_hora.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -10,9 +10,9 @@ using namespace vk;
 
 namespace test_evo_afd_parser_detail {
 
-QString dump(const QList<JsonObject>& punches) {
+QString dump(const QList<PontoRegistro>& punches) {
     QStringList out;
-    for (const JsonObject& p : punches) out << QString::fromUtf8(dumpJson(p.json()));
+    for (const PontoRegistro& p : punches) out << QString::fromUtf8(dumpJson(p.toImportJson().json()));
     return out.join(QLatin1Char('\n'));
 }
 
@@ -86,21 +86,21 @@ class EvoAfdParserTest : public QObject {
             "2024-03-05T12:30:00+0000"
             "98765432100\r\n"
             "   \r\n");
-        const QList<JsonObject> punches = EvoAfdParser::parse(afd);
+        const QList<PontoRegistro> punches = EvoAfdParser::parse(afd);
         QCOMPARE(punches.size(), 4);
         // The first employee line of a CPF names it; a zero offset keeps the clock's written time.
-        QCOMPARE(QString::fromUtf8(dumpJson(punches.at(0).json())),
+        QCOMPARE(QString::fromUtf8(dumpJson(punches.at(0).toImportJson().json())),
                  QStringLiteral(R"({"data_hora":"2024-03-05 08:00:00","matricula_ponto":"12345678901",)"
                                 R"("cpf_ponto":"12345678901","nome_funcionario":"Jose da Silva",)"
                                 R"("tipo_registro":"3","nsr":4,"raw_payload":"0000000043)"
                                 R"(2024-03-05T08:00:00+000012345678901ABCD"})"));
         // Another offset is converted to this machine's time.
-        QCOMPARE(punches.at(1).text("data_hora"),
+        QCOMPARE(punches.at(1).dataHoraTexto(),
                  test_evo_afd_parser_detail::localText(QDateTime(QDate(2024, 3, 5), QTime(11, 0), Qt::UTC)));
-        QCOMPARE(punches.at(1).integer("nsr"), 5);
-        QCOMPARE(punches.at(2).integer("nsr"), 7);  // a rolled-over date still reads
-        QCOMPARE(punches.at(3).text("cpf_ponto"), QStringLiteral("98765432100"));
-        QVERIFY(!punches.at(3).contains("nome_funcionario"));
+        QCOMPARE(punches.at(1).nsr.value_or(0), 5);
+        QCOMPARE(punches.at(2).nsr.value_or(0), 7);  // a rolled-over date still reads
+        QCOMPARE(punches.at(3).cpfPonto.value_or(QString()), QStringLiteral("98765432100"));
+        QVERIFY(!punches.at(3).nomeFuncionario.has_value());
     }
 
     // Cut at a day while reading, a file gives the very punches that reading it all and keeping
@@ -116,11 +116,11 @@ class EvoAfdParserTest : public QObject {
     void aCutReadingKeepsWhatTheWholeReadingKeeps() {
         QFETCH(QDate, desde);
         const QString afd = test_evo_afd_parser_detail::monthsOfPunches();
-        const QList<JsonObject> all = EvoAfdParser::parse(afd);
+        const QList<PontoRegistro> all = EvoAfdParser::parse(afd);
         const QDateTime cutOff(desde, QTime(0, 0));
-        QList<JsonObject> expected;
-        for (const JsonObject& p : all)
-            if (*PontoDataHora::parseRegistro(p.text("data_hora")) >= cutOff) expected.append(p);
+        QList<PontoRegistro> expected;
+        for (const PontoRegistro& p : all)
+            if (*PontoDataHora::parseRegistro(p.dataHoraTexto()) >= cutOff) expected.append(p);
         const EvoAfdLeitura cut = EvoAfdParser::parse(afd, desde);
         QCOMPARE(test_evo_afd_parser_detail::dump(cut.registros), test_evo_afd_parser_detail::dump(expected));
         QCOMPARE(cut.anteriores, all.size() - expected.size());
@@ -130,16 +130,16 @@ class EvoAfdParserTest : public QObject {
             if (line.size() < 45 || line.at(9) != QLatin1Char('3')) continue;
             const std::optional<QDateTime> when = PontoDataHora::parseAfd(line.mid(10, 24));
             if (!when) continue;
-            const JsonObject& p = all.at(readable++);
-            QCOMPARE(p.text("raw_payload"), line);
-            QCOMPARE(p.text("data_hora"), when->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            const PontoRegistro& p = all.at(readable++);
+            QCOMPARE(p.rawPayload.value_or(QString()), line);
+            QCOMPARE(p.dataHoraTexto(), when->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         }
         QCOMPARE(readable, all.size());
         QVERIFY(all.size() > 1500);
         // The employee named at the end of the file names the punches before it.
         QVERIFY(std::any_of(cut.registros.cbegin(), cut.registros.cend(),
-                            [](const JsonObject& p) {
-                                return p.text("nome_funcionario") == QLatin1String("Maria Souza");
+                            [](const PontoRegistro& p) {
+                                return p.nomeFuncionario.value_or(QString()) == QLatin1String("Maria Souza");
                             }) ||
                 cut.registros.size() < 9);
         QCOMPARE(test_evo_afd_parser_detail::dump(EvoAfdParser::parse(afd, std::nullopt).registros),

@@ -280,8 +280,9 @@ class EvoHttpServiceTest : public QObject {
         QVERIFY(r.sucesso());
         QCOMPARE(r.mensagem, QString());
         QCOMPARE(r.registros.size(), 2);
-        QCOMPARE(r.registros.at(0).text("nome_funcionario"), QStringLiteral("Jos\u00e9 Ara\u00fajo"));
-        QCOMPARE(r.registros.at(1).text("data_hora"), QStringLiteral("2024-03-05 12:00:00"));
+        QCOMPARE(r.registros.at(0).nomeFuncionario.value_or(QString()),
+                 QStringLiteral("Jos\u00e9 Ara\u00fajo"));
+        QCOMPARE(r.registros.at(1).dataHoraTexto(), QStringLiteral("2024-03-05 12:00:00"));
         QCOMPARE(evo.calls(), (QStringList{"POST /api/logout", "POST /api/login", "GET /download_eventos",
                                            "POST /api/logout"}));
         const RecordedRequest login = evo.server.requests.at(1);
@@ -313,7 +314,7 @@ class EvoHttpServiceTest : public QObject {
         });
         const EvoHttpImportResult r = test::await(EvoHttpService::importarRegistros(evo.acesso()));
         QCOMPARE(r.registros.size(), 1);
-        QCOMPARE(r.registros.at(0).text("nome_funcionario"), QStringLiteral("Jo\u00e3o"));
+        QCOMPARE(r.registros.at(0).nomeFuncionario.value_or(QString()), QStringLiteral("Jo\u00e3o"));
     }
 
     void importFailures_data() {

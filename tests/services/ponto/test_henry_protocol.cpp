@@ -1,8 +1,8 @@
 #include "core/json/json.h"
 #include "core/json/json_object.h"
+#include "domain/entities/ponto_data_hora.h"
 #include "services/ponto/henry_protocol.h"
 #include "services/ponto/henry_registros_parser.h"
-#include "services/ponto/ponto_data_hora.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -15,9 +15,9 @@ QByteArray frameOf(const QByteArray& payload) {
     return HenryProtocol::montarFrameBytes(payload);
 }
 
-QString dump(const QList<JsonObject>& punches) {
+QString dump(const QList<PontoRegistro>& punches) {
     QStringList out;
-    for (const JsonObject& p : punches) out << QString::fromUtf8(dumpJson(p.json()));
+    for (const PontoRegistro& p : punches) out << QString::fromUtf8(dumpJson(p.toImportJson().json()));
     return out.join(QLatin1Char('\n'));
 }
 

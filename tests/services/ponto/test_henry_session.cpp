@@ -96,11 +96,11 @@ class HenrySessionTest : public QObject {
             const std::optional<HenryResposta> listing =
                 test::await(session.comando(HenryCommands::listarRegistrosNsr(3)));
             QVERIFY(listing.has_value());
-            const QList<JsonObject> punches = HenryRegistrosParser::parseResposta(listing->payload);
+            const QList<PontoRegistro> punches = HenryRegistrosParser::parseResposta(listing->payload);
             QCOMPARE(punches.size(), 3);
-            QCOMPARE(punches.at(2).text("matricula_ponto"), QStringLiteral("1003"));
-            QCOMPARE(punches.at(2).integer("nsr"), 3);
-            QCOMPARE(punches.at(2).text("data_hora"), QStringLiteral("2024-03-05 08:03:07"));
+            QCOMPARE(punches.at(2).matriculaPonto.value_or(QString()), QStringLiteral("1003"));
+            QCOMPARE(punches.at(2).nsr.value_or(0), 3);
+            QCOMPARE(punches.at(2).dataHoraTexto(), QStringLiteral("2024-03-05 08:03:07"));
             session.desconectar();
             QVERIFY(!session.autenticado());
         }

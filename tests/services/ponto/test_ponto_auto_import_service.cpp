@@ -48,7 +48,7 @@ struct Background {
         c.carregarLista = [devices] { return devices->carregarLista(); };
         c.carregarAtivo = [devices] { return devices->carregarAtivo(); };
         c.salvar = [devices](PontoDispositivoConfig d) { return devices->salvar(std::move(d)); };
-        c.enviar = [server](QList<JsonObject> punches) {
+        c.enviar = [server](QList<PontoRegistro> punches) {
             return server->importPontoRegistros(std::move(punches));
         };
         imports = std::make_unique<PontoAutoImportService>(std::move(c));
@@ -94,11 +94,11 @@ PontoDispositivoConfig localDevice() {
     return d;
 }
 
-JsonObject punchAt(const char* key, const char* when) {
+PontoRegistro punchAt(const char* key, const char* when) {
     Json p = Json::object();
     if (key) p[key] = when;
     p["nsr"] = 1;
-    return JsonObject(std::move(p));
+    return PontoRegistro::fromJson(JsonObject(std::move(p)));
 }
 
 }  // namespace test_ponto_auto_import_detail
@@ -131,7 +131,7 @@ class PontoAutoImportServiceTest : public QObject {
         QFETCH(bool, kept);
         const QByteArray k = key.toUtf8();
         const QByteArray w = when.toUtf8();
-        const QList<JsonObject> punches{
+        const QList<PontoRegistro> punches{
             test_ponto_auto_import_detail::punchAt(key.isEmpty() ? nullptr : k.constData(), w.constData())};
         QCOMPARE(PontoAutoImportService::registrosDesde(punches, QDate(2025, 3, 7)).size(), kept ? 1 : 0);
     }

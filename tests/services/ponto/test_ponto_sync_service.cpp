@@ -184,7 +184,7 @@ class PontoSyncServiceTest : public QObject {
         QVERIFY(r.ok);
         QCOMPARE(r.mensagem, QStringLiteral("3 registro(s) coletado(s) via HTTP (AFD)."));
         QCOMPARE(r.registros.size(), 3);
-        QCOMPARE(r.registros.at(0).text("nome_funcionario"), QStringLiteral("Ana"));
+        QCOMPARE(r.registros.at(0).nomeFuncionario.value_or(QString()), QStringLiteral("Ana"));
         // The factory web login stood in for the record's empty one.
         QVERIFY(clocks.web.server.requestsTo("POST", "/api/login")
                     .first()
@@ -236,7 +236,7 @@ class PontoSyncServiceTest : public QObject {
         QVERIFY2(r.ok, qPrintable(r.mensagem));
         QCOMPARE(r.mensagem, QString::number(count) + QStringLiteral(" registro(s) coletado(s) via TCP."));
         QCOMPARE(r.registros.size(), count);
-        for (int i = 0; i < count; ++i) QCOMPARE(r.registros.at(i).integer("nsr"), qint64(i + 1));
+        for (int i = 0; i < count; ++i) QCOMPARE(r.registros.at(i).nsr.value_or(0), qint64(i + 1));
         QCOMPARE(clocks.listings(), listings);
         QVERIFY(clocks.henrySessionClosed());
         QCOMPARE(clocks.web.server.requestsTo("POST", "/api/login").size(), 1);
@@ -284,11 +284,11 @@ class PontoSyncServiceTest : public QObject {
         int at = 0;
         for (int nsr = 1; nsr <= held; ++nsr) {
             if (unreadable.contains(nsr)) continue;
-            const JsonObject& punch = r.registros.at(at);
-            QCOMPARE(punch.integer("nsr"), qint64(nsr));
-            QCOMPARE(punch.text("matricula_ponto"), QString::number(2000 + nsr));
-            QCOMPARE(punch.text("data_hora"), records.times.at(at));
-            QCOMPARE(punch.text("raw_payload"), records.lines.at(nsr - 1));
+            const PontoRegistro& punch = r.registros.at(at);
+            QCOMPARE(punch.nsr.value_or(0), qint64(nsr));
+            QCOMPARE(punch.matriculaPonto.value_or(QString()), QString::number(2000 + nsr));
+            QCOMPARE(punch.dataHoraTexto(), records.times.at(at));
+            QCOMPARE(punch.rawPayload.value_or(QString()), records.lines.at(nsr - 1));
             ++at;
         }
         QCOMPARE(clocks.listings(), listings);
@@ -357,9 +357,9 @@ class PontoSyncServiceTest : public QObject {
         QVERIFY2(r.ok, qPrintable(r.mensagem));
         QCOMPARE(r.registros.size(), lines.size());
         for (qsizetype i = 0; i < lines.size(); ++i)
-            QCOMPARE(r.registros.at(i).text("raw_payload"), lines.at(i));
-        const JsonObject& last = r.registros.last();
-        QCOMPARE(last.text("modo_identificacao"), modo);
+            QCOMPARE(r.registros.at(i).rawPayload.value_or(QString()), lines.at(i));
+        const PontoRegistro& last = r.registros.last();
+        QCOMPARE(last.modoIdentificacao.value_or(QString()), modo);
         QCOMPARE(PontoModoIdentificacao::fromRegistro(last).value().id(), QStringLiteral("senha"));
     }
 

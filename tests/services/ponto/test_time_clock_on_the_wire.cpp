@@ -85,11 +85,11 @@ class TimeClockOnTheWireTest : public QObject {
         const std::optional<HenryResposta> listing =
             test::await(session.comando(HenryCommands::listarRegistrosNsr(count->payload.toLongLong())));
         QVERIFY(listing && listing->sucesso());
-        const QList<JsonObject> punches = HenryRegistrosParser::parseResposta(listing->payload);
+        const QList<PontoRegistro> punches = HenryRegistrosParser::parseResposta(listing->payload);
         QCOMPARE(punches.size(), 3);
-        QCOMPARE(punches.first().text("matricula_ponto"), QStringLiteral("0000101"));
-        QCOMPARE(punches.first().text("data_hora"), QStringLiteral("2024-03-04 07:58:12"));
-        QCOMPARE(punches.last().text("modo_identificacao"), QStringLiteral("3"));
+        QCOMPARE(punches.first().matriculaPonto.value_or(QString()), QStringLiteral("0000101"));
+        QCOMPARE(punches.first().dataHoraTexto(), QStringLiteral("2024-03-04 07:58:12"));
+        QCOMPARE(punches.last().modoIdentificacao.value_or(QString()), QStringLiteral("3"));
         session.desconectar();
         QVERIFY(FakeHenryClock::waitFor([&] { return clock.conexoesAbertas() == 0; }));
     }

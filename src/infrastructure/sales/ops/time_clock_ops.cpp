@@ -85,12 +85,14 @@ std::optional<PontoEscalaConfig> escalaOf(const Json& body) {
 
 }  // namespace time_clock_detail
 
-QCoro::Task<std::optional<qint64>> SalesTimeClockOps::importPontoRegistros(QList<JsonObject> records) {
+QCoro::Task<std::optional<qint64>> SalesTimeClockOps::importPontoRegistros(QList<PontoRegistro> records) {
     if (records.isEmpty()) co_return qint64(0);
     std::optional<qint64> inserted;
     try {
+        Json list = Json::array();
+        for (const PontoRegistro& r : records) list.push_back(r.toImportJson().json());
         Json body = Json::object();
-        body["registros"] = time_clock_detail::jsonList(records);
+        body["registros"] = std::move(list);
         const http::Body payload = sales::jsonBody(body);
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/ponto/registros"), payload);
@@ -151,6 +153,14 @@ QCoro::Task<ReadResult<QList<JsonObject>>> SalesTimeClockOps::fetchPontoRegistro
     } catch (...) {
         co_return sales::readFailure(std::current_exception(), what);
     }
+}
+
+QCoro::Task<ReadResult<QList<PontoRegistro>>> SalesTimeClockOps::fetchPontoRegistros(
+    QString start, QString end, int limit, std::optional<qint64> codigoFuncionario) {
+    ReadResult<QList<JsonObject>> listed =
+        co_await fetchPontoRegistrosResult(std::move(start), std::move(end), limit, codigoFuncionario);
+    if (!listed) co_return listed.failure();
+    co_return PontoRegistro::fromJsonList(listed.value());
 }
 
 QCoro::Task<ReadResult<JsonObject>> SalesTimeClockOps::fetchResumoInvalidacoesPonto(

@@ -2,6 +2,7 @@
 
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
+#include "domain/entities/ponto_registro.h"
 #include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
@@ -22,7 +23,7 @@ class SalesTimeClockOps : public virtual SalesDataSourceCore {
   public:
     // Sends the punches read from a clock; the number the server stored ("inseridos", 0 when
     // the answer holds none). Nothing when the upload failed; 0 without a request for no punches.
-    QCoro::Task<std::optional<qint64>> importPontoRegistros(QList<JsonObject> records);
+    QCoro::Task<std::optional<qint64>> importPontoRegistros(QList<PontoRegistro> records);
 
     // The saved device (the JSON form of the device record).
     QCoro::Task<std::optional<JsonObject>> upsertPontoDispositivo(JsonObject device);
@@ -34,6 +35,9 @@ class SalesTimeClockOps : public virtual SalesDataSourceCore {
     // unless a 200 with an "items" list (a month without punches is an empty list, never a
     // failed read).
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchPontoRegistrosResult(
+        QString start, QString end, int limit, std::optional<qint64> codigoFuncionario = std::nullopt);
+    // The same listing read into punches.
+    QCoro::Task<ReadResult<QList<PontoRegistro>>> fetchPontoRegistros(
         QString start, QString end, int limit, std::optional<qint64> codigoFuncionario = std::nullopt);
     QCoro::Task<ReadResult<JsonObject>> fetchResumoInvalidacoesPonto(std::optional<qint64> codigoFuncionario,
                                                                      QDateTime start, QDateTime end);

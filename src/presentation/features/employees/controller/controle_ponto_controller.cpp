@@ -3,10 +3,10 @@
 
 #include "core/auth/permission_service.h"
 #include "core/json/json.h"
+#include "domain/entities/ponto_data_hora.h"
 #include "domain/entities/ponto_registro_status.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "services/ponto/ponto_colaborador_resolver.h"
-#include "services/ponto/ponto_data_hora.h"
 #include "services/ponto/ponto_sync_service.h"
 #include "services/ponto/ponto_tcp_service.h"
 
@@ -147,15 +147,13 @@ void ControlePontoController::atualizarOpcoesColaboradores(ControlePontoTabState
         s.colaboradorChave.reset();
 }
 
-std::pair<QList<JsonObject>, int> ControlePontoController::filtrarDesde(const QList<JsonObject>& registros,
-                                                                        const QDate& desde) {
+std::pair<QList<PontoRegistro>, int> ControlePontoController::filtrarDesde(
+    const QList<PontoRegistro>& registros, const QDate& desde) {
     const QDateTime corte(desde, QTime(0, 0));
-    QList<JsonObject> mantidos;
+    QList<PontoRegistro> mantidos;
     int ignorados = 0;
-    for (const JsonObject& r : registros) {
-        const std::optional<QDateTime> quando =
-            PontoDataHora::parseRegistro(r.text({"data_hora", "dataHora"}));
-        if (quando && *quando < corte) {
+    for (const PontoRegistro& r : registros) {
+        if (r.dataHora && *r.dataHora < corte) {
             ++ignorados;
             continue;
         }
@@ -331,13 +329,13 @@ OwnedTask<void> ControlePontoController::importarRegistros(PontoDispositivoConfi
 
     // The punches before the day are only counted as the file is read.
     const PontoImportResultado lido = co_await PontoSyncService::importarRegistros(device, *desde);
-    std::pair<QList<JsonObject>, int> filtrado = filtrarDesde(lido.registros, *desde);
-    QList<JsonObject> mantidos = std::move(filtrado.first);
+    std::pair<QList<PontoRegistro>, int> filtrado = filtrarDesde(lido.registros, *desde);
+    QList<PontoRegistro> mantidos = std::move(filtrado.first);
     const qsizetype ignorados = filtrado.second + lido.anteriores;
     std::optional<qint64> inseridos = 0;
     if (!mantidos.isEmpty()) {
         if (const std::optional<qint64> apiId = device.dispositivoApiId())
-            for (JsonObject& r : mantidos) r.json()["ponto_dispositivo_id"] = *apiId;
+            for (PontoRegistro& r : mantidos) r.dispositivoId = *apiId;
         inseridos = co_await m_dataSource.importPontoRegistros(mantidos);
     }
     const int limite = limiteRegistros();

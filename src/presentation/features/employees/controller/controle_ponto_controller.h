@@ -4,6 +4,7 @@
 #include "core/state/state_controller.h"
 #include "core/time/clock.h"
 #include "data/repositories/ponto_dispositivo_service.h"
+#include "domain/entities/ponto_registro.h"
 #include "presentation/features/employees/state/controle_ponto_tab_state.h"
 #include "presentation/features/employees/utils/ponto_registro_acoes_rules.h"
 #include "presentation/features/employees/utils/ponto_resumo_periodo.h"
@@ -143,8 +144,8 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
     // back to everybody.
     static void atualizarOpcoesColaboradores(ControlePontoTabState& s, const QList<JsonObject>& registros);
     // The punches kept by an import from `desde` on (unreadable times kept) and the count dropped.
-    static std::pair<QList<JsonObject>, int> filtrarDesde(const QList<JsonObject>& registros,
-                                                          const QDate& desde);
+    static std::pair<QList<PontoRegistro>, int> filtrarDesde(const QList<PontoRegistro>& registros,
+                                                             const QDate& desde);
 
   Q_SIGNALS:
     void aviso(const QString& texto, int duracaoMs);

@@ -247,7 +247,8 @@ void PaymentsTabController::sugerirValorPeloPonto() {
     }
     SugestaoEntrada entrada;
     entrada.codigo = m_input.codigo;
-    entrada.pagamentos = state().pagamentos;
+    entrada.ultimoPagamento = employee_payments::ultimoDiaPagamento(state().pagamentos);
+    entrada.adiantamentos = employee_payments::adiantamentosPagos(state().pagamentos);
     entrada.salario = salario;
     entrada.periodicidade = state().periodicidade;
     entrada.tipoRemuneracao = state().tipoRemuneracao;

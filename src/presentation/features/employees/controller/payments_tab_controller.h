@@ -4,8 +4,8 @@
 #include "core/state/state_controller.h"
 #include "presentation/features/employees/state/payments_tab_state.h"
 #include "presentation/features/employees/utils/employee_payments_rules.h"
-#include "presentation/features/employees/utils/pagamento_sugestao.h"
 #include "presentation/features/employees/utils/salario_base_rules.h"
+#include "services/ponto/pagamento_sugestao.h"
 
 #include <QDate>
 

@@ -260,6 +260,15 @@ double sumAdiantamentosNoPeriodo(const QList<JsonObject>& pagamentos, const QDat
     return soma;
 }
 
+QList<AdiantamentoPago> adiantamentosPagos(const QList<JsonObject>& pagamentos) {
+    QList<AdiantamentoPago> out;
+    for (const JsonObject& p : pagamentos) {
+        if (!isAdiantamento(p)) continue;
+        if (const std::optional<QDate> dia = dataPagamentoExtrato(p)) out.append({*dia, p.number("valor")});
+    }
+    return out;
+}
+
 std::optional<QDate> ultimoDiaPagamento(const QList<JsonObject>& pagamentos) {
     std::optional<QDate> ultimo;
     for (const JsonObject& p : pagamentos) {

@@ -2,6 +2,7 @@
 
 #include "core/json/json_object.h"
 #include "domain/entities/employee_payment_entry.h"
+#include "services/ponto/pagamento_sugestao.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -79,6 +80,9 @@ std::optional<QString> avisoRegistrarPagamento(const std::optional<JsonObject>& 
 
 // The advances paid from the first to the last day, both included.
 double sumAdiantamentosNoPeriodo(const QList<JsonObject>& pagamentos, const QDate& inicio, const QDate& fim);
+// The advances among the payments, each on its payment day (those without a readable day are left
+// out, as the sum over a period leaves them).
+QList<AdiantamentoPago> adiantamentosPagos(const QList<JsonObject>& pagamentos);
 // The latest "data_pagamento" (else "dataPagamento") day among the payments.
 std::optional<QDate> ultimoDiaPagamento(const QList<JsonObject>& pagamentos);
 

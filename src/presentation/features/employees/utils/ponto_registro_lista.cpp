@@ -1,7 +1,7 @@
 #include "presentation/features/employees/utils/ponto_registro_lista.h"
 
+#include "domain/entities/ponto_data_hora.h"
 #include "domain/entities/ponto_modo_identificacao.h"
-#include "services/ponto/ponto_data_hora.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "presentation/features/employees/utils/ponto_resumo_periodo.h"
 
+#include "domain/entities/ponto_data_hora.h"
 #include "domain/entities/ponto_registro_status.h"
-#include "services/ponto/ponto_data_hora.h"
 
 #include <chrono>
 

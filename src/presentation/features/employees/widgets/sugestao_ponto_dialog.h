@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/features/employees/utils/pagamento_sugestao.h"
+#include "services/ponto/pagamento_sugestao.h"
 
 #include <optional>
 

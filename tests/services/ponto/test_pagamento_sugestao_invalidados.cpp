@@ -1,5 +1,5 @@
 #include "core/io/pending_io.h"
-#include "presentation/features/employees/utils/pagamento_sugestao.h"
+#include "services/ponto/pagamento_sugestao.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"

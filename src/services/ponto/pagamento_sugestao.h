@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/json/json_object.h"
 #include "services/ponto/ponto_apuracao_service.h"
 #include "services/ponto/ponto_pagamento_motor.h"
 #include "services/ponto/ponto_periodo_resolver.h"
@@ -15,12 +14,21 @@
 
 namespace vk {
 
-class SalesLocalDataSource;
+class PontoPagamentoSource;
+
+// An advance already paid to the employee, on its day.
+struct AdiantamentoPago {
+    QDate dia;
+    double valor = 0.0;
+};
 
 // What the suggestion is computed from: the page's employee and pay model, at one moment.
 struct SugestaoEntrada {
     qint64 codigo = 0;
-    QList<JsonObject> pagamentos;
+    // The day of the latest payment made, which the pay rule's period may start from.
+    std::optional<QDate> ultimoPagamento;
+    // The advances paid; those within the period are subtracted.
+    QList<AdiantamentoPago> adiantamentos;
     double salario = 0.0;
     std::optional<QString> periodicidade;
     std::optional<QString> tipoRemuneracao;
@@ -46,11 +54,11 @@ struct LinhaSugestao {
 };
 
 // The rule, the journey, the schedule and the period's punches, read one after the other, then
-// the attendance and the pay engine over the period's days up to today; the advances already paid in the
-// period are subtracted. A read that fails ends the suggestion with ApiError carrying its message: no
+// the attendance and the pay engine over the period's days up to today, over the active punches
+// only (an invalidated punch is paid for by nobody); the advances already paid in the period are
+// subtracted. A read that fails ends the suggestion with ApiError carrying its message: no
 // suggestion is made from a missing answer.
-QCoro::Task<SugestaoPonto> calcularSugestaoPeloPonto(SalesLocalDataSource& dataSource,
-                                                     SugestaoEntrada entrada);
+QCoro::Task<SugestaoPonto> calcularSugestaoPeloPonto(PontoPagamentoSource& source, SugestaoEntrada entrada);
 
 // The dialog's lines, in order.
 QList<LinhaSugestao> linhasSugestao(const SugestaoPonto& sugestao);

@@ -1,4 +1,4 @@
-#include "services/ponto/ponto_data_hora.h"
+#include "domain/entities/ponto_data_hora.h"
 
 #include "core/time/api_date_time.h"
 

@@ -1,17 +1,15 @@
-#include "presentation/features/employees/utils/pagamento_sugestao.h"
+#include "services/ponto/pagamento_sugestao.h"
 
 #include "core/formatting/br_format.h"
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
-#include "domain/entities/ponto_registro_status.h"
+#include "domain/entities/regra_pagamento.h"
 #include "domain/errors/api_error.h"
-#include "infrastructure/sales/sales_local_data_source.h"
-#include "presentation/features/employees/utils/employee_payments_rules.h"
-#include "services/ponto/ponto_data_hora.h"
+#include "services/ponto/ponto_pagamento_source.h"
 
 namespace vk {
 
-namespace {
+namespace pagamento_sugestao_detail {
 
 // A read the suggestion cannot do without: a failure ends it (ApiError with the read's message)
 // instead of standing in as "no punches" (R$ 0,00) or the default period and week.
@@ -21,16 +19,23 @@ T lidoOuFalha(ReadResult<T> lido) {
     return std::move(lido).value();
 }
 
-}  // namespace
+double adiantamentosEntre(const QList<AdiantamentoPago>& adiantamentos, const QDate& inicio,
+                          const QDate& fim) {
+    double soma = 0.0;
+    for (const AdiantamentoPago& a : adiantamentos)
+        if (a.dia.isValid() && a.dia >= inicio && a.dia <= fim) soma += a.valor;
+    return soma;
+}
 
-QCoro::Task<SugestaoPonto> calcularSugestaoPeloPonto(SalesLocalDataSource& dataSource,
-                                                     SugestaoEntrada entrada) {
-    const std::optional<RegraPagamento> regra =
-        lidoOuFalha(co_await dataSource.fetchRegraPagamentoResult(entrada.codigo));
-    const std::optional<QDate> ultimoPagamento = employee_payments::ultimoDiaPagamento(entrada.pagamentos);
-    const PontoJornadaConfig jornada = lidoOuFalha(co_await dataSource.fetchPontoJornadaResult())
-                                           .value_or(PontoJornadaConfig::padraoSemanal());
-    const PontoEscalaConfig escala = lidoOuFalha(co_await dataSource.fetchPontoEscalaResult(entrada.codigo))
+}  // namespace pagamento_sugestao_detail
+
+QCoro::Task<SugestaoPonto> calcularSugestaoPeloPonto(PontoPagamentoSource& source, SugestaoEntrada entrada) {
+    namespace d = pagamento_sugestao_detail;
+    const std::optional<RegraPagamento> regra = d::lidoOuFalha(co_await source.fetchRegraPagamentoResult(entrada.codigo));
+    const std::optional<QDate> ultimoPagamento = entrada.ultimoPagamento;
+    const PontoJornadaConfig jornada =
+        d::lidoOuFalha(co_await source.fetchPontoJornadaResult()).value_or(PontoJornadaConfig::padraoSemanal());
+    const PontoEscalaConfig escala = d::lidoOuFalha(co_await source.fetchPontoEscalaResult(entrada.codigo))
                                          .value_or(PontoEscalaConfig::padraoSemanal(entrada.codigo, jornada));
     const PagamentoPeriodoRange dias = PagamentoPeriodoResolver::resolverParaSugestao(
         entrada.agora, regra, PagamentoPeriodoResolver::trabalhaMapFromEscala(escala), ultimoPagamento);
@@ -38,15 +43,13 @@ QCoro::Task<SugestaoPonto> calcularSugestaoPeloPonto(SalesLocalDataSource& dataS
     SugestaoPonto s;
     s.periodo =
         PontoPeriodoRange{QDateTime(dias.inicio, QTime(0, 0)), QDateTime(dias.fim, QTime(23, 59, 59))};
-    const QList<JsonObject> registros = lidoOuFalha(co_await dataSource.fetchPontoRegistrosResult(
-        s.periodo.dataInicioApi(), s.periodo.dataFimApi(), 500, entrada.codigo));
+    const QList<PontoRegistro> registros =
+        pagamento_sugestao_detail::lidoOuFalha(co_await source.fetchPontoRegistros(
+            s.periodo.dataInicioApi(), s.periodo.dataFimApi(), 500, entrada.codigo));
     // Punches HR invalidated stay on the server but are paid for by nobody, as in the time-control tab.
     QList<QDateTime> batidas;
-    for (const JsonObject& r : registros) {
-        if (!PontoRegistroStatusHelper::isAtivo(r)) continue;
-        if (const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(r.variant("data_hora")))
-            batidas << *quando;
-    }
+    for (const PontoRegistro& r : registros)
+        if (r.ativo && r.dataHora) batidas << *r.dataHora;
     // A period still running is counted up to today: the days ahead are not absences yet.
     QDate fimApurado = dias.fim;
     const QDate hoje = entrada.agora.date();
@@ -66,7 +69,7 @@ QCoro::Task<SugestaoPonto> calcularSugestaoPeloPonto(SalesLocalDataSource& dataS
             if (dia.data > fimApurado) paraPagamento.dias.append(dia);
     }
     const double adiantamentos =
-        employee_payments::sumAdiantamentosNoPeriodo(entrada.pagamentos, dias.inicio, dias.fim);
+        pagamento_sugestao_detail::adiantamentosEntre(entrada.adiantamentos, dias.inicio, dias.fim);
     s.resultado = PontoPagamentoMotor::calcular(paraPagamento, escala, entrada.periodicidade,
                                                 entrada.tipoRemuneracao, adiantamentos, entrada.salario);
     co_return s;
