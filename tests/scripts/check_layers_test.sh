@@ -10,7 +10,7 @@ expect_tree_passes "$repo/src"
 # A tiny tree that passes: a core file including QtCore and a header of its own layer, a
 # widget file including Qt Widgets.
 plant_base() {
-    rm -rf "$work/src"
+    rm -rf "$work/src" "$work/scripts"
     mkdir -p "$work/src/core/a" "$work/src/presentation/features/x/view" "$work/src/utils"
     printf '#pragma once\n#include <QString>\n#include "core/a/b.h"\n' > "$work/src/core/a/a.h"
     printf '#pragma once\n' > "$work/src/core/a/b.h"
@@ -75,6 +75,38 @@ for c in "${cases[@]}"; do
         echo "FAIL: '$text' in $file: the message does not name $where:"; echo "$out"; failed=1
     fi
 done
+
+# The JSON-form ratchet. A feature's and a service area's files include the JSON object header
+# only from their folder's list, and the list names no file that stopped including it.
+plant_json() {  # plant_json <listed file, or none>
+    plant_base
+    mkdir -p "$work/src/core/json" "$work/src/presentation/features/x/controller" "$work/src/services/y"
+    printf '#pragma once\n' > "$work/src/core/json/json_object.h"
+    printf '#include "core/a/a.h"\n' > "$work/src/presentation/features/x/controller/c.cpp"
+    printf '#include "core/a/a.h"\n' > "$work/src/services/y/s.h"
+    if [[ -n ${1:-} ]]; then
+        mkdir -p "$work/scripts"
+        printf '# presentation/features/x\n%s\n' "$1" > "$work/scripts/json-object-allowed.txt"
+    fi
+}
+# A listed file that includes it passes; the header itself and the lower layers need no list.
+plant_json presentation/features/x/controller/c.cpp
+sed -i '1a\#include "core/json/json_object.h"' "$work/src/presentation/features/x/controller/c.cpp"
+sed -i '1a\#include "core/json/json_object.h"' "$work/src/utils/u.cpp"
+out=$("$script" "$work/src" 2>&1) || { echo "FAIL: a listed JSON include was refused:"; echo "$out"; failed=1; }
+# An unlisted one fails, in a feature and in a service area, with or without a list file.
+plant_json
+sed -i '1a\#include "core/json/json_object.h"' "$work/src/presentation/features/x/controller/c.cpp"
+expect_refused "an unlisted JSON include in a feature" 'src/presentation/features/x/controller/c.cpp:2:'
+plant_json presentation/features/x/controller/c.cpp
+sed -i '1a\#include "core/json/json_object.h"' "$work/src/presentation/features/x/controller/c.cpp"
+sed -i '1a\  #  include <core/json/json_object.h>' "$work/src/services/y/s.h"
+expect_refused "an unlisted JSON include in a service area" 'src/services/y/s.h:2:'
+# A listed file that no longer includes it, or is gone, fails: the list only shrinks.
+plant_json presentation/features/x/controller/c.cpp
+expect_refused "a listed file without the JSON include" 'src/presentation/features/x/controller/c.cpp: listed'
+plant_json presentation/features/x/controller/gone.cpp
+expect_refused "a listed file that is gone" 'src/presentation/features/x/controller/gone.cpp: listed'
 
 [ $failed -eq 0 ] && echo "check-layers test: ok"
 exit $failed
