@@ -56,6 +56,10 @@ void PontoRegistro::setDataHora(const QDateTime& when, const QString& text) {
     dataHora = when;
 }
 
+std::optional<QDateTime> PontoRegistro::dataHoraDe(const JsonObject& punch) {
+    return PontoDataHora::parseRegistro(punch.variant({"data_hora", "dataHora"}));
+}
+
 PontoRegistro PontoRegistro::fromJson(const JsonObject& punch) {
     namespace d = ponto_registro_detail;
     PontoRegistro r;
@@ -65,7 +69,7 @@ PontoRegistro PontoRegistro::fromJson(const JsonObject& punch) {
     r.matriculaPonto = d::textOf(punch, {"matricula_ponto", "matriculaPonto"});
     r.cpfPonto = d::textOf(punch, {"cpf_ponto", "cpfPonto"});
     r.nomeFuncionario = d::textOf(punch, {"nome_funcionario", "nomeFuncionario"});
-    r.dataHora = PontoDataHora::parseRegistro(punch.variant({"data_hora", "dataHora"}));
+    r.dataHora = dataHoraDe(punch);
     r.ativo = PontoRegistroStatus::fromRegistro(punch).value == PontoRegistroStatus::ativo;
     r.origem = d::textOf(punch, {"origem"});
     const QVariant inserido = punch.variant({"inserido_manualmente", "inseridoManualmente"});

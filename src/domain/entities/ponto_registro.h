@@ -57,6 +57,8 @@ struct PontoRegistro {
     // first is absent; the status "INVALIDADO" in any case, trimmed, is invalidated, anything
     // else active.
     static PontoRegistro fromJson(const JsonObject& punch);
+    // The time of a punch map as fromJson reads it, for the readers still holding the map.
+    static std::optional<QDateTime> dataHoraDe(const JsonObject& punch);
     static QList<PontoRegistro> fromJsonList(const QList<JsonObject>& punches);
 
     // The punch as the import endpoint takes it: the keys its reader wrote, in that order, and

@@ -1,7 +1,7 @@
 #include "services/ponto/ponto_batida_classifier.h"
 
 #include "core/json/json_object.h"
-#include "domain/entities/ponto_data_hora.h"
+#include "domain/entities/ponto_registro.h"
 #include "domain/entities/ponto_registro_status.h"
 #include "services/ponto/ponto_colaborador_resolver.h"
 
@@ -135,7 +135,7 @@ QHash<qint64, BatidaClassificada> PontoBatidaClassifier::mapaPorRegistroId(
     QList<QString> ordemGrupos;
     QHash<QString, QList<RegistroOrdenado>> grupos;
     for (const JsonObject& registro : registros) {
-        const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(registro.variant("data_hora"));
+        const std::optional<QDateTime> quando = PontoRegistro::dataHoraDe(registro);
         if (!quando) continue;
         const QString chave = refRegistro(registro) + QLatin1Char('|') + pbc_d::chaveDia(quando->date());
         auto it = grupos.find(chave);

@@ -1,6 +1,6 @@
 #include "services/ponto/ponto_relatorio_service.h"
 
-#include "domain/entities/ponto_data_hora.h"
+#include "domain/entities/ponto_registro.h"
 #include "domain/entities/ponto_registro_status.h"
 #include "services/ponto/ponto_batida_classifier.h"
 #include "services/ponto/ponto_tolerancia_service.h"
@@ -79,7 +79,7 @@ PontoRelatorioColaboradorSecao PontoRelatorioService::montarSecao(const PontoCol
     horarios.reserve(registros.size());
     QHash<QDate, QList<QDateTime>> porDia;
     for (const JsonObject& r : registros) {
-        if (const std::optional<QDateTime> t = PontoDataHora::parseRegistro(r.variant("data_hora"))) {
+        if (const std::optional<QDateTime> t = PontoRegistro::dataHoraDe(r)) {
             horarios.append(*t);
             porDia[t->date()].append(*t);
         }

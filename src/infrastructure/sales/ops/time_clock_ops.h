@@ -16,9 +16,10 @@ namespace vk {
 
 class JsonObject;
 
-// Time-clock ("ponto") records and devices (JSON objects through core/json/json_object.h). No operation
-// throws: reads give an empty list or nothing, writes false, nothing or 0. Writes that record
-// who acted carry the session user ("usuario_id", "usuario").
+// Time-clock ("ponto") punches, devices and settings. Punches go up and come down as PontoRegistro
+// records (the time-control list still reads their JSON form); the rest are JSON objects through
+// core/json/json_object.h. No operation throws: reads give an empty list or nothing, writes false,
+// nothing or 0. Writes that record who acted carry the session user ("usuario_id", "usuario").
 class SalesTimeClockOps : public virtual SalesDataSourceCore {
   public:
     // Sends the punches read from a clock; the number the server stored ("inseridos", 0 when

@@ -1,7 +1,7 @@
 #include "presentation/features/employees/utils/ponto_registro_lista.h"
 
-#include "domain/entities/ponto_data_hora.h"
 #include "domain/entities/ponto_modo_identificacao.h"
+#include "domain/entities/ponto_registro.h"
 
 #include <QStringList>
 
@@ -30,7 +30,7 @@ Badge badgeTipo(TipoBatidaPonto tipo) {
 
 // The group of the analysis a punch falls in: its employee and the day of its time.
 QString chaveGrupo(const JsonObject& registro) {
-    const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(registro.variant("data_hora"));
+    const std::optional<QDateTime> quando = PontoRegistro::dataHoraDe(registro);
     return refRegistro(registro) + QLatin1Char('|') +
            (quando ? quando->date().toString(Qt::ISODate) : QStringLiteral("-"));
 }
@@ -76,7 +76,7 @@ std::vector<LinhaRegistro> montarLinhas(const QList<JsonObject>& registros, cons
         l.registro = std::make_shared<const JsonObject>(r);
         l.id = H::registroId(r);
         const QString bruto = r.text({"data_hora", "dataHora"}).trimmed();
-        const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(bruto);
+        const std::optional<QDateTime> quando = PontoRegistro::dataHoraDe(r);
         const QString referencia = refRegistro(r);
         l.documento = referencia.isEmpty() ? QStringLiteral("-") : documentoRegistroPonto(r);
         const QString nome = resolverNomeRegistro(r, nomes).value_or(QString()).trimmed();

@@ -1,6 +1,6 @@
 #include "presentation/features/employees/utils/ponto_resumo_periodo.h"
 
-#include "domain/entities/ponto_data_hora.h"
+#include "domain/entities/ponto_registro.h"
 #include "domain/entities/ponto_registro_status.h"
 
 #include <chrono>
@@ -8,8 +8,7 @@
 namespace vk {
 
 QString PontoDuplicataSugestao::rotuloHora(const QString& formatoHora) const {
-    const std::optional<QDateTime> quando =
-        PontoDataHora::parseRegistro(registro.text({"data_hora", "dataHora"}));
+    const std::optional<QDateTime> quando = PontoRegistro::dataHoraDe(registro);
     return quando ? quando->toString(formatoHora) : QStringLiteral("-");
 }
 
@@ -47,9 +46,7 @@ std::optional<PontoApuracaoPeriodo> apuracaoColaborador(const QList<JsonObject>&
     QList<QDateTime> batidas;
     for (const JsonObject& r : registrosFiltrados) {
         if (!PontoRegistroStatusHelper::isAtivo(r)) continue;
-        if (const std::optional<QDateTime> quando =
-                PontoDataHora::parseRegistro(r.text({"data_hora", "dataHora"})))
-            batidas.append(*quando);
+        if (const std::optional<QDateTime> quando = PontoRegistro::dataHoraDe(r)) batidas.append(*quando);
     }
     return PontoApuracaoService::apurar(batidas, periodo.inicio.date(), periodo.fim.date(), *escala, jornada,
                                         periodicidade);
