@@ -46,12 +46,7 @@ QString PontoRegistro::dataHoraTexto() const {
     return QString::number(dataHora->date().year()) + dataHora->toString(QStringLiteral("-MM-dd HH:mm:ss"));
 }
 
-void PontoRegistro::setDataHoraTexto(const QString& text) {
-    m_dataHoraTexto = text;
-    dataHora = PontoDataHora::parseRegistro(text);
-}
-
-void PontoRegistro::setDataHora(const QDateTime& when, const QString& text) {
+void PontoRegistro::setDataHora(const std::optional<QDateTime>& when, const QString& text) {
     m_dataHoraTexto = text;
     dataHora = when;
 }

@@ -49,9 +49,8 @@ struct PontoRegistro {
     // "yyyy-MM-dd HH:mm:ss". A reader gives the text it made, kept as it was even where the
     // local calendar has no such hour; empty without a time.
     QString dataHoraTexto() const;
-    // The text a reader made, and its time read from it (or the one the reader already had).
-    void setDataHoraTexto(const QString& text);
-    void setDataHora(const QDateTime& when, const QString& text);
+    // The text a reader made and the time it read from it.
+    void setDataHora(const std::optional<QDateTime>& when, const QString& text);
 
     // A punch of the server's listing: snake-case keys first, the camel-case spelling when the
     // first is absent; the status "INVALIDADO" in any case, trimmed, is invalidated, anything

@@ -80,15 +80,24 @@ std::optional<QString> HenryRegistrosParser::dataHora(const QString& raw) {
     return QString::number(parsed->date().year()) + parsed->toString(QStringLiteral("-MM-dd HH:mm:ss"));
 }
 
-std::optional<PontoRegistro> HenryRegistrosParser::parseBloco(const QString& block) {
+namespace henry_registros_parser_detail {
+
+// The listing's time, read once: a listing holds thousands of punches, so one reader works out
+// each calendar day's local midnight once for all of them.
+void comHora(PontoRegistro& punch, const QString& when, PontoDataHoraLeitor& leitor) {
+    const std::optional<PontoDataHoraLeitor::Leitura> lida = leitor.lerRegistro(QVariant(when));
+    punch.setDataHora(lida ? std::optional<QDateTime>(lida->dataHora) : std::nullopt, when);
+}
+
+std::optional<PontoRegistro> lerBloco(const QString& block, PontoDataHoraLeitor& leitor) {
     if (block.isEmpty()) return std::nullopt;
     const QStringList pieces = block.split(QLatin1Char(']'));
     if (pieces.size() >= 3) {
-        if (const std::optional<QString> when = dataHora(pieces.at(2).trimmed())) {
+        if (const std::optional<QString> when = HenryRegistrosParser::dataHora(pieces.at(2).trimmed())) {
             PontoRegistro punch;
             punch.leitura = PontoRegistro::Leitura::henry;
             punch.matriculaPonto = pieces.at(1).trimmed();
-            punch.setDataHoraTexto(*when);
+            comHora(punch, *when, leitor);
             if (pieces.size() >= 4 && !pieces.at(3).trimmed().isEmpty())
                 punch.modoIdentificacao = pieces.at(3).trimmed();
             punch.tipoRegistro = QStringLiteral("marcacao");
@@ -106,13 +115,20 @@ std::optional<PontoRegistro> HenryRegistrosParser::parseBloco(const QString& blo
         QStringLiteral("(\\d{2}/\\d{2}/\\d{4}\\s+\\d{2}:\\d{2}(?::\\d{2})?)"));
     const QRegularExpressionMatch m = anyTime.match(block);
     if (!m.hasMatch()) return std::nullopt;
-    const std::optional<QString> when = dataHora(m.captured(1));
+    const std::optional<QString> when = HenryRegistrosParser::dataHora(m.captured(1));
     if (!when) return std::nullopt;
     PontoRegistro punch;
     punch.leitura = PontoRegistro::Leitura::henry;
-    punch.setDataHoraTexto(*when);
+    comHora(punch, *when, leitor);
     punch.rawPayload = block;
     return punch;
+}
+
+}  // namespace henry_registros_parser_detail
+
+std::optional<PontoRegistro> HenryRegistrosParser::parseBloco(const QString& block) {
+    PontoDataHoraLeitor leitor;
+    return henry_registros_parser_detail::lerBloco(block, leitor);
 }
 
 namespace henry_registros_parser_detail {
@@ -211,14 +227,16 @@ QList<PontoRegistro> HenryRegistrosParser::parseResposta(const QString& raw) {
     const QString text = raw.trimmed();
     if (text.isEmpty()) return punches;
     const QStringList lines = henry_registros_parser_detail::listingLines(text);
+    PontoDataHoraLeitor leitor;
     for (const QString& line : lines)
-        if (std::optional<PontoRegistro> punch = parseBloco(line.trimmed()))
+        if (std::optional<PontoRegistro> punch =
+                henry_registros_parser_detail::lerBloco(line.trimmed(), leitor))
             punches.append(std::move(*punch));
     if (!punches.isEmpty() || !text.contains(QLatin1Char(']'))) return punches;
     const QStringList pieces = text.split(QLatin1Char(']'));
     for (qsizetype j = 0; j + 1 < pieces.size(); ++j)
-        if (std::optional<PontoRegistro> punch =
-                parseBloco(pieces.at(j) + QLatin1Char(']') + pieces.at(j + 1)))
+        if (std::optional<PontoRegistro> punch = henry_registros_parser_detail::lerBloco(
+                pieces.at(j) + QLatin1Char(']') + pieces.at(j + 1), leitor))
             punches.append(std::move(*punch));
     return punches;
 }
