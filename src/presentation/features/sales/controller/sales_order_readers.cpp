@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <type_traits>
 
 namespace vk::sales_orders {
 
@@ -202,49 +203,51 @@ double priceOr(const Json& item, std::initializer_list<const char*> keys, double
 
 }  // namespace sales_order_readers_detail
 
-QList<PurchaseLine> purchaseLinesFromItems(const Json& items, const QList<MaterialItem>& materials) {
-    QList<PurchaseLine> lines;
+namespace sales_order_readers_detail {
+
+// Every object of the items as a line: the shared fields read once, then the line's own
+// (`own`, given the item and the shared fields read).
+template <class Line, class Own>
+QList<Line> linesFromItems(const Json& items, const QList<MaterialItem>& materials, Own own) {
+    QList<Line> lines;
     if (!items.is_array()) return lines;
     for (const Json& item : items) {
         if (!item.is_object()) continue;
-        const PricedTradeLine f = sales_order_readers_detail::readItem(item, materials);
-        PurchaseLine l;
-        static_cast<PricedTradeLine&>(l) = f;
-        l.saleUnitPrice = sales_order_readers_detail::priceOr(
-            item, {"valor_venda", "saleUnitPrice", "sale_unit_price"}, f.unitPrice);
+        const PricedTradeLine read = readItem(item, materials);
+        Line l;
+        if constexpr (std::is_base_of_v<PricedTradeLine, Line>)
+            static_cast<PricedTradeLine&>(l) = read;
+        else
+            static_cast<TradeLineCore&>(l) = read;
+        own(l, item, read);
         lines.append(std::move(l));
     }
     return lines;
+}
+
+}  // namespace sales_order_readers_detail
+
+QList<PurchaseLine> purchaseLinesFromItems(const Json& items, const QList<MaterialItem>& materials) {
+    return sales_order_readers_detail::linesFromItems<PurchaseLine>(
+        items, materials, [](PurchaseLine& l, const Json& item, const PricedTradeLine& read) {
+            l.saleUnitPrice = sales_order_readers_detail::priceOr(
+                item, {"valor_venda", "saleUnitPrice", "sale_unit_price"}, read.unitPrice);
+        });
 }
 
 QList<SaleLine> saleLinesFromItems(const Json& items, const QList<MaterialItem>& materials) {
-    QList<SaleLine> lines;
-    if (!items.is_array()) return lines;
-    for (const Json& item : items) {
-        if (!item.is_object()) continue;
-        const PricedTradeLine f = sales_order_readers_detail::readItem(item, materials);
-        SaleLine l;
-        static_cast<PricedTradeLine&>(l) = f;
-        lines.append(std::move(l));
-    }
-    return lines;
+    return sales_order_readers_detail::linesFromItems<SaleLine>(
+        items, materials, [](SaleLine&, const Json&, const PricedTradeLine&) {});
 }
 
 QList<PartnerLine> partnerLinesFromItems(const Json& items, const QList<MaterialItem>& materials) {
-    QList<PartnerLine> lines;
-    if (!items.is_array()) return lines;
-    for (const Json& item : items) {
-        if (!item.is_object()) continue;
-        const PricedTradeLine f = sales_order_readers_detail::readItem(item, materials);
-        PartnerLine l;
-        static_cast<TradeLineCore&>(l) = f;
-        l.purchaseUnitPrice =
-            sales_order_readers_detail::priceOr(item, {"purchaseUnitPrice", "valor_compra"}, f.unitPrice);
-        l.saleUnitPrice =
-            sales_order_readers_detail::priceOr(item, {"saleUnitPrice", "valor_venda"}, f.unitPrice);
-        lines.append(std::move(l));
-    }
-    return lines;
+    return sales_order_readers_detail::linesFromItems<PartnerLine>(
+        items, materials, [](PartnerLine& l, const Json& item, const PricedTradeLine& read) {
+            l.purchaseUnitPrice = sales_order_readers_detail::priceOr(
+                item, {"purchaseUnitPrice", "valor_compra"}, read.unitPrice);
+            l.saleUnitPrice =
+                sales_order_readers_detail::priceOr(item, {"saleUnitPrice", "valor_venda"}, read.unitPrice);
+        });
 }
 
 }  // namespace vk::sales_orders
