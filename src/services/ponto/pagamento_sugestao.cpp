@@ -31,10 +31,11 @@ double adiantamentosEntre(const QList<AdiantamentoPago>& adiantamentos, const QD
 
 QCoro::Task<SugestaoPonto> calcularSugestaoPeloPonto(PontoPagamentoSource& source, SugestaoEntrada entrada) {
     namespace d = pagamento_sugestao_detail;
-    const std::optional<RegraPagamento> regra = d::lidoOuFalha(co_await source.fetchRegraPagamentoResult(entrada.codigo));
+    const std::optional<RegraPagamento> regra =
+        d::lidoOuFalha(co_await source.fetchRegraPagamentoResult(entrada.codigo));
     const std::optional<QDate> ultimoPagamento = entrada.ultimoPagamento;
-    const PontoJornadaConfig jornada =
-        d::lidoOuFalha(co_await source.fetchPontoJornadaResult()).value_or(PontoJornadaConfig::padraoSemanal());
+    const PontoJornadaConfig jornada = d::lidoOuFalha(co_await source.fetchPontoJornadaResult())
+                                           .value_or(PontoJornadaConfig::padraoSemanal());
     const PontoEscalaConfig escala = d::lidoOuFalha(co_await source.fetchPontoEscalaResult(entrada.codigo))
                                          .value_or(PontoEscalaConfig::padraoSemanal(entrada.codigo, jornada));
     const PagamentoPeriodoRange dias = PagamentoPeriodoResolver::resolverParaSugestao(
