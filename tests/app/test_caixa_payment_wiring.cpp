@@ -9,7 +9,7 @@
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
-#include "ui/features/recording_navigator.h"
+#include "ui/support/recording_navigator.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,6 +2,7 @@
 
 #include "core/json/json.h"
 #include "core/json/json_object.h"
+#include "core/json/json_readers.h"
 #include "domain/entities/ponto_data_hora.h"
 #include "domain/entities/ponto_registro_status.h"
 

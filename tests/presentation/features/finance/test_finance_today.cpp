@@ -1,5 +1,5 @@
 #include "core/theme/app_theme.h"
-#include "presentation/features/finance/utils/finance_palette.h"
+#include "core/theme/finance_palette.h"
 #include "presentation/features/finance/utils/finance_today.h"
 #include "support/test_registry.h"
 

@@ -3,7 +3,7 @@
 #include "support/async.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
-#include "ui/features/recording_navigator.h"
+#include "ui/support/recording_navigator.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -6,7 +6,7 @@
 #include "support/fake_api_server.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
-#include "ui/features/recording_navigator.h"
+#include "ui/support/recording_navigator.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 #include "services/notifications/in_app_notification_center.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
-#include "ui/features/recording_navigator.h"
+#include "ui/support/recording_navigator.h"
 
 #include <QDialog>
 #include <QFrame>

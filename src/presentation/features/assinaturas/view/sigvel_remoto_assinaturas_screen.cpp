@@ -7,12 +7,12 @@
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/assinaturas/view/sigvel_remoto_novo_documento_dialog.h"
-#include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/settings_app_bar.h"
 
 #include <QButtonGroup>
 #include <QClipboard>

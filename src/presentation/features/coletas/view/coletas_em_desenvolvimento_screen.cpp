@@ -1,8 +1,8 @@
 #include "presentation/features/coletas/view/coletas_em_desenvolvimento_screen.h"
 
 #include "core/ui/theme_apply.h"
-#include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/settings_app_bar.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -4,8 +4,8 @@
 #include "core/theme/contrast.h"
 #include "core/time/clock.h"
 #include "core/ui/theme_apply.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/flow_layout.h"
 
 #include <QEvent>

@@ -7,12 +7,12 @@
 #include "core/ui/snack_bar.h"
 #include "domain/errors/api_error.h"
 #include "presentation/features/finance/view/finance_fiscal_report_dialog.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/finance/view/finance_monthly_dialog.h"
 #include "presentation/features/finance/view/finance_page_view.h"
 #include "presentation/features/finance/view/finance_revenue_pie.h"
 #include "presentation/state/load_state.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/load_state_view.h"
 
 #include <QDebug>

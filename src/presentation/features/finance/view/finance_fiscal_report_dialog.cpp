@@ -5,8 +5,8 @@
 #include "core/time/clock.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 
 #include <QDebug>

@@ -4,10 +4,10 @@
 #include "core/formatting/br_format.h"
 #include "core/theme/contrast.h"
 #include "core/ui/date_picker.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/load_state_view.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "presentation/features/finance/view/finance_tabs_screen.h"
 #include "presentation/widgets/missing_wiring.h"
 
-#include "presentation/features/finance/view/finance_kit.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 
 #include <QEvent>

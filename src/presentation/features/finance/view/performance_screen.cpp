@@ -3,9 +3,9 @@
 
 #include "core/models/record_list_model.h"
 #include "core/theme/contrast.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/load_state_view.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "core/io/atomic_file.h"
 #include "core/ui/snack_bar.h"
 #include "platform/file_picker.h"
-#include "presentation/features/settings/widgets/settings_app_bar.h"
+#include "presentation/widgets/settings_app_bar.h"
 
 #include <QFileInfo>
 

@@ -7,10 +7,10 @@
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/inventory/utils/inventory_trace_pdf.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 
 #include <QDebug>

@@ -1,8 +1,8 @@
 #include "presentation/features/inventory/widgets/inventory_pie_card.h"
 
 #include "core/theme/resolved_theme.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/widgets/charts.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/flow_layout.h"
 
 #include <QHBoxLayout>

@@ -4,10 +4,10 @@
 #include "core/formatting/br_format.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/varken_dialog.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/materials/controller/materials_controller.h"
 #include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/features/sales/utils/sales_number_entry.h"
+#include "presentation/widgets/finance_kit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,12 +4,12 @@
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/varken_dialog.h"
 #include "platform/file_picker.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/materials/controller/materials_controller.h"
 #include "presentation/features/materials/view/material_form_sheet.h"
 #include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/decoded_image_widgets.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/zoomable_image.h"
 
 #include <QBuffer>

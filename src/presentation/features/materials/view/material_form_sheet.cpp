@@ -6,7 +6,6 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/materials/view/material_category_picker.h"
 #include "presentation/features/materials/view/material_unit_picker.h"
 #include "presentation/features/materials/view/materials_screen.h"
@@ -14,6 +13,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/decoded_image_widgets.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/materials_inventory_surface.h"
 
 #include <QBuffer>

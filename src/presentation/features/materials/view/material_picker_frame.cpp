@@ -2,9 +2,9 @@
 
 #include "core/theme/resolved_theme.h"
 #include "core/ui/varken_dialog.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/finance_kit.h"
 
 #include <QBoxLayout>
 #include <QFrame>

@@ -1,9 +1,9 @@
 #include "presentation/features/materials/widgets/assign_table_dialog.h"
 
 #include "core/ui/theme_apply.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/materials/controller/materials_controller.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/search_field_icon.h"
 
 #include <QCheckBox>

@@ -4,10 +4,10 @@
 #include "core/formatting/br_format.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/theme_apply.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/materials/controller/materials_controller.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/decoded_image_widgets.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/materials_inventory_surface.h"
 #include "utils/decoded_image_size.h"
 

@@ -5,8 +5,8 @@
 #include "presentation/features/offline/view/offline_orders_sync_screen.h"
 #include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
 #include "presentation/features/offline/widgets/offline_list_blocks.h"
-#include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/settings_app_bar.h"
 
 #include <QCheckBox>
 #include <QFrame>

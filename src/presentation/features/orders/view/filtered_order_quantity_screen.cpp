@@ -6,9 +6,9 @@
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
 #include "presentation/features/orders/controller/filtered_order_quantity_controller.h"
-#include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/settings_app_bar.h"
 
 #include <QAction>
 #include <QDialog>

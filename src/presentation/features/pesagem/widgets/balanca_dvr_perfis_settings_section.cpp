@@ -3,10 +3,10 @@
 #include "core/async/guarded_spawn.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
-#include "presentation/features/sales/widgets/settings_card_parts.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/settings_card_parts.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 
 #include <QComboBox>

@@ -3,7 +3,6 @@
 #include "core/async/guarded_spawn.h"
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
 #include "presentation/features/sales/controller/cacambas_logistica_controller.h"
 #include "presentation/features/sales/view/cacambas_logistica.h"
@@ -11,6 +10,7 @@
 #include "presentation/features/sales/view/mapa_operacional_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/search_field_icon.h"
 
 #include <QComboBox>

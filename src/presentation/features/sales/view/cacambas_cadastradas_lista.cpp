@@ -1,8 +1,8 @@
 #include "presentation/features/sales/view/cacambas_cadastradas_lista.h"
 
 #include "core/models/record_list_model.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/painted_card.h"
 
 #include <QHash>

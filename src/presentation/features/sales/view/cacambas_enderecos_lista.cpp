@@ -1,13 +1,13 @@
 #include "presentation/features/sales/view/cacambas_enderecos_lista.h"
 
 #include "core/models/record_list_model.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/produtos_recuperados/view/produto_thumb.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/features/sales/utils/cacambas_enderecos.h"
 #include "presentation/features/sales/utils/cacambas_rows.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/painted_card.h"
 
 #include <QFocusEvent>

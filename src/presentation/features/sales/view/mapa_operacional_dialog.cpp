@@ -5,7 +5,6 @@
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
 #include "presentation/features/sales/utils/cacambas_alocacao.h"
 #include "presentation/features/sales/utils/cacambas_rows.h"
@@ -14,6 +13,7 @@
 #include "presentation/features/sales/view/cacambas_screen.h"
 #include "presentation/features/sales/widgets/seletor_tipo_mapa.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/tile_map_view.h"
 
 #include <QFrame>

@@ -3,11 +3,11 @@
 #include "presentation/widgets/clear_layout.h"
 
 #include "core/ui/varken_dialog.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/sales/utils/mapa_tiles.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
 #include "presentation/features/sales/widgets/seletor_tipo_mapa.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/search_field_icon.h"
 #include "presentation/widgets/tile_map_view.h"
 #include "services/geo/address_search_providers.h"

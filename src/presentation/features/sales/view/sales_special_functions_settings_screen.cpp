@@ -4,8 +4,8 @@
 #include "presentation/features/pesagem/widgets/dvr_intelbras_settings_section.h"
 #include "presentation/features/sales/controller/sales_special_functions_settings_controller.h"
 #include "presentation/features/sales/widgets/balanca_operacoes_settings_section.h"
-#include "presentation/features/sales/widgets/settings_card_parts.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/settings_card_parts.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,8 +1,8 @@
 #include "presentation/features/sales/widgets/balanca_operacoes_settings_section.h"
 
 #include "core/ui/theme_apply.h"
-#include "presentation/features/sales/widgets/settings_card_parts.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/settings_card_parts.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

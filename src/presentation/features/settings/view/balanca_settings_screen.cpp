@@ -5,11 +5,11 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/pesagem/widgets/balanca_cadastro_dialog.h"
-#include "presentation/features/sales/widgets/settings_card_parts.h"
 #include "presentation/features/settings/controller/balanca_settings_controller.h"
-#include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/settings_app_bar.h"
+#include "presentation/widgets/settings_card_parts.h"
 
 #include <QAction>
 #include <QButtonGroup>

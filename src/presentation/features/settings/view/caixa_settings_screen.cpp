@@ -2,10 +2,10 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/snack_bar.h"
-#include "presentation/features/sales/widgets/settings_card_parts.h"
 #include "presentation/features/settings/controller/caixa_settings_controller.h"
-#include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/settings_app_bar.h"
+#include "presentation/widgets/settings_card_parts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

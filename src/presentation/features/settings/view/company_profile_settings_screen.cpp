@@ -3,11 +3,11 @@
 #include "core/async/guarded_spawn.h"
 #include "core/ui/quiet_text.h"
 #include "core/ui/snack_bar.h"
-#include "presentation/features/sales/widgets/settings_card_parts.h"
 #include "presentation/features/settings/controller/company_profile_settings_controller.h"
-#include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/card_columns_layout.h"
+#include "presentation/widgets/settings_app_bar.h"
+#include "presentation/widgets/settings_card_parts.h"
 #include "utils/input_formatters.h"
 
 #include <QCheckBox>

@@ -4,14 +4,14 @@
 #include "core/product_identity.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
-#include "presentation/features/sales/widgets/settings_card_parts.h"
 #include "presentation/features/settings/controller/coupon_printer_settings_controller.h"
 #include "presentation/features/settings/widgets/coupon_header_card.h"
 #include "presentation/features/settings/widgets/footer_template_input_dialog.h"
-#include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/card_columns_layout.h"
 #include "presentation/widgets/coupon_receipt_preview_screen.h"
+#include "presentation/widgets/settings_app_bar.h"
+#include "presentation/widgets/settings_card_parts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -3,11 +3,11 @@
 #include "core/async/guarded_spawn.h"
 #include "core/ui/varken_dialog.h"
 #include "core/ui/varken_feedback.h"
-#include "presentation/features/sales/widgets/settings_card_parts.h"
 #include "presentation/features/settings/controller/pix_cadastro_policy_settings_controller.h"
-#include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/card_columns_layout.h"
+#include "presentation/widgets/settings_app_bar.h"
+#include "presentation/widgets/settings_card_parts.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

@@ -6,9 +6,9 @@
 #include "data/repositories/ponto_dispositivo_service.h"
 #include "presentation/features/settings/controller/ponto_dispositivos_controllers.h"
 #include "presentation/features/settings/widgets/dialogo_cadastro_ponto.h"
-#include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/settings_app_bar.h"
 
 #include <QButtonGroup>
 #include <QFrame>

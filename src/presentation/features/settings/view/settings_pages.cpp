@@ -2,9 +2,9 @@
 
 #include "core/navigation/navigator.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
-#include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/routing/placeholder_page.h"
 #include "presentation/shell/app_shell.h"
+#include "presentation/widgets/settings_app_bar.h"
 
 #include <QDialog>
 #include <QFrame>

@@ -3,8 +3,8 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/settings/controller/sigvel_settings_controller.h"
-#include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/settings_app_bar.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -3,13 +3,13 @@
 #include "core/async/guarded_spawn.h"
 #include "core/theme/theme_controller.h"
 #include "core/ui/theme_apply.h"
-#include "presentation/features/sales/widgets/settings_card_parts.h"
 #include "presentation/features/settings/controller/theme_customization_controller.h"
 #include "presentation/features/settings/widgets/custom_color_dialog.h"
-#include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/shell/app_shell.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/settings_app_bar.h"
+#include "presentation/widgets/settings_card_parts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "presentation/features/settings/widgets/coupon_header_card.h"
 
 #include "core/async/guarded_spawn.h"
-#include "presentation/features/sales/widgets/settings_card_parts.h"
 #include "presentation/features/settings/controller/coupon_printer_settings_controller.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/settings_card_parts.h"
 #include "utils/coupon_header_picture.h"
 #include "utils/coupon_preview_helpers.h"
 

@@ -1,9 +1,9 @@
 #include "presentation/features/supplies/utils/supplies_helpers.h"
 
 #include "core/json/json_readers.h"
+#include "core/theme/finance_palette.h"
 #include "core/theme/monochrome_theme.h"
 #include "core/theme/resolved_theme.h"
-#include "presentation/features/finance/utils/finance_palette.h"
 
 #include <QRegularExpression>
 

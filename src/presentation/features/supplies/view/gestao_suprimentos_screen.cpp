@@ -1,8 +1,8 @@
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "presentation/widgets/missing_wiring.h"
 
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/supplies/utils/supplies_helpers.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 
 #include <QEvent>

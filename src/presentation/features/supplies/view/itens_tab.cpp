@@ -4,12 +4,12 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
-#include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/supplies/controller/supplies_controller.h"
 #include "presentation/features/supplies/utils/supplies_helpers.h"
 #include "presentation/features/supplies/view/retirar_item_dialog.h"
 #include "presentation/features/supplies/view/supplies_compact_card.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/load_state_view.h"
 
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "presentation/features/finance/view/finance_kit.h"
+#include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/painted_card.h"
 
 #include "core/theme/contrast.h"

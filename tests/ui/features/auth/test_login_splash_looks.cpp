@@ -12,8 +12,8 @@
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
-#include "ui/features/recording_navigator.h"
-#include "ui/features/scripted_connectivity.h"
+#include "ui/support/recording_navigator.h"
+#include "ui/support/scripted_connectivity.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "presentation/features/sales/widgets/settings_card_parts.h"
+#include "presentation/widgets/settings_card_parts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The cash desk's payment by code up to the confirmation: the refusals before any request, the
 // lookups and their endings, the price divergences, the confirmer and beneficiary, the confirmed
 // sale, the refused confirmation, and the reads that supersede one another.
-#include "ui/features/caixa_payment_by_code_fixture.h"
+#include "ui/features/caixa/caixa_payment_by_code_fixture.h"
 
 #include "support/test_registry.h"
 

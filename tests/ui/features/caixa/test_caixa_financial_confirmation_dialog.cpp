@@ -14,7 +14,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
-#include "ui/features/visible_widget_lookups.h"
+#include "ui/support/visible_widget_lookups.h"
 #include "utils/cupom_wedge_detector.h"
 #include "utils/scanner_enter_guard.h"
 #include "utils/scanner_pause_bridge.h"

@@ -14,8 +14,8 @@
 #include "support/keyboard_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
-#include "ui/features/offline_password_dialog_driver.h"
-#include "ui/features/recording_navigator.h"
+#include "ui/support/offline_password_dialog_driver.h"
+#include "ui/support/recording_navigator.h"
 #include "utils/auth_preferences.h"
 #include "utils/scanner_enter_guard.h"
 

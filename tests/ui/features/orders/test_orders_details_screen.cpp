@@ -19,7 +19,7 @@
 #include "support/qr_reader.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
-#include "ui/features/recording_navigator.h"
+#include "ui/support/recording_navigator.h"
 #include "utils/company_preferences.h"
 #include "utils/order_deep_link.h"
 #include "utils/pix_txid.h"

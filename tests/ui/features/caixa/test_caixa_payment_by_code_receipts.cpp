@@ -1,7 +1,7 @@
 // The cash desk's payment by code after the confirmation and around it: the receipts printed,
 // with the printer down and previewed, the unexpected failures, the code dialog, the dark look
 // and the order's photo gallery.
-#include "ui/features/caixa_payment_by_code_fixture.h"
+#include "ui/features/caixa/caixa_payment_by_code_fixture.h"
 
 #include "support/test_registry.h"
 

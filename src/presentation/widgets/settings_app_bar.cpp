@@ -1,4 +1,4 @@
-#include "presentation/features/settings/widgets/settings_app_bar.h"
+#include "presentation/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QFrame>

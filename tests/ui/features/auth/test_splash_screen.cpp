@@ -9,9 +9,9 @@
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
-#include "ui/features/offline_password_dialog_driver.h"
-#include "ui/features/recording_navigator.h"
-#include "ui/features/scripted_connectivity.h"
+#include "ui/support/offline_password_dialog_driver.h"
+#include "ui/support/recording_navigator.h"
+#include "ui/support/scripted_connectivity.h"
 
 #include <QApplication>
 #include <QEvent>

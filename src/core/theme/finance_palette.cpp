@@ -1,4 +1,4 @@
-#include "presentation/features/finance/utils/finance_palette.h"
+#include "core/theme/finance_palette.h"
 
 #include <cmath>
 

@@ -11,8 +11,8 @@
 #include "support/share_counts.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
-#include "ui/features/offline_password_dialog_driver.h"
-#include "ui/features/recording_navigator.h"
+#include "ui/support/offline_password_dialog_driver.h"
+#include "ui/support/recording_navigator.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -16,7 +16,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
-#include "ui/features/visible_widget_lookups.h"
+#include "ui/support/visible_widget_lookups.h"
 #include "utils/coupon_preferences.h"
 
 #include <QApplication>

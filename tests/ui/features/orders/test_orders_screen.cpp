@@ -30,7 +30,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
-#include "ui/features/recording_navigator.h"
+#include "ui/support/recording_navigator.h"
 #include "utils/coupon_shared.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/features/finance/utils/finance_palette.h"
+#include "core/theme/finance_palette.h"
 
 #include <QColor>
 #include <QFont>
