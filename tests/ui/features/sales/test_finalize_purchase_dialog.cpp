@@ -10,6 +10,7 @@
 #include "support/async.h"
 #include "support/fake_clock.h"
 #include "support/keyboard_checks.h"
+#include "support/screen_checks.h"
 #include "support/screen_layout_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <map>
 #include <memory>

@@ -381,6 +381,10 @@ QCoro::Task<void> showPixQrDialog(QWidget* context, bool restricted, PixInfo pix
 
 // --- "Nova chave PIX" --------------------------------------------------------------------
 
+void NewPixKeyDialogContent::attach(VarkenDialog* dialog) {
+    m_dialog = dialog;
+}
+
 NewPixKeyDialogContent::NewPixKeyDialogContent(PurchasePaymentContext context, PixInfo payee, QWidget* parent)
     : QWidget(parent),
       m_context(std::move(context)),

@@ -73,7 +73,8 @@ class NewPixKeyDialogContent : public QWidget {
     Q_OBJECT
   public:
     NewPixKeyDialogContent(PurchasePaymentContext context, PixInfo payee, QWidget* parent = nullptr);
-    void attach(VarkenDialog* dialog) { m_dialog = dialog; }
+    // The dialog it sits in (which it closes once the key is saved); only declared here.
+    void attach(VarkenDialog* dialog);
     QComboBox* typeBox() const { return m_type; }
     QLineEdit* keyField() const { return m_key; }
     QLabel* errorLabel() const { return m_error; }
