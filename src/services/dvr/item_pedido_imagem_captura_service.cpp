@@ -136,14 +136,19 @@ std::optional<QByteArray> comprimirJpeg(const QByteArray&) {
 
 QCoro::Task<bool> enviarImagemComRetentativas(ItemImageUploader& dataSource, QByteArray bytes,
                                               QString fileName, qint64 itemId, QString tipo) {
-    const std::optional<QByteArray> compressed = comprimirJpeg(bytes);
-    const QByteArray payload = compressed && !compressed->isEmpty() ? *compressed : bytes;
+    if (const std::optional<QByteArray> compressed = comprimirJpeg(bytes);
+        compressed && !compressed->isEmpty())
+        bytes = *compressed;
+    // Each wait is a named task: no temporary of the loop's statements lives across a wait.
     for (int attempt = 1; attempt <= ItemPedidoImagemCapturaService::kUploadAttempts; ++attempt) {
-        const std::optional<JsonObject> answer =
-            co_await dataSource.uploadItemPedidoImagem(payload, fileName, itemId, tipo);
+        QCoro::Task<std::optional<JsonObject>> upload =
+            dataSource.uploadItemPedidoImagem(bytes, fileName, itemId, tipo);
+        const std::optional<JsonObject> answer = co_await upload;
         if (answer) co_return true;
-        if (attempt < ItemPedidoImagemCapturaService::kUploadAttempts)
-            co_await Clock::instance().sleep(400LL * attempt);
+        if (attempt < ItemPedidoImagemCapturaService::kUploadAttempts) {
+            QCoro::Task<void> pause = Clock::instance().sleep(400LL * attempt);
+            co_await pause;
+        }
     }
     co_return false;
 }
