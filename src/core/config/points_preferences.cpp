@@ -1,5 +1,6 @@
 #include "core/config/points_preferences.h"
 
+#include "core/async/disk_writer.h"
 #include "core/http/base_url.h"
 #include "core/io/atomic_file.h"
 #include "core/json/json.h"
@@ -9,6 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace vk {
 
@@ -73,10 +78,17 @@ QCoro::Task<void> PointsPreferences::savePointServerConfig(QString host, int por
     Json obj = Json::object();
     obj["host"] = toStd(host);
     obj["port"] = port;
-    QString error;
-    if (!io::writeFileAtomically(path, dumpJson(obj), &error))
-        qDebug().noquote() << "PointsPreferences.savePointServerConfig error: " + error;
-    co_return;
+    const QByteArray bytes = dumpJson(obj);
+    // On the disk writer's thread: the write waits for the disk (a first start writes the
+    // defaults on the way to the login page), the UI thread does not.
+    // Named, not a temporary inside co_await: GCC 12 destroys such a capturing lambda twice.
+    const auto job = [path, bytes] {
+        QString error;
+        if (!io::writeFileAtomically(path, bytes, &error))
+            qDebug().noquote() << "PointsPreferences.savePointServerConfig error: " + error;
+    };
+    QFuture<void> done = QtConcurrent::run(&diskWriterPool(), job);
+    co_await done;
 }
 
 }  // namespace vk

@@ -69,6 +69,24 @@ class AuthControllerSessionTest : public QObject {
         QCOMPARE(changes.count(), 1);
     }
 
+    // The start settles the status without waiting and leaves the tenant cache for later; the
+    // rest of the bootstrap runs once, whoever asks for it.
+    void bootstrapInTwoSteps() {
+        AuthHarness h;
+        vk::test::await(DeviceRegistrationStore::save(DeviceRegistration{QString(), 7, {}, {}}));
+        QVERIFY(h.controller->settleStartStatus());
+        QCOMPARE(h.state().status, AuthStatus::unauthenticated);
+        QVERIFY(!PixTxidCache::isLoaded());
+        QVERIFY(!h.controller->settleStartStatus());
+
+        vk::test::await(h.controller->finishBootstrap());
+        QCOMPARE(PixTxidCache::tenant(), std::optional<int>(7));
+        PixTxidCache::resetForTests();
+        vk::test::await(h.controller->finishBootstrap());
+        vk::test::await(h.controller->bootstrap());
+        QVERIFY(!PixTxidCache::isLoaded());
+    }
+
     void logoutForgetsTheSession() {
         AuthHarness h(AuthHarness::Repository::real);
         signInThroughTheServer(h);

@@ -17,6 +17,7 @@
 #include "ui/support/offline_password_dialog_driver.h"
 #include "ui/support/recording_navigator.h"
 #include "utils/auth_preferences.h"
+#include "utils/pix_txid.h"
 #include "utils/scanner_enter_guard.h"
 
 #include <QApplication>
@@ -162,6 +163,17 @@ class LoginScreenTest : public QObject {
         ConnectivityDiagnostic::setServerBaseUrlForTests(test::closedAddress());
         PermissionService::resetForTests();
         m_fx.reset();
+    }
+
+    // A start that opened this page without waiting leaves the tenant cache to it: loaded once
+    // the page is painted.
+    void thePaintedPageFinishesTheStart() {
+        m_auth = std::make_unique<AuthController>(std::make_shared<AuthenticateUser>(m_repository),
+                                                  m_repository, std::make_shared<test::RecordingTelemetry>());
+        PixTxidCache::resetForTests();
+        QVERIFY(m_auth->settleStartStatus());
+        showPage();
+        QTRY_COMPARE(PixTxidCache::tenant(), std::optional<int>(12));
     }
 
     void formTexts() {

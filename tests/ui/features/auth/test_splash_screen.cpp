@@ -2,6 +2,7 @@
 #include "core/config/points_preferences.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/theme_apply.h"
+#include "platform/secure_storage.h"
 #include "presentation/features/auth/auth_test_support.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/widgets/connectivity_icon.h"
@@ -12,6 +13,8 @@
 #include "ui/support/offline_password_dialog_driver.h"
 #include "ui/support/recording_navigator.h"
 #include "ui/support/scripted_connectivity.h"
+#include "utils/auth_preferences.h"
+#include "utils/pix_txid.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -53,6 +56,35 @@ class FirstPaintWatch : public QObject {
 
   private:
     std::function<void()> m_painted;
+};
+
+// Calls back when the screens go somewhere, before anything else runs.
+class WatchingNavigator : public test::RecordingNavigator {
+  public:
+    void go(const QString& location) override {
+        RecordingNavigator::go(location);
+        if (onGo) onGo();
+    }
+    std::function<void()> onGo;
+};
+
+// The test's secret store, counting what is asked of it.
+class CountingStorage : public SecureStorage {
+  public:
+    explicit CountingStorage(SecureStorage& inner) : m_inner(inner) { SecureStorage::setInstance(this); }
+    ~CountingStorage() override { SecureStorage::setInstance(&m_inner); }
+    QCoro::Task<std::optional<QString>> read(QString key) override {
+        ++reads;
+        return m_inner.read(std::move(key));
+    }
+    QCoro::Task<void> write(QString key, QString value) override {
+        return m_inner.write(std::move(key), std::move(value));
+    }
+    QCoro::Task<void> remove(QString key) override { return m_inner.remove(std::move(key)); }
+    int reads = 0;
+
+  private:
+    SecureStorage& m_inner;
 };
 
 }  // namespace test_splash_screen_detail
@@ -112,11 +144,40 @@ class SplashScreenTest : public QObject {
         QTRY_COMPARE(m_nav->gone, QStringList{"/login"});
         QCOMPARE(m_net.calls, 0);
         QCOMPARE(m_auth->state().status, AuthStatus::unauthenticated);
-        // The first start writes the point configuration with its defaults.
-        QVERIFY(QFile::exists(PointsPreferences::resolveFilePath()));
-        QVERIFY(!state().running);
+        // The first start writes the point configuration with its defaults, behind the login.
+        QTRY_VERIFY(QFile::exists(PointsPreferences::resolveFilePath()));
+        QTRY_VERIFY(!state().running);
         QVERIFY(!m_page->controller().autoRetryActive());
         QVERIFY(m_page->controller().watchdogArmed());
+    }
+
+    // On a first start nothing on the way to the login asks the secret store (the keychain,
+    // over the session bus on a desk) or waits for the disk: the tenant cache waits for the login
+    // page, the point configuration's defaults are written behind it.
+    void theLoginOpensWithoutAskingTheSecretStore() {
+        AuthPreferences::resetForTests();
+        PixTxidCache::resetForTests();
+        test_splash_screen_detail::CountingStorage storage(m_auth->fx.storage);
+        test_splash_screen_detail::WatchingNavigator nav;
+        int readsAtLogin = -1;
+        bool cacheAtLogin = true;
+        bool pointFileAtLogin = true;
+        nav.onGo = [&] {
+            readsAtLogin = storage.reads;
+            cacheAtLogin = PixTxidCache::isLoaded();
+            pointFileAtLogin = QFile::exists(PointsPreferences::resolveFilePath());
+        };
+        showPage();
+        QTRY_COMPARE(nav.gone, QStringList{"/login"});
+        QCOMPARE(readsAtLogin, 0);
+        QVERIFY(!cacheAtLogin);
+        QVERIFY(!pointFileAtLogin);
+        QCOMPARE(m_auth->state().status, AuthStatus::unauthenticated);
+        QTRY_VERIFY(QFile::exists(PointsPreferences::resolveFilePath()));
+
+        vk::test::await(m_auth->controller->finishBootstrap());
+        QVERIFY(PixTxidCache::isLoaded());
+        QVERIFY(storage.reads > 0);
     }
 
     // The start (the stored session, read through the keychain) waits for the page to be on

@@ -110,13 +110,25 @@ bool AuthController::isRetryableLoginError(const QString& message) {
 }
 
 OwnedTask<void> AuthController::bootstrap() {
-    if (state().status != AuthStatus::unknown) co_return;
+    if (!settleStartStatus()) co_return;
+    co_await finishBootstrap();
+}
+
+bool AuthController::settleStartStatus() {
+    if (state().status != AuthStatus::unknown) return false;
     AuthState next = state();
     next.status = AuthStatus::unauthenticated;
     next.user.reset();
     next.isLoading = false;
     next.errorMessage.reset();
     setState(next);
+    m_tenantCachePending = true;
+    return true;
+}
+
+OwnedTask<void> AuthController::finishBootstrap() {
+    if (!m_tenantCachePending) co_return;
+    m_tenantCachePending = false;
     try {
         co_await PixTxidCache::ensureLoaded();
     } catch (...) {

@@ -58,8 +58,17 @@ class AuthController : public StateController<AuthState> {
     // ask for it again; none when logged out.
     std::optional<QString> sessionPassword() const { return m_sessionPassword; }
 
-    // The first call makes the status unauthenticated; later calls do nothing.
+    // The first call makes the status unauthenticated and loads the tenant number of the PIX ids;
+    // later calls do nothing. The same in two steps: settleStartStatus, at once, then
+    // finishBootstrap.
     OwnedTask<void> bootstrap();
+    // The status part of bootstrap, without waiting: true when it moved the status from unknown.
+    // The tenant load it leaves reads the secret store (the keychain, over the session bus), so
+    // the start can choose the login page first and finish once that page is on screen.
+    bool settleStartStatus();
+    // What settleStartStatus left: the tenant cache (failures ignored). Does nothing when nothing
+    // is left, so every caller may ask.
+    OwnedTask<void> finishBootstrap();
     // Logs in, repeating attempts for as long as the failure may pass (no internet, network
     // errors): cycles of 10 s with 1 s pauses and a 5 s notice between cycles, until an attempt
     // succeeds, fails for good, or the controller is gone. A call while a login runs changes
@@ -106,6 +115,7 @@ class AuthController : public StateController<AuthState> {
     ConnectivityCheck m_check;
     std::optional<QString> m_sessionPassword;
     bool m_loginRunning = false;
+    bool m_tenantCachePending = false;
 };
 
 }  // namespace vk

@@ -103,6 +103,8 @@ void LoginController::retryConnectivity() {
 
 void LoginController::start() {
     spawn(refreshConnectivity());
+    // The start-up left the rest of the bootstrap to this page, once it is painted.
+    spawn(m_auth->finishBootstrap());
     const std::optional<QString> sessionMessage = m_auth->state().errorMessage;
     if (sessionMessage && !sessionMessage->isEmpty()) {
         LoginState next = state();

@@ -54,8 +54,9 @@ class LoginController : public StateController<LoginState> {
     using PostLoginPrompt = std::function<QCoro::Task<void>()>;
     void setPostLoginPrompt(PostLoginPrompt prompt) { m_postLoginPrompt = std::move(prompt); }
 
-    // The page is on screen: check the connection, show the session's message, fill in the
-    // remembered login (and sign in by itself when a link waits for it).
+    // The page is on screen: check the connection, finish the session's bootstrap, show the
+    // session's message, fill in the remembered login (and sign in by itself when a link waits
+    // for it).
     void start();
     void setUsername(const QString& username);
     void setPassword(const QString& password);

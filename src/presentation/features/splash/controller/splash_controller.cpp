@@ -85,28 +85,36 @@ OwnedTask<void> SplashController::runStartup() {
     bool closingConnectionError = false;
     try {
         AuthController* auth = m_auth;
-        co_await auth->bootstrap();
+        // The desktop's start never waits on the secret store: the status is settled at once and
+        // the login page finishes the bootstrap (the tenant cache, read through the keychain)
+        // after its first paint. A start that does not lead to that page finishes it here.
+        auth->settleStartStatus();
         const bool authenticated = auth->state().isAuthenticated();
         // Without a session the desktop's login page opens at once: it diagnoses the connection
         // itself beside its form, shows what it finds and checks again before the login is sent,
         // so nothing on the way to the form waits for the network.
         const bool loginChecksItself = !authenticated && !AppProductConfig::isColetas();
+        if (!loginChecksItself) co_await auth->finishBootstrap();
         bool online = true;
         if (!loginChecksItself) online = co_await ensureOnlineReady();
         if (online && authenticated) {
             stopAutoRetry();
             co_await goAuthenticatedHome();
         } else if (online) {
-            // Creates the point configuration with its defaults on a first start.
-            co_await PointsPreferences::loadPointServerConfig();
+            // Creates the point configuration with its defaults on a first start. The login page
+            // does not read it: outside the point mode it opens first, and the file is written
+            // (off the UI thread) while it paints.
+            const bool pointMode = currentAppMode() == AppMode::point;
+            if (pointMode) co_await PointsPreferences::loadPointServerConfig();
             try {
-                if (currentAppMode() == AppMode::point) {
+                if (pointMode) {
                     co_await PointsPreferences::loadPointServerConfig();
                 }
                 stopAutoRetry();
                 splash_controller_detail::navigateTo(AppProductConfig::isColetas()
                                                          ? QStringLiteral("/coletas/login")
                                                          : QStringLiteral("/login"));
+                if (!pointMode) co_await PointsPreferences::loadPointServerConfig();
             } catch (...) {
                 if (isConnectionError(std::current_exception()))
                     closingConnectionError = true;
