@@ -5,6 +5,7 @@
 #include "app/device_position_wiring.h"
 #include "app/setting_write_notice.h"
 #include "app/update_wiring.h"
+#include "core/app_mode.h"
 #include "core/async/spawn.h"
 #include "core/config/desktop_secure_storage.h"
 #include "core/config/home_screen_preferences.h"
@@ -158,8 +159,9 @@ int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
         // every image plugin first (TIFF, WebP, MNG... and their libraries) to ask each of them.
         // The picture is decoded for each window that takes it and not kept.
         new AfterFirstPaint(started.window.get(), [] {
-            // Read for the home route after the sign-in; the keychain is asked only now.
-            spawn(HomeScreenPreferences::ensureLoaded());
+            // Read for the home route after the sign-in; the keychain is asked only now. The
+            // desktop's login page reads it once it is painted itself, which is later still.
+            if (AppProductConfig::isColetas()) spawn(HomeScreenPreferences::ensureLoaded());
             // The desktop's light or dark preference, now: applied when it comes, if it changed.
             spawn(SystemColorScheme::instance().followPortal(QDBusConnection::sessionBus()));
             // A look an earlier version kept among the secrets moves to the settings file.

@@ -165,15 +165,17 @@ class LoginScreenTest : public QObject {
         m_fx.reset();
     }
 
-    // A start that opened this page without waiting leaves the tenant cache to it: loaded once
-    // the page is painted.
+    // A start that opened this page without waiting leaves its secret-store reads to it (the
+    // tenant cache, the home screen of the sign-in): done once the page is painted.
     void thePaintedPageFinishesTheStart() {
         m_auth = std::make_unique<AuthController>(std::make_shared<AuthenticateUser>(m_repository),
                                                   m_repository, std::make_shared<test::RecordingTelemetry>());
         PixTxidCache::resetForTests();
+        HomeScreenPreferences::resetForTests();
         QVERIFY(m_auth->settleStartStatus());
         showPage();
         QTRY_COMPARE(PixTxidCache::tenant(), std::optional<int>(12));
+        QTRY_VERIFY(HomeScreenPreferences::isLoaded());
     }
 
     void formTexts() {

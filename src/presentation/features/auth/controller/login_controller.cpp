@@ -103,8 +103,11 @@ void LoginController::retryConnectivity() {
 
 void LoginController::start() {
     spawn(refreshConnectivity());
-    // The start-up left the rest of the bootstrap to this page, once it is painted.
+    // The start-up left its secret-store reads to this page, once it is painted: the rest of
+    // the bootstrap, and the home screen the sign-in leads to (read ahead of the sign-in, which
+    // waits for it anyway).
     spawn(m_auth->finishBootstrap());
+    spawn(HomeScreenPreferences::ensureLoaded());
     const std::optional<QString> sessionMessage = m_auth->state().errorMessage;
     if (sessionMessage && !sessionMessage->isEmpty()) {
         LoginState next = state();
