@@ -46,18 +46,6 @@ QCoro::Task<http::Headers> companyHeaders(std::optional<QString> code) {
     co_return headers;
 }
 
-QString failureText(std::exception_ptr error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const http::HttpError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("erro desconhecido");
-}
-
 // One call on a client of its own. Never throws: a transport failure comes back as status 0.
 QCoro::Task<CompanyServerAnswer> call(QString baseUrl, QString method, QString path,
                                       std::optional<QByteArray> body = std::nullopt) {
@@ -80,9 +68,11 @@ QCoro::Task<CompanyServerAnswer> call(QString baseUrl, QString method, QString p
             answer.status = e.response()->statusCode;
             answer.body = e.response()->body;
         }
-        answer.failure = failureText(std::current_exception());
+        answer.failure = e.message();
+    } catch (const std::exception& e) {
+        answer.failure = QString::fromUtf8(e.what());
     } catch (...) {
-        answer.failure = failureText(std::current_exception());
+        answer.failure = QStringLiteral("erro desconhecido");
     }
     co_return answer;
 }
