@@ -314,6 +314,8 @@ class EmployeeDetailsTest : public QObject {
         QCOMPARE(body.value("nome").toString(), QStringLiteral("Caio Reis"));
         QCOMPARE(body.value("status").toString(), QStringLiteral("DEMITIDO"));
         QCOMPARE(body.value("ativo").toBool(), true);
+        QCOMPARE(gravacoes().first().body,
+                 QByteArray(R"({"codigo":14,"nome":"Caio Reis","ativo":true,"status":"DEMITIDO"})"));
         QVERIFY(esperar([&] { return dialogoDetalhes() == nullptr; }));
         QVERIFY(m_fx->server.requestsTo("GET", "/api/employees").size() > leituras);
         QVERIFY(!m_fx->server.requestsTo("GET", "/api/employees").last().query.hasQueryItem("q"));
@@ -387,6 +389,7 @@ class EmployeeDetailsTest : public QObject {
         const QJsonObject body = test::bodyOf(gravacoes().first());
         QCOMPARE(edt_d::chaves(body), (QStringList{"ativo", "codigo"}));
         QCOMPARE(body.value("ativo").toBool(true), false);
+        QCOMPARE(gravacoes().first().body, QByteArray(R"({"codigo":12,"ativo":false})"));
     }
 
     // The menu's form: the amount read in pt_BR, a date needed, the type rules.

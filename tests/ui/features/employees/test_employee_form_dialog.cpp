@@ -38,6 +38,25 @@ QLineEdit* field(QWidget* root, const char* name) {
     return test::findByName<QLineEdit>(root, QLatin1String(name));
 }
 
+// The employee an edit opens on, as the register read it.
+Employee storedEmployee() {
+    Employee e;
+    e.codigo = 41;
+    e.nome = QStringLiteral("Ana Souza");
+    e.cpfCnpj = QStringLiteral("52998224725");
+    e.chavePix = QStringLiteral("ana@pix.com");
+    e.telefone = QStringLiteral("11999998888");
+    e.rua = QStringLiteral("Rua B");
+    e.numero = qint64(40);
+    e.cep = QStringLiteral("13000123");
+    e.salarioBase = 1500.5;
+    e.periodicidadePagamento = QStringLiteral("semanal");
+    e.diaPagamento = 5;
+    e.dataEfetivacao = QDate(2020, 1, 1).startOfDay();
+    e.status = QStringLiteral("ATIVO");
+    return e;
+}
+
 }  // namespace employee_form_dialog_test_detail
 
 class EmployeeFormDialogTest : public QObject {
@@ -175,6 +194,126 @@ class EmployeeFormDialogTest : public QObject {
         QCOMPARE(edited.text("cidade"), QStringLiteral("Campinas"));
         QVERIFY(!edited.contains("ativo"));
         QCOMPARE(int(m_web->server.requests.size()), webCalls);
+    }
+
+    // What the server receives from the form, byte for byte: a new employee with every field
+    // (the clock's own badge, the picked days), a company's document with a house number as typed,
+    // and an edit, which sends the whole record back under its own code with the stored PIX key.
+    void saveBodies_data() {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("withClocks");
+        QTest::addColumn<QStringList>("typed");  // field name, text, field name, text...
+        QTest::addColumn<int>("periodicityDowns");
+        QTest::addColumn<QDate>("nascimento");
+        QTest::addColumn<QDate>("efetivacao");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("new, every field")
+            << false << true
+            << QStringList{"nome",
+                           "bia rocha",
+                           "codigo",
+                           "15",
+                           "cpf",
+                           "52998224725",
+                           "email",
+                           " bia@x.com ",
+                           "telefone",
+                           "11988887777",
+                           "cidade",
+                           "Campinas",
+                           "uf",
+                           "SP",
+                           "rua",
+                           "Rua A",
+                           "numero",
+                           "120",
+                           "bairro",
+                           "Centro",
+                           "cep",
+                           "13000123",
+                           "ctps",
+                           "77",
+                           "salario",
+                           "1.500,50",
+                           "diaPagamento",
+                           "5",
+                           "matriculaPonto",
+                           "0091"}
+            << 4 << QDate(1990, 5, 2) << QDate(2020, 1, 1)
+            << QByteArray(R"({"codigo":15,"nome":"Bia Rocha","cpf_cnpj":"52998224725","chave_pix":"",)"
+                          R"("telefone":"11988887777","email":"bia@x.com","rua":"Rua A","numero":120,)"
+                          R"("bairro":"Centro","cidade":"Campinas","uf":"SP","cep":"13000123","ctps":"77",)"
+                          R"("data_nascimento":"1990-05-02","data_efetivacao":"2020-01-01","ativo":true,)"
+                          R"("salario_base":1500.5,"periodicidade_pagamento":"mensal","dia_pagamento":5,)"
+                          R"("cpf_ponto":"52998224725","matricula_ponto":"0091"})");
+        QTest::newRow("new company, house number as typed")
+            << false << false << QStringList{"nome", "Firma", "cpf", "11222333000181", "numero", " S/N "} << 0
+            << QDate() << QDate()
+            << QByteArray(R"({"nome":"Firma","cpf_cnpj":"11222333000181","chave_pix":"","telefone":"",)"
+                          R"("email":"","rua":"","numero":"S/N","bairro":"","cidade":"","uf":"","cep":"",)"
+                          R"("ctps":"","ativo":true,"matricula_ponto":"11222333000181"})");
+        QTest::newRow("edit") << true << false << QStringList{"cidade", "Campinas"} << 0 << QDate() << QDate()
+                              << QByteArray(
+                                     R"({"codigo":41,"nome":"Ana Souza","cpf_cnpj":"52998224725",)"
+                                     R"("chave_pix":"ana@pix.com","telefone":"11999998888","email":"",)"
+                                     R"("rua":"Rua B","numero":40,"bairro":"","cidade":"Campinas","uf":"",)"
+                                     R"("cep":"13000123","ctps":"","data_efetivacao":"2020-01-01",)"
+                                     R"("salario_base":1500.5,"periodicidade_pagamento":"semanal",)"
+                                     R"("dia_pagamento":5,"cpf_ponto":"52998224725",)"
+                                     R"("matricula_ponto":"52998224725"})");
+    }
+    void saveBodies() {
+        using employee_form_dialog_test_detail::field;
+        QFETCH(bool, edit);
+        QFETCH(bool, withClocks);
+        QFETCH(QStringList, typed);
+        QFETCH(int, periodicityDowns);
+        QFETCH(QDate, nascimento);
+        QFETCH(QDate, efetivacao);
+        QFETCH(QByteArray, body);
+        QList<PontoDispositivoConfig> clocks;
+        if (withClocks) clocks.append(employee_form_dialog_test_detail::clock("a", true));
+        std::optional<Employee> existing;
+        if (edit) existing = employee_form_dialog_test_detail::storedEmployee();
+        EmployeeColaboradorFormDialog dialog(existing, clocks, saveAction());
+        dialog.show();
+        if (auto* enviar = test::findByName<QCheckBox>(&dialog, "enviarDispositivo");
+            enviar && enviar->isChecked())
+            test::click(enviar);
+        for (qsizetype i = 0; i + 1 < typed.size(); i += 2) {
+            QLineEdit* line = field(&dialog, qPrintable(typed.at(i)));
+            QVERIFY2(line, qPrintable(typed.at(i)));
+            if (typed.at(i) == QLatin1String("diaPagamento")) continue;
+            line->setFocus();
+            QTest::keyClicks(line, typed.at(i + 1));
+        }
+        auto* periodicidade = test::findByName<QComboBox>(&dialog, "periodicidade");
+        periodicidade->setFocus();
+        for (int i = 0; i < periodicityDowns; ++i) QTest::keyClick(periodicidade, Qt::Key_Down);
+        // The pay day shows once a periodicity is chosen.
+        const qsizetype dia = typed.indexOf(QStringLiteral("diaPagamento"));
+        if (dia >= 0) {
+            field(&dialog, "diaPagamento")->setFocus();
+            QTest::keyClicks(field(&dialog, "diaPagamento"), typed.at(dia + 1));
+        }
+        const auto pick = [&](const char* button, QDate day) {
+            setDatePickerAnswerForTests([day](QDate, QDate, QDate) { return std::optional<QDate>(day); });
+            test::click(test::findByName<QPushButton>(&dialog, QLatin1String(button)));
+        };
+        if (nascimento.isValid()) {
+            pick("escolherNascimento", nascimento);
+            QTRY_VERIFY(dialog.input().dataNascimento.has_value());
+        }
+        if (efetivacao.isValid()) {
+            pick("dataEfetivacao", efetivacao);
+            QTRY_VERIFY(dialog.input().dataEfetivacao.has_value());
+        }
+        test::click(test::findByName<QPushButton>(&dialog, "salvar"));
+        waitIdle(dialog);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const QList<RecordedRequest> posts = m_fx->server.requestsTo("POST", "/api/employees/upsert");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts.first().body, body);
     }
 
     void refusingClockAndFailedSave() {

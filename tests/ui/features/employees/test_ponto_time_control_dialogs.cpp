@@ -215,6 +215,11 @@ class PontoTimeControlDialogsTest : public QObject {
         QCOMPARE(body.text("cpf_cnpj"), QStringLiteral("52998224725"));
         QCOMPARE(body.variant("ativo"), QVariant(true));
         QVERIFY(!body.contains("codigo"));
+        QCOMPARE(posts.first().body,
+                 QByteArray(R"({"nome":"Joana Lima","cpf_cnpj":"52998224725","chave_pix":"","telefone":"",)"
+                            R"("email":"","rua":"","numero":null,"bairro":"","cidade":"","uf":"","cep":"",)"
+                            R"("ctps":"","ativo":true,"cpf_ponto":"52998224725",)"
+                            R"("matricula_ponto":"52998224725"})"));
     }
 
     // Closed without saving gives false and sends nothing; with clocks the form offers them, and

@@ -204,6 +204,49 @@ class SalarioBaseTest : public QObject {
                  modelo == QLatin1String("clt") ? QStringLiteral("mensal") : modelo);
     }
 
+    // The employee's own fields of each pay model, as the server receives them from the page's
+    // save: the name, the salary, the periodicity and the day when there is one, nothing else.
+    void employeeFieldsBody_data() {
+        QTest::addColumn<QString>("modelo");
+        QTest::addColumn<QString>("quando");
+        QTest::addColumn<QString>("dia");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("clt") << "clt"
+                             << ""
+                             << "31"
+                             << QByteArray(R"({"codigo":12,"nome":"Ana","salario_base":1500.0,)"
+                                           R"("periodicidade_pagamento":"mensal","dia_pagamento":31})");
+        QTest::newRow("daily, hidden day still filled")
+            << "diaria"
+            << "diaria_dia_seguinte"
+            << "10"
+            << QByteArray(R"({"codigo":12,"nome":"Ana","salario_base":1500.0,)"
+                          R"("periodicidade_pagamento":"diaria","dia_pagamento":10})");
+        QTest::newRow("alternate weeks, no day")
+            << "diaria"
+            << "diaria_quinzenal_alternada"
+            << ""
+            << QByteArray(
+                   R"({"codigo":12,"nome":"Ana","salario_base":1500.0,"periodicidade_pagamento":"diaria"})");
+    }
+    void employeeFieldsBody() {
+        QFETCH(QString, modelo);
+        QFETCH(QString, quando);
+        QFETCH(QString, dia);
+        QFETCH(QByteArray, body);
+        PaymentsTab* page = abrirPagina();
+        QVERIFY(page);
+        const sb::Salvamento s = sb::salvar(
+            sbt_d::formulario(modelo, QStringLiteral("1.500,00"), dia, quando, 5), QDate(2026, 1, 16));
+        QVERIFY(s.resultado);
+        page->controller()->salvarSalarioBase(*s.resultado);
+        QVERIFY(test::waitFor(
+            [&] { return !m_fx->server.requestsTo("POST", "/api/employees/12/regra-pagamento").isEmpty(); }));
+        const QList<test::RecordedRequest> campos = m_fx->server.requestsTo("POST", "/api/employees/upsert");
+        QCOMPARE(campos.size(), 1);
+        QCOMPARE(campos.first().body, body);
+    }
+
     // The dialog opens on the model the page holds.
     void opening_data() {
         QTest::addColumn<QString>("periodicidade");
@@ -360,6 +403,9 @@ class SalarioBaseTest : public QObject {
                  (QStringList{"codigo", "dia_pagamento", "nome", "periodicidade_pagamento", "salario_base"}));
         QCOMPARE(corpo.value("salario_base").toDouble(), 150.0);
         QCOMPARE(corpo.value("periodicidade_pagamento").toString(), QStringLiteral("diaria"));
+        QCOMPARE(m_fx->server.requests.at(campos).body,
+                 QByteArray(R"({"codigo":12,"nome":"Ana Souza","salario_base":150.0,)"
+                            R"("periodicidade_pagamento":"diaria","dia_pagamento":5})"));
         QCOMPARE(
             m_fx->server.requests.at(regra).body,
             QByteArray(R"({"nome":"Ana Souza","salario_base":150.0,"periodicidade_pagamento":"diaria",)"
