@@ -1,6 +1,7 @@
 #include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "domain/entities/employee.h"
+#include "domain/entities/employee_campos.h"
 #include "domain/entities/employee_payment_entry.h"
 #include "domain/entities/regra_pagamento.h"
 #include "support/async.h"
@@ -138,115 +139,137 @@ class EmployeesOpsTest : public QObject {
 
     void wholeRecordBody_data() {
         QTest::addColumn<std::optional<qint64>>("code");
-        QTest::addColumn<QVariantMap>("fields");
+        QTest::addColumn<EmployeeCampos>("fields");
         QTest::addColumn<QString>("body");
 
-        QVariantMap full;
-        full["nome"] = " Ana Souza ";
-        full["cpf_cnpj"] = QVariant();  // null gives way to "documento"
-        full["documento"] = "123.456.789-00";
-        full["chavePix"] = " ana@pix ";
-        full["telefone"] = "51 9999";
-        full["email"] = "ana@x.com";
-        full["rua"] = "Rua A";
-        full["numero_endereco"] = 120;
-        full["bairro"] = "Centro";
-        full["cidade"] = "Canoas";
-        full["uf"] = "RS";
-        full["cep"] = "92000-000";
-        full["ctps"] = "77";
-        full["data_nascimento"] = "1990-05-02";
-        full["data_efetivacao"] = "2020-01-01 ";
-        full["data_criacao"] = "2019-12-03";
-        full["ativo"] = "Ativado";
-        full["salarioBase"] = "1500,50";
-        full["periodicidadePagamento"] = " mensal ";
-        full["diaPagamento"] = 5;
-        full["cpf_ponto"] = " 999 ";
-        full["matriculaPonto"] = 31;
-        QTest::newRow("every field, every spelling")
+        EmployeeCampos full;
+        full.nome = " Ana Souza ";
+        full.cpfCnpj = "123.456.789-00";
+        full.chavePix = " ana@pix ";
+        full.telefone = "51 9999";
+        full.email = "ana@x.com";
+        full.rua = "Rua A";
+        full.numero = qint64(120);
+        full.bairro = "Centro";
+        full.cidade = "Canoas";
+        full.uf = "RS";
+        full.cep = "92000-000";
+        full.ctps = "77";
+        full.dataNascimento = QDate(1990, 5, 2);
+        full.dataEfetivacao = QDate(2020, 1, 1);
+        full.dataCriacao = QDate(2019, 12, 3);
+        full.ativo = true;
+        full.salarioBase = 1500.5;
+        full.periodicidadePagamento = " mensal ";
+        full.diaPagamento = std::optional<qint64>(5);
+        full.cpfPonto = " 999 ";
+        full.matriculaPonto = "31";
+        QTest::newRow("every field")
             << std::optional<qint64>(7) << full
             << QStringLiteral(
                    R"({"codigo":7,"nome":"Ana Souza","cpf_cnpj":"123.456.789-00","chave_pix":"ana@pix",)"
                    R"("telefone":"51 9999","email":"ana@x.com","rua":"Rua A","numero":120,"bairro":"Centro",)"
                    R"("cidade":"Canoas","uf":"RS","cep":"92000-000","ctps":"77",)"
-                   R"("data_nascimento":"1990-05-02","data_efetivacao":"2020-01-01 ",)"
+                   R"("data_nascimento":"1990-05-02","data_efetivacao":"2020-01-01",)"
                    R"("data_criacao":"2019-12-03","ativo":true,"salario_base":1500.5,)"
                    R"("periodicidade_pagamento":"mensal","dia_pagamento":5,"cpf_ponto":"999",)"
                    R"("matricula_ponto":"31"})");
 
-        QVariantMap grouped{{"nome", "B"}, {"salario_base", "1.500,50"}};
-        QTest::newRow("grouped salary text goes as its number")
-            << std::optional<qint64>() << grouped
+        EmployeeCampos fraction;
+        fraction.nome = "B";
+        fraction.salarioBase = 1500.5;
+        QTest::newRow("salary with cents")
+            << std::optional<qint64>() << fraction
             << QString(QStringLiteral(R"({"nome":"B",)") + test_employees_detail::kBlankRest +
                        QStringLiteral(R"(,"salario_base":1500.5})"));
-        QVariantMap unreadable{{"nome", "B"}, {"salario_base", "1,500.50"}};
-        QTest::newRow("salary text that does not read goes as typed")
-            << std::optional<qint64>() << unreadable
-            << QString(QStringLiteral(R"({"nome":"B",)") + test_employees_detail::kBlankRest +
-                       QStringLiteral(R"(,"salario_base":"1,500.50"})"));
 
-        QVariantMap nullSalary{{"nome", "C"}, {"salario_base", QVariant()}, {"salarioBase", 1200}};
-        QTest::newRow("a present null salary sends none")
-            << std::optional<qint64>() << nullSalary
+        EmployeeCampos noSalary;
+        noSalary.nome = "C";
+        QTest::newRow("no salary sends none")
+            << std::optional<qint64>() << noSalary
             << QString(QStringLiteral(R"({"nome":"C",)") + test_employees_detail::kBlankRest +
                        QStringLiteral("}"));
 
-        QVariantMap numberSalary{{"nome", "D"}, {"salario_base", 2100}, {"ativo", "sim"}};
-        QTest::newRow("number salary, unknown active word")
+        EmployeeCampos numberSalary;
+        numberSalary.nome = "D";
+        numberSalary.salarioBase = 2100;
+        numberSalary.ativo = false;
+        QTest::newRow("whole salary, inactive")
             << std::optional<qint64>() << numberSalary
             << QString(QStringLiteral(R"({"nome":"D",)") + test_employees_detail::kBlankRest +
                        QStringLiteral(R"(,"ativo":false,"salario_base":2100.0})"));
 
-        QVariantMap status{{"nome", "E"}, {"status", " inativo "}};
+        EmployeeCampos status;
+        status.nome = "E";
+        status.status = " inativo ";
         QTest::newRow("status without ativo")
             << std::optional<qint64>(3) << status
             << QString(QStringLiteral(R"({"codigo":3,"nome":"E",)") + test_employees_detail::kBlankRest +
                        QStringLiteral(R"(,"ativo":false,"status":"INATIVO"})"));
 
-        QVariantMap blanks{{"nome", "F"}, {"status", "  "}, {"salarioBase", "  "}, {"data_nascimento", ""}};
-        QTest::newRow("blank status, salary and date send nothing")
+        EmployeeCampos flagWins;
+        flagWins.nome = "G";
+        flagWins.ativo = true;
+        flagWins.status = "DEMITIDO";
+        QTest::newRow("the flag wins over the status")
+            << std::optional<qint64>() << flagWins
+            << QString(QStringLiteral(R"({"nome":"G",)") + test_employees_detail::kBlankRest +
+                       QStringLiteral(R"(,"ativo":true})"));
+
+        EmployeeCampos blanks;
+        blanks.nome = "F";
+        blanks.status = "  ";
+        blanks.dataNascimento = QDate();
+        QTest::newRow("blank status and no day send nothing")
             << std::optional<qint64>() << blanks
             << QString(QStringLiteral(R"({"nome":"F",)") + test_employees_detail::kBlankRest +
                        QStringLiteral("}"));
     }
     void wholeRecordBody() {
         QFETCH(std::optional<qint64>, code);
-        QFETCH(QVariantMap, fields);
+        QFETCH(EmployeeCampos, fields);
         QFETCH(QString, body);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/employees/upsert", 200, R"({"ok":true})");
-        QVERIFY(vk::test::await(fx.dataSource->upsertEmployee(code, JsonObject::fromVariantMap(fields))));
+        QVERIFY(vk::test::await(fx.dataSource->upsertEmployee(code, fields)));
         QCOMPARE(test_employees_detail::bodyOf(fx.server.requests.first()), body);
     }
 
     void partialChangeKeepsTheRest_data() {
-        QTest::addColumn<QVariantMap>("fields");
+        QTest::addColumn<EmployeeCampos>("fields");
         QTest::addColumn<QString>("body");
-        QTest::newRow("dismissal") << QVariantMap{{"ativo", false}}
-                                   << QStringLiteral(R"({"codigo":7,"ativo":false})");
+        EmployeeCampos dismissal;
+        dismissal.ativo = false;
+        QTest::newRow("dismissal") << dismissal << QStringLiteral(R"({"codigo":7,"ativo":false})");
+        EmployeeCampos status;
+        status.nome = "Ana";
+        status.status = "ferias";
         QTest::newRow("status change")
-            << QVariantMap{{"nome", "Ana"}, {"status", "ferias"}}
-            << QStringLiteral(R"({"codigo":7,"nome":"Ana","ativo":true,"status":"FERIAS"})");
+            << status << QStringLiteral(R"({"codigo":7,"nome":"Ana","ativo":true,"status":"FERIAS"})");
+        EmployeeCampos salary;
+        salary.nome = "Ana";
+        salary.salarioBase = 1800.0;
+        salary.periodicidadePagamento = "quinzenal";
+        salary.diaPagamento = std::optional<qint64>();
         QTest::newRow("base salary")
-            << QVariantMap{{"nome", "Ana"},
-                           {"salario_base", 1800.0},
-                           {"periodicidade_pagamento", "quinzenal"},
-                           {"dia_pagamento", QVariant()}}
+            << salary
             << QStringLiteral(
                    R"({"codigo":7,"nome":"Ana","salario_base":1800.0,"periodicidade_pagamento":"quinzenal","dia_pagamento":null})");
+        EmployeeCampos empties;
+        empties.telefone = "";
+        empties.chavePix = QString();
+        empties.numero = QStringLiteral("12A");
         QTest::newRow("given empties stay empty")
-            << QVariantMap{{"telefone", ""}, {"chavePix", QVariant()}, {"numero", "12A"}}
-            << QStringLiteral(R"({"codigo":7,"chave_pix":"","telefone":"","numero":"12A"})");
+            << empties << QStringLiteral(R"({"codigo":7,"chave_pix":"","telefone":"","numero":"12A"})");
     }
     void partialChangeKeepsTheRest() {
-        QFETCH(QVariantMap, fields);
+        QFETCH(EmployeeCampos, fields);
         QFETCH(QString, body);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/employees/upsert", 200, "{}");
-        QVERIFY(vk::test::await(fx.dataSource->updateEmployeeFields(7, JsonObject::fromVariantMap(fields))));
+        QVERIFY(vk::test::await(fx.dataSource->updateEmployeeFields(7, fields)));
         QCOMPARE(test_employees_detail::bodyOf(fx.server.requests.first()), body);
     }
 
@@ -254,10 +277,12 @@ class EmployeesOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/employees/upsert", 400, R"({"error":"cpf"})");
-        QVERIFY(!vk::test::await(
-            fx.dataSource->upsertEmployee(std::nullopt, JsonObject::fromVariantMap({{"nome", "A"}}))));
-        QVERIFY(!vk::test::await(
-            fx.dataSource->updateEmployeeFields(1, JsonObject::fromVariantMap({{"ativo", false}}))));
+        EmployeeCampos named;
+        named.nome = "A";
+        QVERIFY(!vk::test::await(fx.dataSource->upsertEmployee(std::nullopt, named)));
+        EmployeeCampos dismissal;
+        dismissal.ativo = false;
+        QVERIFY(!vk::test::await(fx.dataSource->updateEmployeeFields(1, dismissal)));
     }
 
     // --- Payments ---

@@ -1,6 +1,5 @@
 #include "infrastructure/sales/ops/employees_ops.h"
 
-#include "core/formatting/typed_number.h"
 #include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
@@ -9,6 +8,8 @@
 
 #include <QDate>
 #include <QDebug>
+
+#include <variant>
 
 namespace vk {
 
@@ -20,137 +21,58 @@ QString employeePath(qint64 code, const QString& tail = {}) {
     return QStringLiteral("/api/employees/") + QString::number(code) + tail;
 }
 
-// Absent and null read alike: nothing to write.
-bool isNullValue(const Json* v) {
-    return v == nullptr || v->is_null();
-}
-
-// A text as it is; a number or boolean in its JSON text form.
-QString stringForm(const Json* v) {
-    if (isNullValue(v)) return {};
-    return json::textForm(*v);
-}
-
-// Builds the upsert body from the caller's payload. With onlyGiven, a key is written only when
-// the payload carries one of its spellings, so a partial change leaves the rest untouched.
-class EmployeeBody {
-  public:
-    EmployeeBody(const JsonObject& fields, bool onlyGiven)
-        : m_fields(fields.json()), m_onlyGiven(onlyGiven) {}
-
-    Json build(std::optional<qint64> code) {
-        if (code) m_body["codigo"] = *code;
-        text("nome", {"nome"});
-        text("cpf_cnpj", {"cpf_cnpj", "documento"});
-        text("chave_pix", {"chave_pix", "chavePix"});
-        text("telefone", {"telefone"});
-        text("email", {"email"});
-        text("rua", {"rua"});
-        if (given({"numero", "numero_endereco"})) {
-            const Json* numero = firstNonNull({"numero", "numero_endereco"});
-            m_body["numero"] = numero ? *numero : Json(nullptr);
-        }
-        text("bairro", {"bairro"});
-        text("cidade", {"cidade"});
-        text("uf", {"uf"});
-        text("cep", {"cep"});
-        text("ctps", {"ctps"});
-        date("data_nascimento");
-        date("data_efetivacao");
-        date("data_criacao");
-        active();
-        salary();
-        if (const Json* v = presentOf("periodicidade_pagamento", "periodicidadePagamento"))
-            m_body["periodicidade_pagamento"] = toStd(stringForm(v).trimmed());
-        if (const Json* v = presentOf("dia_pagamento", "diaPagamento")) m_body["dia_pagamento"] = *v;
-        if (const Json* v = presentOf("cpf_ponto", "cpfPonto"))
-            m_body["cpf_ponto"] = toStd(stringForm(v).trimmed());
-        if (const Json* v = presentOf("matricula_ponto", "matriculaPonto"))
-            m_body["matricula_ponto"] = toStd(stringForm(v).trimmed());
-        return m_body;
-    }
-
-  private:
-    // The member under key, present even when null; nothing when absent.
-    const Json* find(const char* key) const {
-        if (!m_fields.is_object()) return nullptr;
-        const auto it = m_fields.find(key);
-        return it == m_fields.end() ? nullptr : &*it;
-    }
-
-    // The whole record always carries the register's text fields; a partial one only those given.
-    bool given(std::initializer_list<const char*> keys) const {
-        if (!m_onlyGiven) return true;
-        for (const char* key : keys)
-            if (find(key)) return true;
-        return false;
-    }
-
-    const Json* firstNonNull(std::initializer_list<const char*> keys) const {
-        for (const char* key : keys) {
-            const Json* v = find(key);
-            if (!isNullValue(v)) return v;
-        }
-        return nullptr;
-    }
-
-    // The snake_case key when present (even null), else the camelCase one when present.
-    const Json* presentOf(const char* snake, const char* camel) const {
-        if (const Json* v = find(snake)) return v;
-        return find(camel);
-    }
-
-    void text(const char* bodyKey, std::initializer_list<const char*> keys) {
-        if (!given(keys)) return;
-        m_body[bodyKey] = toStd(stringForm(firstNonNull(keys)).trimmed());
-    }
-
-    // Dates travel as the texts the server stores ("yyyy-MM-dd"); a blank one sends nothing.
-    void date(const char* key) {
-        const QString s = stringForm(find(key));
-        if (!s.isEmpty()) m_body[key] = toStd(s);
-    }
-
-    void active() {
-        if (const Json* v = find("ativo")) {
-            if (v->is_boolean()) {
-                m_body["ativo"] = v->get<bool>();
-            } else {
-                const QString s = stringForm(v).toLower();
-                m_body["ativo"] = s == QLatin1String("true") || s == QLatin1String("t") ||
-                                  s == QLatin1String("1") || s == QLatin1String("ativo") ||
-                                  s == QLatin1String("ativado");
-            }
-            return;
-        }
-        const QString status = stringForm(find("status")).trimmed().toUpper();
-        if (status.isEmpty()) return;
-        m_body["ativo"] = status != QLatin1String("INATIVO");
-        m_body["status"] = toStd(status);
-    }
-
-    void salary() {
-        const Json* v = presentOf("salario_base", "salarioBase");
-        if (isNullValue(v)) return;
-        if (v->is_number()) {
-            m_body["salario_base"] = v->get<double>();
-            return;
-        }
-        if (!v->is_string()) return;
-        const QString raw = toQString(v->get<std::string>());
-        const QString trimmed = raw.trimmed();
-        if (trimmed.isEmpty()) return;
-        // A salary a person typed; what no field reads goes to the server as typed.
-        if (const std::optional<double> value = num::readTyped(trimmed))
-            m_body["salario_base"] = *value;
+// The upsert body in the server's order. With onlyGiven a field is written only when it is set,
+// so a partial change leaves the rest untouched; the whole record always carries the register's
+// texts (blank when not set) and its house number (null when none).
+Json employeeBody(const EmployeeCampos& c, std::optional<qint64> code, bool onlyGiven) {
+    Json body = Json::object();
+    if (code) body["codigo"] = *code;
+    const auto text = [&](const char* key, const std::optional<QString>& value) {
+        if (value || !onlyGiven) body[key] = toStd(value.value_or(QString()).trimmed());
+    };
+    // Dates travel as the day the server stores ("yyyy-MM-dd").
+    const auto day = [&](const char* key, const std::optional<QDate>& value) {
+        if (value && value->isValid()) body[key] = toStd(json::formatSqlDate(*value));
+    };
+    // Written only when set, even on a whole record.
+    const auto given = [&](const char* key, const std::optional<QString>& value) {
+        if (value) body[key] = toStd(value->trimmed());
+    };
+    text("nome", c.nome);
+    text("cpf_cnpj", c.cpfCnpj);
+    text("chave_pix", c.chavePix);
+    text("telefone", c.telefone);
+    text("email", c.email);
+    text("rua", c.rua);
+    if (c.numero) {
+        if (const qint64* n = std::get_if<qint64>(&*c.numero))
+            body["numero"] = *n;
         else
-            m_body["salario_base"] = toStd(raw);
+            body["numero"] = toStd(std::get<QString>(*c.numero));
+    } else if (!onlyGiven) {
+        body["numero"] = nullptr;
     }
-
-    const Json& m_fields;
-    bool m_onlyGiven;
-    Json m_body = Json::object();
-};
+    text("bairro", c.bairro);
+    text("cidade", c.cidade);
+    text("uf", c.uf);
+    text("cep", c.cep);
+    text("ctps", c.ctps);
+    day("data_nascimento", c.dataNascimento);
+    day("data_efetivacao", c.dataEfetivacao);
+    day("data_criacao", c.dataCriacao);
+    if (c.ativo) {
+        body["ativo"] = *c.ativo;
+    } else if (const QString status = c.status.value_or(QString()).trimmed().toUpper(); !status.isEmpty()) {
+        body["ativo"] = status != QLatin1String("INATIVO");
+        body["status"] = toStd(status);
+    }
+    if (c.salarioBase) body["salario_base"] = *c.salarioBase;
+    given("periodicidade_pagamento", c.periodicidadePagamento);
+    if (c.diaPagamento) body["dia_pagamento"] = *c.diaPagamento ? Json(**c.diaPagamento) : Json(nullptr);
+    given("cpf_ponto", c.cpfPonto);
+    given("matricula_ponto", c.matriculaPonto);
+    return body;
+}
 
 EmployeePaymentEntry paymentEntryFrom(const Json& e) {
     EmployeePaymentEntry entry;
@@ -232,20 +154,21 @@ QCoro::Task<ReadResult<QList<Employee>>> SalesEmployeesOps::fetchEmployeeRecords
     co_return records;
 }
 
-QCoro::Task<bool> SalesEmployeesOps::upsertEmployee(std::optional<qint64> employeeCode, JsonObject fields) {
+QCoro::Task<bool> SalesEmployeesOps::upsertEmployee(std::optional<qint64> employeeCode,
+                                                    EmployeeCampos fields) {
     const bool saved = co_await postEmployee(employeeCode, std::move(fields), false);
     co_return saved;
 }
 
-QCoro::Task<bool> SalesEmployeesOps::updateEmployeeFields(qint64 employeeCode, JsonObject fields) {
+QCoro::Task<bool> SalesEmployeesOps::updateEmployeeFields(qint64 employeeCode, EmployeeCampos fields) {
     const bool saved = co_await postEmployee(employeeCode, std::move(fields), true);
     co_return saved;
 }
 
-QCoro::Task<bool> SalesEmployeesOps::postEmployee(std::optional<qint64> employeeCode, JsonObject fields,
+QCoro::Task<bool> SalesEmployeesOps::postEmployee(std::optional<qint64> employeeCode, EmployeeCampos fields,
                                                   bool onlyGiven) {
     try {
-        const Json body = EmployeeBody(fields, onlyGiven).build(employeeCode);
+        const Json body = employeeBody(fields, employeeCode, onlyGiven);
         const http::Body payload = sales::jsonBody(body);
         co_await client().post(QStringLiteral("/api/employees/upsert"), payload);
         co_return true;

@@ -2,6 +2,7 @@
 
 #include "core/json/json_object.h"
 #include "domain/entities/employee.h"
+#include "domain/entities/employee_campos.h"
 #include "domain/entities/regra_pagamento.h"
 #include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
@@ -40,16 +41,15 @@ class SalesEmployeesOps : public virtual SalesDataSourceCore {
     QCoro::Task<ReadResult<QList<Employee>>> fetchEmployeeRecordsResult(int pageSize,
                                                                         EmployeeListFilter filter = {});
 
-    // Saves the whole record from the register form: every text field is sent, those the
-    // payload lacks as empty texts. Without a code the server creates a new employee. Payload
-    // values are texts, numbers, booleans or null (dates as "yyyy-MM-dd" texts) under any of
-    // the accepted spellings ("cpf_cnpj"/"documento", "salarioBase", ...); the body is written
-    // in the server's own order whatever order the payload has.
-    QCoro::Task<bool> upsertEmployee(std::optional<qint64> employeeCode, JsonObject fields);
-    // Changes only the fields given (a status change, a dismissal, the base salary) of an
-    // existing employee, with the same reading of each field; everything else stays as the
-    // server has it.
-    QCoro::Task<bool> updateEmployeeFields(qint64 employeeCode, JsonObject fields);
+    // Saves the whole record from the register form: every text field is sent, those not set
+    // as empty texts, a house number not set as null. Without a code the server creates a new
+    // employee. The body is written in the server's own order (dates as "yyyy-MM-dd" texts,
+    // texts trimmed).
+    QCoro::Task<bool> upsertEmployee(std::optional<qint64> employeeCode, EmployeeCampos fields);
+    // Changes only the fields set (a status change, a dismissal, the base salary) of an
+    // existing employee, each written as the whole-record save writes it; everything else stays
+    // as the server has it.
+    QCoro::Task<bool> updateEmployeeFields(qint64 employeeCode, EmployeeCampos fields);
 
     QCoro::Task<bool> markReminderPaid(qint64 reminderId);
     // Mark the reminder paid (markReminderPaid) only after this answered true.
@@ -89,7 +89,7 @@ class SalesEmployeesOps : public virtual SalesDataSourceCore {
     QCoro::Task<ReadResult<JsonObject>> fetchEmployeeReminders();
 
   private:
-    QCoro::Task<bool> postEmployee(std::optional<qint64> employeeCode, JsonObject fields, bool onlyGiven);
+    QCoro::Task<bool> postEmployee(std::optional<qint64> employeeCode, EmployeeCampos fields, bool onlyGiven);
 };
 
 }  // namespace vk

@@ -156,6 +156,12 @@ class EmployeeFormLogicTest : public QObject {
         QTest::newRow("pt_BR grouping") << "1.500,00"
                                         << "5" << 1500.0 << ""
                                         << "";
+        QTest::newRow("grouped with cents") << "1.500,50"
+                                            << "" << 1500.5 << ""
+                                            << "";
+        QTest::newRow("point grouping") << "1,500.50"
+                                        << "" << -1.0 << "Valor invalido"
+                                        << "";
         QTest::newRow("decimal comma") << "1500,50"
                                        << "" << 1500.5 << ""
                                        << "";
@@ -185,10 +191,10 @@ class EmployeeFormLogicTest : public QObject {
         QCOMPARE(r.errors.salario, salarioError);
         QCOMPARE(r.errors.diaPagamento, diaError);
         if (!r.submission) return;
-        const QVariantMap p = r.submission->payload.toVariantMap();
-        QCOMPARE(p.contains("salario_base"), sent >= 0);
-        if (sent >= 0) QCOMPARE(p.value("salario_base").toDouble(), sent);
-        if (!dia.isEmpty()) QCOMPARE(p.value("dia_pagamento").toLongLong(), dia.toLongLong());
+        const EmployeeCampos& p = r.submission->campos;
+        QCOMPARE(p.salarioBase.has_value(), sent >= 0);
+        if (sent >= 0) QCOMPARE(*p.salarioBase, sent);
+        if (!dia.isEmpty()) QCOMPARE(p.diaPagamento.value_or(std::nullopt).value_or(-1), dia.toLongLong());
     }
 
     void payloadOfNewEmployee() {
@@ -201,20 +207,28 @@ class EmployeeFormLogicTest : public QObject {
         in.periodicidade = QStringLiteral("mensal");
         const auto r = buildEmployeeSubmission(in, std::nullopt, {});
         QVERIFY(r.submission);
-        const QVariantMap p = r.submission->payload.toVariantMap();
-        QCOMPARE(p.value("nome").toString(), QStringLiteral("Ana Souza"));
-        QCOMPARE(p.value("cpf_cnpj").toString(), employee_form_logic_test_detail::kCpf);
-        QCOMPARE(p.value("cpf_ponto").toString(), employee_form_logic_test_detail::kCpf);
-        QCOMPARE(p.value("matricula_ponto").toString(), employee_form_logic_test_detail::kCpf);
-        QCOMPARE(p.value("telefone").toString(), QStringLiteral("11999998888"));
-        QCOMPARE(p.value("cep").toString(), QStringLiteral("13000123"));
-        QCOMPARE(p.value("numero"), QVariant(QStringLiteral("S/N")));
-        QCOMPARE(p.value("uf").toString(), QStringLiteral("SP"));
-        QCOMPARE(p.value("periodicidade_pagamento").toString(), QStringLiteral("mensal"));
-        QCOMPARE(p.value("ativo"), QVariant(true));
-        for (const char* absent : {"email", "cidade", "rua", "bairro", "ctps", "salario_base",
-                                   "dia_pagamento", "data_nascimento", "data_efetivacao", "chave_pix"})
-            QVERIFY2(!p.contains(absent), absent);
+        const EmployeeCampos& p = r.submission->campos;
+        QCOMPARE(p.nome.value_or(QString()), QStringLiteral("Ana Souza"));
+        QCOMPARE(p.cpfCnpj.value_or(QString()), employee_form_logic_test_detail::kCpf);
+        QCOMPARE(p.cpfPonto.value_or(QString()), employee_form_logic_test_detail::kCpf);
+        QCOMPARE(p.matriculaPonto.value_or(QString()), employee_form_logic_test_detail::kCpf);
+        QCOMPARE(p.telefone.value_or(QString()), QStringLiteral("11999998888"));
+        QCOMPARE(p.cep.value_or(QString()), QStringLiteral("13000123"));
+        QVERIFY((p.numero == std::variant<qint64, QString>(QStringLiteral("S/N"))));
+        QCOMPARE(p.uf.value_or(QString()), QStringLiteral("SP"));
+        QCOMPARE(p.periodicidadePagamento.value_or(QString()), QStringLiteral("mensal"));
+        QCOMPARE(p.ativo, std::optional<bool>(true));
+        const QList<std::pair<const char*, bool>> absent{{"email", p.email.has_value()},
+                                                         {"cidade", p.cidade.has_value()},
+                                                         {"rua", p.rua.has_value()},
+                                                         {"bairro", p.bairro.has_value()},
+                                                         {"ctps", p.ctps.has_value()},
+                                                         {"salario_base", p.salarioBase.has_value()},
+                                                         {"dia_pagamento", p.diaPagamento.has_value()},
+                                                         {"data_nascimento", p.dataNascimento.has_value()},
+                                                         {"data_efetivacao", p.dataEfetivacao.has_value()},
+                                                         {"chave_pix", p.chavePix.has_value()}};
+        for (const auto& [name, present] : absent) QVERIFY2(!present, name);
         QVERIFY(!r.submission->codigo);
     }
 
@@ -223,11 +237,11 @@ class EmployeeFormLogicTest : public QObject {
         in.cpfCnpj = QStringLiteral("11.222.333/0001-81");
         in.numero = QStringLiteral("12");
         const auto r = buildEmployeeSubmission(in, std::nullopt, {});
-        const QVariantMap p = r.submission->payload.toVariantMap();
-        QCOMPARE(p.value("cpf_cnpj").toString(), QStringLiteral("11222333000181"));
-        QVERIFY(!p.contains("cpf_ponto"));
-        QCOMPARE(p.value("matricula_ponto").toString(), QStringLiteral("11222333000181"));
-        QCOMPARE(p.value("numero"), QVariant(qint64(12)));
+        const EmployeeCampos& p = r.submission->campos;
+        QCOMPARE(p.cpfCnpj.value_or(QString()), QStringLiteral("11222333000181"));
+        QVERIFY(!p.cpfPonto);
+        QCOMPARE(p.matriculaPonto.value_or(QString()), QStringLiteral("11222333000181"));
+        QVERIFY((p.numero == std::variant<qint64, QString>(qint64(12))));
     }
 
     void editKeepsCodeAndPixKey() {
@@ -249,12 +263,12 @@ class EmployeeFormLogicTest : public QObject {
         const auto r = buildEmployeeSubmission(in, e, {employee_form_logic_test_detail::stored(7, "Bruno")});
         QVERIFY(r.errors.isEmpty());
         QCOMPARE(r.submission->codigo.value_or(-1), 30);
-        const QVariantMap p = r.submission->payload.toVariantMap();
-        QCOMPARE(p.value("chave_pix").toString(), QStringLiteral("ana@pix.com"));
-        QCOMPARE(p.value("matricula_ponto").toString(), QStringLiteral("0091"));
-        QCOMPARE(p.value("salario_base").toDouble(), 1500.5);
-        QCOMPARE(p.value("data_nascimento").toString(), QStringLiteral("1990-05-02"));
-        QVERIFY(!p.contains("ativo"));
+        const EmployeeCampos& p = r.submission->campos;
+        QCOMPARE(p.chavePix.value_or(QString()), QStringLiteral("ana@pix.com"));
+        QCOMPARE(p.matriculaPonto.value_or(QString()), QStringLiteral("0091"));
+        QCOMPARE(p.salarioBase.value_or(-1), 1500.5);
+        QCOMPARE(p.dataNascimento, std::optional<QDate>(QDate(1990, 5, 2)));
+        QVERIFY(!p.ativo);
     }
 
     void blankNameIsRefused() {

@@ -200,12 +200,13 @@ class EmployeesControllerTest : public QObject {
         using employees_controller_test_detail::person;
         m_fx->server.onJson("POST", "/api/employees/upsert", 200, "{\"ok\":true}");
         m_pages[0] = QJsonArray{person(1, "Ana")};
-        QVERIFY(test::await(
-            m_controller->upsertEmployee(std::nullopt, JsonObject::fromVariantMap({{"nome", "Ana"}}))));
+        EmployeeCampos ana;
+        ana.nome = QStringLiteral("Ana");
+        QVERIFY(test::await(m_controller->upsertEmployee(std::nullopt, ana)));
         QCOMPARE(m_controller->state().employees.size(), 1);
         m_fx->server.clear();
         m_fx->server.onJson("POST", "/api/employees/upsert", 500, "{\"error\":\"x\"}");
-        QVERIFY(!test::await(m_controller->upsertEmployee(1, JsonObject::fromVariantMap({{"nome", "Ana"}}))));
+        QVERIFY(!test::await(m_controller->upsertEmployee(1, ana)));
         QVERIFY(m_fx->server.requestsTo("GET", "/api/employees").isEmpty());
     }
 

@@ -205,11 +205,15 @@ class EmployeeDetailsTest : public QObject {
         e.nome = QStringLiteral("Ana");
         if (comCodigo) e.codigo = 12;
         if (!atual.isEmpty()) e.status = atual;
-        const std::optional<JsonObject> p = employee_details::payloadStatus(e, escolhido);
+        const std::optional<EmployeeCampos> p = employee_details::payloadStatus(e, escolhido);
         QCOMPARE(p.has_value(), !enviado.isEmpty());
-        if (p)
-            QCOMPARE(p->toVariantMap(), (QVariantMap{{"nome", QStringLiteral("Ana")}, {"status", enviado}}));
-        QCOMPARE(employee_details::payloadDesligamento().toVariantMap(), (QVariantMap{{"ativo", false}}));
+        EmployeeCampos status;
+        status.nome = QStringLiteral("Ana");
+        status.status = enviado;
+        if (p) QVERIFY(*p == status);
+        EmployeeCampos desligamento;
+        desligamento.ativo = false;
+        QVERIFY(employee_details::payloadDesligamento() == desligamento);
     }
 
     // 899 px opens a sheet ("Dados", "Pagamento", "Ponto"), 900 px the dialog.

@@ -68,8 +68,8 @@ class EmployeeFormDialogTest : public QObject {
     std::unique_ptr<EmployeesController> m_controller;
 
     EmployeeSaveAction saveAction() {
-        return [this](JsonObject payload, std::optional<qint64> codigo) -> QCoro::Task<bool> {
-            const bool saved = co_await m_controller->upsertEmployee(codigo, payload);
+        return [this](EmployeeCampos campos, std::optional<qint64> codigo) -> QCoro::Task<bool> {
+            const bool saved = co_await m_controller->upsertEmployee(codigo, campos);
             co_return saved;
         };
     }

@@ -21,7 +21,7 @@ QString EmployeeActionsController::usuario() const {
 
 void EmployeeActionsController::salvarStatus(const Employee& e, const QString& escolhido) {
     if (state().salvandoStatus) return;
-    std::optional<JsonObject> payload = ed::payloadStatus(e, escolhido);
+    std::optional<EmployeeCampos> payload = ed::payloadStatus(e, escolhido);
     if (!payload) return;
     const qint64 codigo = *e.codigo;
     update([](EmployeeActionsState& s) { s.salvandoStatus = true; });

@@ -136,16 +136,16 @@ OwnedTask<void> EmployeesController::loadMoreEmployees(std::optional<QString> q)
     co_await loadEmployees(std::move(q), false);
 }
 
-OwnedTask<bool> EmployeesController::upsertEmployee(std::optional<qint64> codigo, JsonObject payload) {
+OwnedTask<bool> EmployeesController::upsertEmployee(std::optional<qint64> codigo, EmployeeCampos campos) {
     const QPointer<EmployeesController> self(this);
-    const bool saved = co_await m_dataSource.upsertEmployee(codigo, std::move(payload));
+    const bool saved = co_await m_dataSource.upsertEmployee(codigo, std::move(campos));
     if (saved && self) co_await loadEmployees();
     co_return saved;
 }
 
-OwnedTask<bool> EmployeesController::updateEmployeeFields(qint64 codigo, JsonObject fields) {
+OwnedTask<bool> EmployeesController::updateEmployeeFields(qint64 codigo, EmployeeCampos campos) {
     const QPointer<EmployeesController> self(this);
-    const bool saved = co_await m_dataSource.updateEmployeeFields(codigo, std::move(fields));
+    const bool saved = co_await m_dataSource.updateEmployeeFields(codigo, std::move(campos));
     if (saved && self) co_await loadEmployees();
     co_return saved;
 }

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
+#include "domain/entities/employee_campos.h"
 #include "domain/errors/read_result.h"
 #include "presentation/features/employees/state/employees_state.h"
 
@@ -34,10 +35,10 @@ class EmployeesController : public StateController<EmployeesState> {
     OwnedTask<void> loadMoreEmployees(std::optional<QString> q);
 
     // Creates (no code) or updates the whole record; the first page is reloaded after a save.
-    OwnedTask<bool> upsertEmployee(std::optional<qint64> codigo, JsonObject payload);
+    OwnedTask<bool> upsertEmployee(std::optional<qint64> codigo, EmployeeCampos campos);
     // Changes only the fields given of an existing employee; the first page is reloaded after
     // a save.
-    OwnedTask<bool> updateEmployeeFields(qint64 codigo, JsonObject fields);
+    OwnedTask<bool> updateEmployeeFields(qint64 codigo, EmployeeCampos campos);
     // Refused locally for a listed employee who is not active; reloads after a payment.
     OwnedTask<bool> addPayment(qint64 codigo, QDateTime date, std::optional<QString> observacao,
                                std::optional<QString> tipo, QString usuarioLogin, double valor,

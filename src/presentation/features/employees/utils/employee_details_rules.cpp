@@ -33,17 +33,18 @@ QStringList linhasDados(const Employee& e, bool folha) {
             QStringLiteral("CTPS: ") + ouTraco(e.ctps)};
 }
 
-std::optional<JsonObject> payloadStatus(const Employee& e, const QString& escolhido) {
+std::optional<EmployeeCampos> payloadStatus(const Employee& e, const QString& escolhido) {
     const QString novo = escolhido.trimmed().toUpper();
     if (!e.codigo || novo.isEmpty() || novo == statusAtual(e)) return std::nullopt;
-    JsonObject p;
-    p.set("nome", e.nome).set("status", novo);
+    EmployeeCampos p;
+    p.nome = e.nome;
+    p.status = novo;
     return p;
 }
 
-JsonObject payloadDesligamento() {
-    JsonObject p;
-    p.set("ativo", false);
+EmployeeCampos payloadDesligamento() {
+    EmployeeCampos p;
+    p.ativo = false;
     return p;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/json/json_object.h"
 #include "domain/entities/employee.h"
+#include "domain/entities/employee_campos.h"
 #include "presentation/features/employees/state/payments_tab_state.h"
 #include "presentation/features/employees/utils/employee_payments_rules.h"
 
@@ -31,9 +31,9 @@ QStringList linhasDados(const Employee& e, bool folha);
 
 // What "Salvar Status" sends: the name and the chosen status. None when the status did not
 // change or the employee has no code.
-std::optional<JsonObject> payloadStatus(const Employee& e, const QString& escolhido);
+std::optional<EmployeeCampos> payloadStatus(const Employee& e, const QString& escolhido);
 // A dismissal changes the "ativo" flag alone.
-JsonObject payloadDesligamento();
+EmployeeCampos payloadDesligamento();
 QString perguntaDesligamento(const Employee& e);
 
 // Only active employees (none stored counts as active) are paid from the menu.

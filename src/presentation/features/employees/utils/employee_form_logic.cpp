@@ -1,7 +1,6 @@
 #include "presentation/features/employees/utils/employee_form_logic.h"
 
 #include "core/formatting/typed_number.h"
-#include "core/json/json_readers.h"
 #include "utils/input_formatters.h"
 #include "utils/payment_beneficiary_rules.h"
 
@@ -173,38 +172,38 @@ EmployeeFormResult buildEmployeeSubmission(const EmployeeFormInput& in,
 
     const QString matricula = isBlank(in.matriculaPonto) ? documentDigits : digitsOf(in.matriculaPonto, 1000);
 
-    JsonObject p;
-    p.set("nome", in.nome.trimmed());
-    if (!documentDigits.isEmpty()) p.set("cpf_cnpj", documentDigits);
-    if (documentDigits.size() == 11) p.set("cpf_ponto", documentDigits);
-    if (!matricula.isEmpty()) p.set("matricula_ponto", matricula);
-    const auto text = [&p](const char* key, const QString& value) {
-        if (!isBlank(value)) p.set(key, value.trimmed());
+    EmployeeCampos p;
+    p.nome = in.nome.trimmed();
+    if (!documentDigits.isEmpty()) p.cpfCnpj = documentDigits;
+    if (documentDigits.size() == 11) p.cpfPonto = documentDigits;
+    if (!matricula.isEmpty()) p.matriculaPonto = matricula;
+    const auto text = [](std::optional<QString>& field, const QString& value) {
+        if (!isBlank(value)) field = value.trimmed();
     };
-    text("email", in.email);
-    if (!isBlank(in.telefone)) p.set("telefone", digitsOf(in.telefone, 1000));
-    text("cidade", in.cidade);
-    text("uf", in.uf);
-    // Dates go as the day the server stores.
-    if (in.dataEfetivacao) p.set("data_efetivacao", json::formatSqlDate(*in.dataEfetivacao));
-    if (in.dataNascimento) p.set("data_nascimento", json::formatSqlDate(*in.dataNascimento));
-    text("rua", in.rua);
+    text(p.email, in.email);
+    if (!isBlank(in.telefone)) p.telefone = digitsOf(in.telefone, 1000);
+    text(p.cidade, in.cidade);
+    text(p.uf, in.uf);
+    // The day picked is what the server stores.
+    if (in.dataEfetivacao) p.dataEfetivacao = in.dataEfetivacao->date();
+    if (in.dataNascimento) p.dataNascimento = in.dataNascimento->date();
+    text(p.rua, in.rua);
     if (!isBlank(in.numero)) {
         // "S/N" and "12A" are real house numbers: they go as typed.
         if (const auto n = wholeNumber(in.numero))
-            p.set("numero", *n);
+            p.numero = *n;
         else
-            p.set("numero", in.numero.trimmed());
+            p.numero = in.numero.trimmed();
     }
-    text("bairro", in.bairro);
-    if (!isBlank(in.cep)) p.set("cep", digitsOf(in.cep, 1000));
-    text("ctps", in.ctps);
-    if (salario) p.set("salario_base", *salario);
-    if (in.periodicidade) p.set("periodicidade_pagamento", *in.periodicidade);
-    if (dia) p.set("dia_pagamento", *dia);
-    if (!existing) p.set("ativo", true);
+    text(p.bairro, in.bairro);
+    if (!isBlank(in.cep)) p.cep = digitsOf(in.cep, 1000);
+    text(p.ctps, in.ctps);
+    p.salarioBase = salario;
+    p.periodicidadePagamento = in.periodicidade;
+    if (dia) p.diaPagamento = dia;
+    if (!existing) p.ativo = true;
     // The form has no PIX field, and the whole-record save writes every text: keep the stored key.
-    if (existing && existing->chavePix) p.set("chave_pix", *existing->chavePix);
+    if (existing) p.chavePix = existing->chavePix;
 
     result.submission = EmployeeFormSubmission{codigo, p, documentDigits, matricula};
     return result;

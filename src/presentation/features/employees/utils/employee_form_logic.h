@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/json/json_object.h"
 #include "domain/entities/employee.h"
+#include "domain/entities/employee_campos.h"
 
 #include <QDateTime>
 #include <QList>
@@ -63,11 +63,11 @@ struct EmployeeFormErrors {
     bool operator==(const EmployeeFormErrors&) const = default;
 };
 
-// A form ready to send: the code to save under (none for a new employee), the payload and
-// what a time clock needs.
+// A form ready to send: the code to save under (none for a new employee), the fields and what a
+// time clock needs.
 struct EmployeeFormSubmission {
     std::optional<qint64> codigo;
-    JsonObject payload;
+    EmployeeCampos campos;
     QString documentDigits;
     QString matricula;
 };

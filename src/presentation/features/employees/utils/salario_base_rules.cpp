@@ -130,8 +130,13 @@ Salvamento salvar(Formulario f, const QDate& hoje) {
     return out;
 }
 
-JsonObject camposFuncionario(const Resultado& r) {
-    return r.regra.toJson();
+EmployeeCampos camposFuncionario(const Resultado& r) {
+    EmployeeCampos c;
+    c.nome = r.regra.nome;
+    c.salarioBase = r.regra.salarioBase;
+    c.periodicidadePagamento = r.regra.periodicidade;
+    if (r.regra.diaPagamento) c.diaPagamento = std::optional<qint64>(*r.regra.diaPagamento);
+    return c;
 }
 
 void aplicarRegra(const RegraPagamento& regra, PaymentsTabState& s) {

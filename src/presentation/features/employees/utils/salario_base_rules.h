@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json/json_object.h"
+#include "domain/entities/employee_campos.h"
 #include "domain/entities/regra_pagamento.h"
 #include "presentation/features/employees/state/payments_tab_state.h"
 
@@ -80,8 +80,9 @@ struct Salvamento {
 };
 Salvamento salvar(Formulario form, const QDate& hoje);
 
-// The employee record's part of the rule: only the keys the record holds are changed.
-JsonObject camposFuncionario(const Resultado& r);
+// The employee record's part of the rule (the name, the salary, the periodicity and the pay day
+// when there is one): only those fields of the record are changed.
+EmployeeCampos camposFuncionario(const Resultado& r);
 
 // The page's pay model after reading the server's rule.
 void aplicarRegra(const RegraPagamento& regra, PaymentsTabState& s);

@@ -398,7 +398,7 @@ OwnedTask<void> EmployeeColaboradorFormDialog::salvar() {
     const QString deviceId = m_dispositivo ? m_dispositivo->currentData().toString() : QString();
     const QList<PontoDispositivoConfig> devices = m_devices;
     auto save = m_save;
-    const bool saved = co_await save(submission.payload, submission.codigo);
+    const bool saved = co_await save(submission.campos, submission.codigo);
     std::optional<QString> recusa;
     if (saved && enviar && submission.documentDigits.size() == 11) {
         const auto device = std::find_if(devices.begin(), devices.end(),

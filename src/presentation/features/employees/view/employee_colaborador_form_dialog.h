@@ -22,8 +22,9 @@ class QPushButton;
 
 namespace vk {
 
-// The save behind the form: the payload and the code to save under; true when saved.
-using EmployeeSaveAction = std::function<QCoro::Task<bool>(JsonObject payload, std::optional<qint64> codigo)>;
+// The save behind the form: the fields and the code to save under; true when saved.
+using EmployeeSaveAction =
+    std::function<QCoro::Task<bool>(EmployeeCampos campos, std::optional<qint64> codigo)>;
 
 // Creates or edits one employee; with time clocks registered it can send a new employee to one
 // of them after the save.

@@ -94,10 +94,10 @@ class EmployeeRowDelegate : public QStyledItemDelegate {
     RecordListModel<Employee>& m_rows;
 };
 
-QCoro::Task<bool> salvarFuncionario(QPointer<EmployeesController> c, JsonObject payload,
+QCoro::Task<bool> salvarFuncionario(QPointer<EmployeesController> c, EmployeeCampos campos,
                                     std::optional<qint64> codigo) {
     if (!c) co_return false;
-    co_return co_await c->upsertEmployee(codigo, std::move(payload));
+    co_return co_await c->upsertEmployee(codigo, std::move(campos));
 }
 
 QCoro::Task<void> abrirFormulario(QPointer<EmployeesScreen> screen, SalesLocalDataSource& dataSource,
@@ -106,8 +106,8 @@ QCoro::Task<void> abrirFormulario(QPointer<EmployeesScreen> screen, SalesLocalDa
     PontoDispositivoService devices(dataSource);
     const QList<PontoDispositivoConfig> lista = co_await devices.carregarLista();
     if (!screen || !c) co_return;
-    const EmployeeSaveAction salvar = [c](JsonObject payload, std::optional<qint64> codigo) {
-        return salvarFuncionario(c, std::move(payload), codigo);
+    const EmployeeSaveAction salvar = [c](EmployeeCampos campos, std::optional<qint64> codigo) {
+        return salvarFuncionario(c, std::move(campos), codigo);
     };
     const bool salvo = co_await showEmployeeColaboradorFormDialog(screen, lista, salvar, std::move(existing),
                                                                   c->state().employees);

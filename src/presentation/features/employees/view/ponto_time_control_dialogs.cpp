@@ -107,9 +107,9 @@ QCoro::Task<bool> mostrarDialogoCadastroColaboradorPonto(QWidget* context, Sales
                                                          QList<PontoDispositivoConfig> dispositivos,
                                                          QList<Employee> conhecidos) {
     SalesEmployeesOps* source = &dataSource;
-    EmployeeSaveAction save = [source](JsonObject payload,
+    EmployeeSaveAction save = [source](EmployeeCampos campos,
                                        std::optional<qint64> codigo) -> QCoro::Task<bool> {
-        const bool saved = co_await source->upsertEmployee(codigo, std::move(payload));
+        const bool saved = co_await source->upsertEmployee(codigo, std::move(campos));
         co_return saved;
     };
     const bool saved = co_await showEmployeeColaboradorFormDialog(
