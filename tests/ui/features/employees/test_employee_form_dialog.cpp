@@ -1,12 +1,15 @@
 #include "core/io/pending_io.h"
 #include "core/json/json_object.h"
+#include "core/theme/app_theme.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/theme_apply.h"
 #include "presentation/features/employees/controller/employees_controller.h"
 #include "presentation/features/employees/view/employee_colaborador_form_dialog.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/fake_evo_clock.h"
+#include "support/screen_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
@@ -314,6 +317,32 @@ class EmployeeFormDialogTest : public QObject {
         const QList<RecordedRequest> posts = m_fx->server.requestsTo("POST", "/api/employees/upsert");
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts.first().body, body);
+    }
+
+    // The edit form over a 1366x768 window, with a clock to send to, in both looks: nothing cut,
+    // every text readable.
+    void formInBothLooks_data() {
+        QTest::addColumn<bool>("escuro");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void formInBothLooks() {
+        QFETCH(bool, escuro);
+        test::ScopedAppLook look;
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{},
+                                               escuro ? ThemeBrightness::dark : ThemeBrightness::light));
+        QWidget host;
+        host.resize(1366, 768);
+        host.show();
+        EmployeeColaboradorFormDialog dialog(employee_form_dialog_test_detail::storedEmployee(),
+                                             {employee_form_dialog_test_detail::clock("a", true)},
+                                             saveAction(), {}, &host);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        test::grabToPng(
+            &dialog, escuro ? QStringLiteral("employee_form_escuro") : QStringLiteral("employee_form_claro"));
+        QCOMPARE(test::cutLabels(&dialog), QStringList());
+        QCOMPARE(test::lowContrastTexts(&dialog), QStringList());
     }
 
     void refusingClockAndFailedSave() {
