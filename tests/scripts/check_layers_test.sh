@@ -102,6 +102,17 @@ plant_json presentation/features/x/controller/c.cpp
 sed -i '1a\#include "core/json/json_object.h"' "$work/src/presentation/features/x/controller/c.cpp"
 sed -i '1a\  #  include <core/json/json_object.h>' "$work/src/services/y/s.h"
 expect_refused "an unlisted JSON include in a service area" 'src/services/y/s.h:2:'
+# Naming the form without its object header counts too: another core/json/ header, a forward
+# declaration, the raw document type, Qt's own JSON types. A word that only contains it does not.
+for form in '#include "core/json/json.h"' 'class JsonObject;' '    const Json* v = nullptr;' \
+    'QList<JsonValue> values;' 'QJsonDocument doc;'; do
+    plant_json
+    sed -i "1a\\$form" "$work/src/services/y/s.h"
+    expect_refused "an unlisted '$form' in a service area" 'src/services/y/s.h:2:'
+done
+plant_json
+sed -i '1a\// toJsonText() and JsonObjects in prose, MyJsonValue' "$work/src/services/y/s.h"
+out=$("$script" "$work/src" 2>&1) || { echo "FAIL: a word containing Json was refused:"; echo "$out"; failed=1; }
 # A listed file that no longer includes it, or is gone, fails: the list only shrinks.
 plant_json presentation/features/x/controller/c.cpp
 expect_refused "a listed file without the JSON include" 'src/presentation/features/x/controller/c.cpp: listed'
