@@ -6,6 +6,7 @@
 #include "platform/file_picker.h"
 #include "presentation/features/caixa/utils/caixa_recebimentos_rules.h"
 #include "presentation/features/orders/utils/order_attachments_rules.h"
+#include "presentation/state/checked_read.h"
 #include "utils/order_comprovante_picker.h"
 
 #include <QPointer>
@@ -107,10 +108,7 @@ OwnedTask<void> CaixaRecebimentoDetalhesController::openComprovante(JsonObject c
         const ReadResult<std::optional<QByteArray>> read =
             co_await dataSource->fetchOrderAttachmentImageBytes(name, publicUrl, m_saleNumber);
         update([](CaixaRecebimentoDetalhesState& s) { s.openingImage = false; });
-        if (!read) {
-            snack(read.error());
-            co_return;
-        }
+        if (failedAndTold(read, this, &CaixaRecebimentoDetalhesController::snack)) co_return;
         const std::optional<QByteArray>& bytes = read.value();
         QImage image;
         if (!bytes || bytes->isEmpty() || !image.loadFromData(*bytes)) {
@@ -122,10 +120,7 @@ OwnedTask<void> CaixaRecebimentoDetalhesController::openComprovante(JsonObject c
     }
     const ReadResult<std::optional<QByteArray>> read =
         co_await dataSource->fetchOrderAttachmentImageBytes(name, publicUrl, m_saleNumber);
-    if (!read) {
-        snack(read.error());
-        co_return;
-    }
+    if (failedAndTold(read, this, &CaixaRecebimentoDetalhesController::snack)) co_return;
     const std::optional<QByteArray>& bytes = read.value();
     if (!bytes || bytes->isEmpty()) {
         snack(QStringLiteral("Nao foi possivel abrir o comprovante."));
