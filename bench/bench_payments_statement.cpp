@@ -1,33 +1,30 @@
 #include "bench_support.h"
-#include "core/json/json_object.h"
+#include "domain/entities/pagamento_funcionario.h"
 #include "presentation/features/employees/utils/employee_payments_rules.h"
 #include "presentation/features/employees/widgets/payment_rows_list.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QVariantMap>
-
 namespace bench_payments_statement_detail {
 
 // Ten years of an employee's payments and advances, some undated, values as numbers and texts.
-QList<vk::JsonObject> generatedPayments() {
-    QList<vk::JsonObject> out;
+QList<vk::PagamentoFuncionario> generatedPayments() {
+    QList<vk::PagamentoFuncionario> out;
     const QDate start(2015, 1, 1);
     for (int i = 0; i < 2000; ++i) {
-        QVariantMap m;
-        m.insert(QStringLiteral("id"), i + 1);
-        if (i % 3 == 0)
-            m.insert(QStringLiteral("valor"), QStringLiteral("%1,50").arg(100 + i % 40));
-        else
-            m.insert(QStringLiteral("valor"), 1500.0 + i % 11);
-        if (i % 17 != 0)
-            m.insert(
-                QStringLiteral("data_pagamento"),
-                QString(start.addDays((i * 37) % 3650).toString(Qt::ISODate) + QStringLiteral(" 10:00:00")));
-        m.insert(i % 4 == 0 ? QStringLiteral("transacao") : QStringLiteral("tipo"),
-                 i % 4 == 0 ? QStringLiteral("ADIANTAMENTO") : QStringLiteral("Salário"));
-        m.insert(QStringLiteral("usuario_login"), QStringLiteral("rh"));
-        out << vk::JsonObject::fromVariantMap(m);
+        vk::PagamentoFuncionario p;
+        p.id = QString::number(i + 1);
+        p.valorNumerico = i % 3 != 0;
+        p.valor = p.valorNumerico ? 1500.0 + i % 11 : 100.5 + i % 40;
+        p.valorTexto = p.valorNumerico ? QString::number(p.valor) : QStringLiteral("%1,50").arg(100 + i % 40);
+        if (i % 17 != 0) {
+            p.dia = start.addDays((i * 37) % 3650);
+            p.diaDoPagamento = true;
+            p.dataHora = QDateTime(*p.dia, QTime(10, 0));
+        }
+        p.tipo = i % 4 == 0 ? QStringLiteral("ADIANTAMENTO") : QStringLiteral("Salário");
+        p.usuario = QStringLiteral("rh");
+        out << p;
     }
     return out;
 }

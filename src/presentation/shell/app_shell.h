@@ -4,7 +4,7 @@
 #include "presentation/shell/shell_host.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 
-#include "core/json/json_object.h"
+#include "domain/entities/lembrete_pagamento.h"
 #include "domain/errors/read_result.h"
 #include "offline/offline_pending_counts.h"
 
@@ -62,7 +62,7 @@ class AppShell : public ShellHost, public DrawerHost {
     // payment reminders.
     struct Services {
         InAppNotificationCenter* notices = nullptr;
-        std::function<QCoro::Task<ReadResult<JsonObject>>()> fetchReminders;
+        std::function<QCoro::Task<ReadResult<LembretesPagamento>>()> fetchReminders;
         // The quick notes' "EPI" tab content; none leaves the tab with its placeholder.
         std::function<QWidget*(std::function<void()> onInteracao)> epiPanel;
         // The drawer's "Ler cupom"; none: the drawer shows no button.

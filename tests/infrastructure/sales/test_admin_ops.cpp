@@ -28,6 +28,14 @@ QString dumped(const JsonObject& object) {
 const QString kUnavailableBase =
     QStringLiteral(R"({"itens":[],"total":0,"somenteLeitura":true,"tabelaDisponivel":false)");
 
+// The reminders answer as read: its count, then each reminder's name and forecast value.
+QString described(const LembretesPagamento& lidos) {
+    QStringList parts{QString::number(lidos.quantidade)};
+    for (const LembretePagamento& l : lidos.lembretes)
+        parts << l.nome + QLatin1Char('=') + l.valorPrevisto.value_or("-");
+    return parts.join(QLatin1Char(';'));
+}
+
 }  // namespace test_admin_detail
 
 class AdminOpsTest : public QObject {
@@ -306,9 +314,9 @@ class AdminOpsTest : public QObject {
         QTest::addColumn<QString>("expected");
         // Anything but a 200 with an object is a failure, never "no reminders".
         const QString failed = QStringLiteral("<failed>");
-        QTest::newRow("map kept")
+        QTest::newRow("map read")
             << 200 << QByteArray(R"({"count":"1","reminders":[{"nome":"Ana","valor_previsto":"1.500,00"}]})")
-            << R"({"count":"1","reminders":[{"nome":"Ana","valor_previsto":"1.500,00"}]})";
+            << "1;Ana=1.500,00";
         QTest::newRow("list") << 200 << QByteArray("[]") << failed;
         QTest::newRow("other success") << 202 << QByteArray(R"({"count":3})") << failed;
         QTest::newRow("server error") << 500 << QByteArray(R"({"count":3})") << failed;
@@ -320,9 +328,9 @@ class AdminOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/employees/reminders", status, body);
-        const ReadResult<JsonObject> reminders =
+        const ReadResult<LembretesPagamento> reminders =
             vk::test::await(static_cast<SalesEmployeesOps&>(*fx.dataSource).fetchEmployeeReminders());
-        QCOMPARE(reminders ? test_admin_detail::dumped(reminders.value()) : QStringLiteral("<failed>"),
+        QCOMPARE(reminders ? test_admin_detail::described(reminders.value()) : QStringLiteral("<failed>"),
                  expected);
         const auto sent = fx.server.requestsTo("GET", "/api/employees/reminders");
         QCOMPARE(sent.size(), 1);
@@ -331,7 +339,7 @@ class AdminOpsTest : public QObject {
 
     void employeeRemindersWithoutSession() {
         DataSourceFixture fx;  // refused by the session guard before it is sent
-        const ReadResult<JsonObject> reminders =
+        const ReadResult<LembretesPagamento> reminders =
             vk::test::await(static_cast<SalesEmployeesOps&>(*fx.dataSource).fetchEmployeeReminders());
         QVERIFY(!reminders);
         QVERIFY(fx.server.requests.isEmpty());

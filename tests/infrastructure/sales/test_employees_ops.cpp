@@ -402,9 +402,10 @@ class EmployeesOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/employees/5/payments", 200, R"([{"id":1},2])");
-        const QList<JsonObject> payments =
+        const QList<PagamentoFuncionario> payments =
             vk::test::await(fx.dataSource->fetchEmployeePaymentsForResult(5)).value();
         QCOMPARE(payments.size(), 1);
+        QCOMPARE(payments.first().id, QStringLiteral("1"));
     }
 
     // --- Pay rule, forecast, reminders ---
@@ -416,7 +417,8 @@ class EmployeesOpsTest : public QObject {
                          R"({"regra":{"periodicidade":"mensal"}})");
         fx.server.onJson("POST", "/api/employees/5/regra-pagamento", 200,
                          R"({"ok":true,"regra":{"tipo":"diaria"}})");
-        fx.server.onJson("GET", "/api/employees/5/previsao-pagamento", 200, R"({"previsao":{"valor":10}})");
+        fx.server.onJson("GET", "/api/employees/5/previsao-pagamento", 200,
+                         R"({"previsao":{"valor_previsto":10,"status":"pendente"}})");
         fx.server.onJson("GET", "/api/employees/5/previsao-pagamento/historico", 200,
                          R"({"historico":[{"mes":"2026-03"},"x"]})");
         const auto rule = vk::test::await(fx.dataSource->fetchRegraPagamentoResult(5));
@@ -432,7 +434,8 @@ class EmployeesOpsTest : public QObject {
                  QStringLiteral(R"({"salario_base":80.0,"tipo_remuneracao":"diaria"})"));
         const auto forecast = vk::test::await(fx.dataSource->fetchPrevisaoPagamento(5));
         QVERIFY(forecast && forecast.value());
-        QCOMPARE(test_employees_detail::dump(*forecast.value()), QStringLiteral(R"({"valor":10})"));
+        QCOMPARE(forecast.value()->valorPrevisto, std::optional<double>(10.0));
+        QCOMPARE(forecast.value()->status, QStringLiteral("pendente"));
         QCOMPARE(test_employees_detail::queryOf(
                      fx.server.requestsTo("GET", "/api/employees/5/previsao-pagamento").first()),
                  (test_employees_detail::Query{{"recalcular", "1"}}));
@@ -661,9 +664,11 @@ class EmployeesOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/employees/reminders", 200,
                          R"({"count":"2","reminders":[{"id":1},{"id":2}]})");
-        QCOMPARE(
-            test_employees_detail::dump(vk::test::await(fx.dataSource->fetchEmployeeReminders()).value()),
-            QStringLiteral(R"({"count":"2","reminders":[{"id":1},{"id":2}]})"));
+        const LembretesPagamento lidos = vk::test::await(fx.dataSource->fetchEmployeeReminders()).value();
+        QCOMPARE(lidos.quantidade, 2);
+        QCOMPARE(lidos.lembretes.size(), 2);
+        QCOMPARE(lidos.lembretes.at(0).id, std::optional<qint64>(1));
+        QCOMPARE(lidos.lembretes.at(1).id, std::optional<qint64>(2));
         QCOMPARE(test_employees_detail::queryOf(fx.server.requests.first()),
                  (test_employees_detail::Query{{"within_days", "7"}}));
     }
@@ -673,7 +678,8 @@ class EmployeesOpsTest : public QObject {
         fx.signIn();
         fx.dataSource = std::make_unique<SalesLocalDataSource>(QStringLiteral("http://127.0.0.1:1"));
         // Reminders that could not be asked for are no "nothing due".
-        const ReadResult<JsonObject> reminders = vk::test::await(fx.dataSource->fetchEmployeeReminders());
+        const ReadResult<LembretesPagamento> reminders =
+            vk::test::await(fx.dataSource->fetchEmployeeReminders());
         QVERIFY(!reminders);
         QCOMPARE(reminders.error(),
                  QStringLiteral("Não foi possível consultar os lembretes de pagamento. Tente novamente."));

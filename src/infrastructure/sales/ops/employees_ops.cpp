@@ -273,7 +273,7 @@ QCoro::Task<ReadResult<QList<EmployeePaymentEntry>>> SalesEmployeesOps::fetchEmp
     }
 }
 
-QCoro::Task<ReadResult<QList<JsonObject>>> SalesEmployeesOps::fetchEmployeePaymentsForResult(
+QCoro::Task<ReadResult<QList<PagamentoFuncionario>>> SalesEmployeesOps::fetchEmployeePaymentsForResult(
     qint64 employeeCode) {
     const QString what = QStringLiteral("os pagamentos");
     try {
@@ -282,7 +282,7 @@ QCoro::Task<ReadResult<QList<JsonObject>>> SalesEmployeesOps::fetchEmployeePayme
         const Json body = sales::bodyJson(response);
         if (response.statusCode != 200 || !body.is_array())
             co_return sales::readFailure(response.statusCode, what);
-        co_return sales::objectList(body);
+        co_return PagamentoFuncionario::fromJsonList(sales::objectList(body));
     } catch (...) {
         co_return sales::readFailure(std::current_exception(), what);
     }
@@ -313,42 +313,47 @@ QCoro::Task<bool> SalesEmployeesOps::saveRegraPagamento(qint64 employeeCode, Reg
     co_return false;
 }
 
-QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesEmployeesOps::fetchPrevisaoPagamento(
+QCoro::Task<ReadResult<std::optional<PrevisaoPagamento>>> SalesEmployeesOps::fetchPrevisaoPagamento(
     qint64 employeeCode) {
     // Asks the server to compute the forecast afresh.
     const QList<QPair<QString, QString>> query{{QStringLiteral("recalcular"), QStringLiteral("1")}};
-    co_return co_await sales::checkedGet<std::optional<JsonObject>>(
+    co_return co_await sales::checkedGet<std::optional<PrevisaoPagamento>>(
         client(), employeePath(employeeCode, QStringLiteral("/previsao-pagamento")), query,
         QStringLiteral("a previsão de pagamento"), "fetchPrevisaoPagamento",
-        [](const Json& body) { return memberOfAnswer(body, "previsao"); },
-        std::optional<std::optional<JsonObject>>(std::in_place));
+        [](const Json& body) -> std::optional<std::optional<PrevisaoPagamento>> {
+            const std::optional<std::optional<JsonObject>> member = memberOfAnswer(body, "previsao");
+            if (!member) return std::nullopt;
+            if (!*member) return std::optional<std::optional<PrevisaoPagamento>>(std::in_place);
+            return std::optional<std::optional<PrevisaoPagamento>>(PrevisaoPagamento::fromJson(**member));
+        },
+        std::optional<std::optional<PrevisaoPagamento>>(std::in_place));
 }
 
-QCoro::Task<ReadResult<QList<JsonObject>>> SalesEmployeesOps::fetchHistoricoPrevisaoPagamento(
+QCoro::Task<ReadResult<QList<PrevisaoPagamento>>> SalesEmployeesOps::fetchHistoricoPrevisaoPagamento(
     qint64 employeeCode) {
     const QList<QPair<QString, QString>> query{{QStringLiteral("limit"), QStringLiteral("24")}};
-    co_return co_await sales::checkedGet<QList<JsonObject>>(
+    co_return co_await sales::checkedGet<QList<PrevisaoPagamento>>(
         client(), employeePath(employeeCode, QStringLiteral("/previsao-pagamento/historico")), query,
         QStringLiteral("o histórico da previsão de pagamento"), "fetchHistoricoPrevisaoPagamento",
-        [](const Json& body) -> std::optional<QList<JsonObject>> {
+        [](const Json& body) -> std::optional<QList<PrevisaoPagamento>> {
             if (!body.is_object()) return std::nullopt;
             const auto list = body.find("historico");
-            if (list == body.end() || list->is_null()) return QList<JsonObject>();
+            if (list == body.end() || list->is_null()) return QList<PrevisaoPagamento>();
             if (!list->is_array()) return std::nullopt;
-            return sales::objectList(*list);
+            return PrevisaoPagamento::fromJsonList(sales::objectList(*list));
         },
-        std::optional<QList<JsonObject>>(QList<JsonObject>()));
+        std::optional<QList<PrevisaoPagamento>>(QList<PrevisaoPagamento>()));
 }
 
-QCoro::Task<ReadResult<JsonObject>> SalesEmployeesOps::fetchEmployeeReminders() {
+QCoro::Task<ReadResult<LembretesPagamento>> SalesEmployeesOps::fetchEmployeeReminders() {
     const QList<QPair<QString, QString>> query{{QStringLiteral("within_days"), QStringLiteral("7")}};
-    co_return co_await sales::checkedGet<JsonObject>(client(), QStringLiteral("/api/employees/reminders"),
-                                                     query, QStringLiteral("os lembretes de pagamento"),
-                                                     "fetchEmployeeReminders",
-                                                     [](const Json& body) -> std::optional<JsonObject> {
-                                                         if (!body.is_object()) return std::nullopt;
-                                                         return JsonObject(body);
-                                                     });
+    co_return co_await sales::checkedGet<LembretesPagamento>(
+        client(), QStringLiteral("/api/employees/reminders"), query,
+        QStringLiteral("os lembretes de pagamento"), "fetchEmployeeReminders",
+        [](const Json& body) -> std::optional<LembretesPagamento> {
+            if (!body.is_object()) return std::nullopt;
+            return LembretesPagamento::fromJson(JsonObject(body));
+        });
 }
 
 }  // namespace vk

@@ -3,6 +3,9 @@
 #include "core/json/json_object.h"
 #include "domain/entities/employee.h"
 #include "domain/entities/employee_campos.h"
+#include "domain/entities/lembrete_pagamento.h"
+#include "domain/entities/pagamento_funcionario.h"
+#include "domain/entities/previsao_pagamento.h"
 #include "domain/entities/regra_pagamento.h"
 #include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
@@ -66,9 +69,10 @@ class SalesEmployeesOps : public virtual SalesDataSourceCore {
     // (a status other than 200, an answer that is no list): never an empty year then.
     QCoro::Task<ReadResult<QList<EmployeePaymentEntry>>> fetchEmployeePaymentsResult(
         int year, std::optional<int> month = {});
-    // One employee's payments, or why they could not be read: never an employee without
+    // One employee's payments, read here once into their records (the list's members that are
+    // no object are left out), or why they could not be read: never an employee without
     // payments then.
-    QCoro::Task<ReadResult<QList<JsonObject>>> fetchEmployeePaymentsForResult(qint64 employeeCode);
+    QCoro::Task<ReadResult<QList<PagamentoFuncionario>>> fetchEmployeePaymentsForResult(qint64 employeeCode);
 
     // The employee's pay rule, read here once from the answer's "regra": none when the employee
     // has no rule (a 200 without "regra", a 404), else a failure for anything but a 200 — never
@@ -76,17 +80,18 @@ class SalesEmployeesOps : public virtual SalesDataSourceCore {
     QCoro::Task<ReadResult<std::optional<RegraPagamento>>> fetchRegraPagamentoResult(qint64 employeeCode);
     // Whether the server took the rule (it answers an object).
     QCoro::Task<bool> saveRegraPagamento(qint64 employeeCode, RegraPagamento rule);
-    // The current pay forecast, recomputed by the server on every call: none when the employee
-    // has none (a 200 without "previsao", a 404), else a failure for anything but a 200 — never
-    // "nothing to pay" for a forecast unread.
-    QCoro::Task<ReadResult<std::optional<JsonObject>>> fetchPrevisaoPagamento(qint64 employeeCode);
-    // The past forecasts (at most 24): empty for a 200 without "historico" or a 404, else a
-    // failure for anything but a 200 whose "historico" is a list.
-    QCoro::Task<ReadResult<QList<JsonObject>>> fetchHistoricoPrevisaoPagamento(qint64 employeeCode);
+    // The current pay forecast, recomputed by the server on every call and read here once from
+    // the answer's "previsao": none when the employee has none (a 200 without "previsao", a
+    // 404), else a failure for anything but a 200 — never "nothing to pay" for a forecast unread.
+    QCoro::Task<ReadResult<std::optional<PrevisaoPagamento>>> fetchPrevisaoPagamento(qint64 employeeCode);
+    // The past forecasts (at most 24; the members of "historico" that are objects): empty for a
+    // 200 without "historico" or a 404, else a failure for anything but a 200 whose "historico"
+    // is a list.
+    QCoro::Task<ReadResult<QList<PrevisaoPagamento>>> fetchHistoricoPrevisaoPagamento(qint64 employeeCode);
 
-    // Payments falling due within 7 days ("count" and "reminders"), or why they could not be
-    // read: never "no reminders" then.
-    QCoro::Task<ReadResult<JsonObject>> fetchEmployeeReminders();
+    // Payments falling due within 7 days, read here once ("count" and "reminders"), or why they
+    // could not be read (anything but a 200 with an object): never "no reminders" then.
+    QCoro::Task<ReadResult<LembretesPagamento>> fetchEmployeeReminders();
 
   private:
     QCoro::Task<bool> postEmployee(std::optional<qint64> employeeCode, EmployeeCampos fields, bool onlyGiven);

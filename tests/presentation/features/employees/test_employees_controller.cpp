@@ -238,9 +238,10 @@ class EmployeesControllerTest : public QObject {
 
     void paymentsOfOneEmployee() {
         m_fx->server.onJson("GET", "/api/employees/4/payments", 200, "[{\"valor\":10},{\"valor\":20}]");
-        const QList<JsonObject> payments = test::await(m_controller->fetchPaymentsForResult(4)).value();
+        const QList<PagamentoFuncionario> payments =
+            test::await(m_controller->fetchPaymentsForResult(4)).value();
         QCOMPARE(payments.size(), 2);
-        QCOMPARE(payments.at(1).number("valor"), 20.0);
+        QCOMPARE(payments.at(1).valor, 20.0);
     }
 };
 

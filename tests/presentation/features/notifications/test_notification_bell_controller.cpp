@@ -1,5 +1,6 @@
 #include "core/auth/permission_service.h"
 #include "core/json/json.h"
+#include "core/json/json_object.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "services/notifications/in_app_notification_center.h"
 #include "support/async.h"
@@ -30,7 +31,10 @@ struct Counts {
 
 NotificationBellController::Sources sources(std::function<JsonObject()> reminders, Counts* counts) {
     NotificationBellController::Sources s;
-    s.fetchReminders = [reminders]() -> QCoro::Task<ReadResult<JsonObject>> { co_return reminders(); };
+    // The answer as the data source reads it at the door.
+    s.fetchReminders = [reminders]() -> QCoro::Task<ReadResult<LembretesPagamento>> {
+        co_return LembretesPagamento::fromJson(reminders());
+    };
     s.countPendingSync = [counts]() -> QCoro::Task<int> {
         if (counts->fail) throw std::runtime_error("locked");
         co_return counts->orders;
@@ -134,8 +138,8 @@ class NotificationBellControllerTest : public QObject {
     void registrarLocation() {
         QFETCH(QString, reminder);
         QFETCH(QString, location);
-        const auto got =
-            NotificationBellController::registrarLocationFor(JsonObject(Json::parse(reminder.toStdString())));
+        const auto got = NotificationBellController::registrarLocationFor(
+            LembretePagamento::fromJson(parsed(reminder.toUtf8().constData())));
         QCOMPARE(got.value_or(QString()), location);
     }
 
@@ -162,9 +166,9 @@ class NotificationBellControllerTest : public QObject {
         Counts counts;
         int loads = 0;
         auto s = sources([] { return JsonObject(); }, &counts);
-        s.fetchReminders = [&loads]() -> QCoro::Task<ReadResult<JsonObject>> {
+        s.fetchReminders = [&loads]() -> QCoro::Task<ReadResult<LembretesPagamento>> {
             ++loads;
-            co_return JsonObject();
+            co_return LembretesPagamento();
         };
         NotificationBellController bell(center, s);
         bell.start();

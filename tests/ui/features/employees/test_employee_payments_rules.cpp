@@ -1,4 +1,6 @@
 #include "core/json/json_object.h"
+#include "domain/entities/pagamento_funcionario.h"
+#include "domain/entities/previsao_pagamento.h"
 #include "presentation/features/employees/utils/employee_payments_rules.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
@@ -14,10 +16,19 @@ JsonObject obj(const char* json) {
     return JsonObject::parse(QByteArray(json));
 }
 
-QList<JsonObject> lista(std::initializer_list<const char*> items) {
-    QList<JsonObject> out;
-    for (const char* i : items) out << obj(i);
+// The payments as the data source hands them on, read from the server's form.
+QList<PagamentoFuncionario> lista(std::initializer_list<const char*> items) {
+    QList<PagamentoFuncionario> out;
+    for (const char* i : items) out << PagamentoFuncionario::fromJson(obj(i));
     return out;
+}
+
+PagamentoFuncionario pagamento(const char* json) {
+    return PagamentoFuncionario::fromJson(obj(json));
+}
+
+PrevisaoPagamento previsao(const char* json) {
+    return PrevisaoPagamento::fromJson(obj(json));
 }
 
 }  // namespace employee_payments_rules_test_detail
@@ -89,9 +100,12 @@ class EmployeePaymentsRulesTest : public QObject {
         QFETCH(bool, mostra);
         QFETCH(QString, vencimento);
         const JsonObject p = JsonObject::parse(previsao.toUtf8());
-        const std::optional<JsonObject> atual = p.isObject() ? std::optional<JsonObject>(p) : std::nullopt;
-        const QList<JsonObject> hist = JsonObject::parse("{\"l\":" + historico.toUtf8() + "}").list("l");
-        const QList<JsonObject> pags = JsonObject::parse("{\"l\":" + pagamentos.toUtf8() + "}").list("l");
+        const std::optional<PrevisaoPagamento> atual =
+            p.isObject() ? std::optional<PrevisaoPagamento>(PrevisaoPagamento::fromJson(p)) : std::nullopt;
+        const QList<PrevisaoPagamento> hist = PrevisaoPagamento::fromJsonList(
+            JsonObject::parse("{\"l\":" + historico.toUtf8() + "}").list("l"));
+        const QList<PagamentoFuncionario> pags = PagamentoFuncionario::fromJsonList(
+            JsonObject::parse("{\"l\":" + pagamentos.toUtf8() + "}").list("l"));
         const std::optional<QString> aviso =
             ep::avisoRegistrarPagamento(atual, hist, pags, QDate(2024, 6, 10));
         QCOMPARE(aviso.has_value(), mostra);
@@ -103,7 +117,7 @@ class EmployeePaymentsRulesTest : public QObject {
 
     void bannerText() {
         const auto aviso = ep::avisoRegistrarPagamento(
-            eprt_d::obj(
+            eprt_d::previsao(
                 R"({"status":"pendente","data_vencimento":"2024-06-05","periodo_inicio":"2024-05-01",)"
                 R"("periodo_fim":"2024-05-31"})"),
             {}, {}, QDate(2024, 6, 10));
@@ -123,7 +137,7 @@ class EmployeePaymentsRulesTest : public QObject {
         }));
         QStringList ids, titulos;
         for (const ep::ExtratoLinha& l : e.linhas) {
-            ids << l.pagamento.text("id");
+            ids << l.pagamento.id;
             titulos << l.titulo;
         }
         QCOMPARE(ids, (QStringList{"3", "4", "2", "1", "5"}));
@@ -136,7 +150,7 @@ class EmployeePaymentsRulesTest : public QObject {
     }
 
     void forecastCard() {
-        const ep::PrevisaoCard c = ep::previsaoCard(eprt_d::obj(
+        const ep::PrevisaoCard c = ep::previsaoCard(eprt_d::previsao(
             R"({"data_vencimento":"2024-06-05T00:00:00","valor_previsto":"1300.00","periodo_inicio":"2024-05-01",)"
             R"("periodo_fim":"2024-05-31","detalhe_apuracao":{"valor_bruto":1500,"adiantamentos":200,)"
             R"("dias_com_presenca":21,"dias_uteis_esperados":22,"dias_extra":0}})"));
@@ -146,7 +160,7 @@ class EmployeePaymentsRulesTest : public QObject {
         QCOMPARE(*c.periodo, QStringLiteral("Periodo apurado: 2024-05-01 a 2024-05-31"));
         QCOMPARE(*c.presenca, QStringLiteral("Presenca: 21/22 dias · adiant.: 200"));
         const ep::PrevisaoCard vazio =
-            ep::previsaoCard(eprt_d::obj(R"({"valor_previsto":"x","detalhe_apuracao":[1]})"));
+            ep::previsaoCard(eprt_d::previsao(R"({"valor_previsto":"x","detalhe_apuracao":[1]})"));
         QCOMPARE(vazio.titulo, QStringLiteral("Previsao para -"));
         QVERIFY(!vazio.valor && !vazio.bruto && !vazio.periodo && !vazio.presenca);
     }
@@ -168,7 +182,7 @@ class EmployeePaymentsRulesTest : public QObject {
 
     // Advances of either key on the period's edge days count; the day after does not.
     void advancesInThePeriod() {
-        const QList<JsonObject> p = eprt_d::lista({
+        const QList<PagamentoFuncionario> p = eprt_d::lista({
             R"({"valor":200,"data_pagamento":"2024-05-10 00:00:00","transacao":"ADIANTAMENTO"})",
             R"({"valor":30,"data_pagamento":"2024-05-31","tipo":"adiantamentos"})",
             R"({"valor":40,"data_pagamento":"2024-06-01","tipo":"adiantamentos"})",
@@ -237,8 +251,8 @@ class EmployeePaymentsRulesTest : public QObject {
 
         const ep::FormularioPagamento ed = ep::formularioEditar(
             QStringLiteral("Ana"),
-            eprt_d::obj(R"({"id":7,"valor":"150.5","data_pagamento":"2024-03-05 14:30:00",)"
-                        R"("transacao":" Vale transporte ","observacao":"x"})"));
+            eprt_d::pagamento(R"({"id":7,"valor":"150.5","data_pagamento":"2024-03-05 14:30:00",)"
+                              R"("transacao":" Vale transporte ","observacao":"x"})"));
         QCOMPARE(ed.titulo, QStringLiteral("Editar pagamento — Ana"));
         QCOMPARE(ed.valor, QStringLiteral("150.5"));
         QCOMPARE(ed.dataTexto(), QStringLiteral("05/03/2024 14:30"));
@@ -251,7 +265,7 @@ class EmployeePaymentsRulesTest : public QObject {
         for (const char* valor : {"166.667", "2200.0", "1500.5", "6.199"}) {
             const ep::FormularioPagamento numero = ep::formularioEditar(
                 QStringLiteral("Ana"),
-                eprt_d::obj(
+                eprt_d::pagamento(
                     QByteArray(QByteArray(R"({"id":8,"data_pagamento":"2024-03-05 14:30:00","valor":)") +
                                valor + "}")
                         .constData()));

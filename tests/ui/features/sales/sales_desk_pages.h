@@ -38,8 +38,8 @@ inline void installDeskPages(DeskTables& tables, AuthController* auth, SalesCont
         AppShell::Services services;
         services.notices = shellNotices;
         services.fetchReminders = [] {
-            return QCoro::Task<ReadResult<JsonObject>>(
-                []() -> QCoro::Task<ReadResult<JsonObject>> { co_return JsonObject(); }());
+            return QCoro::Task<ReadResult<LembretesPagamento>>(
+                []() -> QCoro::Task<ReadResult<LembretesPagamento>> { co_return LembretesPagamento(); }());
         };
         return new AppShell(*auth, *dynamic_cast<Router*>(Navigator::instance()), services);
     });

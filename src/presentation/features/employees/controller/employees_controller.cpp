@@ -1,7 +1,6 @@
 #include "presentation/features/employees/controller/employees_controller.h"
 #include "core/async/owned_task.h"
 
-#include "core/json/json_object.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 
 #include <QHash>
@@ -166,7 +165,8 @@ OwnedTask<bool> EmployeesController::addPayment(qint64 codigo, QDateTime date,
     co_return paid;
 }
 
-OwnedTask<ReadResult<QList<JsonObject>>> EmployeesController::fetchPaymentsForResult(qint64 codigo) {
+OwnedTask<ReadResult<QList<PagamentoFuncionario>>> EmployeesController::fetchPaymentsForResult(
+    qint64 codigo) {
     co_return co_await m_dataSource.fetchEmployeePaymentsForResult(codigo);
 }
 

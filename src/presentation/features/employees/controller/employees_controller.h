@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/async/guarded_spawn.h"
-#include "core/json/json_object.h"
 #include "core/state/state_controller.h"
 #include "domain/entities/employee_campos.h"
+#include "domain/entities/pagamento_funcionario.h"
 #include "domain/errors/read_result.h"
 #include "presentation/features/employees/state/employees_state.h"
 
@@ -16,7 +16,6 @@
 
 namespace vk {
 
-class JsonObject;
 class SalesLocalDataSource;
 
 // The active employees, loaded page by page, merged without repeats and filtered by the search
@@ -44,7 +43,7 @@ class EmployeesController : public StateController<EmployeesState> {
                                std::optional<QString> tipo, QString usuarioLogin, double valor,
                                std::optional<qint64> lembreteId = std::nullopt);
     // One employee's payments, or why they could not be read.
-    OwnedTask<ReadResult<QList<JsonObject>>> fetchPaymentsForResult(qint64 codigo);
+    OwnedTask<ReadResult<QList<PagamentoFuncionario>>> fetchPaymentsForResult(qint64 codigo);
 
     int offset() const { return m_offset; }
     bool hasMore() const { return m_hasMore; }

@@ -13,8 +13,8 @@ namespace vk {
 namespace payments_tab_controller_detail {
 
 struct PrevisaoLida {
-    std::optional<JsonObject> previsao;
-    QList<JsonObject> historico;
+    std::optional<PrevisaoPagamento> previsao;
+    QList<PrevisaoPagamento> historico;
     // Either could not be read: neither stands for "no forecast" then.
     bool falhou = false;
 };
@@ -22,8 +22,10 @@ struct PrevisaoLida {
 // The forecast first (the server recomputes it), then its history.
 QCoro::Task<PrevisaoLida> lerPrevisao(SalesLocalDataSource& dataSource, qint64 codigo) {
     PrevisaoLida lida;
-    ReadResult<std::optional<JsonObject>> previsao = co_await dataSource.fetchPrevisaoPagamento(codigo);
-    ReadResult<QList<JsonObject>> historico = co_await dataSource.fetchHistoricoPrevisaoPagamento(codigo);
+    ReadResult<std::optional<PrevisaoPagamento>> previsao =
+        co_await dataSource.fetchPrevisaoPagamento(codigo);
+    ReadResult<QList<PrevisaoPagamento>> historico =
+        co_await dataSource.fetchHistoricoPrevisaoPagamento(codigo);
     if (!previsao || !historico) {
         lida.falhou = true;
         co_return lida;
@@ -96,7 +98,7 @@ void PaymentsTabController::load() {
     update([](PaymentsTabState& s) { s.loading = true; });
     const RequestTicket::Number t = m_pagamentos.next();
     spawn(this, m_employees.fetchPaymentsForResult(m_input.codigo),
-          [this, t](ReadResult<QList<JsonObject>> pagamentos) {
+          [this, t](ReadResult<QList<PagamentoFuncionario>> pagamentos) {
               if (!m_pagamentos.isLatest(t)) return;
               update([&](PaymentsTabState& s) {
                   s.loading = false;
@@ -216,19 +218,19 @@ void PaymentsTabController::adicionarPagamento(const ep::PagamentoEnviado& p) {
           });
 }
 
-void PaymentsTabController::editarPagamento(const JsonObject& pagamento, const ep::PagamentoEnviado& e,
-                                            std::function<void(bool)> done) {
+void PaymentsTabController::editarPagamento(const PagamentoFuncionario& pagamento,
+                                            const ep::PagamentoEnviado& e, std::function<void(bool)> done) {
     spawn(this,
-          m_dataSource.editEmployeePayment(m_input.codigo, e.data, ep::idPagamento(pagamento), e.observacao,
-                                           e.tipo, e.valor, usuario()),
+          m_dataSource.editEmployeePayment(m_input.codigo, e.data, pagamento.id, e.observacao, e.tipo,
+                                           e.valor, usuario()),
           [this, done = std::move(done)](bool ok) {
               if (ok) load();
               if (done) done(ok);
           });
 }
 
-void PaymentsTabController::excluirPagamento(const JsonObject& pagamento) {
-    const QString id = ep::idPagamento(pagamento);
+void PaymentsTabController::excluirPagamento(const PagamentoFuncionario& pagamento) {
+    const QString& id = pagamento.id;
     if (id.isEmpty()) return;
     spawn(this, m_dataSource.deleteEmployeePayment(m_input.codigo, id), [this](bool ok) {
         if (ok)

@@ -71,10 +71,10 @@ class PaymentsTabController : public StateController<PaymentsTabState> {
     // Writes a new payment: aviso() with "Pagamento registrado" (the list reloads) or the failure.
     void adicionarPagamento(const employee_payments::PagamentoEnviado& pagamento);
     // Writes an edit; done(true) after a success (the list reloads).
-    void editarPagamento(const JsonObject& pagamento, const employee_payments::PagamentoEnviado& enviado,
-                         std::function<void(bool)> done);
+    void editarPagamento(const PagamentoFuncionario& pagamento,
+                         const employee_payments::PagamentoEnviado& enviado, std::function<void(bool)> done);
     // Deletes a payment with an id; a failure says so in aviso().
-    void excluirPagamento(const JsonObject& pagamento);
+    void excluirPagamento(const PagamentoFuncionario& pagamento);
 
     // Nothing without a code; the salary first; then sugestaoPronta() with the result.
     void sugerirValorPeloPonto();

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/json/json_object.h"
 #include "domain/entities/employee_payment_entry.h"
+#include "domain/entities/pagamento_funcionario.h"
+#include "domain/entities/previsao_pagamento.h"
 
 #include <QList>
 #include <QString>
@@ -21,7 +22,7 @@ struct PaymentsTabInput {
 
 // One employee's payments page: the payments, the pay model and the server's forecasts.
 struct PaymentsTabState {
-    QList<JsonObject> pagamentos;
+    QList<PagamentoFuncionario> pagamentos;
     bool loading = false;
     // Why the last load could not read the payments; empty when it could. The payments shown
     // stay those of the last answer.
@@ -37,8 +38,8 @@ struct PaymentsTabState {
     // The pay rule could not be read: the salary shown is the record's (or the last rule read),
     // and the base salary form does not open over it, so defaults never replace a rule unread.
     std::optional<QString> regraErro;
-    std::optional<JsonObject> previsao;
-    QList<JsonObject> historicoPrevisao;
+    std::optional<PrevisaoPagamento> previsao;
+    QList<PrevisaoPagamento> historicoPrevisao;
     bool loadingPrevisao = false;
     // The forecast or its history could not be read: the forecast shown (if any) is the last one
     // read, never "cadastre salario" or "nothing to pay" for a forecast unread.

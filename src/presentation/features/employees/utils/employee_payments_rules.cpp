@@ -1,16 +1,10 @@
 #include "presentation/features/employees/utils/employee_payments_rules.h"
 
-#include "core/formatting/br_format.h"
-#include "core/formatting/typed_number.h"
-#include "core/json/json_readers.h"
-#include "core/time/api_date_time.h"
-
-#include <QMetaType>
-#include <QVariant>
-
 #include <algorithm>
 #include <numeric>
 #include <vector>
+#include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 
 namespace vk::employee_payments {
 
@@ -55,63 +49,18 @@ QString dia10(const QString& text) {
     return text.size() >= 10 ? text.left(10) : text;
 }
 
-bool isMapa(const JsonObject& map, const char* key) {
-    return map.variant(key).metaType().id() == QMetaType::QVariantMap;
-}
-
-// A number as the server wrote it, "0" when missing.
-QString numeroComoVeio(const JsonObject& map, const char* key) {
-    const QString t = map.text(key);
-    return t.isEmpty() ? QStringLiteral("0") : t;
-}
-
-// A number, or a text that reads as one (digits with marks and a sign); none otherwise.
-std::optional<double> numeroLegivel(const JsonObject& map, const char* key) {
-    const QVariant v = map.variant(key);
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    if (v.metaType().id() == QMetaType::QString) {
-        const QString t = v.toString().trimmed();
-        bool digito = false;
-        for (const QChar c : t) {
-            if (c.isDigit()) {
-                digito = true;
-            } else if (c != QLatin1Char('.') && c != QLatin1Char(',') && c != QLatin1Char('-') &&
-                       c != QLatin1Char('+')) {
-                return std::nullopt;
-            }
-        }
-        if (!digito) return std::nullopt;
-    }
-    return map.optionalNumber({key});
-}
-
-bool numeroPresenteNaoZero(const JsonObject& map, const char* key) {
-    const std::optional<double> v = map.optionalNumber({key});
-    return v && *v != 0.0;
+// A day count as the server wrote it, "0" when missing.
+QString contagemComoVeio(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("0") : text;
 }
 
 }  // namespace employee_payments_rules_detail
 
 namespace epr_d = employee_payments_rules_detail;
 
-std::optional<QDate> diaDeTexto(const QString& text) {
-    if (text.size() < 10) return std::nullopt;
-    const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid()) return std::nullopt;
-    return d;
-}
-
-bool isAdiantamento(const JsonObject& pagamento) {
-    return pagamento.text({"tipo", "transacao"}).toUpper().contains(QLatin1String("ADIANTAMENTO"));
-}
-
-std::optional<QDate> dataPagamentoExtrato(const JsonObject& pagamento) {
-    return diaDeTexto(pagamento.text({"data_pagamento", "dataPagamento", "data"}));
-}
-
-QString rotuloTipoExtrato(const JsonObject& pagamento) {
-    if (isAdiantamento(pagamento)) return QStringLiteral("Adiantamento");
-    const QString tipo = pagamento.text({"tipo", "transacao", "observacao"}).trimmed();
+QString rotuloTipoExtrato(const PagamentoFuncionario& pagamento) {
+    if (pagamento.adiantamento()) return QStringLiteral("Adiantamento");
+    const QString tipo = pagamento.tipoOuObservacao().trimmed();
     return tipo.isEmpty() ? QStringLiteral("Pagamento") : tipo;
 }
 
@@ -122,33 +71,28 @@ QString rotuloModoRecebDiaria(const QString& modo) {
     return QStringLiteral("pagamento diario");
 }
 
-Extrato extratoFuncionario(const QList<JsonObject>& pagamentos) {
+Extrato extratoFuncionario(const QList<PagamentoFuncionario>& pagamentos) {
     Extrato e;
-    // The days are read once and the positions sorted: each payment is copied only into its row.
-    std::vector<std::optional<QDate>> dias;
-    dias.reserve(static_cast<std::size_t>(pagamentos.size()));
-    for (const JsonObject& p : pagamentos) dias.push_back(dataPagamentoExtrato(p));
-    std::vector<qsizetype> ordem(dias.size());
+    // The positions are sorted: each payment is copied only into its row.
+    std::vector<qsizetype> ordem(static_cast<std::size_t>(pagamentos.size()));
     std::iota(ordem.begin(), ordem.end(), qsizetype(0));
-    std::stable_sort(ordem.begin(), ordem.end(), [&dias](qsizetype ia, qsizetype ib) {
-        const std::optional<QDate>& a = dias[static_cast<std::size_t>(ia)];
-        const std::optional<QDate>& b = dias[static_cast<std::size_t>(ib)];
+    std::stable_sort(ordem.begin(), ordem.end(), [&pagamentos](qsizetype ia, qsizetype ib) {
+        const std::optional<QDate>& a = pagamentos.at(ia).dia;
+        const std::optional<QDate>& b = pagamentos.at(ib).dia;
         if (a && b) return *a > *b;
         return a.has_value() && !b.has_value();
     });
     e.linhas.reserve(pagamentos.size());
     for (const qsizetype i : ordem) {
-        const JsonObject& p = pagamentos.at(i);
-        const std::optional<QDate>& dia = dias[static_cast<std::size_t>(i)];
+        const PagamentoFuncionario& p = pagamentos.at(i);
         ExtratoLinha l;
         l.pagamento = p;
-        l.adiantamento = isAdiantamento(p);
-        l.valor = p.number("valor");
+        l.adiantamento = p.adiantamento();
+        l.valor = p.valor;
         l.titulo = rotuloTipoExtrato(p);
         QStringList partes;
-        if (dia) partes << fmt::date(*dia);
-        const QString usuario = p.text({"usuario_login", "usuario"});
-        if (!usuario.isEmpty()) partes << QStringLiteral("Usuario: ") + usuario;
+        if (p.dia) partes << fmt::date(*p.dia);
+        if (!p.usuario.isEmpty()) partes << QStringLiteral("Usuario: ") + p.usuario;
         l.subtitulo = partes.join(QStringLiteral(" · "));
         (l.adiantamento ? e.somaAdiantamentos : e.somaPagamentos) += l.valor;
         e.linhas.append(std::move(l));
@@ -174,105 +118,96 @@ SalarioResumo salarioResumo(std::optional<double> salarioBase, const std::option
     return r;
 }
 
-PrevisaoCard previsaoCard(const JsonObject& previsao) {
+PrevisaoCard previsaoCard(const PrevisaoPagamento& previsao) {
     PrevisaoCard c;
-    const QString vencimento = previsao.text("data_vencimento");
+    const QString& vencimento = previsao.dataVencimentoTexto;
     c.titulo = QStringLiteral("Previsao para ") +
                (vencimento.isEmpty() ? QStringLiteral("-") : epr_d::dia10(vencimento));
-    if (const std::optional<double> v = epr_d::numeroLegivel(previsao, "valor_previsto"))
-        c.valor = fmt::money(*v);
-    const bool temDetalhe = epr_d::isMapa(previsao, "detalhe_apuracao");
-    const JsonObject detalhe = temDetalhe ? previsao.object("detalhe_apuracao") : JsonObject();
-    if (temDetalhe) {
-        const double adiantamentos = detalhe.number("adiantamentos");
-        if (adiantamentos > 0) {
-            const double bruto = detalhe.optionalNumber({"valor_bruto"})
-                                     .value_or(previsao.optionalNumber({"valor_previsto"}).value_or(0.0));
-            c.bruto = QStringLiteral("Bruto: ") + fmt::money(bruto) + QStringLiteral(" · Adiant.: -") +
-                      fmt::money(adiantamentos);
-        }
+    if (previsao.valorPrevisto) c.valor = fmt::money(*previsao.valorPrevisto);
+    const std::optional<PrevisaoPagamento::Apuracao>& detalhe = previsao.apuracao;
+    if (detalhe && detalhe->adiantamentos > 0) {
+        const double bruto = detalhe->valorBruto.value_or(previsao.valorPrevisto.value_or(0.0));
+        c.bruto = QStringLiteral("Bruto: ") + fmt::money(bruto) + QStringLiteral(" · Adiant.: -") +
+                  fmt::money(detalhe->adiantamentos);
     }
-    const QString inicio = previsao.text("periodo_inicio");
-    const QString fim = previsao.text("periodo_fim");
+    const QString& inicio = previsao.periodoInicioTexto;
+    const QString& fim = previsao.periodoFimTexto;
     if (!inicio.isEmpty() && !fim.isEmpty())
         c.periodo = QStringLiteral("Periodo apurado: ") + inicio + QStringLiteral(" a ") + fim;
-    if (temDetalhe) {
-        QString p = QStringLiteral("Presenca: ") + epr_d::numeroComoVeio(detalhe, "dias_com_presenca") +
-                    QLatin1Char('/') + epr_d::numeroComoVeio(detalhe, "dias_uteis_esperados") +
+    if (detalhe) {
+        QString p = QStringLiteral("Presenca: ") + epr_d::contagemComoVeio(detalhe->diasComPresencaTexto) +
+                    QLatin1Char('/') + epr_d::contagemComoVeio(detalhe->diasUteisEsperadosTexto) +
                     QStringLiteral(" dias");
-        if (epr_d::numeroPresenteNaoZero(detalhe, "dias_extra"))
-            p += QStringLiteral(" · extras: ") + detalhe.text("dias_extra");
-        if (epr_d::numeroPresenteNaoZero(detalhe, "adiantamentos"))
-            p += QStringLiteral(" · adiant.: ") + detalhe.text("adiantamentos");
+        if (detalhe->diasExtra != 0.0) p += QStringLiteral(" · extras: ") + detalhe->diasExtraTexto;
+        if (detalhe->adiantamentos != 0.0) p += QStringLiteral(" · adiant.: ") + detalhe->adiantamentosTexto;
         c.presenca = p;
     }
     return c;
 }
 
-bool candidatoLembrete(const JsonObject& previsao, const QDate& hoje) {
-    const QString status = previsao.text("status").toLower();
-    if (status != QLatin1String("pendente") && status != QLatin1String("atrasado")) return false;
-    const std::optional<QDate> vencimento = diaDeTexto(previsao.text("data_vencimento"));
-    if (!vencimento) return false;
-    return *vencimento <= hoje || previsao.number("valor_previsto") > 0;
+bool candidatoLembrete(const PrevisaoPagamento& previsao, const QDate& hoje) {
+    if (!previsao.aberta() || !previsao.diaVencimento) return false;
+    return *previsao.diaVencimento <= hoje || previsao.valorPrevisto.value_or(0.0) > 0;
 }
 
-std::optional<JsonObject> lembretePagamentoPendente(const std::optional<JsonObject>& previsao,
-                                                    const QList<JsonObject>& historico, const QDate& hoje) {
+std::optional<PrevisaoPagamento> lembretePagamentoPendente(const std::optional<PrevisaoPagamento>& previsao,
+                                                           const QList<PrevisaoPagamento>& historico,
+                                                           const QDate& hoje) {
     if (previsao && candidatoLembrete(*previsao, hoje)) return previsao;
-    for (const JsonObject& h : historico)
-        if (candidatoLembrete(h, hoje) && *diaDeTexto(h.text("data_vencimento")) <= hoje) return h;
-    for (const JsonObject& h : historico)
+    for (const PrevisaoPagamento& h : historico)
+        if (candidatoLembrete(h, hoje) && *h.diaVencimento <= hoje) return h;
+    for (const PrevisaoPagamento& h : historico)
         if (candidatoLembrete(h, hoje)) return h;
     return std::nullopt;
 }
 
-bool pagamentoCobrePeriodo(const JsonObject& previsao, const QList<JsonObject>& pagamentos) {
+bool pagamentoCobrePeriodo(const PrevisaoPagamento& previsao, const QList<PagamentoFuncionario>& pagamentos) {
     // An advance is part of what the period's payment will be, not that payment: with only an
     // advance the payment is still due (and the suggestion subtracts the advance from it).
-    const std::optional<QDate> inicio = diaDeTexto(previsao.text("periodo_inicio"));
-    return std::any_of(pagamentos.begin(), pagamentos.end(), [&inicio](const JsonObject& p) {
-        if (isAdiantamento(p)) return false;
+    const std::optional<QDate>& inicio = previsao.diaInicio;
+    return std::any_of(pagamentos.begin(), pagamentos.end(), [&inicio](const PagamentoFuncionario& p) {
+        if (p.adiantamento()) return false;
         if (!inicio) return true;
-        const std::optional<QDate> dia = diaDeTexto(p.text({"data_pagamento", "dataPagamento"}));
+        const std::optional<QDate> dia = p.diaPagamento();
         return dia && *dia >= *inicio;
     });
 }
 
-std::optional<QString> avisoRegistrarPagamento(const std::optional<JsonObject>& previsao,
-                                               const QList<JsonObject>& historico,
-                                               const QList<JsonObject>& pagamentos, const QDate& hoje) {
-    const std::optional<JsonObject> aberto = lembretePagamentoPendente(previsao, historico, hoje);
+std::optional<QString> avisoRegistrarPagamento(const std::optional<PrevisaoPagamento>& previsao,
+                                               const QList<PrevisaoPagamento>& historico,
+                                               const QList<PagamentoFuncionario>& pagamentos,
+                                               const QDate& hoje) {
+    const std::optional<PrevisaoPagamento> aberto = lembretePagamentoPendente(previsao, historico, hoje);
     if (!aberto || pagamentoCobrePeriodo(*aberto, pagamentos)) return std::nullopt;
-    return QStringLiteral("Pagamento previsto para ") + epr_d::dia10(aberto->text("data_vencimento")) +
-           QStringLiteral(" (periodo ") + aberto->text("periodo_inicio") + QStringLiteral(" a ") +
-           aberto->text("periodo_fim") +
+    return QStringLiteral("Pagamento previsto para ") + epr_d::dia10(aberto->dataVencimentoTexto) +
+           QStringLiteral(" (periodo ") + aberto->periodoInicioTexto + QStringLiteral(" a ") +
+           aberto->periodoFimTexto +
            QStringLiteral(") ainda nao registrado. Se voce ja pagou o colaborador, use Registrar Pagamento.");
 }
 
-double sumAdiantamentosNoPeriodo(const QList<JsonObject>& pagamentos, const QDate& inicio, const QDate& fim) {
+double sumAdiantamentosNoPeriodo(const QList<PagamentoFuncionario>& pagamentos, const QDate& inicio,
+                                 const QDate& fim) {
     double soma = 0.0;
-    for (const JsonObject& p : pagamentos) {
-        if (!isAdiantamento(p)) continue;
-        const std::optional<QDate> dia = dataPagamentoExtrato(p);
-        if (dia && *dia >= inicio && *dia <= fim) soma += p.number("valor");
+    for (const PagamentoFuncionario& p : pagamentos) {
+        if (!p.adiantamento()) continue;
+        if (p.dia && *p.dia >= inicio && *p.dia <= fim) soma += p.valor;
     }
     return soma;
 }
 
-QList<AdiantamentoPago> adiantamentosPagos(const QList<JsonObject>& pagamentos) {
+QList<AdiantamentoPago> adiantamentosPagos(const QList<PagamentoFuncionario>& pagamentos) {
     QList<AdiantamentoPago> out;
-    for (const JsonObject& p : pagamentos) {
-        if (!isAdiantamento(p)) continue;
-        if (const std::optional<QDate> dia = dataPagamentoExtrato(p)) out.append({*dia, p.number("valor")});
+    for (const PagamentoFuncionario& p : pagamentos) {
+        if (!p.adiantamento()) continue;
+        if (p.dia) out.append({*p.dia, p.valor});
     }
     return out;
 }
 
-std::optional<QDate> ultimoDiaPagamento(const QList<JsonObject>& pagamentos) {
+std::optional<QDate> ultimoDiaPagamento(const QList<PagamentoFuncionario>& pagamentos) {
     std::optional<QDate> ultimo;
-    for (const JsonObject& p : pagamentos) {
-        const std::optional<QDate> dia = diaDeTexto(p.text({"data_pagamento", "dataPagamento"}));
+    for (const PagamentoFuncionario& p : pagamentos) {
+        const std::optional<QDate> dia = p.diaPagamento();
         if (dia && (!ultimo || *dia > *ultimo)) ultimo = dia;
     }
     return ultimo;
@@ -316,19 +251,18 @@ FormularioPagamento formularioAdicionar(const std::optional<QString>& nome,
     return f;
 }
 
-FormularioPagamento formularioEditar(const QString& nome, const JsonObject& pagamento) {
+FormularioPagamento formularioEditar(const QString& nome, const PagamentoFuncionario& pagamento) {
     FormularioPagamento f;
     f.uso = UsoFormularioPagamento::editar;
     f.titulo = QStringLiteral("Editar pagamento — ") + nome;
     f.botao = QStringLiteral("Salvar");
-    f.valor = pagamento.text("valor");
+    f.valor = pagamento.valorTexto;
     // A stored number goes into the field with the decimal comma: "166.667" would read back
     // through the typed-amount reader as thousands.
-    if (const auto v = pagamento.json().find("valor"); v != pagamento.json().end() && v->is_number())
-        f.valor.replace(QLatin1Char('.'), QLatin1Char(','));
-    f.data = parseApiDateTime(pagamento.text({"data_pagamento", "data"}));
-    tipoDeTexto(pagamento.text({"tipo", "transacao"}), f);
-    f.observacao = pagamento.text("observacao");
+    if (pagamento.valorNumerico) f.valor.replace(QLatin1Char('.'), QLatin1Char(','));
+    f.data = pagamento.dataHora;
+    tipoDeTexto(pagamento.tipo.value_or(QString()), f);
+    f.observacao = pagamento.observacao;
     return f;
 }
 
@@ -376,10 +310,6 @@ std::optional<PagamentoEnviado> lerFormulario(const FormularioPagamento& form) {
     }
     if (const QString obs = form.observacao.trimmed(); !obs.isEmpty()) e.observacao = obs;
     return e;
-}
-
-QString idPagamento(const JsonObject& pagamento) {
-    return pagamento.text("id");
 }
 
 QString tituloHistorico(const EmployeePaymentEntry& entrada) {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/json/json_object.h"
 #include "domain/entities/employee_payment_entry.h"
+#include "domain/entities/pagamento_funcionario.h"
+#include "domain/entities/previsao_pagamento.h"
 #include "services/ponto/pagamento_sugestao.h"
 
 #include <QDate>
@@ -18,20 +19,13 @@
 // and reads its fields.
 namespace vk::employee_payments {
 
-// The day of a server date text: at least 10 characters whose first 10 are "yyyy-MM-dd".
-std::optional<QDate> diaDeTexto(const QString& text);
-// "tipo", else "transacao", in upper case, contains "ADIANTAMENTO".
-bool isAdiantamento(const JsonObject& pagamento);
-// "data_pagamento", else "dataPagamento", else "data".
-std::optional<QDate> dataPagamentoExtrato(const JsonObject& pagamento);
-// The type ("tipo", else "transacao", else "observacao"), trimmed; "Pagamento" when empty;
-// "Adiantamento" for an advance.
-QString rotuloTipoExtrato(const JsonObject& pagamento);
+// The type, else the note; "Pagamento" when empty; "Adiantamento" for an advance.
+QString rotuloTipoExtrato(const PagamentoFuncionario& pagamento);
 QString rotuloModoRecebDiaria(const QString& modo);
 
 // One row of the statement.
 struct ExtratoLinha {
-    JsonObject pagamento;
+    PagamentoFuncionario pagamento;
     QString titulo;
     QString subtitulo;  // "dd/MM/yyyy" and "Usuario: " + the user, on their own lines
     double valor = 0.0;
@@ -43,7 +37,7 @@ struct Extrato {
     double somaPagamentos = 0.0;
     double somaAdiantamentos = 0.0;
 };
-Extrato extratoFuncionario(const QList<JsonObject>& pagamentos);
+Extrato extratoFuncionario(const QList<PagamentoFuncionario>& pagamentos);
 
 // The salary card's first line and, when a periodicity is known, its second.
 struct SalarioResumo {
@@ -62,29 +56,32 @@ struct PrevisaoCard {
     std::optional<QString> periodo;
     std::optional<QString> presenca;
 };
-PrevisaoCard previsaoCard(const JsonObject& previsao);
+PrevisaoCard previsaoCard(const PrevisaoPagamento& previsao);
 
 // An open forecast ("pendente" or "atrasado") with a due day that is past or a value above 0.
-bool candidatoLembrete(const JsonObject& previsao, const QDate& hoje);
+bool candidatoLembrete(const PrevisaoPagamento& previsao, const QDate& hoje);
 // The current forecast when it is a candidate, else the history's first candidate due by
 // today, else its first candidate at all.
-std::optional<JsonObject> lembretePagamentoPendente(const std::optional<JsonObject>& previsao,
-                                                    const QList<JsonObject>& historico, const QDate& hoje);
-// A payment that is not an advance dated on or after the period's first day; any such payment
-// when the period has no readable first day.
-bool pagamentoCobrePeriodo(const JsonObject& previsao, const QList<JsonObject>& pagamentos);
+std::optional<PrevisaoPagamento> lembretePagamentoPendente(const std::optional<PrevisaoPagamento>& previsao,
+                                                           const QList<PrevisaoPagamento>& historico,
+                                                           const QDate& hoje);
+// A payment that is not an advance, on its own payment day, on or after the period's first day;
+// any such payment when the period has no readable first day.
+bool pagamentoCobrePeriodo(const PrevisaoPagamento& previsao, const QList<PagamentoFuncionario>& pagamentos);
 // The banner's text, or none when no open forecast lacks its payment.
-std::optional<QString> avisoRegistrarPagamento(const std::optional<JsonObject>& previsao,
-                                               const QList<JsonObject>& historico,
-                                               const QList<JsonObject>& pagamentos, const QDate& hoje);
+std::optional<QString> avisoRegistrarPagamento(const std::optional<PrevisaoPagamento>& previsao,
+                                               const QList<PrevisaoPagamento>& historico,
+                                               const QList<PagamentoFuncionario>& pagamentos,
+                                               const QDate& hoje);
 
 // The advances paid from the first to the last day, both included.
-double sumAdiantamentosNoPeriodo(const QList<JsonObject>& pagamentos, const QDate& inicio, const QDate& fim);
-// The advances among the payments, each on its payment day (those without a readable day are left
+double sumAdiantamentosNoPeriodo(const QList<PagamentoFuncionario>& pagamentos, const QDate& inicio,
+                                 const QDate& fim);
+// The advances among the payments, each on its day (those without a readable day are left
 // out, as the sum over a period leaves them).
-QList<AdiantamentoPago> adiantamentosPagos(const QList<JsonObject>& pagamentos);
-// The latest "data_pagamento" (else "dataPagamento") day among the payments.
-std::optional<QDate> ultimoDiaPagamento(const QList<JsonObject>& pagamentos);
+QList<AdiantamentoPago> adiantamentosPagos(const QList<PagamentoFuncionario>& pagamentos);
+// The latest payment day among the payments (the record's own "data" does not count).
+std::optional<QDate> ultimoDiaPagamento(const QList<PagamentoFuncionario>& pagamentos);
 
 // The payment form, in its three uses.
 enum class UsoFormularioPagamento { adicionar, editar, editarHistorico };
@@ -114,7 +111,7 @@ const QList<std::pair<QString, QString>>& tiposLembrete();
 FormularioPagamento formularioAdicionar(const std::optional<QString>& nome,
                                         std::optional<double> valorPrevisto,
                                         const std::optional<QDateTime>& dataVencimento);
-FormularioPagamento formularioEditar(const QString& nome, const JsonObject& pagamento);
+FormularioPagamento formularioEditar(const QString& nome, const PagamentoFuncionario& pagamento);
 FormularioPagamento formularioEditarHistorico(const EmployeePaymentEntry& entrada);
 // The drop-down entry and the "Especifique" text an edit starts from.
 void tipoDeTexto(const QString& texto, FormularioPagamento& form);
@@ -128,8 +125,6 @@ struct PagamentoEnviado {
 };
 std::optional<PagamentoEnviado> lerFormulario(const FormularioPagamento& form);
 
-// The payment's "id" as text; empty when it has none.
-QString idPagamento(const JsonObject& pagamento);
 // A history row: the title, the day line and the value.
 QString tituloHistorico(const EmployeePaymentEntry& entrada);
 QString subtituloHistorico(const EmployeePaymentEntry& entrada);

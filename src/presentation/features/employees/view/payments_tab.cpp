@@ -349,7 +349,7 @@ void PaymentsTab::naoDisponivel(const QString& mensagem) {
     spawn(this, showVarkenDialog(this, std::move(o)), [](QVariant) {});
 }
 
-void PaymentsTab::showPaymentMenuFor(const JsonObject& pagamento) {
+void PaymentsTab::showPaymentMenuFor(const PagamentoFuncionario& pagamento) {
     QPointer<PaymentsTab> self(this);
     abrirMenuPagamento(
         this,
@@ -361,8 +361,8 @@ void PaymentsTab::showPaymentMenuFor(const JsonObject& pagamento) {
         });
 }
 
-void PaymentsTab::openEditDialogFor(const JsonObject& pagamento) {
-    if (ep::idPagamento(pagamento).isEmpty()) {
+void PaymentsTab::openEditDialogFor(const PagamentoFuncionario& pagamento) {
+    if (pagamento.id.isEmpty()) {
         naoDisponivel(QStringLiteral("Registro sem identificador (id); edição não é suportada."));
         return;
     }
@@ -379,13 +379,12 @@ void PaymentsTab::openEditDialogFor(const JsonObject& pagamento) {
           [](std::optional<ep::PagamentoEnviado>) {});
 }
 
-void PaymentsTab::excluirComPergunta(const JsonObject& pagamento) {
-    if (ep::idPagamento(pagamento).isEmpty()) {
+void PaymentsTab::excluirComPergunta(const PagamentoFuncionario& pagamento) {
+    if (pagamento.id.isEmpty()) {
         naoDisponivel(QStringLiteral("Registro sem identificador (id); exclusão não é suportada."));
         return;
     }
-    const QString pergunta =
-        ep::perguntaExcluir(pagamento.number("valor"), ep::dataPagamentoExtrato(pagamento));
+    const QString pergunta = ep::perguntaExcluir(pagamento.valor, pagamento.dia);
     spawn(this,
           showConfirmActionDialog(this, QStringLiteral("Excluir pagamento"), fmt::keepMoneyTogether(pergunta),
                                   QStringLiteral("Excluir"), QStringLiteral("Cancelar"), true),

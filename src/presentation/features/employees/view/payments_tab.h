@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/json/json_object.h"
 #include "presentation/features/employees/controller/payments_tab_controller.h"
 #include "presentation/features/employees/state/payments_tab_state.h"
 
@@ -38,9 +37,9 @@ class PaymentsTab : public QWidget {
     void openAddPayment();
     void openPaymentDialogFromReminder(std::optional<double> valorPrevisto,
                                        std::optional<QDateTime> dataVencimento);
-    void showPaymentMenuFor(const JsonObject& pagamento);
-    void openEditDialogFor(const JsonObject& pagamento);
-    void excluirComPergunta(const JsonObject& pagamento);
+    void showPaymentMenuFor(const PagamentoFuncionario& pagamento);
+    void openEditDialogFor(const PagamentoFuncionario& pagamento);
+    void excluirComPergunta(const PagamentoFuncionario& pagamento);
     void sugerirValorPeloPonto();
     // "Alterar salario base": the dialog, then the record and the pay rule (with a code only).
     void openAlterarSalarioBase();
@@ -84,7 +83,7 @@ class PaymentsTab : public QWidget {
     QWidget* m_espacoFab = nullptr;
     QLabel* m_inativo = nullptr;
     MobileFanFabMenu* m_fab = nullptr;
-    QList<JsonObject> m_linhas;
+    QList<PagamentoFuncionario> m_linhas;
     bool m_estreito = false;
 };
 

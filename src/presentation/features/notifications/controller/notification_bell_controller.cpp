@@ -2,7 +2,6 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
-#include "core/json/json_readers.h"
 #include "services/notifications/in_app_notification_center.h"
 
 #include <QPointer>
@@ -13,35 +12,11 @@ namespace vk {
 
 namespace {
 
-// An integer as a number or as a text holding one; none otherwise.
-std::optional<qint64> integerOf(const Json& value) {
-    if (value.is_number_integer()) return value.get<qint64>();
-    if (value.is_number_float()) return static_cast<qint64>(value.get<double>());
-    if (value.is_string()) {
-        bool ok = false;
-        const qint64 parsed = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
-        if (ok) return parsed;
-    }
-    return std::nullopt;
-}
-
-const Json* present(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
-QString asReceived(const Json& object, const char* key) {
-    const Json* value = present(object, key);
-    return value ? json::textForm(*value) : QString();
-}
-
-PaymentReminderRow rowFor(const Json& reminder) {
+PaymentReminderRow rowFor(const LembretePagamento& reminder) {
     PaymentReminderRow row;
-    row.nome = asReceived(reminder, "nome");
-    row.subtitle = asReceived(reminder, "nextPaymentDate") + QStringLiteral(" — ") +
-                   asReceived(reminder, "nextPaymentAmount");
-    row.registrarLocation = NotificationBellController::registrarLocationFor(JsonObject(reminder));
+    row.nome = reminder.nome;
+    row.subtitle = reminder.proximaData + QStringLiteral(" — ") + reminder.proximoValor;
+    row.registrarLocation = NotificationBellController::registrarLocationFor(reminder);
     return row;
 }
 
@@ -73,30 +48,22 @@ void NotificationBellController::start() {
     QTimer::singleShot(0, this, [this] { spawn(this, reload()); });
 }
 
-std::optional<QString> NotificationBellController::registrarLocationFor(const JsonObject& reminderObject) {
-    const Json& reminder = reminderObject.json();
-    if (!reminder.is_object() || !present(reminder, "codigo")) return std::nullopt;
-    std::optional<qint64> employee = integerOf(reminder.at("codigo"));
-    if (!employee) {
-        if (const Json* other = present(reminder, "codigo_funcionario")) employee = integerOf(*other);
-    }
+std::optional<QString> NotificationBellController::registrarLocationFor(const LembretePagamento& reminder) {
+    if (!reminder.temCodigo) return std::nullopt;
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("open_payment_for"), QString::number(employee.value_or(0)));
-    if (const Json* id = present(reminder, "id")) {
-        if (const std::optional<qint64> value = integerOf(*id))
-            query.addQueryItem(QStringLiteral("lembrete_id"), QString::number(*value));
-    }
-    if (present(reminder, "valor_previsto"))
-        query.addQueryItem(QStringLiteral("valor_previsto"), asReceived(reminder, "valor_previsto"));
-    if (present(reminder, "data_vencimento"))
-        query.addQueryItem(QStringLiteral("data_vencimento"), asReceived(reminder, "data_vencimento"));
+    query.addQueryItem(QStringLiteral("open_payment_for"),
+                       QString::number(reminder.codigoFuncionario.value_or(0)));
+    if (reminder.id) query.addQueryItem(QStringLiteral("lembrete_id"), QString::number(*reminder.id));
+    if (reminder.valorPrevisto) query.addQueryItem(QStringLiteral("valor_previsto"), *reminder.valorPrevisto);
+    if (reminder.dataVencimento)
+        query.addQueryItem(QStringLiteral("data_vencimento"), *reminder.dataVencimento);
     return employeesLocation() + QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
 }
 
 OwnedTask<void> NotificationBellController::loadReminders() {
     if (!m_sources.fetchReminders) co_return;
     const QPointer<NotificationBellController> self(this);
-    std::optional<ReadResult<JsonObject>> answer;
+    std::optional<ReadResult<LembretesPagamento>> answer;
     try {
         answer = co_await m_sources.fetchReminders();
     } catch (...) {
@@ -110,14 +77,11 @@ OwnedTask<void> NotificationBellController::loadReminders() {
         update([&error](NotificationBellState& s) { s.remindersError = error; });
         co_return;
     }
-    const Json& body = answer->value().json();
-    if (!body.is_object()) co_return;
-    int count = 0;
-    if (const Json* value = present(body, "count")) count = static_cast<int>(integerOf(*value).value_or(0));
+    const LembretesPagamento& lidos = answer->value();
+    const int count = lidos.quantidade;
     QList<PaymentReminderRow> rows;
-    if (const Json* list = present(body, "reminders"); list && list->is_array())
-        for (const Json& item : *list)
-            if (item.is_object()) rows.append(rowFor(item));
+    rows.reserve(lidos.lembretes.size());
+    for (const LembretePagamento& lembrete : lidos.lembretes) rows.append(rowFor(lembrete));
     update([count, &rows](NotificationBellState& s) {
         s.reminderCount = count;
         s.reminders = rows;

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "core/async/owned_task.h"
-
-#include "core/json/json_object.h"
 #include "core/state/state_controller.h"
+#include "domain/entities/lembrete_pagamento.h"
 #include "domain/errors/read_result.h"
 #include "presentation/features/notifications/state/notification_bell_state.h"
 
@@ -22,7 +21,7 @@ class NotificationBellController : public StateController<NotificationBellState>
     Q_OBJECT
   public:
     struct Sources {
-        std::function<QCoro::Task<ReadResult<JsonObject>>()> fetchReminders;
+        std::function<QCoro::Task<ReadResult<LembretesPagamento>>()> fetchReminders;
         std::function<QCoro::Task<int>()> countPendingSync;
         std::function<QCoro::Task<int>()> countPendingPagamentoSync;
     };
@@ -42,8 +41,9 @@ class NotificationBellController : public StateController<NotificationBellState>
     // once it starts to.
     void refreshAllowed();
 
-    // The employees page that registers the reminder's payment; none without "codigo".
-    static std::optional<QString> registrarLocationFor(const JsonObject& reminder);
+    // The employees page that registers the reminder's payment; none when the reminder names no
+    // employee ("codigo").
+    static std::optional<QString> registrarLocationFor(const LembretePagamento& reminder);
     static QString employeesLocation() { return QStringLiteral("/sales/employees"); }
 
   private:
