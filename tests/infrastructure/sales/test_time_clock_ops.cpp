@@ -338,6 +338,48 @@ class TimeClockOpsTest : public QObject {
                  QStringLiteral("{}"));
     }
 
+    // HR's confirmation and a punch typed by hand, byte for byte as the server always received
+    // them: the keys in their order, a blank note or reason left out, the acting user last.
+    void punchActionWriteBodies_data() {
+        QTest::addColumn<QString>("action");  // "confirmar" or "manual"
+        QTest::addColumn<QString>("text");    // the note or the reason, as typed
+        QTest::addColumn<bool>("knownUser");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("HR note trimmed")
+            << "confirmar"
+            << "  conferido com o gestor " << true
+            << R"({"observacao":"conferido com o gestor","usuario_id":9,"usuario":"rh.ana"})";
+        QTest::newRow("HR note of blanks") << "confirmar"
+                                           << "   " << true << R"({"usuario_id":9,"usuario":"rh.ana"})";
+        QTest::newRow("manual, reason of blanks")
+            << "manual"
+            << "  " << true
+            << R"({"codigo_funcionario":12,"data_hora":"2026-03-02 07:05:00","usuario_id":9,"usuario":"rh.ana"})";
+        QTest::newRow("manual, nobody known")
+            << "manual"
+            << "esqueceu" << false
+            << R"({"codigo_funcionario":12,"data_hora":"2026-03-02 07:05:00","motivo":"esqueceu"})";
+    }
+    void punchActionWriteBodies() {
+        QFETCH(QString, action);
+        QFETCH(QString, text);
+        QFETCH(bool, knownUser);
+        QFETCH(QString, body);
+        DataSourceFixture fx;
+        fx.signIn();
+        if (knownUser) test_time_clock_detail::actAs(9, QStringLiteral("rh.ana"));
+        fx.server.onJson("PATCH", "/api/ponto/registros/41/confirmar", 200, R"({"item":{"id":41}})");
+        fx.server.onJson("POST", "/api/ponto/registros/manual", 201, R"({"item":{"id":77}})");
+        if (action == QLatin1String("confirmar")) {
+            QVERIFY(vk::test::await(
+                fx.dataSource->confirmarInvalidacaoPontoRegistro(41, std::optional<QString>(text))));
+        } else {
+            QVERIFY(vk::test::await(
+                fx.dataSource->registrarPontoManual(12, QDateTime(QDate(2026, 3, 2), QTime(7, 5)), text)));
+        }
+        QCOMPARE(test_time_clock_detail::bodyOf(fx.server.requests.first()), body);
+    }
+
     void manualPunch() {
         DataSourceFixture fx;
         fx.signIn();
