@@ -38,10 +38,6 @@ QString dump(const std::optional<JsonObject>& o) {
     return o ? dump(*o) : QStringLiteral("<none>");
 }
 
-QString dump(const ReadResult<JsonObject>& o) {
-    return o ? dump(o.value()) : QStringLiteral("<failed>");
-}
-
 JsonObject object(const char* text) {
     return JsonObject(parseJson(QByteArray(text)));
 }
@@ -228,7 +224,8 @@ class TimeClockOpsTest : public QObject {
         fx.server.onJson("PATCH", "/api/ponto/registros/41/status", 200, R"({"item":{"id":41}})");
         const auto changed = vk::test::await(
             fx.dataSource->alterarStatusPontoRegistro(41, status, reason, confirm, categoria, origin));
-        QCOMPARE(test_time_clock_detail::dump(changed), QStringLiteral(R"({"id":41})"));
+        QVERIFY(changed);
+        QCOMPARE(changed->id, std::optional<qint64>(41));
         QCOMPARE(test_time_clock_detail::bodyOf(fx.server.requests.first()), body);
     }
 
@@ -277,27 +274,33 @@ class TimeClockOpsTest : public QObject {
                          R"({"ok":true,"status":"INVALIDADO"})");
         fx.server.onJson("PATCH", "/api/ponto/registros/41/confirmar", 200,
                          R"({"item":{"id":41,"confirmado":true}})");
-        fx.server.onJson("GET", "/api/ponto/registros/resumo-invalidacoes", 200, R"({"total":1})");
+        fx.server.onJson("GET", "/api/ponto/registros/resumo-invalidacoes", 200,
+                         R"({"total_invalidacoes":1,"pendentes_confirmacao":"1"})");
         fx.server.onJson("GET", "/api/ponto/registros/41/historico", 201,
-                         R"({"eventos":[{"acao":"INVALIDADO"}]})");
+                         R"({"itens":[{"acao":"INVALIDADO"}]})");
 
         const auto warning = vk::test::await(fx.dataSource->consultarConsistenciaInvalidacao(41));
         QCOMPARE(warning.value(), std::optional<QString>("O dia ficará com número ímpar de batidas."));
         const auto changed = vk::test::await(
             fx.dataSource->alterarStatusPontoRegistro(41, "INVALIDADO", QStringLiteral("Batida duplicada"),
                                                       warning.value().has_value(), QStringLiteral("ERRO")));
-        // Without an "item" the whole answer comes back.
-        QCOMPARE(test_time_clock_detail::dump(changed),
-                 QStringLiteral(R"({"ok":true,"status":"INVALIDADO"})"));
+        // Without an "item" the whole answer is the punch.
+        QVERIFY(changed);
+        QCOMPARE(changed->id, std::nullopt);
+        QVERIFY(!changed->ativo);
         const auto confirmed =
             vk::test::await(fx.dataSource->confirmarInvalidacaoPontoRegistro(41, QStringLiteral("  ok RH ")));
-        QCOMPARE(test_time_clock_detail::dump(confirmed), QStringLiteral(R"({"id":41,"confirmado":true})"));
+        QVERIFY(confirmed);
+        QCOMPARE(confirmed->id, std::optional<qint64>(41));
         const auto summary = vk::test::await(fx.dataSource->fetchResumoInvalidacoesPonto(
             12, QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59))));
-        QCOMPARE(test_time_clock_detail::dump(summary), QStringLiteral(R"({"total":1})"));
+        QVERIFY(summary);
+        QCOMPARE(summary.value().total, 1);
+        QCOMPARE(summary.value().pendentes, 1);
         const auto history = vk::test::await(fx.dataSource->fetchPontoRegistroHistorico(41));
-        QCOMPARE(test_time_clock_detail::dump(history),
-                 QStringLiteral(R"({"eventos":[{"acao":"INVALIDADO"}]})"));
+        QVERIFY(history);
+        QCOMPARE(history.value().itens.size(), 1);
+        QCOMPARE(history.value().itens.first().evento, QStringLiteral("INVALIDADO"));
 
         QCOMPARE(
             test_time_clock_detail::bodyOf(fx.server.requests[1]),
@@ -387,7 +390,8 @@ class TimeClockOpsTest : public QObject {
         fx.server.onJson("POST", "/api/ponto/registros/manual", 201, R"({"item":{"id":77}})");
         const auto punch = vk::test::await(fx.dataSource->registrarPontoManual(
             12, QDateTime(QDate(2026, 3, 2), QTime(7, 5, 9)), QStringLiteral(" esqueceu o crachá ")));
-        QCOMPARE(test_time_clock_detail::dump(punch), QStringLiteral(R"({"id":77})"));
+        QVERIFY(punch);
+        QCOMPARE(punch->id, std::optional<qint64>(77));
         QCOMPARE(test_time_clock_detail::bodyOf(fx.server.requests.first()),
                  QStringLiteral(R"({"codigo_funcionario":12,"data_hora":"2026-03-02 07:05:09",)"
                                 R"("motivo":"esqueceu o crachá","usuario_id":5,"usuario":"gerente"})"));

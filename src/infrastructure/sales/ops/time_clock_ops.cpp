@@ -31,6 +31,13 @@ std::optional<JsonObject> itemOrAnswer(const Json& body) {
     return JsonObject(body);
 }
 
+// A punch action's answer: the changed punch from its "item", else from the whole answer.
+std::optional<PontoRegistro> punchOf(const Json& body) {
+    const std::optional<JsonObject> punch = itemOrAnswer(body);
+    if (!punch) return std::nullopt;
+    return PontoRegistro::fromJson(*punch);
+}
+
 // The answer's "items" list, its objects copied.
 // The punch listing's query, shared by its display and its checked form.
 QList<QPair<QString, QString>> registrosQuery(const QString& start, const QString& end, int limit,
@@ -59,6 +66,18 @@ std::optional<QList<JsonObject>> itemsOf(const Json& body) {
 std::optional<JsonObject> objectOf(const Json& body) {
     if (!body.is_object()) return std::nullopt;
     return JsonObject(body);
+}
+
+// HR's summary and a punch's trail, read from a map answer.
+std::optional<PontoResumoInvalidacoes> resumoOf(const Json& body) {
+    const std::optional<JsonObject> resumo = objectOf(body);
+    if (!resumo) return std::nullopt;
+    return PontoResumoInvalidacoes::fromJson(*resumo);
+}
+std::optional<PontoRegistroHistorico> historicoOf(const Json& body) {
+    const std::optional<JsonObject> historico = objectOf(body);
+    if (!historico) return std::nullopt;
+    return PontoRegistroHistorico::fromJson(*historico);
 }
 
 Json jsonList(const QList<JsonObject>& objects) {
@@ -163,23 +182,23 @@ QCoro::Task<ReadResult<QList<PontoRegistro>>> SalesTimeClockOps::fetchPontoRegis
     co_return PontoRegistro::fromJsonList(listed.value());
 }
 
-QCoro::Task<ReadResult<JsonObject>> SalesTimeClockOps::fetchResumoInvalidacoesPonto(
+QCoro::Task<ReadResult<PontoResumoInvalidacoes>> SalesTimeClockOps::fetchResumoInvalidacoesPonto(
     std::optional<qint64> codigoFuncionario, QDateTime start, QDateTime end) {
     QList<QPair<QString, QString>> query;
     if (codigoFuncionario)
         query.append({QStringLiteral("codigo_funcionario"), QString::number(*codigoFuncionario)});
     query.append({QStringLiteral("data_inicio"), time_clock_detail::clockDateTime(start)});
     query.append({QStringLiteral("data_fim"), time_clock_detail::clockDateTime(end)});
-    co_return co_await sales::checkedGet<JsonObject>(
+    co_return co_await sales::checkedGet<PontoResumoInvalidacoes>(
         client(), QStringLiteral("/api/ponto/registros/resumo-invalidacoes"), query,
         QStringLiteral("o resumo das invalidações"), "fetchResumoInvalidacoesPonto",
-        time_clock_detail::objectOf);
+        time_clock_detail::resumoOf);
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::alterarStatusPontoRegistro(
+QCoro::Task<std::optional<PontoRegistro>> SalesTimeClockOps::alterarStatusPontoRegistro(
     qint64 punchId, QString status, std::optional<QString> reason, bool confirmInconsistency,
     std::optional<QString> categoria, QString origemInvalidacao) {
-    std::optional<JsonObject> changed;
+    std::optional<PontoRegistro> changed;
     try {
         Json body = Json::object();
         body["status"] = toStd(status);
@@ -192,7 +211,7 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::alterarStatusPontoRegi
         const QString path = time_clock_detail::punchPath(punchId, "/status");
         const http::Body payload = sales::jsonBody(body);
         const http::HttpResponse response = co_await client().patch(path, payload);
-        changed = time_clock_detail::itemOrAnswer(sales::bodyJson(response));
+        changed = time_clock_detail::punchOf(sales::bodyJson(response));
     } catch (...) {
         changed.reset();
     }
@@ -220,9 +239,9 @@ QCoro::Task<ReadResult<std::optional<QString>>> SalesTimeClockOps::consultarCons
     }
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::confirmarInvalidacaoPontoRegistro(
+QCoro::Task<std::optional<PontoRegistro>> SalesTimeClockOps::confirmarInvalidacaoPontoRegistro(
     qint64 punchId, std::optional<QString> note) {
-    std::optional<JsonObject> confirmed;
+    std::optional<PontoRegistro> confirmed;
     try {
         Json body = Json::object();
         const QString observacao = note.value_or(QString()).trimmed();
@@ -231,21 +250,23 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::confirmarInvalidacaoPo
         const QString path = time_clock_detail::punchPath(punchId, "/confirmar");
         const http::Body payload = sales::jsonBody(body);
         const http::HttpResponse response = co_await client().patch(path, payload);
-        confirmed = time_clock_detail::itemOrAnswer(sales::bodyJson(response));
+        confirmed = time_clock_detail::punchOf(sales::bodyJson(response));
     } catch (...) {
         confirmed.reset();
     }
     co_return confirmed;
 }
 
-QCoro::Task<ReadResult<JsonObject>> SalesTimeClockOps::fetchPontoRegistroHistorico(qint64 punchId) {
+QCoro::Task<ReadResult<PontoRegistroHistorico>> SalesTimeClockOps::fetchPontoRegistroHistorico(
+    qint64 punchId) {
     const QString what = QStringLiteral("o histórico da batida");
     try {
         // Any answer of success that is an object is the history (the server answers it as
         // created when it had to open the audit first).
         const http::HttpResponse response =
             co_await client().get(time_clock_detail::punchPath(punchId, "/historico"));
-        if (std::optional<JsonObject> history = time_clock_detail::objectOf(sales::bodyJson(response)))
+        if (std::optional<PontoRegistroHistorico> history =
+                time_clock_detail::historicoOf(sales::bodyJson(response)))
             co_return std::move(*history);
         co_return sales::readFailure(response.statusCode, what);
     } catch (...) {
@@ -254,10 +275,10 @@ QCoro::Task<ReadResult<JsonObject>> SalesTimeClockOps::fetchPontoRegistroHistori
     }
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::registrarPontoManual(qint64 codigoFuncionario,
-                                                                               QDateTime punchTime,
-                                                                               QString reason) {
-    std::optional<JsonObject> punch;
+QCoro::Task<std::optional<PontoRegistro>> SalesTimeClockOps::registrarPontoManual(qint64 codigoFuncionario,
+                                                                                  QDateTime punchTime,
+                                                                                  QString reason) {
+    std::optional<PontoRegistro> punch;
     try {
         Json body = Json::object();
         body["codigo_funcionario"] = codigoFuncionario;
@@ -268,7 +289,7 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::registrarPontoManual(q
         const http::Body payload = sales::jsonBody(body);
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/ponto/registros/manual"), payload);
-        punch = time_clock_detail::itemOrAnswer(sales::bodyJson(response));
+        punch = time_clock_detail::punchOf(sales::bodyJson(response));
     } catch (...) {
         punch.reset();
     }

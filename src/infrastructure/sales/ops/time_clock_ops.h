@@ -3,6 +3,8 @@
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
 #include "domain/entities/ponto_registro.h"
+#include "domain/entities/ponto_registro_historico.h"
+#include "domain/entities/ponto_resumo_invalidacoes.h"
 #include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
@@ -40,24 +42,27 @@ class SalesTimeClockOps : public virtual SalesDataSourceCore {
     // The same listing read into punches.
     QCoro::Task<ReadResult<QList<PontoRegistro>>> fetchPontoRegistros(
         QString start, QString end, int limit, std::optional<qint64> codigoFuncionario = std::nullopt);
-    QCoro::Task<ReadResult<JsonObject>> fetchResumoInvalidacoesPonto(std::optional<qint64> codigoFuncionario,
-                                                                     QDateTime start, QDateTime end);
+    // The period's invalidations, for HR: a failure unless a 200 with a map.
+    QCoro::Task<ReadResult<PontoResumoInvalidacoes>> fetchResumoInvalidacoesPonto(
+        std::optional<qint64> codigoFuncionario, QDateTime start, QDateTime end);
 
-    // Invalidating ("INVALIDADO") or reactivating ("ATIVO") a punch: the changed punch.
-    QCoro::Task<std::optional<JsonObject>> alterarStatusPontoRegistro(
+    // Invalidating ("INVALIDADO") or reactivating ("ATIVO") a punch: the changed punch (the
+    // answer's "item", else the answer itself), none when the server refused it.
+    QCoro::Task<std::optional<PontoRegistro>> alterarStatusPontoRegistro(
         qint64 punchId, QString status, std::optional<QString> reason, bool confirmInconsistency,
         std::optional<QString> categoria = std::nullopt,
         QString origemInvalidacao = QStringLiteral("MANUAL"));
     // The server's warning that invalidating the punch would leave its day inconsistent, none
     // when there is none, or why the server could not be asked.
     QCoro::Task<ReadResult<std::optional<QString>>> consultarConsistenciaInvalidacao(qint64 punchId);
-    // Human resources' confirmation of an invalidation.
-    QCoro::Task<std::optional<JsonObject>> confirmarInvalidacaoPontoRegistro(qint64 punchId,
-                                                                             std::optional<QString> note);
-    QCoro::Task<ReadResult<JsonObject>> fetchPontoRegistroHistorico(qint64 punchId);
-    // A punch typed by hand: the new punch.
-    QCoro::Task<std::optional<JsonObject>> registrarPontoManual(qint64 codigoFuncionario, QDateTime punchTime,
-                                                                QString reason);
+    // Human resources' confirmation of an invalidation: the confirmed punch, as above.
+    QCoro::Task<std::optional<PontoRegistro>> confirmarInvalidacaoPontoRegistro(qint64 punchId,
+                                                                                std::optional<QString> note);
+    // A punch's audit trail: any answer of success that is a map, else a failure.
+    QCoro::Task<ReadResult<PontoRegistroHistorico>> fetchPontoRegistroHistorico(qint64 punchId);
+    // A punch typed by hand: the new punch, as above.
+    QCoro::Task<std::optional<PontoRegistro>> registrarPontoManual(qint64 codigoFuncionario,
+                                                                   QDateTime punchTime, QString reason);
 
     // Links between clock users and employees.
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchPontoVinculos(

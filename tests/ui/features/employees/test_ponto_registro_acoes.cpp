@@ -48,6 +48,15 @@ QStringList textosChips(QWidget* root) {
     return out;
 }
 
+PontoResumoInvalidacoes resumo(int total, int pendentes,
+                               QList<PontoResumoInvalidacoes::Categoria> categorias) {
+    PontoResumoInvalidacoes r;
+    r.total = total;
+    r.pendentes = pendentes;
+    r.categorias = std::move(categorias);
+    return r;
+}
+
 // A task without a value, watched as one that answers true when it ends.
 QCoro::Task<bool> ateFechar(QCoro::Task<void> t) {
     co_await std::move(t);
@@ -132,17 +141,17 @@ class PontoRegistroAcoesTest : public QObject {
         QCOMPARE(pa::rotuloCategoria(QStringLiteral("duplicata")),
                  PontoCategoriaInvalidacao(PontoCategoriaInvalidacao::duplicata).rotulo());
         QCOMPARE(pa::rotuloCategoria(QStringLiteral("FERIAS_COLETIVAS")), QStringLiteral("FERIAS COLETIVAS"));
-        const pa::PontoResumoInvalidacoes r = pa::PontoResumoInvalidacoes::fromJson(JsonObject::parse(
+        const PontoResumoInvalidacoes r = PontoResumoInvalidacoes::fromJson(JsonObject::parse(
             R"({"total_invalidacoes":"3","pendentes_confirmacao":"x","por_categoria":[)"
             R"({"categoria":"DUPLICATA","total":2,"pendentes":"1"},7,{"categoria":"NOVA_CAT","total":1}]})"));
         QCOMPARE(r.total, 3);
         QCOMPARE(r.pendentes, 0);
         QCOMPARE(r.categorias.size(), 2);
-        QCOMPARE(pa::PontoResumoInvalidacoes::rotuloChip(r.categorias.at(0)),
+        QCOMPARE(pa::rotuloChip(r.categorias.at(0)),
                  PontoCategoriaInvalidacao(PontoCategoriaInvalidacao::duplicata).rotulo() +
                      QStringLiteral(": 2 (1 pend.)"));
-        QCOMPARE(pa::PontoResumoInvalidacoes::rotuloChip(r.categorias.at(1)), QStringLiteral("NOVA CAT: 1"));
-        QVERIFY(pa::PontoResumoInvalidacoes::fromJson(JsonObject::parse(R"({"por_categoria":{"a":1}})"))
+        QCOMPARE(pa::rotuloChip(r.categorias.at(1)), QStringLiteral("NOVA CAT: 1"));
+        QVERIFY(PontoResumoInvalidacoes::fromJson(JsonObject::parse(R"({"por_categoria":{"a":1}})"))
                     .categorias.isEmpty());
     }
 
@@ -250,16 +259,13 @@ class PontoRegistroAcoesTest : public QObject {
 
     // Nothing without counts; the pending chip and the button only with pending ones.
     void hrPanel() {
-        PontoRhInvalidacaoPanel vazio(
-            JsonObject::parse(R"({"total_invalidacoes":0,"pendentes_confirmacao":0})"), {}, m_host.get());
+        PontoRhInvalidacaoPanel vazio(prat_d::resumo(0, 0, {}), {}, m_host.get());
         QVERIFY(vazio.isHidden());
         PontoRhInvalidacaoPanel semResumo(std::nullopt, {}, m_host.get());
         QVERIFY(semResumo.isHidden());
 
-        auto* semPendentes = new PontoRhInvalidacaoPanel(
-            JsonObject::parse(R"({"total_invalidacoes":3,"pendentes_confirmacao":0,)"
-                              R"("por_categoria":[{"categoria":"TESTE","total":3}]})"),
-            {}, m_host.get());
+        auto* semPendentes =
+            new PontoRhInvalidacaoPanel(prat_d::resumo(3, 0, {{"TESTE", 3, 0}}), {}, m_host.get());
         semPendentes->show();
         QVERIFY(!semPendentes->isHidden());
         QVERIFY(test::findByName<QLabel>(semPendentes, QStringLiteral("invalidacoesTitulo")));
@@ -269,10 +275,7 @@ class PontoRegistroAcoesTest : public QObject {
 
         int revisados = 0;
         auto* pendentes = new PontoRhInvalidacaoPanel(
-            JsonObject::parse(
-                R"({"total_invalidacoes":4,"pendentes_confirmacao":2,"por_categoria":[)"
-                R"({"categoria":"DUPLICATA","total":3,"pendentes":2},{"categoria":"X_Y","total":1}]})"),
-            [&] { ++revisados; }, m_host.get());
+            prat_d::resumo(4, 2, {{"DUPLICATA", 3, 2}, {"X_Y", 1, 0}}), [&] { ++revisados; }, m_host.get());
         pendentes->resize(600, pendentes->sizeHint().height());
         pendentes->show();
         QCOMPARE(test::findByName<QLabel>(pendentes, QStringLiteral("invalidacoesPendentes"))->text(),
@@ -364,7 +367,7 @@ class PontoRegistroAcoesTest : public QObject {
         QFETCH(QString, evento);
         QFETCH(QString, rotulo);
         QFETCH(QStringList, linhas);
-        const JsonObject e = JsonObject::parse(evento.toUtf8());
+        const PontoRegistroEvento e = PontoRegistroEvento::fromJson(JsonObject::parse(evento.toUtf8()));
         QCOMPARE(pa::rotuloEvento(e), rotulo);
         QCOMPARE(pa::linhasEvento(e), linhas);
     }

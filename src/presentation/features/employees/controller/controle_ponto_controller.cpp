@@ -275,10 +275,10 @@ OwnedTask<void> ControlePontoController::carregarResumoInvalidacoes() {
     const QDateTime inicio = range.inicio;
     const QDateTime fim = range.fim;
     // A summary only: one that could not be read is not shown (never another period's).
-    const ReadResult<JsonObject> resumo =
+    const ReadResult<PontoResumoInvalidacoes> resumo =
         co_await m_dataSource.fetchResumoInvalidacoesPonto(codigo, inicio, fim);
     update([&](ControlePontoTabState& s) {
-        s.resumoInvalidacoes = resumo ? std::optional<JsonObject>(resumo.value()) : std::nullopt;
+        s.resumoInvalidacoes = resumo ? std::optional<PontoResumoInvalidacoes>(resumo.value()) : std::nullopt;
     });
 }
 
@@ -549,7 +549,7 @@ OwnedTask<void> ControlePontoController::invalidarPontoRegistro(qint64 registroI
         r->motivo.isEmpty() ? std::nullopt : std::optional<QString>(r->motivo);
     const std::optional<QString> categoria = r->categoria.id();
     const bool ciente = r->confirmarInconsistencia;
-    const std::optional<JsonObject> resposta =
+    const std::optional<PontoRegistro> resposta =
         co_await m_dataSource.alterarStatusPontoRegistro(registroId, status, motivo, ciente, categoria);
     if (!resposta) {
         avisar(QStringLiteral("Falha ao invalidar batida."));
@@ -568,7 +568,7 @@ OwnedTask<void> ControlePontoController::reativarPontoRegistro(qint64 registroId
     const QString status = PontoRegistroStatus(PontoRegistroStatus::ativo).id();
     const std::optional<QString> motivo =
         r->motivo.isEmpty() ? std::nullopt : std::optional<QString>(r->motivo);
-    const std::optional<JsonObject> resposta =
+    const std::optional<PontoRegistro> resposta =
         co_await m_dataSource.alterarStatusPontoRegistro(registroId, status, motivo, true);
     if (!resposta) {
         avisar(QStringLiteral("Falha ao reativar batida."));
@@ -586,7 +586,7 @@ OwnedTask<void> ControlePontoController::confirmarInvalidacaoRh(qint64 registroI
     if (!self || !observacao) co_return;
     const std::optional<QString> nota =
         observacao->isEmpty() ? std::nullopt : std::optional<QString>(*observacao);
-    const std::optional<JsonObject> resposta =
+    const std::optional<PontoRegistro> resposta =
         co_await m_dataSource.confirmarInvalidacaoPontoRegistro(registroId, nota);
     if (!resposta) {
         avisar(QStringLiteral("Falha ao confirmar invalidacao."));
@@ -633,7 +633,7 @@ OwnedTask<void> ControlePontoController::invalidarDuplicataSugerida(PontoDuplica
     const bool ciente = PontoRegistroStatusHelper::avisoConsistenciaDia(
                             sugestao.registroId, registrosFiltrados(), mesmoColaboradorRegistros)
                             .has_value();
-    const std::optional<JsonObject> resposta = co_await m_dataSource.alterarStatusPontoRegistro(
+    const std::optional<PontoRegistro> resposta = co_await m_dataSource.alterarStatusPontoRegistro(
         sugestao.registroId, PontoRegistroStatus(PontoRegistroStatus::invalidado).id(),
         QStringLiteral("Duplicata detectada automaticamente"), ciente,
         PontoCategoriaInvalidacao(PontoCategoriaInvalidacao::duplicata).id(), QStringLiteral("AUTOMATICA"));

@@ -4,6 +4,7 @@
 #include "domain/entities/ponto_dispositivo_config.h"
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
+#include "domain/entities/ponto_resumo_invalidacoes.h"
 #include "presentation/state/load_state.h"
 #include "services/ponto/ponto_colaborador_resolver.h"
 #include "services/ponto/ponto_periodo_resolver.h"
@@ -58,7 +59,9 @@ struct ControlePontoTabState {
     // The chosen employee's schedule could not be read: no balance is worked out without it.
     std::optional<QString> escalaErro;
     QSet<qint64> duplicatasIgnoradas;
-    std::optional<JsonObject> resumoInvalidacoes;
+    // HR's summary of the period's invalidations; none for anybody else and when it could not be
+    // read (another period's is never shown).
+    std::optional<PontoResumoInvalidacoes> resumoInvalidacoes;
 
     bool operator==(const ControlePontoTabState&) const = default;
 };

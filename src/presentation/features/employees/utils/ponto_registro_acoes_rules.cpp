@@ -1,22 +1,8 @@
 #include "presentation/features/employees/utils/ponto_registro_acoes_rules.h"
 
 #include <QHash>
-#include <QMetaType>
-#include <QVariant>
 
 namespace vk::ponto_acoes {
-
-namespace ponto_registro_acoes_rules_detail {
-
-int contagem(const JsonObject& o, const char* chave) {
-    bool ok = false;
-    const int n = o.text(chave).toInt(&ok);
-    return ok ? n : 0;
-}
-
-}  // namespace ponto_registro_acoes_rules_detail
-
-namespace prar_d = ponto_registro_acoes_rules_detail;
 
 bool PontoInvalidarEscolha::motivoValido() const {
     const qsizetype n = motivo.trimmed().size();
@@ -47,17 +33,7 @@ QString rotuloCategoria(const QString& id) {
     return QString(id).replace(QLatin1Char('_'), QLatin1Char(' '));
 }
 
-PontoResumoInvalidacoes PontoResumoInvalidacoes::fromJson(const JsonObject& resumo) {
-    PontoResumoInvalidacoes r;
-    r.total = prar_d::contagem(resumo, "total_invalidacoes");
-    r.pendentes = prar_d::contagem(resumo, "pendentes_confirmacao");
-    for (const JsonObject& c : resumo.list("por_categoria"))
-        r.categorias.append(
-            {c.text("categoria"), prar_d::contagem(c, "total"), prar_d::contagem(c, "pendentes")});
-    return r;
-}
-
-QString PontoResumoInvalidacoes::rotuloChip(const Categoria& c) {
+QString rotuloChip(const PontoResumoInvalidacoes::Categoria& c) {
     QString t = rotuloCategoria(c.categoria) + QStringLiteral(": ") + QString::number(c.total);
     if (c.pendentes >= 1)
         t += QStringLiteral(" (") + QString::number(c.pendentes) + QStringLiteral(" pend.)");
@@ -86,21 +62,19 @@ void PontoHistoricoEstado::iniciarCarga() {
     mensagem.reset();
 }
 
-void PontoHistoricoEstado::aplicar(const std::optional<JsonObject>& resposta) {
+void PontoHistoricoEstado::aplicar(const std::optional<PontoRegistroHistorico>& resposta) {
     carregando = false;
     if (!resposta) {
         mensagem = QStringLiteral("Nao foi possivel carregar o historico.");
         return;
     }
-    itens = resposta->list("itens");
-    const QVariant tabela = resposta->variant("tabelaDisponivel");
-    if (tabela.typeId() == QMetaType::Bool && !tabela.toBool() && itens.isEmpty()) {
-        const QString m = resposta->variant("mensagem").isValid() ? resposta->text("mensagem") : QString();
-        mensagem = m.isEmpty() ? QStringLiteral("Auditoria indisponivel.") : m;
-    }
+    itens = resposta->itens;
+    if (resposta->tabelaDisponivel == false && itens.isEmpty())
+        mensagem =
+            resposta->mensagem.isEmpty() ? QStringLiteral("Auditoria indisponivel.") : resposta->mensagem;
 }
 
-QString rotuloEvento(const JsonObject& evento) {
+QString rotuloEvento(const PontoRegistroEvento& evento) {
     static const QHash<QString, QString> tabela{
         {QStringLiteral("ponto_registro_invalidado"), QStringLiteral("Batida invalidada")},
         {QStringLiteral("ponto_registro_reativado"), QStringLiteral("Batida reativada")},
@@ -110,23 +84,16 @@ QString rotuloEvento(const JsonObject& evento) {
         {QStringLiteral("INSERT"), QStringLiteral("Registro criado")},
         {QStringLiteral("UPDATE"), QStringLiteral("Alteracao")},
         {QStringLiteral("DELETE"), QStringLiteral("Exclusao")}};
-    const QString t = evento.text({"rotulo", "evento", "acao"}).trimmed();
-    return tabela.value(t, t);
+    return tabela.value(evento.evento, evento.evento);
 }
 
-QStringList linhasEvento(const JsonObject& evento) {
+QStringList linhasEvento(const PontoRegistroEvento& evento) {
     QStringList out;
-    if (evento.variant("data_hora").isValid()) {
-        const QString bruto = evento.text("data_hora");
-        // Read as written: the server's wall-clock time, no zone conversion.
-        const QDateTime quando =
-            QDateTime::fromString(QString(bruto).replace(QLatin1Char('T'), QLatin1Char(' ')).left(16),
-                                  QStringLiteral("yyyy-MM-dd HH:mm"));
-        out << (quando.isValid() ? quando.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : bruto);
-    }
-    if (const QVariant quem = evento.variant("usuario_nome"); quem.isValid() && !quem.isNull())
-        out << QStringLiteral("Por ") + evento.text("usuario_nome");
-    if (const QString detalhe = evento.text("detalhe"); !detalhe.trimmed().isEmpty()) out << detalhe;
+    if (evento.dataHoraTexto)
+        out << (evento.dataHora ? evento.dataHora->toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                                : *evento.dataHoraTexto);
+    if (evento.usuarioNome) out << QStringLiteral("Por ") + *evento.usuarioNome;
+    if (!evento.detalhe.trimmed().isEmpty()) out << evento.detalhe;
     return out;
 }
 

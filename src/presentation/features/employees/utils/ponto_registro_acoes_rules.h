@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/json/json_object.h"
+#include "domain/entities/ponto_registro_historico.h"
 #include "domain/entities/ponto_registro_status.h"
+#include "domain/entities/ponto_resumo_invalidacoes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -46,25 +47,8 @@ struct PontoInvalidarEscolha {
 // underscores turned into blanks.
 QString rotuloCategoria(const QString& id);
 
-// The period's invalidations as HR's panel reads them.
-struct PontoResumoInvalidacoes {
-    struct Categoria {
-        QString categoria;
-        int total = 0;
-        int pendentes = 0;
-    };
-    int total = 0;
-    int pendentes = 0;
-    QList<Categoria> categorias;
-
-    // Counts are read from their text (absent or unreadable is 0); entries that are not maps
-    // are skipped, and so is a "por_categoria" that is not a list.
-    static PontoResumoInvalidacoes fromJson(const JsonObject& resumo);
-    // Nothing is drawn with no summary or with no count above 0.
-    bool visivel() const { return total > 0 || pendentes > 0; }
-    // "Duplicata: 2 (1 pend.)"
-    static QString rotuloChip(const Categoria& c);
-};
+// A category's chip on HR's panel: "Duplicata: 2 (1 pend.)", "Teste: 3".
+QString rotuloChip(const PontoResumoInvalidacoes::Categoria& c);
 
 // The manual punch's moment: a chosen day or time keeps the other half and drops the seconds.
 QDateTime comData(const QDateTime& dataHora, const QDate& dia);
@@ -76,19 +60,20 @@ QDate ultimoDiaManual(const QDateTime& agora);
 // A punch's audit trail as its history sheet shows it.
 struct PontoHistoricoEstado {
     bool carregando = true;
-    QList<JsonObject> itens;
+    QList<PontoRegistroEvento> itens;
     std::optional<QString> mensagem;
 
     void iniciarCarga();
-    // A failed read keeps the events already held; a server without audit table explains itself.
-    void aplicar(const std::optional<JsonObject>& resposta);
+    // None when the read failed: the events already held stay. A server without audit table
+    // explains itself.
+    void aplicar(const std::optional<PontoRegistroHistorico>& resposta);
 };
 
-// The event's label: "rotulo", else "evento", else "acao", trimmed, through the fixed table of
-// audit codes; any other text is its own label.
-QString rotuloEvento(const JsonObject& evento);
+// The event's label: its code or label through the fixed table of audit codes; any other text
+// is its own label.
+QString rotuloEvento(const PontoRegistroEvento& evento);
 // The lines under the label: the moment ("dd/MM/yyyy HH:mm" when it reads as a date-time, else as
 // received), "Por " + who, and the detail when it is not blank.
-QStringList linhasEvento(const JsonObject& evento);
+QStringList linhasEvento(const PontoRegistroEvento& evento);
 
 }  // namespace vk::ponto_acoes

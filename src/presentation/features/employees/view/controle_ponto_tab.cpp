@@ -741,7 +741,8 @@ void ControlePontoTab::renderDispositivos() {
 
 void ControlePontoTab::renderPainelRh() {
     const bool gestor = ControlePontoController::gestorRhPonto();
-    const std::optional<JsonObject> chave = gestor ? m_controller->state().resumoInvalidacoes : std::nullopt;
+    const std::optional<PontoResumoInvalidacoes> chave =
+        gestor ? m_controller->state().resumoInvalidacoes : std::nullopt;
     if (m_chaveRh && *m_chaveRh == chave) return;
     m_chaveRh = chave;
     if (m_painelRh) {
@@ -756,10 +757,8 @@ void ControlePontoTab::renderPainelRh() {
 
 // Only HR sees the panel, and it draws nothing when there is nothing to count.
 QWidget* ControlePontoTab::novoPainelRh(QWidget* parent) {
-    const std::optional<JsonObject> resumo = m_controller->state().resumoInvalidacoes;
-    if (!ControlePontoController::gestorRhPonto() || !resumo ||
-        !ponto_acoes::PontoResumoInvalidacoes::fromJson(*resumo).visivel())
-        return nullptr;
+    const std::optional<PontoResumoInvalidacoes> resumo = m_controller->state().resumoInvalidacoes;
+    if (!ControlePontoController::gestorRhPonto() || !resumo || !resumo->visivel()) return nullptr;
     const QPointer<ControlePontoTab> self(this);
     return new PontoRhInvalidacaoPanel(
         resumo,

@@ -161,12 +161,12 @@ class ControlePontoTab : public QWidget {
     // Same for the device chips and the HR panel.
     std::optional<std::tuple<QList<PontoDispositivoConfig>, QHash<QString, PontoStatusConexao>, bool>>
         m_chaveDisp;
-    std::optional<std::optional<JsonObject>> m_chaveRh;
+    std::optional<std::optional<PontoResumoInvalidacoes>> m_chaveRh;
     // What the open sheet was last filled from.
     struct ChaveSheet {
         ChaveLista lista;
         QList<PontoDuplicataSugestao> sugestoes;
-        std::optional<JsonObject> resumo;
+        std::optional<PontoResumoInvalidacoes> resumo;
         QString periodo;
         LoadState carga;
         bool operator==(const ChaveSheet&) const = default;

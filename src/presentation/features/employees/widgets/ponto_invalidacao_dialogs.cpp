@@ -215,17 +215,15 @@ QCoro::Task<std::optional<QString>> mostrarDialogoConfirmarInvalidacaoRh(QWidget
     co_return *lido;
 }
 
-PontoRhInvalidacaoPanel::PontoRhInvalidacaoPanel(std::optional<JsonObject> resumo,
+PontoRhInvalidacaoPanel::PontoRhInvalidacaoPanel(std::optional<PontoResumoInvalidacoes> resumo,
                                                  std::function<void()> onRevisarPendentes, QWidget* parent)
     : QFrame(parent), m_onRevisarPendentes(std::move(onRevisarPendentes)) {
     setObjectName(QStringLiteral("pontoRhInvalidacaoPanel"));
-    const ponto_acoes::PontoResumoInvalidacoes r =
-        resumo ? ponto_acoes::PontoResumoInvalidacoes::fromJson(*resumo)
-               : ponto_acoes::PontoResumoInvalidacoes{};
-    if (!resumo || !r.visivel()) {
+    if (!resumo || !resumo->visivel()) {
         hide();
         return;
     }
+    const PontoResumoInvalidacoes& r = *resumo;
     const AppColorScheme& cores = themeOf(parent ? parent : this).colors;
     QColor fundo = cores.primary;
     fundo.setAlphaF(0.08f);
@@ -255,9 +253,9 @@ PontoRhInvalidacaoPanel::PontoRhInvalidacaoPanel(std::optional<JsonObject> resum
         auto* chips = new QWidget(this);
         auto* fluxo = new FlowLayout(chips, 6);
         fluxo->setContentsMargins(0, 0, 0, 0);
-        for (const ponto_acoes::PontoResumoInvalidacoes::Categoria& c : r.categorias)
-            fluxo->addWidget(pid_d::chip(ponto_acoes::PontoResumoInvalidacoes::rotuloChip(c),
-                                         cores.surfaceContainerHighest, cores.onSurface, chips));
+        for (const PontoResumoInvalidacoes::Categoria& c : r.categorias)
+            fluxo->addWidget(pid_d::chip(ponto_acoes::rotuloChip(c), cores.surfaceContainerHighest,
+                                         cores.onSurface, chips));
         layout->addWidget(chips);
     }
     if (r.pendentes > 0) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json/json_object.h"
+#include "domain/entities/ponto_resumo_invalidacoes.h"
 #include "presentation/features/employees/utils/ponto_registro_acoes_rules.h"
 
 #include <QFrame>
@@ -31,8 +31,8 @@ QCoro::Task<std::optional<QString>> mostrarDialogoConfirmarInvalidacaoRh(QWidget
 class PontoRhInvalidacaoPanel : public QFrame {
     Q_OBJECT
   public:
-    PontoRhInvalidacaoPanel(std::optional<JsonObject> resumo, std::function<void()> onRevisarPendentes,
-                            QWidget* parent = nullptr);
+    PontoRhInvalidacaoPanel(std::optional<PontoResumoInvalidacoes> resumo,
+                            std::function<void()> onRevisarPendentes, QWidget* parent = nullptr);
 
   private:
     std::function<void()> m_onRevisarPendentes;

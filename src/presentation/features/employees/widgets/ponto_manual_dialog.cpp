@@ -5,6 +5,7 @@
 #include "core/ui/date_picker.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
+#include "domain/entities/ponto_registro.h"
 #include "infrastructure/sales/ops/time_clock_ops.h"
 #include "presentation/features/employees/utils/ponto_registro_acoes_rules.h"
 #include "presentation/widgets/app_icon.h"
@@ -192,7 +193,7 @@ QCoro::Task<std::optional<bool>> mostrarDialogoRegistroPontoManual(std::optional
             render();
             spawn(guard.data(),
                   dataSource.registrarPontoManual(*estado->codigo, estado->dataHora, motivo->toPlainText()),
-                  [guard, estado, resultado, render, action](std::optional<JsonObject> salvo) {
+                  [guard, estado, resultado, render, action](std::optional<PontoRegistro> salvo) {
                       estado->salvando = false;
                       render();
                       if (!salvo) {

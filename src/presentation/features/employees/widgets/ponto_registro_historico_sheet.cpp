@@ -33,7 +33,7 @@ QToolButton* botaoIcone(const QString& nome, AppIcon icone, const QString& dica,
     return b;
 }
 
-QWidget* cartaoEvento(const JsonObject& evento, QWidget* parent) {
+QWidget* cartaoEvento(const PontoRegistroEvento& evento, QWidget* parent) {
     const AppColorScheme& cores = themeOf(parent).colors;
     auto* cartao = new QWidget(parent);
     cartao->setObjectName(QStringLiteral("historicoEvento"));
@@ -135,7 +135,7 @@ QCoro::Task<void> mostrarPontoRegistroHistoricoSheet(QWidget* context, SalesTime
         auto* l = new QVBoxLayout(lista);
         l->setContentsMargins(0, 8, 0, 0);
         l->setSpacing(8);
-        for (const JsonObject& e : estado->itens) l->addWidget(prhs_d::cartaoEvento(e, lista));
+        for (const PontoRegistroEvento& e : estado->itens) l->addWidget(prhs_d::cartaoEvento(e, lista));
         l->addStretch(1);
         area->setWidget(lista);
     };
@@ -145,8 +145,9 @@ QCoro::Task<void> mostrarPontoRegistroHistoricoSheet(QWidget* context, SalesTime
         estado->iniciarCarga();
         render();
         spawn(corpo, dataSource.fetchPontoRegistroHistorico(registroId),
-              [estado, render](ReadResult<JsonObject> resposta) {
-                  estado->aplicar(resposta ? std::optional<JsonObject>(resposta.value()) : std::nullopt);
+              [estado, render](ReadResult<PontoRegistroHistorico> resposta) {
+                  estado->aplicar(resposta ? std::optional<PontoRegistroHistorico>(resposta.value())
+                                           : std::nullopt);
                   render();
               });
     };
