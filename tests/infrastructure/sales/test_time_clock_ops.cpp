@@ -383,6 +383,46 @@ class TimeClockOpsTest : public QObject {
         QCOMPARE(test_time_clock_detail::bodyOf(fx.server.requests.first()), body);
     }
 
+    // The three punch actions answer the changed punch, read once: the answer's "item" when it
+    // is a map, else the answer itself; an answer that is no map is no punch.
+    void punchActionAnswers_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("punch");
+        QTest::addColumn<qint64>("id");  // -1: none
+        QTest::addColumn<bool>("ativo");
+        QTest::newRow("the item")
+            << QByteArray(
+                   R"({"ok":true,"item":{"id":"90","status":"INVALIDADO","data_hora":"2026-03-02 07:05:00"}})")
+            << true << qint64(90) << false;
+        QTest::newRow("a null item, the answer")
+            << QByteArray(R"({"id":91,"item":null})") << true << qint64(91) << true;
+        QTest::newRow("an item that is no map, the answer")
+            << QByteArray(R"({"status":"ATIVO","item":[1]})") << true << qint64(-1) << true;
+        QTest::newRow("a list") << QByteArray(R"([{"id":92}])") << false << qint64(-1) << true;
+    }
+    void punchActionAnswers() {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, punch);
+        QFETCH(qint64, id);
+        QFETCH(bool, ativo);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("PATCH", "/api/ponto/registros/41/status", 200, answer);
+        fx.server.onJson("PATCH", "/api/ponto/registros/41/confirmar", 200, answer);
+        fx.server.onJson("POST", "/api/ponto/registros/manual", 201, answer);
+        const std::optional<PontoRegistro> answers[] = {
+            vk::test::await(fx.dataSource->alterarStatusPontoRegistro(41, "INVALIDADO", std::nullopt, false)),
+            vk::test::await(fx.dataSource->confirmarInvalidacaoPontoRegistro(41, std::nullopt)),
+            vk::test::await(fx.dataSource->registrarPontoManual(12, QDateTime(QDate(2026, 3, 2), QTime(7, 5)),
+                                                                QString()))};
+        for (const std::optional<PontoRegistro>& changed : answers) {
+            QCOMPARE(changed.has_value(), punch);
+            if (!changed) continue;
+            QCOMPARE(changed->id, id < 0 ? std::nullopt : std::optional<qint64>(id));
+            QCOMPARE(changed->ativo, ativo);
+        }
+    }
+
     void manualPunch() {
         DataSourceFixture fx;
         fx.signIn();
