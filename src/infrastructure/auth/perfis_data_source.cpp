@@ -4,27 +4,14 @@
 #include "core/http/http_client.h"
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
-#include "infrastructure/sales/sales_data_source_core.h"
+#include "infrastructure/auth/session_api_client.h"
 #include "utils/auth_preferences.h"
-#include "utils/varkendal_http_client.h"
 
 namespace vk {
-
-struct PerfisDataSource::Session {
-    std::optional<QString> machineId;
-};
 
 namespace perfis_data_source_detail {
 
 const QString kPerfisPath = QStringLiteral("/perfis");
-
-// The answer body as an object; anything else reads as an empty one.
-Json perfisAnswerObject(const QByteArray& bytes) {
-    Json parsed = parseJson(bytes);
-    if (parsed.is_object()) return parsed;
-    return Json::object();
-}
 
 // Every field is read through its text, so 7 and "7" read alike.
 QString perfisFieldText(const Json& object, const char* key) {
@@ -99,79 +86,27 @@ Json codesJson(const QStringList& codes) {
     return list;
 }
 
-http::RequestOptions perfisRequest(const QString& method, const QString& path, const Json* body) {
-    http::RequestOptions options;
-    options.method = method;
-    options.path = path;
-    if (body) options.body = http::Body::jsonBytes(dumpJson(*body));
-    return options;
-}
-
-// Before each request: the session token, the machine id and the tenant code. A failure here
-// lets the request go as it is; the server then answers for itself.
-class PerfisSessionStep : public http::Interceptor {
-  public:
-    explicit PerfisSessionStep(std::shared_ptr<PerfisDataSource::Session> session)
-        : m_session(std::move(session)) {}
-
-    QCoro::Task<void> onRequest(http::RequestOptions& options, http::HttpClient&) override {
-        try {
-            co_await attach(options);
-        } catch (...) {
-        }
-    }
-
-  private:
-    QCoro::Task<void> attach(http::RequestOptions& options) {
-        const std::shared_ptr<PerfisDataSource::Session> session = m_session;
-        // An unresolved id is tried again on the next request.
-        if (!session->machineId) session->machineId = co_await SalesDataSourceCore::safeResolveMachineId();
-        const std::optional<QString> token = co_await SalesDataSourceCore::loadSessionToken();
-        if (token && !token->isEmpty())
-            options.headers.set("Authorization", QByteArray("Bearer ") + token->toUtf8());
-        if (session->machineId && !session->machineId->isEmpty())
-            options.headers.set("X-Machine-Id", session->machineId->toUtf8());
-        const std::optional<QString> code = co_await AuthPreferences::getCodigoCliente();
-        const QString trimmed = code.value_or(QString()).trimmed();
-        if (!trimmed.isEmpty()) options.query.append({QStringLiteral("codigo_cliente"), trimmed});
-    }
-
-    std::shared_ptr<PerfisDataSource::Session> m_session;
-};
-
 }  // namespace perfis_data_source_detail
 
 PerfisDataSource::PerfisDataSource() : PerfisDataSource(computeApiBaseUrlFrom()) {}
 
 PerfisDataSource::PerfisDataSource(const QString& baseUrl,
                                    std::vector<std::shared_ptr<http::Interceptor>> leading)
-    : m_session(std::make_shared<Session>()) {
-    http::ClientOptions options;
-    options.baseUrl = baseUrl;
-    options.connectTimeoutMs = 8000;
-    options.receiveTimeoutMs = 30000;
-    m_client = std::make_unique<http::HttpClient>(std::move(options));
     // Changing or deleting a profile waits for the typed code before anything is sent.
-    WriteConfirmationGate::attachTo(*m_client);
-    for (auto& interceptor : leading) m_client->addInterceptor(std::move(interceptor));
-    m_client->addInterceptor(std::make_shared<perfis_data_source_detail::PerfisSessionStep>(m_session));
-    m_client->addInterceptor(VarkendalHttp::errorWordingInterceptor());
-}
+    : m_client(makeSessionApiClient(baseUrl, 8000, 30000, std::move(leading))) {}
 
 PerfisDataSource::~PerfisDataSource() = default;
 
 QCoro::Task<QList<PerfilResumo>> PerfisDataSource::fetchPerfis() {
-    const http::HttpResponse response = co_await m_client->fetch(perfis_data_source_detail::perfisRequest(
-        QStringLiteral("GET"), perfis_data_source_detail::kPerfisPath, nullptr));
-    co_return perfis_data_source_detail::resumosOf(
-        perfis_data_source_detail::perfisAnswerObject(response.body));
+    const http::HttpResponse response = co_await m_client->fetch(
+        sessionApiRequest(QStringLiteral("GET"), perfis_data_source_detail::kPerfisPath, nullptr));
+    co_return perfis_data_source_detail::resumosOf(sessionApiAnswer(response.body));
 }
 
 QCoro::Task<PerfilDetalhe> PerfisDataSource::fetchPerfil(int id) {
-    const http::HttpResponse response = co_await m_client->fetch(perfis_data_source_detail::perfisRequest(
-        QStringLiteral("GET"), perfis_data_source_detail::perfilPath(id), nullptr));
-    co_return perfis_data_source_detail::detalheOf(
-        perfis_data_source_detail::perfisAnswerObject(response.body));
+    const http::HttpResponse response = co_await m_client->fetch(
+        sessionApiRequest(QStringLiteral("GET"), perfis_data_source_detail::perfilPath(id), nullptr));
+    co_return perfis_data_source_detail::detalheOf(sessionApiAnswer(response.body));
 }
 
 QCoro::Task<int> PerfisDataSource::createPerfil(QString codigo, std::optional<QString> descricao,
@@ -182,10 +117,9 @@ QCoro::Task<int> PerfisDataSource::createPerfil(QString codigo, std::optional<QS
     body["nome"] = toStd(nome);
     body["descricao"] = descricao ? Json(toStd(*descricao)) : Json();
     body["permissoes"] = perfis_data_source_detail::codesJson(permissoes);
-    const http::HttpResponse response = co_await m_client->fetch(perfis_data_source_detail::perfisRequest(
-        QStringLiteral("POST"), perfis_data_source_detail::kPerfisPath, &body));
-    co_return perfis_data_source_detail::perfisFieldInt(
-        perfis_data_source_detail::perfisAnswerObject(response.body), "id");
+    const http::HttpResponse response = co_await m_client->fetch(
+        sessionApiRequest(QStringLiteral("POST"), perfis_data_source_detail::kPerfisPath, &body));
+    co_return perfis_data_source_detail::perfisFieldInt(sessionApiAnswer(response.body), "id");
 }
 
 QCoro::Task<void> PerfisDataSource::savePerfil(int id, QString nome, std::optional<QString> descricao,
@@ -195,15 +129,15 @@ QCoro::Task<void> PerfisDataSource::savePerfil(int id, QString nome, std::option
     body["nome"] = toStd(nome);
     body["descricao"] = descricao ? Json(toStd(*descricao)) : Json();
     body["permissoes"] = perfis_data_source_detail::codesJson(permissoes);
-    co_await m_client->fetch(perfis_data_source_detail::perfisRequest(
-        QStringLiteral("PUT"), perfis_data_source_detail::perfilPath(id), &body));
+    co_await m_client->fetch(
+        sessionApiRequest(QStringLiteral("PUT"), perfis_data_source_detail::perfilPath(id), &body));
 }
 
 QCoro::Task<void> PerfisDataSource::deletePerfil(int id) {
     Json body = Json::object();
     body["codigo_cliente"] = co_await perfis_data_source_detail::tenantCodeJson();
-    co_await m_client->fetch(perfis_data_source_detail::perfisRequest(
-        QStringLiteral("DELETE"), perfis_data_source_detail::perfilPath(id), &body));
+    co_await m_client->fetch(
+        sessionApiRequest(QStringLiteral("DELETE"), perfis_data_source_detail::perfilPath(id), &body));
 }
 
 }  // namespace vk

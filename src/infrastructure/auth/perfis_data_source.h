@@ -65,11 +65,7 @@ class PerfisDataSource {
 
     http::HttpClient& client() { return *m_client; }
 
-    // What the session step keeps between requests (the machine id once resolved).
-    struct Session;
-
   private:
-    std::shared_ptr<Session> m_session;
     std::unique_ptr<http::HttpClient> m_client;
 };
 

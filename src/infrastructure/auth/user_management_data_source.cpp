@@ -3,12 +3,9 @@
 #include "core/http/base_url.h"
 #include "core/http/http_client.h"
 #include "core/json/json_readers.h"
-#include "core/write_confirmation/write_confirmation_gate.h"
 #include "domain/errors/user_management_exception.h"
-#include "infrastructure/sales/sales_data_source_core.h"
-#include "utils/auth_preferences.h"
+#include "infrastructure/auth/session_api_client.h"
 #include "utils/user_facing_error.h"
-#include "utils/varkendal_http_client.h"
 
 namespace vk {
 
@@ -18,13 +15,6 @@ const QString kUsersPath = QStringLiteral("/user_management/users");
 
 QString communicationFailureText() {
     return QStringLiteral("Erro de comunicação com o servidor.");
-}
-
-// The answer body as an object; anything else reads as an empty one.
-Json answerObject(const QByteArray& bytes) {
-    Json parsed = parseJson(bytes);
-    if (parsed.is_object()) return parsed;
-    return Json::object();
 }
 
 QString textOf(const Json& object, const char* key) {
@@ -147,55 +137,9 @@ void putProfileFields(Json& body, const std::optional<QString>& nome, const std:
     if (const std::optional<QString> digits = digitsOf(telefone)) body["telefone"] = toStd(*digits);
 }
 
-http::RequestOptions requestOf(const QString& method, const QString& path, const Json* body) {
-    http::RequestOptions options;
-    options.method = method;
-    options.path = path;
-    if (body) options.body = http::Body::jsonBytes(dumpJson(*body));
-    return options;
-}
-
 QString userPath(int userId) {
     return kUsersPath + QLatin1Char('/') + QString::number(userId);
 }
-
-}  // namespace user_management_data_source_detail
-
-struct UserManagementDataSource::Session {
-    std::optional<QString> machineId;
-};
-
-namespace user_management_data_source_detail {
-
-// Before each request: the session token, the machine id and the tenant code. A failure here
-// lets the request go as it is; the server then answers for itself.
-class UserSessionStep : public http::Interceptor {
-  public:
-    explicit UserSessionStep(std::shared_ptr<UserManagementDataSource::Session> session)
-        : m_session(std::move(session)) {}
-
-    QCoro::Task<void> onRequest(http::RequestOptions& options, http::HttpClient&) override {
-        try {
-            co_await attach(options);
-        } catch (...) {
-        }
-    }
-
-  private:
-    QCoro::Task<void> attach(http::RequestOptions& options) {
-        const std::shared_ptr<UserManagementDataSource::Session> session = m_session;
-        if (!session->machineId) session->machineId = co_await SalesDataSourceCore::safeResolveMachineId();
-        const std::optional<QString> token = co_await SalesDataSourceCore::loadSessionToken();
-        if (token && !token->isEmpty())
-            options.headers.set("Authorization", QByteArray("Bearer ") + token->toUtf8());
-        if (session->machineId) options.headers.set("X-Machine-Id", session->machineId->toUtf8());
-        const std::optional<QString> code = co_await AuthPreferences::getCodigoCliente();
-        const QString trimmed = code.value_or(QString()).trimmed();
-        if (!trimmed.isEmpty()) options.query.append({QStringLiteral("codigo_cliente"), trimmed});
-    }
-
-    std::shared_ptr<UserManagementDataSource::Session> m_session;
-};
 
 }  // namespace user_management_data_source_detail
 
@@ -203,20 +147,9 @@ UserManagementDataSource::UserManagementDataSource() : UserManagementDataSource(
 
 UserManagementDataSource::UserManagementDataSource(const QString& baseUrl,
                                                    std::vector<std::shared_ptr<http::Interceptor>> leading)
-    : m_session(std::make_shared<Session>()) {
-    http::ClientOptions options;
-    options.baseUrl = baseUrl;
-    options.connectTimeoutMs = 5000;
-    options.receiveTimeoutMs = 15000;
-    m_client = std::make_unique<http::HttpClient>(std::move(options));
     // Deleting a user, changing a privilege or resetting a password waits for the typed code,
     // before anything is signed or sent, as on the sales client.
-    WriteConfirmationGate::attachTo(*m_client);
-    for (auto& interceptor : leading) m_client->addInterceptor(std::move(interceptor));
-    m_client->addInterceptor(
-        std::make_shared<user_management_data_source_detail::UserSessionStep>(m_session));
-    m_client->addInterceptor(VarkendalHttp::errorWordingInterceptor());
-}
+    : m_client(makeSessionApiClient(baseUrl, 5000, 15000, std::move(leading))) {}
 
 UserManagementDataSource::~UserManagementDataSource() = default;
 
@@ -224,12 +157,12 @@ QCoro::Task<QList<UserAccount>> UserManagementDataSource::fetchUsers(std::option
     QList<UserAccount> users;
     std::exception_ptr failure;
     try {
-        http::RequestOptions options = user_management_data_source_detail::requestOf(
-            QStringLiteral("GET"), user_management_data_source_detail::kUsersPath, nullptr);
+        http::RequestOptions options =
+            sessionApiRequest(QStringLiteral("GET"), user_management_data_source_detail::kUsersPath, nullptr);
         const QString text = search.value_or(QString()).trimmed();
         if (!text.isEmpty()) options.query.append({QStringLiteral("search"), text});
         const http::HttpResponse response = co_await m_client->fetch(options);
-        const Json answer = user_management_data_source_detail::answerObject(response.body);
+        const Json answer = sessionApiAnswer(response.body);
         if (const std::optional<QString> error = user_management_data_source_detail::extractError(answer))
             throw UserManagementException(*error);
         users = user_management_data_source_detail::usersOf(answer);
@@ -246,7 +179,7 @@ namespace user_management_data_source_detail {
 // Sends one write and raises what its answer reports.
 QCoro::Task<void> sendWrite(http::HttpClient& client, http::RequestOptions options) {
     const http::HttpResponse response = co_await client.fetch(options);
-    const Json answer = answerObject(response.body);
+    const Json answer = sessionApiAnswer(response.body);
     if (const std::optional<QString> error = extractError(answer)) throw UserManagementException(*error);
 }
 }  // namespace user_management_data_source_detail
@@ -266,8 +199,8 @@ QCoro::Task<void> UserManagementDataSource::createUser(QString username, QString
         body["senha"] = toStd(password);
         body["privilegio"] = toStd(user_management_data_source_detail::privilegeOrDefault(privilege));
         user_management_data_source_detail::putProfileFields(body, nome, sobrenome, email, telefone);
-        http::RequestOptions options = user_management_data_source_detail::requestOf(
-            QStringLiteral("POST"), user_management_data_source_detail::kUsersPath, &body);
+        http::RequestOptions options =
+            sessionApiRequest(QStringLiteral("POST"), user_management_data_source_detail::kUsersPath, &body);
         co_await user_management_data_source_detail::sendWrite(*m_client, std::move(options));
     } catch (...) {
         failure = std::current_exception();
@@ -288,7 +221,7 @@ QCoro::Task<void> UserManagementDataSource::updateUser(int userId, std::optional
         user_management_data_source_detail::putTrimmed(body, "usuario", username);
         body["privilegio"] = toStd(user_management_data_source_detail::privilegeOrDefault(privilege));
         user_management_data_source_detail::putProfileFields(body, nome, sobrenome, email, telefone);
-        http::RequestOptions options = user_management_data_source_detail::requestOf(
+        http::RequestOptions options = sessionApiRequest(
             QStringLiteral("PUT"), user_management_data_source_detail::userPath(userId), &body);
         co_await user_management_data_source_detail::sendWrite(*m_client, std::move(options));
     } catch (...) {
@@ -306,8 +239,7 @@ QCoro::Task<void> UserManagementDataSource::resetPassword(int userId, QString ne
         body["senha"] = toStd(newPassword);
         const QString path =
             user_management_data_source_detail::userPath(userId) + QStringLiteral("/reset_password");
-        http::RequestOptions options =
-            user_management_data_source_detail::requestOf(QStringLiteral("POST"), path, &body);
+        http::RequestOptions options = sessionApiRequest(QStringLiteral("POST"), path, &body);
         co_await user_management_data_source_detail::sendWrite(*m_client, std::move(options));
     } catch (...) {
         failure = std::current_exception();
@@ -324,7 +256,7 @@ QCoro::Task<void> UserManagementDataSource::deleteUser(int userId, QString passw
             throw UserManagementException(QStringLiteral("Informe a senha do usuário."));
         Json body = Json::object();
         body["senha"] = toStd(confirmation);
-        http::RequestOptions options = user_management_data_source_detail::requestOf(
+        http::RequestOptions options = sessionApiRequest(
             QStringLiteral("DELETE"), user_management_data_source_detail::userPath(userId), &body);
         co_await user_management_data_source_detail::sendWrite(*m_client, std::move(options));
     } catch (...) {
