@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <iterator>
+
 namespace vk {
 
 namespace caminhao_cadastro_detail {
@@ -49,6 +51,22 @@ QString textoDoErro(std::exception_ptr error) {
     return text;
 }
 
+// The state's text of each field, in the order of Campo.
+using Field = QString CaminhaoCadastroState::*;
+constexpr Field kFields[] = {
+    &CaminhaoCadastroState::placa,       &CaminhaoCadastroState::descricao,
+    &CaminhaoCadastroState::modelo,      &CaminhaoCadastroState::marca,
+    &CaminhaoCadastroState::ano,         &CaminhaoCadastroState::capacidadeKg,
+    &CaminhaoCadastroState::tipoVeiculo, &CaminhaoCadastroState::observacoes,
+    &CaminhaoCadastroState::clienteDono,
+};
+static_assert(std::size(kFields) ==
+              static_cast<std::size_t>(CaminhaoCadastroController::Campo::clienteDono) + 1);
+
+Field fieldOf(CaminhaoCadastroController::Campo campo) {
+    return kFields[static_cast<std::size_t>(campo)];
+}
+
 }  // namespace caminhao_cadastro_detail
 
 CaminhaoCadastroController::CaminhaoCadastroController(SalesLocalDataSource& dataSource,
@@ -80,62 +98,12 @@ void CaminhaoCadastroController::message(const QString& text) const {
 }
 
 void CaminhaoCadastroController::setCampo(Campo campo, const QString& text) {
-    update([campo, &text](CaminhaoCadastroState& s) {
-        switch (campo) {
-            case Campo::placa:
-                s.placa = text;
-                break;
-            case Campo::descricao:
-                s.descricao = text;
-                break;
-            case Campo::modelo:
-                s.modelo = text;
-                break;
-            case Campo::marca:
-                s.marca = text;
-                break;
-            case Campo::ano:
-                s.ano = text;
-                break;
-            case Campo::capacidadeKg:
-                s.capacidadeKg = text;
-                break;
-            case Campo::tipoVeiculo:
-                s.tipoVeiculo = text;
-                break;
-            case Campo::observacoes:
-                s.observacoes = text;
-                break;
-            case Campo::clienteDono:
-                s.clienteDono = text;
-                break;
-        }
-    });
+    QString CaminhaoCadastroState::*const field = caminhao_cadastro_detail::fieldOf(campo);
+    update([field, &text](CaminhaoCadastroState& s) { s.*field = text; });
 }
 
 QString CaminhaoCadastroController::campo(Campo campo) const {
-    const CaminhaoCadastroState& s = state();
-    switch (campo) {
-        case Campo::placa:
-            return s.placa;
-        case Campo::descricao:
-            return s.descricao;
-        case Campo::modelo:
-            return s.modelo;
-        case Campo::marca:
-            return s.marca;
-        case Campo::ano:
-            return s.ano;
-        case Campo::capacidadeKg:
-            return s.capacidadeKg;
-        case Campo::tipoVeiculo:
-            return s.tipoVeiculo;
-        case Campo::observacoes:
-            return s.observacoes;
-        case Campo::clienteDono:
-            return s.clienteDono;
-    }
-    return {};
+    return state().*caminhao_cadastro_detail::fieldOf(campo);
 }
 
 void CaminhaoCadastroController::setProprietarioTipo(const std::optional<QString>& tipo) {
@@ -295,6 +263,18 @@ OwnedTask<std::optional<JsonObject>> CaminhaoCadastroController::escolher(QStrin
     co_return co_await m_ui.pickJson(std::move(picker));
 }
 
+OwnedTask<std::optional<QList<JsonObject>>> CaminhaoCadastroController::listaFipe(
+    QCoro::Task<QList<JsonObject>> leitura) {
+    std::exception_ptr error;
+    try {
+        co_return co_await std::move(leitura);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (aberto()) message(userFacingError(error));
+    co_return std::nullopt;
+}
+
 OwnedTask<std::optional<JsonObject>> CaminhaoCadastroController::dialogFipeAssistida() {
     namespace d = caminhao_cadastro_detail;
     QPointer<CaminhaoCadastroController> self(this);
@@ -302,46 +282,26 @@ OwnedTask<std::optional<JsonObject>> CaminhaoCadastroController::dialogFipeAssis
     const std::optional<QString> tipo = co_await m_ui.escolherTipoFipe();
     if (!self || !tipo || !aberto()) co_return std::nullopt;
 
-    auto falhou = [this](std::exception_ptr error) { message(userFacingError(error)); };
-
-    QList<JsonObject> marcas;
-    std::exception_ptr error;
-    try {
-        marcas = co_await m_dataSource.listFipeMarcas(*tipo);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self || !aberto()) co_return std::nullopt;
-    if (error) {
-        falhou(error);
-        co_return std::nullopt;
-    }
-    if (marcas.isEmpty()) {
+    const std::optional<QList<JsonObject>> marcas = co_await listaFipe(m_dataSource.listFipeMarcas(*tipo));
+    if (!marcas || !aberto()) co_return std::nullopt;
+    if (marcas->isEmpty()) {
         message(QStringLiteral("Nenhuma marca FIPE retornada."));
         co_return std::nullopt;
     }
-    const std::optional<JsonObject> marca = co_await escolher(QStringLiteral("FIPE — marca"), marcas);
+    const std::optional<JsonObject> marca = co_await escolher(QStringLiteral("FIPE — marca"), *marcas);
     if (!self || !aberto() || !marca) co_return std::nullopt;
     const QString marcaCodigo = d::texto(*marca, "codigo");
     const QString marcaNome = d::texto(*marca, "nome");
 
-    QList<JsonObject> modelos;
-    try {
-        modelos = co_await m_dataSource.listFipeModelos(marcaCodigo, *tipo);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self || !aberto()) co_return std::nullopt;
-    if (error) {
-        falhou(error);
-        co_return std::nullopt;
-    }
-    if (modelos.isEmpty()) {
+    const std::optional<QList<JsonObject>> modelos =
+        co_await listaFipe(m_dataSource.listFipeModelos(marcaCodigo, *tipo));
+    if (!modelos || !aberto()) co_return std::nullopt;
+    if (modelos->isEmpty()) {
         message(QStringLiteral("Nenhum modelo FIPE para ") + marcaNome + QLatin1Char('.'));
         co_return std::nullopt;
     }
     const std::optional<JsonObject> modelo =
-        co_await escolher(QStringLiteral("FIPE — modelo (") + marcaNome + QLatin1Char(')'), modelos);
+        co_await escolher(QStringLiteral("FIPE — modelo (") + marcaNome + QLatin1Char(')'), *modelos);
     if (!self || !aberto() || !modelo) co_return std::nullopt;
     const QString modeloCodigo = d::texto(*modelo, "codigo");
     const QString modeloNome = d::texto(*modelo, "nome");
@@ -353,19 +313,11 @@ OwnedTask<std::optional<JsonObject>> CaminhaoCadastroController::dialogFipeAssis
     out["descricao"] = toStd(marcaNome + QLatin1Char(' ') + modeloNome);
     out["fonte"] = "fipe";
 
-    QList<JsonObject> anos;
-    try {
-        anos = co_await m_dataSource.listFipeAnos(marcaCodigo, modeloCodigo, *tipo);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self || !aberto()) co_return std::nullopt;
-    if (error) {
-        falhou(error);
-        co_return std::nullopt;
-    }
-    if (anos.isEmpty()) co_return JsonObject(std::move(out));
-    const std::optional<JsonObject> ano = co_await escolher(QStringLiteral("FIPE — ano"), anos);
+    const std::optional<QList<JsonObject>> anos =
+        co_await listaFipe(m_dataSource.listFipeAnos(marcaCodigo, modeloCodigo, *tipo));
+    if (!anos || !aberto()) co_return std::nullopt;
+    if (anos->isEmpty()) co_return JsonObject(std::move(out));
+    const std::optional<JsonObject> ano = co_await escolher(QStringLiteral("FIPE — ano"), *anos);
     if (!self || !aberto() || !ano) co_return std::nullopt;
     bool ok = false;
     const qint64 valor = d::texto(*ano, "ano").trimmed().toLongLong(&ok, 10);

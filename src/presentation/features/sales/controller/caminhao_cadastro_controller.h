@@ -83,6 +83,8 @@ class CaminhaoCadastroController : public StateController<CaminhaoCadastroState>
     bool aberto() const { return !m_ui.isOpen || m_ui.isOpen(); }
     void message(const QString& text) const;
     OwnedTask<std::optional<JsonObject>> escolher(QString title, QList<JsonObject> items);
+    // A price-table list as read; none once its failure is told (while the dialog is open).
+    OwnedTask<std::optional<QList<JsonObject>>> listaFipe(QCoro::Task<QList<JsonObject>> leitura);
 
     SalesLocalDataSource& m_dataSource;
     std::optional<JsonObject> m_existente;
