@@ -1,4 +1,5 @@
 #include "presentation/widgets/finance_kit.h"
+#include "core/theme/css_color.h"
 #include "presentation/widgets/painted_card.h"
 
 #include "core/theme/contrast.h"
@@ -30,10 +31,6 @@ FinancePalette financePaletteOf(const QWidget* widget) {
 }
 
 namespace finance_kit_detail {
-
-QString cssColor(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
 
 // A label whose text is cut with an ellipsis at its last allowed line.
 class ElidedLabel : public QLabel {
@@ -135,7 +132,7 @@ void styleFinanceLabel(QLabel* label, const QColor& color, int pixelSize, int we
     label->setFont(font);
     label->setStyleSheet(
         QStringLiteral("color: %1; font-size: %2px; font-weight: %3; background: transparent;")
-            .arg(finance_kit_detail::cssColor(color))
+            .arg(cssRgba(color))
             .arg(pixelSize)
             .arg(weight));
     QPalette palette = label->palette();

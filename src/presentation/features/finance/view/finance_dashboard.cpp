@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
 #include "core/formatting/br_format.h"
+#include "core/theme/css_color.h"
 #include "core/time/clock.h"
 #include "core/ui/snack_bar.h"
 #include "domain/errors/api_error.h"
@@ -37,10 +38,6 @@ namespace vk {
 
 namespace finance_dashboard_detail {
 
-QString css(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
 // One page dot: 10 x 10 in the accent when active, 7 x 7 in the border colour otherwise.
 class PageDot : public QWidget {
   public:
@@ -69,7 +66,7 @@ class PageDot : public QWidget {
 QFrame* divider(const QColor& color, QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(css(color)));
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(cssRgba(color)));
     return line;
 }
 
@@ -246,8 +243,8 @@ void FinanceDashboard::styleIndicadorPaginaHoje(QPushButton* chip, bool selected
         QStringLiteral("QPushButton { background: %1; color: %2; font-weight: %3; border: none; "
                        "border-radius: 10px; padding: 8px 12px; font-size: 14px; }"
                        "QPushButton:focus { border: 2px solid %4; }")
-            .arg(d::css(background), d::css(label), selected ? QStringLiteral("700") : QStringLiteral("500"),
-                 d::css(p.accent)));
+            .arg(cssRgba(background), cssRgba(label),
+                 selected ? QStringLiteral("700") : QStringLiteral("500"), cssRgba(p.accent)));
     chip->setProperty("vkSelected", selected);
 }
 
@@ -342,7 +339,7 @@ QWidget* FinanceDashboard::buildPainelDespesasHoje(const QString& periodo) {
             QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
                            " border-radius: 8px; padding: 4px 10px; font-size: 13px; }"
                            "QPushButton:focus { border: 2px solid %1; }")
-                .arg(d::css(p.accent)));
+                .arg(cssRgba(p.accent)));
         const QPointer<FinanceDashboardController> controller(m_controller);
         connect(retry, &QPushButton::clicked, failed, [controller] {
             if (controller) controller->recarregarPagamentosColaboradores();
@@ -429,7 +426,7 @@ QWidget* FinanceDashboard::buildPainelPizzaReceitasHoje(const QString& periodo) 
             auto* dot = new QLabel(legend);
             dot->setFixedSize(10, 10);
             dot->setStyleSheet(
-                QStringLiteral("background: %1; border-radius: 5px;").arg(d::css(section.color)));
+                QStringLiteral("background: %1; border-radius: 5px;").arg(cssRgba(section.color)));
             h->addWidget(dot);
             h->addWidget(financeLabel(section.label, p.text, 14, QFont::Normal, legend), 1);
             h->addWidget(financeLabel(fmt::money(section.amount), p.text, 14, QFont::Normal, legend));
@@ -572,7 +569,7 @@ void FinanceDashboard::render() {
     m_spinner->setStyleSheet(
         QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
                        "QProgressBar::chunk { background: %2; border-radius: 3px; }")
-            .arg(d::css(p.raised), d::css(p.accent)));
+            .arg(cssRgba(p.raised), cssRgba(p.accent)));
 
     if (s.carregando) {
         m_body->setCurrentIndex(0);

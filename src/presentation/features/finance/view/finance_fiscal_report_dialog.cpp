@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
+#include "core/theme/css_color.h"
 #include "core/time/clock.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
@@ -28,15 +29,11 @@ namespace vk {
 
 namespace finance_fiscal_report_dialog_detail {
 
-QString css(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
 QFrame* rule(const QColor& color, int height, QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setObjectName(QStringLiteral("financeFiscalRule"));
     line->setFixedHeight(height);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(css(color)));
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(cssRgba(color)));
     return line;
 }
 
@@ -225,7 +222,7 @@ void FinanceFiscalReportDialog::restyle() {
     m_save->setIcon(appIcon(AppIcon::pdf, m_save->isEnabled() ? p.accent : p.textSecondary, 18));
     for (QFrame* line : findChildren<QFrame*>(QStringLiteral("financeFiscalRule")))
         if (line->height() == 1)
-            line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(d::css(p.border)));
+            line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(cssRgba(p.border)));
     // The cards take the look's colours when they are built.
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("financeFiscalCardList"));

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/theme/contrast.h"
+#include "core/theme/css_color.h"
 #include "core/ui/date_picker.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
@@ -28,10 +29,6 @@
 namespace vk {
 
 namespace finance_resumo_screen_detail {
-
-QString css(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
 
 QScrollArea* verticalScroll(QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
@@ -301,7 +298,7 @@ void FinanceResumoScreen::abrirPainelComposicaoResumo() {
     auto* pill = new QWidget(body);
     pill->setFixedSize(42, 4);
     pill->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 2px;").arg(d::css(withOpacity(p.border, 0.9))));
+        QStringLiteral("background: %1; border-radius: 2px;").arg(cssRgba(withOpacity(p.border, 0.9))));
     column->addWidget(pill, 0, Qt::AlignHCenter);
     column->addWidget(financeLabel(QStringLiteral("Composição do mês"), p.text, 16, QFont::Bold, body));
     m_sheetList = d::verticalScroll(body);
@@ -337,7 +334,7 @@ QWidget* FinanceResumoScreen::buildTopoFixoResumo(int width) {
         today->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
                                             "font-weight: 600; padding: 4px 8px; }"
                                             "QPushButton:focus { border: 1px solid %1; border-radius: 6px; }")
-                                 .arg(finance_resumo_screen_detail::css(p.accent)));
+                                 .arg(cssRgba(p.accent)));
         connect(today, &QPushButton::clicked, this, [this] { m_controller->irMesAtualResumo(); });
         column->addWidget(today, 0, Qt::AlignRight);
     }
@@ -562,7 +559,7 @@ void FinanceResumoScreen::render() {
         QStringLiteral("#financeResumoAlca { background: %1; border-top: 1px solid %2; }"
                        "#financeResumoAlca:focus { border-top: 2px solid %3; }"
                        "#financeResumoAlca QLabel { color: %4; font-weight: 600; }")
-            .arg(d::css(p.raised), d::css(withOpacity(p.border, 0.6)), d::css(p.accent), d::css(p.text)));
+            .arg(cssRgba(p.raised), cssRgba(withOpacity(p.border, 0.6)), cssRgba(p.accent), cssRgba(p.text)));
 
     const LoadState load = LoadState::from(s.carregando, s.erro, false);
     if (load.isLoaded()) {

@@ -1,7 +1,9 @@
 #include "presentation/features/finance/view/finance_tabs_screen.h"
+#include "core/theme/css_color.h"
 #include "presentation/widgets/missing_wiring.h"
 
 #include "presentation/widgets/finance_kit.h"
+#include "presentation/widgets/shell_title.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 
 #include <QEvent>
@@ -14,23 +16,6 @@
 #include <QVBoxLayout>
 
 namespace vk {
-
-namespace finance_tabs_screen_detail {
-
-QString css(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
-// The application shell, or the trading desk's, titles the view itself.
-bool insideShell(const QWidget* widget) {
-    for (const QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
-        if (w->inherits("vk::AppShell") || w->inherits("vk::SalesShellScreen") ||
-            w->property("vkAppShell").toBool())
-            return true;
-    return false;
-}
-
-}  // namespace finance_tabs_screen_detail
 
 FinanceTabsScreen::FinanceTabsScreen(Services services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)) {
@@ -147,7 +132,7 @@ void FinanceTabsScreen::recarregarAbaHojeSeVisivel() {
 void FinanceTabsScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_dashboard && m_tabBar->currentIndex() == 0 && !focusWidget()) m_dashboard->setFocus();
-    m_titleBar->setVisible(!finance_tabs_screen_detail::insideShell(this));
+    m_titleBar->setVisible(!titledByShell(this));
     if (m_wasHidden && !event->spontaneous()) {
         m_wasHidden = false;
         // After the tab reset of the re-entry, which was queued before this.
@@ -171,18 +156,17 @@ void FinanceTabsScreen::changeEvent(QEvent* event) {
 }
 
 void FinanceTabsScreen::restyle() {
-    namespace d = finance_tabs_screen_detail;
     const FinancePalette p = financePaletteOf(this);
     styleFinanceLabel(m_title, p.text, 20, QFont::Bold);
     m_titleBar->setStyleSheet(
-        QStringLiteral("#financeTitleBar { background: %1; }").arg(d::css(p.background)));
+        QStringLiteral("#financeTitleBar { background: %1; }").arg(cssRgba(p.background)));
     m_tabBar->setStyleSheet(
         QStringLiteral("QTabBar { background: %1; border-bottom: 1px solid %2; }"
                        "QTabBar::tab { background: transparent; color: %3; padding: 12px 18px; border: none; "
                        "border-bottom: 3px solid transparent; font-size: 14px; font-weight: 600; }"
                        "QTabBar::tab:selected { color: %4; border-bottom: 3px solid %5; }")
-            .arg(d::css(p.background), d::css(p.border), d::css(p.textSecondary), d::css(p.text),
-                 d::css(p.accent)));
+            .arg(cssRgba(p.background), cssRgba(p.border), cssRgba(p.textSecondary), cssRgba(p.text),
+                 cssRgba(p.accent)));
 }
 
 }  // namespace vk

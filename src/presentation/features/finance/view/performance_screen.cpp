@@ -1,4 +1,5 @@
 #include "presentation/features/finance/view/performance_screen.h"
+#include "core/theme/css_color.h"
 #include "presentation/widgets/clear_layout.h"
 
 #include "core/models/record_list_model.h"
@@ -30,10 +31,6 @@ namespace vk {
 namespace performance_screen_detail {
 
 using Model = RecordListModel<PerformanceLinhaMaterial>;
-
-QString css(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
 
 Model* makeModel(QObject* parent) {
     std::vector<Model::Column> columns;
@@ -385,7 +382,7 @@ void PerformanceScreen::abrirPainelMateriaisDesempenho() {
     auto* pill = new QWidget(body);
     pill->setFixedSize(42, 4);
     pill->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 2px;").arg(d::css(withOpacity(p.border, 0.9))));
+        QStringLiteral("background: %1; border-radius: 2px;").arg(cssRgba(withOpacity(p.border, 0.9))));
     column->addWidget(pill, 0, Qt::AlignHCenter);
     column->addWidget(buildResumoMateriais(m_sheetParts, true));
     column->addWidget(buildBarraBuscaFiltro(m_sheetParts, true));
@@ -517,12 +514,12 @@ void PerformanceScreen::renderList(ListParts& parts) {
     const QString field = QStringLiteral(
                               "background: %1; color: %2; border: 1px solid %3; border-radius: 10px; "
                               "padding: %4px 10px;")
-                              .arg(d::css(p.raised), d::css(p.text), d::css(p.border))
+                              .arg(cssRgba(p.raised), cssRgba(p.text), cssRgba(p.border))
                               .arg(parts.search->property("vkCompact").toBool() ? 4 : 7);
     parts.search->setStyleSheet(QStringLiteral("QLineEdit { %1 } QLineEdit:focus { border: 1px solid %2; }")
-                                    .arg(field, d::css(p.accent)));
+                                    .arg(field, cssRgba(p.accent)));
     parts.sort->setStyleSheet(QStringLiteral("QComboBox { %1 } QComboBox:focus { border: 1px solid %2; }")
-                                  .arg(field, d::css(p.accent)));
+                                  .arg(field, cssRgba(p.accent)));
     if (parts.search->actions().isEmpty())
         parts.search->addAction(appIcon(AppIcon::search, p.textSecondary, 18), QLineEdit::LeadingPosition);
 }
@@ -538,8 +535,8 @@ void PerformanceScreen::render() {
                        "#financePerformanceAlca QLabel { color: %4; font-weight: 600; }"
                        "#financePerformanceBadge { background: %5; border-radius: 8px; "
                        "padding: 2px 8px; }")
-            .arg(d::css(p.raised), d::css(withOpacity(p.border, 0.6)), d::css(p.accent), d::css(p.text),
-                 d::css(withOpacity(p.accent, 0.25))));
+            .arg(cssRgba(p.raised), cssRgba(withOpacity(p.border, 0.6)), cssRgba(p.accent), cssRgba(p.text),
+                 cssRgba(withOpacity(p.accent, 0.25))));
     const LoadState load = LoadState::from(s.carregando, s.erro, false);
     if (load.isLoaded()) {
         m_built = true;

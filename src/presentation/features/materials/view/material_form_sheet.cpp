@@ -1,6 +1,7 @@
 #include "presentation/features/materials/view/material_form_sheet.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/theme/css_color.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/dialog_keys.h"
 #include "core/ui/snack_bar.h"
@@ -35,10 +36,6 @@
 namespace vk {
 
 namespace material_form_sheet_detail {
-
-QString rgba(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
 
 QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -189,14 +186,14 @@ void MaterialPickField::restyle() {
     setStyleSheet(
         QStringLiteral("MaterialPickField, vk--MaterialPickField { background: %1; border: %2px solid %3;"
                        " border-radius: 8px; }")
-            .arg(d::rgba(fill))
+            .arg(cssRgba(fill))
             .arg(hasFocus() ? 2 : 1)
-            .arg(d::rgba(hasFocus() ? palette.accent : palette.border)));
+            .arg(cssRgba(hasFocus() ? palette.accent : palette.border)));
     m_caption->setStyleSheet(
         QStringLiteral("color: %1; font-size: 12px; background: transparent; border: none;")
-            .arg(d::rgba(palette.textSecondary)));
+            .arg(cssRgba(palette.textSecondary)));
     m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                              .arg(d::rgba(m_placeholder ? palette.textSecondary : palette.text)));
+                              .arg(cssRgba(m_placeholder ? palette.textSecondary : palette.text)));
     m_icon->setPixmap(
         appIconPixmap(static_cast<AppIcon>(m_iconKind), palette.textSecondary, 20, devicePixelRatioF()));
     m_icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
@@ -531,18 +528,18 @@ void CreateMaterialScreen::restyle() {
     const FinancePalette palette = financePaletteOf(this);
     for (QLabel* caption : m_captions)
         caption->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 12px;").arg(d::rgba(palette.textSecondary)));
+            QStringLiteral("color: %1; font-size: 12px;").arg(cssRgba(palette.textSecondary)));
     for (QWidget* field :
          std::initializer_list<QWidget*>{m_name, m_code, m_purchase, m_sale, m_quantity, m_status})
         if (field) decoracaoCampoMateriais(field, this);
     m_imageBox->setStyleSheet(
         QStringLiteral("#materialFormImageBox { border: 1px solid %1; border-radius: 8px; }")
-            .arg(d::rgba(palette.border)));
-    m_imageMessage->setStyleSheet(QStringLiteral("color: %1;").arg(d::rgba(palette.textSecondary)));
+            .arg(cssRgba(palette.border)));
+    m_imageMessage->setStyleSheet(QStringLiteral("color: %1;").arg(cssRgba(palette.textSecondary)));
     const QString spinnerSheet = QStringLiteral(
                                      "QProgressBar { border: none; background: transparent; }"
                                      "QProgressBar::chunk { background: %1; border-radius: 3px; }")
-                                     .arg(d::rgba(palette.accent));
+                                     .arg(cssRgba(palette.accent));
     m_generating->setStyleSheet(spinnerSheet);
     m_saving->setStyleSheet(spinnerSheet);
     const QColor onPrimary = themeOf(this).colors.onPrimary;

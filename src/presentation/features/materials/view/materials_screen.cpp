@@ -1,6 +1,7 @@
 #include "presentation/features/materials/view/materials_screen.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/theme/css_color.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
@@ -17,6 +18,7 @@
 #include "presentation/widgets/materials_inventory_surface.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
 #include "presentation/widgets/search_field_icon.h"
+#include "presentation/widgets/shell_title.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -38,19 +40,6 @@ namespace materials_screen_detail {
 
 enum BodyPage { emptyPage = 0, contentPage = 1 };
 enum ListPage { cardsPage = 0, noMatchPage = 1 };
-
-QString css(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
-// Whether the screen stands inside a shell that draws the top bar.
-bool insideShell(const QWidget* widget) {
-    for (const QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
-        if (w->inherits("vk::AppShell") || w->inherits("vk::SalesShellScreen") ||
-            w->property("vkAppShell").toBool())
-            return true;
-    return false;
-}
 
 // A caption over a field, both in one box.
 QWidget* captioned(QLabel* caption, QWidget* field, QWidget* parent) {
@@ -78,8 +67,8 @@ void decoracaoCampoMateriais(QWidget* field, const QWidget* context) {
                        " padding: 6px 10px; min-height: 22px; }"
                        "%1:focus { border: 2px solid %5; }"
                        "QComboBox QAbstractItemView { background: %6; color: %3; }")
-            .arg(type, d::css(fill), d::css(palette.text), d::css(palette.border), d::css(palette.accent),
-                 d::css(palette.panel)));
+            .arg(type, cssRgba(fill), cssRgba(palette.text), cssRgba(palette.border), cssRgba(palette.accent),
+                 cssRgba(palette.panel)));
 }
 
 MaterialsScreen::MaterialsScreen(SalesLocalDataSource& dataSource, Services services, QWidget* parent)
@@ -405,7 +394,7 @@ void MaterialsScreen::resizeEvent(QResizeEvent* event) {
 
 void MaterialsScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    m_titleBar->setVisible(!materials_screen_detail::insideShell(this));
+    m_titleBar->setVisible(!titledByShell(this));
     updateLayoutMode();
     placeFloatingMenu();
 }
@@ -421,21 +410,21 @@ void MaterialsScreen::restyle() {
     const FinancePalette palette = financePaletteOf(this);
     for (QLabel* caption : m_captions)
         caption->setStyleSheet(
-            QStringLiteral("QLabel { color: %1; font-size: 12px; }").arg(d::css(palette.textSecondary)));
+            QStringLiteral("QLabel { color: %1; font-size: 12px; }").arg(cssRgba(palette.textSecondary)));
     m_empty->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; font-size: 16px; }").arg(d::css(palette.text)));
-    m_noMatch->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(d::css(palette.textSecondary)));
+        QStringLiteral("QLabel { color: %1; font-size: 16px; }").arg(cssRgba(palette.text)));
+    m_noMatch->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(cssRgba(palette.textSecondary)));
     m_assignSpinner->setStyleSheet(
         QStringLiteral("QProgressBar { border: none; background: transparent; }"
                        "QProgressBar::chunk { background: %1; border-radius: 3px; }")
-            .arg(d::css(palette.accent)));
+            .arg(cssRgba(palette.accent)));
     // The floating entries stand over the list: raised panels, not flat text.
     m_fab->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
                                         " border-radius: 18px; padding: 8px 16px; }"
                                         "QPushButton:disabled { color: %4; }"
                                         "QPushButton:focus { border: 2px solid %5; }")
-                             .arg(d::css(palette.panel), d::css(palette.text), d::css(palette.border),
-                                  d::css(withOpacity(palette.textSecondary, 0.7)), d::css(palette.accent)));
+                             .arg(cssRgba(palette.panel), cssRgba(palette.text), cssRgba(palette.border),
+                                  cssRgba(withOpacity(palette.textSecondary, 0.7)), cssRgba(palette.accent)));
     decoracaoCampoMateriais(m_search, this);
     decoracaoCampoMateriais(m_selector, this);
     for (QPushButton* b : m_buttons)

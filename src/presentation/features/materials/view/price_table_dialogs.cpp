@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/css_color.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
@@ -27,10 +28,6 @@
 namespace vk {
 
 namespace price_table_dialogs_detail {
-
-QString css(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
 
 QColor withAlpha(QColor c, double alpha) {
     c.setAlphaF(static_cast<float>(alpha));
@@ -119,14 +116,14 @@ PriceTableColorPicker::PriceTableColorPicker(const std::optional<QColor>& select
         if (plain) {
             swatch->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %2; }"
                                                  "QToolButton:focus { border: 2px solid %3; }")
-                                      .arg(d::css(colour), d::css(divider), d::css(theme.colors.primary)));
+                                      .arg(cssRgba(colour), cssRgba(divider), cssRgba(theme.colors.primary)));
             if (current) swatch->setIcon(appIcon(AppIcon::check, Qt::white, 18));
         } else {
             const QColor fill = transparent ? QColor(Qt::white) : colour;
             swatch->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %2;"
                                                  " border-radius: 6px; }"
                                                  "QToolButton:focus { border: 2px solid %3; }")
-                                      .arg(d::css(fill), d::css(divider), d::css(theme.colors.primary)));
+                                      .arg(cssRgba(fill), cssRgba(divider), cssRgba(theme.colors.primary)));
             if (current) {
                 const QColor ink =
                     AppTheme::relativeLuminance(fill) > 0.55 ? QColor(Qt::black) : QColor(Qt::white);
@@ -304,16 +301,16 @@ void PriceTableEditorDialog::restyle() {
             "#priceTableEditorFrame QPushButton:focus { border: 2px solid %2; }"
             "#priceTableEditorFrame #priceTableEditorSave { background: %8; color: %9; border: none; }"
             "#priceTableEditorFrame #priceTableEditorSave:focus { border: 2px solid %2; }")
-            .arg(d::css(tint.background), d::css(tint.border), d::css(tint.text),
-                 d::css(d::withAlpha(tint.border, 0.45)), d::css(dark),
-                 d::css(d::withAlpha(tint.border, 0.55)), d::css(d::withAlpha(tint.base, 0.14)),
-                 d::css(tint.base), d::css(tint.onBase)));
-    m_name->setStyleSheet(QStringLiteral("color: %1;").arg(d::css(tint.nameLine)));
-    m_dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 7px;").arg(d::css(tint.base)));
+            .arg(cssRgba(tint.background), cssRgba(tint.border), cssRgba(tint.text),
+                 cssRgba(d::withAlpha(tint.border, 0.45)), cssRgba(dark),
+                 cssRgba(d::withAlpha(tint.border, 0.55)), cssRgba(d::withAlpha(tint.base, 0.14)),
+                 cssRgba(tint.base), cssRgba(tint.onBase)));
+    m_name->setStyleSheet(QStringLiteral("color: %1;").arg(cssRgba(tint.nameLine)));
+    m_dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 7px;").arg(cssRgba(tint.base)));
     m_swatch->setStyleSheet(
         QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 8px; }"
                        "QToolButton:focus { border: 2px solid %2; }")
-            .arg(d::css(d::swatchFill(m_selected)), d::css(tint.border)));
+            .arg(cssRgba(d::swatchFill(m_selected)), cssRgba(tint.border)));
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(VarkenDialog::errorColor().name()));
 }
 
@@ -381,7 +378,7 @@ PriceTableScreen::PriceTableScreen(QList<MaterialItem> materials, PriceTableProm
                        "#priceTableScreenBar QPushButton { color: #ffffff; background:"
                        " transparent; border: none; padding: 6px 12px; }"
                        "#priceTableScreenBar QPushButton:focus { border: 1px solid #ffffff; }")
-            .arg(d::css(theme.colors.primary), d::css(theme.colors.onPrimary)));
+            .arg(cssRgba(theme.colors.primary), cssRgba(theme.colors.onPrimary)));
     auto* bar = new QHBoxLayout(m_titleBar);
     bar->setContentsMargins(16, 8, 8, 8);
     bar->addWidget(d::boldLabel(QStringLiteral("Nova tabela de preços"), 18, QFont::Bold, m_titleBar), 1);
@@ -414,7 +411,7 @@ PriceTableScreen::PriceTableScreen(QList<MaterialItem> materials, PriceTableProm
     m_swatch->setStyleSheet(
         QStringLiteral("QToolButton { background: transparent; border: 1px solid #000000; }"
                        "QToolButton:focus { border: 2px solid %1; }")
-            .arg(d::css(theme.colors.primary)));
+            .arg(cssRgba(theme.colors.primary)));
     colourRow->addWidget(m_swatch);
     colourRow->addStretch();
     body->addLayout(colourRow);
@@ -516,7 +513,7 @@ void PriceTableScreen::pickColor() {
               self->m_color = chosen;
               self->m_swatch->setStyleSheet(
                   QStringLiteral("QToolButton { background: %1; border: 1px solid #000000; }")
-                      .arg(price_table_dialogs_detail::css(*chosen)));
+                      .arg(cssRgba(*chosen)));
           });
 }
 

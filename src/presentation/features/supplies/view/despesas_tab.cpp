@@ -1,6 +1,7 @@
 #include "presentation/features/supplies/view/despesas_tab.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/theme/css_color.h"
 #include "core/theme/monochrome_theme.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/snack_bar.h"
@@ -28,10 +29,6 @@
 namespace vk {
 
 namespace despesas_tab_view_detail {
-
-QString rgba(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
 
 QProgressBar* spinner(int side, QWidget* parent) {
     auto* bar = new QProgressBar(parent);
@@ -318,7 +315,7 @@ void DespesasTab::restyle() {
     cardBackground.setAlphaF(mono ? 1.0 : 0.35);
     m_totalCard->setStyleSheet(
         QStringLiteral("#despesasTotalCard { background: %1; border: 0.8px solid %2; border-radius: 12px; }")
-            .arg(d::rgba(cardBackground), d::rgba(suppliesCardBorder(theme))));
+            .arg(cssRgba(cardBackground), cssRgba(suppliesCardBorder(theme))));
     styleFinanceLabel(m_totalTitle, suppliesCardPrimaryText(theme), 16, QFont::Bold);
     styleFinanceLabel(m_periodo, suppliesCardSecondaryText(theme), 12, QFont::Normal);
     styleFinanceLabel(m_count, suppliesCardSecondaryText(theme), 12, QFont::Normal);
@@ -334,16 +331,16 @@ void DespesasTab::restyle() {
             button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
                                                  "border-radius: 18px; padding: 8px 16px; }"
                                                  "QPushButton:disabled { background: %3; color: %4; }")
-                                      .arg(d::rgba(monoTonal->background), d::rgba(monoTonal->foreground),
-                                           d::rgba(monoTonal->disabledBackground),
-                                           d::rgba(monoTonal->disabledForeground)));
+                                      .arg(cssRgba(monoTonal->background), cssRgba(monoTonal->foreground),
+                                           cssRgba(monoTonal->disabledBackground),
+                                           cssRgba(monoTonal->disabledForeground)));
         else
             button->setStyleSheet(QString());
     }
     m_periodMenu->setStyleSheet(
         QStringLiteral("QToolButton { color: %1; padding: 6px 10px; border: 1px solid %2; "
                        "border-radius: 18px; background: transparent; }")
-            .arg(d::rgba(financePaletteOf(this).text), d::rgba(financePaletteOf(this).border)));
+            .arg(cssRgba(financePaletteOf(this).text), cssRgba(financePaletteOf(this).border)));
     m_renderedDespesas.clear();
     m_renderedCategorias.clear();
     render();

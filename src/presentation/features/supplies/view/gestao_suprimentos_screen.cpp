@@ -1,8 +1,10 @@
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
+#include "core/theme/css_color.h"
 #include "presentation/widgets/missing_wiring.h"
 
 #include "presentation/features/supplies/utils/supplies_helpers.h"
 #include "presentation/widgets/finance_kit.h"
+#include "presentation/widgets/shell_title.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 
 #include <QEvent>
@@ -13,22 +15,6 @@
 #include <QVBoxLayout>
 
 namespace vk {
-
-namespace gestao_suprimentos_detail {
-
-QString rgba(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
-bool insideShell(const QWidget* widget) {
-    for (const QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
-        if (w->inherits("vk::AppShell") || w->inherits("vk::SalesShellScreen") ||
-            w->property("vkAppShell").toBool())
-            return true;
-    return false;
-}
-
-}  // namespace gestao_suprimentos_detail
 
 QStringList GestaoSuprimentosScreen::suppliesTabs(bool compact) {
     if (compact) return {QStringLiteral("Despesas"), QStringLiteral("Estoque"), QStringLiteral("Retiradas")};
@@ -130,7 +116,7 @@ void GestaoSuprimentosScreen::updateCompact() {
 
 void GestaoSuprimentosScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    m_titleBar->setVisible(!gestao_suprimentos_detail::insideShell(this));
+    m_titleBar->setVisible(!titledByShell(this));
     updateCompact();
 }
 
@@ -145,20 +131,19 @@ void GestaoSuprimentosScreen::changeEvent(QEvent* event) {
 }
 
 void GestaoSuprimentosScreen::restyle() {
-    namespace d = gestao_suprimentos_detail;
     const FinancePalette p = financePaletteOf(this);
     styleFinanceLabel(m_title, p.text, 20, QFont::Bold);
     m_titleBar->setStyleSheet(
-        QStringLiteral("#suppliesTitleBar { background: %1; }").arg(d::rgba(p.background)));
+        QStringLiteral("#suppliesTitleBar { background: %1; }").arg(cssRgba(p.background)));
     m_strip->setStyleSheet(
         QStringLiteral("#suppliesTabStrip { background: %1; border-bottom: 1px solid %2; }")
-            .arg(d::rgba(p.panel), d::rgba(p.border)));
+            .arg(cssRgba(p.panel), cssRgba(p.border)));
     m_tabBar->setStyleSheet(
         QStringLiteral("QTabBar { background: transparent; }"
                        "QTabBar::tab { background: transparent; color: %1; padding: 12px 18px; border: none; "
                        "border-bottom: 3px solid transparent; font-size: 14px; font-weight: 600; }"
                        "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %3; }")
-            .arg(d::rgba(p.textSecondary), d::rgba(p.text), d::rgba(p.accent)));
+            .arg(cssRgba(p.textSecondary), cssRgba(p.text), cssRgba(p.accent)));
 }
 
 }  // namespace vk

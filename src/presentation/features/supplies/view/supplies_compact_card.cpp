@@ -1,5 +1,6 @@
 #include "presentation/features/supplies/view/supplies_compact_card.h"
 
+#include "core/theme/css_color.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/app_icon.h"
 
@@ -14,17 +15,13 @@ namespace vk {
 
 namespace supplies_card_detail {
 
-QString rgba(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
 class Avatar : public QLabel {
   public:
     Avatar(const QString& icon, const QColor& color, const QColor& background) {
         setFixedSize(36, 36);
         setAlignment(Qt::AlignCenter);
         setPixmap(appIconPixmapNamed(icon, color, 18, devicePixelRatioF()));
-        setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;").arg(rgba(background)));
+        setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;").arg(cssRgba(background)));
         setProperty("vkIconName", icon);
     }
 };
@@ -133,16 +130,16 @@ void SuppliesCompactCard::restyle() {
     border.setAlphaF(0.8);
     setStyleSheet(
         QStringLiteral("#suppliesCompactCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(d::rgba(theme.components.card), d::rgba(border)));
+            .arg(cssRgba(theme.components.card), cssRgba(border)));
     m_title->setStyleSheet(
         QStringLiteral("color: %1; font-size: 14px; font-weight: 700; background: transparent;")
-            .arg(d::rgba(theme.colors.onSurface)));
+            .arg(cssRgba(theme.colors.onSurface)));
     if (m_subtitle)
         m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;")
-                                      .arg(d::rgba(theme.colors.onSurfaceVariant)));
+                                      .arg(cssRgba(theme.colors.onSurfaceVariant)));
     m_value->setStyleSheet(
         QStringLiteral("color: %1; font-size: 14px; font-weight: 800; background: transparent;")
-            .arg(d::rgba(theme.colors.primary)));
+            .arg(cssRgba(theme.colors.primary)));
     m_details->setIcon(appIconNamed(QStringLiteral("info_outline"), theme.colors.onSurfaceVariant, 20));
 }
 
