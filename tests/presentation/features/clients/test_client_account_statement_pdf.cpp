@@ -1,4 +1,5 @@
 #include "presentation/features/clients/utils/client_account_statement_pdf.h"
+#include "presentation/features/clients/utils/client_statement_rules.h"
 #include "support/pdf_reader.h"
 #include "support/test_registry.h"
 #include "utils/pdf_report_company_header.h"
@@ -90,6 +91,32 @@ class ClientAccountStatementPdfTest : public QObject {
             if (!pages.isEmpty())
                 pages.first().save(qEnvironmentVariable("VK_SCREENSHOT_DIR") + "/statement_pdf.png");
         }
+    }
+
+    // A movement type has one name on the screen and its plain-letter form on the printed
+    // statement; a code neither knows is printed as it came.
+    void movementTypeNames_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("accented") << "UTILIZACAO_CREDITO" << QString::fromUtf8("Utilização de crédito")
+                                  << "Utilizacao de credito";
+        QTest::newRow("lower case") << "abatimento_divida" << QString::fromUtf8("Abatimento de dívida")
+                                    << "Abatimento de divida";
+        QTest::newRow("plain") << "PAGAMENTO_CLIENTE"
+                               << "Pagamento do cliente"
+                               << "Pagamento do cliente";
+        QTest::newRow("unknown") << "TROCA_ESPECIAL"
+                                 << "TROCA_ESPECIAL"
+                                 << "TROCA_ESPECIAL";
+    }
+
+    void movementTypeNames() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, screen);
+        QFETCH(QString, printed);
+        QCOMPARE(ClientStatementRules::contaCorrenteTipoLabel(tipo), screen);
+        QCOMPARE(ClientAccountStatementPdf::tipoMovimentoPdfLabel(tipo), printed);
     }
 
     void noCyclesNoTable() {

@@ -1,6 +1,7 @@
 #include "presentation/features/clients/utils/client_account_statement_pdf.h"
 
 #include "core/formatting/br_format.h"
+#include "presentation/features/clients/utils/client_statement_rules.h"
 #include "utils/coupon_pdf_painting.h"
 
 #include <cmath>
@@ -155,34 +156,15 @@ ResumoFinanceiroExtrato ClientAccountStatementPdf::calcularResumoFinanceiro(
 }
 
 QString ClientAccountStatementPdf::tipoMovimentoPdfLabel(const QString& tipo) {
-    static const QList<std::pair<QString, QString>> labels{
-        {QStringLiteral("COMPRA_MATERIAL"), QStringLiteral("Compra de material")},
-        {QStringLiteral("VENDA_PRODUTO"), QStringLiteral("Venda de produto")},
-        {QStringLiteral("ADIANTAMENTO"), QStringLiteral("Adiantamento")},
-        {QStringLiteral("PAGAMENTO_CLIENTE"), QStringLiteral("Pagamento do cliente")},
-        {QStringLiteral("AJUSTE_POSITIVO"), QStringLiteral("Ajuste positivo")},
-        {QStringLiteral("AJUSTE_NEGATIVO"), QStringLiteral("Ajuste negativo")},
-        {QStringLiteral("ESTORNO"), QStringLiteral("Estorno")},
-        {QStringLiteral("ABATIMENTO_DIVIDA"), QStringLiteral("Abatimento de divida")},
-        {QStringLiteral("UTILIZACAO_CREDITO"), QStringLiteral("Utilizacao de credito")},
-        {QStringLiteral("PERMUTA"), QStringLiteral("Permuta")},
-    };
-    const QString upper = tipo.toUpper();
-    for (const auto& [code, label] : labels)
-        if (code == upper) return label;
-    return tipo;
+    return ClientStatementRules::contaCorrenteTipoPdfLabel(tipo);
 }
 
 QString ClientAccountStatementPdf::observacaoPdf(const ClientAccountEntry& e,
                                                  const QList<ClientAccountEntry>& all) {
     QString text = formatClientAccountObservacao(e);
-    if (isPrimeiroAbatimentoDoPedido(e, all) && e.percentualAbatimentoPedido && e.pedidoTotal &&
-        *e.pedidoTotal > kClientCreditTolerance) {
-        const double abatido = e.abatimentoTotalPedido.value_or(std::abs(e.valor));
+    if (const std::optional<QString> abatimento = ClientStatementRules::abatimentoPedidoLabel(e, all)) {
         if (!text.isEmpty()) text += QLatin1Char('\n');
-        text += QStringLiteral("Abateu ") + fmt::number(*e.percentualAbatimentoPedido, 1) +
-                QStringLiteral("% do pedido (") + fmt::money(abatido) + QStringLiteral(" de ") +
-                fmt::money(*e.pedidoTotal) + QLatin1Char(')');
+        text += *abatimento;
     }
     text = text.trimmed();
     if (text.isEmpty()) return QStringLiteral("-");

@@ -9,23 +9,43 @@
 
 namespace vk {
 
-QString ClientStatementRules::contaCorrenteTipoLabel(const QString& tipo) {
-    static const QList<std::pair<QString, QString>> labels{
-        {QStringLiteral("COMPRA_MATERIAL"), QStringLiteral("Compra de material")},
-        {QStringLiteral("VENDA_PRODUTO"), QStringLiteral("Venda de produto")},
-        {QStringLiteral("ADIANTAMENTO"), QStringLiteral("Adiantamento")},
-        {QStringLiteral("PAGAMENTO_CLIENTE"), QStringLiteral("Pagamento do cliente")},
-        {QStringLiteral("AJUSTE_POSITIVO"), QStringLiteral("Ajuste positivo")},
-        {QStringLiteral("AJUSTE_NEGATIVO"), QStringLiteral("Ajuste negativo")},
-        {QStringLiteral("ESTORNO"), QStringLiteral("Estorno")},
-        {QStringLiteral("ABATIMENTO_DIVIDA"), QStringLiteral("Abatimento de dívida")},
-        {QStringLiteral("UTILIZACAO_CREDITO"), QStringLiteral("Utilização de crédito")},
-        {QStringLiteral("PERMUTA"), QStringLiteral("Permuta")},
-    };
+namespace client_statement_rules_detail {
+
+// A movement type's name on the screen and in the printed statement, which keeps to plain letters.
+struct TipoLabel {
+    const char* code;
+    const char* screen;
+    const char* pdf;
+};
+
+constexpr TipoLabel kTipoLabels[] = {
+    {"COMPRA_MATERIAL", "Compra de material", "Compra de material"},
+    {"VENDA_PRODUTO", "Venda de produto", "Venda de produto"},
+    {"ADIANTAMENTO", "Adiantamento", "Adiantamento"},
+    {"PAGAMENTO_CLIENTE", "Pagamento do cliente", "Pagamento do cliente"},
+    {"AJUSTE_POSITIVO", "Ajuste positivo", "Ajuste positivo"},
+    {"AJUSTE_NEGATIVO", "Ajuste negativo", "Ajuste negativo"},
+    {"ESTORNO", "Estorno", "Estorno"},
+    {"ABATIMENTO_DIVIDA", "Abatimento de dívida", "Abatimento de divida"},
+    {"UTILIZACAO_CREDITO", "Utilização de crédito", "Utilizacao de credito"},
+    {"PERMUTA", "Permuta", "Permuta"},
+};
+
+QString tipoLabel(const QString& tipo, const char* TipoLabel::*text) {
     const QString upper = tipo.toUpper();
-    for (const auto& [code, label] : labels)
-        if (code == upper) return label;
+    for (const TipoLabel& label : kTipoLabels)
+        if (upper == QLatin1String(label.code)) return QString::fromUtf8(label.*text);
     return tipo;
+}
+
+}  // namespace client_statement_rules_detail
+
+QString ClientStatementRules::contaCorrenteTipoLabel(const QString& tipo) {
+    return client_statement_rules_detail::tipoLabel(tipo, &client_statement_rules_detail::TipoLabel::screen);
+}
+
+QString ClientStatementRules::contaCorrenteTipoPdfLabel(const QString& tipo) {
+    return client_statement_rules_detail::tipoLabel(tipo, &client_statement_rules_detail::TipoLabel::pdf);
 }
 
 QString ClientStatementRules::origemExtratoLabel(const std::optional<QString>& origem) {

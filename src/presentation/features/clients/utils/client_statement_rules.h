@@ -47,7 +47,10 @@ class ClientStatementRules {
 
     static constexpr int kLatestLimit = 2000;
 
+    // The movement type's name (the code itself when unknown); the printed statement's is
+    // written without accents.
     static QString contaCorrenteTipoLabel(const QString& tipo);
+    static QString contaCorrenteTipoPdfLabel(const QString& tipo);
     static QString origemExtratoLabel(const std::optional<QString>& origem);
     // "Abateu 25,0% do pedido (R$ 50,00 de R$ 200,00)" on the first payment of an order.
     static std::optional<QString> abatimentoPedidoLabel(const ClientAccountEntry& entry,
