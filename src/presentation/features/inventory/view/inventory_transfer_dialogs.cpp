@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace vk {
 
 namespace inventory_transfer_dialogs_detail {
@@ -97,6 +99,59 @@ QScrollArea* scrollColumn(QWidget* parent, QVBoxLayout** column) {
     return scroll;
 }
 
+// The cards of a list dialog in a scrolling column, a divider between two on a wide window, with
+// the empty text as the stack's first page and the column as its second.
+void fillCardList(QStackedWidget* body, QLabel* empty, bool narrow, int count,
+                  const std::function<QWidget*(int)>& buildCard, QList<QWidget*>& cards,
+                  QList<QWidget*>& dividers) {
+    QVBoxLayout* list = nullptr;
+    QScrollArea* scroll = scrollColumn(body, &list);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !narrow) {
+            QFrame* line = divider(scroll->widget());
+            dividers.append(line);
+            list->addWidget(line);
+        } else {
+            dividers.append(nullptr);
+        }
+        QWidget* card = buildCard(i);
+        cards.append(card);
+        list->addWidget(card);
+    }
+    list->addStretch(1);
+    body->addWidget(empty);
+    body->addWidget(scroll);
+}
+
+// Shows the cards of the items kept by the search (a subsequence of all, in its order) and the
+// dividers between shown ones; the empty page when none is kept.
+void showKept(const QList<InventoryItem>& all, const QList<InventoryItem>& kept, const QList<QWidget*>& cards,
+              const QList<QWidget*>& dividers, QStackedWidget* body) {
+    int next = 0;
+    bool first = true;
+    for (int i = 0; i < all.size(); ++i) {
+        const bool keep = next < kept.size() && kept[next] == all[i];
+        if (keep) ++next;
+        cards[i]->setVisible(keep);
+        if (dividers[i]) dividers[i]->setVisible(keep && !first);
+        if (keep) first = false;
+    }
+    body->setCurrentIndex(kept.isEmpty() ? 0 : 1);
+}
+
+// A narrow window's card of one material: its name and its code, the rest added by the caller.
+QFrame* narrowCard(const InventoryItem& item, QWidget* parent, QVBoxLayout** column) {
+    QFrame* frame = borderedCard(parent);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(4);
+    layout->addWidget(label(item.name, frame, 0, QFont::Bold));
+    layout->addWidget(
+        label(QStringLiteral("Código ") + item.code, frame, 11, -1, themeOf(parent).colors.onSurfaceVariant));
+    *column = layout;
+    return frame;
+}
+
 QStringList visible(const QList<QWidget*>& cards) {
     QStringList out;
     for (QWidget* card : cards)
@@ -154,23 +209,9 @@ InventoryTransferTargetDialog::InventoryTransferTargetDialog(InventoryItem sourc
     m_body = new QStackedWidget(this);
     m_empty = d::label(QStringLiteral("Nenhum material encontrado."), m_body);
     m_empty->setAlignment(Qt::AlignCenter);
-    QVBoxLayout* list = nullptr;
-    QScrollArea* scroll = d::scrollColumn(m_body, &list);
-    for (int i = 0; i < m_targets.size(); ++i) {
-        if (i > 0 && !narrow) {
-            QFrame* line = d::divider(scroll->widget());
-            m_dividers.append(line);
-            list->addWidget(line);
-        } else {
-            m_dividers.append(nullptr);
-        }
-        QWidget* card = buildTransferTargetCard(narrow, m_targets[i]);
-        m_cards.append(card);
-        list->addWidget(card);
-    }
-    list->addStretch(1);
-    m_body->addWidget(m_empty);
-    m_body->addWidget(scroll);
+    d::fillCardList(
+        m_body, m_empty, narrow, static_cast<int>(m_targets.size()),
+        [this, narrow](int i) { return buildTransferTargetCard(narrow, m_targets[i]); }, m_cards, m_dividers);
     column->addWidget(m_body, 1);
 
     auto* actions = new QHBoxLayout;
@@ -227,13 +268,8 @@ QWidget* InventoryTransferTargetDialog::buildTransferTargetCard(bool narrow, con
 
     QWidget* card = nullptr;
     if (narrow) {
-        QFrame* frame = d::borderedCard(m_body);
-        auto* column = new QVBoxLayout(frame);
-        column->setContentsMargins(12, 10, 12, 10);
-        column->setSpacing(4);
-        column->addWidget(d::label(target.name, frame, 0, QFont::Bold));
-        column->addWidget(
-            d::label(QStringLiteral("Código ") + target.code, frame, 11, -1, scheme.onSurfaceVariant));
+        QVBoxLayout* column = nullptr;
+        QFrame* frame = d::narrowCard(target, m_body, &column);
         column->addWidget(d::label(transferTargetBalanceLine(target), frame, 0, QFont::DemiBold, balance));
         column->addWidget(caption);
         column->addWidget(field);
@@ -273,18 +309,9 @@ QStringList InventoryTransferTargetDialog::visibleCodes() const {
 }
 
 void InventoryTransferTargetDialog::refilter() {
-    const QList<InventoryItem> shown = filteredTargets(m_targets, m_search->text());
-    int next = 0;
-    bool first = true;
-    for (int i = 0; i < m_targets.size(); ++i) {
-        // filteredTargets keeps the targets' order, so one pass matches them.
-        const bool keep = next < shown.size() && shown[next] == m_targets[i];
-        if (keep) ++next;
-        m_cards[i]->setVisible(keep);
-        if (m_dividers[i]) m_dividers[i]->setVisible(keep && !first);
-        if (keep) first = false;
-    }
-    m_body->setCurrentIndex(shown.isEmpty() ? 0 : 1);
+    // filteredTargets keeps the targets' order, so one pass matches them.
+    inventory_transfer_dialogs_detail::showKept(m_targets, filteredTargets(m_targets, m_search->text()),
+                                                m_cards, m_dividers, m_body);
 }
 
 void InventoryTransferTargetDialog::transfer(const InventoryItem& target) {
@@ -355,23 +382,10 @@ InventoryTransferSourceDialog::InventoryTransferSourceDialog(QList<InventoryItem
     m_body = new QStackedWidget(this);
     m_empty = d::label(QStringLiteral("Nenhum material de origem encontrado."), m_body);
     m_empty->setAlignment(Qt::AlignCenter);
-    QVBoxLayout* list = nullptr;
-    QScrollArea* scroll = d::scrollColumn(m_body, &list);
-    for (int i = 0; i < m_candidates.size(); ++i) {
-        if (i > 0 && !narrow) {
-            QFrame* line = d::divider(scroll->widget());
-            m_dividers.append(line);
-            list->addWidget(line);
-        } else {
-            m_dividers.append(nullptr);
-        }
-        QWidget* card = buildTransferSourceCard(narrow, m_candidates[i]);
-        m_cards.append(card);
-        list->addWidget(card);
-    }
-    list->addStretch(1);
-    m_body->addWidget(m_empty);
-    m_body->addWidget(scroll);
+    d::fillCardList(
+        m_body, m_empty, narrow, static_cast<int>(m_candidates.size()),
+        [this, narrow](int i) { return buildTransferSourceCard(narrow, m_candidates[i]); }, m_cards,
+        m_dividers);
     column->addWidget(m_body, 1);
 
     auto* actions = new QHBoxLayout;
@@ -402,13 +416,8 @@ QWidget* InventoryTransferSourceDialog::buildTransferSourceCard(bool narrow, con
     });
     QWidget* card = nullptr;
     if (narrow) {
-        QFrame* frame = d::borderedCard(m_body);
-        auto* column = new QVBoxLayout(frame);
-        column->setContentsMargins(12, 10, 12, 10);
-        column->setSpacing(4);
-        column->addWidget(d::label(item.name, frame, 0, QFont::Bold));
-        column->addWidget(
-            d::label(QStringLiteral("Código ") + item.code, frame, 11, -1, scheme.onSurfaceVariant));
+        QVBoxLayout* column = nullptr;
+        QFrame* frame = d::narrowCard(item, m_body, &column);
         column->addWidget(
             d::label(QStringLiteral("Saldo: ") + formatQuantityWithUnit(item.unit, item.quantity), frame, 0,
                      QFont::DemiBold, transferBalanceColor(1)));
@@ -438,17 +447,8 @@ QStringList InventoryTransferSourceDialog::visibleCodes() const {
 }
 
 void InventoryTransferSourceDialog::refilter() {
-    const QList<InventoryItem> shown = filteredTargets(m_candidates, m_search->text());
-    int next = 0;
-    bool first = true;
-    for (int i = 0; i < m_candidates.size(); ++i) {
-        const bool keep = next < shown.size() && shown[next] == m_candidates[i];
-        if (keep) ++next;
-        m_cards[i]->setVisible(keep);
-        if (m_dividers[i]) m_dividers[i]->setVisible(keep && !first);
-        if (keep) first = false;
-    }
-    m_body->setCurrentIndex(shown.isEmpty() ? 0 : 1);
+    inventory_transfer_dialogs_detail::showKept(m_candidates, filteredTargets(m_candidates, m_search->text()),
+                                                m_cards, m_dividers, m_body);
 }
 
 // --- Flow --------------------------------------------------------------------------------------------
