@@ -2,8 +2,12 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace vk::form_parts {
 
@@ -11,6 +15,18 @@ QLabel* caption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setProperty("vkText", QStringLiteral("inputLabel"));
     return label;
+}
+
+QWidget* captioned(const QString& text, QWidget* input, QWidget* parent, int spacing) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    QLabel* label = caption(text, box);
+    label->setBuddy(input);
+    column->addWidget(label);
+    column->addWidget(input);
+    return box;
 }
 
 QLabel* errorLine(const QString& name, const QColor& color, QWidget* parent) {
@@ -32,6 +48,33 @@ QComboBox* comboBox(const QString& name, const QString& accessibleName, int mini
     return box;
 }
 
+QVBoxLayout* scrollingFormColumn(QWidget* host) {
+    auto* outer = new QVBoxLayout(host);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(host);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto* body = new QWidget(scroll);
+    scroll->setWidget(body);
+    return new QVBoxLayout(body);
+}
+
+QWidget* busyPage(QWidget* parent, const QString& barName, Qt::Alignment alignment) {
+    auto* page = new QWidget(parent);
+    auto* column = new QVBoxLayout(page);
+    auto* bar = new QProgressBar(page);
+    if (!barName.isEmpty()) bar->setObjectName(barName);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedWidth(160);
+    column->addStretch(1);
+    column->addWidget(bar, 0, alignment);
+    column->addStretch(1);
+    return page;
+}
+
 QProgressBar* smallSpinner(const QString& name, QWidget* parent) {
     auto* spinner = new QProgressBar(parent);
     spinner->setObjectName(name);
@@ -40,6 +83,20 @@ QProgressBar* smallSpinner(const QString& name, QWidget* parent) {
     spinner->setFixedSize(32, 8);
     spinner->hide();
     return spinner;
+}
+
+QPushButton* busyButton(const QString& text, const QString& name, int minimumWidth, QWidget* parent,
+                        QProgressBar** spinner) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setProperty("vkButton", QStringLiteral("filled"));
+    button->setAutoDefault(false);
+    button->setMinimumWidth(minimumWidth);
+    auto* inner = new QHBoxLayout(button);
+    inner->setContentsMargins(0, 0, 0, 0);
+    *spinner = smallSpinner(name + QStringLiteral("Spinner"), button);
+    inner->addWidget(*spinner, 0, Qt::AlignCenter);
+    return button;
 }
 
 }  // namespace vk::form_parts

@@ -421,18 +421,6 @@ OwnedTask<QuickEpiDeliveryController::Resultado> QuickEpiDeliveryController::ent
 
 namespace quick_epi_panel_detail {
 
-QWidget* comLegenda(const QString& legenda, QWidget* campo, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-    QLabel* caption = form_parts::caption(legenda, box);
-    caption->setBuddy(campo);
-    col->addWidget(caption);
-    col->addWidget(campo);
-    return box;
-}
-
 void preencher(QComboBox* combo, const QList<QPair<QString, qint64>>& entradas, std::optional<qint64> atual) {
     const QSignalBlocker block(combo);
     combo->clear();
@@ -468,15 +456,15 @@ QuickEpiDeliveryPanel::QuickEpiDeliveryPanel(QuickEpiDeliveryController::Service
     col->setSpacing(8);
     m_item = form_parts::comboBox(QStringLiteral("quickEpiItem"), QStringLiteral("Item"), 10, body);
     m_item->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    col->addWidget(qd::comLegenda(QStringLiteral("Item"), m_item, body));
+    col->addWidget(form_parts::captioned(QStringLiteral("Item"), m_item, body));
     m_variacao =
         form_parts::comboBox(QStringLiteral("quickEpiVariacao"), QStringLiteral("Variacao"), 10, body);
-    m_variacaoBox = qd::comLegenda(QStringLiteral("Variacao"), m_variacao, body);
+    m_variacaoBox = form_parts::captioned(QStringLiteral("Variacao"), m_variacao, body);
     col->addWidget(m_variacaoBox);
     m_destino = form_parts::comboBox(QStringLiteral("quickEpiDestino"), QStringLiteral("Destino"), 10, body);
     m_destino->addItem(QStringLiteral("Colaborador"), QStringLiteral("COLABORADOR"));
     m_destino->addItem(QStringLiteral("Consumo proprio"), QStringLiteral("CONSUMO"));
-    col->addWidget(qd::comLegenda(QStringLiteral("Destino"), m_destino, body));
+    col->addWidget(form_parts::captioned(QStringLiteral("Destino"), m_destino, body));
 
     m_colaboradorBox = new QWidget(body);
     auto* cb = new QVBoxLayout(m_colaboradorBox);
@@ -486,7 +474,7 @@ QuickEpiDeliveryPanel::QuickEpiDeliveryPanel(QuickEpiDeliveryController::Service
                                          QStringLiteral("Colaborador (obrigatorio)"), 10, m_colaboradorBox);
     m_colaborador->setPlaceholderText(QStringLiteral("Selecione"));
     cb->addWidget(
-        qd::comLegenda(QStringLiteral("Colaborador (obrigatorio)"), m_colaborador, m_colaboradorBox));
+        form_parts::captioned(QStringLiteral("Colaborador (obrigatorio)"), m_colaborador, m_colaboradorBox));
     auto* devolvido = new QFrame(m_colaboradorBox);
     devolvido->setObjectName(QStringLiteral("quickEpiDevolvido"));
     devolvido->setFrameShape(QFrame::StyledPanel);
@@ -515,7 +503,7 @@ QuickEpiDeliveryPanel::QuickEpiDeliveryPanel(QuickEpiDeliveryController::Service
     m_quantidade->setAccessibleName(QStringLiteral("Quantidade"));
     m_quantidade->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_quantidade->setMinimumHeight(36);
-    col->addWidget(qd::comLegenda(QStringLiteral("Quantidade"), m_quantidade, body));
+    col->addWidget(form_parts::captioned(QStringLiteral("Quantidade"), m_quantidade, body));
     m_saldo = new QLabel(body);
     m_saldo->setObjectName(QStringLiteral("quickEpiSaldo"));
     QFont bold = m_saldo->font();
@@ -529,7 +517,7 @@ QuickEpiDeliveryPanel::QuickEpiDeliveryPanel(QuickEpiDeliveryController::Service
     m_descricao->setPlaceholderText(QStringLiteral("Ex.: cliente, terceiro ou observacao"));
     m_descricao->setTabChangesFocus(true);
     m_descricao->setFixedHeight(m_descricao->fontMetrics().lineSpacing() * 2 + 16);
-    col->addWidget(qd::comLegenda(QStringLiteral("Descricao (opcional)"), m_descricao, body));
+    col->addWidget(form_parts::captioned(QStringLiteral("Descricao (opcional)"), m_descricao, body));
     col->addStretch();
     scroll->setWidget(body);
     body->setAutoFillBackground(false);

@@ -1,5 +1,7 @@
 #include "presentation/widgets/settings_card_parts.h"
 
+#include "presentation/widgets/form_parts.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
@@ -80,17 +82,7 @@ QLabel* addNote(QVBoxLayout* column, const QString& text) {
 }
 
 QScrollArea* addLoadingAndScrollPages(QStackedWidget* stack, const QString& spinnerName) {
-    auto* loadingHost = new QWidget(stack);
-    auto* loadingLayout = new QVBoxLayout(loadingHost);
-    auto* spinner = new QProgressBar(loadingHost);
-    if (!spinnerName.isEmpty()) spinner->setObjectName(spinnerName);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    loadingLayout->addStretch(1);
-    stack->addWidget(loadingHost);
+    stack->addWidget(form_parts::busyPage(stack, spinnerName));
     auto* scroll = new QScrollArea(stack);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -111,15 +111,8 @@ ClientFormDialog::ClientFormDialog(ClientFormController& form, bool narrow, Pick
     outer->setContentsMargins(narrow ? 0 : 24, narrow ? 0 : 20, narrow ? 0 : 24, narrow ? 0 : 16);
     outer->setSpacing(narrow ? 0 : 16);
 
-    m_save = new QPushButton(QStringLiteral("Salvar"), this);
-    m_save->setObjectName(QStringLiteral("clientFormSave"));
-    m_save->setProperty("vkButton", QStringLiteral("filled"));
-    m_save->setAutoDefault(false);
-    m_save->setMinimumWidth(110);
-    auto* saveInner = new QHBoxLayout(m_save);
-    saveInner->setContentsMargins(0, 0, 0, 0);
-    m_saveSpinner = d::smallSpinner(QStringLiteral("clientFormSaveSpinner"), m_save);
-    saveInner->addWidget(m_saveSpinner, 0, Qt::AlignCenter);
+    m_save = form_parts::busyButton(QStringLiteral("Salvar"), QStringLiteral("clientFormSave"), 110, this,
+                                    &m_saveSpinner);
 
     auto* title = new QLabel(titleText, this);
     title->setObjectName(QStringLiteral("clientFormTitle"));

@@ -7,6 +7,7 @@
 #include "presentation/features/clients/controller/client_history_panel_controller.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/series_line_chart.h"
 
 #include <QFrame>
@@ -155,17 +156,8 @@ ClientHistoryPanel::ClientHistoryPanel(SalesLocalDataSource& dataSource, Contact
     layout->addWidget(m_tabBar);
 
     m_body = new QStackedWidget(this);
-    auto* progress = new QWidget(m_body);
-    auto* pl = new QVBoxLayout(progress);
-    auto* bar = new QProgressBar(progress);
-    bar->setObjectName(QStringLiteral("clientHistoryProgress"));
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(160);
-    pl->addStretch(1);
-    pl->addWidget(bar, 0, Qt::AlignHCenter);
-    pl->addStretch(1);
-    m_body->addWidget(progress);
+    m_body->addWidget(
+        form_parts::busyPage(m_body, QStringLiteral("clientHistoryProgress"), Qt::AlignHCenter));
     m_error = chp::centred(QString(), m_body);
     m_error->setObjectName(QStringLiteral("clientHistoryError"));
     m_body->addWidget(m_error);

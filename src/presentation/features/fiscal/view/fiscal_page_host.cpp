@@ -3,6 +3,7 @@
 #include "core/io/atomic_file.h"
 #include "core/ui/snack_bar.h"
 #include "platform/file_picker.h"
+#include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/settings_app_bar.h"
 
 #include <QFileInfo>
@@ -46,17 +47,7 @@ QFrame* makeFiscalAppBar(const QString& title, QWidget* actions, std::function<v
 }
 
 QWidget* makeFiscalBusyPage(QWidget* parent) {
-    auto* page = new QWidget(parent);
-    auto* column = new QVBoxLayout(page);
-    column->addStretch(1);
-    auto* bar = new QProgressBar(page);
-    bar->setObjectName(QStringLiteral("fiscalCarregando"));
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(160);
-    column->addWidget(bar, 0, Qt::AlignCenter);
-    column->addStretch(1);
-    return page;
+    return form_parts::busyPage(parent, QStringLiteral("fiscalCarregando"));
 }
 
 QLabel* makeFiscalCentredText(const QString& text, QWidget* parent) {

@@ -10,6 +10,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/search_field_icon.h"
 
 #include <QAction>
@@ -345,15 +346,7 @@ void OrdersFornecedorComportamentoTab::buildBody() {
 
     m_stack = new QStackedWidget(m_body);
     v->addWidget(m_stack, 1);
-    m_progress = new QWidget(m_stack);
-    auto* pl = new QVBoxLayout(m_progress);
-    auto* bar = new QProgressBar(m_progress);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(160);
-    pl->addStretch(1);
-    pl->addWidget(bar, 0, Qt::AlignHCenter);
-    pl->addStretch(1);
+    m_progress = form_parts::busyPage(m_stack, {}, Qt::AlignHCenter);
     m_stack->addWidget(m_progress);
 
     // A list that could not be read has its own page: the reason and a new try, never the

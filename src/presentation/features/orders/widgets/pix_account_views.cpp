@@ -2,6 +2,7 @@
 
 #include "core/theme/contrast.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/search_field_icon.h"
 
 #include <QHeaderView>
@@ -157,16 +158,8 @@ QPushButton* chip(const QString& text, QWidget* parent) {
 }
 
 QWidget* progressPage(QWidget* parent) {
-    auto* page = new QWidget(parent);
+    QWidget* page = form_parts::busyPage(parent, {}, Qt::AlignHCenter);
     page->setObjectName(QStringLiteral("analysisTabProgress"));
-    auto* v = new QVBoxLayout(page);
-    auto* bar = new QProgressBar(page);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(160);
-    v->addStretch(1);
-    v->addWidget(bar, 0, Qt::AlignHCenter);
-    v->addStretch(1);
     return page;
 }
 

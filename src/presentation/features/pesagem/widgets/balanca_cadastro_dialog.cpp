@@ -40,15 +40,7 @@ QWidget* field(const QString& caption, QWidget* input) {
         combo->setItemDelegate(new QStyledItemDelegate(combo));
         combo->view()->setStyleSheet(QStringLiteral("QAbstractItemView::item { padding: 4px 8px; }"));
     }
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    QLabel* label = form_parts::caption(caption, box);
-    label->setBuddy(input);
-    column->addWidget(label);
-    column->addWidget(input);
-    return box;
+    return form_parts::captioned(caption, input);
 }
 
 void setTextKeepingCursor(QLineEdit* edit, const QString& text) {

@@ -39,18 +39,6 @@ QComboBox* channels(const QString& name, int selected) {
     return combo;
 }
 
-QWidget* field(const QString& caption, QWidget* input) {
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    QLabel* label = form_parts::caption(caption, box);
-    label->setBuddy(input);
-    column->addWidget(label);
-    column->addWidget(input);
-    return box;
-}
-
 }  // namespace balanca_dvr_perfis_settings_detail
 
 BalancaDvrPerfilEditDialog::BalancaDvrPerfilEditDialog(std::optional<BalancaDvrPerfil> existente,
@@ -71,11 +59,11 @@ BalancaDvrPerfilEditDialog::BalancaDvrPerfilEditDialog(std::optional<BalancaDvrP
     column->addWidget(heading);
     m_nome = new QLineEdit(m_existente ? m_existente->nome : QString());
     m_nome->setObjectName(QStringLiteral("perfilNome"));
-    column->addWidget(d::field(QStringLiteral("Nome do perfil *"), m_nome));
+    column->addWidget(form_parts::captioned(QStringLiteral("Nome do perfil *"), m_nome));
     m_canal1 = d::channels(QStringLiteral("perfilCanal1"), m_existente ? m_existente->canal1 : 0);
-    column->addWidget(d::field(QStringLiteral("Canal 1 *"), m_canal1));
+    column->addWidget(form_parts::captioned(QStringLiteral("Canal 1 *"), m_canal1));
     m_canal2 = d::channels(QStringLiteral("perfilCanal2"), m_existente ? m_existente->canal2 : 0);
-    column->addWidget(d::field(QStringLiteral("Canal 2 *"), m_canal2));
+    column->addWidget(form_parts::captioned(QStringLiteral("Canal 2 *"), m_canal2));
     m_error = form_parts::errorLine(QStringLiteral("perfilErro"), VarkenDialog::errorColor(), this);
     m_error->setWordWrap(true);
     column->addWidget(m_error);

@@ -32,18 +32,6 @@ namespace vk {
 
 namespace dialogo_cadastro_dvr_detail {
 
-QWidget* field(const QString& caption, QWidget* input) {
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    QLabel* label = form_parts::caption(caption, box);
-    label->setBuddy(input);
-    column->addWidget(label);
-    column->addWidget(input);
-    return box;
-}
-
 QLineEdit* line(const QString& name) {
     auto* edit = new QLineEdit;
     edit->setObjectName(name);
@@ -149,15 +137,15 @@ DialogoCadastroDvr::DialogoCadastroDvr(QWidget* parent, DvrVarreduraOpcoes varre
     column->addWidget(m_salvosSection);
 
     m_nome = d::line(QStringLiteral("dvrNome"));
-    column->addWidget(d::field(QStringLiteral("Nome / apelido"), m_nome));
+    column->addWidget(form_parts::captioned(QStringLiteral("Nome / apelido"), m_nome));
     auto* addressRow = new QHBoxLayout;
     addressRow->setSpacing(12);
     m_ip = d::line(QStringLiteral("dvrIp"));
     m_ip->setPlaceholderText(QStringLiteral("192.168.0.108"));
-    addressRow->addWidget(d::field(QStringLiteral("IP do DVR"), m_ip), 3);
+    addressRow->addWidget(form_parts::captioned(QStringLiteral("IP do DVR"), m_ip), 3);
     m_prefixo = d::line(QStringLiteral("dvrPrefixoRede"));
     m_prefixo->setPlaceholderText(QStringLiteral("192.168.0"));
-    addressRow->addWidget(d::field(QStringLiteral("Prefixo rede"), m_prefixo), 2);
+    addressRow->addWidget(form_parts::captioned(QStringLiteral("Prefixo rede"), m_prefixo), 2);
     column->addLayout(addressRow);
 
     auto* searchRow = new QHBoxLayout;
@@ -185,7 +173,7 @@ DialogoCadastroDvr::DialogoCadastroDvr(QWidget* parent, DvrVarreduraOpcoes varre
     column->addWidget(m_descobertosSection);
 
     m_usuario = d::line(QStringLiteral("dvrUsuario"));
-    column->addWidget(d::field(QStringLiteral("Usuário"), m_usuario));
+    column->addWidget(form_parts::captioned(QStringLiteral("Usuário"), m_usuario));
 
     m_senha = d::line(QStringLiteral("dvrSenha"));
     m_senha->setEchoMode(QLineEdit::Password);
@@ -198,7 +186,7 @@ DialogoCadastroDvr::DialogoCadastroDvr(QWidget* parent, DvrVarreduraOpcoes varre
     m_olho->setObjectName(QStringLiteral("dvrMostrarSenha"));
     m_olho->setAutoRaise(true);
     senhaRow->addWidget(m_olho);
-    QWidget* senhaField = d::field(QStringLiteral("Senha"), senhaBox);
+    QWidget* senhaField = form_parts::captioned(QStringLiteral("Senha"), senhaBox);
     senhaField->findChild<QLabel*>()->setBuddy(m_senha);
     column->addWidget(senhaField);
     column->addWidget(d::note(QStringLiteral("Senhas com @ são codificadas automaticamente (%40).")));
@@ -207,9 +195,9 @@ DialogoCadastroDvr::DialogoCadastroDvr(QWidget* parent, DvrVarreduraOpcoes varre
     auto* channelRow = new QHBoxLayout;
     channelRow->setSpacing(12);
     m_canalTara = d::channels(QStringLiteral("dvrCanalTara"));
-    channelRow->addWidget(d::field(QStringLiteral("Canal entrada (tara)"), m_canalTara), 1);
+    channelRow->addWidget(form_parts::captioned(QStringLiteral("Canal entrada (tara)"), m_canalTara), 1);
     m_canalBruto = d::channels(QStringLiteral("dvrCanalBruto"));
-    channelRow->addWidget(d::field(QStringLiteral("Canal saída (bruto)"), m_canalBruto), 1);
+    channelRow->addWidget(form_parts::captioned(QStringLiteral("Canal saída (bruto)"), m_canalBruto), 1);
     column->addLayout(channelRow);
     m_streamLeve = new QCheckBox(QStringLiteral("Substream (qualidade reduzida)"));
     m_streamLeve->setObjectName(QStringLiteral("dvrStreamLeve"));

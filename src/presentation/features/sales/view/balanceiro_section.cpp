@@ -13,6 +13,7 @@
 #include "presentation/features/sales/widgets/balanceiro_item_imagens_dialog.h"
 #include "presentation/features/sales/widgets/balanceiro_marcacao_tab.h"
 #include "presentation/features/sales/widgets/balanceiro_operacoes_panel.h"
+#include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
@@ -117,16 +118,8 @@ BalanceiroSection::BalanceiroSection(Services services, QWidget* parent)
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
 
-    m_progress = new QWidget(this);
+    m_progress = form_parts::busyPage(this);
     m_progress->setObjectName(QStringLiteral("balanceiroOpening"));
-    auto* progressColumn = new QVBoxLayout(m_progress);
-    auto* bar = new QProgressBar(m_progress);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(160);
-    progressColumn->addStretch(1);
-    progressColumn->addWidget(bar, 0, Qt::AlignCenter);
-    progressColumn->addStretch(1);
     m_stack->addWidget(m_progress);
 
     m_tabsPage = new QWidget(this);

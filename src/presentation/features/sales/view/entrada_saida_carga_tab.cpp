@@ -19,6 +19,7 @@
 #include "presentation/features/sales/widgets/motorista_cadastro_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/reading_order_tab_chain.h"
 #include "presentation/widgets/search_field_icon.h"
@@ -154,16 +155,8 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Servi
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
 
-    m_progress = new QWidget(this);
+    m_progress = form_parts::busyPage(this);
     m_progress->setObjectName(QStringLiteral("cargaCarregando"));
-    auto* progressColumn = new QVBoxLayout(m_progress);
-    auto* bar = new QProgressBar(m_progress);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(160);
-    progressColumn->addStretch(1);
-    progressColumn->addWidget(bar, 0, Qt::AlignCenter);
-    progressColumn->addStretch(1);
     m_stack->addWidget(m_progress);
 
     m_error = new QWidget(this);

@@ -8,6 +8,7 @@
 #include "presentation/features/sales/utils/balanceiro_operacoes_finalizadas.h"
 #include "presentation/features/sales/widgets/detalhe_operacao_carga_dialog.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/search_field_icon.h"
 
@@ -256,16 +257,8 @@ BalanceiroOperacoesPanel::BalanceiroOperacoesPanel(BalanceiroSectionController& 
     column->addWidget(m_search);
 
     m_stack = new QStackedLayout;
-    m_progress = new QWidget(this);
+    m_progress = form_parts::busyPage(this);
     m_progress->setObjectName(QStringLiteral("balanceiroOperacoesCarregando"));
-    auto* progressColumn = new QVBoxLayout(m_progress);
-    auto* bar = new QProgressBar(m_progress);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(160);
-    progressColumn->addStretch(1);
-    progressColumn->addWidget(bar, 0, Qt::AlignCenter);
-    progressColumn->addStretch(1);
     m_stack->addWidget(m_progress);
 
     m_model = new BalanceiroOperacoesModel(

@@ -5,6 +5,7 @@
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/quick_client_register_controller.h"
+#include "presentation/features/sales/widgets/quick_register_actions.h"
 #include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/rounded_dialog_card.h"
 #include "utils/cpf_cnpj_input_formatter.h"
@@ -125,25 +126,11 @@ QuickClientRegisterDialog::QuickClientRegisterDialog(SalesLocalDataSource& dataS
     scroll->setMinimumWidth(480 + 4);
     outer->addWidget(scroll, 1);
 
-    auto* actions = new QHBoxLayout;
-    actions->addStretch();
-    m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
-    escapePresses(this, m_cancel);
-    m_cancel->setObjectName(QStringLiteral("quickClientCancel"));
-    m_cancel->setProperty("vkButton", QStringLiteral("text"));
-    m_cancel->setAutoDefault(false);
-    actions->addWidget(m_cancel);
-    m_save = new QPushButton(QStringLiteral("Cadastrar"), this);
-    m_save->setObjectName(QStringLiteral("quickClientSave"));
-    m_save->setProperty("vkButton", QStringLiteral("filled"));
-    m_save->setAutoDefault(false);
-    m_save->setMinimumWidth(120);
-    auto* saveInner = new QHBoxLayout(m_save);
-    saveInner->setContentsMargins(0, 0, 0, 0);
-    m_saveSpinner = d::smallSpinner(QStringLiteral("quickClientSaveSpinner"), m_save);
-    saveInner->addWidget(m_saveSpinner, 0, Qt::AlignCenter);
-    actions->addWidget(m_save);
-    outer->addLayout(actions);
+    const QuickRegisterActions actions = quickRegisterActions(this, QStringLiteral("quickClient"));
+    m_cancel = actions.cancel;
+    m_save = actions.save;
+    m_saveSpinner = actions.saveSpinner;
+    outer->addLayout(actions.row);
 
     connect(m_name, &QLineEdit::textEdited, m_controller, &QuickClientRegisterController::setName);
     connect(m_code, &QLineEdit::textEdited, m_controller, &QuickClientRegisterController::setCode);
@@ -212,25 +199,13 @@ void QuickClientRegisterDialog::render() {
         m_scroll->setMinimumHeight(std::min(m_form->sizeHint().height(), 560));
         adjustSize();
     }
-    m_cancel->setEnabled(!s.saving);
-    m_save->setEnabled(!s.saving);
-    m_save->setText(s.saving ? QString() : QStringLiteral("Cadastrar"));
-    m_saveSpinner->setVisible(s.saving);
+    showQuickRegisterSaving(m_cancel, m_save, m_saveSpinner, s.saving);
 }
 
 QCoro::Task<std::optional<QString>> openCounterpartyRegistrationModal(QWidget* context,
                                                                       SalesLocalDataSource& dataSource,
                                                                       SalesController& sales) {
-    QPointer<QuickClientRegisterDialog> dialog = new QuickClientRegisterDialog(dataSource, sales, context);
-    dialog->open();
-    QuickClientRegisterDialog* raw = dialog.data();
-    co_await awaitDialogFinished(raw);
-    std::optional<QString> name;
-    if (dialog) {
-        name = dialog->registeredName();
-        dialog->deleteLater();
-    }
-    co_return name;
+    co_return co_await registeredNameOf(new QuickClientRegisterDialog(dataSource, sales, context));
 }
 
 }  // namespace vk

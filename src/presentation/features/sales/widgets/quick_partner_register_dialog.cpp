@@ -6,6 +6,7 @@
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/quick_partner_register_controller.h"
+#include "presentation/features/sales/widgets/quick_register_actions.h"
 #include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/rounded_dialog_card.h"
 
@@ -50,25 +51,11 @@ QuickPartnerRegisterDialog::QuickPartnerRegisterDialog(SalesOrderSubmitOps& data
     column->addWidget(m_nameError);
     outer->addWidget(form);
 
-    auto* actions = new QHBoxLayout;
-    actions->addStretch();
-    m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
-    escapePresses(this, m_cancel);
-    m_cancel->setObjectName(QStringLiteral("quickPartnerCancel"));
-    m_cancel->setProperty("vkButton", QStringLiteral("text"));
-    m_cancel->setAutoDefault(false);
-    actions->addWidget(m_cancel);
-    m_save = new QPushButton(QStringLiteral("Cadastrar"), this);
-    m_save->setObjectName(QStringLiteral("quickPartnerSave"));
-    m_save->setProperty("vkButton", QStringLiteral("filled"));
-    m_save->setAutoDefault(false);
-    m_save->setMinimumWidth(120);
-    auto* saveInner = new QHBoxLayout(m_save);
-    saveInner->setContentsMargins(0, 0, 0, 0);
-    m_saveSpinner = form_parts::smallSpinner(QStringLiteral("quickPartnerSaveSpinner"), m_save);
-    saveInner->addWidget(m_saveSpinner, 0, Qt::AlignCenter);
-    actions->addWidget(m_save);
-    outer->addLayout(actions);
+    const QuickRegisterActions actions = quickRegisterActions(this, QStringLiteral("quickPartner"));
+    m_cancel = actions.cancel;
+    m_save = actions.save;
+    m_saveSpinner = actions.saveSpinner;
+    outer->addLayout(actions.row);
 
     connect(m_cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
@@ -98,25 +85,13 @@ void QuickPartnerRegisterDialog::render() {
     const QuickPartnerRegisterState& s = m_controller->state();
     m_nameError->setText(s.nameError.value_or(QString()));
     m_nameError->setVisible(s.nameError.has_value());
-    m_cancel->setEnabled(!s.saving);
-    m_save->setEnabled(!s.saving);
-    m_save->setText(s.saving ? QString() : QStringLiteral("Cadastrar"));
-    m_saveSpinner->setVisible(s.saving);
+    showQuickRegisterSaving(m_cancel, m_save, m_saveSpinner, s.saving);
     adjustSize();
 }
 
 QCoro::Task<std::optional<QString>> openPartnerRegistrationModal(QWidget* context,
                                                                  SalesOrderSubmitOps& dataSource) {
-    QPointer<QuickPartnerRegisterDialog> dialog = new QuickPartnerRegisterDialog(dataSource, context);
-    dialog->open();
-    QuickPartnerRegisterDialog* raw = dialog.data();
-    co_await awaitDialogFinished(raw);
-    std::optional<QString> name;
-    if (dialog) {
-        name = dialog->registeredName();
-        dialog->deleteLater();
-    }
-    co_return name;
+    co_return co_await registeredNameOf(new QuickPartnerRegisterDialog(dataSource, context));
 }
 
 }  // namespace vk

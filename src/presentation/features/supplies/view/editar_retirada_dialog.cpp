@@ -16,24 +16,6 @@
 
 namespace vk {
 
-namespace editar_retirada_dialog_detail {
-
-// A caption over its field, in a box that can be hidden with it.
-QWidget* captioned(const QString& caption, QWidget* input, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    QLabel* label = form_parts::caption(caption, box);
-    label->setBuddy(input);
-    input->setParent(box);
-    column->addWidget(label);
-    column->addWidget(input);
-    return box;
-}
-
-}  // namespace editar_retirada_dialog_detail
-
 VarkenDialogOptions EditarRetiradaDialog::optionsFor() {
     VarkenDialogOptions o;
     o.type = VarkenDialogType::info;
@@ -66,7 +48,6 @@ EditarRetiradaDialog::EditarRetiradaDialog(EditarRetiradaController* controller,
 }
 
 QWidget* EditarRetiradaDialog::buildForm() {
-    namespace d = editar_retirada_dialog_detail;
     const EditarRetiradaState& s = m_controller->state();
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -75,7 +56,7 @@ QWidget* EditarRetiradaDialog::buildForm() {
 
     m_item = form_parts::comboBox(QStringLiteral("editarItem"), QStringLiteral("Item"), 18, body);
     m_item->setPlaceholderText(QStringLiteral("Selecione"));
-    column->addWidget(d::captioned(QStringLiteral("Item"), m_item, body));
+    column->addWidget(form_parts::captioned(QStringLiteral("Item"), m_item, body, 6));
     connect(m_item, &QComboBox::activated, this, [this](int index) {
         const QVariant v = m_item->itemData(index);
         spawn(this,
@@ -86,7 +67,8 @@ QWidget* EditarRetiradaDialog::buildForm() {
     m_variacao->setPlaceholderText(QStringLiteral("Selecione"));
     // The variations in the house's load frame: a read that failed says so above the picker,
     // with "Tentar novamente", instead of passing for an item without variations.
-    m_variacaoLoad = new LoadStateView(d::captioned(QStringLiteral("Variação"), m_variacao, body), body);
+    m_variacaoLoad =
+        new LoadStateView(form_parts::captioned(QStringLiteral("Variação"), m_variacao, body, 6), body);
     m_variacaoLoad->setObjectName(QStringLiteral("editarVariacaoCarga"));
     m_variacaoBox = m_variacaoLoad;
     column->addWidget(m_variacaoBox);
@@ -100,7 +82,7 @@ QWidget* EditarRetiradaDialog::buildForm() {
     m_tipo = form_parts::comboBox(QStringLiteral("editarTipo"), QStringLiteral("Tipo de retirada"), 18, body);
     for (const TipoRetiradaOpcao& opcao : tiposRetirada())
         m_tipo->addItem(opcao.rotulo, static_cast<int>(opcao.tipo));
-    column->addWidget(d::captioned(QStringLiteral("Tipo de retirada"), m_tipo, body));
+    column->addWidget(form_parts::captioned(QStringLiteral("Tipo de retirada"), m_tipo, body, 6));
     connect(m_tipo, &QComboBox::activated, this, [this](int index) {
         const QVariant v = m_tipo->itemData(index);
         m_controller->escolherTipo(v.isValid() ? static_cast<TipoRetirada>(v.toInt())
@@ -110,7 +92,7 @@ QWidget* EditarRetiradaDialog::buildForm() {
     m_funcionario =
         form_parts::comboBox(QStringLiteral("editarFuncionario"), QStringLiteral("Colaborador"), 18, body);
     m_funcionario->setPlaceholderText(QStringLiteral("Selecione"));
-    m_funcionarioBox = d::captioned(QStringLiteral("Colaborador"), m_funcionario, body);
+    m_funcionarioBox = form_parts::captioned(QStringLiteral("Colaborador"), m_funcionario, body, 6);
     column->addWidget(m_funcionarioBox);
     connect(m_funcionario, &QComboBox::activated, this, [this](int index) {
         const QVariant v = m_funcionario->itemData(index);
@@ -122,7 +104,7 @@ QWidget* EditarRetiradaDialog::buildForm() {
     m_quantidade->setAccessibleName(QStringLiteral("Quantidade"));
     m_quantidade->setMinimumHeight(36);
     m_quantidade->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    column->addWidget(d::captioned(QStringLiteral("Quantidade"), m_quantidade, body));
+    column->addWidget(form_parts::captioned(QStringLiteral("Quantidade"), m_quantidade, body, 6));
     connect(m_quantidade, &QLineEdit::textEdited, this,
             [this](const QString& t) { m_controller->setQuantidade(t); });
     connect(m_quantidade, &QLineEdit::returnPressed, this, &EditarRetiradaDialog::pressSalvar);
@@ -131,7 +113,7 @@ QWidget* EditarRetiradaDialog::buildForm() {
     m_observacao->setObjectName(QStringLiteral("editarObservacao"));
     m_observacao->setAccessibleName(QStringLiteral("Observação"));
     m_observacao->setMinimumHeight(36);
-    column->addWidget(d::captioned(QStringLiteral("Observação"), m_observacao, body));
+    column->addWidget(form_parts::captioned(QStringLiteral("Observação"), m_observacao, body, 6));
     connect(m_observacao, &QLineEdit::textEdited, this,
             [this](const QString& t) { m_controller->setObservacao(t); });
     connect(m_observacao, &QLineEdit::returnPressed, this, &EditarRetiradaDialog::pressSalvar);

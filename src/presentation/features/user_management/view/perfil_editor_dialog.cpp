@@ -5,6 +5,7 @@
 #include "core/ui/snack_bar.h"
 #include "presentation/features/user_management/controller/perfis_permissoes_controller.h"
 #include "presentation/features/user_management/utils/perfil_editor_rules.h"
+#include "presentation/widgets/form_parts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -50,16 +51,8 @@ PerfilEditorForm::PerfilEditorForm(PerfilEditorDraft draft, QWidget* parent)
     const bool locked = perfil_editor::isLocked(m_draft);
     const bool system = m_draft.perfil && m_draft.perfil->sistema;
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto* body = new QWidget(scroll);
-    scroll->setWidget(body);
-    auto* layout = new QVBoxLayout(body);
+    QVBoxLayout* layout = form_parts::scrollingFormColumn(this);
+    QWidget* body = layout->parentWidget();
     layout->setSpacing(8);
 
     layout->addWidget(perfilEditorTitle(QStringLiteral("Identificação"), body));

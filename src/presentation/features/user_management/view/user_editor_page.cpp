@@ -7,6 +7,7 @@
 #include "presentation/features/user_management/utils/user_privilege_labels.h"
 #include "presentation/features/user_management/view/user_form_fields.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/form_parts.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -31,16 +32,8 @@ UserEditForm::UserEditForm(UserAccount account, UserManagementController& contro
     m_privilegeLabel = initial.privilege;
     const bool editorIsMaster = isMasterPrivilege(editorPrivilege);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto* body = new QWidget(scroll);
-    scroll->setWidget(body);
-    auto* layout = new QVBoxLayout(body);
+    QVBoxLayout* layout = form_parts::scrollingFormColumn(this);
+    QWidget* body = layout->parentWidget();
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(6);
 
