@@ -34,12 +34,6 @@ const QColor kVerde = QColor::fromRgba(0xFF2E7D32);
 const QDate kPrimeiraData(2020, 1, 1);
 const QDate kUltimaData(2100, 1, 1);
 
-QLabel* rotulo(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setProperty("papel", QStringLiteral("rotulo"));
-    return label;
-}
-
 QScrollArea* rolagem(QWidget* inner) {
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -125,7 +119,7 @@ class CampoDataFiltro : public QWidget {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
-        column->addWidget(rotulo(label));
+        column->addWidget(rotuloCacambas(label));
         auto* row = new QHBoxLayout;
         m_campo = new QPushButton;
         m_campo->setObjectName(QStringLiteral("campoDataFiltro"));
@@ -184,7 +178,7 @@ AlocarCacambaDialog::AlocarCacambaDialog(CacambasLogistica& logistica, AlocacaoF
     column->addWidget(title);
 
     const auto combo = [&](const QString& label, const char* name) {
-        column->addWidget(d::rotulo(label));
+        column->addWidget(rotuloCacambas(label));
         auto* c = new QComboBox;
         c->setObjectName(QLatin1String(name));
         c->setAccessibleName(label);
@@ -222,7 +216,7 @@ AlocarCacambaDialog::AlocarCacambaDialog(CacambasLogistica& logistica, AlocacaoF
                                                std::nullopt);
     });
     column->addWidget(m_previsao);
-    column->addWidget(d::rotulo(QStringLiteral("Observação")));
+    column->addWidget(rotuloCacambas(QStringLiteral("Observação")));
     m_observacao = new QLineEdit(initial.observacao);
     m_observacao->setObjectName(QStringLiteral("alocarObservacao"));
     m_observacao->setAccessibleName(QStringLiteral("Observação"));
@@ -471,7 +465,7 @@ QDialog* CacambasLogistica::finalizarCacamba(const JsonObject& row) {
     auto* retirada = new CampoDataHoraPtBr(QStringLiteral("Data retirada"), Clock::instance().now(), false);
     retirada->setObjectName(QStringLiteral("finalizarRetirada"));
     column->addWidget(retirada);
-    column->addWidget(cacambas_alocacao_view_detail::rotulo(QStringLiteral("Observação")));
+    column->addWidget(rotuloCacambas(QStringLiteral("Observação")));
     auto* observacao = new QLineEdit;
     observacao->setObjectName(QStringLiteral("finalizarObservacao"));
     observacao->setAccessibleName(QStringLiteral("Observação"));
@@ -513,7 +507,7 @@ QWidget* CacambasLogistica::buildAbaCacambasFinalizadas() {
     filtros->setObjectName(QStringLiteral("finalizadasFiltros"));
     auto* filtrosLayout = new QVBoxLayout(filtros);
     filtrosLayout->setContentsMargins(0, 0, 0, 0);
-    filtrosLayout->addWidget(d::rotulo(QStringLiteral("Buscar caçamba ou cliente")));
+    filtrosLayout->addWidget(rotuloCacambas(QStringLiteral("Buscar caçamba ou cliente")));
     auto* busca = new QLineEdit(m_controller->state().filtro.busca);
     busca->setObjectName(QStringLiteral("finalizadasBusca"));
     busca->setAccessibleName(QStringLiteral("Buscar caçamba ou cliente"));

@@ -54,19 +54,6 @@ void verNoMapa(CacambasLogistica& logistica, QWidget* context, JsonObject row) {
           [](std::optional<MapaPinoResultado>) {});
 }
 
-QLabel* titulo(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setObjectName(QStringLiteral("cacambasDialogoTitulo"));
-    label->setProperty("papel", QStringLiteral("titulo"));
-    return label;
-}
-
-QLabel* rotulo(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setProperty("papel", QStringLiteral("rotulo"));
-    return label;
-}
-
 QLabel* linhaErro(const char* name) {
     auto* label = new QLabel;
     label->setObjectName(QLatin1String(name));
@@ -139,7 +126,7 @@ CampoDataHoraPtBr::CampoDataHoraPtBr(const QString& label, std::optional<QDateTi
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(cacambas_enderecos_view_detail::rotulo(label));
+    column->addWidget(rotuloCacambas(label));
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
     m_campo = new QPushButton;
@@ -192,14 +179,14 @@ EnderecoFormDialog::EnderecoFormDialog(CacambasLogistica& logistica, bool criaca
     embrulharTemaDialogo(&logistica.screen(), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 20, 20, 16);
-    outer->addWidget(d::titulo(windowTitle()));
+    outer->addWidget(tituloDialogoCacambas(windowTitle()));
     auto* inner = new QWidget;
     inner->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(6);
 
-    column->addWidget(d::rotulo(QStringLiteral("Cliente")));
+    column->addWidget(rotuloCacambas(QStringLiteral("Cliente")));
     m_cliente = new QComboBox;
     m_cliente->setObjectName(QStringLiteral("enderecoCliente"));
     m_cliente->setAccessibleName(QStringLiteral("Cliente"));
@@ -218,7 +205,7 @@ EnderecoFormDialog::EnderecoFormDialog(CacambasLogistica& logistica, bool criaca
         auto* boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(0, 0, 0, 0);
         boxLayout->setSpacing(2);
-        boxLayout->addWidget(d::rotulo(label));
+        boxLayout->addWidget(rotuloCacambas(label));
         auto* edit = new QLineEdit;
         edit->setObjectName(QLatin1String(name));
         edit->setAccessibleName(label);
@@ -248,7 +235,7 @@ EnderecoFormDialog::EnderecoFormDialog(CacambasLogistica& logistica, bool criaca
     auto* cepLayout = new QVBoxLayout(cepBox);
     cepLayout->setContentsMargins(0, 0, 0, 0);
     cepLayout->setSpacing(2);
-    cepLayout->addWidget(d::rotulo(QStringLiteral("CEP")));
+    cepLayout->addWidget(rotuloCacambas(QStringLiteral("CEP")));
     auto* cepRow = new QHBoxLayout;
     cepRow->setSpacing(4);
     m_cep = new QLineEdit;
@@ -281,7 +268,7 @@ EnderecoFormDialog::EnderecoFormDialog(CacambasLogistica& logistica, bool criaca
         QStringLiteral("QFrame#enderecoCoordenadasCaixa { border: 1px solid %1; border-radius: 8px; }")
             .arg(financePaletteOf(&logistica.screen()).border.name()));
     auto* coordsLayout = new QVBoxLayout(coords);
-    coordsLayout->addWidget(d::rotulo(QStringLiteral("Coordenadas do endereço")));
+    coordsLayout->addWidget(rotuloCacambas(QStringLiteral("Coordenadas do endereço")));
     m_coordenadas = new QLabel;
     m_coordenadas->setObjectName(QStringLiteral("enderecoCoordenadas"));
     m_coordenadas->setWordWrap(true);
@@ -442,21 +429,12 @@ QDialog* CacambasLogistica::showEnderecosCadastradosDialog() {
                                                       static_cast<int>(area.height() * 0.82)));
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(20, 20, 20, 16);
-    auto* title = d::titulo(QString());
+    auto* title = tituloDialogoCacambas(QString());
     column->addWidget(title);
     auto* host = new QVBoxLayout;
     column->addLayout(host, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* fechar = new QPushButton(QStringLiteral("Fechar"));
-    fechar->setAutoDefault(false);
-    auto* cadastrar = d::primario(QStringLiteral("Cadastrar endereço"));
-    cadastrar->setObjectName(QStringLiteral("enderecosCadastrar"));
-    cadastrar->setIcon(appIcon(AppIcon::add, Qt::white, 18));
-    buttons->addWidget(fechar);
-    buttons->addWidget(cadastrar);
-    column->addLayout(buttons);
-    connect(fechar, &QPushButton::clicked, dialog, &QDialog::close);
+    QPushButton* cadastrar = rodapeListaCadastrados(dialog, column, QStringLiteral("Cadastrar endereço"),
+                                                    QStringLiteral("enderecosCadastrar"));
     connect(cadastrar, &QPushButton::clicked, this, [this] { showCadastrarEnderecoDialog(); });
     // Drawn again from the screen's list after every reload while the dialog is open.
     auto rebuild = [this, dialog, title, host, cadastrar] {

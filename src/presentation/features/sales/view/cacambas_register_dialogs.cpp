@@ -24,19 +24,6 @@ namespace vk {
 
 namespace cacambas_register_detail {
 
-QLabel* tituloDialogo(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setObjectName(QStringLiteral("cacambasDialogoTitulo"));
-    label->setProperty("papel", QStringLiteral("titulo"));
-    return label;
-}
-
-QLabel* rotulo(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setProperty("papel", QStringLiteral("rotulo"));
-    return label;
-}
-
 QLabel* linhaErro() {
     auto* label = new QLabel;
     label->setObjectName(QStringLiteral("cacambasDialogoErro"));
@@ -116,11 +103,11 @@ CacambaFormDialog::CacambaFormDialog(QWidget* context, bool criacao, CacambaForm
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(8);
-    column->addWidget(d::tituloDialogo(windowTitle()));
+    column->addWidget(tituloDialogoCacambas(windowTitle()));
 
     const auto field = [&](const QString& label, const QString& hint, const QString& value,
                            const char* name) {
-        column->addWidget(d::rotulo(label));
+        column->addWidget(rotuloCacambas(label));
         auto* edit = new QLineEdit(value);
         edit->setObjectName(QLatin1String(name));
         edit->setAccessibleName(label);
@@ -137,7 +124,7 @@ CacambaFormDialog::CacambaFormDialog(QWidget* context, bool criacao, CacambaForm
     m_tara = field(QStringLiteral("Tara (kg)"), QString(), initial.tara, "tara");
     m_tara->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 
-    column->addWidget(d::rotulo(criacao ? QStringLiteral("Status inicial") : QStringLiteral("Status")));
+    column->addWidget(rotuloCacambas(criacao ? QStringLiteral("Status inicial") : QStringLiteral("Status")));
     m_status = new QComboBox;
     m_status->setObjectName(QStringLiteral("status"));
     // A skip goes out only through an allocation; by hand it is available or in maintenance.
@@ -151,14 +138,14 @@ CacambaFormDialog::CacambaFormDialog(QWidget* context, bool criacao, CacambaForm
     }
     column->addWidget(m_status);
     if (locked) {
-        auto* note = d::rotulo(QStringLiteral("Status bloqueado enquanto a caçamba estiver alocada."));
+        auto* note = rotuloCacambas(QStringLiteral("Status bloqueado enquanto a caçamba estiver alocada."));
         note->setObjectName(QStringLiteral("cacambaStatusBloqueado"));
         note->setWordWrap(true);
         column->addWidget(note);
     }
 
     column->addSpacing(4);
-    column->addWidget(d::rotulo(QStringLiteral("Cor do pino no mapa")));
+    column->addWidget(rotuloCacambas(QStringLiteral("Cor do pino no mapa")));
     m_swatches = new CacambaSwatches(initial.cor);
     column->addWidget(m_swatches);
 
@@ -220,7 +207,7 @@ CacambaChoiceDialog::CacambaChoiceDialog(QWidget* context, const QString& title,
     embrulharTemaDialogo(context, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 16);
-    column->addWidget(d::tituloDialogo(title));
+    column->addWidget(tituloDialogoCacambas(title));
     column->addWidget(body);
     m_erro = d::linhaErro();
     column->addWidget(m_erro);
@@ -338,21 +325,12 @@ QDialog* CacambasScreen::showCacambasCadastradasDialog() {
                 : QSize(static_cast<int>(area.width() * 0.96), static_cast<int>(area.height() * 0.82)));
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(20, 20, 20, 16);
-    auto* title = cacambas_register_detail::tituloDialogo(QString());
+    auto* title = tituloDialogoCacambas(QString());
     column->addWidget(title);
     CacambasCadastradasLista* lista = nullptr;
     column->addWidget(buildListaCacambasCadastradas(false, dialog, &lista), 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* fechar = new QPushButton(QStringLiteral("Fechar"));
-    fechar->setAutoDefault(false);
-    auto* criar = cacambas_register_detail::botaoPrimario(QStringLiteral("Cadastrar caçamba"));
-    criar->setObjectName(QStringLiteral("cacambasCadastrar"));
-    criar->setIcon(appIcon(AppIcon::add, Qt::white, 18));
-    buttons->addWidget(fechar);
-    buttons->addWidget(criar);
-    column->addLayout(buttons);
-    connect(fechar, &QPushButton::clicked, dialog, &QDialog::close);
+    QPushButton* criar = rodapeListaCadastrados(dialog, column, QStringLiteral("Cadastrar caçamba"),
+                                                QStringLiteral("cacambasCadastrar"));
     connect(criar, &QPushButton::clicked, this, [this] { showCadastrarCacambaDialog(); });
     const auto titular = [this, dialog, title, criar] {
         title->setText(QStringLiteral("Caçambas cadastradas (") + QString::number(state().cadastradas()) +
@@ -426,7 +404,7 @@ QDialog* CacambasScreen::showAlterarStatusCacambaDialog(const JsonObject& row) {
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(cacambas_register_detail::rotulo(QStringLiteral("Status")));
+    column->addWidget(rotuloCacambas(QStringLiteral("Status")));
     auto* combo = new QComboBox;
     combo->setObjectName(QStringLiteral("status"));
     combo->addItem(QStringLiteral("Disponível"), QStringLiteral("disponivel"));

@@ -119,6 +119,35 @@ QPushButton* botaoPrimarioCacambas(const QString& text) {
     return button;
 }
 
+QLabel* tituloDialogoCacambas(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setObjectName(QStringLiteral("cacambasDialogoTitulo"));
+    label->setProperty("papel", QStringLiteral("titulo"));
+    return label;
+}
+
+QLabel* rotuloCacambas(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setProperty("papel", QStringLiteral("rotulo"));
+    return label;
+}
+
+QPushButton* rodapeListaCadastrados(QDialog* dialog, QVBoxLayout* column, const QString& acao,
+                                    const QString& nome) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* fechar = new QPushButton(QStringLiteral("Fechar"));
+    fechar->setAutoDefault(false);
+    QPushButton* primario = botaoPrimarioCacambas(acao);
+    primario->setObjectName(nome);
+    primario->setIcon(appIcon(AppIcon::add, Qt::white, 18));
+    buttons->addWidget(fechar);
+    buttons->addWidget(primario);
+    column->addLayout(buttons);
+    QObject::connect(fechar, &QPushButton::clicked, dialog, &QDialog::close);
+    return primario;
+}
+
 QCoro::Task<bool> confirmarAcaoDestrutiva(QWidget* context, QString message, QString title) {
     const bool ok = co_await showConfirmActionDialog(context, title, message, QStringLiteral("Excluir"),
                                                      QStringLiteral("Cancelar"), true);

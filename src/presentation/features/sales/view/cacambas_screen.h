@@ -123,6 +123,13 @@ class CacambasScreen : public QWidget {
 void embrulharTemaDialogo(QWidget* context, QDialog* dialog);
 // The filled orange action of the skips dialogs (the default button).
 QPushButton* botaoPrimarioCacambas(const QString& text);
+// A skips dialog's title, and the caption over one of its fields.
+QLabel* tituloDialogoCacambas(const QString& text);
+QLabel* rotuloCacambas(const QString& text);
+// The foot of a skips register list: "Fechar" (closes `dialog`) and the primary `acao` with the add
+// icon, named `nome`, right-aligned under `column`.
+QPushButton* rodapeListaCadastrados(QDialog* dialog, QVBoxLayout* column, const QString& acao,
+                                    const QString& nome);
 // The shared destructive question ("Excluir" / "Cancelar"); true only when confirmed.
 QCoro::Task<bool> confirmarAcaoDestrutiva(QWidget* context, QString message, QString title);
 // The empty state of a skip list, on a dark panel.
