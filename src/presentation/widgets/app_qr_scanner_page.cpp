@@ -1,6 +1,7 @@
 #include "presentation/widgets/app_qr_scanner_page.h"
 
 #include "core/ui/varken_dialog.h"
+#include "core/ui/varken_field_dialog.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QDialogButtonBox>
@@ -200,19 +201,9 @@ QCoro::Task<std::optional<QString>> AppQrScannerPage::askManualCode(QWidget* con
     QPointer<VarkenDialog> dialog = new VarkenDialog(std::move(options), context);
     dialog->setObjectName(QStringLiteral("appQrScannerManualDialog"));
     dialog->setBarrierDismissible(false);
-    const VarkenDialogAction confirm = dialog->options().actions.last();
-    QObject::connect(field, &QLineEdit::returnPressed, dialog,
-                     [d = dialog.data(), confirm] { d->closeWith(confirm); });
-    QPointer<QLineEdit> typed = field;
-    dialog->open();
-    field->setFocus(Qt::OtherFocusReason);
-    const bool finished = co_await awaitDialogFinished(dialog.data());
-    std::optional<QString> result;
-    if (finished && dialog && dialog->closedByAction() &&
-        dialog->chosenValue().toString() == QLatin1String("confirmar"))
-        result = typed ? typed->text().trimmed() : QString();
-    if (dialog) dialog->deleteLater();
-    co_return result;
+    std::optional<QString> typed = co_await askTypedText(dialog, field, QStringLiteral("confirmar"));
+    if (typed) *typed = typed->trimmed();
+    co_return typed;
 }
 
 }  // namespace vk

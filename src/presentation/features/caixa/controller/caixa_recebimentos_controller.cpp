@@ -6,6 +6,7 @@
 #include "core/time/clock.h"
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/caixa/utils/caixa_confirmation_support.h"
 #include "presentation/features/caixa/utils/caixa_payment_code.h"
 #include "presentation/features/caixa/utils/caixa_recebimento_comprovante.h"
 #include "presentation/features/caixa/utils/caixa_recebimentos_rules.h"
@@ -21,9 +22,6 @@
 namespace vk {
 
 namespace caixa_recebimentos_controller_detail {
-
-const QString kProofNotSent = QStringLiteral(
-    "Pagamento confirmado, mas o comprovante não foi enviado. Anexe-o nos detalhes do recebimento.");
 
 struct Fetched {
     QList<CashReceivable> rows;
@@ -48,21 +46,6 @@ QCoro::Task<Fetched> fetch(SalesLocalDataSource* dataSource, QString status,
     co_return out;
 }
 
-// The failure's own words: a state error's message, else its text form.
-QString failureMessage(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiError& e) {
-        return e.message();
-    } catch (const http::HttpError& e) {
-        return e.message().isEmpty() ? QString::fromUtf8(e.what()) : e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return {};
-    }
-}
-
 // A failed confirmation in the cashier's words.
 QString confirmationFailure(std::exception_ptr failure) {
     try {
@@ -76,17 +59,10 @@ QString confirmationFailure(std::exception_ptr failure) {
     }
 }
 
-QList<QVariantMap> partMaps(const QList<CashConfirmationPart>& parts) {
-    QList<QVariantMap> out;
-    for (const CashConfirmationPart& part : parts)
-        out.append(
-            QVariantMap{{QStringLiteral("method"), part.method}, {QStringLiteral("value"), part.value}});
-    return out;
-}
-
 void logFailure(const char* step, std::exception_ptr failure) {
     qWarning().noquote() << QStringLiteral("[caixa] recebimento: ") + QLatin1String(step) +
-                                QStringLiteral(" falhou apos confirmacao: ") + failureMessage(failure);
+                                QStringLiteral(" falhou apos confirmacao: ") +
+                                caixa_confirmation::failureMessage(failure);
 }
 
 }  // namespace caixa_recebimentos_controller_detail
@@ -241,8 +217,7 @@ OwnedTask<void> CaixaRecebimentosController::receiveLookedUp(
     }
     if (!self) co_return;
     if (failure) {
-        snack(QStringLiteral("Recebimento nao encontrado: ") +
-              caixa_recebimentos_controller_detail::failureMessage(failure));
+        snack(QStringLiteral("Recebimento nao encontrado: ") + caixa_confirmation::failureMessage(failure));
         co_return;
     }
     co_await openReceiveDialog(std::move(*lookup));
@@ -356,20 +331,14 @@ OwnedTask<void> CaixaRecebimentosController::openReceiveDialog(CashPaymentLookup
             proofMissing = true;
         }
     }
-    snackIfShown(proofMissing ? d::kProofNotSent : QStringLiteral("Recebimento confirmado com sucesso"));
+    snackIfShown(proofMissing ? caixa_confirmation::proofNotSentText()
+                              : QStringLiteral("Recebimento confirmado com sucesso"));
     if (!self) co_return;
 
     const QString operatorName = user ? user->displayName().trimmed() : QString();
     if (services.offerReceipt) {
-        CaixaPaymentReceiptInputs inputs;
-        inputs.operatorName = operatorName;
-        inputs.paymentDate = payload->dataPagamento;
-        inputs.discountReason = payload->motivoDesconto;
-        inputs.orderNumber = orderNumber;
-        inputs.debtOffset = payload->abatimentoDivida;
-        inputs.discount = payload->descontoComercial;
-        inputs.payment = lookupMap;
-        inputs.paymentParts = d::partMaps(payload->paymentParts);
+        CaixaPaymentReceiptInputs inputs =
+            caixa_confirmation::receiptInputs(*payload, orderNumber, lookupMap, operatorName);
         try {
             co_await services.offerReceipt(std::move(inputs));
         } catch (...) {

@@ -8,6 +8,7 @@
 #include "domain/entities/cash_desk.h"
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/caixa/utils/caixa_confirmation_support.h"
 #include "presentation/features/caixa/utils/caixa_payment_receipt.h"
 #include "presentation/features/caixa/utils/caixa_recebimento_comprovante.h"
 #include "presentation/features/caixa/widgets/caixa_payment_notices.h"
@@ -27,8 +28,6 @@ namespace vk {
 namespace caixa_payment_by_code_detail {
 
 const QString kAlreadyProcessed = QStringLiteral("Esta operação já foi processada.");
-const QString kProofNotSent = QStringLiteral(
-    "Pagamento confirmado, mas o comprovante não foi enviado. Anexe-o nos detalhes do recebimento.");
 
 int& counter() {
     static int value = 0;
@@ -100,29 +99,6 @@ QCoro::Task<TimedLookup> readLookup(SalesLocalDataSource* dataSource, QString co
     }
     out.ms = nowMs() - start;
     co_return out;
-}
-
-// The lookup failure's own words: a state error's message, else its text form.
-QString failureMessage(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiError& e) {
-        return e.message();
-    } catch (const http::HttpError& e) {
-        return e.message().isEmpty() ? QString::fromUtf8(e.what()) : e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return {};
-    }
-}
-
-QList<QVariantMap> partMaps(const QList<CashConfirmationPart>& parts) {
-    QList<QVariantMap> out;
-    for (const CashConfirmationPart& part : parts)
-        out.append(
-            QVariantMap{{QStringLiteral("method"), part.method}, {QStringLiteral("value"), part.value}});
-    return out;
 }
 
 // A refusal of the confirmation the server explained: its message (a 409 without one is the
@@ -319,7 +295,7 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
             co_return R::error;
         }
         if (!lookupOutcome.lookup) {
-            const QString message = failureMessage(lookupOutcome.failure);
+            const QString message = caixa_confirmation::failureMessage(lookupOutcome.failure);
             logTiming(QStringLiteral("lookup falhou: ") + message);
             snack(message.trimmed().isEmpty()
                       ? QStringLiteral("Pagamento não encontrado para o número do pedido informado.")
@@ -452,16 +428,10 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
         if (!context) {
             logTiming(QStringLiteral("contexto desmontado apos confirm — impressao de cupom ignorada"));
         } else {
-            snack(proofMissing ? kProofNotSent : QStringLiteral("Pagamento confirmado com sucesso"));
-            CaixaPaymentReceiptInputs inputs;
-            inputs.operatorName = operatorName;
-            inputs.paymentDate = payload->dataPagamento;
-            inputs.discountReason = payload->motivoDesconto;
-            inputs.orderNumber = orderNumber;
-            inputs.debtOffset = payload->abatimentoDivida;
-            inputs.discount = payload->descontoComercial;
-            inputs.payment = lookupMap;
-            inputs.paymentParts = partMaps(payload->paymentParts);
+            snack(proofMissing ? caixa_confirmation::proofNotSentText()
+                               : QStringLiteral("Pagamento confirmado com sucesso"));
+            CaixaPaymentReceiptInputs inputs =
+                caixa_confirmation::receiptInputs(*payload, orderNumber, lookupMap, operatorName);
             std::exception_ptr receiptFailure;
             try {
                 co_await offerCaixaPaymentReceiptPrint(context.data(), std::move(inputs), *dataSource,
@@ -505,7 +475,7 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
         snack(refused->isEmpty() ? QStringLiteral("Erro ao confirmar pagamento") : *refused);
         co_return R::error;
     }
-    logTiming(QStringLiteral("erro ao abrir/confirmar: ") + failureMessage(failure));
+    logTiming(QStringLiteral("erro ao abrir/confirmar: ") + caixa_confirmation::failureMessage(failure));
     snack(caixa_payment_by_code::mensagemErroCaixaPagamento(failure));
     co_return R::error;
 }

@@ -2,6 +2,7 @@
 
 #include "core/formatting/br_format.h"
 #include "core/ui/varken_dialog.h"
+#include "core/ui/varken_field_dialog.h"
 #include "presentation/features/caixa/widgets/caixa_cards.h"
 
 #include <QComboBox>
@@ -17,14 +18,6 @@ namespace vk {
 namespace caixa_dialogs_detail {
 
 constexpr int kNoteMaxLength = 500;
-
-QLabel* fieldLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
 
 VarkenDialogAction actionOf(const QString& label, const QVariant& value, bool primary = false,
                             bool destructive = false) {
@@ -43,11 +36,19 @@ QColor caixaDialogAccent() {
     return QColor(0x1E, 0x88, 0xE5);
 }
 
+QLabel* caixaFieldCaption(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
 QCoro::Task<std::optional<QString>> showCaixaOpeningDialog(QWidget* context) {
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = caixa_dialogs_detail::fieldLabel(QStringLiteral("Saldo inicial"), body);
+    auto* label = caixaFieldCaption(QStringLiteral("Saldo inicial"), body);
     auto* field = new QLineEdit(body);
     field->setObjectName(QStringLiteral("caixaSaldoInicialField"));
     field->setPlaceholderText(QStringLiteral("0,00"));
@@ -70,19 +71,7 @@ QCoro::Task<std::optional<QString>> showCaixaOpeningDialog(QWidget* context) {
     QPointer<VarkenDialog> dialog = new VarkenDialog(std::move(options), context);
     dialog->setObjectName(QStringLiteral("caixaOpeningDialog"));
     dialog->setBarrierDismissible(false);
-    const VarkenDialogAction confirm = dialog->options().actions.last();
-    QObject::connect(field, &QLineEdit::returnPressed, dialog,
-                     [d = dialog.data(), confirm] { d->closeWith(confirm); });
-    QPointer<QLineEdit> typed = field;
-    dialog->open();
-    field->setFocus(Qt::OtherFocusReason);
-    const bool finished = co_await awaitDialogFinished(dialog.data());
-    std::optional<QString> result;
-    if (finished && dialog && dialog->closedByAction() &&
-        dialog->chosenValue().toString() == QLatin1String("abrir"))
-        result = typed ? typed->text() : QString();
-    if (dialog) dialog->deleteLater();
-    co_return result;
+    co_return co_await askTypedText(dialog, field, QStringLiteral("abrir"));
 }
 
 QCoro::Task<bool> showCaixaClosingDialog(QWidget* context) {
@@ -104,14 +93,14 @@ QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto* valueLabel = caixa_dialogs_detail::fieldLabel(QStringLiteral("Valor"), body);
+    auto* valueLabel = caixaFieldCaption(QStringLiteral("Valor"), body);
     auto* value = new QLineEdit(body);
     value->setObjectName(QStringLiteral("caixaMovimentoValor"));
     value->setPlaceholderText(QStringLiteral("0,00"));
     value->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     value->setAccessibleName(QStringLiteral("Valor"));
     valueLabel->setBuddy(value);
-    auto* methodLabel = caixa_dialogs_detail::fieldLabel(QStringLiteral("Forma de pagamento"), body);
+    auto* methodLabel = caixaFieldCaption(QStringLiteral("Forma de pagamento"), body);
     auto* method = new QComboBox(body);
     method->setObjectName(QStringLiteral("caixaMovimentoForma"));
     method->setAccessibleName(QStringLiteral("Forma de pagamento"));
@@ -119,7 +108,7 @@ QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(
     const int selectedIndex = method->findData(selected);
     method->setCurrentIndex(selectedIndex >= 0 ? selectedIndex : 0);
     methodLabel->setBuddy(method);
-    auto* noteLabel = caixa_dialogs_detail::fieldLabel(QStringLiteral("Observação (opcional)"), body);
+    auto* noteLabel = caixaFieldCaption(QStringLiteral("Observação (opcional)"), body);
     auto* note = new QPlainTextEdit(body);
     note->setObjectName(QStringLiteral("caixaMovimentoObservacao"));
     note->setAccessibleName(QStringLiteral("Observação (opcional)"));

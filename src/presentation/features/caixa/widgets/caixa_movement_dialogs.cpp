@@ -2,6 +2,7 @@
 
 #include "core/formatting/br_format.h"
 #include "core/ui/varken_dialog.h"
+#include "presentation/features/caixa/widgets/caixa_dialogs.h"
 #include "utils/cupom_wedge_detector.h"
 
 #include <QLabel>
@@ -15,14 +16,6 @@ namespace vk {
 namespace caixa_movement_dialogs_detail {
 
 constexpr int kObservacaoMaxLength = 500;
-
-QLabel* boldLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
 
 QPlainTextEdit* multiLineField(const QString& name, const QString& accessible, int lines, QWidget* parent) {
     auto* field = new QPlainTextEdit(parent);
@@ -42,7 +35,7 @@ QCoro::Task<std::optional<QString>> showCaixaEstornoDialog(QWidget* context, QSt
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto* caption = caixa_movement_dialogs_detail::boldLabel(QStringLiteral("Motivo do estorno"), body);
+    auto* caption = caixaFieldCaption(QStringLiteral("Motivo do estorno"), body);
     auto* reason = caixa_movement_dialogs_detail::multiLineField(
         QStringLiteral("caixaEstornoMotivo"), QStringLiteral("Motivo do estorno"), 3, body);
     caption->setBuddy(reason);
@@ -102,7 +95,7 @@ QCoro::Task<std::optional<QString>> showCaixaObservacaoDialog(QWidget* context, 
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto* caption = caixa_movement_dialogs_detail::boldLabel(QStringLiteral("Observação"), body);
+    auto* caption = caixaFieldCaption(QStringLiteral("Observação"), body);
     auto* note = caixa_movement_dialogs_detail::multiLineField(QStringLiteral("caixaObservacaoField"),
                                                                QStringLiteral("Observação"), 3, body);
     note->setPlainText(current.left(caixa_movement_dialogs_detail::kObservacaoMaxLength));
