@@ -237,25 +237,12 @@ void SalesController::clearSales() {
     queue([this] { m_drafts->clearSaleDraft(); });
 }
 
-namespace {
-void clearEditingOf(SalesState& s, SaleFlowType flow) {
-    if (s.editingFlow != flow) return;
-    s.editingOrderNumber.reset();
-    s.editingOriginalOrderNumber.reset();
-    s.editingFlow.reset();
-    s.editingTimestamp.reset();
-    s.editingSessionId.reset();
-    s.editingSnapshotHash.reset();
-    s.editingIsPermuta = false;
-}
-}  // namespace
-
 void SalesController::resetPurchase() {
     update([](SalesState& s) {
         s.purchases.clear();
         s.selectedSupplier.reset();
         s.restoredPurchaseDraft = false;
-        clearEditingOf(s, SaleFlowType::purchase);
+        s.clearEditingOf(SaleFlowType::purchase);
         s.activePurchasePriceTable = resolvePriceTableFor(s, counterpartyInForce(s));
     });
     queue([this] { m_drafts->clearPurchaseDraft(); });
@@ -266,7 +253,7 @@ void SalesController::resetSale() {
         s.sales.clear();
         s.selectedClient.reset();
         s.restoredSaleDraft = false;
-        clearEditingOf(s, SaleFlowType::sale);
+        s.clearEditingOf(SaleFlowType::sale);
         s.activePurchasePriceTable = resolvePriceTableFor(s, counterpartyInForce(s));
     });
     queue([this] { m_drafts->clearSaleDraft(); });
@@ -277,7 +264,7 @@ void SalesController::resetPartner() {
         s.partnerLines.clear();
         s.partnerShare = 0.5;
         s.selectedPartner.reset();
-        clearEditingOf(s, SaleFlowType::partner);
+        s.clearEditingOf(SaleFlowType::partner);
         s.activePurchasePriceTable = resolvePriceTableFor(s, counterpartyInForce(s));
     });
 }

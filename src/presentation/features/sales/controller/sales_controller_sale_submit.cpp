@@ -42,15 +42,16 @@ qint64 orderNumberOrZero(const QString& number) {
     return ok ? n : 0;
 }
 
-void clearEditingIf(SalesState& s, SaleFlowType flow) {
-    if (s.editingFlow != flow) return;
-    s.editingOrderNumber.reset();
-    s.editingOriginalOrderNumber.reset();
-    s.editingFlow.reset();
-    s.editingTimestamp.reset();
-    s.editingSessionId.reset();
-    s.editingSnapshotHash.reset();
-    s.editingIsPermuta = false;
+// What an edited sale's save answers: its own number, its total, its line count and its time.
+OrderSubmissionResult updatedSale(const QString& number, double total, qint64 itemCount,
+                                  const QDateTime& timestamp) {
+    OrderSubmissionResult result;
+    result.orderNumber = orderNumberOrZero(number);
+    result.total = total;
+    result.itemCount = itemCount;
+    result.timestamp = timestamp;
+    result.type = QStringLiteral("sale");
+    return result;
 }
 
 // The login of the operator at the desk, as the session store remembers it.
@@ -71,7 +72,7 @@ void SalesController::resetSaleAfterSubmission() {
         s.sales.clear();
         s.selectedClient.reset();
         // An edit of the purchase in progress stays; only the sale's own edit is over.
-        sales_controller_sale_submit_detail::clearEditingIf(s, SaleFlowType::sale);
+        s.clearEditingOf(SaleFlowType::sale);
     });
 }
 
@@ -108,13 +109,7 @@ OwnedTask<OrderSubmissionResult> SalesController::finalizeSale(std::optional<QSt
         resetSaleAfterSubmission();
         clearSaleDraft();
         co_await reloadAfterSubmission();
-        OrderSubmissionResult result;
-        result.orderNumber = sales_controller_sale_submit_detail::orderNumberOrZero(number);
-        result.total = total;
-        result.itemCount = itemCount;
-        result.timestamp = editTimestamp;
-        result.type = QStringLiteral("sale");
-        co_return result;
+        co_return sales_controller_sale_submit_detail::updatedSale(number, total, itemCount, editTimestamp);
     } catch (const ProvisionalRequiredException&) {
         throw;
     } catch (...) {
@@ -193,13 +188,7 @@ OwnedTask<OrderSubmissionResult> SalesController::performSaleSubmission(
         resetSaleAfterSubmission();
         clearSaleDraft();
         co_await reloadAfterSubmission();
-        OrderSubmissionResult result;
-        result.orderNumber = sales_controller_sale_submit_detail::orderNumberOrZero(number);
-        result.total = total;
-        result.itemCount = itemCount;
-        result.timestamp = saleDate;
-        result.type = QStringLiteral("sale");
-        co_return result;
+        co_return sales_controller_sale_submit_detail::updatedSale(number, total, itemCount, saleDate);
     } catch (...) {
         error = std::current_exception();
     }
@@ -262,7 +251,7 @@ OwnedTask<OrderSubmissionResult> SalesController::finalizePartnerTransaction(QLi
         s.partnerLines.clear();
         s.selectedPartner.reset();
         s.partnerShare = 0.5;
-        sales_controller_sale_submit_detail::clearEditingIf(s, SaleFlowType::partner);
+        s.clearEditingOf(SaleFlowType::partner);
     });
     co_await reloadAfterSubmission();
     co_return result;

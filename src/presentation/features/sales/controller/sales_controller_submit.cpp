@@ -99,17 +99,6 @@ bool isConnectionFailure(std::exception_ptr error) {
     return false;
 }
 
-void clearEditingIf(SalesState& s, SaleFlowType flow) {
-    if (s.editingFlow != flow) return;
-    s.editingOrderNumber.reset();
-    s.editingOriginalOrderNumber.reset();
-    s.editingFlow.reset();
-    s.editingTimestamp.reset();
-    s.editingSessionId.reset();
-    s.editingSnapshotHash.reset();
-    s.editingIsPermuta = false;
-}
-
 }  // namespace sales_controller_submit_detail
 
 // --- Counterparty id -----------------------------------------------------------------------------
@@ -343,7 +332,7 @@ void SalesController::resetPurchaseAfterSubmission() {
         s.selectedSupplier.reset();
         s.activePurchasePriceTable = kDefaultPriceTableName;
         // An edit of the sale in progress stays; only the purchase's own edit is over.
-        sales_controller_submit_detail::clearEditingIf(s, SaleFlowType::purchase);
+        s.clearEditingOf(SaleFlowType::purchase);
     });
 }
 

@@ -88,6 +88,39 @@ SalesState SalesState::copyWith(const SalesStateChanges& c) const {
     return s;
 }
 
+std::optional<QString> SalesState::assignedLoadedTable(const QString& key) const {
+    if (key.isEmpty()) return std::nullopt;
+    if (const QString* exact = clientPriceTableAssignments.find(key)) {
+        const QString table = exact->trimmed();
+        if (!table.isEmpty() && priceTables.contains(table)) return table;
+    }
+    // A key of digits only is a code, never matched by part of a name.
+    const auto digitsOnly = [](const QString& text) {
+        for (const QChar c : text)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+        return true;
+    };
+    for (const auto& [rawKey, rawTable] : clientPriceTableAssignments) {
+        const QString entryKey = rawKey.trimmed().toLower();
+        const QString table = rawTable.trimmed();
+        if (entryKey.isEmpty() || table.isEmpty() || !priceTables.contains(table) || digitsOnly(entryKey))
+            continue;
+        if (entryKey == key || key.contains(entryKey) || entryKey.contains(key)) return table;
+    }
+    return std::nullopt;
+}
+
+void SalesState::clearEditingOf(SaleFlowType flow) {
+    if (editingFlow != flow) return;
+    editingOrderNumber.reset();
+    editingOriginalOrderNumber.reset();
+    editingFlow.reset();
+    editingTimestamp.reset();
+    editingSessionId.reset();
+    editingSnapshotHash.reset();
+    editingIsPermuta = false;
+}
+
 double SalesState::purchaseTotal() const {
     double total = 0.0;
     for (const PurchaseLine& l : purchases) total += l.quantity * l.unitPrice;

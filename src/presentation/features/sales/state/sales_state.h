@@ -68,6 +68,14 @@ struct SalesState {
     // explicit none (`.selectedClient = std::optional<QString>()`) clears.
     SalesState copyWith(const SalesStateChanges& changes) const;
 
+    // The loaded table assigned to a counterparty's key (trimmed, lower-cased): its exact
+    // assignment, else the first assignment whose key (not digits only) equals, is contained in or
+    // contains it; none for a blank key or no such table.
+    std::optional<QString> assignedLoadedTable(const QString& key) const;
+
+    // Ends the editing of an order of `flow` (nothing when another flow's order is being edited).
+    void clearEditingOf(SaleFlowType flow);
+
     // Unrounded sums, computed on every call.
     double purchaseTotal() const;
     double saleTotal() const;

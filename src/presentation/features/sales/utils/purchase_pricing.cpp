@@ -4,18 +4,11 @@
 #include "domain/usecases/purchase_price_vigente.h"
 #include "presentation/features/sales/state/sales_state.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace vk {
 
 namespace purchase_pricing_detail {
-
-bool isDigitsOnly(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
-    return digits.match(text).hasMatch();
-}
 
 const MaterialItem* findById(const SalesState& state, const QString& idText) {
     for (const MaterialItem& m : state.materials)
@@ -33,20 +26,7 @@ std::optional<QString> nonBlank(const QString& text) {
 QString PurchasePricing::resolveCounterpartyPriceTableName(const SalesState& state,
                                                            const std::optional<QString>& counterparty) {
     const QString key = counterparty.value_or(QString()).trimmed().toLower();
-    if (key.isEmpty()) return kDefaultPriceTableName;
-    if (const QString* exact = state.clientPriceTableAssignments.find(key)) {
-        const QString table = exact->trimmed();
-        if (!table.isEmpty() && state.priceTables.contains(table)) return table;
-    }
-    for (const auto& [rawKey, rawTable] : state.clientPriceTableAssignments) {
-        const QString entryKey = rawKey.trimmed().toLower();
-        const QString table = rawTable.trimmed();
-        if (entryKey.isEmpty() || table.isEmpty() || !state.priceTables.contains(table) ||
-            purchase_pricing_detail::isDigitsOnly(entryKey))
-            continue;
-        if (entryKey == key || key.contains(entryKey) || entryKey.contains(key)) return table;
-    }
-    return kDefaultPriceTableName;
+    return state.assignedLoadedTable(key).value_or(kDefaultPriceTableName);
 }
 
 std::optional<double> PurchasePricing::resolveTableUnitPriceForMaterial(

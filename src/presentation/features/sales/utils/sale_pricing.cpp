@@ -10,13 +10,6 @@ namespace vk {
 
 namespace sale_pricing_detail {
 
-bool isDigitsOnly(const QString& text) {
-    if (text.isEmpty()) return false;
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return true;
-}
-
 QString normalized(const std::optional<QString>& text) {
     return text.value_or(QString()).trimmed().toLower();
 }
@@ -50,21 +43,8 @@ QString SalePricing::resolveSalePriceTableFromState(const SalesState& state) {
 
 QString SalePricing::resolveCounterpartyPriceTableName(const SalesState& state,
                                                        const std::optional<QString>& counterparty) {
-    const QString key = sale_pricing_detail::normalized(counterparty);
-    if (key.isEmpty()) return sale_pricing_detail::activeOrDefault(state);
-    if (const QString* exact = state.clientPriceTableAssignments.find(key)) {
-        const QString table = exact->trimmed();
-        if (!table.isEmpty() && state.priceTables.contains(table)) return table;
-    }
-    for (const auto& [rawKey, rawTable] : state.clientPriceTableAssignments) {
-        const QString entryKey = rawKey.trimmed().toLower();
-        const QString table = rawTable.trimmed();
-        if (entryKey.isEmpty() || table.isEmpty() || !state.priceTables.contains(table) ||
-            sale_pricing_detail::isDigitsOnly(entryKey))
-            continue;
-        if (entryKey == key || key.contains(entryKey) || entryKey.contains(key)) return table;
-    }
-    return sale_pricing_detail::activeOrDefault(state);
+    return state.assignedLoadedTable(sale_pricing_detail::normalized(counterparty))
+        .value_or(sale_pricing_detail::activeOrDefault(state));
 }
 
 std::optional<double> SalePricing::resolveTableUnitPriceForMaterial(
