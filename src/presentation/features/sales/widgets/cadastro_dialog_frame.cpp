@@ -9,17 +9,19 @@
 
 namespace vk {
 
-CadastroDialogFrame cadastroDialogFrame(QDialog* dialog, int largura, const QMargins& margens, int espaco) {
+CadastroDialogFrame cadastroDialogFrame(QDialog* dialog, int largura, const QMargins& margens, int espaco,
+                                        double titleScale) {
     CadastroDialogFrame frame;
     frame.outer = new QVBoxLayout(dialog);
     auto* title = new QLabel(dialog->windowTitle(), dialog);
     QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.25);
+    big.setPointSizeF(big.pointSizeF() * titleScale);
     big.setBold(true);
     title->setFont(big);
     frame.outer->addWidget(title);
 
     auto* scroll = new QScrollArea(dialog);
+    frame.scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     frame.box = new QWidget(scroll);

@@ -11,6 +11,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/purchase_payment_preselection.h"
 #include "presentation/features/sales/utils/sale_line_rules.h"
+#include "presentation/features/sales/widgets/cadastro_dialog_frame.h"
 #include "presentation/features/sales/widgets/sale_line_dialogs.h"
 #include "presentation/features/sales/widgets/selected_payee_card.h"
 #include "presentation/widgets/clear_layout.h"
@@ -204,23 +205,10 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
         new FinalizePurchaseController(m_fields.receipt, m_fields.preselected,
                                        m_fields.now.isValid() ? m_fields.now : Clock::instance().now());
 
-    auto* outer = new QVBoxLayout(this);
+    const CadastroDialogFrame frame = cadastroDialogFrame(this, 480, QMargins(0, 0, 8, 0), 8, 1.35);
+    QVBoxLayout* outer = frame.outer;
     outer->setContentsMargins(24, 20, 24, 16);
-    auto* title = new QLabel(QStringLiteral("Finalizar compra"));
-    QFont tf = title->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.35);
-    tf.setBold(true);
-    title->setFont(tf);
-    outer->addWidget(title);
-
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    content->setFixedWidth(480);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 8, 0);
-    column->setSpacing(8);
+    QVBoxLayout* column = frame.column;
 
     auto* supplier = new QFrame;
     supplier->setObjectName(QStringLiteral("purchaseSupplierBlock"));
@@ -370,8 +358,6 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
     column->addLayout(dateRow);
     column->addStretch();
 
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
     auto* actions = new QHBoxLayout;
     actions->addStretch();
     m_cancel = new QPushButton(QStringLiteral("Cancelar"));

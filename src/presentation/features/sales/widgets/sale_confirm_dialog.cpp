@@ -6,6 +6,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/sale_confirm_controller.h"
 #include "presentation/features/sales/utils/sale_line_rules.h"
+#include "presentation/features/sales/widgets/cadastro_dialog_frame.h"
 #include "presentation/features/sales/widgets/sale_line_dialogs.h"
 #include "presentation/widgets/wheel_selector.h"
 
@@ -75,23 +76,11 @@ SaleConfirmDialog::SaleConfirmDialog(Fields fields, QWidget* parent) : QDialog(p
     m_controller = new SaleConfirmController(fields.now, fields.editingIsPermuta, fields.remembered, this);
     applyOperationFinalizeDialogShape(this, operationFinalizeDialogShape(d::kSaleAccent));
 
-    auto* outer = new QVBoxLayout(this);
+    const CadastroDialogFrame frame = cadastroDialogFrame(this, 480, QMargins(0, 0, 0, 0), 10, 1.35);
+    QVBoxLayout* outer = frame.outer;
     outer->setContentsMargins(24, 20, 24, 16);
-    auto* title = new QLabel(QStringLiteral("Confirmar venda"));
-    QFont tf = title->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.35);
-    tf.setBold(true);
-    title->setFont(tf);
-    outer->addWidget(title);
-
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    content->setFixedWidth(480);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout* column = frame.column;
+    frame.scroll->setMinimumWidth(500);
 
     auto* summary = new QFrame;
     summary->setObjectName(QStringLiteral("saleConfirmSummary"));
@@ -166,9 +155,6 @@ SaleConfirmDialog::SaleConfirmDialog(Fields fields, QWidget* parent) : QDialog(p
     dueColumn->addWidget(m_dueError);
     column->addWidget(m_dueBox);
     column->addStretch(1);
-    scroll->setWidget(content);
-    scroll->setMinimumWidth(500);
-    outer->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
