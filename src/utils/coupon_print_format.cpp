@@ -1,6 +1,8 @@
 // Masks, payment and key-type words and print formatters of the receipt display rules.
 #include "utils/coupon_pdf.h"
 
+#include "core/formatting/ascii_digits.h"
+
 #include <QRegularExpression>
 
 namespace vk {
@@ -8,11 +10,7 @@ namespace vk {
 namespace coupon_pdf {
 
 QString digitsOf(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out.append(c);
-    return out;
+    return asciiDigits(text);
 }
 
 namespace coupon_print_format_detail {

@@ -1,6 +1,7 @@
 #include "utils/order_deep_link.h"
 
 #include "core/config/local_app_config_store.h"
+#include "core/formatting/ascii_digits.h"
 #include "core/product_identity.h"
 #include "core/routing/route_location.h"
 #include "utils/pix_txid.h"
@@ -46,13 +47,6 @@ bool hasOrderLinkForm(const QUrl& uri) {
         return host == QLatin1String("pedido");
     }
     return false;
-}
-
-QString digitsOf(const QString& text) {
-    QString out;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out.append(c);
-    return out;
 }
 
 }  // namespace order_deep_link_detail
@@ -112,8 +106,8 @@ QString OrderDeepLink::buildAuthQrPayload(const QString& authCode, const QString
     const QString number = orderNumber.trimmed();
     const QString trimmedCode = authCode.trimmed();
     const QString code = trimmedCode.isEmpty() ? number : trimmedCode;
-    QString digits = order_deep_link_detail::digitsOf(number);
-    if (digits.isEmpty() && !code.isEmpty() && order_deep_link_detail::digitsOf(code) == code) digits = code;
+    QString digits = asciiDigits(number);
+    if (digits.isEmpty() && !code.isEmpty() && asciiDigits(code) == code) digits = code;
     if (digits.isEmpty()) return code.isEmpty() ? number : code;
     return composeVarkendalPixTxid(digits).value_or(digits);
 }

@@ -1,5 +1,6 @@
 #include "services/geo/address_search_ranking.h"
 
+#include "core/formatting/ascii_digits.h"
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
 #include "services/geo/public_geo_client.h"
@@ -42,13 +43,6 @@ const QList<Acento>& acentos() {
 
 QString normalizadoMinusculo(const QString& text) {
     return normalizeQueryText(text).toLower();
-}
-
-QString digitos(const QString& text) {
-    QString out;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out.append(c);
-    return out;
 }
 
 // Only ASCII letters, digits and the underscore make words here, so "praça" normalised first.
@@ -104,7 +98,7 @@ QString normalizeQueryText(const QString& text) {
 }
 
 QString cepValido(const QString& cep) {
-    const QString digits = d::digitos(cep);
+    const QString digits = asciiDigits(cep);
     return digits.size() == 8 ? digits : QString();
 }
 
@@ -194,7 +188,7 @@ QString composeItemText(const JsonObject& item) {
 }
 
 QString extractItemCepDigits(const JsonObject& item) {
-    const QString postal = d::digitos(item.object("address").text("postcode"));
+    const QString postal = asciiDigits(item.object("address").text("postcode"));
     if (postal.size() == 8) return postal;
     const QRegularExpressionMatch m = d::reCep().match(item.text("display_name"));
     if (m.hasMatch()) return m.captured(1) + m.captured(2);

@@ -1,5 +1,6 @@
 #include "services/geo/via_cep_lookup.h"
 
+#include "core/formatting/ascii_digits.h"
 #include "core/http/http_client.h"
 #include "core/json/json.h"
 #include "core/json/json_object.h"
@@ -59,13 +60,6 @@ const QHash<char32_t, QChar>& accentTable() {
     return table;
 }
 
-QString digitsOf(const QString& text) {
-    QString out;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out.append(c);
-    return out;
-}
-
 // A member as text without trimming: "" when absent, null, a list or an object.
 QString rawText(const Json& object, const char* key) {
     if (!object.is_object()) return {};
@@ -90,7 +84,7 @@ QString ufOf(const QString& state) {
 }
 
 QString cepOfPostcode(const QString& postcode) {
-    const QString digits = digitsOf(postcode);
+    const QString digits = asciiDigits(postcode);
     return digits.size() == 8 ? digits : QString();
 }
 
@@ -292,7 +286,7 @@ std::optional<ViaCepResult> viaCepFromMap(const JsonObject& object) {
         if (erro != j.end() && json::isTrue(*erro)) return std::nullopt;
     }
     ViaCepResult r;
-    r.cep = via_cep_detail::digitsOf(rawText(j, "cep"));
+    r.cep = asciiDigits(rawText(j, "cep"));
     r.logradouro = rawText(j, "logradouro");
     r.bairro = rawText(j, "bairro");
     r.localidade = rawText(j, "localidade");
@@ -302,7 +296,7 @@ std::optional<ViaCepResult> viaCepFromMap(const JsonObject& object) {
 }
 
 QCoro::Task<std::optional<ViaCepResult>> lookupViaCep(QString cep) {
-    const QString digits = via_cep_detail::digitsOf(cep);
+    const QString digits = asciiDigits(cep);
     if (digits.size() != 8)
         throw ViaCepError(ViaCepError::Kind::invalidArgument, QStringLiteral("CEP deve ter 8 digitos."));
     const via_cep_detail::Hosts addresses = co_await via_cep_detail::hosts();

@@ -1,5 +1,6 @@
 // The public bank list and company registry: a public web service, reached with a plain client
 // of its own so that no session header, key or signature of the company server ever goes there.
+#include "core/formatting/ascii_digits.h"
 #include "infrastructure/sales/ops/payees_ops.h"
 
 #include "core/config/local_app_config_store.h"
@@ -79,17 +80,10 @@ std::optional<QString> enderecoCampoFromCnpjApiRow(const Json& row, const char* 
     return std::nullopt;
 }
 
-QString digitsOnly(const QString& text) {
-    QString out;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out.append(c);
-    return out;
-}
-
 // Area code and number joined, kept only as a whole phone (10 or 11 digits). An area-code field
 // that already holds the whole number passes too.
 QString joinPair(const QString& ddd, const QString& numero) {
-    const QString joined = digitsOnly(ddd) + digitsOnly(numero);
+    const QString joined = asciiDigits(ddd) + asciiDigits(numero);
     return joined.size() == 10 || joined.size() == 11 ? joined : QString();
 }
 

@@ -1,24 +1,15 @@
 #include "presentation/features/pagamentos/utils/payment_masks.h"
 
+#include "core/formatting/ascii_digits.h"
 #include "utils/cnpj_utils.h"
 #include "utils/cpf_cnpj_input_formatter.h"
 
 namespace vk {
 
-namespace payment_masks_detail {
-
-QString digitsOf(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out.append(c);
-    return out;
-}
-
-}  // namespace payment_masks_detail
+namespace payment_masks_detail {}  // namespace payment_masks_detail
 
 QString applyPaymentCpfMask(const QString& text) {
-    const QString d = payment_masks_detail::digitsOf(text).left(11);
+    const QString d = asciiDigits(text).left(11);
     const qsizetype n = d.size();
     if (n <= 3) return d;
     if (n <= 6) return d.left(3) + QLatin1Char('.') + d.mid(3);
@@ -36,7 +27,7 @@ QString applyPaymentDocumentMask(const QString& text) {
 }
 
 QString applyPaymentPhoneMask(const QString& text) {
-    const QString d = payment_masks_detail::digitsOf(text).left(11);
+    const QString d = asciiDigits(text).left(11);
     const qsizetype n = d.size();
     if (n == 0) return QString();
     if (n <= 2) return QLatin1Char('(') + d;
@@ -60,7 +51,7 @@ PaymentMaskFormatter::PaymentMaskFormatter(Mask mask, int maxLength, bool letter
 }
 
 QString PaymentMaskFormatter::formatEditUpdate(const QString& newValue) const {
-    QString kept = m_lettersAllowed ? normalizeCnpj(newValue) : payment_masks_detail::digitsOf(newValue);
+    QString kept = m_lettersAllowed ? normalizeCnpj(newValue) : asciiDigits(newValue);
     if (m_keep == Keep::digitsAndPlus && newValue.trimmed().startsWith(QLatin1Char('+')))
         kept.prepend(QLatin1Char('+'));
     if (m_maxLength > 0) kept.truncate(m_maxLength);

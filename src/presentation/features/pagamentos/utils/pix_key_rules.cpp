@@ -1,5 +1,6 @@
 #include "presentation/features/pagamentos/utils/pix_key_rules.h"
 
+#include "core/formatting/ascii_digits.h"
 #include "presentation/features/pagamentos/utils/payment_masks.h"
 #include "utils/cnpj_utils.h"
 #include "utils/payment_beneficiary_rules.h"
@@ -9,17 +10,7 @@
 
 namespace vk {
 
-namespace pix_key_rules_detail {
-
-QString digitsOf(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out.append(c);
-    return out;
-}
-
-}  // namespace pix_key_rules_detail
+namespace pix_key_rules_detail {}  // namespace pix_key_rules_detail
 
 QString inferirTipoChavePix(const QString& chave) {
     const QString v = chave.trimmed();
@@ -27,7 +18,7 @@ QString inferirTipoChavePix(const QString& chave) {
     if (v.contains(QLatin1Char('@'))) return pix_tipos::email;
     // "+55", the area code and the number: the form PIX registers phone keys in.
     if (chavePixTelefoneInternacional(v)) return pix_tipos::telefone;
-    const QString digits = pix_key_rules_detail::digitsOf(v);
+    const QString digits = asciiDigits(v);
     const qsizetype n = digits.size();
     if (n == 14) return pix_tipos::cnpj;
     if (n == 13 && digits.startsWith(QLatin1String("55"))) return pix_tipos::telefone;
@@ -62,7 +53,7 @@ QString rotuloTipoChavePix(const QString& tipo) {
 
 QString formatarChaveExibicao(const QString& chave, const QString& tipo) {
     if (tipo != pix_tipos::telefone) return chave;
-    const QString d = pix_key_rules_detail::digitsOf(chave);
+    const QString d = asciiDigits(chave);
     if (d.size() == 11)
         return QLatin1Char('(') + d.left(2) + QStringLiteral(") ") + d.mid(2, 5) + QLatin1Char('-') +
                d.mid(7);
@@ -130,7 +121,7 @@ std::optional<QString> chavePixDoCadastro(const QString& tipo, const PixDocument
     if ((tipo == pix_tipos::cpf && documento.isCpf) || (tipo == pix_tipos::cnpj && documento.isCnpj))
         return documento.exibicao;
     if (tipo == pix_tipos::telefone) {
-        const QString d = pix_key_rules_detail::digitsOf(telefone);
+        const QString d = asciiDigits(telefone);
         if (d.size() == 10 || d.size() == 11) return applyPaymentPhoneMask(d);
     }
     return std::nullopt;
@@ -141,7 +132,7 @@ QString chavePixParaCampo(const QString& chave, const QString& tipo) {
     if (tipo == pix_tipos::telefone) {
         if (const std::optional<QString> internacional = chavePixTelefoneInternacional(chave))
             return aplicarMascaraChavePixTelefone(*internacional);
-        return applyPaymentPhoneMask(pix_key_rules_detail::digitsOf(chave));
+        return applyPaymentPhoneMask(asciiDigits(chave));
     }
     return chave;
 }
@@ -168,7 +159,7 @@ std::optional<QString> chavePixTelefoneInternacional(const QString& chave) {
 QString aplicarMascaraChavePixTelefone(const QString& text) {
     const QString v = text.trimmed();
     if (!v.startsWith(QLatin1Char('+'))) return applyPaymentPhoneMask(v);
-    const QString d = pix_key_rules_detail::digitsOf(v).left(13);
+    const QString d = asciiDigits(v).left(13);
     QString out = QStringLiteral("+") + d.left(2);
     if (d.size() > 2) out += QLatin1Char(' ') + d.mid(2, 2);
     if (d.size() > 4) {
@@ -193,7 +184,7 @@ std::optional<QString> validarChavePixFormulario(const QString& tipo, const QStr
     if (raw.isEmpty()) return QStringLiteral("Informe a chave PIX");
     if (tipo == pix_tipos::cpf) {
         if (!documento.isCpf) return QStringLiteral("Este cadastro não aceita chave PIX por CPF");
-        const QString compared = pix_key_rules_detail::digitsOf(raw);
+        const QString compared = asciiDigits(raw);
         if (compared.size() != 11) return QStringLiteral("CPF deve ter 11 dígitos");
         if (compared != documento.chave)
             return QStringLiteral("O CPF da chave PIX deve ser igual ao CPF do cadastro");

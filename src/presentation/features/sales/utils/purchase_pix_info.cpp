@@ -1,5 +1,6 @@
 #include "presentation/features/sales/utils/purchase_pix_info.h"
 
+#include "core/formatting/ascii_digits.h"
 #include "utils/cnpj_utils.h"
 #include "utils/payment_beneficiary_rules.h"
 
@@ -10,14 +11,6 @@
 namespace vk {
 
 namespace purchase_pix_info_detail {
-
-QString digitsOf(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out.append(c);
-    return out;
-}
 
 std::optional<QString> nonEmpty(const QString& text) {
     if (text.isEmpty()) return std::nullopt;
@@ -111,8 +104,8 @@ std::optional<PixInfo> pixInfoFromUsuarioPrincipalConta(const JsonObject& usuari
     info.id = d::idOf(usuario, "id");
     if (!info.id) info.id = d::idOf(conta, "usuario_id");
     d::fillPayeeFields(info, usuario);
-    info.agency = d::nonEmpty(applyAgencyMask(d::digitsOf(agencia)));
-    info.account = d::nonEmpty(applyAccountMask(d::digitsOf(numero)));
+    info.agency = d::nonEmpty(applyAgencyMask(asciiDigits(agencia)));
+    info.account = d::nonEmpty(applyAccountMask(asciiDigits(numero)));
     info.bankName = d::nonEmpty(conta.text("banco_nome"));
     info.bankCode = d::nonEmpty(conta.text("banco_codigo"));
     info.accountType = d::nonEmpty(conta.text("tipo_conta"));
@@ -127,8 +120,8 @@ std::optional<PixInfo> pixInfoFromSavedMap(const std::optional<JsonObject>& save
     const JsonObject& map = *saved;
     const QString key = map.text("chave_pix");
     const QString bankCode = map.text("banco_codigo");
-    const QString agencyDigits = d::digitsOf(map.text("agencia"));
-    const QString accountDigits = d::digitsOf(map.text("conta"));
+    const QString agencyDigits = asciiDigits(map.text("agencia"));
+    const QString accountDigits = asciiDigits(map.text("conta"));
     const QString kind = map.text("tipo_pagamento").toLower();
     const bool bank = kind.isEmpty()
                           ? (!bankCode.isEmpty() && !agencyDigits.isEmpty() && !accountDigits.isEmpty())
@@ -195,7 +188,7 @@ std::optional<PixInfo> usuarioPagamentoSearchSummary(const JsonObject& row) {
         return info;
     }
     info.type = pix_labels::celular;
-    const QString digits = d::digitsOf(key);
+    const QString digits = asciiDigits(key);
     info.key = digits.size() == 11 ? applyPhoneMask(digits) : key;
     return info;
 }
@@ -302,7 +295,7 @@ QString pixSummaryLabel(const PixInfo& info) {
 // --- Key entry ---------------------------------------------------------------------------
 
 QString MaskFormatter::formatEditUpdate(const QString& newText) const {
-    QString kept = alphanumeric ? normalizeCnpj(newText) : purchase_pix_info_detail::digitsOf(newText);
+    QString kept = alphanumeric ? normalizeCnpj(newText) : asciiDigits(newText);
     if (kept.isEmpty()) return QString();
     if (maxLength > 0 && kept.size() > maxLength) kept.truncate(maxLength);
     return mask ? mask(kept) : kept;
@@ -342,8 +335,7 @@ QString normalizePixKeyForType(const QString& key, const QString& type) {
     // key that belongs to nobody. Its letters stay, upper-cased; an all-digit CNPJ reads as
     // before.
     if (type == pix_labels::cnpj) return normalizeCnpj(trimmed);
-    if (type == pix_labels::celular || type == pix_labels::cpf)
-        return purchase_pix_info_detail::digitsOf(trimmed);
+    if (type == pix_labels::celular || type == pix_labels::cpf) return asciiDigits(trimmed);
     if (type == pix_labels::email) return trimmed.toLower();
     return trimmed;
 }
@@ -352,11 +344,11 @@ std::optional<QString> validatePixKey(const QString& key, const QString& type) {
     const QString k = key.trimmed();
     if (isPixKeyTypeWithoutQr(type)) return std::nullopt;
     if (k.isEmpty()) return QStringLiteral("Informe a chave PIX");
-    const qsizetype digits = purchase_pix_info_detail::digitsOf(k).size();
+    const qsizetype digits = asciiDigits(k).size();
     if (type == pix_labels::celular && (digits < 10 || digits > 11))
         return QStringLiteral("Celular deve ter DDD + número (10 ou 11 dígitos)");
     if (type == pix_labels::cpf && digits != 11) return QStringLiteral("CPF deve ter 11 dígitos");
-    if (type == pix_labels::cnpj && !isValidCnpj(k) && !isValidCnpj(purchase_pix_info_detail::digitsOf(k)))
+    if (type == pix_labels::cnpj && !isValidCnpj(k) && !isValidCnpj(asciiDigits(k)))
         return QStringLiteral("CNPJ deve ter 14 caracteres válidos");
     if (type == pix_labels::email && (!k.contains(QLatin1Char('@')) || !k.contains(QLatin1Char('.'))))
         return QStringLiteral("E-mail inválido");
@@ -397,7 +389,7 @@ QString normalizeSearchCompact(const QString& text) {
 }
 
 QString normalizeSearchDigits(const QString& text) {
-    return purchase_pix_info_detail::digitsOf(text);
+    return asciiDigits(text);
 }
 
 bool pixSavedRowMatchesQuery(const JsonObject& row, const QString& query) {

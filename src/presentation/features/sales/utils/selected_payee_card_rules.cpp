@@ -1,5 +1,6 @@
 #include "presentation/features/sales/utils/selected_payee_card_rules.h"
 
+#include "core/formatting/ascii_digits.h"
 #include "utils/cnpj_utils.h"
 #include "utils/payment_beneficiary_rules.h"
 #include "utils/pix_emv_payload.h"
@@ -7,13 +8,6 @@
 namespace vk {
 
 namespace selected_payee_card_rules_detail {
-
-QString digitsOf(const QString& text) {
-    QString out;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out.append(c);
-    return out;
-}
 
 QString orDash(const QString& text) {
     return text.isEmpty() ? QStringLiteral("-") : text;
@@ -28,7 +22,7 @@ QString orDash(const std::optional<QString>& text) {
 QString formatPixKeyForDisplay(const QString& key, const QString& label) {
     const QString trimmed = key.trimmed();
     if (trimmed.isEmpty()) return QString();
-    const QString digits = selected_payee_card_rules_detail::digitsOf(trimmed);
+    const QString digits = asciiDigits(trimmed);
     if (label == pix_labels::celular)
         return digits.size() == 10 || digits.size() == 11 ? applyPhoneMask(digits) : trimmed;
     if (label == pix_labels::cpf) return digits.size() == 11 ? applyCpfMask(digits) : trimmed;
@@ -40,7 +34,7 @@ QString formatPixKeyForDisplay(const QString& key, const QString& label) {
 QString formatPhoneForDisplay(const std::optional<QString>& phone) {
     const QString trimmed = phone.value_or(QString()).trimmed();
     if (trimmed.isEmpty()) return QString();
-    const QString digits = selected_payee_card_rules_detail::digitsOf(trimmed);
+    const QString digits = asciiDigits(trimmed);
     return digits.size() == 10 || digits.size() == 11 ? applyPhoneMask(digits) : trimmed;
 }
 
@@ -125,7 +119,7 @@ std::optional<QString> validateNewPixKey(const NewPixKeyDocument& document, cons
     if (type == pix_labels::cnpj && !document.isCnpj)
         return QStringLiteral("Cadastro sem CNPJ para usar chave por CNPJ");
     if ((type == pix_labels::cpf || type == pix_labels::cnpj) &&
-        d::digitsOf(trimmed) != d::digitsOf(document.normalized))
+        asciiDigits(trimmed) != asciiDigits(document.normalized))
         return QStringLiteral("A chave deve ser o documento do cadastro");
     return std::nullopt;
 }

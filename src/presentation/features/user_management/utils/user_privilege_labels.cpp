@@ -1,18 +1,13 @@
 #include "presentation/features/user_management/utils/user_privilege_labels.h"
 
+#include "core/formatting/ascii_digits.h"
+
 namespace vk {
 
 namespace user_privilege_labels_detail {
 
 QString roleKey(const QString& privilege) {
     return privilege.trimmed().toLower();
-}
-
-QString accountPhoneDigits(const QString& text) {
-    QString out;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out.append(c);
-    return out;
 }
 
 }  // namespace user_privilege_labels_detail
@@ -51,7 +46,7 @@ QStringList buildPrivilegeOptions(const QString& currentPrivilege, bool includeM
 }
 
 std::optional<QString> normalizeAccountPhone(const QString& text) {
-    const QString digits = user_privilege_labels_detail::accountPhoneDigits(text);
+    const QString digits = asciiDigits(text);
     if (digits.isEmpty()) return std::nullopt;
     return digits;
 }
@@ -67,7 +62,7 @@ QString applyBrazilPhoneMask(const QString& digits) {
 }
 
 QString formatAccountPhone(const QString& text) {
-    return applyBrazilPhoneMask(user_privilege_labels_detail::accountPhoneDigits(text));
+    return applyBrazilPhoneMask(asciiDigits(text));
 }
 
 QValidator::State BrazilPhoneInputFormatter::validate(QString& input, int& pos) const {
