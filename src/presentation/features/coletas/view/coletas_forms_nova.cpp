@@ -35,22 +35,6 @@ namespace coletas_nova_view_detail {
 
 constexpr int kPageLoading = 5;
 
-QLabel* label(const QString& text, const char* style, QWidget* parent, const QString& name = {}) {
-    auto* l = new QLabel(text, parent);
-    l->setProperty("vkText", QString::fromLatin1(style));
-    l->setWordWrap(true);
-    if (!name.isEmpty()) l->setObjectName(name);
-    return l;
-}
-
-QPushButton* button(const QString& text, const char* kind, const QString& name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setProperty("vkButton", QString::fromLatin1(kind));
-    b->setMinimumHeight(40);
-    return b;
-}
-
 // A page that scrolls, with the usual margins; the column to fill is handed back.
 QScrollArea* scrollPage(QWidget* parent, QVBoxLayout** column, const QString& name) {
     auto* area = new QScrollArea(parent);
@@ -130,8 +114,8 @@ void ColetasNovaScreen::buildFrame() {
     m_voltar->setAccessibleName(QStringLiteral("Voltar"));
     m_voltar->setAutoRaise(true);
     bar->addWidget(m_voltar);
-    m_titulo =
-        cnv::label(QStringLiteral("Nova coleta"), "titleLarge", appBar, QStringLiteral("coletasNovaTitulo"));
+    m_titulo = coletasLabel(QStringLiteral("Nova coleta"), "titleLarge", appBar,
+                            QStringLiteral("coletasNovaTitulo"));
     m_titulo->setWordWrap(false);
     m_titulo->setMinimumWidth(60);
     m_titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -254,14 +238,14 @@ QWidget* ColetasNovaScreen::buildStepVeiculo() {
     QScrollArea* page = cnv::scrollPage(this, &column, QStringLiteral("coletasStepVeiculo"));
     QWidget* body = page->widget();
     const ResolvedTheme theme = themeOf(this);
-    m_erro = cnv::label(QString(), "bodyMedium", body, QStringLiteral("coletasNovaErro"));
+    m_erro = coletasLabel(QString(), "bodyMedium", body, QStringLiteral("coletasNovaErro"));
     m_erro->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colors.error.name()));
     column->addWidget(m_erro);
-    auto* heading = cnv::label(QStringLiteral("Selecione o caminhão da empresa"), "titleMedium", body);
+    auto* heading = coletasLabel(QStringLiteral("Selecione o caminhão da empresa"), "titleMedium", body);
     heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
     column->addWidget(heading);
     column->addWidget(
-        cnv::label(QStringLiteral("Toque em um veículo para seguir ao checklist."), "bodyMedium", body));
+        coletasLabel(QStringLiteral("Toque em um veículo para seguir ao checklist."), "bodyMedium", body));
     m_buscaVeiculo = new QLineEdit(body);
     m_buscaVeiculo->setObjectName(QStringLiteral("coletasBuscaVeiculo"));
     m_buscaVeiculo->setPlaceholderText(QStringLiteral("Buscar placa ou veículo"));
@@ -297,9 +281,9 @@ void ColetasNovaScreen::renderVeiculos() {
     clearLayoutWithNested(m_veiculos, ClearedWidgets::hideThenDelete);
     QWidget* body = m_buscaVeiculo->parentWidget();
     if (lista.isEmpty()) {
-        auto* vazio = cnv::label(s.veiculos.isEmpty() ? QStringLiteral("Nenhum caminhão cadastrado.")
-                                                      : QStringLiteral("Nenhum resultado para a busca."),
-                                 "bodyMedium", body, QStringLiteral("coletasVeiculosVazio"));
+        auto* vazio = coletasLabel(s.veiculos.isEmpty() ? QStringLiteral("Nenhum caminhão cadastrado.")
+                                                        : QStringLiteral("Nenhum resultado para a busca."),
+                                   "bodyMedium", body, QStringLiteral("coletasVeiculosVazio"));
         vazio->setAlignment(Qt::AlignCenter);
         vazio->setContentsMargins(0, 24, 0, 24);
         m_veiculos->addWidget(vazio);
@@ -334,12 +318,12 @@ void ColetasNovaScreen::renderVeiculos() {
         auto* textos = new QVBoxLayout;
         textos->setSpacing(0);
         const QString rotulo = ColetasNovaController::rotuloVeiculo(v);
-        auto* nome = cnv::label(rotulo, "titleSmall", card, QStringLiteral("coletasVeiculoRotulo"));
+        auto* nome = coletasLabel(rotulo, "titleSmall", card, QStringLiteral("coletasVeiculoRotulo"));
         nome->setStyleSheet(QStringLiteral("font-weight: 700;"));
         textos->addWidget(nome);
         const QString placa = v.text("placa");
         if (!placa.isEmpty() && placa != rotulo)
-            textos->addWidget(cnv::label(QStringLiteral("Placa: ") + placa, "bodySmall", card));
+            textos->addWidget(coletasLabel(QStringLiteral("Placa: ") + placa, "bodySmall", card));
         row->addLayout(textos, 1);
         auto* chevron = new QLabel(card);
         chevron->setPixmap(
@@ -361,18 +345,18 @@ QWidget* ColetasNovaScreen::buildStepChecklist() {
     QWidget* body = page->widget();
     const ResolvedTheme theme = themeOf(this);
     const QString dica = QStringLiteral("color: %1;").arg(theme.colors.onSurfaceVariant.name());
-    m_checkTitulo = cnv::label(QString(), "titleMedium", body, QStringLiteral("coletasCheckVeiculo"));
+    m_checkTitulo = coletasLabel(QString(), "titleMedium", body, QStringLiteral("coletasCheckVeiculo"));
     m_checkTitulo->setStyleSheet(QStringLiteral("font-weight: 700;"));
     column->addWidget(m_checkTitulo);
-    m_checkPlaca = cnv::label(QString(), "bodyMedium", body, QStringLiteral("coletasCheckPlaca"));
+    m_checkPlaca = coletasLabel(QString(), "bodyMedium", body, QStringLiteral("coletasCheckPlaca"));
     column->addWidget(m_checkPlaca);
 
     auto secao = [&](const QString& titulo, const QString& linha) {
-        auto* t = cnv::label(titulo, "titleSmall", body);
+        auto* t = coletasLabel(titulo, "titleSmall", body);
         t->setStyleSheet(QStringLiteral("font-weight: 700;"));
         column->addSpacing(6);
         column->addWidget(t);
-        auto* l = cnv::label(linha, "bodySmall", body);
+        auto* l = coletasLabel(linha, "bodySmall", body);
         l->setStyleSheet(dica);
         column->addWidget(l);
     };
@@ -385,7 +369,7 @@ QWidget* ColetasNovaScreen::buildStepChecklist() {
         row->addWidget(box);
         row->addStretch(1);
         if (opcional) {
-            auto* opc = cnv::label(QStringLiteral("opc."), "labelSmall", body);
+            auto* opc = coletasLabel(QStringLiteral("opc."), "labelSmall", body);
             opc->setStyleSheet(dica);
             opc->setWordWrap(false);
             row->addWidget(opc);
@@ -402,11 +386,11 @@ QWidget* ColetasNovaScreen::buildStepChecklist() {
           QStringLiteral("Big bags, paletes e cintas — marque se estiverem presentes."));
     for (const ChecklistItem& i : itensOpcionais()) tile(i, true);
     column->addSpacing(8);
-    m_continuar = cnv::button(QStringLiteral("Continuar para o cliente"), "filled",
-                              QStringLiteral("coletasContinuarCliente"), body);
+    m_continuar = coletasButton(QStringLiteral("Continuar para o cliente"), "filled",
+                                QStringLiteral("coletasContinuarCliente"), body);
     column->addWidget(m_continuar);
-    auto* trocar =
-        cnv::button(QStringLiteral("Trocar caminhão"), "text", QStringLiteral("coletasTrocarCaminhao"), body);
+    auto* trocar = coletasButton(QStringLiteral("Trocar caminhão"), "text",
+                                 QStringLiteral("coletasTrocarCaminhao"), body);
     column->addWidget(trocar);
     column->addStretch(1);
     connect(m_continuar, &QPushButton::clicked, this,
@@ -421,9 +405,9 @@ QWidget* ColetasNovaScreen::buildStepCliente() {
     QVBoxLayout* column = nullptr;
     QScrollArea* page = cnv::scrollPage(this, &column, QStringLiteral("coletasStepCliente"));
     QWidget* body = page->widget();
-    m_clienteResumo = cnv::label(QString(), "bodyMedium", body, QStringLiteral("coletasClienteResumo"));
+    m_clienteResumo = coletasLabel(QString(), "bodyMedium", body, QStringLiteral("coletasClienteResumo"));
     column->addWidget(m_clienteResumo);
-    column->addWidget(cnv::label(
+    column->addWidget(coletasLabel(
         QStringLiteral("Informe qual cliente/fornecedor será a coleta. Ao confirmar, a coleta é criada."),
         "bodyMedium", body));
     column->addWidget(form_parts::caption(QStringLiteral("Cliente da coleta *"), body));
@@ -431,8 +415,8 @@ QWidget* ColetasNovaScreen::buildStepCliente() {
     m_cliente->setObjectName(QStringLiteral("coletasCliente"));
     m_cliente->setAccessibleName(QStringLiteral("Cliente da coleta *"));
     column->addWidget(m_cliente);
-    m_criar = cnv::button(QStringLiteral("Criar coleta e ir aos materiais"), "filled",
-                          QStringLiteral("coletasCriar"), body);
+    m_criar = coletasButton(QStringLiteral("Criar coleta e ir aos materiais"), "filled",
+                            QStringLiteral("coletasCriar"), body);
     auto* inner = new QHBoxLayout(m_criar);
     inner->setContentsMargins(0, 0, 0, 0);
     auto* spinner = new QProgressBar(m_criar);

@@ -39,22 +39,6 @@ namespace vk {
 
 namespace coletas_carga_view_detail {
 
-QLabel* label(const QString& text, const char* style, QWidget* parent, const QString& name = {}) {
-    auto* l = new QLabel(text, parent);
-    l->setProperty("vkText", QString::fromLatin1(style));
-    l->setWordWrap(true);
-    if (!name.isEmpty()) l->setObjectName(name);
-    return l;
-}
-
-QPushButton* button(const QString& text, const char* kind, const QString& name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setProperty("vkButton", QString::fromLatin1(kind));
-    b->setMinimumHeight(40);
-    return b;
-}
-
 void styleAccent(QAbstractButton* b) {
     b->setStyleSheet(
         QStringLiteral("QAbstractButton { background: %1; color: white; border: none; border-radius: 20px; "
@@ -184,7 +168,7 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(6);
     m_headCliente =
-        ccv::button(QStringLiteral("Cliente"), "outlined", QStringLiteral("coletasHeadCliente"), m_headRow);
+        coletasButton(QStringLiteral("Cliente"), "outlined", QStringLiteral("coletasHeadCliente"), m_headRow);
     m_headCliente->setIcon(appIcon(AppIcon::personSearch, theme.colors.primary, 18));
     m_headCliente->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     head->addWidget(m_headCliente, 1);
@@ -236,7 +220,7 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
     bar->setContentsMargins(12, 4, 12, 4);
     bar->setSpacing(8);
     bar->addStretch(1);
-    m_itensBadge = ccv::label(QString(), "labelMedium", m_itensBar, QStringLiteral("coletasItensBadge"));
+    m_itensBadge = coletasLabel(QString(), "labelMedium", m_itensBar, QStringLiteral("coletasItensBadge"));
     m_itensBadge->setWordWrap(false);
     m_itensBadge->setStyleSheet(
         QStringLiteral("color: %1; font-weight: 700; background: %2; border-radius: 8px; "
@@ -247,10 +231,10 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
     seta->setPixmap(
         appIconPixmap(AppIcon::arrowDown, theme.colors.onSurfaceVariant, 18, devicePixelRatioF()));
     bar->addWidget(seta);
-    auto* ver = ccv::label(QStringLiteral("Ver itens"), "labelLarge", m_itensBar);
+    auto* ver = coletasLabel(QStringLiteral("Ver itens"), "labelLarge", m_itensBar);
     ver->setWordWrap(false);
     bar->addWidget(ver);
-    m_itensTotal = ccv::label(QString(), "labelLarge", m_itensBar, QStringLiteral("coletasItensTotal"));
+    m_itensTotal = coletasLabel(QString(), "labelLarge", m_itensBar, QStringLiteral("coletasItensTotal"));
     m_itensTotal->setWordWrap(false);
     bar->addWidget(m_itensTotal);
     bar->addStretch(1);
@@ -275,7 +259,7 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
     cardLayout->addWidget(area);
 
     m_editando =
-        ccv::button(QStringLiteral("Editando item  ✕"), "tonal", QStringLiteral("coletasEditando"), form);
+        coletasButton(QStringLiteral("Editando item  ✕"), "tonal", QStringLiteral("coletasEditando"), form);
     m_editando->setIcon(appIcon(AppIcon::edit, theme.colors.onSecondaryContainer, 16));
     m_editando->setToolTip(QStringLiteral("Sair da edição"));
     m_editando->setMinimumHeight(32);
@@ -339,24 +323,24 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), m_peso));
     f->addWidget(m_peso);
 
-    m_confirmar = ccv::button(QString(), "filled", QStringLiteral("coletasConfirmarItem"), form);
+    m_confirmar = coletasButton(QString(), "filled", QStringLiteral("coletasConfirmarItem"), form);
     ccv::styleAccent(m_confirmar);
     f->addWidget(m_confirmar);
 
     m_rodapeTeclado = new QWidget(form);
     auto* rt = new QHBoxLayout(m_rodapeTeclado);
     rt->setContentsMargins(0, 0, 0, 0);
-    m_rodapeTrocar = ccv::button(QStringLiteral("Trocar cliente"), "outlined",
-                                 QStringLiteral("coletasRodapeTrocar"), m_rodapeTeclado);
-    m_rodapeCancelar = ccv::button(QStringLiteral("Cancelar coleta"), "outlined",
-                                   QStringLiteral("coletasRodapeCancelar"), m_rodapeTeclado);
+    m_rodapeTrocar = coletasButton(QStringLiteral("Trocar cliente"), "outlined",
+                                   QStringLiteral("coletasRodapeTrocar"), m_rodapeTeclado);
+    m_rodapeCancelar = coletasButton(QStringLiteral("Cancelar coleta"), "outlined",
+                                     QStringLiteral("coletasRodapeCancelar"), m_rodapeTeclado);
     m_rodapeCancelar->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(theme.colors.error.name()));
     rt->addWidget(m_rodapeTrocar);
     rt->addWidget(m_rodapeCancelar);
     f->addWidget(m_rodapeTeclado);
-    m_fotosCarga = ccv::button(QStringLiteral("Fotos e finalizar carga"), "outlined",
-                               QStringLiteral("coletasFotosCarga"), form);
+    m_fotosCarga = coletasButton(QStringLiteral("Fotos e finalizar carga"), "outlined",
+                                 QStringLiteral("coletasFotosCarga"), form);
     m_fotosCarga->setIcon(appIcon(AppIcon::photoCamera, theme.colors.primary, 18));
     f->addWidget(m_fotosCarga);
     f->addStretch(1);
@@ -543,9 +527,9 @@ void ColetasNovaScreen::openItensSheet() {
     m_sheetResumo = new QVBoxLayout;
     column->addLayout(m_sheetResumo);
     auto* header = new QHBoxLayout;
-    header->addWidget(ccv::label(QStringLiteral("Material"), "labelLarge", content));
+    header->addWidget(coletasLabel(QStringLiteral("Material"), "labelLarge", content));
     header->addStretch(1);
-    auto* qtd = ccv::label(QStringLiteral("Qtd"), "labelLarge", content);
+    auto* qtd = coletasLabel(QStringLiteral("Qtd"), "labelLarge", content);
     qtd->setWordWrap(false);
     header->addWidget(qtd);
     column->addLayout(header);
@@ -560,8 +544,8 @@ void ColetasNovaScreen::openItensSheet() {
     m_sheetLinhas->setSpacing(8);
     area->setWidget(lines);
     column->addWidget(area, 1);
-    auto* fotos = ccv::button(QStringLiteral("Fotos e finalizar carga"), "filled",
-                              QStringLiteral("coletasSheetFotos"), content);
+    auto* fotos = coletasButton(QStringLiteral("Fotos e finalizar carga"), "filled",
+                                QStringLiteral("coletasSheetFotos"), content);
     fotos->setIcon(appIcon(AppIcon::photoCamera, Qt::white, 18));
     ccv::styleAccent(fotos);
     column->addWidget(fotos);
@@ -600,8 +584,8 @@ void ColetasNovaScreen::renderSheet() {
     const ColetasNovaState& s = m_controller->state();
     QWidget* host = m_sheetLinhas->parentWidget();
     if (s.itens.isEmpty()) {
-        auto* vazio = ccv::label(QStringLiteral("Nenhum item adicionado ainda."), "bodyMedium", host,
-                                 QStringLiteral("coletasSheetVazio"));
+        auto* vazio = coletasLabel(QStringLiteral("Nenhum item adicionado ainda."), "bodyMedium", host,
+                                   QStringLiteral("coletasSheetVazio"));
         vazio->setAlignment(Qt::AlignCenter);
         m_sheetLinhas->addWidget(vazio);
     }
@@ -638,20 +622,21 @@ QWidget* ColetasNovaScreen::buildStepFotos() {
     column->setContentsMargins(16, 12, 16, 16);
     column->setSpacing(10);
     area->setWidget(body);
-    m_fotosCliente = ccv::label(QString(), "titleMedium", body, QStringLiteral("coletasFotosCliente"));
+    m_fotosCliente = coletasLabel(QString(), "titleMedium", body, QStringLiteral("coletasFotosCliente"));
     m_fotosCliente->setStyleSheet(QStringLiteral("font-weight: 700;"));
     column->addWidget(m_fotosCliente);
-    m_fotosResumo = ccv::label(QString(), "bodyMedium", body, QStringLiteral("coletasFotosResumo"));
+    m_fotosResumo = coletasLabel(QString(), "bodyMedium", body, QStringLiteral("coletasFotosResumo"));
     column->addWidget(m_fotosResumo);
     column->addWidget(
-        ccv::label(QStringLiteral("Fotos opcionais da carga (câmera ou galeria)."), "bodyMedium", body));
+        coletasLabel(QStringLiteral("Fotos opcionais da carga (câmera ou galeria)."), "bodyMedium", body));
     auto* botoes = new QWidget(body);
     auto* flow = new FlowLayout(botoes, 8);
     flow->setContentsMargins(0, 0, 0, 0);
-    auto* camera = ccv::button(QStringLiteral("Câmera"), "outlined", QStringLiteral("coletasCamera"), botoes);
+    auto* camera =
+        coletasButton(QStringLiteral("Câmera"), "outlined", QStringLiteral("coletasCamera"), botoes);
     camera->setIcon(appIcon(AppIcon::photoCamera, theme.colors.primary, 18));
     auto* galeria =
-        ccv::button(QStringLiteral("Galeria"), "outlined", QStringLiteral("coletasGaleria"), botoes);
+        coletasButton(QStringLiteral("Galeria"), "outlined", QStringLiteral("coletasGaleria"), botoes);
     galeria->setIcon(appIcon(AppIcon::photoLibrary, theme.colors.primary, 18));
     flow->addWidget(camera);
     flow->addWidget(galeria);
@@ -668,12 +653,12 @@ QWidget* ColetasNovaScreen::buildStepFotos() {
     m_thumbRow->setSpacing(8);
     m_thumbs->setWidget(strip);
     column->addWidget(m_thumbs);
-    m_finalizar = ccv::button(QStringLiteral("Finalizar coleta (tudo carregado)"), "filled",
-                              QStringLiteral("coletasFinalizar"), body);
+    m_finalizar = coletasButton(QStringLiteral("Finalizar coleta (tudo carregado)"), "filled",
+                                QStringLiteral("coletasFinalizar"), body);
     m_finalizar->setIcon(appIcon(AppIcon::checkCircle, theme.colors.onPrimary, 18));
     column->addWidget(m_finalizar);
-    m_voltarMateriais = ccv::button(QStringLiteral("Voltar aos materiais"), "text",
-                                    QStringLiteral("coletasVoltarMateriais"), body);
+    m_voltarMateriais = coletasButton(QStringLiteral("Voltar aos materiais"), "text",
+                                      QStringLiteral("coletasVoltarMateriais"), body);
     column->addWidget(m_voltarMateriais);
     column->addStretch(1);
     connect(camera, &QPushButton::clicked, this,

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,6 +37,22 @@ bool escuro(const QWidget* w) {
 }  // namespace coletas_cards_detail
 
 namespace ccd = coletas_cards_detail;
+
+QLabel* coletasLabel(const QString& text, const char* style, QWidget* parent, const QString& name) {
+    auto* l = new QLabel(text, parent);
+    l->setProperty("vkText", QString::fromLatin1(style));
+    l->setWordWrap(true);
+    if (!name.isEmpty()) l->setObjectName(name);
+    return l;
+}
+
+QPushButton* coletasButton(const QString& text, const char* kind, const QString& name, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setProperty("vkButton", QString::fromLatin1(kind));
+    b->setMinimumHeight(40);
+    return b;
+}
 
 QColor coletasAccent() {
     return QColor(0xBF, 0x00, 0xFF);

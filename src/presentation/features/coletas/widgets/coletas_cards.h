@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QPushButton;
 class QToolButton;
 
 namespace vk {
@@ -16,6 +17,11 @@ namespace vk {
 QColor coletasAccent();
 // The accent as text over the window: a darker shade in the light look, a lighter one in the dark.
 QColor coletasAccentText(const QWidget* context);
+
+// A word-wrapped label in one of the theme's text styles ("titleLarge", "bodyMedium", ...).
+QLabel* coletasLabel(const QString& text, const char* style, QWidget* parent, const QString& name = {});
+// A 40 px button of the theme's kind ("filled", "tonal", "outlined", "text").
+QPushButton* coletasButton(const QString& text, const char* kind, const QString& name, QWidget* parent);
 
 // A label that shows at most `maxLines` lines of its text at its width, the last one cut with an
 // ellipsis; the whole text stays in textoCompleto() and the tool tip.
