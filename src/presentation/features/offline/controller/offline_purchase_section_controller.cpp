@@ -708,22 +708,30 @@ OwnedTask<void> OfflinePurchaseSectionController::restoreDraft() {
             co_await clearDraft();
             co_return;
         }
-        const std::optional<QString> table =
-            supplier ? std::optional<QString>(m_priceTableService->resolveTableForSupplier(*supplier))
-                     : std::nullopt;
-        update([&](OfflinePurchaseSectionState& s) {
-            s.lines = lines;
-            s.selectedSupplier = supplier;
-            s.activePriceTable = table;
-            s.selectedPayment = payee;
-            s.editingLineId.reset();
-            s.editingOrderUuid = uuid;
-            s.editingOrderLocalNumber = number;
-        });
+        showLoadedPurchase(lines, supplier, payee, uuid, number);
         if (!lines.isEmpty() || supplier) message(QStringLiteral("Rascunho de compra offline restaurado."));
     } catch (...) {
         // A draft that cannot be read restores nothing; the purchase starts empty.
     }
+}
+
+void OfflinePurchaseSectionController::showLoadedPurchase(const QList<PurchaseLine>& lines,
+                                                          const std::optional<OfflineSupplierRow>& supplier,
+                                                          const std::optional<OfflinePagamentoRecord>& payee,
+                                                          const std::optional<QString>& orderUuid,
+                                                          const std::optional<qint64>& localNumber) {
+    const std::optional<QString> table =
+        supplier ? std::optional<QString>(m_priceTableService->resolveTableForSupplier(*supplier))
+                 : std::nullopt;
+    update([&](OfflinePurchaseSectionState& s) {
+        s.lines = lines;
+        s.selectedSupplier = supplier;
+        s.activePriceTable = table;
+        s.selectedPayment = payee;
+        s.editingLineId.reset();
+        s.editingOrderUuid = orderUuid;
+        s.editingOrderLocalNumber = localNumber;
+    });
 }
 
 OwnedTask<void> OfflinePurchaseSectionController::loadOrderForEdit(OfflineOrderRow row) {
@@ -769,18 +777,7 @@ OwnedTask<void> OfflinePurchaseSectionController::loadOrderForEdit(OfflineOrderR
         if (!self) co_return;
     }
 
-    const std::optional<QString> table =
-        supplier ? std::optional<QString>(m_priceTableService->resolveTableForSupplier(*supplier))
-                 : std::nullopt;
-    update([&](OfflinePurchaseSectionState& s) {
-        s.lines = lines;
-        s.selectedSupplier = supplier;
-        s.activePriceTable = table;
-        s.selectedPayment = payee;
-        s.editingLineId.reset();
-        s.editingOrderUuid = row.uuid;
-        s.editingOrderLocalNumber = row.localOrderNumber;
-    });
+    showLoadedPurchase(lines, supplier, payee, row.uuid, row.localOrderNumber);
     if (m_form) m_form->clearForm();
     spawn(persistDraft());
     message(QStringLiteral("Editando pedido ") + row.displayLabel() + QStringLiteral("."));

@@ -145,6 +145,13 @@ class OfflinePurchaseSectionController : public StateController<OfflinePurchaseS
     OfflineDatabase& store() const;
     void message(const QString& text) const;
     std::optional<OfflineSupplierRow> findSupplier(qint64 id) const;
+    // A purchase read back (a draft or an order opened for editing) becomes the one on screen,
+    // under its supplier's price table.
+    void showLoadedPurchase(const QList<PurchaseLine>& lines,
+                            const std::optional<OfflineSupplierRow>& supplier,
+                            const std::optional<OfflinePagamentoRecord>& payee,
+                            const std::optional<QString>& orderUuid,
+                            const std::optional<qint64>& localNumber);
 
     Deps m_deps;
     Ui m_ui;
