@@ -1,5 +1,4 @@
 #include "core/json/json_object.h"
-#include "domain/entities/ponto_data_hora.h"
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
 #include "services/ponto/ponto_apuracao_service.h"
@@ -14,7 +13,7 @@
 namespace bench_ponto_apuracao_detail {
 
 // One employee's 31 days of March 2024 with four punches a day, a few minutes off schedule.
-QList<vk::JsonObject> registrosDoMes(int funcionario) {
+QList<vk::PontoRegistro> registrosDoMes(int funcionario) {
     QList<vk::JsonObject> out;
     const QByteArray cpf = QByteArray::number(10000000000LL + funcionario * 7919LL);
     int id = funcionario * 1000;
@@ -28,7 +27,7 @@ QList<vk::JsonObject> registrosDoMes(int funcionario) {
                                              "\"}"));
         }
     }
-    return out;
+    return vk::PontoRegistro::fromJsonList(out);
 }
 
 vk::PontoJornadaConfig jornada() {
@@ -44,7 +43,7 @@ void pontoMontarSecao100x31(benchmark::State& state) {
     namespace d = bench_ponto_apuracao_detail;
     const vk::PontoJornadaConfig j = d::jornada();
     QList<vk::PontoColaboradorOpcao> opcoes;
-    QList<QList<vk::JsonObject>> registros;
+    QList<QList<vk::PontoRegistro>> registros;
     for (int f = 0; f < 100; ++f) {
         opcoes.append({QString::number(10000000000LL + f * 7919LL), QStringLiteral("Colaborador %1").arg(f),
                        f + 1, QStringLiteral("mensal")});
@@ -66,8 +65,8 @@ void pontoApurarMes(benchmark::State& state) {
     const vk::PontoJornadaConfig j = d::jornada();
     const vk::PontoEscalaConfig escala = vk::PontoEscalaConfig::padraoSemanal(1, j);
     QList<QDateTime> batidas;
-    for (const vk::JsonObject& r : d::registrosDoMes(1))
-        if (const auto t = vk::PontoDataHora::parseRegistro(r.variant("data_hora"))) batidas.append(*t);
+    for (const vk::PontoRegistro& r : d::registrosDoMes(1))
+        if (r.dataHora) batidas.append(*r.dataHora);
     for (auto _ : state)
         benchmark::DoNotOptimize(vk::PontoApuracaoService::apurar(
             batidas, QDate(2024, 3, 1), QDate(2024, 3, 31), escala, j, QStringLiteral("mensal")));

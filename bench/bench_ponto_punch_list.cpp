@@ -1,5 +1,4 @@
 #include "bench_support.h"
-#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "domain/entities/ponto_jornada_config.h"
 #include "presentation/features/employees/utils/ponto_registro_lista.h"
@@ -38,7 +37,7 @@ QList<vk::JsonObject> mesDePonto(int total, int pessoas = 15) {
     return out;
 }
 
-void mostrar(vk::PontoRegistrosList& lista, const QList<vk::JsonObject>& registros) {
+void mostrar(vk::PontoRegistrosList& lista, const QList<vk::PontoRegistro>& registros) {
     const vk::PontoJornadaConfig jornada = vk::PontoJornadaConfig::padraoSemanal();
     const vk::ponto_lista::AnaliseRegistros a = vk::ponto_lista::analisar(registros, jornada, std::nullopt);
     lista.setLinhas(vk::ponto_lista::montarLinhas(registros, a, {}, true));
@@ -55,7 +54,7 @@ void punchList600(benchmark::State& state) {
         state.SkipWithError("a QApplication is needed");
         return;
     }
-    QList<vk::JsonObject> registros = mesDePonto(600);
+    QList<vk::PontoRegistro> registros = vk::PontoRegistro::fromJsonList(mesDePonto(600));
     vk::PontoRegistrosList lista;
     lista.resize(1300, 560);
     lista.show();
@@ -64,9 +63,7 @@ void punchList600(benchmark::State& state) {
     for (auto _ : state) {
         mostrar(lista, registros);
         // The invalidation of one punch: the reload brings every punch again.
-        QVariantMap m = registros[300].toVariantMap();
-        m.insert("status", alterna ? "ATIVO" : "INVALIDADO");
-        registros[300] = vk::JsonObject::fromVariantMap(m);
+        registros[300].ativo = alterna;
         alterna = !alterna;
         mostrar(lista, registros);
     }
@@ -79,7 +76,7 @@ namespace bench_ponto_punch_list_detail {
 
 // The part without widgets: the analysis and the card texts.
 void punchRows600(benchmark::State& state) {
-    const QList<vk::JsonObject> registros = mesDePonto(600);
+    const QList<vk::PontoRegistro> registros = vk::PontoRegistro::fromJsonList(mesDePonto(600));
     const vk::PontoJornadaConfig jornada = vk::PontoJornadaConfig::padraoSemanal();
     for (auto _ : state) {
         const vk::ponto_lista::AnaliseRegistros a =
@@ -102,7 +99,7 @@ void depoisDeUmaAcao(benchmark::State& state, bool incremental) {
         state.SkipWithError("a QApplication is needed");
         return;
     }
-    QList<vk::JsonObject> registros = mesDePonto(12400, 100);
+    QList<vk::PontoRegistro> registros = vk::PontoRegistro::fromJsonList(mesDePonto(12400, 100));
     const vk::PontoJornadaConfig jornada = vk::PontoJornadaConfig::padraoSemanal();
     vk::PontoRegistrosList lista;
     lista.resize(1300, 560);
@@ -113,10 +110,10 @@ void depoisDeUmaAcao(benchmark::State& state, bool incremental) {
     bool alterna = false;
     for (auto _ : state) {
         state.PauseTiming();
-        QList<vk::JsonObject> recarregados;
+        QList<vk::PontoRegistro> recarregados;
         recarregados.reserve(registros.size());
-        for (const vk::JsonObject& r : registros) recarregados.append(vk::JsonObject::parse(r.toBytes()));
-        recarregados[6000].json()["status"] = alterna ? "ATIVO" : "INVALIDADO";
+        for (const vk::PontoRegistro& r : registros) recarregados.append(r);
+        recarregados[6000].ativo = alterna;
         alterna = !alterna;
         state.ResumeTiming();
         if (incremental) {

@@ -11,19 +11,19 @@ namespace bench_ponto_resolver_detail {
 
 // 500 registered employees (a CPF, a clock registration or only a code) and 5,000 punches:
 // most under a known spelling of a registered reference, some under codes, a few strangers.
-QList<vk::JsonObject> funcionarios(int n) {
-    QList<vk::JsonObject> out;
+QList<vk::Employee> funcionarios(int n) {
+    QList<vk::Employee> out;
     for (int i = 0; i < n; ++i) {
         QByteArray json = "{\"codigo\":" + QByteArray::number(i + 1) + ",\"nome\":\"Colaborador " +
                           QByteArray::number(i) + "\",\"periodicidade_pagamento\":\"mensal\"";
         if (i % 3 == 0) json += ",\"cpf_cnpj\":\"" + QByteArray::number(10000000000LL + i * 7919LL) + "\"";
         if (i % 3 == 1) json += ",\"matricula_ponto\":\"" + QByteArray::number(500 + i) + "\"";
-        out.append(vk::JsonObject::parse(json + "}"));
+        out.append(vk::Employee::fromMap(vk::JsonObject::parse(json + "}")));
     }
     return out;
 }
 
-QList<vk::JsonObject> registros(int n, int funcionarios) {
+QList<vk::PontoRegistro> registros(int n, int funcionarios) {
     QList<vk::JsonObject> out;
     for (int i = 0; i < n; ++i) {
         const int f = i % funcionarios;
@@ -44,7 +44,7 @@ QList<vk::JsonObject> registros(int n, int funcionarios) {
             json += ",\"codigo_funcionario\":" + QByteArray::number(f + 1);
         out.append(vk::JsonObject::parse(json + "}"));
     }
-    return out;
+    return vk::PontoRegistro::fromJsonList(out);
 }
 
 }  // namespace bench_ponto_resolver_detail
@@ -69,7 +69,8 @@ void pontoRegistrosPorChave5000(benchmark::State& state) {
     const QString chave = opcoes.at(opcoes.size() / 2).chaveSeletor();
     for (auto _ : state) {
         int count = 0;
-        for (const vk::JsonObject& r : registros) count += vk::registroPertenceChaveSeletor(r, chave, opcoes);
+        for (const vk::PontoRegistro& r : registros)
+            count += vk::registroPertenceChaveSeletor(r, chave, opcoes);
         benchmark::DoNotOptimize(count);
     }
 }

@@ -71,6 +71,16 @@ std::optional<int> payDay(const Json& map) {
     return std::nullopt;
 }
 
+// The register's "ativo" member as the time-control matching reads it.
+bool activeOf(const Json& map) {
+    const Json* ativo = firstPresent(map, {"ativo"});
+    if (!ativo) return true;
+    if (ativo->is_boolean()) return ativo->get<bool>();
+    static const QStringList yes{QStringLiteral("true"), QStringLiteral("t"), QStringLiteral("1"),
+                                 QStringLiteral("ativo"), QStringLiteral("ativado")};
+    return yes.contains(json::stringValue(*ativo).toLower());
+}
+
 }  // namespace employee_entity_detail
 
 Employee Employee::fromMap(const JsonObject& object) {
@@ -101,6 +111,10 @@ Employee Employee::fromMap(const JsonObject& object) {
     e.diaPagamento = payDay(map);
     e.nextPaymentDate = isoDate(map, {"nextPaymentDate", "next_payment_date", "nextPayment"});
     e.nextPaymentAmount = amount(firstPresent(map, {"nextPaymentAmount"}));
+
+    e.cpfPonto = optionalText(map, {"cpf_ponto", "cpfPonto"});
+    e.matriculaPonto = optionalText(map, {"matricula_ponto", "matriculaPonto"});
+    e.ativo = activeOf(map);
     return e;
 }
 

@@ -37,6 +37,13 @@ struct Employee {
     std::optional<QDateTime> nextPaymentDate;
     std::optional<double> nextPaymentAmount;
 
+    // How the time clocks know the person, as written; none when absent.
+    std::optional<QString> cpfPonto;
+    std::optional<QString> matriculaPonto;
+    // Whether the register counts the person among the active ones: true without an "ativo"
+    // member; the boolean, or one of the texts "true", "t", "1", "ativo", "ativado" in any case.
+    bool ativo = true;
+
     // Every spelling the server has used for each field; a value that cannot be read is left
     // empty, never an error.
     static Employee fromMap(const JsonObject& map);

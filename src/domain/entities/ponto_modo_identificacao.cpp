@@ -1,6 +1,5 @@
 #include "domain/entities/ponto_modo_identificacao.h"
 
-#include "core/json/json_object.h"
 #include "domain/entities/ponto_registro.h"
 
 #include <QStringList>
@@ -35,20 +34,6 @@ const Entry& entryOf(PontoModoIdentificacao::Value value) {
     return table().first();
 }
 
-// The member as text without trimming (numbers in their JSON form); none when absent.
-std::optional<QString> rawText(const JsonObject& punch, JsonObject::Keys keys) {
-    const QVariant v = punch.variant(keys);
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    if (v.typeId() == QMetaType::QVariantMap || v.typeId() == QMetaType::QVariantList) return std::nullopt;
-    return v.toString();
-}
-
-std::optional<QString> trimmedOrNone(const JsonObject& punch, JsonObject::Keys keys) {
-    const std::optional<QString> text = rawText(punch, keys);
-    if (!text || text->trimmed().isEmpty()) return std::nullopt;
-    return text->trimmed();
-}
-
 }  // namespace ponto_modo_identificacao_detail
 
 QString PontoModoIdentificacao::id() const {
@@ -72,21 +57,6 @@ std::optional<PontoModoIdentificacao> PontoModoIdentificacao::fromRep(const QStr
     return std::nullopt;
 }
 
-std::optional<PontoModoIdentificacao> PontoModoIdentificacao::fromRegistro(const JsonObject& punch) {
-    using ponto_modo_identificacao_detail::rawText;
-    const QVariant inserido = punch.variant({"inserido_manualmente", "inseridoManualmente"});
-    const bool porInclusao =
-        inserido.typeId() == QMetaType::Bool
-            ? inserido.toBool()
-            : (inserido.isValid() && inserido.toString().toLower() == QLatin1String("true"));
-    PontoRegistro r;
-    r.origem = rawText(punch, {"origem"});
-    r.inseridoManualmente = porInclusao;
-    r.modoIdentificacao = rawText(punch, {"modo_identificacao", "modoIdentificacao"});
-    r.tipoRegistro = rawText(punch, {"tipo_registro", "tipoRegistro"});
-    return fromRegistro(r);
-}
-
 std::optional<PontoModoIdentificacao> PontoModoIdentificacao::fromRegistro(const PontoRegistro& punch) {
     const QString origem = punch.origem.value_or(QString()).trimmed().toUpper();
     const std::optional<QString>& modo = punch.modoIdentificacao;
@@ -97,15 +67,6 @@ std::optional<PontoModoIdentificacao> PontoModoIdentificacao::fromRegistro(const
         if (const std::optional<PontoModoIdentificacao> m = fromRep(*modo)) return m;
     }
     return fromRep(punch.tipoRegistro.value_or(QString()).trimmed());
-}
-
-std::optional<QString> PontoModoIdentificacao::motivoManual(const JsonObject& punch) {
-    return ponto_modo_identificacao_detail::trimmedOrNone(punch, {"motivo_manual", "motivoManual"});
-}
-
-std::optional<QString> PontoModoIdentificacao::usuarioInclusaoLogin(const JsonObject& punch) {
-    return ponto_modo_identificacao_detail::trimmedOrNone(punch,
-                                                          {"usuario_inclusao_login", "usuarioInclusaoLogin"});
 }
 
 }  // namespace vk

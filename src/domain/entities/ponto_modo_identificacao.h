@@ -7,7 +7,6 @@
 
 namespace vk {
 
-class JsonObject;
 struct PontoRegistro;
 
 // How a person identified themselves for a punch, as a clock or the server records it.
@@ -25,14 +24,9 @@ struct PontoModoIdentificacao {
     // The mode of a clock's code, compared trimmed and in upper case; none for an unknown code
     // (a bare "3" included: it is the AFD record type, not a mode).
     static std::optional<PontoModoIdentificacao> fromRep(const QString& code);
-    // The mode of a punch map: manual when it was included by hand, else its identification
-    // code, else its record type; none when nothing tells.
-    static std::optional<PontoModoIdentificacao> fromRegistro(const JsonObject& punch);
+    // The mode of a punch: manual when it was included by hand, else its identification code,
+    // else its record type; none when nothing tells.
     static std::optional<PontoModoIdentificacao> fromRegistro(const PontoRegistro& punch);
-    // The reason given for a punch included by hand, trimmed; none when empty.
-    static std::optional<QString> motivoManual(const JsonObject& punch);
-    // Who included the punch by hand, trimmed; none when empty.
-    static std::optional<QString> usuarioInclusaoLogin(const JsonObject& punch);
 
     Value value;
 };

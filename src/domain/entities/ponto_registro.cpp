@@ -4,7 +4,6 @@
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
 #include "domain/entities/ponto_data_hora.h"
-#include "domain/entities/ponto_registro_status.h"
 
 #include <QVariant>
 
@@ -52,39 +51,79 @@ void PontoRegistro::setDataHora(const std::optional<QDateTime>& when, const QStr
     dataHora = when;
 }
 
-std::optional<QDateTime> PontoRegistro::dataHoraDe(const JsonObject& punch) {
-    return PontoDataHora::parseRegistro(punch.variant({"data_hora", "dataHora"}));
+namespace ponto_registro_detail {
+
+// Trimmed; none when absent, null or blank.
+std::optional<QString> filledOf(const JsonObject& punch, JsonObject::Keys keys) {
+    std::optional<QString> text = textOf(punch, keys);
+    if (!text || text->isEmpty()) return std::nullopt;
+    return text;
 }
 
-PontoRegistro PontoRegistro::fromJson(const JsonObject& punch) {
-    namespace d = ponto_registro_detail;
+// The boolean true, or a text that reads "true" in any case; anything else is false.
+bool trueOf(const QVariant& value, bool anyText) {
+    if (value.typeId() == QMetaType::Bool) return value.toBool();
+    if (!anyText && value.typeId() != QMetaType::QString) return false;
+    return value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QDate> dayAsWritten(QString text) {
+    if (text.isEmpty()) return std::nullopt;
+    if (text.size() > 10 && text.at(10) == QLatin1Char(' ')) text[10] = QLatin1Char('T');
+    const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (dt.isValid()) return dt.date();
+    const QDate d = QDate::fromString(text, Qt::ISODate);
+    if (d.isValid()) return d;
+    return std::nullopt;
+}
+
+PontoRegistro read(const JsonObject& punch, PontoDataHoraLeitor& times) {
     PontoRegistro r;
-    r.leitura = Leitura::servidor;
-    r.id = d::integerOf(punch, {"id"});
-    r.codigoFuncionario = d::integerOf(punch, {"codigo_funcionario", "codigoFuncionario"});
-    r.matriculaPonto = d::textOf(punch, {"matricula_ponto", "matriculaPonto"});
-    r.cpfPonto = d::textOf(punch, {"cpf_ponto", "cpfPonto"});
-    r.nomeFuncionario = d::textOf(punch, {"nome_funcionario", "nomeFuncionario"});
-    r.dataHora = dataHoraDe(punch);
-    r.ativo = PontoRegistroStatus::fromRegistro(punch).value == PontoRegistroStatus::ativo;
-    r.origem = d::textOf(punch, {"origem"});
-    const QVariant inserido = punch.variant({"inserido_manualmente", "inseridoManualmente"});
-    r.inseridoManualmente =
-        inserido.typeId() == QMetaType::Bool
-            ? inserido.toBool()
-            : inserido.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    r.dispositivoId = d::integerOf(punch, {"ponto_dispositivo_id", "pontoDispositivoId"});
-    r.modoIdentificacao = d::textOf(punch, {"modo_identificacao", "modoIdentificacao"});
-    r.tipoRegistro = d::textOf(punch, {"tipo_registro", "tipoRegistro"});
-    r.nsr = d::integerOf(punch, {"nsr"});
-    r.rawPayload = d::textOf(punch, {"raw_payload", "rawPayload"});
+    r.leitura = PontoRegistro::Leitura::servidor;
+    r.id = integerOf(punch, {"id"});
+    r.codigoFuncionario = integerOf(punch, {"codigo_funcionario", "codigoFuncionario"});
+    r.matriculaPonto = textOf(punch, {"matricula_ponto", "matriculaPonto"});
+    r.cpfPonto = textOf(punch, {"cpf_ponto", "cpfPonto"});
+    r.nomeFuncionario = textOf(punch, {"nome_funcionario", "nomeFuncionario"});
+    const QVariant when = punch.variant({"data_hora", "dataHora"});
+    if (std::optional<PontoDataHoraLeitor::Leitura> read = times.lerRegistro(when))
+        r.dataHora = std::move(read->dataHora);
+    r.dataHoraEscrita = textOf(punch, {"data_hora", "dataHora"}).value_or(QString());
+    r.diaEscrito = dayAsWritten(r.dataHoraEscrita);
+    r.ativo = textOf(punch, {"status"}).value_or(QString()).toUpper() != QLatin1String("INVALIDADO");
+    r.origem = textOf(punch, {"origem"});
+    r.inseridoManualmente = trueOf(punch.variant({"inserido_manualmente", "inseridoManualmente"}), true);
+    r.dispositivoId = integerOf(punch, {"ponto_dispositivo_id", "pontoDispositivoId"});
+    r.modoIdentificacao = textOf(punch, {"modo_identificacao", "modoIdentificacao"});
+    r.tipoRegistro = textOf(punch, {"tipo_registro", "tipoRegistro"});
+    r.nsr = integerOf(punch, {"nsr"});
+    r.rawPayload = textOf(punch, {"raw_payload", "rawPayload"});
+
+    r.justificativaConfirmada =
+        trueOf(punch.variant({"justificativa_confirmada", "justificativaConfirmada"}), false);
+    r.categoriaInvalidacao = PontoCategoriaInvalidacao::fromId(
+        textOf(punch, {"categoria_invalidacao", "categoriaInvalidacao"}).value_or(QString()));
+    r.motivoInvalidacao = filledOf(punch, {"motivo_invalidacao", "motivoInvalidacao"});
+    r.usuarioInvalidacaoLogin = filledOf(punch, {"usuario_invalidacao_login", "usuarioInvalidacaoLogin"});
+    r.usuarioConfirmacaoLogin = filledOf(punch, {"usuario_confirmacao_login", "usuarioConfirmacaoLogin"});
+    r.motivoManual = filledOf(punch, {"motivo_manual", "motivoManual"});
+    r.usuarioInclusaoLogin = filledOf(punch, {"usuario_inclusao_login", "usuarioInclusaoLogin"});
     return r;
 }
 
+}  // namespace ponto_registro_detail
+
+PontoRegistro PontoRegistro::fromJson(const JsonObject& punch) {
+    PontoDataHoraLeitor times;
+    return ponto_registro_detail::read(punch, times);
+}
+
 QList<PontoRegistro> PontoRegistro::fromJsonList(const QList<JsonObject>& punches) {
+    // A month of punches falls on a few dozen days: each day's local midnight is worked out once.
+    PontoDataHoraLeitor times;
     QList<PontoRegistro> out;
     out.reserve(punches.size());
-    for (const JsonObject& p : punches) out.append(fromJson(p));
+    for (const JsonObject& p : punches) out.append(ponto_registro_detail::read(p, times));
     return out;
 }
 

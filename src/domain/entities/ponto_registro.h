@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/entities/ponto_registro_status.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -45,6 +47,26 @@ struct PontoRegistro {
     // The clock's own line the punch was read from.
     std::optional<QString> rawPayload;
 
+    // What the time-control list shows beside a punch of the server's listing.
+    // The time as the server wrote it, trimmed: shown as it stands when it reads as no time.
+    QString dataHoraEscrita;
+    // The calendar day as the server wrote it, its zone not applied: a date alone, or a date and
+    // time after a blank or "T". The day an invalidation would leave behind is this one.
+    std::optional<QDate> diaEscrito;
+    // Human resources confirmed the invalidation: the boolean true or the text "true" in any case.
+    bool justificativaConfirmada = false;
+    // None for a blank or unknown code.
+    std::optional<PontoCategoriaInvalidacao> categoriaInvalidacao;
+    // Texts trimmed; none when blank.
+    std::optional<QString> motivoInvalidacao;
+    std::optional<QString> usuarioInvalidacaoLogin;
+    std::optional<QString> usuarioConfirmacaoLogin;
+    std::optional<QString> motivoManual;
+    std::optional<QString> usuarioInclusaoLogin;
+
+    // Invalidated and not yet confirmed by human resources.
+    bool pendenteConfirmacaoRh() const { return !ativo && !justificativaConfirmada; }
+
     // The time as the clock readers and the time-clock endpoints write it: local
     // "yyyy-MM-dd HH:mm:ss". A reader gives the text it made, kept as it was even where the
     // local calendar has no such hour; empty without a time.
@@ -56,8 +78,6 @@ struct PontoRegistro {
     // first is absent; the status "INVALIDADO" in any case, trimmed, is invalidated, anything
     // else active.
     static PontoRegistro fromJson(const JsonObject& punch);
-    // The time of a punch map as fromJson reads it, for the readers still holding the map.
-    static std::optional<QDateTime> dataHoraDe(const JsonObject& punch);
     static QList<PontoRegistro> fromJsonList(const QList<JsonObject>& punches);
 
     // The punch as the import endpoint takes it: the keys its reader wrote, in that order, and

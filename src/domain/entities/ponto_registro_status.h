@@ -8,7 +8,7 @@
 
 namespace vk {
 
-class JsonObject;
+struct PontoRegistro;
 
 // Whether a punch counts. The server keeps invalidated punches, so every computation filters
 // on this.
@@ -22,10 +22,6 @@ struct PontoRegistroStatus {
     // The server's code: "ATIVO" or "INVALIDADO".
     QString id() const;
     static const QList<PontoRegistroStatus>& values();
-
-    // The status of a punch map: its `status` trimmed and in upper case; absent or unknown is
-    // active.
-    static PontoRegistroStatus fromRegistro(const JsonObject& registro);
 
     Value value;
 };
@@ -50,35 +46,21 @@ struct PontoCategoriaInvalidacao {
     Value value;
 };
 
-// Readers of the status, invalidation and HR-confirmation fields of a punch map. Snake-case
-// keys are read first, the camel-case spelling only when the first is absent. Never throw.
+// The day a punch's invalidation would leave behind.
 class PontoRegistroStatusHelper {
   public:
     PontoRegistroStatusHelper() = delete;
 
-    static bool isAtivo(const JsonObject& registro);
-    static bool isInvalidado(const JsonObject& registro);
-    // HR confirmed the invalidation: the boolean true or the text "true" in any case.
-    static bool justificativaConfirmada(const JsonObject& registro);
-    static bool pendenteConfirmacaoRh(const JsonObject& registro);
-    static std::optional<QString> motivoInvalidacao(const JsonObject& registro);
-    static std::optional<QString> usuarioInvalidacaoLogin(const JsonObject& registro);
-    static std::optional<QString> usuarioConfirmacaoLogin(const JsonObject& registro);
-    static std::optional<QString> categoriaInvalidacaoRotulo(const JsonObject& registro);
-
     // Warning shown before invalidating punch `registroId`: that person's day would be left with
     // no active punch, or with an odd number of them. Counts the active punches of `registros` on
     // the same calendar day (as written, no zone conversion) that `mesmaPessoa` gives to the
-    // punch's owner (it is asked with the punch first), so another employee's punches of that
-    // day in the list never take part. None when the day stays even, the punch is not in the
-    // list or has no readable date.
-    using MesmaPessoa = std::function<bool(const JsonObject& alvo, const JsonObject& outro)>;
-    static std::optional<QString> avisoConsistenciaDia(qint64 registroId, const QList<JsonObject>& registros,
+    // punch's owner (it is asked with the punch first), so another employee's punches of that day
+    // in the list never take part. None when the day stays even, the punch is not in the list or
+    // has no readable date.
+    using MesmaPessoa = std::function<bool(const PontoRegistro& alvo, const PontoRegistro& outro)>;
+    static std::optional<QString> avisoConsistenciaDia(qint64 registroId,
+                                                       const QList<PontoRegistro>& registros,
                                                        const MesmaPessoa& mesmaPessoa);
-
-    // The punch id: the value's text parsed as a decimal integer; none when it does not parse
-    // ("12a", "12.0", absent).
-    static std::optional<qint64> registroId(const JsonObject& registro);
 };
 
 }  // namespace vk

@@ -1,8 +1,6 @@
 #include "services/ponto/ponto_batida_classifier.h"
 
-#include "core/json/json_object.h"
 #include "domain/entities/ponto_registro.h"
-#include "domain/entities/ponto_registro_status.h"
 #include "services/ponto/ponto_colaborador_resolver.h"
 
 #include <algorithm>
@@ -127,15 +125,15 @@ PontoDiaResumo PontoBatidaClassifier::resumoDia(const QList<QDateTime>& batidas,
 }
 
 QHash<qint64, BatidaClassificada> PontoBatidaClassifier::mapaPorRegistroId(
-    const QList<JsonObject>& registros, const PontoJornadaConfig& jornada) {
+    const QList<PontoRegistro>& registros, const PontoJornadaConfig& jornada) {
     struct RegistroOrdenado {
         QDateTime dataHora;
         std::optional<qint64> registroId;
     };
     QList<QString> ordemGrupos;
     QHash<QString, QList<RegistroOrdenado>> grupos;
-    for (const JsonObject& registro : registros) {
-        const std::optional<QDateTime> quando = PontoRegistro::dataHoraDe(registro);
+    for (const PontoRegistro& registro : registros) {
+        const std::optional<QDateTime>& quando = registro.dataHora;
         if (!quando) continue;
         const QString chave = refRegistro(registro) + QLatin1Char('|') + pbc_d::chaveDia(quando->date());
         auto it = grupos.find(chave);
@@ -143,7 +141,7 @@ QHash<qint64, BatidaClassificada> PontoBatidaClassifier::mapaPorRegistroId(
             ordemGrupos.append(chave);
             it = grupos.insert(chave, {});
         }
-        it->append({*quando, PontoRegistroStatusHelper::registroId(registro)});
+        it->append({*quando, registro.id});
     }
     QHash<qint64, BatidaClassificada> out;
     for (const QString& chave : ordemGrupos) {

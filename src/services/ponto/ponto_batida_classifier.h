@@ -11,7 +11,7 @@
 
 namespace vk {
 
-class JsonObject;
+struct PontoRegistro;
 
 // Worked and expected times are exact; rules that speak of minutes truncate toward zero.
 using PontoDuracao = std::chrono::microseconds;
@@ -75,10 +75,10 @@ class PontoBatidaClassifier {
     static QList<BatidaClassificada> classificarBatidas(const QList<QDateTime>& batidas,
                                                         const PontoJornadaConfig& jornada);
     static PontoDiaResumo resumoDia(const QList<QDateTime>& batidas, const PontoJornadaConfig& jornada);
-    // Server punch records classified per employee and day against the company journey, keyed
+    // Punches classified per employee and day against the company journey, keyed
     // by record id. Records without a readable time are skipped; those without an id still take
     // their place in the day's sequence.
-    static QHash<qint64, BatidaClassificada> mapaPorRegistroId(const QList<JsonObject>& registros,
+    static QHash<qint64, BatidaClassificada> mapaPorRegistroId(const QList<PontoRegistro>& registros,
                                                                const PontoJornadaConfig& jornada);
 };
 

@@ -29,8 +29,11 @@ std::optional<qint64> parseInteger(const QString& text) {
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-std::optional<qint64> codigoFuncionario(const JsonObject& funcionario) {
-    return parseInteger(funcionario.text("codigo"));
+// The punch's clock reference as written: its CPF when the punch carries one (even a blank
+// one), else its registration number.
+QString refEscrita(const PontoRegistro& registro) {
+    if (registro.cpfPonto) return *registro.cpfPonto;
+    return registro.matriculaPonto.value_or(QString());
 }
 
 // A selector key taken apart once, so finding its option builds no key per option.
@@ -119,79 +122,66 @@ QString formatarCpfPonto(const QString& text) {
     return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
 }
 
-QString documentoRegistroPonto(const JsonObject& registro) {
-    const QString cpf = registro.text({"cpf_ponto", "cpfPonto"}).trimmed();
+QString documentoRegistroPonto(const PontoRegistro& registro) {
+    const QString cpf = registro.cpfPonto.value_or(QString()).trimmed();
     if (!cpf.isEmpty()) return formatarCpfPonto(cpf);
-    const QString matricula = registro.text({"matricula_ponto", "matriculaPonto"}).trimmed();
+    const QString matricula = registro.matriculaPonto.value_or(QString()).trimmed();
     if (!matricula.isEmpty()) return matricula;
     const QString referencia = refRegistro(registro);
     return referencia.isEmpty() ? QStringLiteral("-") : formatarCpfPonto(referencia);
 }
 
-std::optional<qint64> codigoFuncionarioRegistro(const JsonObject& registro) {
-    return pcr_d::parseInteger(registro.text({"codigo_funcionario", "codigoFuncionario"}));
+std::optional<qint64> codigoFuncionarioRegistro(const PontoRegistro& registro) {
+    return registro.codigoFuncionario;
 }
 
-QString refRegistro(const JsonObject& registro) {
-    // The first present (non-null) spelling ends the search, even when it holds an empty text.
-    const QString ref =
-        canonizarRefPonto(registro.text({"cpf_ponto", "cpfPonto", "matricula_ponto", "matriculaPonto"}));
+QString refRegistro(const PontoRegistro& registro) {
+    const QString ref = canonizarRefPonto(pcr_d::refEscrita(registro));
     if (!ref.isEmpty()) return ref;
     const std::optional<qint64> codigo = codigoFuncionarioRegistro(registro);
     if (codigo && *codigo >= 1) return pcr_d::refDoCodigo(*codigo);
     return {};
 }
 
-std::optional<QString> resolverNomeRegistro(const JsonObject& registro, const PontoMapaNomes& nomes) {
-    const QString proprio = registro.text({"nome_funcionario", "nomeFuncionario"});
+std::optional<QString> resolverNomeRegistro(const PontoRegistro& registro, const PontoMapaNomes& nomes) {
+    const QString proprio = registro.nomeFuncionario.value_or(QString());
     if (!proprio.isEmpty()) return proprio;
-    const QString raw = registro.text({"cpf_ponto", "cpfPonto", "matricula_ponto", "matriculaPonto"});
-    for (const QString& v : variantesRefPonto(raw)) {
+    for (const QString& v : variantesRefPonto(pcr_d::refEscrita(registro))) {
         const auto it = nomes.constFind(v);
         if (it != nomes.constEnd() && !it->isEmpty()) return *it;
     }
     return std::nullopt;
 }
 
-QString refFuncionarioCadastro(const JsonObject& funcionario) {
-    for (const char* key : {"cpf_ponto", "cpf_cnpj", "matricula_ponto"}) {
-        const QString ref = canonizarRefPonto(funcionario.text(key));
+QString refFuncionarioCadastro(const Employee& funcionario) {
+    for (const std::optional<QString>* text :
+         {&funcionario.cpfPonto, &funcionario.cpfCnpj, &funcionario.matriculaPonto}) {
+        const QString ref = canonizarRefPonto(text->value_or(QString()));
         if (!ref.isEmpty()) return ref;
     }
-    const std::optional<qint64> codigo = pcr_d::codigoFuncionario(funcionario);
+    const std::optional<qint64> codigo = funcionario.codigo;
     if (codigo && *codigo >= 1) return pcr_d::refDoCodigo(*codigo);
     return {};
 }
 
-bool funcionarioAtivo(const JsonObject& funcionario) {
-    if (!funcionario.contains("ativo")) return true;
-    const QVariant value = funcionario.variant("ativo");
-    if (value.typeId() == QMetaType::Bool) return value.toBool();
-    const QString t = funcionario.text("ativo").trimmed().toLower();
-    if (t == QLatin1String("true") || t == QLatin1String("t") || t == QLatin1String("1") ||
-        t == QLatin1String("ativo") || t == QLatin1String("ativado"))
-        return true;
-    return false;
-}
-
-PontoMapaNomes montarMapaNomesFuncionarios(const QList<JsonObject>& funcionarios) {
+PontoMapaNomes montarMapaNomesFuncionarios(const QList<Employee>& funcionarios) {
     PontoMapaNomes map;
-    for (const JsonObject& f : funcionarios) {
-        if (!funcionarioAtivo(f)) continue;
-        const QString nome = f.text("nome");
+    for (const Employee& f : funcionarios) {
+        if (!f.ativo) continue;
+        const QString nome = f.nome.trimmed();
         const QString ref = refFuncionarioCadastro(f);
         if (nome.isEmpty() || ref.isEmpty()) continue;
         for (const QString& v : variantesRefPonto(ref)) map.insert(v, nome);
-        if (const auto codigo = pcr_d::codigoFuncionario(f)) map.insert(pcr_d::refDoCodigo(*codigo), nome);
+        if (const auto codigo = f.codigo) map.insert(pcr_d::refDoCodigo(*codigo), nome);
     }
     return map;
 }
 
-QHash<qint64, QString> montarRefPorCodigo(const QList<JsonObject>& funcionarios) {
+QHash<qint64, QString> montarRefPorCodigo(const QList<Employee>& funcionarios) {
     QHash<qint64, QString> map;
-    for (const JsonObject& f : funcionarios) {
-        if (!funcionarioAtivo(f)) continue;
-        const auto codigo = pcr_d::codigoFuncionario(f);
+    for (const Employee& f : funcionarios) {
+        if (!f.ativo) continue;
+        const auto codigo = f.codigo;
         if (!codigo || *codigo < 1) continue;
         const QString ref = refFuncionarioCadastro(f);
         if (!ref.isEmpty()) map.insert(*codigo, ref);
@@ -199,15 +189,15 @@ QHash<qint64, QString> montarRefPorCodigo(const QList<JsonObject>& funcionarios)
     return map;
 }
 
-QHash<QString, qint64> montarCodigoPorRef(const QList<JsonObject>& funcionarios) {
+QHash<QString, qint64> montarCodigoPorRef(const QList<Employee>& funcionarios) {
     QHash<QString, qint64> map;
-    for (const JsonObject& f : funcionarios) {
-        if (!funcionarioAtivo(f)) continue;
-        const auto codigo = pcr_d::codigoFuncionario(f);
+    for (const Employee& f : funcionarios) {
+        if (!f.ativo) continue;
+        const auto codigo = f.codigo;
         if (!codigo || *codigo < 1) continue;
         const QString ref = refFuncionarioCadastro(f);
         if (ref.isEmpty()) continue;
-        const QString doc = canonizarRefPonto(f.text("cpf_cnpj"));
+        const QString doc = canonizarRefPonto(f.cpfCnpj.value_or(QString()));
         for (const QString& v : variantesRefPonto(ref)) {
             if (!doc.isEmpty() && canonizarRefPonto(v) == doc)
                 map.insert(v, *codigo);
@@ -220,32 +210,28 @@ QHash<QString, qint64> montarCodigoPorRef(const QList<JsonObject>& funcionarios)
     return map;
 }
 
-QList<PontoColaboradorOpcao> montarOpcoesColaboradores(const QList<JsonObject>& funcionarios,
+QList<PontoColaboradorOpcao> montarOpcoesColaboradores(const QList<Employee>& funcionarios,
                                                        const PontoMapaNomes& nomes,
-                                                       const QList<JsonObject>& registros) {
+                                                       const QList<PontoRegistro>& registros) {
     const QHash<qint64, QString> refPorCodigo = montarRefPorCodigo(funcionarios);
     const QHash<QString, qint64> codigoPorRef = montarCodigoPorRef(funcionarios);
 
     // Insertion order kept by hand: a list of options and a hash of positions.
     QList<PontoColaboradorOpcao> porCodigo;
     QHash<qint64, qsizetype> posCodigo;
-    for (const JsonObject& f : funcionarios) {
-        if (!funcionarioAtivo(f)) continue;
-        const auto codigo = pcr_d::codigoFuncionario(f);
+    for (const Employee& f : funcionarios) {
+        if (!f.ativo) continue;
+        const auto codigo = f.codigo;
         if (!codigo || *codigo < 1) continue;
         const auto known = refPorCodigo.constFind(*codigo);
         const QString ref = known != refPorCodigo.constEnd() ? *known : refFuncionarioCadastro(f);
         if (ref.isEmpty()) continue;
         PontoColaboradorOpcao opcao;
         opcao.refPonto = ref;
-        opcao.nome = f.text("nome");
+        opcao.nome = f.nome.trimmed();
         if (opcao.nome.isEmpty()) opcao.nome = formatarCpfPonto(ref);
         opcao.codigoFuncionario = *codigo;
-        for (const char* key : {"periodicidade_pagamento", "periodicidadePagamento", "periodicidade"})
-            if (f.contains(key)) {
-                opcao.periodicidadePagamento = f.text(key);
-                break;
-            }
+        if (f.periodicidadePagamento) opcao.periodicidadePagamento = f.periodicidadePagamento->trimmed();
         const auto at = posCodigo.constFind(*codigo);
         if (at != posCodigo.constEnd()) {
             porCodigo[*at] = std::move(opcao);
@@ -257,7 +243,7 @@ QList<PontoColaboradorOpcao> montarOpcoesColaboradores(const QList<JsonObject>& 
 
     QList<PontoColaboradorOpcao> porRef;
     QHash<QString, bool> vistas;
-    for (const JsonObject& r : registros) {
+    for (const PontoRegistro& r : registros) {
         const QString ref = refRegistro(r);
         if (ref.isEmpty()) continue;
         const std::optional<qint64> c = codigoFuncionarioRegistro(r);
@@ -301,7 +287,7 @@ std::optional<PontoColaboradorOpcao> opcaoColaboradorPorChave(const QList<PontoC
     return std::nullopt;
 }
 
-bool registroPertenceColaborador(const JsonObject& registro, const QString& refPonto,
+bool registroPertenceColaborador(const PontoRegistro& registro, const QString& refPonto,
                                  std::optional<qint64> codigoFuncionario) {
     if (codigoFuncionario && *codigoFuncionario >= 1) {
         const std::optional<qint64> proprio = codigoFuncionarioRegistro(registro);
@@ -316,7 +302,7 @@ bool registroPertenceColaborador(const JsonObject& registro, const QString& refP
     return false;
 }
 
-bool mesmoColaboradorRegistros(const JsonObject& a, const JsonObject& b) {
+bool mesmoColaboradorRegistros(const PontoRegistro& a, const PontoRegistro& b) {
     const std::optional<qint64> codigoA = codigoFuncionarioRegistro(a);
     const std::optional<qint64> codigoB = codigoFuncionarioRegistro(b);
     if (codigoA && *codigoA >= 1 && codigoB && *codigoB >= 1) return *codigoA == *codigoB;
@@ -325,7 +311,7 @@ bool mesmoColaboradorRegistros(const JsonObject& a, const JsonObject& b) {
     return registroPertenceColaborador(b, refA);
 }
 
-bool registroPertenceChaveSeletor(const JsonObject& registro, const QString& chave,
+bool registroPertenceChaveSeletor(const PontoRegistro& registro, const QString& chave,
                                   const QList<PontoColaboradorOpcao>& opcoes) {
     if (const auto opcao = opcaoColaboradorPorChave(opcoes, chave))
         return registroPertenceColaborador(registro, opcao->refPonto, opcao->codigoFuncionario);
@@ -346,9 +332,9 @@ std::optional<qsizetype> posicaoOpcaoPorChave(const QList<PontoColaboradorOpcao>
     return std::nullopt;
 }
 
-QList<QList<JsonObject>> registrosPorOpcao(const QList<JsonObject>& registros,
-                                           const QList<PontoColaboradorOpcao>& opcoes) {
-    QList<QList<JsonObject>> out(opcoes.size());
+QList<QList<PontoRegistro>> registrosPorOpcao(const QList<PontoRegistro>& registros,
+                                              const QList<PontoColaboradorOpcao>& opcoes) {
+    QList<QList<PontoRegistro>> out(opcoes.size());
     // An option with a code takes by code the punches that have one; every other pairing goes
     // by the option's canonical reference (an empty one takes every punch).
     QHash<qint64, QList<qsizetype>> porCodigo;
@@ -367,7 +353,7 @@ QList<QList<JsonObject>> registrosPorOpcao(const QList<JsonObject>& registros,
     }
     QList<qsizetype> tomadas;
     QStringList chaves;
-    for (const JsonObject& registro : registros) {
+    for (const PontoRegistro& registro : registros) {
         tomadas.clear();
         const std::optional<qint64> proprio = codigoFuncionarioRegistro(registro);
         const bool proprioValido = proprio && *proprio >= 1;

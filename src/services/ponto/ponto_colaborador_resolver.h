@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/json/json_object.h"
+#include "domain/entities/employee.h"
+#include "domain/entities/ponto_registro.h"
 
 #include <QHash>
 #include <QList>
@@ -39,47 +40,46 @@ QStringList variantesRefPonto(const QString& text);
 QString formatarCpfPonto(const QString& text);
 // How a punch names its person when no name is known: its CPF as a CPF; a clock's registration
 // number as the clock wrote it (never dressed up as a CPF); else "-".
-QString documentoRegistroPonto(const JsonObject& registro);
+QString documentoRegistroPonto(const PontoRegistro& registro);
 
 // The employee code a punch carries, when it reads as a whole number.
-std::optional<qint64> codigoFuncionarioRegistro(const JsonObject& registro);
+std::optional<qint64> codigoFuncionarioRegistro(const PontoRegistro& registro);
 // The punch's canonical reference: its clock reference, else its employee code; may be empty.
-QString refRegistro(const JsonObject& registro);
-std::optional<QString> resolverNomeRegistro(const JsonObject& registro, const PontoMapaNomes& nomes);
+QString refRegistro(const PontoRegistro& registro);
+std::optional<QString> resolverNomeRegistro(const PontoRegistro& registro, const PontoMapaNomes& nomes);
 
 // A registered employee's reference: clock CPF, document, clock registration, else the code.
-QString refFuncionarioCadastro(const JsonObject& funcionario);
-bool funcionarioAtivo(const JsonObject& funcionario);
+QString refFuncionarioCadastro(const Employee& funcionario);
 
-PontoMapaNomes montarMapaNomesFuncionarios(const QList<JsonObject>& funcionarios);
-QHash<qint64, QString> montarRefPorCodigo(const QList<JsonObject>& funcionarios);
+PontoMapaNomes montarMapaNomesFuncionarios(const QList<Employee>& funcionarios);
+QHash<qint64, QString> montarRefPorCodigo(const QList<Employee>& funcionarios);
 // A contested spelling stays with the first employee listed, unless a later one's own
 // document is that reference.
-QHash<QString, qint64> montarCodigoPorRef(const QList<JsonObject>& funcionarios);
+QHash<QString, qint64> montarCodigoPorRef(const QList<Employee>& funcionarios);
 
 // The registered active employees, then one option per reference seen only in punches, sorted
 // by name ignoring case (equal names keep the order they were built in).
-QList<PontoColaboradorOpcao> montarOpcoesColaboradores(const QList<JsonObject>& funcionarios,
+QList<PontoColaboradorOpcao> montarOpcoesColaboradores(const QList<Employee>& funcionarios,
                                                        const PontoMapaNomes& nomes,
-                                                       const QList<JsonObject>& registros);
+                                                       const QList<PontoRegistro>& registros);
 std::optional<PontoColaboradorOpcao> opcaoColaboradorPorChave(const QList<PontoColaboradorOpcao>& opcoes,
                                                               const std::optional<QString>& chave);
 
 // Whether the punch is the person's: by code when both sides have one, else by reference (an
 // empty reference takes every punch). Variants are taken of the punch's reference only.
-bool registroPertenceColaborador(const JsonObject& registro, const QString& refPonto,
+bool registroPertenceColaborador(const PontoRegistro& registro, const QString& refPonto,
                                  std::optional<qint64> codigoFuncionario = std::nullopt);
 // Whether two punches are one person's: by employee code when both carry one, else by the
 // clock reference (two punches without any reference are taken as one unknown person's).
-bool mesmoColaboradorRegistros(const JsonObject& a, const JsonObject& b);
-bool registroPertenceChaveSeletor(const JsonObject& registro, const QString& chave,
+bool mesmoColaboradorRegistros(const PontoRegistro& a, const PontoRegistro& b);
+bool registroPertenceChaveSeletor(const PontoRegistro& registro, const QString& chave,
                                   const QList<PontoColaboradorOpcao>& opcoes);
 
 // Every option's punches in one pass over the period: entry i holds the punches of option i in
 // the order of `registros`, the ones registroPertenceColaborador gives it. A punch's code and
 // reference variants are read once, not once per employee.
-QList<QList<JsonObject>> registrosPorOpcao(const QList<JsonObject>& registros,
-                                           const QList<PontoColaboradorOpcao>& opcoes);
+QList<QList<PontoRegistro>> registrosPorOpcao(const QList<PontoRegistro>& registros,
+                                              const QList<PontoColaboradorOpcao>& opcoes);
 // Where in `opcoes` the option of a stored key is, as opcaoColaboradorPorChave finds it.
 std::optional<qsizetype> posicaoOpcaoPorChave(const QList<PontoColaboradorOpcao>& opcoes,
                                               const std::optional<QString>& chave);

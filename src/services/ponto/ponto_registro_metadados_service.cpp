@@ -1,8 +1,6 @@
 #include "services/ponto/ponto_registro_metadados_service.h"
 
-#include "core/json/json_object.h"
-#include "domain/entities/ponto_data_hora.h"
-#include "domain/entities/ponto_registro_status.h"
+#include "domain/entities/ponto_registro.h"
 #include "services/ponto/ponto_colaborador_resolver.h"
 
 #include <algorithm>
@@ -48,29 +46,24 @@ std::optional<QString> PontoRegistroMetadados::duplicataBaseFmt() const {
 }
 
 QHash<qint64, PontoRegistroMetadados> PontoRegistroMetadadosService::mapaPorRegistroId(
-    const QList<JsonObject>& registros) {
+    const QList<PontoRegistro>& registros) {
     namespace d = ponto_registro_metadados_detail;
     QHash<qint64, PontoRegistroMetadados> mapa;
     mapa.reserve(registros.size());
     QHash<d::ChaveGrupo, qsizetype> grupos;
     std::vector<d::Batida> batidas;
     batidas.reserve(static_cast<std::size_t>(registros.size()));
-    // A month of punches falls on a few dozen days: each day's local midnight is read once.
-    PontoDataHoraLeitor leitor;
-
-    for (const JsonObject& r : registros) {
-        const std::optional<qint64> id = PontoRegistroStatusHelper::registroId(r);
-        if (!id) continue;
+    for (const PontoRegistro& r : registros) {
+        if (!r.id) continue;
         PontoRegistroMetadados meta;
         meta.modo = PontoModoIdentificacao::fromRegistro(r);
-        mapa.insert(*id, meta);
-        std::optional<PontoDataHoraLeitor::Leitura> quando = leitor.lerRegistro(r.variant("data_hora"));
-        if (!quando) continue;
-        d::ChaveGrupo chave{refRegistro(r), quando->dataHora.date().toJulianDay()};
+        mapa.insert(*r.id, meta);
+        if (!r.dataHora) continue;
+        d::ChaveGrupo chave{refRegistro(r), r.dataHora->date().toJulianDay()};
         auto grupo = grupos.constFind(chave);
         if (grupo == grupos.constEnd()) grupo = grupos.insert(std::move(chave), grupos.size());
-        batidas.push_back({*id, quando->epochMs * 1000, *grupo, static_cast<qsizetype>(batidas.size()),
-                           std::move(quando->dataHora)});
+        batidas.push_back({*r.id, r.dataHora->toMSecsSinceEpoch() * 1000, *grupo,
+                           static_cast<qsizetype>(batidas.size()), *r.dataHora});
     }
 
     // Each group in time order (equal times in list order), the groups one after the other.

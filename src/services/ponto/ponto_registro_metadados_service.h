@@ -11,7 +11,7 @@
 
 namespace vk {
 
-class JsonObject;
+struct PontoRegistro;
 
 // What the punch tiles show beside a punch: how the person identified themselves and whether
 // the punch repeats the one just before it.
@@ -33,11 +33,11 @@ class PontoRegistroMetadadosService {
     // a repeat of it (inclusive).
     static constexpr qint64 kJanelaDuplicataMicros = 120'000'000;
 
-    // Metadata of every punch whose id reads as an integer, keyed by that id. Punches are
+    // Metadata of every punch with an id, keyed by that id. Punches are
     // grouped by the person's reference (records naming nobody share the empty one) and day,
     // ordered by time, and each is compared with the one just before it: same minute, or at most
     // two minutes later, makes it a duplicate of that one. Meant for the active punches.
-    static QHash<qint64, PontoRegistroMetadados> mapaPorRegistroId(const QList<JsonObject>& registros);
+    static QHash<qint64, PontoRegistroMetadados> mapaPorRegistroId(const QList<PontoRegistro>& registros);
 };
 
 }  // namespace vk

@@ -1,7 +1,6 @@
 #include "services/ponto/ponto_relatorio_service.h"
 
 #include "domain/entities/ponto_registro.h"
-#include "domain/entities/ponto_registro_status.h"
 #include "services/ponto/ponto_batida_classifier.h"
 #include "services/ponto/ponto_tolerancia_service.h"
 
@@ -59,14 +58,13 @@ QString PontoRelatorioService::diaSemanaAbrev(int diaSemana) {
     return QString::fromLatin1(nomes[diaSemana - 1]);
 }
 
-QList<JsonObject> PontoRelatorioService::filtrarRegistrosAtivosColaborador(
-    const QList<JsonObject>& registros, const PontoColaboradorOpcao& opcao,
+QList<PontoRegistro> PontoRelatorioService::filtrarRegistrosAtivosColaborador(
+    const QList<PontoRegistro>& registros, const PontoColaboradorOpcao& opcao,
     const QList<PontoColaboradorOpcao>& opcoes) {
-    QList<JsonObject> out;
+    QList<PontoRegistro> out;
     const QString chave = opcao.chaveSeletor();
-    for (const JsonObject& r : registros)
-        if (PontoRegistroStatusHelper::isAtivo(r) && registroPertenceChaveSeletor(r, chave, opcoes))
-            out.append(r);
+    for (const PontoRegistro& r : registros)
+        if (r.ativo && registroPertenceChaveSeletor(r, chave, opcoes)) out.append(r);
     return out;
 }
 
@@ -74,12 +72,12 @@ PontoRelatorioColaboradorSecao PontoRelatorioService::montarSecao(const PontoCol
                                                                   const QDate& inicio, const QDate& fim,
                                                                   const PontoEscalaConfig& escala,
                                                                   const PontoJornadaConfig& jornada,
-                                                                  const QList<JsonObject>& registros) {
+                                                                  const QList<PontoRegistro>& registros) {
     QList<QDateTime> horarios;
     horarios.reserve(registros.size());
     QHash<QDate, QList<QDateTime>> porDia;
-    for (const JsonObject& r : registros) {
-        if (const std::optional<QDateTime> t = PontoRegistro::dataHoraDe(r)) {
+    for (const PontoRegistro& r : registros) {
+        if (const std::optional<QDateTime>& t = r.dataHora) {
             horarios.append(*t);
             porDia[t->date()].append(*t);
         }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/json/json_object.h"
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
 #include "services/ponto/ponto_apuracao_service.h"
@@ -40,15 +39,15 @@ class PontoRelatorioService {
     PontoRelatorioService() = delete;
 
     // The option's active records, in their order.
-    static QList<JsonObject> filtrarRegistrosAtivosColaborador(const QList<JsonObject>& registros,
-                                                               const PontoColaboradorOpcao& opcao,
-                                                               const QList<PontoColaboradorOpcao>& opcoes);
+    static QList<PontoRegistro> filtrarRegistrosAtivosColaborador(const QList<PontoRegistro>& registros,
+                                                                  const PontoColaboradorOpcao& opcao,
+                                                                  const QList<PontoColaboradorOpcao>& opcoes);
     // `escala` is the employee's roster (PontoEscalaConfig::padraoSemanal when the server has
     // none); `registros` come from filtrarRegistrosAtivosColaborador.
     static PontoRelatorioColaboradorSecao montarSecao(const PontoColaboradorOpcao& opcao, const QDate& inicio,
                                                       const QDate& fim, const PontoEscalaConfig& escala,
                                                       const PontoJornadaConfig& jornada,
-                                                      const QList<JsonObject>& registros);
+                                                      const QList<PontoRegistro>& registros);
     // "Seg", "Ter", "Qua", "Qui", "Sex", "Sab", "Dom" for 1..7.
     static QString diaSemanaAbrev(int diaSemana);
 };

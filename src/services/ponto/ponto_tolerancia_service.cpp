@@ -1,7 +1,6 @@
 #include "services/ponto/ponto_tolerancia_service.h"
 
-#include "core/json/json_object.h"
-#include "domain/entities/ponto_registro_status.h"
+#include "domain/entities/ponto_registro.h"
 
 #include <cstdlib>
 
@@ -92,11 +91,11 @@ std::optional<TimeOfDay> PontoToleranciaService::previstoPara(TipoBatidaPonto ti
 
 QHash<qint64, DesvioBatida> PontoToleranciaService::mapaPorRegistroId(
     const QHash<qint64, BatidaClassificada>& classificadas, const std::optional<PontoEscalaConfig>& escala,
-    const PontoJornadaConfig& jornada, const QList<JsonObject>& registros) {
+    const PontoJornadaConfig& jornada, const QList<PontoRegistro>& registros) {
     const int tolerancia = escala ? escala->toleranciaMinutos.value_or(15) : jornada.toleranciaMinutos;
     QHash<qint64, DesvioBatida> out;
-    for (const JsonObject& registro : registros) {
-        const std::optional<qint64> id = PontoRegistroStatusHelper::registroId(registro);
+    for (const PontoRegistro& registro : registros) {
+        const std::optional<qint64>& id = registro.id;
         if (!id) continue;
         const auto it = classificadas.constFind(*id);
         if (it == classificadas.constEnd()) continue;

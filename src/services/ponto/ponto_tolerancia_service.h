@@ -13,7 +13,7 @@
 
 namespace vk {
 
-class JsonObject;
+struct PontoRegistro;
 
 // The direction of a punch against its expected time.
 struct DesvioTolerancia {
@@ -63,7 +63,7 @@ class PontoToleranciaService {
     static QHash<qint64, DesvioBatida> mapaPorRegistroId(
         const QHash<qint64, BatidaClassificada>& classificadas,
         const std::optional<PontoEscalaConfig>& escala, const PontoJornadaConfig& jornada,
-        const QList<JsonObject>& registros);
+        const QList<PontoRegistro>& registros);
     // The expected time of a kind on a day's journey: none for extra punches and for break
     // punches on a day without a break.
     static std::optional<TimeOfDay> previstoPara(TipoBatidaPonto tipo, const PontoJornadaConfig& dia);

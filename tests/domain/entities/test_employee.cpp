@@ -38,6 +38,59 @@ class EmployeeEntityTest : public QObject {
         QCOMPARE(e.status.value_or(QString()), status);
     }
 
+    // What the time-control matching reads: whether the person counts among the active ones,
+    // and how the clocks know them.
+    void activeForTheClock_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("ativo");
+        QTest::newRow("absent") << QByteArray("{}") << true;
+        QTest::newRow("null") << QByteArray("{\"ativo\":null}") << true;
+        QTest::newRow("false") << QByteArray("{\"ativo\":false}") << false;
+        QTest::newRow("Ativado") << QByteArray("{\"ativo\":\"Ativado\"}") << true;
+        QTest::newRow("number 1") << QByteArray("{\"ativo\":1}") << true;
+        QTest::newRow("number 0") << QByteArray("{\"ativo\":0}") << false;
+        QTest::newRow("sim") << QByteArray("{\"ativo\":\"sim\"}") << false;
+        QTest::newRow("inativo") << QByteArray("{\"ativo\":\" INATIVO \"}") << false;
+        QTest::newRow("status alone") << QByteArray("{\"status\":\"DEMITIDO\"}") << true;
+    }
+    void activeForTheClock() {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, ativo);
+        QCOMPARE(employee_entity_test_detail::read(json).ativo, ativo);
+    }
+
+    void clockReferences_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("cpfPonto");        // "-" for none
+        QTest::addColumn<QString>("matriculaPonto");  // "-" for none
+        QTest::newRow("snake case") << QByteArray(
+                                           "{\"cpf_ponto\":\"529.982.247-25\",\"matricula_ponto\":\"0077\"}")
+                                    << "529.982.247-25"
+                                    << "0077";
+        QTest::newRow("camel case") << QByteArray("{\"cpfPonto\":\"123\",\"matriculaPonto\":\"55\"}") << "123"
+                                    << "55";
+        QTest::newRow("snake first") << QByteArray("{\"cpf_ponto\":\"1\",\"cpfPonto\":\"2\"}") << "1"
+                                     << "-";
+        QTest::newRow("null falls to camel")
+            << QByteArray("{\"matricula_ponto\":null,\"matriculaPonto\":\"9\"}") << "-"
+            << "9";
+        QTest::newRow("numbers") << QByteArray("{\"cpf_ponto\":52998224725,\"matricula_ponto\":77}")
+                                 << "52998224725"
+                                 << "77";
+        QTest::newRow("blank kept") << QByteArray("{\"cpf_ponto\":\"\"}") << ""
+                                    << "-";
+        QTest::newRow("absent") << QByteArray("{}") << "-"
+                                << "-";
+    }
+    void clockReferences() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, cpfPonto);
+        QFETCH(QString, matriculaPonto);
+        const Employee e = employee_entity_test_detail::read(json);
+        QCOMPARE(e.cpfPonto.value_or(QStringLiteral("-")), cpfPonto);
+        QCOMPARE(e.matriculaPonto.value_or(QStringLiteral("-")), matriculaPonto);
+    }
+
     void code_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<qint64>("code");  // -1 for none

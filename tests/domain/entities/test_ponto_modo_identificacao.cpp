@@ -1,6 +1,7 @@
 #include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "domain/entities/ponto_modo_identificacao.h"
+#include "domain/entities/ponto_registro.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -80,19 +81,21 @@ class PontoModoIdentificacaoTest : public QObject {
     void punchModes() {
         QFETCH(QByteArray, punch);
         QFETCH(QString, mode);
-        QCOMPARE(test_ponto_modo_identificacao_detail::idOf(PontoModoIdentificacao::fromRegistro(
-                     test_ponto_modo_identificacao_detail::punch(punch.constData()))),
-                 mode);
+        QCOMPARE(
+            test_ponto_modo_identificacao_detail::idOf(PontoModoIdentificacao::fromRegistro(
+                PontoRegistro::fromJson(test_ponto_modo_identificacao_detail::punch(punch.constData())))),
+            mode);
     }
 
     void manualDetails() {
-        const JsonObject p = test_ponto_modo_identificacao_detail::punch(
-            R"({"motivoManual":"  esqueceu o cracha ","usuario_inclusao_login":" ana ","usuarioInclusaoLogin":"x"})");
-        QCOMPARE(PontoModoIdentificacao::motivoManual(p), std::optional(QStringLiteral("esqueceu o cracha")));
-        QCOMPARE(PontoModoIdentificacao::usuarioInclusaoLogin(p), std::optional(QStringLiteral("ana")));
-        const JsonObject blank = test_ponto_modo_identificacao_detail::punch(R"({"motivo_manual":"  "})");
-        QCOMPARE(PontoModoIdentificacao::motivoManual(blank), std::nullopt);
-        QCOMPARE(PontoModoIdentificacao::usuarioInclusaoLogin(blank), std::nullopt);
+        const PontoRegistro p = PontoRegistro::fromJson(test_ponto_modo_identificacao_detail::punch(
+            R"({"motivoManual":"  esqueceu o cracha ","usuario_inclusao_login":" ana ","usuarioInclusaoLogin":"x"})"));
+        QCOMPARE(p.motivoManual, std::optional(QStringLiteral("esqueceu o cracha")));
+        QCOMPARE(p.usuarioInclusaoLogin, std::optional(QStringLiteral("ana")));
+        const PontoRegistro blank =
+            PontoRegistro::fromJson(test_ponto_modo_identificacao_detail::punch(R"({"motivo_manual":"  "})"));
+        QCOMPARE(blank.motivoManual, std::nullopt);
+        QCOMPARE(blank.usuarioInclusaoLogin, std::nullopt);
     }
 
     void labels() {

@@ -70,10 +70,112 @@ class PontoRegistroTest : public QObject {
         QCOMPARE(r.nsr, std::optional<qint64>(981));
         QCOMPARE(r.rawPayload, std::optional<QString>(QStringLiteral("981]0077]02/03/2026 08:00]F")));
 
+        QCOMPARE(r.dataHoraEscrita, QString());
+        QVERIFY(!r.justificativaConfirmada);
+        QCOMPARE(r.categoriaInvalidacao, std::nullopt);
+
         // An id that is not a whole number written in digits is no id, never another one.
         for (const char* id : {"{'id':'12a'}", "{'id':'12.0'}", "{'id':''}", "{'id':[1]}", "{}"})
             QCOMPARE(PontoRegistro::fromJson(test_ponto_registro_detail::punchOf(QByteArray(id))).id,
                      std::nullopt);
+    }
+
+    // What the time-control list shows beside a punch, in every spelling the list read.
+    void listFields_data() {
+        QTest::addColumn<QByteArray>("punch");
+        QTest::addColumn<QString>("escrita");
+        QTest::addColumn<QString>("diaEscrito");  // "" for none
+        QTest::addColumn<bool>("confirmada");
+        QTest::addColumn<QString>("categoria");   // "" for none
+        QTest::addColumn<QStringList>("textos");  // motivo, invalidou, confirmou, motivo manual, incluiu
+        const QStringList nada{"-", "-", "-", "-", "-"};
+        QTest::newRow("snake case")
+            << QByteArray(
+                   "{'data_hora':' 2026-03-02 08:00:00 ','justificativa_confirmada':true,"
+                   "'categoria_invalidacao':' batida_incorreta ','motivo_invalidacao':' em dobro ',"
+                   "'usuario_invalidacao_login':'ana','usuario_confirmacao_login':'rh',"
+                   "'motivo_manual':'esqueceu','usuario_inclusao_login':'bia'}")
+            << "2026-03-02 08:00:00"
+            << "2026-03-02" << true << "Batida incorreta"
+            << QStringList{"em dobro", "ana", "rh", "esqueceu", "bia"};
+        QTest::newRow("camel case")
+            << QByteArray(
+                   "{'dataHora':'2026-03-02T23:30:00Z','justificativaConfirmada':'TRUE',"
+                   "'categoriaInvalidacao':'ERRO_IMPORTACAO','motivoInvalidacao':'x',"
+                   "'usuarioInvalidacaoLogin':'ana','usuarioConfirmacaoLogin':'rh',"
+                   "'motivoManual':'m','usuarioInclusaoLogin':'bia'}")
+            << "2026-03-02T23:30:00Z"
+            << "2026-03-02" << true << "Erro de importação" << QStringList{"x", "ana", "rh", "m", "bia"};
+        QTest::newRow("snake case first")
+            << QByteArray(
+                   "{'motivo_invalidacao':'a','motivoInvalidacao':'b','motivo_manual':'c',"
+                   "'motivoManual':'d'}")
+            << ""
+            << "" << false << "" << QStringList{"a", "-", "-", "c", "-"};
+        QTest::newRow("blanks and lists are none")
+            << QByteArray(
+                   "{'motivo_invalidacao':'  ','usuario_invalidacao_login':[1],"
+                   "'usuario_confirmacao_login':'   ','motivo_manual':'','categoria_invalidacao':'  '}")
+            << ""
+            << "" << false << "" << nada;
+        QTest::newRow("confirmation by number or other word is none")
+            << QByteArray("{'justificativa_confirmada':1,'categoria_invalidacao':'QUEBRADO'}") << ""
+            << "" << false << "" << nada;
+        QTest::newRow("sim does not confirm") << QByteArray("{'justificativaConfirmada':'sim'}") << ""
+                                              << "" << false << "" << nada;
+        QTest::newRow("a date alone") << QByteArray("{'data_hora':'2026-03-02'}") << "2026-03-02"
+                                      << "2026-03-02" << false << "" << nada;
+        QTest::newRow("an unreadable time is shown as written")
+            << QByteArray("{'data_hora':'ontem cedo'}") << "ontem cedo"
+            << "" << false << "" << nada;
+    }
+    void listFields() {
+        QFETCH(QByteArray, punch);
+        QFETCH(QString, escrita);
+        QFETCH(QString, diaEscrito);
+        QFETCH(bool, confirmada);
+        QFETCH(QString, categoria);
+        QFETCH(QStringList, textos);
+        const PontoRegistro r = PontoRegistro::fromJson(test_ponto_registro_detail::punchOf(punch));
+        QCOMPARE(r.dataHoraEscrita, escrita);
+        QCOMPARE(r.diaEscrito ? r.diaEscrito->toString(Qt::ISODate) : QString(), diaEscrito);
+        QCOMPARE(r.justificativaConfirmada, confirmada);
+        QCOMPARE(r.categoriaInvalidacao ? r.categoriaInvalidacao->rotulo() : QString(), categoria);
+        const auto dito = [](const std::optional<QString>& t) { return t.value_or(QStringLiteral("-")); };
+        QCOMPARE((QStringList{dito(r.motivoInvalidacao), dito(r.usuarioInvalidacaoLogin),
+                              dito(r.usuarioConfirmacaoLogin), dito(r.motivoManual),
+                              dito(r.usuarioInclusaoLogin)}),
+                 textos);
+    }
+
+    // Pending for human resources: invalidated and not confirmed; an active punch never is.
+    void pendingForHumanResources_data() {
+        QTest::addColumn<QByteArray>("punch");
+        QTest::addColumn<bool>("pendente");
+        QTest::newRow("invalidated") << QByteArray("{'status':'INVALIDADO'}") << true;
+        QTest::newRow("confirmed") << QByteArray("{'status':'INVALIDADO','justificativa_confirmada':true}")
+                                   << false;
+        QTest::newRow("active") << QByteArray("{'status':'ATIVO','justificativa_confirmada':false}") << false;
+    }
+    void pendingForHumanResources() {
+        QFETCH(QByteArray, punch);
+        QFETCH(bool, pendente);
+        QCOMPARE(PontoRegistro::fromJson(test_ponto_registro_detail::punchOf(punch)).pendenteConfirmacaoRh(),
+                 pendente);
+    }
+
+    // The list's reading of many punches gives what one reading of each gives.
+    void aListReadsAsEachPunchAlone() {
+        QList<JsonObject> punches;
+        for (const char* p :
+             {"{'id':1,'data_hora':'2026-03-02 08:00:00'}", "{'id':2,'dataHora':'2026-03-02T11:00:00Z'}",
+              "{'id':3,'data_hora':'2026-03-03 08:00','status':'INVALIDADO'}", "{'id':4}",
+              "{'id':5,'data_hora':'2026-03-02 17:59:59'}"})
+            punches.append(test_ponto_registro_detail::punchOf(p));
+        const QList<PontoRegistro> lidos = PontoRegistro::fromJsonList(punches);
+        QCOMPARE(lidos.size(), punches.size());
+        for (qsizetype i = 0; i < punches.size(); ++i)
+            QCOMPARE(lidos.at(i), PontoRegistro::fromJson(punches.at(i)));
     }
 };
 

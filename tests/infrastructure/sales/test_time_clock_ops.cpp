@@ -173,9 +173,8 @@ class TimeClockOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/ponto/registros", 200, R"({"items":[{"id":1}]})");
-        QCOMPARE(
-            vk::test::await(fx.dataSource->fetchPontoRegistrosResult(start, end, 500, code)).value().size(),
-            1);
+        QCOMPARE(vk::test::await(fx.dataSource->fetchPontoRegistros(start, end, 500, code)).value().size(),
+                 1);
         QCOMPARE(test_time_clock_detail::queryOf(fx.server.requests.first()), query);
     }
 
@@ -183,7 +182,7 @@ class TimeClockOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/ponto/registros", 201, R"({"items":[{"id":1}]})");
-        QVERIFY(!vk::test::await(fx.dataSource->fetchPontoRegistrosResult({}, {}, 200)));
+        QVERIFY(!vk::test::await(fx.dataSource->fetchPontoRegistros({}, {}, 200)));
     }
 
     void statusChangeBody_data() {

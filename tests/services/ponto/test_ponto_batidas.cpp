@@ -1,6 +1,7 @@
 #include "core/json/json_object.h"
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
+#include "domain/entities/ponto_registro.h"
 #include "services/ponto/ponto_batida_classifier.h"
 #include "services/ponto/ponto_tolerancia_service.h"
 #include "support/test_registry.h"
@@ -33,10 +34,11 @@ PontoJornadaConfig jornada(bool usaIntervalo, int tolerancia = 15) {
     return j;
 }
 
-JsonObject registro(const QByteArray& id, const QByteArray& dataHora, const QByteArray& cpf = "12345678901") {
+PontoRegistro registro(const QByteArray& id, const QByteArray& dataHora,
+                       const QByteArray& cpf = "12345678901") {
     QByteArray json = "{\"data_hora\":\"" + dataHora + "\",\"cpf_ponto\":\"" + cpf + "\"";
     if (!id.isEmpty()) json += ",\"id\":" + id;
-    return JsonObject::parse(json + "}");
+    return PontoRegistro::fromJson(JsonObject::parse(json + "}"));
 }
 
 }  // namespace ponto_batidas_test_detail
@@ -162,7 +164,7 @@ class PontoBatidasTest : public QObject {
     void serverRecordsAreClassifiedPerEmployeeAndDay() {
         PontoJornadaConfig j = pb_t::jornada(true);
         j.dias[5].usaIntervalo = false;  // Saturday without a break
-        const QList<JsonObject> registros{
+        const QList<PontoRegistro> registros{
             pb_t::registro("1", "2024-05-13 12:00:00"),
             pb_t::registro("\"2\"", "2024-05-13 08:00:00"),
             pb_t::registro("", "2024-05-13 13:00:00"),  // no id: keeps its place
@@ -327,7 +329,7 @@ class PontoBatidasTest : public QObject {
         PontoJornadaConfig j = pb_t::jornada(true, 10);
         j.dias[5].usaIntervalo = false;  // Saturday without a break
         j.dias[5].saida = {12, 0};
-        const QList<JsonObject> registros{
+        const QList<PontoRegistro> registros{
             pb_t::registro("1", "2024-05-13 08:25:00"), pb_t::registro("2", "2024-05-13 12:00:00"),
             pb_t::registro("3", "2024-05-13 13:00:00"), pb_t::registro("4", "2024-05-13 18:00:00"),
             pb_t::registro("5", "2024-05-13 18:30:00"), pb_t::registro("6", "2024-05-18 08:00:00"),

@@ -18,6 +18,25 @@ QList<JsonObject> objs(std::initializer_list<const char*> items) {
     return out;
 }
 
+// Punches and employees as their records read them.
+PontoRegistro reg(const char* json) {
+    return PontoRegistro::fromJson(obj(json));
+}
+
+QList<PontoRegistro> regs(std::initializer_list<const char*> items) {
+    return PontoRegistro::fromJsonList(objs(items));
+}
+
+Employee emp(const char* json) {
+    return Employee::fromMap(obj(json));
+}
+
+QList<Employee> emps(std::initializer_list<const char*> items) {
+    QList<Employee> out;
+    for (const char* i : items) out.append(emp(i));
+    return out;
+}
+
 QStringList chaves(const QList<PontoColaboradorOpcao>& opcoes) {
     QStringList out;
     for (const auto& o : opcoes) out.append(o.chaveSeletor());
@@ -121,56 +140,38 @@ class PontoColaboradorResolverTest : public QObject {
         QFETCH(QString, json);
         QFETCH(QString, ref);
         QFETCH(qint64, codigo);
-        const JsonObject r = JsonObject::parse(json.toUtf8());
+        const PontoRegistro r = PontoRegistro::fromJson(JsonObject::parse(json.toUtf8()));
         QCOMPARE(refRegistro(r), ref);
         QCOMPARE(codigoFuncionarioRegistro(r), codigo < 0 ? std::nullopt : std::optional<qint64>(codigo));
     }
 
     void registrationReferenceGoesPastEmptyKeys() {
-        using ponto_colaborador_resolver_test_detail::obj;
+        using ponto_colaborador_resolver_test_detail::emp;
         QCOMPARE(
-            refFuncionarioCadastro(obj("{\"cpf_ponto\":\"\",\"cpf_cnpj\":\"\",\"matricula_ponto\":\"55\"}")),
+            refFuncionarioCadastro(emp("{\"cpf_ponto\":\"\",\"cpf_cnpj\":\"\",\"matricula_ponto\":\"55\"}")),
             QStringLiteral("00000000055"));
-        QCOMPARE(refFuncionarioCadastro(obj("{\"codigo\":\"7\"}")), QStringLiteral("00000000007"));
-        QCOMPARE(refFuncionarioCadastro(obj("{\"codigo\":0}")), QString());
-    }
-
-    void activeFlag_data() {
-        QTest::addColumn<QString>("json");
-        QTest::addColumn<bool>("ativo");
-        QTest::newRow("absent") << "{}" << true;
-        QTest::newRow("null") << "{\"ativo\":null}" << true;
-        QTest::newRow("false") << "{\"ativo\":false}" << false;
-        QTest::newRow("Ativado") << "{\"ativo\":\"Ativado\"}" << true;
-        QTest::newRow("number 1") << "{\"ativo\":1}" << true;
-        QTest::newRow("number 0") << "{\"ativo\":0}" << false;
-        QTest::newRow("sim") << "{\"ativo\":\"sim\"}" << false;
-        QTest::newRow("inativo") << "{\"ativo\":\" INATIVO \"}" << false;
-    }
-    void activeFlag() {
-        QFETCH(QString, json);
-        QFETCH(bool, ativo);
-        QCOMPARE(funcionarioAtivo(JsonObject::parse(json.toUtf8())), ativo);
+        QCOMPARE(refFuncionarioCadastro(emp("{\"codigo\":\"7\"}")), QStringLiteral("00000000007"));
+        QCOMPARE(refFuncionarioCadastro(emp("{\"codigo\":0}")), QString());
     }
 
     // Two employees with one registration number: the first keeps it, unless the second's own
     // document is that number.
     void contestedReferenceInTheCodeMap() {
-        using ponto_colaborador_resolver_test_detail::objs;
-        const auto first = montarCodigoPorRef(objs({"{\"codigo\":1,\"matricula_ponto\":\"52998224725\"}",
+        using ponto_colaborador_resolver_test_detail::emps;
+        const auto first = montarCodigoPorRef(emps({"{\"codigo\":1,\"matricula_ponto\":\"52998224725\"}",
                                                     "{\"codigo\":2,\"matricula_ponto\":\"52998224725\"}"}));
         QCOMPARE(first.value(QStringLiteral("52998224725")), 1);
         QCOMPARE(first.value(QStringLiteral("00000000002")), 2);
         const auto byDocument = montarCodigoPorRef(
-            objs({"{\"codigo\":1,\"matricula_ponto\":\"52998224725\"}",
+            emps({"{\"codigo\":1,\"matricula_ponto\":\"52998224725\"}",
                   "{\"codigo\":2,\"cpf_cnpj\":\"529.982.247-25\"}", "{\"codigo\":3,\"ativo\":false}"}));
         QCOMPARE(byDocument.value(QStringLiteral("52998224725")), 2);
         QVERIFY(!byDocument.contains(QStringLiteral("00000000003")));
     }
 
     void nameMap() {
-        using ponto_colaborador_resolver_test_detail::objs;
-        const PontoMapaNomes map = montarMapaNomesFuncionarios(objs(
+        using ponto_colaborador_resolver_test_detail::emps;
+        const PontoMapaNomes map = montarMapaNomesFuncionarios(emps(
             {"{\"codigo\":5,\"nome\":\"Ana\",\"matricula_ponto\":\"0123\"}", "{\"codigo\":6,\"nome\":\" \"}",
              "{\"codigo\":8,\"nome\":\"Rui\",\"ativo\":\"f\",\"cpf_ponto\":\"99\"}"}));
         QCOMPARE(map.value(QStringLiteral("00000000123")), QStringLiteral("Ana"));
@@ -179,14 +180,14 @@ class PontoColaboradorResolverTest : public QObject {
         QVERIFY(!map.contains(QStringLiteral("00000000006")));
         QVERIFY(!map.contains(QStringLiteral("00000000099")));
         QCOMPARE(resolverNomeRegistro(
-                     ponto_colaborador_resolver_test_detail::obj("{\"matricula_ponto\":\"123\"}"), map),
+                     ponto_colaborador_resolver_test_detail::reg("{\"matricula_ponto\":\"123\"}"), map),
                  std::optional<QString>(QStringLiteral("Ana")));
-        QCOMPARE(resolverNomeRegistro(ponto_colaborador_resolver_test_detail::obj(
+        QCOMPARE(resolverNomeRegistro(ponto_colaborador_resolver_test_detail::reg(
                                           "{\"nomeFuncionario\":\" Bia \",\"cpf_ponto\":\"123\"}"),
                                       map),
                  std::optional<QString>(QStringLiteral("Bia")));
         QCOMPARE(resolverNomeRegistro(
-                     ponto_colaborador_resolver_test_detail::obj("{\"codigo_funcionario\":5}"), map),
+                     ponto_colaborador_resolver_test_detail::reg("{\"codigo_funcionario\":5}"), map),
                  std::nullopt);
     }
 
@@ -194,12 +195,12 @@ class PontoColaboradorResolverTest : public QObject {
     // seen only in punches; all sorted by name ignoring case.
     void optionsPrecedenceAndOrder() {
         using namespace ponto_colaborador_resolver_test_detail;
-        const QList<JsonObject> funcionarios =
-            objs({"{\"codigo\":3,\"nome\":\"carla\",\"cpf_cnpj\":\"529.982.247-25\",\"periodicidade\":\" "
+        const QList<Employee> funcionarios =
+            emps({"{\"codigo\":3,\"nome\":\"carla\",\"cpf_cnpj\":\"529.982.247-25\",\"periodicidade\":\" "
                   "mensal \"}",
                   "{\"codigo\":4,\"nome\":\"Bruno\"}", "{\"codigo\":9,\"nome\":\"Zeca\",\"ativo\":false}",
                   "{\"codigo\":3,\"nome\":\"Carla Souza\",\"cpf_cnpj\":\"52998224725\"}"});
-        const QList<JsonObject> registros = objs({
+        const QList<PontoRegistro> registros = regs({
             "{\"matricula_ponto\":\"4\"}",                               // Bruno by his padded code
             "{\"cpf_ponto\":\"052998224725\"}",                          // Carla by a variant
             "{\"cpf_ponto\":\"111\",\"codigo_funcionario\":3}",          // Carla by code
@@ -233,7 +234,7 @@ class PontoColaboradorResolverTest : public QObject {
     void optionsWithEqualNamesKeepTheirOrder() {
         using namespace ponto_colaborador_resolver_test_detail;
         const auto opcoes = montarOpcoesColaboradores(
-            objs({"{\"codigo\":2,\"nome\":\"ANA\"}", "{\"codigo\":1,\"nome\":\"ana\"}",
+            emps({"{\"codigo\":2,\"nome\":\"ANA\"}", "{\"codigo\":1,\"nome\":\"ana\"}",
                   "{\"codigo\":3,\"nome\":\"Ana\"}"}),
             {}, {});
         QCOMPARE(chaves(opcoes), (QStringList{"cod:2", "cod:1", "cod:3"}));
@@ -262,7 +263,7 @@ class PontoColaboradorResolverTest : public QObject {
         QFETCH(QString, ref);
         QFETCH(qint64, codigo);
         QFETCH(bool, belongs);
-        QCOMPARE(registroPertenceColaborador(JsonObject::parse(json.toUtf8()), ref,
+        QCOMPARE(registroPertenceColaborador(PontoRegistro::fromJson(JsonObject::parse(json.toUtf8())), ref,
                                              codigo ? std::optional<qint64>(codigo) : std::nullopt),
                  belongs);
     }
@@ -271,8 +272,8 @@ class PontoColaboradorResolverTest : public QObject {
         using namespace ponto_colaborador_resolver_test_detail;
         const QList<PontoColaboradorOpcao> opcoes{
             {QStringLiteral("00000000123"), QStringLiteral("Ana"), 5, {}}};
-        const JsonObject ana = obj("{\"cpf_ponto\":\"123\"}");
-        const JsonObject outro = obj("{\"cpf_ponto\":\"456\",\"codigo_funcionario\":8}");
+        const PontoRegistro ana = reg("{\"cpf_ponto\":\"123\"}");
+        const PontoRegistro outro = reg("{\"cpf_ponto\":\"456\",\"codigo_funcionario\":8}");
         QVERIFY(registroPertenceChaveSeletor(ana, QStringLiteral("cod:5"), opcoes));
         QVERIFY(!registroPertenceChaveSeletor(outro, QStringLiteral("cod:5"), opcoes));
         QVERIFY(registroPertenceChaveSeletor(outro, QStringLiteral("cod:8"), opcoes));
@@ -290,8 +291,8 @@ class PontoColaboradorResolverTest : public QObject {
     // period's order: codes where both sides have one, references (and their variants) else.
     void indexByEmployeeMatchesThePunchRule() {
         using namespace ponto_colaborador_resolver_test_detail;
-        const QList<JsonObject> registros =
-            objs({"{\"id\":1,\"cpf_ponto\":\"529.982.247-25\",\"codigo_funcionario\":4}",
+        const QList<PontoRegistro> registros =
+            regs({"{\"id\":1,\"cpf_ponto\":\"529.982.247-25\",\"codigo_funcionario\":4}",
                   "{\"id\":2,\"cpf_ponto\":\"000123\"}", "{\"id\":3,\"cpf_ponto\":\"052998224725\"}",
                   "{\"id\":4,\"cpf_ponto\":\"123\",\"codigo_funcionario\":8}", "{\"id\":5}",
                   "{\"id\":6,\"cpf_ponto\":\"456\",\"codigo_funcionario\":5}",
@@ -302,11 +303,11 @@ class PontoColaboradorResolverTest : public QObject {
             {QStringLiteral("052998224725"), QStringLiteral("Carla"), {}, {}},
             {QStringLiteral("00000000456"), QStringLiteral("Davi"), {}, {}},
             {QStringLiteral("00000000123"), QStringLiteral("Edu"), 8, {}}};
-        const QList<QList<JsonObject>> indice = registrosPorOpcao(registros, opcoes);
+        const QList<QList<PontoRegistro>> indice = registrosPorOpcao(registros, opcoes);
         QCOMPARE(indice.size(), opcoes.size());
         for (qsizetype i = 0; i < opcoes.size(); ++i) {
-            QList<JsonObject> umPorUm;
-            for (const JsonObject& r : registros)
+            QList<PontoRegistro> umPorUm;
+            for (const PontoRegistro& r : registros)
                 if (registroPertenceColaborador(r, opcoes[i].refPonto, opcoes[i].codigoFuncionario))
                     umPorUm.append(r);
             QCOMPARE(indice[i], umPorUm);
@@ -315,7 +316,7 @@ class PontoColaboradorResolverTest : public QObject {
         // Ana by code 5 and by her reference; a punch with another code is not hers.
         QCOMPARE(indice[0].size(), 3);
         QCOMPARE(posicaoOpcaoPorChave(opcoes, QStringLiteral("cod:9")), std::nullopt);
-        QCOMPARE(registrosPorOpcao(registros, {}), QList<QList<JsonObject>>{});
+        QCOMPARE(registrosPorOpcao(registros, {}), QList<QList<PontoRegistro>>{});
     }
 };
 

@@ -86,8 +86,9 @@ class PontoDiaColaboradorTest : public QObject {
   private Q_SLOTS:
     void oneEmployeesWeekFromTheServersMaps() {
         const JsonObject dados = JsonObject::parse(pdc_t::fixture());
-        const QList<JsonObject> funcionarios = dados.list("funcionarios");
-        const QList<JsonObject> registros = dados.list("registros");
+        QList<Employee> funcionarios;
+        for (const JsonObject& f : dados.list("funcionarios")) funcionarios.append(Employee::fromMap(f));
+        const QList<PontoRegistro> registros = PontoRegistro::fromJsonList(dados.list("registros"));
         QCOMPARE(funcionarios.size(), 40);
         QCOMPARE(registros.size(), 300);
 
@@ -110,32 +111,30 @@ class PontoDiaColaboradorTest : public QObject {
         QCOMPARE(sete->refPonto, QString("52998224725"));
 
         // Employee 7's punches, both spellings of the CPF.
-        QList<JsonObject> doSete;
-        for (const JsonObject& r : registros)
+        QList<PontoRegistro> doSete;
+        for (const PontoRegistro& r : registros)
             if (registroPertenceChaveSeletor(r, sete->chaveSeletor(), opcoes)) doSete.append(r);
         QCOMPARE(doSete.size(), 15);
 
         // Categories and status.
         QStringList categorias;
-        QList<JsonObject> ativos;
-        for (const JsonObject& r : doSete) {
-            if (const auto c = PontoRegistroStatusHelper::categoriaInvalidacaoRotulo(r))
-                categorias.append(*c);
-            if (PontoRegistroStatusHelper::isAtivo(r)) ativos.append(r);
+        QList<PontoRegistro> ativos;
+        for (const PontoRegistro& r : doSete) {
+            if (const auto c = r.categoriaInvalidacao) categorias.append(c->rotulo());
+            if (r.ativo) ativos.append(r);
         }
         QCOMPARE(categorias, QStringList{"Batida incorreta"});
         QCOMPARE(ativos.size(), 14);
-        QVERIFY(PontoRegistroStatusHelper::pendenteConfirmacaoRh(doSete.at(13)));
+        QVERIFY(doSete.at(13).pendenteConfirmacaoRh());
 
         // Duplicate marks over the active punches: a run on Monday morning, a repeat two minutes
         // after Tuesday's first punch and one in the same minute at Tuesday's exit; the masked
         // and plain CPF are one person.
         const auto mapa = PontoRegistroMetadadosService::mapaPorRegistroId(ativos);
         QStringList duplicatas;
-        for (const JsonObject& r : ativos) {
-            const PontoRegistroMetadados m = mapa.value(r.integer("id"));
-            if (m.duplicata)
-                duplicatas.append(r.text("data_hora").mid(11, 8) + " <- " + *m.duplicataBaseFmt());
+        for (const PontoRegistro& r : ativos) {
+            const PontoRegistroMetadados m = mapa.value(r.id.value_or(0));
+            if (m.duplicata) duplicatas.append(r.dataHoraEscrita.mid(11, 8) + " <- " + *m.duplicataBaseFmt());
         }
         QCOMPARE(duplicatas, QStringList({"08:01:30 <- 08:00", "08:03:00 <- 08:01", "08:00:10 <- 07:58",
                                           "17:59:40 <- 17:59"}));
@@ -143,7 +142,7 @@ class PontoDiaColaboradorTest : public QObject {
         // Invalidating Wednesday's 08:00 leaves one valid punch that day in the employee's list;
         // with nobody selected the visitors' twelve punches of that day are in the list too, and
         // still only the employee's own count.
-        const qint64 quartaCedo = doSete.at(12).integer("id");
+        const qint64 quartaCedo = doSete.at(12).id.value_or(0);
         QCOMPARE(
             PontoRegistroStatusHelper::avisoConsistenciaDia(quartaCedo, doSete, mesmoColaboradorRegistros),
             std::optional<QString>("O dia ficará com 1 batida(s) válida(s) (quantidade ímpar)."));
@@ -151,7 +150,7 @@ class PontoDiaColaboradorTest : public QObject {
             PontoRegistroStatusHelper::avisoConsistenciaDia(quartaCedo, registros, mesmoColaboradorRegistros),
             std::optional<QString>("O dia ficará com 1 batida(s) válida(s) (quantidade ímpar)."));
         // Monday's six punches: invalidating one leaves five.
-        QCOMPARE(PontoRegistroStatusHelper::avisoConsistenciaDia(doSete.at(5).integer("id"), doSete,
+        QCOMPARE(PontoRegistroStatusHelper::avisoConsistenciaDia(doSete.at(5).id.value_or(0), doSete,
                                                                  mesmoColaboradorRegistros),
                  std::optional<QString>("O dia ficará com 5 batida(s) válida(s) (quantidade ímpar)."));
     }

@@ -19,15 +19,20 @@ JsonObject obj(const QByteArray& json) {
 }
 
 // A punch of `cpf` at `dataHora`, active unless `status` says otherwise.
-JsonObject batida(int id, const QString& cpf, const QString& dataHora, const QString& status = {}) {
+PontoRegistro batida(int id, const QString& cpf, const QString& dataHora, const QString& status = {}) {
     QByteArray json = "{\"id\":" + QByteArray::number(id) + ",\"data_hora\":\"" + dataHora.toUtf8() + "\"";
     if (!cpf.isEmpty()) json += ",\"cpf_ponto\":\"" + cpf.toUtf8() + "\"";
     if (!status.isEmpty()) json += ",\"status\":\"" + status.toUtf8() + "\"";
-    return obj(json + "}");
+    return PontoRegistro::fromJson(obj(json + "}"));
+}
+
+PontoRegistro reg(const QByteArray& json) {
+    return PontoRegistro::fromJson(obj(json));
 }
 
 // The punch metadata as the service first worked them out, one reading of each punch on its
-// own and text keys per person and day, kept to check the batch reading against. Only for lists
+// own (never the list's batch reading) and text keys per person and day, kept to check the batch
+// reading against. Only for lists
 // where no id is marked by two different groups (that one's answer followed the hash order).
 QHash<qint64, PontoRegistroMetadados> mapaDeReferencia(const QList<JsonObject>& registros) {
     struct Ref {
@@ -37,13 +42,14 @@ QHash<qint64, PontoRegistroMetadados> mapaDeReferencia(const QList<JsonObject>& 
     };
     QHash<qint64, PontoRegistroMetadados> mapa;
     QHash<QString, QList<Ref>> grupos;
-    for (const JsonObject& r : registros) {
-        const std::optional<qint64> id = PontoRegistroStatusHelper::registroId(r);
+    for (const JsonObject& punch : registros) {
+        const PontoRegistro r = PontoRegistro::fromJson(punch);
+        const std::optional<qint64> id = r.id;
         if (!id) continue;
         PontoRegistroMetadados meta;
         meta.modo = PontoModoIdentificacao::fromRegistro(r);
         mapa.insert(*id, meta);
-        const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(r.variant("data_hora"));
+        const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(punch.variant("data_hora"));
         if (!quando) continue;
         grupos[refRegistro(r) + QLatin1Char('|') + quando->date().toString(QStringLiteral("yyyy-MM-dd"))]
             .append({*id, *quando, quando->toMSecsSinceEpoch() * 1000});
@@ -131,9 +137,9 @@ class PontoRegistroMetadadosTest : public QObject {
 
     void zonedTimesAreComparedInLocalTime() {
         // 02:00:30 UTC on the 5th is 23:00:30 on the 4th here: 40 s after the local 22:59:50.
-        const QList<JsonObject> registros{prm_t::batida(1, "111", "2024-03-04 22:59:50"),
-                                          prm_t::batida(2, "111", "2024-03-05T02:00:30Z"),
-                                          prm_t::batida(3, "111", "2024-03-05T00:00:30")};
+        const QList<PontoRegistro> registros{prm_t::batida(1, "111", "2024-03-04 22:59:50"),
+                                             prm_t::batida(2, "111", "2024-03-05T02:00:30Z"),
+                                             prm_t::batida(3, "111", "2024-03-05T00:00:30")};
         const auto mapa = PontoRegistroMetadadosService::mapaPorRegistroId(registros);
         QVERIFY(mapa.value(2).duplicata);
         QCOMPARE(mapa.value(2).duplicataBaseFmt(), std::optional<QString>("22:59"));
@@ -171,23 +177,20 @@ class PontoRegistroMetadadosTest : public QObject {
         QFETCH(bool, ativo);
         QFETCH(bool, confirmada);
         QFETCH(bool, pendente);
-        const JsonObject r = prm_t::obj(json);
-        QCOMPARE(PontoRegistroStatusHelper::isAtivo(r), ativo);
-        QCOMPARE(PontoRegistroStatusHelper::isInvalidado(r), !ativo);
-        QCOMPARE(PontoRegistroStatus::fromRegistro(r).id(), ativo ? QString("ATIVO") : QString("INVALIDADO"));
-        QCOMPARE(PontoRegistroStatusHelper::justificativaConfirmada(r), confirmada);
-        QCOMPARE(PontoRegistroStatusHelper::pendenteConfirmacaoRh(r), pendente);
+        const PontoRegistro r = prm_t::reg(json);
+        QCOMPARE(r.ativo, ativo);
+        QCOMPARE(r.justificativaConfirmada, confirmada);
+        QCOMPARE(r.pendenteConfirmacaoRh(), pendente);
     }
 
     void textReadersPreferSnakeCaseAndDropBlanks() {
-        const JsonObject r = prm_t::obj(
+        const PontoRegistro r = prm_t::reg(
             "{\"motivo_invalidacao\":\"  batida em dobro \",\"motivoInvalidacao\":\"outro\","
             "\"usuarioInvalidacaoLogin\":\"ana\",\"usuario_confirmacao_login\":\"   \"}");
-        QCOMPARE(PontoRegistroStatusHelper::motivoInvalidacao(r), std::optional<QString>("batida em dobro"));
-        QCOMPARE(PontoRegistroStatusHelper::usuarioInvalidacaoLogin(r), std::optional<QString>("ana"));
-        QCOMPARE(PontoRegistroStatusHelper::usuarioConfirmacaoLogin(r), std::nullopt);
-        QCOMPARE(PontoRegistroStatusHelper::motivoInvalidacao(prm_t::obj("{\"motivo_invalidacao\":[1]}")),
-                 std::nullopt);
+        QCOMPARE(r.motivoInvalidacao, std::optional<QString>("batida em dobro"));
+        QCOMPARE(r.usuarioInvalidacaoLogin, std::optional<QString>("ana"));
+        QCOMPARE(r.usuarioConfirmacaoLogin, std::nullopt);
+        QCOMPARE(prm_t::reg("{\"motivo_invalidacao\":[1]}").motivoInvalidacao, std::nullopt);
     }
 
     void categories_data() {
@@ -205,8 +208,9 @@ class PontoRegistroMetadadosTest : public QObject {
     void categories() {
         QFETCH(QByteArray, json);
         QFETCH(QString, rotulo);
+        const std::optional<PontoCategoriaInvalidacao> categoria = prm_t::reg(json).categoriaInvalidacao;
         const std::optional<QString> got =
-            PontoRegistroStatusHelper::categoriaInvalidacaoRotulo(prm_t::obj(json));
+            categoria ? std::optional<QString>(categoria->rotulo()) : std::nullopt;
         QCOMPARE(got.value_or(QString()), rotulo);
         QCOMPARE(got.has_value(), !rotulo.isEmpty());
     }
@@ -248,7 +252,7 @@ class PontoRegistroMetadadosTest : public QObject {
         // Punch 1 and the other active ones are of one person (registration 111, once spelt with
         // leading zeros) on 2024-03-05, beside another person's punches of that day; punches of
         // other days, invalidated ones and undated ones never count.
-        QList<JsonObject> registros{prm_t::batida(1, "111", "2024-03-05 08:00:00")};
+        QList<PontoRegistro> registros{prm_t::batida(1, "111", "2024-03-05 08:00:00")};
         for (int i = 0; i < outrosAtivos; ++i)
             registros.append(prm_t::batida(10 + i, i == 0 ? QStringLiteral("000111") : QStringLiteral("111"),
                                            "2024-03-05T1" + QString::number(i) + ":00:00"));
@@ -257,7 +261,7 @@ class PontoRegistroMetadadosTest : public QObject {
                 prm_t::batida(30 + i, QStringLiteral("222"), "2024-03-05T1" + QString::number(i) + ":30:00"));
         registros.append(prm_t::batida(50, "111", "2024-03-05 12:00:00", "INVALIDADO"));
         registros.append(prm_t::batida(51, "111", "2024-03-06 00:00:30"));
-        registros.append(prm_t::obj("{\"id\":52,\"data_hora\":\"ontem\"}"));
+        registros.append(prm_t::reg("{\"id\":52,\"data_hora\":\"ontem\"}"));
         const std::optional<QString> got =
             PontoRegistroStatusHelper::avisoConsistenciaDia(alvo, registros, mesmoColaboradorRegistros);
         QCOMPARE(got.value_or(QString()), aviso);
@@ -265,14 +269,14 @@ class PontoRegistroMetadadosTest : public QObject {
 
     void dayConsistencyReadsTheDayAsWritten() {
         // 23:30 UTC is still the 5th as written, whatever the local zone.
-        const QList<JsonObject> registros{prm_t::batida(1, "111", "2024-03-05T23:30:00Z"),
-                                          prm_t::batida(2, "111", "2024-03-05T08:00:00")};
+        const QList<PontoRegistro> registros{prm_t::batida(1, "111", "2024-03-05T23:30:00Z"),
+                                             prm_t::batida(2, "111", "2024-03-05T08:00:00")};
         QCOMPARE(PontoRegistroStatusHelper::avisoConsistenciaDia(1, registros, mesmoColaboradorRegistros),
                  std::optional<QString>("O dia ficará com 1 batida(s) válida(s) (quantidade ímpar)."));
         // A punch whose id does not parse counts as another punch.
-        const QList<JsonObject> comSemId{
+        const QList<PontoRegistro> comSemId{
             prm_t::batida(1, "111", "2024-03-05 08:00"),
-            prm_t::obj("{\"id\":\"12a\",\"matricula_ponto\":\"111\",\"data_hora\":\"2024-03-05 09:00\"}")};
+            prm_t::reg("{\"id\":\"12a\",\"matricula_ponto\":\"111\",\"data_hora\":\"2024-03-05 09:00\"}")};
         QCOMPARE(PontoRegistroStatusHelper::avisoConsistenciaDia(1, comSemId, mesmoColaboradorRegistros),
                  std::optional<QString>("O dia ficará com 1 batida(s) válida(s) (quantidade ímpar)."));
     }
@@ -297,7 +301,7 @@ class PontoRegistroMetadadosTest : public QObject {
     void duplicates() {
         QFETCH(QStringList, horas);
         QFETCH(QStringList, bases);
-        QList<JsonObject> registros;
+        QList<PontoRegistro> registros;
         for (int i = 0; i < horas.size(); ++i)
             registros.append(prm_t::batida(i + 1, "52998224725", horas.at(i)));
         const auto mapa = PontoRegistroMetadadosService::mapaPorRegistroId(registros);
@@ -310,16 +314,16 @@ class PontoRegistroMetadadosTest : public QObject {
     }
 
     void groupsByPersonAndKeepsModes() {
-        const QList<JsonObject> registros{
+        const QList<PontoRegistro> registros{
             prm_t::batida(1, "11111111111", "2024-03-05 08:00:00"),
             prm_t::batida(2, "22222222222", "2024-03-05 08:00:30"),
             // Nobody named: these two share the empty reference and are compared.
-            prm_t::obj("{\"id\":3,\"data_hora\":\"2024-03-05 09:00:00\"}"),
-            prm_t::obj("{\"id\":\"4\",\"data_hora\":\"2024-03-05 09:01:00\",\"modo_identificacao\":\"BIO\"}"),
+            prm_t::reg("{\"id\":3,\"data_hora\":\"2024-03-05 09:00:00\"}"),
+            prm_t::reg("{\"id\":\"4\",\"data_hora\":\"2024-03-05 09:01:00\",\"modo_identificacao\":\"BIO\"}"),
             // No number, no metadata; no date, metadata without a mark.
-            prm_t::obj("{\"id\":\"12a\",\"data_hora\":\"2024-03-05 09:01:10\"}"),
-            prm_t::obj("{\"id\":5,\"inserido_manualmente\":true}"),
-            prm_t::obj("{\"data_hora\":\"2024-03-05 09:01:20\"}"),
+            prm_t::reg("{\"id\":\"12a\",\"data_hora\":\"2024-03-05 09:01:10\"}"),
+            prm_t::reg("{\"id\":5,\"inserido_manualmente\":true}"),
+            prm_t::reg("{\"data_hora\":\"2024-03-05 09:01:20\"}"),
         };
         const auto mapa = PontoRegistroMetadadosService::mapaPorRegistroId(registros);
         QCOMPARE(mapa.size(), 5);
@@ -513,7 +517,8 @@ class PontoRegistroMetadadosTest : public QObject {
         // Also the list the other way round, so that order and first appearance both change.
         for (int round = 0; round < 2; ++round) {
             const auto esperado = prm_t::mapaDeReferencia(registros);
-            const auto mapa = PontoRegistroMetadadosService::mapaPorRegistroId(registros);
+            const auto mapa =
+                PontoRegistroMetadadosService::mapaPorRegistroId(PontoRegistro::fromJsonList(registros));
             QCOMPARE(mapa.size(), esperado.size());
             for (auto it = esperado.cbegin(); it != esperado.cend(); ++it) {
                 QVERIFY2(mapa.contains(it.key()), qPrintable(QString::number(it.key())));

@@ -36,19 +36,19 @@ PontoColaboradorOpcao outro() {
     return {QStringLiteral("98765432100"), QStringLiteral("Bruno Lima"), 8, QStringLiteral("mensal")};
 }
 
-JsonObject registro(int id, const QString& dataHora, const char* cpf, const char* status = "ATIVO") {
-    return JsonObject::parse(
+PontoRegistro registro(int id, const QString& dataHora, const char* cpf, const char* status = "ATIVO") {
+    return PontoRegistro::fromJson(JsonObject::parse(
         QStringLiteral("{\"id\":%1,\"data_hora\":\"%2\",\"cpf_ponto\":\"%3\",\"status\":\"%4\"}")
             .arg(id)
             .arg(dataHora, QString::fromLatin1(cpf), QString::fromLatin1(status))
-            .toUtf8());
+            .toUtf8()));
 }
 
 // One month of Ana's punches (May 2024, Monday to Friday 08:00-12:00 / 13:00-17:00), with an
 // in-tolerance late entry, an absence, a late entry beyond tolerance, an hour of overtime, an
 // odd day, a Saturday worked, a lone Sunday punch and a day early and late within tolerance;
 // then someone else's punch, an invalidated one and one without a readable time.
-QList<JsonObject> registrosDoMes() {
+QList<PontoRegistro> registrosDoMes() {
     const QHash<int, QStringList> especiais{
         {6, {"08:07", "12:00", "13:00", "17:00"}},
         {7, {}},
@@ -59,7 +59,7 @@ QList<JsonObject> registrosDoMes() {
         {12, {"09:00"}},
         {14, {"07:57", "12:00", "13:00", "17:05"}},
     };
-    QList<JsonObject> out;
+    QList<PontoRegistro> out;
     int id = 1;
     for (QDate d = dia("2024-05-01"); d <= dia("2024-05-31"); d = d.addDays(1)) {
         QStringList horas = especiais.value(d.day());
@@ -85,7 +85,7 @@ class PontoRelatorioTest : public QObject {
         const PontoJornadaConfig j = pr_t::jornada();
         const PontoEscalaConfig escala = PontoEscalaConfig::padraoSemanal(7, j);
         const QList<PontoColaboradorOpcao> opcoes{pr_t::ana(), pr_t::outro()};
-        const QList<JsonObject> daAna = PontoRelatorioService::filtrarRegistrosAtivosColaborador(
+        const QList<PontoRegistro> daAna = PontoRelatorioService::filtrarRegistrosAtivosColaborador(
             pr_t::registrosDoMes(), pr_t::ana(), opcoes);
         QCOMPARE(daAna.size(), 23 * 4 - 4 - 1 + 2 + 1 + 1);
 

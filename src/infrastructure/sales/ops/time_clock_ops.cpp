@@ -158,7 +158,7 @@ QCoro::Task<bool> SalesTimeClockOps::deletePontoDispositivo(qint64 deviceId) {
     co_return false;
 }
 
-QCoro::Task<ReadResult<QList<JsonObject>>> SalesTimeClockOps::fetchPontoRegistrosResult(
+QCoro::Task<ReadResult<QList<PontoRegistro>>> SalesTimeClockOps::fetchPontoRegistros(
     QString start, QString end, int limit, std::optional<qint64> codigoFuncionario) {
     const QString what = QStringLiteral("os registros de ponto");
     try {
@@ -168,18 +168,10 @@ QCoro::Task<ReadResult<QList<JsonObject>>> SalesTimeClockOps::fetchPontoRegistro
         const Json body = sales::bodyJson(response);
         const bool listed = body.is_object() && body.contains("items") && body["items"].is_array();
         if (response.statusCode != 200 || !listed) co_return sales::readFailure(response.statusCode, what);
-        co_return time_clock_detail::itemsList(body);
+        co_return PontoRegistro::fromJsonList(time_clock_detail::itemsList(body));
     } catch (...) {
         co_return sales::readFailure(std::current_exception(), what);
     }
-}
-
-QCoro::Task<ReadResult<QList<PontoRegistro>>> SalesTimeClockOps::fetchPontoRegistros(
-    QString start, QString end, int limit, std::optional<qint64> codigoFuncionario) {
-    ReadResult<QList<JsonObject>> listed =
-        co_await fetchPontoRegistrosResult(std::move(start), std::move(end), limit, codigoFuncionario);
-    if (!listed) co_return listed.failure();
-    co_return PontoRegistro::fromJsonList(listed.value());
 }
 
 QCoro::Task<ReadResult<PontoResumoInvalidacoes>> SalesTimeClockOps::fetchResumoInvalidacoesPonto(

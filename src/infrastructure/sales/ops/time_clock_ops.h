@@ -19,7 +19,7 @@ namespace vk {
 class JsonObject;
 
 // Time-clock ("ponto") punches, devices and settings. Punches go up and come down as PontoRegistro
-// records (the time-control list still reads their JSON form); the rest are JSON objects through
+// records; the rest are JSON objects through
 // core/json/json_object.h. No operation throws: reads give an empty list or nothing, writes false,
 // nothing or 0. Writes that record who acted carry the session user ("usuario_id", "usuario").
 class SalesTimeClockOps : public virtual SalesDataSourceCore {
@@ -34,12 +34,9 @@ class SalesTimeClockOps : public virtual SalesDataSourceCore {
     QCoro::Task<ReadResult<QList<JsonObject>>> fetchPontoDispositivos();
     QCoro::Task<bool> deletePontoDispositivo(qint64 deviceId);
 
-    // start and end as "yyyy-MM-dd HH:mm:ss"; an empty text leaves that bound out. A failure
-    // unless a 200 with an "items" list (a month without punches is an empty list, never a
-    // failed read).
-    QCoro::Task<ReadResult<QList<JsonObject>>> fetchPontoRegistrosResult(
-        QString start, QString end, int limit, std::optional<qint64> codigoFuncionario = std::nullopt);
-    // The same listing read into punches.
+    // The punches of a period, read here once into records. start and end as
+    // "yyyy-MM-dd HH:mm:ss"; an empty text leaves that bound out. A failure unless a 200 with an
+    // "items" list (a month without punches is an empty list, never a failed read).
     QCoro::Task<ReadResult<QList<PontoRegistro>>> fetchPontoRegistros(
         QString start, QString end, int limit, std::optional<qint64> codigoFuncionario = std::nullopt);
     // The period's invalidations, for HR: a failure unless a 200 with a map.

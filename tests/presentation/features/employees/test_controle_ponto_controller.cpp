@@ -144,6 +144,36 @@ class ControlePontoControllerTest : public QObject {
         PermissionService::resetForTests();
     }
 
+    // A punch the server lists with the camel-case time and invalidated: its card shows its time,
+    // and the worked hours leave it out.
+    void aCamelCaseInvalidatedPunchIsListedButNotWorked() {
+        m_ponto->funcionarios.append(cpct_d::funcionario(12, QStringLiteral("Ana Souza"), cpct_d::kAna));
+        m_ponto->registros.append(
+            FakePontoServer::batida(1, QStringLiteral("2026-01-15 08:00:00"), cpct_d::kAna));
+        QJsonObject invalidada =
+            FakePontoServer::batida(2, QStringLiteral("2026-01-15 12:00:00"), cpct_d::kAna);
+        invalidada.remove(QStringLiteral("data_hora"));
+        invalidada.insert(QStringLiteral("dataHora"), QStringLiteral("2026-01-15 12:00:00"));
+        invalidada.insert(QStringLiteral("status"), QStringLiteral("INVALIDADO"));
+        m_ponto->registros.append(invalidada);
+        m_ponto->registros.append(
+            FakePontoServer::batida(3, QStringLiteral("2026-01-15 17:00:00"), cpct_d::kAna));
+        criar();
+        test::await(m_c->carregar());
+        test::await(m_c->selecionarColaboradorTab(QStringLiteral("cod:12")));
+        const QList<PontoRegistro> lista = m_c->registrosFiltrados();
+        QCOMPARE(lista.size(), 3);
+        const ControlePontoTabState& s = m_c->state();
+        const std::vector<ponto_lista::LinhaRegistro> linhas = ponto_lista::montarLinhas(
+            lista, ponto_lista::analisar(lista, s.jornada, s.escalaColaborador), s.nomesPorRef, true);
+        QCOMPARE(linhas.at(1).dataHoraTexto, QStringLiteral("15/01/2026 12:00"));
+        QVERIFY(linhas.at(1).invalidado);
+        const std::optional<PontoHorasResumo> horas = m_c->resumoHorasColaborador();
+        QVERIFY(horas);
+        QCOMPARE(horas->quantidadeBatidas, 2);
+        QCOMPARE(horas->total, PontoDuracao(std::chrono::hours(9)));
+    }
+
     // Devices, employees, punches and journey in that order; the punches' own names win over the
     // register; the summary follows for HR.
     void loadsInOrderAndEnrichesNames() {
@@ -411,7 +441,7 @@ class ControlePontoControllerTest : public QObject {
         m_invalidar = ponto_acoes::PontoInvalidarResultado{PontoCategoriaInvalidacao::teste,
                                                            QStringLiteral("teste"), true};
         m_ponto->falharStatus = true;
-        const QList<JsonObject> antes = m_c->state().registros;
+        const QList<PontoRegistro> antes = m_c->state().registros;
         test::await(m_c->invalidarPontoRegistro(2, PontoCategoriaInvalidacao::batidaIncorreta));
         QCOMPARE(avisos(), QStringList{QStringLiteral("Falha ao invalidar batida.")});
         QCOMPARE(m_c->state().registros, antes);
@@ -426,7 +456,7 @@ class ControlePontoControllerTest : public QObject {
         QCOMPARE(corpo.text("origem_invalidacao"), QStringLiteral("MANUAL"));
         QVERIFY(corpo.boolean("confirmar_inconsistencia"));
         QCOMPARE(avisos().last(), QStringLiteral("Batida invalidada."));
-        QVERIFY(PontoRegistroStatusHelper::isInvalidado(m_c->state().registros.at(1)));
+        QVERIFY(!m_c->state().registros.at(1).ativo);
 
         // The remaining punch alone: the list has no warning (a day with one punch left is
         // already odd before), so the server is asked.
@@ -500,7 +530,7 @@ class ControlePontoControllerTest : public QObject {
                      .text("observacao"),
                  QStringLiteral("ok pelo RH"));
         QCOMPARE(avisos().last(), QStringLiteral("Invalidacao confirmada pelo RH."));
-        QVERIFY(PontoRegistroStatusHelper::justificativaConfirmada(m_c->state().registros.first()));
+        QVERIFY(m_c->state().registros.first().justificativaConfirmada);
 
         m_invalidar = ponto_acoes::PontoInvalidarResultado{PontoCategoriaInvalidacao::outro,
                                                            QStringLiteral("engano"), true};
@@ -511,7 +541,7 @@ class ControlePontoControllerTest : public QObject {
         QVERIFY(!corpo.contains("origem_invalidacao"));
         QVERIFY(corpo.boolean("confirmar_inconsistencia"));
         QCOMPARE(avisos().last(), QStringLiteral("Batida reativada."));
-        QVERIFY(PontoRegistroStatusHelper::isAtivo(m_c->state().registros.first()));
+        QVERIFY(m_c->state().registros.first().ativo);
     }
 
     // Punches the server could not give are no period without punches: the ones read before stay

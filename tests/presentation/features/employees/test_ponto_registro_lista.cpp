@@ -18,8 +18,14 @@ JsonObject batida(const QVariantMap& campos) {
     return JsonObject::fromVariantMap(m);
 }
 
-pl::LinhaRegistro uma(const QList<JsonObject>& registros, int indice, bool gestor = true,
+// The punches as the data source hands them on.
+QList<PontoRegistro> recs(const QList<JsonObject>& punches) {
+    return PontoRegistro::fromJsonList(punches);
+}
+
+pl::LinhaRegistro uma(const QList<JsonObject>& punches, int indice, bool gestor = true,
                       const PontoMapaNomes& nomes = {}) {
+    const QList<PontoRegistro> registros = recs(punches);
     const pl::AnaliseRegistros a = pl::analisar(registros, PontoJornadaConfig::padraoSemanal(), std::nullopt);
     return pl::montarLinhas(registros, a, nomes, gestor).at(static_cast<std::size_t>(indice));
 }
@@ -176,8 +182,9 @@ class PontoRegistroListaTest : public QObject {
             prlt_d::batida({{"id", 8}, {"data_hora", "2026-01-15 08:00:00"}, {"cpf_ponto", "98765432100"}})};
         PontoMapaNomes nomes;
         nomes.insert(QStringLiteral("98765432100"), QStringLiteral("Bruno"));
-        const pl::AnaliseRegistros a = pl::analisar(r, PontoJornadaConfig::padraoSemanal(), std::nullopt);
-        const std::vector<pl::LinhaRegistro> l = pl::montarLinhas(r, a, nomes, false);
+        const pl::AnaliseRegistros a =
+            pl::analisar(prlt_d::recs(r), PontoJornadaConfig::padraoSemanal(), std::nullopt);
+        const std::vector<pl::LinhaRegistro> l = pl::montarLinhas(prlt_d::recs(r), a, nomes, false);
         QCOMPARE(l[0].nomeExibicao, QStringLiteral("Registro"));
         QCOMPARE(l[0].documento, QStringLiteral("-"));
         QCOMPARE(l[0].dataHoraTexto, QStringLiteral("ontem cedo"));
@@ -205,8 +212,9 @@ class PontoRegistroListaTest : public QObject {
                                         {"matricula_ponto", " 0001234 "},
                                         {"status", "ATIVO"}}),
             prlt_d::batida({{"id", 3}, {"data_hora", "2026-01-15 10:00:00"}, {"matricula_ponto", "77"}})};
-        const pl::AnaliseRegistros a = pl::analisar(r, PontoJornadaConfig::padraoSemanal(), std::nullopt);
-        const std::vector<pl::LinhaRegistro> l = pl::montarLinhas(r, a, {}, false);
+        const pl::AnaliseRegistros a =
+            pl::analisar(prlt_d::recs(r), PontoJornadaConfig::padraoSemanal(), std::nullopt);
+        const std::vector<pl::LinhaRegistro> l = pl::montarLinhas(prlt_d::recs(r), a, {}, false);
         QCOMPARE(l[0].documento, QStringLiteral("1234"));
         QCOMPARE(l[0].nomeExibicao, QStringLiteral("1234"));
         QCOMPARE(l[1].documento, QStringLiteral("0001234"));
@@ -251,11 +259,13 @@ class PontoLinhasIncrementaisTest : public QObject {
         const PontoJornadaConfig jornada = PontoJornadaConfig::padraoSemanal();
         QList<JsonObject> registros = prlt_d::semana();
         pl::LinhasIncrementais incremental;
-        const auto completo = [&](const QList<JsonObject>& rs) {
+        const auto completo = [&](const QList<JsonObject>& punches) {
+            const QList<PontoRegistro> rs = prlt_d::recs(punches);
             return prlt_d::resumos(pl::montarLinhas(rs, pl::analisar(rs, jornada, std::nullopt), {}, true));
         };
-        QCOMPARE(prlt_d::resumos(incremental.montar(registros, jornada, std::nullopt, {}, true)),
-                 completo(registros));
+        QCOMPARE(
+            prlt_d::resumos(incremental.montar(prlt_d::recs(registros), jornada, std::nullopt, {}, true)),
+            completo(registros));
         const qsizetype todos = incremental.gruposRefeitos();
         QVERIFY(todos >= 15);
 
@@ -276,17 +286,17 @@ class PontoLinhasIncrementaisTest : public QObject {
             recarregados.swapItemsAt(40, 41);
         }
         const std::vector<pl::LinhaRegistro> linhas =
-            incremental.montar(recarregados, jornada, std::nullopt, {}, true);
+            incremental.montar(prlt_d::recs(recarregados), jornada, std::nullopt, {}, true);
         QCOMPARE(prlt_d::resumos(linhas), completo(recarregados));
         // The punch without id always has its day analysed again.
         QCOMPARE(incremental.gruposRefeitos(), refeitos + (mudanca == QLatin1String("no id") ? 0 : 1));
         QCOMPARE(linhas.size(), std::size_t(recarregados.size()));
-        QCOMPARE(*linhas.at(7).registro, recarregados.at(7));
+        QCOMPARE(*linhas.at(7).registro, PontoRegistro::fromJson(recarregados.at(7)));
     }
 
     void aChangeOfNamesOrRoleBuildsEverything() {
         const PontoJornadaConfig jornada = PontoJornadaConfig::padraoSemanal();
-        const QList<JsonObject> registros = prlt_d::semana();
+        const QList<PontoRegistro> registros = prlt_d::recs(prlt_d::semana());
         pl::LinhasIncrementais incremental;
         incremental.montar(registros, jornada, std::nullopt, {}, true);
         const qsizetype todos = incremental.gruposRefeitos();

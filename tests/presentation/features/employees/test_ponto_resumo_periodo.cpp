@@ -23,9 +23,10 @@ namespace ponto_resumo_periodo_test_detail {
 const QString kAna = QStringLiteral("12345678901");
 const QString kBeto = QStringLiteral("98765432100");
 
-JsonObject punch(const QVariant& id, const QString& quando, const QString& status = QStringLiteral("ATIVO")) {
-    return JsonObject::fromVariantMap(
-        {{"id", id}, {"data_hora", quando}, {"cpf_ponto", kAna}, {"status", status}});
+PontoRegistro punch(const QVariant& id, const QString& quando,
+                    const QString& status = QStringLiteral("ATIVO")) {
+    return PontoRegistro::fromJson(JsonObject::fromVariantMap(
+        {{"id", id}, {"data_hora", quando}, {"cpf_ponto", kAna}, {"status", status}}));
 }
 
 PontoRegistroMetadados repetida(std::optional<QDateTime> base) {
@@ -138,7 +139,7 @@ class PontoResumoPeriodoTest : public QObject {
     // Only active punches with a numeric id, not ignored, marked as repeats; the base time or "-".
     void whatListarSkips() {
         const QDateTime base(QDate(2026, 1, 15), QTime(8, 0));
-        const QList<JsonObject> registros{
+        const QList<PontoRegistro> registros{
             prpt_d::punch(1, QStringLiteral("2026-01-15 08:01:00")),
             prpt_d::punch(2, QStringLiteral("2026-01-15 08:02:00"), QStringLiteral("INVALIDADO")),
             prpt_d::punch(QStringLiteral("3a"), QStringLiteral("2026-01-15 08:03:00")),
@@ -319,11 +320,10 @@ class PontoResumoPeriodoTest : public QObject {
         test::await(m_c->selecionarColaboradorTab(QStringLiteral("cod:13")));
         QCOMPARE(m_c->colaboradoresComRegistrosAtivos().size(), 2);
 
-        QList<JsonObject> invalidadas;
-        for (JsonObject r : m_c->state().registros) {
-            QVariantMap m = r.toVariantMap();
-            m.insert("status", "INVALIDADO");
-            invalidadas.append(JsonObject::fromVariantMap(m));
+        QList<PontoRegistro> invalidadas;
+        for (PontoRegistro r : m_c->state().registros) {
+            r.ativo = false;
+            invalidadas.append(r);
         }
         QVERIFY(ponto_resumo::colaboradoresComRegistrosAtivos(invalidadas, m_c->state().opcoesColaboradores)
                     .isEmpty());

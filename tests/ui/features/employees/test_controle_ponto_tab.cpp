@@ -1023,7 +1023,7 @@ class ControlePontoTabTest : public QObject {
         lay->addWidget(lista);
         m_host->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-        const QList<JsonObject> registros = cptt_d::cartoes();
+        const QList<PontoRegistro> registros = PontoRegistro::fromJsonList(cptt_d::cartoes());
         const pl::AnaliseRegistros a =
             pl::analisar(registros, PontoJornadaConfig::padraoSemanal(), std::nullopt);
         lista->setDetalheColaborador(detalhe);

@@ -2,8 +2,6 @@
 #include "core/async/owned_task.h"
 
 #include "core/auth/permission_service.h"
-#include "core/json/json.h"
-#include "domain/entities/ponto_data_hora.h"
 #include "domain/entities/ponto_registro_status.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "services/ponto/ponto_colaborador_resolver.h"
@@ -19,15 +17,11 @@ namespace controle_ponto_controller_detail {
 const QString kFalhaUpload =
     QStringLiteral(" Falha ao enviar as batidas ao servidor; nada foi gravado. Tente de novo.");
 
-QString nomeDoRegistro(const JsonObject& r) {
-    return r.text({"nome_funcionario", "nomeFuncionario"}).trimmed();
-}
-
 // The register's names, then the names the punches carry for references the register lacks.
-PontoMapaNomes nomesPorRef(const QList<JsonObject>& funcionarios, const QList<JsonObject>& registros) {
+PontoMapaNomes nomesPorRef(const QList<Employee>& funcionarios, const QList<PontoRegistro>& registros) {
     PontoMapaNomes nomes = montarMapaNomesFuncionarios(funcionarios);
-    for (const JsonObject& r : registros) {
-        const QString nome = nomeDoRegistro(r);
+    for (const PontoRegistro& r : registros) {
+        const QString nome = r.nomeFuncionario.value_or(QString());
         const QString ref = refRegistro(r);
         if (nome.isEmpty() || ref.isEmpty()) continue;
         for (const QString& v : variantesRefPonto(ref)) nomes.insert(v, nome);
@@ -94,7 +88,7 @@ int ControlePontoController::limiteRegistros() const {
     return state().periodoPreset == PontoPeriodoPreset::hoje ? 200 : 500;
 }
 
-QList<JsonObject> ControlePontoController::registrosFiltrados() const {
+QList<PontoRegistro> ControlePontoController::registrosFiltrados() const {
     const ControlePontoTabState& s = state();
     if (!s.colaboradorChave) return s.registros;
     if (const std::optional<qsizetype> posicao =
@@ -105,8 +99,8 @@ QList<JsonObject> ControlePontoController::registrosFiltrados() const {
         return m_indice->porOpcao.at(*posicao);
     }
     // A key of nobody listed: read as the key says.
-    QList<JsonObject> out;
-    for (const JsonObject& r : state().registros)
+    QList<PontoRegistro> out;
+    for (const PontoRegistro& r : state().registros)
         if (registroPertenceChaveSeletor(r, *state().colaboradorChave, state().opcoesColaboradores))
             out.append(r);
     return out;
@@ -126,8 +120,8 @@ bool ControlePontoController::recusarSemRegistros() {
     return true;
 }
 
-void ControlePontoController::guardarRegistros(ControlePontoTabState& s, const QList<JsonObject>& registros,
-                                               int limite) {
+void ControlePontoController::guardarRegistros(ControlePontoTabState& s,
+                                               const QList<PontoRegistro>& registros, int limite) {
     s.registros = registros;
     s.registrosNoLimite = registros.size() >= limite;
     s.registrosCarga.succeed(registros.isEmpty());
@@ -141,7 +135,7 @@ QString ControlePontoController::avisoLimite() const {
 }
 
 void ControlePontoController::atualizarOpcoesColaboradores(ControlePontoTabState& s,
-                                                           const QList<JsonObject>& registros) {
+                                                           const QList<PontoRegistro>& registros) {
     s.opcoesColaboradores = montarOpcoesColaboradores(s.funcionarios, s.nomesPorRef, registros);
     if (s.colaboradorChave && !opcaoColaboradorPorChave(s.opcoesColaboradores, s.colaboradorChave))
         s.colaboradorChave.reset();
@@ -180,12 +174,12 @@ OwnedTask<void> ControlePontoController::atualizarAoEntrar() {
 
 OwnedTask<void> ControlePontoController::carregar() {
     const QList<PontoDispositivoConfig> dispositivos = co_await m_dispositivoService.carregarLista();
-    const std::optional<QList<JsonObject>> lidos = co_await buscarFuncionarios();
-    const QList<JsonObject> funcionarios = lidos.value_or(state().funcionarios);
-    const std::optional<QList<JsonObject>> registros = co_await buscarRegistros();
+    const std::optional<QList<Employee>> lidos = co_await buscarFuncionarios();
+    const QList<Employee> funcionarios = lidos.value_or(state().funcionarios);
+    const std::optional<QList<PontoRegistro>> registros = co_await buscarRegistros();
     const ReadResult<std::optional<PontoJornadaConfig>> jornada =
         co_await m_dataSource.fetchPontoJornadaResult();
-    const QList<JsonObject> punches = registros.value_or(state().registros);
+    const QList<PontoRegistro> punches = registros.value_or(state().registros);
     const PontoMapaNomes nomes = cpc_d::nomesPorRef(funcionarios, punches);
     const int limite = limiteRegistros();
     update([&](ControlePontoTabState& s) {
@@ -207,15 +201,15 @@ OwnedTask<void> ControlePontoController::carregar() {
     co_await carregarResumoInvalidacoes();
 }
 
-OwnedTask<std::optional<QList<JsonObject>>> ControlePontoController::buscarFuncionarios() {
+OwnedTask<std::optional<QList<Employee>>> ControlePontoController::buscarFuncionarios() {
     const EmployeeListFilter filtro = cpc_d::ativos();
-    ReadResult<QList<JsonObject>> lida = co_await m_dataSource.fetchEmployeesResult(500, filtro);
+    ReadResult<QList<Employee>> lida = co_await m_dataSource.fetchEmployeeRecordsResult(500, filtro);
     if (!lida) co_return std::nullopt;
-    co_return std::optional<QList<JsonObject>>(std::move(lida).value());
+    co_return std::optional<QList<Employee>>(std::move(lida).value());
 }
 
 OwnedTask<void> ControlePontoController::recarregarColaboradores() {
-    const std::optional<QList<JsonObject>> lidos = co_await buscarFuncionarios();
+    const std::optional<QList<Employee>> lidos = co_await buscarFuncionarios();
     update([&](ControlePontoTabState& s) {
         if (!lidos) {
             // The register shown before stays; only the failure is told.
@@ -229,7 +223,7 @@ OwnedTask<void> ControlePontoController::recarregarColaboradores() {
     });
 }
 
-OwnedTask<std::optional<QList<JsonObject>>> ControlePontoController::buscarRegistros() {
+OwnedTask<std::optional<QList<PontoRegistro>>> ControlePontoController::buscarRegistros() {
     const QPointer<ControlePontoController> self(this);
     const RequestTicket::Number ticket = m_registrosTicket.next();
     const PontoPeriodoRange range = periodo();
@@ -237,7 +231,7 @@ OwnedTask<std::optional<QList<JsonObject>>> ControlePontoController::buscarRegis
     const QString fim = range.dataFimApi();
     const int limite = limiteRegistros();
     update([](ControlePontoTabState& s) { s.registrosCarga.begin(); });
-    ReadResult<QList<JsonObject>> lida = co_await m_dataSource.fetchPontoRegistrosResult(inicio, fim, limite);
+    ReadResult<QList<PontoRegistro>> lida = co_await m_dataSource.fetchPontoRegistros(inicio, fim, limite);
     if (!self || !m_registrosTicket.isLatest(ticket)) co_return std::nullopt;
     if (!lida) {
         // A list that could not be read is not a period without punches: the ones shown stay,
@@ -248,12 +242,12 @@ OwnedTask<std::optional<QList<JsonObject>>> ControlePontoController::buscarRegis
         });
         co_return std::nullopt;
     }
-    co_return std::optional<QList<JsonObject>>(std::move(lida).value());
+    co_return std::optional<QList<PontoRegistro>>(std::move(lida).value());
 }
 
 OwnedTask<void> ControlePontoController::recarregarRegistros() {
     const int limite = limiteRegistros();
-    const std::optional<QList<JsonObject>> registros = co_await buscarRegistros();
+    const std::optional<QList<PontoRegistro>> registros = co_await buscarRegistros();
     if (registros) {
         update([&](ControlePontoTabState& s) {
             guardarRegistros(s, *registros, limite);
@@ -339,7 +333,7 @@ OwnedTask<void> ControlePontoController::importarRegistros(PontoDispositivoConfi
         inseridos = co_await m_dataSource.importPontoRegistros(mantidos);
     }
     const int limite = limiteRegistros();
-    const std::optional<QList<JsonObject>> registros = co_await buscarRegistros();
+    const std::optional<QList<PontoRegistro>> registros = co_await buscarRegistros();
     update([&](ControlePontoTabState& s) {
         s.importando = false;
         if (registros) {
@@ -479,7 +473,7 @@ OwnedTask<void> ControlePontoController::escolherPeriodoPersonalizado() {
 
 OwnedTask<void> ControlePontoController::aposPontoManual() {
     const int limite = limiteRegistros();
-    const std::optional<QList<JsonObject>> registros = co_await buscarRegistros();
+    const std::optional<QList<PontoRegistro>> registros = co_await buscarRegistros();
     if (registros)
         update([&](ControlePontoTabState& s) {
             guardarRegistros(s, *registros, limite);
@@ -601,9 +595,9 @@ OwnedTask<void> ControlePontoController::confirmarInvalidacaoRh(qint64 registroI
 QList<PontoDuplicataSugestao> ControlePontoController::sugestoesDuplicata() const {
     // Duplicates are only looked for in punches the server has just answered.
     if (!state().colaboradorChave || !state().registrosLidos) return {};
-    QList<JsonObject> ativos;
-    for (const JsonObject& r : registrosFiltrados())
-        if (PontoRegistroStatusHelper::isAtivo(r)) ativos.append(r);
+    QList<PontoRegistro> ativos;
+    for (const PontoRegistro& r : registrosFiltrados())
+        if (r.ativo) ativos.append(r);
     return PontoDuplicataDetector::listar(state().duplicatasIgnoradas,
                                           PontoRegistroMetadadosService::mapaPorRegistroId(ativos), ativos);
 }
@@ -698,7 +692,7 @@ OwnedTask<std::optional<PontoRelatorioPedido>> ControlePontoController::preparar
     pedido.periodoRotulo = rotulo;
     pedido.empresa = co_await CompanyPreferences::getProfile();
     // Read once: the choice may take a while and the list may be reloaded meanwhile.
-    const QList<JsonObject> registros = state().registros;
+    const QList<PontoRegistro> registros = state().registros;
     const QList<PontoColaboradorOpcao> opcoes = state().opcoesColaboradores;
     const PontoJornadaConfig jornada = state().jornada;
     for (const PontoColaboradorOpcao& o : escolhidos) {

@@ -79,7 +79,7 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
     // The period's punches of everybody, limited to 200 for today and 500 otherwise; none when a
     // later request started meanwhile (its answer wins) or when the read failed (the failure is
     // then in registrosCarga and the punches shown before stay).
-    OwnedTask<std::optional<QList<JsonObject>>> buscarRegistros();
+    OwnedTask<std::optional<QList<PontoRegistro>>> buscarRegistros();
     OwnedTask<void> recarregarRegistros();
     // The active employees again, the choices rebuilt from them and the punches shown; after a
     // failure the register shown before stays and funcionariosErro says so.
@@ -128,7 +128,7 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
     int limiteRegistros() const;
     // The chosen employee's punches (every punch with nobody chosen), read from the period's
     // index by employee: the index is built once for each list of punches and of employees.
-    QList<JsonObject> registrosFiltrados() const;
+    QList<PontoRegistro> registrosFiltrados() const;
     // The line under a list the server cut at its limit; empty otherwise.
     QString avisoLimite() const;
     // The failed face of the punches: "Não foi possível carregar os registros de ponto. Tente
@@ -142,7 +142,7 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
 
     // The options rebuilt from the employees, names and punches; a choice that vanished falls
     // back to everybody.
-    static void atualizarOpcoesColaboradores(ControlePontoTabState& s, const QList<JsonObject>& registros);
+    static void atualizarOpcoesColaboradores(ControlePontoTabState& s, const QList<PontoRegistro>& registros);
     // The punches kept by an import from `desde` on (unreadable times kept) and the count dropped.
     static std::pair<QList<PontoRegistro>, int> filtrarDesde(const QList<PontoRegistro>& registros,
                                                              const QDate& desde);
@@ -157,8 +157,8 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
     bool recusarSemRegistros();
     // The punches answered by the server, in the state being updated (options apart).
     // The active employees; none when the read failed.
-    OwnedTask<std::optional<QList<JsonObject>>> buscarFuncionarios();
-    static void guardarRegistros(ControlePontoTabState& s, const QList<JsonObject>& registros, int limite);
+    OwnedTask<std::optional<QList<Employee>>> buscarFuncionarios();
+    static void guardarRegistros(ControlePontoTabState& s, const QList<PontoRegistro>& registros, int limite);
     void substituirDispositivo(const PontoDispositivoConfig& salvo);
 
     SalesLocalDataSource& m_dataSource;
@@ -169,9 +169,9 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
     bool m_testeSilenciosoRodando = false;
     // The punches of each employee option, for the punches and options it was built from.
     struct IndicePorColaborador {
-        QList<JsonObject> registros;
+        QList<PontoRegistro> registros;
         QList<PontoColaboradorOpcao> opcoes;
-        QList<QList<JsonObject>> porOpcao;
+        QList<QList<PontoRegistro>> porOpcao;
     };
     mutable std::optional<IndicePorColaborador> m_indice;
 };

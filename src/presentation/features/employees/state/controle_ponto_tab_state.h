@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/json/json_object.h"
+#include "domain/entities/employee.h"
 #include "domain/entities/ponto_dispositivo_config.h"
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
+#include "domain/entities/ponto_registro.h"
 #include "domain/entities/ponto_resumo_invalidacoes.h"
 #include "presentation/state/load_state.h"
 #include "services/ponto/ponto_colaborador_resolver.h"
@@ -31,7 +33,7 @@ struct ControlePontoTabState {
     QList<PontoDispositivoConfig> dispositivos;
     // Device local id -> last test.
     QHash<QString, PontoStatusConexao> statusPorDispositivo;
-    QList<JsonObject> registros;
+    QList<PontoRegistro> registros;
     // The server answered as many punches as were asked for: the period may hold more.
     bool registrosNoLimite = false;
     // Where the read of the period's punches stands; after a failure `registros` are the last
@@ -40,7 +42,7 @@ struct ControlePontoTabState {
     // The last read of the punches was answered: the list is the server's, and the actions, the
     // duplicate suggestions, the summary and the report may work from it.
     bool registrosLidos = false;
-    QList<JsonObject> funcionarios;
+    QList<Employee> funcionarios;
     // The employee register could not be read: `funcionarios` are the last ones read (or none),
     // the choices then come from them and the punches, and the tab says the register is missing
     // instead of saying there is nobody.

@@ -1,7 +1,6 @@
 #include "presentation/features/employees/utils/ponto_registro_lista.h"
 
 #include "domain/entities/ponto_modo_identificacao.h"
-#include "domain/entities/ponto_registro.h"
 
 #include <QStringList>
 
@@ -29,8 +28,8 @@ Badge badgeTipo(TipoBatidaPonto tipo) {
 }
 
 // The group of the analysis a punch falls in: its employee and the day of its time.
-QString chaveGrupo(const JsonObject& registro) {
-    const std::optional<QDateTime> quando = PontoRegistro::dataHoraDe(registro);
+QString chaveGrupo(const PontoRegistro& registro) {
+    const std::optional<QDateTime>& quando = registro.dataHora;
     return refRegistro(registro) + QLatin1Char('|') +
            (quando ? quando->date().toString(Qt::ISODate) : QStringLiteral("-"));
 }
@@ -39,12 +38,12 @@ QString chaveGrupo(const JsonObject& registro) {
 
 namespace prl_d = ponto_registro_lista_detail;
 
-AnaliseRegistros analisar(const QList<JsonObject>& registros, const PontoJornadaConfig& jornada,
+AnaliseRegistros analisar(const QList<PontoRegistro>& registros, const PontoJornadaConfig& jornada,
                           const std::optional<PontoEscalaConfig>& escala) {
-    QList<JsonObject> ativos;
+    QList<PontoRegistro> ativos;
     ativos.reserve(registros.size());
-    for (const JsonObject& r : registros)
-        if (PontoRegistroStatusHelper::isAtivo(r)) ativos.append(r);
+    for (const PontoRegistro& r : registros)
+        if (r.ativo) ativos.append(r);
     AnaliseRegistros a;
     a.classificacao = PontoBatidaClassifier::mapaPorRegistroId(ativos, jornada);
     a.desvios = PontoToleranciaService::mapaPorRegistroId(a.classificacao, escala, jornada, ativos);
@@ -66,17 +65,17 @@ QString rotuloAcao(AcaoRegistro acao, bool duplicata) {
     return duplicata ? QStringLiteral("Invalidar duplicata") : QStringLiteral("Invalidar batida");
 }
 
-std::vector<LinhaRegistro> montarLinhas(const QList<JsonObject>& registros, const AnaliseRegistros& analise,
-                                        const PontoMapaNomes& nomes, bool gestorRh) {
-    using H = PontoRegistroStatusHelper;
+std::vector<LinhaRegistro> montarLinhas(const QList<PontoRegistro>& registros,
+                                        const AnaliseRegistros& analise, const PontoMapaNomes& nomes,
+                                        bool gestorRh) {
     std::vector<LinhaRegistro> linhas;
     linhas.reserve(static_cast<std::size_t>(registros.size()));
-    for (const JsonObject& r : registros) {
+    for (const PontoRegistro& r : registros) {
         LinhaRegistro l;
-        l.registro = std::make_shared<const JsonObject>(r);
-        l.id = H::registroId(r);
-        const QString bruto = r.text({"data_hora", "dataHora"}).trimmed();
-        const std::optional<QDateTime> quando = PontoRegistro::dataHoraDe(r);
+        l.registro = std::make_shared<const PontoRegistro>(r);
+        l.id = r.id;
+        const QString& bruto = r.dataHoraEscrita;
+        const std::optional<QDateTime>& quando = r.dataHora;
         const QString referencia = refRegistro(r);
         l.documento = referencia.isEmpty() ? QStringLiteral("-") : documentoRegistroPonto(r);
         const QString nome = resolverNomeRegistro(r, nomes).value_or(QString()).trimmed();
@@ -92,11 +91,12 @@ std::vector<LinhaRegistro> montarLinhas(const QList<JsonObject>& registros, cons
                                 ? bruto
                                 : QStringLiteral("#") + (l.id ? QString::number(*l.id) : QString());
 
-        l.invalidado = H::isInvalidado(r);
-        const bool pendente = H::pendenteConfirmacaoRh(r);
-        const bool confirmado = l.invalidado && H::justificativaConfirmada(r);
-        const std::optional<QString> categoria = H::categoriaInvalidacaoRotulo(r);
-        const std::optional<QString> confirmador = H::usuarioConfirmacaoLogin(r);
+        l.invalidado = !r.ativo;
+        const bool pendente = r.pendenteConfirmacaoRh();
+        const bool confirmado = l.invalidado && r.justificativaConfirmada;
+        const std::optional<QString> categoria =
+            r.categoriaInvalidacao ? std::optional<QString>(r.categoriaInvalidacao->rotulo()) : std::nullopt;
+        const std::optional<QString>& confirmador = r.usuarioConfirmacaoLogin;
 
         const PontoRegistroMetadados* meta = nullptr;
         const BatidaClassificada* classe = nullptr;
@@ -109,14 +109,14 @@ std::vector<LinhaRegistro> montarLinhas(const QList<JsonObject>& registros, cons
         }
         l.manual = meta && meta->modo && meta->modo->value == PontoModoIdentificacao::manual;
         l.duplicata = meta && meta->duplicata;
-        const std::optional<QString> incluidoPor = PontoModoIdentificacao::usuarioInclusaoLogin(r);
-        const std::optional<QString> motivoManual = PontoModoIdentificacao::motivoManual(r);
+        const std::optional<QString>& incluidoPor = r.usuarioInclusaoLogin;
+        const std::optional<QString>& motivoManual = r.motivoManual;
 
         if (l.invalidado) {
             QStringList partes;
-            if (const auto quem = H::usuarioInvalidacaoLogin(r))
+            if (const auto& quem = r.usuarioInvalidacaoLogin)
                 partes << QStringLiteral("Invalidado por ") + *quem;
-            if (const auto motivo = H::motivoInvalidacao(r)) partes << *motivo;
+            if (const auto& motivo = r.motivoInvalidacao) partes << *motivo;
             if (confirmado && confirmador) partes << QStringLiteral("Confirmado por ") + *confirmador;
             if (pendente) partes << QStringLiteral("Aguardando confirmacao do RH");
             l.linhaInvalidacao = partes.join(prl_d::kSeparador);
@@ -186,7 +186,7 @@ void LinhasIncrementais::limpar() {
     m_refeitos = 0;
 }
 
-std::vector<LinhaRegistro> LinhasIncrementais::montar(const QList<JsonObject>& registros,
+std::vector<LinhaRegistro> LinhasIncrementais::montar(const QList<PontoRegistro>& registros,
                                                       const PontoJornadaConfig& jornada,
                                                       const std::optional<PontoEscalaConfig>& escala,
                                                       const PontoMapaNomes& nomes, bool gestorRh) {
@@ -208,8 +208,8 @@ std::vector<LinhaRegistro> LinhasIncrementais::montar(const QList<JsonObject>& r
     QHash<qint64, std::pair<QString, qsizetype>> porId;
     porId.reserve(registros.size());
     for (qsizetype i = 0; i < registros.size(); ++i) {
-        const JsonObject& r = registros.at(i);
-        const std::optional<qint64> id = PontoRegistroStatusHelper::registroId(r);
+        const PontoRegistro& r = registros.at(i);
+        const std::optional<qint64>& id = r.id;
         QString chave;
         bool igual = false;
         if (id) {
@@ -241,7 +241,7 @@ std::vector<LinhaRegistro> LinhasIncrementais::montar(const QList<JsonObject>& r
             continue;
         }
         ++m_refeitos;
-        QList<JsonObject> doGrupo;
+        QList<PontoRegistro> doGrupo;
         doGrupo.reserve(it->indices.size());
         for (const qsizetype i : std::as_const(it->indices)) doGrupo.append(registros.at(i));
         Grupo g;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/json/json_object.h"
-#include "domain/entities/ponto_registro_status.h"
+#include "domain/entities/ponto_registro.h"
 #include "services/ponto/ponto_batida_classifier.h"
 #include "services/ponto/ponto_colaborador_resolver.h"
 #include "services/ponto/ponto_registro_metadados_service.h"
@@ -16,7 +15,7 @@
 #include <vector>
 
 // What one punch card of the time-control list shows: its texts, its badges in order and the
-// buttons it offers. Built from the punch records as the server sent them, so a card never
+// buttons it offers. Built from the punch records of the server's listing, so a card never
 // reads the records again while it is painted.
 namespace vk::ponto_lista {
 
@@ -76,17 +75,18 @@ struct LinhaRegistro {
     QList<AcaoRegistro> acoes;
     // Who the card belongs to, for lookups by tests and the history label. Shared and never
     // changed, so that a card kept between builds is copied without copying its punch.
-    std::shared_ptr<const JsonObject> registro;
+    std::shared_ptr<const PontoRegistro> registro;
 };
 
 // The analysis of the active punches among `registros` (classification against the journey,
 // deviations against the schedule or journey, metadata).
-AnaliseRegistros analisar(const QList<JsonObject>& registros, const PontoJornadaConfig& jornada,
+AnaliseRegistros analisar(const QList<PontoRegistro>& registros, const PontoJornadaConfig& jornada,
                           const std::optional<PontoEscalaConfig>& escala);
 
 // One card per punch, in order. `gestorRh` offers "Confirmar invalidacao" on pending punches.
-std::vector<LinhaRegistro> montarLinhas(const QList<JsonObject>& registros, const AnaliseRegistros& analise,
-                                        const PontoMapaNomes& nomes, bool gestorRh);
+std::vector<LinhaRegistro> montarLinhas(const QList<PontoRegistro>& registros,
+                                        const AnaliseRegistros& analise, const PontoMapaNomes& nomes,
+                                        bool gestorRh);
 
 // The cards of a list kept between builds: the analysis groups punches by employee and day, so
 // after an action reloads the period only the groups whose punches changed are analysed and
@@ -96,7 +96,8 @@ class LinhasIncrementais {
   public:
     // The same cards montarLinhas(registros, analisar(registros, jornada, escala), nomes, gestorRh)
     // gives.
-    std::vector<LinhaRegistro> montar(const QList<JsonObject>& registros, const PontoJornadaConfig& jornada,
+    std::vector<LinhaRegistro> montar(const QList<PontoRegistro>& registros,
+                                      const PontoJornadaConfig& jornada,
                                       const std::optional<PontoEscalaConfig>& escala,
                                       const PontoMapaNomes& nomes, bool gestorRh);
     // How many employee-days the last build analysed.

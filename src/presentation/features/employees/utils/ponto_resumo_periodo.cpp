@@ -1,24 +1,20 @@
 #include "presentation/features/employees/utils/ponto_resumo_periodo.h"
 
-#include "domain/entities/ponto_registro.h"
-#include "domain/entities/ponto_registro_status.h"
-
 #include <chrono>
 
 namespace vk {
 
 QString PontoDuplicataSugestao::rotuloHora(const QString& formatoHora) const {
-    const std::optional<QDateTime> quando = PontoRegistro::dataHoraDe(registro);
-    return quando ? quando->toString(formatoHora) : QStringLiteral("-");
+    return registro.dataHora ? registro.dataHora->toString(formatoHora) : QStringLiteral("-");
 }
 
 QList<PontoDuplicataSugestao> PontoDuplicataDetector::listar(
     const QSet<qint64>& ignorados, const QHash<qint64, PontoRegistroMetadados>& metadados,
-    const QList<JsonObject>& registros) {
+    const QList<PontoRegistro>& registros) {
     QList<PontoDuplicataSugestao> out;
-    for (const JsonObject& r : registros) {
-        if (!PontoRegistroStatusHelper::isAtivo(r)) continue;
-        const std::optional<qint64> id = PontoRegistroStatusHelper::registroId(r);
+    for (const PontoRegistro& r : registros) {
+        if (!r.ativo) continue;
+        const std::optional<qint64>& id = r.id;
         if (!id || ignorados.contains(*id)) continue;
         const auto meta = metadados.constFind(*id);
         if (meta == metadados.cend() || !meta->duplicata) continue;
@@ -37,28 +33,26 @@ QString textoDuplicataAlerta(const QList<PontoDuplicataSugestao>& sugestoes, con
 
 namespace ponto_resumo {
 
-std::optional<PontoApuracaoPeriodo> apuracaoColaborador(const QList<JsonObject>& registrosFiltrados,
+std::optional<PontoApuracaoPeriodo> apuracaoColaborador(const QList<PontoRegistro>& registrosFiltrados,
                                                         const PontoPeriodoRange& periodo,
                                                         const std::optional<PontoEscalaConfig>& escala,
                                                         const PontoJornadaConfig& jornada,
                                                         const std::optional<QString>& periodicidade) {
     if (!escala) return std::nullopt;
     QList<QDateTime> batidas;
-    for (const JsonObject& r : registrosFiltrados) {
-        if (!PontoRegistroStatusHelper::isAtivo(r)) continue;
-        if (const std::optional<QDateTime> quando = PontoRegistro::dataHoraDe(r)) batidas.append(*quando);
-    }
+    for (const PontoRegistro& r : registrosFiltrados)
+        if (r.ativo && r.dataHora) batidas.append(*r.dataHora);
     return PontoApuracaoService::apurar(batidas, periodo.inicio.date(), periodo.fim.date(), *escala, jornada,
                                         periodicidade);
 }
 
 std::optional<PontoHorasResumo> resumoHorasColaborador(const std::optional<PontoApuracaoPeriodo>& apuracao,
-                                                       const QList<JsonObject>& registrosFiltrados) {
+                                                       const QList<PontoRegistro>& registrosFiltrados) {
     if (!apuracao) return std::nullopt;
     PontoHorasResumo r;
     r.total = apuracao->totalTrabalhado;
-    for (const JsonObject& registro : registrosFiltrados)
-        if (PontoRegistroStatusHelper::isAtivo(registro)) ++r.quantidadeBatidas;
+    for (const PontoRegistro& registro : registrosFiltrados)
+        if (registro.ativo) ++r.quantidadeBatidas;
     for (const PontoApuracaoDia& d : apuracao->dias) {
         if (d.trabalhado > PontoDuracao::zero()) ++r.quantidadeDias;
         if (d.incompleto) r.incompleto = true;
@@ -77,11 +71,11 @@ std::optional<QColor> corSaldoDiaApuracao(const PontoApuracaoPeriodo& apuracao) 
     return std::nullopt;
 }
 
-QList<PontoColaboradorOpcao> colaboradoresComRegistrosAtivos(const QList<JsonObject>& registros,
+QList<PontoColaboradorOpcao> colaboradoresComRegistrosAtivos(const QList<PontoRegistro>& registros,
                                                              const QList<PontoColaboradorOpcao>& opcoes) {
     QSet<QString> chaves;
-    for (const JsonObject& r : registros) {
-        if (!PontoRegistroStatusHelper::isAtivo(r)) continue;
+    for (const PontoRegistro& r : registros) {
+        if (!r.ativo) continue;
         for (const PontoColaboradorOpcao& o : opcoes) {
             const QString chave = o.chaveSeletor();
             if (!chaves.contains(chave) && registroPertenceChaveSeletor(r, chave, opcoes))

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/json/json_object.h"
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
 #include "services/ponto/ponto_apuracao_service.h"
@@ -22,11 +21,11 @@ namespace vk {
 // A punch the metadata marks as a repeat of the one before it, offered for invalidation.
 struct PontoDuplicataSugestao {
     qint64 registroId = 0;
-    JsonObject registro;
+    PontoRegistro registro;
     // "HH:mm" of the punch it repeats, or "-".
     QString baseHora;
 
-    // The punch's own time in `formatoHora`, or "-" when it does not parse.
+    // The punch's own time in `formatoHora`, or "-" without a readable one.
     QString rotuloHora(const QString& formatoHora) const;
 
     bool operator==(const PontoDuplicataSugestao&) const = default;
@@ -40,7 +39,7 @@ class PontoDuplicataDetector {
     // in the punches' order.
     static QList<PontoDuplicataSugestao> listar(const QSet<qint64>& ignorados,
                                                 const QHash<qint64, PontoRegistroMetadados>& metadados,
-                                                const QList<JsonObject>& registros);
+                                                const QList<PontoRegistro>& registros);
 };
 
 // The banner's sentence: one suggestion by its time and base, several by their count.
@@ -50,7 +49,7 @@ QString textoDuplicataAlerta(const QList<PontoDuplicataSugestao>& sugestoes, con
 namespace ponto_resumo {
 
 // The period computation of one employee's active punches; none without a loaded schedule.
-std::optional<PontoApuracaoPeriodo> apuracaoColaborador(const QList<JsonObject>& registrosFiltrados,
+std::optional<PontoApuracaoPeriodo> apuracaoColaborador(const QList<PontoRegistro>& registrosFiltrados,
                                                         const PontoPeriodoRange& periodo,
                                                         const std::optional<PontoEscalaConfig>& escala,
                                                         const PontoJornadaConfig& jornada,
@@ -59,14 +58,14 @@ std::optional<PontoApuracaoPeriodo> apuracaoColaborador(const QList<JsonObject>&
 // Worked time, active punches (also those whose time does not parse), days with worked time
 // and whether some day does not close; none without a computation.
 std::optional<PontoHorasResumo> resumoHorasColaborador(const std::optional<PontoApuracaoPeriodo>& apuracao,
-                                                       const QList<JsonObject>& registrosFiltrados);
+                                                       const QList<PontoRegistro>& registrosFiltrados);
 
 // Green above zero, orange below, none (the default colour) at zero: days for the day-paid,
 // whole minutes otherwise.
 std::optional<QColor> corSaldoDiaApuracao(const PontoApuracaoPeriodo& apuracao);
 
 // The options owning at least one active punch of the period, in the options' order.
-QList<PontoColaboradorOpcao> colaboradoresComRegistrosAtivos(const QList<JsonObject>& registros,
+QList<PontoColaboradorOpcao> colaboradoresComRegistrosAtivos(const QList<PontoRegistro>& registros,
                                                              const QList<PontoColaboradorOpcao>& opcoes);
 
 }  // namespace ponto_resumo

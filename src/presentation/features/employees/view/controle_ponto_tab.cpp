@@ -785,7 +785,7 @@ void ControlePontoTab::renderLista() {
                      s.registrosLidos};
     if (!(m_chaveLista == chave)) {
         m_chaveLista = chave;
-        const QList<JsonObject> filtrados = m_controller->registrosFiltrados();
+        const QList<PontoRegistro> filtrados = m_controller->registrosFiltrados();
         m_lista->setDetalheColaborador(detalhe);
         m_lista->setLinhas(
             m_linhasLista.montar(filtrados, s.jornada, s.escalaColaborador, s.nomesPorRef, chave.gestor));
@@ -817,7 +817,7 @@ void ControlePontoTab::renderSheet() {
     if (!m_sheet) return;
     const ControlePontoTabState& s = m_controller->state();
     const bool gestor = ControlePontoController::gestorRhPonto();
-    const QList<JsonObject> filtrados = m_controller->registrosFiltrados();
+    const QList<PontoRegistro> filtrados = m_controller->registrosFiltrados();
     ChaveSheet chave{ChaveLista{s.registros, s.colaboradorChave, s.opcoesColaboradores, s.nomesPorRef,
                                 s.jornada, s.escalaColaborador, gestor, false, s.registrosLidos},
                      m_controller->sugestoesDuplicata(), gestor ? s.resumoInvalidacoes : std::nullopt,

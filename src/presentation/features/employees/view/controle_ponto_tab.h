@@ -143,7 +143,7 @@ class ControlePontoTab : public QWidget {
 
     // What the punch cards were last built from, so a status dot does not rebuild them.
     struct ChaveLista {
-        QList<JsonObject> registros;
+        QList<PontoRegistro> registros;
         std::optional<QString> colaborador;
         QList<PontoColaboradorOpcao> opcoes;
         PontoMapaNomes nomes;
