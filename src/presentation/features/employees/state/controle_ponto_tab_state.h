@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/json/json_object.h"
 #include "domain/entities/employee.h"
 #include "domain/entities/ponto_dispositivo_config.h"
 #include "domain/entities/ponto_escala_config.h"
