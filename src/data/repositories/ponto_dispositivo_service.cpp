@@ -1,7 +1,6 @@
 #include "data/repositories/ponto_dispositivo_service.h"
 
 #include "core/config/time_clock_factory_defaults.h"
-#include "core/json/json_object.h"
 #include "infrastructure/sales/ops/time_clock_ops.h"
 #include "services/ponto/ponto_dispositivo_preferences.h"
 
@@ -18,11 +17,11 @@ bool isNewId(const QString& id) {
 
 // A server that keeps the passwords but does not send them back must not replace the ones typed
 // here with the factory values: a password the item leaves out is taken from the local record.
-void keepMissingSecrets(const JsonObject& item, PontoDispositivoConfig& record,
+void keepMissingSecrets(const PontoDispositivoLido& item, PontoDispositivoConfig& record,
                         const PontoDispositivoConfig* local) {
     if (!local) return;
-    if (!item.contains({"senha_login", "senhaLogin"})) record.senhaLogin = local->senhaLogin;
-    if (!item.contains({"senha_web", "senhaWeb"})) record.senhaWeb = local->senhaWeb;
+    if (!item.trouxeSenhaLogin) record.senhaLogin = local->senhaLogin;
+    if (!item.trouxeSenhaWeb) record.senhaWeb = local->senhaWeb;
 }
 
 const PontoDispositivoConfig* findById(const QList<PontoDispositivoConfig>& lista, const QString& id) {
@@ -39,14 +38,14 @@ QCoro::Task<QList<PontoDispositivoConfig>> PontoDispositivoService::carregarList
     co_await TimeClockFactoryDefaults::ensureLoaded();
     // The clocks stored on this machine stand in while the server cannot be asked (or holds
     // none yet): the yard's clocks work offline.
-    const ReadResult<QList<JsonObject>> lidos = co_await m_dataSource.fetchPontoDispositivos();
+    const ReadResult<QList<PontoDispositivoLido>> lidos = co_await m_dataSource.fetchPontoDispositivos();
     if (!lidos || lidos->isEmpty()) co_return co_await PontoDispositivoPreferences::carregarLista();
-    const QList<JsonObject>& items = lidos.value();
+    const QList<PontoDispositivoLido>& items = lidos.value();
     try {
         const QList<PontoDispositivoConfig> cache = co_await PontoDispositivoPreferences::carregarLista();
         QList<PontoDispositivoConfig> lista;
-        for (const JsonObject& item : items) {
-            PontoDispositivoConfig record = PontoDispositivoConfig::fromJson(item);
+        for (const PontoDispositivoLido& item : items) {
+            PontoDispositivoConfig record = item.dispositivo;
             if (record.nome.isEmpty()) continue;
             ponto_dispositivo_service_detail::keepMissingSecrets(
                 item, record, ponto_dispositivo_service_detail::findById(cache, record.id));
@@ -86,9 +85,9 @@ QCoro::Task<PontoDispositivoConfig> PontoDispositivoService::salvar(PontoDisposi
         record.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (definirPadrao) record.padrao = true;
     try {
-        const std::optional<JsonObject> item = co_await m_dataSource.upsertPontoDispositivo(record.toJson());
-        if (item && item->isObject()) {
-            PontoDispositivoConfig saved = PontoDispositivoConfig::fromJson(*item);
+        const std::optional<PontoDispositivoLido> item = co_await m_dataSource.upsertPontoDispositivo(record);
+        if (item) {
+            PontoDispositivoConfig saved = item->dispositivo;
             ponto_dispositivo_service_detail::keepMissingSecrets(*item, saved, &record);
             const std::optional<qint64> serverId = saved.dispositivoApiId();
             if (!ponto_dispositivo_service_detail::isNewId(idInformado))

@@ -1,6 +1,7 @@
 #include "domain/entities/ponto_dispositivo_config.h"
 
 #include "core/config/time_clock_factory_defaults.h"
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
 #include "core/time/api_date_time.h"
@@ -159,6 +160,38 @@ PontoDispositivoConfig PontoDispositivoConfig::fromJson(const JsonObject& holder
     c.importarRegistrosDesde =
         dayOf(json::firstPresent(map, {"importar_registros_desde", "importarRegistrosDesde"}));
     return c;
+}
+
+QString PontoDispositivoConfig::listaParaArmazenar(const QList<PontoDispositivoConfig>& lista) {
+    Json array = Json::array();
+    for (const PontoDispositivoConfig& record : lista) {
+        Json map = record.toJson().json();
+        map.erase("senha_login");
+        map.erase("senha_web");
+        array.push_back(std::move(map));
+    }
+    return QString::fromUtf8(dumpJson(array));
+}
+
+QList<PontoDispositivoConfig> PontoDispositivoConfig::listaArmazenada(const QString& texto) {
+    QList<PontoDispositivoConfig> lista;
+    const Json decoded = parseJson(texto.toUtf8());
+    if (!decoded.is_array()) return lista;
+    for (const Json& element : decoded) {
+        if (!element.is_object()) continue;
+        PontoDispositivoConfig record = fromJson(JsonObject(element));
+        if (record.id.isEmpty()) continue;
+        lista.append(std::move(record));
+    }
+    return lista;
+}
+
+PontoDispositivoLido PontoDispositivoLido::fromJson(const JsonObject& map) {
+    PontoDispositivoLido lido;
+    lido.dispositivo = PontoDispositivoConfig::fromJson(map);
+    lido.trouxeSenhaLogin = map.contains({"senha_login", "senhaLogin"});
+    lido.trouxeSenhaWeb = map.contains({"senha_web", "senhaWeb"});
+    return lido;
 }
 
 }  // namespace vk

@@ -77,6 +77,27 @@ struct PontoDispositivoConfig {
     JsonObject toJson() const;
     // Never fails: missing or odd values take their field's default.
     static PontoDispositivoConfig fromJson(const JsonObject& map);
+
+    // This workstation's stored copy of the clocks: the records' maps without the two
+    // passwords (the secure storage holds them), as a JSON list. Reading skips what is not an
+    // object and records without an id; a text that is no list reads as none.
+    static QString listaParaArmazenar(const QList<PontoDispositivoConfig>& lista);
+    static QList<PontoDispositivoConfig> listaArmazenada(const QString& texto);
+};
+
+// A clock as the server sent it, and whether its answer carried each password: a server that
+// keeps the passwords without sending them back leaves them out, and the workstation's own then
+// stand.
+struct PontoDispositivoLido {
+    PontoDispositivoConfig dispositivo;
+    bool trouxeSenhaLogin = false;
+    bool trouxeSenhaWeb = false;
+
+    // The two spellings of each password count ("senha_login" and "senhaLogin"); a null one is
+    // absent.
+    static PontoDispositivoLido fromJson(const JsonObject& map);
+
+    bool operator==(const PontoDispositivoLido&) const = default;
 };
 
 }  // namespace vk

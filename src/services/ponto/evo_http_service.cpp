@@ -2,8 +2,8 @@
 
 #include "core/config/time_clock_factory_defaults.h"
 #include "core/http/http_client.h"
-#include "core/json/json.h"
 #include "core/machine_id.h"
+#include "domain/entities/evo_web_mensagens.h"
 #include "services/ponto/evo_afd_parser.h"
 
 #include <QStringDecoder>
@@ -73,27 +73,6 @@ QString decodeText(const QByteArray& bytes) {
     return text;
 }
 
-// The answer as a JSON object; nothing for any other body.
-std::optional<JsonObject> answerObject(const QByteArray& body) {
-    Json parsed = parseJson(body);
-    if (!parsed.is_object()) return std::nullopt;
-    return JsonObject(std::move(parsed));
-}
-
-}  // namespace evo_http_service_detail
-
-bool EvoHttpService::temCodigo(const JsonObject& answer, int code) {
-    const Json& json = answer.json();
-    const auto it = json.find("code");
-    if (it == json.end()) return false;
-    if (it->is_number()) return it->get<double>() == code;
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>()).trimmed() == QString::number(code);
-    return false;
-}
-
-namespace evo_http_service_detail {
-
 http::Headers tokenHeaders(const QString& token, const QByteArray& accept) {
     http::Headers headers;
     headers.set("Content-Type", "application/json");
@@ -159,12 +138,12 @@ QCoro::Task<http::HttpResponse> exchange(http::HttpClient& client, http::Request
 }
 
 http::RequestOptions request(const QString& method, const QString& path, http::Headers headers,
-                             std::optional<Json> body = std::nullopt) {
+                             std::optional<QByteArray> body = std::nullopt) {
     http::RequestOptions r;
     r.method = method;
     r.path = path;
     r.headers = std::move(headers);
-    if (body) r.body = http::Body::jsonBytes(dumpJson(*body));
+    if (body) r.body = http::Body::jsonBytes(*body);
     return r;
 }
 
@@ -186,19 +165,15 @@ struct Login {
 // were refused before.
 QCoro::Task<Login> login(http::HttpClient& client, QString usuario, QString senha) {
     co_await logout(client, std::nullopt);
-    Json body = Json::object();
-    body["username"] = toStd(usuario.trimmed());
-    body["password"] = toStd(senha);
     const QString browser = co_await browserId();
-    body["browser_id"] = toStd(browser);
+    const QByteArray body = EvoWebMensagens::corpoLogin(usuario, senha, browser);
     const http::HttpResponse answer = co_await exchange(
         client, request(QStringLiteral("POST"), QStringLiteral("/api/login"), plainHeaders(), body));
     if (answer.statusCode == 200) {
-        if (const std::optional<JsonObject> object = answerObject(answer.body)) {
-            const QString token = EvoHttpService::tokenLogin(*object);
-            if (token.isEmpty())
+        if (const std::optional<QString> token = EvoWebMensagens::token(answer.body)) {
+            if (token->isEmpty())
                 co_return Login{std::nullopt, QStringLiteral("Login web do Evo nao retornou token.")};
-            co_return Login{token, QString()};
+            co_return Login{*token, QString()};
         }
     }
     co_return Login{std::nullopt, EvoHttpService::textoErroResposta(answer.statusCode, answer.body)};
@@ -218,7 +193,7 @@ struct Pedido {
     QString operacao;  // the word that names the connection message
     QString method;
     QString path;
-    std::optional<Json> body;
+    std::optional<QByteArray> body;
     std::optional<int> sendMs;
     std::optional<int> receiveMs;
     bool escrita = false;
@@ -276,74 +251,26 @@ EvoCredenciais EvoHttpService::credenciaisWebDispositivo(const QString& usuarioW
     return {QStringLiteral("rep"), TimeClockFactoryDefaults::senhaWebFabrica()};
 }
 
-QString EvoHttpService::tokenLogin(const JsonObject& answer) {
-    for (const char* key : {"token", "access_token", "session", "jwt"})
-        if (answer.contains(key)) return answer.text(key);
-    return {};
-}
-
 QString EvoHttpService::textoErroResposta(int status, const QByteArray& body) {
-    if (const std::optional<JsonObject> object = evo_http_service_detail::answerObject(body)) {
-        QString text;
-        for (const char* key : {"message", "error", "status"}) {
-            if (object->contains(key)) {
-                text = object->text(key);
-                break;
-            }
-        }
-        if (!text.isEmpty()) {
-            const QString lower = text.toLower();
-            // The clock allows one browser session: the web panel is open somewhere else.
-            if (lower.contains(QLatin1String("navegador")) || lower.contains(QLatin1String("em uso")))
-                text += QStringLiteral(" Feche o painel web do Evo (http) e tente de novo.");
-            return text;
-        }
-    } else {
-        const QString text = evo_http_service_detail::decodeText(body).trimmed();
-        if (!text.isEmpty()) return text;
-    }
-    return QStringLiteral("HTTP ") + (status > 0 ? QString::number(status) : QStringLiteral("?")) +
-           QStringLiteral(" ao comunicar com o Evo.");
+    return EvoWebMensagens::textoErro(status, body);
 }
 
 EvoHttpResult EvoHttpService::lerRespostaEscrita(int status, const QByteArray& body) {
-    if (status < 200 || status > 299) return {false, textoErroResposta(status, body), {}};
-    const std::optional<JsonObject> object = evo_http_service_detail::answerObject(body);
-    if (!object) return {true, QString(), {}};
-    // 23: the clock already had the record.
-    if (temCodigo(*object, 23)) return {true, QString(), object};
-    const QString state = object->text("status").toLower();
-    if (state == QLatin1String("error") || state == QLatin1String("erro") || state == QLatin1String("fail")) {
-        QString text = object->text("message");
-        if (text.isEmpty()) text = object->text("error");
-        if (text.isEmpty()) text = QStringLiteral("Erro no Evo.");
-        if (temCodigo(*object, 34)) {
-            text += QStringLiteral(
-                " O REP exige CPF real e valido (nao aceita numeros inventados, mesmo com 11 digitos "
-                "corretos).");
-        } else if (object->contains("code")) {
-            const QString code = object->text("code");
-            if (!code.isEmpty()) text += QStringLiteral(" (codigo Evo: ") + code + QLatin1Char(')');
-        }
-        return {false, text, {}};
-    }
-    const Json& json = object->json();
-    const auto success = json.find("success");
-    if (state == QLatin1String("ok") || state == QLatin1String("success") || state == QLatin1String("true") ||
-        (success != json.end() && success->is_boolean() && success->get<bool>()))
-        return {true, QString(), object};
-    QString text = object->text("message");
-    if (text.isEmpty()) text = object->text("error");
-    if (!text.isEmpty()) return {false, text, {}};
-    return {true, QString(), {}};
+    const EvoWebMensagens::Escrita escrita = EvoWebMensagens::escrita(status, body);
+    EvoHttpResult result;
+    result.ok = escrita.ok;
+    result.mensagem = escrita.mensagem;
+    result.jaCadastrado = escrita.jaCadastrado;
+    return result;
 }
 
 EvoHttpResult EvoHttpService::lerRespostaLeitura(int status, const QByteArray& body) {
-    if (status == 200) {
-        if (std::optional<JsonObject> object = evo_http_service_detail::answerObject(body))
-            return {true, QString(), std::move(object)};
-    }
-    return {false, textoErroResposta(status, body), {}};
+    if (!EvoWebMensagens::leituraRespondida(status, body)) return {false, textoErroResposta(status, body)};
+    EvoHttpResult result;
+    result.ok = true;
+    result.empresa = EvoWebMensagens::empresa(status, body);
+    result.modo = EvoWebMensagens::modoRegistroRep(status, body);
+    return result;
 }
 
 QString EvoHttpService::textoErro(std::exception_ptr error) {
@@ -384,21 +311,6 @@ QString EvoHttpService::mensagemConexao(const QString& operacao, const QString& 
         return QStringLiteral("Conexao encerrada pelo Evo (") + host +
                QStringLiteral("). Feche o painel web aberto em outro navegador e tente novamente.");
     return QStringLiteral("Falha HTTP no Evo: ") + textoErro(error);
-}
-
-PontoModoRegistroRep EvoHttpService::interpretarModoRegistroRep(const JsonObject& config) {
-    const Json& json = config.json();
-    const auto it = json.find("checkbox_verif_bio");
-    if (it != json.end()) {
-        if (it->is_boolean() && it->get<bool>()) return PontoModoRegistroRep::facialSenha;
-        if (it->is_number() && it->get<double>() == 1) return PontoModoRegistroRep::facialSenha;
-        if (it->is_string()) {
-            const QString text = QString::fromStdString(it->get<std::string>());
-            if (text == QLatin1String("1") || text == QLatin1String("true"))
-                return PontoModoRegistroRep::facialSenha;
-        }
-    }
-    return PontoModoRegistroRep::facial;
 }
 
 QCoro::Task<EvoHttpImportResult> EvoHttpService::importarRegistros(EvoHttpAcesso acesso,
@@ -457,13 +369,9 @@ QCoro::Task<EvoHttpResult> EvoHttpService::salvarColaborador(EvoHttpAcesso acess
         co_return EvoHttpResult{false, QStringLiteral("CPF invalido para o REP."), {}};
     const QString matriculaDigits = digits(matricula);
     co_await TimeClockFactoryDefaults::ensureLoaded();
-    Json body = Json::object();
-    body["username"] = toStd(nome.trimmed());
-    body["cpf"] = toStd(cpfDigits);
-    body["firstReference"] = toStd(matriculaDigits.isEmpty() ? cpfDigits : matriculaDigits);
-    body["secondReference"] = "";
-    body["verifyBio"] = verifyBio;
-    body["password"] = toStd(TimeClockFactoryDefaults::senhaTecladoPadrao());
+    QByteArray body = EvoWebMensagens::corpoColaborador(
+        nome, cpfDigits, matriculaDigits.isEmpty() ? cpfDigits : matriculaDigits, verifyBio,
+        TimeClockFactoryDefaults::senhaTecladoPadrao());
     Pedido pedido{QStringLiteral("employee"),
                   QStringLiteral("POST"),
                   QStringLiteral("/api/employees/save"),
@@ -486,18 +394,9 @@ QCoro::Task<EvoHttpResult> EvoHttpService::obterEmpresa(EvoHttpAcesso acesso) {
     co_return co_await runFrame(std::move(acesso), std::move(pedido));
 }
 
-QCoro::Task<EvoHttpResult> EvoHttpService::salvarEmpresa(JsonObject empresa, EvoHttpAcesso acesso) {
+QCoro::Task<EvoHttpResult> EvoHttpService::salvarEmpresa(PontoEmpresaRep empresa, EvoHttpAcesso acesso) {
     using namespace evo_http_service_detail;
-    Json body = Json::object();
-    body["social_reason"] = toStd(empresa.text("social_reason"));
-    body["place"] = toStd(empresa.text("place"));
-    body["doc_type"] =
-        toStd(empresa.contains("doc_type") ? empresa.text("doc_type") : QStringLiteral("cnpj"));
-    body["doc_number"] = toStd(digits(empresa.text("doc_number")));
-    body["extra_type"] =
-        toStd(empresa.contains("extra_type") ? empresa.text("extra_type") : QStringLiteral("cno"));
-    const QString extra = empresa.text({"extra_number", "numero_extra"});
-    body["extra_number"] = toStd(extra.isEmpty() ? QString(14, QLatin1Char(' ')) : extra);
+    QByteArray body = EvoWebMensagens::corpoEmpresa(empresa);
     Pedido pedido{QStringLiteral("enterprise"),
                   QStringLiteral("POST"),
                   QStringLiteral("/api/enterprise"),
@@ -523,9 +422,7 @@ QCoro::Task<EvoHttpResult> EvoHttpService::obterConfigRep(EvoHttpAcesso acesso) 
 QCoro::Task<EvoHttpResult> EvoHttpService::aplicarModoRegistroRep(EvoHttpAcesso acesso,
                                                                   PontoModoRegistroRep modo) {
     using namespace evo_http_service_detail;
-    Json body = Json::object();
-    body["type"] = "general";
-    body["checkbox_verif_bio"] = modo == PontoModoRegistroRep::facialSenha;
+    QByteArray body = EvoWebMensagens::corpoModoRegistro(modo);
     Pedido pedido{QStringLiteral("settings"),
                   QStringLiteral("POST"),
                   QStringLiteral("/api/settings"),

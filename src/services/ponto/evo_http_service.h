@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json/json_object.h"
+#include "domain/entities/ponto_empresa_rep.h"
 #include "domain/entities/ponto_modo_registro_rep.h"
 #include "domain/entities/ponto_registro.h"
 
@@ -21,8 +21,12 @@ struct EvoHttpResult {
     bool ok = false;
     // Empty on success.
     QString mensagem;
-    // The clock's answer object, when there is one.
-    std::optional<JsonObject> dados;
+    // A write the clock took as a record it already held (its code 23).
+    bool jaCadastrado = false;
+    // What a read answered: the employer record (obterEmpresa), the registration mode its
+    // configuration asks for (obterConfigRep); none when it answered nothing readable.
+    std::optional<PontoEmpresaRep> empresa;
+    std::optional<PontoModoRegistroRep> modo;
 };
 
 // The punches read from an EVO clock's AFD file.
@@ -69,25 +73,20 @@ class EvoHttpService {
                                                         QString nome, bool verifyBio);
     // The employer record kept in the clock.
     static QCoro::Task<EvoHttpResult> obterEmpresa(EvoHttpAcesso acesso);
-    static QCoro::Task<EvoHttpResult> salvarEmpresa(JsonObject empresa, EvoHttpAcesso acesso);
+    static QCoro::Task<EvoHttpResult> salvarEmpresa(PontoEmpresaRep empresa, EvoHttpAcesso acesso);
     // The clock's configuration object.
     static QCoro::Task<EvoHttpResult> obterConfigRep(EvoHttpAcesso acesso);
     // Whether the clock asks for the keypad password besides the face.
     static QCoro::Task<EvoHttpResult> aplicarModoRegistroRep(EvoHttpAcesso acesso, PontoModoRegistroRep modo);
 
-    // facialSenha when the configuration asks for the password, else facial.
-    static PontoModoRegistroRep interpretarModoRegistroRep(const JsonObject& config);
     // The record's login, both trimmed, when neither is blank; else the clock's factory login.
     static EvoCredenciais credenciaisWebDispositivo(const QString& usuarioWeb, const QString& senhaWeb);
 
     // Readers of the clock's answers (status 0 when there was none).
     static QString textoErroResposta(int status, const QByteArray& body);
     static EvoHttpResult lerRespostaEscrita(int status, const QByteArray& body);
+    // A 200 with an object is answered; the employer and the mode are read from it.
     static EvoHttpResult lerRespostaLeitura(int status, const QByteArray& body);
-    // The answer's `code` is that number, written as a number or as text.
-    static bool temCodigo(const JsonObject& answer, int code);
-    // The token of a login answer object; empty when it has none.
-    static QString tokenLogin(const JsonObject& answer);
     // The message of a failed operation of the shared frame ("employee", "enterprise", "config",
     // "settings"), from the error raised.
     static QString mensagemConexao(const QString& operacao, const QString& host, std::exception_ptr error);

@@ -1,8 +1,6 @@
 #include "services/ponto/ponto_dispositivo_preferences.h"
 
 #include "core/config/time_clock_factory_defaults.h"
-#include "core/json/json.h"
-#include "core/json/json_object.h"
 #include "platform/secure_storage.h"
 #include "utils/preference_store.h"
 
@@ -61,14 +59,7 @@ QCoro::Task<QList<PontoDispositivoConfig>> PontoDispositivoPreferences::carregar
     QList<PontoDispositivoConfig> lista;
     try {
         const std::optional<QString> raw = co_await PreferenceStore::getString(kLista);
-        const Json decoded = parseJson((raw ? *raw : QStringLiteral("[]")).toUtf8());
-        if (!decoded.is_array()) co_return lista;
-        for (const Json& element : decoded) {
-            if (!element.is_object()) continue;
-            PontoDispositivoConfig record = PontoDispositivoConfig::fromJson(JsonObject(element));
-            if (record.id.isEmpty()) continue;
-            lista.append(std::move(record));
-        }
+        lista = PontoDispositivoConfig::listaArmazenada(raw ? *raw : QStringLiteral("[]"));
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("PontoDispositivoPreferences.carregarLista: ") +
                                   QString::fromUtf8(e.what());
@@ -86,14 +77,7 @@ QCoro::Task<QList<PontoDispositivoConfig>> PontoDispositivoPreferences::carregar
 }
 
 QCoro::Task<void> PontoDispositivoPreferences::salvarLista(QList<PontoDispositivoConfig> lista) {
-    Json array = Json::array();
-    for (const PontoDispositivoConfig& record : lista) {
-        Json map = record.toJson().json();
-        map.erase("senha_login");
-        map.erase("senha_web");
-        array.push_back(std::move(map));
-    }
-    co_await PreferenceStore::setString(kLista, QString::fromUtf8(dumpJson(array)));
+    co_await PreferenceStore::setString(kLista, PontoDispositivoConfig::listaParaArmazenar(lista));
     for (const PontoDispositivoConfig& record : lista) {
         co_await ponto_dispositivo_preferences_detail::writeSecret(chaveSenhaLogin(record.id),
                                                                    record.senhaLogin);

@@ -342,7 +342,7 @@ QCoro::Task<PontoOperacaoResultado> PontoSyncService::sincronizarColaborador(
     const EvoHttpResult sent =
         co_await EvoHttpService::salvarColaborador(std::move(acesso), cpfDigits, referencia, nome, verifyBio);
     if (!sent.ok) co_return PontoOperacaoResultado::erro(sent.mensagem);
-    const bool known = sent.dados && EvoHttpService::temCodigo(*sent.dados, 23);
+    const bool known = sent.jaCadastrado;
     co_return PontoOperacaoResultado{
         true,
         known ? QStringLiteral("Colaborador ja cadastrado no REP. Cadastre a biometria no equipamento.")

@@ -119,6 +119,39 @@ class PontoDispositivoServiceTest : public QObject {
         QCOMPARE(r.ids(test::await(PontoDispositivoPreferences::carregarLista())), ids);
     }
 
+    // The list as this workstation has always stored it, in the preference file itself, reads back
+    // and is written again byte for byte.
+    void anEarlierStoredFileReadsBackTheSame() {
+        test_ponto_dispositivo_service_detail::Registry r;
+        const QString stored = QStringLiteral(
+            R"([{"id":7,"local_id":"a","nome":"Portaria","host":"10.0.0.5","porta":3001,"protocolo":"henry_evo",)"
+            R"("numero_serie":"EVO1","usuario_login":"admin","usuario_web":"rep","padrao":true,"ativo":true,)"
+            R"("observacao":"Galpão","modo_registro_rep":"facial_senha","importar_registros_desde":"2026-03-01"},)"
+            R"({"local_id":"b","nome":"Fundos","host":"10.0.0.6","porta":3000,"protocolo":"henry_evo",)"
+            R"("numero_serie":"","usuario_login":"izttxmta","padrao":false,"ativo":false,"observacao":""}])");
+        test::await(PreferenceStore::setString(PontoDispositivoPreferences::kLista, stored));
+        r.fx.storage.values.insert(PontoDispositivoPreferences::chaveSenhaLogin("a"),
+                                   QStringLiteral("741852"));
+        // Read again from the file, not from the store's memory.
+        PreferenceStore::resetForTests();
+        const QList<PontoDispositivoConfig> lista = test::await(PontoDispositivoPreferences::carregarLista());
+        QCOMPARE(r.ids(lista), (QStringList{"a", "b"}));
+        const PontoDispositivoConfig& a = lista.first();
+        QCOMPARE(a.apiId, std::optional<qint64>(7));
+        QCOMPARE(a.porta, 3001);
+        QCOMPARE(a.usuarioLogin, QStringLiteral("admin"));
+        QCOMPARE(a.senhaLogin, QStringLiteral("741852"));
+        QCOMPARE(a.usuarioWeb, QStringLiteral("rep"));
+        QCOMPARE(a.observacao, QStringLiteral("Galpão"));
+        QCOMPARE(a.modoRegistroRep, std::optional<QString>(QStringLiteral("facial_senha")));
+        QCOMPARE(a.importarRegistrosDesde, std::optional<QDate>(QDate(2026, 3, 1)));
+        QVERIFY(a.padrao);
+        QVERIFY(!lista.at(1).ativo);
+        test::await(PontoDispositivoPreferences::salvarLista(lista));
+        PreferenceStore::resetForTests();
+        QCOMPARE(r.cachedList(), stored);
+    }
+
     void serverListReplacesTheCache() {
         test_ponto_dispositivo_service_detail::Registry r;
         test::await(PontoDispositivoPreferences::salvarLista(

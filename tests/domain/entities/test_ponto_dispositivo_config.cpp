@@ -93,6 +93,44 @@ class PontoDispositivoConfigTest : public QObject {
                  written);
     }
 
+    // Whether the server's answer carried each password, in either spelling; null is absent.
+    void tellsWhichPasswordsTheServerSent_data() {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<bool>("login");
+        QTest::addColumn<bool>("web");
+        QTest::newRow("neither") << QByteArray(R"({"id":3,"nome":"P"})") << false << false;
+        QTest::newRow("snake case") << QByteArray(R"({"senha_login":"1","senha_web":"2"})") << true << true;
+        QTest::newRow("camel case") << QByteArray(R"({"senhaLogin":"1","senhaWeb":""})") << true << true;
+        QTest::newRow("null") << QByteArray(R"({"senha_login":null,"senhaWeb":null})") << false << false;
+    }
+    void tellsWhichPasswordsTheServerSent() {
+        QFETCH(QByteArray, item);
+        QFETCH(bool, login);
+        QFETCH(bool, web);
+        const JsonObject map = test_ponto_dispositivo_config_detail::object(item);
+        const PontoDispositivoLido lido = PontoDispositivoLido::fromJson(map);
+        QCOMPARE(lido.trouxeSenhaLogin, login);
+        QCOMPARE(lido.trouxeSenhaWeb, web);
+        QCOMPARE(lido.dispositivo, PontoDispositivoConfig::fromJson(map));
+    }
+
+    // The stored list leaves the passwords out, and reads back what it wrote.
+    void storedListKeepsNoPassword() {
+        PontoDispositivoConfig d;
+        d.id = QStringLiteral("a");
+        d.nome = QStringLiteral("Portaria");
+        d.senhaLogin = QStringLiteral("741852");
+        d.usuarioWeb = QStringLiteral("rep");
+        d.senhaWeb = QStringLiteral("963741");
+        const QString texto = PontoDispositivoConfig::listaParaArmazenar({d});
+        QVERIFY(!texto.contains(QStringLiteral("senha")));
+        const QList<PontoDispositivoConfig> lida = PontoDispositivoConfig::listaArmazenada(texto);
+        QCOMPARE(lida.size(), 1);
+        QCOMPARE(lida.first().usuarioWeb, QStringLiteral("rep"));
+        QCOMPARE(lida.first().senhaWeb, QString());
+        QCOMPARE(PontoDispositivoConfig::listaParaArmazenar(lida), texto);
+    }
+
     void derivedValues() {
         PontoDispositivoConfig record = PontoDispositivoConfig::fromJson(
             test_ponto_dispositivo_config_detail::object(R"({"id":7,"nome":"Portaria"})"));

@@ -131,22 +131,97 @@ class TimeClockOpsTest : public QObject {
                          R"({"ok":true,"item":{"id":3,"nome":"Portaria"}})");
         fx.server.onJson("GET", "/api/ponto/dispositivos", 200, R"({"items":[{"id":3},1,{"id":4}]})");
         fx.server.onJson("DELETE", "/api/ponto/dispositivos/3", 200, "{}");
-        const auto saved = vk::test::await(fx.dataSource->upsertPontoDispositivo(
-            test_time_clock_detail::object(R"({"nome":"Portaria","ip":"10.0.0.5"})")));
-        QCOMPARE(test_time_clock_detail::dump(saved), QStringLiteral(R"({"id":3,"nome":"Portaria"})"));
-        QCOMPARE(test_time_clock_detail::bodyOf(fx.server.requests.first()),
-                 QStringLiteral(R"({"nome":"Portaria","ip":"10.0.0.5"})"));
+        PontoDispositivoConfig portaria;
+        portaria.id = QStringLiteral("d-1");
+        portaria.nome = QStringLiteral("Portaria");
+        portaria.host = QStringLiteral("10.0.0.5");
+        const auto saved = vk::test::await(fx.dataSource->upsertPontoDispositivo(portaria));
+        QVERIFY(saved);
+        QCOMPARE(saved->dispositivo.apiId, std::optional<qint64>(3));
+        QCOMPARE(saved->dispositivo.nome, QStringLiteral("Portaria"));
+        QCOMPARE(fx.server.requests.first().body, portaria.toJson().toBytes());
         QCOMPARE(vk::test::await(fx.dataSource->fetchPontoDispositivos()).value().size(), 2);
         QVERIFY(vk::test::await(fx.dataSource->deletePontoDispositivo(3)));
         QVERIFY(!vk::test::await(fx.dataSource->deletePontoDispositivo(4)));  // 404
+    }
+
+    // The device goes as the device service always sent it, byte for byte.
+    void deviceWriteBody_data() {
+        QTest::addColumn<bool>("completo");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("every field")
+            << true
+            << QByteArray(
+                   R"({"id":7,"local_id":"d-1","nome":"Portaria","host":"10.0.0.5","porta":3001,)"
+                   R"("protocolo":"henry_evo","numero_serie":"EVO123","usuario_login":"admin",)"
+                   R"("senha_login":"s1","usuario_web":"rep","senha_web":"w1","padrao":true,"ativo":true,)"
+                   R"("observacao":"Entrada","modo_registro_rep":"facial_senha",)"
+                   R"("importar_registros_desde":"2026-03-01"})");
+        QTest::newRow("optional fields left out")
+            << false
+            << QByteArray(
+                   R"({"local_id":"d-2","nome":"Fundos","host":"192.168.0.1","porta":3000,)"
+                   R"("protocolo":"henry_evo","numero_serie":"","usuario_login":"u","senha_login":"p",)"
+                   R"("padrao":false,"ativo":false,"observacao":""})");
+    }
+    void deviceWriteBody() {
+        QFETCH(bool, completo);
+        QFETCH(QByteArray, body);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/ponto/dispositivos", 200, R"({"item":{"id":7}})");
+        PontoDispositivoConfig d;
+        d.usuarioLogin = QStringLiteral("u");
+        d.senhaLogin = QStringLiteral("p");
+        if (completo) {
+            d.apiId = 7;
+            d.id = QStringLiteral("d-1");
+            d.nome = QStringLiteral("Portaria");
+            d.host = QStringLiteral("10.0.0.5");
+            d.porta = 3001;
+            d.numeroSerie = QStringLiteral("EVO123");
+            d.usuarioLogin = QStringLiteral("admin");
+            d.senhaLogin = QStringLiteral("s1");
+            d.usuarioWeb = QStringLiteral("rep");
+            d.senhaWeb = QStringLiteral("w1");
+            d.padrao = true;
+            d.observacao = QStringLiteral("Entrada");
+            d.modoRegistroRep = QStringLiteral("facial_senha");
+            d.importarRegistrosDesde = QDate(2026, 3, 1);
+        } else {
+            d.id = QStringLiteral("d-2");
+            d.nome = QStringLiteral("Fundos");
+            d.ativo = false;
+        }
+        QVERIFY(vk::test::await(fx.dataSource->upsertPontoDispositivo(d)));
+        QCOMPARE(fx.server.requestsTo("POST", "/api/ponto/dispositivos").first().body, body);
+    }
+
+    // The listing is read once into devices, telling which passwords the server sent back.
+    void devicesAreReadOnce() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/ponto/dispositivos", 200,
+                         R"({"items":[{"id":"3","local_id":"a","nome":"Portaria","senha_login":"1"},)"
+                         R"({"id":4,"nome":"Fundos","senhaWeb":"2","senha_login":null}]})");
+        const ReadResult<QList<PontoDispositivoLido>> lidos =
+            vk::test::await(fx.dataSource->fetchPontoDispositivos());
+        QCOMPARE(lidos.value().size(), 2);
+        QCOMPARE(lidos->at(0).dispositivo.id, QStringLiteral("a"));
+        QCOMPARE(lidos->at(0).dispositivo.apiId, std::optional<qint64>(3));
+        QVERIFY(lidos->at(0).trouxeSenhaLogin);
+        QVERIFY(!lidos->at(0).trouxeSenhaWeb);
+        QCOMPARE(lidos->at(1).dispositivo.id, QStringLiteral("4"));
+        QVERIFY(!lidos->at(1).trouxeSenhaLogin);
+        QVERIFY(lidos->at(1).trouxeSenhaWeb);
+        QCOMPARE(lidos->at(1).dispositivo.senhaWeb, QStringLiteral("2"));
     }
 
     void deviceSaveWithoutItemYieldsNothing() {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/ponto/dispositivos", 200, R"({"id":3})");
-        QVERIFY(
-            !vk::test::await(fx.dataSource->upsertPontoDispositivo(test_time_clock_detail::object("{}"))));
+        QVERIFY(!vk::test::await(fx.dataSource->upsertPontoDispositivo(PontoDispositivoConfig())));
     }
 
     void punchListQuery_data() {
@@ -441,14 +516,21 @@ class TimeClockOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/ponto/vinculos", 200, R"({"items":[{"codigo_funcionario":12}]})");
         fx.server.onJson("POST", "/api/ponto/vinculos", 200, R"({"item":{"id":2}})");
-        QCOMPARE(vk::test::await(fx.dataSource->fetchPontoVinculos()).value().size(), 1);
+        const ReadResult<QList<PontoVinculo>> lidos = vk::test::await(fx.dataSource->fetchPontoVinculos());
+        QCOMPARE(lidos.value().size(), 1);
+        QCOMPARE(lidos->first().codigoFuncionario, std::optional<qint64>(12));
         QVERIFY(!fx.server.requests[0].rawPath.contains(QLatin1Char('?')));
         vk::test::await(fx.dataSource->fetchPontoVinculos(12));
         QCOMPARE(test_time_clock_detail::queryOf(fx.server.requests[1]),
                  (test_time_clock_detail::Query{{"codigo_funcionario", "12"}}));
-        const auto saved = vk::test::await(fx.dataSource->upsertPontoVinculo(test_time_clock_detail::object(
-            R"({"codigo_funcionario":12,"ponto_dispositivo_id":3,"matricula_ponto":"7","status_sync":"ok"})")));
-        QCOMPARE(test_time_clock_detail::dump(saved), QStringLiteral(R"({"id":2})"));
+        PontoVinculo link;
+        link.codigoFuncionario = 12;
+        link.pontoDispositivoId = 3;
+        link.matriculaPonto = QStringLiteral("7");
+        link.statusSync = QStringLiteral("ok");
+        const auto saved = vk::test::await(fx.dataSource->upsertPontoVinculo(link));
+        QVERIFY(saved);
+        QCOMPARE(saved->id, std::optional<qint64>(2));
         QCOMPARE(
             test_time_clock_detail::bodyOf(fx.server.requests[2]),
             QStringLiteral(

@@ -1,7 +1,5 @@
 #include "core/config/time_clock_factory_defaults.h"
 #include "core/http/http_error.h"
-#include "core/json/json.h"
-#include "core/json/json_object.h"
 #include "services/ponto/evo_http_service.h"
 #include "support/async.h"
 #include "support/closed_address.h"
@@ -29,14 +27,6 @@ struct EvoClock : test::FakeEvoClock {
     }
 };
 
-JsonObject object(const QByteArray& text) {
-    return JsonObject(parseJson(text));
-}
-
-QString dump(const std::optional<JsonObject>& o) {
-    return o ? QString::fromUtf8(dumpJson(o->json())) : QStringLiteral("<none>");
-}
-
 QByteArray afdOf(const QStringList& lines) {
     return lines.join(QStringLiteral("\r\n")).toUtf8();
 }
@@ -56,25 +46,6 @@ using test_evo_http_service_detail::EvoClock;
 class EvoHttpServiceTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void tokenSpellings_data() {
-        QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<QString>("token");
-        QTest::newRow("token") << QByteArray(R"({"token":"a1"})") << "a1";
-        QTest::newRow("access_token") << QByteArray(R"({"access_token":"a2"})") << "a2";
-        QTest::newRow("session") << QByteArray(R"({"session":"a3"})") << "a3";
-        QTest::newRow("jwt only") << QByteArray(R"({"ok":1,"jwt":"a4"})") << "a4";
-        QTest::newRow("first present wins") << QByteArray(R"({"jwt":"j","token":"t"})") << "t";
-        QTest::newRow("null is absent") << QByteArray(R"({"token":null,"session":"s"})") << "s";
-        QTest::newRow("empty") << QByteArray(R"({"token":""})") << "";
-        QTest::newRow("number as text") << QByteArray(R"({"token":12})") << "12";
-        QTest::newRow("none") << QByteArray(R"({"user":"rep"})") << "";
-    }
-    void tokenSpellings() {
-        QFETCH(QByteArray, answer);
-        QFETCH(QString, token);
-        QCOMPARE(EvoHttpService::tokenLogin(test_evo_http_service_detail::object(answer)), token);
-    }
-
     void errorTextOfAnAnswer_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
@@ -111,62 +82,51 @@ class EvoHttpServiceTest : public QObject {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("mensagem");
-        QTest::addColumn<QString>("dados");
+        QTest::addColumn<bool>("jaCadastrado");
         QTest::newRow("already known, number")
-            << 200 << QByteArray(R"({"code":23,"status":"error"})") << true << ""
-            << R"({"code":23,"status":"error"})";
-        QTest::newRow("already known, text") << 200 << QByteArray(R"({"code":" 23 "})") << true << ""
-                                             << R"({"code":" 23 "})";
+            << 200 << QByteArray(R"({"code":23,"status":"error"})") << true << "" << true;
+        QTest::newRow("already known, text") << 200 << QByteArray(R"({"code":" 23 "})") << true << "" << true;
         QTest::newRow("invented cpf")
             << 200 << QByteArray(R"({"code":34,"status":"error","message":"CPF invalido"})") << false
             << "CPF invalido O REP exige CPF real e valido (nao aceita numeros inventados, mesmo com 11 "
                "digitos "
                "corretos)."
-            << "<none>";
+            << false;
         QTest::newRow("invented cpf, code as text, no message")
             << 200 << QByteArray(R"({"code":"34","status":"ERRO"})") << false
             << "Erro no Evo. O REP exige CPF real e valido (nao aceita numeros inventados, mesmo com 11 "
                "digitos "
                "corretos)."
-            << "<none>";
+            << false;
         QTest::newRow("other code") << 200
                                     << QByteArray(R"({"code":12,"status":"fail","error":"Memoria cheia"})")
-                                    << false << "Memoria cheia (codigo Evo: 12)"
-                                    << "<none>";
-        QTest::newRow("status ok") << 201 << QByteArray(R"({"status":"OK","id":5})") << true << ""
-                                   << R"({"status":"OK","id":5})";
-        QTest::newRow("success true") << 200 << QByteArray(R"({"success":true,"message":"x"})") << true << ""
-                                      << R"({"success":true,"message":"x"})";
+                                    << false << "Memoria cheia (codigo Evo: 12)" << false;
+        QTest::newRow("status ok") << 201 << QByteArray(R"({"status":"OK","id":5})") << true << "" << false;
+        QTest::newRow("success true")
+            << 200 << QByteArray(R"({"success":true,"message":"x"})") << true << "" << false;
         QTest::newRow("success as text is not success")
-            << 200 << QByteArray(R"({"success":"true","message":"Falhou"})") << false << "Falhou"
-            << "<none>";
-        QTest::newRow("message only")
-            << 200 << QByteArray(R"({"message":" Usuario nao salvo "})") << false << "Usuario nao salvo"
-            << "<none>";
+            << 200 << QByteArray(R"({"success":"true","message":"Falhou"})") << false << "Falhou" << false;
+        QTest::newRow("message only") << 200 << QByteArray(R"({"message":" Usuario nao salvo "})") << false
+                                      << "Usuario nao salvo" << false;
         QTest::newRow("error only") << 200 << QByteArray(R"({"error":"Sem espaco"})") << false << "Sem espaco"
-                                    << "<none>";
-        QTest::newRow("nothing to tell") << 200 << QByteArray(R"({"id":3})") << true << ""
-                                         << "<none>";
-        QTest::newRow("not an object") << 200 << QByteArray("OK") << true << ""
-                                       << "<none>";
-        QTest::newRow("list") << 200 << QByteArray("[1]") << true << ""
-                              << "<none>";
-        QTest::newRow("refused status")
-            << 400 << QByteArray(R"({"message":"Campos obrigatorios"})") << false << "Campos obrigatorios"
-            << "<none>";
-        QTest::newRow("no status") << 0 << QByteArray() << false << "HTTP ? ao comunicar com o Evo."
-                                   << "<none>";
+                                    << false;
+        QTest::newRow("nothing to tell") << 200 << QByteArray(R"({"id":3})") << true << "" << false;
+        QTest::newRow("not an object") << 200 << QByteArray("OK") << true << "" << false;
+        QTest::newRow("list") << 200 << QByteArray("[1]") << true << "" << false;
+        QTest::newRow("refused status") << 400 << QByteArray(R"({"message":"Campos obrigatorios"})") << false
+                                        << "Campos obrigatorios" << false;
+        QTest::newRow("no status") << 0 << QByteArray() << false << "HTTP ? ao comunicar com o Evo." << false;
     }
     void writeAnswers() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(bool, ok);
         QFETCH(QString, mensagem);
-        QFETCH(QString, dados);
+        QFETCH(bool, jaCadastrado);
         const EvoHttpResult r = EvoHttpService::lerRespostaEscrita(status, body);
         QCOMPARE(r.ok, ok);
         QCOMPARE(r.mensagem, mensagem);
-        QCOMPARE(test_evo_http_service_detail::dump(r.dados), dados);
+        QCOMPARE(r.jaCadastrado, jaCadastrado);
     }
 
     void connectionWords_data() {
@@ -209,25 +169,6 @@ class EvoHttpServiceTest : public QObject {
         const std::exception_ptr error =
             test_evo_http_service_detail::httpFailure(http::HttpErrorKind::connectionError, message, cause);
         QCOMPARE(EvoHttpService::mensagemConexao(operacao, QStringLiteral("10.0.0.9"), error), text);
-    }
-
-    void modeOfAConfiguration_data() {
-        QTest::addColumn<QByteArray>("config");
-        QTest::addColumn<bool>("comSenha");
-        QTest::newRow("true") << QByteArray(R"({"checkbox_verif_bio":true})") << true;
-        QTest::newRow("1") << QByteArray(R"({"checkbox_verif_bio":1})") << true;
-        QTest::newRow("text 1") << QByteArray(R"({"checkbox_verif_bio":"1"})") << true;
-        QTest::newRow("text true") << QByteArray(R"({"checkbox_verif_bio":"true"})") << true;
-        QTest::newRow("false") << QByteArray(R"({"checkbox_verif_bio":false})") << false;
-        QTest::newRow("2") << QByteArray(R"({"checkbox_verif_bio":2})") << false;
-        QTest::newRow("text TRUE") << QByteArray(R"({"checkbox_verif_bio":"TRUE"})") << false;
-        QTest::newRow("absent") << QByteArray("{}") << false;
-    }
-    void modeOfAConfiguration() {
-        QFETCH(QByteArray, config);
-        QFETCH(bool, comSenha);
-        QCOMPARE(EvoHttpService::interpretarModoRegistroRep(test_evo_http_service_detail::object(config)),
-                 comSenha ? PontoModoRegistroRep::facialSenha : PontoModoRegistroRep::facial);
     }
 
     void webLoginOfADevice_data() {
@@ -481,11 +422,12 @@ class EvoHttpServiceTest : public QObject {
         evo.server.onJson("POST", "/api/enterprise", 200, R"({"status":"ok"})");
         const EvoHttpResult read = test::await(EvoHttpService::obterEmpresa(evo.acesso()));
         QVERIFY(read.ok);
-        QCOMPARE(read.dados->text("social_reason"), QStringLiteral("Sucata Ltda"));
-        const EvoHttpResult saved = test::await(EvoHttpService::salvarEmpresa(
-            test_evo_http_service_detail::object(
-                R"({"social_reason":" Sucata Ltda ","doc_number":"12.345.678/0001-90","numero_extra":""})"),
-            evo.acesso()));
+        QCOMPARE(read.empresa->razaoSocial.value_or(QString()), QStringLiteral("Sucata Ltda"));
+        PontoEmpresaRep empresa;
+        empresa.razaoSocial = QStringLiteral(" Sucata Ltda ");
+        empresa.documento = QStringLiteral("12.345.678/0001-90");
+        empresa.numeroExtra = QString();
+        const EvoHttpResult saved = test::await(EvoHttpService::salvarEmpresa(empresa, evo.acesso()));
         QVERIFY(saved.ok);
         QCOMPARE(QString::fromUtf8(evo.server.requestsTo("POST", "/api/enterprise").first().body),
                  QStringLiteral(
@@ -520,7 +462,7 @@ class EvoHttpServiceTest : public QObject {
         });
         EvoHttpResult r;
         if (operation == QLatin1String("POST /api/enterprise"))
-            r = test::await(EvoHttpService::salvarEmpresa(JsonObject(), evo.acesso()));
+            r = test::await(EvoHttpService::salvarEmpresa(PontoEmpresaRep(), evo.acesso()));
         else if (operation == QLatin1String("GET /api/enterprise"))
             r = test::await(EvoHttpService::obterEmpresa(evo.acesso()));
         else
@@ -556,7 +498,7 @@ class EvoHttpServiceTest : public QObject {
         const EvoHttpResult r = test::await(EvoHttpService::obterConfigRep(evo.acesso()));
         QCOMPARE(r.ok, ok);
         QCOMPARE(r.mensagem, mensagem);
-        QCOMPARE(r.dados.has_value(), ok);
+        QCOMPARE(r.modo.has_value(), ok);
     }
 
     void setsTheRegistrationMode_data() {

@@ -177,4 +177,10 @@ QCoro::Task<ReadResult<std::optional<QByteArray>>> SalesAdminOps::fetchAuthentic
     co_return failure;
 }
 
+QCoro::Task<ReadResult<PontoEmpresaRep>> SalesAdminOps::fetchEmpresaRepResult() {
+    const ReadResult<JsonObject> empresa = co_await getEmpresaLogada();
+    if (!empresa) co_return empresa.failure();
+    co_return PontoEmpresaRep::daEmpresaServidor(empresa.value());
+}
+
 }  // namespace vk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/entities/ponto_empresa_rep.h"
 #include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
@@ -44,6 +45,8 @@ class SalesAdminOps : public virtual SalesDataSourceCore {
     // their access query here, at fetch time, so no stored address ever carries the session
     // token.
     QCoro::Task<ReadResult<std::optional<QByteArray>>> fetchAuthenticatedImageBytes(QString address);
+    // The same company profile read as the employer record a time clock keeps; the same failure.
+    QCoro::Task<ReadResult<PontoEmpresaRep>> fetchEmpresaRepResult();
 };
 
 }  // namespace vk

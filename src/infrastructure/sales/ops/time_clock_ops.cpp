@@ -80,6 +80,18 @@ std::optional<PontoRegistroHistorico> historicoOf(const Json& body) {
     return PontoRegistroHistorico::fromJson(*historico);
 }
 
+// The clocks of a listing, each read once (elements that are not objects are skipped).
+std::optional<QList<PontoDispositivoLido>> devicesOf(const Json& body) {
+    QList<PontoDispositivoLido> out;
+    for (const JsonObject& item : itemsList(body)) out << PontoDispositivoLido::fromJson(item);
+    return out;
+}
+
+// The links of a listing, each read once.
+std::optional<QList<PontoVinculo>> linksOf(const Json& body) {
+    return PontoVinculo::fromJsonList(itemsList(body));
+}
+
 Json jsonList(const QList<JsonObject>& objects) {
     Json out = Json::array();
     for (const JsonObject& o : objects) out.push_back(o.json());
@@ -129,23 +141,25 @@ QCoro::Task<std::optional<qint64>> SalesTimeClockOps::importPontoRegistros(QList
     co_return inserted;
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::upsertPontoDispositivo(JsonObject device) {
-    std::optional<JsonObject> saved;
+QCoro::Task<std::optional<PontoDispositivoLido>> SalesTimeClockOps::upsertPontoDispositivo(
+    PontoDispositivoConfig device) {
+    std::optional<PontoDispositivoLido> saved;
     try {
-        const http::Body payload = sales::jsonBody(device.json());
+        const http::Body payload = sales::jsonBody(device.toJson().json());
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/ponto/dispositivos"), payload);
-        saved = time_clock_detail::itemObject(sales::bodyJson(response));
+        if (const std::optional<JsonObject> item = time_clock_detail::itemObject(sales::bodyJson(response)))
+            saved = PontoDispositivoLido::fromJson(*item);
     } catch (...) {
         saved.reset();
     }
     co_return saved;
 }
 
-QCoro::Task<ReadResult<QList<JsonObject>>> SalesTimeClockOps::fetchPontoDispositivos() {
-    co_return co_await sales::checkedGet<QList<JsonObject>>(
+QCoro::Task<ReadResult<QList<PontoDispositivoLido>>> SalesTimeClockOps::fetchPontoDispositivos() {
+    co_return co_await sales::checkedGet<QList<PontoDispositivoLido>>(
         client(), QStringLiteral("/api/ponto/dispositivos"), {}, QStringLiteral("os relógios de ponto"),
-        "fetchPontoDispositivos", time_clock_detail::itemsOf);
+        "fetchPontoDispositivos", time_clock_detail::devicesOf);
 }
 
 QCoro::Task<bool> SalesTimeClockOps::deletePontoDispositivo(qint64 deviceId) {
@@ -288,23 +302,24 @@ QCoro::Task<std::optional<PontoRegistro>> SalesTimeClockOps::registrarPontoManua
     co_return punch;
 }
 
-QCoro::Task<ReadResult<QList<JsonObject>>> SalesTimeClockOps::fetchPontoVinculos(
+QCoro::Task<ReadResult<QList<PontoVinculo>>> SalesTimeClockOps::fetchPontoVinculos(
     std::optional<qint64> codigoFuncionario) {
     QList<QPair<QString, QString>> query;
     if (codigoFuncionario)
         query.append({QStringLiteral("codigo_funcionario"), QString::number(*codigoFuncionario)});
-    co_return co_await sales::checkedGet<QList<JsonObject>>(
+    co_return co_await sales::checkedGet<QList<PontoVinculo>>(
         client(), QStringLiteral("/api/ponto/vinculos"), query, QStringLiteral("os vínculos com o relógio"),
-        "fetchPontoVinculos", time_clock_detail::itemsOf);
+        "fetchPontoVinculos", time_clock_detail::linksOf);
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::upsertPontoVinculo(JsonObject link) {
-    std::optional<JsonObject> saved;
+QCoro::Task<std::optional<PontoVinculo>> SalesTimeClockOps::upsertPontoVinculo(PontoVinculo link) {
+    std::optional<PontoVinculo> saved;
     try {
-        const http::Body payload = sales::jsonBody(link.json());
+        const http::Body payload = sales::jsonBody(link.toJson().json());
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/ponto/vinculos"), payload);
-        saved = time_clock_detail::itemObject(sales::bodyJson(response));
+        if (const std::optional<JsonObject> item = time_clock_detail::itemObject(sales::bodyJson(response)))
+            saved = PontoVinculo::fromJson(*item);
     } catch (...) {
         saved.reset();
     }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "domain/entities/ponto_dispositivo_config.h"
 #include "domain/entities/ponto_escala_config.h"
 #include "domain/entities/ponto_jornada_config.h"
 #include "domain/entities/ponto_registro.h"
 #include "domain/entities/ponto_registro_historico.h"
 #include "domain/entities/ponto_resumo_invalidacoes.h"
+#include "domain/entities/ponto_vinculo.h"
 #include "domain/errors/read_result.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
@@ -28,10 +30,12 @@ class SalesTimeClockOps : public virtual SalesDataSourceCore {
     // the answer holds none). Nothing when the upload failed; 0 without a request for no punches.
     QCoro::Task<std::optional<qint64>> importPontoRegistros(QList<PontoRegistro> records);
 
-    // The saved device (the JSON form of the device record).
-    QCoro::Task<std::optional<JsonObject>> upsertPontoDispositivo(JsonObject device);
-    // The clocks the server holds, or why they could not be read.
-    QCoro::Task<ReadResult<QList<JsonObject>>> fetchPontoDispositivos();
+    // Sends the device record; the device as the server saved it (its answer's "item"), nothing
+    // without one or when the write failed.
+    QCoro::Task<std::optional<PontoDispositivoLido>> upsertPontoDispositivo(PontoDispositivoConfig device);
+    // The clocks the server holds (the objects of its "items", in its order), or why they could
+    // not be read.
+    QCoro::Task<ReadResult<QList<PontoDispositivoLido>>> fetchPontoDispositivos();
     QCoro::Task<bool> deletePontoDispositivo(qint64 deviceId);
 
     // The punches of a period, read here once into records. start and end as
@@ -62,9 +66,10 @@ class SalesTimeClockOps : public virtual SalesDataSourceCore {
                                                                    QDateTime punchTime, QString reason);
 
     // Links between clock users and employees.
-    QCoro::Task<ReadResult<QList<JsonObject>>> fetchPontoVinculos(
+    QCoro::Task<ReadResult<QList<PontoVinculo>>> fetchPontoVinculos(
         std::optional<qint64> codigoFuncionario = std::nullopt);
-    QCoro::Task<std::optional<JsonObject>> upsertPontoVinculo(JsonObject link);
+    // The link as the server saved it (its answer's "item"); nothing without one.
+    QCoro::Task<std::optional<PontoVinculo>> upsertPontoVinculo(PontoVinculo link);
 
     // The company's working day and an employee's roster, read here once from the answer's
     // "item". None when the server holds none (a 200 without "item", a 404; for the roster also

@@ -17,8 +17,14 @@ PontoDispositivoConfig device(const QString& id, bool padrao) {
     return d;
 }
 
-JsonObject mapa(const QVariantMap& m) {
-    return JsonObject::fromVariantMap(m);
+// The server's company as its answer holds it, read as the data source reads it.
+PontoEmpresaRep servidor(const QVariantMap& m) {
+    return PontoEmpresaRep::daEmpresaServidor(JsonObject::fromVariantMap(m));
+}
+
+// The clock's employer record as its answer holds it.
+PontoEmpresaRep relogio(const QVariantMap& m) {
+    return PontoEmpresaRep::fromJson(JsonObject::fromVariantMap(m));
 }
 
 }  // namespace ponto_empresa_rep_test_detail
@@ -32,12 +38,12 @@ class PontoEmpresaRepControllerTest : public QObject {
     void clockRecordOverridesTheServer() {
         DialogoEmpresaRepController c({pert_d::device("a", false), pert_d::device("b", true)});
         QCOMPARE(*c.state().dispositivoId, QStringLiteral("b"));
-        const JsonObject servidor = pert_d::mapa({{"nome_fantasia", "Sucata Boa"},
-                                                  {"logradouro", " Rua A "},
-                                                  {"numero", 12},
-                                                  {"cidade", "Campinas"},
-                                                  {"estado", "SP"},
-                                                  {"cnpj", "12.345.678/0001-90"}});
+        const PontoEmpresaRep servidor = pert_d::servidor({{"nome_fantasia", "Sucata Boa"},
+                                                           {"logradouro", " Rua A "},
+                                                           {"numero", 12},
+                                                           {"cidade", "Campinas"},
+                                                           {"estado", "SP"},
+                                                           {"cnpj", "12.345.678/0001-90"}});
         c.carregamentoConcluido(servidor, std::nullopt);
         QCOMPARE(c.state().razaoSocial, QStringLiteral("Sucata Boa"));
         QCOMPARE(c.state().local, QStringLiteral("Rua A, 12, Campinas, SP"));
@@ -47,12 +53,12 @@ class PontoEmpresaRepControllerTest : public QObject {
 
         c.trocarDispositivo(QStringLiteral("a"));
         QVERIFY(c.state().carregando);
-        c.carregamentoConcluido(servidor, pert_d::mapa({{"social_reason", "Sucata Boa Ltda"},
-                                                        {"place", "Rua B, 1"},
-                                                        {"doc_type", "CEI"},
-                                                        {"doc_number", "123.456.789-01"},
-                                                        {"extra_type", "cei"},
-                                                        {"extra_number", " 998 "}}));
+        c.carregamentoConcluido(servidor, pert_d::relogio({{"social_reason", "Sucata Boa Ltda"},
+                                                           {"place", "Rua B, 1"},
+                                                           {"doc_type", "CEI"},
+                                                           {"doc_number", "123.456.789-01"},
+                                                           {"extra_type", "cei"},
+                                                           {"extra_number", " 998 "}}));
         QCOMPARE(c.state().razaoSocial, QStringLiteral("Sucata Boa Ltda"));
         QCOMPARE(c.state().tipoDocumento, QStringLiteral("cnpj"));  // "CEI" is not a document type
         QCOMPARE(c.state().documento, QStringLiteral("12345678901"));
@@ -60,10 +66,10 @@ class PontoEmpresaRepControllerTest : public QObject {
         QCOMPARE(c.validar().documento.value_or(QString()), QStringLiteral("CNPJ invalido"));
         c.setTipoDocumento(QStringLiteral("cpf"));
         QVERIFY(c.validar().valido());
-        const JsonObject r = c.montarRegistro();
-        QCOMPARE(r.text("doc_type"), QStringLiteral("cpf"));
-        QCOMPARE(r.text("doc_number"), QStringLiteral("12345678901"));
-        QCOMPARE(r.text("extra_number"), QStringLiteral("998"));
+        const PontoEmpresaRep r = c.montarRegistro();
+        QCOMPARE(r.tipoDocumento.value_or(QString()), QStringLiteral("cpf"));
+        QCOMPARE(r.documento.value_or(QString()), QStringLiteral("12345678901"));
+        QCOMPARE(r.numeroExtra.value_or(QString()), QStringLiteral("998"));
     }
 
     void formChecks_data() {
@@ -99,13 +105,13 @@ class PontoEmpresaRepControllerTest : public QObject {
     void blankClockRecordKeepsTheServer() {
         DialogoEmpresaRepController c({pert_d::device("a", false)});
         c.carregamentoConcluido(
-            pert_d::mapa({{"razao_social", "Sucata"}, {"rua", "Rua A"}, {"cnpj", "12345678000190"}}),
-            pert_d::mapa({{"social_reason", ""},
-                          {"place", "  "},
-                          {"doc_type", ""},
-                          {"doc_number", ""},
-                          {"extra_type", "cei"},
-                          {"extra_number", "              "}}));
+            pert_d::servidor({{"razao_social", "Sucata"}, {"rua", "Rua A"}, {"cnpj", "12345678000190"}}),
+            pert_d::relogio({{"social_reason", ""},
+                             {"place", "  "},
+                             {"doc_type", ""},
+                             {"doc_number", ""},
+                             {"extra_type", "cei"},
+                             {"extra_number", "              "}}));
         QCOMPARE(c.state().razaoSocial, QStringLiteral("Sucata"));
         QCOMPARE(c.state().local, QStringLiteral("Rua A"));
         QCOMPARE(c.state().documento, QStringLiteral("12345678000190"));
@@ -118,8 +124,8 @@ class PontoEmpresaRepControllerTest : public QObject {
     void emptyPlaceIsRequired() {
         DialogoEmpresaRepController c({pert_d::device("a", false)});
         c.carregamentoConcluido(
-            pert_d::mapa({{"razao_social", "Sucata"}, {"cnpj", "12345678000190"}}),
-            pert_d::mapa({{"social_reason", "Sucata"}, {"doc_number", "12345678000190"}}));
+            pert_d::servidor({{"razao_social", "Sucata"}, {"cnpj", "12345678000190"}}),
+            pert_d::relogio({{"social_reason", "Sucata"}, {"doc_number", "12345678000190"}}));
         QCOMPARE(c.state().local, QString());
         QCOMPARE(c.validar().local.value_or(QString()), QStringLiteral("Obrigatorio"));
         QVERIFY(!c.validar().razaoSocial);

@@ -40,13 +40,13 @@ QString EmployeePontoPanelController::linhaDispositivo() const {
 
 QList<EmployeePontoPanelController::LinhaHistorico> EmployeePontoPanelController::historico() const {
     QList<LinhaHistorico> out;
-    for (const JsonObject& v : state().vinculos) {
+    for (const PontoVinculo& v : state().vinculos) {
         LinhaHistorico l;
-        l.titulo = v.text("nome_dispositivo");
+        l.titulo = v.nomeDispositivo;
         if (l.titulo.isEmpty()) l.titulo = QStringLiteral("Dispositivo");
-        const QString status = v.text("status_sync");
+        const QString& status = v.statusSync;
         l.subtitulo = QStringLiteral("Status: ") + (status.isEmpty() ? QStringLiteral("—") : status);
-        if (v.contains("ultimo_erro")) l.subtitulo += QLatin1Char('\n') + v.text("ultimo_erro");
+        if (v.ultimoErro) l.subtitulo += QLatin1Char('\n') + *v.ultimoErro;
         out << l;
     }
     return out;
@@ -55,7 +55,7 @@ QList<EmployeePontoPanelController::LinhaHistorico> EmployeePontoPanelController
 OwnedTask<void> EmployeePontoPanelController::carregar() {
     PontoDispositivoService devices(m_dataSource);
     const std::optional<PontoDispositivoConfig> dispositivo = co_await devices.carregarAtivo();
-    std::optional<ReadResult<QList<JsonObject>>> vinculos;
+    std::optional<ReadResult<QList<PontoVinculo>>> vinculos;
     if (m_employee.codigo) vinculos = co_await m_dataSource.fetchPontoVinculos(*m_employee.codigo);
     update([&](EmployeePontoPanelState& s) {
         s.dispositivo = dispositivo;
@@ -63,7 +63,7 @@ OwnedTask<void> EmployeePontoPanelController::carregar() {
         if (vinculos && !*vinculos)
             s.mensagem = vinculos->error();
         else
-            s.vinculos = vinculos ? std::move(*vinculos).value() : QList<JsonObject>();
+            s.vinculos = vinculos ? std::move(*vinculos).value() : QList<PontoVinculo>();
         s.carregando = false;
     });
 }
@@ -106,12 +106,12 @@ OwnedTask<void> EmployeePontoPanelController::registrarVinculo(QString status,
     const std::optional<qint64> dispositivoId =
         state().dispositivo ? state().dispositivo->dispositivoApiId() : std::nullopt;
     if (!m_employee.codigo || !dispositivoId) co_return;
-    JsonObject link;
-    link.set("codigo_funcionario", *m_employee.codigo)
-        .set("ponto_dispositivo_id", *dispositivoId)
-        .set("matricula_ponto", refPontoColaborador(m_employee))
-        .set("status_sync", status);
-    if (ultimoErro) link.set("ultimo_erro", *ultimoErro);
+    PontoVinculo link;
+    link.codigoFuncionario = m_employee.codigo;
+    link.pontoDispositivoId = dispositivoId;
+    link.matriculaPonto = refPontoColaborador(m_employee);
+    link.statusSync = status;
+    link.ultimoErro = ultimoErro;
     co_await m_dataSource.upsertPontoVinculo(std::move(link));
     co_await carregar();
 }

@@ -6,21 +6,11 @@
 
 #include <QUrl>
 
-#include <initializer_list>
 #include <utility>
 
 namespace vk {
 
 namespace ponto_empresa_rep_detail {
-
-// The value of the first key present (and not null), as text.
-std::optional<QString> primeiro(const JsonObject& map, std::initializer_list<const char*> keys) {
-    for (const char* k : keys) {
-        const QVariant v = map.variant(k);
-        if (v.isValid() && !v.isNull()) return v.toString();
-    }
-    return std::nullopt;
-}
 
 EvoHttpAcesso acessoWeb(const PontoDispositivoConfig& device) {
     const EvoCredenciais c = EvoHttpService::credenciaisWebDispositivo(device.usuarioWeb, device.senhaWeb);
@@ -28,8 +18,8 @@ EvoHttpAcesso acessoWeb(const PontoDispositivoConfig& device) {
 }
 
 struct EmpresasLidas {
-    std::optional<JsonObject> servidor;
-    std::optional<JsonObject> relogio;
+    std::optional<PontoEmpresaRep> servidor;
+    std::optional<PontoEmpresaRep> relogio;
 };
 
 // Both reads, one after the other; a failed read answers nothing.
@@ -37,11 +27,11 @@ QCoro::Task<EmpresasLidas> lerEmpresas(SalesAdminOps& dataSource,
                                        std::optional<PontoDispositivoConfig> device) {
     EmpresasLidas lidas;
     // Only a prefill of the form: what the clock holds stands, and the operator sees the form.
-    const ReadResult<JsonObject> servidor = co_await dataSource.getEmpresaLogada();
+    const ReadResult<PontoEmpresaRep> servidor = co_await dataSource.fetchEmpresaRepResult();
     if (servidor) lidas.servidor = servidor.value();
     if (device) {
         const EvoHttpResult r = co_await EvoHttpService::obterEmpresa(acessoWeb(*device));
-        if (r.ok && r.dados && r.dados->isObject()) lidas.relogio = r.dados;
+        if (r.ok && r.empresa) lidas.relogio = r.empresa;
     }
     co_return lidas;
 }
@@ -111,46 +101,27 @@ QString DialogoEmpresaRepController::digits(const QString& text) {
     return out;
 }
 
-void DialogoEmpresaRepController::aplicarEmpresaMap(const JsonObject& map, bool somentePreenchidos) {
+void DialogoEmpresaRepController::aplicarEmpresa(const PontoEmpresaRep& empresa, bool somentePreenchidos) {
     auto s = state();
-    // A field the map leaves blank keeps what it had when only filled values count.
-    const auto aplicar = [&map, somentePreenchidos](QString& campo, std::initializer_list<const char*> chaves,
-                                                    bool apenasDigitos) {
-        QString v = per_d::primeiro(map, chaves).value_or(QString()).trimmed();
+    // A field the record leaves blank keeps what it had when only filled values count.
+    const auto aplicar = [somentePreenchidos](QString& campo, const std::optional<QString>& valor,
+                                              bool apenasDigitos) {
+        QString v = valor.value_or(QString()).trimmed();
         if (apenasDigitos) v = digits(v);
         if (!somentePreenchidos || !v.isEmpty()) campo = v;
     };
-    aplicar(s.razaoSocial, {"social_reason", "razao_social"}, false);
-    aplicar(s.local, {"place", "endereco"}, false);
+    aplicar(s.razaoSocial, empresa.razaoSocial, false);
+    aplicar(s.local, empresa.local, false);
     // A missing type is the default one, unless only filled values count.
     const QString semTipo = somentePreenchidos ? QString() : QStringLiteral("cnpj");
-    const QString tipoDoc = per_d::primeiro(map, {"doc_type", "tipo_documento"}).value_or(semTipo);
+    const QString tipoDoc = empresa.tipoDocumento.value_or(semTipo);
     if (tipoDoc == QLatin1String("cpf") || tipoDoc == QLatin1String("cnpj")) s.tipoDocumento = tipoDoc;
-    aplicar(s.documento, {"doc_number", "cnpj", "documento"}, true);
+    aplicar(s.documento, empresa.documento, true);
     const QString semExtra = somentePreenchidos ? QString() : QStringLiteral("cno");
-    const QString tipoExtra = per_d::primeiro(map, {"extra_type", "tipo_extra"}).value_or(semExtra);
+    const QString tipoExtra = empresa.tipoExtra.value_or(semExtra);
     if (tipoExtra == QLatin1String("cno") || tipoExtra == QLatin1String("cei")) s.tipoExtra = tipoExtra;
-    aplicar(s.numeroExtra, {"extra_number", "numero_extra"}, false);
+    aplicar(s.numeroExtra, empresa.numeroExtra, false);
     setState(std::move(s));
-}
-
-JsonObject DialogoEmpresaRepController::mapaDaEmpresaServidor(const JsonObject& empresa) {
-    JsonObject m;
-    const QString razao = per_d::primeiro(empresa, {"razao_social"}).value_or(QString()).trimmed();
-    m.set("social_reason",
-          razao.isEmpty() ? per_d::primeiro(empresa, {"nome_fantasia"}).value_or(QString()) : razao);
-    QStringList partes;
-    for (const std::initializer_list<const char*>& chaves :
-         {std::initializer_list<const char*>{"rua", "logradouro"},
-          std::initializer_list<const char*>{"numero"}, std::initializer_list<const char*>{"bairro"},
-          std::initializer_list<const char*>{"cidade"}, std::initializer_list<const char*>{"uf", "estado"}}) {
-        const QString parte = per_d::primeiro(empresa, chaves).value_or(QString()).trimmed();
-        if (!parte.isEmpty()) partes << parte;
-    }
-    m.set("place", partes.join(QStringLiteral(", ")))
-        .set("doc_type", QStringLiteral("cnpj"))
-        .set("doc_number", per_d::primeiro(empresa, {"cnpj", "documento"}).value_or(QString()));
-    return m;
 }
 
 EmpresaRepErros DialogoEmpresaRepController::validar() const {
@@ -167,25 +138,25 @@ EmpresaRepErros DialogoEmpresaRepController::validar() const {
     return e;
 }
 
-JsonObject DialogoEmpresaRepController::montarRegistro() const {
+PontoEmpresaRep DialogoEmpresaRepController::montarRegistro() const {
     const DialogoEmpresaRepState& s = state();
-    JsonObject m;
-    m.set("social_reason", s.razaoSocial.trimmed())
-        .set("place", s.local.trimmed())
-        .set("doc_type", s.tipoDocumento)
-        .set("doc_number", digits(s.documento))
-        .set("extra_type", s.tipoExtra)
-        .set("extra_number", s.numeroExtra.trimmed());
+    PontoEmpresaRep m;
+    m.razaoSocial = s.razaoSocial.trimmed();
+    m.local = s.local.trimmed();
+    m.tipoDocumento = s.tipoDocumento;
+    m.documento = digits(s.documento);
+    m.tipoExtra = s.tipoExtra;
+    m.numeroExtra = s.numeroExtra.trimmed();
     return m;
 }
 
-void DialogoEmpresaRepController::carregamentoConcluido(const std::optional<JsonObject>& empresaServidor,
-                                                        const std::optional<JsonObject>& empresaRelogio) {
-    if (empresaServidor && empresaServidor->isObject())
-        aplicarEmpresaMap(mapaDaEmpresaServidor(*empresaServidor));
+void DialogoEmpresaRepController::carregamentoConcluido(
+    const std::optional<PontoEmpresaRep>& empresaServidor,
+    const std::optional<PontoEmpresaRep>& empresaRelogio) {
+    if (empresaServidor) aplicarEmpresa(*empresaServidor);
     // What the clock holds wins; what it leaves blank (a clock never given an employer answers
     // empty texts) keeps the server's value instead of wiping it.
-    if (empresaRelogio && empresaRelogio->isObject()) aplicarEmpresaMap(*empresaRelogio, true);
+    if (empresaRelogio) aplicarEmpresa(*empresaRelogio, true);
     auto s = state();
     s.carregando = false;
     setState(std::move(s));

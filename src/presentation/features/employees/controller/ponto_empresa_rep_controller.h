@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/async/guarded_spawn.h"
-#include "core/json/json_object.h"
 #include "core/state/state_controller.h"
 #include "domain/entities/ponto_dispositivo_config.h"
+#include "domain/entities/ponto_empresa_rep.h"
 
 #include <QList>
 #include <QString>
@@ -60,20 +60,19 @@ class DialogoEmpresaRepController : public StateController<DialogoEmpresaRepStat
     void setTipoDocumento(const QString& tipo);
     void setTipoExtra(const QString& tipo);
 
-    // Each field takes the first of its keys present; the types only when they are one of theirs.
-    // With somentePreenchidos, a blank or missing value leaves the field as it was.
-    void aplicarEmpresaMap(const JsonObject& map, bool somentePreenchidos = false);
-    // The server company as an employer record (name, joined address, CNPJ).
-    static JsonObject mapaDaEmpresaServidor(const JsonObject& empresa);
+    // Each field takes the record's value, trimmed (the document's digits only); the types only
+    // when they are one of theirs. With somentePreenchidos, a blank or missing value leaves the
+    // field as it was.
+    void aplicarEmpresa(const PontoEmpresaRep& empresa, bool somentePreenchidos = false);
     static QString digits(const QString& text);
 
     EmpresaRepErros validar() const;
     // The record the clock receives.
-    JsonObject montarRegistro() const;
+    PontoEmpresaRep montarRegistro() const;
 
     // Loading ends with carregando false (reads that fail change nothing).
-    void carregamentoConcluido(const std::optional<JsonObject>& empresaServidor,
-                               const std::optional<JsonObject>& empresaRelogio);
+    void carregamentoConcluido(const std::optional<PontoEmpresaRep>& empresaServidor,
+                               const std::optional<PontoEmpresaRep>& empresaRelogio);
     // The server's company, then the selected clock's record; a device chosen meanwhile makes
     // the older answers stale. Reads that fail are not shown.
     void carregar();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/json/json_object.h"
 #include "domain/entities/ponto_dispositivo_config.h"
+#include "domain/entities/ponto_vinculo.h"
 
 #include <QList>
 #include <QString>
@@ -14,7 +14,7 @@ namespace vk {
 // the clocks, and the last device operation's message.
 struct EmployeePontoPanelState {
     std::optional<PontoDispositivoConfig> dispositivo;
-    QList<JsonObject> vinculos;
+    QList<PontoVinculo> vinculos;
     // The first load; later reloads keep the panel shown.
     bool carregando = true;
     // A send or a capture is running.

@@ -266,8 +266,8 @@ void DialogoCadastroPontoController::lerModoDoRep() {
     spawn(this, EvoHttpService::obterConfigRep(pdc_d::acessoWeb(*record)), [this](EvoHttpResult r) {
         auto st = state();
         st.lendoModo = false;
-        if (r.ok && r.dados) {
-            st.modo = EvoHttpService::interpretarModoRegistroRep(*r.dados);
+        if (r.ok && r.modo) {
+            st.modo = *r.modo;
             st.mensagem = QStringLiteral("Modo lido do REP: ") + st.modo.rotulo();
         } else {
             st.mensagem = r.mensagem.isEmpty() ? QStringLiteral("Falha ao ler config do REP.") : r.mensagem;
