@@ -58,11 +58,7 @@ QList<JsonObject> itemsList(const Json& body) {
     return sales::objectList(*items);
 }
 
-// A 200's body for the checked reads: the "items" list of an answer (any other answer lists
-// none, as the server's older answers do), and an object answer as it stands.
-std::optional<QList<JsonObject>> itemsOf(const Json& body) {
-    return itemsList(body);
-}
+// A 200's object answer as it stands, for the checked reads.
 std::optional<JsonObject> objectOf(const Json& body) {
     if (!body.is_object()) return std::nullopt;
     return JsonObject(body);
@@ -80,7 +76,8 @@ std::optional<PontoRegistroHistorico> historicoOf(const Json& body) {
     return PontoRegistroHistorico::fromJson(*historico);
 }
 
-// The clocks of a listing, each read once (elements that are not objects are skipped).
+// The clocks of a listing, each read once: the "items" list's objects (any other answer lists
+// none, as the server's older answers do; elements that are not objects are skipped).
 std::optional<QList<PontoDispositivoLido>> devicesOf(const Json& body) {
     QList<PontoDispositivoLido> out;
     for (const JsonObject& item : itemsList(body)) out << PontoDispositivoLido::fromJson(item);
