@@ -4,6 +4,7 @@
 #include "core/ui/varken_dialog.h"
 #include "core/ui/varken_field_dialog.h"
 #include "presentation/features/caixa/widgets/caixa_cards.h"
+#include "presentation/widgets/bold_label.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -36,19 +37,11 @@ QColor caixaDialogAccent() {
     return QColor(0x1E, 0x88, 0xE5);
 }
 
-QLabel* caixaFieldCaption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
 QCoro::Task<std::optional<QString>> showCaixaOpeningDialog(QWidget* context) {
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = caixaFieldCaption(QStringLiteral("Saldo inicial"), body);
+    auto* label = boldLabel(QStringLiteral("Saldo inicial"), body);
     auto* field = new QLineEdit(body);
     field->setObjectName(QStringLiteral("caixaSaldoInicialField"));
     field->setPlaceholderText(QStringLiteral("0,00"));
@@ -93,14 +86,14 @@ QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto* valueLabel = caixaFieldCaption(QStringLiteral("Valor"), body);
+    auto* valueLabel = boldLabel(QStringLiteral("Valor"), body);
     auto* value = new QLineEdit(body);
     value->setObjectName(QStringLiteral("caixaMovimentoValor"));
     value->setPlaceholderText(QStringLiteral("0,00"));
     value->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     value->setAccessibleName(QStringLiteral("Valor"));
     valueLabel->setBuddy(value);
-    auto* methodLabel = caixaFieldCaption(QStringLiteral("Forma de pagamento"), body);
+    auto* methodLabel = boldLabel(QStringLiteral("Forma de pagamento"), body);
     auto* method = new QComboBox(body);
     method->setObjectName(QStringLiteral("caixaMovimentoForma"));
     method->setAccessibleName(QStringLiteral("Forma de pagamento"));
@@ -108,7 +101,7 @@ QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(
     const int selectedIndex = method->findData(selected);
     method->setCurrentIndex(selectedIndex >= 0 ? selectedIndex : 0);
     methodLabel->setBuddy(method);
-    auto* noteLabel = caixaFieldCaption(QStringLiteral("Observação (opcional)"), body);
+    auto* noteLabel = boldLabel(QStringLiteral("Observação (opcional)"), body);
     auto* note = new QPlainTextEdit(body);
     note->setObjectName(QStringLiteral("caixaMovimentoObservacao"));
     note->setAccessibleName(QStringLiteral("Observação (opcional)"));

@@ -10,15 +10,12 @@
 
 #include <qcoro/qcorotask.h>
 
-class QLabel;
 class QWidget;
 
 namespace vk {
 
 // The blue of the cash desk's questions.
 QColor caixaDialogAccent();
-// The bold caption over a field of one of those questions.
-QLabel* caixaFieldCaption(const QString& text, QWidget* parent);
 
 // "Abrir Caixa": the typed initial cash, or none when cancelled. Enter in the field confirms.
 QCoro::Task<std::optional<QString>> showCaixaOpeningDialog(QWidget* context);

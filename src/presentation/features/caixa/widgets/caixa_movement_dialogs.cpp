@@ -2,7 +2,7 @@
 
 #include "core/formatting/br_format.h"
 #include "core/ui/varken_dialog.h"
-#include "presentation/features/caixa/widgets/caixa_dialogs.h"
+#include "presentation/widgets/bold_label.h"
 #include "utils/cupom_wedge_detector.h"
 
 #include <QLabel>
@@ -35,7 +35,7 @@ QCoro::Task<std::optional<QString>> showCaixaEstornoDialog(QWidget* context, QSt
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto* caption = caixaFieldCaption(QStringLiteral("Motivo do estorno"), body);
+    auto* caption = boldLabel(QStringLiteral("Motivo do estorno"), body);
     auto* reason = caixa_movement_dialogs_detail::multiLineField(
         QStringLiteral("caixaEstornoMotivo"), QStringLiteral("Motivo do estorno"), 3, body);
     caption->setBuddy(reason);
@@ -95,7 +95,7 @@ QCoro::Task<std::optional<QString>> showCaixaObservacaoDialog(QWidget* context, 
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto* caption = caixaFieldCaption(QStringLiteral("Observação"), body);
+    auto* caption = boldLabel(QStringLiteral("Observação"), body);
     auto* note = caixa_movement_dialogs_detail::multiLineField(QStringLiteral("caixaObservacaoField"),
                                                                QStringLiteral("Observação"), 3, body);
     note->setPlainText(current.left(caixa_movement_dialogs_detail::kObservacaoMaxLength));

@@ -1,4 +1,5 @@
 #include "presentation/features/sales/widgets/carga_registro_dialogs.h"
+#include "presentation/widgets/bold_label.h"
 #include "presentation/widgets/clear_layout.h"
 
 #include "core/async/guarded_spawn.h"
@@ -30,14 +31,6 @@ QLabel* small(const QString& text, QWidget* parent) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, themeOf(parent).colors.onSurfaceVariant);
     label->setPalette(palette);
-    return label;
-}
-
-QLabel* heading(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
     return label;
 }
 
@@ -82,7 +75,7 @@ CargaConfirmacaoRegistroDialog::CargaConfirmacaoRegistroDialog(EntradaSaidaCarga
         ++row;
     }
     column->addLayout(grid);
-    column->addWidget(d::heading(QStringLiteral("Materiais"), body));
+    column->addWidget(boldLabel(QStringLiteral("Materiais"), body));
     for (const ItemCargaRascunho& item : s.itens) {
         auto* l = new QLabel(EntradaSaidaCargaTabController::linhaMaterialRevisao(item), body);
         l->setWordWrap(true);
@@ -98,7 +91,7 @@ CargaConfirmacaoRegistroDialog::CargaConfirmacaoRegistroDialog(EntradaSaidaCarga
                      body));
     }
     auto* fotosHead = new QHBoxLayout;
-    fotosHead->addWidget(d::heading(QStringLiteral("Fotos da carga (caçamba/carroceria)"), body), 1);
+    fotosHead->addWidget(boldLabel(QStringLiteral("Fotos da carga (caçamba/carroceria)"), body), 1);
     m_contagemFotos = new QLabel(body);
     m_contagemFotos->setObjectName(QStringLiteral("cargaFotosContagem"));
     fotosHead->addWidget(m_contagemFotos);

@@ -5,6 +5,7 @@
 #include "core/ui/snack_bar.h"
 #include "presentation/features/user_management/controller/perfis_permissoes_controller.h"
 #include "presentation/features/user_management/utils/perfil_editor_rules.h"
+#include "presentation/widgets/bold_label.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QCheckBox>
@@ -24,14 +25,6 @@ namespace vk {
 namespace {
 
 constexpr int kPerfilEditorNoticeMs = 4000;
-
-QLabel* perfilEditorTitle(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
 
 QLabel* perfilEditorHelp(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -55,7 +48,7 @@ PerfilEditorForm::PerfilEditorForm(PerfilEditorDraft draft, QWidget* parent)
     QWidget* body = layout->parentWidget();
     layout->setSpacing(8);
 
-    layout->addWidget(perfilEditorTitle(QStringLiteral("Identificação"), body));
+    layout->addWidget(boldLabel(QStringLiteral("Identificação"), body));
     layout->addWidget(perfilEditorHelp(
         locked ? QStringLiteral(
                      "Perfil exclusivo do app Varkendal Coletas (motorista). Sem acesso às telas do ERP e "
@@ -107,7 +100,7 @@ PerfilEditorForm::PerfilEditorForm(PerfilEditorDraft draft, QWidget* parent)
         body));
 
     layout->addSpacing(8);
-    layout->addWidget(perfilEditorTitle(QStringLiteral("Permissões por tela"), body));
+    layout->addWidget(boldLabel(QStringLiteral("Permissões por tela"), body));
     layout->addWidget(perfilEditorHelp(
         locked ? QStringLiteral("Permissões fixas do motorista — não podem ser alteradas.")
                : QStringLiteral(
@@ -201,7 +194,7 @@ PerfilEditorDialog::PerfilEditorDialog(PerfisPermissoesController& controller, P
     const bool locked = perfil_editor::isLocked(draft);
     setWindowTitle(perfil_editor::editorTitle(draft));
     auto* layout = new QVBoxLayout(this);
-    auto* title = perfilEditorTitle(perfil_editor::editorTitle(draft), this);
+    auto* title = boldLabel(perfil_editor::editorTitle(draft), this);
     layout->addWidget(title);
     m_form = new PerfilEditorForm(std::move(draft), this);
     layout->addWidget(m_form, 1);
