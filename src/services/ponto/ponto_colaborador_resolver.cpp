@@ -1,5 +1,7 @@
 #include "services/ponto/ponto_colaborador_resolver.h"
 
+#include "core/formatting/ascii_digits.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -9,14 +11,6 @@ namespace vk {
 namespace ponto_colaborador_resolver_detail {
 
 constexpr int kRefLength = 11;
-
-QString onlyDigits(const QString& text) {
-    QString digits;
-    digits.reserve(text.size());
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits.append(c);
-    return digits;
-}
 
 QString padded(const QString& digits, int width) {
     return digits.size() >= width ? digits : QString(width - digits.size(), QLatin1Char('0')) + digits;
@@ -101,7 +95,7 @@ QString canonizarRefPonto(const QString& text) {
 }
 
 QStringList variantesRefPonto(const QString& text) {
-    const QString digits = pcr_d::onlyDigits(text);
+    const QString digits = asciiDigits(text);
     if (digits.isEmpty()) return {};
     QStringList out{digits, pcr_d::padded(digits, pcr_d::kRefLength)};
     qsizetype zeros = 0;
