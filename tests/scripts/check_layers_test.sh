@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layering check passes on the tree and fails, naming file and line, on each planted
-# include that points the wrong way and on each planted static setter.
+# include that points the wrong way, on each planted static setter and on each planted mutable
+# static function hook.
 # Usage: check_layers_test.sh <repository root>
 repo=${1:?repository root}
 script="$repo/scripts/check-layers"
@@ -31,6 +32,12 @@ plant_base() {
     # The static setters kept: an ambient service's place and a function over the state it is given.
     printf '#pragma once\nclass K {\n  public:\n    static void setInstance(K* k);\n    static void setPart(State& s, int i);\n};\n' \
         > "$work/src/core/a/kept.h"
+    # Functions that hand no hook out: by value, by const reference, a constant; and a function
+    # type's name that a planted hook may use.
+    printf '%s\n' '#pragma once' 'using Source = std::function<int()>;' 'class F {' '  public:' \
+        '    static std::function<void()> make();' '    const std::function<void()>& handler() const;' \
+        '    static const std::function<void()> kNone;' '    static const PlayerFactory& factory();' '};' \
+        > "$work/src/core/a/functions.h"
 }
 
 expect_base_passes
@@ -64,6 +71,14 @@ cases=(
     'core/a/a.h|    static void setClient(Client* client);|src/core/a/a.h:2:'
     'core/a/a.h|static void setBaseUrlForTests(const QString\& baseUrl);|src/core/a/a.h:2:'
     'core/a/a.h|    static void setCounters(Counter orders, Counter payees);|src/core/a/a.h:2:'
+    # A mutable static function hook: a reference to a function, to a factory or to a function
+    # type's name handed out, declared or defined, and a static function member.
+    'core/a/a.h|    static std::function<void(Severity)>\& onAlert();|src/core/a/a.h:2:'
+    'utils/u.cpp|std::function<void()>\& Health::onLost() {|src/utils/u.cpp:2:'
+    'core/a/a.h|StreamPlayerFactory\& streamPlayerFactory();|src/core/a/a.h:2:'
+    'utils/u.cpp|Source\& sourceForTests() {|src/utils/u.cpp:2:'
+    'core/a/a.h|    static std::function<QCoro::Task<QString>()> machineIdSource;|src/core/a/a.h:2:'
+    'core/a/a.h|    inline static std::function<void()> onExpired = {};|src/core/a/a.h:2:'
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r file text where <<< "$c"
