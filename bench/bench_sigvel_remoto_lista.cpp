@@ -49,21 +49,17 @@ struct Pagina {
     std::unique_ptr<vk::SigvelRemotoAssinaturasScreen> screen;
 
     explicit Pagina(quint16 porta) {
-        vk::SigvelRemoteClient::setBaseUrlForTests(QStringLiteral("http://127.0.0.1:") +
-                                                   QString::number(porta));
-        vk::SigvelRemoteClient::setMachineIdSourceForTests(
-            []() -> QCoro::Task<QString> { co_return QStringLiteral("bench"); });
-        screen = std::make_unique<vk::SigvelRemotoAssinaturasScreen>(
-            vk::SigvelRemotoAssinaturasScreen::Services{});
+        vk::SigvelRemotoAssinaturasScreen::Services services;
+        services.controller.sigvel.baseUrl = QStringLiteral("http://127.0.0.1:") + QString::number(porta);
+        services.controller.sigvel.machineId = []() -> QCoro::Task<QString> {
+            co_return QStringLiteral("bench");
+        };
+        screen = std::make_unique<vk::SigvelRemotoAssinaturasScreen>(std::move(services));
         screen->resize(1366, 768);
         screen->show();
         esperarCarga();
     }
-    ~Pagina() {
-        screen.reset();
-        vk::SigvelRemoteClient::setBaseUrlForTests(QString());
-        vk::SigvelRemoteClient::setMachineIdSourceForTests({});
-    }
+    ~Pagina() { screen.reset(); }
     bool esperarCarga() {
         QElapsedTimer espera;
         espera.start();

@@ -5,7 +5,6 @@
 // It ends itself after two minutes, should nobody end it before.
 #include "app/program.h"
 #include "core/http/base_url.h"
-#include "core/network/connectivity_diagnostic.h"
 #include "first_frame.h"
 #include "platform/program_module.h"
 
@@ -21,7 +20,6 @@ int main(int argc, char** argv) {
     hooks.applicationCreated = [login] {
         if (login) {
             vk::setApiBaseUrlForTests(QStringLiteral("http://127.0.0.1:9"));
-            vk::ConnectivityDiagnostic::setServerBaseUrlForTests(QStringLiteral("http://127.0.0.1:9"));
         }
         FirstFrameReporter::install(login ? QStringLiteral("loginPage") : QString());
         QTimer::singleShot(120'000, QCoreApplication::instance(), &QCoreApplication::quit);

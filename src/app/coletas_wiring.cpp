@@ -5,9 +5,9 @@
 
 namespace vk {
 
-void registerColetasPages(RoutePages& pages) {
+void registerColetasPages(RoutePages& pages, CompanyApiOptions api) {
     pages.setFactory(QStringLiteral("coletas-erp"),
-                     [](const RouteMatch&) -> QWidget* { return new ErpColetasScreen; });
+                     [api](const RouteMatch&) -> QWidget* { return new ErpColetasScreen(api); });
 }
 
 }  // namespace vk

@@ -24,7 +24,7 @@ class ColetasWiringTest : public QObject {
         env.signIn();
         env.server.onJson("GET", "/api/coletas/operacoes", 200, R"({"items":[{"id":7}]})");
         RoutePages pages;
-        registerColetasPages(pages);
+        registerColetasPages(pages, env.api());
         RouteMatch match;
         match.path = QStringLiteral("/coletas-erp");
         match.name = QStringLiteral("coletas-erp");

@@ -5,7 +5,6 @@
 #include "core/http/base_url.h"
 #include "core/io/pending_io.h"
 #include "core/navigation/navigator.h"
-#include "core/network/connectivity_diagnostic.h"
 #include "core/routing/route_table.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/ops/payees_ops.h"
@@ -99,7 +98,6 @@ struct Session {
     Session() {
         // Every client the context builds talks to this server, the connection probes as well.
         setApiBaseUrlForTests(fx.server.baseUrl());
-        ConnectivityDiagnostic::setServerBaseUrlForTests(fx.server.baseUrl());
         // Everything not named below: kept back once the session is open. The bodies are
         // plausible empty answers, so a released one is read like any other.
         fx.server.on("*", "*", [this](const test::RecordedRequest& request) {
@@ -136,7 +134,6 @@ struct Session {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // A straggler asks a closed loopback port, never the product's host.
         setApiBaseUrlForTests(test::closedAddress());
-        ConnectivityDiagnostic::setServerBaseUrlForTests(test::closedAddress());
     }
 
     void start() {

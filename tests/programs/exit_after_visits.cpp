@@ -10,7 +10,6 @@
 #include "core/config/local_app_config_store.h"
 #include "core/feature_switch.h"
 #include "core/http/base_url.h"
-#include "core/network/connectivity_diagnostic.h"
 #include "core/ui/varken_dialog.h"
 #include "platform/program_module.h"
 #include "presentation/features/auth/controller/auth_controller.h"
@@ -175,7 +174,6 @@ int main(int argc, char** argv) {
     hooks.applicationCreated = [&server] {
         server = startServer();
         vk::setApiBaseUrlForTests(server->baseUrl());
-        vk::ConnectivityDiagnostic::setServerBaseUrlForTests(server->baseUrl());
     };
     hooks.started = [&server, count](vk::StartedApp& started) {
         auto* root = qobject_cast<vk::RootView*>(started.window.get());

@@ -15,7 +15,8 @@
 namespace vk::test {
 
 // The collections API on a fake server: a fresh HOME, an in-memory secure store, the stored
-// session as a login leaves it, and a machine id that tests can change.
+// session as a login leaves it, and a machine id that tests can change; a client built with
+// api() talks to them.
 struct ColetasTestEnv {
     ColetasTestEnv() {
         SecureStorage::setInstance(&storage);
@@ -23,15 +24,8 @@ struct ColetasTestEnv {
         PreferenceStore::resetForTests();
         AuthPreferences::resetForTests();
         DeviceRegistrationStore::resetForTests();
-        ColetasRemoteDataSource::setBaseUrlForTests(server.baseUrl());
-        ColetasRemoteDataSource::setMachineIdSourceForTests([this]() -> QCoro::Task<QString> {
-            if (machineIdFails) throw std::runtime_error("sem registro");
-            co_return machineId;
-        });
     }
     ~ColetasTestEnv() {
-        ColetasRemoteDataSource::setBaseUrlForTests(QString());
-        ColetasRemoteDataSource::setMachineIdSourceForTests({});
         AuthPreferences::resetForTests();
         DeviceRegistrationStore::resetForTests();
         PreferenceStore::resetForTests();
@@ -40,6 +34,18 @@ struct ColetasTestEnv {
     }
     ColetasTestEnv(const ColetasTestEnv&) = delete;
     ColetasTestEnv& operator=(const ColetasTestEnv&) = delete;
+
+    // Where a collections client of this environment sends its requests and asks for the machine
+    // id: the fake server and the machine id below.
+    CompanyApiOptions api() {
+        CompanyApiOptions options;
+        options.baseUrl = server.baseUrl();
+        options.machineId = [this]() -> QCoro::Task<QString> {
+            if (machineIdFails) throw std::runtime_error("sem registro");
+            co_return machineId;
+        };
+        return options;
+    }
 
     void signIn(const QString& token = QStringLiteral("tok-9"),
                 const QString& tenant = QStringLiteral("1012")) {

@@ -17,7 +17,8 @@
 namespace vk::test {
 
 // The signing API on a fake server: a fresh HOME, an in-memory secure store, the session and
-// tenant as a login leaves them, and a machine id that tests can change.
+// tenant as a login leaves them, and a machine id that tests can change; a client built with
+// api() talks to them.
 struct SigvelTestEnv {
     SigvelTestEnv() {
         SecureStorage::setInstance(&storage);
@@ -25,16 +26,8 @@ struct SigvelTestEnv {
         PreferenceStore::resetForTests();
         AuthPreferences::resetForTests();
         DeviceRegistrationStore::resetForTests();
-        SigvelRemoteClient::setBaseUrlForTests(server.baseUrl());
-        SigvelRemoteClient::setMachineIdSourceForTests([this]() -> QCoro::Task<QString> {
-            ++machineIdCalls;
-            if (machineIdFails) throw std::runtime_error("sem registro");
-            co_return machineId;
-        });
     }
     ~SigvelTestEnv() {
-        SigvelRemoteClient::setBaseUrlForTests(QString());
-        SigvelRemoteClient::setMachineIdSourceForTests({});
         AuthPreferences::resetForTests();
         DeviceRegistrationStore::resetForTests();
         PreferenceStore::resetForTests();
@@ -43,6 +36,19 @@ struct SigvelTestEnv {
     }
     SigvelTestEnv(const SigvelTestEnv&) = delete;
     SigvelTestEnv& operator=(const SigvelTestEnv&) = delete;
+
+    // Where a client of this environment sends its requests and asks for the machine id: the
+    // fake server and the machine id below.
+    CompanyApiOptions api() {
+        CompanyApiOptions options;
+        options.baseUrl = server.baseUrl();
+        options.machineId = [this]() -> QCoro::Task<QString> {
+            ++machineIdCalls;
+            if (machineIdFails) throw std::runtime_error("sem registro");
+            co_return machineId;
+        };
+        return options;
+    }
 
     void signIn(const QString& token = QStringLiteral("tok-9"),
                 const QString& tenant = QStringLiteral("1012")) {

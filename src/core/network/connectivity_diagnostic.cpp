@@ -10,7 +10,6 @@
 namespace vk {
 
 namespace {
-QString g_serverOverride;
 
 QString setting(const char* key, const QString& fallback) {
     const auto v = LocalAppConfigStore::cachedString(QString::fromLatin1(key));
@@ -58,12 +57,8 @@ QString ConnectivityDiagnostic::probeSiteUrl() {
     return setting("network_probe_site_url", QStringLiteral("https://www.google.com/"));
 }
 
-void ConnectivityDiagnostic::setServerBaseUrlForTests(const QString& baseUrl) {
-    g_serverOverride = baseUrl;
-}
-
 QString ConnectivityDiagnostic::serverBaseUrl() {
-    return g_serverOverride.isEmpty() ? computeApiBaseUrlFrom() : g_serverOverride;
+    return computeApiBaseUrlFrom();
 }
 
 QString ConnectivityDiagnostic::apiHostLabel(const QString& baseUrl) {
@@ -75,6 +70,10 @@ QString ConnectivityDiagnostic::apiHostLabel(const QString& baseUrl) {
 }
 
 ConnectivityDiagnosticResult ConnectivityDiagnostic::resultFor(ConnectivityKind kind) {
+    return resultFor(kind, serverBaseUrl());
+}
+
+ConnectivityDiagnosticResult ConnectivityDiagnostic::resultFor(ConnectivityKind kind, const QString& server) {
     switch (kind) {
         case ConnectivityKind::noInternet:
             return {kind, QStringLiteral("Sem internet"),
@@ -90,7 +89,7 @@ ConnectivityDiagnosticResult ConnectivityDiagnostic::resultFor(ConnectivityKind 
             return {
                 kind, QStringLiteral("Servidor indisponivel"),
                 QStringLiteral("Sua internet esta funcionando, mas o servidor Varkendal (") +
-                    apiHostLabel(serverBaseUrl()) +
+                    apiHostLabel(server.isEmpty() ? serverBaseUrl() : server) +
                     QStringLiteral(") nao esta respondendo. Aguarde a normalizacao ou use o modo offline."),
                 true, false};
     }
@@ -110,8 +109,15 @@ QCoro::Task<bool> ConnectivityDiagnostic::hasInternet() {
 }
 
 QCoro::Task<bool> ConnectivityDiagnostic::isConfiguredServerReachable() {
+    QString server = serverBaseUrl();
+    co_return co_await isConfiguredServerReachable(std::move(server));
+}
+
+QCoro::Task<bool> ConnectivityDiagnostic::isConfiguredServerReachable(QString server) {
+    if (server.isEmpty()) server = serverBaseUrl();
     try {
-        http::HttpClient client(http::ClientOptions{serverBaseUrl(), 8000, 0, 8000});
+        const http::ClientOptions options{server, 8000, 0, 8000};
+        http::HttpClient client(options);
         const http::HttpResponse r = co_await client.get(QStringLiteral("/api/ping"));
         if (r.statusCode != 200) co_return false;
         const Json body = parseJson(r.body);
@@ -124,11 +130,17 @@ QCoro::Task<bool> ConnectivityDiagnostic::isConfiguredServerReachable() {
 }
 
 QCoro::Task<ConnectivityDiagnosticResult> ConnectivityDiagnostic::check() {
+    QString server = serverBaseUrl();
+    co_return co_await check(std::move(server));
+}
+
+QCoro::Task<ConnectivityDiagnosticResult> ConnectivityDiagnostic::check(QString server) {
+    if (server.isEmpty()) server = serverBaseUrl();
     const bool internet = co_await hasInternet();
-    if (!internet) co_return resultFor(ConnectivityKind::noInternet);
-    const bool reachable = co_await isConfiguredServerReachable();
-    if (reachable) co_return resultFor(ConnectivityKind::ok);
-    co_return resultFor(ConnectivityKind::serverUnavailable);
+    if (!internet) co_return resultFor(ConnectivityKind::noInternet, server);
+    const bool reachable = co_await isConfiguredServerReachable(server);
+    if (reachable) co_return resultFor(ConnectivityKind::ok, server);
+    co_return resultFor(ConnectivityKind::serverUnavailable, server);
 }
 
 }  // namespace vk

@@ -20,20 +20,24 @@ struct ConnectivityDiagnosticResult {
 
 // Tells whether this device has internet and whether the company server answers.
 // The two public probes are settings (configuration file keys "network_probe_204_url" and
-// "network_probe_site_url"); the server is the API base address unless told otherwise.
+// "network_probe_site_url"); the server is the API base address unless the caller names
+// another (`server`; empty: the API base address).
 class ConnectivityDiagnostic {
   public:
     static QCoro::Task<ConnectivityDiagnosticResult> check();
+    static QCoro::Task<ConnectivityDiagnosticResult> check(QString server);
     static QCoro::Task<bool> hasInternet();
     static QCoro::Task<bool> isConfiguredServerReachable();
+    static QCoro::Task<bool> isConfiguredServerReachable(QString server);
 
+    // The server unavailable names the server's host.
     static ConnectivityDiagnosticResult resultFor(ConnectivityKind kind);
+    static ConnectivityDiagnosticResult resultFor(ConnectivityKind kind, const QString& server);
     static QString apiHostLabel(const QString& baseUrl);
 
     static QString probe204Url();
     static QString probeSiteUrl();
-    // Tests point the server check at a fake server; empty restores the API base address.
-    static void setServerBaseUrlForTests(const QString& baseUrl);
+    // The API base address.
     static QString serverBaseUrl();
 };
 

@@ -15,16 +15,6 @@ namespace vk {
 
 namespace coletas_remote_detail {
 
-QString& baseUrlForTests() {
-    static QString url;
-    return url;
-}
-
-ColetasRemoteDataSource::MachineIdSource& machineIdSourceForTests() {
-    static ColetasRemoteDataSource::MachineIdSource source;
-    return source;
-}
-
 constexpr const char* kCodigo = "codigo_cliente";
 constexpr const char* kMachine = "machine_id";
 
@@ -118,7 +108,7 @@ namespace crd = coletas_remote_detail;
 // What the requests carry: the machine id, resolved once and kept.
 struct ColetasRemoteDataSource::Sessao {
     std::optional<QString> machineId;
-    MachineIdSource source;
+    std::function<QCoro::Task<QString>()> source;
 
     QCoro::Task<QString> resolveMachine() {
         // A copy: co_return of a plain reference would move the kept id out.
@@ -156,24 +146,16 @@ struct ColetasRemoteDataSource::Sessao {
     }
 };
 
-ColetasRemoteDataSource::ColetasRemoteDataSource(QString baseUrl) : m_sessao(std::make_shared<Sessao>()) {
-    if (baseUrl.isEmpty()) baseUrl = crd::baseUrlForTests();
-    if (baseUrl.isEmpty()) baseUrl = computeApiBaseUrlFrom();
-    m_sessao->source = crd::machineIdSourceForTests();
-    m_client = VarkendalHttp::createClient(baseUrl);
+ColetasRemoteDataSource::ColetasRemoteDataSource(CompanyApiOptions api)
+    : m_sessao(std::make_shared<Sessao>()) {
+    if (api.baseUrl.isEmpty()) api.baseUrl = computeApiBaseUrlFrom();
+    m_sessao->source = std::move(api.machineId);
+    m_client = VarkendalHttp::createClient(api.baseUrl);
     // The factory's own steps act on answers and errors only, so this request step runs first.
     m_client->addInterceptor(std::make_shared<crd::ColetasAuthStep>(this));
 }
 
 ColetasRemoteDataSource::~ColetasRemoteDataSource() = default;
-
-void ColetasRemoteDataSource::setBaseUrlForTests(const QString& baseUrl) {
-    crd::baseUrlForTests() = baseUrl;
-}
-
-void ColetasRemoteDataSource::setMachineIdSourceForTests(MachineIdSource source) {
-    crd::machineIdSourceForTests() = std::move(source);
-}
 
 QCoro::Task<void> ColetasRemoteDataSource::attachAuthHeaders(http::RequestOptions& options) {
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/json_object.h"
+#include "core/network/company_api_options.h"
 
 #include <QList>
 #include <QPair>
@@ -67,10 +68,9 @@ class ColetasRemoteDataSource {
         std::optional<QString> placa;
     };
 
-    using MachineIdSource = std::function<QCoro::Task<QString>()>;
-
-    // The company server's API address unless one is given (or set for tests).
-    explicit ColetasRemoteDataSource(QString baseUrl = {});
+    // The company server's API address and this workstation's machine id unless `api` names
+    // others.
+    explicit ColetasRemoteDataSource(CompanyApiOptions api = {});
     ~ColetasRemoteDataSource();
     ColetasRemoteDataSource(const ColetasRemoteDataSource&) = delete;
     ColetasRemoteDataSource& operator=(const ColetasRemoteDataSource&) = delete;
@@ -107,9 +107,6 @@ class ColetasRemoteDataSource {
 
     // The decoration of the request step, for tests and for requests built elsewhere.
     QCoro::Task<void> attachAuthHeaders(http::RequestOptions& options);
-
-    static void setBaseUrlForTests(const QString& baseUrl);
-    static void setMachineIdSourceForTests(MachineIdSource source);
 
     struct Sessao;
 

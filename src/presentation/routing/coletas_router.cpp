@@ -145,21 +145,23 @@ RouterProduct coletasRouterProduct(AuthController& auth, ColetasRouterServices s
             };
             return new ColetasLoginScreen(*session, navigate, services.machineId);
         }
-        if (name == QLatin1String("coletas-home")) return new ColetasHomeScreen;
+        if (name == QLatin1String("coletas-home")) return new ColetasHomeScreen(services.api);
         if (name == QLatin1String("coletas-nova")) {
             auto motorista = [session]() -> std::optional<QString> {
                 const std::optional<UserAccount>& user = session->state().user;
                 if (!user) return std::nullopt;
                 return user->nomeCompleto.value_or(user->usuarioLogin);
             };
-            return new ColetasNovaScreen([fechar](bool) { fechar(); }, motorista);
+            return new ColetasNovaScreen([fechar](bool) { fechar(); }, motorista, services.api);
         }
         if (name == QLatin1String("coletas-notas")) return new ColetasNotasScreen(fechar);
         if (name == QLatin1String("coletas-disponiveis")) return new ColetasDisponiveisScreen(fechar);
-        if (name == QLatin1String("coletas-abastecimento")) return new ColetasAbastecimentoScreen(fechar);
-        if (name == QLatin1String("coletas-checklist")) return new ColetasChecklistScreen(fechar);
+        if (name == QLatin1String("coletas-abastecimento"))
+            return new ColetasAbastecimentoScreen(fechar, services.api);
+        if (name == QLatin1String("coletas-checklist"))
+            return new ColetasChecklistScreen(fechar, services.api);
         if (name == QLatin1String("coletas-detalhe"))
-            return new ColetasDetalheScreen(coletasDetalheId(match), fechar);
+            return new ColetasDetalheScreen(coletasDetalheId(match), fechar, services.api);
         return new SplashScreen(*session, services.connectivity);
     };
     return product;

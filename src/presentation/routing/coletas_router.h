@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/auth/user_account.h"
+#include "core/network/company_api_options.h"
 #include "presentation/features/auth/state/auth_state.h"
 #include "presentation/features/splash/controller/splash_controller.h"
 #include "presentation/routing/route_match.h"
@@ -50,6 +51,8 @@ struct ColetasRouterServices {
     SplashController::ConnectivityCheck connectivity;
     // The login's machine id (the workstation's unless given).
     std::function<QCoro::Task<QString>()> machineId;
+    // The collections API of the pages (the company server's unless given).
+    CompanyApiOptions api;
 };
 
 // The collections routes, rules and pages over that session. `router` is the router the pages

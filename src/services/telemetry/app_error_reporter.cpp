@@ -36,7 +36,7 @@ struct State {
     std::optional<QString> deviceUuid;
     bool flushInProgress = false;
     QHash<QString, QDateTime> recentHashes;
-    QString baseUrlOverride;
+    QString baseUrl;
 };
 
 State& st() {
@@ -221,7 +221,7 @@ QCoro::Task<bool> deliverPayload(Json body, QString key, std::optional<QString> 
             options.headers.set("Authorization", QByteArray("Bearer ") + token->trimmed().toUtf8());
             options.headers.set("X-Session-Token", token->trimmed().toUtf8());
         }
-        const QString base = st().baseUrlOverride.isEmpty() ? computeApiBaseUrlFrom() : st().baseUrlOverride;
+        const QString base = st().baseUrl.isEmpty() ? computeApiBaseUrlFrom() : st().baseUrl;
         http::HttpClient client(http::ClientOptions{base, 8000, 0, 8000});
         co_await client.fetch(options);
         markSent(key);
@@ -241,9 +241,10 @@ QString requestPathOf(const http::RequestOptions& options) {
 
 }  // namespace app_error_reporter_detail
 
-void AppErrorReporter::install() {
+void AppErrorReporter::install(InstallOptions options) {
     if (app_error_reporter_detail::st().installed) return;
     app_error_reporter_detail::st().installed = true;
+    app_error_reporter_detail::st().baseUrl = std::move(options.baseUrl);
 }
 
 bool AppErrorReporter::isInstalled() {
@@ -399,10 +400,6 @@ QCoro::Task<void> AppErrorReporter::flushPending() {
     } catch (...) {
     }
     app_error_reporter_detail::st().flushInProgress = false;
-}
-
-void AppErrorReporter::setBaseUrlForTests(const QString& baseUrl) {
-    app_error_reporter_detail::st().baseUrlOverride = baseUrl;
 }
 
 void AppErrorReporter::resetForTests() {

@@ -33,7 +33,12 @@ class AppErrorReporter {
         Extra extra;
     };
 
-    static void install();
+    struct InstallOptions {
+        // Where reports go; empty: the API base address of the configuration.
+        QString baseUrl;
+    };
+    // Once per process, by the composition root (a test installs it over its fake server).
+    static void install(InstallOptions options = {});
     static bool isInstalled();
 
     static QCoro::Task<void> report(QString errorText, QString origin, ReportOptions options = {});
@@ -58,8 +63,7 @@ class AppErrorReporter {
     // with credentials in addresses masked.
     static QString errorText(const QString& raw);
 
-    // Where reports go (the API base address unless a test points elsewhere).
-    static void setBaseUrlForTests(const QString& baseUrl);
+    // Forgets everything, the installation too.
     static void resetForTests();
 };
 

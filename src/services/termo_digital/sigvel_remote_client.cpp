@@ -13,16 +13,6 @@ namespace vk {
 
 namespace sigvel_remote_client_detail {
 
-QString& baseUrlForTests() {
-    static QString url;
-    return url;
-}
-
-SigvelRemoteClient::MachineIdSource& machineIdSourceForTests() {
-    static SigvelRemoteClient::MachineIdSource source;
-    return source;
-}
-
 const QByteArray kCodigo = "codigo_cliente";
 
 Json objetoDaResposta(const QByteArray& body) {
@@ -98,7 +88,7 @@ class SigvelAuthStep : public http::Interceptor {
 
 struct SigvelRemoteClient::Decoracao {
     std::optional<QString> machineId;
-    MachineIdSource source;
+    std::function<QCoro::Task<QString>()> source;
 
     QCoro::Task<std::optional<QString>> safeMachineId() {
         try {
@@ -154,11 +144,10 @@ QCoro::Task<void> sigvel_remote_client_detail::SigvelAuthStep::onRequest(http::R
     co_await m_state->attach(options);
 }
 
-SigvelRemoteClient::SigvelRemoteClient(QString baseUrl) : m_decoracao(std::make_shared<Decoracao>()) {
-    if (baseUrl.isEmpty()) baseUrl = srd::baseUrlForTests();
-    if (baseUrl.isEmpty()) baseUrl = computeApiBaseUrlFrom();
-    m_decoracao->source = srd::machineIdSourceForTests();
-    m_client = VarkendalHttp::createClient(baseUrl);
+SigvelRemoteClient::SigvelRemoteClient(CompanyApiOptions api) : m_decoracao(std::make_shared<Decoracao>()) {
+    if (api.baseUrl.isEmpty()) api.baseUrl = computeApiBaseUrlFrom();
+    m_decoracao->source = std::move(api.machineId);
+    m_client = VarkendalHttp::createClient(api.baseUrl);
     m_client->addInterceptor(std::make_shared<srd::SigvelAuthStep>(m_decoracao));
 }
 
@@ -167,14 +156,6 @@ SigvelRemoteClient::~SigvelRemoteClient() = default;
 QCoro::Task<void> SigvelRemoteClient::attachAuth(http::RequestOptions& options) {
     if (options.baseUrl.isEmpty()) options.baseUrl = m_client->options().baseUrl;
     co_await m_decoracao->attach(options);
-}
-
-void SigvelRemoteClient::setBaseUrlForTests(const QString& baseUrl) {
-    srd::baseUrlForTests() = baseUrl;
-}
-
-void SigvelRemoteClient::setMachineIdSourceForTests(MachineIdSource source) {
-    srd::machineIdSourceForTests() = std::move(source);
 }
 
 QCoro::Task<JsonObject> SigvelRemoteClient::postarSessao(const QByteArray& body) {

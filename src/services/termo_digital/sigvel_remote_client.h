@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/json_object.h"
+#include "core/network/company_api_options.h"
 
 #include <QByteArray>
 #include <QList>
@@ -50,10 +51,9 @@ class SigvelRemoteClient {
         std::optional<JsonObject> estrutura;
     };
 
-    using MachineIdSource = std::function<QCoro::Task<QString>()>;
-
-    // The company server's API address unless one is given (or set for tests).
-    explicit SigvelRemoteClient(QString baseUrl = {});
+    // The company server's API address and this workstation's machine id unless `api` names
+    // others.
+    explicit SigvelRemoteClient(CompanyApiOptions api = {});
     ~SigvelRemoteClient();
     SigvelRemoteClient(const SigvelRemoteClient&) = delete;
     SigvelRemoteClient& operator=(const SigvelRemoteClient&) = delete;
@@ -88,11 +88,6 @@ class SigvelRemoteClient {
 
     // The body of criarRemoto, keys in the service's order.
     static JsonObject corpoRemoto(const NovoRemoto& documento);
-
-    // Where the clients built afterwards send their requests ("" for the company server).
-    static void setBaseUrlForTests(const QString& baseUrl);
-    // Where they ask for the machine id (empty: resolveMachineId).
-    static void setMachineIdSourceForTests(MachineIdSource source);
 
     // The decoration's state, shared with its request step.
     struct Decoracao;

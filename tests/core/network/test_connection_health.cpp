@@ -173,13 +173,12 @@ class ConnectionHealthTest : public QObject {
         const auto noNet = ConnectivityDiagnostic::resultFor(ConnectivityKind::noInternet);
         QCOMPARE(noNet.title, QStringLiteral("Sem internet"));
         QVERIFY(!noNet.hasInternet);
-        ConnectivityDiagnostic::setServerBaseUrlForTests(QStringLiteral("https://api.exemplo.com.br:5050"));
-        const auto down = ConnectivityDiagnostic::resultFor(ConnectivityKind::serverUnavailable);
+        const auto down = ConnectivityDiagnostic::resultFor(
+            ConnectivityKind::serverUnavailable, QStringLiteral("https://api.exemplo.com.br:5050"));
         QCOMPARE(down.message,
                  QStringLiteral("Sua internet esta funcionando, mas o servidor Varkendal "
                                 "(api.exemplo.com.br) nao esta respondendo. Aguarde a normalizacao ou "
                                 "use o modo offline."));
-        ConnectivityDiagnostic::setServerBaseUrlForTests({});
         QCOMPARE(ConnectivityDiagnostic::apiHostLabel(""), QStringLiteral("API"));
         QCOMPARE(ConnectivityDiagnostic::apiHostLabel(" https://h.x:1/ "), QStringLiteral("h.x"));
     }
@@ -199,9 +198,8 @@ class ConnectionHealthTest : public QObject {
         QFETCH(bool, reachable);
         vk::test::FakeApiServer server;
         server.onJson("GET", "/api/ping", status, body);
-        ConnectivityDiagnostic::setServerBaseUrlForTests(server.baseUrl());
-        QCOMPARE(vk::test::await(ConnectivityDiagnostic::isConfiguredServerReachable()), reachable);
-        ConnectivityDiagnostic::setServerBaseUrlForTests({});
+        QCOMPARE(vk::test::await(ConnectivityDiagnostic::isConfiguredServerReachable(server.baseUrl())),
+                 reachable);
     }
 };
 

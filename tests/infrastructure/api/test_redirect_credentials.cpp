@@ -66,7 +66,7 @@ class RedirectCredentialsTest : public QObject {
         vk::test::DataSourceFixture fx;
         FakeApiServer storage;
         AppErrorReporter::resetForTests();
-        AppErrorReporter::setBaseUrlForTests(fx.server.baseUrl());
+        AppErrorReporter::install({fx.server.baseUrl()});
         DeviceRegistration reg;
         reg.tenantId = 12;
         reg.deviceId = QStringLiteral("dev-1");

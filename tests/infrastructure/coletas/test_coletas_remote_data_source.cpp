@@ -121,7 +121,7 @@ class ColetasRemoteDataSourceTest : public QObject {
         env.server.onJson("POST", "/api/coletas/operacoes/5/imagens", 201, R"({"imagem":{"id":1}})");
         env.server.onJson("PATCH", "/api/coletas/operacoes/5", 200, R"({"operacao":{"id":5}})");
         env.server.onJson("DELETE", "/api/coletas/operacoes/5/itens/9", 204, "");
-        ColetasRemoteDataSource ds;
+        ColetasRemoteDataSource ds(env.api());
         if (op == u"list") test::await(ds.listOperacoes(40));
         if (op == u"imagem") test::await(ds.addImagem(5, QStringLiteral("C:/fotos/a.jpg")));
         if (op == u"patch") test::await(ds.patchOperacao(5));
@@ -140,7 +140,7 @@ class ColetasRemoteDataSourceTest : public QObject {
     void theRequestStepAddsTheCodeOnce() {
         test::ColetasTestEnv env;
         env.signIn(QStringLiteral("tok-9"), QStringLiteral(" 1012 "));
-        ColetasRemoteDataSource ds;
+        ColetasRemoteDataSource ds(env.api());
         http::RequestOptions get;
         get.method = QStringLiteral("get");
         get.path = QStringLiteral("/api/coletas/veiculos");
@@ -162,7 +162,7 @@ class ColetasRemoteDataSourceTest : public QObject {
     void otherAddressesGetNoCredentials() {
         test::ColetasTestEnv env;
         env.signIn();
-        ColetasRemoteDataSource ds;
+        ColetasRemoteDataSource ds(env.api());
         http::RequestOptions elsewhere;
         elsewhere.path = QStringLiteral("https://mapas.example.net/tiles/1");
         test::await(ds.attachAuthHeaders(elsewhere));
@@ -176,7 +176,7 @@ class ColetasRemoteDataSourceTest : public QObject {
         env.machineIdFails = true;
         env.signIn();
         env.server.onJson("GET", "/api/coletas/veiculos", 200, R"({"items":[{"id":1},"x"]})");
-        ColetasRemoteDataSource ds;
+        ColetasRemoteDataSource ds(env.api());
         QCOMPARE(test::await(ds.listVeiculosEmpresa()).size(), 1);
         const test::RecordedRequest r = env.server.requests.first();
         QVERIFY(!r.hasHeader("X-Machine-Id"));
@@ -188,7 +188,7 @@ class ColetasRemoteDataSourceTest : public QObject {
         env.signIn();
         env.server.onJson("POST", "/api/coletas/operacoes", 201,
                           R"({"operacao":{"id":31,"status":"RASCUNHO"}})");
-        ColetasRemoteDataSource ds;
+        ColetasRemoteDataSource ds(env.api());
         ColetasRemoteDataSource::NovaOperacao nova;
         nova.caminhaoId = 4;
         nova.clienteNome = QStringLiteral("Sucata São Jorge");
@@ -218,7 +218,7 @@ class ColetasRemoteDataSourceTest : public QObject {
         env.machineId.clear();
         env.server.onJson("POST", "/api/coletas/operacoes/5/itens", 201, R"({"item":{"id":9}})");
         env.server.onJson("PATCH", "/api/coletas/operacoes/5/itens/9", 200, R"({"item":{"id":9}})");
-        ColetasRemoteDataSource ds;
+        ColetasRemoteDataSource ds(env.api());
         ColetasRemoteDataSource::Item item;
         item.materialNome = QStringLiteral("Cobre");
         item.modo = QStringLiteral("CATALOGO");
@@ -271,7 +271,7 @@ class ColetasRemoteDataSourceTest : public QObject {
         test::ColetasTestEnv env;
         env.signIn();
         env.server.onJson("POST", "/api/coletas/abastecimentos", 201, R"({"id":3})");
-        ColetasRemoteDataSource ds;
+        ColetasRemoteDataSource ds(env.api());
         ColetasRemoteDataSource::Abastecimento a;
         a.litros = 40;
         a.valor = 235.6;
@@ -300,7 +300,7 @@ class ColetasRemoteDataSourceTest : public QObject {
         test::ColetasTestEnv env;
         env.signIn();
         env.server.onJson("GET", "/api/coletas/operacoes", 200, reply);
-        ColetasRemoteDataSource ds;
+        ColetasRemoteDataSource ds(env.api());
         QCOMPARE(test::await(ds.listOperacoes(200, QString())).size(), count);
         QCOMPARE(crt::queryPairs(env.server.requests.first()),
                  (QStringList{"codigo_cliente=1012", "machine_id=maq-77", "limit=200"}));
@@ -317,7 +317,7 @@ class ColetasRemoteDataSourceTest : public QObject {
         env.server.onJson("POST", "/api/coletas/checklist", 200, R"("ok")");
         env.server.onJson("POST", "/api/coletas/gps/batch", 200, R"([])");
         env.server.onJson("GET", "/api/coletas/materiais", 200, R"({"items":[{"id":1}]})");
-        ColetasRemoteDataSource ds;
+        ColetasRemoteDataSource ds(env.api());
         QCOMPARE(crt::failureCode(ds.getOperacao(7)), QStringLiteral("coleta_nao_encontrada"));
         QCOMPARE(crt::failureCode(ds.cancelar(7, QStringLiteral("cliente ausente"))),
                  QStringLiteral("falha_cancelar"));
@@ -363,14 +363,16 @@ class ColetasRemoteDataSourceTest : public QObject {
         test::ColetasTestEnv env;
         env.signIn();
         env.server.onJson("GET", "/api/coletas/operacoes/7", status, reply);
-        ColetasRemoteDataSource ds;
+        ColetasRemoteDataSource ds(env.api());
         QCOMPARE(crt::failureOf(ds.getOperacao(7)), message);
     }
 
     void noConnectionPointsToTheQueue() {
         test::ColetasTestEnv env;
         env.signIn();
-        ColetasRemoteDataSource ds(test::closedAddress());
+        CompanyApiOptions closed = env.api();
+        closed.baseUrl = test::closedAddress();
+        ColetasRemoteDataSource ds(closed);
         QCOMPARE(crt::failureOf(ds.getOperacao(7)),
                  QStringLiteral("Sem conexão. A coleta pode ficar na fila offline."));
         QCOMPARE(

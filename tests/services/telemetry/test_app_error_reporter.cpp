@@ -23,7 +23,7 @@ struct ReporterFixture {
     int status = 201;
     ReporterFixture(bool provisioned = true) {
         AppErrorReporter::resetForTests();
-        AppErrorReporter::setBaseUrlForTests(fx.server.baseUrl());
+        AppErrorReporter::install({fx.server.baseUrl()});
         fx.server.on("POST", "/api/app/erros",
                      [this](const RecordedRequest&) { return FakeResponse::json(status, "{}"); });
         if (provisioned) {

@@ -81,7 +81,7 @@ class ZoneErrorHandlerTest : public QObject {
     void escapedErrorIsLoggedAndReportedWithItsStack() {
         vk::test::DataSourceFixture fx;
         AppErrorReporter::resetForTests();
-        AppErrorReporter::setBaseUrlForTests(fx.server.baseUrl());
+        AppErrorReporter::install({fx.server.baseUrl()});
         fx.server.onJson("POST", "/api/app/erros", 201, "{}");
         DeviceRegistration registration;
         registration.tenantId = 12;

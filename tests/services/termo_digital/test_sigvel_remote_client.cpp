@@ -82,7 +82,7 @@ class SigvelRemoteClientTest : public QObject {
         env.server.onJson("GET", "/api/sigvel/sessoes/s1", 200, R"({"sessao":{"id":"s1"}})");
         env.server.onJson("POST", "/api/sigvel/sessoes", 200, R"({"sessao":{"id":"s2"}})");
         env.server.onJson("POST", "/api/sigvel/sessoes/s1/cancelar", 200, "{}");
-        SigvelRemoteClient client;
+        SigvelRemoteClient client(env.api());
         if (operation == QLatin1String("GET"))
             QVERIFY(await(client.obterSessao(QStringLiteral("s1"))));
         else if (operation == QLatin1String("POST body"))
@@ -130,7 +130,7 @@ class SigvelRemoteClientTest : public QObject {
         QFETCH(bool, decorated);
         test::SigvelTestEnv env;
         env.signIn();
-        SigvelRemoteClient client;
+        SigvelRemoteClient client(env.api());
         http::RequestOptions options;
         options.method = method;
         options.path = QStringLiteral("/api/sigvel/x");
@@ -165,7 +165,7 @@ class SigvelRemoteClientTest : public QObject {
         env.signIn();
         env.machineId = QString();
         env.server.onJson("GET", "/api/sigvel/dispositivos", 200, R"({"dispositivos":[]})");
-        SigvelRemoteClient client;
+        SigvelRemoteClient client(env.api());
         await(client.listarDispositivos());
         env.machineId = QStringLiteral("maq-1");
         await(client.listarDispositivos());
@@ -208,7 +208,7 @@ class SigvelRemoteClientTest : public QObject {
         });
         // The cancel of the blocking session may fail; the post goes on.
         env.server.onJson("POST", "/api/sigvel/sessoes/*", 500, "{}");
-        SigvelRemoteClient client;
+        SigvelRemoteClient client(env.api());
         QString result;
         const QString error = srct_d::textoDoErro([&] {
             result = await(client.criarSessao(srct_d::objeto(R"({"order_number":"7"})")))
@@ -251,7 +251,7 @@ class SigvelRemoteClientTest : public QObject {
         test::SigvelTestEnv env;
         env.signIn();
         env.server.onJson("GET", "/api/sigvel/sessoes/s 1", status, reply);
-        SigvelRemoteClient client;
+        SigvelRemoteClient client(env.api());
         std::optional<JsonObject> s;
         const QString error =
             srct_d::textoDoErro([&] { s = await(client.obterSessao(QStringLiteral("s 1"))); });
@@ -276,7 +276,7 @@ class SigvelRemoteClientTest : public QObject {
         env.server.onJson("POST", "/api/sigvel/sessoes/s1/recusar-selfie", 200, "not json");
         env.server.onJson("GET", "/api/sigvel/dispositivos", 200,
                           R"({"dispositivos":[{"device_uuid":"a"},7,"x",{"nome":"B"}]})");
-        SigvelRemoteClient client;
+        SigvelRemoteClient client(env.api());
         QCOMPARE(await(client.aceitar(QStringLiteral("s1")))->text("fase"), QStringLiteral("aceito"));
         await(client.recusarSelfie(QStringLiteral("s1")));
         const QList<JsonObject> tablets = await(client.listarDispositivos());
@@ -310,7 +310,7 @@ class SigvelRemoteClientTest : public QObject {
         test::SigvelTestEnv env;
         env.signIn();
         env.server.onJson("POST", "/api/sigvel/remoto", 201, R"({"id":3,"codigo":"AB12"})");
-        SigvelRemoteClient client;
+        SigvelRemoteClient client(env.api());
         SigvelRemoteClient::NovoRemoto doc;
         doc.titulo = QStringLiteral("Recibo 1");
         doc.texto = QStringLiteral("Linha");
@@ -347,7 +347,7 @@ class SigvelRemoteClientTest : public QObject {
         env.server.on("GET", "/api/sigvel/remoto/2/pdf", [](const RecordedRequest&) {
             return FakeResponse{200, "", "application/pdf"};
         });
-        SigvelRemoteClient client;
+        SigvelRemoteClient client(env.api());
         QCOMPARE(await(client.listarRemotos()).size(), 2);
         const RecordedRequest list = env.server.requestsTo("GET", "/api/sigvel/remoto").first();
         QCOMPARE(list.query.queryItemValue(QStringLiteral("limit")), QStringLiteral("50"));

@@ -40,24 +40,25 @@ QByteArray loginReply(const char* privilegio) {
            R"(","token":"tok-c","api_key":"key-c","permissoes":[]})";
 }
 
-// The collections client aimed at the fixture's server, so the pages' loads stay on loopback.
+// The collections API of the fixture's server, so the pages' loads stay on loopback; its end
+// waits for them.
 struct RouterColetasServer {
     explicit RouterColetasServer(const QString& baseUrl) {
-        ColetasRemoteDataSource::setBaseUrlForTests(baseUrl);
-        ColetasRemoteDataSource::setMachineIdSourceForTests(
-            []() -> QCoro::Task<QString> { co_return QStringLiteral("maq-1"); });
+        api.baseUrl = baseUrl;
+        api.machineId = []() -> QCoro::Task<QString> { co_return QStringLiteral("maq-1"); };
     }
     ~RouterColetasServer() {
         test::waitFor([] { return PendingIo::count() == 0; });
-        ColetasRemoteDataSource::setBaseUrlForTests(QString());
-        ColetasRemoteDataSource::setMachineIdSourceForTests({});
     }
     RouterColetasServer(const RouterColetasServer&) = delete;
     RouterColetasServer& operator=(const RouterColetasServer&) = delete;
+
+    CompanyApiOptions api;
 };
 
-ColetasRouterServices servicos() {
+ColetasRouterServices servicos(CompanyApiOptions api = {}) {
     ColetasRouterServices s;
+    s.api = std::move(api);
     s.connectivity = []() -> QCoro::Task<ConnectivityDiagnosticResult> {
         co_return ConnectivityDiagnostic::resultFor(ConnectivityKind::ok);
     };
@@ -233,7 +234,7 @@ class ColetasRouterTest : public QObject {
         test::DataSourceFixture fx;
         colrt::RouterColetasServer coletas(fx.server.baseUrl());
         RouterProduct product =
-            coletasRouterProduct(*h.controller, colrt::servicos(), [] { return nullptr; });
+            coletasRouterProduct(*h.controller, colrt::servicos(coletas.api), [] { return nullptr; });
         std::vector<std::unique_ptr<QWidget>> pages;
         const auto build = [&](const char* location) {
             pages.emplace_back(product.createPage(product.match(QString::fromLatin1(location))));
@@ -260,7 +261,7 @@ class ColetasRouterTest : public QObject {
         AuthHarness h(AuthHarness::Repository::real);
         colrt::RouterColetasServer coletas(h.fx.server.baseUrl());
         h.fx.server.onJson("GET", "/api/coletas/operacoes", 200, R"({"items":[]})");
-        std::unique_ptr<Router> router = createColetasRouter(*h.controller, colrt::servicos());
+        std::unique_ptr<Router> router = createColetasRouter(*h.controller, colrt::servicos(coletas.api));
         Navigator::setInstance(router.get());
         QCOMPARE(router->currentLocation(), QStringLiteral("/"));
         QVERIFY(colrt::mostra<SplashScreen>(*router));

@@ -253,9 +253,9 @@ class ConnectionDegradedOverlayTest : public QObject {
         });
         vk::test::await(LocalAppConfigStore::writeString(QStringLiteral("network_probe_204_url"),
                                                          server.baseUrl() + QStringLiteral("/generate_204")));
-        ConnectivityDiagnostic::setServerBaseUrlForTests(server.baseUrl());
+        const QString url = server.baseUrl();
         AuthController auth(std::make_shared<AuthenticateUser>(m_auth->scripted), m_auth->scripted,
-                            m_auth->telemetry);
+                            m_auth->telemetry, [url] { return ConnectivityDiagnostic::check(url); });
         m_overlay.reset();
         m_overlay = std::make_unique<ConnectionDegradedOverlay>(auth, new QWidget);
         m_overlay->resize(1000, 700);
@@ -286,7 +286,6 @@ class ConnectionDegradedOverlayTest : public QObject {
         QVERIFY(!auth.state().isConnectionDegraded);
         QVERIFY(!m_overlay->autoRetryActive());
         m_overlay.reset();
-        ConnectivityDiagnostic::setServerBaseUrlForTests(QString());
     }
 };
 

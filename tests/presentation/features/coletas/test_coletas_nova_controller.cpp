@@ -54,7 +54,7 @@ struct Wizard {
         env.server.onJson("POST", "/api/coletas/operacoes/55/imagens", 200, js("{'imagem':{'id':1}}"));
         env.server.onJson("POST", "/api/coletas/gps/batch", 200, js("{'status':'ok'}"));
         FilePicker::setInstance(&picker);
-        c = std::make_unique<ColetasNovaController>([this] { return motorista; });
+        c = std::make_unique<ColetasNovaController>([this] { return motorista; }, env.api());
         QObject::connect(c.get(), &ColetasNovaController::mensagem,
                          [this](const QString& t) { mensagens << t; });
         QObject::connect(c.get(), &ColetasNovaController::fechar, [this](bool r) { fechou = r ? 1 : 0; });
@@ -186,7 +186,7 @@ class ColetasNovaControllerTest : public QObject {
     void theTitleWhileLoadingIsNovaColeta() {
         test::FakeClock clock;
         test::ColetasTestEnv env;
-        ColetasNovaController c;
+        ColetasNovaController c({}, env.api());
         QCOMPARE(c.tituloStep(), QStringLiteral("Nova coleta"));
     }
 
@@ -194,8 +194,9 @@ class ColetasNovaControllerTest : public QObject {
         test::FakeClock clock;
         test::ColetasTestEnv env;
         env.server.onJson("GET", "/api/coletas/veiculos", 200, cnt::js(cnt::kVeiculos));
-        ColetasRemoteDataSource::setBaseUrlForTests(test::closedAddress());
-        ColetasNovaController c;
+        CompanyApiOptions closed = env.api();
+        closed.baseUrl = test::closedAddress();
+        ColetasNovaController c({}, closed);
         test::await(c.loadBase());
         QVERIFY(!c.state().loading);
         QCOMPARE(c.state().erro, QStringLiteral("Sem conexão. A coleta pode ficar na fila offline."));

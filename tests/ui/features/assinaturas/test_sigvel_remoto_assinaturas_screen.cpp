@@ -99,6 +99,7 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
         services.controller.nomeEmpresa = []() -> QCoro::Task<QString> {
             co_return QStringLiteral(" Ferro Velho Sul ");
         };
+        services.controller.sigvel = m_env->api();
         services.picker = m_picker.get();
         m_screen = std::make_unique<SigvelRemotoAssinaturasScreen>(std::move(services));
         m_screen->resize(1366, 768);

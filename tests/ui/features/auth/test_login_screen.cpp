@@ -76,6 +76,12 @@ class LoginScreenTest : public QObject {
     }
     const LoginState& state() { return m_page->controller().state(); }
     int loginRequests() { return server().requestsTo("POST", "/acesso_remoto_login").size(); }
+    // The connection diagnosis against this test's server: a diagnosis left running by a test
+    // asks that test's server, gone or not, never the product's public host.
+    LoginController::ConnectivityCheck diagnosis() {
+        const QString url = server().baseUrl();
+        return [url] { return ConnectivityDiagnostic::check(url); };
+    }
 
     void showPage(bool waitForTheDiagnosis = true) {
         LoginController::PendingRoute pending{[this] { return m_pending; },
@@ -88,8 +94,7 @@ class LoginScreenTest : public QObject {
             ++m_confirmations;
             return grant();
         };
-        m_page = std::make_unique<LoginScreenMobile>(*m_auth, pending, LoginController::ConnectivityCheck{},
-                                                     confirm);
+        m_page = std::make_unique<LoginScreenMobile>(*m_auth, pending, diagnosis(), confirm);
         m_page->resize(1000, 700);
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
@@ -120,9 +125,6 @@ class LoginScreenTest : public QObject {
         m_serverUp = true;
         m_failPingAfterLogin = false;
         m_confirmations = 0;
-        // Set before the first wait below: a diagnosis still running from the previous test reads
-        // the server address then, and must never fall back to the product's public host.
-        ConnectivityDiagnostic::setServerBaseUrlForTests(server().baseUrl());
         server().on("GET", "/generate_204", [this](const test::RecordedRequest&) {
             return test::FakeResponse{m_internet ? 204 : 500, {}};
         });
@@ -144,8 +146,9 @@ class LoginScreenTest : public QObject {
         m_repository = std::make_shared<AuthRepositoryImpl>(
             std::make_shared<AuthRemoteDataSource>(QStringList{server().baseUrl()}),
             std::make_shared<UserManagementDataSource>(server().baseUrl()));
-        m_auth = std::make_unique<AuthController>(std::make_shared<AuthenticateUser>(m_repository),
-                                                  m_repository, std::make_shared<test::RecordingTelemetry>());
+        m_auth =
+            std::make_unique<AuthController>(std::make_shared<AuthenticateUser>(m_repository), m_repository,
+                                             std::make_shared<test::RecordingTelemetry>(), diagnosis());
         vk::test::await(m_auth->bootstrap());
         m_nav = std::make_unique<test::RecordingNavigator>();
     }
@@ -159,8 +162,6 @@ class LoginScreenTest : public QObject {
         m_nav.reset();
         m_auth.reset();
         m_repository.reset();
-        // A diagnosis still in flight asks a closed loopback port, not the public host.
-        ConnectivityDiagnostic::setServerBaseUrlForTests(test::closedAddress());
         PermissionService::resetForTests();
         m_fx.reset();
     }
@@ -168,8 +169,9 @@ class LoginScreenTest : public QObject {
     // A start that opened this page without waiting leaves its secret-store reads to it (the
     // tenant cache, the home screen of the sign-in): done once the page is painted.
     void thePaintedPageFinishesTheStart() {
-        m_auth = std::make_unique<AuthController>(std::make_shared<AuthenticateUser>(m_repository),
-                                                  m_repository, std::make_shared<test::RecordingTelemetry>());
+        m_auth =
+            std::make_unique<AuthController>(std::make_shared<AuthenticateUser>(m_repository), m_repository,
+                                             std::make_shared<test::RecordingTelemetry>(), diagnosis());
         PixTxidCache::resetForTests();
         HomeScreenPreferences::resetForTests();
         QVERIFY(m_auth->settleStartStatus());
@@ -372,7 +374,7 @@ class LoginScreenTest : public QObject {
         QCOMPARE(m_auth->state().status, AuthStatus::unauthenticated);
         QCOMPARE(vk::test::await(AuthPreferences::getSessionToken()), std::nullopt);
         const ConnectivityDiagnosticResult down =
-            ConnectivityDiagnostic::resultFor(ConnectivityKind::serverUnavailable);
+            ConnectivityDiagnostic::resultFor(ConnectivityKind::serverUnavailable, server().baseUrl());
         QCOMPARE(child<QLabel>("loginError")->text(), down.message);
         QCOMPARE(state().lastDiagnosis->kind, ConnectivityKind::serverUnavailable);
         // The form gives way to the banner with the offline choice.
@@ -393,7 +395,8 @@ class LoginScreenTest : public QObject {
         QTRY_VERIFY(!state().loading);
         QCOMPARE(loginRequests(), 0);
         QCOMPARE(child<QLabel>("loginError")->text(),
-                 ConnectivityDiagnostic::resultFor(ConnectivityKind::serverUnavailable).message);
+                 ConnectivityDiagnostic::resultFor(ConnectivityKind::serverUnavailable, server().baseUrl())
+                     .message);
     }
 
     // The form is there at once: the first diagnosis runs beside it, and what the person typed
@@ -545,7 +548,7 @@ class LoginScreenTest : public QObject {
         // The remembered page cannot be read: the submit ends with the wording for that error.
         LoginController::PendingRoute broken{[] { return QString(); },
                                              []() -> QString { throw std::runtime_error("user not found"); }};
-        m_page = std::make_unique<LoginScreenMobile>(*m_auth, broken);
+        m_page = std::make_unique<LoginScreenMobile>(*m_auth, broken, diagnosis());
         m_page->show();
         QTRY_VERIFY(state().lastDiagnosis.has_value());
         type("loginUsername", QStringLiteral("joao"));

@@ -77,9 +77,9 @@ struct Tela {
         QImage img(320, 200, QImage::Format_RGB32);
         img.fill(QColor(0x55, 0x88, 0x33));
         img.save(foto);
-        screen =
-            std::make_unique<ColetasNovaScreen>([this](bool r) { fechou = r ? 1 : 0; },
-                                                [] { return std::optional<QString>(QStringLiteral("Rui")); });
+        screen = std::make_unique<ColetasNovaScreen>(
+            [this](bool r) { fechou = r ? 1 : 0; },
+            [] { return std::optional<QString>(QStringLiteral("Rui")); }, env.api());
         screen->resize(largura, altura);
         screen->show();
         QVERIFY(test::waitFor([this] { return !c().state().loading; }));

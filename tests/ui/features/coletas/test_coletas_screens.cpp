@@ -51,20 +51,20 @@ void expectReadsWell(QWidget* screen, const QString& name) {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
-// The collections client pointed at the fixture's server, with a fixed machine id.
+// The collections API of the fixture's server, with a fixed machine id; its end waits for the
+// pages' writes.
 struct ColetasServer {
     explicit ColetasServer(const QString& baseUrl) {
-        ColetasRemoteDataSource::setBaseUrlForTests(baseUrl);
-        ColetasRemoteDataSource::setMachineIdSourceForTests(
-            []() -> QCoro::Task<QString> { co_return QStringLiteral("maq-77"); });
+        api.baseUrl = baseUrl;
+        api.machineId = []() -> QCoro::Task<QString> { co_return QStringLiteral("maq-77"); };
     }
     ~ColetasServer() {
         test::waitFor([] { return PendingIo::count() == 0; });
-        ColetasRemoteDataSource::setBaseUrlForTests(QString());
-        ColetasRemoteDataSource::setMachineIdSourceForTests({});
     }
     ColetasServer(const ColetasServer&) = delete;
     ColetasServer& operator=(const ColetasServer&) = delete;
+
+    CompanyApiOptions api;
 };
 
 // The titles of the notes shown, top to bottom.
@@ -103,7 +103,7 @@ class ColetasScreensTest : public QObject {
         fx.signIn();
         cstd::ColetasServer coletas(fx.server.baseUrl());
         fx.server.onJson("GET", "/api/coletas/operacoes", 200, R"({"items":[{"id":1},{"id":2}]})");
-        ErpColetasScreen erp;
+        ErpColetasScreen erp(coletas.api);
         erp.resize(1366, 768);
         erp.show();
         QVERIFY(test::waitFor([&] { return erp.controller().state().carregado; }));
@@ -117,7 +117,7 @@ class ColetasScreensTest : public QObject {
         cstd::expectReadsWell(&erp, QStringLiteral("coletas_erp_") + look);
         if (QTest::currentTestFailed()) return;
 
-        ColetasHomeScreen home;
+        ColetasHomeScreen home(coletas.api);
         home.resize(1366, 768);
         home.show();
         QVERIFY(test::waitFor([&] { return home.controller().state().carregado; }));
@@ -131,7 +131,7 @@ class ColetasScreensTest : public QObject {
     void theHomeWithoutAServerShowsTheSamePage() {
         test::DataSourceFixture fx;
         cstd::ColetasServer coletas(test::closedAddress());
-        ColetasHomeScreen home;
+        ColetasHomeScreen home(coletas.api);
         home.resize(1366, 768);
         home.show();
         QVERIFY(test::waitFor([&] { return home.controller().state().carregado; }));
@@ -155,7 +155,8 @@ class ColetasScreensTest : public QObject {
             cstd::js("{'operacao':{'codigoOperacao':'COL-0031','status':'RASCUNHO','clienteNome':"
                      "'Ferro Velho São João','itens':[{'modo':'LOTE_MISTO','peso_estimado_kg':120},"
                      "{'modo':'CATALOGO','material_nome':'Cobre mel'},{'modo':'CATALOGO'},7]}}"));
-        ColetasDetalheScreen detail(31, [] {});
+        ColetasDetalheScreen detail(
+            31, [] {}, coletas.api);
         detail.resize(1366, 768);
         detail.show();
         QCOMPARE(detail.titleLabel()->text(), QStringLiteral("Coleta"));
@@ -191,7 +192,7 @@ class ColetasScreensTest : public QObject {
         fx.signIn();
         cstd::ColetasServer coletas(fx.server.baseUrl());
         fx.server.onJson("GET", "/api/coletas/operacoes/5", status, reply);
-        ColetasDetalheScreen detail(5);
+        ColetasDetalheScreen detail(5, {}, coletas.api);
         detail.resize(1366, 768);
         detail.show();
         QVERIFY(test::waitFor([&] { return !detail.controller().state().carregando; }));

@@ -21,20 +21,20 @@ using namespace vk;
 
 namespace coletas_veiculo_test_detail {
 
-// The collections client pointed at the fixture's server, with a fixed machine id.
+// The collections API of the fixture's server, with a fixed machine id; its end waits for the
+// pages' writes.
 struct VeiculoServer {
     explicit VeiculoServer(const QString& baseUrl) {
-        ColetasRemoteDataSource::setBaseUrlForTests(baseUrl);
-        ColetasRemoteDataSource::setMachineIdSourceForTests(
-            []() -> QCoro::Task<QString> { co_return QStringLiteral("maq-9"); });
+        api.baseUrl = baseUrl;
+        api.machineId = []() -> QCoro::Task<QString> { co_return QStringLiteral("maq-9"); };
     }
     ~VeiculoServer() {
         test::waitFor([] { return PendingIo::count() == 0; });
-        ColetasRemoteDataSource::setBaseUrlForTests(QString());
-        ColetasRemoteDataSource::setMachineIdSourceForTests({});
     }
     VeiculoServer(const VeiculoServer&) = delete;
     VeiculoServer& operator=(const VeiculoServer&) = delete;
+
+    CompanyApiOptions api;
 };
 
 void expectReadsWell(QWidget* screen, const QString& name) {
@@ -94,7 +94,7 @@ class ColetasVeiculoScreensTest : public QObject {
         cvt::VeiculoServer coletas(fx.server.baseUrl());
         fx.server.onJson("POST", "/api/coletas/checklist", 200, R"({"ok":true})");
         int fechou = 0;
-        ColetasChecklistScreen page([&] { ++fechou; });
+        ColetasChecklistScreen page([&] { ++fechou; }, coletas.api);
         page.resize(1366, 768);
         page.show();
         QCOMPARE(page.checks().size(), 10);
@@ -141,7 +141,7 @@ class ColetasVeiculoScreensTest : public QObject {
         cvt::VeiculoServer coletas(fx.server.baseUrl());
         fx.server.onJson("POST", "/api/coletas/checklist", 500, R"({"message":"Servidor em manutenção"})");
         int fechou = 0;
-        ColetasChecklistScreen page([&] { ++fechou; });
+        ColetasChecklistScreen page([&] { ++fechou; }, coletas.api);
         page.resize(1366, 768);
         page.show();
         QVERIFY(QTest::qWaitForWindowActive(&page));
@@ -195,7 +195,7 @@ class ColetasVeiculoScreensTest : public QObject {
         fx.signIn();
         cvt::VeiculoServer coletas(fx.server.baseUrl());
         fx.server.onJson("GET", "/api/coletas/veiculos", 200, R"({"items":[]})");
-        ColetasAbastecimentoScreen page;
+        ColetasAbastecimentoScreen page({}, coletas.api);
         page.resize(1366, 768);
         page.show();
         QVERIFY(test::waitFor([&] { return !page.controller().state().loading; }));
@@ -249,7 +249,7 @@ class ColetasVeiculoScreensTest : public QObject {
                          R"({"id":"x9","placa":"QWE9R87"},{"id":7}]})");
         fx.server.onJson("POST", "/api/coletas/abastecimentos", 200, R"({"ok":true})");
         int fechou = 0;
-        ColetasAbastecimentoScreen page([&] { ++fechou; });
+        ColetasAbastecimentoScreen page([&] { ++fechou; }, coletas.api);
         page.resize(1366, 768);
         page.show();
         QVERIFY(test::waitFor([&] { return !page.controller().state().loading; }));
@@ -306,7 +306,7 @@ class ColetasVeiculoScreensTest : public QObject {
         fx.server.onJson("GET", "/api/coletas/veiculos", 200,
                          R"({"items":[{"id":"x9","rotulo":"Reserva"}]})");
         fx.server.onJson("POST", "/api/coletas/abastecimentos", 200, R"({"ok":true})");
-        ColetasAbastecimentoScreen page([] {});
+        ColetasAbastecimentoScreen page([] {}, coletas.api);
         page.resize(1366, 768);
         page.show();
         QVERIFY(test::waitFor([&] { return !page.controller().state().loading; }));
@@ -330,7 +330,7 @@ class ColetasVeiculoScreensTest : public QObject {
         fx.server.onJson("GET", "/api/coletas/veiculos", 500, R"({"message":"x"})");
         fx.server.onJson("POST", "/api/coletas/abastecimentos", 422, R"({"error":"Veículo inativo"})");
         int fechou = 0;
-        ColetasAbastecimentoScreen page([&] { ++fechou; });
+        ColetasAbastecimentoScreen page([&] { ++fechou; }, coletas.api);
         page.resize(1366, 768);
         page.show();
         QVERIFY(test::waitFor([&] { return !page.controller().state().loading; }));

@@ -152,11 +152,19 @@ class TermoDigitalSessionDialogTest : public QObject {
         m_pollStatus = 200;
     }
 
+    // The signing service of the fake server, asked as machine "maq-77".
+    CompanyApiOptions sigvel() {
+        CompanyApiOptions options;
+        options.baseUrl = server().baseUrl();
+        options.machineId = []() -> QCoro::Task<QString> { co_return QStringLiteral("maq-77"); };
+        return options;
+    }
+
     void abrir() {
         m_janela = std::make_unique<QWidget>();
         m_janela->resize(1366, 768);
         m_janela->show();
-        m_dialog = new TermoDigitalSessionDialog(m_sessao, *m_fx->dataSource, m_janela.get());
+        m_dialog = new TermoDigitalSessionDialog(m_sessao, *m_fx->dataSource, sigvel(), m_janela.get());
         m_dialog->setAttribute(Qt::WA_DeleteOnClose);
         m_dialog->open();
         QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
@@ -205,9 +213,6 @@ class TermoDigitalSessionDialogTest : public QObject {
         m_voz.reset();
         SpeechEngine::setInstance(&m_voz);
         TermoSpeech::resetForTests();
-        SigvelRemoteClient::setBaseUrlForTests(server().baseUrl());
-        SigvelRemoteClient::setMachineIdSourceForTests(
-            []() -> QCoro::Task<QString> { co_return QStringLiteral("maq-77"); });
         m_sessao = tdsdt_d::termoDeCompra();
         m_assinatura = tdsdt_d::imagem(Qt::darkBlue, "PNG");
         m_selfie = tdsdt_d::imagem(Qt::gray, "JPEG");
@@ -241,8 +246,6 @@ class TermoDigitalSessionDialogTest : public QObject {
         TermoSpeech::parar();
         SpeechEngine::setInstance(nullptr);
         TermoSpeech::resetForTests();
-        SigvelRemoteClient::setBaseUrlForTests(QString());
-        SigvelRemoteClient::setMachineIdSourceForTests({});
         m_clock.reset();
         m_fx.reset();
     }
@@ -633,7 +636,7 @@ class TermoDigitalSessionDialogTest : public QObject {
         });
         m_janela = std::make_unique<QWidget>();
         m_janela->show();
-        m_dialog = new TermoDigitalSessionDialog(m_sessao, *m_fx->dataSource, m_janela.get());
+        m_dialog = new TermoDigitalSessionDialog(m_sessao, *m_fx->dataSource, sigvel(), m_janela.get());
         m_dialog->open();
         QVERIFY(test::waitFor([this] { return server().heldCount() == 1; }));
         delete m_dialog.data();

@@ -54,7 +54,8 @@ class SigvelSettingsScreenTest : public QObject {
     std::unique_ptr<SigvelSettingsScreen> m_screen;
 
     void open() {
-        m_screen = std::make_unique<SigvelSettingsScreen>(nullptr, [] {});
+        m_screen = std::make_unique<SigvelSettingsScreen>(
+            nullptr, [] {}, m_env->api());
         m_screen->resize(1366, 768);
         m_screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
@@ -246,8 +247,8 @@ class SigvelSettingsScreenTest : public QObject {
     // The settings hub opens this page from its card.
     void theHubCardOpensThePage() {
         SettingsPages pages;
-        pages.setPageFactory(SettingsPage::sigvel, [](const SettingsPageContext& page) {
-            return new SigvelSettingsScreen(nullptr, page.close);
+        pages.setPageFactory(SettingsPage::sigvel, [this](const SettingsPageContext& page) {
+            return new SigvelSettingsScreen(nullptr, page.close, m_env->api());
         });
         QWidget host;
         host.resize(1366, 768);

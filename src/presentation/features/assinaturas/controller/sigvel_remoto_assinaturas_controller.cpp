@@ -71,7 +71,7 @@ namespace srad = sigvel_remoto_assinaturas_detail;
 SigvelRemotoAssinaturasController::SigvelRemotoAssinaturasController(Services services, QObject* parent)
     : StateController<SigvelRemotoAssinaturasState>(SigvelRemotoAssinaturasState{}, parent),
       m_services(std::move(services)),
-      m_client(std::make_shared<SigvelRemoteClient>()) {}
+      m_client(std::make_shared<SigvelRemoteClient>(m_services.sigvel)) {}
 
 SigvelRemotoAssinaturasController::~SigvelRemotoAssinaturasController() = default;
 

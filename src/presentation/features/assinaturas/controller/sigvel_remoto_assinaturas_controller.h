@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/auth/user_account.h"
 #include "core/json/json_object.h"
+#include "core/network/company_api_options.h"
 #include "core/state/state_controller.h"
 #include "presentation/features/assinaturas/state/sigvel_remoto_state.h"
 
@@ -35,6 +36,8 @@ class SigvelRemotoAssinaturasController : public StateController<SigvelRemotoAss
         std::function<std::optional<UserAccount>()> currentUser;
         // The company name a new document carries (blank for none); none given: no name.
         std::function<QCoro::Task<QString>()> nomeEmpresa;
+        // Where the signing service is asked (the company server unless given).
+        CompanyApiOptions sigvel;
     };
 
     explicit SigvelRemotoAssinaturasController(Services services, QObject* parent = nullptr);

@@ -35,9 +35,9 @@ namespace ccd = coletas_controllers_detail;
 
 // --- Home ---------------------------------------------------------------------------------------
 
-ColetasHomeController::ColetasHomeController(QObject* parent)
+ColetasHomeController::ColetasHomeController(CompanyApiOptions api, QObject* parent)
     : StateController<ColetasHomeState>(ColetasHomeState{}, parent),
-      m_dataSource(std::make_unique<ColetasRemoteDataSource>()) {}
+      m_dataSource(std::make_unique<ColetasRemoteDataSource>(std::move(api))) {}
 
 ColetasHomeController::~ColetasHomeController() = default;
 
@@ -72,9 +72,9 @@ OwnedTask<void> ColetasHomeController::run() {
 
 // --- ERP entry ----------------------------------------------------------------------------------
 
-ErpColetasController::ErpColetasController(QObject* parent)
+ErpColetasController::ErpColetasController(CompanyApiOptions api, QObject* parent)
     : StateController<ErpColetasState>(ErpColetasState{}, parent),
-      m_dataSource(std::make_unique<ColetasRemoteDataSource>()) {}
+      m_dataSource(std::make_unique<ColetasRemoteDataSource>(std::move(api))) {}
 
 ErpColetasController::~ErpColetasController() = default;
 
@@ -103,10 +103,10 @@ OwnedTask<void> ErpColetasController::run() {
 
 // --- Detail -------------------------------------------------------------------------------------
 
-ColetasDetalheController::ColetasDetalheController(qint64 id, QObject* parent)
+ColetasDetalheController::ColetasDetalheController(qint64 id, CompanyApiOptions api, QObject* parent)
     : StateController<ColetasDetalheState>(ColetasDetalheState{}, parent),
       m_id(id),
-      m_dataSource(std::make_unique<ColetasRemoteDataSource>()) {}
+      m_dataSource(std::make_unique<ColetasRemoteDataSource>(std::move(api))) {}
 
 ColetasDetalheController::~ColetasDetalheController() = default;
 

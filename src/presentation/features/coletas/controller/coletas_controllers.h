@@ -3,6 +3,7 @@
 #include "core/async/owned_task.h"
 
 #include "core/json/json_object.h"
+#include "core/network/company_api_options.h"
 #include "core/state/state_controller.h"
 #include "presentation/features/coletas/state/coletas_states.h"
 
@@ -23,7 +24,8 @@ class ColetasRemoteDataSource;
 class ColetasHomeController : public StateController<ColetasHomeState> {
     Q_OBJECT
   public:
-    explicit ColetasHomeController(QObject* parent = nullptr);
+    // `api`: the collections API (the company server unless given).
+    explicit ColetasHomeController(CompanyApiOptions api = {}, QObject* parent = nullptr);
     ~ColetasHomeController() override;
     void reload();
 
@@ -36,7 +38,8 @@ class ColetasHomeController : public StateController<ColetasHomeState> {
 class ErpColetasController : public StateController<ErpColetasState> {
     Q_OBJECT
   public:
-    explicit ErpColetasController(QObject* parent = nullptr);
+    // `api`: the collections API (the company server unless given).
+    explicit ErpColetasController(CompanyApiOptions api = {}, QObject* parent = nullptr);
     ~ErpColetasController() override;
     void reload();
 
@@ -49,7 +52,8 @@ class ErpColetasController : public StateController<ErpColetasState> {
 class ColetasDetalheController : public StateController<ColetasDetalheState> {
     Q_OBJECT
   public:
-    explicit ColetasDetalheController(qint64 id, QObject* parent = nullptr);
+    // `api`: the collections API (the company server unless given).
+    explicit ColetasDetalheController(qint64 id, CompanyApiOptions api = {}, QObject* parent = nullptr);
     ~ColetasDetalheController() override;
     void load();
 

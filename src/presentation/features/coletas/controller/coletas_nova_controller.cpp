@@ -88,10 +88,11 @@ ColetasRemoteDataSource::Item itemDe(const ItemLinha& l) {
 
 namespace cnd = coletas_nova_detail;
 
-ColetasNovaController::ColetasNovaController(MotoristaSource motorista, QObject* parent)
+ColetasNovaController::ColetasNovaController(MotoristaSource motorista, CompanyApiOptions api,
+                                             QObject* parent)
     : StateController<ColetasNovaState>(ColetasNovaState{}, parent),
       m_motorista(std::move(motorista)),
-      m_dataSource(std::make_unique<ColetasRemoteDataSource>()) {
+      m_dataSource(std::make_unique<ColetasRemoteDataSource>(std::move(api))) {
     update([](ColetasNovaState& s) {
         for (const ChecklistItem& i : itensObrigatorios()) s.checks.append({i.chave, false});
         for (const ChecklistItem& i : itensOpcionais()) s.checks.append({i.chave, false});

@@ -3,6 +3,7 @@
 #include "core/async/owned_task.h"
 
 #include "core/json/json_object.h"
+#include "core/network/company_api_options.h"
 #include "core/state/state_controller.h"
 #include "core/time/clock.h"
 #include "platform/device_position.h"
@@ -35,8 +36,10 @@ class ColetasNovaController : public StateController<ColetasNovaState> {
     static constexpr qint64 kPosicaoLimiteMs = 15000;
     static constexpr int kMaxSugestoes = 8;
 
-    // motorista: the signed-in driver's name, none when nobody is signed in.
-    explicit ColetasNovaController(MotoristaSource motorista = {}, QObject* parent = nullptr);
+    // motorista: the signed-in driver's name, none when nobody is signed in; `api`: the
+    // collections API (the company server unless given).
+    explicit ColetasNovaController(MotoristaSource motorista = {}, CompanyApiOptions api = {},
+                                   QObject* parent = nullptr);
     ~ColetasNovaController() override;
 
     OwnedTask<void> loadBase();

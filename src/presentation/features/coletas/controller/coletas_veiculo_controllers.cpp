@@ -26,9 +26,9 @@ namespace cvd = coletas_veiculo_detail;
 
 // ---- Checklist --------------------------------------------------------------------------------
 
-ColetasChecklistController::ColetasChecklistController(QObject* parent)
+ColetasChecklistController::ColetasChecklistController(CompanyApiOptions api, QObject* parent)
     : StateController<ColetasChecklistState>(ColetasChecklistState{}, parent),
-      m_dataSource(std::make_unique<ColetasRemoteDataSource>()) {
+      m_dataSource(std::make_unique<ColetasRemoteDataSource>(std::move(api))) {
     update([](ColetasChecklistState& s) {
         for (const ChecklistItem& i : itensObrigatorios()) s.checks.append({i.chave, false});
         for (const ChecklistItem& i : itensOpcionais()) s.checks.append({i.chave, false});
@@ -90,9 +90,9 @@ OwnedTask<void> ColetasChecklistController::salvar(QString observacoes) {
 
 // ---- Fuel log ---------------------------------------------------------------------------------
 
-ColetasAbastecimentoController::ColetasAbastecimentoController(QObject* parent)
+ColetasAbastecimentoController::ColetasAbastecimentoController(CompanyApiOptions api, QObject* parent)
     : StateController<ColetasAbastecimentoState>(ColetasAbastecimentoState{}, parent),
-      m_dataSource(std::make_unique<ColetasRemoteDataSource>()) {}
+      m_dataSource(std::make_unique<ColetasRemoteDataSource>(std::move(api))) {}
 
 ColetasAbastecimentoController::~ColetasAbastecimentoController() = default;
 

@@ -2,6 +2,7 @@
 
 #include "core/async/owned_task.h"
 
+#include "core/network/company_api_options.h"
 #include "core/state/state_controller.h"
 #include "presentation/features/coletas/state/coletas_veiculo_states.h"
 
@@ -21,7 +22,8 @@ class ColetasRemoteDataSource;
 class ColetasChecklistController : public StateController<ColetasChecklistState> {
     Q_OBJECT
   public:
-    explicit ColetasChecklistController(QObject* parent = nullptr);
+    // `api`: the collections API (the company server unless given).
+    explicit ColetasChecklistController(CompanyApiOptions api = {}, QObject* parent = nullptr);
     ~ColetasChecklistController() override;
 
     void setCheck(const QString& chave, bool marcado);
@@ -50,7 +52,8 @@ class ColetasChecklistController : public StateController<ColetasChecklistState>
 class ColetasAbastecimentoController : public StateController<ColetasAbastecimentoState> {
     Q_OBJECT
   public:
-    explicit ColetasAbastecimentoController(QObject* parent = nullptr);
+    // `api`: the collections API (the company server unless given).
+    explicit ColetasAbastecimentoController(CompanyApiOptions api = {}, QObject* parent = nullptr);
     ~ColetasAbastecimentoController() override;
 
     // Asks the company trucks once; a failure leaves the list empty without a message.

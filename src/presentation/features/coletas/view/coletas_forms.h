@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/network/company_api_options.h"
+
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -68,7 +70,9 @@ class ColetasNovaScreen : public QWidget {
     using Fechar = std::function<void(bool)>;
     using MotoristaSource = std::function<std::optional<QString>()>;
 
-    explicit ColetasNovaScreen(Fechar fechar = {}, MotoristaSource motorista = {}, QWidget* parent = nullptr);
+    // `api`: the collections API (the company server unless given).
+    explicit ColetasNovaScreen(Fechar fechar = {}, MotoristaSource motorista = {}, CompanyApiOptions api = {},
+                               QWidget* parent = nullptr);
     ~ColetasNovaScreen() override;
     ColetasNovaController& controller() const { return *m_controller; }
 
@@ -176,7 +180,9 @@ class ColetasNovaScreen : public QWidget {
 class ColetasChecklistScreen : public QWidget {
     Q_OBJECT
   public:
-    explicit ColetasChecklistScreen(std::function<void()> fechar = {}, QWidget* parent = nullptr);
+    // `api`: the collections API (the company server unless given).
+    explicit ColetasChecklistScreen(std::function<void()> fechar = {}, CompanyApiOptions api = {},
+                                    QWidget* parent = nullptr);
     ColetasChecklistController& controller() const { return *m_controller; }
     // The check boxes, catalogue order (mandatory first).
     const QList<QCheckBox*>& checks() const { return m_checks; }
@@ -199,7 +205,9 @@ class ColetasChecklistScreen : public QWidget {
 class ColetasAbastecimentoScreen : public QWidget {
     Q_OBJECT
   public:
-    explicit ColetasAbastecimentoScreen(std::function<void()> fechar = {}, QWidget* parent = nullptr);
+    // `api`: the collections API (the company server unless given).
+    explicit ColetasAbastecimentoScreen(std::function<void()> fechar = {}, CompanyApiOptions api = {},
+                                        QWidget* parent = nullptr);
     ColetasAbastecimentoController& controller() const { return *m_controller; }
     QComboBox* veiculo() const { return m_veiculo; }
     QLineEdit* valorLitro() const { return m_valorLitro; }

@@ -53,10 +53,11 @@ QScrollArea* scrollPage(QWidget* parent, QVBoxLayout** column, const QString& na
 
 namespace cnv = coletas_nova_view_detail;
 
-ColetasNovaScreen::ColetasNovaScreen(Fechar fechar, MotoristaSource motorista, QWidget* parent)
+ColetasNovaScreen::ColetasNovaScreen(Fechar fechar, MotoristaSource motorista, CompanyApiOptions api,
+                                     QWidget* parent)
     : QWidget(parent), m_fechar(std::move(fechar)) {
     setObjectName(QStringLiteral("coletasNova"));
-    m_controller = new ColetasNovaController(std::move(motorista), this);
+    m_controller = new ColetasNovaController(std::move(motorista), std::move(api), this);
     m_flashTicker = std::make_unique<ClockTicker>();
     buildFrame();
     connect(m_controller, &StateControllerBase::stateChanged, this, [this] { render(); });

@@ -83,10 +83,11 @@ namespace cvv = coletas_veiculo_view_detail;
 
 // ---- Checklist --------------------------------------------------------------------------------
 
-ColetasChecklistScreen::ColetasChecklistScreen(std::function<void()> fechar, QWidget* parent)
+ColetasChecklistScreen::ColetasChecklistScreen(std::function<void()> fechar, CompanyApiOptions api,
+                                               QWidget* parent)
     : QWidget(parent), m_fechar(std::move(fechar)) {
     setObjectName(QStringLiteral("coletasChecklist"));
-    m_controller = new ColetasChecklistController(this);
+    m_controller = new ColetasChecklistController(std::move(api), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -156,10 +157,11 @@ void ColetasChecklistScreen::render() {
 
 // ---- Fuel log ---------------------------------------------------------------------------------
 
-ColetasAbastecimentoScreen::ColetasAbastecimentoScreen(std::function<void()> fechar, QWidget* parent)
+ColetasAbastecimentoScreen::ColetasAbastecimentoScreen(std::function<void()> fechar, CompanyApiOptions api,
+                                                       QWidget* parent)
     : QWidget(parent), m_fechar(std::move(fechar)) {
     setObjectName(QStringLiteral("coletasAbastecimento"));
-    m_controller = new ColetasAbastecimentoController(this);
+    m_controller = new ColetasAbastecimentoController(std::move(api), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

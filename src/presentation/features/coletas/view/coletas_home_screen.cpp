@@ -36,19 +36,20 @@ QWidget* tile(const QString& title, const QString& subtitle, QWidget* parent) {
 
 namespace chd = coletas_home_detail;
 
-ColetasHomeScreen::ColetasHomeScreen(QWidget* parent) : QWidget(parent) {
+ColetasHomeScreen::ColetasHomeScreen(CompanyApiOptions api, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("coletasHome"));
-    m_controller = new ColetasHomeController(this);
+    m_controller = new ColetasHomeController(std::move(api), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new ColetasEmDesenvolvimentoScreen(QStringLiteral("Varkendal_ Coletas"), {}, this));
     QTimer::singleShot(0, m_controller, [c = m_controller] { c->reload(); });
 }
 
-ColetasDetalheScreen::ColetasDetalheScreen(qint64 id, std::function<void()> back, QWidget* parent)
+ColetasDetalheScreen::ColetasDetalheScreen(qint64 id, std::function<void()> back, CompanyApiOptions api,
+                                           QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("coletasDetalhe"));
-    m_controller = new ColetasDetalheController(id, this);
+    m_controller = new ColetasDetalheController(id, std::move(api), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/network/company_api_options.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -18,7 +20,8 @@ class ColetasDetalheController;
 class ColetasHomeScreen : public QWidget {
     Q_OBJECT
   public:
-    explicit ColetasHomeScreen(QWidget* parent = nullptr);
+    // `api`: the collections API (the company server unless given).
+    explicit ColetasHomeScreen(CompanyApiOptions api = {}, QWidget* parent = nullptr);
     ColetasHomeController& controller() const { return *m_controller; }
 
   private:
@@ -29,7 +32,9 @@ class ColetasHomeScreen : public QWidget {
 class ColetasDetalheScreen : public QWidget {
     Q_OBJECT
   public:
-    explicit ColetasDetalheScreen(qint64 id, std::function<void()> back = {}, QWidget* parent = nullptr);
+    // `api`: the collections API (the company server unless given).
+    explicit ColetasDetalheScreen(qint64 id, std::function<void()> back = {}, CompanyApiOptions api = {},
+                                  QWidget* parent = nullptr);
     ColetasDetalheController& controller() const { return *m_controller; }
     QLabel* titleLabel() const { return m_title; }
 

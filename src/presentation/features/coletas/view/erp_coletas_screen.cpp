@@ -8,9 +8,9 @@
 
 namespace vk {
 
-ErpColetasScreen::ErpColetasScreen(QWidget* parent) : QWidget(parent) {
+ErpColetasScreen::ErpColetasScreen(CompanyApiOptions api, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("erpColetas"));
-    m_controller = new ErpColetasController(this);
+    m_controller = new ErpColetasController(std::move(api), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new ColetasEmDesenvolvimentoScreen(QStringLiteral("Coletas registradas"), {}, this));

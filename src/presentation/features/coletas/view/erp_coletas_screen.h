@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/network/company_api_options.h"
+
 #include <QWidget>
 
 namespace vk {
@@ -11,7 +13,8 @@ class ErpColetasController;
 class ErpColetasScreen : public QWidget {
     Q_OBJECT
   public:
-    explicit ErpColetasScreen(QWidget* parent = nullptr);
+    // `api`: the collections API (the company server unless given).
+    explicit ErpColetasScreen(CompanyApiOptions api = {}, QWidget* parent = nullptr);
     ErpColetasController& controller() const { return *m_controller; }
 
   private:

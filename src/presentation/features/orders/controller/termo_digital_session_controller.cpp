@@ -302,11 +302,11 @@ namespace tdsc_d = termo_digital_session_controller_detail;
 
 TermoDigitalSessionController::TermoDigitalSessionController(std::shared_ptr<TermoDigitalSession> session,
                                                              SalesLocalDataSource& dataSource,
-                                                             QObject* parent)
+                                                             CompanyApiOptions sigvel, QObject* parent)
     : StateController<TermoDigitalSessionState>(TermoDigitalSessionState{}, parent),
       m_session(std::move(session)),
       m_ds(dataSource),
-      m_client(std::make_shared<SigvelRemoteClient>()),
+      m_client(std::make_shared<SigvelRemoteClient>(std::move(sigvel))),
       m_vida(std::make_shared<Vida>()) {
     espelhar();
 }

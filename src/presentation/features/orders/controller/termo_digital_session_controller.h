@@ -2,6 +2,7 @@
 
 #include "core/async/owned_task.h"
 
+#include "core/network/company_api_options.h"
 #include "core/state/state_controller.h"
 #include "core/time/clock.h"
 #include "presentation/features/orders/state/termo_digital_session_state.h"
@@ -30,8 +31,10 @@ class SigvelRemoteClient;
 class TermoDigitalSessionController : public StateController<TermoDigitalSessionState> {
     Q_OBJECT
   public:
+    // `sigvel`: where the signing service is asked (the company server unless given).
     TermoDigitalSessionController(std::shared_ptr<TermoDigitalSession> session,
-                                  SalesLocalDataSource& dataSource, QObject* parent = nullptr);
+                                  SalesLocalDataSource& dataSource, CompanyApiOptions sigvel = {},
+                                  QObject* parent = nullptr);
     ~TermoDigitalSessionController() override;
 
     TermoDigitalSession& session() { return *m_session; }

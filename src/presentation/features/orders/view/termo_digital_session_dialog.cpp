@@ -79,11 +79,12 @@ QPixmap selfieArredondada(const QImage& img, const QSize& box, qreal dpr) {
 namespace tdsd_d = termo_digital_session_dialog_detail;
 
 TermoDigitalSessionDialog::TermoDigitalSessionDialog(std::shared_ptr<TermoDigitalSession> session,
-                                                     SalesLocalDataSource& dataSource, QWidget* parent)
+                                                     SalesLocalDataSource& dataSource,
+                                                     CompanyApiOptions sigvel, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr) {
     setObjectName(QStringLiteral("termoDigitalSessionDialog"));
     setModal(true);
-    m_controller = new TermoDigitalSessionController(std::move(session), dataSource, this);
+    m_controller = new TermoDigitalSessionController(std::move(session), dataSource, std::move(sigvel), this);
     setWindowTitle(m_controller->titulo());
     setMinimumWidth(580);
     resize(620, 700);
@@ -316,8 +317,9 @@ void TermoDigitalSessionDialog::render() {
 QCoro::Task<bool> abrirTermoDigitalSessionDialog(QWidget* parent,
                                                  std::shared_ptr<TermoDigitalSession> session,
                                                  SalesLocalDataSource& dataSource) {
+    CompanyApiOptions sigvel;
     QPointer<TermoDigitalSessionDialog> dialog =
-        new TermoDigitalSessionDialog(std::move(session), dataSource, parent);
+        new TermoDigitalSessionDialog(std::move(session), dataSource, std::move(sigvel), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/company_api_options.h"
 #include "services/termo_digital/termo_digital_session.h"
 
 #include <QDialog>
@@ -23,8 +24,9 @@ class TermoDigitalSessionController;
 class TermoDigitalSessionDialog : public QDialog {
     Q_OBJECT
   public:
+    // `sigvel`: where the signing service is asked (the company server unless given).
     TermoDigitalSessionDialog(std::shared_ptr<TermoDigitalSession> session, SalesLocalDataSource& dataSource,
-                              QWidget* parent = nullptr);
+                              CompanyApiOptions sigvel, QWidget* parent = nullptr);
     ~TermoDigitalSessionDialog() override;
 
     TermoDigitalSessionController* controller() const { return m_controller; }

@@ -62,9 +62,9 @@ std::optional<QString> naoVazio(const QString& s) {
 
 namespace ssc_d = sigvel_settings_controller_detail;
 
-SigvelSettingsController::SigvelSettingsController(QObject* parent)
+SigvelSettingsController::SigvelSettingsController(CompanyApiOptions sigvel, QObject* parent)
     : StateController<SigvelSettingsState>(SigvelSettingsState{}, parent),
-      m_client(std::make_unique<SigvelRemoteClient>()) {}
+      m_client(std::make_unique<SigvelRemoteClient>(std::move(sigvel))) {}
 
 SigvelSettingsController::~SigvelSettingsController() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/company_api_options.h"
 #include "core/state/state_controller.h"
 #include "presentation/features/settings/state/sigvel_settings_state.h"
 
@@ -17,7 +18,8 @@ class SigvelRemoteClient;
 class SigvelSettingsController : public StateController<SigvelSettingsState> {
     Q_OBJECT
   public:
-    explicit SigvelSettingsController(QObject* parent = nullptr);
+    // `sigvel`: where the signing service is asked (the company server unless given).
+    explicit SigvelSettingsController(CompanyApiOptions sigvel = {}, QObject* parent = nullptr);
     ~SigvelSettingsController() override;
 
     // The stored preference, then the tablets online. A failure keeps the list and the

@@ -72,10 +72,11 @@ QColor verdeConfirmacao(const ResolvedTheme& theme) {
 
 namespace sss_d = sigvel_settings_screen_detail;
 
-SigvelSettingsScreen::SigvelSettingsScreen(QWidget* bell, std::function<void()> close, QWidget* parent)
+SigvelSettingsScreen::SigvelSettingsScreen(QWidget* bell, std::function<void()> close,
+                                           CompanyApiOptions sigvel, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("sigvelSettingsScreen"));
-    m_controller = new SigvelSettingsController(this);
+    m_controller = new SigvelSettingsController(std::move(sigvel), this);
 
     auto* acoes = new QWidget;
     auto* acoesLayout = new QHBoxLayout(acoes);

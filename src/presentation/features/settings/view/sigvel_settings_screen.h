@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/network/company_api_options.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -18,8 +20,10 @@ class SigvelSettingsController;
 class SigvelSettingsScreen : public QWidget {
     Q_OBJECT
   public:
-    // The bell (may be null) goes to the app bar; close runs on its back arrow.
-    SigvelSettingsScreen(QWidget* bell, std::function<void()> close, QWidget* parent = nullptr);
+    // The bell (may be null) goes to the app bar; close runs on its back arrow; `sigvel` is where
+    // the signing service is asked (the company server unless given).
+    SigvelSettingsScreen(QWidget* bell, std::function<void()> close, CompanyApiOptions sigvel = {},
+                         QWidget* parent = nullptr);
     ~SigvelSettingsScreen() override;
 
     SigvelSettingsController* controller() const { return m_controller; }
