@@ -19,6 +19,7 @@
 #include "infrastructure/auth/user_management_data_source.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "offline/offline_pending_counts.h"
+#include "platform/mpv_stream_player.h"
 #include "presentation/features/administracao/view/administracao_view_factory.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/forgot_password_screen.h"
@@ -215,6 +216,7 @@ void registerAppPages(AppContext& context) {
             services.sales = &app->salesController();
             services.notices = &app->inAppNotifications();
             services.payees = &app->payeeRegister();
+            services.players = &MpvStreamPlayer::create;
             return new SalesShellScreen(initial, *controller, *router, app->salesViews(), services);
         });
     }
@@ -232,6 +234,7 @@ void registerAppPages(AppContext& context) {
         BalanceiroSection::Services services;
         services.loadTab = loadDispatchTab(*app);
         services.termoCargaSaida = loadExitTermLauncher(*app);
+        services.players = &MpvStreamPlayer::create;
         return createBalanceiroSection(view.shell, std::move(services));
     });
     // Vehicle weighing ("/sales/pesagem-veicular"), only once the feature is released.
@@ -243,6 +246,7 @@ void registerAppPages(AppContext& context) {
                 services.controller.clientes = &app->salesLocalDataSource();
                 services.controller.materiais = &app->salesLocalDataSource();
                 services.controller.currentUser = [controller] { return controller->state().user; };
+                services.players = &MpvStreamPlayer::create;
                 return new PesagemVeicularScreen(std::move(services));
             });
     }

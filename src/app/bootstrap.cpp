@@ -19,7 +19,6 @@
 #include "offline/offline_pending_counts.h"
 #include "offline/storage/offline_database.h"
 #include "platform/heap_release.h"
-#include "platform/mpv_stream_player.h"
 #include "platform/native_channel.h"
 #include "platform/qt_widgets/qt_window_control.h"
 #include "presentation/features/orders/utils/order_attachment_copies.h"
@@ -46,8 +45,6 @@ void zoneHandler(std::exception_ptr error) {
 
 QCoro::Task<StartedApp> startupBody(quint16 instancePort) {
     StartedApp app;
-    // The live camera views play through libmpv; orientation needs nothing on the desktop.
-    streamPlayerFactory() = &MpvStreamPlayer::create;
     configureLogging();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // Qt's own texts (standard buttons, context menus) in Portuguese as well.

@@ -1,10 +1,3 @@
 #include "platform/stream_player.h"
 
-namespace vk {
-
-StreamPlayerFactory& streamPlayerFactory() {
-    static StreamPlayerFactory factory;
-    return factory;
-}
-
-}  // namespace vk
+// The player interface has signals: its meta-object is generated beside this file.

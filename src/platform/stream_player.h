@@ -44,10 +44,8 @@ class IStreamPlayer : public QObject {
     void frameReady(const QImage& frame);
 };
 
+// Makes a player. The program hands the libmpv player's (MpvStreamPlayer::create) to the views'
+// owners; a test hands its own.
 using StreamPlayerFactory = std::function<std::unique_ptr<IStreamPlayer>()>;
-
-// The program's player maker: the libmpv player when this build has one, otherwise none (the
-// view then says it cannot open the channel). Tests put their own.
-StreamPlayerFactory& streamPlayerFactory();
 
 }  // namespace vk

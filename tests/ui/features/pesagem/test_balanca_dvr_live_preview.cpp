@@ -28,6 +28,8 @@ class BalancaDvrLivePreviewTest : public QObject {
     std::unique_ptr<test::FakeClock> m_clock;
     std::shared_ptr<FakeStreamPlayer::Log> m_log;
     QList<QPointer<FakeStreamPlayer>> m_players;
+    // The players the preview's streams make.
+    StreamPlayerFactory m_factory;
     std::unique_ptr<QWidget> m_host;
 
     void storeRecorder(const QString& senha) {
@@ -50,7 +52,7 @@ class BalancaDvrLivePreviewTest : public QObject {
             if (player) Q_EMIT player->playingChanged(true);
     }
     BalancaDvrLivePreview* keeper() {
-        auto* preview = new BalancaDvrLivePreview(m_host.get());
+        auto* preview = new BalancaDvrLivePreview(m_factory, m_host.get());
         preview->show();
         return preview;
     }
@@ -65,7 +67,7 @@ class BalancaDvrLivePreviewTest : public QObject {
         DvrStreamSnapshotRegistry::resetForTests();
         m_log = std::make_shared<FakeStreamPlayer::Log>();
         m_players.clear();
-        streamPlayerFactory() = [this]() -> std::unique_ptr<IStreamPlayer> {
+        m_factory = [this]() -> std::unique_ptr<IStreamPlayer> {
             auto player = std::make_unique<FakeStreamPlayer>(m_log);
             m_players.append(player.get());
             return player;
@@ -78,7 +80,7 @@ class BalancaDvrLivePreviewTest : public QObject {
         m_host.reset();
         QTRY_COMPARE(PendingIo::count(), 0);
         PreferenceStore::waitForPendingWrites();
-        streamPlayerFactory() = {};
+        m_factory = {};
         BalancaDvrPerfisPreferences::resetForTests();
         BalancaDvrOperacaoSessao::resetForTests();
         DvrStreamSnapshotRegistry::resetForTests();

@@ -62,6 +62,8 @@ class BalanceiroDvrPerfilCapturaPickerTest : public QObject {
     std::unique_ptr<test::FakeClock> m_clock;
     std::unique_ptr<FakeApiServer> m_recorder;
     std::shared_ptr<FakeStreamPlayer::Log> m_log;
+    // The players the picker's pictures make.
+    StreamPlayerFactory m_factory;
     std::unique_ptr<QWidget> m_host;
 
     QString tempDir() const { return m_fx->home.path() + QStringLiteral("/tmp"); }
@@ -95,7 +97,7 @@ class BalanceiroDvrPerfilCapturaPickerTest : public QObject {
         BalancaDvrOperacaoSessao::resetForTests();
         DvrStreamSnapshotRegistry::resetForTests();
         m_log = std::make_shared<FakeStreamPlayer::Log>();
-        streamPlayerFactory() = [this]() -> std::unique_ptr<IStreamPlayer> {
+        m_factory = [this]() -> std::unique_ptr<IStreamPlayer> {
             return std::make_unique<FakeStreamPlayer>(m_log);
         };
         m_host = std::make_unique<QWidget>();
@@ -108,7 +110,7 @@ class BalanceiroDvrPerfilCapturaPickerTest : public QObject {
         m_host.reset();
         QTRY_COMPARE(PendingIo::count(), 0);
         PreferenceStore::waitForPendingWrites();
-        streamPlayerFactory() = {};
+        m_factory = {};
         BalancaDvrPerfisPreferences::resetForTests();
         BalancaDvrOperacaoSessao::resetForTests();
         DvrStreamSnapshotRegistry::resetForTests();
@@ -119,7 +121,7 @@ class BalanceiroDvrPerfilCapturaPickerTest : public QObject {
     }
 
     void noProfileSaysSo() {
-        auto running = test::startTask(showBalanceiroDvrPerfilCapturaPicker(m_host.get()));
+        auto running = test::startTask(showBalanceiroDvrPerfilCapturaPicker(m_host.get(), m_factory));
         QVERIFY(test::waitFor([&] { return running->done; }));
         QVERIFY(!running->result->has_value());
         QVERIFY(SnackBar::current(m_host.get()));
@@ -130,7 +132,7 @@ class BalanceiroDvrPerfilCapturaPickerTest : public QObject {
 
     void noRecorderOffersOnlyClose() {
         storeProfiles(QStringLiteral(R"([{"id":"p1","nome":"Balança 1","canal1":3,"canal2":4}])"));
-        auto running = test::startTask(showBalanceiroDvrPerfilCapturaPicker(m_host.get()));
+        auto running = test::startTask(showBalanceiroDvrPerfilCapturaPicker(m_host.get(), m_factory));
         BalanceiroDvrPerfilCapturaPickerBody* picker = nullptr;
         QVERIFY(
             test::waitFor([&] { return (picker = test_captura_picker_detail::openPicker()) != nullptr; }));
@@ -147,7 +149,7 @@ class BalanceiroDvrPerfilCapturaPickerTest : public QObject {
         storeRecorder(QStringLiteral("segredo"));
         storeProfiles(QStringLiteral(R"([{"id":"p1","nome":"Balança 1","canal1":3,"canal2":4},)"
                                      R"({"id":"p2","nome":"Balança da rodovia","canal1":5,"canal2":6}])"));
-        auto running = test::startTask(showBalanceiroDvrPerfilCapturaPicker(m_host.get()));
+        auto running = test::startTask(showBalanceiroDvrPerfilCapturaPicker(m_host.get(), m_factory));
         BalanceiroDvrPerfilCapturaPickerBody* picker = nullptr;
         QVERIFY(
             test::waitFor([&] { return (picker = test_captura_picker_detail::openPicker()) != nullptr; }));

@@ -76,6 +76,8 @@ class DvrStreamViewTest : public QObject {
     std::shared_ptr<FakeStreamPlayer::Log> m_log;
     QList<QPointer<FakeStreamPlayer>> m_players;
     QString m_openError;
+    // The players the views of this test make.
+    StreamPlayerFactory m_factory;
     std::unique_ptr<QWidget> m_host;
 
     DvrStreamView* makeView(DvrStreamView::Inputs inputs) {
@@ -92,6 +94,7 @@ class DvrStreamViewTest : public QObject {
         in.rotulo = QStringLiteral("Painel");
         in.senha = senha;
         in.mostrarSobreposicoes = false;
+        in.players = m_factory;
         return in;
     }
     FakeStreamPlayer* lastPlayer() { return m_players.isEmpty() ? nullptr : m_players.last().data(); }
@@ -106,7 +109,7 @@ class DvrStreamViewTest : public QObject {
         m_log = std::make_shared<FakeStreamPlayer::Log>();
         m_players.clear();
         m_openError.clear();
-        streamPlayerFactory() = [this]() -> std::unique_ptr<IStreamPlayer> {
+        m_factory = [this]() -> std::unique_ptr<IStreamPlayer> {
             auto player = std::make_unique<FakeStreamPlayer>(m_log);
             player->openError = m_openError;
             m_players.append(player.get());
@@ -119,7 +122,7 @@ class DvrStreamViewTest : public QObject {
     void cleanup() {
         m_host.reset();
         QTRY_COMPARE(PendingIo::count(), 0);
-        streamPlayerFactory() = {};
+        m_factory = {};
         DvrStreamSnapshotRegistry::resetForTests();
         Clock::setInstance(nullptr);
         m_clock.reset();
@@ -149,7 +152,7 @@ class DvrStreamViewTest : public QObject {
     // With the real player on the generator: the view plays, shows the frames, registers its
     // channel for snapshots (a real JPEG), and frees everything when it goes.
     void playsWithTheRealPlayer() {
-        streamPlayerFactory() = []() -> std::unique_ptr<IStreamPlayer> {
+        m_factory = []() -> std::unique_ptr<IStreamPlayer> {
             return std::make_unique<test_dvr_stream_view_detail::TestSourcePlayer>();
         };
         DvrStreamView* view = makeView(inputs());

@@ -162,7 +162,9 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
     setObjectName(QStringLiteral("pesagemVeicularScreen"));
     setFocusPolicy(Qt::StrongFocus);
     if (!m_cameraFactory)
-        m_cameraFactory = [](DvrStreamView::Inputs inputs, const QString&) -> QWidget* {
+        m_cameraFactory = [players = std::move(services.players)](DvrStreamView::Inputs inputs,
+                                                                  const QString&) -> QWidget* {
+            inputs.players = players;
             return new DvrStreamView(std::move(inputs));
         };
     PesagemVeicularController::Ui ui;

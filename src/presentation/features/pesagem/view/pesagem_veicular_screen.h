@@ -37,6 +37,8 @@ class PesagemVeicularScreen : public QWidget {
     struct Services {
         PesagemVeicularController::Services controller;
         CameraViewFactory cameraView;
+        // The players of the default camera views; none: they say they cannot open the channel.
+        StreamPlayerFactory players;
         // The screen's questions; the standard dialogs when empty.
         std::function<QCoro::Task<bool>(QString, QString, QString, QString)> perguntar;
         std::function<QCoro::Task<std::optional<QString>>()> motivoCancelamento;

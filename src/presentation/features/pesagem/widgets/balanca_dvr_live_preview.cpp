@@ -9,7 +9,8 @@
 
 namespace vk {
 
-BalancaDvrLivePreview::BalancaDvrLivePreview(QWidget* parent) : QWidget(parent) {
+BalancaDvrLivePreview::BalancaDvrLivePreview(StreamPlayerFactory players, QWidget* parent)
+    : QWidget(parent), m_players(std::move(players)) {
     setObjectName(QStringLiteral("balancaDvrLivePreview"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -97,6 +98,7 @@ void BalancaDvrLivePreview::aplicar() {
             inputs.alturaPadrao = 180;
             inputs.versaoConexao = 0;
             inputs.mostrarSobreposicoes = false;
+            inputs.players = m_players;
             view = new DvrStreamView(std::move(inputs), m_box);
             view->setObjectName(vista.chave);
             view->setFixedSize(320, 180);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/dvr_config.h"
+#include "platform/stream_player.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 
 #include <QList>
@@ -31,7 +32,8 @@ class BalancaDvrLivePreview : public QWidget {
         bool operator==(const Vista&) const = default;
     };
 
-    explicit BalancaDvrLivePreview(QWidget* parent = nullptr);
+    // `players` makes the streams' players (none: each says it cannot open its channel).
+    explicit BalancaDvrLivePreview(StreamPlayerFactory players = {}, QWidget* parent = nullptr);
     ~BalancaDvrLivePreview() override;
 
     // Panel first; none without a recorder, its password or a channel of 1 or more.
@@ -51,6 +53,7 @@ class BalancaDvrLivePreview : public QWidget {
     void carregarCanais(quint64 geracao, const DvrConfig& dvr);
     void aplicar();
 
+    StreamPlayerFactory m_players;
     std::optional<DvrConfig> m_dvr;
     std::optional<QString> m_senha;
     BalancaDvrCanaisResolvido m_canais;

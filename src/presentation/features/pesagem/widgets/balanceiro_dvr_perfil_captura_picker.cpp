@@ -85,7 +85,8 @@ QScreen* screenOf(const QWidget* widget) {
 }  // namespace balanceiro_dvr_perfil_captura_picker_detail
 
 BalanceiroDvrPerfilCard::BalanceiroDvrPerfilCard(const BalancaDvrPerfil& perfil, const DvrConfig& dvr,
-                                                 const QString& senha, QWidget* parent)
+                                                 const QString& senha, StreamPlayerFactory players,
+                                                 QWidget* parent)
     : QFrame(parent), m_perfilId(perfil.id) {
     namespace d = balanceiro_dvr_perfil_captura_picker_detail;
     setObjectName(QStringLiteral("balPickCard"));
@@ -121,6 +122,7 @@ BalanceiroDvrPerfilCard::BalanceiroDvrPerfilCard(const BalancaDvrPerfil& perfil,
         inputs.alturaPadrao = 140;
         inputs.versaoConexao = 0;
         inputs.mostrarSobreposicoes = true;
+        inputs.players = players;
         auto* stream = new DvrStreamView(std::move(inputs));
         stream->setObjectName(QStringLiteral("bal-pick-") + perfil.id + sufixo);
         row->addWidget(new d::PickerAspectFrame(stream), 1);
@@ -188,8 +190,11 @@ int BalanceiroDvrPerfilCapturaPickerBody::larguraConteudo(int screenWidth) {
 }
 
 BalanceiroDvrPerfilCapturaPickerBody::BalanceiroDvrPerfilCapturaPickerBody(QList<BalancaDvrPerfil> perfis,
+                                                                           StreamPlayerFactory players,
                                                                            QWidget* parent)
-    : QDialog(parent), m_controller(new BalanceiroDvrPerfilCapturaController(std::move(perfis), this)) {
+    : QDialog(parent),
+      m_controller(new BalanceiroDvrPerfilCapturaController(std::move(perfis), this)),
+      m_players(std::move(players)) {
     namespace d = balanceiro_dvr_perfil_captura_picker_detail;
     setObjectName(QStringLiteral("balanceiroDvrPerfilCapturaPicker"));
     setWindowTitle(QStringLiteral("Perfil de câmeras"));
@@ -289,7 +294,7 @@ void BalanceiroDvrPerfilCapturaPickerBody::buildCards() {
     const BalanceiroDvrPerfilCapturaState& s = m_controller->state();
     if (!m_cards.isEmpty() || !s.dvr || !s.senha) return;
     for (const BalancaDvrPerfil& perfil : m_controller->perfis()) {
-        auto* card = new BalanceiroDvrPerfilCard(perfil, *s.dvr, *s.senha);
+        auto* card = new BalanceiroDvrPerfilCard(perfil, *s.dvr, *s.senha, m_players);
         connect(card, &BalanceiroDvrPerfilCard::clicked, this,
                 [this, id = perfil.id] { m_controller->selecionar(id); });
         m_cardsColumn->addWidget(card);
@@ -334,7 +339,7 @@ void BalanceiroDvrPerfilCapturaPickerBody::onAdicionar() {
 }
 
 QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>> showBalanceiroDvrPerfilCapturaPicker(
-    QWidget* contextWidget) {
+    QWidget* contextWidget, StreamPlayerFactory players) {
     const QPointer<QWidget> context(contextWidget);
     co_await BalancaDvrPerfisPreferences::ensureLoaded();
     if (!context) co_return std::nullopt;
@@ -344,7 +349,7 @@ QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>> showBalanceiroDvrPe
         co_return std::nullopt;
     }
     QPointer<BalanceiroDvrPerfilCapturaPickerBody> dialog =
-        new BalanceiroDvrPerfilCapturaPickerBody(perfis, context->window());
+        new BalanceiroDvrPerfilCapturaPickerBody(perfis, std::move(players), context->window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     std::optional<BalanceiroDvrPerfilCapturaResult> result;
     // Read before the dialog deletes itself on close.

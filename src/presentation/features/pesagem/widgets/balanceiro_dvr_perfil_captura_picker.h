@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/balanca_dvr_perfil.h"
+#include "platform/stream_player.h"
 #include "services/dvr/balanceiro_dvr_captura.h"
 
 #include <QDialog>
@@ -26,8 +27,9 @@ class DvrStreamView;
 class BalanceiroDvrPerfilCard : public QFrame {
     Q_OBJECT
   public:
+    // `players` makes the pictures' players (none: each says it cannot open its channel).
     BalanceiroDvrPerfilCard(const BalancaDvrPerfil& perfil, const DvrConfig& dvr, const QString& senha,
-                            QWidget* parent = nullptr);
+                            StreamPlayerFactory players = {}, QWidget* parent = nullptr);
     const QString& perfilId() const { return m_perfilId; }
     void setSelecionado(bool selecionado);
     bool selecionado() const { return m_selecionado; }
@@ -59,7 +61,9 @@ class BalanceiroDvrPerfilCard : public QFrame {
 class BalanceiroDvrPerfilCapturaPickerBody : public QDialog {
     Q_OBJECT
   public:
-    explicit BalanceiroDvrPerfilCapturaPickerBody(QList<BalancaDvrPerfil> perfis, QWidget* parent = nullptr);
+    explicit BalanceiroDvrPerfilCapturaPickerBody(QList<BalancaDvrPerfil> perfis,
+                                                  StreamPlayerFactory players = {},
+                                                  QWidget* parent = nullptr);
 
     BalanceiroDvrPerfilCapturaController& controller() const { return *m_controller; }
     const std::optional<BalanceiroDvrPerfilCapturaResult>& resultado() const { return m_resultado; }
@@ -80,6 +84,7 @@ class BalanceiroDvrPerfilCapturaPickerBody : public QDialog {
     void onAdicionar();
 
     BalanceiroDvrPerfilCapturaController* m_controller = nullptr;
+    StreamPlayerFactory m_players;
     std::optional<BalanceiroDvrPerfilCapturaResult> m_resultado;
     QStackedWidget* m_pages = nullptr;
     QVBoxLayout* m_cardsColumn = nullptr;
@@ -92,8 +97,8 @@ class BalanceiroDvrPerfilCapturaPickerBody : public QDialog {
 
 // Loads the saved profiles; without any says "Nenhum perfil DVR cadastrado. Configure em
 // Configurações." and gives none; otherwise opens the picker (a tap outside does not close
-// it) and gives its result, or none when it was left.
+// it) and gives its result, or none when it was left. `players` makes the cards' players.
 QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>> showBalanceiroDvrPerfilCapturaPicker(
-    QWidget* context);
+    QWidget* context, StreamPlayerFactory players);
 
 }  // namespace vk

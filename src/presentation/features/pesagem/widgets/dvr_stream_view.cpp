@@ -308,8 +308,7 @@ OwnedTask<void> DvrStreamView::iniciar() {
     const QString prefixoFalha =
         QStringLiteral("Falha ao abrir canal ") + QString::number(inputs.canal) + QStringLiteral(": ");
     try {
-        const StreamPlayerFactory& factory = streamPlayerFactory();
-        m_player = factory ? factory() : nullptr;
+        m_player = inputs.players ? inputs.players() : nullptr;
         if (!m_player) throw std::runtime_error("player de video indisponivel neste computador");
         aplicarOpcoesBaixaLatencia();
         IStreamPlayer* player = m_player.get();

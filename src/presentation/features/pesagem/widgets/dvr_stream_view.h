@@ -4,6 +4,7 @@
 
 #include "core/time/clock.h"
 #include "domain/entities/dvr_config.h"
+#include "platform/stream_player.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -70,6 +71,8 @@ class DvrStreamView : public QWidget {
         std::optional<QString> senha;
         int versaoConexao = 0;
         bool mostrarSobreposicoes = true;
+        // Makes the player; none: the view says it cannot open the channel.
+        StreamPlayerFactory players;
     };
 
     static constexpr qint64 kTempoConexaoMs = 8000;

@@ -72,10 +72,13 @@ BalanceiroSection::BalanceiroSection(Services services, QWidget* parent)
     };
     QPointer<BalanceiroSection> host(this);
     cs.itemTakesPhotos = []() -> QCoro::Task<bool> { return balanceiroItemTakesDvrPhotos(); };
-    cs.capturePhotos = [host]() -> QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>> {
+    cs.capturePhotos =
+        [host,
+         players = m_services.players]() -> QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>> {
         if (!host || !host->isVisible()) co_return std::nullopt;
+        StreamPlayerFactory pickerPlayers = players;
         std::optional<BalanceiroDvrPerfilCapturaResult> result =
-            co_await showBalanceiroDvrPerfilCapturaPicker(host.data());
+            co_await showBalanceiroDvrPerfilCapturaPicker(host.data(), std::move(pickerPlayers));
         // The station left meanwhile: nothing is sent.
         if (!host || !host->isVisible()) co_return std::nullopt;
         co_return result;

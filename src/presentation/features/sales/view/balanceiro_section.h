@@ -3,6 +3,7 @@
 #include "core/async/owned_task.h"
 
 #include "core/auth/user_account.h"
+#include "platform/stream_player.h"
 #include "presentation/features/sales/controller/balanceiro_section_controller.h"
 #include "presentation/features/sales/data/termo_carga_saida_launcher.h"
 
@@ -41,6 +42,8 @@ class BalanceiroSection : public QWidget {
         std::function<qint64()> currentUserId;       // 0 without a logged-in user
         // The photos of a new item; the weigher's capture picker when empty.
         std::function<QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>>()> capturePhotos;
+        // The players of the capture picker's live pictures; none: they say they cannot play.
+        StreamPlayerFactory players;
         // The signed-in user, for the rights of the finished operations; none without one.
         std::function<std::optional<UserAccount>()> currentUser;
         // This computer's id; resolveMachineId when empty.

@@ -344,7 +344,7 @@ void SalesShellScreen::render() {
                              (operations && SalesOperationsWeighing::operacoesExibemPreviewDvr());
     m_dvrSlot->setVisible(keepStreams);
     if (keepStreams && !m_dvrPreview) {
-        m_dvrPreview = new BalancaDvrLivePreview(m_dvrSlot);
+        m_dvrPreview = new BalancaDvrLivePreview(m_services.players, m_dvrSlot);
         m_dvrSlot->layout()->addWidget(m_dvrPreview);
     } else if (!keepStreams && m_dvrPreview) {
         delete m_dvrPreview;

@@ -2,6 +2,7 @@
 
 #include "core/async/owned_task.h"
 
+#include "platform/stream_player.h"
 #include "presentation/features/sales/controller/sales_shell_lifecycle.h"
 #include "presentation/features/sales/state/sales_shell_state.h"
 #include "presentation/features/sales/widgets/sales_top_bar_cluster.h"
@@ -57,6 +58,8 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider, public Sh
         LiveWeightHolds holds;
         // The payee register the sale tab's PIX button opens; none says the station has none.
         PayeeRegisterUi* payees = nullptr;
+        // The players of the scale's live camera preview; none: it says it cannot play.
+        StreamPlayerFactory players;
     };
     static constexpr qint64 kScrollMs = 140;
 
