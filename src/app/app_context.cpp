@@ -5,6 +5,7 @@
 #include "app/ponto_auto_import_wiring.h"
 #include "core/async/spawn.h"
 #include "core/auth/access_control.h"
+#include "core/network/connection_events.h"
 #include "core/time/clock.h"
 #include "data/repositories/auth_repository_impl.h"
 #include "data/repositories/ponto_dispositivo_service.h"
@@ -84,13 +85,14 @@ std::shared_ptr<UserManagementDataSource> AppContext::createUserManagementDataSo
 }
 
 SalesLocalDataSource& AppContext::salesLocalDataSource() {
-    // The expired-session callback is connected once, by installDataSourceCallbacks at start-up.
-    if (!m_salesDataSource) m_salesDataSource = std::make_unique<SalesLocalDataSource>();
+    // Its events are connected once, by connectDataSourceCallbacks at start-up.
+    if (!m_salesDataSource) m_salesDataSource = std::make_unique<SalesLocalDataSource>(&connectionEvents());
     return *m_salesDataSource;
 }
 
 FiscalNfeDataSource& AppContext::fiscalNfeDataSource() {
-    if (!m_fiscalNfeDataSource) m_fiscalNfeDataSource = std::make_unique<FiscalNfeDataSource>();
+    if (!m_fiscalNfeDataSource)
+        m_fiscalNfeDataSource = std::make_unique<FiscalNfeDataSource>(&connectionEvents());
     return *m_fiscalNfeDataSource;
 }
 
@@ -119,7 +121,8 @@ SalesController& AppContext::salesController() {
 }
 
 SalesLocalDataSource& AppContext::suppliesDataSource() {
-    if (!m_suppliesDataSource) m_suppliesDataSource = std::make_unique<SalesLocalDataSource>();
+    if (!m_suppliesDataSource)
+        m_suppliesDataSource = std::make_unique<SalesLocalDataSource>(&connectionEvents());
     return *m_suppliesDataSource;
 }
 
@@ -131,7 +134,7 @@ SuppliesController& AppContext::suppliesController() {
 
 SalesLocalDataSource& AppContext::produtosRecuperadosDataSource() {
     if (!m_produtosRecuperadosDataSource)
-        m_produtosRecuperadosDataSource = std::make_unique<SalesLocalDataSource>();
+        m_produtosRecuperadosDataSource = std::make_unique<SalesLocalDataSource>(&connectionEvents());
     return *m_produtosRecuperadosDataSource;
 }
 
@@ -191,14 +194,21 @@ NetworkImageLoader& AppContext::imageLoader() {
     return *m_imageLoader;
 }
 
+ConnectionEvents& AppContext::connectionEvents() {
+    if (!m_connectionEvents) m_connectionEvents = std::make_unique<ConnectionEvents>();
+    return *m_connectionEvents;
+}
+
 void AppContext::connectDataSourceCallbacks() {
-    installDataSourceCallbacks(authController());
-    // The connection is back: the line photos that could not be sent go on their own.
-    std::function<void()> recovered = SalesDataSourceCore::onConnectionRecovered();
-    SalesDataSourceCore::onConnectionRecovered() = [this, recovered] {
-        if (recovered) recovered();
+    if (m_connectionEventsConnected) return;
+    m_connectionEventsConnected = true;
+    ConnectionEvents& events = connectionEvents();
+    installDataSourceCallbacks(events, authController());
+    // The connection is back: the line photos that could not be sent go on their own (after
+    // the session heard of it, connected just above).
+    QObject::connect(&events, &ConnectionEvents::recovered, &events, [this] {
         if (m_salesController) m_salesController->startTentarEnviarFotosDeNovo();
-    };
+    });
 }
 
 AppContext& AppContext::instance() {

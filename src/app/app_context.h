@@ -16,6 +16,7 @@ class AuthController;
 class AuthRemoteDataSource;
 class AuthRepository;
 class AuthenticateUser;
+class ConnectionEvents;
 class SalesLocalDataSource;
 class FiscalNfeDataSource;
 class SalesController;
@@ -105,9 +106,11 @@ class AppContext {
     // What the offline store still has to send, as start-up fills it; the bell and the
     // sign-in's prompt count through it when they ask (both 0 until it is filled).
     OfflinePendingCounts& offlinePendingCounts() { return m_offlinePendingCounts; }
-    // Connects the data source's process-wide callbacks to the session controller: an expired
-    // session logs out, connection alerts show their notices. Start-up calls it once; it is
-    // the only writer of those callbacks.
+    // What the data sources this context builds tell about the session and the connection.
+    ConnectionEvents& connectionEvents();
+    // Connects those events to the session controller: an expired session logs out,
+    // connection alerts show their notices, a recovery sends the line photos left waiting.
+    // Start-up calls it; a second call changes nothing.
     void connectDataSourceCallbacks();
 
     // The program's context (put in place by the program, which destroys it before the
@@ -118,6 +121,9 @@ class AppContext {
 
   private:
     WindowControl* m_window = nullptr;
+    // Before the data sources: it outlives them.
+    std::unique_ptr<ConnectionEvents> m_connectionEvents;
+    bool m_connectionEventsConnected = false;
     std::shared_ptr<AuthRemoteDataSource> m_authRemote;
     std::shared_ptr<AuthRepository> m_authRepository;
     std::shared_ptr<AuthenticateUser> m_authenticateUser;

@@ -21,8 +21,9 @@ namespace vk {
 namespace update_wiring_detail {
 
 // No answer is the manager's check failure.
-QCoro::Task<std::optional<AppUpdateCheckResult>> askServer(QString version) {
-    SalesLocalDataSource source;
+QCoro::Task<std::optional<AppUpdateCheckResult>> askServer(QPointer<ConnectionEvents> events,
+                                                           QString version) {
+    SalesLocalDataSource source(events.data());
     const ReadResult<AppUpdateCheckResult> read = co_await source.checkForAppUpdate(std::move(version));
     if (!read) co_return std::nullopt;
     co_return read.value();
@@ -43,10 +44,13 @@ constexpr qint64 kStartAfterFirstFrameMs = 1500;
 
 }  // namespace update_wiring_detail
 
-UpdateSteps registerUpdater(AppContext&) {
+UpdateSteps registerUpdater(AppContext& app) {
     UpdateManager& updates = UpdateManager::instance();
     UpdateManager::Services services;
-    services.checkForAppUpdate = &update_wiring_detail::askServer;
+    const QPointer<ConnectionEvents> events(&app.connectionEvents());
+    services.checkForAppUpdate = [events](QString version) {
+        return update_wiring_detail::askServer(events, std::move(version));
+    };
     services.askApplyPending = [](QString title, QString body) {
         return showApplyPendingUpdateDialog(QApplication::activeWindow(), std::move(title), std::move(body));
     };

@@ -62,9 +62,9 @@ class AppContextAuthTest : public QObject {
         PermissionService::setFromLogin(false, QStringList{QStringLiteral("nav.pedidos")}, true, QString());
         AppContext& context = AppContext::instance();
         context.connectDataSourceCallbacks();
-        QVERIFY(SalesDataSourceCore::onSessionExpired());
+        QVERIFY(context.salesLocalDataSource().connectionEvents() == &context.connectionEvents());
 
-        SalesDataSourceCore::onSessionExpired()();
+        Q_EMIT context.connectionEvents().sessionExpired();
         QTRY_COMPARE(context.authController().state().status, AuthStatus::unauthenticated);
         QCOMPARE(context.authController().state().errorMessage,
                  std::optional<QString>(QStringLiteral("Sessão expirada. Por favor faça login novamente.")));

@@ -20,8 +20,7 @@ DataSourceFixture::DataSourceFixture() {
     // A stable machine id without child processes.
     storage.values.insert(QStringLiteral("varkendal_persisted_device_uuid_v1"),
                           QStringLiteral("machine-test-1"));
-    SalesDataSourceCore::resetCallbacksForTests();
-    dataSource = std::make_unique<SalesLocalDataSource>(server.baseUrl());
+    dataSource = std::make_unique<SalesLocalDataSource>(server.baseUrl(), &events);
     // The company profile (receipt and report headers) is asked of this server too, never of
     // the product's public host; a test that cares registers its own answer.
     CompanyServerSource::setInstance(dataSource.get());
@@ -32,7 +31,6 @@ DataSourceFixture::DataSourceFixture() {
 DataSourceFixture::~DataSourceFixture() {
     dataSource.reset();
     CompanyServerSource::setInstance(nullptr);
-    SalesDataSourceCore::resetCallbacksForTests();
     ConnectionHealth::resetForTests();
     AuthPreferences::resetForTests();
     DeviceRegistrationStore::resetForTests();

@@ -9,7 +9,8 @@
 
 namespace vk::test {
 
-// A data source on a fake server over loopback, with a fresh HOME and an in-memory secure store.
+// A data source on a fake server over loopback, with a fresh HOME and an in-memory secure store;
+// it tells the expired session and the connection's alerts on `events`.
 struct DataSourceFixture {
     DataSourceFixture();
     ~DataSourceFixture();
@@ -22,6 +23,7 @@ struct DataSourceFixture {
     TempHome home;
     InMemorySecureStorage storage;
     FakeApiServer server;
+    ConnectionEvents events;
     std::unique_ptr<SalesLocalDataSource> dataSource;
 };
 

@@ -1,5 +1,7 @@
 #include "core/network/connection_health.h"
 
+#include "core/network/connection_events.h"
+
 #include "core/time/clock.h"
 
 namespace vk {
@@ -21,19 +23,6 @@ qint64 nowMs() {
     return Clock::instance().monotonicMs();
 }
 }  // namespace connection_health_detail
-
-std::function<void(ConnectionAlertSeverity)>& ConnectionHealth::onAlert() {
-    static std::function<void(ConnectionAlertSeverity)> fn;
-    return fn;
-}
-std::function<void()>& ConnectionHealth::onLost() {
-    static std::function<void()> fn;
-    return fn;
-}
-std::function<void()>& ConnectionHealth::onRecovered() {
-    static std::function<void()> fn;
-    return fn;
-}
 
 bool ConnectionHealth::isConnectionError(const http::HttpError& error) {
     using K = http::HttpErrorKind;
@@ -94,7 +83,7 @@ bool ConnectionHealth::isSoftOnlyConnectionPath(const QString& path) {
     return false;
 }
 
-void ConnectionHealth::registerConnectionFailure(const http::HttpError& error) {
+void ConnectionHealth::registerConnectionFailure(const http::HttpError& error, ConnectionEvents* events) {
     connection_health_detail::State& s = connection_health_detail::state();
     const qint64 now = connection_health_detail::nowMs();
     if (!s.windowStart || now - *s.windowStart > 60000) {
@@ -106,46 +95,45 @@ void ConnectionHealth::registerConnectionFailure(const http::HttpError& error) {
     const QString path = error.request().path;
     if (!isSoftOnlyConnectionPath(path)) ++s.nonSoftFailures;
     if (isCriticalWritePath(error.request().method, path) || s.nonSoftFailures >= 5)
-        notifyConnectionAlert(ConnectionAlertSeverity::hard);
+        notifyConnectionAlert(ConnectionAlertSeverity::hard, events);
     else if (s.failures >= 7)
-        notifyConnectionAlert(ConnectionAlertSeverity::hard);
+        notifyConnectionAlert(ConnectionAlertSeverity::hard, events);
     else if (s.failures >= 2)
-        notifyConnectionAlert(ConnectionAlertSeverity::soft);
+        notifyConnectionAlert(ConnectionAlertSeverity::soft, events);
 }
 
-void ConnectionHealth::notifyConnectionAlert(ConnectionAlertSeverity severity) {
+void ConnectionHealth::notifyConnectionAlert(ConnectionAlertSeverity severity, ConnectionEvents* events) {
     connection_health_detail::State& s = connection_health_detail::state();
     const qint64 now = connection_health_detail::nowMs();
-    auto& onAlert = ConnectionHealth::onAlert();
-    auto& onLost = ConnectionHealth::onLost();
+    const bool heard = events && events->hearsAlerts();
     if (severity == ConnectionAlertSeverity::hard) {
         if (s.lastHardAlert && now - *s.lastHardAlert < 8000) return;
         s.lastHardAlert = now;
         s.lastAlert = now;
-        if (onAlert) {
-            onAlert(ConnectionAlertSeverity::hard);
+        if (heard) {
+            Q_EMIT events->alert(ConnectionAlertSeverity::hard);
             return;
         }
-        if (onLost) onLost();
+        if (events) Q_EMIT events->lost();
         return;
     }
     if (s.lastSoftAlert && now - *s.lastSoftAlert < 12000) return;
     s.lastSoftAlert = now;
     s.lastAlert = now;
-    if (onAlert) {
-        onAlert(ConnectionAlertSeverity::soft);
+    if (heard) {
+        Q_EMIT events->alert(ConnectionAlertSeverity::soft);
         return;
     }
-    if (s.failures >= 5 && onLost) onLost();
+    if (s.failures >= 5 && events) Q_EMIT events->lost();
 }
 
-void ConnectionHealth::resetOnSuccess() {
+void ConnectionHealth::resetOnSuccess(ConnectionEvents* events) {
     connection_health_detail::State& s = connection_health_detail::state();
     s.failures = 0;
     s.nonSoftFailures = 0;
     s.windowStart.reset();
     if (s.lastAlert || s.lastSoftAlert || s.lastHardAlert) {
-        if (auto& recovered = onRecovered()) recovered();
+        if (events) Q_EMIT events->recovered();
     }
     s.lastAlert.reset();
 }

@@ -32,8 +32,11 @@ class FiscalNfeDataSource : public virtual SalesDataSourceCore {
   public:
     // On the API base address.
     FiscalNfeDataSource() : SalesDataSourceCore() {}
+    // `events` hears the expired session and the connection's alerts.
+    explicit FiscalNfeDataSource(ConnectionEvents* events) : SalesDataSourceCore(events) {}
     // On another base address (tests).
-    explicit FiscalNfeDataSource(const QString& baseUrl) : SalesDataSourceCore(baseUrl) {}
+    explicit FiscalNfeDataSource(const QString& baseUrl, ConnectionEvents* events = nullptr)
+        : SalesDataSourceCore(baseUrl, events) {}
 
     // The value getEmitente answers for a 503 (the tenant's fiscal tables are not migrated).
     static bool isSchemaPendente(const std::optional<JsonObject>& answer);

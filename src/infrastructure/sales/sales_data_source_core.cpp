@@ -16,14 +16,17 @@ std::unique_ptr<http::HttpClient> makeClient(const QString& baseUrl) {
 }
 }  // namespace
 
-SalesDataSourceCore::SalesDataSourceCore() : m_client(makeClient(computeApiBaseUrlFrom())) {
+SalesDataSourceCore::SalesDataSourceCore() : SalesDataSourceCore(static_cast<ConnectionEvents*>(nullptr)) {}
+
+SalesDataSourceCore::SalesDataSourceCore(ConnectionEvents* events)
+    : m_events(events), m_client(makeClient(computeApiBaseUrlFrom())) {
     // The typed-code question comes before the session step, so a declined write is never signed or sent.
     WriteConfirmationGate::attachTo(*m_client);
     installPipeline();
 }
 
-SalesDataSourceCore::SalesDataSourceCore(const QString& baseUrl)
-    : m_client(makeClient(baseUrl)), m_givenBaseUrl(baseUrl) {
+SalesDataSourceCore::SalesDataSourceCore(const QString& baseUrl, ConnectionEvents* events)
+    : m_events(events), m_client(makeClient(baseUrl)), m_givenBaseUrl(baseUrl) {
     WriteConfirmationGate::attachTo(*m_client);
     installPipeline();
 }
@@ -38,28 +41,6 @@ http::RequestOptions SalesDataSourceCore::skipWriteConfirmOptions(bool flag) {
     http::RequestOptions options;
     if (flag) options.extra.insert(QStringLiteral("skipWriteConfirm"), true);
     return options;
-}
-
-std::function<void()>& SalesDataSourceCore::onSessionExpired() {
-    static std::function<void()> fn;
-    return fn;
-}
-// The connection callbacks are ConnectionHealth's own: it raises the alerts, and this class
-// only gives them the names its callers know.
-std::function<void(ConnectionAlertSeverity)>& SalesDataSourceCore::onConnectionAlert() {
-    return ConnectionHealth::onAlert();
-}
-std::function<void()>& SalesDataSourceCore::onConnectionLost() {
-    return ConnectionHealth::onLost();
-}
-std::function<void()>& SalesDataSourceCore::onConnectionRecovered() {
-    return ConnectionHealth::onRecovered();
-}
-void SalesDataSourceCore::resetCallbacksForTests() {
-    onSessionExpired() = {};
-    onConnectionAlert() = {};
-    onConnectionLost() = {};
-    onConnectionRecovered() = {};
 }
 
 QCoro::Task<void> SalesDataSourceCore::ensureSessionCaches() {

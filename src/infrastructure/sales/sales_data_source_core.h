@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/http/http_client.h"
+#include "core/network/connection_events.h"
 #include "core/network/connection_health.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -14,13 +16,15 @@ namespace vk {
 // The core of the company server's data source: one HTTP client per instance whose
 // interceptors carry the wire contract (session headers, signature, idempotency keys,
 // typed-code confirmation, connection health, error wording and reports). The operations live
-// in the family classes under ops/, joined in SalesLocalDataSource.
+// in the family classes under ops/, joined in SalesLocalDataSource. An expired session and the
+// connection's alerts are told on the events it is given (none: nobody is told).
 class SalesDataSourceCore {
   public:
     // On the API base address, connect time-out 12 s, receive time-out 30 s.
     SalesDataSourceCore();
+    explicit SalesDataSourceCore(ConnectionEvents* events);
     // On another base address (tests, point-of-service setups).
-    explicit SalesDataSourceCore(const QString& baseUrl);
+    explicit SalesDataSourceCore(const QString& baseUrl, ConnectionEvents* events = nullptr);
     virtual ~SalesDataSourceCore();
     SalesDataSourceCore(const SalesDataSourceCore&) = delete;
     SalesDataSourceCore& operator=(const SalesDataSourceCore&) = delete;
@@ -36,12 +40,8 @@ class SalesDataSourceCore {
     // Request options whose extras hold "skipWriteConfirm" = true when flag is true.
     static http::RequestOptions skipWriteConfirmOptions(bool flag);
 
-    // Process-wide callbacks; the router sets them.
-    static std::function<void()>& onSessionExpired();
-    static std::function<void(ConnectionAlertSeverity)>& onConnectionAlert();
-    static std::function<void()>& onConnectionLost();
-    static std::function<void()>& onConnectionRecovered();
-    static void resetCallbacksForTests();
+    // Where the session and the connection are told about; may be null.
+    ConnectionEvents* connectionEvents() const { return m_events.data(); }
 
     // Value sources of the pipeline, never failing.
     static QCoro::Task<std::optional<QString>> loadSessionToken();
@@ -65,6 +65,7 @@ class SalesDataSourceCore {
     friend struct SalesDataSourceTestAccess;  // tests/support: the pipeline tests drive the client
     void installPipeline();
 
+    QPointer<ConnectionEvents> m_events;
     std::unique_ptr<http::HttpClient> m_client;
     std::optional<QString> m_givenBaseUrl;
     std::optional<QString> m_sessionToken;

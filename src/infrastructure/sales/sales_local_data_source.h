@@ -65,7 +65,10 @@ class SalesLocalDataSource final : public SalesAdminOps,
                                    public PontoPagamentoSource {
   public:
     SalesLocalDataSource() : SalesDataSourceCore() {}
-    explicit SalesLocalDataSource(const QString& baseUrl) : SalesDataSourceCore(baseUrl) {}
+    // `events` hears the expired session and the connection's alerts.
+    explicit SalesLocalDataSource(ConnectionEvents* events) : SalesDataSourceCore(events) {}
+    explicit SalesLocalDataSource(const QString& baseUrl, ConnectionEvents* events = nullptr)
+        : SalesDataSourceCore(baseUrl, events) {}
 
     // The reads the services' own interfaces name, each the family's operation.
     QCoro::Task<OrderItemsRead> fetchOrderItemsBatchRead(QStringList orderNumbers) override {

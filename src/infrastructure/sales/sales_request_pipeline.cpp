@@ -82,14 +82,14 @@ class SalesRequestPipeline : public http::Interceptor {
     }
 
     QCoro::Task<void> onResponse(http::HttpResponse&, http::HttpClient&) override {
-        ConnectionHealth::resetOnSuccess();
+        ConnectionHealth::resetOnSuccess(m_core.connectionEvents());
         co_return;
     }
 
     QCoro::Task<std::optional<http::HttpResponse>> onError(http::HttpError& error,
                                                            http::HttpClient& client) override {
         if (ConnectionHealth::isConnectionError(error))
-            ConnectionHealth::registerConnectionFailure(error);
+            ConnectionHealth::registerConnectionFailure(error, m_core.connectionEvents());
         else
             ConnectionHealth::resetOnOtherError();
 
@@ -113,7 +113,7 @@ class SalesRequestPipeline : public http::Interceptor {
                 if (resent) co_return answer;
             }
             if (shouldNotifyUnauthorized(error)) {
-                if (auto& expired = SalesDataSourceCore::onSessionExpired()) expired();
+                if (ConnectionEvents* events = m_core.connectionEvents()) Q_EMIT events->sessionExpired();
             }
         }
         if (shouldReportApiError(error)) AppErrorReporter::reportApiError(error);
@@ -190,9 +190,9 @@ class SalesRequestPipeline : public http::Interceptor {
             path.startsWith(QLatin1String("/api/")) &&
             !sales_request_pipeline_detail::isPublicApiPath(path) &&
             !options.headers.contains("Authorization") && !options.headers.contains("X-Session-Token")) {
-            if (auto& expired = SalesDataSourceCore::onSessionExpired()) {
+            if (ConnectionEvents* events = m_core.connectionEvents()) {
                 try {
-                    expired();
+                    Q_EMIT events->sessionExpired();
                 } catch (...) {
                 }
             }

@@ -1,7 +1,7 @@
 #include "presentation/routing/data_source_callbacks.h"
 
 #include "core/async/spawn.h"
-#include "infrastructure/sales/sales_data_source_core.h"
+#include "core/network/connection_events.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "services/update/update_hooks.h"
 
@@ -41,27 +41,28 @@ void guarded(const std::function<void()>& fn) {
 
 }  // namespace
 
-void installDataSourceCallbacks(AuthController& controller) {
+void installDataSourceCallbacks(ConnectionEvents& events, AuthController& controller) {
     const QPointer<AuthController> target(&controller);
-    SalesDataSourceCore::onSessionExpired() = [target] { spawn(swallow(target, 0)); };
-    SalesDataSourceCore::onConnectionLost() = [target] {
+    QObject::connect(&events, &ConnectionEvents::sessionExpired, &events,
+                     [target] { spawn(swallow(target, 0)); });
+    QObject::connect(&events, &ConnectionEvents::lost, &events, [target] {
         UpdateHooks::setServerOffline(true);
         spawn(swallow(target, 1));
-    };
-    SalesDataSourceCore::onConnectionAlert() = [target](ConnectionAlertSeverity severity) {
+    });
+    QObject::connect(&events, &ConnectionEvents::alert, &events, [target](ConnectionAlertSeverity severity) {
         if (severity == ConnectionAlertSeverity::hard) {
             UpdateHooks::setServerOffline(true);
             spawn(swallow(target, 1));
             return;
         }
         spawn(swallow(target, 2));
-    };
-    SalesDataSourceCore::onConnectionRecovered() = [target] {
+    });
+    QObject::connect(&events, &ConnectionEvents::recovered, &events, [target] {
         UpdateHooks::setServerOffline(false);
         guarded([target] {
             if (target) target->connectionRecovered();
         });
-    };
+    });
 }
 
 }  // namespace vk

@@ -1,6 +1,6 @@
+#include "core/network/connection_events.h"
 #include "core/network/connection_health.h"
 #include "core/network/connectivity_diagnostic.h"
-#include "infrastructure/sales/sales_data_source_core.h"
 #include "support/async.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
@@ -22,20 +22,20 @@ HttpError failure(const QString& method, const QString& path,
     return HttpError(kind, o, QStringLiteral("x"));
 }
 
+// The events a data source would be given, and what they told.
 struct AlertLog {
     QStringList events;
+    ConnectionEvents told;
+    QMetaObject::Connection alerts;
     AlertLog() {
-        SalesDataSourceCore::resetCallbacksForTests();
         ConnectionHealth::resetForTests();
-        SalesDataSourceCore::onConnectionAlert() = [this](ConnectionAlertSeverity s) {
+        alerts = QObject::connect(&told, &ConnectionEvents::alert, &told, [this](ConnectionAlertSeverity s) {
             events << (s == ConnectionAlertSeverity::hard ? QStringLiteral("hard") : QStringLiteral("soft"));
-        };
-        SalesDataSourceCore::onConnectionRecovered() = [this] { events << QStringLiteral("recovered"); };
+        });
+        QObject::connect(&told, &ConnectionEvents::recovered, &told,
+                         [this] { events << QStringLiteral("recovered"); });
     }
-    ~AlertLog() {
-        SalesDataSourceCore::resetCallbacksForTests();
-        ConnectionHealth::resetForTests();
-    }
+    ~AlertLog() { ConnectionHealth::resetForTests(); }
 };
 }  // namespace
 
@@ -70,13 +70,13 @@ class ConnectionHealthTest : public QObject {
     void alertsGrowWithFailures() {
         vk::test::FakeClock clock;
         AlertLog log;
-        ConnectionHealth::registerConnectionFailure(failure("GET", "/api/clients"));
+        ConnectionHealth::registerConnectionFailure(failure("GET", "/api/clients"), &log.told);
         QVERIFY(log.events.isEmpty());  // first of the window
-        ConnectionHealth::registerConnectionFailure(failure("GET", "/api/clients"));
+        ConnectionHealth::registerConnectionFailure(failure("GET", "/api/clients"), &log.told);
         QCOMPARE(log.events, QStringList{"soft"});
         for (int i = 0; i < 3; ++i) {
             clock.advance(1000);
-            ConnectionHealth::registerConnectionFailure(failure("GET", "/api/clients"));
+            ConnectionHealth::registerConnectionFailure(failure("GET", "/api/clients"), &log.told);
         }
         QCOMPARE(log.events, (QStringList{"soft", "hard"}));  // fifth non-soft failure
     }
@@ -85,19 +85,19 @@ class ConnectionHealthTest : public QObject {
         vk::test::FakeClock clock;
         AlertLog log;
         for (int i = 0; i < 6; ++i) {
-            ConnectionHealth::registerConnectionFailure(failure("GET", "/api/materials"));
+            ConnectionHealth::registerConnectionFailure(failure("GET", "/api/materials"), &log.told);
             clock.advance(2000);
         }
         QCOMPARE(ConnectionHealth::nonSoftFailureCount(), 0);
         QVERIFY(!log.events.contains("hard"));
-        ConnectionHealth::registerConnectionFailure(failure("GET", "/api/materials"));
+        ConnectionHealth::registerConnectionFailure(failure("GET", "/api/materials"), &log.told);
         QCOMPARE(log.events.last(), QStringLiteral("hard"));
     }
 
     void criticalWriteIsHardAtOnce() {
         vk::test::FakeClock clock;
         AlertLog log;
-        ConnectionHealth::registerConnectionFailure(failure("POST", "/api/orders"));
+        ConnectionHealth::registerConnectionFailure(failure("POST", "/api/orders"), &log.told);
         QCOMPARE(log.events, QStringList{"hard"});
     }
 
@@ -112,9 +112,9 @@ class ConnectionHealthTest : public QObject {
         QFETCH(int, alerts);
         vk::test::FakeClock clock;
         AlertLog log;
-        ConnectionHealth::registerConnectionFailure(failure("PUT", "/api/orders/7"));
+        ConnectionHealth::registerConnectionFailure(failure("PUT", "/api/orders/7"), &log.told);
         clock.advance(gapMs);
-        ConnectionHealth::registerConnectionFailure(failure("PUT", "/api/orders/7"));
+        ConnectionHealth::registerConnectionFailure(failure("PUT", "/api/orders/7"), &log.told);
         QCOMPARE(log.events.count("hard"), alerts);
     }
 
@@ -129,43 +129,45 @@ class ConnectionHealthTest : public QObject {
         QFETCH(int, count);
         vk::test::FakeClock clock;
         AlertLog log;
-        ConnectionHealth::registerConnectionFailure(failure("GET", "/api/x"));
+        ConnectionHealth::registerConnectionFailure(failure("GET", "/api/x"), &log.told);
         clock.advance(afterMs);
-        ConnectionHealth::registerConnectionFailure(failure("GET", "/api/x"));
+        ConnectionHealth::registerConnectionFailure(failure("GET", "/api/x"), &log.told);
         QCOMPARE(ConnectionHealth::connectionFailureCount(), count);
     }
 
     void resets() {
         vk::test::FakeClock clock;
         AlertLog log;
-        ConnectionHealth::registerConnectionFailure(failure("GET", "/api/x"));
+        ConnectionHealth::registerConnectionFailure(failure("GET", "/api/x"), &log.told);
         ConnectionHealth::resetOnOtherError();
         QCOMPARE(ConnectionHealth::connectionFailureCount(), 0);
         QVERIFY(log.events.isEmpty());
-        ConnectionHealth::resetOnSuccess();
+        ConnectionHealth::resetOnSuccess(&log.told);
         QVERIFY(log.events.isEmpty());  // no alert yet, nothing to recover from
-        ConnectionHealth::registerConnectionFailure(failure("POST", "/api/orders"));
-        ConnectionHealth::resetOnSuccess();
-        ConnectionHealth::resetOnSuccess();
+        ConnectionHealth::registerConnectionFailure(failure("POST", "/api/orders"), &log.told);
+        ConnectionHealth::resetOnSuccess(&log.told);
+        ConnectionHealth::resetOnSuccess(&log.told);
         QCOMPARE(log.events, (QStringList{"hard", "recovered", "recovered"}));
     }
 
     void withoutAlertCallback() {
         vk::test::FakeClock clock;
         AlertLog log;
-        SalesDataSourceCore::onConnectionAlert() = {};
+        QObject::disconnect(log.alerts);
         int lost = 0;
-        SalesDataSourceCore::onConnectionLost() = [&] { ++lost; };
-        ConnectionHealth::registerConnectionFailure(failure("GET", "/api/materials"));
-        ConnectionHealth::registerConnectionFailure(failure("GET", "/api/materials"));  // soft, count 2
+        QObject::connect(&log.told, &ConnectionEvents::lost, &log.told, [&] { ++lost; });
+        ConnectionHealth::registerConnectionFailure(failure("GET", "/api/materials"), &log.told);
+        ConnectionHealth::registerConnectionFailure(failure("GET", "/api/materials"),
+                                                    &log.told);  // soft, count 2
         QCOMPARE(lost, 0);
         for (int i = 0; i < 3; ++i)
-            ConnectionHealth::registerConnectionFailure(failure("GET", "/api/materials"));
+            ConnectionHealth::registerConnectionFailure(failure("GET", "/api/materials"), &log.told);
         clock.advance(13000);
-        ConnectionHealth::registerConnectionFailure(failure("GET", "/api/materials"));  // soft at count 6
+        ConnectionHealth::registerConnectionFailure(failure("GET", "/api/materials"),
+                                                    &log.told);  // soft at count 6
         QCOMPARE(lost, 1);
         clock.advance(1000);
-        ConnectionHealth::registerConnectionFailure(failure("POST", "/api/orders"));  // hard
+        ConnectionHealth::registerConnectionFailure(failure("POST", "/api/orders"), &log.told);  // hard
         QCOMPARE(lost, 2);
     }
 

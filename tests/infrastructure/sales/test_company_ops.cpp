@@ -66,7 +66,8 @@ class CompanyOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         int expired = 0;
-        SalesDataSourceCore::onSessionExpired() = [&expired] { ++expired; };
+        QObject::connect(&fx.events, &ConnectionEvents::sessionExpired, &fx.events,
+                         [&expired] { ++expired; });
         const QByteArray answered = R"({"found":true,"ok":1})";
         fx.server.onJson(named.method, named.path, status, answered);
 

@@ -140,7 +140,7 @@ class RequestPipelineTest : public QObject {
         vk::test::FakeApiServer& target = elsewhere ? other : fx.server;
         target.onJson("GET", QUrl(path).path(), 200, "{}");
         int expired = 0;
-        SalesDataSourceCore::onSessionExpired() = [&] { ++expired; };
+        QObject::connect(&fx.events, &ConnectionEvents::sessionExpired, &fx.events, [&] { ++expired; });
         try {
             vk::test::await(vk::SalesDataSourceTestAccess::client(*fx.dataSource).get(path));
             QVERIFY(sent);
@@ -204,7 +204,7 @@ class RequestPipelineTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/clients", status, body);
         int expired = 0;
-        SalesDataSourceCore::onSessionExpired() = [&] { ++expired; };
+        QObject::connect(&fx.events, &ConnectionEvents::sessionExpired, &fx.events, [&] { ++expired; });
         const HttpError e =
             expectError(vk::SalesDataSourceTestAccess::client(*fx.dataSource).get("/api/clients"));
         QCOMPARE(e.statusCode(), status);
@@ -228,10 +228,10 @@ class RequestPipelineTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         QStringList alerts;
-        SalesDataSourceCore::onConnectionAlert() = [&](ConnectionAlertSeverity s) {
+        QObject::connect(&fx.events, &ConnectionEvents::alert, &fx.events, [&](ConnectionAlertSeverity s) {
             alerts << (s == ConnectionAlertSeverity::hard ? "hard" : "soft");
-        };
-        SalesDataSourceCore ds(QStringLiteral("http://127.0.0.1:1"));  // nothing listens there
+        });
+        SalesDataSourceCore ds(QStringLiteral("http://127.0.0.1:1"), &fx.events);  // nothing listens there
         expectError(vk::SalesDataSourceTestAccess::client(ds).get("/api/clients"));
         expectError(vk::SalesDataSourceTestAccess::client(ds).get("/api/clients"));
         QCOMPARE(alerts, QStringList{"soft"});

@@ -1,4 +1,4 @@
-#include "infrastructure/sales/sales_data_source_core.h"
+#include "core/network/connection_events.h"
 #include "presentation/features/auth/auth_test_support.h"
 #include "presentation/routing/data_source_callbacks.h"
 #include "services/update/update_hooks.h"
@@ -13,51 +13,51 @@ using vk::test::AuthHarness;
 class DataSourceCallbacksTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void cleanup() {
-        SalesDataSourceCore::resetCallbacksForTests();
-        UpdateHooks::resetForTests();
-    }
+    void cleanup() { UpdateHooks::resetForTests(); }
 
     void alertsReachTheSessionAndTheOfflineMark() {
         AuthHarness h;
-        installDataSourceCallbacks(*h.controller);
+        ConnectionEvents events;
+        installDataSourceCallbacks(events, *h.controller);
         vk::test::fakeConnectivity().kind = ConnectivityKind::serverUnavailable;
 
-        SalesDataSourceCore::onConnectionAlert()(ConnectionAlertSeverity::soft);
+        Q_EMIT events.alert(ConnectionAlertSeverity::soft);
         QVERIFY(h.state().isConnectionUnstable);
         QVERIFY(!UpdateHooks::serverOffline());
 
-        SalesDataSourceCore::onConnectionAlert()(ConnectionAlertSeverity::hard);
+        Q_EMIT events.alert(ConnectionAlertSeverity::hard);
         QVERIFY(h.state().isConnectionDegraded);
         QVERIFY(UpdateHooks::serverOffline());
 
-        SalesDataSourceCore::onConnectionRecovered()();
+        Q_EMIT events.recovered();
         QVERIFY(!h.state().isConnectionDegraded);
         QVERIFY(!h.state().isConnectionUnstable);
         QVERIFY(!UpdateHooks::serverOffline());
 
-        SalesDataSourceCore::onConnectionLost()();
+        Q_EMIT events.lost();
         QVERIFY(h.state().isConnectionDegraded);
         QVERIFY(UpdateHooks::serverOffline());
     }
 
     void expiredSessionLogsOut() {
         AuthHarness h;
-        installDataSourceCallbacks(*h.controller);
+        ConnectionEvents events;
+        installDataSourceCallbacks(events, *h.controller);
         vk::test::await(h.controller->bootstrap());
         vk::test::await(h.startLogin(false));
         QVERIFY(h.state().isAuthenticated());
-        SalesDataSourceCore::onSessionExpired()();
+        Q_EMIT events.sessionExpired();
         QCOMPARE(h.state().status, AuthStatus::unauthenticated);
     }
 
     void aControllerGoneIsIgnored() {
         AuthHarness h;
-        installDataSourceCallbacks(*h.controller);
+        ConnectionEvents events;
+        installDataSourceCallbacks(events, *h.controller);
         h.controller.reset();
-        SalesDataSourceCore::onSessionExpired()();
-        SalesDataSourceCore::onConnectionAlert()(ConnectionAlertSeverity::soft);
-        SalesDataSourceCore::onConnectionRecovered()();
+        Q_EMIT events.sessionExpired();
+        Q_EMIT events.alert(ConnectionAlertSeverity::soft);
+        Q_EMIT events.recovered();
         QVERIFY(!UpdateHooks::serverOffline());
     }
 };

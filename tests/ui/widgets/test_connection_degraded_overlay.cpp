@@ -111,10 +111,11 @@ class ConnectionDegradedOverlayTest : public QObject {
     // wiring the program installs: the first failure says nothing, the second shows the banner,
     // the fifth on paths that are not soft-only the blocking card.
     void failingRequestsRaiseTheAlertsByTheirThresholds() {
-        installDataSourceCallbacks(*m_auth->controller);
+        ConnectionEvents events;
+        installDataSourceCallbacks(events, *m_auth->controller);
         m_auth->fx.signIn();
         fakeConnectivity().kind = ConnectivityKind::serverUnavailable;
-        SalesLocalDataSource down(test::closedAddress());
+        SalesLocalDataSource down(test::closedAddress(), &events);
         QVERIFY(!vk::test::await(down.fetchMaterialsResult()));
         QVERIFY(!m_overlay->banner()->isVisible());
         QVERIFY(!vk::test::await(down.fetchMaterialsResult()));
@@ -130,7 +131,6 @@ class ConnectionDegradedOverlayTest : public QObject {
         for (int i = 0; i < 5; ++i) QVERIFY(!vk::test::await(down.fetchClientsResult()));
         QVERIFY(test::waitFor([this] { return m_overlay->card()->isVisible(); }));
         QCOMPARE(text("connectionCardTitle"), QStringLiteral("Servidor indisponivel"));
-        SalesDataSourceCore::resetCallbacksForTests();
     }
 
     void lostConnectionShowsTheBlockingCard_data() {

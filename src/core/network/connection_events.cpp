@@ -1,0 +1,3 @@
+#include "core/network/connection_events.h"
+
+// The events have signals: their meta-object is generated beside this file.
