@@ -92,6 +92,7 @@ QWidget* makeNotificationBell(AppContext& app) {
     sources.countPendingPagamentoSync = [context] {
         return context->offlinePendingCounts().countPendingPagamentoSync();
     };
+    sources.offlineSender = &app.salesLocalDataSource();
     auto* bellController = new NotificationBellController(app.inAppNotifications(), std::move(sources));
     auto* bell = new NotificationBell(*bellController, *navigator);
     bellController->setParent(bell);
@@ -129,8 +130,12 @@ void registerAppPages(AppContext& context) {
             match.queryValue(QStringLiteral("token")).value_or(QString()).trimmed());
     });
     // The offline mode, behind the offline password (the route's redirect sees to that).
-    routes.setFactory(QStringLiteral("offline"), [](const RouteMatch&) -> QWidget* {
-        return new OfflineShellScreen(OfflineShellScreen::Services{});
+    // Its sales go through the program's own data source, which tells the session and the
+    // connection as the online screens do.
+    routes.setFactory(QStringLiteral("offline"), [root](const RouteMatch&) -> QWidget* {
+        OfflineShellScreen::Services services;
+        services.dataSource = &root->salesLocalDataSource();
+        return new OfflineShellScreen(std::move(services));
     });
     routes.setFactory(QStringLiteral("point-setup"),
                       [](const RouteMatch&) -> QWidget* { return new PointServerSetupScreen; });

@@ -84,9 +84,11 @@ QCoro::Task<StartedApp> startupBody(quint16 instancePort) {
     registerAppPages(context);
     // The bell counts what the offline store still has to send; a yard that never worked
     // offline has no store, and SQLite is not started at each sign-in to count nothing in it.
-    context.offlinePendingCounts() =
-        OfflinePendingCounts{[] { return OfflineDatabase::instance().countPendingSyncIfStored(); },
-                             [] { return OfflineDatabase::instance().countPendingPagamentoSyncIfStored(); }};
+    OfflinePendingCounts pending;
+    pending.orders = [] { return OfflineDatabase::instance().countPendingSyncIfStored(); };
+    pending.payees = [] { return OfflineDatabase::instance().countPendingPagamentoSyncIfStored(); };
+    pending.sender = &context.salesLocalDataSource();
+    context.offlinePendingCounts() = std::move(pending);
     // The one place that connects the data source's callbacks (expired session, connection
     // alerts) to the session controller.
     context.connectDataSourceCallbacks();

@@ -1,5 +1,7 @@
+#include "core/async/guarded_spawn.h"
 #include "core/io/pending_io.h"
 #include "core/json/json_object.h"
+#include "core/network/connection_events.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "offline/services/offline_pagamento_service.h"
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -57,6 +61,11 @@ OfflinePaymentFormDialog* waitForForm() {
 // The error dialog of a failed push (the form and the challenge dialog are plain dialogs).
 VarkenDialog* waitForErrorDialog() {
     return waitForWindow<VarkenDialog>();
+}
+
+void closeVisibleDialogs() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
 }
 
 QByteArray challengeAnswer() {
@@ -193,6 +202,37 @@ class OfflinePagamentoSendFlowTest : public QObject {
         QVERIFY(synced && !synced->pendingSync);
         QVERIFY(!await(f.store.getPagamento(local.id)));
         QVERIFY(!offline_send_flow_test::shownWindow<QDialog>(QStringLiteral("challengeDialog")));
+    }
+
+    // Opened from the bell, the sign-in's prompt or the settings, the screen sends through the
+    // program's own data source: a session that expired while sending is told as anywhere else.
+    void anExpiredSessionWhileSendingIsTold() {
+        offline_send_flow_test::SendFlowFixture f;
+        f.addPayee(QStringLiteral("Ana Souza"), offline_send_flow_test::kAnaCpf,
+                   QStringLiteral("ana@exemplo.com"));
+        f.fx.server.onJson("POST", "/api/usuarios-pagamento", 403, R"({"message": "Sessão expirada"})");
+        QSignalSpy expired(&f.fx.events, &ConnectionEvents::sessionExpired);
+        bool ended = false;
+        // Whatever fails, no window of this case is left for the next one.
+        const auto closeAll = qScopeGuard([] { offline_send_flow_test::closeVisibleDialogs(); });
+        spawn(&f.fx.events, openOfflinePagamentosSync(nullptr, f.fx.dataSource.get()),
+              [&ended] { ended = true; });
+        auto* screen = offline_send_flow_test::waitForWindow<OfflinePagamentosSyncScreen>();
+        QVERIFY(screen);
+        QVERIFY(test::waitFor([&] { return !screen->isLoading(); }));
+
+        test::click(test::findByText<QPushButton>(screen, QStringLiteral("Revisar e enviar")));
+        OfflinePaymentFormDialog* form = offline_send_flow_test::waitForForm();
+        QVERIFY(form);
+        test::click(test::findByName<QPushButton>(form, QStringLiteral("save")));
+        // Told once for the request and once for its resend without the bearer, as before.
+        QVERIFY(test::waitFor([&] { return !expired.isEmpty(); }));
+
+        // Whatever the push's failure then asks is answered "no" until the screen has ended.
+        QVERIFY(test::waitFor([&] {
+            offline_send_flow_test::closeVisibleDialogs();
+            return ended;
+        }));
     }
 
     void cancelledChallengeStopsAndKeepsThePayee() {

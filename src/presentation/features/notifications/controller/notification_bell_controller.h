@@ -13,6 +13,7 @@
 namespace vk {
 
 class InAppNotificationCenter;
+class SalesLocalDataSource;
 
 // The bell's counts and the content of its panel: the employees' payment reminders, the
 // offline sends still pending and the in-app notices. The counts are those of the last
@@ -24,11 +25,14 @@ class NotificationBellController : public StateController<NotificationBellState>
         std::function<QCoro::Task<ReadResult<LembretesPagamento>>()> fetchReminders;
         std::function<QCoro::Task<int>()> countPendingSync;
         std::function<QCoro::Task<int>()> countPendingPagamentoSync;
+        // What sends the offline store's orders and payees when the bell opens their screens.
+        SalesLocalDataSource* offlineSender = nullptr;
     };
 
     NotificationBellController(InAppNotificationCenter& center, Sources sources, QObject* parent = nullptr);
 
     InAppNotificationCenter& center() const { return m_center; }
+    SalesLocalDataSource* offlineSender() const { return m_sources.offlineSender; }
 
     // Schedules the first reload for users who may see notifications.
     void start();

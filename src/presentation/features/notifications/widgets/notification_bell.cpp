@@ -117,9 +117,9 @@ void NotificationBell::openOfflineScreen(bool payees) {
     // One task per branch: a conditional between two tasks has its temporary destroyed twice by
     // this compiler.
     if (payees)
-        spawn(this, openOfflinePagamentosSync(host), reload);
+        spawn(this, openOfflinePagamentosSync(host, m_controller.offlineSender()), reload);
     else
-        spawn(this, openOfflineOrdersSync(host), reload);
+        spawn(this, openOfflineOrdersSync(host, m_controller.offlineSender()), reload);
 }
 
 void NotificationBell::closePanel() {

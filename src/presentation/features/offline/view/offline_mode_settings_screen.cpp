@@ -236,11 +236,11 @@ void OfflineModeSettingsScreen::openAndReload(bool payees) {
     if (payees && m_services.openPayees)
         spawn(this, m_services.openPayees(this), reload);
     else if (payees)
-        spawn(this, openOfflinePagamentosSync(this), reload);
+        spawn(this, openOfflinePagamentosSync(this, m_services.deps.dataSource), reload);
     else if (m_services.openOrders)
         spawn(this, m_services.openOrders(this), reload);
     else
-        spawn(this, openOfflineOrdersSync(this), reload);
+        spawn(this, openOfflineOrdersSync(this, m_services.deps.dataSource), reload);
 }
 
 void OfflineModeSettingsScreen::refresh() {

@@ -259,9 +259,10 @@ QWidget* OfflineOrdersSyncScreen::buildOrderRow(const OfflineOrderRow& order) {
     return frame;
 }
 
-QCoro::Task<void> openOfflineOrdersSync(QWidget* context) {
-    QPointer<OfflineOrdersSyncScreen> screen =
-        new OfflineOrdersSyncScreen(OfflineOrdersSyncScreen::Services{}, context);
+QCoro::Task<void> openOfflineOrdersSync(QWidget* context, SalesLocalDataSource* dataSource) {
+    OfflineOrdersSyncScreen::Services services;
+    services.dataSource = dataSource;
+    QPointer<OfflineOrdersSyncScreen> screen = new OfflineOrdersSyncScreen(std::move(services), context);
     screen->open();
     co_await awaitDialogFinished(screen.data());
     if (screen) screen->deleteLater();

@@ -78,6 +78,8 @@ class OfflineOrdersSyncScreen : public QDialog {
 };
 
 // Opens the page over the context's window and waits until it closes.
-QCoro::Task<void> openOfflineOrdersSync(QWidget* context);
+// dataSource: the one the session and the connection are told through (the program's own);
+// none builds one that tells nobody, as the tests do.
+QCoro::Task<void> openOfflineOrdersSync(QWidget* context, SalesLocalDataSource* dataSource);
 
 }  // namespace vk

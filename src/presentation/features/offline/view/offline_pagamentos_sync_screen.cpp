@@ -211,9 +211,9 @@ void OfflinePagamentosSyncScreen::naoImportar(const OfflinePagamentoRecord& paye
           });
 }
 
-QCoro::Task<void> openOfflinePagamentosSync(QWidget* context) {
+QCoro::Task<void> openOfflinePagamentosSync(QWidget* context, SalesLocalDataSource* dataSource) {
     QPointer<OfflinePagamentosSyncScreen> screen =
-        new OfflinePagamentosSyncScreen(nullptr, context ? context->window() : nullptr);
+        new OfflinePagamentosSyncScreen(dataSource, context ? context->window() : nullptr);
     screen->open();
     co_await awaitDialogFinished(screen.data());
     if (screen) screen->deleteLater();

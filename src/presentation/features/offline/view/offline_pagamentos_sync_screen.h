@@ -71,6 +71,7 @@ class OfflinePagamentosSyncScreen : public QDialog {
 };
 
 // Opens the page over the context and waits until it closes.
-QCoro::Task<void> openOfflinePagamentosSync(QWidget* context);
+// dataSource: as openOfflineOrdersSync's.
+QCoro::Task<void> openOfflinePagamentosSync(QWidget* context, SalesLocalDataSource* dataSource);
 
 }  // namespace vk

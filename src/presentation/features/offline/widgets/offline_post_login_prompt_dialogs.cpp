@@ -19,8 +19,9 @@ QCoro::Task<void> showOfflinePostLoginSyncPrompt(QWidget* context, OfflinePendin
         return showConfirmActionDialog(host, std::move(title), std::move(message), std::move(confirm),
                                        std::move(cancel));
     };
-    ui.openPayees = [host] { return openOfflinePagamentosSync(host); };
-    ui.openOrders = [host] { return openOfflineOrdersSync(host); };
+    SalesLocalDataSource* sender = counts.sender;
+    ui.openPayees = [host, sender] { return openOfflinePagamentosSync(host, sender); };
+    ui.openOrders = [host, sender] { return openOfflineOrdersSync(host, sender); };
     ui.stillShown = [host] { return !host.isNull(); };
     co_await OfflinePostLoginSyncPrompt::showIfNeeded(std::move(ui));
 }
