@@ -1,9 +1,8 @@
 #include "services/ponto/ponto_pagamento_motor.h"
 
-#include "core/json/json_readers.h"
+#include "core/formatting/typed_number.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace vk {
@@ -109,19 +108,17 @@ namespace ppm_d = ponto_pagamento_motor_detail;
 
 double PontoPagamentoMotor::arredondarDinheiro(double valor) {
     if (!std::isfinite(valor)) return valor;
-    char texto[512];
-    // x * 200 being exactly an odd integer means an exact half cent, which printf would round
-    // to even; fma tells whether the product was exact.
+    // x * 200 being exactly an odd integer means an exact half cent, which a fixed text would
+    // round to even; fma tells whether the product was exact. Written with a point whatever
+    // the desktop's locale, so a pt_BR session never reads "12,35" back as nothing.
     const double dobro = valor * 200.0;
     const double resto = std::fma(valor, 200.0, -dobro);
     if (resto == 0.0 && std::abs(dobro) < 9.0e15 && std::fmod(dobro, 2.0) != 0.0 &&
         std::trunc(dobro) == dobro) {
         const double centavos = (dobro + std::copysign(1.0, dobro)) / 2.0;
-        std::snprintf(texto, sizeof texto, "%.2f", centavos / 100.0);
-    } else {
-        std::snprintf(texto, sizeof texto, "%.2f", valor);
+        return num::roundedAsWritten(centavos / 100.0, 2);
     }
-    return json::readPointDecimal(QString::fromLatin1(texto)).value_or(0.0);
+    return num::roundedAsWritten(valor, 2);
 }
 
 QString PontoPagamentoMotor::normalizarTipoRemuneracao(const std::optional<QString>& tipoRemuneracao,
