@@ -221,11 +221,6 @@ QString appendAuthQueryToMaterialImageUrl(const QString& address, const std::opt
 }
 
 namespace {
-AuditUserSource& auditUserSource() {
-    static AuditUserSource source;
-    return source;
-}
-
 QCoro::Task<AuditUser> storedAuditUser() {
     AuditUser user;
     const std::optional<int> id = co_await AuthPreferences::getUserId();
@@ -236,15 +231,16 @@ QCoro::Task<AuditUser> storedAuditUser() {
 }
 }  // namespace
 
-void setAuditUserSource(AuditUserSource source) {
-    auditUserSource() = std::move(source);
+QCoro::Task<Json> aplicarAuditoriaUsuario(Json payload) {
+    AuditUserSource fromTheSessionStore;  // none: the session store
+    co_return co_await aplicarAuditoriaUsuario(std::move(payload), std::move(fromTheSessionStore));
 }
 
-QCoro::Task<Json> aplicarAuditoriaUsuario(Json payload) {
+QCoro::Task<Json> aplicarAuditoriaUsuario(Json payload, AuditUserSource source) {
     try {
         AuditUser user;
-        if (auditUserSource())
-            user = co_await auditUserSource()();
+        if (source)
+            user = co_await source();
         else
             user = co_await storedAuditUser();
         if (user.userId && *user.userId > 0) payload["usuario_id"] = *user.userId;

@@ -84,15 +84,14 @@ struct AuditUser {
     std::optional<QString> login;  // the remembered login name
 };
 using AuditUserSource = std::function<QCoro::Task<AuditUser>()>;
-// Replaces where aplicarAuditoriaUsuario reads the acting user from (tests); an empty function
-// restores the session store (AuthPreferences: the user id and the remembered login).
-void setAuditUserSource(AuditUserSource source);
 
 // Stamps the acting user into a write payload, from the session store: "usuario_id" when the
 // stored user id is above 0, "usuario" (trimmed) when the remembered login is not blank. Never fails: on any
 // failure the payload comes back as far as it was filled. Usage: payload = co_await
 // sales::aplicarAuditoriaUsuario(std::move(payload));
 QCoro::Task<Json> aplicarAuditoriaUsuario(Json payload);
+// The same with the acting user read from `source` instead of the session store.
+QCoro::Task<Json> aplicarAuditoriaUsuario(Json payload, AuditUserSource source);
 
 // A read that could not be made, as its caller shows it: "Não foi possível consultar <what>.
 // Tente novamente." and the server's status when it answered (0 for a time-out or a lost

@@ -222,12 +222,11 @@ class SalesSupportTest : public QObject {
     }
 
     void auditSourceCanBeReplaced() {
-        sales::setAuditUserSource([]() -> QCoro::Task<sales::AuditUser> {
+        const sales::AuditUserSource source = []() -> QCoro::Task<sales::AuditUser> {
             co_return sales::AuditUser{8, QStringLiteral(" caixa1 ")};
-        });
+        };
         Json payload = parseJson(R"({"a":1})");
-        payload = vk::test::await(sales::aplicarAuditoriaUsuario(std::move(payload)));
-        sales::setAuditUserSource({});
+        payload = vk::test::await(sales::aplicarAuditoriaUsuario(std::move(payload), source));
         QCOMPARE(QString::fromUtf8(dumpJson(payload)),
                  QStringLiteral(R"({"a":1,"usuario_id":8,"usuario":"caixa1"})"));
     }
