@@ -107,6 +107,16 @@ std::optional<std::optional<JsonObject>> memberOfAnswer(const Json& body, const 
     return std::optional<std::optional<JsonObject>>(std::in_place, objectMember(body, key));
 }
 
+// The record under key of a 200's body: the record, none when the server has none to give, or
+// nothing read when the body is no object.
+template <class Record>
+std::optional<std::optional<Record>> recordOfAnswer(const Json& body, const char* key) {
+    const std::optional<std::optional<JsonObject>> member = memberOfAnswer(body, key);
+    if (!member) return std::nullopt;
+    if (!*member) return std::optional<std::optional<Record>>(std::in_place);
+    return std::optional<std::optional<Record>>(Record::fromJson(**member));
+}
+
 }  // namespace
 
 QCoro::Task<ReadResult<QList<JsonObject>>> SalesEmployeesOps::fetchEmployeesResult(
@@ -293,12 +303,7 @@ QCoro::Task<ReadResult<std::optional<RegraPagamento>>> SalesEmployeesOps::fetchR
     co_return co_await sales::checkedGet<std::optional<RegraPagamento>>(
         client(), employeePath(employeeCode, QStringLiteral("/regra-pagamento")), {},
         QStringLiteral("a regra de pagamento"), "fetchRegraPagamento",
-        [](const Json& body) -> std::optional<std::optional<RegraPagamento>> {
-            const std::optional<std::optional<JsonObject>> member = memberOfAnswer(body, "regra");
-            if (!member) return std::nullopt;
-            if (!*member) return std::optional<std::optional<RegraPagamento>>(std::in_place);
-            return std::optional<std::optional<RegraPagamento>>(RegraPagamento::fromJson(**member));
-        },
+        [](const Json& body) { return recordOfAnswer<RegraPagamento>(body, "regra"); },
         std::optional<std::optional<RegraPagamento>>(std::in_place));
 }
 
@@ -320,12 +325,7 @@ QCoro::Task<ReadResult<std::optional<PrevisaoPagamento>>> SalesEmployeesOps::fet
     co_return co_await sales::checkedGet<std::optional<PrevisaoPagamento>>(
         client(), employeePath(employeeCode, QStringLiteral("/previsao-pagamento")), query,
         QStringLiteral("a previsão de pagamento"), "fetchPrevisaoPagamento",
-        [](const Json& body) -> std::optional<std::optional<PrevisaoPagamento>> {
-            const std::optional<std::optional<JsonObject>> member = memberOfAnswer(body, "previsao");
-            if (!member) return std::nullopt;
-            if (!*member) return std::optional<std::optional<PrevisaoPagamento>>(std::in_place);
-            return std::optional<std::optional<PrevisaoPagamento>>(PrevisaoPagamento::fromJson(**member));
-        },
+        [](const Json& body) { return recordOfAnswer<PrevisaoPagamento>(body, "previsao"); },
         std::optional<std::optional<PrevisaoPagamento>>(std::in_place));
 }
 
