@@ -3,6 +3,7 @@
 #include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
+#include "domain/entities/dia_de_texto.h"
 
 #include <QVariant>
 
@@ -51,10 +52,7 @@ std::optional<int> inteiro(const JsonObject& json, const char* key) {
 
 std::optional<QDate> dia(const JsonObject& json, const char* key) {
     const std::optional<QString> t = texto(json, {key});
-    if (!t || t->size() < 10) return std::nullopt;
-    const QDate d = QDate::fromString(t->left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid()) return std::nullopt;
-    return d;
+    return t ? diaDeTexto(*t) : std::nullopt;
 }
 
 }  // namespace regra_pagamento_detail
