@@ -151,11 +151,10 @@ class AppShellTest : public QObject {
         QVERIFY(showsText(frame->drawer(), QStringLiteral("VK-1012")));
         saveShot(m_view.get(), QStringLiteral("drawer_light"));
 
-        // A drawer entry closes the drawer, then navigates.
+        // A drawer entry closes the drawer and navigates in the same turn.
         QTest::mouseClick(frame->drawer()->entryButton(QStringLiteral("Suprimentos / Despesas")),
                           Qt::LeftButton);
         QVERIFY(!frame->isDrawerOpen());
-        m_clock->advance(AppShellController::kDrawerCloseDelayMs);
         QCOMPARE(router().currentLocation(), QStringLiteral("/supplies"));
         QCOMPARE(frame->title(), QStringLiteral("Gestão de Suprimentos e Despesas"));
 

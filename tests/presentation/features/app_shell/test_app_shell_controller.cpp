@@ -254,7 +254,7 @@ class AppShellControllerTest : public QObject {
         QVERIFY(withReader.state().header.showsLerCupom);
     }
 
-    void drawerNavigationClosesTheDrawerAndWaits() {
+    void drawerNavigationClosesTheDrawerAndGoesAtOnce() {
         test::FakeClock clock;
         test::AuthHarness h;
         LoggingNavigator nav;
@@ -272,10 +272,6 @@ class AppShellControllerTest : public QObject {
         AppShellController shell(*h.controller, nav, hooks);
         shell.navigateFromDrawer(QStringLiteral("/supplies"), QStringLiteral("Suprimentos / Despesas"));
         QVERIFY(!drawerOpen);
-        QVERIFY(nav.gone.isEmpty());
-        clock.advance(219);
-        QVERIFY(nav.gone.isEmpty());
-        clock.advance(1);
         QCOMPARE(nav.gone, QStringList{"/supplies"});
         QVERIFY(dialogsClosed > 0);
     }

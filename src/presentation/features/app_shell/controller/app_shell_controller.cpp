@@ -233,11 +233,6 @@ void AppShellController::navigateToShellRoute(const QString& path, bool closeDra
         guardedStep(QStringLiteral("Nav: closeDrawer failed for ") + label, [this] {
             if (m_hooks.isDrawerOpen && m_hooks.isDrawerOpen() && m_hooks.closeDrawer) m_hooks.closeDrawer();
         });
-        const QPointer<AppShellController> self(this);
-        Clock::instance().schedule(kDrawerCloseDelayMs, this, [self, path, label] {
-            if (self) self->runNavigation(path, label);
-        });
-        return;
     }
     runNavigation(path, label);
 }
@@ -271,7 +266,7 @@ void AppShellController::lerCupomFromDrawer() {
     } catch (...) {
     }
     const QPointer<AppShellController> self(this);
-    Clock::instance().schedule(kDrawerCloseDelayMs, this, [self] {
+    Clock::instance().schedule(kCupomAfterDrawerMs, this, [self] {
         if (self && self->m_hooks.openCupomScan) spawn(self.data(), self->m_hooks.openCupomScan());
     });
 }

@@ -19,7 +19,10 @@ class Navigator;
 class AppShellController : public StateController<AppShellState> {
     Q_OBJECT
   public:
-    static constexpr qint64 kDrawerCloseDelayMs = 220;
+    // The receipt reader opens once the drawer's closing has been seen. A drawer entry does not
+    // wait: the drawer is hidden and the page shown in the same turn, as a person waits for the
+    // page and not for the drawer.
+    static constexpr qint64 kCupomAfterDrawerMs = 220;
 
     // What the frame's widgets do for the controller.
     struct Hooks {
