@@ -111,7 +111,9 @@ void CaixaPaymentMethodCard::setTexts(const caixa::PaymentMethodCardTexts& texts
     const QColor color = caixaMethodColor(m_key, dark);
     QColor tint = color;
     tint.setAlphaF(dark ? 0.16 : 0.08);
-    setStyleSheet(
+    // The sheet follows the look alone: set again at every render, it re-polished the card and
+    // its labels each time the figures changed.
+    const QString sheet =
         QStringLiteral(
             "QFrame#%1 { background: rgba(%2,%3,%4,%5); border: 1px solid %6; border-radius: 12px; }"
             "QFrame#%1 QLabel { background: transparent; border: none; }"
@@ -121,7 +123,8 @@ void CaixaPaymentMethodCard::setTexts(const caixa::PaymentMethodCardTexts& texts
             .arg(tint.green())
             .arg(tint.blue())
             .arg(tint.alphaF(), 0, 'f', 2)
-            .arg(color.name()));
+            .arg(color.name());
+    if (sheet != styleSheet()) setStyleSheet(sheet);
 }
 
 CaixaInfoCard::CaixaInfoCard(QWidget* parent) : QFrame(parent) {
