@@ -384,10 +384,12 @@ class PerformanceScreensTest : public QObject {
         area.show();
         // The "Hoje" dashboard reads the snapshot once of its own; the summary's reads come on top.
         const int dashboardReads = 1;
-        auto* resumo = qobject_cast<FinanceResumoScreen*>(area.tab(1));
-        auto* desempenho = qobject_cast<PerformanceScreen*>(area.tab(2));
-        QVERIFY(resumo && desempenho);
+        // The other two tabs are built when first shown.
+        QVERIFY(!area.tab(1) && !area.tab(2));
         QTest::mouseClick(area.tabBar(), Qt::LeftButton, Qt::NoModifier, area.tabBar()->tabRect(1).center());
+        auto* resumo = qobject_cast<FinanceResumoScreen*>(area.tab(1));
+        QVERIFY(resumo && resumo->isVisible());
+        QVERIFY(!area.tab(2));
         QVERIFY(test::waitFor(
             [&] { return h.snapshots() - dashboardReads == 1 && !resumo->controller().state().carregando; }));
         QTest::mouseClick(resumo->monthSelector()->previousButton(), Qt::LeftButton);
@@ -411,6 +413,8 @@ class PerformanceScreensTest : public QObject {
                  (QStringList{QStringLiteral("2025-11-01 00:00:00"), QStringLiteral("2025-12-01 00:00:00")}));
 
         QTest::mouseClick(area.tabBar(), Qt::LeftButton, Qt::NoModifier, area.tabBar()->tabRect(2).center());
+        auto* desempenho = qobject_cast<PerformanceScreen*>(area.tab(2));
+        QVERIFY(desempenho);
         QVERIFY(test::waitFor([&] {
             return !desempenho->controller().state().carregando &&
                    !desempenho->controller().state().materiais.isEmpty();

@@ -463,7 +463,10 @@ class FinanceScreensTest : public QObject {
         QCOMPARE(screen.tabBar()->tabText(1), QStringLiteral("Resumo Financeiro"));
         test::grabToPng(&screen, QStringLiteral("finance_tabs_light_1366"));
         FinanceDashboard* hoje = screen.dashboard();
-        QWidget* resumo = screen.tab(1);
+        QTest::mouseClick(screen.tabBar(), Qt::LeftButton, Qt::NoModifier,
+                          screen.tabBar()->tabRect(1).center());
+        QPointer<QWidget> resumo = screen.tab(1);
+        QVERIFY(resumo && resumo->isVisible());
 
         QTest::mouseClick(screen.tabBar(), Qt::LeftButton, Qt::NoModifier,
                           screen.tabBar()->tabRect(2).center());
@@ -484,7 +487,9 @@ class FinanceScreensTest : public QObject {
         QCOMPARE(screen.tabBar()->currentIndex(), 0);
         QCOMPARE(screen.dashboard(), hoje);
         QVERIFY(hoje->isVisible());
-        QVERIFY(screen.tab(1) != resumo);
+        // The other two were built afresh: the old ones are gone, the new ones come when shown.
+        QTRY_VERIFY(!resumo);
+        QVERIFY(!screen.tab(1));
         QCOMPARE(hoje->despesasCard()->valueLabel()->text(), QStringLiteral("R$ 190,50"));
         QVERIFY(test::waitFor(
             [&] { return h.snapshots() == 2 && !hoje->controller().state().carregandoTotais; }));

@@ -83,28 +83,43 @@ QWidget* FinanceTabsScreen::placeholder(const QString& title) {
 
 void FinanceTabsScreen::buildCorpoAbas() {
     // Tabs 1 and 2 start afresh; the dashboard moves into the new body as it is.
-    for (int i = 1; i < 3; ++i)
-        if (m_tabs[i]) {
-            m_body->removeWidget(m_tabs[i]);
-            m_tabs[i]->deleteLater();
+    for (int i = 1; i < 3; ++i) {
+        if (!m_holders[i]) {
+            m_holders[i] = new QWidget;
+            auto* holder = new QVBoxLayout(m_holders[i]);
+            holder->setContentsMargins(0, 0, 0, 0);
+            m_body->insertWidget(i, m_holders[i]);
         }
+        if (m_tabs[i]) {
+            m_holders[i]->layout()->removeWidget(m_tabs[i]);
+            m_tabs[i]->deleteLater();
+            m_tabs[i] = nullptr;
+        }
+    }
     if (m_dashboard && m_body->indexOf(m_dashboard) < 0) m_body->insertWidget(0, m_dashboard);
     if (!m_dashboard && !m_tabs[0]) {
         m_tabs[0] = placeholder(QStringLiteral("Hoje"));
         m_body->insertWidget(0, m_tabs[0]);
     }
     if (m_dashboard) m_tabs[0] = m_dashboard.data();
-    QWidget* resumo = m_services.resumo ? m_services.resumo() : nullptr;
-    QWidget* desempenho = m_services.desempenho ? m_services.desempenho() : nullptr;
-    m_tabs[1] = resumo ? resumo : placeholder(QStringLiteral("Resumo Financeiro"));
-    m_tabs[2] = desempenho ? desempenho : placeholder(QStringLiteral("Desempenho"));
-    m_tabs[1]->setObjectName(m_tabs[1]->objectName().isEmpty() ? QStringLiteral("financeTabResumo")
-                                                               : m_tabs[1]->objectName());
-    m_tabs[2]->setObjectName(m_tabs[2]->objectName().isEmpty() ? QStringLiteral("financeTabDesempenho")
-                                                               : m_tabs[2]->objectName());
-    m_body->insertWidget(1, m_tabs[1]);
-    m_body->insertWidget(2, m_tabs[2]);
+    buildTabIfFirstShown(m_tabBar->currentIndex());
     m_body->setCurrentIndex(m_tabBar->currentIndex());
+}
+
+void FinanceTabsScreen::buildTabIfFirstShown(int index) {
+    // "Resumo Financeiro" and "Desempenho" are built, and start reading, when first shown: built
+    // with the area they cost its first paint for tabs a person may never open.
+    if (index < 1 || index > 2 || m_tabs[index]) return;
+    const bool resumo = index == 1;
+    const TabFactory& factory = resumo ? m_services.resumo : m_services.desempenho;
+    QWidget* built = factory ? factory() : nullptr;
+    if (!built)
+        built = placeholder(resumo ? QStringLiteral("Resumo Financeiro") : QStringLiteral("Desempenho"));
+    if (built->objectName().isEmpty())
+        built->setObjectName(resumo ? QStringLiteral("financeTabResumo")
+                                    : QStringLiteral("financeTabDesempenho"));
+    m_tabs[index] = built;
+    m_holders[index]->layout()->addWidget(built);
 }
 
 QWidget* FinanceTabsScreen::tab(int index) const {
@@ -120,6 +135,7 @@ bool FinanceTabsScreen::showsOwnTitleBar() const {
 }
 
 void FinanceTabsScreen::aoMudarIndiceAba(int index) {
+    buildTabIfFirstShown(index);
     m_body->setCurrentIndex(index);
     if (index == 0 && m_dashboard) m_dashboard->recarregar();
     if (index == 0 && m_dashboard && isVisible()) m_dashboard->setFocus();

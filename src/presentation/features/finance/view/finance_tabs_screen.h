@@ -17,8 +17,8 @@ class FinanceScreenBackground;
 class SalesLocalDataSource;
 class TabResetOnActivateMixin;
 
-// The finance area: "Hoje", "Resumo Financeiro" and "Desempenho", all three kept alive (the
-// other two start loading as soon as the area opens). Coming back to the area shows "Hoje"
+// The finance area: "Hoje", "Resumo Financeiro" and "Desempenho", all three kept alive once
+// built (the other two are built, and start loading, when first shown). Coming back to the area shows "Hoje"
 // again with its figures kept, while the other two are built afresh; "Hoje" reloads whenever it
 // becomes the tab shown (at most once per 45 seconds). Inside a shell the shell's bar titles it;
 // elsewhere it shows its own bar "Financeiro" with the notification bell.
@@ -40,7 +40,7 @@ class FinanceTabsScreen : public QWidget {
 
     QTabBar* tabBar() const { return m_tabBar; }
     FinanceDashboard* dashboard() const { return m_dashboard; }
-    // The tab widget shown at index (0 is always the same dashboard).
+    // The tab widget shown at index (0 is always the same dashboard; 1 and 2 none until first shown).
     QWidget* tab(int index) const;
     bool showsOwnTitleBar() const;
     int reentries() const;
@@ -53,6 +53,7 @@ class FinanceTabsScreen : public QWidget {
   private:
     void criarTabBar();
     void buildCorpoAbas();
+    void buildTabIfFirstShown(int index);
     void aoMudarIndiceAba(int index);
     void recarregarAbaHojeSeVisivel();
     void restyle();
@@ -65,6 +66,8 @@ class FinanceTabsScreen : public QWidget {
     QStackedWidget* m_body = nullptr;
     QPointer<FinanceDashboard> m_dashboard;
     QPointer<QWidget> m_tabs[3];
+    // The body's pages of tabs 1 and 2, which take their tab once it is built.
+    QPointer<QWidget> m_holders[3];
     TabResetOnActivateMixin* m_tabReset = nullptr;
     bool m_wasHidden = false;
 };
