@@ -32,9 +32,11 @@
 #include "utils/quick_notes_preferences.h"
 
 #include <QDialog>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -289,13 +291,27 @@ class SalesShellScreenTest : public QObject {
         QCOMPARE(desk()->tabBar()->currentIndex(), 0);
         QCOMPARE(router().currentLocation(), QStringLiteral("/sales?submenu=purchase"));
 
-        // The change cross-fades for 240 ms on the clock.
+        // The change cross-fades for 240 ms on the clock; pages whose cards cast their own
+        // shadows (the finance view's do) fade without one device painted by two painters.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("one painter at a time")));
+        m_tables->views.setViewFactory(vk::SalesView::finance, [](const vk::SalesViewContext&) -> QWidget* {
+            auto* page = new QLabel(QStringLiteral("Financeiro"));
+            auto* card = new QLabel(QStringLiteral("Receitas"), page);
+            card->setGraphicsEffect(new QGraphicsDropShadowEffect(card));
+            return page;
+        });
         router().go(QStringLiteral("/sales/finance"));
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
         QVERIFY(desk()->isCrossFading());
+        for (int tick = 0; tick < 3; ++tick) {
+            m_clock->advance(vk::SalesShellScreen::kFadeTickMs);
+            (void)m_view->grab();
+        }
         m_clock->advance(vk::SalesShellScreen::kCrossFadeMs + 2 * vk::SalesShellScreen::kFadeTickMs);
         QVERIFY(!desk()->isCrossFading());
         QCOMPARE(shownTitle(), QStringLiteral("Financeiro"));
+        QVERIFY(!desk()->findChild<QWidget*>(QStringLiteral("salesFadingSnapshot")) ||
+                !desk()->findChild<QWidget*>(QStringLiteral("salesFadingSnapshot"))->isVisible());
     }
 
     void anOrderTakerHasNoTabsAndStaysOnPurchase() {

@@ -28,10 +28,11 @@
 #include <QEasingCurve>
 #include <QEvent>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -53,15 +54,33 @@ ResolvedTheme currentTheme() {
         settings, AppTheme::brightnessFor(settings.themeMode, SystemColorScheme::instance().brightness()));
 }
 
-void setOpacity(QWidget* widget, double opacity) {
-    if (!widget) return;
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(effect);
+// The page being left, as it last looked, painted over the new page with a falling opacity.
+// The pages themselves are drawn with no effect: an opacity effect on a page whose cards carry
+// their own shadows painted one device with two painters.
+class FadingSnapshot : public QWidget {
+  public:
+    FadingSnapshot(QPixmap picture, QWidget* parent) : QWidget(parent), m_picture(std::move(picture)) {
+        setObjectName(QStringLiteral("salesFadingSnapshot"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
     }
-    effect->setOpacity(opacity);
-}
+    void setOpacity(double opacity) {
+        if (qFuzzyCompare(opacity, m_opacity)) return;
+        m_opacity = opacity;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setOpacity(m_opacity);
+        painter.drawPixmap(0, 0, m_picture);
+    }
+
+  private:
+    QPixmap m_picture;
+    double m_opacity = 1.0;
+};
 
 // Calls back whenever the watched widget changes size.
 class ResizeWatcher : public QObject {
@@ -482,20 +501,23 @@ void SalesShellScreen::crossFade(QWidget* previous, QWidget* next) {
         m_fadingOut->hide();
         m_fadingOut->deleteLater();
     }
-    m_fadingOut = previous;
+    auto* snapshot = new d::FadingSnapshot(previous->grab(), m_contentHost);
+    previous->hide();
+    previous->deleteLater();
+    m_contentLayout->addWidget(snapshot, 0, 0);
+    m_fadingOut = snapshot;
     m_fading = true;
     m_fadeStartMs = Clock::instance().monotonicMs();
-    d::setOpacity(previous, 1.0);
-    d::setOpacity(next, 0.0);
     next->show();
-    next->raise();
+    snapshot->show();
+    snapshot->raise();
     const QPointer<SalesShellScreen> self(this);
     m_fadeTicker.start(Clock::instance(), kFadeTickMs, [self] {
         if (!self) return;
         const qint64 elapsed = Clock::instance().monotonicMs() - self->m_fadeStartMs;
         const double t = std::clamp(static_cast<double>(elapsed) / kCrossFadeMs, 0.0, 1.0);
-        sales_shell_screen_detail::setOpacity(self->m_content, t);
-        sales_shell_screen_detail::setOpacity(self->m_fadingOut, 1.0 - t);
+        if (auto* fading = static_cast<sales_shell_screen_detail::FadingSnapshot*>(self->m_fadingOut.data()))
+            fading->setOpacity(1.0 - t);
         if (t >= 1.0) self->finishFade();
     });
 }
@@ -508,7 +530,6 @@ void SalesShellScreen::finishFade() {
         m_fadingOut->deleteLater();
     }
     m_fadingOut.clear();
-    if (m_content) m_content->setGraphicsEffect(nullptr);
 }
 
 void SalesShellScreen::showMessage(const QString& text) {
