@@ -1,6 +1,7 @@
 #include "utils/company_preferences.h"
 
 #include "core/async/copy_of.h"
+#include "core/io/picked_file_read.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
 #include "core/time/clock.h"
@@ -11,7 +12,10 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
+#include <QFuture>
+#include <QHash>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 #include <functional>
@@ -26,6 +30,19 @@ const QString kHeaderFieldsKey = QStringLiteral("company_header_fields");
 const QString kPdfSwitchKey = QStringLiteral("company_show_data_on_pdf_reports");
 const QString kStyleKey = QStringLiteral("company_coupon_style");
 constexpr qint64 kLogoCacheMs = 20000;
+constexpr qint64 kLogoFileRetryMs = 60000;
+
+// The operator's logo files, by path: what was read, whether a read is on its way and when
+// one failed. A read finishing after its entry went (a reset, the server's logo changed) finds
+// its token gone and keeps its bytes to itself.
+struct LogoFile {
+    std::optional<QByteArray> bytes;
+    bool reading = false;
+    std::optional<qint64> failedAtMs;
+    std::shared_ptr<int> token = std::make_shared<int>(0);
+};
+// More paths than this at once is a path changed again and again: the oldest are let go.
+constexpr int kLogoFilesKept = 4;
 
 struct State {
     CompanyProfile profile;
@@ -40,6 +57,9 @@ struct State {
     std::optional<QByteArray> logo;
     bool logoLoaded = false;
     std::optional<QDateTime> logoFetchedAt;
+    QHash<QString, LogoFile> logoFiles;
+    // The last logo file read, whatever its path: what a receipt takes while its own is read.
+    std::optional<QByteArray> lastLogoFile;
 };
 
 State& st() {
@@ -284,6 +304,69 @@ void clearLogoCache() {
     st().logo.reset();
     st().logoLoaded = false;
     st().logoFetchedAt.reset();
+}
+
+// The server's logo changed: the files are read again when they are next needed.
+void forgetLogoFiles() {
+    st().logoFiles.clear();
+}
+
+QString logoFileProblem(const QString& path, const io::PickedFileRead& read) {
+    if (read.failure == io::PickedFileRead::Failure::tooLarge)
+        return QStringLiteral("A logo da empresa (%1) tem mais de %2 MB.")
+            .arg(path)
+            .arg(io::pickedFileCap::kLogoBytes / (1024 * 1024));
+    return QStringLiteral("Não foi possível ler a logo da empresa (%1).").arg(path);
+}
+
+void startLogoFileRead(const QString& path) {
+    if (!st().logoFiles.contains(path) && st().logoFiles.size() >= kLogoFilesKept) st().logoFiles.clear();
+    LogoFile& file = st().logoFiles[path];
+    file.reading = true;
+    file.token = std::make_shared<int>(0);
+    const std::weak_ptr<int> token = file.token;
+    const bool toldBefore = file.failedAtMs.has_value();
+    const auto job = [path] { return io::readFileCapped(path, io::pickedFileCap::kLogoBytes); };
+    QFuture<io::PickedFileRead> reading = QtConcurrent::run(&io::pickedFileReaderPool(), job);
+    // Back on the UI thread (where the notifier lives) once the read is done.
+    reading.then(
+        &CompanyPreferences::logoFileProblemNotifier(), [token, path, toldBefore](io::PickedFileRead read) {
+            if (token.expired() || !st().logoFiles.contains(path)) return;
+            LogoFile& kept = st().logoFiles[path];
+            kept.reading = false;
+            // A receipt that asked meanwhile took the last one read: the next one asks again.
+            st().logoFetchedAt.reset();
+            if (read.ok()) {
+                kept.bytes = read.bytes;
+                kept.failedAtMs.reset();
+                st().lastLogoFile = std::move(read.bytes);
+                return;
+            }
+            kept.bytes.reset();
+            kept.failedAtMs = Clock::instance().monotonicMs();
+            print(QStringLiteral("CompanyPreferences: erro ao carregar logo local: ") + read.message);
+            if (!toldBefore)
+                CompanyPreferences::logoFileProblemNotifier().setValue(logoFileProblem(path, read));
+        });
+}
+
+struct KeptLogo {
+    std::optional<QByteArray> bytes;
+    bool reading = false;
+};
+
+// The file at path as kept; its read started when it has none yet (or the last one failed a
+// while ago). Never reads here and now.
+KeptLogo keptLogo(const QString& given) {
+    const QString path = given.trimmed();
+    if (path.isEmpty()) return {};
+    const auto found = st().logoFiles.constFind(path);
+    const bool retryDue = found != st().logoFiles.constEnd() && found->failedAtMs &&
+                          Clock::instance().monotonicMs() - *found->failedAtMs >= kLogoFileRetryMs;
+    if (found == st().logoFiles.constEnd() || retryDue) startLogoFileRead(path);
+    const LogoFile& file = st().logoFiles[path];
+    if (file.reading) return {st().lastLogoFile, true};
+    return {file.bytes, false};
 }
 
 }  // namespace company_preferences_detail
@@ -550,23 +633,35 @@ QCoro::Task<std::optional<QByteArray>> CompanyPreferences::getLogoBytes(bool for
     const std::optional<QByteArray> previous = s.logo;
     std::optional<QByteArray> bytes = co_await company_preferences_detail::logoFromApi();
     company_preferences_detail::st().logoFetchedAt = now;
-    const std::optional<QString> path = company_preferences_detail::st().style.logoPath;
-    if (!bytes && path && !path->isEmpty() && QFileInfo::exists(*path)) {
-        QFile file(*path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray read = file.readAll();
-            if (!read.isEmpty()) bytes = read;
-        } else {
-            company_preferences_detail::print(
-                QStringLiteral("CompanyPreferences: erro ao carregar logo local: ") + file.errorString());
-        }
+    bool waiting = false;
+    if (!bytes) {
+        company_preferences_detail::KeptLogo kept =
+            company_preferences_detail::keptLogo(s.style.logoPath.value_or(QString()));
+        bytes = std::move(kept.bytes);
+        waiting = kept.reading;
     }
-    if (!bytes) bytes = company_preferences_detail::loadDefaultCouponLogoAsset();
-    if (!bytes && previous && !previous->isEmpty()) bytes = previous;
+    // While the file is on its way, the last one read or none, not a stand-in.
+    if (!bytes && !waiting) bytes = company_preferences_detail::loadDefaultCouponLogoAsset();
+    if (!bytes && !waiting && previous && !previous->isEmpty()) bytes = previous;
     if (bytes && bytes->isEmpty()) bytes.reset();
     company_preferences_detail::st().logo = bytes;
     company_preferences_detail::st().logoLoaded = true;
     co_return bytes;
+}
+
+std::optional<QByteArray> CompanyPreferences::keptLogoFile(const QString& path) {
+    return company_preferences_detail::keptLogo(path).bytes;
+}
+
+bool CompanyPreferences::logoFileBeingRead() {
+    for (const company_preferences_detail::LogoFile& file : company_preferences_detail::st().logoFiles)
+        if (file.reading) return true;
+    return false;
+}
+
+ValueNotifier<QString>& CompanyPreferences::logoFileProblemNotifier() {
+    static ValueNotifier<QString> notifier;
+    return notifier;
 }
 
 QCoro::Task<bool> CompanyPreferences::saveCouponLogoBytes(QByteArray bytes) {
@@ -582,6 +677,7 @@ QCoro::Task<bool> CompanyPreferences::saveCouponLogoBytes(QByteArray bytes) {
         company_preferences_detail::printFailure("erro ao salvar logo no servidor: ", answer);
         co_return false;
     }
+    company_preferences_detail::forgetLogoFiles();
     company_preferences_detail::st().logo = bytes;
     company_preferences_detail::st().logoLoaded = true;
     company_preferences_detail::st().logoFetchedAt = Clock::instance().now();
@@ -599,6 +695,7 @@ QCoro::Task<bool> CompanyPreferences::clearCustomLogo() {
         co_return false;
     }
     company_preferences_detail::clearLogoCache();
+    company_preferences_detail::forgetLogoFiles();
     co_return true;
 }
 
@@ -643,6 +740,7 @@ void CompanyPreferences::resetForTests() {
     headerFieldsNotifier().setValue(defaultCompanyHeaderFields());
     styleNotifier().setValue(CouponCompanyStyle{});
     showCompanyOnPdfReportsNotifier().setValue(true);
+    logoFileProblemNotifier().setValue(QString());
 }
 
 }  // namespace vk

@@ -121,8 +121,20 @@ class CompanyPreferences {
     static QCoro::Task<void> saveCouponStyle(CouponCompanyStyle style);
 
     // The server's logo (at most once per 20 seconds unless forced), else the style's local
-    // file, else a built-in image, else the last bytes known. None when the style hides the logo.
+    // file as kept (keptLogoFile), else a built-in image, else the last bytes known. None when
+    // the style hides the logo; while the file is first being read, the last file read or none.
     static QCoro::Task<std::optional<QByteArray>> getLogoBytes(bool forceRefresh = false);
+    // The operator's logo file at path, as last read: it may sit on the office's file server, so
+    // it is read once on the readers' pool (with the logo's cap) and kept until the path or the
+    // server's logo changes, never here and now. While that read is on its way, the last file
+    // read (any path) or none; none when it cannot be read, which logoFileProblemNotifier tells
+    // once (a read that failed is tried again a minute later, on a later receipt).
+    static std::optional<QByteArray> keptLogoFile(const QString& path);
+    // A read of the logo file is on its way.
+    static bool logoFileBeingRead();
+    // The sentence for the operator when the logo file cannot be read ("Não foi possível ler a
+    // logo da empresa (...)."); empty while there is nothing to tell.
+    static ValueNotifier<QString>& logoFileProblemNotifier();
     static QCoro::Task<bool> saveCouponLogoBytes(QByteArray bytes);
     static QCoro::Task<bool> clearCustomLogo();
     static QCoro::Task<bool> putCouponFooterMessage(QString text);

@@ -3,10 +3,9 @@
 // is sent and not a likeness of it.
 #include "utils/coupon_escpos_blocks.h"
 
+#include "utils/company_preferences.h"
 #include "utils/coupon_pdf.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QPainter>
 
@@ -16,14 +15,9 @@ namespace vk::coupon_escpos {
 
 std::optional<QByteArray> resolveEscPosLogoBytesLocally(const CouponData& data) {
     if (data.logoBytes && !data.logoBytes->isEmpty()) return normalizeLogoToEscPosBox(*data.logoBytes);
-    const QString path = data.logoPath.value_or(QString()).trimmed();
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
-            if (!bytes.isEmpty()) return normalizeLogoToEscPosBox(bytes);
-        }
-    }
+    const std::optional<QByteArray> kept =
+        CompanyPreferences::keptLogoFile(data.logoPath.value_or(QString()));
+    if (kept && !kept->isEmpty()) return normalizeLogoToEscPosBox(*kept);
     for (const char* asset : coupon_pdf::kPackagedLogoAssets) {
         const std::optional<QByteArray> bytes = coupon_pdf::readPackagedAsset(QString::fromLatin1(asset));
         if (!bytes) continue;

@@ -8,8 +8,6 @@
 
 #include <QBuffer>
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QPainter>
 
@@ -152,14 +150,9 @@ std::optional<QByteArray> normalizeLogoToEscPosBox(const QByteArray& bytes) {
 
 QCoro::Task<std::optional<QByteArray>> resolveEscPosLogoBytes(CouponData data) {
     if (data.logoBytes && !data.logoBytes->isEmpty()) co_return normalizeLogoToEscPosBox(*data.logoBytes);
-    const QString path = data.logoPath.value_or(QString()).trimmed();
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
-            if (!bytes.isEmpty()) co_return normalizeLogoToEscPosBox(bytes);
-        }
-    }
+    const std::optional<QByteArray> kept =
+        CompanyPreferences::keptLogoFile(data.logoPath.value_or(QString()));
+    if (kept && !kept->isEmpty()) co_return normalizeLogoToEscPosBox(*kept);
     std::optional<QByteArray> company;
     try {
         company = co_await CompanyPreferences::getLogoBytes();

@@ -10,7 +10,6 @@
 #include "utils/sales_mobile_special_preferences.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QUrl>
@@ -144,14 +143,10 @@ QCoro::Task<std::optional<QByteArray>> resolveLogoBytes(CouponData data) {
             std::optional<QByteArray> fetched = co_await coupon_pdf_thermal_detail::fetchLogo(url);
             if (fetched) co_return fetched;
         }
-        if (QFileInfo(path).isFile()) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly)) {
-                const QByteArray bytes = file.readAll();
-                if (!bytes.isEmpty()) co_return bytes;
-            }
-        }
+        // A packaged picture by name, else the operator's file as kept (never read here and now).
         if (std::optional<QByteArray> asset = coupon_pdf::readPackagedAsset(path)) co_return asset;
+        std::optional<QByteArray> kept = CompanyPreferences::keptLogoFile(path);
+        if (kept && !kept->isEmpty()) co_return kept;
     }
     std::optional<QByteArray> company;
     try {

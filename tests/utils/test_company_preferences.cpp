@@ -1,4 +1,5 @@
 #include "core/config/local_app_config_store.h"
+#include "core/io/picked_file_read.h"
 #include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "core/machine_id.h"
@@ -8,10 +9,12 @@
 #include "support/company_server.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
+#include "support/slow_pipe.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "utils/auth_preferences.h"
 #include "utils/company_preferences.h"
+#include "utils/coupon_pdf.h"
 #include "utils/coupon_preferences.h"
 #include "utils/preference_store.h"
 
@@ -51,6 +54,9 @@ std::optional<QByteArray> bundledDefaultLogo() {
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     return file.readAll();
 }
+
+// A logo as it comes through the pipe.
+const QByteArray kPipeLogo = QByteArray("\x89PNG\r\n\x1a\npipe-logo", 17);
 
 QStringList keysOf(const QByteArray& json) {
     QStringList keys;
@@ -446,7 +452,70 @@ class CompanyPreferencesTest : public QObject {
         CouponCompanyStyle withFile;
         withFile.logoPath = local;
         await(CompanyPreferences::saveCouponStyle(withFile));
+        // The file is read off this thread: none until it has been, then it, kept.
+        QCOMPARE(await(CompanyPreferences::getLogoBytes()), std::nullopt);
+        QTRY_VERIFY(!CompanyPreferences::logoFileBeingRead());
         QCOMPARE(await(CompanyPreferences::getLogoBytes()), std::optional(QByteArray("local-logo")));
+        test::writeFile(local, "changed-on-disk");
+        QCOMPARE(await(CompanyPreferences::getLogoBytes(true)), std::optional(QByteArray("local-logo")));
+        QVERIFY(!CompanyPreferences::logoFileBeingRead());
+    }
+
+    // A logo on the office's file server (a pipe the test feeds when it chooses): the window
+    // keeps answering while it is read, a receipt built meanwhile goes without it, the next
+    // one carries it.
+    void theLogoFileIsReadOffTheWindowsThread() {
+        m_server->onJson(QStringLiteral("GET"), QStringLiteral("/company/logo"), 200, "{\"found\": false}");
+        test::SlowPipe pipe;
+        QVERIFY(pipe.isValid());
+        CouponCompanyStyle onShare;
+        onShare.logoPath = pipe.path();
+        await(CompanyPreferences::saveCouponStyle(onShare));
+        CouponData receipt;
+        receipt.companyStyle = onShare;
+        receipt.logoPath = pipe.path();
+
+        QCOMPARE(await(CompanyPreferences::getLogoBytes()), std::nullopt);
+        QVERIFY(CompanyPreferences::logoFileBeingRead());
+        QVERIFY(test::eventLoopAnswers());
+        const std::optional<QByteArray> meanwhile = await(resolveLogoBytes(receipt));
+        QVERIFY(meanwhile != std::optional(kPipeLogo));
+        QVERIFY(CompanyPreferences::logoFileBeingRead());
+
+        pipe.release(kPipeLogo);
+        QTRY_VERIFY(!CompanyPreferences::logoFileBeingRead());
+        QCOMPARE(await(resolveLogoBytes(receipt)), std::optional(kPipeLogo));
+        QCOMPARE(await(CompanyPreferences::getLogoBytes()), std::optional(kPipeLogo));
+        QCOMPARE(CompanyPreferences::logoFileProblemNotifier().value(), QString());
+    }
+
+    // A logo file that cannot be read is told once, however many receipts follow; a file past
+    // the logo's cap likewise, in its own words.
+    void anUnreadableLogoFileIsToldOnce_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("missing") << qint64(-1)
+                                 << QStringLiteral("Não foi possível ler a logo da empresa (%1).");
+        QTest::newRow("too large") << io::pickedFileCap::kLogoBytes + 1
+                                   << QStringLiteral("A logo da empresa (%1) tem mais de 10 MB.");
+    }
+    void anUnreadableLogoFileIsToldOnce() {
+        QFETCH(qint64, size);
+        QFETCH(QString, told);
+        m_server->onJson(QStringLiteral("GET"), QStringLiteral("/company/logo"), 200, "{\"found\": false}");
+        const QString path = m_home->file(QStringLiteral("logo_da_empresa.png"));
+        if (size >= 0) test::writeFile(path, QByteArray(size, 'x'));
+        CouponCompanyStyle withFile;
+        withFile.logoPath = path;
+        await(CompanyPreferences::saveCouponStyle(withFile));
+        QSignalSpy told_(&CompanyPreferences::logoFileProblemNotifier(), &ValueNotifierBase::changed);
+        await(CompanyPreferences::getLogoBytes());
+        QTRY_VERIFY(!CompanyPreferences::logoFileBeingRead());
+        // The receipts that follow take the built-in logo and say nothing more.
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(await(CompanyPreferences::getLogoBytes(true)), bundledDefaultLogo());
+        QCOMPARE(told_.size(), 1);
+        QCOMPARE(CompanyPreferences::logoFileProblemNotifier().value(), told.arg(path));
     }
 
     void logoWrites() {

@@ -7,6 +7,7 @@
 #include "support/qr_reader.h"
 #include "support/test_registry.h"
 #include "utils/auth_preferences.h"
+#include "utils/company_preferences.h"
 #include "utils/coupon_pdf.h"
 #include "utils/order_deep_link.h"
 #include "utils/pix_emv_payload.h"
@@ -569,6 +570,9 @@ class CouponPdfDocumentsTest : public QObject {
         out.write(png(Qt::green));
         out.close();
         d.logoPath = file;
+        // Read off this thread, once: the receipt after the read has it.
+        (void)vk::test::await(vk::resolveLogoBytes(d));
+        QTRY_VERIFY(!vk::CompanyPreferences::logoFileBeingRead());
         QCOMPARE(vk::test::await(vk::resolveLogoBytes(d)), std::optional<QByteArray>(png(Qt::green)));
     }
 };

@@ -296,6 +296,9 @@ class EscPosBlocksTest : public QObject {
         test::await(CompanyPreferences::saveCouponStyle(style));
         CouponData missing;
         missing.logoPath = m_env->home().file(QStringLiteral("nao_existe.png"));
+        // The files are read off this thread, once: the receipt after the reads has them.
+        (void)test::await(resolveEscPosLogoBytes(missing));
+        QTRY_VERIFY(!CompanyPreferences::logoFileBeingRead());
         const std::optional<QByteArray> company = test::await(resolveEscPosLogoBytes(missing));
         QVERIFY(company);
         QCOMPARE(QImage::fromData(*company).pixelColor(70, 70), QColor(200, 0, 0));

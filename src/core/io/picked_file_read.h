@@ -17,6 +17,7 @@ namespace pickedFileCap {
 inline constexpr qint64 kDocumentBytes = 20LL * 1024 * 1024;    // a proof, a scan, a payee document
 inline constexpr qint64 kPhotoBytes = 30LL * 1024 * 1024;       // a photo from a camera or a phone
 inline constexpr qint64 kCertificateBytes = 8LL * 1024 * 1024;  // an A1 certificate (a few KB)
+inline constexpr qint64 kLogoBytes = 10LL * 1024 * 1024;        // the company's logo for receipts
 }  // namespace pickedFileCap
 
 // A picked file as read: its bytes, or why there are none.

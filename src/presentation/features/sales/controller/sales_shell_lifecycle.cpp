@@ -67,6 +67,11 @@ void SalesShellLifecycle::start() {
     namespace d = sales_shell_lifecycle_detail;
     connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this,
             &SalesShellLifecycle::didChangeAppLifecycleState);
+    // The logo file is read off this thread; when it cannot be read the desk says so once.
+    connect(&CompanyPreferences::logoFileProblemNotifier(), &ValueNotifierBase::changed, this, [this] {
+        const QString problem = CompanyPreferences::logoFileProblemNotifier().value();
+        if (!problem.isEmpty() && m_services.showMessage) m_services.showMessage(problem);
+    });
     d::queue(this, [] { vk::spawn(d::warmCouponFooter()); });
     d::queue(this, [this] {
         if (!m_disposed) spawn(this, runStartupLoad());
