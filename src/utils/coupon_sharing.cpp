@@ -8,6 +8,7 @@
 #include "platform/url_launcher.h"
 #include "utils/coupon_pdf.h"
 #include "utils/coupon_preferences.h"
+#include "utils/user_facing_error.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -51,7 +52,7 @@ QCoro::Task<void> sharePdf(QObject* context, CouponData data) {
     }
     if (failure) {
         printWithTrace(QStringLiteral("Erro ao compartilhar cupom (utils): "), failure);
-        snack(context, QStringLiteral("Falha ao compartilhar o cupom."));
+        snack(context, userFacingError(failure, QStringLiteral("Falha ao compartilhar o cupom.")));
     }
 }
 

@@ -1,13 +1,20 @@
 #include "platform/qt_widgets/qt_print_service.h"
+#include "support/app_look.h"
 #include "support/async.h"
 #include "support/cups_fixture.h"
+#include "support/fake_file_picker.h"
 #include "support/printer_sink.h"
+#include "support/slow_pipe.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +39,23 @@ void whenTheDialogShows(const QString& title, std::function<void(QDialog*)> act)
     });
     poll->start();
 }
+
+// The "Salvando..." face shown while a PDF is written, or null.
+QProgressDialog* savingFace() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* face = qobject_cast<QProgressDialog*>(w); face && face->isVisible()) return face;
+    return nullptr;
+}
+
+// The save chooser answers path, for the test's length.
+struct ChosenSave {
+    explicit ChosenSave(const QString& path) {
+        picker.saveAnswers = {path};
+        vk::FilePicker::setInstance(&picker);
+    }
+    ~ChosenSave() { vk::FilePicker::setInstance(nullptr); }
+    vk::test::FakeFilePicker picker;
+};
 
 }  // namespace
 
@@ -116,6 +140,67 @@ class QtPrintServiceTest : public QObject {
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), pdf);
+    }
+
+    // "Salvar PDF" to a folder on a slow share (a pipe the test drains when it chooses): the
+    // window keeps answering and shows "Salvando..." until the bytes have gone.
+    void aPdfSavedToASlowShareKeepsTheWindowAnswering_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void aPdfSavedToASlowShareKeepsTheWindowAnswering() {
+        QFETCH(QString, look);
+        vk::test::ScopedAppLook keepLook;
+        vk::test::applyLook(look);
+        vk::test::SlowPipe pipe;
+        QVERIFY(pipe.isValid());
+        const ChosenSave chosen(pipe.path());
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        vk::QtPrintService service;
+        const QByteArray pdf("%PDF-1.4\n% tabela\n%%EOF\n");
+        auto saving = service.sharePdf(pdf, QStringLiteral("tabela.pdf"));
+        QTRY_VERIFY(savingFace());
+        QCOMPARE(savingFace()->labelText(), QStringLiteral("Salvando..."));
+        vk::test::grabToPng(savingFace(), QStringLiteral("pdf_saving_") + look);
+        QVERIFY(vk::test::eventLoopAnswers());
+        pipe.drain();
+        QVERIFY(vk::test::await(std::move(saving)));
+        QCOMPARE(pipe.received(), pdf);
+        QTRY_VERIFY(!savingFace());
+        QCOMPARE(chosen.picker.savedTitles, QStringList{QStringLiteral("Salvar PDF")});
+    }
+
+    // Saved whole and for this user's eyes only; a folder it cannot go to is named.
+    void aSavedPdfIsTheUsersAloneAndAFailureNamesTheFolder() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cupom.pdf"));
+        const QByteArray pdf("%PDF-1.4\n% cupom\n%%EOF\n");
+        vk::QtPrintService service;
+        {
+            const ChosenSave chosen(path);
+            QVERIFY(vk::test::await(service.sharePdf(pdf, QStringLiteral("cupom.pdf"))));
+        }
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), pdf);
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QCOMPARE(QFileInfo(path).permissions() & others, QFileDevice::Permissions());
+
+        const QString missing = dir.filePath(QStringLiteral("sem_pasta"));
+        const ChosenSave chosen(missing + QStringLiteral("/cupom.pdf"));
+        try {
+            (void)vk::test::await(service.sharePdf(pdf, QStringLiteral("cupom.pdf")));
+            QFAIL("a folder that is not there took the PDF");
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("Não foi possível salvar o PDF na pasta \"") + missing +
+                         QStringLiteral("\"."));
+        }
     }
 
     void unknownQueueFails() {

@@ -60,10 +60,14 @@ class FakePrintService : public PrintService {
     }
 
     QCoro::Task<bool> sharePdf(QByteArray bytes, QString fileName) override {
-        if (failShare) throw std::runtime_error("falha ao compartilhar");
+        // The desktop service's own words for a folder it could not write in.
+        if (failShare) throw std::runtime_error(kShareFailure);
         shares.append(Share{bytes, fileName});
         co_return true;
     }
+
+    static constexpr const char* kShareFailure =
+        "Não foi possível salvar o PDF na pasta \"/home/operador/Documentos\".";
 
     QList<PrinterInfo> list;
     bool failListing = false;

@@ -19,13 +19,40 @@ SlowPipe::SlowPipe() {
 }
 
 SlowPipe::~SlowPipe() {
-    if (!m_writer.joinable() && m_valid) {
+    if (!m_writer.joinable() && !m_reader.joinable() && m_valid) {
         // Opening for reading and writing never blocks on a pipe; closing it gives any waiting
         // reader its end of file.
         const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CLOEXEC);
         if (fd >= 0) ::close(fd);
     }
     if (m_writer.joinable()) m_writer.join();
+    if (m_reader.joinable()) {
+        // A reader still waiting for a writer gets its end of file from a writer that closes.
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+        m_reader.join();
+    }
+}
+
+void SlowPipe::drain() {
+    if (!m_valid || m_reader.joinable()) return;
+    const QByteArray path = QFile::encodeName(m_path);
+    m_reader = std::thread([this, path] {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n <= 0) break;
+            m_received.append(chunk, n);
+        }
+        ::close(fd);
+    });
+}
+
+QByteArray SlowPipe::received() {
+    if (m_reader.joinable()) m_reader.join();
+    return m_received;
 }
 
 void SlowPipe::release(QByteArray bytes) {

@@ -195,9 +195,12 @@ class CouponSharingTest : public QObject {
         ScriptedUi ui;
         vk::test::FakePrintService printService;
         printService.failShare = true;
-        QTest::ignoreMessage(QtDebugMsg, "Erro ao compartilhar cupom (utils): falha ao compartilhar");
+        const QByteArray logged =
+            QByteArray("Erro ao compartilhar cupom (utils): ") + vk::test::FakePrintService::kShareFailure;
+        QTest::ignoreMessage(QtDebugMsg, logged.constData());
         share(sale(), QStringLiteral("pdf"));
-        QCOMPARE(ui.snacks, QStringList{QStringLiteral("Falha ao compartilhar o cupom.")});
+        // Told with the folder the PDF could not go to.
+        QCOMPARE(ui.snacks, QStringList{QString::fromUtf8(vk::test::FakePrintService::kShareFailure)});
         QCOMPARE(ui.clipboard, QStringLiteral("antes"));
     }
 };

@@ -7,9 +7,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFuture>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -38,6 +41,54 @@ QCoro::Task<void> submitOrThrow(QString queue, QString jobName, QByteArray pdf, 
     if (!why) co_return;
     throw std::runtime_error(
         QString(QStringLiteral("Falha ao imprimir na impressora \"") + queue + QStringLiteral("\": ") + *why)
+            .toStdString());
+}
+
+// Writes the PDF where the user chose, on a worker: the folder may be on a share. A file is
+// replaced only once the new one is whole, and is this user's alone (0600); a pipe or a device
+// the user named is written into as it is. Answers whether every byte went.
+// [[worker]] runs on QtConcurrent::run (writePdfOrThrow)
+bool writePdfOnWorker(const QString& path, const QByteArray& bytes) {
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        QFile device(path);
+        return device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+               device.write(bytes) == bytes.size();
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return false;
+    return file.write(bytes) == bytes.size() && file.commit();
+}
+
+// "Salvando..." over the window while the PDF is written, once the write takes a moment.
+QPointer<QProgressDialog> showSavingFace(QWidget* over) {
+    auto* face = new QProgressDialog(QStringLiteral("Salvando..."), QString(), 0, 0, over);
+    face->setObjectName(QStringLiteral("pdfSaving"));
+    face->setWindowTitle(QStringLiteral("Salvar PDF"));
+    face->setCancelButton(nullptr);
+    face->setWindowModality(Qt::NonModal);
+    face->setAutoReset(false);
+    face->setAutoClose(false);
+    face->setMinimumDuration(300);
+    face->setValue(0);
+    return face;
+}
+
+QCoro::Task<void> writePdfOrThrow(QString path, QByteArray bytes) {
+    const QPointer<QProgressDialog> face = showSavingFace(QApplication::activeWindow());
+    // Named, not a temporary inside co_await: GCC 12 destroys such a capturing lambda twice.
+    const auto job = [path, bytes] { return writePdfOnWorker(path, bytes); };
+    QFuture<bool> writing = QtConcurrent::run(job);
+    const bool written = co_await writing;
+    if (face) {
+        face->reset();
+        face->deleteLater();
+    }
+    if (written) co_return;
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    throw std::runtime_error(
+        QString(QStringLiteral("Não foi possível salvar o PDF na pasta \"") + folder + QStringLiteral("\"."))
             .toStdString());
 }
 
@@ -80,9 +131,7 @@ QCoro::Task<bool> QtPrintService::layoutPdf(QString jobName, PdfLayoutCallback o
     // Laid out again for the page the user chose.
     const QByteArray pdf = co_await onLayout(choice.format);
     if (!choice.outputFile.isEmpty()) {
-        QSaveFile file(choice.outputFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
-            throw std::runtime_error("Falha ao gravar o PDF do cupom.");
+        co_await qt_print_service_detail::writePdfOrThrow(choice.outputFile, pdf);
         co_return true;
     }
     co_await qt_print_service_detail::submitOrThrow(choice.queue, jobName, pdf, m_cupsServer);
@@ -97,9 +146,7 @@ QCoro::Task<bool> QtPrintService::sharePdf(QByteArray bytes, QString fileName) {
     const std::optional<QString> path =
         co_await picker->saveOne(QApplication::activeWindow(), title, fileName, extensions);
     if (!path) co_return false;
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error("Falha ao gravar o PDF.");
+    co_await qt_print_service_detail::writePdfOrThrow(*path, bytes);
     co_return true;
 }
 

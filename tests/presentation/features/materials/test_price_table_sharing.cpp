@@ -238,8 +238,8 @@ class PriceTableSharingTest : public QObject {
         printing.failShare = true;
         test::await(m_sharing->openPriceTableCouponActions());
         QCOMPARE(printing.shares.size(), 1);
-        QCOMPARE(m_prompts->messages,
-                 QStringList{QStringLiteral("Nao foi possivel compartilhar a tabela no momento.")});
+        // Told with the folder the PDF could not go to.
+        QCOMPARE(m_prompts->messages, QStringList{QString::fromUtf8(test::FakePrintService::kShareFailure)});
     }
 
     // "Somente texto": copied, or put on the clipboard and opened in the messaging web page.

@@ -9,6 +9,7 @@
 #include "utils/company_preferences.h"
 #include "utils/coupon_preferences.h"
 #include "utils/coupon_sharing.h"
+#include "utils/user_facing_error.h"
 
 #include <QClipboard>
 #include <QDebug>
@@ -81,15 +82,15 @@ OwnedTask<void> PriceTableSharing::openPriceTableCouponActions() {
         co_return;
     }
     if (*choice == QLatin1String("pdf")) {
-        const bool shared = co_await sharePdf();
-        if (self && !shared) m_prompts.showMessage(d::kShareFailed);
+        const QString failure = co_await sharePdf();
+        if (self && !failure.isEmpty()) m_prompts.showMessage(failure);
         co_return;
     }
     const QString text = buildPriceTableShareText();
     co_await offerShareOrCopyText(text);
 }
 
-OwnedTask<bool> PriceTableSharing::sharePdf() {
+OwnedTask<QString> PriceTableSharing::sharePdf() {
     namespace d = price_table_sharing_detail;
     try {
         const QDateTime now = QDateTime::currentDateTime();
@@ -98,11 +99,11 @@ OwnedTask<bool> PriceTableSharing::sharePdf() {
         PrintService& service = PrintService::instance();
         // A cancelled save-as is no failure.
         (void)co_await service.sharePdf(bytes, name);
-        co_return true;
+        co_return QString();
     } catch (...) {
         d::log(QStringLiteral("falha ao compartilhar tabela: "), std::current_exception());
+        co_return userFacingError(std::current_exception(), d::kShareFailed);
     }
-    co_return false;
 }
 
 void PriceTableSharing::copyToClipboard(const QString& text) {

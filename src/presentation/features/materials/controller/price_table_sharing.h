@@ -50,7 +50,9 @@ class PriceTableSharing : public QObject {
     OwnedTask<void> printPriceTableCoupon(CouponFormat format);
 
   private:
-    OwnedTask<bool> sharePdf();
+    // What to tell the operator when the PDF could not be handed over; empty when it was (or
+    // the save-as was cancelled).
+    OwnedTask<QString> sharePdf();
     void copyToClipboard(const QString& text);
 
     MaterialsController& m_screen;
