@@ -36,6 +36,7 @@ void setSaveFileFactoryForTests(SaveFileFactory f) {
     factory() = std::move(f);
 }
 
+// [[worker]] a worker's write: the disk writer's jobs and the other workers call it
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
                          const AtomicWriteOptions& options) {
     if (options.createFolder) QDir().mkpath(QFileInfo(path).absolutePath());
@@ -71,6 +72,7 @@ bool ensureOwnerOnlyFolder(const QString& folder) {
     return true;
 }
 
+// [[worker]] a worker's step: the writes that make owner-only files call it there
 bool ensureOwnerOnlyFile(const QString& path, bool create) {
     if (QFileInfo::exists(path)) return QFile::setPermissions(path, kOwnerFile);
     if (!create) return false;

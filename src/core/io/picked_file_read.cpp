@@ -45,6 +45,7 @@ QThreadPool& pickedFileReaderPool() {
     return *pool;
 }
 
+// [[worker]] runs on the readers' pool (readPickedFile, CompanyPreferences::keptLogoFile)
 PickedFileRead readFileCapped(const QString& path, qint64 maxBytes) {
     using Failure = PickedFileRead::Failure;
     const QString trimmed = path.trimmed();

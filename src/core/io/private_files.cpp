@@ -65,6 +65,7 @@ QString privateFolder(PrivateArea area) {
     return folder;
 }
 
+// [[worker]] a worker's write: the exports, captures and scratch files call it there
 bool writeNewOwnerOnlyFile(const QString& path, const QByteArray& bytes, QString* error) {
 #if defined(Q_OS_UNIX)
     const int fd = ::open(QFile::encodeName(path).constData(),
@@ -135,6 +136,7 @@ QString ScratchFolder::filePath(const QString& name) const {
     return m_dir->filePath(plain);
 }
 
+// [[worker]] a worker's write, as writeNewOwnerOnlyFile
 QString ScratchFolder::write(const QString& name, const QByteArray& bytes, QString* error) const {
     if (!m_dir) {
         setPrivateFileError(error, QStringLiteral("pasta temporária indisponível"));

@@ -68,6 +68,7 @@ QCoro::Task<std::optional<QString>> answerOf(QPointer<VarkenDialog> dialog) {
 }
 
 // Each photo under its own plain name (no folders), in an owner-only folder.
+// [[worker]] runs on QtConcurrent::run (the photos handed to the share)
 bool gravarFotos(const QString& folder, const QList<CouponWhatsAppAttachment>& photos) {
     if (!QDir().mkpath(folder)) return false;
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -82,6 +83,7 @@ bool gravarFotos(const QString& folder, const QList<CouponWhatsAppAttachment>& p
     return true;
 }
 
+// [[worker]] runs on QtConcurrent::run (the document handed to the share)
 bool gravarDocumento(const QString& caminho, const QByteArray& bytes) {
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly)) return false;

@@ -39,6 +39,7 @@ QString attachmentsPath(const QString& orderNumber) {
 // mid-write leaves the previous log intact; a log that is not a readable list is kept aside
 // under a new name (ending in `stamp`) instead of being overwritten, so no deletion history is
 // lost. Runs on the one disk-writer thread, so two appends never interleave.
+// [[worker]] runs on the disk writer (the deletion's append job)
 void cacheOrderDeletion(const Json& record, const QString& stamp) {
     try {
         QDir dir(QDir::current());

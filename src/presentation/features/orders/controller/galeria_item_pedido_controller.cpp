@@ -27,6 +27,7 @@ struct LeituraLocal {
     std::optional<QByteArray> bytes;
 };
 
+// [[worker]] runs on QtConcurrent::run (the gallery's local read)
 LeituraLocal lerArquivoLocal(const QString& path) {
     LeituraLocal result;
     QFile file(path);
@@ -45,6 +46,7 @@ bool legivel(const QByteArray& bytes) {
     return QImageReader(&buffer).canRead();
 }
 
+// [[worker]] runs on the disk writer (the gallery's local copy)
 bool gravar(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;

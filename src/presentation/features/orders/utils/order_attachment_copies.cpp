@@ -38,6 +38,7 @@ QString copiesFolder() {
     return base + QStringLiteral("/anexos_abertos");
 }
 
+// [[worker]] runs on QtConcurrent::run (the attachments sheet's open)
 std::optional<QString> saveCopy(const QString& fileName, const QByteArray& bytes) {
     using namespace order_attachment_copies_detail;
     const QString folder = copiesFolder();

@@ -724,6 +724,7 @@ OwnedTask<void> BalanceiroSectionController::salvarNovoItem(qint64 materialId, d
 
 // --- Item photos ---------------------------------------------------------------------------------
 
+// [[worker]] runs on QtConcurrent::run (the camera's own snapshots)
 QByteArray BalanceiroSectionController::compressBalanceiroImage(const QString& arquivo,
                                                                 const ImageUploadCompressor& compressor) {
     QFile file(arquivo);

@@ -41,6 +41,7 @@ struct LogoFile {
     bool tooLarge = false;
 };
 
+// [[worker]] runs on QtConcurrent::run (pickLogo)
 LogoFile readLogoFile(const QString& path) {
     LogoFile out;
     QFile file(path);
