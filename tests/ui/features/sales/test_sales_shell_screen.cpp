@@ -4,6 +4,7 @@
 #include "core/json/json.h"
 #include "core/routing/route_table.h"
 #include "core/theme/theme_controller.h"
+#include "core/ui/snack_bar.h"
 #include "presentation/features/auth/auth_test_support.h"
 #include "presentation/features/pagamentos/controller/payee_register_ui.h"
 #include "presentation/features/sales/controller/sales_controller.h"
@@ -26,12 +27,15 @@
 #include "services/update/update_manager.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
+#include "support/slow_pipe.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/features/sales/sales_desk_pages.h"
+#include "utils/company_preferences.h"
 #include "utils/quick_notes_preferences.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +192,7 @@ class SalesShellScreenTest : public QObject {
         m_tables = std::make_unique<vk::test::DeskTables>();
         vk::QuickNotesPreferences::resetForTests();
         vk::LocalAppConfigStore::resetForTests();
+        vk::CompanyPreferences::resetForTests();
     }
 
     // Login, the drawer to "Pedidos" and back with one desk page, "Venda" by tab and by
@@ -312,6 +317,28 @@ class SalesShellScreenTest : public QObject {
         QCOMPARE(shownTitle(), QStringLiteral("Financeiro"));
         QVERIFY(!desk()->findChild<QWidget*>(QStringLiteral("salesFadingSnapshot")) ||
                 !desk()->findChild<QWidget*>(QStringLiteral("salesFadingSnapshot"))->isVisible());
+    }
+
+    // The company's logo file cannot be read: the desk says so once, whatever the receipts that
+    // ask for it afterwards.
+    void theDeskTellsAnUnreadableLogoFileOnce() {
+        loginAs(QStringLiteral("gerente"),
+                vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
+        go(QStringLiteral("/sales"));
+        QVERIFY(desk());
+        const QString missing =
+            QDir(QDir::tempPath()).filePath(QStringLiteral("sem_logo_no_servidor/logo.png"));
+        vk::CouponCompanyStyle style;
+        style.logoPath = missing;
+        vk::test::await(vk::CompanyPreferences::saveCouponStyle(style));
+        (void)vk::test::await(vk::CompanyPreferences::getLogoBytes());
+        const QString told =
+            QStringLiteral("Não foi possível ler a logo da empresa (") + missing + QStringLiteral(").");
+        QTRY_VERIFY(vk::SnackBar::current(desk()) && vk::SnackBar::current(desk())->text() == told);
+        vk::SnackBar::current(desk())->dismiss();
+        for (int i = 0; i < 3; ++i) (void)vk::test::await(vk::CompanyPreferences::getLogoBytes(true));
+        QVERIFY(vk::test::eventLoopAnswers());
+        QVERIFY(!vk::SnackBar::current(desk()) || vk::SnackBar::current(desk())->isDismissed());
     }
 
     void anOrderTakerHasNoTabsAndStaysOnPurchase() {
