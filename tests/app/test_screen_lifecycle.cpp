@@ -218,6 +218,12 @@ struct Session {
         entry.path = salesViewPath(to);
         QVERIFY(shell->activateDrawerEntry(entry));
         QVERIFY(waitGone(left));
+        // The page left behind goes at once; the new one starts its reads as the fade over it
+        // ends, and those belong to the new page, not to the closed one.
+        QVERIFY(waitFor([shell] {
+            return !shell->findChild<QWidget*>(QStringLiteral("salesFadingSnapshot"),
+                                               Qt::FindChildrenRecursively);
+        }));
     }
 
     // Sends every answer kept back, and those the answers lead to; true once nothing the rows
