@@ -109,6 +109,10 @@ presentation/features/a/a_screen.cpp|void AScreen::photo4() {\n    const QString
 presentation/features/a/a_screen.cpp|void AScreen::now() {\n    m_bytes = readWhole(m_path);\n}|a_screen.cpp:[0-9]*: readWhole reads or writes a file and runs on a worker
 presentation/features/a/a_screen.cpp|void AScreen::now2() {\n    m_bytes = readOnlyFromWorkers(m_path);\n}|a_screen.cpp:[0-9]*: file opened here and now
 presentation/features/a/a_screen.cpp|// [[worker]]\nvoid AScreen::later(const QString& path) {\n}|a worker mark says where the code runs
+utils/a_util.cpp|void keep(const QString& from, const QString& to) {\n    QFile::copy(from, to);\n}|a_util.cpp:[0-9]*: a file copied here and now
+utils/a_util.cpp|void keep(const QImage& image, const QString& path) {\n    QImageWriter writer(path);\n    writer.write(image);\n}|QImageWriter on a path
+utils/a_util.cpp|void keep(const QImage& image, const QString& path) {\n    QImageWriter writer;\n    writer.setFileName(path);\n}|QImageWriter on a path
+utils/a_util.cpp|void keep(const QString& caminho) {\n    QPixmap marca(64, 64);\n    marca.save(caminho, "PNG");\n}|a picture saved to a path
 utils/a_util.cpp|void logTo(const QString& path, const QByteArray& bytes) {\n    QFile out(path);\n    out.open(QIODevice::Append);\n    out.write(bytes);\n}|a_util.cpp:[0-9]*: out opened here and now
 utils/a_util.cpp|void resource(const QString& name) {\n    QFile f(QStringLiteral("/etc/") + name);\n    f.open(QIODevice::ReadOnly);\n}|a_util.cpp:[0-9]*: f opened here and now
 services/a/a_service.cpp|bool save(const QString& path, const QByteArray& bytes) {\n    QSaveFile s(path);\n    s.open(QIODevice::WriteOnly);\n    s.write(bytes);\n    return s.commit();\n}|a_service.cpp:[0-9]*: s opened here and now
