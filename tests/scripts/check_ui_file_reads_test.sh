@@ -12,11 +12,11 @@ expect_tree_passes "$repo/src"
 # picture or file, a function that only declares a path parameter, a file read or written inside
 # the call that hands it to a worker, in a named lambda such a call takes, in a function under a
 # worker mark (called from a worker only) or in one only worker code calls, a buffer opened
-# anywhere, and a read in app/ (the composition root).
+# anywhere, and a read in updater/ (a program of its own).
 plant_base() {
     rm -rf "$work/src"
     mkdir -p "$work/src/presentation/features/a" "$work/src/utils" "$work/src/services/a" "$work/src/platform" \
-        "$work/src/core/a" "$work/src/data" "$work/src/app"
+        "$work/src/core/a" "$work/src/data" "$work/src/app" "$work/src/updater"
     cat > "$work/src/presentation/features/a/a_screen.cpp" <<'C'
 QImage decodeTile(const QString& path, int size);
 
@@ -72,7 +72,8 @@ QByteArray encode(const QImage& image) {
     return bytes;
 }
 C
-    cat > "$work/src/app/a_app.cpp" <<'C'
+    : > "$work/src/app/a_app.cpp"
+    cat > "$work/src/updater/a_updater.cpp" <<'C'
 QByteArray readAtStart(const QString& path) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
@@ -124,6 +125,7 @@ core/a/a_core.cpp|using Arquivo = QFile;\nQByteArray readIt(const QString& path)
 core/a/a_core.cpp|typedef QSaveFile Gravador;\nvoid save(const QString& path) {\n    Gravador g{path};\n    g.open(QIODevice::WriteOnly);\n}|a_core.cpp:[0-9]*: g opened here and now
 core/a/a_core.cpp|void readIt(const QString& path) {\n    QT_PREPEND_NAMESPACE(QFile) f(path);\n    f.open(QIODevice::ReadOnly);\n}|a_core.cpp:[0-9]*: f opened here and now
 core/a/a_core.cpp|bool exists(const QString& path) {\n    return QFile(path).open(QIODevice::ReadOnly);\n}|a_core.cpp:[0-9]*: a file opened here and now
+app/a_app.cpp|QByteArray readAtStart(const QString& path) {\n    QFile file(path);\n    file.open(QIODevice::ReadOnly);\n    return file.readAll();\n}|a_app.cpp:[0-9]*: file opened here and now
 data/a_data.cpp|void AData::openLog(const QString& path) {\n    m_log.setFileName(path);\n    m_log.open(QIODevice::WriteOnly);\n}\nclass AData {\n    QFile m_log;\n};|a_data.cpp:[0-9]*: m_log opened here and now
 ROWS
 
