@@ -1,4 +1,5 @@
 #include "core/json/json.h"
+#include "core/json/json_object.h"
 #include "domain/entities/ponto_modo_identificacao.h"
 #include "services/ponto/evo_http_service.h"
 #include "services/ponto/ponto_sync_service.h"

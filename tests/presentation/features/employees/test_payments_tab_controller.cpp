@@ -4,6 +4,7 @@
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 
 #include <QSignalSpy>
 #include <QTest>
