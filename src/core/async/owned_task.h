@@ -109,18 +109,34 @@ decltype(auto) awaiterOf(A& awaitable) {
         return static_cast<A&>(awaitable);
 }
 
+template <class Plain>
+constexpr bool kHasCoAwait =
+    QCoro::detail::has_member_operator_coawait<Plain> || QCoro::detail::has_nonmember_operator_coawait<Plain>;
+
+struct NoAwaiter {};
+
+// The awaiter a checked wait keeps beside its awaitable: none when the awaitable is its own. A
+// function of its own, not a member, so that the member's type is known inside the class's body
+// (clang refuses a member called on the class still being defined).
+template <class Plain>
+auto separateAwaiterOf(Plain& awaitable) {
+    if constexpr (kHasCoAwait<Plain>)
+        return awaiterOf(awaitable);
+    else
+        return NoAwaiter{};
+}
+
 // Wraps what a wait waits on so that its resumption passes through the owner check.
 template <class Awaitable>
 class CheckedAwaiter {
     using Plain = std::remove_reference_t<Awaitable>;
-    static constexpr bool kHasCoAwait = QCoro::detail::has_member_operator_coawait<Plain> ||
-                                        QCoro::detail::has_nonmember_operator_coawait<Plain>;
-    struct NoAwaiter {};
+    static constexpr bool kHasCoAwait = owned_detail::kHasCoAwait<Plain>;
 
   public:
     template <class Make>
     explicit CheckedAwaiter(Make&& make)
-        : m_awaitable(std::forward<Make>(make)()), m_awaiter(makeAwaiter()) {}
+        : m_awaitable(std::forward<Make>(make)()),
+          m_awaiter(separateAwaiterOf(static_cast<Plain&>(m_awaitable))) {}
 
     bool await_ready() { return awaiter().await_ready(); }
 
@@ -142,12 +158,6 @@ class CheckedAwaiter {
     decltype(auto) await_resume() { return awaiter().await_resume(); }
 
   private:
-    auto makeAwaiter() {
-        if constexpr (kHasCoAwait)
-            return awaiterOf(static_cast<Plain&>(m_awaitable));
-        else
-            return NoAwaiter{};
-    }
     // The awaitable itself when it is its own awaiter: no member refers into this object, so a
     // copy the compiler makes of it stays sound.
     auto& awaiter() {
@@ -159,7 +169,7 @@ class CheckedAwaiter {
 
     // A reference when the awaitable lives in the wait's own expression, else the value.
     Awaitable m_awaitable;
-    decltype(std::declval<CheckedAwaiter&>().makeAwaiter()) m_awaiter;
+    decltype(separateAwaiterOf(std::declval<Plain&>())) m_awaiter;
 };
 
 class OwnedPromiseBase {
