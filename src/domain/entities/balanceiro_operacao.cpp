@@ -1,6 +1,7 @@
 #include "domain/entities/balanceiro_operacao.h"
 
 #include "core/json/json_readers.h"
+#include "core/json/json_variant.h"
 #include "core/time/api_date_time.h"
 
 #include <QRegularExpression>
@@ -113,11 +114,8 @@ qint64 balanceiroToInt(const QVariant& value) {
 }
 
 double balanceiroToDouble(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return 0.0;
-    if (value.typeId() == QMetaType::Double) return value.toDouble();
-    if (balanceiro_operacao_detail::isIntegerKind(value)) return static_cast<double>(value.toLongLong());
     // Server texts go through the shared reader: "12,5" and "12.5" are 12.5, "1.234,5" is 1234.5.
-    return json::parseDoubleText(value.toString());
+    return json::readNumberVariant(value).value_or(0.0);
 }
 
 std::optional<QDateTime> parseBalanceiroData(const QVariant& value) {

@@ -104,7 +104,6 @@ int roundHalfAway(double value) {
 }
 
 double toDouble(const QVariant& value) {
-    if (!isNumber(value) && !isText(value)) return 0.0;
     return json::readNumberVariant(value).value_or(0.0);
 }
 

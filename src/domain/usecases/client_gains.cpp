@@ -59,8 +59,6 @@ qint64 asInt(const QVariant& value) {
 }
 
 double asDouble(const QVariant& value) {
-    if (variant_kind::isNumber(value)) return value.toDouble();
-    if (!value.isValid() || value.isNull()) return 0.0;
     return json::readNumberVariant(value).value_or(0.0);
 }
 

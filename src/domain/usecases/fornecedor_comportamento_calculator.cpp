@@ -2,6 +2,7 @@
 
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
+#include "core/json/json_variant.h"
 #include "core/time/api_date_time.h"
 #include "core/time/clock.h"
 
@@ -284,10 +285,7 @@ qint64 FornecedorComportamentoCalculator::asInt(const QVariant& value) {
 }
 
 std::optional<double> FornecedorComportamentoCalculator::asDouble(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return std::nullopt;
-    if (fornecedor_calc_detail::isWholeType(value) || fornecedor_calc_detail::isRealType(value))
-        return value.toDouble();
-    return json::readNumberText(fornecedor_calc_detail::variantText(value));
+    return json::readNumberVariant(value);
 }
 
 std::optional<QDateTime> FornecedorComportamentoCalculator::parseDate(const QVariant& value) {

@@ -72,18 +72,12 @@ std::optional<QString> firstNonBlank(const QVariantMap& map, Keys keys) {
     return std::nullopt;
 }
 
-using variant_kind::isNumber;
-
 // Numbers unchanged; a text with its comma read as the decimal point ("2,5" is 2.5, and with
 // a comma every dot is grouping, so "1.234,56" is 1234.56); a plain "1.5" keeps its dot. Zero
 // for anything unreadable or not finite.
 double toDouble(const QVariant& v) {
     if (isNullValue(v)) return 0.0;
-    if (isNumber(v)) {
-        const double d = v.toDouble();
-        return std::isfinite(d) ? d : 0.0;
-    }
-    return json::readNumberText(textOf(v)).value_or(0.0);
+    return json::readNumberVariant(v).value_or(0.0);
 }
 
 double numberOf(const QVariantMap& map, Keys keys) {

@@ -19,10 +19,6 @@ namespace vk {
 namespace termo_launcher {
 
 double toDouble(const QVariant& value) {
-    const int type = value.typeId();
-    if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
-        type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong)
-        return value.toDouble();
     return json::readNumberVariant(value).value_or(0.0);
 }
 

@@ -1,6 +1,7 @@
 #include "presentation/features/caixa/utils/caixa_movement_rows.h"
 
 #include "core/json/json_readers.h"
+#include "core/json/json_variant.h"
 #include "core/time/api_date_time.h"
 
 #include <QHash>
@@ -269,18 +270,7 @@ qint64 movementIdFromRow(const CashMovement& row) {
 }
 
 double toDouble(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return 0.0;
-    switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return value.toDouble();
-        default:
-            return json::readNumberText(value.toString()).value_or(0.0);
-    }
+    return json::readNumberVariant(value).value_or(0.0);
 }
 
 }  // namespace vk::caixa

@@ -1,6 +1,7 @@
 #include "presentation/features/dashboard/data/dashboard_summary_loader.h"
 
 #include "core/json/json_readers.h"
+#include "core/json/json_variant.h"
 #include "core/time/clock.h"
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -210,19 +211,7 @@ qint64 DashboardSummaryLoader::paraInt(const QVariant& value) {
 }
 
 double DashboardSummaryLoader::paraDouble(const QVariant& value) {
-    switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return value.toDouble();
-        case QMetaType::QString:
-            return json::readNumberText(value.toString()).value_or(0.0);
-        default:
-            return 0.0;
-    }
+    return json::readNumberVariant(value).value_or(0.0);
 }
 
 }  // namespace vk

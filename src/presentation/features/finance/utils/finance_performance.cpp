@@ -3,6 +3,7 @@
 #include "core/formatting/br_format.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
+#include "core/json/json_variant.h"
 #include "core/json/variant_kind.h"
 
 #include <algorithm>
@@ -59,11 +60,7 @@ QString rotuloPerformanceOrdenacao(PerformanceOrdenacao ordenacao) {
 }
 
 double performanceToDouble(const QVariant& value) {
-    if (variant_kind::isNumber(value)) {
-        const double number = value.toDouble();
-        return std::isfinite(number) ? number : 0.0;
-    }
-    return json::readNumberText(finance_performance_detail::textOf(value)).value_or(0.0);
+    return json::readNumberVariant(value).value_or(0.0);
 }
 
 qint64 performanceToInt(const QVariant& value) {

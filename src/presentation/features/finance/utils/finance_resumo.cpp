@@ -3,7 +3,7 @@
 #include "core/formatting/br_format.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
-#include "core/json/variant_kind.h"
+#include "core/json/json_variant.h"
 
 #include <QLocale>
 
@@ -97,10 +97,7 @@ QString rodapeComparativoResumo(const QDate& mesRef, const QDate& hoje) {
 }
 
 double resumoToDouble(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return 0.0;
-    if (variant_kind::isNumber(value)) return value.toDouble();
-    if (value.typeId() != QMetaType::QString) return 0.0;
-    return json::readNumberText(value.toString()).value_or(0.0);
+    return json::readNumberVariant(value).value_or(0.0);
 }
 
 ResumoComprasPeriodo lerComprasPeriodo(const JsonObject& quantidades, const JsonObject& resumo) {

@@ -2,7 +2,7 @@
 
 #include "core/formatting/br_format.h"
 #include "core/json/json_readers.h"
-#include "core/json/variant_kind.h"
+#include "core/json/json_variant.h"
 
 #include <QHash>
 
@@ -19,9 +19,7 @@ bool pagamentoFuncionarioNoPeriodoCivil(const EmployeePaymentEntry& payment, con
 }
 
 double financeToDouble(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return 0.0;
-    if (variant_kind::isNumber(value)) return value.toDouble();
-    return json::parseDoubleText(value.toString());
+    return json::readNumberVariant(value).value_or(0.0);
 }
 
 QString subtituloReceitasOperacionais(qint64 recuperados, qint64 sucata) {

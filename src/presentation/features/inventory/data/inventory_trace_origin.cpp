@@ -2,6 +2,7 @@
 
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
+#include "core/json/json_variant.h"
 #include "core/time/api_date_time.h"
 #include "presentation/features/inventory/utils/inventory_rules.h"
 
@@ -50,15 +51,7 @@ InventoryTraceOriginRow readRow(const JsonObject& o) {
 }  // namespace inventory_trace_origin_detail
 
 double parseNumeric(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return 0.0;
-    const auto type = value.typeId();
-    if (type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int ||
-        type == QMetaType::ULongLong || type == QMetaType::Float) {
-        const double v = value.toDouble();
-        return std::isfinite(v) ? v : 0.0;
-    }
-    if (type != QMetaType::QString) return 0.0;
-    return json::readNumberText(value.toString()).value_or(0.0);
+    return json::readNumberVariant(value).value_or(0.0);
 }
 
 std::optional<QString> formatDateTimeBr(const QVariant& value) {

@@ -106,8 +106,6 @@ std::optional<QString> OrdersDetailsController::resolveCounterpartyValue(const Q
 
 double OrdersDetailsController::doubleValue(const QVariant& value) {
     // Numbers and texts only ("nan" and "inf" are no amounts: they would poison every sum).
-    if (!orders_details_readers_detail::isNumber(value) && !orders_details_readers_detail::isText(value))
-        return 0.0;
     return json::readNumberVariant(value).value_or(0.0);
 }
 
