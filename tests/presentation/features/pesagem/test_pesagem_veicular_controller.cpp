@@ -390,7 +390,7 @@ class PesagemVeicularTicketTest : public QObject {
         m_controller = std::make_unique<PesagemVeicularController>(std::move(s));
         PesagemVeicularController::Ui ui;
         ui.showMessage = [this](const QString& text) { m_messages << text; };
-        ui.perguntar = [this](QString, QString, QString, QString) -> QCoro::Task<bool> {
+        ui.perguntar = [this](Pergunta) -> QCoro::Task<bool> {
             co_return m_answers.isEmpty() ? false : m_answers.takeFirst();
         };
         ui.motivoCancelamento = [this]() -> QCoro::Task<std::optional<QString>> { co_return m_motivo; };

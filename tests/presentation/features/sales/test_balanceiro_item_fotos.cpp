@@ -90,7 +90,7 @@ class BalanceiroItemFotosTest : public QObject {
         m_c = std::make_unique<BalanceiroSectionController>(std::move(s));
         BalanceiroSectionController::Ui ui;
         ui.showMessage = [this](const QString& t) { m_messages.append(t); };
-        ui.confirm = [](QString, QString, QString, QString) -> QCoro::Task<bool> { co_return true; };
+        ui.confirm = [](Pergunta) -> QCoro::Task<bool> { co_return true; };
         ui.showItemImages = [this](QString label, std::optional<QByteArray> painel,
                                    std::optional<QByteArray> plataforma) {
             m_shown.append(label + "|" + QString::fromLatin1(painel.value_or("-")) + "|" +

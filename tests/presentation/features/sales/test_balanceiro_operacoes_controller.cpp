@@ -109,8 +109,8 @@ class BalanceiroOperacoesControllerTest : public QObject {
         m_c = std::make_unique<BalanceiroOperacoesController>(*m_section, std::move(os));
         BalanceiroOperacoesController::Ui ui;
         ui.showMessage = [this](const QString& t) { m_messages << t; };
-        ui.confirm = [this](QString title, QString message, QString yes, QString no) -> QCoro::Task<bool> {
-            m_questions << title + "|" + message + "|" + yes + "|" + no;
+        ui.confirm = [this](Pergunta p) -> QCoro::Task<bool> {
+            m_questions << p.titulo + "|" + p.texto + "|" + p.sim + "|" + p.nao;
             co_return m_answers.isEmpty() ? false : m_answers.takeFirst();
         };
         ui.copyText = [this](QString t) { m_copied << t; };
@@ -278,8 +278,8 @@ class BalanceiroOperacoesControllerTest : public QObject {
         // "Excluir marcação" asks first, then deletes and reloads both lists.
         BalanceiroSectionController::Ui sui;
         sui.showMessage = [this](const QString& t) { m_messages << t; };
-        sui.confirm = [this](QString title, QString, QString, QString) -> QCoro::Task<bool> {
-            m_questions << title;
+        sui.confirm = [this](Pergunta p) -> QCoro::Task<bool> {
+            m_questions << p.titulo;
             co_return true;
         };
         m_section->setUi(std::move(sui));

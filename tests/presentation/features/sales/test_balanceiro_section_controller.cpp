@@ -88,9 +88,8 @@ class BalanceiroSectionControllerTest : public QObject {
         m_c = std::make_unique<BalanceiroSectionController>(std::move(s));
         BalanceiroSectionController::Ui ui;
         ui.showMessage = [this](const QString& t) { m_messages.append(t); };
-        ui.confirm = [this](QString title, QString message, QString confirm,
-                            QString cancel) -> QCoro::Task<bool> {
-            m_questions.append(title + "|" + message + "|" + confirm + "|" + cancel);
+        ui.confirm = [this](Pergunta p) -> QCoro::Task<bool> {
+            m_questions.append(p.titulo + "|" + p.texto + "|" + p.sim + "|" + p.nao);
             const bool yes = m_confirmAnswers.isEmpty() ? false : m_confirmAnswers.takeFirst();
             co_return yes;
         };

@@ -105,7 +105,7 @@ class EntradaSaidaCargaRegistroTest : public QObject {
             m_events.append(QStringLiteral("msg"));
         };
         ui.confirmarRegistro = [this](bool termo) { return review(termo); };
-        ui.perguntar = [this](QString, QString message, QString, QString) { return ask(message); };
+        ui.perguntar = [this](const Pergunta& pergunta) { return ask(pergunta.texto); };
         ui.escolherEmbalagem = [this](QString, QList<JsonObject>, std::optional<qint64>, QString) {
             return packaging();
         };

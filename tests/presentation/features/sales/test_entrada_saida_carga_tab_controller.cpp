@@ -111,9 +111,8 @@ class EntradaSaidaCargaTabControllerTest : public QObject {
         m_c = std::make_unique<EntradaSaidaCargaTabController>(std::move(s));
         EntradaSaidaCargaTabController::Ui ui;
         ui.showMessage = [this](const QString& t) { m_messages.append(t); };
-        ui.confirm = [this](QString title, QString message, QString confirm,
-                            QString cancel) -> QCoro::Task<bool> {
-            m_questions.append(title + "|" + message + "|" + confirm + "|" + cancel);
+        ui.confirm = [this](Pergunta p) -> QCoro::Task<bool> {
+            m_questions.append(p.titulo + "|" + p.texto + "|" + p.sim + "|" + p.nao);
             co_return m_answers.isEmpty() ? false : m_answers.takeFirst();
         };
         ui.pickText = [this](CargaPicker<QString> p) -> QCoro::Task<std::optional<QString>> {

@@ -70,7 +70,7 @@ class PesagemVeicularScreenTest : public QObject {
             user.id = 9;
             return std::optional<UserAccount>(user);
         };
-        s.perguntar = [](QString, QString, QString, QString) -> QCoro::Task<bool> { co_return true; };
+        s.perguntar = [](Pergunta) -> QCoro::Task<bool> { co_return true; };
         s.cameraView = [this](DvrStreamView::Inputs inputs, const QString& key) -> QWidget* {
             m_cameras.append({inputs.canal, inputs.rotulo.value_or(QString()), key});
             auto* stub = new QLabel(inputs.rotulo.value_or(QString()));

@@ -539,10 +539,10 @@ OwnedTask<void> PesagemVeicularController::finalizarTicket() {
         co_return;
     }
     bool sim = false;
-    if (m_ui.perguntar)
-        sim = co_await m_ui.perguntar(QStringLiteral("Finalizar ticket"),
-                                      QStringLiteral("Encerrar esta operacao de pesagem?"),
-                                      QStringLiteral("Nao"), QStringLiteral("Sim"));
+    const Pergunta pergunta{QStringLiteral("Finalizar ticket"),
+                            QStringLiteral("Encerrar esta operacao de pesagem?"), QStringLiteral("Sim"),
+                            QStringLiteral("Nao")};
+    if (m_ui.perguntar) sim = co_await m_ui.perguntar(pergunta);
     if (!self || !sim || !temTicket()) co_return;
     const std::optional<qint64> operador = operadorId();
     if (!operador || !m_services.tickets) co_return;
@@ -585,11 +585,10 @@ OwnedTask<void> PesagemVeicularController::novoTicket() {
     if (state().busy) co_return;
     if (temTicket() && !encerrado()) {
         bool novo = false;
-        if (m_ui.perguntar)
-            novo = co_await m_ui.perguntar(
-                QStringLiteral("Novo ticket"),
-                QStringLiteral("Ha um ticket aberto. Deseja iniciar um novo cadastro?"),
-                QStringLiteral("Cancelar"), QStringLiteral("Criar novo"));
+        const Pergunta pergunta{QStringLiteral("Novo ticket"),
+                                QStringLiteral("Ha um ticket aberto. Deseja iniciar um novo cadastro?"),
+                                QStringLiteral("Criar novo"), QStringLiteral("Cancelar")};
+        if (m_ui.perguntar) novo = co_await m_ui.perguntar(pergunta);
         if (!self || !novo) co_return;
     }
     limparFormulario(true);
@@ -669,8 +668,8 @@ MotoristaSelecao PesagemVeicularController::selecaoMotorista() {
     QPointer<PesagemVeicularController> self(this);
     if (m_ui.perguntar)
         s.confirmarExclusao = [perguntar = m_ui.perguntar](QString titulo, QString texto) {
-            return perguntar(std::move(titulo), std::move(texto), QStringLiteral("Cancelar"),
-                             QStringLiteral("Excluir"));
+            return perguntar(Pergunta{std::move(titulo), std::move(texto), QStringLiteral("Excluir"),
+                                      QStringLiteral("Cancelar")});
         };
     s.mensagem = [self](const QString& texto) {
         if (self) self->mensagem(texto);

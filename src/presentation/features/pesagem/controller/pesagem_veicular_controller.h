@@ -12,6 +12,7 @@
 #include "domain/entities/pesagem_camera_operacional.h"
 #include "presentation/features/pesagem/state/pesagem_veicular_state.h"
 #include "presentation/features/sales/state/carga_picker.h"
+#include "presentation/state/pergunta.h"
 
 #include <QString>
 
@@ -81,8 +82,8 @@ class PesagemVeicularController : public StateController<PesagemVeicularState> {
     // What needs the screen: its messages and its two questions.
     struct Ui {
         std::function<void(const QString&)> showMessage;
-        // A yes/no question: title, text, "no" label, "yes" label; true for yes.
-        std::function<QCoro::Task<bool>(QString, QString, QString, QString)> perguntar;
+        // A yes/no question; true for yes.
+        std::function<QCoro::Task<bool>(Pergunta)> perguntar;
         // "Cancelar operacao" with its reason: the reason typed, or none for "Voltar".
         std::function<QCoro::Task<std::optional<QString>>()> motivoCancelamento;
         // The shared searchable picker over each kind of item; none when cancelled.

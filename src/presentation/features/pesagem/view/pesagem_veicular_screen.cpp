@@ -174,9 +174,10 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
     };
     ui.perguntar = services.perguntar;
     if (!ui.perguntar)
-        ui.perguntar = [self](QString title, QString text, QString no, QString yes) -> QCoro::Task<bool> {
+        ui.perguntar = [self](Pergunta pergunta) -> QCoro::Task<bool> {
             if (!self) co_return false;
-            co_return co_await showConfirmActionDialog(self.data(), title, text, yes, no);
+            co_return co_await showConfirmActionDialog(self.data(), pergunta.titulo, pergunta.texto,
+                                                       pergunta.sim, pergunta.nao, pergunta.destrutiva);
         };
     ui.motivoCancelamento = services.motivoCancelamento;
     if (!ui.motivoCancelamento)

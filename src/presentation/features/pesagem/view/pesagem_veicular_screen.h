@@ -2,6 +2,7 @@
 
 #include "presentation/features/pesagem/controller/pesagem_veicular_controller.h"
 #include "presentation/features/pesagem/widgets/dvr_stream_view.h"
+#include "presentation/state/pergunta.h"
 
 #include <QHash>
 #include <QPointer>
@@ -40,7 +41,7 @@ class PesagemVeicularScreen : public QWidget {
         // The players of the default camera views; none: they say they cannot open the channel.
         StreamPlayerFactory players;
         // The screen's questions; the standard dialogs when empty.
-        std::function<QCoro::Task<bool>(QString, QString, QString, QString)> perguntar;
+        std::function<QCoro::Task<bool>(Pergunta)> perguntar;
         std::function<QCoro::Task<std::optional<QString>>()> motivoCancelamento;
         // The registers the screen opens; the program's dialogs when empty.
         std::function<QCoro::Task<std::optional<MotoristaItem>>(std::optional<MotoristaItem>)>

@@ -154,12 +154,12 @@ OwnedTask<void> BalanceiroOperacoesController::cancelarSaidaCargaDaLista(JsonObj
     d::PendingOperacoes pending(this, m_pending);
     const QString palavra = palavraSentidoCarga(entry);
     bool sim = false;
-    if (m_ui.confirm)
-        sim = co_await m_ui.confirm(QStringLiteral("Cancelar ") + palavra + QStringLiteral("?"),
-                                    QStringLiteral("Operação ") + entry.text("codigo_operacao") +
-                                        QStringLiteral(": estorna bags/pallets de todas as linhas ativas e "
-                                                       "mantém o registro no histórico."),
-                                    QStringLiteral("Cancelar ") + palavra, QStringLiteral("Voltar"));
+    const Pergunta pergunta{QStringLiteral("Cancelar ") + palavra + QStringLiteral("?"),
+                            QStringLiteral("Operação ") + entry.text("codigo_operacao") +
+                                QStringLiteral(": estorna bags/pallets de todas as linhas ativas e "
+                                               "mantém o registro no histórico."),
+                            QStringLiteral("Cancelar ") + palavra, QStringLiteral("Voltar"), true};
+    if (m_ui.confirm) sim = co_await m_ui.confirm(pergunta);
     if (!self || !sim) co_return;
     const QString login = usuarioLogin(QStringLiteral("unknown"));
     int aceitas = 0;
@@ -441,14 +441,13 @@ OwnedTask<void> BalanceiroOperacoesController::gerarTermoCargaFinalizada(JsonObj
     if (termo && (termo->boolean("exists") || !termo->text("caminho_arquivo").isEmpty() ||
                   !termo->text("nome_arquivo").isEmpty())) {
         bool sim = false;
-        if (m_ui.confirm)
-            sim =
-                co_await m_ui.confirm(QStringLiteral("Termo já existe"),
-                                      QStringLiteral("A operação ") + codigo +
-                                          QStringLiteral(" já possui um termo. Gerar outro excluirá o PDF "
-                                                         "anterior e abrirá o Sigvel para uma nova "
-                                                         "assinatura."),
-                                      QStringLiteral("Excluir anterior e gerar"), QStringLiteral("Cancelar"));
+        const Pergunta pergunta{QStringLiteral("Termo já existe"),
+                                QStringLiteral("A operação ") + codigo +
+                                    QStringLiteral(" já possui um termo. Gerar outro excluirá o PDF "
+                                                   "anterior e abrirá o Sigvel para uma nova "
+                                                   "assinatura."),
+                                QStringLiteral("Excluir anterior e gerar"), QStringLiteral("Cancelar"), true};
+        if (m_ui.confirm) sim = co_await m_ui.confirm(pergunta);
         if (!self || !sim || !montado()) co_return;
     }
     setOcupado(true);

@@ -9,6 +9,7 @@
 #include "domain/errors/read_result.h"
 #include "presentation/features/sales/state/balanceiro_operacoes_state.h"
 #include "presentation/features/sales/utils/balanceiro_operacoes_finalizadas.h"
+#include "presentation/state/pergunta.h"
 #include "utils/carga_cupom_pdf.h"
 #include "utils/operacao_carga_pdf.h"
 
@@ -50,8 +51,8 @@ class BalanceiroOperacoesController : public StateController<BalanceiroOperacoes
         // The panel is still shown.
         std::function<bool()> montado;
         std::function<void(const QString&)> showMessage;
-        // A destructive question: title, message, confirm label, cancel label.
-        std::function<QCoro::Task<bool>(QString, QString, QString, QString)> confirm;
+        // A destructive question.
+        std::function<QCoro::Task<bool>(Pergunta)> confirm;
         std::function<void(QString)> copyText;
         // The load's detail with the buttons allowed; the action chosen, none for "Fechar".
         std::function<QCoro::Task<std::optional<AcaoOperacaoFinalizada>>(DetalheOperacaoCargaDados,

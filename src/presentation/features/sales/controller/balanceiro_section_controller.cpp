@@ -368,12 +368,12 @@ OwnedTask<void> BalanceiroSectionController::cancelarOperacaoAtual() {
     QPointer<BalanceiroSectionController> self(this);
     const QString codigo = state().codigoAtual();
     bool yes = false;
-    if (m_ui.confirm)
-        yes = co_await m_ui.confirm(
-            QStringLiteral("Cancelar operação"),
-            QStringLiteral("Confirma cancelar a operação ") + codigo +
-                QStringLiteral("?\n\nEsta ação remove a operação, todos os itens e as imagens registradas."),
-            QStringLiteral("Cancelar operação"), QStringLiteral("Voltar"));
+    const Pergunta pergunta{
+        QStringLiteral("Cancelar operação"),
+        QStringLiteral("Confirma cancelar a operação ") + codigo +
+            QStringLiteral("?\n\nEsta ação remove a operação, todos os itens e as imagens registradas."),
+        QStringLiteral("Cancelar operação"), QStringLiteral("Voltar"), true};
+    if (m_ui.confirm) yes = co_await m_ui.confirm(pergunta);
     if (!self || !yes) co_return;
     co_await excluirOperacaoPorCodigo(codigo, true);
 }
@@ -409,12 +409,12 @@ OwnedTask<void> BalanceiroSectionController::excluirOperacaoPorCodigo(QString co
     QPointer<BalanceiroSectionController> self(this);
     if (!skipConfirmation) {
         bool yes = false;
-        if (m_ui.confirm)
-            yes = co_await m_ui.confirm(QStringLiteral("Excluir marcação do Balanceiro"),
-                                        QStringLiteral("Confirma excluir o código ") + code +
-                                            QStringLiteral("?\n\nEsta ação remove a operação, os itens e as "
-                                                           "imagens vinculadas."),
-                                        QStringLiteral("Excluir"), QStringLiteral("Voltar"));
+        const Pergunta pergunta{QStringLiteral("Excluir marcação do Balanceiro"),
+                                QStringLiteral("Confirma excluir o código ") + code +
+                                    QStringLiteral("?\n\nEsta ação remove a operação, os itens e as "
+                                                   "imagens vinculadas."),
+                                QStringLiteral("Excluir"), QStringLiteral("Voltar"), true};
+        if (m_ui.confirm) yes = co_await m_ui.confirm(pergunta);
         if (!self || !yes || state().busy) co_return;
     }
     d::Pending pending(this, m_pending);

@@ -11,6 +11,7 @@
 #include "presentation/features/sales/state/balanceiro_section_state.h"
 #include "presentation/features/sales/state/line_row_data.h"
 #include "presentation/features/sales/utils/material_live_search.h"
+#include "presentation/state/pergunta.h"
 #include "services/dvr/balanceiro_dvr_captura.h"
 #include "utils/image_upload_compress.h"
 
@@ -64,8 +65,8 @@ class BalanceiroSectionController : public StateController<BalanceiroSectionStat
 
     struct Ui {
         std::function<void(const QString&)> showMessage;
-        // A destructive question: title, message, confirm label, cancel label.
-        std::function<QCoro::Task<bool>(QString, QString, QString, QString)> confirm;
+        // A destructive question.
+        std::function<QCoro::Task<bool>(Pergunta)> confirm;
         // The client picker: the choices as read (a failed read opens it on its failed face), the
         // top items, and the read again behind "Tentar novamente"; the chosen name or none.
         using ClientChoices = std::function<QCoro::Task<ReadResult<QList<QString>>>()>;

@@ -436,8 +436,9 @@ OwnedTask<void> EntradaSaidaCargaTabController::cancelarRascunho() {
                      QStringLiteral(". O número não será reutilizado.")
                : QStringLiteral("Remove o rascunho gravado (materiais e fotos ainda não registrados).");
     if (!m_ui.confirm) co_return;
-    const bool ok = co_await m_ui.confirm(QStringLiteral("Cancelar operação"), texto,
-                                          QStringLiteral("Cancelar"), QStringLiteral("Voltar"));
+    const Pergunta pergunta{QStringLiteral("Cancelar operação"), texto, QStringLiteral("Cancelar"),
+                            QStringLiteral("Voltar"), true};
+    const bool ok = co_await m_ui.confirm(pergunta);
     if (!self || !ok) co_return;
     if (state().temGrupo() && m_services.dataSource) {
         const JsonObject identidade = co_await identidadeDispositivo();

@@ -11,6 +11,7 @@
 #include "domain/errors/read_result.h"
 #include "presentation/features/sales/state/carga_picker.h"
 #include "presentation/features/sales/state/entrada_saida_carga_tab_state.h"
+#include "presentation/state/pergunta.h"
 #include "utils/carga_cupom_pdf.h"
 
 #include <QList>
@@ -106,8 +107,8 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
         std::function<QCoro::Task<void>(QString)> sessaoFotos;
         // The registration review (the term option only when a term can be signed).
         std::function<QCoro::Task<std::optional<ConfirmacaoRegistro>>(bool)> confirmarRegistro;
-        // A plain yes/no question: title, message, yes label, no label.
-        std::function<QCoro::Task<bool>(QString, QString, QString, QString)> perguntar;
+        // A plain yes/no question.
+        std::function<QCoro::Task<bool>(Pergunta)> perguntar;
         // "Imprimir documento?" with its text; none when dismissed.
         std::function<QCoro::Task<std::optional<EscolhaImpressao>>(QString)> escolherImpressao;
         // The ticket's 80 mm PDF preview, and the A4 document (with the driver's signature space).
@@ -115,8 +116,8 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
         std::function<QCoro::Task<void>(CargaCupomDados, bool)> mostrarPdfA4;
         // Told after every registration, before the document is offered.
         std::function<void()> onRegistrado;
-        // A destructive question: title, message, confirm label, cancel label.
-        std::function<QCoro::Task<bool>(QString, QString, QString, QString)> confirm;
+        // A destructive question.
+        std::function<QCoro::Task<bool>(Pergunta)> confirm;
         std::function<QCoro::Task<std::optional<QString>>(CargaPicker<QString>)> pickText;
         std::function<QCoro::Task<std::optional<MotoristaItem>>(CargaPicker<MotoristaItem>)> pickMotorista;
         std::function<QCoro::Task<std::optional<JsonObject>>(CargaPicker<JsonObject>)> pickJson;

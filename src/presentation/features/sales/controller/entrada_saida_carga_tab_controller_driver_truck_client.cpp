@@ -59,8 +59,8 @@ MotoristaSelecao EntradaSaidaCargaTabController::selecaoMotorista() {
     QPointer<EntradaSaidaCargaTabController> self(this);
     if (m_ui.confirm)
         s.confirmarExclusao = [confirm = m_ui.confirm](QString titulo, QString texto) {
-            return confirm(std::move(titulo), std::move(texto), QStringLiteral("Excluir"),
-                           QStringLiteral("Cancelar"));
+            return confirm(Pergunta{std::move(titulo), std::move(texto), QStringLiteral("Excluir"),
+                                    QStringLiteral("Cancelar"), true});
         };
     s.mensagem = [self](const QString& texto) {
         if (self) self->message(texto);
@@ -95,9 +95,10 @@ OwnedTask<bool> EntradaSaidaCargaTabController::editarMotorista(MotoristaItem mo
 }
 
 OwnedTask<bool> EntradaSaidaCargaTabController::confirmarExclusao(QString titulo, QString pergunta) {
-    co_return co_await m_ui.confirm(
-        std::move(titulo), pergunta + QStringLiteral("?\nEle deixa de aparecer na lista (exclusão lógica)."),
-        QStringLiteral("Excluir"), QStringLiteral("Cancelar"));
+    const Pergunta exclusao{std::move(titulo),
+                            pergunta + QStringLiteral("?\nEle deixa de aparecer na lista (exclusão lógica)."),
+                            QStringLiteral("Excluir"), QStringLiteral("Cancelar"), true};
+    co_return co_await m_ui.confirm(exclusao);
 }
 
 OwnedTask<bool> EntradaSaidaCargaTabController::excluirMotorista(MotoristaItem motorista) {

@@ -65,9 +65,10 @@ EntradaSaidaCargaTabController::confirmarRegistroOperacao() {
 
 OwnedTask<std::optional<JsonObject>> EntradaSaidaCargaTabController::perguntarEmbalagemCarga() {
     if (!m_ui.perguntar) co_return JsonObject(Json::object());
-    const bool sim = co_await m_ui.perguntar(QStringLiteral("Bags / Pallets"),
-                                             QStringLiteral("Deseja incluir pallet ou big bags nesta carga?"),
-                                             QStringLiteral("Sim"), QStringLiteral("Não"));
+    const Pergunta pergunta{QStringLiteral("Bags / Pallets"),
+                            QStringLiteral("Deseja incluir pallet ou big bags nesta carga?"),
+                            QStringLiteral("Sim"), QStringLiteral("Não")};
+    const bool sim = co_await m_ui.perguntar(pergunta);
     if (!sim) co_return JsonObject(Json::object());
     co_return co_await dialogSelecionarEmbalagem(QStringLiteral("Carga inteira"), std::nullopt, std::nullopt);
 }

@@ -92,10 +92,9 @@ BalanceiroSection::BalanceiroSection(Services services, QWidget* parent)
     ui.showMessage = [self](const QString& text) {
         if (self) self->showMessage(text);
     };
-    ui.confirm = [self](QString title, QString message, QString confirm,
-                        QString cancel) -> QCoro::Task<bool> {
-        return showConfirmActionDialog(self.data(), std::move(title), std::move(message), std::move(confirm),
-                                       std::move(cancel), true);
+    ui.confirm = [self](Pergunta pergunta) -> QCoro::Task<bool> {
+        return showConfirmActionDialog(self.data(), std::move(pergunta.titulo), std::move(pergunta.texto),
+                                       std::move(pergunta.sim), std::move(pergunta.nao), pergunta.destrutiva);
     };
     ui.chooseClient =
         [self](ReadResult<QList<QString>> choices, QStringList top,

@@ -416,10 +416,9 @@ void EntradaSaidaCargaTab::wireUi() {
     ui.showMessage = [self](const QString& text) {
         if (self) SnackBar::show(self.data(), text);
     };
-    ui.confirm = [self](QString title, QString message, QString confirm,
-                        QString cancel) -> QCoro::Task<bool> {
-        return showConfirmActionDialog(self.data(), std::move(title), std::move(message), std::move(confirm),
-                                       std::move(cancel), true);
+    ui.confirm = [self](Pergunta pergunta) -> QCoro::Task<bool> {
+        return showConfirmActionDialog(self.data(), std::move(pergunta.titulo), std::move(pergunta.texto),
+                                       std::move(pergunta.sim), std::move(pergunta.nao), pergunta.destrutiva);
     };
     ui.pickText = [self](CargaPicker<QString> p) {
         return showCargaPicker<QString>(self.data(), std::move(p));
@@ -451,9 +450,9 @@ void EntradaSaidaCargaTab::wireUi() {
     ui.confirmarRegistro = [self](bool termo) {
         return mostrarConfirmacaoRegistroCarga(self.data(), *self->m_controller, termo);
     };
-    ui.perguntar = [self](QString title, QString message, QString yes, QString no) {
-        return showConfirmActionDialog(self.data(), std::move(title), std::move(message), std::move(yes),
-                                       std::move(no), false);
+    ui.perguntar = [self](Pergunta pergunta) {
+        return showConfirmActionDialog(self.data(), std::move(pergunta.titulo), std::move(pergunta.texto),
+                                       std::move(pergunta.sim), std::move(pergunta.nao), pergunta.destrutiva);
     };
     ui.escolherImpressao = [self](QString texto) {
         return mostrarImpressaoCarga(self.data(), std::move(texto));

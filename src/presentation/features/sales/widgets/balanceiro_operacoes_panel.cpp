@@ -196,10 +196,9 @@ BalanceiroOperacoesPanel::BalanceiroOperacoesPanel(BalanceiroSectionController& 
     ui.showMessage = [self](const QString& text) {
         if (self) SnackBar::show(self.data(), text);
     };
-    ui.confirm = [self](QString title, QString message, QString confirm,
-                        QString cancel) -> QCoro::Task<bool> {
-        return showConfirmActionDialog(self.data(), std::move(title), std::move(message), std::move(confirm),
-                                       std::move(cancel), true);
+    ui.confirm = [self](Pergunta pergunta) -> QCoro::Task<bool> {
+        return showConfirmActionDialog(self.data(), std::move(pergunta.titulo), std::move(pergunta.texto),
+                                       std::move(pergunta.sim), std::move(pergunta.nao), pergunta.destrutiva);
     };
     ui.copyText = [](QString text) {
         if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
