@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace vk {
 
 // What screens and controllers need of the router: move to a location ("/sales/orders?x=1").
@@ -16,6 +20,12 @@ class Navigator {
     // Back to the page below, when there is one.
     virtual void pop() = 0;
     virtual QString currentLocation() const = 0;
+    // Calls `changed` after each change of location, for as long as `receiver` lives. A
+    // navigator that never moves by itself (a test's recorder) has nothing to tell.
+    virtual void watchLocation(QObject* receiver, std::function<void()> changed) {
+        (void)receiver;
+        (void)changed;
+    }
 
     // The process-wide navigator (the router once the root view exists); nullptr before.
     static Navigator* instance();

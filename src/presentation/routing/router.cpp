@@ -46,6 +46,10 @@ Router::~Router() {
     if (m_host && !m_host->parent()) delete m_host.data();
 }
 
+void Router::watchLocation(QObject* receiver, std::function<void()> changed) {
+    connect(this, &Router::locationChanged, receiver, std::move(changed));
+}
+
 RouteMatch Router::matchLocation(const QString& location) {
     RouteMatch match;
     match.location = RouteLocation(location);

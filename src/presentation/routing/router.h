@@ -52,6 +52,7 @@ class Router : public QObject, public Navigator {
     void push(const QString& location) override;
     void pop() override;
     QString currentLocation() const override;
+    void watchLocation(QObject* receiver, std::function<void()> changed) override;
     bool canPop() const { return m_stack.size() > 1; }
 
     // The widget that shows the pages; the root view takes it over.

@@ -6,6 +6,7 @@
 #include "presentation/features/app_shell/controller/app_shell_controller.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
+#include "presentation/features/offline/widgets/offline_password_dialog.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_drawer.h"
 #include "presentation/widgets/app_icon.h"
@@ -101,7 +102,9 @@ AppShell::AppShell(AuthController& auth, Router& router, Services services, QWid
     m_pageHolder->setObjectName(QStringLiteral("appShellPage"));
     m_pageLayout = new QVBoxLayout(m_pageHolder);
     m_pageLayout->setContentsMargins(0, 0, 0, 0);
-    m_connection = new ConnectionDegradedOverlay(auth, m_pageHolder);
+    ConnectionDegradedOverlay::Services connection;
+    connection.enterOffline = promptOfflineEntry;
+    m_connection = new ConnectionDegradedOverlay(auth, std::move(connection), m_pageHolder);
     m_quickNotes = new QuickNotesOverlay(m_connection, nullptr, std::move(services.epiPanel));
     column->addWidget(m_quickNotes, 1);
 
@@ -128,6 +131,10 @@ AppShell::AppShell(AuthController& auth, Router& router, Services services, QWid
     // The process-wide keys live as long as the shell.
     qApp->installEventFilter(this);
     render();
+}
+
+QWidget* AppShell::makeBell(Navigator& navigator) {
+    return new NotificationBell(*m_bellController, navigator);
 }
 
 AppShell::~AppShell() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "presentation/features/app_shell/state/app_shell_state.h"
+#include "presentation/features/app_shell/state/shell_page_faces.h"
 #include "presentation/shell/shell_host.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
+#include "presentation/widgets/shell_frame.h"
 
 #include "domain/entities/lembrete_pagamento.h"
 #include "domain/errors/read_result.h"
@@ -31,31 +33,10 @@ class NotificationBellController;
 class QuickNotesOverlay;
 class Router;
 
-// A page that lists its own entries in the shell's drawer (the trading desk lists its views and
-// highlights the one it shows). The header (word mark, user, tenant chip) stays the shell's.
-class DrawerContentProvider {
-  public:
-    virtual ~DrawerContentProvider() = default;
-    virtual QList<DrawerEntry> drawerEntries() const = 0;
-    // The path of the entry drawn highlighted; empty for none.
-    virtual QString drawerHighlightedPath() const = 0;
-    // Runs the entry's action after the drawer closed; false leaves it to the shell (a route
-    // outside the page).
-    virtual bool activateDrawerEntry(const DrawerEntry& entry) = 0;
-};
-
-// A page that follows up the shell's own keys (F3, F4) once they ran: the trading desk brings
-// "Compra" (F3) back to its purchase field when it already shows that tab.
-class ShellKeyFollower {
-  public:
-    virtual ~ShellKeyFollower() = default;
-    virtual void shellKeyHandled(int key) = 0;
-};
-
 // The frame around every page of the shell: the app bar ("Menu", the location's title, the
 // bell) outside "/sales", the module drawer, the F3 and F4 keys while it exists, and the quick
 // notes and connection notice over the page.
-class AppShell : public ShellHost, public DrawerHost {
+class AppShell : public ShellHost, public DrawerHost, public ShellFrame {
     Q_OBJECT
   public:
     // What the shell reads beyond the session: the notices of this run and the employees'
@@ -91,6 +72,7 @@ class AppShell : public ShellHost, public DrawerHost {
     QToolButton* logoutButton() const { return m_logout; }
     // The bell's logic, for a page that draws its own top bar with a bell.
     NotificationBellController& bellController() const { return *m_bellController; }
+    QWidget* makeBell(Navigator& navigator) override;
     QuickNotesOverlay* quickNotes() const { return m_quickNotes; }
 
     // Closes the window's open dialogs as Escape would; answers whether any was open.

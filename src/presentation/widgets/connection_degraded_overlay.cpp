@@ -4,8 +4,6 @@
 #include "core/navigation/navigator.h"
 #include "core/ui/snack_bar.h"
 #include "offline/offline_access_launcher.h"
-#include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/features/offline/widgets/offline_password_dialog.h"
 #include "presentation/widgets/connectivity_icon.h"
 
 #include <algorithm>
@@ -37,11 +35,12 @@ QProgressBar* busyIndicator(QWidget* parent, int size) {
 
 }  // namespace
 
-ConnectionDegradedOverlay::ConnectionDegradedOverlay(AuthController& auth, QWidget* page, QWidget* parent)
-    : QWidget(parent), m_auth(&auth), m_page(page) {
+ConnectionDegradedOverlay::ConnectionDegradedOverlay(ConnectionFace& connection, Services services,
+                                                     QWidget* page, QWidget* parent)
+    : QWidget(parent), m_connection(&connection), m_services(std::move(services)), m_page(page) {
     if (m_page) m_page->setParent(this);
 
-    connect(m_auth, &AuthController::stateChanged, this, &ConnectionDegradedOverlay::refresh);
+    m_connection->watchConnection(this, [this] { refresh(); });
     refresh();
 }
 
@@ -83,7 +82,7 @@ void ConnectionDegradedOverlay::ensureBanner() {
     banner->addWidget(m_bannerDismiss);
 
     connect(m_bannerTest, &QPushButton::clicked, this, [this] { retry(); });
-    connect(m_bannerDismiss, &QToolButton::clicked, this, [this] { m_auth->connectionRecovered(); });
+    connect(m_bannerDismiss, &QToolButton::clicked, this, [this] { m_connection->connectionRecovered(); });
     m_banner->hide();
     layoutChildren();
 }
@@ -160,17 +159,17 @@ void ConnectionDegradedOverlay::layoutChildren() {
 }
 
 void ConnectionDegradedOverlay::refresh() {
-    const AuthState& s = m_auth->state();
-    const bool degraded = s.isConnectionDegraded;
-    const bool showBanner = s.isConnectionUnstable && !degraded;
-    const ConnectivityKind kind = s.connectionKind.value_or(ConnectivityKind::serverUnavailable);
+    const ConnectionNotice s = m_connection->connectionNotice();
+    const bool degraded = s.lost;
+    const bool showBanner = s.unstable && !degraded;
+    const ConnectivityKind kind = s.kind.value_or(ConnectivityKind::serverUnavailable);
     const bool noInternet = kind == ConnectivityKind::noInternet;
 
     if (showBanner || degraded) {
         if (!m_autoRetry.isActive()) {
             m_autoRetry.start(Clock::instance(), kAutoRetryMs, [this] {
-                const AuthState& now = m_auth->state();
-                if (!m_busy && (now.isConnectionDegraded || now.isConnectionUnstable)) retry(true);
+                const ConnectionNotice now = m_connection->connectionNotice();
+                if (!m_busy && (now.lost || now.unstable)) retry(true);
             });
         }
     } else {
@@ -180,8 +179,8 @@ void ConnectionDegradedOverlay::refresh() {
     if (showBanner) ensureBanner();
     if (m_banner) m_banner->setVisible(showBanner);
     if (showBanner) {
-        m_bannerMessage->setText(s.connectionMessage.value_or(
-            QStringLiteral("Conexao instavel. Voce pode continuar a operacao.")));
+        m_bannerMessage->setText(
+            s.message.value_or(QStringLiteral("Conexao instavel. Voce pode continuar a operacao.")));
         m_bannerBusy->setVisible(m_busy);
         m_bannerTest->setVisible(!m_busy);
         m_bannerDismiss->setVisible(!m_busy);
@@ -195,15 +194,16 @@ void ConnectionDegradedOverlay::refresh() {
             noInternet ? ConnectivityIcon::warningOrange() : kAccentRed);
         const QString defaultTitle =
             noInternet ? QStringLiteral("Sem internet") : QStringLiteral("Servidor indisponivel");
-        m_cardTitle->setText(s.connectionTitle.value_or(defaultTitle));
-        m_cardMessage->setText(s.connectionMessage.value_or(
+        m_cardTitle->setText(s.title.value_or(defaultTitle));
+        m_cardMessage->setText(s.message.value_or(
             QStringLiteral("Nao foi possivel manter a conexao com o servidor Varkendal.")));
         m_cardHint->setText(noInternet
                                 ? QStringLiteral("Verifique Wi-Fi ou dados moveis e tente novamente.")
                                 : QStringLiteral("Sua internet parece ok; aguardando o servidor voltar..."));
         m_cardBusy->setVisible(m_busy);
         m_cardRetry->setVisible(!m_busy);
-        m_cardOffline->setVisible(!m_busy && OfflineAccessLauncher::shouldOfferOfflineEntry(kind));
+        m_cardOffline->setVisible(!m_busy && m_services.enterOffline &&
+                                  OfflineAccessLauncher::shouldOfferOfflineEntry(kind));
     }
     layoutChildren();
 }
@@ -218,7 +218,7 @@ void ConnectionDegradedOverlay::retry(bool silent) {
     };
     // A failed retry ends the wait on screen too, then goes where unhandled failures go.
     spawn(
-        this, m_auth->retryConnection(), [done](bool) { done(); },
+        this, m_connection->retryConnection(), [done](bool) { done(); },
         [done](const std::exception_ptr& failure) {
             done();
             reportUnhandledError(failure);
@@ -229,8 +229,10 @@ OwnedTask<void> ConnectionDegradedOverlay::enterOffline() {
     // The overlay leaves with the shell once the session ends; the window it sat in stays and
     // carries the password dialog and the refusals.
     QPointer<QWidget> host = window();
-    AuthController* auth = m_auth;
-    co_await auth->logout();
+    ConnectionFace* connection = m_connection;
+    const auto enter = m_services.enterOffline;
+    if (!enter) co_return;
+    co_await connection->logout();
     if (!host) co_return;
     // Named before the wait: GCC 12 releases the captures of a closure made inside an awaited
     // call twice, and the window's guard, released once too often, freed its tracking block
@@ -238,7 +240,7 @@ OwnedTask<void> ConnectionDegradedOverlay::enterOffline() {
     std::function<void(const QString&)> say = [host](const QString& text) {
         if (host) SnackBar::show(host, text);
     };
-    co_await promptOfflineEntry(host, std::move(say));
+    co_await enter(host, std::move(say));
 }
 
 }  // namespace vk

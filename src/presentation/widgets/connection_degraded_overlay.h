@@ -3,6 +3,7 @@
 #include "core/async/owned_task.h"
 
 #include "core/time/clock.h"
+#include "presentation/widgets/connection_face.h"
 
 #include <QWidget>
 
@@ -16,7 +17,6 @@ class QToolButton;
 
 namespace vk {
 
-class AuthController;
 class ConnectivityIcon;
 
 // Wraps the shell's page and draws the connection notice of the session state over it: a thin
@@ -27,7 +27,14 @@ class ConnectionDegradedOverlay : public QWidget {
   public:
     static constexpr qint64 kAutoRetryMs = 10000;
 
-    ConnectionDegradedOverlay(AuthController& auth, QWidget* page, QWidget* parent = nullptr);
+    struct Services {
+        // "Usar modo offline", once the session has ended: the offline mode's password and entry,
+        // its refusals told through the function given. None: the card offers no offline entry.
+        std::function<QCoro::Task<void>(QWidget* host, std::function<void(const QString&)> say)> enterOffline;
+    };
+
+    ConnectionDegradedOverlay(ConnectionFace& connection, Services services, QWidget* page,
+                              QWidget* parent = nullptr);
 
     QWidget* page() const { return m_page; }
     bool isBusy() const { return m_busy; }
@@ -49,7 +56,8 @@ class ConnectionDegradedOverlay : public QWidget {
     void ensureCard();
     OwnedTask<void> enterOffline();
 
-    AuthController* m_auth;
+    ConnectionFace* m_connection;
+    Services m_services;
     QWidget* m_page;
     bool m_busy = false;
     ClockTicker m_autoRetry;

@@ -2,6 +2,7 @@
 #include "domain/entities/material_item.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/auth/auth_test_support.h"
+#include "presentation/features/offline/widgets/offline_password_dialog.h"
 #include "presentation/routing/data_source_callbacks.h"
 #include "presentation/widgets/connection_degraded_overlay.h"
 #include "presentation/widgets/connectivity_icon.h"
@@ -48,6 +49,12 @@ class ConnectionDegradedOverlayTest : public QObject {
         return m_overlay->findChild<T*>(QString::fromLatin1(name));
     }
     QString text(const char* name) { return child<QLabel>(name)->text(); }
+    // The offline entry the shell gives the overlay.
+    static ConnectionDegradedOverlay::Services overlayServices() {
+        ConnectionDegradedOverlay::Services services;
+        services.enterOffline = promptOfflineEntry;
+        return services;
+    }
     void loseConnection(ConnectivityKind kind) {
         fakeConnectivity().kind = kind;
         vk::test::await(m_auth->controller->connectionLost());
@@ -59,7 +66,8 @@ class ConnectionDegradedOverlayTest : public QObject {
         m_auth = std::make_unique<test::AuthHarness>();
         m_nav = std::make_unique<test::RecordingNavigator>();
         m_page = new QWidget;
-        m_overlay = std::make_unique<ConnectionDegradedOverlay>(*m_auth->controller, m_page);
+        m_overlay =
+            std::make_unique<ConnectionDegradedOverlay>(*m_auth->controller, overlayServices(), m_page);
         m_overlay->resize(1000, 700);
         m_overlay->show();
     }
@@ -257,7 +265,7 @@ class ConnectionDegradedOverlayTest : public QObject {
         AuthController auth(std::make_shared<AuthenticateUser>(m_auth->scripted), m_auth->scripted,
                             m_auth->telemetry, [url] { return ConnectivityDiagnostic::check(url); });
         m_overlay.reset();
-        m_overlay = std::make_unique<ConnectionDegradedOverlay>(auth, new QWidget);
+        m_overlay = std::make_unique<ConnectionDegradedOverlay>(auth, overlayServices(), new QWidget);
         m_overlay->resize(1000, 700);
         m_overlay->show();
 

@@ -400,6 +400,16 @@ OwnedTask<void> AuthController::connectionLost() {
     setDegraded(diagnosis);
 }
 
+ConnectionNotice AuthController::connectionNotice() const {
+    const AuthState& s = state();
+    return ConnectionNotice{s.isConnectionUnstable, s.isConnectionDegraded, s.connectionTitle,
+                            s.connectionMessage, s.connectionKind};
+}
+
+void AuthController::watchConnection(QObject* receiver, std::function<void()> changed) {
+    connect(this, &AuthController::stateChanged, receiver, std::move(changed));
+}
+
 void AuthController::connectionRecovered() {
     if (!state().isConnectionDegraded && !state().isConnectionUnstable) return;
     AuthState next = state();

@@ -4,6 +4,7 @@
 
 #include "core/state/state_controller.h"
 #include "presentation/features/auth/state/auth_state.h"
+#include "presentation/widgets/connection_face.h"
 
 #include <QList>
 #include <QObject>
@@ -37,7 +38,7 @@ class AuthTelemetry {
 // screen logs in through loginWithRetry, the data source's process-wide callbacks report an
 // expired session and connection trouble to it, and the degraded-connection overlay retries
 // through retryConnection. Lives for the whole process; everything runs on the UI thread.
-class AuthController : public StateController<AuthState> {
+class AuthController : public StateController<AuthState>, public ConnectionFace {
     Q_OBJECT
   public:
     using ConnectivityCheck = std::function<QCoro::Task<ConnectivityDiagnosticResult>()>;
@@ -79,7 +80,7 @@ class AuthController : public StateController<AuthState> {
     // Forgets the session and the permissions; the remembered login, the API key and the tenant
     // code stay. The state ends logged out even when a storage step fails; that failure is then
     // thrown.
-    OwnedTask<void> logout();
+    OwnedTask<void> logout() override;
     // The server refused the session: as logout, with the message for the login screen. Does
     // nothing while logged out.
     OwnedTask<void> sessionExpired();
@@ -91,9 +92,12 @@ class AuthController : public StateController<AuthState> {
     // Hard connection alert or lost connection: diagnoses and shows the degraded notice.
     OwnedTask<void> connectionLost();
     // Clears the connection notice, when there is one.
-    void connectionRecovered();
+    void connectionRecovered() override;
     // Diagnoses again: true (and the notice cleared) when the server answers.
-    OwnedTask<bool> retryConnection();
+    OwnedTask<bool> retryConnection() override;
+    // The connection overlay's view of the state.
+    ConnectionNotice connectionNotice() const override;
+    void watchConnection(QObject* receiver, std::function<void()> changed) override;
 
     // Failures worth another attempt: texts about the network, connections, sockets, time-outs.
     static bool isRetryableLoginError(const QString& message);

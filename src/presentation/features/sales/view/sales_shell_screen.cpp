@@ -12,13 +12,13 @@
 #include "core/theme/theme_controller.h"
 #include "core/ui/snack_bar.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/features/sales/controller/sales_shell_controller.h"
 #include "presentation/features/sales/controller/sales_shell_material_hooks.h"
 #include "presentation/features/sales/view/sales_shell_key_handler.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
+#include "presentation/widgets/shell_frame.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 #include "services/notifications/restored_draft_notice.h"
 #include "services/update/update_manager.h"
@@ -102,9 +102,9 @@ class ResizeWatcher : public QObject {
 
 }  // namespace sales_shell_screen_detail
 
-SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, Router& router,
+SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, Navigator& navigator,
                                    const SalesViewFactories& views, Services services, QWidget* parent)
-    : QWidget(parent), m_auth(auth), m_views(views), m_router(router), m_services(std::move(services)) {
+    : QWidget(parent), m_auth(auth), m_views(views), m_navigator(navigator), m_services(std::move(services)) {
     setObjectName(QStringLiteral("salesShellScreen"));
     // The router keeps this page while the location stays on the desk's paths.
     setProperty(Router::kRouteGroupProperty, QStringLiteral("sales"));
@@ -114,7 +114,7 @@ SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, 
     AuthController* session = &m_auth;
     controllerServices.currentUser = [session] { return session->state().user; };
     controllerServices.sales = m_services.sales;
-    m_controller = new SalesShellController(initialView, router, std::move(controllerServices), this);
+    m_controller = new SalesShellController(initialView, navigator, std::move(controllerServices), this);
     // The tabs built by the first render already use the hooks and shortcuts.
     createLifecycle();
 
@@ -159,7 +159,7 @@ SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, 
     spawn(this, SalesMobileSpecialPreferences::ensureLoaded(), [weightRow] {
         if (weightRow->count() == 0) weightRow->addWidget(new BalancaPesoBarraTitulo(40));
     });
-    m_cluster = new SalesTopBarCluster(auth, router, *m_services.updates, m_services.cluster);
+    m_cluster = new SalesTopBarCluster(auth, navigator, *m_services.updates, m_services.cluster);
     first->addWidget(m_cluster, 0, Qt::AlignVCenter);
     bar->addLayout(first);
 
@@ -212,7 +212,8 @@ SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, 
     });
     connect(m_controller, &SalesShellController::partnerNoticeRequested, this,
             &SalesShellScreen::showPartnerNotice);
-    connect(&m_router, &Router::locationChanged, m_controller, &SalesShellController::scheduleSyncWithRoute);
+    SalesShellController* controller = m_controller;
+    m_navigator.watchLocation(m_controller, [controller] { controller->scheduleSyncWithRoute(); });
     connect(&m_auth, &AuthController::stateChanged, this, &SalesShellScreen::render);
     connect(&ThemeController::instance(), &ThemeController::stateChanged, this, &SalesShellScreen::applyLook);
     applyLook();
@@ -462,7 +463,7 @@ QWidget* SalesShellScreen::buildViewContent(SalesView view) {
     SalesViewContext context;
     context.view = view;
     context.shell = this;
-    const QString here = m_router.currentLocation();
+    const QString here = m_navigator.currentLocation();
     const RouteLocation location(here);
     context.match =
         Router::matchLocation(salesViewForPath(location.path()) == view ? here : salesViewPath(view));
@@ -579,12 +580,8 @@ void SalesShellScreen::showEvent(QShowEvent* event) {
 
 void SalesShellScreen::attachBell() {
     if (m_cluster->hasBell()) return;
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* shell = qobject_cast<AppShell*>(w)) {
-            m_cluster->setBell(new NotificationBell(shell->bellController(), m_router));
-            return;
-        }
-    }
+    if (ShellFrame* shell = ShellFrame::around(parentWidget()))
+        m_cluster->setBell(shell->makeBell(m_navigator));
 }
 
 QList<DrawerEntry> SalesShellScreen::drawerEntries() const {

@@ -3,10 +3,10 @@
 #include "core/async/owned_task.h"
 
 #include "platform/stream_player.h"
+#include "presentation/features/app_shell/state/shell_page_faces.h"
 #include "presentation/features/sales/controller/sales_shell_lifecycle.h"
 #include "presentation/features/sales/state/sales_shell_state.h"
 #include "presentation/features/sales/widgets/sales_top_bar_cluster.h"
-#include "presentation/shell/app_shell.h"
 
 #include "core/time/clock.h"
 
@@ -29,7 +29,7 @@ class BalancaDvrLivePreview;
 class AuthController;
 class InAppNotificationCenter;
 class PayeeRegisterUi;
-class Router;
+class Navigator;
 class SalesShellMaterialHooks;
 class SalesController;
 class SalesShellController;
@@ -65,7 +65,7 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider, public Sh
 
     // views: the content of each view and operation tab, kept by the caller for the desk's
     // lifetime.
-    SalesShellScreen(SalesView initialView, AuthController& auth, Router& router,
+    SalesShellScreen(SalesView initialView, AuthController& auth, Navigator& navigator,
                      const SalesViewFactories& views, Services services, QWidget* parent = nullptr);
     ~SalesShellScreen() override;
 
@@ -150,7 +150,7 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider, public Sh
 
     AuthController& m_auth;
     const SalesViewFactories& m_views;
-    Router& m_router;
+    Navigator& m_navigator;
     Services m_services;
     SalesShellController* m_controller = nullptr;
 

@@ -1,10 +1,9 @@
 #include "presentation/features/settings/view/settings_pages.h"
 
 #include "core/navigation/navigator.h"
-#include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/routing/placeholder_page.h"
-#include "presentation/shell/app_shell.h"
 #include "presentation/widgets/settings_app_bar.h"
+#include "presentation/widgets/shell_frame.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -63,14 +62,10 @@ QWidget* SettingsPages::createPage(const SettingsPageContext& context) const {
 }
 
 QWidget* SettingsPages::bellFromFrame(QWidget* from) {
-    for (QWidget* w = from; w; w = w->parentWidget()) {
-        if (auto* frame = qobject_cast<AppShell*>(w)) {
-            Navigator* navigator = Navigator::instance();
-            if (!navigator) return nullptr;
-            return new NotificationBell(frame->bellController(), *navigator);
-        }
-    }
-    return nullptr;
+    ShellFrame* frame = ShellFrame::around(from);
+    Navigator* navigator = Navigator::instance();
+    if (!frame || !navigator) return nullptr;
+    return frame->makeBell(*navigator);
 }
 
 QDialog* SettingsPages::push(QWidget* from, SettingsPage page, std::function<QWidget*()> makeBell) const {

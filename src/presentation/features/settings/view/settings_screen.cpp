@@ -3,8 +3,8 @@
 #include "core/app_mode.h"
 #include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/features/settings/widgets/settings_shortcut_card.h"
-#include "presentation/shell/app_shell.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/shell_frame.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 
 #include <QDialog>
@@ -208,9 +208,7 @@ void SettingsScreen::openSettings(SettingsPage page) {
 
 void SettingsScreen::placeFrame() {
     namespace d = settings_screen_detail;
-    bool inside = false;
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (qobject_cast<AppShell*>(w)) inside = true;
+    const bool inside = ShellFrame::around(parentWidget()) != nullptr;
     m_insideShell = inside;
     m_appBar->setVisible(!inside);
     if (!inside && !m_bell && m_services.makeBell) {

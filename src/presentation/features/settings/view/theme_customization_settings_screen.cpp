@@ -5,11 +5,11 @@
 #include "core/ui/theme_apply.h"
 #include "presentation/features/settings/controller/theme_customization_controller.h"
 #include "presentation/features/settings/widgets/custom_color_dialog.h"
-#include "presentation/shell/app_shell.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/settings_app_bar.h"
 #include "presentation/widgets/settings_card_parts.h"
+#include "presentation/widgets/shell_frame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -361,9 +361,7 @@ void ThemeCustomizationSettingsScreen::applyLook() {
 }
 
 void ThemeCustomizationSettingsScreen::placeFrame() {
-    bool inside = false;
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (qobject_cast<AppShell*>(w)) inside = true;
+    const bool inside = ShellFrame::around(parentWidget()) != nullptr;
     m_appBar->setVisible(!inside);
     if (m_inlineBack) m_inlineBack->setVisible(inside);
 }
