@@ -3,7 +3,7 @@
 #include "core/async/owned_task.h"
 
 #include "core/time/clock.h"
-#include "presentation/widgets/connection_face.h"
+#include "presentation/state/connection_face.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 
 #include "core/state/state_controller.h"
 #include "presentation/features/auth/state/auth_state.h"
-#include "presentation/widgets/connection_face.h"
+#include "presentation/state/connection_face.h"
 
 #include <QList>
 #include <QObject>
