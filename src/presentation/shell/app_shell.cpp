@@ -4,6 +4,7 @@
 #include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/features/app_shell/controller/app_shell_controller.h"
+#include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/features/offline/widgets/offline_password_dialog.h"
