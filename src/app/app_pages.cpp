@@ -70,8 +70,8 @@
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_shell.h"
 #include "presentation/widgets/missing_wiring.h"
-#include "presentation/widgets/quick_epi_delivery_panel.h"
-#include "presentation/widgets/quick_notes_overlay.h"
+#include "presentation/features/supplies/widgets/quick_epi_delivery_panel.h"
+#include "presentation/features/quick_notes/view/quick_notes_overlay.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "services/dvr/item_pedido_imagens_pendentes.h"
 

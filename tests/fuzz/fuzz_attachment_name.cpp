@@ -1,6 +1,6 @@
 // Attachment names from the server as the local copy's name: never a folder, a climb, a hidden
 // file or a control character, at most 80 characters, and an approved extension kept.
-#include "presentation/features/orders/utils/order_attachments_rules.h"
+#include "domain/usecases/order_attachments_rules.h"
 
 #include <cstdint>
 #include <cstdlib>

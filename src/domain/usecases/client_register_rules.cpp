@@ -1,4 +1,4 @@
-#include "presentation/features/clients/utils/client_register_rules.h"
+#include "domain/usecases/client_register_rules.h"
 
 #include "core/formatting/br_format.h"
 #include "domain/entities/price_tables.h"

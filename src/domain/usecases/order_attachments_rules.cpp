@@ -1,4 +1,4 @@
-#include "presentation/features/orders/utils/order_attachments_rules.h"
+#include "domain/usecases/order_attachments_rules.h"
 
 #include "core/formatting/br_format.h"
 

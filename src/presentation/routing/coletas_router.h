@@ -4,7 +4,7 @@
 #include "core/network/company_api_options.h"
 #include "presentation/features/auth/state/auth_state.h"
 #include "presentation/features/splash/controller/splash_controller.h"
-#include "presentation/routing/route_match.h"
+#include "core/routing/route_match.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "presentation/routing/route_pages.h"
 
-#include "presentation/routing/placeholder_page.h"
-#include "presentation/shell/shell_host.h"
+#include "presentation/widgets/placeholder_page.h"
+#include "presentation/routing/shell_host.h"
 
 namespace vk {
 

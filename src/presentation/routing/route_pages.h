@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/routing/route_match.h"
+#include "core/routing/route_match.h"
 
 #include <QHash>
 #include <QSet>

@@ -4,7 +4,7 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/caixa/utils/caixa_route_params.h"
 #include "presentation/routing/route_pages.h"
-#include "presentation/shell/shell_host.h"
+#include "presentation/routing/shell_host.h"
 #include "services/telemetry/app_error_reporter.h"
 
 #include <QDebug>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/navigation/navigator.h"
-#include "presentation/routing/route_match.h"
+#include "core/routing/route_match.h"
 #include "presentation/routing/route_redirect.h"
 
 #include <QObject>

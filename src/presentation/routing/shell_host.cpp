@@ -1,4 +1,4 @@
-#include "presentation/shell/shell_host.h"
+#include "presentation/routing/shell_host.h"
 
 #include <QVBoxLayout>
 

@@ -12,7 +12,7 @@
 #include "presentation/shell/app_drawer.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/connection_degraded_overlay.h"
-#include "presentation/widgets/quick_notes_overlay.h"
+#include "presentation/features/quick_notes/view/quick_notes_overlay.h"
 
 #include <QApplication>
 #include <QDialog>

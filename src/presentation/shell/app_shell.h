@@ -2,7 +2,7 @@
 
 #include "presentation/features/app_shell/state/app_shell_state.h"
 #include "presentation/features/app_shell/state/shell_page_faces.h"
-#include "presentation/shell/shell_host.h"
+#include "presentation/routing/shell_host.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "presentation/widgets/shell_frame.h"
 

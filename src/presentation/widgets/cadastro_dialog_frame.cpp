@@ -1,4 +1,4 @@
-#include "presentation/features/sales/widgets/cadastro_dialog_frame.h"
+#include "presentation/widgets/cadastro_dialog_frame.h"
 
 #include <QDialog>
 #include <QFont>

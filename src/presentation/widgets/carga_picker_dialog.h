@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/async/spawn.h"
-#include "presentation/features/sales/state/carga_picker.h"
+#include "presentation/state/carga_picker.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/selection_dialog.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/routing/placeholder_page.h"
+#include "presentation/widgets/placeholder_page.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "presentation/features/sales/widgets/sales_operation_field_style.h"
+#include "presentation/widgets/sales_operation_field_style.h"
 
 #include "core/theme/resolved_theme.h"
 #include "core/ui/theme_apply.h"

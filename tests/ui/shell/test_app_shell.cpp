@@ -15,7 +15,7 @@
 #include "presentation/shell/app_shell.h"
 #include "presentation/shell/root_view.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
-#include "presentation/widgets/quick_notes_overlay.h"
+#include "presentation/features/quick_notes/view/quick_notes_overlay.h"
 #include "services/notifications/in_app_notification_center.h"
 #include "support/async.h"
 #include "support/fake_clock.h"

@@ -5,7 +5,7 @@
 #include "core/ui/varken_dialog.h"
 #include "core/window/app_exit_guard.h"
 #include "presentation/features/auth/auth_test_support.h"
-#include "presentation/routing/placeholder_page.h"
+#include "presentation/widgets/placeholder_page.h"
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/root_view.h"

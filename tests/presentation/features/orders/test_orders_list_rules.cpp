@@ -1,4 +1,4 @@
-#include "presentation/features/orders/utils/order_attachments_rules.h"
+#include "domain/usecases/order_attachments_rules.h"
 #include "presentation/features/orders/utils/orders_list_rules.h"
 #include "support/test_registry.h"
 

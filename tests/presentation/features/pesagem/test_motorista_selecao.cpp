@@ -2,7 +2,7 @@
 // fake server: the picker it opens, its row actions, and what reaches the screen's hooks.
 #include "domain/entities/motorista_item.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "presentation/features/sales/controller/motorista_selecao.h"
+#include "presentation/features/pesagem/controller/motorista_selecao.h"
 #include "presentation/state/load_state.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"

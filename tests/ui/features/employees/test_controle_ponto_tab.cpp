@@ -11,7 +11,7 @@
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
 #include "presentation/widgets/pdf_preview_screen.h"
-#include "presentation/widgets/quick_notes_overlay.h"
+#include "presentation/features/quick_notes/view/quick_notes_overlay.h"
 #include "support/async.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"

@@ -18,7 +18,7 @@
 #include "presentation/shell/root_view.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
 #include "presentation/widgets/pdf_preview_screen.h"
-#include "presentation/widgets/quick_notes_overlay.h"
+#include "presentation/features/quick_notes/view/quick_notes_overlay.h"
 #include "services/notifications/in_app_notification_center.h"
 #include "services/update/update_manager.h"
 #include "support/async.h"

@@ -9,7 +9,7 @@
 #include "platform/url_launcher.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/utils/order_attachment_copies.h"
-#include "presentation/features/orders/utils/order_attachments_rules.h"
+#include "domain/usecases/order_attachments_rules.h"
 #include "presentation/features/orders/utils/orders_list_rules.h"
 #include "presentation/features/orders/view/order_attachments_sheet.h"
 #include "presentation/features/orders/view/orders_client_fidelizacao_tab.h"

@@ -4,7 +4,7 @@
 #include "domain/entities/motorista_item.h"
 #include "domain/entities/pesagem_ticket_operacional.h"
 #include "presentation/features/pesagem/view/pesagem_veicular_screen.h"
-#include "presentation/features/sales/widgets/motorista_cadastro_dialog.h"
+#include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
 #include "presentation/state/load_state.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/selection_dialog.h"

@@ -1,6 +1,6 @@
 #include "core/auth/permission_service.h"
 #include "presentation/features/quick_notes/controller/quick_notes_controller.h"
-#include "presentation/widgets/quick_notes_overlay.h"
+#include "presentation/features/quick_notes/view/quick_notes_overlay.h"
 #include "support/async.h"
 #include "support/screen_layout_checks.h"
 #include "support/test_registry.h"

@@ -3,7 +3,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/view/entrada_saida_carga_tab.h"
 #include "presentation/features/sales/widgets/caminhao_cadastro_dialog.h"
-#include "presentation/features/sales/widgets/motorista_cadastro_dialog.h"
+#include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
 #include "presentation/state/load_state.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/selection_dialog.h"

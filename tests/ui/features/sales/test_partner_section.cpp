@@ -11,7 +11,7 @@
 #include "presentation/features/sales/widgets/lines_table.h"
 #include "presentation/features/sales/widgets/partner_expense_dialog.h"
 #include "presentation/features/sales/widgets/quick_partner_register_dialog.h"
-#include "presentation/features/sales/widgets/sales_operation_field_style.h"
+#include "presentation/widgets/sales_operation_field_style.h"
 #include "presentation/features/sales/widgets/summary_info_panel.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/pdf_preview_view.h"

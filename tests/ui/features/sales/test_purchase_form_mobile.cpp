@@ -8,7 +8,7 @@
 #include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
 #include "presentation/features/sales/widgets/balanca_quantity_field.h"
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
-#include "presentation/features/sales/widgets/sales_operation_field_style.h"
+#include "presentation/widgets/sales_operation_field_style.h"
 #include "services/balanca/balanca_peso_ao_vivo_hub.h"
 #include "services/balanca/balanca_preferences.h"
 #include "support/async.h"

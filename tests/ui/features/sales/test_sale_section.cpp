@@ -19,7 +19,7 @@
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
 #include "presentation/features/sales/widgets/receipt_choice_dialogs.h"
 #include "presentation/features/sales/widgets/sale_confirm_dialog.h"
-#include "presentation/features/sales/widgets/sales_operation_field_style.h"
+#include "presentation/widgets/sales_operation_field_style.h"
 #include "presentation/features/sales/widgets/summary_info_panel.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/selection_dialog.h"

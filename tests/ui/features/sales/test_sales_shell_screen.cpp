@@ -15,7 +15,7 @@
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
 #include "presentation/features/sales/widgets/sales_top_bar_cluster.h"
-#include "presentation/routing/placeholder_page.h"
+#include "presentation/widgets/placeholder_page.h"
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_drawer.h"

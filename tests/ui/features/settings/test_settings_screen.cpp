@@ -3,7 +3,7 @@
 #include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/features/settings/view/settings_screen.h"
 #include "presentation/features/settings/widgets/settings_shortcut_card.h"
-#include "presentation/routing/placeholder_page.h"
+#include "presentation/widgets/placeholder_page.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 #include "services/notifications/in_app_notification_center.h"
 #include "support/test_registry.h"

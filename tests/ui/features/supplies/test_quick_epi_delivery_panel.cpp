@@ -3,7 +3,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/supplies/view/historico_retiradas_tab.h"
-#include "presentation/widgets/quick_epi_delivery_panel.h"
+#include "presentation/features/supplies/widgets/quick_epi_delivery_panel.h"
 #include "support/fake_print_service.h"
 #include "support/pdf_reader.h"
 #include "support/supplies_screen_fixture.h"

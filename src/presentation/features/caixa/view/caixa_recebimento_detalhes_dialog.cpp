@@ -9,7 +9,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/caixa/utils/caixa_recebimento_comprovante.h"
 #include "presentation/features/caixa/utils/caixa_recebimentos_rules.h"
-#include "presentation/features/orders/utils/order_attachments_rules.h"
+#include "domain/usecases/order_attachments_rules.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/pdf_preview_screen.h"

@@ -2,7 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "presentation/features/clients/utils/client_register_rules.h"
+#include "domain/usecases/client_register_rules.h"
 
 #include <QDebug>
 #include <QRegularExpression>

@@ -8,7 +8,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/clients/controller/client_form_controller.h"
 #include "presentation/features/clients/controller/clients_screen_prompts.h"
-#include "presentation/features/clients/utils/client_register_rules.h"
+#include "domain/usecases/client_register_rules.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "utils/counterparty_usage_preferences.h"
 

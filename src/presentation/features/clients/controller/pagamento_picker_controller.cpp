@@ -2,7 +2,7 @@
 
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "infrastructure/sales/usuario_pagamento_types.h"
-#include "presentation/features/clients/utils/client_register_rules.h"
+#include "domain/usecases/client_register_rules.h"
 
 namespace vk {
 

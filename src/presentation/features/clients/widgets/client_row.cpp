@@ -2,7 +2,7 @@
 
 #include "core/theme/contrast.h"
 #include "core/time/clock.h"
-#include "presentation/features/clients/utils/client_register_rules.h"
+#include "domain/usecases/client_register_rules.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QCursor>

@@ -4,7 +4,7 @@
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/clients/controller/pagamento_picker_controller.h"
-#include "presentation/features/clients/utils/client_register_rules.h"
+#include "domain/usecases/client_register_rules.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

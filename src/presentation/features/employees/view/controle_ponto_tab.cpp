@@ -17,7 +17,7 @@
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
-#include "presentation/widgets/quick_notes_overlay.h"
+#include "presentation/features/quick_notes/view/quick_notes_overlay.h"
 
 #include <QFrame>
 #include <QGridLayout>

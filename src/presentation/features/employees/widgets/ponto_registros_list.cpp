@@ -2,7 +2,7 @@
 
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/app_icon.h"
-#include "presentation/widgets/quick_notes_overlay.h"
+#include "presentation/features/quick_notes/view/quick_notes_overlay.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 #include "presentation/features/offline/utils/offline_material_matching.h"
 #include "presentation/features/offline/utils/offline_quantity_format.h"
 #include "presentation/features/offline/widgets/offline_material_typeahead.h"
-#include "presentation/features/sales/widgets/sales_operation_field_style.h"
+#include "presentation/widgets/sales_operation_field_style.h"
 #include "utils/scanner_enter_guard.h"
 
 #include <QHBoxLayout>

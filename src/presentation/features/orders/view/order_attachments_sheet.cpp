@@ -10,7 +10,7 @@
 #include "platform/file_picker.h"
 #include "platform/url_launcher.h"
 #include "presentation/features/orders/utils/order_attachment_copies.h"
-#include "presentation/features/orders/utils/order_attachments_rules.h"
+#include "domain/usecases/order_attachments_rules.h"
 #include "presentation/state/load_state.h"
 #include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/load_state_view.h"

@@ -10,7 +10,7 @@
 #include "presentation/features/orders/view/orders_client_gains_tab.h"
 #include "presentation/features/orders/view/orders_flow_dashboard_tab.h"
 #include "presentation/features/orders/view/orders_fornecedor_comportamento_tab.h"
-#include "presentation/features/orders/view/termo_launcher_ui.h"
+#include "presentation/widgets/termo_launcher_ui.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"

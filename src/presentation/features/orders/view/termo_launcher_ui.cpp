@@ -1,4 +1,4 @@
-#include "presentation/features/orders/view/termo_launcher_ui.h"
+#include "presentation/widgets/termo_launcher_ui.h"
 
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"

@@ -1,4 +1,4 @@
-#include "presentation/features/sales/controller/motorista_cadastro_controller.h"
+#include "presentation/features/pesagem/controller/motorista_cadastro_controller.h"
 #include "core/async/owned_task.h"
 
 #include "infrastructure/sales/ops/vehicle_tickets_ops.h"

@@ -1,4 +1,4 @@
-#include "presentation/features/sales/controller/motorista_selecao.h"
+#include "presentation/features/pesagem/controller/motorista_selecao.h"
 
 #include "infrastructure/sales/ops/vehicle_tickets_ops.h"
 #include "presentation/state/load_state.h"

@@ -3,7 +3,7 @@
 #include "core/async/owned_task.h"
 #include "domain/entities/motorista_item.h"
 #include "domain/errors/read_result.h"
-#include "presentation/features/sales/state/carga_picker.h"
+#include "presentation/state/carga_picker.h"
 
 #include <QList>
 #include <QString>

@@ -8,7 +8,7 @@
 #include "infrastructure/sales/ops/clients_ops.h"
 #include "infrastructure/sales/ops/materials_ops.h"
 #include "infrastructure/sales/ops/vehicle_tickets_ops.h"
-#include "presentation/features/sales/controller/motorista_selecao.h"
+#include "presentation/features/pesagem/controller/motorista_selecao.h"
 #include "services/balanca/balanca_ativa_resolver.h"
 #include "services/balanca/balanca_com_sessao.h"
 #include "services/balanca/balanca_live_reader_io.h"

@@ -11,7 +11,7 @@
 #include "domain/entities/motorista_item.h"
 #include "domain/entities/pesagem_camera_operacional.h"
 #include "presentation/features/pesagem/state/pesagem_veicular_state.h"
-#include "presentation/features/sales/state/carga_picker.h"
+#include "presentation/state/carga_picker.h"
 #include "presentation/state/pergunta.h"
 
 #include <QString>

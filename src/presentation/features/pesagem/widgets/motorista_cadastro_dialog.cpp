@@ -1,10 +1,10 @@
-#include "presentation/features/sales/widgets/motorista_cadastro_dialog.h"
+#include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
-#include "presentation/features/sales/controller/motorista_cadastro_controller.h"
-#include "presentation/features/sales/widgets/cadastro_dialog_frame.h"
+#include "presentation/features/pesagem/controller/motorista_cadastro_controller.h"
+#include "presentation/widgets/cadastro_dialog_frame.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QHBoxLayout>

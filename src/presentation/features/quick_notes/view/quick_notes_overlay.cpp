@@ -1,4 +1,4 @@
-#include "presentation/widgets/quick_notes_overlay.h"
+#include "presentation/features/quick_notes/view/quick_notes_overlay.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/theme/app_theme.h"

@@ -5,7 +5,7 @@
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
 #include "presentation/features/sales/state/caminhao_cadastro_state.h"
-#include "presentation/features/sales/state/carga_picker.h"
+#include "presentation/state/carga_picker.h"
 
 #include <QString>
 

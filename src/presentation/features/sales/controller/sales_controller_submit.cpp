@@ -10,7 +10,7 @@
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "infrastructure/sales/sales_support.h"
-#include "presentation/features/clients/utils/client_register_rules.h"
+#include "domain/usecases/client_register_rules.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_draft_store.h"
 #include "presentation/features/sales/controller/sales_line_photos.h"

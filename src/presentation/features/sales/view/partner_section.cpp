@@ -18,7 +18,7 @@
 #include "presentation/features/sales/widgets/partner_expense_dialog.h"
 #include "presentation/features/sales/widgets/quick_partner_register_dialog.h"
 #include "presentation/features/sales/widgets/receipt_choice_dialogs.h"
-#include "presentation/features/sales/widgets/sales_operation_field_style.h"
+#include "presentation/widgets/sales_operation_field_style.h"
 #include "presentation/features/sales/widgets/summary_info_panel.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"

@@ -5,7 +5,7 @@
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_shell_material_hooks.h"
 #include "presentation/features/sales/utils/sales_number_entry.h"
-#include "presentation/features/sales/widgets/sales_operation_field_style.h"
+#include "presentation/widgets/sales_operation_field_style.h"
 
 #include <QDebug>
 #include <QLineEdit>

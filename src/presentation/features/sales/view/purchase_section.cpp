@@ -25,7 +25,7 @@
 #include "presentation/features/sales/widgets/purchase_price_dialogs.h"
 #include "presentation/features/sales/widgets/quick_client_register_dialog.h"
 #include "presentation/features/sales/widgets/sale_line_dialogs.h"
-#include "presentation/features/sales/widgets/sales_operation_field_style.h"
+#include "presentation/widgets/sales_operation_field_style.h"
 #include "presentation/features/sales/widgets/summary_info_panel.h"
 #include "presentation/features/sales/widgets/weight_discount_dialogs.h"
 #include "presentation/state/load_state.h"

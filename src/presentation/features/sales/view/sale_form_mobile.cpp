@@ -3,7 +3,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_shell_material_hooks.h"
-#include "presentation/features/sales/widgets/sales_operation_field_style.h"
+#include "presentation/widgets/sales_operation_field_style.h"
 
 #include <QDebug>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "presentation/features/sales/view/sales_view_factories.h"
 
 #include "core/feature_switch.h"
-#include "presentation/routing/placeholder_page.h"
+#include "presentation/widgets/placeholder_page.h"
 #include "presentation/routing/route_pages.h"
 
 namespace vk {

@@ -2,7 +2,7 @@
 
 #include "core/json/json_object.h"
 #include "presentation/features/sales/state/sales_shell_state.h"
-#include "presentation/routing/route_match.h"
+#include "core/routing/route_match.h"
 
 #include <QStringList>
 

@@ -5,7 +5,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
-#include "presentation/features/sales/widgets/sales_operation_field_style.h"
+#include "presentation/widgets/sales_operation_field_style.h"
 #include "utils/scanner_enter_guard.h"
 #include "utils/user_facing_error.h"
 

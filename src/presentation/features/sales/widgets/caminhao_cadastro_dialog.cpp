@@ -1,11 +1,11 @@
 #include "presentation/features/sales/widgets/caminhao_cadastro_dialog.h"
-#include "presentation/features/sales/widgets/cadastro_dialog_frame.h"
+#include "presentation/widgets/cadastro_dialog_frame.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/caminhao_cadastro_controller.h"
-#include "presentation/features/sales/widgets/carga_picker_dialog.h"
+#include "presentation/widgets/carga_picker_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/form_parts.h"
 

@@ -11,7 +11,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/purchase_payment_preselection.h"
 #include "presentation/features/sales/utils/sale_line_rules.h"
-#include "presentation/features/sales/widgets/cadastro_dialog_frame.h"
+#include "presentation/widgets/cadastro_dialog_frame.h"
 #include "presentation/features/sales/widgets/sale_line_dialogs.h"
 #include "presentation/features/sales/widgets/selected_payee_card.h"
 #include "presentation/widgets/clear_layout.h"

@@ -1,7 +1,7 @@
 #include "presentation/features/settings/view/settings_pages.h"
 
 #include "core/navigation/navigator.h"
-#include "presentation/routing/placeholder_page.h"
+#include "presentation/widgets/placeholder_page.h"
 #include "presentation/widgets/settings_app_bar.h"
 #include "presentation/widgets/shell_frame.h"
 

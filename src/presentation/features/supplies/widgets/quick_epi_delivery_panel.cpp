@@ -1,4 +1,4 @@
-#include "presentation/widgets/quick_epi_delivery_panel.h"
+#include "presentation/features/supplies/widgets/quick_epi_delivery_panel.h"
 #include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
