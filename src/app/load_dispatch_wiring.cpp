@@ -4,12 +4,12 @@
 #include "core/auth/permission_service.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/widgets/termo_launcher_ui.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/data/termo_carga_saida_launcher.h"
 #include "presentation/features/sales/state/sales_state.h"
 #include "presentation/features/sales/view/balanceiro_section.h"
 #include "presentation/features/sales/view/entrada_saida_carga_tab.h"
+#include "presentation/widgets/termo_launcher_ui.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "domain/entities/contact_summary.h"
-#include "presentation/features/clients/controller/clients_screen_controller.h"
 #include "domain/usecases/client_register_rules.h"
+#include "presentation/features/clients/controller/clients_screen_controller.h"
 #include "support/test_registry.h"
 
 #include <QJsonDocument>

@@ -2,9 +2,9 @@
 
 #include "core/auth/user_account.h"
 #include "core/network/company_api_options.h"
+#include "core/routing/route_match.h"
 #include "presentation/features/auth/state/auth_state.h"
 #include "presentation/features/splash/controller/splash_controller.h"
-#include "core/routing/route_match.h"
 
 #include <QObject>
 #include <QString>

@@ -51,19 +51,7 @@ void Router::watchLocation(QObject* receiver, std::function<void()> changed) {
 }
 
 RouteMatch Router::matchLocation(const QString& location) {
-    RouteMatch match;
-    match.location = RouteLocation(location);
-    const RouteDef* route = RouteTable::match(match.location.path());
-    // A path under the trading desk that names none of its views shows the desk, which opens
-    // its operations.
-    if (!route && match.location.path().startsWith(QLatin1String("/sales/")))
-        route = RouteTable::match(QStringLiteral("/sales"));
-    if (!route || route->redirectOnly) route = RouteTable::match(QStringLiteral("/"));
-    match.path = route->path;
-    match.name = route->name;
-    match.salesView = route->salesView;
-    match.inShell = route->inShell;
-    return match;
+    return matchRoute(location);
 }
 
 QString Router::pageKeyOf(const RouteMatch& match) const {

@@ -66,7 +66,7 @@ class Router : public QObject, public Navigator {
     // A page with this dynamic property follows the location itself: while the next location's
     // route is in the same group, the router keeps it instead of building a new page (the
     // trading desk stays mounted across its views, group "sales").
-    static constexpr const char* kRouteGroupProperty = "vkRouteGroup";
+    static constexpr const char* kRouteGroupProperty = vk::kRouteGroupProperty;
     // The group of a route: "sales" for every trading desk path, else empty.
     static QString routeGroupOf(const RouteMatch& match);
 

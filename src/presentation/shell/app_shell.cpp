@@ -8,11 +8,11 @@
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/features/offline/widgets/offline_password_dialog.h"
+#include "presentation/features/quick_notes/view/quick_notes_overlay.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_drawer.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/connection_degraded_overlay.h"
-#include "presentation/features/quick_notes/view/quick_notes_overlay.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,3 +1,4 @@
+#include "app/desk_views_wiring.h"
 #include "core/auth/permission_catalog.h"
 #include "core/auth/permission_service.h"
 #include "core/config/local_app_config_store.h"
@@ -8,7 +9,6 @@
 #include "presentation/features/clients/controller/clients_screen_controller.h"
 #include "presentation/features/clients/view/clients_screen.h"
 #include "presentation/features/employees/view/employees_screen.h"
-#include "presentation/features/employees/view/employees_view_factory.h"
 #include "presentation/features/inventory/controller/inventory_controller.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/materials/controller/materials_controller.h"

@@ -1,6 +1,6 @@
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "presentation/features/sales/controller/caminhao_cadastro_controller.h"
 #include "presentation/features/pesagem/controller/motorista_cadastro_controller.h"
+#include "presentation/features/sales/controller/caminhao_cadastro_controller.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"

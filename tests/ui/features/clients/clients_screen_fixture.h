@@ -2,6 +2,7 @@
 
 // What the tests of the clients screen share: the rights, the small waits and looks, and the
 // fixture (the trading desk's harness, the served clients and their answers, the file picker).
+#include "app/desk_views_wiring.h"
 #include "core/auth/permission_service.h"
 #include "core/io/pending_io.h"
 #include "core/theme/app_theme.h"
@@ -15,7 +16,6 @@
 #include "presentation/features/clients/controller/pagamento_picker_controller.h"
 #include "presentation/features/clients/view/client_account_statement_screen.h"
 #include "presentation/features/clients/view/clients_screen.h"
-#include "presentation/features/clients/view/clients_view_factory.h"
 #include "presentation/features/clients/widgets/client_account_entry_dialog.h"
 #include "presentation/features/clients/widgets/client_form_dialog.h"
 #include "presentation/features/clients/widgets/client_row.h"

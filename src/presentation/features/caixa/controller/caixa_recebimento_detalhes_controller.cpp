@@ -2,10 +2,10 @@
 #include "core/async/owned_task.h"
 #include "core/io/picked_file_read.h"
 
+#include "domain/usecases/order_attachments_rules.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/file_picker.h"
 #include "presentation/features/caixa/utils/caixa_recebimentos_rules.h"
-#include "domain/usecases/order_attachments_rules.h"
 #include "presentation/state/checked_read.h"
 #include "utils/order_comprovante_picker.h"
 

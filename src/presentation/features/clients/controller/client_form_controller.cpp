@@ -1,8 +1,8 @@
 #include "presentation/features/clients/controller/client_form_controller.h"
 
 #include "core/async/guarded_spawn.h"
-#include "infrastructure/sales/sales_local_data_source.h"
 #include "domain/usecases/client_register_rules.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 
 #include <QDebug>
 #include <QRegularExpression>

@@ -5,11 +5,11 @@
 #include "core/formatting/br_format.h"
 #include "core/time/clock.h"
 #include "domain/errors/api_error.h"
+#include "domain/usecases/client_register_rules.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/clients/controller/client_form_controller.h"
+#include "presentation/features/clients/controller/clients_desk.h"
 #include "presentation/features/clients/controller/clients_screen_prompts.h"
-#include "domain/usecases/client_register_rules.h"
-#include "presentation/features/sales/controller/sales_controller.h"
 #include "utils/counterparty_usage_preferences.h"
 
 #include <QDebug>

@@ -16,7 +16,7 @@
 namespace vk {
 
 class ClientsScreenPrompts;
-class SalesController;
+class ClientsDesk;
 class SalesLocalDataSource;
 
 // The client register: loads and searches the list, ranks it, keeps the price-table
@@ -27,7 +27,7 @@ class ClientsScreenController : public StateController<ClientsScreenState> {
   public:
     struct Services {
         std::function<std::optional<UserAccount>()> currentUser;
-        SalesController* sales = nullptr;  // the desk's copy follows each change when given
+        ClientsDesk* sales = nullptr;  // the desk's copy follows each change when given
     };
 
     ClientsScreenController(SalesLocalDataSource& dataSource, ClientsScreenPrompts& prompts,

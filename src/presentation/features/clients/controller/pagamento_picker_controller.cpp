@@ -1,8 +1,8 @@
 #include "presentation/features/clients/controller/pagamento_picker_controller.h"
 
+#include "domain/usecases/client_register_rules.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "infrastructure/sales/usuario_pagamento_types.h"
-#include "domain/usecases/client_register_rules.h"
 
 namespace vk {
 

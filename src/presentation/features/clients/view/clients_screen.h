@@ -37,7 +37,7 @@ namespace vk {
 class LoadStateView;
 class PaymentUserManagementScreen;
 class ClientsScreenController;
-class SalesController;
+class ClientsDesk;
 class SalesLocalDataSource;
 
 // The client register ("Clientes" and "Conta e PIX" tabs): search, "Mais selecionados", the
@@ -53,7 +53,7 @@ class ClientsScreen : public QWidget, public ClientsScreenPrompts {
 
     struct Services {
         std::function<std::optional<UserAccount>()> currentUser;
-        SalesController* sales = nullptr;
+        ClientsDesk* sales = nullptr;
         // The host's close action; with one, the screen has no title bar of its own only when
         // `embedded` is set.
         std::function<void()> close;

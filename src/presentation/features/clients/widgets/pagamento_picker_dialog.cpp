@@ -3,8 +3,8 @@
 #include "core/ui/dialog_keys.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
-#include "presentation/features/clients/controller/pagamento_picker_controller.h"
 #include "domain/usecases/client_register_rules.h"
+#include "presentation/features/clients/controller/pagamento_picker_controller.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

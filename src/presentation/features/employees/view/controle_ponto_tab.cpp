@@ -14,10 +14,10 @@
 #include "presentation/features/employees/widgets/ponto_registros_sheet.h"
 #include "presentation/features/employees/widgets/ponto_relatorio_colaboradores_dialog.h"
 #include "presentation/features/employees/widgets/ponto_resumo_cards.h"
+#include "presentation/features/quick_notes/view/quick_notes_overlay.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
-#include "presentation/features/quick_notes/view/quick_notes_overlay.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "presentation/features/employees/widgets/ponto_registros_list.h"
 
 #include "core/ui/theme_apply.h"
-#include "presentation/widgets/app_icon.h"
 #include "presentation/features/quick_notes/view/quick_notes_overlay.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>

@@ -9,8 +9,8 @@
 #include "domain/entities/motorista_item.h"
 #include "domain/entities/termo_digital_item.h"
 #include "domain/errors/read_result.h"
-#include "presentation/state/carga_picker.h"
 #include "presentation/features/sales/state/entrada_saida_carga_tab_state.h"
+#include "presentation/state/carga_picker.h"
 #include "presentation/state/pergunta.h"
 #include "utils/carga_cupom_pdf.h"
 

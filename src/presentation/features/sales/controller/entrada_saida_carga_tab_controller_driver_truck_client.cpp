@@ -6,8 +6,8 @@
 
 #include "core/json/json.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "presentation/features/sales/controller/entrada_saida_carga_tab_controller_internal.h"
 #include "presentation/features/pesagem/controller/motorista_selecao.h"
+#include "presentation/features/sales/controller/entrada_saida_carga_tab_controller_internal.h"
 
 #include <QPointer>
 

@@ -5,6 +5,7 @@
 #include "core/state/state_controller.h"
 #include "domain/entities/order_submission.h"
 #include "domain/errors/read_result.h"
+#include "presentation/features/clients/controller/clients_desk.h"
 #include "presentation/features/sales/state/sales_state.h"
 
 #include <QDateTime>
@@ -73,7 +74,7 @@ struct FinalizePurchaseInput {
 // needs from the server, and which price table is in force for the selected counterparty.
 // Every screen of the desk, the purchase tab and the weigher station share it
 // (AppContext::salesController()).
-class SalesController : public StateController<SalesState> {
+class SalesController : public StateController<SalesState>, public ClientsDesk {
     Q_OBJECT
   public:
     // photos and drafts may be null: no photos, no drafts kept.
@@ -93,7 +94,7 @@ class SalesController : public StateController<SalesState> {
     // Next order number, active materials, price tables and assignments; on the first
     // successful load also the temporary drafts. Overlapping calls share the running load;
     // force waits for it and loads again. The load's error reaches every caller that shares it.
-    OwnedTask<void> loadInitialData(bool force = false);
+    OwnedTask<void> loadInitialData(bool force = false) override;
     // Never fails; an empty material answer keeps the catalogue.
     OwnedTask<void> refreshMaterialsAndPricing();
     // refreshMaterialsAndPricing, then refreshCounterpartyPriceTable for the name.
@@ -108,7 +109,7 @@ class SalesController : public StateController<SalesState> {
     // Asks the server for the counterparty's table and re-resolves the table in force. Never fails.
     OwnedTask<void> refreshCounterpartyPriceTable(std::optional<QString> name);
     // Records a counterparty's table in the state only (an unknown table counts as "Padrão").
-    void updateInMemoryAssignment(const QString& counterparty, const QString& tableName);
+    void updateInMemoryAssignment(const QString& counterparty, const QString& tableName) override;
     // Every purchase line gets the lookup's price when it is above 0.
     using PurchasePriceLookup =
         std::function<std::optional<double>(const QString& material, std::optional<qint64> materialId)>;

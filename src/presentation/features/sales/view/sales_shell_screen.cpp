@@ -8,6 +8,8 @@
 #include "utils/sales_mobile_special_preferences.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/navigation/navigator.h"
+#include "core/routing/route_match.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_controller.h"
 #include "core/ui/snack_bar.h"
@@ -16,7 +18,6 @@
 #include "presentation/features/sales/controller/sales_shell_material_hooks.h"
 #include "presentation/features/sales/view/sales_shell_key_handler.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
-#include "presentation/routing/router.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "presentation/widgets/shell_frame.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
@@ -107,7 +108,7 @@ SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, 
     : QWidget(parent), m_auth(auth), m_views(views), m_navigator(navigator), m_services(std::move(services)) {
     setObjectName(QStringLiteral("salesShellScreen"));
     // The router keeps this page while the location stays on the desk's paths.
-    setProperty(Router::kRouteGroupProperty, QStringLiteral("sales"));
+    setProperty(kRouteGroupProperty, QStringLiteral("sales"));
     if (!m_services.updates) m_services.updates = &UpdateManager::instance();
 
     SalesShellController::Services controllerServices;
@@ -465,8 +466,7 @@ QWidget* SalesShellScreen::buildViewContent(SalesView view) {
     context.shell = this;
     const QString here = m_navigator.currentLocation();
     const RouteLocation location(here);
-    context.match =
-        Router::matchLocation(salesViewForPath(location.path()) == view ? here : salesViewPath(view));
+    context.match = matchRoute(salesViewForPath(location.path()) == view ? here : salesViewPath(view));
     if (view == SalesView::orders) {
         // Called by a reopening that outlives the orders view; the desk may be gone by then.
         const QPointer<SalesShellController> controller(m_controller);

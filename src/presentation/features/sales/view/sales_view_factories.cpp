@@ -2,7 +2,6 @@
 
 #include "core/feature_switch.h"
 #include "presentation/widgets/placeholder_page.h"
-#include "presentation/routing/route_pages.h"
 
 namespace vk {
 
@@ -22,7 +21,7 @@ QWidget* SalesViewFactories::createView(const SalesViewContext& context) const {
     RouteMatch match = context.match;
     match.name = salesViewRouteName(context.view);
     match.salesView = salesViewName(context.view);
-    return new PlaceholderPage(RoutePages::titleFor(match.name), match);
+    return new PlaceholderPage(routeTitle(match.name), match);
 }
 
 QWidget* SalesViewFactories::createSection(const SalesSectionContext& context) const {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/json/json_object.h"
-#include "presentation/features/sales/state/sales_shell_state.h"
 #include "core/routing/route_match.h"
+#include "presentation/features/sales/state/sales_shell_state.h"
 
 #include <QStringList>
 

@@ -7,9 +7,9 @@
 #include "presentation/features/sales/utils/material_live_search.h"
 #include "presentation/features/sales/utils/sales_number_entry.h"
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
-#include "presentation/widgets/sales_operation_field_style.h"
 #include "presentation/features/sales/widgets/selected_material_image.h"
 #include "presentation/widgets/clear_layout.h"
+#include "presentation/widgets/sales_operation_field_style.h"
 #include "utils/sales_mobile_special_preferences.h"
 #include "utils/scanner_enter_guard.h"
 

@@ -5,8 +5,8 @@
 #include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
 #include "presentation/features/sales/widgets/lines_table.h"
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
-#include "presentation/widgets/sales_operation_field_style.h"
 #include "presentation/features/sales/widgets/summary_info_panel.h"
+#include "presentation/widgets/sales_operation_field_style.h"
 #include "utils/scanner_enter_guard.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/caminhao_cadastro_controller.h"
-#include "presentation/widgets/carga_picker_dialog.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/carga_picker_dialog.h"
 #include "presentation/widgets/form_parts.h"
 
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/sale_confirm_controller.h"
 #include "presentation/features/sales/utils/sale_line_rules.h"
-#include "presentation/widgets/cadastro_dialog_frame.h"
 #include "presentation/features/sales/widgets/sale_line_dialogs.h"
+#include "presentation/widgets/cadastro_dialog_frame.h"
 #include "presentation/widgets/wheel_selector.h"
 
 #include <QCheckBox>
