@@ -80,16 +80,23 @@ cases=(
     'core/a/a.h|    static std::function<QCoro::Task<QString>()> machineIdSource;|src/core/a/a.h:2:'
     'core/a/a.h|    inline static std::function<void()> onExpired = {};|src/core/a/a.h:2:'
 )
-for c in "${cases[@]}"; do
-    IFS='|' read -r file text where <<< "$c"
-    plant_base
-    sed -i "1a\\$text" "$work/src/$file"
-    if out=$("$script" "$work/src" 2>&1); then
-        echo "FAIL: passed with '$text' in $file"; failed=1
-    elif ! grep -qF "$where" <<< "$out"; then
-        echo "FAIL: '$text' in $file: the message does not name $where:"; echo "$out"; failed=1
-    fi
-done
+# Each case planted alone in a tree as the given step plants it: it fails, and its message names
+# what the case says.
+expect_cases_refused() {  # expect_cases_refused <plant step> <file|text|expected>...
+    local plant=$1 c file text where out
+    shift
+    for c in "$@"; do
+        IFS='|' read -r file text where <<< "$c"
+        "$plant"
+        sed -i "1a\\$text" "$work/src/$file"
+        if out=$("$script" "$work/src" 2>&1); then
+            echo "FAIL: passed with '$text' in $file"; failed=1
+        elif ! grep -qF -- "$where" <<< "$out"; then
+            echo "FAIL: '$text' in $file: the message does not name $where:"; echo "$out"; failed=1
+        fi
+    done
+}
+expect_cases_refused plant_base "${cases[@]}"
 
 # The JSON-form ratchet. A feature's and a service area's files include the JSON object header
 # only from their folder's list, and the list names no file that stopped including it.
@@ -133,6 +140,58 @@ plant_json presentation/features/x/controller/c.cpp
 expect_refused "a listed file without the JSON include" 'src/presentation/features/x/controller/c.cpp: listed'
 plant_json presentation/features/x/controller/gone.cpp
 expect_refused "a listed file that is gone" 'src/presentation/features/x/controller/gone.cpp: listed'
+
+# The parts of presentation/: shell > routing > features > widgets > state, and between two
+# features only the arrows of scripts/feature-arrows.txt, one way each.
+plant_parts() {  # plant_parts <arrow lines of the list...>
+    plant_base
+    local part
+    for part in shell routing widgets state features/a/view features/b/utils features/c/controller; do
+        mkdir -p "$work/src/presentation/$part"
+        printf '#pragma once\n' > "$work/src/presentation/$part/p.h"
+        printf '#include "presentation/%s/p.h"\n' "$part" > "$work/src/presentation/$part/p.cpp"
+    done
+    # Each part including the one below it, and a listed arrow followed.
+    printf '#include "presentation/routing/p.h"\n' >> "$work/src/presentation/shell/p.cpp"
+    printf '#include "presentation/features/a/view/p.h"\n' >> "$work/src/presentation/routing/p.cpp"
+    printf '#include "presentation/widgets/p.h"\n#include "presentation/features/b/utils/p.h"\n' \
+        >> "$work/src/presentation/features/a/view/p.cpp"
+    printf '#include "presentation/state/p.h"\n' >> "$work/src/presentation/widgets/p.cpp"
+    mkdir -p "$work/scripts"
+    printf '# arrows\na -> b  # a shows what b draws\n' > "$work/scripts/feature-arrows.txt"
+    local line
+    for line in "$@"; do printf '%s\n' "$line" >> "$work/scripts/feature-arrows.txt"; done
+}
+plant_parts
+out=$("$script" "$work/src" 2>&1) || { echo "FAIL: the parts of presentation in order were refused:"; echo "$out"; failed=1; }
+# file | include planted | what the message must name
+part_cases=(
+    'presentation/widgets/p.cpp|#include "presentation/features/a/view/p.h"|src/presentation/widgets/p.cpp:2:'
+    'presentation/state/p.h|#include "presentation/widgets/p.h"|src/presentation/state/p.h:2:'
+    'presentation/features/a/view/p.cpp|#include "presentation/shell/p.h"|src/presentation/features/a/view/p.cpp:2:'
+    'presentation/features/b/utils/p.cpp|#include "presentation/routing/p.h"|src/presentation/features/b/utils/p.cpp:2:'
+    'presentation/routing/p.cpp|#include "presentation/shell/p.h"|src/presentation/routing/p.cpp:2:'
+    'presentation/widgets/p.cpp|#include "../features/a/view/p.h"|src/presentation/widgets/p.cpp:2:'
+    'presentation/features/b/utils/p.cpp|#include "presentation//features/c/controller/p.h"|the arrow b -> c is not in'
+    'presentation/features/c/controller/p.cpp|#include "../../a/view/p.h"|the arrow c -> a is not in'
+)
+expect_cases_refused plant_parts "${part_cases[@]}"
+# A pair listed both ways fails even when each way is followed.
+plant_parts 'b -> a  # b asks a back'
+sed -i '1a\#include "presentation/features/a/view/p.h"' "$work/src/presentation/features/b/utils/p.cpp"
+expect_refused "a pair of features listed both ways" 'two features point at each other'
+# Arrows listed one way each that run in a circle fail.
+plant_parts 'b -> c  # b asks c' 'c -> a  # c asks a'
+sed -i '1a\#include "presentation/features/c/controller/p.h"' "$work/src/presentation/features/b/utils/p.cpp"
+sed -i '1a\#include "presentation/features/a/view/p.h"' "$work/src/presentation/features/c/controller/p.cpp"
+expect_refused "arrows between features in a circle" 'the listed arrows run in a circle'
+# A listed arrow no file follows fails: the list stays exact.
+plant_parts 'c -> b  # c once used b'
+expect_refused "a listed arrow no file follows" 'c -> b is listed, but no file'
+# Without a list every arrow between two features fails.
+plant_parts
+rm "$work/scripts/feature-arrows.txt"
+expect_refused "an arrow between features without a list" 'the arrow a -> b is not in'
 
 [ $failed -eq 0 ] && echo "check-layers test: ok"
 exit $failed
