@@ -30,6 +30,7 @@
 #include "presentation/features/supplies/controller/supplies_controller.h"
 #include "presentation/routing/data_source_callbacks.h"
 #include "presentation/routing/route_pages.h"
+#include "presentation/state/write_follow_ups.h"
 #include "presentation/widgets/decoded_image_widgets.h"
 #include "services/notifications/in_app_notification_center.h"
 
@@ -39,7 +40,10 @@ namespace app_context_detail {
 AppContext* g_installed = nullptr;
 }  // namespace app_context_detail
 
-AppContext::AppContext() = default;
+AppContext::AppContext() : m_writeFollowUps(std::make_unique<WriteFollowUps>()) {
+    m_writeFollowUps->setNotices(&inAppNotifications());
+    WriteFollowUps::setInstance(m_writeFollowUps.get());
+}
 AppContext::~AppContext() {
     if (app_context_detail::g_installed == this) app_context_detail::g_installed = nullptr;
 }

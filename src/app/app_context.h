@@ -26,6 +26,7 @@ class PayeeRegisterUi;
 class NetworkImageLoader;
 class EmployeesController;
 class InAppNotificationCenter;
+class WriteFollowUps;
 class PontoDispositivoService;
 class PontoAutoImportService;
 class SuppliesController;
@@ -90,6 +91,9 @@ class AppContext {
     PontoAutoImportService& pontoAutoImport();
     // The notices of this run of the program (the bell lists them).
     InAppNotificationCenter& inAppNotifications();
+    // The owner of what follows a write the server already has (placed as the process's own
+    // while this context lives); it tells through the bell once the screen that asked is gone.
+    WriteFollowUps& writeFollowUps() { return *m_writeFollowUps; }
     // The page tables start-up fills: the router's pages by route, the trading desk's views
     // and operation tabs, the settings hub's pages.
     RoutePages& routePages();
@@ -139,6 +143,7 @@ class AppContext {
     std::unique_ptr<SalesLocalDataSource> m_produtosRecuperadosDataSource;
     std::unique_ptr<ProdutosRecuperadosController> m_produtosRecuperadosController;
     std::unique_ptr<InAppNotificationCenter> m_inAppNotifications;
+    std::unique_ptr<WriteFollowUps> m_writeFollowUps;
     std::unique_ptr<PontoDispositivoService> m_pontoDispositivoService;
     std::unique_ptr<RoutePages> m_routePages;
     std::unique_ptr<SalesViewFactories> m_salesViews;

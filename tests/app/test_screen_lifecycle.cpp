@@ -8,7 +8,9 @@
 #include "core/routing/route_table.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/ops/payees_ops.h"
+#include "presentation/features/administracao/view/administracao_screen.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/clients/view/client_confidence_score_tab.h"
 #include "presentation/features/employees/view/controle_ponto_tab.h"
 #include "presentation/features/employees/view/employees_screen.h"
 #include "presentation/features/orders/view/order_attachments_sheet.h"
@@ -18,6 +20,7 @@
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/widgets/selected_payee_card.h"
 #include "presentation/features/settings/view/settings_pages.h"
+#include "presentation/features/user_management/view/user_management_settings_screen.h"
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
 #include "support/async.h"
@@ -33,9 +36,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,6 +61,9 @@ enum class Kind {
     pixKey,        // "Nova chave PIX" of the payee card, cancelled while the key is being saved
     attachments,   // "Comprovantes" of an order, closed while its list is read
     ponto,         // an action of "Controle de Ponto", the RH view then left for another view
+    orderMenu,     // the row's "⋮" of the order list, the list left while the paid status is asked
+    orderKind,     // "Compra"/"Venda" of the order list, the list left while it loads again
+    pageCut,       // a dialog or menu open over a desk view when a 401 sends the router to the login
 };
 
 constexpr QSize kWindow(1366, 768);
@@ -68,6 +77,13 @@ const QByteArray kLogin =
 const QByteArray kOneOrder =
     R"({"data":[{"orderNumber":"55","clientName":"Cliente Ávila","total":120.5,"type":"compra",)"
     R"("timestamp":"2026-01-15 09:30:00","usuario":"joao","alreadyPaid":false}],"total":1})";
+// The same order with its payment not yet known: the row's menu asks the server first.
+const QByteArray kOneOrderUnknownPayment =
+    R"({"data":[{"orderNumber":"55","clientName":"Cliente Ávila","total":120.5,"type":"compra",)"
+    R"("timestamp":"2026-01-15 09:30:00","usuario":"joao"}],"total":1})";
+// The users the administration's users tab lists.
+const QByteArray kUsers = R"({"users":[{"id":1,"usuario":"chefe","privilegio":"master"},)"
+                          R"({"id":2,"usuario":"ana","privilegio":"gerente"}]})";
 
 // The location that opens a route's page (the query some of them read).
 QString locationOf(const QString& routeName) {
@@ -299,23 +315,6 @@ class ScreenLifecycleTest : public QObject {
         return titles.contains(title);
     }
 
-    // The rows whose screen leaves an exchange that never ends: the screen's controller owns its
-    // own client, and when it goes mid-request the reply is deleted with the client's network
-    // access manager without ever finishing, so the exchange waiting for its end stays suspended
-    // (and holds its place in PendingIo for the rest of the run).
-    static QString neverSettles(const QString& title) {
-        static const QStringList titles = {
-            QStringLiteral("rota coletas-erp"),
-            QStringLiteral("rota assinaturas-remotas"),
-            QStringLiteral("configuração sigvel"),
-            QStringLiteral("configuração sigvelRemotoAssinaturas"),
-        };
-        return titles.contains(title)
-                   ? QStringLiteral(
-                         "the screen's own HTTP client goes while a request is out; that exchange never ends")
-                   : QString();
-    }
-
     // Reads of several steps a screen starts that are no coroutine of the screen: they run to
     // their end, asking the server on after the screen is gone (their answers reach nothing of
     // it). The paths each may still ask, by row.
@@ -404,8 +403,9 @@ class ScreenLifecycleTest : public QObject {
     }
 
     // The order list with its one order on screen (the list itself answered at once).
-    static OrdersScreen* openOrderList(Session& s) {
-        s.fx.server.onJson("GET", "/api/orders", 200, test_screen_lifecycle_detail::kOneOrder);
+    static OrdersScreen* openOrderList(Session& s,
+                                       const QByteArray& list = test_screen_lifecycle_detail::kOneOrder) {
+        s.fx.server.onJson("GET", "/api/orders", 200, list);
         SalesShellScreen* desk = s.openDesk(salesViewPath(SalesView::orders));
         if (!desk) return nullptr;
         OrdersScreen* orders = nullptr;
@@ -501,6 +501,75 @@ class ScreenLifecycleTest : public QObject {
         QVERIFY(content.isNull());
     }
 
+    // The row's "⋮": its menu waits for the order's paid status, and the list is left meanwhile.
+    static void closeOrderMenu(Session& s) {
+        OrdersScreen* orders = openOrderList(s, test_screen_lifecycle_detail::kOneOrderUnknownPayment);
+        QVERIFY(orders);
+        s.settle();
+        const int before = s.heldCount();
+        orders->showRowMenu(0, s.window->mapToGlobal(QPoint(40, 40)));
+        QVERIFY(s.waitFor([&s, before] { return s.heldCount() > before; }));
+        s.settle();
+        s.switchDeskView(SalesView::settings);
+    }
+
+    // "Venda" of the list: it loads again, and the list is left meanwhile.
+    static void closeOrderKind(Session& s) {
+        OrdersScreen* orders = openOrderList(s);
+        QVERIFY(orders);
+        s.settle();
+        // From now on the list's answer is kept back like every other.
+        s.fx.server.on("GET", "/api/orders", [&s](const test::RecordedRequest&) {
+            test::FakeResponse response =
+                test::FakeResponse::json(200, test_screen_lifecycle_detail::kOneOrder);
+            response.held = s.holding;
+            return response;
+        });
+        const int before = s.heldCount();
+        auto* sale = orders->findChild<QPushButton*>(QStringLiteral("kind_sale"));
+        QVERIFY(sale);
+        test::click(sale);
+        QVERIFY(s.waitFor([&s, before] { return s.heldCount() > before; }));
+        s.settle();
+        s.switchDeskView(SalesView::settings);
+    }
+
+    // A dialog or menu over the administration view when a background read answers 401: the
+    // router goes to the login and the view goes, taking what it shows with it.
+    static void cutPage(Session& s, const QString& what) {
+        s.fx.server.onJson("GET", "/user_management/users", 200, test_screen_lifecycle_detail::kUsers);
+        SalesShellScreen* desk = s.openDesk(salesViewPath(SalesView::administracao));
+        QVERIFY(desk);
+        const QPointer<QWidget> page = s.router->currentPage();
+        QVERIFY(page);
+        const auto toLogin = [&s] {
+            s.router->go(test_screen_lifecycle_detail::locationOf(QStringLiteral("login")));
+        };
+        if (what == QLatin1String("criterios")) {
+            ClientConfidenceScoreResult result;
+            result.criteria = {ClientScoreCriterion{}};
+            // While the dialog shows: a loop of its own would still run when the page goes.
+            QTimer::singleShot(0, s.router.get(), toLogin);
+            ClientConfidenceScoreTab::showScoreCriteriaDialog(s.desk()->currentContent(), result);
+        } else {
+            auto* admin = desk->findChild<AdministracaoScreen*>();
+            QVERIFY(admin);
+            admin->tabBar()->setCurrentIndex(1);
+            UserManagementSettingsScreen* users = nullptr;
+            QVERIFY(s.waitFor([&] {
+                users = desk->findChild<UserManagementSettingsScreen*>();
+                return users && users->list()->model()->rowCount() == 2;
+            }));
+            QTableView* list = users->list();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(1, 1)).center());
+            QVERIFY(users->actionsButton()->isEnabled());
+            QTimer::singleShot(0, s.router.get(), toLogin);
+            test::click(users->actionsButton());
+        }
+        QVERIFY(s.waitGone(page));
+    }
+
     // "Controle de Ponto" in the RH view: the journey asked for its dialog, then the view left.
     static void closePontoTab(Session& s) {
         SalesShellScreen* desk = s.openDesk(salesViewPath(SalesView::employees));
@@ -561,6 +630,12 @@ class ScreenLifecycleTest : public QObject {
         addRow(QStringLiteral("nova chave PIX: recusada"), Kind::pixKey, {}, QStringLiteral("409"));
         addRow(QStringLiteral("nova chave PIX: gravada"), Kind::pixKey, {}, QStringLiteral("201"));
         addRow(QStringLiteral("controle de ponto: jornada"), Kind::ponto, {});
+        addRow(QStringLiteral("pedido: menu da linha"), Kind::orderMenu, {});
+        addRow(QStringLiteral("pedido: Venda"), Kind::orderKind, {});
+        addRow(QStringLiteral("critérios da nota: página trocada"), Kind::pageCut, {},
+               QStringLiteral("criterios"));
+        addRow(QStringLiteral("usuários: menu Ações, página trocada"), Kind::pageCut, {},
+               QStringLiteral("usuarios"));
     }
 
     void answersAfterTheCloseTouchNothing() {
@@ -594,6 +669,15 @@ class ScreenLifecycleTest : public QObject {
             case Kind::ponto:
                 closePontoTab(s);
                 break;
+            case Kind::orderMenu:
+                closeOrderMenu(s);
+                break;
+            case Kind::orderKind:
+                closeOrderKind(s);
+                break;
+            case Kind::pageCut:
+                cutPage(s, action);
+                break;
         }
         if (QTest::currentTestFailed()) return;
 
@@ -604,8 +688,6 @@ class ScreenLifecycleTest : public QObject {
         const int queuedAtClose = std::max(0, PendingIo::count() - s.leftover - s.fx.server.openHeldCount());
         const bool settled = s.releaseEverything();
         const QString title = QString::fromUtf8(QTest::currentDataTag());
-        if (const QString why = ScreenLifecycleTest::neverSettles(title); !why.isEmpty())
-            QEXPECT_FAIL("", qPrintable(why), Continue);
         QVERIFY2(settled,
                  qPrintable(QStringLiteral("%1 exchanges still open").arg(PendingIo::count() - s.leftover)));
 

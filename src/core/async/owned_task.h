@@ -3,11 +3,10 @@
 // A coroutine that belongs to a screen, a dialog or a controller: `OwnedTask<T>`.
 //
 // The coroutine's owner is the object it is a member of (or, for a lambda or a free function,
-// the QObject pointer it takes first). After every wait, before a single line of the body runs
-// again, the owner is checked; once it is gone the coroutine ends quietly: its frame is
-// destroyed where it stands (the locals' destructors run, the rest of the body does not) and
-// whoever awaits it is told it was cancelled (`OwnerGone`). So a body may use `this` after any
-// `co_await` without a guard of its own.
+// the first QObject pointer, QPointer or reference it takes). After every wait, before a single line of the
+// body runs again, the owner is checked; once it is gone the coroutine ends quietly: its frame is destroyed
+// where it stands (the locals' destructors run, the rest of the body does not) and whoever awaits it is told
+// it was cancelled (`OwnerGone`). So a body may use `this` after any `co_await` without a guard of its own.
 //
 //   vk::OwnedTask<void> OrdersScreen::printOrderCoupon(OrderSummary order) {
 //       const auto full = co_await m_orders.fetchOrderFull(order.orderNumber);
@@ -172,29 +171,28 @@ class CheckedAwaiter {
     decltype(separateAwaiterOf(std::declval<Plain&>())) m_awaiter;
 };
 
+// Whether an argument of the coroutine can be its owner: a QObject (the object of a member
+// coroutine, or one taken by reference), a pointer to one or a QPointer.
+template <class A>
+constexpr bool canOwn() {
+    using Plain = std::remove_cvref_t<A>;
+    return QObjectPointer<Plain> || QObjectGuard<Plain> || (std::is_class_v<Plain> && QObjectRef<Plain>);
+}
+
 class OwnedPromiseBase {
   public:
-    // A member coroutine of a QObject: the object itself.
-    template <QObjectRef Self, class... Args>
-    explicit OwnedPromiseBase(Self& self, Args&&...) {
-        watch(const_cast<std::remove_cvref_t<Self>*>(&self));
+    // The owner is the first argument that is a QObject: the object a member coroutine belongs
+    // to, else the first QObject pointer, QPointer or reference the coroutine takes (for a
+    // lambda, the closure comes first and is no QObject). A coroutine that takes no QObject has
+    // no owner and does not compile as an OwnedTask. An owner that is already null when the
+    // coroutine starts leaves it unowned: there was no screen to outlive (a dialog helper called
+    // without a parent).
+    template <class... Args>
+    explicit OwnedPromiseBase(Args&&... args) {
+        static_assert((canOwn<Args>() || ...),
+                      "an OwnedTask takes its owner: be a member of a QObject, or take a QObject pointer");
+        (void)(ownBy(args) || ...);
     }
-    // A lambda (or a member of a class that is no QObject) whose first parameter is the owner.
-    // (GCC deduces the object argument as a reference, hence the remove_cvref.)
-    template <class Closure, class Owner, class... Args>
-    requires(std::is_class_v<std::remove_cvref_t<Closure>> && !QObjectRef<Closure> &&
-             !QObjectGuard<std::remove_cvref_t<Closure>> &&
-             (QObjectPointer<Owner> || QObjectGuard<std::remove_cvref_t<Owner>>))
-        OwnedPromiseBase(Closure&, Owner&& owner, Args&&...) {
-        watch(asObject(owner));
-    }
-    // A free function whose first parameter is the owner.
-    template <class Owner, class... Args>
-    requires(QObjectPointer<Owner> ||
-             QObjectGuard<std::remove_cvref_t<Owner>>) explicit OwnedPromiseBase(Owner&& owner, Args&&...) {
-        watch(asObject(owner));
-    }
-
     ~OwnedPromiseBase() { QObject::disconnect(m_watch); }
     OwnedPromiseBase(const OwnedPromiseBase&) = delete;
     OwnedPromiseBase& operator=(const OwnedPromiseBase&) = delete;
@@ -222,7 +220,7 @@ class OwnedPromiseBase {
             [&]() -> Transformed { return transformer().await_transform(std::forward<X>(value)); });
     }
 
-    bool ownerAlive() const noexcept { return !m_ownerGone && !m_owner.isNull(); }
+    bool ownerAlive() const noexcept { return m_unowned || (!m_ownerGone && !m_owner.isNull()); }
     bool cancelled() const noexcept { return m_cancelled; }
     void addAwaiter(std::coroutine_handle<> awaiting) { m_awaiters.push_back(awaiting); }
 
@@ -245,6 +243,21 @@ class OwnedPromiseBase {
     bool releaseFrame() noexcept { return std::exchange(m_released, true); }
 
   private:
+    template <class A>
+    bool ownBy(A& argument) {
+        if constexpr (!canOwn<A>()) {
+            return false;
+        } else if constexpr (QObjectPointer<std::remove_cvref_t<A>> || QObjectGuard<std::remove_cvref_t<A>>) {
+            QObject* owner = asObject(argument);
+            m_unowned = owner == nullptr;
+            watch(owner);
+            return true;
+        } else {
+            watch(const_cast<QObject*>(static_cast<const QObject*>(&argument)));
+            return true;
+        }
+    }
+
     // `destroyed` comes before a widget deletes its children and while a QPointer to it still
     // reads as set: a child's destructor that wakes the coroutine must find the owner gone.
     void watch(QObject* owner) {
@@ -260,6 +273,7 @@ class OwnedPromiseBase {
     QPointer<QObject> m_owner;
     QMetaObject::Connection m_watch;
     bool m_ownerGone = false;
+    bool m_unowned = false;
     std::vector<std::coroutine_handle<>> m_awaiters;
     bool m_cancelled = false;
     bool m_released = false;

@@ -4,6 +4,7 @@
 #include "core/io/pending_io.h"
 #include "core/time/clock.h"
 
+#include <QCoreApplication>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,10 +15,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <coroutine>
 #include <cstring>
 #include <initializer_list>
-
-#include <qcoro/qcorosignal.h>
 
 namespace vk::http {
 
@@ -32,6 +32,43 @@ QCoro::Task<std::optional<HttpResponse>> Interceptor::onError(HttpError&, HttpCl
 }
 
 namespace {
+
+// The end of a reply: it finished, or it was destroyed without finishing (the network access
+// manager went with the client that made it, mid-request). The wait resumes on the next turn of
+// the event loop, never inside the destructor that took the reply.
+class ReplyEnd {
+  public:
+    explicit ReplyEnd(QNetworkReply* reply) : m_reply(reply) {}
+    bool await_ready() const noexcept { return m_reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> waiting) {
+        m_finished = QObject::connect(m_reply, &QNetworkReply::finished, [this, waiting] {
+            QObject::disconnect(m_destroyed);
+            QObject::disconnect(m_finished);
+            waiting.resume();
+        });
+        m_destroyed = QObject::connect(m_reply, &QObject::destroyed, [this, waiting] {
+            m_gone = true;
+            QObject::disconnect(m_finished);
+            QObject::disconnect(m_destroyed);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+        });
+    }
+    // False when the reply is gone: nothing of it, nor of the client that made it, may be read.
+    bool await_resume() const noexcept { return !m_gone; }
+
+  private:
+    QNetworkReply* m_reply;
+    QMetaObject::Connection m_finished;
+    QMetaObject::Connection m_destroyed;
+    bool m_gone = false;
+};
+
+// Thrown past the client's own steps when the client went with the request out: neither its
+// members nor its error steps may run any more.
+struct ClientGone {
+    HttpError error;
+};
 
 // Technical words only: the error step turns every failure into the Portuguese sentence, and
 // for these kinds the kind itself decides it.
@@ -276,6 +313,8 @@ QCoro::Task<HttpResponse> HttpClient::fetch(RequestOptions options) {
         response = co_await send(options);
     } catch (const HttpError& e) {
         failure = e;
+    } catch (const ClientGone& gone) {
+        throw gone.error;  // this client is destroyed: its error steps do not run
     }
 
     if (!failure) {
@@ -486,9 +525,16 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptio
     });
     if (options.cancelToken) options.cancelToken->setOnCancel([&] { abortAs(HttpErrorKind::cancel); });
 
-    if (!raw->isFinished()) co_await qCoro(raw, &QNetworkReply::finished);
+    ReplyEnd end(raw);
+    const bool ended = co_await end;
     timers.stopAll();
     if (options.cancelToken) options.cancelToken->setOnCancel({});
+    if (!ended) {
+        (void)reply.release();  // destroyed already, with the client's network access manager
+        throw ClientGone{HttpError(HttpErrorKind::cancel, options, defaultMessage(HttpErrorKind::cancel),
+                                   std::nullopt, {},
+                                   QStringLiteral("the client went while the request was out"))};
+    }
 
     HttpResponse response;
     response.request = options;

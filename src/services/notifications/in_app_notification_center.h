@@ -8,7 +8,9 @@
 
 namespace vk {
 
-enum class InAppNotificationKind { draftRecovery };
+// draftRecovery: a draft restored at start; writeFollowUp: what a write the server accepted could
+// not finish once its screen was gone.
+enum class InAppNotificationKind { draftRecovery, writeFollowUp };
 
 struct InAppNotificationItem {
     QString id;

@@ -176,6 +176,58 @@ class OwnedTaskTest : public QObject {
         QCOMPARE(kept->steps, 99);
     }
 
+    // The owner is the first QObject the coroutine takes, wherever it stands among the
+    // parameters and however it is spelt (pointer, QPointer, reference); one already null when
+    // the coroutine starts leaves it unowned (a dialog helper called without a parent).
+    void theOwnerIsTheFirstQObjectTaken_data() {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<bool>("ownerGoes");
+        QTest::addColumn<int>("after");
+        for (int form = 0; form < 3; ++form) {
+            QTest::addRow("form %d, owner gone", form) << form << true << 0;
+            QTest::addRow("form %d, owner kept", form) << form << false << 1;
+        }
+        QTest::addRow("null owner") << 3 << true << 1;
+    }
+    void theOwnerIsTheFirstQObjectTaken() {
+        QFETCH(int, form);
+        QFETCH(bool, ownerGoes);
+        QFETCH(int, after);
+        test::FakeClock clock;
+        auto screen = std::make_unique<Screen>();
+        auto other = std::make_unique<Screen>();
+        int steps = 0;
+        auto second = [&steps](int, Screen* owner, Screen* notTheOwner) -> OwnedTask<void> {
+            co_await Clock::instance().sleep(10);
+            ++steps;
+            owner->steps = 1;
+            notTheOwner->steps = 1;
+        };
+        auto guarded = [&steps](QString, QPointer<Screen> owner) -> OwnedTask<void> {
+            co_await Clock::instance().sleep(10);
+            ++steps;
+            owner->steps = 1;
+        };
+        auto byReference = [&steps](Screen& owner, Screen* notTheOwner) -> OwnedTask<void> {
+            co_await Clock::instance().sleep(10);
+            ++steps;
+            owner.steps = 1;
+            notTheOwner->steps = 1;
+        };
+        auto noParent = [&steps](QWidget* parent) -> OwnedTask<void> {
+            co_await Clock::instance().sleep(10);
+            ++steps;
+            if (parent) parent->hide();
+        };
+        if (form == 0) spawn(second(7, screen.get(), other.get()));
+        if (form == 1) spawn(guarded(QStringLiteral("x"), screen.get()));
+        if (form == 2) spawn(byReference(*screen, other.get()));
+        if (form == 3) spawn(noParent(nullptr));
+        if (ownerGoes) screen.reset();
+        clock.advance(10);
+        QCOMPARE(steps, after);
+    }
+
     // A widget's destructor deletes its children after `destroyed`; a child that wakes the
     // owner's coroutine from its own destructor must find the owner gone already.
     void aChildWakingItsParentDuringTheParentsDestructionFindsItGone() {

@@ -1,4 +1,5 @@
 #include "core/http/http_client.h"
+#include "core/io/pending_io.h"
 #include "support/async.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
@@ -6,6 +7,8 @@
 
 #include <QTcpServer>
 #include <QTest>
+
+#include <memory>
 
 using namespace vk;
 using namespace vk::http;
@@ -276,6 +279,38 @@ class HttpClientTest : public QObject {
         token->cancel();
         QTRY_VERIFY(error.has_value());
         QCOMPARE(error->kind(), HttpErrorKind::cancel);
+    }
+
+    // The client destroyed while its request is out (a screen's controller that owns its own
+    // client, closed mid-request): the wait ends with a cancellation, on a later turn of the
+    // event loop, and nothing of the exchange is left open.
+    void destroyingTheClientEndsItsRequest() {
+        FakeApiServer server;
+        server.on("GET", "/slow", [](const RecordedRequest&) {
+            FakeResponse r;
+            r.neverAnswer = true;
+            return r;
+        });
+        const int before = PendingIo::count();
+        auto client = std::make_unique<HttpClient>(ClientOptions{server.baseUrl()});
+        std::optional<HttpError> error;
+        bool ended = false;
+        auto run = [&](HttpClient* c) -> QCoro::Task<void> {
+            try {
+                co_await c->get("/slow");
+            } catch (const HttpError& e) {
+                error = e;
+            }
+            ended = true;
+        };
+        auto task = run(client.get());
+        QTRY_COMPARE(server.requests.size(), 1);
+        client.reset();
+        QVERIFY(!ended);  // not from inside the client's destructor
+        QTRY_VERIFY(ended);
+        QVERIFY(error.has_value());
+        QCOMPARE(error->kind(), HttpErrorKind::cancel);
+        QCOMPARE(PendingIo::count(), before);
     }
 
     void encodedPathSegmentStaysOneSegment() {

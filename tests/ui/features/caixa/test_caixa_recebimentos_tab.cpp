@@ -6,7 +6,9 @@
 #include "presentation/features/caixa/view/caixa_recebimento_detalhes_dialog.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/caixa/widgets/caixa_recebimentos_tab.h"
+#include "presentation/state/write_follow_ups.h"
 #include "presentation/widgets/pdf_preview_screen.h"
+#include "services/notifications/in_app_notification_center.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
@@ -28,7 +30,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -607,6 +611,61 @@ class CaixaRecebimentosTabTest : public QObject {
         QVERIFY(!m_snacks.contains(QStringLiteral("Nao foi possivel confirmar o recebimento.")));
         QCOMPARE(m_bumps, 1);
         QCOMPARE(m_caixaChanged, 1);
+    }
+
+    // The tab closed while the server holds the confirmation: once it answers, the credit
+    // request is linked, the picked proof uploaded once, and the outcome told through the bell.
+    void confirmationClosedMidRequestFinishesItsFollowUp() {
+        using namespace test_caixa_recebimentos_tab_detail;
+        InAppNotificationCenter notices;
+        WriteFollowUps followUps;
+        followUps.setNotices(&notices);
+        WriteFollowUps::setInstance(&followUps);
+        const auto restore = qScopeGuard([] { WriteFollowUps::setInstance(nullptr); });
+        serveList();
+        m_fx->server.onJson(
+            "GET", kLookup, 200,
+            lookupJson(91, "4022", QStringLiteral("venda"), QStringLiteral("\"clienteId\":33")));
+        m_fx->server.on("POST", kConfirm, [](const test::RecordedRequest&) {
+            test::FakeResponse response =
+                test::FakeResponse::json(200, R"({"status":"confirmed","creditoConcessaoMovimentoId":555})");
+            response.held = true;
+            return response;
+        });
+        m_fx->server.onJson("GET", "/api/caixa/recebimentos/91/detalhes", 200,
+                            R"({"partes":[{"parte":1,"method":"PIX","methodKey":"pix","value":100}]})");
+        m_fx->server.onJson("POST", "/api/orders/4022/attachments", 201, R"({"name":"recibo.pdf"})");
+        const QString link = QStringLiteral("/api/clients/33/credito/solicitacoes/12/vincular");
+        m_fx->server.onJson("POST", link, 200, R"({"status":"ok"})");
+        m_payload = partialPayload(100.0, true);
+        m_payload->creditoSolicitacaoId = 12;
+        showTab();
+        QVERIFY(waitIdle());
+        clickTableButton(1, CaixaRecebimentoButtons::receber);
+        QVERIFY(test::waitFor([&] { return m_fx->server.heldCount() == 1; }));
+
+        // The tab goes as its screen drops it.
+        const QPointer<CaixaRecebimentosTab> tab = m_tab;
+        m_tab = nullptr;
+        tab->hide();
+        tab->deleteLater();
+        QVERIFY(test::waitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return tab.isNull();
+        }));
+        const qsizetype snacksAtClose = m_snacks.size();
+        m_fx->server.releaseHeld(0);
+
+        QVERIFY(test::waitFor([&] { return !notices.items().isEmpty(); }));
+        QCOMPARE(notices.items().first().body, QStringLiteral("Recebimento confirmado com sucesso"));
+        QCOMPARE(notices.items().first().kind, InAppNotificationKind::writeFollowUp);
+        QCOMPARE(m_fx->server.requestsTo("POST", QStringLiteral("/api/orders/4022/attachments")).size(), 1);
+        const auto links = m_fx->server.requestsTo("POST", link);
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(links[0].body).object().value("movimentoId").toInteger(), 555);
+        // Nothing is said on the tab that is gone.
+        QCOMPARE(m_snacks.size(), snacksAtClose);
+        QCOMPARE(m_bumps, 1);
     }
 
     // ---- Initial open ---------------------------------------------------------------------

@@ -22,11 +22,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -230,14 +230,13 @@ class ClientConfidenceScoreTabTest : public QObject {
         QCOMPARE(m_fx->server.requests.size(), sent);
 
         // "Ver como a nota foi calculada" opens the criteria and "Fechar" closes them.
-        bool sawDialog = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* dialog = qobject_cast<ScoreCriteriaDialog*>(QApplication::activeModalWidget());
-            sawDialog = dialog && !dialog->cards().isEmpty();
-            if (dialog) QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
-        });
         QTest::mouseClick(tab->criteriaButton(), Qt::LeftButton);
-        QVERIFY(sawDialog);
+        QPointer<ScoreCriteriaDialog> criteria = tab->findChild<ScoreCriteriaDialog*>();
+        QVERIFY(criteria);
+        QTRY_VERIFY(criteria->isVisible());
+        QVERIFY(!criteria->cards().isEmpty());
+        QTest::mouseClick(criteria->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(criteria.isNull());
 
         // F5 loads again; the period in force is kept and the blocks start collapsed.
         const qsizetype perfil = asked(QStringLiteral("/api/clients/7/credito/perfil"));

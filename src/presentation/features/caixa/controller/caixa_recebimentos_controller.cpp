@@ -11,6 +11,7 @@
 #include "presentation/features/caixa/utils/caixa_recebimento_comprovante.h"
 #include "presentation/features/caixa/utils/caixa_recebimentos_rules.h"
 #include "presentation/features/clients/utils/credito_concessao_flow.h"
+#include "presentation/state/write_follow_ups.h"
 #include "utils/user_facing_error.h"
 
 #include <QDebug>
@@ -63,6 +64,89 @@ void logFailure(const char* step, std::exception_ptr failure) {
     qWarning().noquote() << QStringLiteral("[caixa] recebimento: ") + QLatin1String(step) +
                                 QStringLiteral(" falhou apos confirmacao: ") +
                                 caixa_confirmation::failureMessage(failure);
+}
+
+// What the confirmation of a payment needs, copied out of the tab's controller: the controller
+// is only asked (`asker`, `snack`) while it is still there.
+struct ConfirmedReceipt {
+    QPointer<QObject> asker;
+    std::function<void(const QString&)> snack;
+    std::function<void()> bumpRefresh;
+    SalesLocalDataSource* dataSource = nullptr;
+    QString code;
+    QString orderNumber;
+    qint64 paymentId = 0;
+    qint64 confirmerId = 0;
+    CashPaymentLookup lookup;
+    CaixaFinancialConfirmPayload payload;
+};
+
+// The confirmation of a payment and what follows it. Owned by the program's follow-ups, not by
+// the tab: once the POST is out, the credit request is linked and the picked proofs uploaded
+// whether or not the tab is still open; the outcome is told on the tab while it is there, else
+// through the bell. True once the server confirmed the payment.
+OwnedTask<bool> confirmAndFollowUp(WriteFollowUps* owner, ConfirmedReceipt receipt) {
+    const QString title = QStringLiteral("Recebimento no caixa");
+    const CaixaFinancialConfirmPayload& payload = receipt.payload;
+    SalesLocalDataSource* dataSource = receipt.dataSource;
+    JsonObject answer;
+    std::exception_ptr failure;
+    try {
+        if (!dataSource) throw std::logic_error("sem fonte de dados");
+        const QString reasonText = payload.motivoDesconto.trimmed();
+        const std::optional<QString> reason =
+            reasonText.isEmpty() ? std::nullopt : std::optional<QString>(reasonText);
+        const std::optional<qint64> paymentId =
+            receipt.paymentId >= 1 ? std::optional<qint64>(receipt.paymentId) : std::nullopt;
+        answer = co_await dataSource->confirmCashPayment(
+            receipt.code, payload.creditoSolicitacaoId, payload.dataPagamento, reason, payload.paymentParts,
+            payload.abatimentoDivida, payload.descontoComercial, payload.valorCreditoUtilizado,
+            receipt.confirmerId, payload.utilizarCredito, paymentId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        owner->tell(receipt.asker, receipt.snack, title, confirmationFailure(failure));
+        co_return false;
+    }
+
+    // The server accepted the payment: from here on it is reported as confirmed, and each
+    // later step runs and fails on its own.
+    if (payload.creditoSolicitacaoId && *payload.creditoSolicitacaoId > 0) {
+        try {
+            std::optional<QVariantMap> account;
+            if (receipt.lookup.clientAccount) account = receipt.lookup.clientAccount->toVariantMap();
+            if (const std::optional<QString> key =
+                    CreditoConcessaoFlow::resolveClientKey(account, receipt.lookup))
+                co_await CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(*key, answer, *dataSource,
+                                                                            payload.creditoSolicitacaoId);
+        } catch (...) {
+            logFailure("vinculo do credito", std::current_exception());
+        }
+    }
+    bool proofMissing = false;
+    if (receipt.paymentId > 0 && !payload.comprovantesPendentes.isEmpty()) {
+        try {
+            const CaixaComprovanteUploadOutcome uploaded =
+                co_await CaixaRecebimentoComprovante::uploadPendingAfterConfirm(
+                    *dataSource, *dataSource, receipt.orderNumber, receipt.paymentId,
+                    static_cast<int>(payload.paymentParts.size()), payload.comprovantesPendentes);
+            proofMissing = !uploaded.notUploaded.isEmpty() || uploaded.detailsError.has_value();
+        } catch (...) {
+            proofMissing = true;
+        }
+    }
+    // Told through the bell too once the tab is gone: the cashier who closed it mid-request
+    // learns that the payment went through.
+    owner->tell(receipt.asker, receipt.snack, title,
+                proofMissing ? caixa_confirmation::proofNotSentText()
+                             : QStringLiteral("Recebimento confirmado com sucesso"));
+    try {
+        if (receipt.bumpRefresh) receipt.bumpRefresh();
+    } catch (...) {
+        logFailure("recarga do caixa", std::current_exception());
+    }
+    co_return true;
 }
 
 }  // namespace caixa_recebimentos_controller_detail
@@ -225,13 +309,7 @@ OwnedTask<void> CaixaRecebimentosController::receiveLookedUp(
 
 OwnedTask<void> CaixaRecebimentosController::openReceiveDialog(CashPaymentLookup lookup) {
     namespace d = caixa_recebimentos_controller_detail;
-    const QPointer<CaixaRecebimentosController> self(this);
-    // Everything the flow needs once the server accepted the payment, so that it finishes
-    // even when the tab is closed meanwhile.
     const Services services = m_services;
-    const auto snackIfShown = [&self, &services](const QString& message) {
-        if (self && services.snack) services.snack(message);
-    };
     if (!m_inputs.caixaActive) {
         snack(QStringLiteral("Caixa esta desativado nas configuracoes"));
         co_return;
@@ -276,7 +354,7 @@ OwnedTask<void> CaixaRecebimentosController::openReceiveDialog(CashPaymentLookup
     if (!services.showFinancialDialog) co_return;
     const std::optional<CaixaFinancialConfirmPayload> payload =
         co_await services.showFinancialDialog(std::move(request));
-    if (!payload || !self) co_return;
+    if (!payload) co_return;
 
     const std::optional<UserAccount> confirmer = services.currentUser ? services.currentUser() : std::nullopt;
     if (!confirmer || confirmer->id < 1) {
@@ -285,55 +363,24 @@ OwnedTask<void> CaixaRecebimentosController::openReceiveDialog(CashPaymentLookup
     }
     setBusy(true);
 
-    JsonObject answer;
-    std::exception_ptr failure;
-    try {
-        if (!dataSource) throw std::logic_error("sem fonte de dados");
-        const QString reasonText = payload->motivoDesconto.trimmed();
-        const std::optional<QString> reason =
-            reasonText.isEmpty() ? std::nullopt : std::optional<QString>(reasonText);
-        answer = co_await dataSource->confirmCashPayment(
-            code, payload->creditoSolicitacaoId, payload->dataPagamento, reason, payload->paymentParts,
-            payload->abatimentoDivida, payload->descontoComercial, payload->valorCreditoUtilizado,
-            confirmer->id, payload->utilizarCredito,
-            paymentId >= 1 ? std::optional<qint64>(paymentId) : std::nullopt);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        snackIfShown(d::confirmationFailure(failure));
-        if (self) setBusy(false);
+    // From the confirmation on, the program's follow-ups own the flow: the tab may close while
+    // the server has it, and the proofs and the credit link still go.
+    d::ConfirmedReceipt receipt;
+    receipt.asker = this;
+    receipt.snack = services.snack;
+    receipt.bumpRefresh = services.bumpRefresh;
+    receipt.dataSource = dataSource;
+    receipt.code = code;
+    receipt.orderNumber = orderNumber;
+    receipt.paymentId = paymentId;
+    receipt.confirmerId = confirmer->id;
+    receipt.lookup = lookup;
+    receipt.payload = *payload;
+    const bool confirmed = co_await d::confirmAndFollowUp(&WriteFollowUps::instance(), std::move(receipt));
+    if (!confirmed) {
+        setBusy(false);
         co_return;
     }
-
-    // The server accepted the payment: from here on it is reported as confirmed, and each
-    // later step runs and fails on its own.
-    if (payload->creditoSolicitacaoId && *payload->creditoSolicitacaoId > 0) {
-        try {
-            std::optional<QVariantMap> account;
-            if (lookup.clientAccount) account = lookup.clientAccount->toVariantMap();
-            if (const std::optional<QString> key = CreditoConcessaoFlow::resolveClientKey(account, lookup))
-                co_await CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(*key, answer, *dataSource,
-                                                                            payload->creditoSolicitacaoId);
-        } catch (...) {
-            d::logFailure("vinculo do credito", std::current_exception());
-        }
-    }
-    bool proofMissing = false;
-    if (paymentId > 0 && !payload->comprovantesPendentes.isEmpty()) {
-        try {
-            const CaixaComprovanteUploadOutcome uploaded =
-                co_await CaixaRecebimentoComprovante::uploadPendingAfterConfirm(
-                    *dataSource, *dataSource, orderNumber, paymentId,
-                    static_cast<int>(payload->paymentParts.size()), payload->comprovantesPendentes);
-            proofMissing = !uploaded.notUploaded.isEmpty() || uploaded.detailsError.has_value();
-        } catch (...) {
-            proofMissing = true;
-        }
-    }
-    snackIfShown(proofMissing ? caixa_confirmation::proofNotSentText()
-                              : QStringLiteral("Recebimento confirmado com sucesso"));
-    if (!self) co_return;
 
     const QString operatorName = user ? user->displayName().trimmed() : QString();
     if (services.offerReceipt) {
@@ -343,19 +390,17 @@ OwnedTask<void> CaixaRecebimentosController::openReceiveDialog(CashPaymentLookup
             co_await services.offerReceipt(std::move(inputs));
         } catch (...) {
             d::logFailure("oferta do cupom", std::current_exception());
-            snackIfShown(userFacingError(std::current_exception(),
-                                         QStringLiteral("Falha ao imprimir o cupom do pedido.")));
+            snack(userFacingError(std::current_exception(),
+                                  QStringLiteral("Falha ao imprimir o cupom do pedido.")));
         }
     }
     try {
-        if (services.bumpRefresh) services.bumpRefresh();
-        if (self && services.onCaixaChanged) services.onCaixaChanged();
+        if (services.onCaixaChanged) services.onCaixaChanged();
     } catch (...) {
         d::logFailure("recarga do caixa", std::current_exception());
     }
-    if (!self) co_return;
     co_await loadItems();
-    if (self) setBusy(m_loadInFlight);
+    setBusy(m_loadInFlight);
 }
 
 OwnedTask<void> CaixaRecebimentosController::handleInitialOpen() {

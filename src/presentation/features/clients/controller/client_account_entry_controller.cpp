@@ -8,6 +8,7 @@
 #include "domain/usecases/client_credit_cycles.h"
 #include "infrastructure/sales/ops/current_account_ops.h"
 #include "presentation/features/clients/utils/credito_concessao_flow.h"
+#include "presentation/state/write_follow_ups.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -19,6 +20,38 @@ namespace vk {
 namespace client_account_entry_controller_detail {
 
 const QString kAdiantamento = QStringLiteral("ADIANTAMENTO");
+
+struct NewEntry {
+    SalesCurrentAccountOps* dataSource = nullptr;
+    QString key;
+    QString observacao;
+    std::optional<int> prazo;
+    QString tipo;
+    double valor = 0;
+    // The credit request granted for this advance, linked to the movement once it exists.
+    std::optional<qint64> requestId;
+    // The form's controller, which says a failure itself while it is there.
+    QPointer<QObject> asker;
+};
+
+// The entry and the link of its credit request. Owned by the program's follow-ups, not by the
+// form: once the entry is sent, its credit request is linked even when the form was closed
+// meanwhile (the link's own answer is not read).
+OwnedTask<std::optional<ClientAccountEntryCreateResult>> createAndLink(WriteFollowUps* owner,
+                                                                       NewEntry entry) {
+    const std::optional<ClientAccountEntryCreateResult> created =
+        co_await entry.dataSource->createClientAccountEntry(entry.key, entry.observacao, entry.prazo,
+                                                            entry.tipo, entry.valor);
+    if (created && entry.requestId && created->movimentoId) {
+        const qint64 movementId = *created->movimentoId;
+        const qint64 request = *entry.requestId;
+        (void)co_await entry.dataSource->vincularCreditoSolicitacao(entry.key, movementId, request);
+    }
+    if (!created && !entry.asker)
+        owner->tell(entry.asker, {}, QStringLiteral("Lançamento na conta corrente"),
+                    QStringLiteral("Falha ao registrar o lancamento. Tente novamente."));
+    co_return created;
+}
 
 }  // namespace client_account_entry_controller_detail
 
@@ -146,20 +179,23 @@ OwnedTask<std::optional<double>> ClientAccountEntryController::submit() {
         s.saving = true;
         s.error.reset();
     });
-    const QString tipo = form.tipo;
+    d::NewEntry entry;
+    entry.dataSource = &m_dataSource;
+    entry.key = key;
+    entry.observacao = observacao;
+    entry.prazo = prazo;
+    entry.tipo = form.tipo;
+    entry.valor = valor;
+    entry.requestId = requestId;
+    entry.asker = this;
     const std::optional<ClientAccountEntryCreateResult> created =
-        co_await m_dataSource.createClientAccountEntry(key, observacao, prazo, tipo, valor);
+        co_await d::createAndLink(&WriteFollowUps::instance(), std::move(entry));
     if (!created) {
         update([](ClientAccountEntryState& s) {
             s.saving = false;
             s.error = QStringLiteral("Falha ao registrar o lancamento. Tente novamente.");
         });
         co_return std::nullopt;
-    }
-    if (requestId && created->movimentoId) {
-        const qint64 movementId = *created->movimentoId;
-        const qint64 request = *requestId;
-        (void)co_await m_dataSource.vincularCreditoSolicitacao(key, movementId, request);
     }
     co_return created->saldoContaCorrente;
 }

@@ -98,8 +98,11 @@ QList<ClientScoreMetricItem> ClientConfidenceScoreTab::exposureItems(const Clien
 
 void ClientConfidenceScoreTab::showScoreCriteriaDialog(QWidget* context,
                                                        const ClientConfidenceScoreResult& result) {
-    ScoreCriteriaDialog dialog(result.criteria, context);
-    dialog.exec();
+    // Shown without a loop of its own: the page below may go while it is open (a 401 sends the
+    // router to the login), and then takes the dialog with it.
+    auto* dialog = new ScoreCriteriaDialog(result.criteria, context);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 ClientConfidenceScoreTab::ClientConfidenceScoreTab(ContactSummary client, SalesLocalDataSource& dataSource,

@@ -208,7 +208,10 @@ void NotificationBell::openPanel() {
             card->setObjectName(QStringLiteral("noticeCard"));
             card->setFrameShape(QFrame::StyledPanel);
             auto* row = new QHBoxLayout(card);
-            row->addWidget(new QLabel(QStringLiteral("↺")), 0, Qt::AlignTop);
+            row->addWidget(
+                new QLabel(notice.kind == InAppNotificationKind::draftRecovery ? QStringLiteral("↺")
+                                                                               : QStringLiteral("!")),
+                0, Qt::AlignTop);
             auto* text = new QLabel(notice.title + QLatin1Char('\n') + notice.body + QLatin1Char('\n') +
                                     notice.createdAt.toString(QStringLiteral("HH:mm")));
             text->setWordWrap(true);

@@ -66,7 +66,7 @@ OrdersClientAnalysisTab::OrdersClientAnalysisTab(SalesLocalDataSource& dataSourc
         if (filter == OrdersFilter::customRange) {
             m_rangeChip = chip;
             connect(chip, &QPushButton::clicked, this, [this] {
-                spawn(this, [](OrdersClientAnalysisTab* self) -> QCoro::Task<void> {
+                spawn(this, [](OrdersClientAnalysisTab* self) -> OwnedTask<void> {
                     const QPointer<OrdersClientAnalysisTab> guard(self);
                     const QDate today = Clock::instance().now().date();
                     const QDate first(today.year() - 5, 1, 1);

@@ -83,7 +83,7 @@ OrdersFlowDashboardTab::OrdersFlowDashboardTab(OrdersController& orders,
         if (filter == OrdersFilter::customRange) {
             m_rangeChip = chip;
             connect(chip, &QPushButton::clicked, this, [this] {
-                spawn(this, [](OrdersFlowDashboardTab* self) -> QCoro::Task<void> {
+                spawn(this, [](OrdersFlowDashboardTab* self) -> OwnedTask<void> {
                     const QPointer<OrdersFlowDashboardTab> guard(self);
                     const QDate today = Clock::instance().now().date();
                     const QDate first(today.year() - 5, 1, 1);

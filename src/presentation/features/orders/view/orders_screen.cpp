@@ -491,7 +491,7 @@ QWidget* OrdersScreen::buildOrdersTab() {
         if (filter == OrdersFilter::customRange) m_customButton = b;
         connect(b, &QPushButton::clicked, this, [this, filter = filter] {
             if (filter == OrdersFilter::customRange) {
-                spawn(this, [](OrdersScreen* self) -> QCoro::Task<void> {
+                spawn(this, [](OrdersScreen* self) -> OwnedTask<void> {
                     co_await self->pickDateRange();
                     co_await self->m_orders.load();
                 }(this));
@@ -527,7 +527,7 @@ QWidget* OrdersScreen::buildOrdersTab() {
         row->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, kind = kind] {
             m_orders.setTransactionFilter(kind);
-            spawn(this, [](OrdersScreen* self) -> QCoro::Task<void> {
+            spawn(this, [](OrdersScreen* self) -> OwnedTask<void> {
                 co_await self->m_orders.load();
                 const int rounds =
                     self->m_orders.state().transactionFilter == OrdersTransactionFilter::sale ? 6 : 3;

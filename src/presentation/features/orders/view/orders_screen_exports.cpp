@@ -232,7 +232,7 @@ void OrdersScreen::openMobileFilters() {
         connect(b, &QPushButton::clicked, this, [this, filter = filter, closeSheet] {
             spawn(
                 this,
-                [](OrdersScreen* self, OrdersFilter f) -> QCoro::Task<void> {
+                [](OrdersScreen* self, OrdersFilter f) -> OwnedTask<void> {
                     if (f == OrdersFilter::customRange) {
                         const QPointer<OrdersScreen> guard(self);
                         co_await self->pickDateRange();

@@ -101,7 +101,7 @@ QCoro::Task<void> showLockedDialog(QWidget* context, QString title, QString mess
 void OrdersScreen::showRowMenu(int row, const QPoint& globalPos) {
     if (row < 0 || row >= m_visible.size()) return;
     const OrderSummary order = m_visible.at(row);
-    spawn(this, [](OrdersScreen* self, OrderSummary order, QPoint pos) -> QCoro::Task<void> {
+    spawn(this, [](OrdersScreen* self, OrderSummary order, QPoint pos) -> OwnedTask<void> {
         // A small card over the window while the paid status is asked; the cover takes every click.
         const QPointer<QWidget> busy = orders_screen_detail::showBusyCover(
             self->window(), QStringLiteral("ordersRowMenuBusy"), QStringLiteral("Carregando..."));

@@ -214,8 +214,12 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(
         m_actions->setEnabled(user && !userActionsFor(m_rights, *user).isEmpty());
     });
     connect(m_actions, &QPushButton::clicked, this, [this] {
-        std::unique_ptr<QMenu> menu = actionsMenu();
-        if (menu) menu->exec(m_actions->mapToGlobal(QPoint(0, m_actions->height())));
+        // The screen alone owns the menu, shown without a loop of its own: the screen may go
+        // while it is open (a 401 sends the router to the login) and take the menu with it.
+        QMenu* menu = actionsMenu().release();
+        if (!menu) return;
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_actions->mapToGlobal(QPoint(0, m_actions->height())));
     });
     connect(m_controller.get(), &StateControllerBase::stateChanged, this, [this] { render(); });
     render();

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The nested-loop check passes on the tree, passes a small tree of allowed forms and fails,
+# naming file and line, on each planted dialog or menu shown with a loop of its own.
+# Usage: check_nested_loops_test.sh <repository root>
+repo=${1:?repository root}
+script="$repo/scripts/check-nested-loops"
+source "$(dirname "$0")/planted_check.sh"
+expect_tree_passes "$repo/src"
+
+plant_base() {
+    rm -rf "$work/src"
+    mkdir -p "$work/src/presentation/x" "$work/src/app" "$work/src/offline"
+    # Allowed: a dialog opened and a menu popped up, a plain event loop, the application's own
+    # loop, a coroutine named exec that is awaited, a declaration and a definition of one, and
+    # exec() in a comment or a text.
+    cat > "$work/src/presentation/x/x.cpp" <<'C'
+void XScreen::pick() {
+    auto* dialog = new QDialog(this);
+    dialog->open();
+    auto* menu = new QMenu(this);
+    menu->popup(QCursor::pos());
+    QEventLoop loop;
+    loop.exec();
+    // dialog.exec() would run a loop of its own
+    log(QStringLiteral("menu->exec()"));
+}
+C
+    cat > "$work/src/app/program.cpp" <<'C'
+int run(int argc, char** argv) {
+    VarkendalApplication app(argc, argv);
+    return app.exec();
+}
+C
+    cat > "$work/src/offline/worker.h" <<'H'
+class Worker {
+    QCoro::Task<void> exec(Job job);
+    int exec() override;
+};
+H
+    cat > "$work/src/offline/worker.cpp" <<'C'
+QCoro::Task<void> Worker::exec(Job job) { co_return; }
+QCoro::Task<void> Queue::run(Job job) {
+    co_await m_worker->exec(job);
+}
+C
+}
+
+expect_base_passes
+
+# file | text appended | what the message must name
+while IFS='|' read -r file text expect; do
+    plant_base
+    printf '%b\n' "$text" >> "$work/src/$file"
+    expect_refused "'$text' in $file" "$expect"
+done <<'ROWS'
+presentation/x/x.cpp|void A::a() {\n    ScoreCriteriaDialog dialog(criteria, this);\n    dialog.exec();\n}|x.cpp:13: dialog.exec()
+presentation/x/x.cpp|void A::b() {\n    std::unique_ptr<QMenu> menu = actionsMenu();\n    if (menu) menu->exec(pos);\n}|x.cpp:13: menu.exec()
+presentation/x/x.cpp|void A::c() {\n    auto menu = std::make_unique<QMenu>(this);\n    menu -> exec ( pos );\n}|x.cpp:13: menu.exec()
+presentation/x/x.cpp|void A::d() {\n    auto* d = new QDialog(this);\n    const int r = d->exec();\n}|x.cpp:13: d.exec()
+presentation/x/x.cpp|void A::e() {\n    QDialog dialog(this);\n    if (dialog.QDialog::exec() == QDialog::Accepted) go();\n}|x.cpp:13: QDialog::exec()
+presentation/x/x.cpp|int ADialog::ask() {\n    return exec();\n}|x.cpp:12: exec()
+presentation/x/x.cpp|void A::f() {\n    const bool ok = !exec();\n}|x.cpp:12: exec()
+presentation/x/x.cpp|void A::g() {\n    QMenu::exec(actions(), QCursor::pos());\n}|x.cpp:12: QMenu::exec
+presentation/x/x.cpp|void A::h() {\n    QMessageBox::warning(this, t, m);\n}|x.cpp:12: QMessageBox::warning
+presentation/x/x.cpp|void A::i() {\n    const QString f = QFileDialog::getOpenFileName(this);\n}|x.cpp:12: QFileDialog::getOpenFileName
+presentation/x/x.cpp|void A::j() {\n    (*dialog).exec();\n}|x.cpp:12: dialog.exec()
+presentation/x/x.cpp|void A::k() {\n    m_dialogs[0]->exec();\n}|x.cpp:12: a dialog.exec()
+presentation/x/x.cpp|void A::l() {\n    dialogFor(row)->exec();\n}|x.cpp:12: a dialog.exec()
+ROWS
+
+exit $failed
