@@ -52,7 +52,6 @@ AuditoriaController::~AuditoriaController() {
 OwnedTask<void> AuditoriaController::carregarAuditoria() {
     namespace d = auditoria_controller_detail;
     if (!m_services.dataSource || !m_services.canViewAudit || !m_services.canViewAudit()) co_return;
-    QPointer<AuditoriaController> self(this);
     SalesAdminOps* dataSource = m_services.dataSource;
     const int seq = ++m_seqCarga;
     update([](AuditoriaState& s) {
@@ -67,7 +66,7 @@ OwnedTask<void> AuditoriaController::carregarAuditoria() {
     } catch (...) {
     }
     // A newer load, or a closed tab, owns the screen now.
-    if (!self || seq != m_seqCarga) co_return;
+    if (seq != m_seqCarga) co_return;
     if (!resposta) {
         update([](AuditoriaState& s) {
             s.carregando = false;
@@ -142,13 +141,12 @@ void AuditoriaController::setDataFinal(QDate dia) {
 
 OwnedTask<void> AuditoriaController::selecionarData(bool inicial) {
     if (!m_services.pickDate) co_return;
-    QPointer<AuditoriaController> self(this);
     const QDate hoje = Clock::instance().now().date();
     const std::optional<QDateTime>& escolhida = inicial ? state().dataInicial : state().dataFinal;
     const QDate abertura = escolhida ? escolhida->date() : hoje;
     const std::optional<QDate> dia =
         co_await m_services.pickDate(abertura, QDate(2020, 1, 1), QDate(hoje.year() + 1, 1, 1));
-    if (!self || !dia) co_return;
+    if (!dia) co_return;
     if (inicial)
         setDataInicial(*dia);
     else

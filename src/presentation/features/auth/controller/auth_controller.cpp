@@ -142,20 +142,18 @@ OwnedTask<void> AuthController::loginWithRetry(std::optional<QString> tenantCode
     // the pause between two cycles, when the state shows no loading) changes nothing.
     if (m_loginRunning || state().isLoading) co_return;
     m_loginRunning = true;
-    QPointer<AuthController> self(this);
     try {
         co_await runLogin(std::move(tenantCode), std::move(machineId), std::move(password),
                           std::move(username), std::move(clientApp), enableRetry);
     } catch (...) {
         // Login failures end in the state's message; nothing escapes to the login screen.
     }
-    if (self) m_loginRunning = false;
+    m_loginRunning = false;
 }
 
 OwnedTask<void> AuthController::runLogin(std::optional<QString> tenantCode, QString machineId,
                                          QString password, QString username, std::optional<QString> clientApp,
                                          bool enableRetry) {
-    QPointer<AuthController> self(this);
     const std::shared_ptr<AuthTelemetry> telemetry = m_telemetry;
 
     std::optional<DeviceRegistration> registration;
@@ -163,7 +161,6 @@ OwnedTask<void> AuthController::runLogin(std::optional<QString> tenantCode, QStr
         registration = co_await DeviceRegistrationStore::load();
     } catch (...) {
     }
-    if (!self) co_return;
     const QString user = username.trimmed();
     const QString code = tenantCode.value_or(QString()).trimmed();
     QString deviceId = registration ? registration->deviceId : QString();
@@ -231,7 +228,6 @@ OwnedTask<AuthController::AttemptResult> AuthController::attemptLoginOnce(QStrin
                                                                           std::optional<int> tenantId,
                                                                           std::optional<QString> clientApp,
                                                                           bool enableRetry) {
-    QPointer<AuthController> self(this);
     // Copies: they stay valid for this attempt even if the controller goes.
     const ConnectivityCheck check = m_check;
     const std::shared_ptr<AuthTelemetry> telemetry = m_telemetry;
@@ -252,7 +248,6 @@ OwnedTask<AuthController::AttemptResult> AuthController::attemptLoginOnce(QStrin
     } catch (...) {
         otherError = true;
     }
-    if (!self) co_return AttemptResult::permanentFailure;
 
     if (otherError) {
         telemetry->reportLoginConnectionFailure(otherFailureReport, QStringLiteral("authenticate"), username,
@@ -334,7 +329,6 @@ OwnedTask<void> AuthController::logout() {
 
 OwnedTask<void> AuthController::sessionExpired() {
     if (state().status == AuthStatus::unauthenticated) co_return;
-    QPointer<AuthController> self(this);
     const std::shared_ptr<AuthRepository> repository = m_repository;
     const std::shared_ptr<AuthTelemetry> telemetry = m_telemetry;
     try {
@@ -350,7 +344,6 @@ OwnedTask<void> AuthController::sessionExpired() {
     } catch (...) {
     }
     PermissionService::clear();
-    if (!self) co_return;
     m_sessionPassword.reset();
     AuthState next = auth_controller_detail::loggedOut();
     next.errorMessage = QStringLiteral("Sessão expirada. Por favor faça login novamente.");

@@ -195,10 +195,9 @@ void LoginController::tryAutoLoginFromPendingRoute() {
 }
 
 OwnedTask<void> LoginController::confirmAndSubmit() {
-    QPointer<LoginController> self(this);
     const CredentialsConfirmation confirm = m_confirm;
     const bool granted = co_await confirm();
-    if (!granted || !self) co_return;
+    if (!granted) co_return;
     co_await submit();
 }
 
@@ -267,7 +266,6 @@ OwnedTask<std::optional<ConnectivityDiagnosticResult>> LoginController::finishLo
 OwnedTask<void> LoginController::submit() {
     if (state().loading) co_return;
     if (!validate()) co_return;
-    QPointer<LoginController> self(this);
     {
         LoginState next = state();
         next.loading = true;
@@ -307,14 +305,12 @@ OwnedTask<void> LoginController::submit() {
         } catch (...) {
             machineId.clear();
         }
-        if (!self) co_return;
 
         try {
             co_await auth->loginWithRetry(tenantCode, machineId, password, username, std::nullopt, true);
         } catch (...) {
             qDebug().noquote() << "LoginController: login failed:" << describeError(std::current_exception());
         }
-        if (!self) co_return;
 
         if (!auth->state().isAuthenticated()) {
             const std::optional<QString> message = auth->state().errorMessage;
@@ -342,7 +338,6 @@ OwnedTask<void> LoginController::submit() {
                           ? QStringLiteral("Usuário não encontrado.")
                           : QStringLiteral("Não foi possível autenticar. Tente novamente.");
     }
-    if (!self) co_return;
     stopLoading(failureText);
 }
 

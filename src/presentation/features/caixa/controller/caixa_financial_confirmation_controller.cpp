@@ -118,18 +118,17 @@ void CaixaFinancialConfirmationController::addPaymentPart() {
 }
 
 OwnedTask<void> CaixaFinancialConfirmationController::pickPaymentDateTime() {
-    QPointer<CaixaFinancialConfirmationController> self(this);
     const QDateTime current = state().paymentDateTime;
     const QDate first(2020, 1, 1);
     const QDate last = Clock::instance().now().addDays(365).date();
     const QDate initialDay = current.date();
     const std::optional<QDate> day = co_await m_prompts.pickDate(initialDay, first, last);
-    if (!self || self->m_closed || !day) co_return;
+    if (m_closed || !day) co_return;
     const QTime initialTime(current.time().hour(), current.time().minute());
-    const std::optional<QTime> time = co_await self->m_prompts.pickTime(initialTime);
-    if (!self || self->m_closed || !time) co_return;
+    const std::optional<QTime> time = co_await m_prompts.pickTime(initialTime);
+    if (m_closed || !time) co_return;
     const QDateTime chosen(*day, QTime(time->hour(), time->minute(), 0));
-    self->update([&](CaixaFinancialConfirmationState& s) { s.paymentDateTime = chosen; });
+    update([&](CaixaFinancialConfirmationState& s) { s.paymentDateTime = chosen; });
 }
 
 OwnedTask<void> CaixaFinancialConfirmationController::confirm() {
@@ -137,14 +136,13 @@ OwnedTask<void> CaixaFinancialConfirmationController::confirm() {
     // "Confirmar" with a dialog, so a second press must not start a second simulation.
     if (m_confirmRunning || state().submitting || m_closed) co_return;
     m_confirmRunning = true;
-    QPointer<CaixaFinancialConfirmationController> self(this);
     std::exception_ptr failure;
     try {
         co_await runConfirm();
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self) self->m_confirmRunning = false;
+    m_confirmRunning = false;
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -341,17 +339,16 @@ OwnedTask<void> CaixaFinancialConfirmationController::persistBeneficiaryRow(QVar
                                                                             bool kindSwitched) {
     const QString number = state().orderNumberHint.trimmed();
     if (number.isEmpty()) co_return;
-    QPointer<CaixaFinancialConfirmationController> self(this);
     bool saved = false;
     if (m_services.orderOps) {
         const OrderPaymentDataChange change = caixa_order_payment::beneficiaryChange(row, kindSwitched);
         saved = co_await m_services.orderOps->updateOrderPaymentData(number, change);
     }
-    if (!self || self->m_closed) co_return;
-    self->m_prompts.showSnack(
-        saved ? QStringLiteral("Recebedor atualizado no pedido.")
-              : QStringLiteral("Não foi possível gravar o recebedor (mudança só nesta tela)."),
-        kSnackMs);
+    if (m_closed) co_return;
+    m_prompts.showSnack(saved
+                            ? QStringLiteral("Recebedor atualizado no pedido.")
+                            : QStringLiteral("Não foi possível gravar o recebedor (mudança só nesta tela)."),
+                        kSnackMs);
 }
 
 void CaixaFinancialConfirmationController::copyText(const QString& text, const QString& message) {
@@ -397,7 +394,6 @@ OwnedTask<void> CaixaFinancialConfirmationController::trocarTrouxe() {
 OwnedTask<void> CaixaFinancialConfirmationController::persistTrouxeId(std::optional<qint64> id) {
     const QString number = state().orderNumberHint.trimmed();
     if (number.isEmpty()) co_return;
-    QPointer<CaixaFinancialConfirmationController> self(this);
     bool saved = false;
     if (m_services.orderOps) {
         OrderPaymentDataChange change;
@@ -405,10 +401,10 @@ OwnedTask<void> CaixaFinancialConfirmationController::persistTrouxeId(std::optio
         change.clearResponsavelTrouxe = !id || *id < 1;
         saved = co_await m_services.orderOps->updateOrderPaymentData(number, change);
     }
-    if (!self || self->m_closed) co_return;
-    self->m_prompts.showSnack(saved ? QStringLiteral("Quem trouxe atualizado no pedido.")
-                                    : QStringLiteral("Não foi possível gravar quem trouxe."),
-                              kSnackMs);
+    if (m_closed) co_return;
+    m_prompts.showSnack(saved ? QStringLiteral("Quem trouxe atualizado no pedido.")
+                              : QStringLiteral("Não foi possível gravar quem trouxe."),
+                        kSnackMs);
 }
 
 void CaixaFinancialConfirmationController::setItemQtyText(int index, const QString& text) {
@@ -438,13 +434,12 @@ OwnedTask<void> CaixaFinancialConfirmationController::removeMaterial(int index) 
     const bool ask = CaixaPurchaseReview::prepareRemoval(checked, index);
     setState(checked);
     if (!ask) co_return;
-    QPointer<CaixaFinancialConfirmationController> self(this);
     const QString message = CaixaPurchaseReview::removalMessage(checked, index);
     const qint64 id = CaixaPurchaseReview::itemIdOf(checked.items.at(index));
     const bool yes = co_await m_prompts.askRemoveMaterial(message);
-    if (!self || self->m_closed || !yes) co_return;
+    if (m_closed || !yes) co_return;
     // The list may have moved while the question was open: remove the same item.
-    const CaixaFinancialConfirmationState& now = self->state();
+    const CaixaFinancialConfirmationState& now = state();
     int at = index;
     if (at >= now.items.size() || CaixaPurchaseReview::itemIdOf(now.items.at(at)) != id) {
         at = -1;
@@ -452,7 +447,7 @@ OwnedTask<void> CaixaFinancialConfirmationController::removeMaterial(int index) 
             if (CaixaPurchaseReview::itemIdOf(now.items.at(i)) == id) at = i;
     }
     if (at < 0 || now.applyingReview) co_return;
-    self->update([at](CaixaFinancialConfirmationState& s) { CaixaPurchaseReview::removeItem(s, at); });
+    update([at](CaixaFinancialConfirmationState& s) { CaixaPurchaseReview::removeItem(s, at); });
 }
 
 OwnedTask<void> CaixaFinancialConfirmationController::applyReview() {
@@ -503,16 +498,15 @@ OwnedTask<void> CaixaFinancialConfirmationController::conferirPedido() {
         m_prompts.showSnack(QStringLiteral("Nenhum material para conferir neste pedido."), kSnackMs);
         co_return;
     }
-    QPointer<CaixaFinancialConfirmationController> self(this);
     const QString number = m_payment.number.trimmed();
     const bool done =
         co_await m_prompts.runConferenceChecklist(CaixaPurchaseReview::checklistEntries(state()));
-    if (!self || self->m_closed) co_return;
+    if (m_closed) co_return;
     const QString message = !done              ? QStringLiteral("Conferência cancelada.")
                             : number.isEmpty() ? QStringLiteral("Conferência do pedido concluída.")
                                                : QStringLiteral("Conferência do pedido ") + number +
                                                      QStringLiteral(" concluída.");
-    self->m_prompts.showSnack(message, kSnackMs);
+    m_prompts.showSnack(message, kSnackMs);
 }
 
 OwnedTask<void> CaixaFinancialConfirmationController::consultarItens() {

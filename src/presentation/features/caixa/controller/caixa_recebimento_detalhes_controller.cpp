@@ -33,7 +33,6 @@ QList<JsonObject> CaixaRecebimentoDetalhesController::summary() const {
 }
 
 OwnedTask<void> CaixaRecebimentoDetalhesController::load() {
-    const QPointer<CaixaRecebimentoDetalhesController> self(this);
     update([](CaixaRecebimentoDetalhesState& s) {
         s.loading = true;
         s.error.reset();
@@ -45,7 +44,6 @@ OwnedTask<void> CaixaRecebimentoDetalhesController::load() {
     } catch (...) {
         // The data source's own wording is not shown here.
     }
-    if (!self) co_return;
     update([&](CaixaRecebimentoDetalhesState& s) {
         s.loading = false;
         if (details)
@@ -62,14 +60,13 @@ OwnedTask<void> CaixaRecebimentoDetalhesController::uploadComprovante(JsonObject
                                   ? parte.text("methodKey")
                                   : QStringLiteral("transferencia");
     if (number <= 0) co_return;
-    const QPointer<CaixaRecebimentoDetalhesController> self(this);
     FilePicker* picker = m_services.filePicker ? m_services.filePicker : FilePicker::instance();
     if (!picker) co_return;
     const QStringList kinds{QStringLiteral("pdf"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                             QStringLiteral("png")};
     const QString title = QStringLiteral("Selecionar comprovante");
     const std::optional<PickedFile> file = co_await picker->pickOne(m_services.pickerContext, title, kinds);
-    if (!self || !file) co_return;
+    if (!file) co_return;
     // The sending face shows from the read on: a file on a share can take a while to arrive.
     update([](CaixaRecebimentoDetalhesState& s) { s.uploading = true; });
     const io::PickedFileRead read = co_await io::readPickedFile(*file, io::pickedFileCap::kDocumentBytes);
@@ -137,9 +134,8 @@ OwnedTask<void> CaixaRecebimentoDetalhesController::openComprovante(JsonObject c
 OwnedTask<void> CaixaRecebimentoDetalhesController::deleteComprovante(JsonObject comprovante) {
     const QString name = comprovante.text("name");
     if (name.isEmpty() || !m_services.confirmDelete) co_return;
-    const QPointer<CaixaRecebimentoDetalhesController> self(this);
     const bool sure = co_await m_services.confirmDelete();
-    if (!self || !sure) co_return;
+    if (!sure) co_return;
     SalesLocalDataSource* dataSource = m_services.dataSource;
     bool deleted = false;
     if (dataSource) deleted = co_await dataSource->deleteOrderAttachment(name, m_saleNumber);
@@ -148,7 +144,7 @@ OwnedTask<void> CaixaRecebimentoDetalhesController::deleteComprovante(JsonObject
         co_return;
     }
     co_await load();
-    if (self) snack(QStringLiteral("Comprovante excluido."));
+    snack(QStringLiteral("Comprovante excluido."));
 }
 
 }  // namespace vk

@@ -191,13 +191,12 @@ OwnedTask<void> CaixaRecebimentosController::chooseStatusFilter(QString key) {
 
 OwnedTask<void> CaixaRecebimentosController::pickDate(bool isStart) {
     if (state().busy || !m_services.pickDate) co_return;
-    const QPointer<CaixaRecebimentosController> self(this);
     const std::optional<QDate> current = isStart ? state().periodStart : state().periodEnd;
     const QDate now = today();
     auto pick = m_services.pickDate;
     const std::optional<QDate> picked =
         co_await pick(current.value_or(now), QDate(kFirstPickableYear, 1, 1), now.addDays(365));
-    if (!self || !picked || !picked->isValid()) co_return;
+    if (!picked || !picked->isValid()) co_return;
     caixa_recebimentos::Period period{state().periodStart, state().periodEnd};
     period = caixa_recebimentos::withPickedDate(period, isStart, *picked);
     update([&](CaixaRecebimentosTabState& s) {
@@ -289,7 +288,6 @@ OwnedTask<void> CaixaRecebimentosController::receiveByAuthCode(QString code) {
 
 OwnedTask<void> CaixaRecebimentosController::receiveLookedUp(
     std::function<QCoro::Task<CashPaymentLookup>(SalesLocalDataSource&)> lookUp) {
-    const QPointer<CaixaRecebimentosController> self(this);
     SalesLocalDataSource* dataSource = m_services.dataSource;
     std::optional<CashPaymentLookup> lookup;
     std::exception_ptr failure;
@@ -299,7 +297,6 @@ OwnedTask<void> CaixaRecebimentosController::receiveLookedUp(
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
     if (failure) {
         snack(QStringLiteral("Recebimento nao encontrado: ") + caixa_confirmation::failureMessage(failure));
         co_return;

@@ -126,7 +126,6 @@ void CaixaScreenController::failFigures(CaixaScreenState& s, const QDate& start,
 }
 
 OwnedTask<void> CaixaScreenController::reloadAll(bool withReceivables) {
-    const QPointer<CaixaScreenController> self(this);
     m_reloadedAtRefresh = AppDataRefreshController::instance().state();
     const RequestTicket::Number ticket = m_reloadTicket.next();
     // Nothing of this object is touched after a wait until self is checked.
@@ -156,7 +155,6 @@ OwnedTask<void> CaixaScreenController::reloadAll(bool withReceivables) {
             if (isWithinCurrentPeriodLocal(parseApiDateTime(entry.openedAt), start, end) ||
                 isWithinCurrentPeriodLocal(parseApiDateTime(entry.closedAt), start, end))
                 periodSessions.append(entry);
-        if (!self) co_return;
         // A reload that a newer one overtook changes nothing.
         if (m_reloadTicket.isLatest(ticket)) {
             update([&](CaixaScreenState& s) {
@@ -188,7 +186,6 @@ OwnedTask<void> CaixaScreenController::reloadAll(bool withReceivables) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
     if (failure && m_reloadTicket.isLatest(ticket)) {
         update([start, end](CaixaScreenState& s) { failFigures(s, start, end); });
         m_prompts.showInfo(userFacingError(failure, QStringLiteral("Nao foi possivel carregar o caixa.")));
@@ -209,12 +206,11 @@ OwnedTask<void> CaixaScreenController::applyQuickDateFilter(int days) {
 
 OwnedTask<void> CaixaScreenController::pickFilterDate(bool isStart) {
     if (state().loading) co_return;
-    const QPointer<CaixaScreenController> self(this);
     CaixaScreenPrompts& prompts = m_prompts;
     const QDate initial = isStart ? state().startDate : state().endDate;
     const std::optional<QDate> picked =
         co_await prompts.pickDate(initial, firstSelectableDay(), Clock::instance().now().addDays(365).date());
-    if (!self || !picked || !picked->isValid()) co_return;
+    if (!picked || !picked->isValid()) co_return;
     const QDate day = *picked;
     update([isStart, day](CaixaScreenState& s) {
         if (isStart) {
@@ -230,7 +226,6 @@ OwnedTask<void> CaixaScreenController::pickFilterDate(bool isStart) {
 
 OwnedTask<void> CaixaScreenController::openCashSession() {
     if (state().loading) co_return;
-    const QPointer<CaixaScreenController> self(this);
     CaixaScreenPrompts& prompts = m_prompts;
     SalesCashOps& ds = m_dataSource;
     // A desk whose status could not be read may well be open already.
@@ -239,7 +234,7 @@ OwnedTask<void> CaixaScreenController::openCashSession() {
         co_return;
     }
     const std::optional<QString> typed = co_await prompts.askInitialBalance();
-    if (!self || !typed) co_return;
+    if (!typed) co_return;
     const double amount = caixa_screen_controller_detail::typedAmount(*typed);
     if (!state().isActive()) {
         prompts.showInfo(QStringLiteral("Caixa está desativado nas configurações"));
@@ -258,7 +253,6 @@ OwnedTask<void> CaixaScreenController::openCashSession() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
     if (failure) {
         prompts.showInfo(userFacingError(failure, QStringLiteral("Nao foi possivel abrir o caixa.")));
     } else {
@@ -270,7 +264,6 @@ OwnedTask<void> CaixaScreenController::openCashSession() {
 
 OwnedTask<void> CaixaScreenController::closeCashSession() {
     if (state().loading) co_return;
-    const QPointer<CaixaScreenController> self(this);
     CaixaScreenPrompts& prompts = m_prompts;
     SalesCashOps& ds = m_dataSource;
     const qint64 sessionId = caixa::wholeNumberOf(state().status().id);
@@ -279,7 +272,7 @@ OwnedTask<void> CaixaScreenController::closeCashSession() {
         co_return;
     }
     const bool confirmed = co_await prompts.confirmCloseSession();
-    if (!self || !confirmed) co_return;
+    if (!confirmed) co_return;
     // The balance shown at this moment, from the newest loaded data.
     const CaixaScreenState& s = state();
     const double balance = caixa::resolveAvailableCashBalance(s.status(), s.summary, s.movements);
@@ -290,7 +283,6 @@ OwnedTask<void> CaixaScreenController::closeCashSession() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
     if (failure) {
         prompts.showInfo(userFacingError(failure, QStringLiteral("Nao foi possivel fechar o caixa.")));
     } else {
@@ -311,7 +303,6 @@ QList<ManualMovementMethod> CaixaScreenController::manualMovementMethods() const
 }
 
 OwnedTask<void> CaixaScreenController::registerManualMovement(bool isEntry) {
-    const QPointer<CaixaScreenController> self(this);
     CaixaScreenPrompts& prompts = m_prompts;
     SalesCashOps& ds = m_dataSource;
     if (!state().canRegisterManualMovement()) {
@@ -326,7 +317,7 @@ OwnedTask<void> CaixaScreenController::registerManualMovement(bool isEntry) {
     const QList<ManualMovementMethod> methods = manualMovementMethods();
     const std::optional<ManualMovementDraft> draft =
         co_await prompts.askManualMovement(isEntry, methods, methods.first().value, state().isOpenSession());
-    if (!self || !draft) co_return;
+    if (!draft) co_return;
     const double amount = caixa_screen_controller_detail::typedAmount(draft->amountText);
     if (!(amount > 0.0)) co_return;
     QString method = draft->method;
@@ -341,7 +332,7 @@ OwnedTask<void> CaixaScreenController::registerManualMovement(bool isEntry) {
     const QString kindLabel =
         (isEntry ? QStringLiteral("Entrada (") : QStringLiteral("Saída (")) + methodLabel + QLatin1Char(')');
     const bool confirmed = co_await prompts.confirmFinancialMovement(kindLabel, amount);
-    if (!self || !confirmed) co_return;
+    if (!confirmed) co_return;
 
     const std::optional<UserAccount> user = currentUser();
     QString userName = user ? user->displayName().trimmed() : QString();
@@ -359,7 +350,6 @@ OwnedTask<void> CaixaScreenController::registerManualMovement(bool isEntry) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
     if (failure) {
         prompts.showInfo(
             userFacingError(failure, QStringLiteral("Nao foi possivel registrar a movimentacao.")));
@@ -406,7 +396,6 @@ OwnedTask<void> CaixaScreenController::scanAndConfirmPayment() {
 
 OwnedTask<void> CaixaScreenController::estornarCashMovement(CashMovement row) {
     if (state().loading) co_return;
-    const QPointer<CaixaScreenController> self(this);
     CaixaScreenPrompts& prompts = m_prompts;
     SalesCashOps& ds = m_dataSource;
     if (!caixa::canEstornarOpenMovement(row, state().status())) {
@@ -417,7 +406,7 @@ OwnedTask<void> CaixaScreenController::estornarCashMovement(CashMovement row) {
     const QString label = caixa::formatMovementType(caixa::movementTypeFromRow(row));
     const double value = caixa::movementValueFromRow(row);
     const std::optional<QString> answer = co_await prompts.askEstornoReason(label, value);
-    if (!self || !answer) co_return;
+    if (!answer) co_return;
     const QString reason = answer->trimmed();
     if (reason.isEmpty()) {
         prompts.showInfo(QStringLiteral("Informe o motivo do estorno."));
@@ -431,7 +420,6 @@ OwnedTask<void> CaixaScreenController::estornarCashMovement(CashMovement row) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
     if (failure) {
         prompts.showInfo(
             userFacingError(failure, QStringLiteral("Nao foi possivel estornar a movimentacao.")));
@@ -448,12 +436,11 @@ OwnedTask<void> CaixaScreenController::editMovementObservacao(CashMovement row) 
     if (state().loading || !caixa::canEditMovementObservacao(row)) co_return;
     const qint64 id = caixa::movementIdFromRow(row);
     if (id <= 0) co_return;
-    const QPointer<CaixaScreenController> self(this);
     CaixaScreenPrompts& prompts = m_prompts;
     SalesCashOps& ds = m_dataSource;
     const std::optional<QString> typed =
         co_await prompts.askMovementObservacao(caixa::movementObservacao(row));
-    if (!self || !typed) co_return;
+    if (!typed) co_return;
     const QString note = typed->trimmed();
     beginBusy();
     std::exception_ptr failure;
@@ -464,7 +451,6 @@ OwnedTask<void> CaixaScreenController::editMovementObservacao(CashMovement row) 
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
     const QString fallback = QStringLiteral("Não foi possível atualizar a observação.");
     if (failure) {
         prompts.showInfo(userFacingError(failure, fallback));

@@ -44,12 +44,11 @@ OwnedTask<void> CaixaSessionHistoryController::load() {
 
 OwnedTask<void> CaixaSessionHistoryController::pickDate(bool start) {
     if (state().loading || !m_picker) co_return;
-    const QPointer<CaixaSessionHistoryController> self(this);
     auto picker = m_picker;
     const QDate initial = start ? state().startDate : state().endDate;
     const QDate last = Clock::instance().now().addDays(365).date();
     const std::optional<QDate> picked = co_await picker(initial, QDate(2020, 1, 1), last);
-    if (!self || !picked || !picked->isValid()) co_return;
+    if (!picked || !picked->isValid()) co_return;
     const QDate day = *picked;
     update([start, day](CaixaSessionHistoryState& s) {
         if (start) {

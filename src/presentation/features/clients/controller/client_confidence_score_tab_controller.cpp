@@ -64,7 +64,6 @@ OwnedTask<void> ClientConfidenceScoreTabController::loadScore() {
     refreshAccess();
     if (state().accessDenied) co_return;
     m_running = true;
-    QPointer<ClientConfidenceScoreTabController> self(this);
     {
         ClientConfidenceScoreTabState next = state();
         next.loading = true;
@@ -106,7 +105,6 @@ OwnedTask<void> ClientConfidenceScoreTabController::loadScore() {
     } catch (...) {
         if (!failure) failure = std::current_exception();
     }
-    if (!self) co_return;
     m_running = false;
 
     ClientConfidenceScoreTabState next = state();

@@ -79,7 +79,6 @@ OwnedTask<void> ClientHistoryPanelController::loadHistory() {
     // The panel (and this controller with it) may close while the reads run: the steps reach the
     // data source through a local, and the load stops at the next step once this object is gone.
     SalesLocalDataSource& ds = m_dataSource;
-    const QPointer<ClientHistoryPanelController> alive(this);
     ClientHistoryPanelState next;
     bool failed = false;
     try {
@@ -121,7 +120,6 @@ OwnedTask<void> ClientHistoryPanelController::loadHistory() {
     } catch (const std::exception&) {
         failed = true;
     }
-    if (!alive) co_return;
     // A newer load started meanwhile: it publishes and clears "loading" itself.
     if (!m_tickets.isLatest(ticket)) co_return;
     if (failed) {

@@ -111,7 +111,6 @@ std::optional<QString> ClientProfileController::localPhotoPath(const QString& st
 }
 
 OwnedTask<void> ClientProfileController::load() {
-    const QPointer<ClientProfileController> self(this);
     ++m_pending;
     update([](ClientProfileTabState& s) {
         s.loading = true;
@@ -120,7 +119,6 @@ OwnedTask<void> ClientProfileController::load() {
     SalesLocalDataSource& ds = m_dataSource;
     const QString key = m_client.clientKey();
     const ReadResult<OrderedMap<QString>> read = co_await ds.fetchClientDetail(key);
-    if (!self) co_return;
     const bool failed = !read;
     const OrderedMap<QString> detail = failed ? OrderedMap<QString>() : read.value();
     if (failed) {
@@ -140,7 +138,6 @@ OwnedTask<void> ClientProfileController::load() {
 
 OwnedTask<void> ClientProfileController::loadComportamento(OrderedMap<QString> detail) {
     namespace d = client_profile_controller_detail;
-    const QPointer<ClientProfileController> self(this);
     ++m_pending;
     update([](ClientProfileTabState& s) {
         s.behaviourLoading = true;
@@ -165,7 +162,6 @@ OwnedTask<void> ClientProfileController::loadComportamento(OrderedMap<QString> d
             } catch (const std::exception&) {
                 // The client's own reading failing only means it has none; the payee may.
             }
-            if (!self) co_return;
         }
         const bool ownUsable = result && d::clientBehaviourUsable(*result);
         if (!ownUsable && payeeId) {
@@ -178,7 +174,6 @@ OwnedTask<void> ClientProfileController::loadComportamento(OrderedMap<QString> d
         qWarning().noquote() << "ClientsScreen: falha ao carregar comportamento:" << e.what();
         failed = true;
     }
-    if (!self) co_return;
     if (failed) {
         update([](ClientProfileTabState& s) {
             s.behaviourError = QStringLiteral("Nao foi possivel carregar a saude do fornecedor.");
@@ -212,7 +207,6 @@ OwnedTask<void> ClientProfileController::loadComportamento(OrderedMap<QString> d
             series.clear();
             reducing = false;
         }
-        if (!self) co_return;
     }
     update([&](ClientProfileTabState& s) {
         s.behaviourSeries = series;

@@ -113,7 +113,6 @@ OwnedTask<void> ClientsScreenController::loadClients(QString query, bool loadMor
                .arg(exact ? 1 : 0)
                .arg(limit)
                .arg(loadMore ? 1 : 0));
-    const QPointer<ClientsScreenController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     const std::optional<QString> q = query.isEmpty() ? std::nullopt : std::optional<QString>(query);
     QList<ContactSummary> answer;
@@ -127,7 +126,6 @@ OwnedTask<void> ClientsScreenController::loadClients(QString query, bool loadMor
         d::log(QStringLiteral("erro ao carregar clientes: ") + QString::fromUtf8(e.what()));
         error = QStringLiteral("Falha ao carregar clientes.");
     }
-    if (!self) co_return;
     if (!m_loads.isLatest(ticket)) {
         d::log(QStringLiteral("load #%1 descartado").arg(ticket));
         co_return;
@@ -204,7 +202,6 @@ QList<ClientMenuEntry> ClientsScreenController::menuEntries(const ContactSummary
 }
 
 OwnedTask<void> ClientsScreenController::runMenuAction(QString value, ContactSummary client) {
-    const QPointer<ClientsScreenController> self(this);
     ClientsScreenPrompts& prompts = m_prompts;
     if (value == QLatin1String("view")) {
         co_await showProfile(client);
@@ -223,7 +220,7 @@ OwnedTask<void> ClientsScreenController::runMenuAction(QString value, ContactSum
             co_return;
         }
         const std::optional<double> saldo = co_await prompts.showAccountEntry(client);
-        if (!self || !saldo) co_return;
+        if (!saldo) co_return;
         prompts.showMessage(QStringLiteral("Lancamento registrado. Novo saldo: ") + fmt::money(*saldo));
         const QString search = m_searchText;
         co_await loadClients(search);
@@ -252,7 +249,6 @@ OwnedTask<void> ClientsScreenController::runMenuAction(QString value, ContactSum
 }
 
 OwnedTask<void> ClientsScreenController::showProfile(ContactSummary client) {
-    const QPointer<ClientsScreenController> self(this);
     const QString kind = clients_screen_controller_detail::kKind;
     const QString name = client.nome;
     co_await CounterpartyUsagePreferences::registerUsage(name, CounterpartyUsageScope::clientsScreen, kind);
@@ -262,7 +258,7 @@ OwnedTask<void> ClientsScreenController::showProfile(ContactSummary client) {
     } catch (const std::exception& e) {
         clients_screen_controller_detail::log(QStringLiteral("erro ao abrir perfil: ") +
                                               QString::fromUtf8(e.what()));
-        if (self) prompts.showMessage(QStringLiteral("Falha ao carregar perfil."));
+        prompts.showMessage(QStringLiteral("Falha ao carregar perfil."));
     }
 }
 
@@ -281,7 +277,6 @@ OwnedTask<std::optional<QString>> ClientsScreenController::openForm(std::optiona
                                       : QStringLiteral("Sem permissão para cadastrar clientes."));
         co_return std::nullopt;
     }
-    const QPointer<ClientsScreenController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
 
     OrderedMap<QString> working;
@@ -294,7 +289,6 @@ OwnedTask<std::optional<QString>> ClientsScreenController::openForm(std::optiona
     if (editing) {
         const QString key = existing->clientKey();
         ReadResult<OrderedMap<QString>> read = co_await ds.fetchClientDetail(key);
-        if (!self) co_return std::nullopt;
         if (!read) {
             // The form would open on the row's few fields, and its save would blank the rest.
             d::log(QStringLiteral("erro ao pré-carregar cliente: ") + read.error());
@@ -349,7 +343,6 @@ OwnedTask<std::optional<QString>> ClientsScreenController::openForm(std::optiona
         // A code that could not be asked for stays blank: the save asks again, and refuses
         // when it still cannot.
         const ReadResult<QString> code = co_await ds.fetchNextClientCode();
-        if (!self) co_return std::nullopt;
         if (code) f.codigo = code->trimmed();
     }
 
@@ -361,7 +354,7 @@ OwnedTask<std::optional<QString>> ClientsScreenController::openForm(std::optiona
     ClientsScreenPrompts& prompts = m_prompts;
     ClientFormController* formPtr = form.get();
     const bool saved = co_await prompts.showClientForm(formPtr);
-    if (!self || !saved) co_return std::nullopt;
+    if (!saved) co_return std::nullopt;
 
     const QString search = m_searchText;
     co_await loadClients(search);
@@ -415,7 +408,6 @@ QString ClientsScreenController::resolveAssignedTable(const ContactSummary& clie
 }
 
 OwnedTask<void> ClientsScreenController::selectTableForClient(ContactSummary client) {
-    const QPointer<ClientsScreenController> self(this);
     if (state().pricingReadError || (state().tableIds.isEmpty() && state().priceTableNames.size() <= 1)) {
         co_await loadPricingMeta();
     }
@@ -427,7 +419,7 @@ OwnedTask<void> ClientsScreenController::selectTableForClient(ContactSummary cli
     const QStringList names = state().priceTableNames;
     const QString name = client.nome;
     const std::optional<QString> choice = co_await m_prompts.pickTable(name, names, current);
-    if (!self || !choice) co_return;
+    if (!choice) co_return;
     const QString table = *choice;
     co_await persistSingleAssignment(client, table);
 }
@@ -450,7 +442,6 @@ OwnedTask<void> ClientsScreenController::persistSingleAssignment(ContactSummary 
 
 OwnedTask<void> ClientsScreenController::persistAssignmentToApiBackground(ContactSummary client,
                                                                           QString table) {
-    const QPointer<ClientsScreenController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     OrderedMap<QString> one;
     one.insert(ClientRegisterRules::selectAssignmentKey(client, state().assignments), table);
@@ -465,7 +456,6 @@ OwnedTask<void> ClientsScreenController::persistAssignmentToApiBackground(Contac
                                               QString::fromUtf8(e.what()));
         failed = true;
     }
-    if (!self) co_return;
     // Shown, and then the server's assignments replace the local change.
     if (failed) m_prompts.showMessage(QStringLiteral("Falha ao atribuir tabela."));
     co_await loadPricingMeta();
@@ -477,11 +467,9 @@ OwnedTask<void> ClientsScreenController::persistAssignmentToApiBackground(Contac
 
 OwnedTask<void> ClientsScreenController::selectPagamentoForClient(ContactSummary client) {
     if (state().busyWriting) co_return;
-    const QPointer<ClientsScreenController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     const QString key = client.clientKey();
     const ReadResult<OrderedMap<QString>> read = co_await ds.fetchClientDetail(key);
-    if (!self) co_return;
     if (!read) {
         // Without the register the payee would go back with the rest of it blanked.
         clients_screen_controller_detail::log(QStringLiteral("erro ao carregar cliente: ") + read.error());
@@ -498,7 +486,7 @@ OwnedTask<void> ClientsScreenController::selectPagamentoForClient(ContactSummary
         current = ClientRegisterRules::parsePagamentoId(detail.value(QStringLiteral("pagamento_id")));
     const QString title = QStringLiteral("Atribuir pagamento para ") + client.nome;
     const std::optional<qint64> answer = co_await m_prompts.pickPagamento(current, title);
-    if (!self || !answer) co_return;
+    if (!answer) co_return;
     if (!own) {
         m_prompts.showMessage(QStringLiteral("Falha ao atribuir pagamento."));
         co_return;
@@ -513,7 +501,6 @@ OwnedTask<void> ClientsScreenController::selectPagamentoForClient(ContactSummary
     const bool ok = co_await ds.upsertClient(payload, id);
     clients_screen_controller_detail::log(QStringLiteral("vínculo de pagamento enviado: ") +
                                           (ok ? QStringLiteral("ok") : QStringLiteral("falhou")));
-    if (!self) co_return;
     update([](ClientsScreenState& s) { s.busyWriting = false; });
     if (!ok) {
         m_prompts.showMessage(QStringLiteral("Falha ao atribuir pagamento."));
@@ -542,11 +529,10 @@ bool ClientsScreenController::deletionCodeMatches(const QString& typed, const QS
 
 OwnedTask<void> ClientsScreenController::deleteClient(ContactSummary client) {
     if (state().busyWriting) co_return;
-    const QPointer<ClientsScreenController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     const QString name = client.nome;
     const bool go = co_await m_prompts.confirmDeletion(name);
-    if (!self || !go) co_return;
+    if (!go) co_return;
     const QString expected = expectedDeletionCode(client);
     const std::optional<QString> typed = co_await m_prompts.askDeletionCode(expected);
     if (!typed || !deletionCodeMatches(*typed, expected)) {

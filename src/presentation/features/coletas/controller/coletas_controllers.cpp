@@ -46,7 +46,6 @@ void ColetasHomeController::reload() {
 }
 
 OwnedTask<void> ColetasHomeController::run() {
-    const QPointer<ColetasHomeController> self(this);
     int naFila = 0;
     QList<JsonObject> operacoes;
     std::optional<QString> erro;
@@ -55,13 +54,11 @@ OwnedTask<void> ColetasHomeController::run() {
     } catch (...) {
         erro = ColetasRemoteDataSource::userMessageFromError(std::current_exception());
     }
-    if (!self) co_return;
     try {
         operacoes = co_await m_dataSource->listOperacoes(40);
     } catch (...) {
         erro = ColetasRemoteDataSource::userMessageFromError(std::current_exception());
     }
-    if (!self) co_return;
     update([&](ColetasHomeState& s) {
         s.naFila = naFila;
         s.operacoes = std::move(operacoes);
@@ -83,7 +80,6 @@ void ErpColetasController::reload() {
 }
 
 OwnedTask<void> ErpColetasController::run() {
-    const QPointer<ErpColetasController> self(this);
     try {
         QList<JsonObject> operacoes = co_await m_dataSource->listOperacoes(200, state().filtroStatus);
         update([&](ErpColetasState& s) {
@@ -93,7 +89,6 @@ OwnedTask<void> ErpColetasController::run() {
         });
     } catch (...) {
         const QString erro = ColetasRemoteDataSource::userMessageFromError(std::current_exception());
-        if (!self) co_return;
         update([&](ErpColetasState& s) {
             s.erro = erro;
             s.carregado = true;
@@ -119,7 +114,6 @@ void ColetasDetalheController::load() {
 }
 
 OwnedTask<void> ColetasDetalheController::run() {
-    const QPointer<ColetasDetalheController> self(this);
     try {
         JsonObject operacao = co_await m_dataSource->getOperacao(m_id);
         update([&](ColetasDetalheState& s) {
@@ -128,7 +122,6 @@ OwnedTask<void> ColetasDetalheController::run() {
         });
     } catch (...) {
         const QString erro = ColetasRemoteDataSource::userMessageFromError(std::current_exception());
-        if (!self) co_return;
         update([&](ColetasDetalheState& s) {
             s.carregando = false;
             s.erro = erro;
@@ -230,14 +223,12 @@ void ColetasLoginController::bootstrap() {
 }
 
 OwnedTask<void> ColetasLoginController::runBootstrap() {
-    const QPointer<ColetasLoginController> self(this);
     update([](ColetasLoginState& s) { s.pronto = true; });
     AuthStoredCredentials stored;
     try {
         stored = co_await AuthPreferences::load();
     } catch (...) {
     }
-    if (!self) co_return;
     const QString usuario = stored.username.value_or(QString()).trimmed();
     update([&](ColetasLoginState& s) {
         s.lido = true;
@@ -274,13 +265,11 @@ void ColetasLoginController::submit(const QString& usuario, const QString& senha
 }
 
 OwnedTask<void> ColetasLoginController::runSubmit(QString usuario, QString senha) {
-    const QPointer<ColetasLoginController> self(this);
     std::optional<DeviceRegistration> registration;
     try {
         registration = co_await DeviceRegistrationStore::load();
     } catch (...) {
     }
-    if (!self) co_return;
     QString deviceId = registration ? registration->deviceId : QString();
     if (deviceId.isEmpty()) {
         try {
@@ -291,7 +280,6 @@ OwnedTask<void> ColetasLoginController::runSubmit(QString usuario, QString senha
         } catch (...) {
             deviceId.clear();
         }
-        if (!self) co_return;
     }
     std::optional<QString> tenantCode;
     if (registration && registration->hasTenant())
@@ -302,7 +290,6 @@ OwnedTask<void> ColetasLoginController::runSubmit(QString usuario, QString senha
     } catch (...) {
         qDebug().noquote() << "ColetasLoginController: o login falhou";
     }
-    if (!self) co_return;
     const bool dentro = auth->state().isAuthenticated();
     if (dentro && ColetasAccess::isColetasUser(auth->state().user)) {
         if (state().memorizar) {
@@ -311,7 +298,6 @@ OwnedTask<void> ColetasLoginController::runSubmit(QString usuario, QString senha
             co_await ccd::ignoringFailure(AuthPreferences::clearRememberedLogin(), "esquecer o login");
             co_await ccd::ignoringFailure(AuthPreferences::setRememberMe(false), "desligar a memória");
         }
-        if (!self) co_return;
         // Busy stays on: the page is being left.
         if (m_navigate) m_navigate(QStringLiteral("/coletas"));
         co_return;
@@ -329,7 +315,6 @@ OwnedTask<void> ColetasLoginController::runSubmit(QString usuario, QString senha
         co_await auth->logout();
     } catch (...) {
     }
-    if (!self) co_return;
     update([](ColetasLoginState& s) {
         s.ocupado = false;
         s.erro = textoSemPermissao();

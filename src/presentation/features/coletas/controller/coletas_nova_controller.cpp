@@ -106,7 +106,6 @@ ColetasNovaController::~ColetasNovaController() {
 // --- Start and frame ----------------------------------------------------------------------------
 
 OwnedTask<void> ColetasNovaController::loadBase() {
-    const QPointer<ColetasNovaController> self(this);
     update([](ColetasNovaState& s) {
         s.loading = true;
         s.erro.reset();
@@ -127,7 +126,6 @@ OwnedTask<void> ColetasNovaController::loadBase() {
     } catch (...) {
         if (!falha) falha = std::current_exception();
     }
-    if (!self) co_return;
     if (falha) {
         const QString erro = ColetasRemoteDataSource::userMessageFromError(falha);
         update([&](ColetasNovaState& s) {
@@ -264,7 +262,6 @@ OwnedTask<void> ColetasNovaController::avancarChecklist() {
         Q_EMIT mensagem(QStringLiteral("Marque os itens obrigatórios (CNH e funcionamento do caminhão)."));
         co_return;
     }
-    const QPointer<ColetasNovaController> self(this);
     Json mapa = Json::object();
     for (const auto& [k, v] : state().checks) mapa[toStd(k)] = v;
     mapa["veiculo_id"] = *state().veiculoId;
@@ -277,7 +274,6 @@ OwnedTask<void> ColetasNovaController::avancarChecklist() {
     } catch (...) {
         // The checklist is a record for the office; a failed post never stops the driver.
     }
-    if (!self) co_return;
     m_checklistEmCurso = false;
     update([](ColetasNovaState& s) { s.step = 2; });
 }
@@ -320,7 +316,6 @@ OwnedTask<void> ColetasNovaController::criarComCliente() {
         co_return;
     }
     if (state().saving) co_return;
-    const QPointer<ColetasNovaController> self(this);
     update([](ColetasNovaState& s) { s.saving = true; });
     const std::optional<QString> motorista = m_motorista ? m_motorista() : std::nullopt;
     const std::optional<PositionFix> pos = co_await loc();
@@ -342,7 +337,6 @@ OwnedTask<void> ColetasNovaController::criarComCliente() {
         falha = std::current_exception();
     }
     if (!falha) {
-        if (!self) co_return;
         const QString codigo = cnd::primeiroPresente(operacao, {"codigo_operacao", "codigoOperacao"});
         update([&](ColetasNovaState& s) {
             s.operacaoId = cnd::inteiro(operacao, "id");
@@ -376,7 +370,6 @@ OwnedTask<void> ColetasNovaController::criarComCliente() {
     } catch (...) {
         // Written again, whole, at the finish.
     }
-    if (!self) co_return;
     m_filaEntradaId = entrada;
     m_fotosRegistradas.clear();
     update([&](ColetasNovaState& s) {
@@ -398,17 +391,15 @@ OwnedTask<void> ColetasNovaController::trocarCliente(QString nome) {
         Q_EMIT mensagem(QStringLiteral("Informe o nome do cliente."));
         co_return;
     }
-    const QPointer<ColetasNovaController> self(this);
     if (const std::optional<qint64> id = state().operacaoId) {
         try {
             const std::optional<QString> novoNome = nome;
             co_await m_dataSource->patchOperacao(*id, novoNome);
         } catch (...) {
             const QString texto = ColetasRemoteDataSource::userMessageFromError(std::current_exception());
-            if (self) Q_EMIT mensagem(texto);
+            Q_EMIT mensagem(texto);
             co_return;
         }
-        if (!self) co_return;
     }
     update([&](ColetasNovaState& s) {
         s.clienteNome = nome;
@@ -427,7 +418,6 @@ QString ColetasNovaController::textoCancelar() const {
 
 OwnedTask<void> ColetasNovaController::cancelarColeta() {
     if (state().saving) co_return;
-    const QPointer<ColetasNovaController> self(this);
     update([](ColetasNovaState& s) { s.saving = true; });
     std::exception_ptr falha;
     try {
@@ -441,7 +431,6 @@ OwnedTask<void> ColetasNovaController::cancelarColeta() {
     } catch (...) {
         falha = std::current_exception();
     }
-    if (!self) co_return;
     update([](ColetasNovaState& s) { s.saving = false; });
     if (falha) {
         Q_EMIT mensagem(ColetasRemoteDataSource::userMessageFromError(falha));
@@ -543,9 +532,8 @@ OwnedTask<void> ColetasNovaController::confirmarItemForm() {
     // nothing and adds nothing.
     if (m_confirmando) co_return;
     m_confirmando = true;
-    const QPointer<ColetasNovaController> self(this);
     co_await runConfirmar();
-    if (self) m_confirmando = false;
+    m_confirmando = false;
 }
 
 OwnedTask<void> ColetasNovaController::runConfirmar() {
@@ -581,7 +569,6 @@ OwnedTask<void> ColetasNovaController::runConfirmar() {
 
     const std::optional<int> alvo = s0.editIndex;
     const bool editando = alvo && *alvo >= 0 && *alvo < s0.itens.size();
-    const QPointer<ColetasNovaController> self(this);
     update([](ColetasNovaState& s) { s.saving = true; });
     try {
         const ColetasRemoteDataSource::Item item = cnd::itemDe(linha);
@@ -600,12 +587,10 @@ OwnedTask<void> ColetasNovaController::runConfirmar() {
         }
     } catch (...) {
         const QString texto = ColetasRemoteDataSource::userMessageFromError(std::current_exception());
-        if (!self) co_return;
         update([](ColetasNovaState& s) { s.saving = false; });
         Q_EMIT mensagem(texto);
         co_return;
     }
-    if (!self) co_return;
     update([&](ColetasNovaState& s) {
         // The line may have moved while the server answered (a delete above it).
         if (editando) {
@@ -681,16 +666,14 @@ void ColetasNovaController::carregarEdicao(int index) {
 OwnedTask<void> ColetasNovaController::removerItem(int index) {
     if (index < 0 || index >= state().itens.size()) co_return;
     const ItemLinha linha = state().itens.at(index);
-    const QPointer<ColetasNovaController> self(this);
     if (state().operacaoId && linha.id) {
         try {
             co_await m_dataSource->deleteItem(*state().operacaoId, *linha.id);
         } catch (...) {
             const QString texto = ColetasRemoteDataSource::userMessageFromError(std::current_exception());
-            if (self) Q_EMIT mensagem(texto);
+            Q_EMIT mensagem(texto);
             co_return;
         }
-        if (!self) co_return;
     }
     update([&](ColetasNovaState& s) {
         // Found again: the list may have changed while the server answered.
@@ -717,7 +700,6 @@ void ColetasNovaController::irParaFotos() {
 // --- Step 5: photos and finish ------------------------------------------------------------------
 
 OwnedTask<void> ColetasNovaController::pickFoto(Origem origem, QObject* contexto) {
-    const QPointer<ColetasNovaController> self(this);
     const QString falhou = QStringLiteral("Não foi possível obter a foto.");
     FilePicker* picker = FilePicker::instance();
     // This desktop has no camera service of its own: the camera pick always fails.
@@ -732,10 +714,10 @@ OwnedTask<void> ColetasNovaController::pickFoto(Origem origem, QObject* contexto
                                   QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("bmp")};
         escolhido = co_await picker->pickOne(contexto, titulo, imagens);
     } catch (...) {
-        if (self) Q_EMIT mensagem(falhou);
+        Q_EMIT mensagem(falhou);
         co_return;
     }
-    if (!self || !escolhido) co_return;
+    if (!escolhido) co_return;
     // Photos are registered by their path on this device; one without a path cannot be.
     if (escolhido->path.trimmed().isEmpty()) {
         Q_EMIT mensagem(falhou);

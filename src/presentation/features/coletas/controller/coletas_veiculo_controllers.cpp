@@ -69,14 +69,12 @@ OwnedTask<void> ColetasChecklistController::salvar(QString observacoes) {
         co_return;
     }
     update([](ColetasChecklistState& s) { s.saving = true; });
-    const QPointer<ColetasChecklistController> self(this);
     std::exception_ptr falha;
     try {
         co_await m_dataSource->salvarChecklist(marcasParaEnvio(), cvd::semBrancos(observacoes));
     } catch (...) {
         falha = std::current_exception();
     }
-    if (!self) co_return;
     if (falha) {
         // The marks and notes stay for another try.
         Q_EMIT mensagem(ColetasRemoteDataSource::userMessageFromError(falha));
@@ -97,7 +95,6 @@ ColetasAbastecimentoController::ColetasAbastecimentoController(CompanyApiOptions
 ColetasAbastecimentoController::~ColetasAbastecimentoController() = default;
 
 OwnedTask<void> ColetasAbastecimentoController::carregarVeiculos() {
-    const QPointer<ColetasAbastecimentoController> self(this);
     QList<JsonObject> veiculos;
     try {
         veiculos = co_await m_dataSource->listVeiculosEmpresa();
@@ -105,7 +102,6 @@ OwnedTask<void> ColetasAbastecimentoController::carregarVeiculos() {
         // Without the list the record goes without a truck; nothing to tell the driver.
         veiculos.clear();
     }
-    if (!self) co_return;
     update([&](ColetasAbastecimentoState& s) {
         s.veiculos = std::move(veiculos);
         s.loading = false;
@@ -229,14 +225,12 @@ OwnedTask<void> ColetasAbastecimentoController::salvar(QString posto, QString ob
     registro.observacoes = cvd::semBrancos(observacoes);
     registro.veiculoId = state().veiculoId;
     registro.placa = state().placa;
-    const QPointer<ColetasAbastecimentoController> self(this);
     std::exception_ptr falha;
     try {
         co_await m_dataSource->registrarAbastecimento(std::move(registro));
     } catch (...) {
         falha = std::current_exception();
     }
-    if (!self) co_return;
     if (falha) {
         // The marks and notes stay for another try.
         Q_EMIT mensagem(ColetasRemoteDataSource::userMessageFromError(falha));

@@ -55,7 +55,6 @@ OwnedTask<void> DashboardController::carregar() {
         s.carregando = true;
         s.erro.reset();
     });
-    const QPointer<DashboardController> self(this);
     std::optional<DashboardSummaryLoader> loader;
     if (m_services.reads)
         loader.emplace(*m_services.reads);
@@ -69,7 +68,7 @@ OwnedTask<void> DashboardController::carregar() {
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self || !m_ticket.isLatest(ticket)) co_return;
+    if (!m_ticket.isLatest(ticket)) co_return;
     if (error || !bundle) {
         qDebug().noquote() << QString(QStringLiteral("Dashboard: falha ao carregar: ") +
                                       (error ? describeError(error) : QStringLiteral("sem resposta")));

@@ -224,7 +224,6 @@ OwnedTask<void> ControlePontoController::recarregarColaboradores() {
 }
 
 OwnedTask<std::optional<QList<PontoRegistro>>> ControlePontoController::buscarRegistros() {
-    const QPointer<ControlePontoController> self(this);
     const RequestTicket::Number ticket = m_registrosTicket.next();
     const PontoPeriodoRange range = periodo();
     const QString inicio = range.dataInicioApi();
@@ -232,7 +231,7 @@ OwnedTask<std::optional<QList<PontoRegistro>>> ControlePontoController::buscarRe
     const int limite = limiteRegistros();
     update([](ControlePontoTabState& s) { s.registrosCarga.begin(); });
     ReadResult<QList<PontoRegistro>> lida = co_await m_dataSource.fetchPontoRegistros(inicio, fim, limite);
-    if (!self || !m_registrosTicket.isLatest(ticket)) co_return std::nullopt;
+    if (!m_registrosTicket.isLatest(ticket)) co_return std::nullopt;
     if (!lida) {
         // A list that could not be read is not a period without punches: the ones shown stay,
         // under the failure, and nothing acts on them until a read succeeds.
@@ -451,7 +450,6 @@ OwnedTask<void> ControlePontoController::aplicarPeriodo(PontoPeriodoPreset prese
 
 OwnedTask<void> ControlePontoController::escolherPeriodoPersonalizado() {
     if (!m_perguntas.periodo) co_return;
-    const QPointer<ControlePontoController> self(this);
     const QDateTime agora = Clock::instance().now();
     const QDate hoje = agora.date();
     const QDate inicio = state().periodoPersonalizado ? state().periodoPersonalizado->first : hoje;
@@ -460,7 +458,7 @@ OwnedTask<void> ControlePontoController::escolherPeriodoPersonalizado() {
     const QDate ultimo = agora.addSecs(86400).date();
     auto pergunta = m_perguntas.periodo(inicio, fim, primeiro, ultimo);
     const std::optional<std::pair<QDate, QDate>> escolhido = co_await std::move(pergunta);
-    if (!self || !escolhido) co_return;
+    if (!escolhido) co_return;
     update([&](ControlePontoTabState& s) {
         s.periodoPreset = PontoPeriodoPreset::personalizado;
         s.periodoPersonalizado = escolhido;
@@ -522,7 +520,6 @@ OwnedTask<std::optional<PontoJornadaConfig>> ControlePontoController::jornadaPar
 OwnedTask<void> ControlePontoController::invalidarPontoRegistro(qint64 registroId,
                                                                 PontoCategoriaInvalidacao categoriaInicial) {
     if (!m_perguntas.invalidar || recusarSemRegistros()) co_return;
-    const QPointer<ControlePontoController> self(this);
     std::optional<QString> aviso = PontoRegistroStatusHelper::avisoConsistenciaDia(
         registroId, registrosFiltrados(), mesmoColaboradorRegistros);
     if (!aviso) {
@@ -537,7 +534,7 @@ OwnedTask<void> ControlePontoController::invalidarPontoRegistro(qint64 registroI
     }
     auto pergunta = m_perguntas.invalidar(false, aviso, categoriaInicial);
     const std::optional<ponto_acoes::PontoInvalidarResultado> r = co_await std::move(pergunta);
-    if (!self || !r) co_return;
+    if (!r) co_return;
     const QString status = PontoRegistroStatus(PontoRegistroStatus::invalidado).id();
     const std::optional<QString> motivo =
         r->motivo.isEmpty() ? std::nullopt : std::optional<QString>(r->motivo);
@@ -555,10 +552,9 @@ OwnedTask<void> ControlePontoController::invalidarPontoRegistro(qint64 registroI
 
 OwnedTask<void> ControlePontoController::reativarPontoRegistro(qint64 registroId) {
     if (!m_perguntas.invalidar || recusarSemRegistros()) co_return;
-    const QPointer<ControlePontoController> self(this);
     auto pergunta = m_perguntas.invalidar(true, std::nullopt, PontoCategoriaInvalidacao::duplicata);
     const std::optional<ponto_acoes::PontoInvalidarResultado> r = co_await std::move(pergunta);
-    if (!self || !r) co_return;
+    if (!r) co_return;
     const QString status = PontoRegistroStatus(PontoRegistroStatus::ativo).id();
     const std::optional<QString> motivo =
         r->motivo.isEmpty() ? std::nullopt : std::optional<QString>(r->motivo);
@@ -574,10 +570,9 @@ OwnedTask<void> ControlePontoController::reativarPontoRegistro(qint64 registroId
 
 OwnedTask<void> ControlePontoController::confirmarInvalidacaoRh(qint64 registroId) {
     if (!m_perguntas.confirmarRh || recusarSemRegistros()) co_return;
-    const QPointer<ControlePontoController> self(this);
     auto pergunta = m_perguntas.confirmarRh();
     const std::optional<QString> observacao = co_await std::move(pergunta);
-    if (!self || !observacao) co_return;
+    if (!observacao) co_return;
     const std::optional<QString> nota =
         observacao->isEmpty() ? std::nullopt : std::optional<QString>(*observacao);
     const std::optional<PontoRegistro> resposta =
@@ -615,14 +610,13 @@ OwnedTask<void> ControlePontoController::invalidarDuplicataSugerida(PontoDuplica
         co_return;
     }
     if (!m_perguntas.confirmarDuplicata || recusarSemRegistros()) co_return;
-    const QPointer<ControlePontoController> self(this);
     const QString texto =
         QStringLiteral("A batida ") + sugestao.rotuloHora(QStringLiteral("HH:mm")) +
         QStringLiteral(" sera marcada como invalida (categoria Duplicata).\n\nBase proxima: ") +
         sugestao.baseHora;
     auto pergunta = m_perguntas.confirmarDuplicata(texto);
     const bool sim = co_await std::move(pergunta);
-    if (!self || !sim) co_return;
+    if (!sim) co_return;
     // The warning is not shown here: it only says whether the odd day is acknowledged.
     const bool ciente = PontoRegistroStatusHelper::avisoConsistenciaDia(
                             sugestao.registroId, registrosFiltrados(), mesmoColaboradorRegistros)

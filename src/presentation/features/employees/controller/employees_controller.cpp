@@ -91,9 +91,8 @@ OwnedTask<void> EmployeesController::loadEmployees(std::optional<QString> q, boo
     filter.offset = offset;
     filter.includeNextPayment = true;
     // The screen may close while the page is on its way: nothing is written then.
-    const QPointer<EmployeesController> self(this);
     ReadResult<QList<Employee>> read = co_await m_dataSource.fetchEmployeeRecordsResult(pageSize, filter);
-    if (!self || !m_ticket.isLatest(ticket)) co_return;
+    if (!m_ticket.isLatest(ticket)) co_return;
     if (!read) {
         // A page that could not be read is no empty register (nor the end of the paging): the
         // employees shown stay, and the screen says they could not be read. After a failed first

@@ -392,7 +392,6 @@ OwnedTask<void> EmployeeColaboradorFormDialog::salvar() {
     if (!built.submission) co_return;
     const EmployeeFormSubmission submission = *built.submission;
     setSaving(true);
-    QPointer<EmployeeColaboradorFormDialog> self(this);
     const bool enviar = m_enviar && m_enviar->isChecked() && !m_devices.isEmpty();
     const QString nome = m_nome->text().trimmed();
     const QString deviceId = m_dispositivo ? m_dispositivo->currentData().toString() : QString();
@@ -409,7 +408,6 @@ OwnedTask<void> EmployeeColaboradorFormDialog::salvar() {
             if (!r.ok) recusa = r.mensagem;
         }
     }
-    if (!self) co_return;
     setSaving(false);
     if (!saved) {
         notify(QStringLiteral("Falha ao salvar colaborador."), SnackBar::defaultDurationMs);
@@ -429,9 +427,8 @@ OwnedTask<void> EmployeeColaboradorFormDialog::pickDate(bool nascimento) {
     const std::optional<QDateTime> current = nascimento ? m_nascimento : m_efetivacao;
     const QDate initial = current ? current->date() : QDate::currentDate();
     const QDate last(QDate::currentDate().year() + 5, 1, 1);
-    QPointer<EmployeeColaboradorFormDialog> self(this);
     const std::optional<QDate> picked = co_await vk::pickDate(this, initial, QDate(1900, 1, 1), last);
-    if (!self || !picked) co_return;
+    if (!picked) co_return;
     if (nascimento) {
         m_nascimento = picked->startOfDay();
         m_nascimentoEdit->setText(picked->toString(QStringLiteral("yyyy-MM-dd")));

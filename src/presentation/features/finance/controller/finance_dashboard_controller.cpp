@@ -48,7 +48,6 @@ OwnedTask<void> FinanceDashboardController::loadTotals() {
         s.carregandoTotais = true;
         s.carregando = true;
     });
-    const QPointer<FinanceDashboardController> self(this);
     // Nothing of this object is touched after a wait until self is checked.
     SalesLocalDataSource& ds = m_dataSource;
     const QDateTime start = *state().periodoInicio;
@@ -69,7 +68,6 @@ OwnedTask<void> FinanceDashboardController::loadTotals() {
         qDebug().noquote() << QString(QStringLiteral("FinanceDashboard: erro ao carregar snapshot: ") +
                                       describeError(std::current_exception()));
     }
-    if (!self) co_return;
     if (!snapshot) {
         const bool lidos = co_await loadTotalsFallbackPedidos(ds);
         const QDateTime now = Clock::instance().now();
@@ -100,7 +98,6 @@ OwnedTask<void> FinanceDashboardController::loadTotals() {
     if (!employees)
         qDebug().noquote() << QStringLiteral("FinanceDashboard: pagamentos colaboradores falhou: ") +
                                   employees.error();
-    if (!self) co_return;
     const QDateTime now = Clock::instance().now();
     const FinanceSnapshot snap = *snapshot;
     update([&snap, supplies, &employees, now](FinanceDashboardState& s) {

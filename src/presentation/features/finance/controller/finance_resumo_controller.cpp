@@ -85,7 +85,6 @@ OwnedTask<void> FinanceResumoController::carregarResumo() {
         s.carregando = true;
         s.erro.reset();
     });
-    const QPointer<FinanceResumoController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     const QDate mes = state().mesRef;
     const QDate today = hoje();
@@ -108,7 +107,7 @@ OwnedTask<void> FinanceResumoController::carregarResumo() {
     } catch (...) {
         if (!error) error = std::current_exception();
     }
-    if (!self || !m_ticket.isLatest(ticket)) co_return;
+    if (!m_ticket.isLatest(ticket)) co_return;
     // Totals that were not read are not this month's: the failed face, never zeros.
     if (error || !snapshot || !atual || !anterior) {
         qDebug().noquote() << QString(QStringLiteral("FinanceResumo: erro ao carregar: ") +
@@ -153,10 +152,9 @@ void FinanceResumoController::irMesAtualResumo() {
 OwnedTask<void> FinanceResumoController::escolherMesResumo(MonthPicker picker) {
     if (!picker) co_return;
     const QDate today = hoje();
-    const QPointer<FinanceResumoController> self(this);
     const QDate first(today.year() - 10, 1, 1);
     const std::optional<QDate> chosen = co_await picker(state().mesRef, first, today);
-    if (!self || !chosen || !chosen->isValid()) co_return;
+    if (!chosen || !chosen->isValid()) co_return;
     update([day = *chosen](FinanceResumoState& s) { s.mesRef = primeiroDiaMes(day); });
     co_await carregarResumo();
 }

@@ -32,7 +32,6 @@ OwnedTask<void> PerformanceController::loadPerformance() {
         s.carregando = true;
         s.erro.reset();
     });
-    const QPointer<PerformanceController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     PerformanceCodigos codigos;
     try {
@@ -48,11 +47,11 @@ OwnedTask<void> PerformanceController::loadPerformance() {
     } catch (...) {
         // Without the catalogue the search only misses its codes.
     }
-    if (!self || !m_ticket.isLatest(ticket)) co_return;
+    if (!m_ticket.isLatest(ticket)) co_return;
     try {
         // A report that could not be read is no empty stock: no "R$ 0,00" stands for it.
         const ReadResult<JsonObject> read = co_await ds.fetchFinancePerformanceResult();
-        if (!self || !m_ticket.isLatest(ticket)) co_return;
+        if (!m_ticket.isLatest(ticket)) co_return;
         if (!read) {
             update([](PerformanceState& s) {
                 s.erro = QStringLiteral("Não foi possível carregar os dados de desempenho.");
@@ -73,7 +72,7 @@ OwnedTask<void> PerformanceController::loadPerformance() {
         const QString error = describeError(std::current_exception());
         qDebug().noquote() << QString(QStringLiteral("PerformanceScreen: erro ao carregar desempenho: ") +
                                       error);
-        if (!self || !m_ticket.isLatest(ticket)) co_return;
+        if (!m_ticket.isLatest(ticket)) co_return;
         update([](PerformanceState& s) {
             s.erro = QStringLiteral("Não foi possível carregar os dados de desempenho.");
             s.carregando = false;

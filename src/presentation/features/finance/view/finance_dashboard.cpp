@@ -623,12 +623,11 @@ void FinanceDashboard::keyPressEvent(QKeyEvent* event) {
 }
 
 OwnedTask<void> FinanceDashboard::showMonthlyDialog() {
-    const QPointer<FinanceDashboard> self(this);
     m_monthlyOpen = true;
     // The dialog keeps the trend it opened with.
     co_await showFinanceMonthlyDialog(this, m_controller->dataSource(),
                                       m_controller->state().tendenciaReceitas);
-    if (self) self->m_monthlyOpen = false;
+    m_monthlyOpen = false;
 }
 
 }  // namespace vk

@@ -20,7 +20,6 @@ OwnedTask<void> InventoryAuditController::loadAudit() {
         s.loading = true;
         s.errorMessage.reset();
     });
-    const QPointer<InventoryAuditController> self(this);
     InventoryAuditQuery query;
     query.start = state().periodStart;
     query.end = state().periodEnd;
@@ -40,7 +39,6 @@ OwnedTask<void> InventoryAuditController::loadAudit() {
     } catch (...) {
         failure = QStringLiteral("erro desconhecido");
     }
-    if (!self) co_return;
     // The newest load wins: an older answer arriving late changes nothing.
     if (!m_loads.isLatest(ticket)) co_return;
     if (!failure.isEmpty())

@@ -48,7 +48,6 @@ OwnedTask<void> InventoryController::loadInventory() {
         s.errorMessage.reset();
         s.load.begin();
     });
-    const QPointer<InventoryController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     std::optional<ReadResult<QList<InventoryItem>>> items;
     try {
@@ -59,7 +58,6 @@ OwnedTask<void> InventoryController::loadInventory() {
     } catch (...) {
         qDebug().noquote() << QStringLiteral("InventoryScreen: erro ao carregar estoque: erro desconhecido");
     }
-    if (!self) co_return;
     // The newest load wins: an older answer arriving late changes nothing.
     if (!m_loads.isLatest(ticket)) co_return;
     update([&](InventoryScreenState& s) {
@@ -102,13 +100,12 @@ OwnedTask<void> InventoryController::handleInventoryAction(InventoryItem item, I
         m_prompts.showMessage(QStringLiteral("Material sem código: ajuste de estoque indisponível."));
         co_return;
     }
-    const QPointer<InventoryController> self(this);
     const std::optional<double> target = co_await resolveTargetQuantity(item, action);
-    if (!self || !target) co_return;
+    if (!target) co_return;
     const bool warned = co_await confirmWarnings(item, action, *target);
-    if (!self || !warned) co_return;
+    if (!warned) co_return;
     const bool typed = co_await confirmWithMaterialCode(item, inventoryActionLabel(action));
-    if (!self || !typed) co_return;
+    if (!typed) co_return;
     const std::optional<StockCredentials> credentials = co_await resolveCredentials();
     if (!credentials) {
         m_prompts.showMessage(QStringLiteral(
@@ -128,7 +125,6 @@ OwnedTask<void> InventoryController::handleInventoryAction(InventoryItem item, I
             co_await ds.updateMaterialQuantity(inventoryApiAction(action), item.code, credentials->password,
                                                inventoryActionReason(action), credentials->login, *target);
     }
-    if (!self) co_return;
     m_prompts.showMessage(accepted ? inventorySuccessMessage(action, item.name)
                                    : inventoryFailureMessage(item.name));
     if (accepted) co_await loadInventory();
@@ -143,12 +139,11 @@ OwnedTask<std::optional<double>> InventoryController::resolveTargetQuantity(Inve
 
 OwnedTask<bool> InventoryController::confirmWarnings(InventoryItem item, InventoryAction action,
                                                      double target) {
-    const QPointer<InventoryController> self(this);
     InventoryScreenPrompts& prompts = m_prompts;
     const QString title = inventoryWarningTitle(action);
     const bool destructive = inventoryActionIsDestructive(action);
     const bool first = co_await prompts.confirmWarning(title, firstWarningText(item.name), destructive);
-    if (!self || !first) co_return false;
+    if (!first) co_return false;
     co_return co_await prompts.confirmWarning(title, secondWarningText(target, item.unit), destructive);
 }
 

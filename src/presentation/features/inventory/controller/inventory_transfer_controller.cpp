@@ -22,10 +22,9 @@ OwnedTask<void> InventoryTransferController::handleTransferBySelection() {
         m_prompts.showTransferMessage(QStringLiteral("Não há material de origem com saldo positivo."));
         co_return;
     }
-    const QPointer<InventoryTransferController> self(this);
     InventoryTransferPrompts& prompts = m_prompts;
     const std::optional<InventoryItem> chosen = co_await prompts.chooseTransferSource(candidates);
-    if (!self || !chosen) co_return;
+    if (!chosen) co_return;
     co_await handleTransfer(*chosen);
 }
 
@@ -42,10 +41,9 @@ OwnedTask<void> InventoryTransferController::handleTransfer(InventoryItem source
         m_prompts.showTransferMessage(QStringLiteral("Não há outros materiais cadastrados."));
         co_return;
     }
-    const QPointer<InventoryTransferController> self(this);
     InventoryTransferPrompts& prompts = m_prompts;
     const std::optional<TransferParams> params = co_await prompts.chooseTransferTarget(source, targets);
-    if (!self || !params) co_return;
+    if (!params) co_return;
 
     const AuthStoredCredentials stored = co_await AuthPreferences::load();
     InventoryTransferPrompts::Authorisation request;
@@ -53,7 +51,7 @@ OwnedTask<void> InventoryTransferController::handleTransfer(InventoryItem source
     request.login = stored.username.value_or(QString());
     request.unitWarning = transferUnitWarning(source, params->target);
     std::optional<TransferCredentials> credentials = co_await prompts.authorizeTransfer(std::move(request));
-    if (!self || !credentials) co_return;
+    if (!credentials) co_return;
     TransferCredentials typed = std::move(*credentials);
     credentials.reset();
     co_await send(std::move(source), *params, std::move(typed));
@@ -62,7 +60,6 @@ OwnedTask<void> InventoryTransferController::handleTransfer(InventoryItem source
 OwnedTask<void> InventoryTransferController::send(InventoryItem source, TransferParams params,
                                                   TransferCredentials credentials) {
     const QPointer<InventoryController> stock(&m_stock);
-    const QPointer<InventoryTransferController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     InventoryTransferPrompts& prompts = m_prompts;
     m_stock.setLoading(true);
@@ -76,7 +73,7 @@ OwnedTask<void> InventoryTransferController::send(InventoryItem source, Transfer
     }
     // The typed login and password are not kept past the answer.
     credentials = {};
-    if (!self || !stock) co_return;
+    if (!stock) co_return;
     const TransferOutcome outcome = readTransferOutcome(answer);
     if (!outcome.succeeded) {
         prompts.showTransferMessage(outcome.error);
@@ -88,11 +85,11 @@ OwnedTask<void> InventoryTransferController::send(InventoryItem source, Transfer
     prompts.showTransferMessage(transferSuccessMessage(source, params.target, params.quantity));
     try {
         co_await stock->loadInventory();
-        if (!self || !stock) co_return;
+        if (!stock) co_return;
         // On until the second reload is done.
         stock->setLoading(true);
         co_await Clock::instance().sleep(kSecondReloadMs);
-        if (!self || !stock) co_return;
+        if (!stock) co_return;
         co_await stock->loadInventory();
     } catch (...) {
         if (stock) stock->setLoading(false);

@@ -22,13 +22,12 @@ OwnedTask<void> CataloguePriceEditor::reloadTables() {
 }
 
 OwnedTask<void> CataloguePriceEditor::editDatabasePrice(MaterialItem material) {
-    const QPointer<CataloguePriceEditor> self(this);
     const MaterialItem latest = m_screen.resolveMaterialItem(material);
     const double reference = m_screen.purchasePriceFor(latest);
     const double current = latest.salePrice;
     CataloguePricePrompts& prompts = m_prompts;
     const std::optional<QString> typed = co_await prompts.editSalePrice(latest, reference, current);
-    if (!self || !typed) co_return;
+    if (!typed) co_return;
     const double value = MaterialPriceRules::readOr(*typed, current);
     SalesLocalDataSource& ds = m_dataSource;
     const bool ok = co_await ds.updateMaterialPrice(latest.code, latest.id, latest.name, value, std::nullopt);
@@ -46,13 +45,12 @@ OwnedTask<void> CataloguePriceEditor::editDatabasePrice(MaterialItem material) {
 }
 
 OwnedTask<void> CataloguePriceEditor::showAlterPricesDialog(MaterialItem material) {
-    const QPointer<CataloguePriceEditor> self(this);
     const MaterialItem latest = m_screen.resolveMaterialItem(material);
     const double startPurchase = m_screen.purchasePriceFor(latest);
     const double startSale = latest.salePrice;
     CataloguePricePrompts& prompts = m_prompts;
     const auto typed = co_await prompts.alterPrices(latest, startPurchase, startSale);
-    if (!self || !typed) co_return;
+    if (!typed) co_return;
     const double purchase = MaterialPriceRules::readOr(typed->first, startPurchase);
     const double sale = MaterialPriceRules::readOr(typed->second, startSale);
     if (MaterialPriceRules::purchaseExceedsSale(purchase, sale)) {
@@ -93,7 +91,6 @@ QList<CataloguePriceChecks::SaleRow> CataloguePriceEditor::bulkRows() const {
 }
 
 OwnedTask<void> CataloguePriceEditor::openEditSaleFromMaterials() {
-    const QPointer<CataloguePriceEditor> self(this);
     const QList<CataloguePriceChecks::SaleRow> rows = bulkRows();
     if (rows.isEmpty()) {
         m_prompts.showMessage(QStringLiteral("Nenhum material disponível para editar venda."));
@@ -101,7 +98,7 @@ OwnedTask<void> CataloguePriceEditor::openEditSaleFromMaterials() {
     }
     CataloguePricePrompts& prompts = m_prompts;
     const auto edited = co_await prompts.editSalePrices(rows);
-    if (!self || !edited) co_return;
+    if (!edited) co_return;
     QList<MaterialPriceChange> successes;
     int changed = 0;
     int failures = 0;

@@ -45,13 +45,12 @@ QList<MaterialActionEntry> MaterialActionsController::entriesFor(const MaterialI
 
 OwnedTask<void> MaterialActionsController::toggleMaterialStatus(MaterialItem material) {
     const QString next = material.isActive() ? QStringLiteral("Inativo") : QStringLiteral("Ativo");
-    const QPointer<MaterialActionsController> self(this);
     MaterialActionsPrompts& prompts = m_prompts;
     const QString message = QStringLiteral("Deseja alterar o status de ") + material.name +
                             QStringLiteral(" para ") + next + QStringLiteral("?");
     const bool confirmed = co_await prompts.confirm(QStringLiteral("Alterar status do material"), message,
                                                     QStringLiteral("Confirmar"), false);
-    if (!self || !confirmed) co_return;
+    if (!confirmed) co_return;
     SalesLocalDataSource& ds = m_dataSource;
     const bool ok = co_await ds.updateMaterialStatus(material.code, material.id, material.name, next);
     if (!ok) {
@@ -75,18 +74,17 @@ OwnedTask<void> MaterialActionsController::confirmDeleteMaterial(MaterialItem ma
         m_prompts.showMessage(QStringLiteral("Material sem código não pode ser removido."));
         co_return;
     }
-    const QPointer<MaterialActionsController> self(this);
     const bool first = co_await confirmWarning(
         QStringLiteral("Aviso 1 de 3"),
         QStringLiteral("A remoção do material é permanente e afeta histórico de preços."));
-    if (!self || !first) co_return;
+    if (!first) co_return;
     const bool second = co_await confirmWarning(
         QStringLiteral("Aviso 2 de 3"),
         QStringLiteral("Estoques e pedidos antigos não serão reatribuídos automaticamente."));
-    if (!self || !second) co_return;
+    if (!second) co_return;
     MaterialActionsPrompts& prompts = m_prompts;
     const std::optional<QString> typed = co_await prompts.askCodeConfirmation(material);
-    if (!self || !typed) co_return;
+    if (!typed) co_return;
     if (typed->trimmed() != material.code.trimmed()) {
         m_prompts.showMessage(QStringLiteral("Código não confere. Remoção cancelada."));
         co_return;
@@ -111,7 +109,6 @@ OwnedTask<void> MaterialActionsController::confirmDeleteMaterial(MaterialItem ma
 }
 
 OwnedTask<void> MaterialActionsController::changeMaterialImage(MaterialItem material) {
-    const QPointer<MaterialActionsController> self(this);
     FilePicker* picker = m_picker ? m_picker : FilePicker::instance();
     std::optional<PickedImage> picked;
     std::optional<QString> failure;
@@ -123,7 +120,6 @@ OwnedTask<void> MaterialActionsController::changeMaterialImage(MaterialItem mate
     } catch (...) {
         failure = material_actions_detail::imageFailed();
     }
-    if (!self) co_return;
     if (failure) {
         m_prompts.showMessage(*failure);
         co_return;
@@ -151,7 +147,6 @@ QString MaterialActionsController::uploadSuccessMessage(qint64 elapsedMs) {
 OwnedTask<void> MaterialActionsController::uploadMaterialImageInBackground(MaterialItem material,
                                                                            PickedImage picked,
                                                                            QString previewKey) {
-    const QPointer<MaterialActionsController> self(this);
     const qint64 started = Clock::instance().monotonicMs();
     const std::optional<QString> id =
         material.id.isEmpty() ? std::nullopt : std::optional<QString>(material.id);
@@ -159,7 +154,6 @@ OwnedTask<void> MaterialActionsController::uploadMaterialImageInBackground(Mater
     const bool ok = co_await ds.updateMaterialImage(picked.bytes, material.code, picked.fileName, id,
                                                     material.name, picked.contentType);
     const qint64 elapsed = Clock::instance().monotonicMs() - started;
-    if (!self) co_return;
     if (!ok) {
         m_screen.clearPendingImageIfSame(previewKey, picked.bytes);
         m_prompts.showMessage(material_actions_detail::imageFailed());

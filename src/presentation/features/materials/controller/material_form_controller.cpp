@@ -169,7 +169,6 @@ void MaterialFormController::fillFromItem(MaterialFormState& s, const MaterialIt
 OwnedTask<void> MaterialFormController::computeNextCode() {
     if (state().codeLocked || !state().autoCode || state().generating) co_return;
     update([](MaterialFormState& s) { s.generating = true; });
-    const QPointer<MaterialFormController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     MaterialListQuery query;
     query.limit = kCodeReadLimit;
@@ -186,7 +185,6 @@ OwnedTask<void> MaterialFormController::computeNextCode() {
     } catch (...) {
         code.reset();
     }
-    if (!self) co_return;
     if (!code) {
         m_prompts.showMessage(material_form_detail::codeFailed());
     } else {
@@ -199,11 +197,10 @@ OwnedTask<void> MaterialFormController::computeNextCode() {
 }
 
 OwnedTask<void> MaterialFormController::pickUnit() {
-    const QPointer<MaterialFormController> self(this);
     MaterialFormPrompts& prompts = m_prompts;
     const std::optional<MaterialUnitSelection> initial = state().rawUnit ? std::nullopt : state().unit;
     const std::optional<MaterialUnitSelection> chosen = co_await prompts.pickUnit(initial);
-    if (!self || !chosen) co_return;
+    if (!chosen) co_return;
     update([&](MaterialFormState& s) {
         s.unit = chosen;
         s.rawUnit.reset();
@@ -211,12 +208,11 @@ OwnedTask<void> MaterialFormController::pickUnit() {
 }
 
 OwnedTask<void> MaterialFormController::pickCategory() {
-    const QPointer<MaterialFormController> self(this);
     MaterialFormPrompts& prompts = m_prompts;
     const std::optional<MaterialCategorySelection> initial =
         state().rawCategory ? std::nullopt : state().category;
     const std::optional<MaterialCategorySelection> chosen = co_await prompts.pickCategory(initial);
-    if (!self || !chosen) co_return;
+    if (!chosen) co_return;
     update([&](MaterialFormState& s) {
         s.category = chosen;
         s.rawCategory.reset();
@@ -224,7 +220,6 @@ OwnedTask<void> MaterialFormController::pickCategory() {
 }
 
 OwnedTask<void> MaterialFormController::selectImage() {
-    const QPointer<MaterialFormController> self(this);
     FilePicker* picker = m_services.picker ? m_services.picker : FilePicker::instance();
     std::optional<PickedImage> picked;
     std::optional<QString> failure;
@@ -239,7 +234,6 @@ OwnedTask<void> MaterialFormController::selectImage() {
             failure = material_form_detail::pickFailed();
         }
     }
-    if (!self) co_return;
     if (failure) {
         m_prompts.showMessage(*failure);
         co_return;
@@ -288,7 +282,6 @@ OwnedTask<bool> MaterialFormController::save() {
         co_return false;
     }
     update([](MaterialFormState& st) { st.saving = true; });
-    const QPointer<MaterialFormController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     const QString code = s.code.trimmed();
     std::optional<QString> message;
@@ -352,11 +345,9 @@ OwnedTask<bool> MaterialFormController::save() {
             if (!saved) message = d::saveFailed();
         }
     } catch (...) {
-        if (!self) co_return false;
         // A check that could not be made stops the save like a refusal.
         message = checking ? d::saveFailed() : d::saveError();
     }
-    if (!self) co_return false;
     if (message) m_prompts.showMessage(*message);
     update([](MaterialFormState& st) { st.saving = false; });
     co_return saved;

@@ -52,7 +52,6 @@ OwnedTask<void> MaterialsController::load() {
         s.isLoading = true;
         s.loadError.reset();
     });
-    const QPointer<MaterialsController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     QList<MaterialItem> fetched;
     std::optional<QString> error;
@@ -67,7 +66,7 @@ OwnedTask<void> MaterialsController::load() {
     } catch (...) {
         error = describeError(std::current_exception());
     }
-    if (!self || !m_loads.isLatest(ticket)) co_return;
+    if (!m_loads.isLatest(ticket)) co_return;
     if (error) {
         materials_controller_detail::log(QStringLiteral("Erro ao carregar materiais: ") + *error);
         error = loadFailedMessage(QStringLiteral("os materiais"));
@@ -89,7 +88,6 @@ OwnedTask<void> MaterialsController::load() {
 }
 
 OwnedTask<void> MaterialsController::reloadMaterialsFromServer() {
-    const QPointer<MaterialsController> self(this);
     co_await load();
     if (SalesController* sales = m_services.sales) {
         try {
@@ -98,7 +96,6 @@ OwnedTask<void> MaterialsController::reloadMaterialsFromServer() {
             materials_controller_detail::log(QStringLiteral("MaterialsScreen: recarga da mesa falhou: ") +
                                              describeError(std::current_exception()));
         }
-        if (!self) co_return;
     }
     if (OrdersController* orders = m_services.orders) {
         try {
@@ -241,7 +238,6 @@ QColor MaterialsController::colorForIndex(const AppColorScheme& scheme, int posi
 
 OwnedTask<void> MaterialsController::loadPriceTables() {
     const RequestTicket::Number ticket = m_tableLoads.next();
-    const QPointer<MaterialsController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     try {
         const ReadResult<PriceTablesLoadResult> read = co_await ds.loadPriceTables();
@@ -255,7 +251,7 @@ OwnedTask<void> MaterialsController::loadPriceTables() {
         }
         const PriceTablesLoadResult& result = read.value();
         co_await loadCounterpartyAssignments();
-        if (!self || !m_tableLoads.isLatest(ticket)) co_return;
+        if (!m_tableLoads.isLatest(ticket)) co_return;
         OrderedMap<QList<PriceTableItem>> items;
         for (const auto& [name, prices] : result.tables) {
             QList<PriceTableItem> lines;
@@ -409,7 +405,6 @@ QList<CounterpartyOption> MaterialsController::optionsFromSummaries(const QList<
 }
 
 OwnedTask<std::optional<QString>> MaterialsController::loadCounterpartyOptions() {
-    const QPointer<MaterialsController> self(this);
     SalesLocalDataSource& ds = m_dataSource;
     QList<ContactSummary> summaries;
     try {
@@ -420,7 +415,6 @@ OwnedTask<std::optional<QString>> MaterialsController::loadCounterpartyOptions()
         // A register that could not be read has clients all the same: the options known stay.
         co_return readFailedMessage(QStringLiteral("os clientes"));
     }
-    if (!self) co_return std::nullopt;
     const QList<CounterpartyOption> options = optionsFromSummaries(summaries);
     update([&](MaterialsScreenState& s) { s.counterpartyOptions = options; });
     co_return std::nullopt;
@@ -510,7 +504,6 @@ OwnedTask<void> MaterialsController::openAssignTableDialog() {
         m_prompts.showMessage(QStringLiteral("Selecione uma tabela de preços."));
         co_return;
     }
-    const QPointer<MaterialsController> self(this);
     // The dialog starts from who has the table now and saves every counterparty's table after
     // it: from assignments it could not read it would take tables away or give them twice.
     const std::optional<QString> unread = co_await loadCounterpartyAssignments();
@@ -533,7 +526,7 @@ OwnedTask<void> MaterialsController::openAssignTableDialog() {
         if (isOptionAssignedToTable(option, table)) initial.insert(option.key);
     MaterialsScreenPrompts& prompts = m_prompts;
     const std::optional<QSet<QString>> chosen = co_await prompts.pickAssignments(table, options, initial);
-    if (!self || !chosen) co_return;
+    if (!chosen) co_return;
 
     const OrderedMap<QString> next =
         assignmentsAfterSave(options, *chosen, table, state().counterpartyAssignments);
@@ -550,7 +543,6 @@ OwnedTask<void> MaterialsController::openAssignTableDialog() {
                                          describeError(std::current_exception()));
         failed = true;
     }
-    if (!self) co_return;
     if (failed) {
         // What the server kept replaces what was sent.
         co_await loadCounterpartyAssignments();

@@ -329,7 +329,6 @@ OwnedTask<void> PriceTableEditor::saveCatalogueTable(PriceTableEditorInput edite
 OwnedTask<std::optional<QList<MaterialPriceChange>>> PriceTableEditor::savePriceTable(
     QString tableName, OrderedMap<double> prices, std::optional<QColor> color, bool* refusedWithReason) {
     namespace d = price_table_editor_detail;
-    const QPointer<PriceTableEditor> self(this);
     try {
         const MaterialsScreenState& s = m_screen.state();
         const OrderedMap<double> oldPrices =
@@ -364,7 +363,7 @@ OwnedTask<std::optional<QList<MaterialPriceChange>>> PriceTableEditor::savePrice
         qDebug().noquote() << QStringLiteral("MaterialsScreen: falha ao salvar tabela na API: ") +
                                   describeError(std::current_exception());
     }
-    if (self) m_prompts.showMessage(d::kSaveFailed);
+    m_prompts.showMessage(d::kSaveFailed);
     co_return std::nullopt;
 }
 
@@ -432,7 +431,6 @@ OwnedTask<void> PriceTableEditor::openPriceTableCreator() {
 }
 
 OwnedTask<void> PriceTableEditor::editCustomTablePrice(MaterialItem material) {
-    const QPointer<PriceTableEditor> self(this);
     const MaterialItem latest = m_screen.resolveMaterialItem(material);
     const double current = m_screen.purchasePriceFor(latest);
     const double sale = latest.salePrice;
@@ -440,7 +438,7 @@ OwnedTask<void> PriceTableEditor::editCustomTablePrice(MaterialItem material) {
     PriceTablePrompts& prompts = m_prompts;
     const std::optional<std::pair<QString, QString>> answer =
         co_await prompts.editTablePrice(latest, table, current, sale);
-    if (!self || !answer) co_return;
+    if (!answer) co_return;
     if (answer->first == QLatin1String("edit_sale")) {
         CataloguePriceEditor& catalogue = m_catalogue;
         co_await catalogue.editDatabasePrice(latest);

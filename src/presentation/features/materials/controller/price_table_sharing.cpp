@@ -114,10 +114,9 @@ void PriceTableSharing::copyToClipboard(const QString& text) {
 }
 
 OwnedTask<void> PriceTableSharing::offerShareOrCopyText(QString text) {
-    const QPointer<PriceTableSharing> self(this);
     PriceTableSharePrompts& prompts = m_prompts;
     const std::optional<QString> action = co_await prompts.askTextAction();
-    if (!self || !action) co_return;
+    if (!action) co_return;
     if (*action == QLatin1String("copy")) {
         copyToClipboard(text);
         m_prompts.showMessage(QStringLiteral("Texto copiado para a área de transferência."));
@@ -135,7 +134,6 @@ OwnedTask<void> PriceTableSharing::shareTextToWhatsApp(QString text) {
 
 OwnedTask<void> PriceTableSharing::printPriceTableCoupon(CouponFormat format) {
     namespace d = price_table_sharing_detail;
-    const QPointer<PriceTableSharing> self(this);
     try {
         CupomRequest request;
         request.data = co_await buildPriceTableCouponData();
@@ -143,10 +141,10 @@ OwnedTask<void> PriceTableSharing::printPriceTableCoupon(CouponFormat format) {
         request.format = format;
         const CupomService service;
         co_await service.imprimir(request);
-        if (self) m_prompts.showMessage(QStringLiteral("Tabela enviada para impressão."));
+        m_prompts.showMessage(QStringLiteral("Tabela enviada para impressão."));
     } catch (...) {
         d::log(QStringLiteral("falha ao imprimir tabela: "), std::current_exception());
-        if (self) m_prompts.showMessage(d::kPrintFailed);
+        m_prompts.showMessage(d::kPrintFailed);
     }
 }
 

@@ -62,14 +62,12 @@ std::optional<QString> NotificationBellController::registrarLocationFor(const Le
 
 OwnedTask<void> NotificationBellController::loadReminders() {
     if (!m_sources.fetchReminders) co_return;
-    const QPointer<NotificationBellController> self(this);
     std::optional<ReadResult<LembretesPagamento>> answer;
     try {
         answer = co_await m_sources.fetchReminders();
     } catch (...) {
         co_return;  // the old values stay
     }
-    if (!self) co_return;
     // Reminders that could not be read are no "nothing due": the old values stay, and the
     // panel tells the failure.
     if (!*answer) {
@@ -90,7 +88,6 @@ OwnedTask<void> NotificationBellController::loadReminders() {
 }
 
 OwnedTask<void> NotificationBellController::reloadOfflineCounts() {
-    const QPointer<NotificationBellController> self(this);
     std::optional<int> orders;
     std::optional<int> payees;
     try {
@@ -101,7 +98,6 @@ OwnedTask<void> NotificationBellController::reloadOfflineCounts() {
         if (m_sources.countPendingPagamentoSync) payees = co_await m_sources.countPendingPagamentoSync();
     } catch (...) {
     }
-    if (!self) co_return;
     update([orders, payees](NotificationBellState& s) {
         if (orders) s.pendingOfflineOrders = *orders;
         if (payees) s.pendingOfflinePayees = *payees;

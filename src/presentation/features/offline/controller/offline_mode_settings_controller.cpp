@@ -27,7 +27,6 @@ void OfflineModeSettingsController::setMessage(std::optional<QString> text) {
 }
 
 OwnedTask<void> OfflineModeSettingsController::loadMeta() {
-    QPointer<OfflineModeSettingsController> self(this);
     update([](OfflineModeSettingsState& s) { s.loading = true; });
     OfflineModeSettingsState next = state();
     std::exception_ptr failure;
@@ -41,7 +40,6 @@ OwnedTask<void> OfflineModeSettingsController::loadMeta() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
     next.loading = false;
     if (failure) next.message = userFacingError(failure);
     setState(next);
@@ -52,14 +50,12 @@ OwnedTask<bool> OfflineModeSettingsController::savePassword(QString password, QS
         setMessage(QStringLiteral("As senhas não coincidem."));
         co_return false;
     }
-    QPointer<OfflineModeSettingsController> self(this);
     try {
         co_await OfflinePasswordStore::setPassword(password);
     } catch (...) {
-        if (self) setMessage(userFacingError(std::current_exception()));
+        setMessage(userFacingError(std::current_exception()));
         co_return false;
     }
-    if (!self) co_return false;
     update([](OfflineModeSettingsState& s) {
         s.passwordDefined = true;
         s.message = QStringLiteral("Senha offline salva.");

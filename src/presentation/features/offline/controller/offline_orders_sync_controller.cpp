@@ -210,13 +210,12 @@ bool OfflineOrdersSyncController::canSendAll() const {
 
 OwnedTask<void> OfflineOrdersSyncController::dismissOrder(OfflineOrderRow order) {
     if (!m_ui.confirmDismiss) co_return;
-    QPointer<OfflineOrdersSyncController> self(this);
     const bool yes = co_await m_ui.confirmDismiss(
         QStringLiteral("Não enviar pedido?"),
         QStringLiteral("O pedido ") + orderLabel(order) +
             QStringLiteral(" deixará de aparecer como pendente e não será enviado online."),
         QStringLiteral("Não enviar"));
-    if (!self || !yes) co_return;
+    if (!yes) co_return;
     co_await m_service->dismissOrder(order.uuid);
     co_await reload();
 }
@@ -227,7 +226,6 @@ OwnedTask<void> OfflineOrdersSyncController::syncSelected(bool all) {
     for (const OfflineOrderRow& o : state().orders)
         if (all || state().selectedUuids.contains(o.uuid)) toSend.append(o);
     if (toSend.isEmpty()) co_return;
-    QPointer<OfflineOrdersSyncController> self(this);
     const QString count = QString::number(toSend.size());
     update([&](OfflineOrdersSyncState& s) {
         s.syncing = true;
@@ -242,7 +240,7 @@ OwnedTask<void> OfflineOrdersSyncController::syncSelected(bool all) {
             outcome.orderLabel = order.displayLabel();
             ++done;
             // Closing the screen ends the run after the order being sent.
-            if (!self || !shown()) co_return;
+            if (!shown()) co_return;
             update([&](OfflineOrdersSyncState& s) {
                 s.results.append(outcome);
                 s.statusText = QStringLiteral("Enviando ") + QString::number(done) + QLatin1Char('/') +
@@ -253,7 +251,6 @@ OwnedTask<void> OfflineOrdersSyncController::syncSelected(bool all) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
     update([](OfflineOrdersSyncState& s) {
         s.syncing = false;
         s.statusText.reset();
@@ -262,7 +259,6 @@ OwnedTask<void> OfflineOrdersSyncController::syncSelected(bool all) {
 }
 
 OwnedTask<OfflineSyncProgress> OfflineOrdersSyncController::syncOneInteractive(OfflineOrderRow order) {
-    QPointer<OfflineOrdersSyncController> self(this);
     OfflineSyncOptions options;
     const auto cancelled = [] {
         OfflineSyncProgress p;
@@ -270,10 +266,9 @@ OwnedTask<OfflineSyncProgress> OfflineOrdersSyncController::syncOneInteractive(O
         return p;
     };
     while (true) {
-        if (!self || !shown()) co_return cancelled();
+        if (!shown()) co_return cancelled();
         const OfflineSyncProgress answer = co_await m_service->syncOne(order.uuid, options);
         if (answer.success) co_return answer;
-        if (!self) co_return answer;
         OfflineSyncErrorInfo info;
         if (answer.error) {
             info = *answer.error;
@@ -285,7 +280,7 @@ OwnedTask<OfflineSyncProgress> OfflineOrdersSyncController::syncOneInteractive(O
         if (!shown() || !m_ui.errorDialog) co_return answer;
         const std::optional<OfflineSyncResolution> choice =
             co_await m_ui.errorDialog(info, orderLabel(order));
-        if (!self || !shown() || !choice) co_return answer;
+        if (!shown() || !choice) co_return answer;
         switch (*choice) {
             case OfflineSyncResolution::retry:
                 break;

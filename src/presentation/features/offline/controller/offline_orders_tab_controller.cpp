@@ -70,12 +70,11 @@ OwnedTask<void> OfflineOrdersTabController::editOrder(OfflineOrderRow row) {
         co_return;
     }
     if (!m_ui.confirmCode) co_return;
-    QPointer<OfflineOrdersTabController> self(this);
     const bool yes = co_await m_ui.confirmCode(QStringLiteral("Editar pedido offline"),
                                                QStringLiteral("Para editar o pedido ") + row.displayLabel() +
                                                    QStringLiteral(", digite o codigo abaixo."),
                                                QStringLiteral("Editar"));
-    if (!self || !yes) co_return;
+    if (!yes) co_return;
     if (m_ui.popOverlayRoutesIfAny) m_ui.popOverlayRoutesIfAny();
     if (m_ui.onEditOrder) m_ui.onEditOrder(row);
 }
@@ -86,19 +85,17 @@ OwnedTask<void> OfflineOrdersTabController::deleteOrder(OfflineOrderRow row) {
         co_return;
     }
     if (!m_ui.confirmCode) co_return;
-    QPointer<OfflineOrdersTabController> self(this);
     const bool yes = co_await m_ui.confirmCode(QStringLiteral("Excluir pedido offline"),
                                                QStringLiteral("Para excluir o pedido ") + row.displayLabel() +
                                                    QStringLiteral(", digite o codigo abaixo."),
                                                QStringLiteral("Excluir"));
-    if (!self || !yes) co_return;
+    if (!yes) co_return;
     bool deleted = false;
     try {
         deleted = co_await store().deleteOrder(row.uuid);
     } catch (...) {
         deleted = false;
     }
-    if (!self) co_return;
     if (!deleted) {
         message(QStringLiteral("Nao foi possivel excluir o pedido."));
         co_return;

@@ -112,7 +112,6 @@ std::optional<OfflineSupplierRow> OfflinePurchaseSectionController::findSupplier
 }
 
 OwnedTask<void> OfflinePurchaseSectionController::reload() {
-    QPointer<OfflinePurchaseSectionController> self(this);
     update([](OfflinePurchaseSectionState& s) { s.loading = true; });
     std::exception_ptr failure;
     try {
@@ -135,7 +134,6 @@ OwnedTask<void> OfflinePurchaseSectionController::reload() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
     update([&](OfflinePurchaseSectionState& s) {
         s.loading = false;
         s.activePriceTable =
@@ -164,9 +162,8 @@ OwnedTask<void> OfflinePurchaseSectionController::selectSupplier() {
         co_return;
     }
     if (!m_ui.pickSupplier) co_return;
-    QPointer<OfflinePurchaseSectionController> self(this);
     std::optional<OfflineSupplierRow> chosen = co_await m_ui.pickSupplier(state().suppliers);
-    if (!self || !chosen) co_return;
+    if (!chosen) co_return;
     const QString table = m_priceTableService->resolveTableForSupplier(*chosen);
     update([&](OfflinePurchaseSectionState& s) {
         s.selectedSupplier = chosen;
@@ -182,14 +179,12 @@ OwnedTask<void> OfflinePurchaseSectionController::applySupplierPaymentDefault(Of
         update([](OfflinePurchaseSectionState& s) { s.selectedPayment.reset(); });
         co_return;
     }
-    QPointer<OfflinePurchaseSectionController> self(this);
     std::optional<OfflinePagamentoRecord> payee;
     try {
         payee = co_await m_pagamentoService->resolveForSupplierPagamentoId(supplier.pagamentoId);
     } catch (...) {
         payee.reset();
     }
-    if (!self) co_return;
     update([&](OfflinePurchaseSectionState& s) { s.selectedPayment = payee; });
     co_await persistDraft();
 }
@@ -206,7 +201,6 @@ void OfflinePurchaseSectionController::clearSupplier() {
 }
 
 OwnedTask<void> OfflinePurchaseSectionController::selectPayment() {
-    QPointer<OfflinePurchaseSectionController> self(this);
     QList<OfflinePagamentoRecord> payees = co_await m_pagamentoService->listLocal();
     update([&](OfflinePurchaseSectionState& s) { s.pagamentos = payees; });
     if (payees.isEmpty()) {
@@ -217,7 +211,7 @@ OwnedTask<void> OfflinePurchaseSectionController::selectPayment() {
     }
     if (!m_ui.pickPayment) co_return;
     std::optional<OfflinePagamentoRecord> chosen = co_await m_ui.pickPayment(payees);
-    if (!self || !chosen) co_return;
+    if (!chosen) co_return;
     update([&](OfflinePurchaseSectionState& s) { s.selectedPayment = chosen; });
     co_await persistDraft();
 }
@@ -302,7 +296,6 @@ OwnedTask<void> OfflinePurchaseSectionController::openBatchDialog(bool restricte
         co_return;
     }
     if (!m_ui.batchDialog) co_return;
-    QPointer<OfflinePurchaseSectionController> self(this);
     OfflineBatchDialogRequest request;
     request.restricted = restricted;
     request.priceLocked = locked;
@@ -310,7 +303,7 @@ OwnedTask<void> OfflinePurchaseSectionController::openBatchDialog(bool restricte
     request.materialUnit = material->unit;
     request.unitPrice = price;
     const std::optional<QList<OfflineBatchInsertLine>> entries = co_await m_ui.batchDialog(request);
-    if (!self || !entries || entries->isEmpty()) co_return;
+    if (!entries || entries->isEmpty()) co_return;
     QList<PurchaseLine> lines;
     for (const OfflineBatchInsertLine& entry : *entries) {
         PurchaseLine line;
@@ -340,11 +333,10 @@ std::optional<OfflineMaterialRow> OfflinePurchaseSectionController::materialForL
 
 OwnedTask<void> OfflinePurchaseSectionController::handleEdit(PurchaseLine line) {
     if (!m_ui.confirmItem) co_return;
-    QPointer<OfflinePurchaseSectionController> self(this);
     const bool yes = co_await m_ui.confirmItem(QStringLiteral("Editar"),
                                                QStringLiteral("Deseja realmente editar este item?"),
                                                QStringLiteral("Confirmar edicao"));
-    if (!self || !yes) co_return;
+    if (!yes) co_return;
     const std::optional<OfflineMaterialRow> material = materialForLine(line);
     if (!material) {
         message(QStringLiteral("Material nao encontrado na lista deste aparelho."));
@@ -356,11 +348,10 @@ OwnedTask<void> OfflinePurchaseSectionController::handleEdit(PurchaseLine line) 
 
 OwnedTask<void> OfflinePurchaseSectionController::removeLine(QString lineId) {
     if (!m_ui.confirmItem) co_return;
-    QPointer<OfflinePurchaseSectionController> self(this);
     const bool yes = co_await m_ui.confirmItem(QStringLiteral("Excluir"),
                                                QStringLiteral("Deseja realmente excluir este item?"),
                                                QStringLiteral("Confirmar exclusao"));
-    if (!self || !yes) co_return;
+    if (!yes) co_return;
     const bool wasEditing = state().editingLineId == lineId;
     update([&](OfflinePurchaseSectionState& s) {
         s.lines.removeIf([&](const PurchaseLine& l) { return l.id == lineId; });
@@ -398,9 +389,8 @@ void OfflinePurchaseSectionController::setSaving(bool saving) {
 
 OwnedTask<void> OfflinePurchaseSectionController::cancelOperation() {
     if (!m_ui.confirmCancel) co_return;
-    QPointer<OfflinePurchaseSectionController> self(this);
     const bool yes = co_await m_ui.confirmCancel();
-    if (!self || !yes) co_return;
+    if (!yes) co_return;
     resetPurchaseScreen();
     message(QStringLiteral("Compra cancelada."));
 }
@@ -608,10 +598,9 @@ OwnedTask<void> OfflinePurchaseSectionController::finalize() {
 }
 
 OwnedTask<void> OfflinePurchaseSectionController::refreshNextLocalOrderNumber() {
-    QPointer<OfflinePurchaseSectionController> self(this);
     try {
         const qint64 next = co_await store().peekNextLocalOrderNumber();
-        if (self) update([&](OfflinePurchaseSectionState& s) { s.nextLocalOrderNumber = next; });
+        update([&](OfflinePurchaseSectionState& s) { s.nextLocalOrderNumber = next; });
     } catch (...) {
         // The preview keeps its number; the store decides the real one when it queues.
     }
@@ -653,11 +642,10 @@ QCoro::Task<void> OfflinePurchaseSectionController::clearDraft() {
 
 OwnedTask<void> OfflinePurchaseSectionController::restoreDraft() {
     namespace d = ops_detail;
-    QPointer<OfflinePurchaseSectionController> self(this);
     try {
         const std::optional<QString> text =
             co_await store().getMeta(QString::fromLatin1(OfflineMetaKeys::purchaseDraftJson));
-        if (!self || !text || text->trimmed().isEmpty()) co_return;
+        if (!text || text->trimmed().isEmpty()) co_return;
         const Json draft = Json::parse(text->toStdString(), nullptr, false);
         if (draft.is_discarded() || !draft.is_object()) co_return;
 
@@ -768,13 +756,11 @@ OwnedTask<void> OfflinePurchaseSectionController::loadOrderForEdit(OfflineOrderR
     if (payment && payment->is_object()) payee = OfflinePagamentoRecord::fromPayloadMap(JsonObject(*payment));
     if (!payee) {
         const std::optional<qint64> id = d::integerFromText(d::memberOf(payload, "pagamento_id"));
-        QPointer<OfflinePurchaseSectionController> self(this);
         try {
             payee = co_await m_pagamentoService->resolveForSupplierPagamentoId(id);
         } catch (...) {
             payee.reset();
         }
-        if (!self) co_return;
     }
 
     showLoadedPurchase(lines, supplier, payee, row.uuid, row.localOrderNumber);

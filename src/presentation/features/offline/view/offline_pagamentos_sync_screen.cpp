@@ -136,7 +136,6 @@ void OfflinePagamentosSyncScreen::rebuild() {
 }
 
 OwnedTask<bool> OfflinePagamentosSyncScreen::review(OfflinePagamentoRecord payee) {
-    QPointer<OfflinePagamentosSyncScreen> self(this);
     setBusy(true, QStringLiteral("Revisando ") + payee.nomeCompleto + QStringLiteral("…"));
     std::exception_ptr failure;
     std::optional<qint64> id;
@@ -147,7 +146,6 @@ OwnedTask<bool> OfflinePagamentosSyncScreen::review(OfflinePagamentoRecord payee
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return false;
     co_await reload();
     setBusy(false);
     if (failure) std::rethrow_exception(failure);
@@ -173,7 +171,6 @@ OwnedTask<void> OfflinePagamentosSyncScreen::revisarTodos() {
 }
 
 OwnedTask<void> OfflinePagamentosSyncScreen::vincularExistente(OfflinePagamentoRecord payee) {
-    QPointer<OfflinePagamentosSyncScreen> self(this);
     setBusy(true);
     std::exception_ptr failure;
     std::optional<qint64> id;
@@ -182,7 +179,6 @@ OwnedTask<void> OfflinePagamentosSyncScreen::vincularExistente(OfflinePagamentoR
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
     if (!failure) {
         if (!id) {
             SnackBar::show(this, QStringLiteral("Nao encontramos cadastro equivalente no sistema online."));

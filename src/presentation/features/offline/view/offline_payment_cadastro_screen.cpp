@@ -157,25 +157,22 @@ OwnedTask<void> OfflinePaymentCadastroScreen::tapPayee(OfflinePagamentoRecord pa
 
 OwnedTask<void> OfflinePaymentCadastroScreen::choosePayee(OfflinePagamentoRecord payee) {
     if (!m_supplierId || *m_supplierId <= 0) co_return;
-    QPointer<OfflinePaymentCadastroScreen> self(this);
     try {
         co_await m_service->linkSupplier(payee.id, *m_supplierId);
     } catch (...) {
-        if (self) message(userFacingError(std::current_exception()));
+        message(userFacingError(std::current_exception()));
         co_return;
     }
-    if (!self) co_return;
     if (m_onSelected) m_onSelected(payee);
     m_chosen = payee;
     accept();
 }
 
 OwnedTask<void> OfflinePaymentCadastroScreen::openForm(std::optional<OfflinePagamentoRecord> payee) {
-    QPointer<OfflinePaymentCadastroScreen> self(this);
     const bool isNew = !payee;
     std::optional<OfflinePagamentoRecord> saved =
         co_await OfflinePaymentFormDialog::ask(this, *m_service, payee);
-    if (!self || !saved) co_return;
+    if (!saved) co_return;
     if (m_supplierId && *m_supplierId > 0) {
         co_await choosePayee(*saved);
         co_return;

@@ -36,7 +36,6 @@ OwnedTask<void> FilteredOrderQuantityController::loadQuantities() {
     const QDateTime start = state().start;
     const QDateTime end = state().end;
     const std::optional<QString> user = oq::userFilter(m_inputs.ownOrdersOnly, m_inputs.userLogin);
-    const QPointer<FilteredOrderQuantityController> self(this);
     oq::QuantitiesSummary summary;
     std::optional<QString> failure;
     // A user limited to his own orders without a login to ask with sees nothing: the reads would
@@ -61,7 +60,7 @@ OwnedTask<void> FilteredOrderQuantityController::loadQuantities() {
             failure = loadFailedMessage(QStringLiteral("as quantidades do período"));
         }
     }
-    if (!self || !m_tickets.isLatest(ticket)) co_return;
+    if (!m_tickets.isLatest(ticket)) co_return;
     update([&](FilteredOrderQuantityState& s) {
         if (!failure) s.summary = summary;
         s.loadError = failure;

@@ -147,7 +147,6 @@ std::optional<QString> GaleriaItemPedidoController::motivoIndisponivel(bool salv
 
 OwnedTask<void> GaleriaItemPedidoController::salvar() {
     namespace d = galeria_item_pedido_controller_detail;
-    QPointer<GaleriaItemPedidoController> self(this);
     if (const std::optional<QString> motivo = motivoIndisponivel(true)) {
         mensagem(*motivo);
         co_return;
@@ -167,15 +166,14 @@ OwnedTask<void> GaleriaItemPedidoController::salvar() {
         QFuture<bool> written =
             QtConcurrent::run(&diskWriterPool(), [target, bytes] { return d::gravar(target, bytes); });
         if (!co_await written) throw std::runtime_error("não foi possível gravar o arquivo");
-        if (self) mensagem(QStringLiteral("Imagem salva com sucesso."));
+        mensagem(QStringLiteral("Imagem salva com sucesso."));
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("Erro ao salvar imagem do item: ") + QString::fromUtf8(e.what());
-        if (self) mensagem(QStringLiteral("Falha ao salvar a imagem."));
+        mensagem(QStringLiteral("Falha ao salvar a imagem."));
     }
 }
 
 OwnedTask<void> GaleriaItemPedidoController::compartilhar() {
-    QPointer<GaleriaItemPedidoController> self(this);
     if (const std::optional<QString> motivo = motivoIndisponivel(false)) {
         mensagem(*motivo);
         co_return;
@@ -196,7 +194,7 @@ OwnedTask<void> GaleriaItemPedidoController::compartilhar() {
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("Erro ao compartilhar imagem do item: ") +
                                   QString::fromUtf8(e.what());
-        if (self) mensagem(QStringLiteral("Falha ao compartilhar a imagem."));
+        mensagem(QStringLiteral("Falha ao compartilhar a imagem."));
     }
 }
 

@@ -97,12 +97,11 @@ void OrderReceiptActions::applyOperatorAndRestrictedFlag() {
 }
 
 OwnedTask<void> OrderReceiptActions::refreshOrderForCoupon() {
-    const QPointer<OrderReceiptActions> self(this);
     try {
         // A read that fails, or finds nothing, leaves the page's order as it is.
         const ReadResult<std::optional<JsonObject>> read =
             co_await m_details.dataSource().fetchOrder(m_details.orderNumberParam());
-        if (!self || !read || !read.value()) co_return;
+        if (!read || !read.value()) co_return;
         const QVariantMap map = read.value()->toVariantMap();
         const QVariant header = map.value(QStringLiteral("header"));
         std::optional<QVariantMap> nextHeader = m_details.state().header;
@@ -120,7 +119,6 @@ OwnedTask<void> OrderReceiptActions::refreshOrderForCoupon() {
 }
 
 OwnedTask<void> OrderReceiptActions::applyCodeAndPixSettings() {
-    const QPointer<OrderReceiptActions> self(this);
     try {
         // A read that fails, or finds no code, leaves the header's own code.
         const ReadResult<std::optional<QString>> code =
@@ -133,7 +131,6 @@ OwnedTask<void> OrderReceiptActions::applyCodeAndPixSettings() {
     } catch (...) {
         // No code from the endpoint: the header keeps the one it has.
     }
-    if (!self) co_return;
     try {
         const bool amount = co_await CouponPreferences::getPixQrIncludeAmount();
         const bool txid = co_await CouponPreferences::getPixQrIncludeOrderTxid();
@@ -149,7 +146,6 @@ OwnedTask<void> OrderReceiptActions::applyCodeAndPixSettings() {
 }
 
 OwnedTask<void> OrderReceiptActions::printCoupon() {
-    const QPointer<OrderReceiptActions> self(this);
     co_await refreshOrderForCoupon();
     co_await applyCodeAndPixSettings();
     applyOperatorAndRestrictedFlag();
@@ -164,7 +160,6 @@ OwnedTask<void> OrderReceiptActions::printCoupon() {
                                   describeError(failure);
         qDebug().noquote() << captureStackTrace();
     }
-    if (!self) co_return;
     Q_EMIT message(failure ? QStringLiteral("Falha ao imprimir o cupom.")
                            : QStringLiteral("Cupom enviado para impressão."));
 }
@@ -185,7 +180,6 @@ OwnedTask<void> OrderReceiptActions::previewCoupon() {
 }
 
 OwnedTask<void> OrderReceiptActions::shareCouponViaWhatsApp(QObject* context) {
-    const QPointer<OrderReceiptActions> self(this);
     const QPointer<QObject> where(context);
     const QString type = normalizeTransactionLabel(
         order_receipt_actions_detail::orderType(m_details.state().header), QString());
@@ -202,7 +196,6 @@ OwnedTask<void> OrderReceiptActions::shareCouponViaWhatsApp(QObject* context) {
         // is not what the operator sent. A failed read shares nothing and says so.
         const ReadResult<QList<JsonObject>> files =
             co_await m_details.dataSource().fetchOrderAttachments(number);
-        if (!self) co_return;
         if (failedAndTold(files, this, &OrderReceiptActions::message)) co_return;
         for (const JsonObject& file : files.value()) {
             const QString name = file.text("name").trimmed();
@@ -211,13 +204,12 @@ OwnedTask<void> OrderReceiptActions::shareCouponViaWhatsApp(QObject* context) {
             const ReadResult<std::optional<QByteArray>> bytes =
                 co_await m_details.dataSource().fetchOrderAttachmentImageBytes(
                     name, url.isEmpty() ? std::nullopt : std::optional<QString>(url), number);
-            if (!self) co_return;
             if (failedAndTold(bytes, this, &OrderReceiptActions::message)) co_return;
             if (!bytes.value() || bytes.value()->isEmpty()) continue;
             attachments.append(CouponWhatsAppAttachment{name, *bytes.value(), imageMimeType(name)});
         }
     }
-    if (!self || !where) co_return;
+    if (!where) co_return;
     co_await m_services.share(where.data(), request, std::move(attachments));
 }
 

@@ -46,14 +46,13 @@ OwnedTask<void> OrdersClientAnalysisTabController::load() {
     const std::optional<UserAccount> user = m_currentUser ? m_currentUser() : std::nullopt;
     std::optional<QString> ownLogin;
     if (AccessControl::onlyOwnOrders(user)) ownLogin = user ? user->usuarioLogin.trimmed() : QString();
-    const QPointer<OrdersClientAnalysisTabController> self(this);
     ReadResult<QList<JsonObject>> read = ReadResult<QList<JsonObject>>::failed(QString());
     try {
         read = co_await m_dataSource.fetchOrdersByPaymentRangeResult(start, end);
     } catch (...) {
         read = ReadResult<QList<JsonObject>>::failed(QString());
     }
-    if (!self || !m_tickets.isLatest(ticket)) co_return;
+    if (!m_tickets.isLatest(ticket)) co_return;
     // Purchases that could not be read are no period without clients: nothing is grouped.
     if (!read) {
         update([](OrdersClientAnalysisTabState& s) {

@@ -20,7 +20,6 @@ OwnedTask<void> OrdersClientFidelizacaoTabController::load() {
         s.loading = true;
         s.error.reset();
     });
-    const QPointer<OrdersClientFidelizacaoTabController> alive(this);
     std::exception_ptr failure;
     FidelizacaoReport report;
     try {
@@ -29,7 +28,7 @@ OwnedTask<void> OrdersClientFidelizacaoTabController::load() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!alive || !m_tickets.isLatest(ticket)) co_return;
+    if (!m_tickets.isLatest(ticket)) co_return;
     if (failure) {
         const QString text = analysisTabLoadFailure(failure);
         update([&](auto& s) {

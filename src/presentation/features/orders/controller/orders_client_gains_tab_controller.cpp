@@ -50,7 +50,6 @@ OwnedTask<void> OrdersClientGainsTabController::load() {
     });
     const auto [start, end] = resolveRange();
     const QString groupBy = client_gains::groupByText(state().groupMode);
-    const QPointer<OrdersClientGainsTabController> alive(this);
     std::exception_ptr failure;
     GainsReport report;
     try {
@@ -60,7 +59,7 @@ OwnedTask<void> OrdersClientGainsTabController::load() {
         failure = std::current_exception();
     }
     // The tab went away, or a newer load started: that one publishes and clears "loading".
-    if (!alive || !m_tickets.isLatest(ticket)) co_return;
+    if (!m_tickets.isLatest(ticket)) co_return;
     if (failure) {
         const QString text = analysisTabLoadFailure(failure);
         update([&](auto& s) {

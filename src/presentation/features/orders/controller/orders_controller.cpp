@@ -467,7 +467,6 @@ OwnedTask<void> OrdersController::runKindPrefetch(QList<OrderSummary> firstPage,
                                                   OrdersTransactionFilter filter,
                                                   std::shared_ptr<http::CancelToken> token,
                                                   RequestTicket::Number reload) {
-    QPointer<OrdersController> self(this);
     const bool sale = filter == OrdersTransactionFilter::sale;
     const int limit = sale ? std::clamp(m_pageSize, 8, 15) : m_pageSize;
     const int maxPages = sale ? 10 : 5;
@@ -485,7 +484,6 @@ OwnedTask<void> OrdersController::runKindPrefetch(QList<OrderSummary> firstPage,
         }
     } catch (...) {
     }
-    if (!self) co_return;
     token->cancel(QStringLiteral("prefetch complete"));
     if (m_prefetchCancelToken == token) m_prefetchCancelToken.reset();
 }

@@ -160,7 +160,6 @@ void OrdersController::clearCustomRange() {
 
 OwnedTask<void> OrdersController::loadNextPage() {
     if (!m_hasMore || m_pageLoading) co_return;
-    QPointer<OrdersController> self(this);
     const RequestTicket::Number reload = m_currentReload;
     if (m_lastPageLoadMs && *m_lastPageLoadMs > 8000 && m_pageSize > 10)
         m_pageSize = std::max(10, m_pageSize / 2);
@@ -200,7 +199,6 @@ OwnedTask<void> OrdersController::loadNextPage() {
             logFailure(QStringLiteral("OrdersController: erro ao carregar próxima página: "),
                        std::current_exception());
     }
-    if (!self) co_return;
     // A reload in between already reset the flags, and a newer page may be running now.
     if (!m_reloads.isLatest(reload)) co_return;
     m_pageLoading = false;
@@ -266,15 +264,14 @@ OwnedTask<bool> OrdersController::withOrderPaidFallbackSlot(std::function<QCoro:
     } else {
         ++m_activePaidLookups;
     }
-    QPointer<OrdersController> self(this);
     bool result = false;
     try {
         result = co_await lookup();
     } catch (...) {
-        if (self) wakeNextWaiter();
+        wakeNextWaiter();
         throw;
     }
-    if (self) wakeNextWaiter();
+    wakeNextWaiter();
     co_return result;
 }
 
@@ -370,7 +367,6 @@ OwnedTask<bool> OrdersController::confirmOrderLockedForMutation(QString orderNum
                                                                 std::optional<QString> authenticationCode) {
     const QString number = orderNumber.trimmed();
     invalidateOrderPaidCache(number);
-    QPointer<OrdersController> self(this);
     bool locked = true;
     try {
         // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
@@ -382,7 +378,7 @@ OwnedTask<bool> OrdersController::confirmOrderLockedForMutation(QString orderNum
     } catch (...) {
         locked = true;  // when in doubt nothing is edited or deleted
     }
-    if (self) cacheOrderPaid(number, locked);
+    cacheOrderPaid(number, locked);
     co_return locked;
 }
 

@@ -38,16 +38,15 @@ OwnedTask<void> OrdersFlowDashboardTabController::load() {
     const QDate today = Clock::instance().now().date();
     const QDateTime start = state().start.value_or(orders_flow::startOfDay(today));
     const QDateTime end = state().end.value_or(orders_flow::endOfDay(today));
-    const QPointer<OrdersFlowDashboardTabController> self(this);
     QList<OrderSummary> purchases;
     try {
         const QList<OrderSummary> all = co_await m_orders.loadAllOrdersInRange(start, end, 10, 500);
         for (const OrderSummary& o : all)
             if (orders_list::isPurchase(o.transactionType)) purchases.append(o);
     } catch (...) {
-        if (self) purchases = listPurchases();
+        purchases = listPurchases();
     }
-    if (!self || !m_tickets.isLatest(ticket)) co_return;
+    if (!m_tickets.isLatest(ticket)) co_return;
     update([&](OrdersFlowDashboardTabState& s) {
         s.orders = purchases;
         s.loading = false;

@@ -234,9 +234,7 @@ void OrdersScreen::openMobileFilters() {
                 this,
                 [](OrdersScreen* self, OrdersFilter f) -> OwnedTask<void> {
                     if (f == OrdersFilter::customRange) {
-                        const QPointer<OrdersScreen> guard(self);
                         co_await self->pickDateRange();
-                        if (!guard) co_return;
                     } else {
                         self->m_orders.setFilter(f);
                     }
@@ -555,14 +553,13 @@ OwnedTask<void> OrdersScreen::exportFilteredOrdersPdf() {
         co_return;
     }
     if (m_exportRunning) co_return;
-    const QPointer<OrdersScreen> self(this);
     const OrdersState state = m_orders.state();
     const qint64 expected = orders_export::expectedFilteredCount(state.totalCount, m_visible.size());
     if (expected > orders_export::kFilteredQuestionAbove) {
         const bool go = co_await showConfirmActionDialog(
             this, QStringLiteral("Exportar PDF"), orders_export::filteredExportQuestion(expected),
             QStringLiteral("Continuar"), QStringLiteral("Cancelar"));
-        if (!self || !go) co_return;
+        if (!go) co_return;
     }
     if (m_exportRunning) co_return;
     m_exportRunning = true;
@@ -606,7 +603,6 @@ OwnedTask<void> OrdersScreen::exportFilteredOrdersPdf() {
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!self) co_return;
     m_exportRunning = false;
     if (!error.isNull()) SnackBar::show(this, QStringLiteral("Falha ao gerar o PDF: ") + error);
 }

@@ -198,7 +198,6 @@ void UserFormController::limparEndereco() {
 }
 
 OwnedTask<void> UserFormController::continuar() {
-    QPointer<UserFormController> self = this;
     const UserFormState s0 = state();
     if (s0.saving || s0.etapaEndereco) co_return;
     QString nome = PaymentBeneficiaryRules::normalizeNameForSave(s0.nome);
@@ -229,7 +228,6 @@ OwnedTask<void> UserFormController::continuar() {
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!self) co_return;
         if (failure) {
             // A dropped link must not leave the form stuck in "saving".
             update([](UserFormState& s) { s.saving = false; });
@@ -285,12 +283,11 @@ bool UserFormController::enderecoPreenchido() const {
 }
 
 OwnedTask<void> UserFormController::finalizarComEndereco() {
-    QPointer<UserFormController> self = this;
     if (state().saving || state().closing) co_return;
     if (state().policyErro) {
         // The company's rule is asked once more; the payee is not kept on a rule never read.
         co_await carregarPixCadastroPolicy();
-        if (!self || !shown()) co_return;
+        if (!shown()) co_return;
         if (const std::optional<QString> erro = state().policyErro) {
             update([&](UserFormState& s) { s.enderecoErro = erro; });
             co_return;
@@ -309,7 +306,7 @@ OwnedTask<void> UserFormController::finalizarComEndereco() {
     if (!presente && state().policy.endereco.avisar) {
         bool goOn = true;
         if (m_services.confirmMissingAddress) goOn = co_await m_services.confirmMissingAddress();
-        if (!self || !goOn || !shown()) co_return;
+        if (!goOn || !shown()) co_return;
     }
     JsonObject resposta = state().pendente.value_or(JsonObject());
     if (presente) resposta.set("endereco", enderecoAtual());

@@ -56,7 +56,6 @@ void UsuarioPagamentoFotoLoader::loadIfNeeded() {
 }
 
 OwnedTask<void> UsuarioPagamentoFotoLoader::fetchInto(QString path, quint64 ticket) {
-    QPointer<UsuarioPagamentoFotoLoader> self(this);
     std::optional<QByteArray> answer;
     bool failed = false;
     try {
@@ -64,7 +63,7 @@ OwnedTask<void> UsuarioPagamentoFotoLoader::fetchInto(QString path, quint64 tick
     } catch (...) {
         failed = true;
     }
-    if (!self || ticket != m_ticket) co_return;
+    if (ticket != m_ticket) co_return;
     m_loading = false;
     if (!failed) {
         m_bytes = answer.value_or(QByteArray());

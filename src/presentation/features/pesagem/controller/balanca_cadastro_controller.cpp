@@ -219,7 +219,6 @@ OwnedTask<std::optional<BalancaConfig>> BalancaCadastroController::salvar() {
         record.porta = porta;
     }
 
-    const QPointer<BalancaCadastroController> self(this);
     update([](BalancaCadastroState& st) { st.salvando = true; });
     std::exception_ptr failure;
     try {
@@ -228,7 +227,6 @@ OwnedTask<std::optional<BalancaConfig>> BalancaCadastroController::salvar() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return std::nullopt;
     update([](BalancaCadastroState& st) { st.salvando = false; });
     if (failure) {
         Q_EMIT message(userFacingError(failure, QStringLiteral("Nao foi possivel salvar a balanca.")));

@@ -53,9 +53,8 @@ void DvrCadastroController::preencherFormulario(const DvrConfig& dvr, const QStr
 }
 
 OwnedTask<void> DvrCadastroController::editarSalvo(DvrConfig dvr) {
-    QPointer<DvrCadastroController> self(this);
     const QString senha = co_await DvrPreferences::carregarSenha(dvr.id);
-    if (self) preencherFormulario(dvr, senha);
+    preencherFormulario(dvr, senha);
 }
 
 void DvrCadastroController::novoCadastro() {
@@ -139,7 +138,6 @@ OwnedTask<std::optional<DvrCadastroResultado>> DvrCadastroController::salvar() {
         co_return std::nullopt;
     }
     update([](DvrCadastroState& s) { s.salvando = true; });
-    QPointer<DvrCadastroController> self(this);
     DvrConfig dvr;
     dvr.id = form.editandoId.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
     dvr.nome = nome;
@@ -159,7 +157,6 @@ OwnedTask<std::optional<DvrCadastroResultado>> DvrCadastroController::salvar() {
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self) co_return std::nullopt;
     update([&](DvrCadastroState& s) {
         s.salvando = false;
         if (!error) s.editandoId = dvr.id;

@@ -21,7 +21,6 @@ void MotoristaCadastroController::setSalvando(bool salvando) {
 
 OwnedTask<std::optional<MotoristaItem>> MotoristaCadastroController::salvar(QString nome, QString cpf,
                                                                             QString telefone, QString placa) {
-    QPointer<MotoristaCadastroController> self(this);
     const QString n = nome.trimmed();
     if (n.isEmpty()) {
         if (m_showMessage) m_showMessage(QStringLiteral("Informe o nome do motorista."));
@@ -42,7 +41,6 @@ OwnedTask<std::optional<MotoristaItem>> MotoristaCadastroController::salvar(QStr
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self) co_return std::nullopt;
     setSalvando(false);
     if (error) {
         if (m_showMessage) m_showMessage(userFacingError(error));

@@ -147,19 +147,17 @@ void PesagemVeicularController::iniciarLeitorBalanca(BalancaConfig balanca) {
 }
 
 OwnedTask<void> PesagemVeicularController::abrirCadastroBalanca() {
-    QPointer<PesagemVeicularController> self(this);
     if (!m_ui.cadastroBalanca) co_return;
     const std::optional<BalancaConfig> balanca = co_await m_ui.cadastroBalanca();
-    if (!self || !balanca) co_return;
+    if (!balanca) co_return;
     iniciarLeitorBalanca(*balanca);
     mensagem(QStringLiteral("Balanca \"") + balanca->nome + QStringLiteral("\" ativa."));
 }
 
 OwnedTask<void> PesagemVeicularController::abrirCadastroDvr() {
-    QPointer<PesagemVeicularController> self(this);
     if (!m_ui.cadastroDvr) co_return;
     const std::optional<DvrCadastroResultado> resultado = co_await m_ui.cadastroDvr();
-    if (!self || !resultado) co_return;
+    if (!resultado) co_return;
     aplicarDvr(*resultado);
 }
 
@@ -459,7 +457,6 @@ bool PesagemVeicularController::balancaRespondendo() const {
 }
 
 OwnedTask<void> PesagemVeicularController::capturarPeso() {
-    QPointer<PesagemVeicularController> self(this);
     if (!temTicket() || encerrado() || state().busy) co_return;
     if (aguardandoConfirmarDescarga()) {
         mensagem(QStringLiteral("Confirme a descarga antes de nova pesagem."));
@@ -473,7 +470,7 @@ OwnedTask<void> PesagemVeicularController::capturarPeso() {
     const std::optional<qint64> operador = operadorId();
     if (!operador || !m_services.tickets) co_return;
     const bool cabecalhoOk = co_await sincronizarCabecalho();
-    if (!self || !cabecalhoOk) co_return;
+    if (!cabecalhoOk) co_return;
     const qint64 ticketId = state().ticket->ticketId();
     const QString camera = codigoCamera(cameraDestacada());
     const double peso = state().pesoAoVivo;
@@ -532,7 +529,6 @@ OwnedTask<void> PesagemVeicularController::confirmarDescarga() {
 }
 
 OwnedTask<void> PesagemVeicularController::finalizarTicket() {
-    QPointer<PesagemVeicularController> self(this);
     if (!temTicket() || encerrado() || state().busy) co_return;
     if (aguardandoConfirmarDescarga()) {
         mensagem(QStringLiteral("Confirme a descarga pendente antes de finalizar."));
@@ -543,7 +539,7 @@ OwnedTask<void> PesagemVeicularController::finalizarTicket() {
                             QStringLiteral("Encerrar esta operacao de pesagem?"), QStringLiteral("Sim"),
                             QStringLiteral("Nao")};
     if (m_ui.perguntar) sim = co_await m_ui.perguntar(pergunta);
-    if (!self || !sim || !temTicket()) co_return;
+    if (!sim || !temTicket()) co_return;
     const std::optional<qint64> operador = operadorId();
     if (!operador || !m_services.tickets) co_return;
     setSalvando(true);
@@ -559,11 +555,10 @@ OwnedTask<void> PesagemVeicularController::finalizarTicket() {
 }
 
 OwnedTask<void> PesagemVeicularController::cancelarOperacao() {
-    QPointer<PesagemVeicularController> self(this);
     if (!temTicket() || encerrado()) co_return;
     if (!m_ui.motivoCancelamento) co_return;
     const std::optional<QString> motivo = co_await m_ui.motivoCancelamento();
-    if (!self || !motivo || !temTicket()) co_return;
+    if (!motivo || !temTicket()) co_return;
     const std::optional<qint64> operador = operadorId();
     if (!operador || !m_services.tickets) co_return;
     const QString texto = motivo->trimmed();
@@ -581,7 +576,6 @@ OwnedTask<void> PesagemVeicularController::cancelarOperacao() {
 }
 
 OwnedTask<void> PesagemVeicularController::novoTicket() {
-    QPointer<PesagemVeicularController> self(this);
     if (state().busy) co_return;
     if (temTicket() && !encerrado()) {
         bool novo = false;
@@ -589,7 +583,7 @@ OwnedTask<void> PesagemVeicularController::novoTicket() {
                                 QStringLiteral("Ha um ticket aberto. Deseja iniciar um novo cadastro?"),
                                 QStringLiteral("Criar novo"), QStringLiteral("Cancelar")};
         if (m_ui.perguntar) novo = co_await m_ui.perguntar(pergunta);
-        if (!self || !novo) co_return;
+        if (!novo) co_return;
     }
     limparFormulario(true);
     update([](PesagemVeicularState& s) {
@@ -640,7 +634,6 @@ std::optional<qint64> idInteiro(const QString& text) {
 }  // namespace pesagem_veicular_controller_detail
 
 OwnedTask<void> PesagemVeicularController::selecionarCliente() {
-    QPointer<PesagemVeicularController> self(this);
     if (!m_ui.pickCliente || !m_services.clientes) co_return;
     SalesClientsOps* ops = m_services.clientes;
     CargaPicker<ContactSummary> picker;
@@ -649,7 +642,7 @@ OwnedTask<void> PesagemVeicularController::selecionarCliente() {
     picker.reload = [ops] { return pesagem_veicular_controller_detail::clientesDe(ops); };
     picker.label = [](const ContactSummary& c) { return c.nome; };
     const std::optional<ContactSummary> escolhido = co_await m_ui.pickCliente(std::move(picker));
-    if (!self || !escolhido) co_return;
+    if (!escolhido) co_return;
     const ContactSummary c = *escolhido;
     update([&c](PesagemVeicularState& s) {
         s.form.cliente = c.nome;
@@ -700,10 +693,9 @@ OwnedTask<void> PesagemVeicularController::selecionarMotorista() {
 }
 
 OwnedTask<void> PesagemVeicularController::cadastrarMotorista() {
-    QPointer<PesagemVeicularController> self(this);
     if (!m_ui.cadastroMotorista) co_return;
     const std::optional<MotoristaItem> salvo = co_await m_ui.cadastroMotorista(std::nullopt);
-    if (!self || !salvo) co_return;
+    if (!salvo) co_return;
     aplicarMotorista(*salvo);
     mensagem(QStringLiteral("Motorista \"") + salvo->nome + QStringLiteral("\" cadastrado."));
     sincronizarSeAberto();
@@ -718,7 +710,6 @@ OwnedTask<bool> PesagemVeicularController::excluirMotorista(MotoristaItem motori
 }
 
 OwnedTask<void> PesagemVeicularController::selecionarMaterial() {
-    QPointer<PesagemVeicularController> self(this);
     if (!m_ui.pickMaterial || !m_services.materiais) co_return;
     SalesMaterialsOps* ops = m_services.materiais;
     CargaPicker<MaterialItem> picker;
@@ -727,7 +718,7 @@ OwnedTask<void> PesagemVeicularController::selecionarMaterial() {
     picker.reload = [ops] { return pesagem_veicular_controller_detail::materiaisDe(ops); };
     picker.label = [](const MaterialItem& m) { return m.name; };
     const std::optional<MaterialItem> escolhido = co_await m_ui.pickMaterial(std::move(picker));
-    if (!self || !escolhido) co_return;
+    if (!escolhido) co_return;
     aplicarMaterial(*escolhido);
 }
 
@@ -760,11 +751,10 @@ OwnedTask<void> PesagemVeicularController::registrarMidiaManual(PesagemCameraOpe
 }
 
 OwnedTask<void> PesagemVeicularController::recarregarTicket() {
-    QPointer<PesagemVeicularController> self(this);
     if (!temTicket() || !m_services.tickets) co_return;
     const std::optional<PesagemTicketOperacional> ticket =
         co_await m_services.tickets->fetchPesagemTicket(state().ticket->ticketId());
-    if (!self || !ticket) co_return;
+    if (!ticket) co_return;
     aplicarTicket(std::make_shared<const PesagemTicketOperacional>(*ticket));
 }
 

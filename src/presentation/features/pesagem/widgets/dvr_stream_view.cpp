@@ -284,7 +284,6 @@ void DvrStreamView::falhar(const QString& text) {
 }
 
 OwnedTask<void> DvrStreamView::iniciar() {
-    QPointer<DvrStreamView> self(this);
     const quint64 geracao = m_geracao;
     const Inputs inputs = m_inputs;
     const QString ip = inputs.config.ip.trimmed();
@@ -298,7 +297,7 @@ OwnedTask<void> DvrStreamView::iniciar() {
     } else {
         senha = co_await DvrPreferences::carregarSenha(inputs.config.id);
     }
-    if (!self || geracao != m_geracao) co_return;
+    if (geracao != m_geracao) co_return;
     if (senha.trimmed().isEmpty()) {
         falhar(QStringLiteral("Senha do DVR nao configurada."));
         co_return;

@@ -111,7 +111,6 @@ OwnedTask<void> RecuperadosVendaController::inicializar() {
 
 OwnedTask<void> RecuperadosVendaController::carregarProdutos(bool busca) {
     if (!m_services.produtos) co_return;
-    QPointer<RecuperadosVendaController> self(this);
     const auto ticket = m_loads.next();
     update([busca](RecuperadosVendaState& s) {
         if (busca) {
@@ -131,7 +130,6 @@ OwnedTask<void> RecuperadosVendaController::carregarProdutos(bool busca) {
         if (read) produtos = std::move(read).value();
     } catch (...) {
     }
-    if (!self) co_return;
     // An older load than the last one started: the newer one sets the list and the flags.
     if (!m_loads.isLatest(ticket)) co_return;
     if (produtos) {
@@ -285,7 +283,6 @@ OwnedTask<void> RecuperadosVendaController::finalizarVenda() {
         co_return;
     }
     if (state().finalizando || !m_services.produtos) co_return;
-    QPointer<RecuperadosVendaController> self(this);
     update([](RecuperadosVendaState& s) { s.finalizando = true; });
     const QList<RecuperadoVendaLinha> linhas = state().linhas;
     const QString nomeTrim = state().clienteNome.trimmed();
@@ -303,7 +300,6 @@ OwnedTask<void> RecuperadosVendaController::finalizarVenda() {
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self) co_return;
     update([](RecuperadosVendaState& s) { s.finalizando = false; });
     if (error) {
         Q_EMIT mensagem(d::semResposta(error) ? semRespostaMensagem() : userFacingError(error), false);

@@ -150,7 +150,6 @@ OwnedTask<void> BalanceiroOperacoesController::cancelarSaidaCargaDaLista(JsonObj
     }
     SalesLocalDataSource* ds = dataSource();
     if (!ds) co_return;
-    QPointer<BalanceiroOperacoesController> self(this);
     d::PendingOperacoes pending(this, m_pending);
     const QString palavra = palavraSentidoCarga(entry);
     bool sim = false;
@@ -160,7 +159,7 @@ OwnedTask<void> BalanceiroOperacoesController::cancelarSaidaCargaDaLista(JsonObj
                                                "mantém o registro no histórico."),
                             QStringLiteral("Cancelar ") + palavra, QStringLiteral("Voltar"), true};
     if (m_ui.confirm) sim = co_await m_ui.confirm(pergunta);
-    if (!self || !sim) co_return;
+    if (!sim) co_return;
     const QString login = usuarioLogin(QStringLiteral("unknown"));
     int aceitas = 0;
     // One after another: the server returns each line's packages to stock in turn.
@@ -185,11 +184,9 @@ OwnedTask<ReadResult<QList<std::optional<QByteArray>>>> BalanceiroOperacoesContr
     QList<std::optional<QByteArray>> out;
     SalesLocalDataSource* ds = dataSource();
     if (!ds || linhaId < 1) co_return out;
-    QPointer<BalanceiroOperacoesController> self(this);
     const ReadResult<QList<JsonObject>> lidos = co_await ds->listSaidaCargaImagens(linhaId);
     if (!lidos) co_return lidos.failure();
     for (const JsonObject& r : lidos.value()) {
-        if (!self) co_return out;
         const QString url = r.text("content_url");
         if (url.isEmpty()) {
             out.append(std::nullopt);
@@ -228,7 +225,6 @@ OwnedTask<void> BalanceiroOperacoesController::abrirDetalheOperacaoCarga(JsonObj
     namespace d = balanceiro_operacoes_detail;
     const QList<JsonObject> linhas = linhasDaCarga(entry);
     if (linhas.isEmpty()) co_return;
-    QPointer<BalanceiroOperacoesController> self(this);
     d::PendingOperacoes pending(this, m_pending);
     setOcupado(true);
     DetalheOperacaoCargaDados dados;
@@ -261,7 +257,6 @@ OwnedTask<void> BalanceiroOperacoesController::abrirDetalheOperacaoCarga(JsonObj
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self) co_return;
     setOcupado(false);
     if (error) std::rethrow_exception(error);
     if (!montado() || !m_ui.showDetail) co_return;
@@ -273,7 +268,7 @@ OwnedTask<void> BalanceiroOperacoesController::abrirDetalheOperacaoCarga(JsonObj
             botoes.append(item);
     }
     const std::optional<AcaoOperacaoFinalizada> escolha = co_await m_ui.showDetail(dados, botoes);
-    if (!self || !escolha) co_return;
+    if (!escolha) co_return;
     co_await executar(std::move(entry), *escolha);
 }
 
@@ -325,11 +320,10 @@ OwnedTask<void> BalanceiroOperacoesController::gerarPdfOperacaoCarga(JsonObject 
         message(QStringLiteral("PDF disponível somente após registrar a operação."));
         co_return;
     }
-    QPointer<BalanceiroOperacoesController> self(this);
     d::PendingOperacoes pending(this, m_pending);
     std::optional<bool> assinatura;
     if (m_ui.askPdfOptions) assinatura = co_await m_ui.askPdfOptions();
-    if (!self || !assinatura || !montado()) co_return;
+    if (!assinatura || !montado()) co_return;
     const QList<JsonObject> linhas = linhasDaCarga(entry);
     if (linhas.isEmpty()) co_return;
     setOcupado(true);
@@ -380,7 +374,6 @@ OwnedTask<void> BalanceiroOperacoesController::gerarPdfOperacaoCarga(JsonObject 
     } catch (...) {
         falhou = true;
     }
-    if (!self) co_return;
     if (state().ocupado) setOcupado(false);
     if (!naoLido.isEmpty()) message(naoLido);
     if (falhou) message(QStringLiteral("Não foi possível gerar o PDF."));
@@ -430,12 +423,10 @@ OwnedTask<void> BalanceiroOperacoesController::gerarTermoCargaFinalizada(JsonObj
     }
     SalesLocalDataSource* ds = dataSource();
     if (!ds) co_return;
-    QPointer<BalanceiroOperacoesController> self(this);
     d::PendingOperacoes pending(this, m_pending);
     // A stored term that could not be looked up would be replaced unasked once the new one is
     // signed: nothing is opened then.
     const ReadResult<std::optional<JsonObject>> lido = co_await ds->fetchSaidaCargaTermo(grupoId);
-    if (!self) co_return;
     if (failedAndTold(lido, this, &BalanceiroOperacoesController::message)) co_return;
     const std::optional<JsonObject>& termo = lido.value();
     if (termo && (termo->boolean("exists") || !termo->text("caminho_arquivo").isEmpty() ||
@@ -448,7 +439,7 @@ OwnedTask<void> BalanceiroOperacoesController::gerarTermoCargaFinalizada(JsonObj
                                                    "assinatura."),
                                 QStringLiteral("Excluir anterior e gerar"), QStringLiteral("Cancelar"), true};
         if (m_ui.confirm) sim = co_await m_ui.confirm(pergunta);
-        if (!self || !sim || !montado()) co_return;
+        if (!sim || !montado()) co_return;
     }
     setOcupado(true);
     std::exception_ptr error;
@@ -496,7 +487,6 @@ OwnedTask<void> BalanceiroOperacoesController::gerarTermoCargaFinalizada(JsonObj
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self) co_return;
     if (state().ocupado) setOcupado(false);
     if (error) message(userFacingError(error));
 }
@@ -514,7 +504,6 @@ OwnedTask<void> BalanceiroOperacoesController::visualizarTermoCargaFinalizada(Js
     }
     SalesLocalDataSource* ds = dataSource();
     if (!ds) co_return;
-    QPointer<BalanceiroOperacoesController> self(this);
     d::PendingOperacoes pending(this, m_pending);
     const QString codigo = d::codigoOuGc(entry);
     setOcupado(true);
@@ -536,7 +525,6 @@ OwnedTask<void> BalanceiroOperacoesController::visualizarTermoCargaFinalizada(Js
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self) co_return;
     if (state().ocupado) setOcupado(false);
     if (error) message(userFacingError(error));
 }

@@ -162,7 +162,6 @@ void BalanceiroSectionController::start() {
 OwnedTask<void> BalanceiroSectionController::inicializarOperacao(bool forceNew) {
     const qint64 userId = m_services.currentUserId ? m_services.currentUserId() : 0;
     if (userId <= 0 || !m_services.dataSource) co_return;
-    QPointer<BalanceiroSectionController> self(this);
     SalesLocalDataSource* ds = m_services.dataSource;
     update([](BalanceiroSectionState& s) { s.opening = true; });
     std::exception_ptr error;
@@ -184,7 +183,6 @@ OwnedTask<void> BalanceiroSectionController::inicializarOperacao(bool forceNew) 
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self) co_return;
     if (error) {
         update([](BalanceiroSectionState& s) { s.opening = false; });
         message(userFacingError(error, QStringLiteral("Nao foi possivel iniciar a operacao.")));
@@ -222,12 +220,10 @@ void BalanceiroSectionController::applyOperacaoPayload(const JsonObject& json) {
 
 OwnedTask<void> BalanceiroSectionController::atualizarOperacaoPorCodigo() {
     if (!state().hasCodigo() || !m_services.dataSource) co_return;
-    QPointer<BalanceiroSectionController> self(this);
     const QString codigo = state().codigoAtual();
     // An operation that could not be read leaves the one shown, and says so.
     const ReadResult<std::optional<JsonObject>> operacao =
         co_await m_services.dataSource->fetchBalanceiroOperacao(codigo);
-    if (!self) co_return;
     if (failedAndTold(operacao, this, &BalanceiroSectionController::message)) co_return;
     if (!operacao.value()) co_return;
     applyOperacaoPayload(*operacao.value());
@@ -278,7 +274,6 @@ OwnedTask<void> BalanceiroSectionController::finalizarPesagem() {
     }
     if (s.busy || !m_services.dataSource) co_return;
     d::Pending pending(this, m_pending);
-    QPointer<BalanceiroSectionController> self(this);
     setBusy(true);
     const QString cliente = state().clienteNomeParaApi();
     const std::optional<qint64> clienteId = state().clienteId;
@@ -289,7 +284,6 @@ OwnedTask<void> BalanceiroSectionController::finalizarPesagem() {
         const std::optional<JsonObject> answer =
             co_await ds->finalizeBalanceiroOperacao(codigo, clienteId, cliente);
         if (!answer) throw ApiError(QStringLiteral("Nao foi possivel finalizar operacao."));
-        if (!self) co_return;
         applyOperacaoPayload(*answer);
         setBusy(false);
         co_await carregarOperacoesRecentes();
@@ -303,7 +297,7 @@ OwnedTask<void> BalanceiroSectionController::finalizarPesagem() {
     } catch (...) {
         error = std::current_exception();
     }
-    if (!error || !self) co_return;
+    if (!error) co_return;
     setBusy(false);
     message(userFacingError(error, QStringLiteral("Nao foi possivel finalizar a pesagem.")));
 }
@@ -311,7 +305,6 @@ OwnedTask<void> BalanceiroSectionController::finalizarPesagem() {
 OwnedTask<void> BalanceiroSectionController::persistirClienteBalanceiro(bool limpar) {
     if (!state().hasCodigo() || state().finalizado || !m_services.dataSource) co_return;
     balanceiro_section_detail::Pending pending(this, m_background);
-    QPointer<BalanceiroSectionController> self(this);
     const QString codigo = state().codigoAtual();
     const std::optional<qint64> clienteId = limpar ? std::nullopt : state().clienteId;
     const QString nome = limpar ? QString() : state().clienteNomeParaApi();
@@ -323,14 +316,13 @@ OwnedTask<void> BalanceiroSectionController::persistirClienteBalanceiro(bool lim
         // The client shown stays as chosen; the server keeps its previous one.
         co_return;
     }
-    if (!self || !answer) co_return;
+    if (!answer) co_return;
     applyOperacaoPayload(*answer);
 }
 
 OwnedTask<void> BalanceiroSectionController::selecionarClienteBalanceiro() {
     namespace d = balanceiro_section_detail;
     if (state().finalizado || state().busy || !m_ui.chooseClient) co_return;
-    QPointer<BalanceiroSectionController> self(this);
     ReadResult<QList<QString>> choices = co_await d::clientChoices(m_services.fetchClients);
     QStringList top{kBalanceiroClienteNaoIdentificado};
     if (choices) {
@@ -342,7 +334,7 @@ OwnedTask<void> BalanceiroSectionController::selecionarClienteBalanceiro() {
     Ui::ClientChoices reload = [fetch = m_services.fetchClients] { return d::clientChoices(fetch); };
     const std::optional<QString> chosen =
         co_await m_ui.chooseClient(std::move(choices), std::move(top), std::move(reload));
-    if (!self || !chosen) co_return;
+    if (!chosen) co_return;
     const QString name = *chosen;
     update([&name](BalanceiroSectionState& s) {
         s.clienteId.reset();
@@ -365,7 +357,6 @@ void BalanceiroSectionController::limparClienteBalanceiro() {
 
 OwnedTask<void> BalanceiroSectionController::cancelarOperacaoAtual() {
     if (!state().hasCodigo() || state().busy) co_return;
-    QPointer<BalanceiroSectionController> self(this);
     const QString codigo = state().codigoAtual();
     bool yes = false;
     const Pergunta pergunta{
@@ -374,7 +365,7 @@ OwnedTask<void> BalanceiroSectionController::cancelarOperacaoAtual() {
             QStringLiteral("?\n\nEsta ação remove a operação, todos os itens e as imagens registradas."),
         QStringLiteral("Cancelar operação"), QStringLiteral("Voltar"), true};
     if (m_ui.confirm) yes = co_await m_ui.confirm(pergunta);
-    if (!self || !yes) co_return;
+    if (!yes) co_return;
     co_await excluirOperacaoPorCodigo(codigo, true);
 }
 
@@ -406,7 +397,6 @@ OwnedTask<void> BalanceiroSectionController::excluirOperacaoPorCodigo(QString co
     namespace d = balanceiro_section_detail;
     const QString code = codigo.trimmed().toUpper();
     if (code.isEmpty() || state().busy || !m_services.dataSource) co_return;
-    QPointer<BalanceiroSectionController> self(this);
     if (!skipConfirmation) {
         bool yes = false;
         const Pergunta pergunta{QStringLiteral("Excluir marcação do Balanceiro"),
@@ -415,7 +405,7 @@ OwnedTask<void> BalanceiroSectionController::excluirOperacaoPorCodigo(QString co
                                                    "imagens vinculadas."),
                                 QStringLiteral("Excluir"), QStringLiteral("Voltar"), true};
         if (m_ui.confirm) yes = co_await m_ui.confirm(pergunta);
-        if (!self || !yes || state().busy) co_return;
+        if (!yes || state().busy) co_return;
     }
     d::Pending pending(this, m_pending);
     setBusy(true);
@@ -424,7 +414,6 @@ OwnedTask<void> BalanceiroSectionController::excluirOperacaoPorCodigo(QString co
     try {
         const std::optional<JsonObject> answer = co_await ds->deleteBalanceiroOperacao(code);
         if (!answer) throw ApiError(QStringLiteral("Nao foi possivel excluir a marcacao."));
-        if (!self) co_return;
         removerOperacaoLocal(code);
         if (state().codigoAtual() == code) resetOperacaoLocal();
         co_await carregarOperacoesRecentes();
@@ -433,7 +422,6 @@ OwnedTask<void> BalanceiroSectionController::excluirOperacaoPorCodigo(QString co
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self) co_return;
     if (error) message(userFacingError(error, QStringLiteral("Nao foi possivel excluir a marcacao.")));
     setBusy(false);
 }
@@ -634,12 +622,11 @@ OwnedTask<void> BalanceiroSectionController::adicionarItemEmTempoReal() {
     // second press (or Enter) arrives, before the busy flag goes up.
     if (state().busy || m_pending > 0) co_return;
     d::Pending pending(this, m_pending);
-    QPointer<BalanceiroSectionController> self(this);
     if (!state().hasCodigo()) {
         co_await inicializarOperacao(true);
     }
     const bool valid = co_await validarFormularioAdicionarItem();
-    if (!self || !valid) co_return;
+    if (!valid) co_return;
     const BalanceiroSectionState& s = state();
     const qint64 materialId = balanceiroToInt(s.selectedMaterial->id);
     const double peso = pesoDigitado(s.quantityText);
@@ -662,14 +649,13 @@ OwnedTask<void> BalanceiroSectionController::aplicarRespostaOuAtualizar(std::opt
 OwnedTask<void> BalanceiroSectionController::salvarNovoItem(qint64 materialId, double peso, QString nome,
                                                             QString codigo) {
     namespace d = balanceiro_section_detail;
-    QPointer<BalanceiroSectionController> self(this);
     // The photo step comes first, before the form locks, so the weigher can still change it.
     std::optional<BalanceiroDvrPerfilCapturaResult> fotos;
     if (m_services.itemTakesPhotos) {
         const bool takesPhotos = co_await m_services.itemTakesPhotos();
         if (takesPhotos && m_services.capturePhotos) {
             fotos = co_await m_services.capturePhotos();
-            if (!self || !fotos) co_return;
+            if (!fotos) co_return;
             selecionarPerfilDvrBalanceiro(fotos->perfil);
         }
     }
@@ -688,7 +674,6 @@ OwnedTask<void> BalanceiroSectionController::salvarNovoItem(qint64 materialId, d
         const qint64 newId = balanceiroToInt(item.variant("id"));
         if (answer->variant("item").typeId() != QMetaType::QVariantMap || newId < 1)
             throw ApiError(QStringLiteral("Item criado sem identificador valido."));
-        if (!self) co_return;
         co_await aplicarRespostaOuAtualizar(answer);
         bool enviadas = true;
         if (temFotos) {
@@ -713,7 +698,7 @@ OwnedTask<void> BalanceiroSectionController::salvarNovoItem(qint64 materialId, d
     } catch (...) {
         error = std::current_exception();
     }
-    if (!error || !self) co_return;
+    if (!error) co_return;
     setBusy(false);
     if (temFotos) {
         QFile::remove(fotos->arquivoPainel);
@@ -845,7 +830,6 @@ OwnedTask<void> BalanceiroSectionController::mostrarImagensItemBalanceiro(Balanc
 OwnedTask<void> BalanceiroSectionController::salvarCorrecao(qint64 itemId, qint64 materialId, double peso,
                                                             QString nome, QString codigo) {
     namespace d = balanceiro_section_detail;
-    QPointer<BalanceiroSectionController> self(this);
     setBusy(true);
     SalesLocalDataSource* ds = m_services.dataSource;
     std::exception_ptr error;
@@ -853,7 +837,6 @@ OwnedTask<void> BalanceiroSectionController::salvarCorrecao(qint64 itemId, qint6
         const std::optional<JsonObject> answer =
             co_await ds->updateBalanceiroItem(codigo, itemId, materialId, peso);
         if (!answer) throw ApiError(QStringLiteral("Falha ao atualizar item no balanceiro."));
-        if (!self) co_return;
         co_await aplicarRespostaOuAtualizar(answer);
         const int numero = numeroItemBalanceiro(itemId);
         setBusy(false);
@@ -866,7 +849,7 @@ OwnedTask<void> BalanceiroSectionController::salvarCorrecao(qint64 itemId, qint6
     } catch (...) {
         error = std::current_exception();
     }
-    if (!error || !self) co_return;
+    if (!error) co_return;
     setBusy(false);
     message(userFacingError(error, QStringLiteral("Nao foi possivel atualizar o item.")));
 }
@@ -927,7 +910,6 @@ OwnedTask<void> BalanceiroSectionController::excluirItemBalanceiro(qint64 itemId
     namespace d = balanceiro_section_detail;
     if (itemId <= 0 || state().busy || !state().hasCodigo() || !m_services.dataSource) co_return;
     d::Pending pending(this, m_pending);
-    QPointer<BalanceiroSectionController> self(this);
     setBusy(true);
     const QString codigo = state().codigoAtual();
     SalesLocalDataSource* ds = m_services.dataSource;
@@ -935,7 +917,6 @@ OwnedTask<void> BalanceiroSectionController::excluirItemBalanceiro(qint64 itemId
     try {
         const std::optional<JsonObject> answer = co_await ds->deleteBalanceiroItem(codigo, itemId);
         if (!answer) throw ApiError(QStringLiteral("Falha ao excluir item."));
-        if (!self) co_return;
         co_await aplicarRespostaOuAtualizar(answer);
         if (state().editedItemId && *state().editedItemId == itemId) limparCamposItemAtual();
         setBusy(false);
@@ -943,7 +924,7 @@ OwnedTask<void> BalanceiroSectionController::excluirItemBalanceiro(qint64 itemId
     } catch (...) {
         error = std::current_exception();
     }
-    if (!error || !self) co_return;
+    if (!error) co_return;
     setBusy(false);
     message(userFacingError(error, QStringLiteral("Nao foi possivel excluir o item.")));
 }

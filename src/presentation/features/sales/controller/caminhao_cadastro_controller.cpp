@@ -133,7 +133,6 @@ CaminhaoDados CaminhaoCadastroController::dadosParaEnvio() const {
 
 OwnedTask<CaminhaoCadastroController::Salvamento> CaminhaoCadastroController::salvar() {
     namespace d = caminhao_cadastro_detail;
-    QPointer<CaminhaoCadastroController> self(this);
     const CaminhaoDados dados = dadosParaEnvio();
     if (dados.placa.isEmpty()) co_return Salvamento{};
     if (state().proprietarioTipo == QLatin1String("CLIENTE") && state().clienteDono.trimmed().isEmpty()) {
@@ -158,7 +157,7 @@ OwnedTask<CaminhaoCadastroController::Salvamento> CaminhaoCadastroController::sa
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self || !aberto()) co_return Salvamento{};
+    if (!aberto()) co_return Salvamento{};
     const QString texto = userFacingError(error);
     const QString lower = texto.toLower();
     if (lower.contains(QLatin1String("placa")) && lower.contains(QLatin1String("exist"))) {
@@ -173,7 +172,6 @@ OwnedTask<CaminhaoCadastroController::Salvamento> CaminhaoCadastroController::sa
 }
 
 OwnedTask<void> CaminhaoCadastroController::buscarDados() {
-    QPointer<CaminhaoCadastroController> self(this);
     update([](CaminhaoCadastroState& s) { s.ocupado = true; });
     std::exception_ptr error;
     try {
@@ -181,14 +179,12 @@ OwnedTask<void> CaminhaoCadastroController::buscarDados() {
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self) co_return;
     if (aberto()) update([](CaminhaoCadastroState& s) { s.ocupado = false; });
     if (error) std::rethrow_exception(error);
 }
 
 OwnedTask<void> CaminhaoCadastroController::buscarDadosVeiculoParaCadastro() {
     namespace d = caminhao_cadastro_detail;
-    QPointer<CaminhaoCadastroController> self(this);
     const QString placa = SalesTrucksOps::normalizarPlaca(state().placa);
     if (placa.size() < 6) {
         message(QStringLiteral("Informe a placa antes de buscar."));
@@ -202,7 +198,6 @@ OwnedTask<void> CaminhaoCadastroController::buscarDadosVeiculoParaCadastro() {
             message(QStringLiteral("Placa ") + placa +
                     QStringLiteral(" já está no cadastro. Use a lista ou edite o item."));
     } catch (...) {
-        if (!self) co_return;
     }
     std::optional<JsonObject> dados;
     std::exception_ptr error;
@@ -211,7 +206,7 @@ OwnedTask<void> CaminhaoCadastroController::buscarDadosVeiculoParaCadastro() {
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self || !aberto()) co_return;
+    if (!aberto()) co_return;
     if (!error && dados) {
         aplicarDadosVeiculoNosControllers(*dados);
         message(QStringLiteral("Dados do veículo preenchidos."));
@@ -277,10 +272,9 @@ OwnedTask<std::optional<QList<JsonObject>>> CaminhaoCadastroController::listaFip
 
 OwnedTask<std::optional<JsonObject>> CaminhaoCadastroController::dialogFipeAssistida() {
     namespace d = caminhao_cadastro_detail;
-    QPointer<CaminhaoCadastroController> self(this);
     if (!m_ui.escolherTipoFipe) co_return std::nullopt;
     const std::optional<QString> tipo = co_await m_ui.escolherTipoFipe();
-    if (!self || !tipo || !aberto()) co_return std::nullopt;
+    if (!tipo || !aberto()) co_return std::nullopt;
 
     const std::optional<QList<JsonObject>> marcas = co_await listaFipe(m_dataSource.listFipeMarcas(*tipo));
     if (!marcas || !aberto()) co_return std::nullopt;
@@ -289,7 +283,7 @@ OwnedTask<std::optional<JsonObject>> CaminhaoCadastroController::dialogFipeAssis
         co_return std::nullopt;
     }
     const std::optional<JsonObject> marca = co_await escolher(QStringLiteral("FIPE — marca"), *marcas);
-    if (!self || !aberto() || !marca) co_return std::nullopt;
+    if (!aberto() || !marca) co_return std::nullopt;
     const QString marcaCodigo = d::texto(*marca, "codigo");
     const QString marcaNome = d::texto(*marca, "nome");
 
@@ -302,7 +296,7 @@ OwnedTask<std::optional<JsonObject>> CaminhaoCadastroController::dialogFipeAssis
     }
     const std::optional<JsonObject> modelo =
         co_await escolher(QStringLiteral("FIPE — modelo (") + marcaNome + QLatin1Char(')'), *modelos);
-    if (!self || !aberto() || !modelo) co_return std::nullopt;
+    if (!aberto() || !modelo) co_return std::nullopt;
     const QString modeloCodigo = d::texto(*modelo, "codigo");
     const QString modeloNome = d::texto(*modelo, "nome");
 
@@ -318,7 +312,7 @@ OwnedTask<std::optional<JsonObject>> CaminhaoCadastroController::dialogFipeAssis
     if (!anos || !aberto()) co_return std::nullopt;
     if (anos->isEmpty()) co_return JsonObject(std::move(out));
     const std::optional<JsonObject> ano = co_await escolher(QStringLiteral("FIPE — ano"), *anos);
-    if (!self || !aberto() || !ano) co_return std::nullopt;
+    if (!aberto() || !ano) co_return std::nullopt;
     bool ok = false;
     const qint64 valor = d::texto(*ano, "ano").trimmed().toLongLong(&ok, 10);
     out["ano"] = ok ? Json(valor) : Json(nullptr);

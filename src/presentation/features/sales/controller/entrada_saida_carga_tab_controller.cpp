@@ -112,14 +112,12 @@ void EntradaSaidaCargaTabController::message(const QString& text) const {
 
 OwnedTask<bool> EntradaSaidaCargaTabController::chamarOuRecusar(std::function<QCoro::Task<bool>()> call,
                                                                 QString recusa) {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     bool aceito = false;
     try {
         aceito = co_await call();
     } catch (...) {
         aceito = false;
     }
-    if (!self) co_return false;
     if (!aceito) message(recusa);
     co_return aceito;
 }
@@ -134,7 +132,6 @@ QString EntradaSaidaCargaTabController::usuarioLoginPayload() const {
 
 OwnedTask<void> EntradaSaidaCargaTabController::carregar() {
     namespace d = entrada_saida_carga_detail;
-    QPointer<EntradaSaidaCargaTabController> self(this);
     update([](EntradaSaidaCargaTabState& s) {
         s.loading = true;
         s.loadError.reset();
@@ -199,7 +196,7 @@ OwnedTask<void> EntradaSaidaCargaTabController::carregar() {
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self || !error) co_return;
+    if (!error) co_return;
     const QString text = userFacingError(error);
     update([&text](EntradaSaidaCargaTabState& s) {
         s.loading = false;
@@ -209,7 +206,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::carregar() {
 
 OwnedTask<void> EntradaSaidaCargaTabController::restaurarRascunhoSeHouver() {
     namespace d = entrada_saida_carga_detail;
-    QPointer<EntradaSaidaCargaTabController> self(this);
     SalesLocalDataSource* ds = m_services.dataSource;
     if (!ds) co_return;
     const JsonObject identidade = co_await identidadeDispositivo();
@@ -217,7 +213,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::restaurarRascunhoSeHouver() {
     // Drafts that could not be listed are no "no draft": a new load would be started beside the
     // open one. The tab's load fails with the read's sentence instead.
     const ReadResult<QList<JsonObject>> lidos = co_await ds->listSaidasCargaRascunhos(deviceId);
-    if (!self) co_return;
     if (!lidos) throw ApiError(lidos.error(), lidos.failure().statusCode);
     const QList<JsonObject>& rascunhos = lidos.value();
     if (rascunhos.isEmpty()) co_return;
@@ -247,7 +242,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::restaurarRascunhoSeHouver() {
     if (grupo.isEmpty()) co_return;
     // A draft restored without the lines that could not be read would be finished without them.
     const ReadResult<QList<JsonObject>> lidas = co_await ds->listSaidasCarga(true, grupo);
-    if (!self) co_return;
     if (!lidas) throw ApiError(lidas.error(), lidas.failure().statusCode);
     const QList<JsonObject>& linhas = lidas.value();
 
@@ -345,7 +339,6 @@ JsonObject EntradaSaidaCargaTabController::payloadDispositivo(const JsonObject& 
 
 OwnedTask<std::optional<QString>> EntradaSaidaCargaTabController::garantirGrupoRascunho() {
     namespace d = entrada_saida_carga_detail;
-    QPointer<EntradaSaidaCargaTabController> self(this);
     co_await identidadeDispositivo();
     if (state().temGrupo()) co_return state().grupoId;
     if (m_creating) {
@@ -368,9 +361,8 @@ OwnedTask<std::optional<QString>> EntradaSaidaCargaTabController::garantirGrupoR
         const std::optional<JsonObject> answer = co_await ds->createSaidaCargaRascunho(payload);
         if (answer) grupo = d::naoVazio(d::texto(*answer, "operacao_grupo_id"));
     } catch (...) {
-        if (self) m_createError = std::current_exception();
+        m_createError = std::current_exception();
     }
-    if (!self) co_return std::nullopt;
     if (grupo) update([&grupo](EntradaSaidaCargaTabState& st) { st.grupoId = grupo; });
     m_creating = false;
     const std::exception_ptr error = m_createError;
@@ -421,7 +413,6 @@ void EntradaSaidaCargaTabController::writeHeaderIfDraft() {
 }
 
 OwnedTask<void> EntradaSaidaCargaTabController::cancelarRascunho() {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     {
         const EntradaSaidaCargaTabState& s = state();
         if (s.itens.isEmpty() && !s.temCliente() && !s.temCaminhao()) co_return;
@@ -439,7 +430,7 @@ OwnedTask<void> EntradaSaidaCargaTabController::cancelarRascunho() {
     const Pergunta pergunta{QStringLiteral("Cancelar operação"), texto, QStringLiteral("Cancelar"),
                             QStringLiteral("Voltar"), true};
     const bool ok = co_await m_ui.confirm(pergunta);
-    if (!self || !ok) co_return;
+    if (!ok) co_return;
     if (state().temGrupo() && m_services.dataSource) {
         const JsonObject identidade = co_await identidadeDispositivo();
         const QString grupo = state().grupoId->trimmed();
@@ -449,7 +440,7 @@ OwnedTask<void> EntradaSaidaCargaTabController::cancelarRascunho() {
                                                                           identidade.text("dispositivo_id"));
             },
             QStringLiteral("Não foi possível cancelar o rascunho. Tente de novo."));
-        if (!self || !descartado) co_return;
+        if (!descartado) co_return;
     }
     m_headerDirty = false;
     resetCarga(entrada_saida_carga_detail::kSaida);

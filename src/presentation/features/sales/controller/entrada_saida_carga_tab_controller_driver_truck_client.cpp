@@ -205,18 +205,17 @@ OwnedTask<bool> EntradaSaidaCargaTabController::editarCaminhao(JsonObject caminh
 
 OwnedTask<bool> EntradaSaidaCargaTabController::excluirCaminhao(JsonObject caminhao) {
     namespace d = entrada_saida_carga_detail;
-    QPointer<EntradaSaidaCargaTabController> self(this);
     if (!exigirPermissaoCaminhoes()) co_return false;
     const qint64 id = d::inteiro(caminhao, "id").value_or(0);
     if (id <= 0 || !m_ui.confirm || !m_services.dataSource) co_return false;
     const bool ok =
         co_await confirmarExclusao(QStringLiteral("Excluir caminhão"),
                                    QStringLiteral("Excluir o caminhão ") + rotuloCaminhaoLista(caminhao));
-    if (!self || !ok) co_return false;
+    if (!ok) co_return false;
     const bool removido =
         co_await chamarServidor<bool>([&] { return m_services.dataSource->softDeleteCaminhao(id); },
                                       QStringLiteral("Não foi possível excluir o caminhão."));
-    if (!self || !removido) co_return false;
+    if (!removido) co_return false;
     if (state().caminhaoId && *state().caminhaoId == id) limparCaminhao();
     co_return true;
 }
@@ -233,9 +232,8 @@ void EntradaSaidaCargaTabController::limparCaminhao() {
 
 OwnedTask<void> EntradaSaidaCargaTabController::selecionarCliente() {
     namespace d = entrada_saida_carga_detail;
-    QPointer<EntradaSaidaCargaTabController> self(this);
     ReadResult<QList<QString>> lista = co_await d::clientes(m_services.fetchClients);
-    if (!self || !m_ui.pickText) co_return;
+    if (!m_ui.pickText) co_return;
     CargaPicker<QString> picker;
     picker.title = QStringLiteral("Selecionar cliente");
     picker.pageSize = 50;
@@ -243,7 +241,7 @@ OwnedTask<void> EntradaSaidaCargaTabController::selecionarCliente() {
     picker.reload = [fetch = m_services.fetchClients] { return d::clientes(fetch); };
     picker.label = [](const QString& nome) { return nome; };
     const std::optional<QString> escolhido = co_await m_ui.pickText(std::move(picker));
-    if (!self || !escolhido) co_return;
+    if (!escolhido) co_return;
     const QString nome = *escolhido;
     update([&nome](EntradaSaidaCargaTabState& s) {
         if (nome == kBalanceiroClienteNaoIdentificado) {

@@ -54,7 +54,6 @@ void escreverMotorista(Json& body, const EntradaSaidaCargaTabState& s);
 template <class Result>
 OwnedTask<Result> EntradaSaidaCargaTabController::chamarServidor(std::function<QCoro::Task<Result>()> call,
                                                                  QString falha) {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     Result answer{};
     std::exception_ptr error;
     try {
@@ -62,7 +61,6 @@ OwnedTask<Result> EntradaSaidaCargaTabController::chamarServidor(std::function<Q
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self) co_return Result{};
     if (error) {
         message(userFacingError(error));
         co_return Result{};

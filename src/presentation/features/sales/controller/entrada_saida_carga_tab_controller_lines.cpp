@@ -51,7 +51,6 @@ void EntradaSaidaCargaTabController::setInicio(const QDateTime& quando) {
 
 OwnedTask<void> EntradaSaidaCargaTabController::adicionarItem() {
     namespace d = entrada_saida_carga_detail;
-    QPointer<EntradaSaidaCargaTabController> self(this);
     if (state().saving) co_return;
     if (!state().temCaminhao() || !state().caminhaoId) {
         message(QStringLiteral("Selecione o caminhão."));
@@ -82,7 +81,7 @@ OwnedTask<void> EntradaSaidaCargaTabController::adicionarItem() {
 
     const std::optional<QString> grupo = co_await chamarServidor<std::optional<QString>>(
         [this] { return garantirGrupoRascunho(); }, QStringLiteral("Não foi possível iniciar o rascunho."));
-    if (!self || !grupo) co_return;
+    if (!grupo) co_return;
 
     int contador = state().contadorLinhas + 1;
     update([contador](EntradaSaidaCargaTabState& s) { s.contadorLinhas = contador; });
@@ -112,7 +111,7 @@ OwnedTask<void> EntradaSaidaCargaTabController::adicionarItem() {
     const QString falha = QStringLiteral("Falha ao gravar o material.");
     const std::optional<JsonObject> answer = co_await chamarServidor<std::optional<JsonObject>>(
         [&] { return ds->addSaidaCargaRascunhoItem(*grupo, payload); }, falha);
-    if (!self || !answer) co_return;
+    if (!answer) co_return;
     const std::optional<qint64> rowId = d::inteiro(*answer, "id");
     if (!rowId) {
         message(falha);
@@ -135,7 +134,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::adicionarItem() {
 }
 
 OwnedTask<void> EntradaSaidaCargaTabController::removerItem(int index) {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     if (state().saving || index < 0 || index >= state().itens.size()) co_return;
     const ItemCargaRascunho item = state().itens[index];
     if (item.saidaCargaId) {
@@ -145,7 +143,7 @@ OwnedTask<void> EntradaSaidaCargaTabController::removerItem(int index) {
         const bool removido = co_await chamarServidor<bool>(
             [&] { return ds->deleteSaidaCargaItem(*item.saidaCargaId, identidade.text("dispositivo_id")); },
             QStringLiteral("Não foi possível remover o material."));
-        if (!self || !removido) co_return;
+        if (!removido) co_return;
     }
     // The list may have changed during the wait: the line goes by its key.
     const QString key = item.linhaKey;
@@ -161,7 +159,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::removerItem(int index) {
 OwnedTask<std::optional<JsonObject>> EntradaSaidaCargaTabController::dialogSelecionarEmbalagem(
     QString titulo, std::optional<qint64> itemIdInicial, std::optional<double> qtdInicial) {
     namespace d = entrada_saida_carga_detail;
-    QPointer<EntradaSaidaCargaTabController> self(this);
     const QList<JsonObject> embalagens = state().embalagens;
     if (embalagens.isEmpty()) {
         message(
@@ -173,7 +170,7 @@ OwnedTask<std::optional<JsonObject>> EntradaSaidaCargaTabController::dialogSelec
     const QString qtd = QString::number(qRound64(qtdInicial.value_or(1.0)));
     const std::optional<EmbalagemEscolha> escolha =
         co_await m_ui.escolherEmbalagem(titulo, embalagens, itemIdInicial, qtd);
-    if (!self || !escolha) co_return std::nullopt;
+    if (!escolha) co_return std::nullopt;
     const std::optional<double> quantidade = lerQuantidade(escolha->quantidade);
     const JsonObject* escolhido = nullptr;
     if (escolha->itemId)
@@ -195,7 +192,6 @@ OwnedTask<std::optional<JsonObject>> EntradaSaidaCargaTabController::dialogSelec
 
 OwnedTask<void> EntradaSaidaCargaTabController::escolherEmbalagemLinha(QString linhaKey) {
     namespace d = entrada_saida_carga_detail;
-    QPointer<EntradaSaidaCargaTabController> self(this);
     if (state().saving) co_return;
     std::optional<ItemCargaRascunho> linha;
     for (const ItemCargaRascunho& item : state().itens)
@@ -203,7 +199,7 @@ OwnedTask<void> EntradaSaidaCargaTabController::escolherEmbalagemLinha(QString l
     if (!linha || !linha->saidaCargaId) co_return;
     const std::optional<JsonObject> escolha =
         co_await dialogSelecionarEmbalagem(linha->rotuloLinha, linha->embalagemItemId, linha->embalagemQtd);
-    if (!self || !escolha) co_return;
+    if (!escolha) co_return;
     SalesLocalDataSource* ds = m_services.dataSource;
     if (!ds) co_return;
     co_await identidadeDispositivo();
@@ -212,7 +208,7 @@ OwnedTask<void> EntradaSaidaCargaTabController::escolherEmbalagemLinha(QString l
         co_await ds->updateSaidaCargaItem(*linha->saidaCargaId, payloadDispositivo(*escolha));
         co_return true;
     });
-    if (!self || !escrito) co_return;
+    if (!escrito) co_return;
     const std::optional<qint64> itemId = d::inteiro(*escolha, "embalagem_item_id");
     const std::optional<QString> nome = d::naoVazio(d::texto(*escolha, "embalagem_nome"));
     const std::optional<double> qtd = d::real(*escolha, "embalagem_qtd");

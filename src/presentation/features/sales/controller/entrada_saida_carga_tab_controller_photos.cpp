@@ -52,21 +52,19 @@ std::optional<qint64> EntradaSaidaCargaTabController::saidaDaLinha(const QString
 }
 
 OwnedTask<void> EntradaSaidaCargaTabController::abrirImagensLinha(QString linhaKey) {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     if (!saidaDaLinha(linhaKey)) co_return;
     co_await carregarImagensLinha(linhaKey);
-    if (!self || !m_ui.fotosLinha) co_return;
+    if (!m_ui.fotosLinha) co_return;
     co_await m_ui.fotosLinha(linhaKey);
 }
 
 OwnedTask<void> EntradaSaidaCargaTabController::removerFotoLinha(QString linhaKey, qint64 imagemId) {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     const std::optional<qint64> saida = saidaDaLinha(linhaKey);
     if (!saida || !m_services.dataSource) co_return;
     const bool removida = co_await chamarOuRecusar(
         [&] { return m_services.dataSource->deleteSaidaCargaImagem(*saida, imagemId); },
         QStringLiteral("Não foi possível remover a foto."));
-    if (!self || !removida) co_return;
+    if (!removida) co_return;
     co_await carregarImagensLinha(linhaKey);
 }
 
@@ -167,7 +165,6 @@ std::optional<QByteArray> EntradaSaidaCargaTabController::jpegParaUpload(const Q
 }
 
 OwnedTask<void> EntradaSaidaCargaTabController::adicionarFotoOperacao() {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     if (!state().temGrupo()) {
         message(QStringLiteral("Adicione materiais antes de fotografar a carga."));
         co_return;
@@ -182,7 +179,7 @@ OwnedTask<void> EntradaSaidaCargaTabController::adicionarFotoOperacao() {
     const std::optional<PickedFile> file =
         co_await picker->pickOne(this, entrada_saida_carga_detail::tituloFotoCarga(),
                                  entrada_saida_carga_detail::extensoesFotoCarga());
-    if (!self || !file) co_return;
+    if (!file) co_return;
     // The photo is read, decoded and re-encoded on a worker: one from a share or a large PNG
     // would otherwise hold the tab still. The tab shows it is busy meanwhile.
     update([](EntradaSaidaCargaTabState& s) { s.saving = true; });
@@ -194,7 +191,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::adicionarFotoOperacao() {
         QFuture<std::optional<QByteArray>> encoding = QtConcurrent::run(encode);
         jpeg = co_await encoding;
     }
-    if (!self) co_return;
     update([](EntradaSaidaCargaTabState& s) { s.saving = false; });
     if (read.failure == io::PickedFileRead::Failure::tooLarge) {
         message(read.message);
@@ -209,7 +205,7 @@ OwnedTask<void> EntradaSaidaCargaTabController::adicionarFotoOperacao() {
     const std::optional<JsonObject> answer = co_await chamarServidor<std::optional<JsonObject>>(
         [&] { return ds->uploadSaidaCargaImagemOperacao(grupo, *jpeg, nome); },
         QStringLiteral("Falha ao gravar a foto da carga."));
-    if (!self || !answer) co_return;
+    if (!answer) co_return;
     co_await carregarImagensOperacao(grupo);
     message(QStringLiteral("Foto da carga gravada."));
 }
@@ -217,7 +213,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::adicionarFotoOperacao() {
 OwnedTask<QList<ImagemCargaRascunho>> EntradaSaidaCargaTabController::listarFotos(
     QList<JsonObject> entradas, QList<ImagemCargaRascunho> atuais) {
     namespace d = entrada_saida_carga_detail;
-    QPointer<EntradaSaidaCargaTabController> self(this);
     QList<ImagemCargaRascunho> fotos;
     for (const JsonObject& e : entradas) {
         const std::optional<qint64> id = d::inteiro(e, "id");
@@ -239,7 +234,6 @@ OwnedTask<QList<ImagemCargaRascunho>> EntradaSaidaCargaTabController::listarFoto
         } catch (...) {
             bytes.reset();
         }
-        if (!self) co_return QList<ImagemCargaRascunho>{};
         if (bytes && !bytes->isEmpty()) foto.bytes = bytes;
     }
     co_return fotos;

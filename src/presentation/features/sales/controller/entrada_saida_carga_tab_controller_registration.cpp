@@ -56,10 +56,9 @@ QList<QPair<QString, QString>> EntradaSaidaCargaTabController::resumoConfirmacao
 
 OwnedTask<EntradaSaidaCargaTabController::ResultadoConfirmacao>
 EntradaSaidaCargaTabController::confirmarRegistroOperacao() {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     if (!m_ui.confirmarRegistro) co_return ResultadoConfirmacao{};
     const std::optional<ConfirmacaoRegistro> r = co_await m_ui.confirmarRegistro(termoDisponivel());
-    if (!self || !r || r->confirmado != true) co_return ResultadoConfirmacao{};
+    if (!r || r->confirmado != true) co_return ResultadoConfirmacao{};
     co_return ResultadoConfirmacao{r->exigirTermo, true};
 }
 
@@ -136,12 +135,11 @@ CargaCupomDados EntradaSaidaCargaTabController::montarCupomCargaAtual(const Json
 }
 
 OwnedTask<void> EntradaSaidaCargaTabController::oferecerImpressaoCupomCarga(CargaCupomDados cupom) {
-    QPointer<EntradaSaidaCargaTabController> self(this);
     if (!m_ui.escolherImpressao) co_return;
     const QString texto = QStringLiteral("Escolha o formato para ") + cupom.titulo.toLower() +
                           QLatin1Char(' ') + cupom.codigoOperacao + QLatin1Char('.');
     const std::optional<EscolhaImpressao> escolha = co_await m_ui.escolherImpressao(texto);
-    if (!self || !escolha) co_return;
+    if (!escolha) co_return;
     if (escolha->escolha == QLatin1String("cupom")) {
         bool impresso = false;
         if (m_services.imprimirCupomCarga)

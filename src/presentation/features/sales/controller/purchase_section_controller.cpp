@@ -188,10 +188,9 @@ void PurchaseSectionController::toggleMoneyVisible() {
 }
 
 OwnedTask<void> PurchaseSectionController::loadMoneyVisibility() {
-    QPointer<PurchaseSectionController> self(this);
     co_await UiVisibilityPreferences::ensureLoaded();
     const bool visible = UiVisibilityPreferences::operacoesValoresMonetariosVisiveis();
-    self->update([&](PurchaseSectionState& s) { s.moneyVisible = visible; });
+    update([&](PurchaseSectionState& s) { s.moneyVisible = visible; });
 }
 
 void PurchaseSectionController::setLinkedWeigherCode(std::optional<QString> code) {

@@ -78,7 +78,6 @@ OwnedTask<void> SalesController::loadInitialData(bool force) {
     // GCC 12 lets that temporary die before the coroutine resumes.
     // A finished load resumes its waiters from the event loop, by which time the controller
     // may be gone (a screen closed as its load ended): a forced load then has nothing to load.
-    const QPointer<SalesController> self(this);
     std::shared_ptr<detail::SharedSalesLoad> running = m_inFlight;
     if (running) {
         sales_controller_detail::WaitForLoad waiter1{running};
@@ -87,7 +86,6 @@ OwnedTask<void> SalesController::loadInitialData(bool force) {
             if (running->error) std::rethrow_exception(running->error);
             co_return;
         }
-        if (!self) co_return;
     }
     if (m_loading) {
         running = m_inFlight;
@@ -98,7 +96,6 @@ OwnedTask<void> SalesController::loadInitialData(bool force) {
                 if (running->error) std::rethrow_exception(running->error);
                 co_return;
             }
-            if (!self) co_return;
         } else if (!force) {
             co_return;
         }

@@ -56,7 +56,6 @@ OwnedTask<ReadResult<std::optional<JsonObject>>> SalesController::fetchOrderForE
 }
 
 OwnedTask<bool> SalesController::loadOrderForEditing(QString orderNumber, JsonObject order) {
-    QPointer<SalesController> self(this);
     const Json& given = order.json();
     Json header = Json();
     if (given.is_object()) {
@@ -71,7 +70,6 @@ OwnedTask<bool> SalesController::loadOrderForEditing(QString orderNumber, JsonOb
         // An order whose lines could not be read is not loaded for editing: saving it would
         // rewrite the order without them. The failure reaches the caller.
         const ReadResult<std::optional<JsonObject>> read = co_await m_dataSource.fetchOrder(orderNumber);
-        if (!self) co_return false;
         if (!read) throw ApiError(read.error(), read.failure().statusCode);
         {
             const std::optional<JsonObject>& answer = read.value();
@@ -102,7 +100,6 @@ OwnedTask<bool> SalesController::loadOrderForEditing(QString orderNumber, JsonOb
         sales_controller_editing_detail::logFailure(QStringLiteral("erro ao detectar fluxo do pedido"),
                                                     std::current_exception());
     }
-    if (!self) co_return false;
 
     SaleFlowType flow = SaleFlowType::partner;
     if (detected == QLatin1String("sale"))

@@ -201,19 +201,17 @@ void SalesController::updatePartnerShare(double share) {
 // --- Photos of lines ---------------------------------------------------------------------------
 
 OwnedTask<void> SalesController::capturarImagensLinha(QString lineId, bool quantidadeManualSemBalanca) {
-    QPointer<SalesController> self(this);
     const std::shared_ptr<SalesLinePhotos> photos = m_photos;
     const bool capture = co_await photos->deveCapturarImagensDvr();
-    if (!capture || !self) co_return;
+    if (!capture) co_return;
     co_await photos->capturarParaLinha(lineId, quantidadeManualSemBalanca);
-    if (self) raiseImagensTick();
+    raiseImagensTick();
 }
 
 OwnedTask<void> SalesController::prepararEdicaoLinhaComImagens(QString lineId) {
-    QPointer<SalesController> self(this);
     const std::shared_ptr<SalesLinePhotos> photos = m_photos;
     co_await photos->descartar(lineId);
-    if (self) raiseImagensTick();
+    raiseImagensTick();
 }
 
 void SalesController::startLinePhotos(const QString& lineId, bool quantidadeManualSemBalanca) {

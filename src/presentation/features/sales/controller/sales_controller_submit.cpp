@@ -286,7 +286,6 @@ OwnedTask<void> SalesController::enviarImagensPendentesItens(QStringList lineIds
 }
 
 OwnedTask<void> SalesController::atualizarFotosAguardandoEnvio() {
-    const QPointer<SalesController> self(this);
     const std::shared_ptr<SalesLinePhotos> photos = m_photos;
     int fotos = 0;
     try {
@@ -296,14 +295,13 @@ OwnedTask<void> SalesController::atualizarFotosAguardandoEnvio() {
                                                    std::current_exception());
         co_return;
     }
-    if (!self || fotos == m_fotosAguardandoEnvio) co_return;
+    if (fotos == m_fotosAguardandoEnvio) co_return;
     m_fotosAguardandoEnvio = fotos;
     Q_EMIT fotosAguardandoEnvioChanged();
 }
 
 OwnedTask<void> SalesController::tentarEnviarFotosDeNovo() {
     if (m_enviandoFotosDeNovo) co_return;
-    const QPointer<SalesController> self(this);
     const std::shared_ptr<SalesLinePhotos> photos = m_photos;
     SalesLocalDataSource& dataSource = m_dataSource;
     m_enviandoFotosDeNovo = true;
@@ -314,10 +312,9 @@ OwnedTask<void> SalesController::tentarEnviarFotosDeNovo() {
         sales_controller_submit_detail::logFailure(
             QStringLiteral("falha ao enviar de novo as fotos dos itens"), std::current_exception());
     }
-    if (!self) co_return;
     m_enviandoFotosDeNovo = false;
     co_await atualizarFotosAguardandoEnvio();
-    if (self) Q_EMIT fotosAguardandoEnvioChanged();
+    Q_EMIT fotosAguardandoEnvioChanged();
 }
 
 void SalesController::startTentarEnviarFotosDeNovo() {
@@ -345,16 +342,15 @@ OwnedTask<OrderSubmissionResult> SalesController::finalizePurchase(FinalizePurch
     // Taken before the first wait, so a second call while this one looks up the supplier is
     // refused instead of storing the purchase twice.
     takeFinalizeLock();
-    QPointer<SalesController> self(this);
     std::exception_ptr error;
     try {
         OrderSubmissionResult result = co_await submitPurchaseLocked(std::move(input));
-        if (self) liberarFinalizacaoOperacao();
+        liberarFinalizacaoOperacao();
         co_return result;
     } catch (...) {
         error = std::current_exception();
     }
-    if (self) liberarFinalizacaoOperacao();
+    liberarFinalizacaoOperacao();
     std::rethrow_exception(error);
 }
 

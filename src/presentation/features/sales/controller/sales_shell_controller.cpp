@@ -337,7 +337,6 @@ OwnedTask<bool> SalesShellController::handleOrderReopen(QString orderNumber,
                                                         std::optional<JsonObject> order) {
     SalesController* sales = m_services.sales;
     if (!sales) co_return false;
-    const QPointer<SalesShellController> self(this);
     bool loaded = false;
     const JsonObject given = order.value_or(JsonObject());
     try {
@@ -345,7 +344,7 @@ OwnedTask<bool> SalesShellController::handleOrderReopen(QString orderNumber,
     } catch (...) {
         loaded = false;
     }
-    if (!loaded || !self) co_return loaded;
+    if (!loaded) co_return loaded;
 
     SalesSubmenu tab = SalesSubmenu::purchase;
     const std::optional<SaleFlowType> flow = sales->state().editingFlow;
@@ -353,13 +352,13 @@ OwnedTask<bool> SalesShellController::handleOrderReopen(QString orderNumber,
         tab = SalesSubmenu::sale;
     else if (flow == SaleFlowType::partner)
         tab = SalesSubmenu::partner;
-    tab = self->sanitizeSubmenuAccess(tab, false);
-    self->update([tab](SalesShellState& s) {
+    tab = sanitizeSubmenuAccess(tab, false);
+    update([tab](SalesShellState& s) {
         s.currentView = SalesView::operations;
         s.currentSubmenu = tab;
     });
-    Q_EMIT self->tabIndexRequested(salesSubmenuIndex(tab));
-    self->go(locationFor(SalesView::operations, tab));
+    Q_EMIT tabIndexRequested(salesSubmenuIndex(tab));
+    go(locationFor(SalesView::operations, tab));
     co_return true;
 }
 

@@ -81,7 +81,6 @@ void SalesShellLifecycle::start() {
 }
 
 OwnedTask<void> SalesShellLifecycle::runStartupLoad() {
-    const QPointer<SalesShellLifecycle> self(this);
     const QPointer<SalesController> sales(m_services.sales);
     if (sales) {
         try {
@@ -95,11 +94,11 @@ OwnedTask<void> SalesShellLifecycle::runStartupLoad() {
         }
     }
     // A desk closed during the load shows no notice and takes no hold; the flags wait.
-    if (!self || self->m_disposed) co_return;
-    co_await self->showRestoredDraftNoticeIfNeeded();
-    if (!self || self->m_disposed) co_return;
-    co_await self->sincronizarBalancaHubOperacoes();
-    if (self) Q_EMIT self->startupFinished();
+    if (m_disposed) co_return;
+    co_await showRestoredDraftNoticeIfNeeded();
+    if (m_disposed) co_return;
+    co_await sincronizarBalancaHubOperacoes();
+    Q_EMIT startupFinished();
 }
 
 void SalesShellLifecycle::registerOperationShortcuts(std::function<void()> selectCounterparty,
@@ -121,9 +120,8 @@ void SalesShellLifecycle::runSelectDvrPerfil() {
 
 OwnedTask<void> SalesShellLifecycle::handleSelectDvrPerfilShortcut() {
     if (m_disposed || !m_services.currentView || m_services.currentView() != SalesView::operations) co_return;
-    const QPointer<SalesShellLifecycle> self(this);
     const bool capture = co_await SalesOperationsWeighing::deveCapturarImagensDvr();
-    const std::function<void(QString)> message = self->m_services.showMessage;
+    const std::function<void(QString)> message = m_services.showMessage;
     if (!capture) {
         if (message) message(QStringLiteral("Fotos do DVR desativadas neste modo."));
         co_return;
@@ -135,7 +133,7 @@ OwnedTask<void> SalesShellLifecycle::handleSelectDvrPerfilShortcut() {
         co_return;
     }
     const std::optional<BalancaDvrPerfil> chosen = co_await showBalancaDvrPerfilPickerDialog(perfis);
-    if (!chosen || !self) co_return;
+    if (!chosen) co_return;
     BalancaDvrOperacaoSessao::selecionarPerfil(chosen->id);
     if (message)
         message(QStringLiteral("Perfil DVR: ") + chosen->nome + QStringLiteral(" (canal ") +
@@ -172,22 +170,21 @@ OwnedTask<void> SalesShellLifecycle::showRestoredDraftNoticeIfNeeded() {
 }
 
 OwnedTask<void> SalesShellLifecycle::sincronizarBalancaHubOperacoes(std::optional<SalesView> view) {
-    const QPointer<SalesShellLifecycle> self(this);
     co_await SalesMobileSpecialPreferences::ensureLoaded();
-    if (!self || self->m_disposed) co_return;
+    if (m_disposed) co_return;
     const SalesView shown =
-        view.value_or(self->m_services.currentView ? self->m_services.currentView() : SalesView::operations);
+        view.value_or(m_services.currentView ? m_services.currentView() : SalesView::operations);
     const bool wanted = shown == SalesView::operations &&
                         SalesMobileSpecialPreferences::quantityInputMode() != SalesQuantityInputMode::manual;
     // The mark moves before the hub is awaited: an overlapping sync sees it and neither takes
     // a second hold nor gives back one that is still being taken.
-    if (wanted && !self->m_hubHeld) {
-        self->m_hubHeld = true;
-        const std::function<QCoro::Task<void>()> reter = self->m_services.holds.reter;
+    if (wanted && !m_hubHeld) {
+        m_hubHeld = true;
+        const std::function<QCoro::Task<void>()> reter = m_services.holds.reter;
         co_await reter();
-    } else if (!wanted && self->m_hubHeld) {
-        self->m_hubHeld = false;
-        const std::function<QCoro::Task<void>()> liberar = self->m_services.holds.liberar;
+    } else if (!wanted && m_hubHeld) {
+        m_hubHeld = false;
+        const std::function<QCoro::Task<void>()> liberar = m_services.holds.liberar;
         co_await liberar();
     }
 }

@@ -25,10 +25,9 @@ QString errorText(std::exception_ptr error) {
 }  // namespace sales_special_functions_settings_controller_detail
 
 OwnedTask<void> SalesSpecialFunctionsSettingsController::loadChannels() {
-    const QPointer<SalesSpecialFunctionsSettingsController> self(this);
     const std::optional<int> painel = co_await BalancaDvrCanaisPreferences::carregarCanalPainel();
     const std::optional<int> plataforma = co_await BalancaDvrCanaisPreferences::carregarCanalPlataforma();
-    self->update([&](SalesSpecialFunctionsSettingsState& s) {
+    update([&](SalesSpecialFunctionsSettingsState& s) {
         s.canalPainel = painel;
         s.canalPlataforma = plataforma;
         s.activeDvrName.reset();
@@ -58,13 +57,12 @@ SalesSpecialFunctionsSettingsController::SalesSpecialFunctionsSettingsController
     : StateController(SalesSpecialFunctionsSettingsState{}, parent) {}
 
 OwnedTask<void> SalesSpecialFunctionsSettingsController::load() {
-    const QPointer<SalesSpecialFunctionsSettingsController> self(this);
     co_await SalesMobileSpecialPreferences::ensureLoaded();
     co_await BalanceiroPrinterPreferences::ensureLoaded();
-    co_await self->loadBalanceiroPrinters(false);
+    co_await loadBalanceiroPrinters(false);
     // Off on a fresh workstation without a DVR profile; a manager's choice once it was made.
     const bool usaDvr = co_await balanceiroItemTakesDvrPhotos();
-    self->update([usaDvr](SalesSpecialFunctionsSettingsState& s) {
+    update([usaDvr](SalesSpecialFunctionsSettingsState& s) {
         s.animationSound = SalesMobileSpecialPreferences::animationSoundEnabled();
         s.finalizeChecklist = SalesMobileSpecialPreferences::finalizeChecklistEnabled();
         s.decimalPlaces = SalesMobileSpecialPreferences::quantityDecimalPlaces();
@@ -75,12 +73,11 @@ OwnedTask<void> SalesSpecialFunctionsSettingsController::load() {
         s.balanceiroUsaDvr = usaDvr;
         s.loading = false;
     });
-    co_await self->loadChannels();
+    co_await loadChannels();
 }
 
 OwnedTask<void> SalesSpecialFunctionsSettingsController::loadBalanceiroPrinters(bool updateState) {
     namespace d = sales_special_functions_settings_controller_detail;
-    const QPointer<SalesSpecialFunctionsSettingsController> self(this);
     if (updateState) update([](SalesSpecialFunctionsSettingsState& s) { s.loadingPrinters = true; });
     std::exception_ptr error;
     QList<PrinterInfo> printers;
@@ -89,14 +86,13 @@ OwnedTask<void> SalesSpecialFunctionsSettingsController::loadBalanceiroPrinters(
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self) co_return;
     if (error) {
         qDebug().noquote() << QStringLiteral("Balanceiro: erro ao listar impressoras: ") +
                                   d::errorText(error);
     } else {
-        self->update([&printers](SalesSpecialFunctionsSettingsState& s) { s.printers = printers; });
+        update([&printers](SalesSpecialFunctionsSettingsState& s) { s.printers = printers; });
     }
-    if (updateState) self->update([](SalesSpecialFunctionsSettingsState& s) { s.loadingPrinters = false; });
+    if (updateState) update([](SalesSpecialFunctionsSettingsState& s) { s.loadingPrinters = false; });
 }
 
 void SalesSpecialFunctionsSettingsController::setFinalizeChecklistEnabled(bool on) {

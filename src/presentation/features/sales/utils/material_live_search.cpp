@@ -52,7 +52,6 @@ void MaterialLiveSearch::schedule(MaterialFetch fetch, std::function<void(QList<
 OwnedTask<QList<MaterialItem>> MaterialLiveSearch::searchNow(MaterialFetch fetch, QString query) {
     const QString q = query.trimmed();
     if (q.isEmpty() || !fetch) co_return QList<MaterialItem>();
-    const QPointer<MaterialLiveSearch> self(this);
     bool failed = false;
     QList<MaterialItem> results;
     try {
@@ -60,16 +59,15 @@ OwnedTask<QList<MaterialItem>> MaterialLiveSearch::searchNow(MaterialFetch fetch
     } catch (...) {
         failed = true;
     }
-    if (!self) co_return failed ? QList<MaterialItem>() : results;
     if (!failed) {
-        self->m_lastResults = results;
-        self->m_lastQuery = q;
+        m_lastResults = results;
+        m_lastQuery = q;
         co_return results;
     }
-    if (self->m_lastResults.isEmpty()) co_return QList<MaterialItem>();
-    const QString& last = self->m_lastQuery;
+    if (m_lastResults.isEmpty()) co_return QList<MaterialItem>();
+    const QString& last = m_lastQuery;
     if (!last.isEmpty() && !q.startsWith(last) && !last.startsWith(q)) co_return QList<MaterialItem>();
-    const QList<MaterialItem> copy = self->m_lastResults;
+    const QList<MaterialItem> copy = m_lastResults;
     co_return copy;
 }
 

@@ -243,7 +243,6 @@ OwnedTask<std::optional<QString>> BalanceiroSection::chooseClient(
 
 OwnedTask<void> BalanceiroSection::showFinalizedDialog(QString codigo, QString cliente, JsonObject operacao) {
     if (codigo.trimmed().isEmpty()) co_return;
-    QPointer<BalanceiroSection> self(this);
 
     auto* details = new QWidget;
     auto* column = new QVBoxLayout(details);

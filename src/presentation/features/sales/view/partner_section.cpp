@@ -550,18 +550,17 @@ OwnedTask<void> PartnerSection::finalizePartner() {
 }
 
 OwnedTask<void> PartnerSection::runFinalize() {
-    QPointer<PartnerSection> self(this);
     SalesController* sales = m_services.sales;
     if (!sales) co_return;
     const PartnerSubmission submitted = co_await m_controller->submit();
-    if (!self || !isVisible()) co_return;
+    if (!isVisible()) co_return;
     const CouponExtras extras = co_await fetchCouponExtras(sales->dataSource(), submitted.result.orderNumber);
     const std::optional<QString> authCode =
         extras.authenticationCode ? extras.authenticationCode : submitted.result.authenticationCode;
     QString message = PartnerSectionController::registeredMessage(submitted.result.orderNumber, authCode);
     if (submitted.editWarning) message += QLatin1Char(' ') + *submitted.editWarning;
     message = co_await runReceiptStep(submitted, authCode, extras.counterpartyName, message);
-    if (!self || !isVisible()) co_return;
+    if (!isVisible()) co_return;
     showMessage(message);
     m_form->clear();
     m_controller->finishFinalize();

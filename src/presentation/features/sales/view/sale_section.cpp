@@ -352,7 +352,6 @@ void SaleSection::syncDrawerPreferences() {
 // --- Client ----------------------------------------------------------------------------------------
 
 OwnedTask<void> SaleSection::selectSaleClient() {
-    QPointer<SaleSection> self(this);
     if (!isVisible() || !m_services.sales) co_return;
     SalesController* sales = m_services.sales;
     // A list that could not be read opens the picker on its failed face, never on an empty list.
@@ -377,7 +376,7 @@ OwnedTask<void> SaleSection::selectSaleClient() {
     const QString title = QStringLiteral("Selecionar cliente");
     const std::optional<QString> answer =
         co_await showSelectionDialog<QString>(this, std::move(pending), title, std::move(options));
-    if (!self || !answer) co_return;
+    if (!answer) co_return;
     const QString name = answer->trimmed();
     if (name.isEmpty()) co_return;
     sales->selectClient(name);
@@ -438,12 +437,11 @@ void SaleSection::saveSaleLine(const SaleLineSubmission& line, const MaterialIte
 }
 
 OwnedTask<void> SaleSection::handleEdit(SaleLine line) {
-    QPointer<SaleSection> self(this);
     const QString id = line.id;
     bool keep = false;
     if (ItemPedidoImagensPendentes::temImagens(id)) {
         const std::optional<bool> captureNew = co_await perguntarCapturaNovaImagemDvr(this);
-        if (!self || !captureNew) co_return;
+        if (!captureNew) co_return;
         if (*captureNew && m_services.sales) {
             co_await m_services.sales->prepararEdicaoLinhaComImagens(id);
         }

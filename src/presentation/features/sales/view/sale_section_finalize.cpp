@@ -41,7 +41,6 @@ void SaleSection::setFlags(std::optional<bool> started, std::optional<bool> subm
 }
 
 OwnedTask<void> SaleSection::attemptFinalizeSale() {
-    QPointer<SaleSection> self(this);
     if (!m_services.sales) co_return;
     if (m_services.sales->state().sales.isEmpty()) {
         showMessage(QStringLiteral("Adicione ao menos um item de venda antes de finalizar."));
@@ -51,7 +50,7 @@ OwnedTask<void> SaleSection::attemptFinalizeSale() {
     if (m_services.sales->state().selectedClient.value_or(QString()).trimmed().isEmpty()) {
         showMessage(QStringLiteral("Cliente obrigatorio. Selecione um cliente para finalizar a venda."));
         co_await selectSaleClient();
-        if (!self || !m_services.sales) co_return;
+        if (!m_services.sales) co_return;
         if (m_services.sales->state().selectedClient.value_or(QString()).trimmed().isEmpty()) co_return;
     }
     co_await finalizeSale();
@@ -72,22 +71,20 @@ bool SaleSection::tryBeginFinalizeOperation() {
 }
 
 OwnedTask<void> SaleSection::finalizeSale() {
-    QPointer<SaleSection> self(this);
     if (!tryBeginFinalizeOperation()) co_return;
     try {
         co_await runFinalizeBody();
     } catch (const std::exception& e) {
         qDebug().noquote() << "Sale finalize error:" << e.what();
-        if (self) showMessage(QStringLiteral("Falha ao finalizar venda."));
+        showMessage(QStringLiteral("Falha ao finalizar venda."));
     } catch (...) {
         qDebug().noquote() << "Sale finalize error: erro desconhecido";
-        if (self) showMessage(QStringLiteral("Falha ao finalizar venda."));
+        showMessage(QStringLiteral("Falha ao finalizar venda."));
     }
-    if (self) setFlags(false, false);
+    setFlags(false, false);
 }
 
 OwnedTask<void> SaleSection::runFinalizeBody() {
-    QPointer<SaleSection> self(this);
     SalesController* sales = m_services.sales;
     const SalesState snapshot = sales->state();
     if (snapshot.sales.isEmpty()) {
@@ -98,11 +95,11 @@ OwnedTask<void> SaleSection::runFinalizeBody() {
     if (const std::optional<QString> mix = SaleFinalizeRules::mixedCounterpartyMessage(snapshot)) {
         const QString message = *mix;
         const bool go = co_await confirmMixWarning(message);
-        if (!self || !go) co_return;
+        if (!go) co_return;
     }
     QList<SalePriceDivergence> divergences = SaleFinalizeRules::collectSalePriceDivergences(snapshot);
     const bool pricesOk = co_await confirmSalePriceDivergence(snapshot, std::move(divergences));
-    if (!self || !pricesOk) co_return;
+    if (!pricesOk) co_return;
     const bool checked = co_await runSaleFinalizeChecklist(snapshot);
     if (!checked) {
         showMessage(QStringLiteral("Finalização cancelada na etapa de conferência."));
@@ -110,7 +107,7 @@ OwnedTask<void> SaleSection::runFinalizeBody() {
         co_return;
     }
     const std::optional<SaleConfirmResult> confirm = co_await showSaleConfirmDialog(snapshot);
-    if (!self || !confirm) co_return;
+    if (!confirm) co_return;
 
     setFlags(std::nullopt, true);
     const std::optional<QString> code = m_state->state().codigoBalanceiroVinculado;
@@ -125,7 +122,6 @@ OwnedTask<void> SaleSection::runFinalizeBody() {
     } catch (const SalesSubmissionException& e) {
         refusal = QString::fromUtf8(e.what());
     }
-    if (!self) co_return;
     if (stockShort) {
         setFlags(std::nullopt, false);
         co_await handleInsufficientStock(*stockShort, *confirm);
@@ -159,7 +155,6 @@ OwnedTask<void> SaleSection::runFinalizeBody() {
     } catch (const std::exception& e) {
         receiptError = userFacingError(e);
     }
-    if (!self) co_return;
     if (receiptError) showMessage(*receiptError);
     finishRegisteredSale(message);
 }
@@ -233,7 +228,6 @@ OwnedTask<QString> SaleSection::runReceiptStep(SalesState snapshot, OrderSubmiss
                                                std::optional<QString> counterpartyName, QString message,
                                                bool retry) {
     namespace d = sale_section_detail;
-    QPointer<SaleSection> self(this);
     const bool showTara = co_await CouponPreferences::getShowTaraImpurezaOnSale();
     co_await SalesMobileSpecialPreferences::ensureLoaded();
     const std::optional<UserAccount> user =
@@ -260,7 +254,7 @@ OwnedTask<QString> SaleSection::runReceiptStep(SalesState snapshot, OrderSubmiss
             } catch (const std::exception& e) {
                 if (!retry) {
                     qDebug().noquote() << "Sale print error:" << e.what();
-                    if (self) showMessage(QStringLiteral("Falha ao imprimir comprovante."));
+                    showMessage(QStringLiteral("Falha ao imprimir comprovante."));
                 }
             }
             break;
@@ -286,7 +280,7 @@ OwnedTask<QString> SaleSection::runReceiptStep(SalesState snapshot, OrderSubmiss
                     message += QStringLiteral(" Comprovante disponível para visualização.");
                 }
             } catch (const std::exception& e) {
-                if (self) showMessage(userFacingError(e));
+                showMessage(userFacingError(e));
             }
             break;
         }

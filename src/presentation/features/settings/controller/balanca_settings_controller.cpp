@@ -35,10 +35,9 @@ OwnedTask<void> BalancaSettingsController::adicionarOuEditar(std::optional<Balan
 }
 
 OwnedTask<void> BalancaSettingsController::remover(BalancaConfig balanca) {
-    const QPointer<BalancaSettingsController> self(this);
     BalancaSettingsPrompts& prompts = m_prompts;
     const bool confirmado = co_await prompts.confirmarRemocao(balanca.nome);
-    if (!self || !confirmado) co_return;
+    if (!confirmado) co_return;
     co_await BalancaPreferences::remover(balanca.id);
     co_await carregar();
 }

@@ -12,7 +12,6 @@ CaixaSettingsController::CaixaSettingsController(SyncBackgroundScanner sync, QOb
     : StateController<CaixaSettingsState>(CaixaSettingsState{}, parent), m_sync(std::move(sync)) {}
 
 OwnedTask<void> CaixaSettingsController::load() {
-    const QPointer<CaixaSettingsController> self(this);
     update([](CaixaSettingsState& s) { s.loading = true; });
     bool failed = false;
     CashLocalConfig config;
@@ -25,7 +24,6 @@ OwnedTask<void> CaixaSettingsController::load() {
     } catch (...) {
         failed = true;
     }
-    if (!self) co_return;
     if (failed) {
         Q_EMIT message(QStringLiteral("Falha ao carregar configuração do caixa"));
         update([](CaixaSettingsState& s) { s.loading = false; });

@@ -117,7 +117,6 @@ OwnedTask<void> CompanyProfileSettingsController::lookupCep(QString typedCep) {
         });
         co_return;
     }
-    const QPointer<CompanyProfileSettingsController> self(this);
     update([](CompanyProfileSettingsState& s) {
         s.cepLookup = true;
         s.cepError.clear();
@@ -135,7 +134,6 @@ OwnedTask<void> CompanyProfileSettingsController::lookupCep(QString typedCep) {
         error = QStringLiteral("Erro ao consultar CEP: ") +
                 userFacingError(std::current_exception(), QStringLiteral("falha de conexão"));
     }
-    if (!self) co_return;
     if (found)
         Q_EMIT addressFound(CompanyPreferences::formatCep(digits), found->logradouro, found->bairro,
                             found->localidade, found->uf.toUpper(), found->complemento);

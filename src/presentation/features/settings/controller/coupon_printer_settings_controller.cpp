@@ -148,25 +148,22 @@ OwnedTask<void> CouponPrinterSettingsController::loadPrinters(bool updateState) 
 }
 
 OwnedTask<void> CouponPrinterSettingsController::updateFormat(CouponFormat format) {
-    const QPointer<CouponPrinterSettingsController> self(this);
     update([format](CouponPrinterSettingsState& s) { s.format = format; });
     const bool stored = co_await CouponPreferences::setDefaultPrintFormat(format);
-    if (self) sayIfRefused(stored);
+    sayIfRefused(stored);
 }
 
 OwnedTask<void> CouponPrinterSettingsController::updateTemplate(CouponFormat format,
                                                                 CouponTemplateVariant variant) {
-    const QPointer<CouponPrinterSettingsController> self(this);
     update([format, variant](CouponPrinterSettingsState& s) { s.templates.insert(format, variant); });
     const bool stored = co_await CouponPreferences::setTemplateForFormat(format, variant);
-    if (self) sayIfRefused(stored);
+    sayIfRefused(stored);
 }
 
 OwnedTask<void> CouponPrinterSettingsController::updatePrinter(std::optional<QString> printerId) {
-    const QPointer<CouponPrinterSettingsController> self(this);
     update([&printerId](CouponPrinterSettingsState& s) { s.selectedPrinter = printerId; });
     const bool stored = co_await CouponPreferences::setDefaultPrinterId(printerId);
-    if (self) sayIfRefused(stored);
+    sayIfRefused(stored);
 }
 
 OwnedTask<void> CouponPrinterSettingsController::saveEscPosConfig(QString host, QString port) {
@@ -213,10 +210,9 @@ OwnedTask<void> CouponPrinterSettingsController::toggleShowQr(bool on) {
 OwnedTask<void> CouponPrinterSettingsController::storeSwitch(bool CouponPrinterSettingsState::*member,
                                                              bool on,
                                                              std::function<QCoro::Task<bool>(bool)> setter) {
-    const QPointer<CouponPrinterSettingsController> self(this);
     update([member, on](CouponPrinterSettingsState& s) { s.*member = on; });
     const bool stored = co_await setter(on);
-    if (self) sayIfRefused(stored);
+    sayIfRefused(stored);
 }
 
 QCoro::Task<void> CouponPrinterSettingsController::togglePixQrIncludeAmount(bool on) {
@@ -392,7 +388,6 @@ OwnedTask<void> CouponPrinterSettingsController::removeLogo() {
         Q_EMIT message(coupon_printer_settings_detail::noRightText());
         co_return;
     }
-    const QPointer<CouponPrinterSettingsController> self(this);
     update([](CouponPrinterSettingsState& s) { s.logoBusy = true; });
     try {
         const bool cleared = co_await CompanyPreferences::clearCustomLogo();
@@ -404,11 +399,10 @@ OwnedTask<void> CouponPrinterSettingsController::removeLogo() {
         co_await setCompanyStyle(style);
         co_await refreshLogoPreview();
     } catch (const std::exception& e) {
-        if (!self) co_return;
         qDebug().noquote() << QStringLiteral("CouponSettings: erro ao remover logo: ") +
                                   QString::fromUtf8(e.what());
     }
-    if (self) update([](CouponPrinterSettingsState& s) { s.logoBusy = false; });
+    update([](CouponPrinterSettingsState& s) { s.logoBusy = false; });
 }
 
 OwnedTask<void> CouponPrinterSettingsController::refreshLogoPreview() {

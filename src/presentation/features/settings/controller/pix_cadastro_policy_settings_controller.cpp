@@ -69,7 +69,6 @@ void PixCadastroPolicySettingsController::setAvisar(Item item, bool on) {
 }
 
 OwnedTask<void> PixCadastroPolicySettingsController::save() {
-    QPointer<PixCadastroPolicySettingsController> self = this;
     if (state().loading || state().saving || state().loadFailed) co_return;
     if (!AccessControl::isMasterOrGerente(m_currentUser ? m_currentUser() : std::nullopt)) {
         update([](PixCadastroPolicySettingsState& s) {
@@ -88,7 +87,6 @@ OwnedTask<void> PixCadastroPolicySettingsController::save() {
     } catch (...) {
         ok = false;
     }
-    if (!self) co_return;
     if (!ok) {
         update([](PixCadastroPolicySettingsState& s) {
             s.saving = false;

@@ -35,7 +35,6 @@ void PointServerSetupController::setPort(const QString& port) {
 
 OwnedTask<void> PointServerSetupController::save() {
     if (state().saving) co_return;
-    QPointer<PointServerSetupController> self(this);
     const QString host = state().host.trimmed();
     bool ok = false;
     int port = state().port.trimmed().toInt(&ok);
@@ -54,7 +53,6 @@ OwnedTask<void> PointServerSetupController::save() {
         Q_EMIT notice(QStringLiteral("Configuração salva"));
         if (Navigator* navigator = Navigator::instance()) navigator->go(QStringLiteral("/login"));
     }
-    if (!self) co_return;
     update([](PointServerSetupState& s) { s.saving = false; });
 }
 

@@ -139,11 +139,10 @@ OwnedTask<void> SplashController::runStartup() {
 }
 
 OwnedTask<bool> SplashController::ensureOnlineReady() {
-    QPointer<SplashController> self(this);
     const ConnectivityCheck check = m_check;
     const ConnectivityDiagnosticResult diagnosis = co_await check();
     if (diagnosis.kind == ConnectivityKind::ok) co_return true;
-    if (self) applyConnectivityFailure(diagnosis);
+    applyConnectivityFailure(diagnosis);
     co_return false;
 }
 
@@ -164,10 +163,9 @@ OwnedTask<void> SplashController::reportConnectivityFailure() {
 }
 
 OwnedTask<void> SplashController::goAuthenticatedHome() {
-    QPointer<SplashController> self(this);
     const std::optional<UserAccount> user = m_auth->state().user;
     const QString route = co_await HomeScreenPreferences::resolveRouteForUser(user);
-    if (self) splash_controller_detail::navigateTo(route);
+    splash_controller_detail::navigateTo(route);
 }
 
 void SplashController::scheduleAutoRetry() {
@@ -195,10 +193,9 @@ void SplashController::cancelWatchdog() {
 }
 
 OwnedTask<void> SplashController::watchdogFired() {
-    QPointer<SplashController> self(this);
     const ConnectivityCheck check = m_check;
     const ConnectivityDiagnosticResult diagnosis = co_await check();
-    if (!self || diagnosis.kind == ConnectivityKind::ok) co_return;
+    if (diagnosis.kind == ConnectivityKind::ok) co_return;
     applyConnectivityFailure(diagnosis);
     co_await runStartup();
 }

@@ -95,7 +95,6 @@ double DespesasTabController::totalDespesasPeriodo() const {
 }
 
 OwnedTask<void> DespesasTabController::load() {
-    QPointer<DespesasTabController> self(this);
     const RequestTicket::Number ticket = m_loads.next();
     update([](DespesasTabState& s) { s.loading = true; });
     std::optional<QList<JsonObject>> despesas;
@@ -121,7 +120,7 @@ OwnedTask<void> DespesasTabController::load() {
     } else {
         despesas = QList<JsonObject>();
     }
-    if (!self || !m_loads.isLatest(ticket)) co_return;
+    if (!m_loads.isLatest(ticket)) co_return;
     update([&](DespesasTabState& s) {
         if (despesas) s.despesas = std::move(*despesas);
         s.categorias = std::move(categorias);
@@ -155,12 +154,11 @@ OwnedTask<void> DespesasTabController::mes() {
 
 OwnedTask<void> DespesasTabController::pickFilterDate(bool inicio) {
     if (state().loading || !m_services.pickDate) co_return;
-    QPointer<DespesasTabController> self(this);
     const QDate initial = inicio ? state().dataInicio : state().dataFim;
     const QDate last = Clock::instance().now().addDays(366).date();
     const std::optional<QDate> picked =
         co_await m_services.pickDate(initial, primeiroDiaSelecionavel(), last);
-    if (!self || !picked || !picked->isValid()) co_return;
+    if (!picked || !picked->isValid()) co_return;
     const QDate day = *picked;
     update([inicio, day](DespesasTabState& s) {
         if (inicio) {
@@ -188,7 +186,6 @@ QList<JsonObject> DespesasTabController::categoriasAtivas(const QList<JsonObject
 }
 
 OwnedTask<QList<JsonObject>> DespesasTabController::ensurePredefinedCategoriesInDatabase() {
-    QPointer<DespesasTabController> self(this);
     const QList<JsonObject> fallback = state().categorias;
     SuppliesController* supplies = m_services.supplies;
     if (!supplies) co_return categoriasAtivas(fallback);
@@ -226,7 +223,6 @@ OwnedTask<DespesasTabController::NovaDespesaResultado> DespesasTabController::op
         co_return NovaDespesaResultado::semPermissao;
     }
     if (state().abrindoNovaDespesa) co_return NovaDespesaResultado::ocupado;
-    QPointer<DespesasTabController> self(this);
     update([](DespesasTabState& s) { s.abrindoNovaDespesa = true; });
     SuppliesController* supplies = m_services.supplies;
     const QList<JsonObject> categorias = co_await ensurePredefinedCategoriesInDatabase();
@@ -241,7 +237,6 @@ OwnedTask<DespesasTabController::NovaDespesaResultado> DespesasTabController::op
         }
         itens = std::move(lidos).value();
     }
-    if (!self) co_return NovaDespesaResultado::naoCriada;
     std::optional<bool> resultado = false;
     if (m_services.openWizard) {
         WizardOpener opener = m_services.openWizard;

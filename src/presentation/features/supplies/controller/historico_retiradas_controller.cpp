@@ -364,7 +364,6 @@ void HistoricoRetiradasController::change(const std::function<void(HistoricoReti
 }
 
 OwnedTask<void> HistoricoRetiradasController::load() {
-    QPointer<HistoricoRetiradasController> self(this);
     const RequestTicket::Number ticket = m_loads.next();
     update([](HistoricoRetiradasState& s) { s.loading = true; });
     SuppliesController* supplies = m_services.supplies;
@@ -394,7 +393,7 @@ OwnedTask<void> HistoricoRetiradasController::load() {
             erro = loadFailedMessage(QStringLiteral("as retiradas"));
         }
     }
-    if (!self || !m_loads.isLatest(ticket)) co_return;
+    if (!m_loads.isLatest(ticket)) co_return;
     change([&](HistoricoRetiradasState& s) {
         s.erro = erro;
         if (ok) {
@@ -471,7 +470,6 @@ void HistoricoRetiradasController::setDestinatarioFiltro(std::optional<QString> 
 }
 
 OwnedTask<void> HistoricoRetiradasController::editarRetirada(JsonObject movimento) {
-    QPointer<HistoricoRetiradasController> self(this);
     std::optional<EditarRetiradaState> inicial = EditarRetiradaController::inicial(movimento);
     if (!inicial) co_return;
     if (!canManage()) {
@@ -484,7 +482,7 @@ OwnedTask<void> HistoricoRetiradasController::editarRetirada(JsonObject moviment
     QPointer<EditarRetiradaController> editor =
         new EditarRetiradaController(std::move(es), std::move(*inicial), this);
     const std::optional<QString> falha = co_await editor->carregar();
-    if (!self || !editor) co_return;
+    if (!editor) co_return;
     if (falha) {
         editor->deleteLater();
         Q_EMIT mensagem(*falha);
@@ -493,7 +491,6 @@ OwnedTask<void> HistoricoRetiradasController::editarRetirada(JsonObject moviment
     std::optional<bool> answer;
     if (m_services.abrirEdicao) answer = co_await m_services.abrirEdicao(editor.data());
     if (editor) editor->deleteLater();
-    if (!self) co_return;
     if (!answer) {
         Q_EMIT mensagem(QStringLiteral("Falha ao atualizar retirada"));
     } else if (*answer) {
@@ -608,7 +605,6 @@ OwnedTask<void> EditarRetiradaController::escolherItem(std::optional<qint64> ite
 }
 
 OwnedTask<void> EditarRetiradaController::lerVariacoes() {
-    QPointer<EditarRetiradaController> self(this);
     const RequestTicket::Number ticket = m_variacoes.next();
     const std::optional<qint64> itemId = state().itemId;
     if (!itemId || !m_services.supplies) {
@@ -621,7 +617,7 @@ OwnedTask<void> EditarRetiradaController::lerVariacoes() {
     update([](EditarRetiradaState& s) { s.lendoVariacoes = true; });
     const ReadResult<QList<JsonObject>> lidas = co_await m_services.supplies->fetchVariationsResult(*itemId);
     // A late answer for an item no longer chosen changes nothing.
-    if (!self || !m_variacoes.isLatest(ticket)) co_return;
+    if (!m_variacoes.isLatest(ticket)) co_return;
     update([&lidas](EditarRetiradaState& s) {
         s.lendoVariacoes = false;
         if (!lidas) {

@@ -154,7 +154,6 @@ ItensTabController::Detalhes ItensTabController::detalhes(const Linha& linha) {
 }
 
 OwnedTask<void> ItensTabController::load() {
-    QPointer<ItensTabController> self(this);
     const RequestTicket::Number ticket = m_loads.next();
     update([](ItensTabState& s) {
         s.loading = true;
@@ -203,7 +202,7 @@ OwnedTask<void> ItensTabController::load() {
     } catch (...) {
     }
     if (!lido) next.erro = loadFailedMessage(QStringLiteral("os itens"));
-    if (!self || !m_loads.isLatest(ticket)) co_return;
+    if (!m_loads.isLatest(ticket)) co_return;
     next.loading = false;
     setState(std::move(next));
 }
@@ -260,7 +259,6 @@ QString RetirarItemController::saldoAtualTexto(const RetirarItemState& s) {
 }
 
 OwnedTask<void> RetirarItemController::abrir() {
-    QPointer<RetirarItemController> self(this);
     SuppliesController* supplies = m_services.supplies;
     if (!supplies || state().itemId <= 0) co_return;
     const RequestTicket::Number ticket = m_saldos.next();
@@ -285,7 +283,7 @@ OwnedTask<void> RetirarItemController::abrir() {
         s.saldoLoad.begin();
     });
     const ReadResult<double> saldo = co_await supplies->fetchStockSaldoResult(state().itemId, primeira);
-    if (!self || !m_saldos.isLatest(ticket)) co_return;
+    if (!m_saldos.isLatest(ticket)) co_return;
     aplicarSaldo(saldo);
 }
 
@@ -312,14 +310,13 @@ void RetirarItemController::escolherFuncionario(std::optional<qint64> codigo) {
 }
 
 OwnedTask<void> RetirarItemController::escolherVariacao(std::optional<qint64> variacaoId) {
-    QPointer<RetirarItemController> self(this);
     update([variacaoId](RetirarItemState& s) { s.variacaoId = variacaoId; });
     SuppliesController* supplies = m_services.supplies;
     if (!supplies) co_return;
     const RequestTicket::Number ticket = m_saldos.next();
     update([](RetirarItemState& s) { s.saldoLoad.begin(); });
     const ReadResult<double> saldo = co_await supplies->fetchStockSaldoResult(state().itemId, variacaoId);
-    if (!self || !m_saldos.isLatest(ticket)) co_return;
+    if (!m_saldos.isLatest(ticket)) co_return;
     aplicarSaldo(saldo);
 }
 

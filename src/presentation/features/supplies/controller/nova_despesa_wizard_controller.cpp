@@ -394,7 +394,6 @@ QByteArray NovaDespesaWizardController::registroDespesa(const QString& usuarioLo
 OwnedTask<void> NovaDespesaWizardController::reloadCategories() {
     if (state().loadingCategories || !m_services.supplies) co_return;
     update([](NovaDespesaWizardState& s) { s.loadingCategories = true; });
-    const QPointer<NovaDespesaWizardController> self(this);
     SuppliesController* supplies = m_services.supplies;
     std::optional<QList<JsonObject>> lidas = co_await supplies->tryFetchCategories();
     if (lidas && lidas->isEmpty()) {
@@ -409,7 +408,6 @@ OwnedTask<void> NovaDespesaWizardController::reloadCategories() {
         }
         lidas = co_await supplies->tryFetchCategories();
     }
-    if (!self) co_return;
     if (!lidas) {
         update([](NovaDespesaWizardState& s) { s.loadingCategories = false; });
         co_return;

@@ -108,7 +108,6 @@ void QuickEpiDeliveryController::marcarInteracao() {
 OwnedTask<void> QuickEpiDeliveryController::carregar(std::optional<qint64> manterItemId,
                                                      std::optional<qint64> manterVariacaoId,
                                                      bool silencioso) {
-    QPointer<QuickEpiDeliveryController> self(this);
     update([&](QuickEpiDeliveryState& s) {
         s.erro.reset();
         if (silencioso)
@@ -194,7 +193,6 @@ OwnedTask<void> QuickEpiDeliveryController::carregar(std::optional<qint64> mante
             co_await trocarItem(*escolhido, std::nullopt, false);
         }
     } catch (...) {
-        if (!self) co_return;
         update([](QuickEpiDeliveryState& s) {
             s.loading = false;
             s.erro = QStringLiteral("Nao foi possivel carregar o estoque de suprimentos.");
@@ -222,13 +220,12 @@ OwnedTask<void> QuickEpiDeliveryController::restaurarItem(qint64 itemId, std::op
 
 OwnedTask<void> QuickEpiDeliveryController::trocarItem(qint64 itemId, std::optional<qint64> manterVariacao,
                                                        bool restaurar) {
-    QPointer<QuickEpiDeliveryController> self(this);
     // Only the newest choice applies: a slow answer for an item no longer chosen is dropped.
     const RequestTicket::Number ticket = m_escolha.next();
     SuppliesController* supplies = m_services.supplies;
     QList<JsonObject> variacoes;
     const ReadResult<QList<JsonObject>> lidas = co_await supplies->fetchVariationsResult(itemId);
-    if (!self || !m_escolha.isLatest(ticket)) co_return;
+    if (!m_escolha.isLatest(ticket)) co_return;
     if (!lidas) {
         // Variations that could not be read are no item without variations: no balance is
         // asked for it and nothing is delivered until the item is chosen again.
@@ -248,7 +245,7 @@ OwnedTask<void> QuickEpiDeliveryController::trocarItem(qint64 itemId, std::optio
     if (!variacao && !variacoes.isEmpty()) variacao = qd::inteiro(variacoes.first(), "id");
     update([](QuickEpiDeliveryState& s) { s.saldoLoad.begin(); });
     const ReadResult<double> saldo = co_await supplies->fetchStockSaldoResult(itemId, variacao);
-    if (!self || !m_escolha.isLatest(ticket)) co_return;
+    if (!m_escolha.isLatest(ticket)) co_return;
     update([&](QuickEpiDeliveryState& s) {
         s.itemId = itemId;
         s.variacoes = variacoes;
@@ -380,7 +377,6 @@ OwnedTask<QuickEpiDeliveryController::Resultado> QuickEpiDeliveryController::ent
         Q_EMIT mensagem(QStringLiteral("Saldo insuficiente: ") + qd::duasCasas(s.saldo));
         co_return Resultado::invalido;
     }
-    QPointer<QuickEpiDeliveryController> self(this);
     // The question is asked about what is on screen now; the post uses the same state.
     update([](QuickEpiDeliveryState& st) { st.saving = true; });
     const QStringList linhas{QStringLiteral("Colaborador: ") + nomeColaboradorSelecionado(),
@@ -401,7 +397,6 @@ OwnedTask<QuickEpiDeliveryController::Resultado> QuickEpiDeliveryController::ent
     } catch (...) {
         ok = false;
     }
-    if (!self) co_return Resultado::falhou;
     update([](QuickEpiDeliveryState& st) { st.saving = false; });
     if (!ok) {
         Q_EMIT mensagem(QStringLiteral("Falha ao registrar a entrega"));

@@ -16,7 +16,6 @@ PerfisPermissoesController::PerfisPermissoesController(std::shared_ptr<PerfisDat
 PerfisPermissoesController::~PerfisPermissoesController() = default;
 
 OwnedTask<void> PerfisPermissoesController::load() {
-    QPointer<PerfisPermissoesController> self(this);
     const std::shared_ptr<PerfisDataSource> dataSource = m_dataSource;
     update([](PerfisPermissoesState& s) {
         s.isLoading = true;
@@ -29,7 +28,6 @@ OwnedTask<void> PerfisPermissoesController::load() {
     } catch (...) {
         failed = true;
     }
-    if (!self) co_return;
     update([&](PerfisPermissoesState& s) {
         s.isLoading = false;
         if (failed) {
@@ -57,7 +55,6 @@ OwnedTask<std::variant<PerfilEditorDraft, QString>> PerfisPermissoesController::
 
 OwnedTask<std::optional<QString>> PerfisPermissoesController::save(PerfilEditorDraft draft) {
     if (const std::optional<QString> refusal = perfil_editor::saveRefusal(draft)) co_return refusal;
-    QPointer<PerfisPermissoesController> self(this);
     const std::shared_ptr<PerfisDataSource> dataSource = m_dataSource;
     PermissionCatalog::ensureProfileConsistency(draft.codes);
     QStringList codes(draft.codes.begin(), draft.codes.end());
@@ -73,20 +70,19 @@ OwnedTask<std::optional<QString>> PerfisPermissoesController::save(PerfilEditorD
     } catch (...) {
         co_return QStringLiteral("Falha ao salvar perfil.");
     }
-    if (self) co_await load();
+    co_await load();
     co_return std::nullopt;
 }
 
 OwnedTask<std::optional<QString>> PerfisPermissoesController::remove(PerfilResumo perfil) {
     if (perfil.sistema) co_return QStringLiteral("Perfis de sistema não podem ser excluídos.");
-    QPointer<PerfisPermissoesController> self(this);
     const std::shared_ptr<PerfisDataSource> dataSource = m_dataSource;
     try {
         co_await dataSource->deletePerfil(perfil.id);
     } catch (...) {
         co_return QStringLiteral("Falha ao excluir perfil.");
     }
-    if (self) co_await load();
+    co_await load();
     co_return std::nullopt;
 }
 

@@ -36,7 +36,6 @@ std::unique_ptr<UserManagementController> UserManagementController::createLoadin
 }
 
 OwnedTask<void> UserManagementController::loadUsers() {
-    QPointer<UserManagementController> self(this);
     const std::shared_ptr<UserManagementDataSource> dataSource = m_dataSource;
     const RequestTicket::Number ticket = m_loads.next();
     update([](UserManagementState& s) {
@@ -57,7 +56,7 @@ OwnedTask<void> UserManagementController::loadUsers() {
         error = QStringLiteral("Não foi possível carregar os usuários.");
     }
     // A later load (the search changed meanwhile) owns the list now.
-    if (!self || !m_loads.isLatest(ticket)) co_return;
+    if (!m_loads.isLatest(ticket)) co_return;
     update([&](UserManagementState& s) {
         s.isLoading = false;
         if (error) {
@@ -77,7 +76,6 @@ void UserManagementController::updateSearch(const QString& text) {
 OwnedTask<std::optional<QString>> UserManagementController::createUser(
     QString username, QString password, QString privilege, std::optional<QString> nome,
     std::optional<QString> sobrenome, std::optional<QString> email, std::optional<QString> telefone) {
-    QPointer<UserManagementController> self(this);
     const std::shared_ptr<UserManagementDataSource> dataSource = m_dataSource;
     std::exception_ptr failure;
     try {
@@ -92,14 +90,13 @@ OwnedTask<std::optional<QString>> UserManagementController::createUser(
             writeFailureText(failure, QStringLiteral("Não foi possível cadastrar o usuário."));
         co_return text;
     }
-    if (self) co_await loadUsers();
+    co_await loadUsers();
     co_return std::nullopt;
 }
 
 OwnedTask<std::optional<QString>> UserManagementController::updateUser(
     int userId, std::optional<QString> username, QString privilege, std::optional<QString> nome,
     std::optional<QString> sobrenome, std::optional<QString> email, std::optional<QString> telefone) {
-    QPointer<UserManagementController> self(this);
     const std::shared_ptr<UserManagementDataSource> dataSource = m_dataSource;
     std::exception_ptr failure;
     try {
@@ -113,12 +110,11 @@ OwnedTask<std::optional<QString>> UserManagementController::updateUser(
             writeFailureText(failure, QStringLiteral("Não foi possível atualizar o usuário."));
         co_return text;
     }
-    if (self) co_await loadUsers();
+    co_await loadUsers();
     co_return std::nullopt;
 }
 
 OwnedTask<std::optional<QString>> UserManagementController::deleteUser(int userId, QString password) {
-    QPointer<UserManagementController> self(this);
     const std::shared_ptr<UserManagementDataSource> dataSource = m_dataSource;
     std::exception_ptr failure;
     try {
@@ -130,7 +126,7 @@ OwnedTask<std::optional<QString>> UserManagementController::deleteUser(int userI
         const QString text = writeFailureText(failure, QStringLiteral("Não foi possível remover o usuário."));
         co_return text;
     }
-    if (self) co_await loadUsers();
+    co_await loadUsers();
     co_return std::nullopt;
 }
 
