@@ -13,6 +13,7 @@
 #include "presentation/features/clients/view/client_confidence_score_tab.h"
 #include "presentation/features/employees/view/controle_ponto_tab.h"
 #include "presentation/features/employees/view/employees_screen.h"
+#include "presentation/features/orders/state/orders_state.h"
 #include "presentation/features/orders/view/order_attachments_sheet.h"
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/sales/controller/sales_controller.h"
@@ -526,7 +527,8 @@ class ScreenLifecycleTest : public QObject {
             return response;
         });
         const int before = s.heldCount();
-        auto* sale = orders->findChild<QPushButton*>(QStringLiteral("kind_sale"));
+        auto* sale =
+            orders->findChild<QPushButton*>(QStringLiteral("kind_") + toString(OrdersTransactionFilter::sale));
         QVERIFY(sale);
         test::click(sale);
         QVERIFY(s.waitFor([&s, before] { return s.heldCount() > before; }));
@@ -690,6 +692,8 @@ class ScreenLifecycleTest : public QObject {
         const QString title = QString::fromUtf8(QTest::currentDataTag());
         QVERIFY2(settled,
                  qPrintable(QStringLiteral("%1 exchanges still open").arg(PendingIo::count() - s.leftover)));
+        // The row menu's busy cover lies over the window, which stays: it goes with the menu's wait.
+        QVERIFY(!s.window->findChild<QWidget*>(QStringLiteral("ordersRowMenuBusy")));
 
         QStringList after;
         const QStringList runningOn = readsRunningOn(title);

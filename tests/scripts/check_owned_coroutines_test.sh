@@ -33,6 +33,30 @@ vk::OwnedTask<void> XView::load() {
     co_await other();
 }
 C
+    # Allowed lambdas and free functions: an owned lambda that takes its owner, a lambda that
+    # waits holding no QObject, one that captures its object but never waits, an owned free
+    # function, a plain one that takes no QObject, and a QPointer of the owner held by a scope
+    # guard (it runs when the frame goes, after the owner perhaps).
+    cat > "$work/src/presentation/features/x/view/x_forms.cpp" <<'C'
+#include "x_view.h"
+void XView::wire() {
+    spawn(this, [](XView* self, int n) -> OwnedTask<void> { co_await self->load(); }(this, 1));
+    auto plain = [value](int n) -> QCoro::Task<int> { co_return co_await twice(value); };
+    auto sync = [this]() -> QCoro::Task<void> { return load(); };
+    m_hook = ownedBy(this, [](auto self, QString t) -> OwnedTask<bool> { co_return co_await ask(self.data(), t); });
+}
+OwnedTask<void> helperFor(QWidget* context, int n) {
+    co_await other();
+}
+QCoro::Task<int> count(int n) {
+    co_return co_await other();
+}
+OwnedTask<void> XView::save() {
+    const QPointer<XView> self(this);
+    const auto done = qScopeGuard([self] { if (self) self->m_saving = false; });
+    co_await other();
+}
+C
     cat > "$work/src/services/s.h" <<'H'
 #pragma once
 class S : public QObject {
@@ -53,6 +77,23 @@ done <<'ROWS'
 presentation/features/x/view/x_view.cpp|QCoro::Task<void> XView::save() {\n    co_await other();\n}|x_view.cpp:6: XView::save
 presentation/features/x/view/x_view.h|class YDialog : public XView {\n    QCoro::Task<bool> ask() { co_await other(); co_return true; }\n};|x_view.h:14: YDialog::ask
 presentation/features/x/view/x_view.h|class ZController : public QObject {\n    Q_OBJECT\n    QCoro::Task<> go() {\n        co_await other();\n    }\n};|ZController::go
+presentation/features/x/view/x_forms.cpp|void A::a() {\n    spawn(this, [this]() -> QCoro::Task<void> { co_await load(); }());\n}|x_forms.cpp:20: a lambda coroutine that captures \[this\]
+presentation/features/x/view/x_forms.cpp|void A::b() {\n    auto f = [=]() -> QCoro::Task<void> {\n        co_await load();\n    };\n}|x_forms.cpp:20: .*captures \[=\]
+presentation/features/x/view/x_forms.cpp|void A::c() {\n    auto f = [&, n]() -> Task<int> { co_return co_await m_orders.count(n); };\n}|x_forms.cpp:20: .*captures \[&\]
+presentation/features/x/view/x_forms.cpp|void A::d() {\n    auto f = [self = this](int n) mutable -> QCoro::Task<void> { co_await self->load(); };\n}|captures \[self = this\]
+presentation/features/x/view/x_forms.cpp|void A::e() {\n    auto f = [guard = QPointer<XView>(this)]() -> QCoro::Task<void> { co_await guard->load(); };\n}|captures \[guard = QPointer<XView>(this)\]
+presentation/features/x/view/x_forms.cpp|void A::f() {\n    const QPointer<XView> self(this);\n    ui.ask = [self](QString t) -> QCoro::Task<bool> { co_return co_await ask(self.data(), t); };\n}|x_forms.cpp:21: .*captures \[self\]
+presentation/features/x/view/x_forms.cpp|void A::g() {\n    QWidget* where = window();\n    ui.ask = [where](QString t) -> QCoro::Task<bool> { co_return co_await ask(where, t); };\n}|captures \[where\]
+presentation/features/x/view/x_forms.cpp|void A::h() {\n    spawn(this, [](XView* self) -> QCoro::Task<void> {\n        co_await self->load();\n    }(this));\n}|x_forms.cpp:20: .*takes the QObject self
+presentation/features/x/view/x_forms.cpp|void A::i() {\n    auto f = [](int n, QPointer<XView> view) -> QCoro::Task<void> { co_await view->load(); };\n}|takes the QObject view
+presentation/features/x/view/x_forms.cpp|void A::j() {\n    auto f = [](const XView& view) -> QCoro::Task<void> { co_await view.load(); };\n}|takes the QObject view
+presentation/features/x/view/x_forms.cpp|QCoro::Task<bool> askOver(QWidget* context, QString t) {\n    co_return co_await ask(context, t);\n}|x_forms.cpp:19: askOver takes the QObject context
+presentation/features/x/view/x_forms.cpp|static QCoro::Task<void> refresh(int n, XView* view) {\n    co_await view->load();\n}|refresh takes the QObject view
+presentation/features/x/view/x_forms.cpp|OwnedTask<void> XView::print() {\n    const QPointer<XView> self(this);\n    co_await other();\n    if (!self) co_return;\n}|x_forms.cpp:20: a QPointer of the owner (self)
+presentation/features/x/view/x_forms.cpp|OwnedTask<void> XView::share() {\n    QPointer<XView> alive = this;\n    co_await other();\n    if (alive) m_shared = true;\n}|QPointer of the owner (alive)
+presentation/features/x/view/x_forms.cpp|OwnedTask<void> XView::send() {\n    auto guard = QPointer(this);\n    const bool ok = co_await other();\n    if (ok && guard) m_sent = true;\n}|QPointer of the owner (guard)
+presentation/features/x/view/x_forms.cpp|void A::k() {\n    auto f = [](XView* view) -> OwnedTask<void> {\n        const QPointer<XView> g{view};\n        co_await view->load();\n        while (g) co_await view->next();\n    };\n}|QPointer of the owner (g)
+presentation/features/x/view/x_forms.cpp|OwnedTask<void> helperOver(int n, QWidget* context) {\n    QPointer<QWidget> c(context);\n    co_await other();\n    if (!c) co_return;\n}|QPointer of the owner (c)
 ROWS
 
 exit $failed

@@ -94,6 +94,21 @@ inline void spawn(QObject* owner, OwnedTask<void> task, std::function<void()> th
                                      std::move(onError)));
 }
 
+// A hook that hands its owner to a lambda coroutine: `ownedBy(self, [](auto self, int x) ->
+// OwnedTask<bool> { ... })` is called as `hook(x)` and runs the coroutine with the owner as its
+// first parameter, so that it ends once the owner is gone (a captured owner owns nothing). The
+// owner is a QPointer or a QObject pointer, held as a QPointer.
+template <class Owner, class F>
+auto ownedBy(Owner* owner, F coroutine) {
+    return [owner = QPointer<Owner>(owner), coroutine = std::move(coroutine)](auto&&... args) {
+        return coroutine(owner, std::forward<decltype(args)>(args)...);
+    };
+}
+template <class Owner, class F>
+auto ownedBy(const QPointer<Owner>& owner, F coroutine) {
+    return ownedBy(owner.data(), std::move(coroutine));
+}
+
 // Overlapping loads of one thing (a search box typed into, a list reloaded twice): each load
 // takes a ticket when it starts and applies its answer only if no later load started since.
 //   const auto t = m_ticket.next();

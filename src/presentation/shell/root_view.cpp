@@ -1,4 +1,5 @@
 #include "presentation/shell/root_view.h"
+#include "core/async/owned_task.h"
 
 #include "core/app_mode.h"
 #include "core/async/spawn.h"
@@ -36,7 +37,7 @@ namespace {
 
 const QString kExitMessage = QStringLiteral("Deseja realmente fechar o aplicativo?");
 
-QCoro::Task<bool> askExit(QPointer<QWidget> context) {
+OwnedTask<bool> askExit(QPointer<QWidget> context) {
     if (!context) co_return true;
     const QString title = QStringLiteral("Fechar aplicativo");
     const QString message = kExitMessage;

@@ -1,11 +1,10 @@
 #include "presentation/state/write_follow_ups.h"
 
 #include "core/time/clock.h"
-#include "core/ui/snack_bar.h"
 #include "services/notifications/in_app_notification_center.h"
 
-#include <QApplication>
 #include <QDateTime>
+#include <QDebug>
 
 namespace vk {
 
@@ -29,6 +28,10 @@ void WriteFollowUps::setInstance(WriteFollowUps* followUps) {
     write_follow_ups_detail::placed = followUps;
 }
 
+void WriteFollowUps::setNotices(InAppNotificationCenter* notices) {
+    m_notices = notices;
+}
+
 void WriteFollowUps::tell(const QPointer<QObject>& asker, const std::function<void(const QString&)>& onAsker,
                           const QString& title, const QString& text) {
     if (asker && onAsker) {
@@ -46,7 +49,7 @@ void WriteFollowUps::tell(const QPointer<QObject>& asker, const std::function<vo
         m_notices->push(item);
         return;
     }
-    if (QWidget* window = QApplication::activeWindow()) SnackBar::show(window, text);
+    qWarning().noquote() << QStringLiteral("[follow-up] ") + title + QStringLiteral(": ") + text;
 }
 
 }  // namespace vk

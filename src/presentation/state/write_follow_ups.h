@@ -24,17 +24,17 @@ class WriteFollowUps : public QObject {
     explicit WriteFollowUps(QObject* parent = nullptr);
     ~WriteFollowUps() override;
 
-    // The program's (put in place by its context); without one, a process-wide one that tells
-    // through no bell.
+    // The program's (put in place by its context); without one, a process-wide one without a
+    // bell.
     static WriteFollowUps& instance();
     // nullptr leaves the place empty again; a destroyed one leaves its place.
     static void setInstance(WriteFollowUps* followUps);
 
     // Where a notice goes once the screen that asked is gone.
-    void setNotices(InAppNotificationCenter* notices) { m_notices = notices; }
+    void setNotices(InAppNotificationCenter* notices);
 
     // Said through `onAsker` while `asker` (the screen's controller) is still there, else as a
-    // notice of the bell titled title (without a bell, over the program's active window).
+    // notice of the bell titled title (without a bell, only in the log).
     void tell(const QPointer<QObject>& asker, const std::function<void(const QString&)>& onAsker,
               const QString& title, const QString& text);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/async/spawn.h"
 #include "presentation/state/carga_picker.h"
 #include "presentation/widgets/app_icon.h"
@@ -27,7 +29,7 @@ QCoro::Task<void> runAction(std::function<QCoro::Task<bool>(T)> run, T item, std
 // The load tab's pickers in the shared searchable picker: the actions of a row sit in a menu
 // behind a "Ações" button at its end.
 template <class T>
-QCoro::Task<std::optional<T>> showCargaPicker(QWidget* context, CargaPicker<T> picker) {
+OwnedTask<std::optional<T>> showCargaPicker(QWidget* context, CargaPicker<T> picker) {
     SelectionDialogOptions<T> options;
     options.pageSize = picker.pageSize;
     options.itemLabel = picker.label;

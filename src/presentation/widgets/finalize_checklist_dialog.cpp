@@ -1,4 +1,5 @@
 #include "presentation/widgets/finalize_checklist_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "core/theme/contrast.h"
 #include "core/theme/focus_ring_rule.h"
@@ -567,12 +568,11 @@ QCoro::Task<bool> showFinalizeChecklistDialog(
     co_return confirmed;
 }
 
-QCoro::Task<void> showOrderItemsConsultDialog(QWidget* context, QList<FinalizeChecklistEntry> entries,
-                                              QString contextChip, QString totalText) {
-    QPointer<QWidget> host(context);
+OwnedTask<void> showOrderItemsConsultDialog(QWidget* context, QList<FinalizeChecklistEntry> entries,
+                                            QString contextChip, QString totalText) {
     if (entries.isEmpty()) {
-        if (host && host->isVisible())
-            SnackBar::show(host, QStringLiteral("Nenhum item para conferir."), 4000);
+        if (context && context->isVisible())
+            SnackBar::show(context, QStringLiteral("Nenhum item para conferir."), 4000);
         co_return;
     }
     auto* list = new QWidget;

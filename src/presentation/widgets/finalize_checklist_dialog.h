@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/time/clock.h"
 
 #include <QDialog>
@@ -192,7 +194,7 @@ QCoro::Task<bool> showFinalizeChecklistDialog(
 
 // The order's items to read, nothing to mark: "Conferir itens" with each item's title and
 // subtitle and the total when given; with no items only the snack bar "Nenhum item para conferir.".
-QCoro::Task<void> showOrderItemsConsultDialog(QWidget* context, QList<FinalizeChecklistEntry> entries,
-                                              QString contextChip, QString totalText);
+OwnedTask<void> showOrderItemsConsultDialog(QWidget* context, QList<FinalizeChecklistEntry> entries,
+                                            QString contextChip, QString totalText);
 
 }  // namespace vk

@@ -384,7 +384,7 @@ void PdfPreviewScreen::resizeEvent(QResizeEvent* event) {
         m_view->setPageWidth(pdfPreviewDocumentPageWidth(width(), height(), m_zoom));
 }
 
-QCoro::Task<void> showPdfPreviewScreen(QWidget* context, PdfPreviewScreen::Options options) {
+OwnedTask<void> showPdfPreviewScreen(QWidget* context, PdfPreviewScreen::Options options) {
     QPointer<PdfPreviewScreen> screen =
         new PdfPreviewScreen(std::move(options), context ? context->window() : nullptr);
     screen->setAttribute(Qt::WA_DeleteOnClose);
@@ -392,7 +392,7 @@ QCoro::Task<void> showPdfPreviewScreen(QWidget* context, PdfPreviewScreen::Optio
     co_await awaitDialogFinished(screen.data());
 }
 
-QCoro::Task<void> showPdfPreview(QWidget* context, QByteArray pdf, QString title) {
+OwnedTask<void> showPdfPreview(QWidget* context, QByteArray pdf, QString title) {
     QPointer<PdfPreviewScreen> screen =
         new PdfPreviewScreen(std::move(pdf), std::move(title), context ? context->window() : nullptr);
     screen->setAttribute(Qt::WA_DeleteOnClose);

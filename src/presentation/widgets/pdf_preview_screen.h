@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "platform/print_service.h"
 #include "utils/coupon_layout_settings.h"
 #include "utils/coupon_shared.h"
@@ -104,8 +106,8 @@ class PdfPreviewScreen : public QDialog {
 };
 
 // Opens the preview over the context's window and completes when it is closed.
-QCoro::Task<void> showPdfPreviewScreen(QWidget* context, PdfPreviewScreen::Options options);
+OwnedTask<void> showPdfPreviewScreen(QWidget* context, PdfPreviewScreen::Options options);
 // A finished document in document mode: the shortcut the report screens use.
-QCoro::Task<void> showPdfPreview(QWidget* context, QByteArray pdf, QString title);
+OwnedTask<void> showPdfPreview(QWidget* context, QByteArray pdf, QString title);
 
 }  // namespace vk

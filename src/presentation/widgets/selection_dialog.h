@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/ui/varken_dialog.h"
 #include "domain/errors/read_result.h"
 #include "presentation/state/load_state.h"
@@ -246,9 +248,9 @@ QCoro::Task<ReadResult<QList<T>>> asReadResult(QCoro::Task<QList<T>> pending) {
 // never an empty list; "Tentar novamente" reads it again through reloadItemsResult (or
 // reloadItems).
 template <class T>
-QCoro::Task<std::optional<T>> showSelectionDialog(QWidget* context,
-                                                  QCoro::Task<ReadResult<QList<T>>> pendingItems,
-                                                  QString title, SelectionDialogOptions<T> options = {}) {
+OwnedTask<std::optional<T>> showSelectionDialog(QWidget* context,
+                                                QCoro::Task<ReadResult<QList<T>>> pendingItems, QString title,
+                                                SelectionDialogOptions<T> options = {}) {
     namespace d = selection_dialog_detail;
     QPointer<QWidget> host(context);
     QPointer<QDialog> loading = openSelectionLoadingDialog(context);
@@ -312,8 +314,8 @@ QCoro::Task<std::optional<T>> showSelectionDialog(QWidget* context,
 
 // The same over a list read that cannot tell a failure: one that throws shows as an empty list.
 template <class T>
-QCoro::Task<std::optional<T>> showSelectionDialog(QWidget* context, QCoro::Task<QList<T>> pendingItems,
-                                                  QString title, SelectionDialogOptions<T> options = {}) {
+OwnedTask<std::optional<T>> showSelectionDialog(QWidget* context, QCoro::Task<QList<T>> pendingItems,
+                                                QString title, SelectionDialogOptions<T> options = {}) {
     co_return co_await showSelectionDialog<T>(
         context, selection_dialog_detail::asReadResult<T>(std::move(pendingItems)), std::move(title),
         std::move(options));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "services/termo_digital/termo_digital_launcher.h"
 
 #include <QPointer>
@@ -28,10 +30,10 @@ class WidgetTermoLauncherUi : public TermoLauncherUi {
 };
 
 // A purchase order's term from a screen: the launcher over that screen.
-QCoro::Task<bool> abrirTermoDigitalDoPedidoNaTela(QWidget* screen, SalesLocalDataSource* dataSource,
-                                                  QString usuarioLogin, QString orderNumber);
+OwnedTask<bool> abrirTermoDigitalDoPedidoNaTela(QWidget* screen, SalesLocalDataSource* dataSource,
+                                                QString usuarioLogin, QString orderNumber);
 // A load exit's term from a screen.
-QCoro::Task<bool> abrirTermoCargaSaidaNaTela(QWidget* screen, SalesLocalDataSource* dataSource,
-                                             TermoCargaSaidaPedido pedido);
+OwnedTask<bool> abrirTermoCargaSaidaNaTela(QWidget* screen, SalesLocalDataSource* dataSource,
+                                           TermoCargaSaidaPedido pedido);
 
 }  // namespace vk

@@ -1,4 +1,5 @@
 #include "presentation/widgets/update_apply_pending_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/varken_dialog.h"
 
@@ -8,7 +9,7 @@
 
 namespace vk {
 
-QCoro::Task<bool> showApplyPendingUpdateDialog(QWidget* context, QString title, QString body) {
+OwnedTask<bool> showApplyPendingUpdateDialog(QWidget* context, QString title, QString body) {
     if (!context) co_return false;
     VarkenDialogOptions options;
     options.type = VarkenDialogType::info;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -10,6 +12,6 @@ namespace vk {
 
 // The question over a staged update: "DEPOIS" answers false, "ATUALIZAR" true; a click outside
 // does not close it. False without a screen to ask on.
-QCoro::Task<bool> showApplyPendingUpdateDialog(QWidget* context, QString title, QString body);
+OwnedTask<bool> showApplyPendingUpdateDialog(QWidget* context, QString title, QString body);
 
 }  // namespace vk

@@ -209,7 +209,8 @@ class CaixaPaymentByCodeReceiptsTest : public CaixaPaymentByCodeFixture {
     void darkLook() {
         test::ScopedAppLook look;
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::dark));
-        m_running.push_back(showCupomScanToCaixaDialog(m_host.get()).then([](std::optional<QString>) {}));
+        QCoro::Task<std::optional<QString>> asked = showCupomScanToCaixaDialog(m_host.get());
+        m_running.push_back(std::move(asked).then([](std::optional<QString>) {}));
         CupomScanToCaixaDialog* dialog = nullptr;
         QVERIFY(waitFor([&] { return (dialog = test::openDialog<CupomScanToCaixaDialog>()) != nullptr; }));
         (void)QTest::qWaitForWindowExposed(dialog);

@@ -240,6 +240,8 @@ class ClientConfidenceScoreTabTest : public QObject {
 
         // F5 loads again; the period in force is kept and the blocks start collapsed.
         const qsizetype perfil = asked(QStringLiteral("/api/clients/7/credito/perfil"));
+        // The closed dialog took the window system's focus with it: the tab's window asks again.
+        tab->window()->activateWindow();
         QApplication::setActiveWindow(tab);
         QVERIFY(QTest::qWaitForWindowActive(tab));
         tab->refreshButton()->setFocus();

@@ -48,9 +48,10 @@ AdministracaoScreen::AdministracaoScreen(Services services, QWidget* parent)
     audit.pickDate = m_services.pickDate;
     if (!audit.pickDate) {
         const QPointer<QWidget> self(this);
-        audit.pickDate = [self](QDate initial, QDate first, QDate last) -> QCoro::Task<std::optional<QDate>> {
-            co_return co_await pickDate(self, initial, first, last);
-        };
+        audit.pickDate = ownedBy(
+            self, [](auto self, QDate initial, QDate first, QDate last) -> OwnedTask<std::optional<QDate>> {
+                co_return co_await pickDate(self, initial, first, last);
+            });
     }
     m_auditoria = new AuditoriaController(std::move(audit), this);
 

@@ -37,8 +37,8 @@ QByteArray lerEComprimir(QByteArray bytes, QString caminho) {
 }
 
 // Nothing when nothing was chosen; throws when the photo cannot be had.
-QCoro::Task<std::optional<AnexoFoto>> escolherFoto(QPointer<QObject> contexto, FilePicker* picker,
-                                                   QString nomePadrao) {
+OwnedTask<std::optional<AnexoFoto>> escolherFoto(QPointer<QObject> contexto, FilePicker* picker,
+                                                 QString nomePadrao) {
     co_await Clock::instance().sleep(SigvelRemotoNovoDocumentoController::kEsperaSeletorMs);
     if (!contexto) co_return std::nullopt;
     if (!picker) throw std::runtime_error("sem seletor de arquivos");

@@ -294,7 +294,6 @@ OwnedTask<AuthController::AttemptResult> AuthController::attemptLoginOnce(QStrin
 }
 
 OwnedTask<void> AuthController::logout() {
-    QPointer<AuthController> self(this);
     const std::shared_ptr<AuthRepository> repository = m_repository;
     const std::shared_ptr<AuthTelemetry> telemetry = m_telemetry;
     // Each step runs even when an earlier one failed; the first failure is passed on at the end.
@@ -320,10 +319,8 @@ OwnedTask<void> AuthController::logout() {
         if (!failure) failure = std::current_exception();
     }
     PermissionService::clear();
-    if (self) {
-        m_sessionPassword.reset();
-        setState(auth_controller_detail::loggedOut());
-    }
+    m_sessionPassword.reset();
+    setState(auth_controller_detail::loggedOut());
     if (failure) std::rethrow_exception(failure);
 }
 

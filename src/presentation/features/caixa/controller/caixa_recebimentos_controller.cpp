@@ -212,7 +212,6 @@ OwnedTask<void> CaixaRecebimentosController::loadItems() {
         m_reloadQueued = true;
         co_return;
     }
-    const QPointer<CaixaRecebimentosController> self(this);
     m_loadInFlight = true;
     ++m_loadsStarted;
     setBusy(true);
@@ -234,20 +233,17 @@ OwnedTask<void> CaixaRecebimentosController::loadItems() {
         if (allRead) all = co_await std::move(*allRead);
         if (list.failure) std::rethrow_exception(list.failure);
         if (all && all->failure) std::rethrow_exception(all->failure);
-        if (self) {
-            const caixa_recebimentos::ReceivableSummary summary =
-                caixa_recebimentos::receivableSummary(all ? all->rows : list.rows);
-            update([&](CaixaRecebimentosTabState& s) {
-                s.items = list.rows;
-                s.receivableCount = summary.count;
-                s.pendingTotal = summary.pendingTotal;
-            });
-            co_await handleInitialOpen();
-        }
+        const caixa_recebimentos::ReceivableSummary summary =
+            caixa_recebimentos::receivableSummary(all ? all->rows : list.rows);
+        update([&](CaixaRecebimentosTabState& s) {
+            s.items = list.rows;
+            s.receivableCount = summary.count;
+            s.pendingTotal = summary.pendingTotal;
+        });
+        co_await handleInitialOpen();
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
     if (failure)
         snack(userFacingError(failure, QStringLiteral("Nao foi possivel carregar os recebimentos.")));
     m_loadInFlight = false;

@@ -734,7 +734,7 @@ void CaixaFinancialConfirmationDialog::showSnack(const QString& message, int dur
     SnackBar::show(messageAnchor(), message, durationMs);
 }
 
-QCoro::Task<std::optional<CaixaFinancialConfirmPayload>> showCaixaFinancialConfirmationDialog(
+OwnedTask<std::optional<CaixaFinancialConfirmPayload>> showCaixaFinancialConfirmationDialog(
     QWidget* context, CashPaymentLookup payment, CaixaFinancialDialogArgs args) {
     const std::function<void(QDialog*)> onNavigator = args.onDialogNavigator;
     QPointer<CaixaFinancialConfirmationDialog> dialog = new CaixaFinancialConfirmationDialog(

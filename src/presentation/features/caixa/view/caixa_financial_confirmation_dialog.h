@@ -200,7 +200,7 @@ class CaixaFinancialConfirmationDialog : public QDialog, public CaixaFinancialCo
 
 // Shows the dialog over the context's window and completes with the payload, or nothing when
 // it was closed without confirming.
-QCoro::Task<std::optional<CaixaFinancialConfirmPayload>> showCaixaFinancialConfirmationDialog(
+OwnedTask<std::optional<CaixaFinancialConfirmPayload>> showCaixaFinancialConfirmationDialog(
     QWidget* context, CashPaymentLookup payment, CaixaFinancialDialogArgs args);
 
 }  // namespace vk

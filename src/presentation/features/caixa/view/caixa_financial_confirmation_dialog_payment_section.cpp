@@ -241,7 +241,7 @@ OwnedTask<std::optional<QVariantMap>> CaixaFinancialConfirmationDialog::pickPaye
     PayeeRegisterUi* payees = m_args.payees;
     if (optionMode)
         config.resolveRow = [ops, payees](QWidget* over,
-                                          QVariantMap row) -> QCoro::Task<std::optional<QVariantMap>> {
+                                          QVariantMap row) -> OwnedTask<std::optional<QVariantMap>> {
             WidgetPayeeOptionPrompts prompts(over, payees);
             PayeeOptionChooser chooser(ops, prompts, over);
             co_return co_await chooser.resolvePickerRow(std::move(row));

@@ -14,6 +14,7 @@
 #include "presentation/features/caixa/widgets/caixa_payment_notices.h"
 #include "presentation/features/clients/utils/credito_concessao_flow.h"
 #include "presentation/widgets/termo_launcher_ui.h"
+#include "presentation/state/write_follow_ups.h"
 #include "utils/pix_txid.h"
 #include "utils/user_facing_error.h"
 
@@ -427,6 +428,11 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
 
         if (!context) {
             logTiming(QStringLiteral("contexto desmontado apos confirm — impressao de cupom ignorada"));
+            // The screen that asked is gone: the outcome reaches the bell.
+            WriteFollowUps::instance().tell(nullptr, {}, QStringLiteral("Pagamento no caixa"),
+                                            proofMissing
+                                                ? caixa_confirmation::proofNotSentText()
+                                                : QStringLiteral("Pagamento confirmado com sucesso"));
         } else {
             snack(proofMissing ? caixa_confirmation::proofNotSentText()
                                : QStringLiteral("Pagamento confirmado com sucesso"));

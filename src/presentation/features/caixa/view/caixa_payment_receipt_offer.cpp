@@ -1,4 +1,5 @@
 #include "presentation/features/caixa/view/caixa_payment_receipt_offer.h"
+#include "core/async/owned_task.h"
 
 #include "core/json/json_object.h"
 #include "core/ui/snack_bar.h"
@@ -62,7 +63,7 @@ struct Overlay {
     }
 };
 
-QCoro::Task<void> defaultPreview(QWidget* context, CupomResolved prepared, QString title) {
+OwnedTask<void> defaultPreview(QWidget* context, CupomResolved prepared, QString title) {
     const CouponFormat format = prepared.format;
     co_await openCouponPreview(context, std::move(prepared.data), format, std::move(title),
                                std::move(prepared.layout));
@@ -78,12 +79,11 @@ QCoro::Task<QByteArray> caixaReceiptPreviewPdf(CupomResolved prepared) {
                                           width);
 }
 
-QCoro::Task<void> offerCaixaPaymentReceiptPrint(QWidget* contextWidget, CaixaPaymentReceiptInputs inputs,
-                                                SalesOrderReadOps& dataSource,
-                                                CaixaReceiptOfferServices services) {
+OwnedTask<void> offerCaixaPaymentReceiptPrint(QWidget* contextWidget, CaixaPaymentReceiptInputs inputs,
+                                              SalesOrderReadOps& dataSource,
+                                              CaixaReceiptOfferServices services) {
     using namespace caixa_payment_receipt_offer_detail;
-    const QPointer<QWidget> context(contextWidget);
-    if (!context) co_return;
+    if (!contextWidget) co_return;
     if (!services.snack)
         services.snack = [](QWidget* where, const QString& message) { SnackBar::show(where, message); };
     const CupomService fallbackCupom;
@@ -101,10 +101,10 @@ QCoro::Task<void> offerCaixaPaymentReceiptPrint(QWidget* contextWidget, CaixaPay
                         VarkenDialogAction{QStringLiteral("Visualizar"), QStringLiteral("visualizar")},
                         VarkenDialogAction{QStringLiteral("Imprimir"), QStringLiteral("imprimir"), true}};
     const std::optional<bool> tapOutsideCloses = true;
-    const QVariant answered = co_await showVarkenDialog(context.data(), std::move(question),
+    const QVariant answered = co_await showVarkenDialog(contextWidget, std::move(question),
                                                         VarkenDialogPriority::normal, tapOutsideCloses);
     const QString answer = answered.isNull() ? QString() : answered.toString();
-    if (!context || answer.isEmpty() || answer == QLatin1String("nao")) {
+    if (answer.isEmpty() || answer == QLatin1String("nao")) {
         log(QStringLiteral("impressao cupom: acao=") +
             (answer.isEmpty() ? QStringLiteral("null/cancel") : answer) + QStringLiteral(" order=") + number);
         co_return;
@@ -112,7 +112,7 @@ QCoro::Task<void> offerCaixaPaymentReceiptPrint(QWidget* contextWidget, CaixaPay
     log(QStringLiteral("impressao cupom: acao=") + answer + QStringLiteral(" order=") + number);
 
     Overlay overlay;
-    overlay.dialog = new BusyOverlay(context->window());
+    overlay.dialog = new BusyOverlay(contextWidget->window());
     overlay.dialog->open();
 
     std::exception_ptr failure;
@@ -146,16 +146,16 @@ QCoro::Task<void> offerCaixaPaymentReceiptPrint(QWidget* contextWidget, CaixaPay
             co_await cupom->imprimir(std::move(request));
             overlay.close();
             log(QStringLiteral("impressao cupom: enviada com sucesso order=") + number);
-            if (context) services.snack(context.data(), QStringLiteral("Cupom enviado para impressão."));
+            services.snack(contextWidget, QStringLiteral("Cupom enviado para impressão."));
         } else if (answer == QLatin1String("visualizar")) {
             log(QStringLiteral("impressao cupom: abrindo preview order=") + number);
             CupomResolved prepared = co_await cupom->preparar(std::move(request));
             prepared.format = format;
             overlay.close();
-            if (context) {
+            {
                 const QString title = QStringLiteral("Cupom do pedido ") + number;
                 auto preview = services.preview;
-                co_await preview(context.data(), std::move(prepared), title);
+                co_await preview(contextWidget, std::move(prepared), title);
             }
         } else {
             overlay.close();
@@ -168,7 +168,7 @@ QCoro::Task<void> offerCaixaPaymentReceiptPrint(QWidget* contextWidget, CaixaPay
         const QString text = userFacingError(failure, QStringLiteral("Falha ao imprimir o cupom do pedido."));
         log(QStringLiteral("impressao cupom: falhou order=") + number + QStringLiteral(" err=") + text);
         qDebug().noquote() << QStringLiteral("_offerPaymentReceiptPrint: ") + text;
-        if (context) services.snack(context.data(), text);
+        services.snack(contextWidget, text);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/caixa/utils/caixa_payment_receipt.h"
 
 #include <QByteArray>
@@ -29,9 +31,9 @@ struct CaixaReceiptOfferServices {
 
 // Asks "Imprimir cupom" after a confirmed payment and prints or previews the order's receipt.
 // Printing and preview failures are shown here and never reach the caller.
-QCoro::Task<void> offerCaixaPaymentReceiptPrint(QWidget* context, CaixaPaymentReceiptInputs inputs,
-                                                SalesOrderReadOps& dataSource,
-                                                CaixaReceiptOfferServices services = {});
+OwnedTask<void> offerCaixaPaymentReceiptPrint(QWidget* context, CaixaPaymentReceiptInputs inputs,
+                                              SalesOrderReadOps& dataSource,
+                                              CaixaReceiptOfferServices services = {});
 
 // The roll-width PDF of a prepared receipt, as the preview shows it.
 QCoro::Task<QByteArray> caixaReceiptPreviewPdf(CupomResolved prepared);

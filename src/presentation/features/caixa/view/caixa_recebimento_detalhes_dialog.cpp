@@ -398,8 +398,8 @@ OwnedTask<void> CaixaRecebimentoDetalhesDialog::showImageViewer(QString name, QI
     co_await awaitDialogFinished(viewer.data());
 }
 
-QCoro::Task<void> showCaixaRecebimentoDetalhesDialog(QWidget* context, SalesLocalDataSource& dataSource,
-                                                     qint64 paymentId, QString saleNumber) {
+OwnedTask<void> showCaixaRecebimentoDetalhesDialog(QWidget* context, SalesLocalDataSource& dataSource,
+                                                   qint64 paymentId, QString saleNumber) {
     QPointer<CaixaRecebimentoDetalhesDialog> dialog = new CaixaRecebimentoDetalhesDialog(
         dataSource, paymentId, std::move(saleNumber), context ? context->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -56,7 +56,7 @@ class CaixaRecebimentoDetalhesDialog : public QDialog {
 };
 
 // Shows the details over the caller and completes when they are closed.
-QCoro::Task<void> showCaixaRecebimentoDetalhesDialog(QWidget* context, SalesLocalDataSource& dataSource,
-                                                     qint64 paymentId, QString saleNumber);
+OwnedTask<void> showCaixaRecebimentoDetalhesDialog(QWidget* context, SalesLocalDataSource& dataSource,
+                                                   qint64 paymentId, QString saleNumber);
 
 }  // namespace vk

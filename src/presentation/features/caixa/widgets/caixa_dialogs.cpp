@@ -1,4 +1,5 @@
 #include "presentation/features/caixa/widgets/caixa_dialogs.h"
+#include "core/async/owned_task.h"
 
 #include "core/formatting/br_format.h"
 #include "core/ui/varken_dialog.h"
@@ -26,7 +27,7 @@ VarkenDialogAction actionOf(const QString& label, const QVariant& value, bool pr
 }
 
 // Waits for the open dialog and gives whether it closed through the action of that value.
-QCoro::Task<bool> closedWith(QPointer<VarkenDialog> dialog, QString value) {
+OwnedTask<bool> closedWith(QPointer<VarkenDialog> dialog, QString value) {
     const bool finished = co_await awaitDialogFinished(dialog.data());
     co_return finished&& dialog && dialog->closedByAction() && dialog->chosenValue().toString() == value;
 }
@@ -37,7 +38,7 @@ QColor caixaDialogAccent() {
     return QColor(0x1E, 0x88, 0xE5);
 }
 
-QCoro::Task<std::optional<QString>> showCaixaOpeningDialog(QWidget* context) {
+OwnedTask<std::optional<QString>> showCaixaOpeningDialog(QWidget* context) {
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -67,7 +68,7 @@ QCoro::Task<std::optional<QString>> showCaixaOpeningDialog(QWidget* context) {
     co_return co_await askTypedText(dialog, field, QStringLiteral("abrir"));
 }
 
-QCoro::Task<bool> showCaixaClosingDialog(QWidget* context) {
+OwnedTask<bool> showCaixaClosingDialog(QWidget* context) {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::warning;
     options.title = QStringLiteral("Fechar Caixa");
@@ -80,7 +81,7 @@ QCoro::Task<bool> showCaixaClosingDialog(QWidget* context) {
     co_return chosen.toString() == QLatin1String("fechar");
 }
 
-QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(
+OwnedTask<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(
     QWidget* context, bool isEntry, QList<ManualMovementMethod> methods, QString selected, bool sessionOpen) {
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
@@ -161,8 +162,8 @@ QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(
     co_return draft;
 }
 
-QCoro::Task<bool> showCaixaFinancialMovementConfirmationDialog(QWidget* context, QString kindLabel,
-                                                               double amount) {
+OwnedTask<bool> showCaixaFinancialMovementConfirmationDialog(QWidget* context, QString kindLabel,
+                                                             double amount) {
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);

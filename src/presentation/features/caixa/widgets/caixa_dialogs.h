@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/caixa/controller/caixa_screen_prompts.h"
 
 #include <QColor>
@@ -18,14 +20,14 @@ namespace vk {
 QColor caixaDialogAccent();
 
 // "Abrir Caixa": the typed initial cash, or none when cancelled. Enter in the field confirms.
-QCoro::Task<std::optional<QString>> showCaixaOpeningDialog(QWidget* context);
+OwnedTask<std::optional<QString>> showCaixaOpeningDialog(QWidget* context);
 // "Fechar Caixa": true only for "Fechar caixa".
-QCoro::Task<bool> showCaixaClosingDialog(QWidget* context);
+OwnedTask<bool> showCaixaClosingDialog(QWidget* context);
 // "Registrar entrada" / "Registrar saída": amount text, method and note, or none.
-QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(
+OwnedTask<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(
     QWidget* context, bool isEntry, QList<ManualMovementMethod> methods, QString selected, bool sessionOpen);
 // "Confirmar movimentação": true only for "Confirmar".
-QCoro::Task<bool> showCaixaFinancialMovementConfirmationDialog(QWidget* context, QString kindLabel,
-                                                               double amount);
+OwnedTask<bool> showCaixaFinancialMovementConfirmationDialog(QWidget* context, QString kindLabel,
+                                                             double amount);
 
 }  // namespace vk

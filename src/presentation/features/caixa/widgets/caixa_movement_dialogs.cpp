@@ -1,4 +1,5 @@
 #include "presentation/features/caixa/widgets/caixa_movement_dialogs.h"
+#include "core/async/owned_task.h"
 
 #include "core/formatting/br_format.h"
 #include "core/ui/varken_dialog.h"
@@ -28,7 +29,7 @@ QPlainTextEdit* multiLineField(const QString& name, const QString& accessible, i
 
 }  // namespace caixa_movement_dialogs_detail
 
-QCoro::Task<std::optional<QString>> showCaixaEstornoDialog(QWidget* context, QString label, double value) {
+OwnedTask<std::optional<QString>> showCaixaEstornoDialog(QWidget* context, QString label, double value) {
     // A reader's burst in the reason field is typing, not a receipt to pay.
     ScopedScannerPause pause;
     auto* body = new QWidget;
@@ -89,7 +90,7 @@ QCoro::Task<std::optional<QString>> showCaixaEstornoDialog(QWidget* context, QSt
     co_return result;
 }
 
-QCoro::Task<std::optional<QString>> showCaixaObservacaoDialog(QWidget* context, QString current) {
+OwnedTask<std::optional<QString>> showCaixaObservacaoDialog(QWidget* context, QString current) {
     ScopedScannerPause pause;
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);

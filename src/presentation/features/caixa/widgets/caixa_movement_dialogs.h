@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include <QString>
 
 #include <optional>
@@ -13,10 +15,10 @@ namespace vk {
 // "Estornar movimentação": asks the reason of a reversal. Gives the trimmed reason when
 // "Confirmar estorno" was chosen; the dialog stays open with "Informe o motivo do estorno."
 // while the reason is blank. None when cancelled.
-QCoro::Task<std::optional<QString>> showCaixaEstornoDialog(QWidget* context, QString label, double value);
+OwnedTask<std::optional<QString>> showCaixaEstornoDialog(QWidget* context, QString label, double value);
 
 // "Observação do movimento": the note of a manual movement, at most 500 characters. Gives the
 // typed text when "Salvar" was chosen (possibly empty, which clears the note), else none.
-QCoro::Task<std::optional<QString>> showCaixaObservacaoDialog(QWidget* context, QString current);
+OwnedTask<std::optional<QString>> showCaixaObservacaoDialog(QWidget* context, QString current);
 
 }  // namespace vk

@@ -1,4 +1,5 @@
 #include "presentation/features/caixa/widgets/caixa_payment_notices.h"
+#include "core/async/owned_task.h"
 
 #include "core/formatting/br_format.h"
 #include "core/ui/varken_dialog.h"
@@ -169,7 +170,7 @@ bool caixaPaymentHasPriceDivergence(const QVariantMap& payment) {
     return false;
 }
 
-QCoro::Task<void> showCaixaPriceDivergenceDialog(QWidget* context, QVariantMap payment) {
+OwnedTask<void> showCaixaPriceDivergenceDialog(QWidget* context, QVariantMap payment) {
     using namespace caixa_payment_notices_detail;
     QString table = trimmedText(payment, "tabelaPrecosNome");
     if (table.isEmpty()) table = trimmedText(payment, "tabela_precos_nome");
@@ -192,8 +193,8 @@ QCoro::Task<void> showCaixaPriceDivergenceDialog(QWidget* context, QVariantMap p
     co_await showVarkenDialog(context, std::move(options), VarkenDialogPriority::important, dismissible);
 }
 
-QCoro::Task<void> showCaixaAlreadyPaidDialog(QWidget* context, std::optional<QString> message,
-                                             QVariantMap info) {
+OwnedTask<void> showCaixaAlreadyPaidDialog(QWidget* context, std::optional<QString> message,
+                                           QVariantMap info) {
     using namespace caixa_payment_notices_detail;
     const QString confirmer = caixa_notices::resolveConfirmedByName(info).trimmed();
     const QString beneficiary = caixa_notices::resolveBeneficiaryName(info, confirmer);

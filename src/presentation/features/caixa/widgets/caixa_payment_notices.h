@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -18,11 +20,11 @@ namespace vk {
 bool caixaPaymentHasPriceDivergence(const QVariantMap& payment);
 
 // "Preços divergem do vigente": the diverging items (at most 8 cards), closed by "Entendi".
-QCoro::Task<void> showCaixaPriceDivergenceDialog(QWidget* context, QVariantMap payment);
+OwnedTask<void> showCaixaPriceDivergenceDialog(QWidget* context, QVariantMap payment);
 
 // "Pagamento já realizado": who finished the payment and, when known, its beneficiary.
-QCoro::Task<void> showCaixaAlreadyPaidDialog(QWidget* context, std::optional<QString> message,
-                                             QVariantMap info);
+OwnedTask<void> showCaixaAlreadyPaidDialog(QWidget* context, std::optional<QString> message,
+                                           QVariantMap info);
 
 namespace caixa_notices {
 inline constexpr int kMaxDivergenceCards = 8;

@@ -73,9 +73,9 @@ CaixaRecebimentosController::Services buildServices(QWidget* tab, SalesLocalData
     s.showAlreadyPaid = [tab](QString message, QVariantMap lookup) {
         return showCaixaAlreadyPaidDialog(tab, std::optional<QString>(message), lookup);
     };
-    s.showPriceDivergenceIfAny = [tab](QVariantMap lookup) -> QCoro::Task<void> {
+    s.showPriceDivergenceIfAny = ownedBy(tab, [](auto tab, QVariantMap lookup) -> OwnedTask<void> {
         if (caixaPaymentHasPriceDivergence(lookup)) co_await showCaixaPriceDivergenceDialog(tab, lookup);
-    };
+    });
     auto showDialog = c && c->showFinancialDialog
                           ? c->showFinancialDialog
                           : std::function<QCoro::Task<std::optional<CaixaFinancialConfirmPayload>>(
@@ -102,14 +102,15 @@ CaixaRecebimentosController::Services buildServices(QWidget* tab, SalesLocalData
         return showDialog(tab, std::move(request.lookup), std::move(args));
     };
     const CaixaReceiptOfferServices receipt = c ? c->receipt : CaixaReceiptOfferServices{};
-    s.offerReceipt = [tab, dataSource, receipt](CaixaPaymentReceiptInputs inputs) -> QCoro::Task<void> {
-        if (!dataSource) co_return;
-        co_await offerCaixaPaymentReceiptPrint(tab, std::move(inputs), *dataSource, receipt);
-    };
-    s.openDetails = [tab, dataSource](qint64 id, QString number) -> QCoro::Task<void> {
+    s.offerReceipt =
+        ownedBy(tab, [dataSource, receipt](auto tab, CaixaPaymentReceiptInputs inputs) -> OwnedTask<void> {
+            if (!dataSource) co_return;
+            co_await offerCaixaPaymentReceiptPrint(tab, std::move(inputs), *dataSource, receipt);
+        });
+    s.openDetails = ownedBy(tab, [dataSource](auto tab, qint64 id, QString number) -> OwnedTask<void> {
         if (!dataSource) co_return;
         co_await showCaixaRecebimentoDetalhesDialog(tab, *dataSource, id, std::move(number));
-    };
+    });
     return s;
 }
 

@@ -1,4 +1,5 @@
 #include "presentation/features/caixa/widgets/cupom_scan_to_caixa_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "core/navigation/navigator.h"
 #include "core/routing/route_location.h"
@@ -103,7 +104,7 @@ void CupomScanToCaixaDialog::submit() {
     accept();
 }
 
-QCoro::Task<std::optional<QString>> showCupomScanToCaixaDialog(QWidget* context) {
+OwnedTask<std::optional<QString>> showCupomScanToCaixaDialog(QWidget* context) {
     QPointer<CupomScanToCaixaDialog> dialog =
         new CupomScanToCaixaDialog(context ? context->window() : nullptr);
     dialog->open();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -39,7 +41,7 @@ class CupomScanToCaixaDialog : public QDialog {
 };
 
 // The dialog over the context's window; the typed text, trimmed, or none.
-QCoro::Task<std::optional<QString>> showCupomScanToCaixaDialog(QWidget* context);
+OwnedTask<std::optional<QString>> showCupomScanToCaixaDialog(QWidget* context);
 
 // The dialog with the scanners paused, then the payment over the current screen (with ref) or
 // the cash desk route (without). The pause is lifted however it ends.

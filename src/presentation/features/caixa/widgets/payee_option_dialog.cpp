@@ -1,4 +1,5 @@
 #include "presentation/features/caixa/widgets/payee_option_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
@@ -68,8 +69,8 @@ void PayeeOptionDialog::finish(PayeeOptionAnswer answer) {
     accept();
 }
 
-QCoro::Task<PayeeOptionAnswer> showPayeeOptionDialog(QWidget* over, QString title,
-                                                     QList<PayeeOptionEntry> entries, bool canAdd) {
+OwnedTask<PayeeOptionAnswer> showPayeeOptionDialog(QWidget* over, QString title,
+                                                   QList<PayeeOptionEntry> entries, bool canAdd) {
     QPointer<PayeeOptionDialog> dialog =
         new PayeeOptionDialog(std::move(title), std::move(entries), canAdd, over ? over->window() : nullptr);
     dialog->open();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/caixa/controller/payee_option_chooser.h"
 
 #include <QDialog>
@@ -31,8 +33,8 @@ class PayeeOptionDialog : public QDialog {
     PayeeOptionAnswer m_answer;
 };
 
-QCoro::Task<PayeeOptionAnswer> showPayeeOptionDialog(QWidget* over, QString title,
-                                                     QList<PayeeOptionEntry> entries, bool canAdd);
+OwnedTask<PayeeOptionAnswer> showPayeeOptionDialog(QWidget* over, QString title,
+                                                   QList<PayeeOptionEntry> entries, bool canAdd);
 
 // The option entries of a payee's rows as the cash desk shows them.
 QList<PayeeOptionEntry> payeeOptionEntries(const QList<QVariantMap>& options);

@@ -222,7 +222,6 @@ OwnedTask<void> ClientProfileController::editarCadastro() {
         Q_EMIT message(QStringLiteral("Sem permissão para editar clientes."));
         co_return;
     }
-    const QPointer<ClientProfileController> self(this);
     update([](ClientProfileTabState& s) { s.editing = true; });
     std::exception_ptr failure;
     const Edit edit = m_onEditClient;
@@ -232,10 +231,8 @@ OwnedTask<void> ClientProfileController::editarCadastro() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self) {
-        update([](ClientProfileTabState& s) { s.editing = false; });
-        co_await load();
-    }
+    update([](ClientProfileTabState& s) { s.editing = false; });
+    co_await load();
     if (reload) co_await reload();
     if (failure) std::rethrow_exception(failure);
 }

@@ -630,7 +630,7 @@ void ClientAccountStatementScreen::runCreditAction(const QString& value, const C
 namespace client_account_statement_screen_detail {
 
 // "Estornar lançamento": the reason, or none when the user gave up.
-QCoro::Task<std::optional<QString>> askEstornoMotivo(QWidget* context, QString question) {
+OwnedTask<std::optional<QString>> askEstornoMotivo(QWidget* context, QString question) {
     QPointer<QDialog> dialog = new QDialog(context ? context->window() : nullptr);
     dialog->setObjectName(QStringLiteral("estornoDialog"));
     dialog->setWindowTitle(QStringLiteral("Estornar lançamento"));
@@ -698,7 +698,7 @@ std::optional<QString> trimmedOrNone(const QString& text) {
 }
 
 // "Abater operação de crédito": what the user typed, or none when the user gave up.
-QCoro::Task<std::optional<AbateInput>> askAbatimento(QWidget* context, double restante) {
+OwnedTask<std::optional<AbateInput>> askAbatimento(QWidget* context, double restante) {
     QPointer<QDialog> dialog = new QDialog(context ? context->window() : nullptr);
     dialog->setObjectName(QStringLiteral("abateDialog"));
     dialog->setWindowTitle(QStringLiteral("Abater operação de crédito"));

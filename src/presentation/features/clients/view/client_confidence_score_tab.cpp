@@ -102,7 +102,8 @@ void ClientConfidenceScoreTab::showScoreCriteriaDialog(QWidget* context,
     // router to the login), and then takes the dialog with it.
     auto* dialog = new ScoreCriteriaDialog(result.criteria, context);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    dialog->setModal(true);
+    dialog->show();
 }
 
 ClientConfidenceScoreTab::ClientConfidenceScoreTab(ContactSummary client, SalesLocalDataSource& dataSource,

@@ -300,10 +300,10 @@ ClientProfileTab::ClientProfileTab(ContactSummary client, SalesLocalDataSource& 
     ClientProfileController::Edit edit;
     if (onEditClient) {
         const QPointer<QWidget> context(this);
-        edit = [context, onEditClient](ContactSummary c) -> QCoro::Task<void> {
+        edit = ownedBy(context, [onEditClient](auto context, ContactSummary c) -> OwnedTask<void> {
             QWidget* host = context.data();
             co_await onEditClient(host, std::move(c));
-        };
+        });
     }
     m_controller = new ClientProfileController(std::move(client), dataSource, mayEdit,
                                                std::move(onClientsReload), std::move(edit), this);
@@ -518,12 +518,12 @@ void ClientProfileTab::renderRecord() {
 
 // --- The dialog ---------------------------------------------------------------------------------
 
-QCoro::Task<void> openClientDetailScreen(QWidget* context, ContactSummary client,
-                                         ClientDetailMainTab initialTab, SalesLocalDataSource& dataSource,
-                                         ClientDetailScreen::CurrentUser currentUser,
-                                         ClientDetailScreen::Reload onClientsReload,
-                                         ClientDetailScreen::EditClient onEditClient,
-                                         ClientDetailScreen::Extensions extensions) {
+OwnedTask<void> openClientDetailScreen(QWidget* context, ContactSummary client,
+                                       ClientDetailMainTab initialTab, SalesLocalDataSource& dataSource,
+                                       ClientDetailScreen::CurrentUser currentUser,
+                                       ClientDetailScreen::Reload onClientsReload,
+                                       ClientDetailScreen::EditClient onEditClient,
+                                       ClientDetailScreen::Extensions extensions) {
     QWidget* host = context ? context->window() : nullptr;
     QPointer<QDialog> dialog = new QDialog(host);
     dialog->setObjectName(QStringLiteral("clientDetailDialog"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/auth/user_account.h"
 #include "core/json/json_object.h"
 #include "domain/entities/contact_summary.h"
@@ -133,11 +135,11 @@ class ClientProfileTab : public QWidget {
 };
 
 // Shows the dialog over the context's window (16 px from each side) and completes when it closes.
-QCoro::Task<void> openClientDetailScreen(QWidget* context, ContactSummary client,
-                                         ClientDetailMainTab initialTab, SalesLocalDataSource& dataSource,
-                                         ClientDetailScreen::CurrentUser currentUser,
-                                         ClientDetailScreen::Reload onClientsReload = {},
-                                         ClientDetailScreen::EditClient onEditClient = {},
-                                         ClientDetailScreen::Extensions extensions = {});
+OwnedTask<void> openClientDetailScreen(QWidget* context, ContactSummary client,
+                                       ClientDetailMainTab initialTab, SalesLocalDataSource& dataSource,
+                                       ClientDetailScreen::CurrentUser currentUser,
+                                       ClientDetailScreen::Reload onClientsReload = {},
+                                       ClientDetailScreen::EditClient onEditClient = {},
+                                       ClientDetailScreen::Extensions extensions = {});
 
 }  // namespace vk

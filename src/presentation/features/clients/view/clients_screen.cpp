@@ -271,7 +271,7 @@ QWidget* ClientsScreen::buildClientsTab() {
     connect(m_body, &LoadStateView::retryRequested, this, &ClientsScreen::reload);
     connect(m_body, &LoadStateView::emptyActionRequested, this, &ClientsScreen::reload);
     connect(m_create, &QPushButton::clicked, this, [this] {
-        spawn(m_controller, [](ClientsScreenController* c) -> QCoro::Task<void> {
+        spawn(m_controller, [](ClientsScreenController* c) -> OwnedTask<void> {
             const std::optional<ContactSummary> none;
             co_await c->openForm(none);
         }(m_controller));
@@ -639,7 +639,6 @@ QCoro::Task<bool> ClientsScreen::showClientForm(ClientFormController* form) {
 }
 
 OwnedTask<bool> ClientsScreen::showClientFormOwned(ClientFormController* form) {
-    const QPointer<ClientsScreen> self(this);
     SalesLocalDataSource* ds = &m_dataSource;
     QPointer<QWidget> host(this);
     // Over the form, which is the active modal window while it is open.
@@ -656,7 +655,7 @@ OwnedTask<bool> ClientsScreen::showClientFormOwned(ClientFormController* form) {
     if (!dialog) co_return false;
     const bool saved = dialog->result() == QDialog::Accepted;
     dialog->deleteLater();
-    co_return saved&& self;
+    co_return saved;
 }
 
 QCoro::Task<std::optional<double>> ClientsScreen::showAccountEntry(ContactSummary client) {

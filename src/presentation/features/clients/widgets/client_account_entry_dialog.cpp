@@ -209,9 +209,9 @@ OwnedTask<std::optional<bool>> ClientAccountEntryDialog::decideCreditOwned(
     co_return co_await CreditoConcessaoDecisaoDialog::show(context, std::move(simulation));
 }
 
-QCoro::Task<std::optional<double>> showClientAccountEntryDialog(QWidget* context, ContactSummary client,
-                                                                SalesCurrentAccountOps& dataSource,
-                                                                std::optional<double> saldoAtual) {
+OwnedTask<std::optional<double>> showClientAccountEntryDialog(QWidget* context, ContactSummary client,
+                                                              SalesCurrentAccountOps& dataSource,
+                                                              std::optional<double> saldoAtual) {
     const double before = saldoAtual.value_or(client.saldoContaCorrente.value_or(0.0));
     QPointer<ClientAccountEntryDialog> dialog =
         new ClientAccountEntryDialog(std::move(client), before, dataSource, context);

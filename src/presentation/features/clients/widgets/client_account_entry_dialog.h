@@ -69,7 +69,7 @@ class ClientAccountEntryDialog : public QDialog, private ClientAccountEntryPromp
 
 // Opens the form over the context; without saldoAtual the client's own balance (else 0) is the
 // balance before the movement. The new balance after a save, nothing when cancelled.
-QCoro::Task<std::optional<double>> showClientAccountEntryDialog(
+OwnedTask<std::optional<double>> showClientAccountEntryDialog(
     QWidget* context, ContactSummary client, SalesCurrentAccountOps& dataSource,
     std::optional<double> saldoAtual = std::nullopt);
 

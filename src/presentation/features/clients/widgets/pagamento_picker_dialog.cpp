@@ -1,4 +1,5 @@
 #include "presentation/features/clients/widgets/pagamento_picker_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/dialog_keys.h"
 #include "core/ui/theme_apply.h"
@@ -165,9 +166,8 @@ void PagamentoPickerDialog::render() {
     }
 }
 
-QCoro::Task<std::optional<qint64>> showPagamentoPickerDialog(QWidget* context,
-                                                             SalesLocalDataSource& dataSource,
-                                                             std::optional<qint64> currentId, QString title) {
+OwnedTask<std::optional<qint64>> showPagamentoPickerDialog(QWidget* context, SalesLocalDataSource& dataSource,
+                                                           std::optional<qint64> currentId, QString title) {
     QPointer<PagamentoPickerDialog> dialog = new PagamentoPickerDialog(dataSource, currentId, title, context);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->open();

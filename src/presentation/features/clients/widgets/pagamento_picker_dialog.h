@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/json/json_object.h"
 #include "core/models/record_list_model.h"
 
@@ -56,7 +58,7 @@ class PagamentoPickerDialog : public QDialog {
 };
 
 // Shows the picker over the context and waits for it.
-QCoro::Task<std::optional<qint64>> showPagamentoPickerDialog(
+OwnedTask<std::optional<qint64>> showPagamentoPickerDialog(
     QWidget* context, SalesLocalDataSource& dataSource, std::optional<qint64> currentId,
     QString title = QStringLiteral("Selecionar cadastro de pagamento"));
 

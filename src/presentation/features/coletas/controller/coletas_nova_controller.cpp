@@ -769,7 +769,6 @@ JsonObject ColetasNovaController::payloadLocal() const {
 
 OwnedTask<void> ColetasNovaController::finalizarCampo() {
     if (state().saving) co_return;
-    const QPointer<ColetasNovaController> self(this);
     update([](ColetasNovaState& s) { s.saving = true; });
     std::exception_ptr falha;
     try {
@@ -784,23 +783,22 @@ OwnedTask<void> ColetasNovaController::finalizarCampo() {
             }
             if (!trocado) {
                 const QString nova = co_await ColetasOfflineQueue::enqueue(std::move(payload));
-                if (self) m_filaEntradaId = nova;
+                m_filaEntradaId = nova;
             }
         } else {
             const qint64 op = *state().operacaoId;
             // Read afresh at each turn: a photo added or removed meanwhile counts. A photo the
             // server already has from an earlier try is not sent again.
-            for (int i = 0; self && i < state().fotos.size(); ++i) {
+            for (int i = 0; i < state().fotos.size(); ++i) {
                 const QString caminho = state().fotos.at(i);
                 if (m_fotosRegistradas.contains(caminho)) continue;
                 try {
                     co_await m_dataSource->addImagem(op, caminho);
-                    if (self) m_fotosRegistradas.insert(caminho);
+                    m_fotosRegistradas.insert(caminho);
                 } catch (...) {
                     // One photo refused does not stop the finish.
                 }
             }
-            if (!self) co_return;
             const std::optional<QString> semCliente;
             const std::optional<QString> registrada = QStringLiteral("REGISTRADA");
             co_await m_dataSource->patchOperacao(op, semCliente, registrada);
@@ -822,7 +820,6 @@ OwnedTask<void> ColetasNovaController::finalizarCampo() {
     } catch (...) {
         falha = std::current_exception();
     }
-    if (!self) co_return;
     update([](ColetasNovaState& s) { s.saving = false; });
     if (falha) {
         Q_EMIT mensagem(ColetasRemoteDataSource::userMessageFromError(falha));

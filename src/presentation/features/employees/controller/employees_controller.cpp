@@ -135,16 +135,14 @@ OwnedTask<void> EmployeesController::loadMoreEmployees(std::optional<QString> q)
 }
 
 OwnedTask<bool> EmployeesController::upsertEmployee(std::optional<qint64> codigo, EmployeeCampos campos) {
-    const QPointer<EmployeesController> self(this);
     const bool saved = co_await m_dataSource.upsertEmployee(codigo, std::move(campos));
-    if (saved && self) co_await loadEmployees();
+    if (saved) co_await loadEmployees();
     co_return saved;
 }
 
 OwnedTask<bool> EmployeesController::updateEmployeeFields(qint64 codigo, EmployeeCampos campos) {
-    const QPointer<EmployeesController> self(this);
     const bool saved = co_await m_dataSource.updateEmployeeFields(codigo, std::move(campos));
-    if (saved && self) co_await loadEmployees();
+    if (saved) co_await loadEmployees();
     co_return saved;
 }
 
@@ -156,11 +154,10 @@ OwnedTask<bool> EmployeesController::addPayment(qint64 codigo, QDateTime date,
     const auto listed =
         std::find_if(list.begin(), list.end(), [codigo](const Employee& e) { return e.codigo == codigo; });
     if (listed != list.end() && listed->statusOrActive() != QLatin1String("ATIVO")) co_return false;
-    const QPointer<EmployeesController> self(this);
     const bool paid = co_await m_dataSource.addEmployeePayment(codigo, date, lembreteId, observacao, tipo,
                                                                valor, usuarioLogin);
     if (paid && lembreteId) co_await m_dataSource.markReminderPaid(*lembreteId);
-    if (paid && self) co_await loadEmployees();
+    if (paid) co_await loadEmployees();
     co_return paid;
 }
 

@@ -438,9 +438,9 @@ OwnedTask<void> EmployeeColaboradorFormDialog::pickDate(bool nascimento) {
     }
 }
 
-QCoro::Task<bool> showEmployeeColaboradorFormDialog(QWidget* context, QList<PontoDispositivoConfig> devices,
-                                                    EmployeeSaveAction save, std::optional<Employee> existing,
-                                                    QList<Employee> known) {
+OwnedTask<bool> showEmployeeColaboradorFormDialog(QWidget* context, QList<PontoDispositivoConfig> devices,
+                                                  EmployeeSaveAction save, std::optional<Employee> existing,
+                                                  QList<Employee> known) {
     QWidget* host = context ? context->window() : nullptr;
     auto* dialog = new EmployeeColaboradorFormDialog(std::move(existing), std::move(devices), std::move(save),
                                                      std::move(known), host);

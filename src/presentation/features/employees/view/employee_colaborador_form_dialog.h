@@ -103,9 +103,9 @@ class EmployeeColaboradorFormDialog : public QDialog {
 
 // Opens the form over the context's window (a click outside does not close it; Escape is
 // "Cancelar"); true after a successful save.
-QCoro::Task<bool> showEmployeeColaboradorFormDialog(QWidget* context, QList<PontoDispositivoConfig> devices,
-                                                    EmployeeSaveAction save,
-                                                    std::optional<Employee> existing = std::nullopt,
-                                                    QList<Employee> known = {});
+OwnedTask<bool> showEmployeeColaboradorFormDialog(QWidget* context, QList<PontoDispositivoConfig> devices,
+                                                  EmployeeSaveAction save,
+                                                  std::optional<Employee> existing = std::nullopt,
+                                                  QList<Employee> known = {});
 
 }  // namespace vk

@@ -301,7 +301,6 @@ ControlePontoTab* EmployeesScreen::controlePontoTab() const {
 }
 
 OwnedTask<void> EmployeesScreen::abrir() {
-    const QPointer<EmployeesScreen> self(this);
     co_await m_controller->loadEmployees();
     const std::optional<LembretePagamentoLink> link =
         employees_screen::lerLembretePagamento(m_services.location);
@@ -309,8 +308,7 @@ OwnedTask<void> EmployeesScreen::abrir() {
     // The link fires once: the route loses its parameters at once.
     if (Navigator* nav = Navigator::instance()) nav->go(QStringLiteral("/sales/employees"));
     co_await Clock::instance().sleep(employees_screen::kReminderDelayMs);
-    if (self && m_services.openPaymentDialogFromReminder)
-        m_services.openPaymentDialogFromReminder(*this, *link);
+    if (m_services.openPaymentDialogFromReminder) m_services.openPaymentDialogFromReminder(*this, *link);
 }
 
 void EmployeesScreen::openEmployeeForm(std::optional<Employee> existing) {

@@ -84,8 +84,8 @@ QDate ultimoDiaImportacao(QDate today) {
     return today.addDays(365);
 }
 
-QCoro::Task<std::optional<QDateTime>> mostrarDialogoImportarDesde(QWidget* context, QDateTime inicial,
-                                                                  QString nomeDispositivo) {
+OwnedTask<std::optional<QDateTime>> mostrarDialogoImportarDesde(QWidget* context, QDateTime inicial,
+                                                                QString nomeDispositivo) {
     namespace d = ponto_time_control_dialogs_detail;
     // Shared with the date button, which lives only as long as the dialog.
     auto escolhido = std::make_shared<QDate>(inicial.date());
@@ -103,9 +103,9 @@ QCoro::Task<std::optional<QDateTime>> mostrarDialogoImportarDesde(QWidget* conte
     co_return escolhido->startOfDay();
 }
 
-QCoro::Task<bool> mostrarDialogoCadastroColaboradorPonto(QWidget* context, SalesEmployeesOps& dataSource,
-                                                         QList<PontoDispositivoConfig> dispositivos,
-                                                         QList<Employee> conhecidos) {
+OwnedTask<bool> mostrarDialogoCadastroColaboradorPonto(QWidget* context, SalesEmployeesOps& dataSource,
+                                                       QList<PontoDispositivoConfig> dispositivos,
+                                                       QList<Employee> conhecidos) {
     SalesEmployeesOps* source = &dataSource;
     EmployeeSaveAction save = [source](EmployeeCampos campos,
                                        std::optional<qint64> codigo) -> QCoro::Task<bool> {

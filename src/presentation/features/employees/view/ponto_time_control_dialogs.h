@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/employee.h"
 #include "domain/entities/ponto_dispositivo_config.h"
 
@@ -26,15 +28,15 @@ QDate ultimoDiaImportacao(QDate today);
 // Asks, before the first import from a clock, from which day on its punches enter the system
 // (punches made while testing the clock are dropped). The chosen day, at local midnight, when
 // "Importar" is pressed; none when the dialog is cancelled or dismissed.
-QCoro::Task<std::optional<QDateTime>> mostrarDialogoImportarDesde(QWidget* context, QDateTime inicial,
-                                                                  QString nomeDispositivo);
+OwnedTask<std::optional<QDateTime>> mostrarDialogoImportarDesde(QWidget* context, QDateTime inicial,
+                                                                QString nomeDispositivo);
 
 // Registers a new employee from the time control: the employee form for a new record, with the
 // registered clocks (none hides its clock fields), saved through the server's employee upsert.
 // `conhecidos`, when the caller has them, lets the form refuse a code already in use.
 // True after a successful save, false when the form was closed without saving.
-QCoro::Task<bool> mostrarDialogoCadastroColaboradorPonto(QWidget* context, SalesEmployeesOps& dataSource,
-                                                         QList<PontoDispositivoConfig> dispositivos,
-                                                         QList<Employee> conhecidos = {});
+OwnedTask<bool> mostrarDialogoCadastroColaboradorPonto(QWidget* context, SalesEmployeesOps& dataSource,
+                                                       QList<PontoDispositivoConfig> dispositivos,
+                                                       QList<Employee> conhecidos = {});
 
 }  // namespace vk

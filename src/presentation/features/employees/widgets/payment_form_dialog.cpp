@@ -33,8 +33,8 @@ QLineEdit* campoTexto(const QString& nome, QWidget* parent) {
 }
 
 // The picked day, then for an edit the picked time; none when either picker is cancelled.
-QCoro::Task<std::optional<QDateTime>> escolherData(QPointer<QWidget> context,
-                                                   employee_payments::FormularioPagamento f) {
+OwnedTask<std::optional<QDateTime>> escolherData(QPointer<QWidget> context,
+                                                 employee_payments::FormularioPagamento f) {
     const QDateTime agora = Clock::instance().now();
     const QDate inicial = f.data ? f.data->date() : agora.date();
     const std::optional<QDate> dia =
@@ -53,9 +53,9 @@ QCoro::Task<std::optional<QDateTime>> escolherData(QPointer<QWidget> context,
 namespace pfd_d = payment_form_dialog_detail;
 namespace ep = employee_payments;
 
-QCoro::Task<std::optional<ep::PagamentoEnviado>> mostrarFormularioPagamento(QWidget* context,
-                                                                            ep::FormularioPagamento inicio,
-                                                                            SalvarPagamentoFn salvar) {
+OwnedTask<std::optional<ep::PagamentoEnviado>> mostrarFormularioPagamento(QWidget* context,
+                                                                          ep::FormularioPagamento inicio,
+                                                                          SalvarPagamentoFn salvar) {
     auto form = std::make_shared<ep::FormularioPagamento>(std::move(inicio));
     auto* corpo = new QWidget;
     corpo->setObjectName(QStringLiteral("pagamentoFormCorpo"));

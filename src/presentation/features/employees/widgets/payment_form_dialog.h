@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/employees/utils/employee_payments_rules.h"
 
 #include <functional>
@@ -23,7 +25,7 @@ using SalvarPagamentoFn =
 // what was confirmed; with it (an edit) it stays open while the write runs, closes after a
 // success and, after a failure, keeps everything typed and says "Falha ao salvar pagamento.".
 // None on "Cancelar".
-QCoro::Task<std::optional<employee_payments::PagamentoEnviado>> mostrarFormularioPagamento(
+OwnedTask<std::optional<employee_payments::PagamentoEnviado>> mostrarFormularioPagamento(
     QWidget* context, employee_payments::FormularioPagamento inicio, SalvarPagamentoFn salvar = {});
 
 }  // namespace vk

@@ -100,8 +100,8 @@ void mostrarErro(QLabel* linha, const std::optional<QString>& erro) {
 
 namespace perd_d = ponto_empresa_rep_dialog_detail;
 
-QCoro::Task<bool> mostrarDialogoCadastroEmpresaRep(QWidget* context, SalesAdminOps& dataSource,
-                                                   QList<PontoDispositivoConfig> dispositivos) {
+OwnedTask<bool> mostrarDialogoCadastroEmpresaRep(QWidget* context, SalesAdminOps& dataSource,
+                                                 QList<PontoDispositivoConfig> dispositivos) {
     auto* corpo = new QWidget;
     corpo->setObjectName(QStringLiteral("empresaRepCorpo"));
     auto* layout = new QVBoxLayout(corpo);

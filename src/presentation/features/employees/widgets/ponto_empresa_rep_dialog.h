@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/ponto_dispositivo_config.h"
 
 #include <QList>
@@ -17,7 +19,7 @@ class SalesAdminOps;
 // to that clock. True after a successful write, false on "Cancelar". Not dismissed by Escape or
 // a click outside. The caller opens it only with at least one registered clock; the data source
 // must outlive the dialog.
-QCoro::Task<bool> mostrarDialogoCadastroEmpresaRep(QWidget* context, SalesAdminOps& dataSource,
-                                                   QList<PontoDispositivoConfig> dispositivos);
+OwnedTask<bool> mostrarDialogoCadastroEmpresaRep(QWidget* context, SalesAdminOps& dataSource,
+                                                 QList<PontoDispositivoConfig> dispositivos);
 
 }  // namespace vk

@@ -77,8 +77,8 @@ void marcarSalvando(const Botoes& b, bool salvando, bool bloqueado) {
 
 namespace phd_d = ponto_horario_dialogs_detail;
 
-QCoro::Task<bool> mostrarDialogoJornadaEmpresa(QWidget* context, SalesTimeClockOps& dataSource,
-                                               PontoJornadaConfig jornada) {
+OwnedTask<bool> mostrarDialogoJornadaEmpresa(QWidget* context, SalesTimeClockOps& dataSource,
+                                             PontoJornadaConfig jornada) {
     auto* conteudo = new QWidget;
     conteudo->setObjectName(QStringLiteral("jornadaEmpresaCorpo"));
     auto* layout = new QVBoxLayout(conteudo);
@@ -153,9 +153,9 @@ QCoro::Task<bool> mostrarDialogoJornadaEmpresa(QWidget* context, SalesTimeClockO
     co_return *salvo;
 }
 
-QCoro::Task<std::optional<bool>> mostrarDialogoEscalaColaborador(QWidget* context, qint64 codigoFuncionario,
-                                                                 SalesTimeClockOps& dataSource,
-                                                                 PontoJornadaConfig jornada, QString nome) {
+OwnedTask<std::optional<bool>> mostrarDialogoEscalaColaborador(QWidget* context, qint64 codigoFuncionario,
+                                                               SalesTimeClockOps& dataSource,
+                                                               PontoJornadaConfig jornada, QString nome) {
     auto* conteudo = new QWidget;
     conteudo->setObjectName(QStringLiteral("escalaCorpo"));
     auto* layout = new QVBoxLayout(conteudo);

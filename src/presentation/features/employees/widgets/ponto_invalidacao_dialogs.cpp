@@ -1,4 +1,5 @@
 #include "presentation/features/employees/widgets/ponto_invalidacao_dialogs.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -78,7 +79,7 @@ QLabel* chip(const QString& texto, const QColor& fundo, const QColor& tinta, QWi
 
 namespace pid_d = ponto_invalidacao_dialogs_detail;
 
-QCoro::Task<std::optional<PontoInvalidarResultado>> mostrarDialogoInvalidarPontoRegistro(
+OwnedTask<std::optional<PontoInvalidarResultado>> mostrarDialogoInvalidarPontoRegistro(
     QWidget* context, bool reativar, std::optional<QString> avisoConsistencia,
     PontoCategoriaInvalidacao categoriaInicial) {
     auto escolha = std::make_shared<ponto_acoes::PontoInvalidarEscolha>();
@@ -172,7 +173,7 @@ QCoro::Task<std::optional<PontoInvalidarResultado>> mostrarDialogoInvalidarPonto
     co_return *resultado;
 }
 
-QCoro::Task<std::optional<QString>> mostrarDialogoConfirmarInvalidacaoRh(QWidget* context) {
+OwnedTask<std::optional<QString>> mostrarDialogoConfirmarInvalidacaoRh(QWidget* context) {
     auto* corpo = new QWidget;
     corpo->setObjectName(QStringLiteral("confirmarRhCorpo"));
     auto* layout = new QVBoxLayout(corpo);

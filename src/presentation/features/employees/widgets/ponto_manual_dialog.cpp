@@ -49,11 +49,11 @@ QPushButton* botaoEscolha(const QString& nome, AppIcon icone, QWidget* parent) {
 
 namespace pmd_d = ponto_manual_dialog_detail;
 
-QCoro::Task<std::optional<bool>> mostrarDialogoRegistroPontoManual(std::optional<qint64> codigoInicial,
-                                                                   QList<PontoColaboradorOpcao> opcoes,
-                                                                   QWidget* context,
-                                                                   SalesTimeClockOps& dataSource,
-                                                                   std::optional<QString> nomeInicial) {
+OwnedTask<std::optional<bool>> mostrarDialogoRegistroPontoManual(std::optional<qint64> codigoInicial,
+                                                                 QList<PontoColaboradorOpcao> opcoes,
+                                                                 QWidget* context,
+                                                                 SalesTimeClockOps& dataSource,
+                                                                 std::optional<QString> nomeInicial) {
     auto estado = std::make_shared<pmd_d::Estado>();
     estado->codigo = codigoInicial;
     estado->dataHora = Clock::instance().now();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "services/ponto/ponto_colaborador_resolver.h"
 
 #include <QList>
@@ -17,10 +19,10 @@ class SalesTimeClockOps;
 
 // "Incluir ponto manual": the employee, the day, the time and an optional reason, sent as a
 // manual punch. True when it was saved, false on "Cancelar", none when dismissed.
-QCoro::Task<std::optional<bool>> mostrarDialogoRegistroPontoManual(std::optional<qint64> codigoInicial,
-                                                                   QList<PontoColaboradorOpcao> opcoes,
-                                                                   QWidget* context,
-                                                                   SalesTimeClockOps& dataSource,
-                                                                   std::optional<QString> nomeInicial);
+OwnedTask<std::optional<bool>> mostrarDialogoRegistroPontoManual(std::optional<qint64> codigoInicial,
+                                                                 QList<PontoColaboradorOpcao> opcoes,
+                                                                 QWidget* context,
+                                                                 SalesTimeClockOps& dataSource,
+                                                                 std::optional<QString> nomeInicial);
 
 }  // namespace vk

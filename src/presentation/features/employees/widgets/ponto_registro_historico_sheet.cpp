@@ -69,8 +69,8 @@ QWidget* cartaoEvento(const PontoRegistroEvento& evento, QWidget* parent) {
 
 namespace prhs_d = ponto_registro_historico_sheet_detail;
 
-QCoro::Task<void> mostrarPontoRegistroHistoricoSheet(QWidget* context, SalesTimeClockOps& dataSource,
-                                                     qint64 registroId, QString subtitulo) {
+OwnedTask<void> mostrarPontoRegistroHistoricoSheet(QWidget* context, SalesTimeClockOps& dataSource,
+                                                   qint64 registroId, QString subtitulo) {
     auto* corpo = new QWidget;
     corpo->setObjectName(QStringLiteral("historicoBatidaCorpo"));
     auto* layout = new QVBoxLayout(corpo);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -12,7 +14,7 @@ class SalesTimeClockOps;
 
 // "Historico da batida": the audit trail of one punch in a sheet from the window's bottom edge,
 // read when it opens and again on "Atualizar". Ends when the sheet is closed.
-QCoro::Task<void> mostrarPontoRegistroHistoricoSheet(QWidget* context, SalesTimeClockOps& dataSource,
-                                                     qint64 registroId, QString subtitulo);
+OwnedTask<void> mostrarPontoRegistroHistoricoSheet(QWidget* context, SalesTimeClockOps& dataSource,
+                                                   qint64 registroId, QString subtitulo);
 
 }  // namespace vk

@@ -1,4 +1,5 @@
 #include "presentation/features/employees/widgets/ponto_relatorio_colaboradores_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/varken_dialog.h"
 
@@ -24,7 +25,7 @@ QString rotuloGerar() {
 
 namespace prcd_d = ponto_relatorio_colaboradores_dialog_detail;
 
-QCoro::Task<std::optional<QList<PontoColaboradorOpcao>>> mostrarDialogoColaboradoresRelatorioPonto(
+OwnedTask<std::optional<QList<PontoColaboradorOpcao>>> mostrarDialogoColaboradoresRelatorioPonto(
     QWidget* context, QList<PontoColaboradorOpcao> opcoes) {
     if (opcoes.isEmpty()) co_return std::nullopt;
     auto* corpo = new QWidget;

@@ -1,4 +1,5 @@
 #include "presentation/features/employees/widgets/ponto_resumo_cards.h"
+#include "core/async/owned_task.h"
 
 #include "core/async/spawn.h"
 #include "core/ui/theme_apply.h"
@@ -103,8 +104,8 @@ AcimaToleranciaResumoCard::AcimaToleranciaResumoCard(const std::optional<PontoAp
             [this, a, formatoData] { vk::spawn(mostrarDetalheAcimaTolerancia(this, a, formatoData)); });
 }
 
-QCoro::Task<void> mostrarDetalheAcimaTolerancia(QWidget* context, PontoApuracaoPeriodo apuracao,
-                                                QString formatoData) {
+OwnedTask<void> mostrarDetalheAcimaTolerancia(QWidget* context, PontoApuracaoPeriodo apuracao,
+                                              QString formatoData) {
     auto* corpo = new QWidget;
     corpo->setObjectName(QStringLiteral("acimaToleranciaDetalhe"));
     auto* l = new QVBoxLayout(corpo);

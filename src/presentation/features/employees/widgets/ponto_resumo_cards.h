@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/employees/utils/ponto_resumo_periodo.h"
 #include "presentation/widgets/app_icon.h"
 
@@ -52,8 +54,8 @@ class AcimaToleranciaResumoCard : public ResumoHorasCard {
 };
 
 // "Acima da tolerancia": the total, then one line per violation.
-QCoro::Task<void> mostrarDetalheAcimaTolerancia(QWidget* context, PontoApuracaoPeriodo apuracao,
-                                                QString formatoData);
+OwnedTask<void> mostrarDetalheAcimaTolerancia(QWidget* context, PontoApuracaoPeriodo apuracao,
+                                              QString formatoData);
 
 // The duplicate punches suggested for invalidation; hidden when there are none.
 class PontoDuplicataAlertaBanner : public QFrame {

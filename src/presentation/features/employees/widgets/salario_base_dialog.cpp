@@ -1,4 +1,5 @@
 #include "presentation/features/employees/widgets/salario_base_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "core/time/clock.h"
 #include "core/ui/snack_bar.h"
@@ -54,7 +55,7 @@ QComboBox* escolhas(const QString& nome, const QList<std::pair<QString, T>>& ite
 namespace sbd_d = salario_base_dialog_detail;
 namespace sb = salario_base;
 
-QCoro::Task<std::optional<sb::Resultado>> mostrarSalarioBaseDialog(QWidget* context, sb::Entrada entrada) {
+OwnedTask<std::optional<sb::Resultado>> mostrarSalarioBaseDialog(QWidget* context, sb::Entrada entrada) {
     auto form = std::make_shared<sb::Formulario>(sb::abrir(entrada));
     auto* corpo = new QWidget;
     corpo->setObjectName(QStringLiteral("salarioFormCorpo"));

@@ -1,4 +1,5 @@
 #include "presentation/features/employees/widgets/sugestao_ponto_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/varken_dialog.h"
 
@@ -7,7 +8,7 @@
 
 namespace vk {
 
-QCoro::Task<std::optional<bool>> mostrarSugestaoPonto(QWidget* context, QList<LinhaSugestao> linhas) {
+OwnedTask<std::optional<bool>> mostrarSugestaoPonto(QWidget* context, QList<LinhaSugestao> linhas) {
     auto* corpo = new QWidget;
     corpo->setObjectName(QStringLiteral("sugestaoCorpo"));
     auto* layout = new QVBoxLayout(corpo);

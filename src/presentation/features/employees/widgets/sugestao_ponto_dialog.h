@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "services/ponto/pagamento_sugestao.h"
 
 #include <optional>
@@ -12,6 +14,6 @@ namespace vk {
 
 // "Sugestao pelo ponto": the suggestion's lines; true on "Usar no pagamento", false on
 // "Cancelar", none when dismissed.
-QCoro::Task<std::optional<bool>> mostrarSugestaoPonto(QWidget* context, QList<LinhaSugestao> linhas);
+OwnedTask<std::optional<bool>> mostrarSugestaoPonto(QWidget* context, QList<LinhaSugestao> linhas);
 
 }  // namespace vk

@@ -179,7 +179,6 @@ QString FinanceDashboardController::textoFalhaTotais() {
 
 OwnedTask<bool> FinanceDashboardController::loadTotalsFallbackPedidos(SalesLocalDataSource& dataSource) {
     namespace d = finance_dashboard_controller_detail;
-    const QPointer<FinanceDashboardController> self(this);
     const std::optional<QDateTime> start = state().periodoInicio;
     const std::optional<QDateTime> end = state().periodoFim;
     try {
@@ -197,7 +196,6 @@ OwnedTask<bool> FinanceDashboardController::loadTotalsFallbackPedidos(SalesLocal
             }
             const double salesTotal = d::totalOf(sales);
             const double purchasesTotal = d::totalOf(purchases);
-            if (!self) co_return true;
             update([&](FinanceDashboardState& s) {
                 s.totalReceitasHoje = salesTotal;
                 s.totalComprasHoje = purchasesTotal;
@@ -219,11 +217,10 @@ OwnedTask<bool> FinanceDashboardController::loadTotalsFallbackPedidos(SalesLocal
     }
     // What was read before stays for display (the dashboard says it is not today's); the
     // purchases kept for the fiscal report are dropped, so the report reads its own.
-    if (self)
-        update([](FinanceDashboardState& s) {
-            s.comprasHoje.clear();
-            s.comprasHojeCarregadas = false;
-        });
+    update([](FinanceDashboardState& s) {
+        s.comprasHoje.clear();
+        s.comprasHojeCarregadas = false;
+    });
     co_return false;
 }
 

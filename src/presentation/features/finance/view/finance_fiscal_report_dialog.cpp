@@ -248,9 +248,8 @@ void FinanceFiscalReportDialog::changeEvent(QEvent* event) {
         restyle();
 }
 
-QCoro::Task<void> mostrarDialogoRelatorioFiscal(QWidget* context, QDateTime dataRelatorio,
-                                                QList<FinanceFiscalFornecedorGrupo> grupos,
-                                                bool podeExportar) {
+OwnedTask<void> mostrarDialogoRelatorioFiscal(QWidget* context, QDateTime dataRelatorio,
+                                              QList<FinanceFiscalFornecedorGrupo> grupos, bool podeExportar) {
     QPointer<FinanceFiscalReportDialog> dialog = new FinanceFiscalReportDialog(
         std::move(dataRelatorio), std::move(grupos), podeExportar, context ? context->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/finance/utils/finance_fiscal_report_pdf.h"
 
 #include <QDateTime>
@@ -58,9 +60,8 @@ class FinanceFiscalReportDialog : public QDialog {
 };
 
 // Shows the dialog over the context and completes when it closes.
-QCoro::Task<void> mostrarDialogoRelatorioFiscal(QWidget* context, QDateTime dataRelatorio,
-                                                QList<FinanceFiscalFornecedorGrupo> grupos,
-                                                bool podeExportar);
+OwnedTask<void> mostrarDialogoRelatorioFiscal(QWidget* context, QDateTime dataRelatorio,
+                                              QList<FinanceFiscalFornecedorGrupo> grupos, bool podeExportar);
 
 // The report in the PDF preview above the dialog; completes when the preview is closed. A
 // failure to open it is logged and told in a snack bar on the dialog.

@@ -101,8 +101,8 @@ void FinanceMonthlyContent::showRows(QList<FinanceMonthlyRow> rows) {
     m_load->setState(m_state);
 }
 
-QCoro::Task<void> showFinanceMonthlyDialog(QWidget* context, SalesLocalDataSource& dataSource,
-                                           QList<FinanceTrendPoint> trend) {
+OwnedTask<void> showFinanceMonthlyDialog(QWidget* context, SalesLocalDataSource& dataSource,
+                                         QList<FinanceTrendPoint> trend) {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::info;
     options.title = QStringLiteral("Receitas por mês");

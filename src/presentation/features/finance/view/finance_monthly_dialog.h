@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/async/guarded_spawn.h"
 #include "presentation/features/finance/utils/finance_today.h"
 #include "presentation/state/load_state.h"
@@ -51,7 +53,7 @@ class FinanceMonthlyContent : public QWidget {
 
 // Opens the dialog over context (a tap outside does not close it; "Fechar" does) and returns
 // when it is closed. The client entries are read anew at each opening.
-QCoro::Task<void> showFinanceMonthlyDialog(QWidget* context, SalesLocalDataSource& dataSource,
-                                           QList<FinanceTrendPoint> trend);
+OwnedTask<void> showFinanceMonthlyDialog(QWidget* context, SalesLocalDataSource& dataSource,
+                                         QList<FinanceTrendPoint> trend);
 
 }  // namespace vk

@@ -254,7 +254,7 @@ void InventoryMaterialsSelectDialog::refreshCounters() {
     m_continue->setEnabled(!m_marcados.isEmpty());
 }
 
-QCoro::Task<std::optional<QList<InventoryItem>>> mostrarDialogoMateriaisInventario(
+OwnedTask<std::optional<QList<InventoryItem>>> mostrarDialogoMateriaisInventario(
     QWidget* context, QList<InventoryItem> materiais) {
     if (materiais.isEmpty()) co_return std::nullopt;
     QPointer<InventoryMaterialsSelectDialog> dialog =
@@ -744,7 +744,7 @@ QList<QPair<double, InventoryItem>> InventoryCountDialog::contagem() const {
 namespace inventory_physical_count_detail {
 
 // The start question; the observation typed, or none when not started.
-QCoro::Task<std::optional<QString>> askStart(QWidget* context) {
+OwnedTask<std::optional<QString>> askStart(QWidget* context) {
     auto* field = new QPlainTextEdit;
     field->setObjectName(QStringLiteral("inventoryCountObservation"));
     field->setPlaceholderText(QStringLiteral("Observacao (opcional)"));

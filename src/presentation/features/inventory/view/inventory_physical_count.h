@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/inventory_item.h"
 
 #include <QColor>
@@ -73,7 +75,7 @@ class InventoryMaterialsSelectDialog : public QDialog {
 };
 
 // The chosen materials, or none when cancelled (an empty stock asks nothing).
-QCoro::Task<std::optional<QList<InventoryItem>>> mostrarDialogoMateriaisInventario(
+OwnedTask<std::optional<QList<InventoryItem>>> mostrarDialogoMateriaisInventario(
     QWidget* context, QList<InventoryItem> materiais);
 
 namespace inventory_physical_count_detail {

@@ -320,7 +320,7 @@ struct WaitingCloser {
 
 }  // namespace inventory_trace_dialog_detail
 
-QCoro::Task<void> showTraceOriginDialog(InventoryScreen& screen, InventoryItem item) {
+OwnedTask<void> showTraceOriginDialog(InventoryScreen& screen, InventoryItem item) {
     namespace d = inventory_trace_dialog_detail;
     const QPointer<InventoryScreen> shown(&screen);
     SalesLocalDataSource* ds = screen.dataSource();

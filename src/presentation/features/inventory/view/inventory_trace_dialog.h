@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/inventory/data/inventory_trace_origin.h"
 
 #include <QDialog>
@@ -45,7 +47,7 @@ class InventoryTraceOriginDialog : public QDialog {
 
 // The trace button of a row: the waiting dialog, the request, then the trace dialog (or the
 // failure message). The waiting dialog closes on every way out.
-QCoro::Task<void> showTraceOriginDialog(InventoryScreen& screen, InventoryItem item);
+OwnedTask<void> showTraceOriginDialog(InventoryScreen& screen, InventoryItem item);
 // "Exportar PDF": the trace in the shared preview, titled "Rastreio — " and the material.
 QCoro::Task<void> exportTraceOriginPdf(QWidget* context, InventoryTraceOrigin trace);
 

@@ -342,9 +342,9 @@ void InventoryAuditHistoryDialog::refresh() {
     m_listPages->setCurrentWidget(shown.isEmpty() ? static_cast<QWidget*>(m_empty) : m_list);
 }
 
-QCoro::Task<void> showInventoryAuditHistory(QWidget* anchor, InventoryAuditItem item,
-                                            QList<InventoryAuditMovement> movements,
-                                            std::optional<QDateTime> start, std::optional<QDateTime> end) {
+OwnedTask<void> showInventoryAuditHistory(QWidget* anchor, InventoryAuditItem item,
+                                          QList<InventoryAuditMovement> movements,
+                                          std::optional<QDateTime> start, std::optional<QDateTime> end) {
     QWidget* window = anchor->window();
     const bool wide = window->width() >= inventory_audit::kNarrowWidth;
     const QString material = item.material;

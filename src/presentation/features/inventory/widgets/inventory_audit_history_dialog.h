@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/inventory/data/inventory_audit.h"
 #include "presentation/widgets/app_icon.h"
 
@@ -101,8 +103,8 @@ class AuditHistoryClosedRelay : public QObject {
 // Opens the history over anchor's window: a dialog taking 94 % by 90 % of a window at least 720
 // wide, else a bottom sheet opening at 95 % of the height that drags down to 55 %. Ends when it
 // is closed.
-QCoro::Task<void> showInventoryAuditHistory(QWidget* anchor, InventoryAuditItem item,
-                                            QList<InventoryAuditMovement> movements,
-                                            std::optional<QDateTime> start, std::optional<QDateTime> end);
+OwnedTask<void> showInventoryAuditHistory(QWidget* anchor, InventoryAuditItem item,
+                                          QList<InventoryAuditMovement> movements,
+                                          std::optional<QDateTime> start, std::optional<QDateTime> end);
 
 }  // namespace vk

@@ -1,4 +1,5 @@
 #include "presentation/features/materials/controller/price_table_editor.h"
+#include "core/async/guarded_spawn.h"
 #include "core/async/owned_task.h"
 
 #include "core/async/spawn.h"
@@ -235,7 +236,6 @@ QList<PriceTableRow> PriceTableEditor::editorRows(const OrderedMap<double>& pric
 
 OwnedTask<void> PriceTableEditor::editSelectedTable() {
     if (m_editing) co_return;
-    const QPointer<PriceTableEditor> self(this);
     const MaterialsScreenState& s = m_screen.state();
     const QString name = s.selectedPriceTable;
     PriceTableEditorInput input;
@@ -250,7 +250,7 @@ OwnedTask<void> PriceTableEditor::editSelectedTable() {
         // A refused save opens the editor again with everything that was typed.
         while (true) {
             std::optional<PriceTableEditorInput> edited = co_await prompts.editTable(input);
-            if (!self || !edited) break;
+            if (!edited) break;
             if (edited->catalogue) {
                 co_await saveCatalogueTable(*edited);
                 break;
@@ -270,7 +270,7 @@ OwnedTask<void> PriceTableEditor::editSelectedTable() {
         qDebug().noquote() << QStringLiteral("MaterialsScreen: falha ao editar tabela: ") +
                                   describeError(std::current_exception());
     }
-    if (self) m_editing = false;
+    m_editing = false;
 }
 
 OwnedTask<void> PriceTableEditor::showSaved(QString name, QList<MaterialPriceChange> changes, QString verb) {
@@ -419,13 +419,13 @@ OwnedTask<void> PriceTableEditor::openPriceTableCreator() {
         m_prompts.showMessage(QStringLiteral("Carregue os materiais antes de criar uma tabela."));
         co_return;
     }
-    const QPointer<PriceTableEditor> self(this);
-    PriceTablePrompts::SaveTable onSave = [self](QString name, OrderedMap<double> prices,
-                                                 std::optional<QColor> color) -> QCoro::Task<bool> {
-        if (!self) co_return false;
-        const bool saved = co_await self->saveNewTable(name, prices, color);
-        co_return saved;
-    };
+    PriceTablePrompts::SaveTable onSave = ownedBy(this,
+                                                  [](auto self, QString name, OrderedMap<double> prices,
+                                                     std::optional<QColor> color) -> OwnedTask<bool> {
+                                                      const bool saved =
+                                                          co_await self->saveNewTable(name, prices, color);
+                                                      co_return saved;
+                                                  });
     PriceTablePrompts& prompts = m_prompts;
     co_await prompts.createTable(materials, onSave);
 }

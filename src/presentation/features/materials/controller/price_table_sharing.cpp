@@ -66,10 +66,9 @@ OwnedTask<void> PriceTableSharing::openPriceTableCouponActions() {
         m_prompts.showMessage(QStringLiteral("Nenhum material disponível para gerar cupom."));
         co_return;
     }
-    const QPointer<PriceTableSharing> self(this);
     PriceTableSharePrompts& prompts = m_prompts;
     const std::optional<QString> choice = co_await prompts.askShareChoice();
-    if (!self || !choice) co_return;
+    if (!choice) co_return;
     if (*choice == QLatin1String("print")) {
         CouponFormat format = CouponFormat::a4;
         try {
@@ -77,13 +76,12 @@ OwnedTask<void> PriceTableSharing::openPriceTableCouponActions() {
         } catch (...) {
             d::log(QStringLiteral("formato de impressão ilegível: "), std::current_exception());
         }
-        if (!self) co_return;
         co_await printPriceTableCoupon(format);
         co_return;
     }
     if (*choice == QLatin1String("pdf")) {
         const QString failure = co_await sharePdf();
-        if (self && !failure.isEmpty()) m_prompts.showMessage(failure);
+        if (!failure.isEmpty()) m_prompts.showMessage(failure);
         co_return;
     }
     const QString text = buildPriceTableShareText();

@@ -1,4 +1,5 @@
 #include "presentation/features/materials/utils/material_image_preparation.h"
+#include "core/async/owned_task.h"
 
 #include "core/io/picked_file_read.h"
 #include "platform/file_picker.h"
@@ -137,7 +138,7 @@ QString mimeTypeFromFilename(const QString& name) {
     return QStringLiteral("image/jpeg");
 }
 
-QCoro::Task<std::optional<PickedImage>> pickImageFromDevice(FilePicker& picker, QObject* context) {
+OwnedTask<std::optional<PickedImage>> pickImageFromDevice(FilePicker& picker, QObject* context) {
     namespace d = material_image_preparation_detail;
     const QString retry = d::retryMessage();
     std::optional<PickedFile> file;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include <QByteArray>
 #include <QSize>
 #include <QString>
@@ -59,6 +61,6 @@ QString mimeTypeFromFilename(const QString& name);
 
 // The chooser for one picture, then the checks, the read and the preparation, the last two on
 // workers. None when the user chose nothing; throws ImagePickException otherwise.
-QCoro::Task<std::optional<PickedImage>> pickImageFromDevice(FilePicker& picker, QObject* context);
+OwnedTask<std::optional<PickedImage>> pickImageFromDevice(FilePicker& picker, QObject* context);
 
 }  // namespace vk

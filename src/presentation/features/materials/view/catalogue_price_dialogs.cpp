@@ -161,7 +161,7 @@ QWidget* withCurrencyPrefix(QLineEdit* field, QWidget* parent) {
     return catalogue_price_dialogs_detail::prefixed(field, parent);
 }
 
-QCoro::Task<bool> confirmDiscardUnsavedPriceChanges(QWidget* context) {
+OwnedTask<bool> confirmDiscardUnsavedPriceChanges(QWidget* context) {
     const bool discard = co_await showConfirmActionDialog(
         context, QStringLiteral("Cancelar alterações?"),
         QStringLiteral("Há alterações de preço não salvas. Deseja realmente cancelar?"),

@@ -60,7 +60,7 @@ QLineEdit* createPriceField(const QString& caption, const QString& text, QWidget
 QWidget* withCurrencyPrefix(QLineEdit* field, QWidget* parent);
 
 // "Cancelar alterações?": true when the user chose to discard.
-QCoro::Task<bool> confirmDiscardUnsavedPriceChanges(QWidget* context);
+OwnedTask<bool> confirmDiscardUnsavedPriceChanges(QWidget* context);
 
 // The catalogue price dialogs of one materials screen, answering its price editor.
 class CataloguePriceDialogs : public QObject, public CataloguePricePrompts {

@@ -254,7 +254,7 @@ void MaterialActionsView::showMaterialActionsDialog(const MaterialItem& material
           });
 }
 
-QCoro::Task<void> showCreateMaterialDialog(MaterialsScreen& screen) {
+OwnedTask<void> showCreateMaterialDialog(MaterialsScreen& screen) {
     const QPointer<MaterialsScreen> guard(&screen);
     MaterialFormServices services;
     services.knownMaterials = screen.controller().state().allMaterials;
@@ -267,7 +267,7 @@ QCoro::Task<void> showCreateMaterialDialog(MaterialsScreen& screen) {
     guard->controller().reloadDesk();
 }
 
-QCoro::Task<void> showEditMaterialDialog(MaterialsScreen& screen, MaterialItem material) {
+OwnedTask<void> showEditMaterialDialog(MaterialsScreen& screen, MaterialItem material) {
     const QPointer<MaterialsScreen> guard(&screen);
     MaterialFormServices services;
     services.knownMaterials = screen.controller().state().allMaterials;

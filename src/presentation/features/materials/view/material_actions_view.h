@@ -45,9 +45,9 @@ class MaterialActionsView : public QObject, public MaterialActionsPrompts {
 };
 
 // "Cadastrar material": the empty form; after a save the message, the list and the desk reload.
-QCoro::Task<void> showCreateMaterialDialog(MaterialsScreen& screen);
+OwnedTask<void> showCreateMaterialDialog(MaterialsScreen& screen);
 // "Editar material": the filled form with the code locked; after a save the message and the list.
-QCoro::Task<void> showEditMaterialDialog(MaterialsScreen& screen, MaterialItem material);
+OwnedTask<void> showEditMaterialDialog(MaterialsScreen& screen, MaterialItem material);
 
 // The picture of a material in a zoomable window; a message when it has none.
 void showMaterialImagePreview(QWidget* context, const MaterialItem& material);

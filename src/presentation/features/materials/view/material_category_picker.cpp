@@ -1,4 +1,5 @@
 #include "presentation/features/materials/view/material_category_picker.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/varken_dialog.h"
 
@@ -84,7 +85,7 @@ void MaterialCategoryPickerDialog::render() {
     setInfo(sub ? MaterialCategoryCatalog::formatStored(group.name, sub->name) : group.name, lines, sections);
 }
 
-QCoro::Task<std::optional<MaterialCategorySelection>> showMaterialCategoryPickerDialog(
+OwnedTask<std::optional<MaterialCategorySelection>> showMaterialCategoryPickerDialog(
     QWidget* context, std::optional<MaterialCategorySelection> initial) {
     QPointer<MaterialCategoryPickerDialog> dialog = new MaterialCategoryPickerDialog(initial, context);
     dialog->open();

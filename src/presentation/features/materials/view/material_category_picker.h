@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/materials/data/material_category_catalog.h"
 #include "presentation/features/materials/view/material_picker_frame.h"
 
@@ -36,7 +38,7 @@ class MaterialCategoryPickerDialog : public MaterialPickerFrame {
     int m_sub = -1;
 };
 
-QCoro::Task<std::optional<MaterialCategorySelection>> showMaterialCategoryPickerDialog(
+OwnedTask<std::optional<MaterialCategorySelection>> showMaterialCategoryPickerDialog(
     QWidget* context, std::optional<MaterialCategorySelection> initial);
 
 }  // namespace vk

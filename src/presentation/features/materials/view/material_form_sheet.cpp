@@ -700,10 +700,9 @@ void MaterialFormSheet::place() {
     setGeometry(area.x(), area.y() + area.height() - h, area.width(), h);
 }
 
-QCoro::Task<bool> showMaterialFormBottomSheet(QWidget* context, SalesLocalDataSource& dataSource,
-                                              bool codeLocked, std::optional<MaterialItem> material,
-                                              QStringList statuses,
-                                              MaterialFormController::Services services) {
+OwnedTask<bool> showMaterialFormBottomSheet(QWidget* context, SalesLocalDataSource& dataSource,
+                                            bool codeLocked, std::optional<MaterialItem> material,
+                                            QStringList statuses, MaterialFormController::Services services) {
     auto* form = new CreateMaterialScreen(dataSource, statuses, material, codeLocked, std::move(services));
     QPointer<MaterialFormSheet> sheet = new MaterialFormSheet(form, context);
     sheet->open();

@@ -181,9 +181,9 @@ class MaterialFormSheet : public QDialog {
 };
 
 // Opens the form over the context's window; true when the material was saved.
-QCoro::Task<bool> showMaterialFormBottomSheet(QWidget* context, SalesLocalDataSource& dataSource,
-                                              bool codeLocked, std::optional<MaterialItem> material,
-                                              QStringList statuses,
-                                              MaterialFormController::Services services = {});
+OwnedTask<bool> showMaterialFormBottomSheet(QWidget* context, SalesLocalDataSource& dataSource,
+                                            bool codeLocked, std::optional<MaterialItem> material,
+                                            QStringList statuses,
+                                            MaterialFormController::Services services = {});
 
 }  // namespace vk

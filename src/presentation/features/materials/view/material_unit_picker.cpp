@@ -1,4 +1,5 @@
 #include "presentation/features/materials/view/material_unit_picker.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/varken_dialog.h"
 
@@ -82,7 +83,7 @@ void MaterialUnitPickerDialog::render() {
     setInfo(unit ? unit->displayLabel() : group.name, {QStringLiteral("Grupo: ") + group.name}, sections);
 }
 
-QCoro::Task<std::optional<MaterialUnitSelection>> showMaterialUnitPickerDialog(
+OwnedTask<std::optional<MaterialUnitSelection>> showMaterialUnitPickerDialog(
     QWidget* context, std::optional<MaterialUnitSelection> initial) {
     QPointer<MaterialUnitPickerDialog> dialog = new MaterialUnitPickerDialog(initial, context);
     dialog->open();

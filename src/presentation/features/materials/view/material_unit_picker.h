@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/material_unit_catalog.h"
 #include "presentation/features/materials/view/material_picker_frame.h"
 
@@ -37,7 +39,7 @@ class MaterialUnitPickerDialog : public MaterialPickerFrame {
 };
 
 // The chosen unit, or none when the dialog was closed without a choice.
-QCoro::Task<std::optional<MaterialUnitSelection>> showMaterialUnitPickerDialog(
+OwnedTask<std::optional<MaterialUnitSelection>> showMaterialUnitPickerDialog(
     QWidget* context, std::optional<MaterialUnitSelection> initial);
 
 }  // namespace vk

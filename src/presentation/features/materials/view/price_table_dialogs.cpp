@@ -155,7 +155,7 @@ PriceTableColorPicker::PriceTableColorPicker(const std::optional<QColor>& select
 namespace price_table_dialogs_detail {
 
 // The picker over the widget; the chosen swatch, none when it was closed without one.
-QCoro::Task<std::optional<QColor>> pickColor(QWidget* over, std::optional<QColor> selected, bool plain) {
+OwnedTask<std::optional<QColor>> pickColor(QWidget* over, std::optional<QColor> selected, bool plain) {
     QPointer<PriceTableColorPicker> picker = new PriceTableColorPicker(selected, plain, over);
     picker->open();
     const bool finished = co_await awaitDialogFinished(picker.data());

@@ -69,7 +69,6 @@ void OfflineModeSettingsController::setRestrictedSwitch(bool on) {
 
 OwnedTask<bool> OfflineModeSettingsController::saveRestrictedSettings(QString password, QString confirm) {
     if (state().savingRestricted) co_return false;
-    QPointer<OfflineModeSettingsController> self(this);
     update([](OfflineModeSettingsState& s) {
         s.savingRestricted = true;
         s.message.reset();
@@ -79,24 +78,22 @@ OwnedTask<bool> OfflineModeSettingsController::saveRestrictedSettings(QString pa
     try {
         co_await OfflineRestrictedSettingsStore::save(on, password, confirm);
         const bool reveal = co_await OfflineRestrictedSettingsStore::hasRevealPassword();
-        if (self)
-            update([&](OfflineModeSettingsState& s) {
-                s.revealPasswordDefined = reveal;
-                s.message =
-                    on ? QStringLiteral("Modo offline restrito salvo. A senha protege o cupom na pagina web.")
-                       : QStringLiteral("Configuracao do modo offline restrito atualizada.");
-            });
+        update([&](OfflineModeSettingsState& s) {
+            s.revealPasswordDefined = reveal;
+            s.message =
+                on ? QStringLiteral("Modo offline restrito salvo. A senha protege o cupom na pagina web.")
+                   : QStringLiteral("Configuracao do modo offline restrito atualizada.");
+        });
         saved = true;
     } catch (...) {
-        if (self) setMessage(userFacingError(std::current_exception()));
+        setMessage(userFacingError(std::current_exception()));
     }
-    if (self) update([](OfflineModeSettingsState& s) { s.savingRestricted = false; });
+    update([](OfflineModeSettingsState& s) { s.savingRestricted = false; });
     co_return saved;
 }
 
 OwnedTask<void> OfflineModeSettingsController::refreshCatalog() {
     if (state().refreshing) co_return;
-    QPointer<OfflineModeSettingsController> self(this);
     update([](OfflineModeSettingsState& s) {
         s.refreshing = true;
         s.message.reset();
@@ -113,22 +110,21 @@ OwnedTask<void> OfflineModeSettingsController::refreshCatalog() {
         std::optional<UserAccount> user;
         if (m_deps.currentUser) user = m_deps.currentUser();
         const OfflineCatalogSnapshotResult r = co_await service.refreshCatalog(std::move(user));
-        if (self)
-            update([&](OfflineModeSettingsState& s) {
-                s.catalogUpdatedAt = r.updatedAt;
-                s.message =
-                    QStringLiteral("Catalogo atualizado: ") + QString::number(r.supplierCount) +
-                    QStringLiteral(" fornecedores, ") + QString::number(r.materialCount) +
-                    QStringLiteral(" materiais, ") + QString::number(r.pagamentoCount) +
-                    (r.keptLocalPagamentos
-                         ? QStringLiteral(" cadastros PIX/conta (nenhum novo online; mantivemos a lista que "
-                                          "ja estava no aparelho).")
-                         : QStringLiteral(" cadastros PIX/conta."));
-            });
+        update([&](OfflineModeSettingsState& s) {
+            s.catalogUpdatedAt = r.updatedAt;
+            s.message =
+                QStringLiteral("Catalogo atualizado: ") + QString::number(r.supplierCount) +
+                QStringLiteral(" fornecedores, ") + QString::number(r.materialCount) +
+                QStringLiteral(" materiais, ") + QString::number(r.pagamentoCount) +
+                (r.keptLocalPagamentos
+                     ? QStringLiteral(" cadastros PIX/conta (nenhum novo online; mantivemos a lista que "
+                                      "ja estava no aparelho).")
+                     : QStringLiteral(" cadastros PIX/conta."));
+        });
     } catch (...) {
-        if (self) setMessage(userFacingError(std::current_exception()));
+        setMessage(userFacingError(std::current_exception()));
     }
-    if (self) update([](OfflineModeSettingsState& s) { s.refreshing = false; });
+    update([](OfflineModeSettingsState& s) { s.refreshing = false; });
 }
 
 QString OfflineModeSettingsController::restrictedHint() const {

@@ -152,7 +152,6 @@ QString OfflineOrdersSyncController::textoFalhaCarga() {
 }
 
 OwnedTask<void> OfflineOrdersSyncController::reload() {
-    QPointer<OfflineOrdersSyncController> self(this);
     update([](OfflineOrdersSyncState& s) {
         s.loading = true;
         s.erro.reset();
@@ -169,7 +168,7 @@ OwnedTask<void> OfflineOrdersSyncController::reload() {
     } catch (...) {
         failed = true;
     }
-    if (!self || carga != m_carga) co_return;  // closed, or a later reload runs
+    if (carga != m_carga) co_return;  // closed, or a later reload runs
     update([&](OfflineOrdersSyncState& s) {
         s.loading = false;
         // A queue that could not be read keeps what was shown, ticks included, and says so;

@@ -41,7 +41,6 @@ QString OfflineOrdersTabController::textoFalhaCarga() {
 }
 
 OwnedTask<void> OfflineOrdersTabController::reload() {
-    QPointer<OfflineOrdersTabController> self(this);
     update([](OfflineOrdersTabState& s) {
         s.loading = true;
         s.erro.reset();
@@ -54,7 +53,7 @@ OwnedTask<void> OfflineOrdersTabController::reload() {
     } catch (...) {
         failed = true;
     }
-    if (!self || carga != m_carga) co_return;  // closed, or a later reload runs
+    if (carga != m_carga) co_return;  // closed, or a later reload runs
     update([&](OfflineOrdersTabState& s) {
         if (failed)
             s.erro = textoFalhaCarga();

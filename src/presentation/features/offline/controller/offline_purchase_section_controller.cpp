@@ -444,7 +444,6 @@ OwnedTask<QString> OfflinePurchaseSectionController::workstationTagForCodes() {
 }
 
 OwnedTask<void> OfflinePurchaseSectionController::finalize() {
-    QPointer<OfflinePurchaseSectionController> self(this);
     if (state().lines.isEmpty()) {
         message(QStringLiteral("Adicione pelo menos um item."));
         co_return;
@@ -463,7 +462,6 @@ OwnedTask<void> OfflinePurchaseSectionController::finalize() {
     } catch (...) {
         restricted = state().restricted;
     }
-    if (!self) co_return;
     update([&](OfflinePurchaseSectionState& s) { s.restricted = restricted; });
 
     if (!m_ui.finalizeDialog) co_return;
@@ -477,7 +475,7 @@ OwnedTask<void> OfflinePurchaseSectionController::finalize() {
     request.supplierId = supplier.id;
     request.supplierName = supplier.name;
     const std::optional<OfflineFinalizePurchaseDialogResult> result = co_await m_ui.finalizeDialog(request);
-    if (!self || !result || !result->confirmed) co_return;
+    if (!result || !result->confirmed) co_return;
     if (result->payment) update([&](OfflinePurchaseSectionState& s) { s.selectedPayment = result->payment; });
     setSaving(true);
 
@@ -565,13 +563,10 @@ OwnedTask<void> OfflinePurchaseSectionController::finalize() {
                 else
                     co_await imprimirCupomOfflineCompra(std::move(coupon));
             } catch (const std::exception& e) {
-                if (self) message(QStringLiteral("Falha ao imprimir: ") + userFacingError(e));
+                message(QStringLiteral("Falha ao imprimir: ") + userFacingError(e));
             } catch (...) {
-                if (self)
-                    message(QStringLiteral("Falha ao imprimir: ") +
-                            userFacingError(std::current_exception()));
+                message(QStringLiteral("Falha ao imprimir: ") + userFacingError(std::current_exception()));
             }
-            if (!self) co_return;
         }
 
         // Queued: from here on the tab empties whatever happens, so the purchase on screen can
@@ -582,19 +577,18 @@ OwnedTask<void> OfflinePurchaseSectionController::finalize() {
         } catch (...) {
             next.reset();
         }
-        if (!self) co_return;
         if (!next) next = std::max(storedNumber + 1, state().nextLocalOrderNumber);
         resetPurchaseScreen(next);
         notifyOrdersChanged();
         message(editing ? QStringLiteral("Pedido offline ") + label + QStringLiteral(" atualizado.")
                         : QStringLiteral("Compra offline ") + label + QStringLiteral(" registrada."));
     } catch (...) {
-        if (self) message(userFacingError(std::current_exception()));
+        message(userFacingError(std::current_exception()));
         failed = true;
     }
     // The number the screen shows next is the store's, whatever the failure left.
-    if (self && failed) co_await refreshNextLocalOrderNumber();
-    if (self) setSaving(false);
+    if (failed) co_await refreshNextLocalOrderNumber();
+    setSaving(false);
 }
 
 OwnedTask<void> OfflinePurchaseSectionController::refreshNextLocalOrderNumber() {

@@ -47,7 +47,6 @@ OfflinePagamentosSyncScreen::OfflinePagamentosSyncScreen(SalesLocalDataSource* d
 OfflinePagamentosSyncScreen::~OfflinePagamentosSyncScreen() = default;
 
 OwnedTask<void> OfflinePagamentosSyncScreen::reload() {
-    QPointer<OfflinePagamentosSyncScreen> self(this);
     m_loading = true;
     m_erro.reset();
     rebuild();
@@ -59,7 +58,7 @@ OwnedTask<void> OfflinePagamentosSyncScreen::reload() {
     } catch (...) {
         failed = true;
     }
-    if (!self || carga != m_carga) co_return;  // closed, or a later reload runs
+    if (carga != m_carga) co_return;  // closed, or a later reload runs
     // A queue that could not be read keeps what was shown and says so; it is never "Nenhum
     // cadastro PIX/conta aguardando envio.".
     if (failed)
@@ -157,10 +156,9 @@ OwnedTask<void> OfflinePagamentosSyncScreen::revisarEEnviar(OfflinePagamentoReco
 }
 
 OwnedTask<void> OfflinePagamentosSyncScreen::revisarTodos() {
-    QPointer<OfflinePagamentosSyncScreen> self(this);
-    while (self) {
+    while (true) {
         const QList<OfflinePagamentoRecord> waiting = co_await m_service->listPendingForSync();
-        if (!self || waiting.isEmpty()) co_return;
+        if (waiting.isEmpty()) co_return;
         const qint64 firstId = waiting.first().id;
         co_await review(waiting.first());
         // A review that leaves the payee waiting (the operator cancelled it) ends the run: the

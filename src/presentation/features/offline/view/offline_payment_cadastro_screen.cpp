@@ -81,7 +81,6 @@ void OfflinePaymentCadastroScreen::message(const QString& text) {
 }
 
 OwnedTask<void> OfflinePaymentCadastroScreen::reload() {
-    QPointer<OfflinePaymentCadastroScreen> self(this);
     m_loading = true;
     m_erro.reset();
     rebuild();
@@ -93,7 +92,7 @@ OwnedTask<void> OfflinePaymentCadastroScreen::reload() {
     } catch (...) {
         failed = true;
     }
-    if (!self || carga != m_carga) co_return;  // closed, or a later reload runs
+    if (carga != m_carga) co_return;  // closed, or a later reload runs
     // Payees that could not be read keep what was shown and say so; they are never "Nenhum
     // cadastro local.".
     if (failed)

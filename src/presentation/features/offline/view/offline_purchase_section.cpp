@@ -36,7 +36,9 @@ OfflinePurchaseSection::OfflinePurchaseSection(Services services, QWidget* paren
     setObjectName(QStringLiteral("offlinePurchaseSection"));
     OfflinePurchaseSectionController::Ui ui = offlinePurchaseSectionDialogs(this);
     QPointer<QWidget> page(this);
-    ui.batchDialog = [page](OfflineBatchDialogRequest request) {
+    ui.batchDialog =
+        [page](
+            OfflineBatchDialogRequest request) -> QCoro::Task<std::optional<QList<OfflineBatchInsertLine>>> {
         if (!page) return offline_purchase_section_view_detail::noBatch();
         return showOfflineBatchInsertDialog(page, std::move(request));
     };

@@ -1,4 +1,5 @@
 #include "presentation/features/offline/widgets/offline_batch_insert_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "core/formatting/br_format.h"
 #include "core/ui/theme_apply.h"
@@ -294,7 +295,7 @@ void OfflineBatchInsertDialog::rebuildEntries() {
     m_finish->setEnabled(m_draft.canFinish());
 }
 
-QCoro::Task<std::optional<QList<OfflineBatchInsertLine>>> showOfflineBatchInsertDialog(
+OwnedTask<std::optional<QList<OfflineBatchInsertLine>>> showOfflineBatchInsertDialog(
     QWidget* context, OfflineBatchDialogRequest request) {
     QPointer<OfflineBatchInsertDialog> dialog = new OfflineBatchInsertDialog(std::move(request), context);
     dialog->open();

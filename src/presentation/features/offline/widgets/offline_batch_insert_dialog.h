@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/offline/utils/offline_batch_insert.h"
 
 #include <QDialog>
@@ -58,7 +60,7 @@ class OfflineBatchInsertDialog : public QDialog {
 };
 
 // Shows the dialog and yields the entries confirmed by "Finalizar", or none when cancelled.
-QCoro::Task<std::optional<QList<OfflineBatchInsertLine>>> showOfflineBatchInsertDialog(
+OwnedTask<std::optional<QList<OfflineBatchInsertLine>>> showOfflineBatchInsertDialog(
     QWidget* context, OfflineBatchDialogRequest request);
 
 }  // namespace vk

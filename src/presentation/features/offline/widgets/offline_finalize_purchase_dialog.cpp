@@ -1,4 +1,5 @@
 #include "presentation/features/offline/widgets/offline_finalize_purchase_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "core/async/spawn.h"
 #include "core/formatting/br_format.h"
@@ -131,8 +132,8 @@ QCoro::Task<void> refreshPagamentos(std::shared_ptr<DialogState> st,
     }
 }
 
-QCoro::Task<void> pickPayment(QPointer<VarkenDialog> dialog, std::shared_ptr<DialogState> st,
-                              OfflineFinalizeDialogHooks hooks) {
+OwnedTask<void> pickPayment(QPointer<VarkenDialog> dialog, std::shared_ptr<DialogState> st,
+                            OfflineFinalizeDialogHooks hooks) {
     if (st->payees.isEmpty()) {
         st->error = QStringLiteral(
             "Nenhum cadastro PIX/conta local. Crie um cadastro ou atualize os materiais "

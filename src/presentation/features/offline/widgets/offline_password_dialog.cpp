@@ -1,4 +1,5 @@
 #include "presentation/features/offline/widgets/offline_password_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "presentation/widgets/app_icon.h"
 
@@ -99,7 +100,7 @@ void OfflinePasswordDialog::submit() {
     closeWith(actionButtons().isEmpty() ? VarkenDialogAction{} : options().actions.last());
 }
 
-QCoro::Task<std::optional<QString>> showOfflinePasswordDialog(QWidget* context) {
+OwnedTask<std::optional<QString>> showOfflinePasswordDialog(QWidget* context) {
     QPointer<OfflinePasswordDialog> dialog = new OfflinePasswordDialog(context);
     dialog->open();
     co_await awaitDialogFinished(dialog.data());

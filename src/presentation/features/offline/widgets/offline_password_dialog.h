@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/ui/varken_dialog.h"
 #include "offline/offline_access_launcher.h"
 
@@ -35,7 +37,7 @@ class OfflinePasswordDialog : public VarkenDialog {
     std::optional<QString> m_result;
 };
 
-QCoro::Task<std::optional<QString>> showOfflinePasswordDialog(QWidget* context);
+OwnedTask<std::optional<QString>> showOfflinePasswordDialog(QWidget* context);
 
 // The offline entry over a screen: the password dialog above it, the refusals to onMessage while
 // the screen lives.

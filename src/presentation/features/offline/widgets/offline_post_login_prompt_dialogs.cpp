@@ -1,4 +1,5 @@
 #include "presentation/features/offline/widgets/offline_post_login_prompt_dialogs.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/confirm_action_dialog.h"
 #include "presentation/features/offline/controller/offline_post_login_sync_prompt.h"
@@ -10,7 +11,7 @@
 
 namespace vk {
 
-QCoro::Task<void> showOfflinePostLoginSyncPrompt(QWidget* context, OfflinePendingCounts counts) {
+OwnedTask<void> showOfflinePostLoginSyncPrompt(QWidget* context, OfflinePendingCounts counts) {
     QPointer<QWidget> host(context);
     OfflinePostLoginSyncPrompt::Ui ui;
     ui.countOrders = [counts] { return counts.countPendingSync(); };

@@ -1,4 +1,5 @@
 #include "presentation/features/offline/widgets/offline_purchase_section_dialogs.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
@@ -13,8 +14,8 @@ namespace vk {
 
 namespace offline_section_dialogs_detail {
 
-QCoro::Task<std::optional<OfflineSupplierRow>> pickSupplierIn(QPointer<QWidget> host,
-                                                              QList<OfflineSupplierRow> suppliers) {
+OwnedTask<std::optional<OfflineSupplierRow>> pickSupplierIn(QPointer<QWidget> host,
+                                                            QList<OfflineSupplierRow> suppliers) {
     if (!host) co_return std::nullopt;
     SelectionDialogOptions<OfflineSupplierRow> options;
     options.pageSize = 50;
@@ -26,8 +27,8 @@ QCoro::Task<std::optional<OfflineSupplierRow>> pickSupplierIn(QPointer<QWidget> 
         host, ready(std::move(suppliers)), QStringLiteral("Selecionar fornecedor"), std::move(options));
 }
 
-QCoro::Task<std::optional<OfflinePagamentoRecord>> pickPaymentIn(QPointer<QWidget> host,
-                                                                 QList<OfflinePagamentoRecord> payees) {
+OwnedTask<std::optional<OfflinePagamentoRecord>> pickPaymentIn(QPointer<QWidget> host,
+                                                               QList<OfflinePagamentoRecord> payees) {
     if (!host) co_return std::nullopt;
     SelectionDialogOptions<OfflinePagamentoRecord> options;
     options.pageSize = 50;
@@ -41,7 +42,7 @@ QCoro::Task<std::optional<OfflinePagamentoRecord>> pickPaymentIn(QPointer<QWidge
         host, ready(std::move(payees)), QStringLiteral("Selecionar pagamento"), std::move(options));
 }
 
-QCoro::Task<bool> confirmCancelIn(QPointer<QWidget> host) {
+OwnedTask<bool> confirmCancelIn(QPointer<QWidget> host) {
     if (!host) co_return false;
     co_return co_await showConfirmActionDialog(
         host, QStringLiteral("Confirmar cancelamento"),
@@ -49,7 +50,7 @@ QCoro::Task<bool> confirmCancelIn(QPointer<QWidget> host) {
         QStringLiteral("Não"), true);
 }
 
-QCoro::Task<bool> confirmItemIn(QPointer<QWidget> host, QString label, QString message, QString title) {
+OwnedTask<bool> confirmItemIn(QPointer<QWidget> host, QString label, QString message, QString title) {
     if (!host) co_return false;
     co_return co_await confirmOfflineItemAction(host.data(), label, message, title);
 }
@@ -60,8 +61,8 @@ QCoro::Task<std::optional<OfflineFinalizePurchaseDialogResult>> noFinalizeResult
 
 }  // namespace offline_section_dialogs_detail
 
-QCoro::Task<bool> confirmOfflineItemAction(QWidget* context, QString confirmLabel, QString message,
-                                           QString title) {
+OwnedTask<bool> confirmOfflineItemAction(QWidget* context, QString confirmLabel, QString message,
+                                         QString title) {
     const bool destructive = confirmLabel.toLower().contains(QStringLiteral("excluir"));
     co_return co_await showConfirmActionDialog(context, title, message, confirmLabel, QStringLiteral("Não"),
                                                destructive);

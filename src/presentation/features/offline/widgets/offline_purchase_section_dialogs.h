@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/offline/controller/offline_purchase_section_controller.h"
 
 #include <QString>
@@ -12,8 +14,8 @@ namespace vk {
 
 // A yes/no question about one line: the confirm label, "Não" to cancel, the danger look when
 // the label speaks of deleting. True only for the confirm button.
-QCoro::Task<bool> confirmOfflineItemAction(QWidget* context, QString confirmLabel, QString message,
-                                           QString title);
+OwnedTask<bool> confirmOfflineItemAction(QWidget* context, QString confirmLabel, QString message,
+                                         QString title);
 
 // The purchase tab's pickers, questions, payee registration and snack messages over its page.
 OfflinePurchaseSectionController::Ui offlinePurchaseSectionDialogs(QWidget* host);

@@ -1,4 +1,5 @@
 #include "presentation/features/offline/widgets/offline_sync_error_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
@@ -129,10 +130,10 @@ VarkenDialog* createOfflineSyncErrorDialog(QWidget* context, const OfflineSyncEr
     return dialog;
 }
 
-QCoro::Task<std::optional<OfflineSyncResolution>> showOfflineSyncErrorDialog(QWidget* context,
-                                                                             OfflineSyncErrorInfo info,
-                                                                             QString contextLabel,
-                                                                             bool isPagamentoSync) {
+OwnedTask<std::optional<OfflineSyncResolution>> showOfflineSyncErrorDialog(QWidget* context,
+                                                                           OfflineSyncErrorInfo info,
+                                                                           QString contextLabel,
+                                                                           bool isPagamentoSync) {
     QPointer<VarkenDialog> dialog =
         createOfflineSyncErrorDialog(context, info, contextLabel, isPagamentoSync);
     dialog->open();

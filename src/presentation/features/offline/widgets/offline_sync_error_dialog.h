@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "offline/models/offline_sync_error.h"
 
 #include <QString>
@@ -21,9 +23,9 @@ VarkenDialog* createOfflineSyncErrorDialog(QWidget* context, const OfflineSyncEr
                                            const QString& contextLabel, bool isPagamentoSync = false);
 
 // Shows it and answers the choice; nothing when the operator cancelled.
-QCoro::Task<std::optional<OfflineSyncResolution>> showOfflineSyncErrorDialog(QWidget* context,
-                                                                             OfflineSyncErrorInfo info,
-                                                                             QString contextLabel,
-                                                                             bool isPagamentoSync = false);
+OwnedTask<std::optional<OfflineSyncResolution>> showOfflineSyncErrorDialog(QWidget* context,
+                                                                           OfflineSyncErrorInfo info,
+                                                                           QString contextLabel,
+                                                                           bool isPagamentoSync = false);
 
 }  // namespace vk

@@ -40,12 +40,11 @@ OrderPayeeFlow::OrderPayeeFlow(OrdersDetailsController& details, PickBeneficiary
 OwnedTask<void> OrderPayeeFlow::selectAndApplyBeneficiary(QString orderNumber) {
     if (m_running || !m_pick) co_return;
     m_running = true;
-    QPointer<OrderPayeeFlow> self(this);
     std::exception_ptr failure;
     try {
         auto pick = m_pick;
         const std::optional<QVariantMap> row = co_await pick();
-        if (self && row) {
+        if (row) {
             const QVariantMap header = m_details.state().header.value_or(QVariantMap());
             const OrderPayoutForm before = OrdersDetailsController::payoutForm(header);
             const bool toBank = payee_payout::isBankRow(*row);
@@ -53,16 +52,14 @@ OwnedTask<void> OrderPayeeFlow::selectAndApplyBeneficiary(QString orderNumber) {
             const OrderPaymentDataChange change = caixa_order_payment::beneficiaryChange(*row, switched);
             SalesLocalDataSource& source = m_details.dataSource();
             const bool saved = co_await source.updateOrderPaymentData(orderNumber, change);
-            if (self) {
-                Q_EMIT message(saved ? QStringLiteral("Beneficiário atualizado com sucesso.")
-                                     : QStringLiteral("Falha ao atualizar beneficiário do pedido."));
-                if (saved) m_details.load();
-            }
+            Q_EMIT message(saved ? QStringLiteral("Beneficiário atualizado com sucesso.")
+                                 : QStringLiteral("Falha ao atualizar beneficiário do pedido."));
+            if (saved) m_details.load();
         }
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self) m_running = false;
+    m_running = false;
     if (failure) std::rethrow_exception(failure);
 }
 

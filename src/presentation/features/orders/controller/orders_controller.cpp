@@ -316,7 +316,6 @@ OrdersController::~OrdersController() {
 }
 
 OwnedTask<void> OrdersController::load() {
-    QPointer<OrdersController> self(this);
     const RequestTicket::Number reload = m_reloads.next();
     m_currentReload = reload;
     update([](OrdersState& s) {
@@ -347,7 +346,7 @@ OwnedTask<void> OrdersController::load() {
         if (m_lastPageUnread) {
             // The orders shown before stay; the list says the server could not be asked.
             update([](OrdersState& s) { s.listLoad.fail(loadFailedMessage(QStringLiteral("os pedidos"))); });
-            if (self && m_reloads.isLatest(reload)) setState(state().copyWith({.loading = false}));
+            if (m_reloads.isLatest(reload)) setState(state().copyWith({.loading = false}));
             co_return;
         }
         const QList<OrderSummary> rows = page.value_or(QList<OrderSummary>{});
@@ -364,11 +363,10 @@ OwnedTask<void> OrdersController::load() {
         }
     } catch (...) {
         logFailure(QStringLiteral("OrdersController: erro ao carregar pedidos: "), std::current_exception());
-        if (!self) co_return;
         if (!m_reloads.isLatest(reload)) co_return;
         update([](OrdersState& s) { s.listLoad.fail(loadFailedMessage(QStringLiteral("os pedidos"))); });
     }
-    if (self && m_reloads.isLatest(reload)) setState(state().copyWith({.loading = false}));
+    if (m_reloads.isLatest(reload)) setState(state().copyWith({.loading = false}));
 }
 
 OwnedTask<QList<OrderSummary>> OrdersController::loadPage(std::shared_ptr<http::CancelToken> cancelToken,
@@ -382,7 +380,6 @@ OwnedTask<QList<OrderSummary>> OrdersController::loadPage(std::shared_ptr<http::
 OwnedTask<std::optional<QList<OrderSummary>>> OrdersController::fetchPage(
     std::shared_ptr<http::CancelToken> cancelToken, bool includeTotals, std::optional<int> limitOverride,
     RequestTicket::Number reload) {
-    QPointer<OrdersController> self(this);
     const OrdersState& s = state();
     const int limit = limitOverride.value_or(m_pageSize);
     OrdersPageQuery query;
@@ -399,7 +396,7 @@ OwnedTask<std::optional<QList<OrderSummary>>> OrdersController::fetchPage(
     try {
         auto fetching = m_dataSource.fetchRecentOrdersRowPage(start, end, limit, query);
         OrdersRowPage page = co_await std::move(fetching);
-        if (!self || !m_reloads.isLatest(reload)) co_return std::nullopt;
+        if (!m_reloads.isLatest(reload)) co_return std::nullopt;
         m_lastPageUnread = page.unread;
         QList<OrderSummary> rows;
         rows.reserve(page.rows.size());
@@ -433,7 +430,7 @@ OwnedTask<std::optional<QList<OrderSummary>>> OrdersController::fetchPage(
             m_lastTs = rows.last().timestamp;
         co_return rows;
     } catch (...) {
-        if (self && m_reloads.isLatest(reload)) {
+        if (m_reloads.isLatest(reload)) {
             m_hasMore = false;
             m_lastPageUnread = true;
         }

@@ -341,7 +341,6 @@ OwnedTask<bool> OrdersController::isOrderPaid(QString orderNumber, std::optional
             co_return value;
         }
     }
-    QPointer<OrdersController> self(this);
     auto lookup = std::make_shared<PaidLookup>();
     if (!number.isEmpty()) m_paidLookups.insert(number, lookup);
     bool result = false;
@@ -355,10 +354,8 @@ OwnedTask<bool> OrdersController::isOrderPaid(QString orderNumber, std::optional
     } catch (...) {
         result = false;  // the badge shows not paid; the lock check asks again before any change
     }
-    if (self) {
-        cacheOrderPaid(number, result);
-        if (m_paidLookups.value(number) == lookup) m_paidLookups.remove(number);
-    }
+    cacheOrderPaid(number, result);
+    if (m_paidLookups.value(number) == lookup) m_paidLookups.remove(number);
     lookup->finish(result);
     co_return result;
 }
@@ -454,11 +451,10 @@ OwnedTask<OrderDeletionResult> OrdersController::deleteOrder(QString orderNumber
                                                              bool proceedWithInsufficientStock,
                                                              std::optional<JsonObject> snapshot,
                                                              QString user) {
-    QPointer<OrdersController> self(this);
     try {
         OrderDeletionResult result = co_await m_dataSource.deleteOrderCascade(
             orderNumber, orderNumber, QString(), user, proceedWithInsufficientStock, snapshot);
-        if (result.ok && self) {
+        if (result.ok) {
             update([&orderNumber](OrdersState& s) { s.editingOrders.remove(orderNumber); });
             co_await load();
         }
@@ -473,9 +469,8 @@ OwnedTask<OrderDeletionResult> OrdersController::deleteOrder(QString orderNumber
 }
 
 OwnedTask<ReadResult<std::optional<JsonObject>>> OrdersController::reopenOrder(QString orderNumber) {
-    QPointer<OrdersController> self(this);
     ReadResult<std::optional<JsonObject>> order = co_await m_dataSource.fetchOrder(orderNumber);
-    if (order && order.value() && self)
+    if (order && order.value())
         update([&orderNumber](OrdersState& s) { s.editingOrders.insert(orderNumber); });
     co_return order;
 }

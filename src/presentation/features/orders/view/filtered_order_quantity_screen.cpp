@@ -397,7 +397,6 @@ OwnedTask<void> FilteredOrderQuantityScreen::executeQuickAction(
 }
 
 OwnedTask<void> FilteredOrderQuantityScreen::pickPeriodStepByStep() {
-    const QPointer<FilteredOrderQuantityScreen> guard(this);
     const QDateTime start = m_controller->state().start;
     const QDateTime end = m_controller->state().end;
     const QDate today = Clock::instance().now().date();
@@ -408,21 +407,21 @@ OwnedTask<void> FilteredOrderQuantityScreen::pickPeriodStepByStep() {
     const std::optional<QDate> startDate =
         co_await pickDate(this, std::clamp(start.date(), first, last), first, last,
                           QStringLiteral("Selecione a data inicial"), cancel, next);
-    if (!guard || !startDate) co_return;
+    if (!startDate) co_return;
     const std::optional<QTime> startTime =
-        co_await pickTime(guard, QTime(start.time().hour(), start.time().minute()),
+        co_await pickTime(this, QTime(start.time().hour(), start.time().minute()),
                           QStringLiteral("Selecione hora inicial"), cancel, next);
-    if (!guard || !startTime) co_return;
+    if (!startTime) co_return;
     const std::optional<QDate> endDate =
-        co_await pickDate(guard, std::clamp(end.date(), first, last), first, last,
+        co_await pickDate(this, std::clamp(end.date(), first, last), first, last,
                           QStringLiteral("Selecione a data final"), cancel, next);
-    if (!guard || !endDate) co_return;
+    if (!endDate) co_return;
     const std::optional<QTime> endTime =
-        co_await pickTime(guard, QTime(end.time().hour(), end.time().minute()),
+        co_await pickTime(this, QTime(end.time().hour(), end.time().minute()),
                           QStringLiteral("Selecione hora final"), cancel, QStringLiteral("Aplicar"));
-    if (!guard || !endTime) co_return;
+    if (!endTime) co_return;
     const auto range = orders_quantities::pickedRange(*startDate, *startTime, *endDate, *endTime);
-    co_await guard->m_controller->applyPeriod(range.first, range.second);
+    co_await m_controller->applyPeriod(range.first, range.second);
 }
 
 QStringList FilteredOrderQuantityScreen::shownRows() const {

@@ -27,7 +27,7 @@ QToolButton* actionButton(const QString& text, const QString& tooltip, const QSt
 }
 
 // The details' preview: 80 mm first, the three formats, no PIX tools, no QR codes at all.
-QCoro::Task<void> openDetailsPreview(QPointer<QWidget> context, CouponData data, QString title) {
+OwnedTask<void> openDetailsPreview(QPointer<QWidget> context, CouponData data, QString title) {
     if (!context) co_return;
     CouponReceiptPreviewScreen::Options options;
     options.data = std::move(data);

@@ -67,7 +67,6 @@ OrdersClientAnalysisTab::OrdersClientAnalysisTab(SalesLocalDataSource& dataSourc
             m_rangeChip = chip;
             connect(chip, &QPushButton::clicked, this, [this] {
                 spawn(this, [](OrdersClientAnalysisTab* self) -> OwnedTask<void> {
-                    const QPointer<OrdersClientAnalysisTab> guard(self);
                     const QDate today = Clock::instance().now().date();
                     const QDate first(today.year() - 5, 1, 1);
                     const QDate last(today.year() + 1, 12, 31);
@@ -77,18 +76,16 @@ OrdersClientAnalysisTab::OrdersClientAnalysisTab(SalesLocalDataSource& dataSourc
                     const std::optional<QDate> from = co_await pickDate(
                         self, initial, first, last, QStringLiteral("Selecione a data inicial"),
                         QStringLiteral("Cancelar"), QStringLiteral("Próximo"));
-                    if (!guard) co_return;
                     if (from) {
-                        const auto& now = guard->m_controller->state();
+                        const auto& now = self->m_controller->state();
                         const QDate endInitial =
                             std::clamp(now.end ? std::max(now.end->date(), *from) : *from, *from, last);
                         const std::optional<QDate> to = co_await pickDate(
-                            guard, endInitial, *from, last, QStringLiteral("Selecione a data final"),
+                            self, endInitial, *from, last, QStringLiteral("Selecione a data final"),
                             QStringLiteral("Cancelar"), QStringLiteral("Aplicar"));
-                        if (!guard) co_return;
-                        if (to) guard->m_controller->setCustomRange(*from, *to);
+                        if (to) self->m_controller->setCustomRange(*from, *to);
                     }
-                    co_await guard->m_controller->load();
+                    co_await self->m_controller->load();
                 }(this));
             });
         } else {

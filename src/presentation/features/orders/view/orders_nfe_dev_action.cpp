@@ -75,33 +75,30 @@ class IssuingDialog : public QDialog {
 
 }  // namespace orders_nfe_dev_action_detail
 
-QCoro::Task<void> emitirNfeDev(QWidget* context, FiscalNfeDataSource& dataSource, QString orderNumber,
-                               bool isSale, std::function<bool()> moduleEnabled) {
+OwnedTask<void> emitirNfeDev(QWidget* context, FiscalNfeDataSource& dataSource, QString orderNumber,
+                             bool isSale, std::function<bool()> moduleEnabled) {
     namespace d = orders_nfe_dev_action_detail;
     const bool enabled = moduleEnabled ? moduleEnabled() : Environment::nfeModuleEnabled();
-    if (!enabled || !isSale) co_return;
-    const QPointer<QWidget> guard(context);
+    if (!enabled || !isSale || !context) co_return;
     const std::optional<QVariantMap> readiness = d::asMap(co_await dataSource.prontidaoPedido(orderNumber));
-    if (!guard) co_return;
     if (!orders_nfe_dev::isReady(readiness)) {
         VarkenDialogOptions options;
         options.type = VarkenDialogType::warning;
         options.title = QStringLiteral("NF-e — pendencias");
         options.details = d::scrollingText(orders_nfe_dev::pendingText(readiness));
         options.actions = {VarkenDialogAction{QStringLiteral("OK"), true, true}};
-        co_await showVarkenDialog(guard, options);
+        co_await showVarkenDialog(context, options);
         co_return;
     }
-    const bool go = co_await showConfirmActionDialog(guard, QStringLiteral("Emitir NF-e (DEV homolog)"),
+    const bool go = co_await showConfirmActionDialog(context, QStringLiteral("Emitir NF-e (DEV homolog)"),
                                                      orders_nfe_dev::confirmText(readiness),
                                                      QStringLiteral("Emitir"), QStringLiteral("Cancelar"));
-    if (!go || !guard) co_return;
-    const QPointer<QDialog> issuing = new d::IssuingDialog(guard->window());
+    if (!go) co_return;
+    const QPointer<QDialog> issuing = new d::IssuingDialog(context->window());
     issuing->setAttribute(Qt::WA_DeleteOnClose);
     issuing->open();
     const std::optional<QVariantMap> answer = d::asMap(co_await dataSource.emitirPedido(orderNumber));
     if (issuing) issuing->done(QDialog::Accepted);
-    if (!guard) co_return;
     const orders_nfe_dev::IssueOutcome outcome = orders_nfe_dev::readIssueAnswer(answer);
     VarkenDialogOptions options;
     options.type = outcome.title == u"Falha na emissao" ? VarkenDialogType::error : VarkenDialogType::success;
@@ -110,12 +107,12 @@ QCoro::Task<void> emitirNfeDev(QWidget* context, FiscalNfeDataSource& dataSource
     if (outcome.documentId)
         options.actions.append(VarkenDialogAction{QStringLiteral("Ver documento"), QStringLiteral("doc")});
     options.actions.append(VarkenDialogAction{QStringLiteral("OK"), QStringLiteral("ok"), true});
-    const QVariant chosen = co_await showVarkenDialog(guard, options);
-    if (!guard || chosen.toString() != u"doc" || !outcome.documentId) co_return;
+    const QVariant chosen = co_await showVarkenDialog(context, options);
+    if (chosen.toString() != u"doc" || !outcome.documentId) co_return;
     const qint64 id = *outcome.documentId;
     FiscalNfeDataSource* source = &dataSource;
     pushFiscalPage(
-        guard, QStringLiteral("NF-e #") + QString::number(id), [source, id](std::function<void()> close) {
+        context, QStringLiteral("NF-e #") + QString::number(id), [source, id](std::function<void()> close) {
             return new FiscalDocumentoDetailScreen(
                 *source, id,
                 [] { return AccessControl::isMasterOrGerente(std::nullopt) || AccessControl::isMaster(); },

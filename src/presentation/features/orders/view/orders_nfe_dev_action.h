@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include <QList>
 #include <QString>
 
@@ -18,8 +20,8 @@ class OrdersDetailsScreen;
 // fiscal server whether the order is ready (what is missing, or a summary to confirm), issues
 // it and shows the outcome, with the way into the issued document. Does nothing with the
 // module switched off or for an order that is not a sale.
-QCoro::Task<void> emitirNfeDev(QWidget* context, FiscalNfeDataSource& dataSource, QString orderNumber,
-                               bool isSale, std::function<bool()> moduleEnabled);
+OwnedTask<void> emitirNfeDev(QWidget* context, FiscalNfeDataSource& dataSource, QString orderNumber,
+                             bool isSale, std::function<bool()> moduleEnabled);
 
 // The details screen's "Emitir NF-e (DEV)" button: there only with the module switched on,
 // shown once the order reads as a sale. moduleEnabled none: the build's switch.

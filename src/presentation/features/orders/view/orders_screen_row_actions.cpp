@@ -56,6 +56,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -87,7 +88,7 @@ QIcon redDeleteIcon() {
 }
 
 // A notice closed only with "OK".
-QCoro::Task<void> showLockedDialog(QWidget* context, QString title, QString message) {
+OwnedTask<void> showLockedDialog(QWidget* context, QString title, QString message) {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::warning;
     options.title = std::move(title);
@@ -103,11 +104,14 @@ void OrdersScreen::showRowMenu(int row, const QPoint& globalPos) {
     const OrderSummary order = m_visible.at(row);
     spawn(this, [](OrdersScreen* self, OrderSummary order, QPoint pos) -> OwnedTask<void> {
         // A small card over the window while the paid status is asked; the cover takes every click.
+        // It goes with the frame too: the list may be left meanwhile, and the window stays.
         const QPointer<QWidget> busy = orders_screen_detail::showBusyCover(
             self->window(), QStringLiteral("ordersRowMenuBusy"), QStringLiteral("Carregando..."));
+        const auto dropCover = qScopeGuard([busy] {
+            if (busy) busy->deleteLater();
+        });
         const bool paid = co_await self->m_orders.isOrderPaid(order.orderNumber, order.alreadyPaid,
                                                               order.authenticationCode, order.paymentStatus);
-        if (busy) busy->deleteLater();
         orders_list::RowMenuRights rights;
         const auto account = self->user();
         rights.attachments = AccessControl::canOrderAttachments();

@@ -1,4 +1,5 @@
 #include "presentation/features/orders/view/termo_digital_session_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
@@ -314,9 +315,8 @@ void TermoDigitalSessionDialog::render() {
     m_aceitando->setVisible(s.aceitando);
 }
 
-QCoro::Task<bool> abrirTermoDigitalSessionDialog(QWidget* parent,
-                                                 std::shared_ptr<TermoDigitalSession> session,
-                                                 SalesLocalDataSource& dataSource) {
+OwnedTask<bool> abrirTermoDigitalSessionDialog(QWidget* parent, std::shared_ptr<TermoDigitalSession> session,
+                                               SalesLocalDataSource& dataSource) {
     CompanyApiOptions sigvel;
     QPointer<TermoDigitalSessionDialog> dialog =
         new TermoDigitalSessionDialog(std::move(session), dataSource, std::move(sigvel), parent);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/network/company_api_options.h"
 #include "services/termo_digital/termo_digital_session.h"
 
@@ -73,8 +75,7 @@ class TermoDigitalSessionDialog : public QDialog {
 };
 
 // Opens the dialog over parent and waits for it: true when the term was accepted and stored.
-QCoro::Task<bool> abrirTermoDigitalSessionDialog(QWidget* parent,
-                                                 std::shared_ptr<TermoDigitalSession> session,
-                                                 SalesLocalDataSource& dataSource);
+OwnedTask<bool> abrirTermoDigitalSessionDialog(QWidget* parent, std::shared_ptr<TermoDigitalSession> session,
+                                               SalesLocalDataSource& dataSource);
 
 }  // namespace vk

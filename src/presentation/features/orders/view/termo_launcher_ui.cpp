@@ -1,4 +1,5 @@
 #include "presentation/widgets/termo_launcher_ui.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
@@ -27,16 +28,16 @@ QCoro::Task<bool> WidgetTermoLauncherUi::abrirSessao(std::shared_ptr<TermoDigita
     co_return co_await abrirTermoDigitalSessionDialog(m_screen.data(), std::move(session), *m_dataSource);
 }
 
-QCoro::Task<bool> abrirTermoDigitalDoPedidoNaTela(QWidget* screen, SalesLocalDataSource* dataSource,
-                                                  QString usuarioLogin, QString orderNumber) {
+OwnedTask<bool> abrirTermoDigitalDoPedidoNaTela(QWidget* screen, SalesLocalDataSource* dataSource,
+                                                QString usuarioLogin, QString orderNumber) {
     if (!screen || !dataSource) co_return false;
     WidgetTermoLauncherUi ui(screen, dataSource);
     co_return co_await abrirTermoDigitalParaPedido(ui, *dataSource, std::move(usuarioLogin),
                                                    std::move(orderNumber));
 }
 
-QCoro::Task<bool> abrirTermoCargaSaidaNaTela(QWidget* screen, SalesLocalDataSource* dataSource,
-                                             TermoCargaSaidaPedido pedido) {
+OwnedTask<bool> abrirTermoCargaSaidaNaTela(QWidget* screen, SalesLocalDataSource* dataSource,
+                                           TermoCargaSaidaPedido pedido) {
     if (!screen || !dataSource) co_return false;
     WidgetTermoLauncherUi ui(screen, dataSource);
     co_return co_await abrirTermoConfirmacaoCargaSaida(ui, *dataSource, std::move(pedido));

@@ -55,11 +55,10 @@ void mostrarImagensRemotasItemPedido(QWidget* context, SalesItemImagesOps& dataS
           });
 }
 
-QCoro::Task<void> abrirGaleriaItemPedido(QWidget* contextWidget, QList<ItemPedidoImagemSlide> slides,
-                                         QString title, SalesItemImagesOps* dataSource) {
-    const QPointer<QWidget> context(contextWidget);
-    if (!context || slides.isEmpty()) co_return;
-    QWidget* window = context->window();
+OwnedTask<void> abrirGaleriaItemPedido(QWidget* contextWidget, QList<ItemPedidoImagemSlide> slides,
+                                       QString title, SalesItemImagesOps* dataSource) {
+    if (!contextWidget || slides.isEmpty()) co_return;
+    QWidget* window = contextWidget->window();
     // The black backdrop at 88% over the window while the gallery is open.
     QPointer<QWidget> backdrop = new QWidget(window);
     backdrop->setObjectName(QStringLiteral("galeriaFundo"));
@@ -76,13 +75,12 @@ QCoro::Task<void> abrirGaleriaItemPedido(QWidget* contextWidget, QList<ItemPedid
     if (backdrop) backdrop->deleteLater();
 }
 
-QCoro::Task<void> mostrarImagensOfflineItemPedido(QWidget* contextWidget, QString lineId, QString title) {
-    const QPointer<QWidget> context(contextWidget);
-    if (!context) co_return;
+OwnedTask<void> mostrarImagensOfflineItemPedido(QWidget* contextWidget, QString lineId, QString title) {
+    if (!contextWidget) co_return;
     // The queue is not read from disk here: the desk restored it when it opened.
     const std::optional<ItemPedidoImagensOffline> entry = ItemPedidoImagensPendentes::obter(lineId);
     if (!entry || !entry->temAlguma()) {
-        SnackBar::show(context.data(), QStringLiteral("Nenhuma foto offline para este item."));
+        SnackBar::show(contextWidget, QStringLiteral("Nenhuma foto offline para este item."));
         co_return;
     }
     QList<ItemPedidoImagemSlide> slides;
@@ -92,7 +90,7 @@ QCoro::Task<void> mostrarImagensOfflineItemPedido(QWidget* contextWidget, QStrin
     if (entry->caminhoPlataforma)
         slides.append(ItemPedidoImagemSlide::offline(*entry->caminhoPlataforma,
                                                      QStringLiteral("Plataforma de pesagem")));
-    co_await abrirGaleriaItemPedido(context.data(), std::move(slides), title, nullptr);
+    co_await abrirGaleriaItemPedido(contextWidget, std::move(slides), title, nullptr);
 }
 
 }  // namespace vk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "utils/item_pedido_imagens.h"
 
 #include <QList>
@@ -24,11 +26,11 @@ void mostrarImagensRemotasItemPedido(QWidget* context, SalesItemImagesOps& dataS
 
 // Opens the gallery over the slides (pending photos take no data source) on a black backdrop;
 // completes when it closes.
-QCoro::Task<void> abrirGaleriaItemPedido(QWidget* context, QList<ItemPedidoImagemSlide> slides, QString title,
-                                         SalesItemImagesOps* dataSource = nullptr);
+OwnedTask<void> abrirGaleriaItemPedido(QWidget* context, QList<ItemPedidoImagemSlide> slides, QString title,
+                                       SalesItemImagesOps* dataSource = nullptr);
 
 // The gallery of a line's photos still waiting on this machine, or the message bar "Nenhuma
 // foto offline para este item.".
-QCoro::Task<void> mostrarImagensOfflineItemPedido(QWidget* context, QString lineId, QString title);
+OwnedTask<void> mostrarImagensOfflineItemPedido(QWidget* context, QString lineId, QString title);
 
 }  // namespace vk

@@ -109,7 +109,7 @@ bool isNarrow(QWidget* over) {
     return window && window->width() <= kNarrowWidth;
 }
 
-QCoro::Task<std::optional<QVariantMap>> pickBeneficiaryRowFromUsuario(QWidget* over, QVariantMap record) {
+OwnedTask<std::optional<QVariantMap>> pickBeneficiaryRowFromUsuario(QWidget* over, QVariantMap record) {
     const QList<QVariantMap> rows = payee_payout::collectPaymentOptions(record);
     if (rows.isEmpty()) co_return std::nullopt;
     if (rows.size() == 1) co_return rows.first();
@@ -249,24 +249,22 @@ OrderBankPaymentDialog::OrderBankPaymentDialog(OrderPayoutData data, bool narrow
     close->setFocus();
 }
 
-QCoro::Task<void> showPixPaymentDialog(QWidget* over, OrderPayoutData data, double amount, bool restricted,
-                                       QString orderNumberParam, std::function<void()> onChange) {
-    QPointer<QWidget> where(over);
+OwnedTask<void> showPixPaymentDialog(QWidget* over, OrderPayoutData data, double amount, bool restricted,
+                                     QString orderNumberParam, std::function<void()> onChange) {
+    if (!over) co_return;
     const bool includeTxid = co_await CouponPreferences::getPixQrIncludeOrderTxid();
-    if (!where) co_return;
-    const bool narrow = order_payout_dialogs_detail::isNarrow(where.data());
+    const bool narrow = order_payout_dialogs_detail::isNarrow(over);
     QPointer<OrderPixPaymentDialog> dialog =
         new OrderPixPaymentDialog(std::move(data), amount, restricted, includeTxid,
-                                  std::move(orderNumberParam), narrow, where->window());
+                                  std::move(orderNumberParam), narrow, over->window());
     dialog->open();
     co_await awaitDialogFinished(dialog.data());
     const bool change = dialog && dialog->changeRequested();
     if (dialog) dialog->deleteLater();
-    if (change && where && onChange) onChange();
+    if (change && onChange) onChange();
 }
 
-QCoro::Task<void> showBankPaymentDialog(QWidget* over, OrderPayoutData data, std::function<void()> onChange) {
-    QPointer<QWidget> where(over);
+OwnedTask<void> showBankPaymentDialog(QWidget* over, OrderPayoutData data, std::function<void()> onChange) {
     const bool narrow = order_payout_dialogs_detail::isNarrow(over);
     QPointer<OrderBankPaymentDialog> dialog =
         new OrderBankPaymentDialog(std::move(data), narrow, over ? over->window() : nullptr);
@@ -274,10 +272,10 @@ QCoro::Task<void> showBankPaymentDialog(QWidget* over, OrderPayoutData data, std
     co_await awaitDialogFinished(dialog.data());
     const bool change = dialog && dialog->changeRequested();
     if (dialog) dialog->deleteLater();
-    if (change && where && onChange) onChange();
+    if (change && over && onChange) onChange();
 }
 
-QCoro::Task<std::optional<QVariantMap>> showBeneficiaryPickerFromApi(QWidget* over, SalesPayeesOps* ops) {
+OwnedTask<std::optional<QVariantMap>> showBeneficiaryPickerFromApi(QWidget* over, SalesPayeesOps* ops) {
     PayeePayoutPickerConfig config;
     config.title = QStringLiteral("Selecionar beneficiário");
     config.limit = 1000;
@@ -299,14 +297,14 @@ QList<QWidget*> orderPayoutActions(OrdersDetailsScreen& page, const OrdersDetail
     if (!flow) {
         QPointer<OrdersDetailsScreen> where(&page);
         SalesPayeesOps* ops = &details.dataSource();
-        flow = new OrderPayeeFlow(
-            details,
-            [where, ops]() -> QCoro::Task<std::optional<QVariantMap>> {
-                if (!where) co_return std::nullopt;
-                QWidget* over = where.data();
-                co_return co_await showBeneficiaryPickerFromApi(over, ops);
-            },
-            &page);
+        flow = new OrderPayeeFlow(details,
+                                  ownedBy(where,
+                                          [ops](auto where) -> OwnedTask<std::optional<QVariantMap>> {
+                                              if (!where) co_return std::nullopt;
+                                              QWidget* over = where.data();
+                                              co_return co_await showBeneficiaryPickerFromApi(over, ops);
+                                          }),
+                                  &page);
         flow->setObjectName(QStringLiteral("orderPayeeFlow"));
         QObject::connect(flow, &OrderPayeeFlow::message, &page, [where](const QString& text) {
             if (where) SnackBar::show(where.data(), text, order_payout_dialogs_detail::kSnackMs);

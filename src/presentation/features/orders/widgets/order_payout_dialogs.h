@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/orders/controller/order_payee_flow.h"
 #include "presentation/features/orders/state/orders_details_state.h"
 
@@ -63,13 +65,13 @@ class OrderBankPaymentDialog : public QDialog {
 };
 
 // Each completes when its dialog closes; "Trocar beneficiário" then runs onChange.
-QCoro::Task<void> showPixPaymentDialog(QWidget* over, OrderPayoutData data, double amount, bool restricted,
-                                       QString orderNumberParam, std::function<void()> onChange);
-QCoro::Task<void> showBankPaymentDialog(QWidget* over, OrderPayoutData data, std::function<void()> onChange);
+OwnedTask<void> showPixPaymentDialog(QWidget* over, OrderPayoutData data, double amount, bool restricted,
+                                     QString orderNumberParam, std::function<void()> onChange);
+OwnedTask<void> showBankPaymentDialog(QWidget* over, OrderPayoutData data, std::function<void()> onChange);
 
 // The picker over the payee register for an order ("Selecionar beneficiário"): one key or
 // account of the pressed payee, asked only when it has several.
-QCoro::Task<std::optional<QVariantMap>> showBeneficiaryPickerFromApi(QWidget* over, SalesPayeesOps* ops);
+OwnedTask<std::optional<QVariantMap>> showBeneficiaryPickerFromApi(QWidget* over, SalesPayeesOps* ops);
 
 // The payout buttons of a purchase's details: "Selecionar beneficiário", or "PIX" / "Conta
 // Bancária" with "Trocar beneficiário".

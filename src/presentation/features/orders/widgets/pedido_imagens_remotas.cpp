@@ -1,4 +1,5 @@
 #include "presentation/features/orders/widgets/pedido_imagens_remotas.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
@@ -34,19 +35,18 @@ qint64 firstPresentId(const QVariantMap& map) {
 
 }  // namespace pedido_imagens_remotas_detail
 
-QCoro::Task<void> mostrarImagensRemotasPedido(QWidget* contextWidget, SalesLocalDataSource& dataSource,
-                                              QString orderNumber) {
+OwnedTask<void> mostrarImagensRemotasPedido(QWidget* contextWidget, SalesLocalDataSource& dataSource,
+                                            QString orderNumber) {
     namespace d = pedido_imagens_remotas_detail;
-    const QPointer<QWidget> context(contextWidget);
     const QString number = orderNumber.trimmed();
     if (number.isEmpty()) {
-        if (context) SnackBar::show(context.data(), QStringLiteral("Pedido sem número para buscar imagens."));
+        SnackBar::show(contextWidget, QStringLiteral("Pedido sem número para buscar imagens."));
         co_return;
     }
     const ReadResult<QList<JsonObject>> read = co_await dataSource.fetchOrderDetailsResult(number);
     // Items that could not be read are not an order without photos.
     if (!read) {
-        if (context) SnackBar::show(context.data(), loadFailedMessage(QStringLiteral("os itens do pedido")));
+        SnackBar::show(contextWidget, loadFailedMessage(QStringLiteral("os itens do pedido")));
         co_return;
     }
     const QList<JsonObject>& items = read.value();
@@ -61,20 +61,19 @@ QCoro::Task<void> mostrarImagensRemotasPedido(QWidget* contextWidget, SalesLocal
             // Listed in the server's order.
             const ReadResult<QList<JsonObject>> records = co_await dataSource.fetchItemPedidoImagens(itemId);
             if (!records) {
-                if (context) SnackBar::show(context.data(), records.error());
+                SnackBar::show(contextWidget, records.error());
                 co_return;
             }
             for (const JsonObject& record : records.value()) images.append(record.toVariantMap());
         }
         for (const QVariantMap& image : images) slides.append(ItemPedidoImagemSlide::remota(image, material));
     }
-    if (!context) co_return;
     if (slides.isEmpty()) {
-        SnackBar::show(context.data(),
+        SnackBar::show(contextWidget,
                        QStringLiteral("Nenhuma foto de painel ou plataforma encontrada neste pedido."));
         co_return;
     }
-    co_await abrirGaleriaItemPedido(context.data(), slides, QStringLiteral("Pedido ") + number, &dataSource);
+    co_await abrirGaleriaItemPedido(contextWidget, slides, QStringLiteral("Pedido ") + number, &dataSource);
 }
 
 }  // namespace vk

@@ -155,7 +155,7 @@ class ElidedLabel : public QLabel {
 
 }  // namespace payment_user_management_screen_detail
 
-QCoro::Task<bool> confirmDeleteWithRandomCode(QWidget* context, QString displayName, QString code) {
+OwnedTask<bool> confirmDeleteWithRandomCode(QWidget* context, QString displayName, QString code) {
     using C = PaymentUserManagementController;
     auto* details = new QWidget;
     auto* column = new QVBoxLayout(details);

@@ -131,6 +131,6 @@ QCoro::Task<std::optional<JsonObject>> openPaymentUserManagementPage(
     QWidget* from, SalesLocalDataSource& dataSource, PaymentUserManagementScreen::Options options);
 
 // "Excluir cadastro": the code shown, typed back; true only when typed right and confirmed.
-QCoro::Task<bool> confirmDeleteWithRandomCode(QWidget* context, QString displayName, QString code);
+OwnedTask<bool> confirmDeleteWithRandomCode(QWidget* context, QString displayName, QString code);
 
 }  // namespace vk

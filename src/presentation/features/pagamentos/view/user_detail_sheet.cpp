@@ -116,8 +116,8 @@ QLabel* smallText(const QString& text, const QString& name, QWidget* parent) {
 
 }  // namespace user_detail_sheet_detail
 
-QCoro::Task<bool> confirmarAvisoDadosIncompletosProximoPagamento(QWidget* context, bool missingContact,
-                                                                 bool missingDocument) {
+OwnedTask<bool> confirmarAvisoDadosIncompletosProximoPagamento(QWidget* context, bool missingContact,
+                                                               bool missingDocument) {
     const QString message =
         UserDetailSheetController::incompleteWarningMessage(missingContact, missingDocument);
     co_return co_await showConfirmActionDialog(context, QStringLiteral("Cadastro com dados incompletos"),

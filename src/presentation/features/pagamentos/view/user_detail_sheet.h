@@ -141,7 +141,7 @@ class UserDetailSheet : public QWidget, public UserDetailSheetController::Prompt
 };
 
 // The incomplete-data warning: true only for "Salvar assim mesmo".
-QCoro::Task<bool> confirmarAvisoDadosIncompletosProximoPagamento(QWidget* context, bool missingContact,
-                                                                 bool missingDocument);
+OwnedTask<bool> confirmarAvisoDadosIncompletosProximoPagamento(QWidget* context, bool missingContact,
+                                                               bool missingDocument);
 
 }  // namespace vk

@@ -220,8 +220,7 @@ void ContaFormDialog::confirm() {
     closeWith({QString(), QStringLiteral("confirm")});
 }
 
-QCoro::Task<std::optional<JsonObject>> showContaFormDialog(QWidget* context,
-                                                           SalesLocalDataSource& dataSource) {
+OwnedTask<std::optional<JsonObject>> showContaFormDialog(QWidget* context, SalesLocalDataSource& dataSource) {
     QPointer<ContaFormDialog> dialog = new ContaFormDialog(dataSource, context);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->open();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // "Adicionar conta bancária": a payee's bank account with the bank picked from the public list
 // or typed by hand. The caller sends it to the server.
 #include "core/json/json_object.h"
@@ -73,7 +75,6 @@ class ContaFormDialog : public VarkenDialog {
     std::unique_ptr<ScopedScannerPause> m_scannerPause;
 };
 
-QCoro::Task<std::optional<JsonObject>> showContaFormDialog(QWidget* context,
-                                                           SalesLocalDataSource& dataSource);
+OwnedTask<std::optional<JsonObject>> showContaFormDialog(QWidget* context, SalesLocalDataSource& dataSource);
 
 }  // namespace vk

@@ -318,7 +318,7 @@ void AddressFreeTextSearchDialog::done(int result) {
     QDialog::done(result);
 }
 
-QCoro::Task<std::optional<endereco::ViaCepResult>> showAddressFreeTextSearchDialog(
+OwnedTask<std::optional<endereco::ViaCepResult>> showAddressFreeTextSearchDialog(
     QWidget* context, QString initialQuery, AddressFreeTextSearchController::Search search) {
     QPointer<AddressFreeTextSearchDialog> dialog =
         new AddressFreeTextSearchDialog(initialQuery, context, std::move(search));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // The payee's address ("endereço") block: CEP with "Buscar CEP" and "Sem CEP", street, number, complement,
 // district, city, state and an optional reference. "Buscar CEP" fills the fields from the
 // postal-code service; "Sem CEP" opens a search by free text and fills them from the address
@@ -115,7 +117,7 @@ class AddressFreeTextSearchDialog : public QDialog {
 };
 
 // Shows the dialog over context and answers the address picked, or none when cancelled.
-QCoro::Task<std::optional<endereco::ViaCepResult>> showAddressFreeTextSearchDialog(
+OwnedTask<std::optional<endereco::ViaCepResult>> showAddressFreeTextSearchDialog(
     QWidget* context, QString initialQuery, AddressFreeTextSearchController::Search search = {});
 
 }  // namespace vk

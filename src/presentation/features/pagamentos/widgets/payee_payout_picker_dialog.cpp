@@ -1,4 +1,5 @@
 #include "presentation/features/pagamentos/widgets/payee_payout_picker_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
@@ -164,8 +165,8 @@ void PayeePayoutPickerDialog::pressRow(int row) {
         });
 }
 
-QCoro::Task<std::optional<QVariantMap>> showPayeePayoutPicker(QWidget* context, SalesPayeesOps* ops,
-                                                              PayeePayoutPickerConfig config) {
+OwnedTask<std::optional<QVariantMap>> showPayeePayoutPicker(QWidget* context, SalesPayeesOps* ops,
+                                                            PayeePayoutPickerConfig config) {
     QPointer<PayeePayoutPickerDialog> dialog =
         new PayeePayoutPickerDialog(ops, std::move(config), context ? context->window() : nullptr);
     dialog->open();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/models/record_list_model.h"
 #include "presentation/features/pagamentos/controller/payee_payout_picker_controller.h"
 
@@ -53,7 +55,7 @@ class PayeePayoutPickerDialog : public QDialog {
     bool m_fullScreen = false;
 };
 
-QCoro::Task<std::optional<QVariantMap>> showPayeePayoutPicker(QWidget* context, SalesPayeesOps* ops,
-                                                              PayeePayoutPickerConfig config);
+OwnedTask<std::optional<QVariantMap>> showPayeePayoutPicker(QWidget* context, SalesPayeesOps* ops,
+                                                            PayeePayoutPickerConfig config);
 
 }  // namespace vk

@@ -237,8 +237,8 @@ void PixFormDialog::captureViaQrCode() {
           });
 }
 
-QCoro::Task<std::optional<JsonObject>> showPixFormDialog(QWidget* context, SalesLocalDataSource& dataSource,
-                                                         PayeeRegisterUi::PixFormRequest request) {
+OwnedTask<std::optional<JsonObject>> showPixFormDialog(QWidget* context, SalesLocalDataSource& dataSource,
+                                                       PayeeRegisterUi::PixFormRequest request) {
     QPointer<PixFormDialog> dialog = new PixFormDialog(dataSource, std::move(request), context);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->open();

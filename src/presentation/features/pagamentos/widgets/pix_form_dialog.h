@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // "Adicionar chave PIX" / "Editar chave PIX": one key of a payee, typed or sent by the payee
 // from his phone. CPF and CNPJ keys are only the payee's own document, filled from the record
 // and read-only. The caller stores the key, unless the phone session already did.
@@ -65,7 +67,7 @@ class PixFormDialog : public VarkenDialog {
     std::unique_ptr<ScopedScannerPause> m_scannerPause;
 };
 
-QCoro::Task<std::optional<JsonObject>> showPixFormDialog(QWidget* context, SalesLocalDataSource& dataSource,
-                                                         PayeeRegisterUi::PixFormRequest request);
+OwnedTask<std::optional<JsonObject>> showPixFormDialog(QWidget* context, SalesLocalDataSource& dataSource,
+                                                       PayeeRegisterUi::PixFormRequest request);
 
 }  // namespace vk

@@ -1,4 +1,5 @@
 #include "presentation/features/pagamentos/widgets/pix_name_confirm_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/quiet_text.h"
 #include "utils/payment_beneficiary_rules.h"
@@ -132,7 +133,7 @@ void PixNameConfirmDialog::render() {
     }
 }
 
-QCoro::Task<bool> confirmarNomeTitularPixCountdown(QWidget* context, QString fullName) {
+OwnedTask<bool> confirmarNomeTitularPixCountdown(QWidget* context, QString fullName) {
     QPointer<PixNameConfirmDialog> dialog = new PixNameConfirmDialog(fullName, context);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->open();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // Before a payee is created or renamed, the operator reads the name as it will be stored and
 // confirms it; the confirm button wakes only after three seconds, so it is not pressed out of
 // habit.
@@ -46,6 +48,6 @@ class PixNameConfirmDialog : public VarkenDialog {
 };
 
 // Shows the dialog over the context's window; true only when the operator confirmed the name.
-QCoro::Task<bool> confirmarNomeTitularPixCountdown(QWidget* context, QString fullName);
+OwnedTask<bool> confirmarNomeTitularPixCountdown(QWidget* context, QString fullName);
 
 }  // namespace vk

@@ -1,4 +1,5 @@
 #include "presentation/features/pagamentos/widgets/purchase_pix_quick_create.h"
+#include "core/async/owned_task.h"
 
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "infrastructure/sales/usuario_pagamento_types.h"
@@ -29,8 +30,8 @@ QCoro::Task<JsonObject> reloaded(SalesLocalDataSource& dataSource, qint64 id, Js
 
 }  // namespace purchase_pix_quick_create_detail
 
-QCoro::Task<std::optional<JsonObject>> showPurchasePixQuickCreateFlow(QWidget* context,
-                                                                      SalesLocalDataSource& dataSource) {
+OwnedTask<std::optional<JsonObject>> showPurchasePixQuickCreateFlow(QWidget* context,
+                                                                    SalesLocalDataSource& dataSource) {
     namespace d = purchase_pix_quick_create_detail;
     QPointer<QWidget> host = context;
     const std::optional<JsonObject> form = co_await showUserFormDialog(context, dataSource);

@@ -443,8 +443,7 @@ void UserFormDialog::render() {
     }
 }
 
-QCoro::Task<std::optional<JsonObject>> showUserFormDialog(QWidget* context,
-                                                          SalesLocalDataSource& dataSource) {
+OwnedTask<std::optional<JsonObject>> showUserFormDialog(QWidget* context, SalesLocalDataSource& dataSource) {
     QPointer<UserFormDialog> dialog = new UserFormDialog(dataSource, context);
     dialog->open();
     const bool finished = co_await awaitDialogFinished(dialog.data());

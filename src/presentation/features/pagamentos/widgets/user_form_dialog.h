@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // "Novo usuario de pagamento" / "Cadastro CNPJ": the new payee's data, then its address. It
 // stores nothing; its caller confirms the name and saves.
 #include "core/json/json_object.h"
@@ -90,6 +92,6 @@ class UserFormDialog : public QDialog {
 };
 
 // Shows the form over the context's window; the answer, or none when cancelled.
-QCoro::Task<std::optional<JsonObject>> showUserFormDialog(QWidget* context, SalesLocalDataSource& dataSource);
+OwnedTask<std::optional<JsonObject>> showUserFormDialog(QWidget* context, SalesLocalDataSource& dataSource);
 
 }  // namespace vk

@@ -1,4 +1,5 @@
 #include "presentation/features/pagamentos/widgets/usuario_pagamento_save.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/quiet_text.h"
 #include "core/ui/snack_bar.h"
@@ -181,8 +182,8 @@ QString mensagemErroCadastroPagamento(std::exception_ptr error) {
     return text;
 }
 
-QCoro::Task<bool> exibirCadastroSimilarEncontrado(QWidget* context,
-                                                  UsuarioPagamentoSuspectDuplicateException challenge) {
+OwnedTask<bool> exibirCadastroSimilarEncontrado(QWidget* context,
+                                                UsuarioPagamentoSuspectDuplicateException challenge) {
     namespace d = usuario_pagamento_save_detail;
     VarkenDialogOptions options;
     options.type = VarkenDialogType::warning;
@@ -235,7 +236,7 @@ QCoro::Task<bool> exibirCadastroSimilarEncontrado(QWidget* context,
     co_return goOn;
 }
 
-QCoro::Task<std::optional<QString>> exibirDesafioCodigoCadastroPagamento(
+OwnedTask<std::optional<QString>> exibirDesafioCodigoCadastroPagamento(
     QWidget* context, UsuarioPagamentoSuspectDuplicateException challenge) {
     namespace d = usuario_pagamento_save_detail;
     VarkenDialogOptions options;
@@ -254,7 +255,7 @@ QCoro::Task<std::optional<QString>> exibirDesafioCodigoCadastroPagamento(
     co_return code;
 }
 
-QCoro::Task<std::optional<QString>> exibirFluxoSuspeitaCadastroPagamento(
+OwnedTask<std::optional<QString>> exibirFluxoSuspeitaCadastroPagamento(
     QWidget* context, UsuarioPagamentoSuspectDuplicateException challenge) {
     QPointer<QWidget> host = context;
     const bool goOn = co_await exibirCadastroSimilarEncontrado(context, challenge);
@@ -262,8 +263,8 @@ QCoro::Task<std::optional<QString>> exibirFluxoSuspeitaCadastroPagamento(
     co_return co_await exibirDesafioCodigoCadastroPagamento(host, challenge);
 }
 
-QCoro::Task<void> exibirDialogoDocumentoDuplicadoPagamento(
-    QWidget* context, UsuarioPagamentoDocumentoDuplicadoException error) {
+OwnedTask<void> exibirDialogoDocumentoDuplicadoPagamento(QWidget* context,
+                                                         UsuarioPagamentoDocumentoDuplicadoException error) {
     namespace d = usuario_pagamento_save_detail;
     VarkenDialogOptions options;
     options.type = VarkenDialogType::warning;
@@ -299,7 +300,7 @@ QCoro::Task<void> exibirDialogoDocumentoDuplicadoPagamento(
     co_await showVarkenDialog(context, std::move(options), VarkenDialogPriority::important, false);
 }
 
-QCoro::Task<void> exibirDialogoConflitoCadastroPagamento(QWidget* context, QString message) {
+OwnedTask<void> exibirDialogoConflitoCadastroPagamento(QWidget* context, QString message) {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::warning;
     options.title = QStringLiteral("Dados já vinculados");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // Creating or updating a payee with the server's guards: a document that another payee holds is
 // refused with a dialog naming that payee; similar records make the server ask for a short
 // number the operator types back; an invalid challenge is dropped and the save sent again.
@@ -35,19 +37,19 @@ QCoro::Task<std::optional<JsonObject>> prepararDocumentoBeneficiarioAntesSalvar(
     QString nomeCompleto, QString telefone);
 
 // The similar records, then the code; the typed code or none.
-QCoro::Task<std::optional<QString>> exibirFluxoSuspeitaCadastroPagamento(
+OwnedTask<std::optional<QString>> exibirFluxoSuspeitaCadastroPagamento(
     QWidget* context, UsuarioPagamentoSuspectDuplicateException challenge);
 // "Cadastro similar encontrado": true to go on.
-QCoro::Task<bool> exibirCadastroSimilarEncontrado(QWidget* context,
-                                                  UsuarioPagamentoSuspectDuplicateException challenge);
+OwnedTask<bool> exibirCadastroSimilarEncontrado(QWidget* context,
+                                                UsuarioPagamentoSuspectDuplicateException challenge);
 // "Confirmação de segurança": the typed code, or none when cancelled.
-QCoro::Task<std::optional<QString>> exibirDesafioCodigoCadastroPagamento(
+OwnedTask<std::optional<QString>> exibirDesafioCodigoCadastroPagamento(
     QWidget* context, UsuarioPagamentoSuspectDuplicateException challenge);
 // "Documento já cadastrado".
-QCoro::Task<void> exibirDialogoDocumentoDuplicadoPagamento(QWidget* context,
-                                                           UsuarioPagamentoDocumentoDuplicadoException error);
+OwnedTask<void> exibirDialogoDocumentoDuplicadoPagamento(QWidget* context,
+                                                         UsuarioPagamentoDocumentoDuplicadoException error);
 // "Dados já vinculados" with one "Entendi".
-QCoro::Task<void> exibirDialogoConflitoCadastroPagamento(QWidget* context, QString message);
+OwnedTask<void> exibirDialogoConflitoCadastroPagamento(QWidget* context, QString message);
 // The error's text for a dialog, without an "Exception: " prefix.
 QString mensagemErroCadastroPagamento(std::exception_ptr error);
 

@@ -37,7 +37,6 @@ void BalanceiroDvrPerfilCapturaController::selecionar(const QString& perfilId) {
 }
 
 OwnedTask<std::optional<BalanceiroDvrPerfilCapturaResult>> BalanceiroDvrPerfilCapturaController::confirmar() {
-    QPointer<BalanceiroDvrPerfilCapturaController> self(this);
     if (state().capturando || state().semDvr()) co_return std::nullopt;
     const std::optional<BalancaDvrPerfil> perfil =
         BalancaDvrPerfisPreferences::buscarPorId(state().perfilSelecionadoId);
@@ -75,18 +74,11 @@ OwnedTask<std::optional<BalanceiroDvrPerfilCapturaResult>> BalanceiroDvrPerfilCa
             QFile::remove(arquivoPainel);
             throw;
         }
-        if (!self) {
-            // Nobody is left to take them.
-            QFile::remove(arquivoPainel);
-            QFile::remove(arquivoPlataforma);
-            co_return std::nullopt;
-        }
         update([](BalanceiroDvrPerfilCapturaState& s) { s.capturando = false; });
         co_return BalanceiroDvrPerfilCapturaResult{*perfil, arquivoPainel, arquivoPlataforma};
     } catch (...) {
         erro = std::current_exception();
     }
-    if (!self) co_return std::nullopt;
     update([](BalanceiroDvrPerfilCapturaState& s) { s.capturando = false; });
     mensagem(userFacingError(erro, kFalhaGeral), 4000);
     co_return std::nullopt;

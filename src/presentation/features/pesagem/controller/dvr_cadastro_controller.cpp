@@ -112,11 +112,10 @@ void DvrCadastroController::usarDescoberto(int index) {
 }
 
 OwnedTask<void> DvrCadastroController::excluir(QString id) {
-    QPointer<DvrCadastroController> self(this);
     co_await DvrPreferences::remover(id);
     co_await carregar();
     // No recorder left to take the form: it starts a new registration.
-    if (self && state().editandoId == id) novoCadastro();
+    if (state().editandoId == id) novoCadastro();
 }
 
 void DvrCadastroController::alternarOcultarSenha() {

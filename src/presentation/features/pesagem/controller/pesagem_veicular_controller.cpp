@@ -213,8 +213,7 @@ OwnedTask<void> PesagemVeicularController::pollLeituraBalanca() {
     };
     std::exception_ptr erro;
     try {
-        co_await BalancaComSessao::exclusiva(
-            [&]() -> QCoro::Task<void> { co_await lerBalanca(balanca, kLeituraMs, peso, status); });
+        co_await BalancaComSessao::exclusiva([&] { return lerBalanca(balanca, kLeituraMs, peso, status); });
     } catch (...) {
         erro = std::current_exception();
     }
@@ -386,7 +385,6 @@ void PesagemVeicularController::sincronizarSeAberto() {
 }
 
 OwnedTask<void> PesagemVeicularController::criarTicket() {
-    QPointer<PesagemVeicularController> self(this);
     const std::optional<qint64> operador = operadorId();
     if (!operador || *operador < 1) {
         mensagem(QStringLiteral("Operador nao identificado."));
@@ -413,16 +411,15 @@ OwnedTask<void> PesagemVeicularController::criarTicket() {
             consultaFalhou = lido.error();
         } else {
             aberto = lido.value();
-            if (self && aberto && aberto->ticketId() > 0) {
+            if (aberto && aberto->ticketId() > 0) {
                 jaAberto = true;
-            } else if (self) {
+            } else {
                 criado = co_await m_services.tickets->createPesagemTicket(*operador, cabecalho());
             }
         }
     } catch (...) {
         erro = std::current_exception();
     }
-    if (!self) co_return;
     setSalvando(false);
     if (consultaFalhou) {
         const QString text = *consultaFalhou;

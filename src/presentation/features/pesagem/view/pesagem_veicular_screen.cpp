@@ -174,46 +174,47 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
     };
     ui.perguntar = services.perguntar;
     if (!ui.perguntar)
-        ui.perguntar = [self](Pergunta pergunta) -> QCoro::Task<bool> {
+        ui.perguntar = ownedBy(self, [](auto self, Pergunta pergunta) -> OwnedTask<bool> {
             if (!self) co_return false;
             co_return co_await showConfirmActionDialog(self.data(), pergunta.titulo, pergunta.texto,
                                                        pergunta.sim, pergunta.nao, pergunta.destrutiva);
-        };
+        });
     ui.motivoCancelamento = services.motivoCancelamento;
     if (!ui.motivoCancelamento)
-        ui.motivoCancelamento = [self]() -> QCoro::Task<std::optional<QString>> {
+        ui.motivoCancelamento = ownedBy(self, [](auto self) -> OwnedTask<std::optional<QString>> {
             if (!self) co_return std::nullopt;
             co_return co_await d::pedirMotivo(self.data());
-        };
-    ui.pickCliente =
-        [self](CargaPicker<ContactSummary> picker) -> QCoro::Task<std::optional<ContactSummary>> {
-        if (!self) co_return std::nullopt;
-        co_return co_await showCargaPicker<ContactSummary>(self.data(), std::move(picker));
-    };
-    ui.pickMotorista =
-        [self](CargaPicker<MotoristaItem> picker) -> QCoro::Task<std::optional<MotoristaItem>> {
-        if (!self) co_return std::nullopt;
-        co_return co_await showCargaPicker<MotoristaItem>(self.data(), std::move(picker));
-    };
-    ui.pickMaterial = [self](CargaPicker<MaterialItem> picker) -> QCoro::Task<std::optional<MaterialItem>> {
-        if (!self) co_return std::nullopt;
-        co_return co_await showCargaPicker<MaterialItem>(self.data(), std::move(picker));
-    };
+        });
+    ui.pickCliente = ownedBy(
+        self, [](auto self, CargaPicker<ContactSummary> picker) -> OwnedTask<std::optional<ContactSummary>> {
+            if (!self) co_return std::nullopt;
+            co_return co_await showCargaPicker<ContactSummary>(self.data(), std::move(picker));
+        });
+    ui.pickMotorista = ownedBy(
+        self, [](auto self, CargaPicker<MotoristaItem> picker) -> OwnedTask<std::optional<MotoristaItem>> {
+            if (!self) co_return std::nullopt;
+            co_return co_await showCargaPicker<MotoristaItem>(self.data(), std::move(picker));
+        });
+    ui.pickMaterial = ownedBy(
+        self, [](auto self, CargaPicker<MaterialItem> picker) -> OwnedTask<std::optional<MaterialItem>> {
+            if (!self) co_return std::nullopt;
+            co_return co_await showCargaPicker<MaterialItem>(self.data(), std::move(picker));
+        });
     ui.cadastroMotorista = services.cadastroMotorista;
     if (!ui.cadastroMotorista)
         ui.cadastroMotorista = cadastroMotoristaSobre(this, services.controller.tickets);
     ui.cadastroBalanca = services.cadastroBalanca;
     if (!ui.cadastroBalanca)
-        ui.cadastroBalanca = [self]() -> QCoro::Task<std::optional<BalancaConfig>> {
+        ui.cadastroBalanca = ownedBy(self, [](auto self) -> OwnedTask<std::optional<BalancaConfig>> {
             if (!self) co_return std::nullopt;
             co_return co_await mostrarDialogoCadastroBalanca(self.data());
-        };
+        });
     ui.cadastroDvr = services.cadastroDvr;
     if (!ui.cadastroDvr)
-        ui.cadastroDvr = [self]() -> QCoro::Task<std::optional<DvrCadastroResultado>> {
+        ui.cadastroDvr = ownedBy(self, [](auto self) -> OwnedTask<std::optional<DvrCadastroResultado>> {
             if (!self) co_return std::nullopt;
             co_return co_await mostrarDialogoCadastroDvr(self.data());
-        };
+        });
     m_controller->setUi(std::move(ui));
 
     auto* background = new FinanceScreenBackground;

@@ -355,7 +355,7 @@ void BalancaCadastroDialog::renderDescobertas() {
     }
 }
 
-QCoro::Task<std::optional<BalancaConfig>> mostrarDialogoCadastroBalanca(QWidget* context) {
+OwnedTask<std::optional<BalancaConfig>> mostrarDialogoCadastroBalanca(QWidget* context) {
     const QPointer<BalancaCadastroDialog> dialog = new BalancaCadastroDialog(context);
     dialog->open();
     const bool finished = co_await awaitDialogFinished(dialog.data());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/balanca_config.h"
 
 #include <QDialog>
@@ -104,6 +106,6 @@ class BalancaCadastroDialog : public QDialog {
 
 // Opens the registration dialog over the context's window (modal; a click outside does not
 // close it) and completes with the saved scale, or none when it was cancelled.
-QCoro::Task<std::optional<BalancaConfig>> mostrarDialogoCadastroBalanca(QWidget* context);
+OwnedTask<std::optional<BalancaConfig>> mostrarDialogoCadastroBalanca(QWidget* context);
 
 }  // namespace vk

@@ -97,7 +97,6 @@ void BalancaDvrPerfilEditDialog::showError(const QString& text) {
 
 OwnedTask<void> BalancaDvrPerfilEditDialog::salvar() {
     if (m_salvando) co_return;
-    QPointer<BalancaDvrPerfilEditDialog> self(this);
     m_salvando = true;
     m_salvar->setEnabled(false);
     const QString nome = m_nome->text().trimmed();
@@ -106,7 +105,7 @@ OwnedTask<void> BalancaDvrPerfilEditDialog::salvar() {
     const std::optional<QString> id = m_existente ? std::optional<QString>(m_existente->id) : std::nullopt;
     std::optional<QString> erro =
         co_await BalancaDvrPerfisPreferences::validarPerfil(nome, canal1, canal2, id);
-    if (!erro && self) erro = co_await BalancaDvrPerfisPreferences::salvarPerfil(canal1, canal2, id, nome);
+    if (!erro) erro = co_await BalancaDvrPerfisPreferences::salvarPerfil(canal1, canal2, id, nome);
     m_salvando = false;
     m_salvar->setEnabled(true);
     if (erro) {

@@ -338,18 +338,17 @@ void BalanceiroDvrPerfilCapturaPickerBody::onAdicionar() {
     });
 }
 
-QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>> showBalanceiroDvrPerfilCapturaPicker(
+OwnedTask<std::optional<BalanceiroDvrPerfilCapturaResult>> showBalanceiroDvrPerfilCapturaPicker(
     QWidget* contextWidget, StreamPlayerFactory players) {
-    const QPointer<QWidget> context(contextWidget);
     co_await BalancaDvrPerfisPreferences::ensureLoaded();
-    if (!context) co_return std::nullopt;
+    if (!contextWidget) co_return std::nullopt;
     const QList<BalancaDvrPerfil> perfis = BalancaDvrPerfisPreferences::perfis();
     if (perfis.isEmpty()) {
-        SnackBar::show(context.data(), balanceiroSemPerfilDvrMessage(), 6000);
+        SnackBar::show(contextWidget, balanceiroSemPerfilDvrMessage(), 6000);
         co_return std::nullopt;
     }
     QPointer<BalanceiroDvrPerfilCapturaPickerBody> dialog =
-        new BalanceiroDvrPerfilCapturaPickerBody(perfis, std::move(players), context->window());
+        new BalanceiroDvrPerfilCapturaPickerBody(perfis, std::move(players), contextWidget->window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     std::optional<BalanceiroDvrPerfilCapturaResult> result;
     // Read before the dialog deletes itself on close.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/balanca_dvr_perfil.h"
 #include "platform/stream_player.h"
 #include "services/dvr/balanceiro_dvr_captura.h"
@@ -98,7 +100,7 @@ class BalanceiroDvrPerfilCapturaPickerBody : public QDialog {
 // Loads the saved profiles; without any says "Nenhum perfil DVR cadastrado. Configure em
 // Configurações." and gives none; otherwise opens the picker (a tap outside does not close
 // it) and gives its result, or none when it was left. `players` makes the cards' players.
-QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>> showBalanceiroDvrPerfilCapturaPicker(
+OwnedTask<std::optional<BalanceiroDvrPerfilCapturaResult>> showBalanceiroDvrPerfilCapturaPicker(
     QWidget* context, StreamPlayerFactory players);
 
 }  // namespace vk

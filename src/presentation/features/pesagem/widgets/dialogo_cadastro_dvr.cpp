@@ -355,8 +355,8 @@ void DialogoCadastroDvr::onSalvar() {
     });
 }
 
-QCoro::Task<std::optional<DvrCadastroResultado>> mostrarDialogoCadastroDvr(QWidget* context,
-                                                                           DvrVarreduraOpcoes varredura) {
+OwnedTask<std::optional<DvrCadastroResultado>> mostrarDialogoCadastroDvr(QWidget* context,
+                                                                         DvrVarreduraOpcoes varredura) {
     QPointer<DialogoCadastroDvr> dialog = new DialogoCadastroDvr(context, std::move(varredura));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();

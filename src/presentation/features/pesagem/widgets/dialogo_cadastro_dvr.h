@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/dvr_config.h"
 #include "services/dvr/intelbras_dvr_service.h"
 
@@ -101,7 +103,7 @@ class DialogoCadastroDvr : public QDialog {
 
 // Opens the registration over the context's window (a click outside does not close it);
 // completes with what "Salvar e usar" stored, or none when the dialog was closed otherwise.
-QCoro::Task<std::optional<DvrCadastroResultado>> mostrarDialogoCadastroDvr(QWidget* context,
-                                                                           DvrVarreduraOpcoes varredura = {});
+OwnedTask<std::optional<DvrCadastroResultado>> mostrarDialogoCadastroDvr(QWidget* context,
+                                                                         DvrVarreduraOpcoes varredura = {});
 
 }  // namespace vk

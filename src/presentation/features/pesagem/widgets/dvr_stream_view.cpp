@@ -372,11 +372,11 @@ void DvrStreamView::onPlaying(bool playing) {
     m_rotacao = Clock::instance().schedule(kRotacaoMs, this, [this, geracao] { ajustarRotacao(geracao); });
     QPointer<DvrStreamView> self(this);
     DvrStreamSnapshotRegistry::registrar(
-        m_inputs.canal, [self, geracao]() -> QCoro::Task<std::optional<QByteArray>> {
+        m_inputs.canal, ownedBy(self, [geracao](auto self) -> OwnedTask<std::optional<QByteArray>> {
             if (!self || geracao != self->m_geracao || !self->m_player || !self->m_reproduzindo)
                 co_return std::nullopt;
             co_return co_await self->m_player->screenshotJpeg();
-        });
+        }));
     m_conectando = false;
     m_reproduzindo = true;
     m_mensagemErro.reset();

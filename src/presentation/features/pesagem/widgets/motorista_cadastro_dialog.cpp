@@ -104,7 +104,7 @@ void MotoristaCadastroDialog::salvar() {
           });
 }
 
-QCoro::Task<std::optional<MotoristaItem>> mostrarDialogoCadastroMotorista(
+OwnedTask<std::optional<MotoristaItem>> mostrarDialogoCadastroMotorista(
     QWidget* context, SalesVehicleTicketsOps& dataSource, std::optional<MotoristaItem> existente) {
     QPointer<MotoristaCadastroDialog> dialog =
         new MotoristaCadastroDialog(dataSource, std::move(existente), context);

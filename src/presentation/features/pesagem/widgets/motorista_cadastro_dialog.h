@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/motorista_item.h"
 
 #include <QDialog>
@@ -48,7 +50,7 @@ class MotoristaCadastroDialog : public QDialog {
 };
 
 // Opens the dialog over the context's window: the saved driver, or none when cancelled.
-QCoro::Task<std::optional<MotoristaItem>> mostrarDialogoCadastroMotorista(
+OwnedTask<std::optional<MotoristaItem>> mostrarDialogoCadastroMotorista(
     QWidget* context, SalesVehicleTicketsOps& dataSource, std::optional<MotoristaItem> existente);
 
 // The dialog as a screen's hook on that driver (none: a new one): the saved driver, or none

@@ -1,4 +1,5 @@
 #include "presentation/features/produtos_recuperados/utils/recuperado_imagem_normalizacao.h"
+#include "core/async/owned_task.h"
 
 #include "core/io/picked_file_read.h"
 #include "core/time/clock.h"
@@ -115,8 +116,8 @@ QCoro::Task<void> aguardarJanelaNativa() {
     co_await Clock::instance().sleep(kEsperaJanelaNativaMs);
 }
 
-QCoro::Task<std::optional<RecuperadoImagemSelecao>> selecionarArquivoLocal(QObject* context,
-                                                                           FilePicker* picker) {
+OwnedTask<std::optional<RecuperadoImagemSelecao>> selecionarArquivoLocal(QObject* context,
+                                                                         FilePicker* picker) {
     const QString falha = QStringLiteral("Não foi possível selecionar a imagem. Tente novamente.");
     if (!picker) throw RecuperadoImagemPickerException(falha);
     std::optional<PickedFile> chosen;

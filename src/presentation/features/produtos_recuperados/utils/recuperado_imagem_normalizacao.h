@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -77,8 +79,8 @@ QCoro::Task<std::optional<QByteArray>> lerBytesArquivo(PickedFile file);
 QCoro::Task<void> aguardarJanelaNativa();
 // The whole local road: the wait, the chooser (one image file), the bytes and the selection.
 // Nothing when the chooser is cancelled; every failure ends as RecuperadoImagemPickerException.
-QCoro::Task<std::optional<RecuperadoImagemSelecao>> selecionarArquivoLocal(QObject* context,
-                                                                           FilePicker* picker);
+OwnedTask<std::optional<RecuperadoImagemSelecao>> selecionarArquivoLocal(QObject* context,
+                                                                         FilePicker* picker);
 
 }  // namespace recuperado_imagem
 

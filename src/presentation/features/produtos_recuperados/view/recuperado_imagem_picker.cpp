@@ -79,7 +79,7 @@ QPushButton* tileOrigemImagem(AppIcon icone, const QString& titulo, const QStrin
     return botao;
 }
 
-QCoro::Task<std::optional<RecuperadoImagemOrigem>> mostrarOrigemSheet(QWidget* context) {
+OwnedTask<std::optional<RecuperadoImagemOrigem>> mostrarOrigemSheet(QWidget* context) {
     auto* corpo = new QWidget;
     auto* lista = new QVBoxLayout(corpo);
     lista->setContentsMargins(0, 0, 0, 0);
@@ -133,10 +133,10 @@ QCoro::Task<std::optional<RecuperadoImagemOrigem>> mostrarOrigemSheet(QWidget* c
     co_return static_cast<RecuperadoImagemOrigem>(valor.toInt());
 }
 
-QCoro::Task<std::optional<RecuperadoImagemSelecao>> mostrarBusca(QWidget* context,
-                                                                 RecuperadoImagemOrigem origem,
-                                                                 QString consulta,
-                                                                 RecuperadoImagemServices::Busca busca) {
+OwnedTask<std::optional<RecuperadoImagemSelecao>> mostrarBusca(QWidget* context,
+                                                               RecuperadoImagemOrigem origem,
+                                                               QString consulta,
+                                                               RecuperadoImagemServices::Busca busca) {
     auto* corpo = new RecuperadoImagemBusca(origem, std::move(busca), consulta);
     VarkenDialogOptions options;
     options.title = ehWikimedia(origem) ? QStringLiteral("Buscar no Wikimedia Commons")
@@ -385,13 +385,12 @@ QCoro::Task<std::optional<RecuperadoImagemSelecao>> showWikimediaRecuperadoDialo
                               std::move(busca));
 }
 
-QCoro::Task<std::optional<RecuperadoImagemSelecao>> showRecuperadoImagemOrigemSheet(
+OwnedTask<std::optional<RecuperadoImagemSelecao>> showRecuperadoImagemOrigemSheet(
     QWidget* context, QString consultaInicial, RecuperadoImagemServices services) {
-    QPointer<QWidget> tela(context);
     QCoro::Task<std::optional<RecuperadoImagemOrigem>> pergunta = ripd::mostrarOrigemSheet(context);
     const std::optional<RecuperadoImagemOrigem> origem = co_await std::move(pergunta);
-    if (!origem || !tela || !tela->isVisible()) co_return std::nullopt;
-    QWidget* alvo = tela.data();
+    if (!origem || !context || !context->isVisible()) co_return std::nullopt;
+    QWidget* alvo = context;
     try {
         std::optional<RecuperadoImagemSelecao> selecao;
         if (*origem == RecuperadoImagemOrigem::arquivo) {
@@ -410,7 +409,7 @@ QCoro::Task<std::optional<RecuperadoImagemSelecao>> showRecuperadoImagemOrigemSh
         }
         co_return selecao;
     } catch (const RecuperadoImagemPickerException& e) {
-        if (tela && tela->isVisible()) SnackBar::show(tela, e.message(), 4000);
+        if (context && context->isVisible()) SnackBar::show(context, e.message(), 4000);
     }
     co_return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // Where a product's picture comes from: a file of the computer (turned into a bounded JPEG), or a
 // result of one of the company server's two image searches (Openverse, Wikimedia Commons), whose
 // thumbnails are loaded from the addresses the server gives, without the session.
@@ -86,7 +88,7 @@ class RecuperadoImagemBusca : public QWidget {
 
 // "Origem da imagem": the chosen selection, or nothing (cancelled, or the context went away).
 // A picker failure is shown in a snack bar over the context and gives nothing.
-QCoro::Task<std::optional<RecuperadoImagemSelecao>> showRecuperadoImagemOrigemSheet(
+OwnedTask<std::optional<RecuperadoImagemSelecao>> showRecuperadoImagemOrigemSheet(
     QWidget* context, QString consultaInicial, RecuperadoImagemServices services);
 QCoro::Task<std::optional<RecuperadoImagemSelecao>> showOpenverseRecuperadoDialog(
     QWidget* context, QString consultaInicial, RecuperadoImagemServices::Busca busca);

@@ -285,7 +285,6 @@ OwnedTask<void> BalanceiroOperacoesController::imprimirCupomOperacaoCarga(JsonOb
         message(QStringLiteral("Operação sem código para o cupom."));
         co_return;
     }
-    QPointer<BalanceiroOperacoesController> self(this);
     d::PendingOperacoes pending(this, m_pending);
     bool falhou = false;
     try {
@@ -294,7 +293,7 @@ OwnedTask<void> BalanceiroOperacoesController::imprimirCupomOperacaoCarga(JsonOb
             impresso = co_await m_services.imprimirCupomCarga(cupom);
         else
             impresso = co_await imprimirCupomCargaComFallback(cupom);
-        if (!self || !montado()) co_return;
+        if (!montado()) co_return;
         if (impresso) {
             message(QStringLiteral("Cupom enviado para impressão."));
             co_return;
@@ -304,7 +303,7 @@ OwnedTask<void> BalanceiroOperacoesController::imprimirCupomOperacaoCarga(JsonOb
     } catch (...) {
         falhou = true;
     }
-    if (falhou && self) message(QStringLiteral("Não foi possível imprimir o cupom."));
+    if (falhou) message(QStringLiteral("Não foi possível imprimir o cupom."));
 }
 
 // --- A4 document --------------------------------------------------------------------------------

@@ -448,13 +448,11 @@ QCoro::Task<bool> BalanceiroSectionController::imprimirListaPesagensOperacao(Jso
 OwnedTask<void> BalanceiroSectionController::imprimirListaPesagensOperacaoPorCodigo(QString codigo) {
     const QString code = codigo.trimmed().toUpper();
     if (code.isEmpty() || !m_services.dataSource) co_return;
-    QPointer<BalanceiroSectionController> self(this);
     const QList<MaterialItem> catalogue = materials();
     std::exception_ptr error;
     try {
         const ReadResult<std::optional<JsonObject>> operacao =
             co_await m_services.dataSource->fetchBalanceiroOperacao(code, true);
-        if (!self) co_return;
         if (failedAndTold(operacao, this, &BalanceiroSectionController::message)) co_return;
         if (!operacao.value()) {
             message(QStringLiteral("Nao foi possivel carregar a operacao para impressao."));
@@ -466,7 +464,7 @@ OwnedTask<void> BalanceiroSectionController::imprimirListaPesagensOperacaoPorCod
     } catch (...) {
         error = std::current_exception();
     }
-    if (error && self) message(userFacingError(error, QStringLiteral("Nao foi possivel imprimir.")));
+    if (error) message(userFacingError(error, QStringLiteral("Nao foi possivel imprimir.")));
 }
 
 OwnedTask<QString> BalanceiroSectionController::reimprimirListaDoDialogo(JsonObject operacao) {
@@ -477,7 +475,6 @@ OwnedTask<QString> BalanceiroSectionController::reimprimirListaDoDialogo(JsonObj
 
 OwnedTask<void> BalanceiroSectionController::carregarOperacoesRecentes() {
     if (!m_services.dataSource) co_return;
-    QPointer<BalanceiroSectionController> self(this);
     update([](BalanceiroSectionState& s) { s.loadingLists = true; });
     QList<JsonObject> list;
     try {
@@ -487,13 +484,10 @@ OwnedTask<void> BalanceiroSectionController::carregarOperacoesRecentes() {
         if (!read) throw ApiError(read.error(), read.failure().statusCode);
         list = read.value();
     } catch (...) {
-        if (self) {
-            update([](BalanceiroSectionState& s) { s.loadingLists = false; });
-            message(userFacingError(std::current_exception()));
-        }
+        update([](BalanceiroSectionState& s) { s.loadingLists = false; });
+        message(userFacingError(std::current_exception()));
         co_return;
     }
-    if (!self) co_return;
     update([&list](BalanceiroSectionState& s) {
         s.recentes = list;
         s.loadingLists = false;
@@ -503,7 +497,6 @@ OwnedTask<void> BalanceiroSectionController::carregarOperacoesRecentes() {
 OwnedTask<void> BalanceiroSectionController::carregarOperacoesFinalizadas() {
     SalesLocalDataSource* ds = m_services.dataSource;
     if (!ds) co_return;
-    QPointer<BalanceiroSectionController> self(this);
     update([](BalanceiroSectionState& s) { s.loadingLists = true; });
     QList<JsonObject> list;
     QString machine;
@@ -522,10 +515,8 @@ OwnedTask<void> BalanceiroSectionController::carregarOperacoesFinalizadas() {
         if (!linhas) throw ApiError(linhas.error(), linhas.failure().statusCode);
         list.append(agruparSaidasCargaComoOperacoes(linhas.value()));
     } catch (...) {
-        if (self) {
-            update([](BalanceiroSectionState& s) { s.loadingLists = false; });
-            message(userFacingError(std::current_exception()));
-        }
+        update([](BalanceiroSectionState& s) { s.loadingLists = false; });
+        message(userFacingError(std::current_exception()));
         co_return;
     }
     ordenarOperacoesFinalizadas(list);

@@ -1,6 +1,7 @@
 // The load tab's header pickers: the driver, the truck and the client chosen from their lists,
 // the truck register opened from its picker (new, edit, logical deletion; the driver's is the
 // shared driver picker's), and each field emptied again.
+#include "core/async/guarded_spawn.h"
 #include "core/async/owned_task.h"
 #include "presentation/features/sales/controller/entrada_saida_carga_tab_controller.h"
 
@@ -122,7 +123,6 @@ bool EntradaSaidaCargaTabController::exigirPermissaoCaminhoes() const {
 
 OwnedTask<void> EntradaSaidaCargaTabController::selecionarCaminhao() {
     namespace d = entrada_saida_carga_detail;
-    QPointer<EntradaSaidaCargaTabController> self(this);
     if (!m_ui.pickJson) co_return;
     SalesLocalDataSource* ds = m_services.dataSource;
     CargaPicker<JsonObject> picker;
@@ -133,25 +133,27 @@ OwnedTask<void> EntradaSaidaCargaTabController::selecionarCaminhao() {
     picker.label = [](const JsonObject& c) { return rotuloCaminhaoLista(c); };
     if (m_services.hasPermission && m_services.hasPermission(kPermissaoCaminhoes)) {
         picker.createLabel = QStringLiteral("Novo cadastro");
-        picker.create = [self]() -> QCoro::Task<std::optional<JsonObject>> {
+        picker.create = ownedBy(this, [](auto self) -> OwnedTask<std::optional<JsonObject>> {
             if (!self) co_return std::nullopt;
             co_return co_await self->dialogNovoCaminhao(std::nullopt);
-        };
+        });
         picker.actions = {
             CargaPickerAction<JsonObject>{QStringLiteral("Editar"),
-                                          [self](JsonObject c) -> QCoro::Task<bool> {
-                                              if (!self) co_return false;
-                                              co_return co_await self->editarCaminhao(std::move(c));
-                                          }},
+                                          ownedBy(this,
+                                                  [](auto self, JsonObject c) -> OwnedTask<bool> {
+                                                      if (!self) co_return false;
+                                                      co_return co_await self->editarCaminhao(std::move(c));
+                                                  })},
             CargaPickerAction<JsonObject>{QStringLiteral("Excluir"),
-                                          [self](JsonObject c) -> QCoro::Task<bool> {
-                                              if (!self) co_return false;
-                                              co_return co_await self->excluirCaminhao(std::move(c));
-                                          }},
+                                          ownedBy(this,
+                                                  [](auto self, JsonObject c) -> OwnedTask<bool> {
+                                                      if (!self) co_return false;
+                                                      co_return co_await self->excluirCaminhao(std::move(c));
+                                                  })},
         };
     }
     const std::optional<JsonObject> escolhido = co_await m_ui.pickJson(std::move(picker));
-    if (!self || !escolhido) co_return;
+    if (!escolhido) co_return;
     aplicarCaminhaoSelecionado(*escolhido);
 }
 

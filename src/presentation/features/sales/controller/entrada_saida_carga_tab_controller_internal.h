@@ -48,6 +48,12 @@ Json textoOuNulo(const std::optional<QString>& value);
 Json inteiroOuNulo(const std::optional<qint64>& value);
 // The driver's keys of a draft body: "motorista_id" and "motorista_nome", each only when known.
 void escreverMotorista(Json& body, const EntradaSaidaCargaTabState& s);
+// True once the call is answered, whatever it answered: a write whose answer is not read.
+template <class T>
+QCoro::Task<bool> answered(QCoro::Task<T> call) {
+    co_await std::move(call);
+    co_return true;
+}
 
 }  // namespace entrada_saida_carga_detail
 

@@ -204,9 +204,8 @@ OwnedTask<void> EntradaSaidaCargaTabController::escolherEmbalagemLinha(QString l
     if (!ds) co_return;
     co_await identidadeDispositivo();
     // Any answer will do: only a raised error stops here.
-    const bool escrito = co_await chamarServidor<bool>([&]() -> QCoro::Task<bool> {
-        co_await ds->updateSaidaCargaItem(*linha->saidaCargaId, payloadDispositivo(*escolha));
-        co_return true;
+    const bool escrito = co_await chamarServidor<bool>([&] {
+        return d::answered(ds->updateSaidaCargaItem(*linha->saidaCargaId, payloadDispositivo(*escolha)));
     });
     if (!escrito) co_return;
     const std::optional<qint64> itemId = d::inteiro(*escolha, "embalagem_item_id");

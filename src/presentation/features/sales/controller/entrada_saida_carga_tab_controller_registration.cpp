@@ -159,7 +159,6 @@ OwnedTask<void> EntradaSaidaCargaTabController::oferecerImpressaoCupomCarga(Carg
 
 OwnedTask<void> EntradaSaidaCargaTabController::finalizar() {
     namespace d = entrada_saida_carga_detail;
-    QPointer<EntradaSaidaCargaTabController> self(this);
     if (state().saving || m_registrando) co_return;
     if (state().itens.isEmpty()) {
         message(QStringLiteral("Adicione ao menos um material."));
@@ -179,10 +178,10 @@ OwnedTask<void> EntradaSaidaCargaTabController::finalizar() {
         ~Fim() {
             if (c) c->m_registrando = false;
         }
-    } fim{self};
+    } fim{this};
 
     const ResultadoConfirmacao confirmacao = co_await confirmarRegistroOperacao();
-    if (!self || !confirmacao.ok) co_return;
+    if (!confirmacao.ok) co_return;
     const bool termo = confirmacao.exigirAssinaturaTermo && state().sentido == d::kSaida && termoDisponivel();
 
     bool algumaEmbalagem = false;
@@ -191,12 +190,12 @@ OwnedTask<void> EntradaSaidaCargaTabController::finalizar() {
     JsonObject embalagemCarga{Json::object()};
     if (!algumaEmbalagem) {
         const std::optional<JsonObject> resposta = co_await perguntarEmbalagemCarga();
-        if (!self || !resposta) co_return;
+        if (!resposta) co_return;
         embalagemCarga = *resposta;
     }
 
     const std::optional<JsonObject> responsavel = co_await escolherResponsavel();
-    if (!self || !responsavel) co_return;
+    if (!responsavel) co_return;
     const QString marcador = d::texto(*responsavel, "nome").trimmed();
     if (marcador.isEmpty()) {
         message(QStringLiteral("Selecione o responsável pela marcação."));
@@ -214,7 +213,7 @@ OwnedTask<void> EntradaSaidaCargaTabController::finalizar() {
         const bool aceito = co_await chamarOuRecusar(
             [&] { return m_services.termoCargaSaida(pedidoTermoSaida(embalagemCarga, marcador, usuario)); },
             QStringLiteral("Registro cancelado: o termo da carga de saída não foi aceito."));
-        if (!self || !aceito) co_return;
+        if (!aceito) co_return;
     }
 
     const QString sentido = state().sentido;
@@ -240,13 +239,11 @@ OwnedTask<void> EntradaSaidaCargaTabController::finalizar() {
             message(aviso);
             resetAposRegistro(sentido);
             if (m_ui.onRegistrado) m_ui.onRegistrado();
-            if (!self) co_return;
             co_await oferecerImpressaoCupomCarga(cupom);
         }
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self) co_return;
     if (error) message(userFacingError(error));
     update([](EntradaSaidaCargaTabState& s) { s.saving = false; });
 }

@@ -224,39 +224,36 @@ void SalesController::consumeRestoredDraftFlags() {
 }
 
 OwnedTask<void> SalesController::restoreTemporaryDrafts() {
-    QPointer<SalesController> self(this);
     const std::shared_ptr<SalesLinePhotos> photos = m_photos;
     const std::shared_ptr<SalesDraftStore> drafts = m_drafts;
     try {
         co_await photos->restaurarDoDisco();
         const SalesDraftTexts texts = co_await drafts->readDrafts();
-        if (self) {
-            const sales_orders::RestoredDrafts r =
-                sales_orders::restoreDrafts(state(), texts.purchase, texts.sale);
-            for (const QString& key : r.unreadable)
-                qWarning().noquote() << QStringLiteral("SalesController: rascunho ilegível ignorado: ") + key;
-            QStringList keep;
-            for (const PurchaseLine& l : r.purchases) keep.append(l.id);
-            for (const SaleLine& l : r.sales) keep.append(l.id);
-            update([&](SalesState& s) {
-                s.purchases = r.purchases;
-                s.sales = r.sales;
-                s.selectedSupplier = r.selectedSupplier;
-                s.selectedClient = r.selectedClient;
-                s.editingOrderNumber = r.editingOrderNumber;
-                s.editingOriginalOrderNumber = r.editingOriginalOrderNumber;
-                s.editingFlow = r.editingFlow;
-                s.editingTimestamp = r.editingTimestamp;
-                s.editingSessionId = r.editingSessionId;
-                s.editingSnapshotHash = r.editingSnapshotHash;
-                s.restoredPurchaseDraft = r.restoredPurchaseDraft;
-                s.restoredSaleDraft = r.restoredSaleDraft;
-            });
-            co_await photos->removerForaDasLinhas(keep);
-            if (self) raiseImagensTick();
-            // Photos an earlier run could not send go now, on their own.
-            if (self) startTentarEnviarFotosDeNovo();
-        }
+        const sales_orders::RestoredDrafts r =
+            sales_orders::restoreDrafts(state(), texts.purchase, texts.sale);
+        for (const QString& key : r.unreadable)
+            qWarning().noquote() << QStringLiteral("SalesController: rascunho ilegível ignorado: ") + key;
+        QStringList keep;
+        for (const PurchaseLine& l : r.purchases) keep.append(l.id);
+        for (const SaleLine& l : r.sales) keep.append(l.id);
+        update([&](SalesState& s) {
+            s.purchases = r.purchases;
+            s.sales = r.sales;
+            s.selectedSupplier = r.selectedSupplier;
+            s.selectedClient = r.selectedClient;
+            s.editingOrderNumber = r.editingOrderNumber;
+            s.editingOriginalOrderNumber = r.editingOriginalOrderNumber;
+            s.editingFlow = r.editingFlow;
+            s.editingTimestamp = r.editingTimestamp;
+            s.editingSessionId = r.editingSessionId;
+            s.editingSnapshotHash = r.editingSnapshotHash;
+            s.restoredPurchaseDraft = r.restoredPurchaseDraft;
+            s.restoredSaleDraft = r.restoredSaleDraft;
+        });
+        co_await photos->removerForaDasLinhas(keep);
+        raiseImagensTick();
+        // Photos an earlier run could not send go now, on their own.
+        startTentarEnviarFotosDeNovo();
     } catch (...) {
         sales_controller_editing_detail::logFailure(QStringLiteral("erro ao restaurar rascunhos"),
                                                     std::current_exception());

@@ -148,7 +148,6 @@ OwnedTask<OrderSubmissionResult> SalesController::performSaleSubmission(
                 QStringLiteral("Ja existe uma finalizacao em andamento. Aguarde."));
         takeFinalizeLock();
     }
-    QPointer<SalesController> self(this);
     std::exception_ptr error;
     try {
         const QString clientName = sales_controller_sale_submit_detail::clientNameOf(state());
@@ -192,7 +191,7 @@ OwnedTask<OrderSubmissionResult> SalesController::performSaleSubmission(
     } catch (...) {
         error = std::current_exception();
     }
-    if (isNew && self) liberarFinalizacaoOperacao();
+    if (isNew) liberarFinalizacaoOperacao();
     std::rethrow_exception(error);
 }
 

@@ -251,7 +251,7 @@ void SalesController::startReloadAfterSubmission() {
 void SalesController::agendarEnvioImagensPosFinalizacao(QStringList lineIds, OrderSubmissionResult result) {
     if (lineIds.isEmpty()) return;
     startTracked(
-        [](QPointer<SalesController> self, QStringList ids, OrderSubmissionResult r) -> QCoro::Task<void> {
+        [](QPointer<SalesController> self, QStringList ids, OrderSubmissionResult r) -> OwnedTask<void> {
             if (!self) co_return;
             co_await self->enviarImagensPendentesItens(ids, r);
             if (self) co_await self->reloadAfterSubmission();

@@ -156,7 +156,6 @@ OwnedTask<void> SalesShellLifecycle::showRestoredDraftNoticeIfNeeded() {
     drafts.saleRestored = sale;
     drafts.saleLines = static_cast<int>(s.sales.size());
     drafts.saleTotal = s.saleTotal();
-    const QPointer<SalesShellLifecycle> self(this);
     const QPointer<SalesController> sales(m_services.sales);
     const std::function<QCoro::Task<void>(RestoredDrafts)> show = m_services.showRestoredDraftNotice;
     try {
@@ -166,7 +165,7 @@ OwnedTask<void> SalesShellLifecycle::showRestoredDraftNoticeIfNeeded() {
                                   QString::fromUtf8(e.what());
     }
     // The flags are consumed only once the operator was told.
-    if (self && sales) sales->consumeRestoredDraftFlags();
+    if (sales) sales->consumeRestoredDraftFlags();
 }
 
 OwnedTask<void> SalesShellLifecycle::sincronizarBalancaHubOperacoes(std::optional<SalesView> view) {

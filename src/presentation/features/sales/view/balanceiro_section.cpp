@@ -73,16 +73,17 @@ BalanceiroSection::BalanceiroSection(Services services, QWidget* parent)
     QPointer<BalanceiroSection> host(this);
     cs.itemTakesPhotos = []() -> QCoro::Task<bool> { return balanceiroItemTakesDvrPhotos(); };
     cs.capturePhotos =
-        [host,
-         players = m_services.players]() -> QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>> {
-        if (!host || !host->isVisible()) co_return std::nullopt;
-        StreamPlayerFactory pickerPlayers = players;
-        std::optional<BalanceiroDvrPerfilCapturaResult> result =
-            co_await showBalanceiroDvrPerfilCapturaPicker(host.data(), std::move(pickerPlayers));
-        // The station left meanwhile: nothing is sent.
-        if (!host || !host->isVisible()) co_return std::nullopt;
-        co_return result;
-    };
+        ownedBy(host,
+                [players = m_services.players](
+                    auto host) -> OwnedTask<std::optional<BalanceiroDvrPerfilCapturaResult>> {
+                    if (!host || !host->isVisible()) co_return std::nullopt;
+                    StreamPlayerFactory pickerPlayers = players;
+                    std::optional<BalanceiroDvrPerfilCapturaResult> result =
+                        co_await showBalanceiroDvrPerfilCapturaPicker(host.data(), std::move(pickerPlayers));
+                    // The station left meanwhile: nothing is sent.
+                    if (!host || !host->isVisible()) co_return std::nullopt;
+                    co_return result;
+                });
     if (m_services.capturePhotos) cs.capturePhotos = m_services.capturePhotos;
     cs.machineId = m_services.machineId;
     m_controller = new BalanceiroSectionController(std::move(cs), this);

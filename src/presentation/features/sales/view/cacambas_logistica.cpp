@@ -107,12 +107,11 @@ void CacambasLogistica::instalar(CacambasScreen::Services& services) {
 
 // ---- Date-time field -------------------------------------------------------------------------
 
-QCoro::Task<std::optional<QDateTime>> selecionarDataHoraPtBr(QWidget* context, QDateTime initial) {
+OwnedTask<std::optional<QDateTime>> selecionarDataHoraPtBr(QWidget* context, QDateTime initial) {
     namespace d = cacambas_enderecos_view_detail;
-    QPointer<QWidget> guard(context);
     const std::optional<QDate> date =
         co_await pickDate(context, initial.date(), d::kPrimeiraData, d::kUltimaData, d::kAjudaData);
-    if (!date || !guard) co_return std::nullopt;
+    if (!date || !context) co_return std::nullopt;
     const std::optional<QTime> time =
         co_await pickTime(context, QTime(initial.time().hour(), initial.time().minute()));
     const QTime chosen =

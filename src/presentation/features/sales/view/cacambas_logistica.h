@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/sales/state/cacambas_logistica_state.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
 
@@ -100,7 +102,7 @@ class CampoDataHoraPtBr : public QWidget {
 
 // The date, then the time, in pt_BR between 1 January 2020 and 1 January 2100; none when no
 // date was chosen. A dismissed time keeps the initial hour and minute.
-QCoro::Task<std::optional<QDateTime>> selecionarDataHoraPtBr(QWidget* context, QDateTime initial);
+OwnedTask<std::optional<QDateTime>> selecionarDataHoraPtBr(QWidget* context, QDateTime initial);
 
 // The create and edit form of an address. "Salvar" sends with the dialog open and closes only
 // on success; a refusal shows its message with the entries kept.

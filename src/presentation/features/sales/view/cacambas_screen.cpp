@@ -148,7 +148,7 @@ QPushButton* rodapeListaCadastrados(QDialog* dialog, QVBoxLayout* column, const 
     return primario;
 }
 
-QCoro::Task<bool> confirmarAcaoDestrutiva(QWidget* context, QString message, QString title) {
+OwnedTask<bool> confirmarAcaoDestrutiva(QWidget* context, QString message, QString title) {
     const bool ok = co_await showConfirmActionDialog(context, title, message, QStringLiteral("Excluir"),
                                                      QStringLiteral("Cancelar"), true);
     co_return ok;

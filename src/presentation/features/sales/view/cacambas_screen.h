@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/sales/state/cacambas_state.h"
 
 #include <QPointer>
@@ -131,7 +133,7 @@ QLabel* rotuloCacambas(const QString& text);
 QPushButton* rodapeListaCadastrados(QDialog* dialog, QVBoxLayout* column, const QString& acao,
                                     const QString& nome);
 // The shared destructive question ("Excluir" / "Cancelar"); true only when confirmed.
-QCoro::Task<bool> confirmarAcaoDestrutiva(QWidget* context, QString message, QString title);
+OwnedTask<bool> confirmarAcaoDestrutiva(QWidget* context, QString message, QString title);
 // The empty state of a skip list, on a dark panel.
 QWidget* buildListaVaziaCacambas(QWidget* context, const QString& icon, const QString& title,
                                  const QString& message, QWidget* acaoPrincipal = nullptr);

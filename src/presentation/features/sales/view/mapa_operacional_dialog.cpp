@@ -697,13 +697,13 @@ QDialog* showMapaAtivoDialog(CacambasScreen& screen, CacambasLogistica& logistic
         else if (guard)
             guard->mostrarMensagem(texto);
     };
-    servicos.confirmar = [guard, sobre](QString titulo, QString texto,
-                                        QString confirmar) -> QCoro::Task<bool> {
-        QWidget* contexto = *sobre ? sobre->data() : guard.data();
-        if (!contexto) co_return false;
-        const bool sim = co_await showConfirmActionDialog(contexto, titulo, texto, confirmar);
-        co_return sim;
-    };
+    servicos.confirmar = ownedBy(
+        guard, [sobre](auto guard, QString titulo, QString texto, QString confirmar) -> OwnedTask<bool> {
+            QWidget* contexto = *sobre ? sobre->data() : guard.data();
+            if (!contexto) co_return false;
+            const bool sim = co_await showConfirmActionDialog(contexto, titulo, texto, confirmar);
+            co_return sim;
+        });
     auto tiles = std::make_shared<MapaTilesConfig>();
     QWidget* janela = screen.window();
     const bool desktop = CacambasScreen::ehLayoutDesktopCacambas(janela->width());

@@ -1,5 +1,6 @@
 // The map pin picker's window and the coroutine that opens it.
 #include "presentation/features/sales/view/mapa_pino_dialog.h"
+#include "core/async/owned_task.h"
 #include "presentation/widgets/clear_layout.h"
 
 #include "core/ui/varken_dialog.h"
@@ -398,10 +399,9 @@ void MapaPinoDialog::done(int result) {
     QDialog::done(result);
 }
 
-QCoro::Task<std::optional<MapaPinoResultado>> pickCoordinatesOnMap(
+OwnedTask<std::optional<MapaPinoResultado>> pickCoordinatesOnMap(
     QWidget* context, std::shared_ptr<PublicGeoClient> geo, std::shared_ptr<AddressSearchProviders> providers,
     QString endereco, QString cep, std::optional<GeoPonto> inicial, bool allowSelection, QString title) {
-    QPointer<QWidget> guard(context);
     auto tiles = std::make_shared<MapaTilesConfig>();
     co_await tiles->padraoHost().load();
     co_await tiles->sateliteHost().load();
@@ -410,11 +410,11 @@ QCoro::Task<std::optional<MapaPinoResultado>> pickCoordinatesOnMap(
     if (!abertura.ponto) {
         abertura.ponto = co_await MapaPinoController::localizarAbertura(geo, cep, endereco);
     }
-    if (!guard) co_return std::nullopt;
-    QWidget* janela = mpd::janelaPrincipal(guard.data());
+    if (!context) co_return std::nullopt;
+    QWidget* janela = mpd::janelaPrincipal(context);
     const bool desktop = CacambasScreen::ehLayoutDesktopCacambas(janela->width());
     QPointer<MapaPinoDialog> dialog(
-        new MapaPinoDialog(std::move(geo), std::move(providers), tiles, abertura, desktop, guard.data()));
+        new MapaPinoDialog(std::move(geo), std::move(providers), tiles, abertura, desktop, context));
     if (!desktop) {
         dialog->setWindowFlag(Qt::FramelessWindowHint);
         dialog->setGeometry(janela->geometry());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/sales/controller/mapa_pino_controller.h"
 
 #include <QDialog>
@@ -93,7 +95,7 @@ class MapaPinoDialog : public QDialog {
 // Puts one pin on a map: the point and, when found, its address; none when closed without
 // confirming (always none in view-only mode). Without a starting point the address is first
 // located (before anything shows); a point it cannot find opens São Paulo at zoom 5.
-QCoro::Task<std::optional<MapaPinoResultado>> pickCoordinatesOnMap(
+OwnedTask<std::optional<MapaPinoResultado>> pickCoordinatesOnMap(
     QWidget* context, std::shared_ptr<PublicGeoClient> geo, std::shared_ptr<AddressSearchProviders> providers,
     QString endereco, QString cep, std::optional<GeoPonto> inicial, bool allowSelection = true,
     QString title = QStringLiteral("Selecionar pino no mapa"));

@@ -533,20 +533,19 @@ void PartnerSection::cancelOperation() {
 // --- Finalize ------------------------------------------------------------------------------------
 
 OwnedTask<void> PartnerSection::finalizePartner() {
-    QPointer<PartnerSection> self(this);
     if (!m_controller->beginFinalize()) co_return;
     try {
         co_await runFinalize();
     } catch (const SalesSubmissionException& e) {
-        if (self && self->isVisible()) showMessage(e.message());
+        if (isVisible()) showMessage(e.message());
     } catch (const std::exception& e) {
         qWarning().noquote() << "Partner finalize error: " + QString::fromUtf8(e.what());
-        if (self && self->isVisible()) showMessage(QStringLiteral("Falha ao finalizar operação com sócio."));
+        if (isVisible()) showMessage(QStringLiteral("Falha ao finalizar operação com sócio."));
     } catch (...) {
         qWarning().noquote() << "Partner finalize error: erro desconhecido";
-        if (self && self->isVisible()) showMessage(QStringLiteral("Falha ao finalizar operação com sócio."));
+        if (isVisible()) showMessage(QStringLiteral("Falha ao finalizar operação com sócio."));
     }
-    if (self) m_controller->endFinalize();
+    m_controller->endFinalize();
 }
 
 OwnedTask<void> PartnerSection::runFinalize() {
@@ -570,7 +569,6 @@ OwnedTask<QString> PartnerSection::runReceiptStep(PartnerSubmission submitted,
                                                   std::optional<QString> authenticationCode,
                                                   std::optional<QString> counterpartyName, QString message) {
     namespace d = partner_section_detail;
-    QPointer<PartnerSection> self(this);
     const std::optional<UserAccount> user =
         m_services.currentUser ? m_services.currentUser() : std::optional<UserAccount>();
     CouponCompanySide company;
@@ -580,7 +578,7 @@ OwnedTask<QString> PartnerSection::runReceiptStep(PartnerSubmission submitted,
         PartnerSectionController::receiptRequest(submitted, d::partnerMoney, authenticationCode,
                                                  counterpartyName, resolveCouponOperatorName(user), company);
     const std::optional<CouponAction> action = co_await askCouponAction(this);
-    if (!self || !isVisible() || !action) co_return message;
+    if (!isVisible() || !action) co_return message;
     const QString number = QString::number(submitted.result.orderNumber);
     switch (*action) {
         case CouponAction::print:
@@ -590,7 +588,7 @@ OwnedTask<QString> PartnerSection::runReceiptStep(PartnerSubmission submitted,
                 message += QStringLiteral(" Comprovante enviado para impressão.");
             } catch (const std::exception& e) {
                 qWarning().noquote() << "Partner print error: " + QString::fromUtf8(e.what());
-                if (self && self->isVisible()) showMessage(QStringLiteral("Falha ao imprimir comprovante."));
+                if (isVisible()) showMessage(QStringLiteral("Falha ao imprimir comprovante."));
             }
             break;
         case CouponAction::preview:
@@ -598,14 +596,14 @@ OwnedTask<QString> PartnerSection::runReceiptStep(PartnerSubmission submitted,
             // reported as stored, never as a failed finalize.
             try {
                 const CupomResolved prepared = co_await m_services.cupom.preparar(request);
-                if (!self || !self->isVisible()) co_return message;
+                if (!isVisible()) co_return message;
                 qInfo().noquote() << "Sales: pushing preview to root navigator for partner " + number;
                 co_await m_services.previewReceipt(this, prepared,
                                                    QStringLiteral("Comprovante - Pedido ") + number);
                 message += QStringLiteral(" Comprovante disponível para visualização.");
             } catch (const std::exception& e) {
                 qWarning().noquote() << "Partner preview error: " + QString::fromUtf8(e.what());
-                if (self && self->isVisible()) showMessage(userFacingError(e));
+                if (isVisible()) showMessage(userFacingError(e));
             }
             break;
         case CouponAction::none:

@@ -48,7 +48,7 @@ void fillDefaults(PurchaseFinalizeFlowServices& s) {
                                            message, QStringLiteral("Continuar"), QStringLiteral("Cancelar"));
         };
     if (!s.confirmDivergence)
-        s.confirmDivergence = [](QWidget* context, SalesState snapshot) -> QCoro::Task<bool> {
+        s.confirmDivergence = [](QWidget* context, SalesState snapshot) -> OwnedTask<bool> {
             QList<PurchasePriceDivergence> divergences =
                 PurchasePricing::collectPurchasePriceDivergences(snapshot);
             co_return co_await PurchasePriceDialogs::confirmPurchasePriceDivergence(context, snapshot,
@@ -76,7 +76,7 @@ void fillDefaults(PurchaseFinalizeFlowServices& s) {
                                                        QStringLiteral("text"));
         };
     if (!s.previewA4)
-        s.previewA4 = [](QWidget* context, CupomRequest request, QString title) -> QCoro::Task<void> {
+        s.previewA4 = [](QWidget* context, CupomRequest request, QString title) -> OwnedTask<void> {
             // The on-screen receipt, first on 80 mm with the prepared layout (A4 is a switch away).
             request.format = CouponFormat::mm80;
             CupomResolved prepared = co_await CupomService().preparar(request);

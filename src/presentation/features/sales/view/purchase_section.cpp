@@ -74,7 +74,7 @@ QFrame* card(QWidget* parent, const QString& name) {
 
 }  // namespace purchase_section_detail
 
-QCoro::Task<std::optional<bool>> perguntarAtualizarPrecosCompraTabela(QWidget* context) {
+OwnedTask<std::optional<bool>> perguntarAtualizarPrecosCompraTabela(QWidget* context) {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::confirm;
     options.title = QStringLiteral("Atualizar preços");
@@ -661,13 +661,13 @@ void PurchaseSection::linkBalanceiroCode(std::optional<QString> answer) {
     tab.focusMaterial = [self] {
         if (self) self->focusMaterialEntryField();
     };
-    tab.fetchNomes = [sales]() -> QCoro::Task<ReadResult<QStringList>> {
+    tab.fetchNomes = ownedBy(sales, [](auto sales) -> OwnedTask<ReadResult<QStringList>> {
         const QString failed = loadFailedMessage(QStringLiteral("os fornecedores"));
         if (!sales) co_return ReadResult<QStringList>::failed(failed);
         ReadResult<QStringList> names = co_await sales->fetchSuppliersResult();
         if (!names) co_return ReadResult<QStringList>::failed(failed, names.failure().statusCode);
         co_return names;
-    };
+    });
     tab.selecionar = [sales](std::optional<QString> name) {
         if (sales) sales->selectSupplier(name);
     };
@@ -681,13 +681,13 @@ void PurchaseSection::linkBalanceiroCode(std::optional<QString> answer) {
 void PurchaseSection::restaurarCodigoBalanceiroPersistido() {
     QPointer<PurchaseSection> self(this);
     QPointer<SalesController> sales(m_services.sales);
-    BalanceiroNomesFetch fetchNomes = [sales]() -> QCoro::Task<ReadResult<QStringList>> {
+    BalanceiroNomesFetch fetchNomes = ownedBy(sales, [](auto sales) -> OwnedTask<ReadResult<QStringList>> {
         const QString failed = loadFailedMessage(QStringLiteral("os fornecedores"));
         if (!sales) co_return ReadResult<QStringList>::failed(failed);
         ReadResult<QStringList> names = co_await sales->fetchSuppliersResult();
         if (!names) co_return ReadResult<QStringList>::failed(failed, names.failure().statusCode);
         co_return names;
-    };
+    });
     std::function<void(std::optional<QString>)> setCodigo = [self](std::optional<QString> code) {
         if (self && self->isShown()) self->m_controller->setLinkedWeigherCode(code);
     };

@@ -37,7 +37,7 @@ struct FinalizeChecklistEntry;
 
 // The question asked before a supplier change re-prices the lines already entered: true
 // ("Atualizar preços"), false ("Manter preços atuais") or none when closed otherwise.
-QCoro::Task<std::optional<bool>> perguntarAtualizarPrecosCompraTabela(QWidget* context);
+OwnedTask<std::optional<bool>> perguntarAtualizarPrecosCompraTabela(QWidget* context);
 
 // The "Compra" tab of the trading desk: the supplier buttons, the operation buttons and the
 // line entry form on the left; the summary, the payee row, the payee banner and the lines on

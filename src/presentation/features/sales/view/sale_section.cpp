@@ -593,10 +593,11 @@ void SaleSection::linkBalanceiroCode(std::optional<QString> answer) {
     BalanceiroImportUi ui = balanceiroImportUiFor(this, [self](const QString& text) {
         if (self) self->showMessage(text);
     });
-    ui.confirmSaleBelowCost = [self](MaterialItem material, double price) -> QCoro::Task<bool> {
-        if (!self) co_return false;
-        co_return co_await confirmSaleBelowCostIfNeeded(self.data(), std::move(material), price);
-    };
+    ui.confirmSaleBelowCost =
+        ownedBy(self, [](auto self, MaterialItem material, double price) -> OwnedTask<bool> {
+            if (!self) co_return false;
+            co_return co_await confirmSaleBelowCostIfNeeded(self.data(), std::move(material), price);
+        });
     BalanceiroVinculoTab tab;
     tab.tipo = BalanceiroPedidoTipo::venda;
     tab.setCodigo = [self](std::optional<QString> code) {
@@ -612,13 +613,13 @@ void SaleSection::linkBalanceiroCode(std::optional<QString> answer) {
     tab.focusMaterial = [self] {
         if (self) self->focusMaterialEntryField();
     };
-    tab.fetchNomes = [sales]() -> QCoro::Task<ReadResult<QStringList>> {
+    tab.fetchNomes = ownedBy(sales, [](auto sales) -> OwnedTask<ReadResult<QStringList>> {
         const QString failed = loadFailedMessage(QStringLiteral("os clientes"));
         if (!sales) co_return ReadResult<QStringList>::failed(failed);
         ReadResult<QStringList> names = co_await sales->dataSource().fetchClientsResult();
         if (!names) co_return ReadResult<QStringList>::failed(failed, names.failure().statusCode);
         co_return names;
-    };
+    });
     tab.selecionar = [sales](std::optional<QString> name) {
         if (sales) sales->selectClient(name);
     };
@@ -633,13 +634,13 @@ void SaleSection::restaurarCodigoBalanceiroPersistido() {
     if (!m_services.sales) return;
     const QPointer<SaleSection> self(this);
     QPointer<SalesController> sales(m_services.sales);
-    BalanceiroNomesFetch fetchNomes = [sales]() -> QCoro::Task<ReadResult<QStringList>> {
+    BalanceiroNomesFetch fetchNomes = ownedBy(sales, [](auto sales) -> OwnedTask<ReadResult<QStringList>> {
         const QString failed = loadFailedMessage(QStringLiteral("os clientes"));
         if (!sales) co_return ReadResult<QStringList>::failed(failed);
         ReadResult<QStringList> names = co_await sales->dataSource().fetchClientsResult();
         if (!names) co_return ReadResult<QStringList>::failed(failed, names.failure().statusCode);
         co_return names;
-    };
+    });
     std::function<void(std::optional<QString>)> setCodigo = [self](std::optional<QString> code) {
         if (self && self->isVisible())
             self->m_state->update([&code](SaleSectionState& s) { s.codigoBalanceiroVinculado = code; });

@@ -187,7 +187,6 @@ OwnedTask<void> SaleSection::handleInsufficientStock(const QVariantMap& answer, 
 }
 
 OwnedTask<void> SaleSection::retryWithNegativeStock(SaleConfirmResult confirm) {
-    QPointer<SaleSection> self(this);
     SalesController* sales = m_services.sales;
     try {
         setFlags(std::nullopt, true);
@@ -210,15 +209,12 @@ OwnedTask<void> SaleSection::retryWithNegativeStock(SaleConfirmResult confirm) {
         } catch (const std::exception& e) {
             receiptError = userFacingError(e);
         }
-        if (!self) co_return;
         if (receiptError) showMessage(*receiptError);
         finishRegisteredSale(message);
     } catch (const std::exception& e) {
-        if (self) {
-            setFlags(std::nullopt, false);
-            showMessage(QStringLiteral("Erro ao finalizar venda com estoque negativo: ") +
-                        QString::fromUtf8(e.what()));
-        }
+        setFlags(std::nullopt, false);
+        showMessage(QStringLiteral("Erro ao finalizar venda com estoque negativo: ") +
+                    QString::fromUtf8(e.what()));
     }
 }
 

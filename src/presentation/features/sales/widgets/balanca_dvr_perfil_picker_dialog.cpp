@@ -1,4 +1,5 @@
 #include "presentation/features/sales/widgets/balanca_dvr_perfil_picker_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
@@ -11,10 +12,9 @@
 
 namespace vk {
 
-QCoro::Task<std::optional<BalancaDvrPerfil>> mostrarBalancaDvrPerfilPicker(QWidget* contextWidget,
-                                                                           QList<BalancaDvrPerfil> perfis) {
-    const QPointer<QWidget> context(contextWidget);
-    if (!context || perfis.isEmpty()) co_return std::nullopt;
+OwnedTask<std::optional<BalancaDvrPerfil>> mostrarBalancaDvrPerfilPicker(QWidget* contextWidget,
+                                                                         QList<BalancaDvrPerfil> perfis) {
+    if (!contextWidget || perfis.isEmpty()) co_return std::nullopt;
     const std::optional<QString> ativo = BalancaDvrOperacaoSessao::perfilSelecionado();
 
     auto* list = new QWidget;
@@ -56,7 +56,7 @@ QCoro::Task<std::optional<BalancaDvrPerfil>> mostrarBalancaDvrPerfilPicker(QWidg
     options.title = QStringLiteral("Perfil DVR da operacao (F2)");
     options.details = list;
     options.actions = {VarkenDialogAction{QStringLiteral("Cancelar"), QVariant(), false, false}};
-    QPointer<VarkenDialog> dialog = new VarkenDialog(std::move(options), context.data());
+    QPointer<VarkenDialog> dialog = new VarkenDialog(std::move(options), contextWidget);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setBarrierDismissible(false);
     // The rows' room: 420 beside the dialog's own margins.

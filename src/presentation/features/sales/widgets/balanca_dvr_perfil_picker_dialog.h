@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/balanca_dvr_perfil.h"
 
 #include <QList>
@@ -14,7 +16,7 @@ namespace vk {
 
 // "Perfil DVR da operacao (F2)": the stored camera profiles, one row each (the active one
 // ticked and selected), "Cancelar" to keep the current one. Completes with the row chosen.
-QCoro::Task<std::optional<BalancaDvrPerfil>> mostrarBalancaDvrPerfilPicker(QWidget* context,
-                                                                           QList<BalancaDvrPerfil> perfis);
+OwnedTask<std::optional<BalancaDvrPerfil>> mostrarBalancaDvrPerfilPicker(QWidget* context,
+                                                                         QList<BalancaDvrPerfil> perfis);
 
 }  // namespace vk

@@ -1,4 +1,6 @@
 #include "presentation/features/sales/widgets/balanceiro_vinculo_dialogs.h"
+#include "core/async/guarded_spawn.h"
+#include "core/async/owned_task.h"
 
 #include "core/theme/contrast.h"
 #include "core/theme/focus_ring_rule.h"
@@ -139,8 +141,8 @@ void BalanceiroVinculoButton::apply() {
 
 // --- The code dialog -----------------------------------------------------------------------------
 
-QCoro::Task<std::optional<QString>> showBalanceiroCodigoVinculoDialog(std::optional<QString> codigoAtual,
-                                                                      QWidget* context) {
+OwnedTask<std::optional<QString>> showBalanceiroCodigoVinculoDialog(std::optional<QString> codigoAtual,
+                                                                    QWidget* context) {
     const QString atual = codigoAtual.value_or(QString()).trimmed();
     auto* field = new QLineEdit;
     field->setObjectName(QStringLiteral("balanceiroCodigoField"));
@@ -189,7 +191,7 @@ QCoro::Task<std::optional<QString>> showBalanceiroCodigoVinculoDialog(std::optio
     co_return *resultado;
 }
 
-QCoro::Task<BalanceiroEscolhaPreco> perguntarUsarTabelaPrecos(QWidget* context, BalanceiroPedidoTipo tipo) {
+OwnedTask<BalanceiroEscolhaPreco> perguntarUsarTabelaPrecos(QWidget* context, BalanceiroPedidoTipo tipo) {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::price;
     options.title = QStringLiteral("Preços da tabela");
@@ -310,7 +312,7 @@ void BalanceiroOrdenacaoSheet::render() {
     m_confirmar->setEnabled(m_ordem.completo());
 }
 
-QCoro::Task<std::optional<QList<BalanceiroItemImportavel>>> showBalanceiroOrdenacaoSheet(
+OwnedTask<std::optional<QList<BalanceiroItemImportavel>>> showBalanceiroOrdenacaoSheet(
     QWidget* context, QList<BalanceiroItemImportavel> itens, BalanceiroPedidoTipo tipo) {
     auto* body = new BalanceiroOrdenacaoSheet(std::move(itens), tipo);
     BottomSheet::Options options;
@@ -416,7 +418,7 @@ void BalanceiroEdicaoManualSheet::salvar() {
     Q_EMIT salvo();
 }
 
-QCoro::Task<std::optional<QList<BalanceiroItemEdicaoManual>>> showBalanceiroEdicaoManualSheet(
+OwnedTask<std::optional<QList<BalanceiroItemEdicaoManual>>> showBalanceiroEdicaoManualSheet(
     QWidget* context, QList<BalanceiroItemImportavel> itens) {
     auto* body = new BalanceiroEdicaoManualSheet(std::move(itens));
     BottomSheet::Options options;
@@ -444,21 +446,24 @@ BalanceiroImportUi balanceiroImportUiFor(QWidget* tab, std::function<void(const 
     BalanceiroImportUi ui;
     ui.showMessage = std::move(showMessage);
     ui.ordenar =
-        [context](QList<BalanceiroItemImportavel> itens,
-                  BalanceiroPedidoTipo tipo) -> QCoro::Task<std::optional<QList<BalanceiroItemImportavel>>> {
-        if (!context) co_return std::nullopt;
-        co_return co_await showBalanceiroOrdenacaoSheet(context.data(), std::move(itens), tipo);
-    };
+        ownedBy(context,
+                [](auto context, QList<BalanceiroItemImportavel> itens,
+                   BalanceiroPedidoTipo tipo) -> OwnedTask<std::optional<QList<BalanceiroItemImportavel>>> {
+                    if (!context) co_return std::nullopt;
+                    co_return co_await showBalanceiroOrdenacaoSheet(context.data(), std::move(itens), tipo);
+                });
     ui.perguntarUsarTabelaPrecos =
-        [context](BalanceiroPedidoTipo tipo) -> QCoro::Task<BalanceiroEscolhaPreco> {
-        if (!context) co_return BalanceiroEscolhaPreco::cancelar;
-        co_return co_await perguntarUsarTabelaPrecos(context.data(), tipo);
-    };
-    ui.edicaoManual = [context](QList<BalanceiroItemImportavel> itens)
-        -> QCoro::Task<std::optional<QList<BalanceiroItemEdicaoManual>>> {
-        if (!context) co_return std::nullopt;
-        co_return co_await showBalanceiroEdicaoManualSheet(context.data(), std::move(itens));
-    };
+        ownedBy(context, [](auto context, BalanceiroPedidoTipo tipo) -> OwnedTask<BalanceiroEscolhaPreco> {
+            if (!context) co_return BalanceiroEscolhaPreco::cancelar;
+            co_return co_await perguntarUsarTabelaPrecos(context.data(), tipo);
+        });
+    ui.edicaoManual =
+        ownedBy(context,
+                [](auto context, QList<BalanceiroItemImportavel> itens)
+                    -> OwnedTask<std::optional<QList<BalanceiroItemEdicaoManual>>> {
+                    if (!context) co_return std::nullopt;
+                    co_return co_await showBalanceiroEdicaoManualSheet(context.data(), std::move(itens));
+                });
     return ui;
 }
 

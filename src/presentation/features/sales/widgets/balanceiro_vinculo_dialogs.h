@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/sales/utils/balanceiro_pedido_import_flow.h"
 
 #include <QColor>
@@ -53,12 +55,12 @@ class BalanceiroVinculoButton : public QPushButton {
 // "Vincular Código do Balanceiro": the code typed (trimmed, maybe empty), "__REMOVER__" from
 // "Remover vínculo" (shown only with a code linked), or none for "Cancelar". A tap outside does
 // not close it; Enter in the field links.
-QCoro::Task<std::optional<QString>> showBalanceiroCodigoVinculoDialog(std::optional<QString> codigoAtual,
-                                                                      QWidget* context);
+OwnedTask<std::optional<QString>> showBalanceiroCodigoVinculoDialog(std::optional<QString> codigoAtual,
+                                                                    QWidget* context);
 
 // "Preços da tabela": table prices ("Sim"), typed prices ("Eu quero alterar os preços") or
 // cancelar.
-QCoro::Task<BalanceiroEscolhaPreco> perguntarUsarTabelaPrecos(QWidget* context, BalanceiroPedidoTipo tipo);
+OwnedTask<BalanceiroEscolhaPreco> perguntarUsarTabelaPrecos(QWidget* context, BalanceiroPedidoTipo tipo);
 
 // The ordering sheet's body: the items tapped in the order the lines shall have.
 class BalanceiroOrdenacaoSheet : public QWidget {
@@ -92,7 +94,7 @@ class BalanceiroOrdenacaoSheet : public QWidget {
     QPushButton* m_confirmar = nullptr;
 };
 
-QCoro::Task<std::optional<QList<BalanceiroItemImportavel>>> showBalanceiroOrdenacaoSheet(
+OwnedTask<std::optional<QList<BalanceiroItemImportavel>>> showBalanceiroOrdenacaoSheet(
     QWidget* context, QList<BalanceiroItemImportavel> itens, BalanceiroPedidoTipo tipo);
 
 // The manual sheet's body: one row per item with its weight and price.
@@ -119,7 +121,7 @@ class BalanceiroEdicaoManualSheet : public QWidget {
     std::optional<QList<BalanceiroItemEdicaoManual>> m_resultado;
 };
 
-QCoro::Task<std::optional<QList<BalanceiroItemEdicaoManual>>> showBalanceiroEdicaoManualSheet(
+OwnedTask<std::optional<QList<BalanceiroItemEdicaoManual>>> showBalanceiroEdicaoManualSheet(
     QWidget* context, QList<BalanceiroItemImportavel> itens);
 
 // The screens of the import over the tab: the two sheets, the price question, the tab's

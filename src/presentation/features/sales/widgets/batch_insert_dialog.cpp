@@ -1,4 +1,5 @@
 #include "presentation/features/sales/widgets/batch_insert_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "core/models/record_list_model.h"
 #include "core/ui/dialog_keys.h"
@@ -368,9 +369,9 @@ void BatchInsertDialog::finish() {
     accept();
 }
 
-QCoro::Task<std::optional<QList<BatchInsertLine>>> showBatchInsertDialog(QWidget* context, QString material,
-                                                                         QString unit, double unitPrice,
-                                                                         bool lockUnitPrice) {
+OwnedTask<std::optional<QList<BatchInsertLine>>> showBatchInsertDialog(QWidget* context, QString material,
+                                                                       QString unit, double unitPrice,
+                                                                       bool lockUnitPrice) {
     QPointer<BatchInsertDialog> dialog =
         new BatchInsertDialog(std::move(material), std::move(unit), unitPrice, lockUnitPrice, context);
     dialog->open();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/sales/state/batch_insert_state.h"
 
 #include <QDialog>
@@ -73,8 +75,8 @@ class BatchInsertDialog : public QDialog {
 };
 
 // Opens the dialog over the tab and waits: the entries in their order, or none when cancelled.
-QCoro::Task<std::optional<QList<BatchInsertLine>>> showBatchInsertDialog(QWidget* context, QString material,
-                                                                         QString unit, double unitPrice,
-                                                                         bool lockUnitPrice = false);
+OwnedTask<std::optional<QList<BatchInsertLine>>> showBatchInsertDialog(QWidget* context, QString material,
+                                                                       QString unit, double unitPrice,
+                                                                       bool lockUnitPrice = false);
 
 }  // namespace vk

@@ -48,7 +48,7 @@ QWidget* labelled(const QString& caption, QWidget* field, QWidget* parent) {
     return box;
 }
 
-QCoro::Task<std::optional<QString>> escolherTipoFipe(QPointer<QWidget> context) {
+OwnedTask<std::optional<QString>> escolherTipoFipe(QPointer<QWidget> context) {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::info;
     options.title = QStringLiteral("Tabela FIPE");
@@ -211,9 +211,9 @@ void CaminhaoCadastroDialog::salvar() {
     });
 }
 
-QCoro::Task<std::optional<JsonObject>> mostrarDialogoCadastroCaminhao(QWidget* context,
-                                                                      SalesLocalDataSource& dataSource,
-                                                                      std::optional<JsonObject> existente) {
+OwnedTask<std::optional<JsonObject>> mostrarDialogoCadastroCaminhao(QWidget* context,
+                                                                    SalesLocalDataSource& dataSource,
+                                                                    std::optional<JsonObject> existente) {
     QPointer<CaminhaoCadastroDialog> dialog =
         new CaminhaoCadastroDialog(dataSource, std::move(existente), context);
     dialog->setModal(true);

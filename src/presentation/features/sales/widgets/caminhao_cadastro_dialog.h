@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/json/json_object.h"
 
 #include <QDialog>
@@ -54,8 +56,8 @@ class CaminhaoCadastroDialog : public QDialog {
 };
 
 // Opens the dialog over the context's window: the saved or found truck, or none.
-QCoro::Task<std::optional<JsonObject>> mostrarDialogoCadastroCaminhao(QWidget* context,
-                                                                      SalesLocalDataSource& dataSource,
-                                                                      std::optional<JsonObject> existente);
+OwnedTask<std::optional<JsonObject>> mostrarDialogoCadastroCaminhao(QWidget* context,
+                                                                    SalesLocalDataSource& dataSource,
+                                                                    std::optional<JsonObject> existente);
 
 }  // namespace vk

@@ -1,4 +1,5 @@
 #include "presentation/features/sales/widgets/carga_embalagem_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/supplies/data/embalagens_logistica_catalog.h"
@@ -70,7 +71,7 @@ EntradaSaidaCargaTabController::EmbalagemEscolha CargaEmbalagemDialog::escolha()
     return out;
 }
 
-QCoro::Task<std::optional<EntradaSaidaCargaTabController::EmbalagemEscolha>> mostrarDialogoEmbalagemCarga(
+OwnedTask<std::optional<EntradaSaidaCargaTabController::EmbalagemEscolha>> mostrarDialogoEmbalagemCarga(
     QWidget* context, QString heading, QList<JsonObject> embalagens, std::optional<qint64> itemIdInicial,
     QString quantidadeInicial) {
     QPointer<CargaEmbalagemDialog> dialog =

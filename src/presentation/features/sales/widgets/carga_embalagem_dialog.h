@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/json/json_object.h"
 #include "presentation/features/sales/controller/entrada_saida_carga_tab_controller.h"
 
@@ -35,7 +37,7 @@ class CargaEmbalagemDialog : public QDialog {
 };
 
 // Shows the dialog; the choice when saved, none when cancelled or closed.
-QCoro::Task<std::optional<EntradaSaidaCargaTabController::EmbalagemEscolha>> mostrarDialogoEmbalagemCarga(
+OwnedTask<std::optional<EntradaSaidaCargaTabController::EmbalagemEscolha>> mostrarDialogoEmbalagemCarga(
     QWidget* context, QString heading, QList<JsonObject> embalagens, std::optional<qint64> itemIdInicial,
     QString quantidadeInicial);
 

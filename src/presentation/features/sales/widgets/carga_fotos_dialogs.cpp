@@ -242,8 +242,8 @@ CargaZoomImagemDialog::CargaZoomImagemDialog(const QByteArray& bytes, QWidget* p
     }
 }
 
-QCoro::Task<void> mostrarFotosLinhaCarga(QWidget* context, EntradaSaidaCargaTabController& controller,
-                                         QString linhaKey) {
+OwnedTask<void> mostrarFotosLinhaCarga(QWidget* context, EntradaSaidaCargaTabController& controller,
+                                       QString linhaKey) {
     QPointer<EntradaSaidaCargaTabController> guard(&controller);
     QPointer<CargaFotosLinhaDialog> dialog = new CargaFotosLinhaDialog(controller, linhaKey, context);
     dialog->setModal(true);
@@ -255,7 +255,7 @@ QCoro::Task<void> mostrarFotosLinhaCarga(QWidget* context, EntradaSaidaCargaTabC
     if (qr && guard) co_await guard->abrirQrImagensLinha(linhaKey);
 }
 
-QCoro::Task<void> mostrarSessaoFotosCarga(QWidget* context, QString url) {
+OwnedTask<void> mostrarSessaoFotosCarga(QWidget* context, QString url) {
     QPointer<CargaSessaoFotosDialog> dialog = new CargaSessaoFotosDialog(url, context);
     dialog->setModal(true);
     dialog->show();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
@@ -59,8 +61,8 @@ class CargaZoomImagemDialog : public QDialog {
 };
 
 // Shown until closed; "Adicionar via QR" then starts the line's upload session.
-QCoro::Task<void> mostrarFotosLinhaCarga(QWidget* context, EntradaSaidaCargaTabController& controller,
-                                         QString linhaKey);
-QCoro::Task<void> mostrarSessaoFotosCarga(QWidget* context, QString url);
+OwnedTask<void> mostrarFotosLinhaCarga(QWidget* context, EntradaSaidaCargaTabController& controller,
+                                       QString linhaKey);
+OwnedTask<void> mostrarSessaoFotosCarga(QWidget* context, QString url);
 
 }  // namespace vk

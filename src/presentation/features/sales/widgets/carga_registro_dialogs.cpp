@@ -131,7 +131,7 @@ CargaConfirmacaoRegistroDialog::CargaConfirmacaoRegistroDialog(EntradaSaidaCarga
     connect(m_confirmar, &QPushButton::clicked, this, &CargaConfirmacaoRegistroDialog::confirmar);
     connect(m_adicionarFoto, &QPushButton::clicked, this, [this] {
         QPointer<EntradaSaidaCargaTabController> c(&m_controller);
-        spawn(this, [](QPointer<EntradaSaidaCargaTabController> c) -> QCoro::Task<void> {
+        spawn(this, [](QPointer<EntradaSaidaCargaTabController> c) -> OwnedTask<void> {
             if (!c) co_return;
             co_await c->adicionarFotoOperacao();
             if (c) co_await c->atualizarFotosRevisao();
@@ -176,7 +176,7 @@ void CargaConfirmacaoRegistroDialog::renderFotos() {
         const qint64 id = foto.imagemId;
         connect(remover, &QToolButton::clicked, this, [this, id] {
             QPointer<EntradaSaidaCargaTabController> c(&m_controller);
-            spawn(this, [](QPointer<EntradaSaidaCargaTabController> c, qint64 id) -> QCoro::Task<void> {
+            spawn(this, [](QPointer<EntradaSaidaCargaTabController> c, qint64 id) -> OwnedTask<void> {
                 if (!c) co_return;
                 co_await c->removerFotoOperacao(id);
                 if (c) co_await c->atualizarFotosRevisao();
@@ -249,7 +249,7 @@ mostrarConfirmacaoRegistroCarga(QWidget* context, EntradaSaidaCargaTabController
     co_return resultado;
 }
 
-QCoro::Task<std::optional<EntradaSaidaCargaTabController::EscolhaImpressao>> mostrarImpressaoCarga(
+OwnedTask<std::optional<EntradaSaidaCargaTabController::EscolhaImpressao>> mostrarImpressaoCarga(
     QWidget* context, QString texto) {
     QPointer<CargaImpressaoDialog> dialog = new CargaImpressaoDialog(texto, context);
     dialog->setModal(true);

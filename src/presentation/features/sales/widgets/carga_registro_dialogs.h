@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/sales/controller/entrada_saida_carga_tab_controller.h"
 
 #include "core/ui/varken_dialog.h"
@@ -66,7 +68,7 @@ class CargaImpressaoDialog : public VarkenDialog {
 QCoro::Task<std::optional<EntradaSaidaCargaTabController::ConfirmacaoRegistro>>
 mostrarConfirmacaoRegistroCarga(QWidget* context, EntradaSaidaCargaTabController& controller,
                                 bool termoDisponivel);
-QCoro::Task<std::optional<EntradaSaidaCargaTabController::EscolhaImpressao>> mostrarImpressaoCarga(
+OwnedTask<std::optional<EntradaSaidaCargaTabController::EscolhaImpressao>> mostrarImpressaoCarga(
     QWidget* context, QString texto);
 
 }  // namespace vk

@@ -282,7 +282,7 @@ DetalheOperacaoCargaDialog::DetalheOperacaoCargaDialog(const DetalheOperacaoCarg
     resize(width, std::min(hostHeight - 40, std::max(420, body->sizeHint().height() + 140)));
 }
 
-QCoro::Task<std::optional<AcaoOperacaoFinalizada>> showDetalheOperacaoCargaDialog(
+OwnedTask<std::optional<AcaoOperacaoFinalizada>> showDetalheOperacaoCargaDialog(
     QWidget* context, DetalheOperacaoCargaDados dados, QList<ItemMenuOperacao> botoes) {
     QPointer<DetalheOperacaoCargaDialog> dialog = new DetalheOperacaoCargaDialog(dados, botoes, context);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -295,7 +295,7 @@ QCoro::Task<std::optional<AcaoOperacaoFinalizada>> showDetalheOperacaoCargaDialo
     co_return escolha;
 }
 
-QCoro::Task<void> showCargaFotoZoomDialog(QWidget* context, QByteArray bytes) {
+OwnedTask<void> showCargaFotoZoomDialog(QWidget* context, QByteArray bytes) {
     QPointer<CargaZoomImagemDialog> dialog =
         new CargaZoomImagemDialog(bytes, context ? context->window() : nullptr);
     dialog->setModal(true);
@@ -304,7 +304,7 @@ QCoro::Task<void> showCargaFotoZoomDialog(QWidget* context, QByteArray bytes) {
     if (dialog) dialog->deleteLater();
 }
 
-QCoro::Task<std::optional<bool>> showGerarPdfA4Dialog(QWidget* context) {
+OwnedTask<std::optional<bool>> showGerarPdfA4Dialog(QWidget* context) {
     auto* details = new QWidget;
     auto* column = new QVBoxLayout(details);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/sales/state/balanceiro_operacoes_state.h"
 #include "presentation/features/sales/utils/balanceiro_operacoes_finalizadas.h"
 
@@ -56,12 +58,12 @@ class DetalheOperacaoCargaDialog : public QDialog {
     std::optional<AcaoOperacaoFinalizada> m_escolha;
 };
 
-QCoro::Task<std::optional<AcaoOperacaoFinalizada>> showDetalheOperacaoCargaDialog(
+OwnedTask<std::optional<AcaoOperacaoFinalizada>> showDetalheOperacaoCargaDialog(
     QWidget* context, DetalheOperacaoCargaDados dados, QList<ItemMenuOperacao> botoes);
 // The photo enlarged over the window; completes when it closes.
-QCoro::Task<void> showCargaFotoZoomDialog(QWidget* context, QByteArray bytes);
+OwnedTask<void> showCargaFotoZoomDialog(QWidget* context, QByteArray bytes);
 // "Gerar PDF A4": none unless "Gerar", else the signature check box.
-QCoro::Task<std::optional<bool>> showGerarPdfA4Dialog(QWidget* context);
+OwnedTask<std::optional<bool>> showGerarPdfA4Dialog(QWidget* context);
 // The progress card that holds the screen while a load action reads the server; the caller
 // deletes it.
 QDialog* createCargaBusyIndicator(QWidget* context);

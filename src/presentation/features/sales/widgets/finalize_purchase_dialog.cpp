@@ -117,7 +117,7 @@ QString supplierLabel(const SalesState& state) {
 // "Confirmar finalização" placed over the finalize dialog's own action row: its bottom right corner
 // at the dialog's, so its "Não" and "Sim" stand where "Cancelar" and "Finalizar" were and no second
 // row of buttons shows under it.
-QCoro::Task<bool> confirmOverTheActions(QWidget* context) {
+OwnedTask<bool> confirmOverTheActions(QWidget* context) {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::confirm;
     options.title = QStringLiteral("Confirmar finalização");
@@ -164,16 +164,18 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
 
     SalesController* controller = m_fields.context.controller;
     if (!m_services.search)
-        m_services.search = [controller](QString text) -> QCoro::Task<QList<PixInfo>> {
-            if (!controller) co_return QList<PixInfo>();
-            co_return co_await searchUsuarioPagamentoOptions(*controller, text);
-        };
+        m_services.search =
+            ownedBy(controller, [](auto controller, QString text) -> OwnedTask<QList<PixInfo>> {
+                if (!controller) co_return QList<PixInfo>();
+                co_return co_await searchUsuarioPagamentoOptions(*controller, text);
+            });
     if (!m_services.bootstrap) {
         const SalesState state = m_fields.state;
-        m_services.bootstrap = [controller, state]() -> QCoro::Task<std::optional<PixInfo>> {
-            if (!controller) co_return std::nullopt;
-            co_return co_await loadPurchasePixBootstrap(*controller, state);
-        };
+        m_services.bootstrap =
+            ownedBy(controller, [state](auto controller) -> OwnedTask<std::optional<PixInfo>> {
+                if (!controller) co_return std::nullopt;
+                co_return co_await loadPurchasePixBootstrap(*controller, state);
+            });
     }
     if (!m_services.confirm)
         m_services.confirm = [](QWidget* context) {

@@ -1,4 +1,5 @@
 #include "presentation/features/sales/widgets/pix_cadastro_gate.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/varken_dialog.h"
 #include "domain/entities/pix_cadastro_policy.h"
@@ -83,9 +84,9 @@ QWidget* fieldRow(const PixCadastroGapRow& row, QWidget* parent) {
 
 }  // namespace pix_cadastro_gate_detail
 
-QCoro::Task<std::optional<QString>> showPixCadastroMultiPartyGapsDialog(QWidget* context,
-                                                                        QList<PixCadastroGateParty> parties,
-                                                                        bool blocking, int pass) {
+OwnedTask<std::optional<QString>> showPixCadastroMultiPartyGapsDialog(QWidget* context,
+                                                                      QList<PixCadastroGateParty> parties,
+                                                                      bool blocking, int pass) {
     namespace d = pix_cadastro_gate_detail;
     const bool several = parties.size() > 1;
     const QColor error = VarkenDialog::errorColor();

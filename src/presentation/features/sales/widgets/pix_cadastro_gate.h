@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 // The registration-gap gate run right before a purchase is submitted: both persons of the
 // purchase read fresh from the server, judged against the company's registration policy, what
 // is missing shown, and the register opened on a person to complete the address. It fails
@@ -23,9 +25,9 @@ QCoro::Task<PixCadastroGateOutcome> ensurePurchasePixCadastrosOk(PurchasePayment
                                                                  QString trouxeNome);
 
 // "continuar", "cancelar", "edit:" and a person's key, or none. pass counts from 0.
-QCoro::Task<std::optional<QString>> showPixCadastroMultiPartyGapsDialog(QWidget* context,
-                                                                        QList<PixCadastroGateParty> parties,
-                                                                        bool blocking, int pass);
+OwnedTask<std::optional<QString>> showPixCadastroMultiPartyGapsDialog(QWidget* context,
+                                                                      QList<PixCadastroGateParty> parties,
+                                                                      bool blocking, int pass);
 
 // What the purchase flow says when the gate failed.
 inline const QString kPixCadastroGateFailedMessage =

@@ -1,4 +1,5 @@
 #include "presentation/features/sales/widgets/receipt_choice_dialogs.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/wheel_selector.h"
@@ -12,7 +13,7 @@
 
 namespace vk {
 
-QCoro::Task<std::optional<CouponAction>> askCouponAction(QWidget* context) {
+OwnedTask<std::optional<CouponAction>> askCouponAction(QWidget* context) {
     auto chosen = std::make_shared<CouponAction>(CouponAction::preview);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -39,7 +40,7 @@ QCoro::Task<std::optional<CouponAction>> askCouponAction(QWidget* context) {
     co_return *chosen;
 }
 
-QCoro::Task<std::optional<PreviewReceiptChoice>> askPreviewReceiptChoice(QWidget* context) {
+OwnedTask<std::optional<PreviewReceiptChoice>> askPreviewReceiptChoice(QWidget* context) {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::print;
     options.title = QStringLiteral("Antes de visualizar");

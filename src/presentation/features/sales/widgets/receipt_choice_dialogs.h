@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/sales/utils/operation_receipt.h"
 
 #include <optional>
@@ -12,8 +14,8 @@ namespace vk {
 
 // "Gerar comprovante": the receipt action on a wheel, always starting on "Visualizar"; none when
 // cancelled. It neither reads nor stores the remembered action.
-QCoro::Task<std::optional<CouponAction>> askCouponAction(QWidget* context);
+OwnedTask<std::optional<CouponAction>> askCouponAction(QWidget* context);
 // "Antes de visualizar": the A4 PDF or the WhatsApp text; none when cancelled.
-QCoro::Task<std::optional<PreviewReceiptChoice>> askPreviewReceiptChoice(QWidget* context);
+OwnedTask<std::optional<PreviewReceiptChoice>> askPreviewReceiptChoice(QWidget* context);
 
 }  // namespace vk

@@ -228,8 +228,8 @@ void SaleConfirmDialog::confirm() {
     if (m_result) accept();
 }
 
-QCoro::Task<std::optional<SaleConfirmResult>> showSaleConfirmDialog(QWidget* context,
-                                                                    SaleConfirmDialog::Fields fields) {
+OwnedTask<std::optional<SaleConfirmResult>> showSaleConfirmDialog(QWidget* context,
+                                                                  SaleConfirmDialog::Fields fields) {
     QPointer<SaleConfirmDialog> dialog =
         new SaleConfirmDialog(std::move(fields), context ? context->window() : nullptr);
     dialog->setModal(true);

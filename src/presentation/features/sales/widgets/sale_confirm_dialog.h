@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/sales/state/sale_finalize_state.h"
 
 #include <QDialog>
@@ -72,7 +74,7 @@ class SaleConfirmDialog : public QDialog {
 };
 
 // Opens the dialog over the context and waits for its answer; none when cancelled.
-QCoro::Task<std::optional<SaleConfirmResult>> showSaleConfirmDialog(QWidget* context,
-                                                                    SaleConfirmDialog::Fields fields);
+OwnedTask<std::optional<SaleConfirmResult>> showSaleConfirmDialog(QWidget* context,
+                                                                  SaleConfirmDialog::Fields fields);
 
 }  // namespace vk

@@ -1,4 +1,5 @@
 #include "presentation/features/sales/widgets/sale_line_dialogs.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/varken_dialog.h"
 
@@ -40,7 +41,7 @@ class FinalizeShapePainter : public QObject {
 
 }  // namespace sale_line_dialogs_detail
 
-QCoro::Task<bool> confirmSaleBelowCostIfNeeded(QWidget* context, MaterialItem material, double unitPrice) {
+OwnedTask<bool> confirmSaleBelowCostIfNeeded(QWidget* context, MaterialItem material, double unitPrice) {
     const std::optional<SaleBelowCost> below = saleBelowCost(material, unitPrice);
     if (!below) co_return true;
     VarkenDialogOptions options;
@@ -54,7 +55,7 @@ QCoro::Task<bool> confirmSaleBelowCostIfNeeded(QWidget* context, MaterialItem ma
     co_return answer.isValid() && answer.toBool();
 }
 
-QCoro::Task<std::optional<bool>> perguntarCapturaNovaImagemDvr(QWidget* context) {
+OwnedTask<std::optional<bool>> perguntarCapturaNovaImagemDvr(QWidget* context) {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::confirm;
     options.title = QStringLiteral("Imagens do item");

@@ -335,8 +335,8 @@ OwnedTask<void> SelectedPayeeCard::showQr() {
     co_await showPixQrDialog(self, m_restricted, m_payee, m_total, m_money);
 }
 
-QCoro::Task<void> showPixQrDialog(QWidget* context, bool restricted, PixInfo pixInfo, double total,
-                                  MoneyFormat money) {
+OwnedTask<void> showPixQrDialog(QWidget* context, bool restricted, PixInfo pixInfo, double total,
+                                MoneyFormat money) {
     if (!canRenderPixQr(pixInfo)) {
         if (context && context->isVisible())
             SnackBar::show(context, QStringLiteral("Dados PIX sem chave/nome para gerar QR."));

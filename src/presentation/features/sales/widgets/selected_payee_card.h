@@ -65,8 +65,8 @@ class SelectedPayeeCard : public QFrame {
     MoneyFormat m_money;
 };
 
-QCoro::Task<void> showPixQrDialog(QWidget* context, bool restricted, PixInfo pixInfo, double total,
-                                  MoneyFormat money = {});
+OwnedTask<void> showPixQrDialog(QWidget* context, bool restricted, PixInfo pixInfo, double total,
+                                MoneyFormat money = {});
 
 // The "Nova chave PIX" form; it saves the key on the server itself.
 class NewPixKeyDialogContent : public QWidget {

@@ -1,4 +1,5 @@
 #include "presentation/features/sales/widgets/weight_discount_dialogs.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
@@ -72,9 +73,9 @@ std::optional<LineFigures> findLine(const SalesState& s, SaleFlowType flow, cons
 
 }  // namespace weight_discount_dialogs_detail
 
-QCoro::Task<std::optional<ItemPesoDescontoTipo>> perguntarTipoDescontoPeso(QWidget* context, QString material,
-                                                                           QString unitLabel,
-                                                                           double currentQuantity) {
+OwnedTask<std::optional<ItemPesoDescontoTipo>> perguntarTipoDescontoPeso(QWidget* context, QString material,
+                                                                         QString unitLabel,
+                                                                         double currentQuantity) {
     namespace d = weight_discount_dialogs_detail;
     VarkenDialogOptions options;
     options.type = VarkenDialogType::confirm;
@@ -91,9 +92,9 @@ QCoro::Task<std::optional<ItemPesoDescontoTipo>> perguntarTipoDescontoPeso(QWidg
     co_return ItemPesoDescontoTipo::tryParse(answer.toString());
 }
 
-QCoro::Task<std::optional<double>> perguntarValorDescontoPeso(QWidget* context, QString material,
-                                                              QString unitLabel, ItemPesoDescontoTipo tipo,
-                                                              double currentQuantity) {
+OwnedTask<std::optional<double>> perguntarValorDescontoPeso(QWidget* context, QString material,
+                                                            QString unitLabel, ItemPesoDescontoTipo tipo,
+                                                            double currentQuantity) {
     namespace d = weight_discount_dialogs_detail;
     const QString label = descontoPesoLabel(tipo);
     auto* content = new QWidget;

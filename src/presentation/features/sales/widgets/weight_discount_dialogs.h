@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/trade_lines.h"
 #include "presentation/features/sales/state/sales_state.h"
 
@@ -16,13 +18,13 @@ namespace vk {
 class SalesController;
 
 // Which deduction to take off a line: tara, impureza, or none when cancelled.
-QCoro::Task<std::optional<ItemPesoDescontoTipo>> perguntarTipoDescontoPeso(QWidget* context, QString material,
-                                                                           QString unitLabel,
-                                                                           double currentQuantity);
+OwnedTask<std::optional<ItemPesoDescontoTipo>> perguntarTipoDescontoPeso(QWidget* context, QString material,
+                                                                         QString unitLabel,
+                                                                         double currentQuantity);
 // How much: the typed amount as read by lerValorDescontoPeso, or none when cancelled or unreadable.
-QCoro::Task<std::optional<double>> perguntarValorDescontoPeso(QWidget* context, QString material,
-                                                              QString unitLabel, ItemPesoDescontoTipo tipo,
-                                                              double currentQuantity);
+OwnedTask<std::optional<double>> perguntarValorDescontoPeso(QWidget* context, QString material,
+                                                            QString unitLabel, ItemPesoDescontoTipo tipo,
+                                                            double currentQuantity);
 
 enum class WeightDiscountResult { cancelled, refused, applied };
 

@@ -129,22 +129,19 @@ OwnedTask<void> CouponPrinterSettingsController::loadPreferences() {
 }
 
 OwnedTask<void> CouponPrinterSettingsController::loadPrinters(bool updateState) {
-    const QPointer<CouponPrinterSettingsController> self(this);
     if (updateState) update([](CouponPrinterSettingsState& s) { s.printersLoading = true; });
     try {
         const QList<PrinterInfo> listed = co_await PrintService::instance().printers();
         update([&listed](CouponPrinterSettingsState& s) { s.printers = listed; });
     } catch (const std::exception& e) {
-        if (!self) co_return;
         qDebug().noquote() << QStringLiteral("CouponSettings: erro ao listar impressoras: ") +
                                   QString::fromUtf8(e.what());
         Q_EMIT message(QStringLiteral("Não foi possível listar impressoras disponíveis."));
     } catch (...) {
-        if (!self) co_return;
         qDebug().noquote() << QStringLiteral("CouponSettings: erro ao listar impressoras: erro desconhecido");
         Q_EMIT message(QStringLiteral("Não foi possível listar impressoras disponíveis."));
     }
-    if (updateState && self) update([](CouponPrinterSettingsState& s) { s.printersLoading = false; });
+    if (updateState) update([](CouponPrinterSettingsState& s) { s.printersLoading = false; });
 }
 
 OwnedTask<void> CouponPrinterSettingsController::updateFormat(CouponFormat format) {
@@ -321,7 +318,6 @@ OwnedTask<void> CouponPrinterSettingsController::pickLogo(QObject* pickerContext
         Q_EMIT message(d::noRightText());
         co_return;
     }
-    const QPointer<CouponPrinterSettingsController> self(this);
     const QPointer<QObject> context(pickerContext);
     update([](CouponPrinterSettingsState& s) {
         s.logoBusy = true;
@@ -336,7 +332,6 @@ OwnedTask<void> CouponPrinterSettingsController::pickLogo(QObject* pickerContext
                                          QStringLiteral("bmp"), QStringLiteral("webp")};
             picked = co_await picker->pickOne(context.data(), title, extensions);
         }
-        if (!self) co_return;
         update([](CouponPrinterSettingsState& s) { s.logoChoosing = false; });
         if (picked) {
             QByteArray bytes = picked->bytes;
@@ -370,16 +365,14 @@ OwnedTask<void> CouponPrinterSettingsController::pickLogo(QObject* pickerContext
             }
         }
     } catch (const std::exception& e) {
-        if (!self) co_return;
         qDebug().noquote() << QStringLiteral("CouponSettings: erro ao selecionar logo: ") +
                                   QString::fromUtf8(e.what());
         Q_EMIT message(QStringLiteral("Erro ao carregar a logo."));
     }
-    if (self)
-        update([](CouponPrinterSettingsState& s) {
-            s.logoBusy = false;
-            s.logoChoosing = false;
-        });
+    update([](CouponPrinterSettingsState& s) {
+        s.logoBusy = false;
+        s.logoChoosing = false;
+    });
 }
 
 OwnedTask<void> CouponPrinterSettingsController::removeLogo() {

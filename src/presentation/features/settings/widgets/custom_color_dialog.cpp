@@ -1,4 +1,5 @@
 #include "presentation/features/settings/widgets/custom_color_dialog.h"
+#include "core/async/owned_task.h"
 
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/settings/controller/theme_customization_controller.h"
@@ -85,7 +86,7 @@ void CustomColorDialog::apply() {
     accept();
 }
 
-QCoro::Task<std::optional<QColor>> showCustomColorDialog(QWidget* context, QColor current) {
+OwnedTask<std::optional<QColor>> showCustomColorDialog(QWidget* context, QColor current) {
     const QPointer<CustomColorDialog> dialog = new CustomColorDialog(current, context);
     dialog->open();
     const bool finished = co_await awaitDialogFinished(dialog.data());

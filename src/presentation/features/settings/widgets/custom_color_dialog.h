@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include <QColor>
 #include <QDialog>
 
@@ -37,6 +39,6 @@ class CustomColorDialog : public QDialog {
 };
 
 // Shows the dialog over the context's window and completes with the colour chosen, or none.
-QCoro::Task<std::optional<QColor>> showCustomColorDialog(QWidget* context, QColor current);
+OwnedTask<std::optional<QColor>> showCustomColorDialog(QWidget* context, QColor current);
 
 }  // namespace vk

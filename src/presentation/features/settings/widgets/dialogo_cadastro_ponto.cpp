@@ -65,7 +65,7 @@ void sincronizar(QLineEdit* e, const QString& texto) {
 
 namespace dcp_d = dialogo_cadastro_ponto_detail;
 
-QCoro::Task<std::optional<PontoDispositivoConfig>> mostrarDialogoCadastroPonto(
+OwnedTask<std::optional<PontoDispositivoConfig>> mostrarDialogoCadastroPonto(
     QWidget* context, std::optional<PontoDispositivoConfig> existente, PontoDispositivoService& service,
     PontoTcpService::OpcoesBusca busca) {
     co_await TimeClockFactoryDefaults::ensureLoaded();

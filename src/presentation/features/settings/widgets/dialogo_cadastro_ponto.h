@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/ponto_dispositivo_config.h"
 #include "services/ponto/ponto_tcp_service.h"
 
@@ -16,7 +18,7 @@ class PontoDispositivoService;
 // "Adicionar dispositivo de ponto" / "Editar dispositivo de ponto": the saved record, or none on
 // "Cancelar". Not dismissed by Escape or a click outside. The service must outlive the dialog;
 // its network search runs as busca says.
-QCoro::Task<std::optional<PontoDispositivoConfig>> mostrarDialogoCadastroPonto(
+OwnedTask<std::optional<PontoDispositivoConfig>> mostrarDialogoCadastroPonto(
     QWidget* context, std::optional<PontoDispositivoConfig> existente, PontoDispositivoService& service,
     PontoTcpService::OpcoesBusca busca = {});
 

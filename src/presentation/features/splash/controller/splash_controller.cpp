@@ -73,7 +73,6 @@ void SplashController::enterOffline() {
 
 OwnedTask<void> SplashController::runStartup() {
     if (state().running) co_return;
-    QPointer<SplashController> self(this);
     {
         State next = state();
         next.running = true;
@@ -129,12 +128,10 @@ OwnedTask<void> SplashController::runStartup() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self) {
-        State next = state();
-        next.running = false;
-        setState(next);
-        if (!state().failureShown()) armWatchdog();
-    }
+    State next = state();
+    next.running = false;
+    setState(next);
+    if (!state().failureShown()) armWatchdog();
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -156,10 +153,9 @@ void SplashController::applyConnectivityFailure(const ConnectivityDiagnosticResu
 }
 
 OwnedTask<void> SplashController::reportConnectivityFailure() {
-    QPointer<SplashController> self(this);
     const ConnectivityCheck check = m_check;
     const ConnectivityDiagnosticResult diagnosis = co_await check();
-    if (self && diagnosis.kind != ConnectivityKind::ok) applyConnectivityFailure(diagnosis);
+    if (diagnosis.kind != ConnectivityKind::ok) applyConnectivityFailure(diagnosis);
 }
 
 OwnedTask<void> SplashController::goAuthenticatedHome() {

@@ -500,7 +500,6 @@ OwnedTask<void> HistoricoRetiradasController::editarRetirada(JsonObject moviment
 }
 
 OwnedTask<void> HistoricoRetiradasController::excluirRetirada(JsonObject movimento) {
-    QPointer<HistoricoRetiradasController> self(this);
     if (state().excluindo || state().loading) co_return;
     const std::optional<qint64> id = inteiro(movimento, supply_movement::kId);
     if (!id || *id <= 0) co_return;
@@ -512,19 +511,17 @@ OwnedTask<void> HistoricoRetiradasController::excluirRetirada(JsonObject movimen
     try {
         std::optional<bool> confirmed;
         if (m_services.confirmarExclusao) confirmed = co_await m_services.confirmarExclusao();
-        if (self && confirmed.value_or(false) && m_services.supplies) {
+        if (confirmed.value_or(false) && m_services.supplies) {
             const bool ok = co_await m_services.supplies->deleteStockMovement(*id);
-            if (self) {
-                Q_EMIT mensagem(ok ? QStringLiteral("Retirada excluída")
-                                   : QStringLiteral("Falha ao excluir retirada"));
-                if (ok) co_await load();
-            }
+            Q_EMIT mensagem(ok ? QStringLiteral("Retirada excluída")
+                               : QStringLiteral("Falha ao excluir retirada"));
+            if (ok) co_await load();
         }
     } catch (...) {
-        if (self) update([](HistoricoRetiradasState& s) { s.excluindo = false; });
+        update([](HistoricoRetiradasState& s) { s.excluindo = false; });
         throw;
     }
-    if (self) update([](HistoricoRetiradasState& s) { s.excluindo = false; });
+    update([](HistoricoRetiradasState& s) { s.excluindo = false; });
 }
 
 // --- Editing --------------------------------------------------------------------------------

@@ -59,7 +59,7 @@ HistoricoRetiradasTab::HistoricoRetiradasTab(SuppliesController& supplies, Servi
     cs.abrirEdicao = [self](EditarRetiradaController* editor) -> QCoro::Task<std::optional<bool>> {
         return EditarRetiradaDialog::show(self.data(), editor);
     };
-    cs.confirmarExclusao = [self]() -> QCoro::Task<std::optional<bool>> {
+    cs.confirmarExclusao = ownedBy(self, [](auto self) -> OwnedTask<std::optional<bool>> {
         VarkenDialogOptions o;
         o.type = VarkenDialogType::danger;
         o.title = QStringLiteral("Excluir retirada");
@@ -71,7 +71,7 @@ HistoricoRetiradasTab::HistoricoRetiradasTab(SuppliesController& supplies, Servi
             co_await showVarkenDialog(self.data(), std::move(o), VarkenDialogPriority::normal, true);
         if (!answer.isValid()) co_return std::nullopt;
         co_return answer.toBool();
-    };
+    });
     m_controller = new HistoricoRetiradasController(std::move(cs), this);
     connect(m_controller, &HistoricoRetiradasController::stateChanged, this, &HistoricoRetiradasTab::render);
     connect(m_controller, &HistoricoRetiradasController::mensagem, this,
@@ -703,7 +703,6 @@ void HistoricoRetiradasTab::runPeriodAction(const QString& value) {
 }
 
 OwnedTask<void> HistoricoRetiradasTab::imprimirRelatorioEpi() {
-    QPointer<HistoricoRetiradasTab> self(this);
     const QList<EpiEntregaColaboradorSecao> secoes = coletarEntregasEpi(m_controller->state().filtradas);
     if (secoes.isEmpty()) {
         SnackBar::show(this, QStringLiteral("Nenhuma entrega de EPI no período/filtro atual"), 4000);
@@ -717,7 +716,7 @@ OwnedTask<void> HistoricoRetiradasTab::imprimirRelatorioEpi() {
     } catch (...) {
         falhou = true;
     }
-    if (falhou && self) SnackBar::show(self, QStringLiteral("Falha ao gerar relatório de EPI"), 4000);
+    if (falhou) SnackBar::show(this, QStringLiteral("Falha ao gerar relatório de EPI"), 4000);
 }
 
 void HistoricoRetiradasTab::imprimirRelatorioEpiDaAba(HistoricoRetiradasTab* tab) {

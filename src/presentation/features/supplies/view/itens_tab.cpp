@@ -201,9 +201,9 @@ void ItensTab::abrirRetirada(const JsonObject& item) {
     rs.supplies = &m_supplies;
     rs.currentUser = m_services.currentUser;
     QPointer<ItensTabController> tab(m_controller);
-    rs.recarregar = [tab]() -> QCoro::Task<void> {
+    rs.recarregar = ownedBy(tab, [](auto tab) -> OwnedTask<void> {
         if (tab) co_await tab->load();
-    };
+    });
     auto* controller = new RetirarItemController(std::move(rs), item, m_controller->state().funcionarios);
     // Until the dialog takes it, the tab owns it.
     controller->setParent(this);

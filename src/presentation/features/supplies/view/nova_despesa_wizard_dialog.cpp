@@ -81,13 +81,13 @@ NovaDespesaWizardDialog::NovaDespesaWizardDialog(NovaDespesaWizardController::Se
         this,
         [self] {
             if (!self) return;
-            spawn(self.data(), [self]() -> QCoro::Task<void> {
-                NovaDespesaWizardController* c = &self->controller();
-                QPointer<NovaDespesaWizardController> guard(c);
-                co_await c->loadInlineVariations();
-                if (guard && c->state().categories.isEmpty()) co_await c->reloadCategories();
-                if (guard && !c->state().categories.isEmpty()) co_await c->loadInlineVariations();
-            }());
+            spawn(self.data(), ownedBy(self, [](auto self) -> OwnedTask<void> {
+                      NovaDespesaWizardController* c = &self->controller();
+                      QPointer<NovaDespesaWizardController> guard(c);
+                      co_await c->loadInlineVariations();
+                      if (guard && c->state().categories.isEmpty()) co_await c->reloadCategories();
+                      if (guard && !c->state().categories.isEmpty()) co_await c->loadInlineVariations();
+                  })());
         },
         Qt::QueuedConnection);
 }

@@ -1,4 +1,5 @@
 #include "presentation/features/supplies/widgets/quick_epi_delivery_panel.h"
+#include "core/async/guarded_spawn.h"
 #include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
@@ -429,13 +430,12 @@ QuickEpiDeliveryPanel::QuickEpiDeliveryPanel(QuickEpiDeliveryController::Service
     : QWidget(parent) {
     setObjectName(QStringLiteral("quickEpiDeliveryPanel"));
     if (!services.confirmar) {
-        services.confirmar = [this](QStringList linhas) -> QCoro::Task<bool> {
-            QPointer<QuickEpiDeliveryPanel> self(this);
+        services.confirmar = ownedBy(this, [](auto self, QStringList linhas) -> OwnedTask<bool> {
             const bool sim = co_await showConfirmActionDialog(
-                this, QStringLiteral("Confirmar entrega"), linhas.join(QLatin1Char('\n')),
+                self.data(), QStringLiteral("Confirmar entrega"), linhas.join(QLatin1Char('\n')),
                 QStringLiteral("Sim"), QStringLiteral("Cancelar"));
-            co_return self&& sim;
-        };
+            co_return sim;
+        });
     }
     m_controller = new QuickEpiDeliveryController(std::move(services), this);
     m_form = new QWidget;

@@ -119,7 +119,7 @@ void PerfisPermissoesScreen::deleteSelected() {
     const PerfilResumo perfil = *chosen;
     PerfisPermissoesController* controller = m_controller;
     auto task = [](QWidget* context, QPointer<PerfisPermissoesController> c,
-                   PerfilResumo p) -> QCoro::Task<std::optional<QString>> {
+                   PerfilResumo p) -> OwnedTask<std::optional<QString>> {
         if (!p.sistema) {
             const bool yes = co_await showConfirmActionDialog(
                 context, QStringLiteral("Excluir perfil"),

@@ -40,7 +40,7 @@ constexpr int kUsersNoticeMs = 4000;
 
 // The removal's last step: the password of the account being removed, trimmed; none when the
 // prompt was left.
-QCoro::Task<std::optional<QString>> usersPromptDeletionPassword(QWidget* context, QString login) {
+OwnedTask<std::optional<QString>> usersPromptDeletionPassword(QWidget* context, QString login) {
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -86,8 +86,8 @@ QCoro::Task<std::optional<QString>> usersPromptDeletionPassword(QWidget* context
 }
 
 // The reset dialog: both fields checked as typed; it stays open on a failure, with its text.
-QCoro::Task<bool> usersShowPasswordDialog(QWidget* context, QPointer<UserManagementController> controller,
-                                          int userId) {
+OwnedTask<bool> usersShowPasswordDialog(QWidget* context, QPointer<UserManagementController> controller,
+                                        int userId) {
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -263,7 +263,7 @@ void UserManagementSettingsScreen::removeSelected() {
         return;
     }
     auto flow = [](QPointer<QWidget> context, QPointer<UserManagementController> controller,
-                   UserAccount u) -> QCoro::Task<std::optional<QString>> {
+                   UserAccount u) -> OwnedTask<std::optional<QString>> {
         if (!co_await showConfirmActionDialog(context, QStringLiteral("Remover usuário"),
                                               removalFirstQuestion(u.usuarioLogin),
                                               QStringLiteral("Continuar"), QStringLiteral("Cancelar"), true))
