@@ -527,8 +527,8 @@ class ScreenLifecycleTest : public QObject {
             return response;
         });
         const int before = s.heldCount();
-        auto* sale =
-            orders->findChild<QPushButton*>(QStringLiteral("kind_") + toString(OrdersTransactionFilter::sale));
+        auto* sale = orders->findChild<QPushButton*>(QStringLiteral("kind_") +
+                                                     toString(OrdersTransactionFilter::sale));
         QVERIFY(sale);
         test::click(sale);
         QVERIFY(s.waitFor([&s, before] { return s.heldCount() > before; }));
