@@ -219,9 +219,9 @@ bool PixQrCaptureDialog::isShown() const {
     return isVisible();
 }
 
-OwnedTask<std::optional<PixQrCaptureResult>> showPixQrCaptureDialog(QString documento, QWidget* context,
-                                                                    SalesLocalDataSource& dataSource,
-                                                                    qint64 usuarioId) {
+QCoro::Task<std::optional<PixQrCaptureResult>> showPixQrCaptureDialog(QString documento, QWidget* context,
+                                                                      SalesLocalDataSource& dataSource,
+                                                                      qint64 usuarioId) {
     QPointer<PixQrCaptureDialog> dialog =
         new PixQrCaptureDialog(dataSource, usuarioId, std::move(documento), context);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -60,8 +60,8 @@ class PixQrCaptureDialog : public VarkenDialog, public PixQrCaptureController::P
 };
 
 // Shows the dialog over the context's window; none when the operator cancelled.
-OwnedTask<std::optional<PixQrCaptureResult>> showPixQrCaptureDialog(QString documento, QWidget* context,
-                                                                    SalesLocalDataSource& dataSource,
-                                                                    qint64 usuarioId);
+QCoro::Task<std::optional<PixQrCaptureResult>> showPixQrCaptureDialog(QString documento, QWidget* context,
+                                                                      SalesLocalDataSource& dataSource,
+                                                                      qint64 usuarioId);
 
 }  // namespace vk
