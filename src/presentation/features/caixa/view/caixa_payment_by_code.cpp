@@ -13,8 +13,8 @@
 #include "presentation/features/caixa/utils/caixa_recebimento_comprovante.h"
 #include "presentation/features/caixa/widgets/caixa_payment_notices.h"
 #include "presentation/features/clients/utils/credito_concessao_flow.h"
-#include "presentation/widgets/termo_launcher_ui.h"
 #include "presentation/state/write_follow_ups.h"
+#include "presentation/widgets/termo_launcher_ui.h"
 #include "utils/pix_txid.h"
 #include "utils/user_facing_error.h"
 
