@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -212,6 +213,38 @@ QString escapeFault(QDialog* dialog, QAbstractButton* wayOut) {
         .arg(dialog->windowTitle(), wayOut->text())
         .arg(clicked.count())
         .arg(otherClicks);
+}
+
+QString enterFault(QDialog* dialog, QAbstractButton* primary) {
+    if (!dialog || !primary) return QStringLiteral("no dialog or no primary action to press");
+    QStringList faults;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (!button->isVisible() || button->window() != dialog) continue;
+        if (button->isDefault() && button != primary)
+            faults << QStringLiteral("the default button is \"%1\", not \"%2\"")
+                          .arg(button->text(), primary->text());
+    }
+    auto* primaryPush = qobject_cast<QPushButton*>(primary);
+    if (primaryPush && !primaryPush->isDefault())
+        faults << QStringLiteral("\"%1\" is not the dialog's default button").arg(primary->text());
+    primary->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    if (!primary->hasFocus()) faults << QStringLiteral("\"%1\" does not take the focus").arg(primary->text());
+    QSignalSpy clicked(primary, &QAbstractButton::clicked);
+    int otherClicks = 0;
+    QList<QMetaObject::Connection> connections;
+    for (QAbstractButton* other : dialog->findChildren<QAbstractButton*>())
+        if (other != primary)
+            connections << QObject::connect(other, &QAbstractButton::clicked,
+                                            [&otherClicks] { ++otherClicks; });
+    QTest::keyClick(primary, Qt::Key_Return);
+    for (const auto& c : connections) QObject::disconnect(c);
+    if (clicked.count() != 1 || otherClicks != 0)
+        faults << QStringLiteral("Enter on \"%1\": clicked %2 times, other buttons %3 times")
+                      .arg(primary->text())
+                      .arg(clicked.count())
+                      .arg(otherClicks);
+    return faults.join(QStringLiteral("; "));
 }
 
 QStringList unnamedControls(QWidget* root) {

@@ -37,6 +37,12 @@ double focusRingContrast(const QImage& focused, const QImage& unfocused, int mar
 // click on it would: empty when it did (the button was clicked once, nothing else), else why not.
 QString escapeFault(QDialog* dialog, QAbstractButton* wayOut);
 
+// Whether the dialog's Enter takes its primary action: the dialog's default button (the one Qt
+// draws as default and a screen reader announces, Enter's from where no button has the focus)
+// is `primary` and no other, and Enter pressed with the focus on `primary` clicks it once and
+// nothing else. Empty when both hold, else why not.
+QString enterFault(QDialog* dialog, QAbstractButton* primary);
+
 // Every visible control under root that a screen reader cannot name as a person would: a button
 // showing an icon and no text, a text field or a choice box without a name (its own, or its
 // label's); a choice box named by the value it shows; a name that starts with a symbol ("+",

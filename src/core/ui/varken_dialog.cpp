@@ -397,10 +397,10 @@ QWidget* VarkenDialog::buildActions(const QColor& buttonColor) {
         const VarkenDialogAction& action = m_options.actions[i];
         auto* button = new QPushButton(action.label, box);
         button->setObjectName(QStringLiteral("varkenDialogAction%1").arg(i));
-        // The dialog routes Enter itself (see keyPressEvent), so Qt's default-button logic
-        // stays out of it.
+        // The dialog routes Enter itself (see keyPressEvent), so no button takes Qt's default
+        // on getting the focus; the one Enter takes is the default, as a screen reader says.
         button->setAutoDefault(false);
-        button->setDefault(false);
+        button->setDefault(i == defaultActionIndex());
         button->setMinimumHeight(40);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         QFont font = button->font();

@@ -3,7 +3,12 @@
 // and the order's photo gallery.
 #include "ui/features/caixa/caixa_payment_by_code_fixture.h"
 
+#include "presentation/widgets/app_qr_scanner_page.h"
+#include "support/app_look.h"
+#include "support/keyboard_checks.h"
 #include "support/test_registry.h"
+
+#include <QPlainTextEdit>
 
 using namespace vk;
 using vk::test::CaixaPaymentByCodeFixture;
@@ -76,6 +81,73 @@ class CaixaPaymentByCodeReceiptsTest : public CaixaPaymentByCodeFixture {
         QVERIFY(waitFor([&] { return again->has_value(); }));
         QCOMPARE(*again, std::optional<R>(R::alreadyPaid));
         QCOMPARE(static_cast<int>(m_fx->server.requests.size()), before);
+    }
+
+    // The cashier's whole receipt with the keys alone, in both looks: the code typed on the
+    // reader page and Enter; in the financial confirmation Tab walks in reading order, every
+    // stop showing its ring and every control named, up to "Confirmar", and Enter on it
+    // confirms; Enter takes the final question's "Confirmar", Escape leaves the receipt unprinted.
+    void aReceiptByTheKeysAlone_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void aReceiptByTheKeysAlone() {
+        using namespace test_caixa_payment_by_code_detail;
+        QFETCH(QString, look);
+        test::ScopedAppLook restore;
+        test::applyLook(look);
+        m_fx->server.onJson("GET", kLookup, 200, purchaseJson(QStringLiteral("4001")));
+        // The desk's "Escanear QR Code" opens the reader page; the code is typed there.
+        auto code = std::make_shared<std::optional<QString>>();
+        m_running.push_back(
+            AppQrScannerPage::scan(m_host.get()).then([code](std::optional<QString> read) { *code = read; }));
+        AppQrScannerPage* reader = nullptr;
+        QVERIFY(waitFor([&] { return (reader = test::openDialog<AppQrScannerPage>()) != nullptr; }));
+        QVERIFY(QTest::qWaitForWindowActive(reader));
+        QVERIFY(waitFor([&] { return reader->field()->hasFocus(); }));
+        QTest::keyClicks(reader->field(), QStringLiteral("4001"));
+        QTest::keyClick(reader->field(), Qt::Key_Return);
+        QVERIFY(waitFor([&] { return code->has_value(); }));
+        auto out = start(**code);
+
+        CaixaFinancialConfirmationDialog* dialog = waitFinancialDialog();
+        QVERIFY(dialog);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QList<QWidget*> regions;
+        for (const char* name :
+             {"caixaFinancialLeftColumn", "caixaFinancialRightColumn", "caixaFinancialFooter"})
+            regions << dialog->findChild<QWidget*>(QString::fromLatin1(name));
+        QVERIFY(!regions.contains(nullptr));
+        auto* value = dialog->findChild<QLineEdit*>(QStringLiteral("caixa_pay_value_0"));
+        QVERIFY(waitFor([&] { return QApplication::focusWidget() == value; }));
+        // The walk from the dialog's first stop; the amount, where the dialog opens, is on the way.
+        QStringList faults = test::tabChainFaults(dialog, regions) + test::unnamedControls(dialog);
+        auto* confirm = dialog->findChild<QPushButton*>(QStringLiteral("caixaFinancialConfirm"));
+        QVERIFY(confirm);
+        QVERIFY2(confirm->isDefault(), "Confirmar is not the dialog's default button");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+        // From the amount to "Confirmar" with Tab only.
+        value->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 40 && QApplication::focusWidget() != confirm; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), confirm);
+        shot(dialog, QStringLiteral("keys_confirm_") + look);
+        QTest::keyClick(confirm, Qt::Key_Return);
+        VarkenDialog* question = waitVarken(QStringLiteral("Confirmação de pagamento"));
+        QVERIFY(question);
+        QVERIFY(waitFor([&] { return question->actionButton(QStringLiteral("Confirmar"))->hasFocus(); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        VarkenDialog* receipt = waitVarken(QStringLiteral("Imprimir cupom"));
+        QVERIFY(receipt);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : receipt, Qt::Key_Escape);
+        QVERIFY(waitFor([&] { return out->has_value(); }));
+        QCOMPARE(*out, std::optional<R>(R::confirmed));
+        const auto confirms = m_fx->server.requestsTo("POST", kConfirm);
+        QCOMPARE(confirms.size(), 1);
+        QVERIFY2(confirms.first().body.contains("\"4001\""), confirms.first().body.constData());
     }
 
     void printerDownKeepsConfirmed() {

@@ -11,6 +11,7 @@
 #include "core/formatting/br_format.h"
 #include "core/qr/qr_code.h"
 #include "core/theme/contrast.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/snack_bar.h"
@@ -26,6 +27,7 @@
 #include "presentation/features/pagamentos/widgets/payee_payout_picker_dialog.h"
 #include "presentation/features/pagamentos/widgets/usuario_pagamento_avatar.h"
 #include "presentation/widgets/finalize_checklist_dialog.h"
+#include "presentation/widgets/reading_order_tab_chain.h"
 #include "utils/user_facing_error.h"
 
 #include <QApplication>
@@ -48,6 +50,9 @@
 namespace vk {
 
 namespace caixa_financial_confirmation_dialog_detail {
+
+// Green 800: white reads on it at 5.1:1.
+const QColor kConfirmGreen(0x2E, 0x7D, 0x32);
 
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -239,6 +244,7 @@ QWidget* CaixaFinancialConfirmationDialog::buildLeftColumn() {
     using namespace caixa_financial_confirmation_dialog_detail;
     const CaixaFinancialConfirmationState& s = m_controller->state();
     auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("caixaFinancialLeftColumn"));
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -355,6 +361,7 @@ QLineEdit* CaixaFinancialConfirmationDialog::moneyField(const QString& label, co
     auto* edit = new QLineEdit(this);
     edit->setObjectName(objectName);
     edit->setPlaceholderText(label);
+    edit->setAccessibleName(label);
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     into->addWidget(edit);
     return edit;
@@ -364,6 +371,7 @@ QWidget* CaixaFinancialConfirmationDialog::buildRightColumn() {
     using namespace caixa_financial_confirmation_dialog_detail;
     const CaixaFinancialConfirmationState& s = m_controller->state();
     auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("caixaFinancialRightColumn"));
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -393,6 +401,7 @@ QWidget* CaixaFinancialConfirmationDialog::buildRightColumn() {
     m_motivo = new QLineEdit(column);
     m_motivo->setObjectName(QStringLiteral("caixaDescontoMotivo"));
     m_motivo->setPlaceholderText(QStringLiteral("Motivo"));
+    m_motivo->setAccessibleName(QStringLiteral("Motivo do desconto"));
     connect(m_motivo, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_controller->setMotivoDesconto(text); });
     reasonBox->addWidget(m_motivo);
@@ -429,6 +438,7 @@ QWidget* CaixaFinancialConfirmationDialog::buildRightColumn() {
     layout->addLayout(m_partsLayout);
     m_addPart = new QPushButton(QStringLiteral("+  Adicionar forma de pagamento"), column);
     m_addPart->setObjectName(QStringLiteral("caixaAddPaymentPart"));
+    m_addPart->setAccessibleName(QStringLiteral("Adicionar forma de pagamento"));
     m_addPart->setProperty("caixaOutlined", true);
     connect(m_addPart, &QPushButton::clicked, this, [this] { m_controller->addPaymentPart(); });
     auto* addRow = new QHBoxLayout;
@@ -465,6 +475,7 @@ void CaixaFinancialConfirmationDialog::addPartRow() {
     methodBox->addWidget(row.methodCaption);
     row.method = new QComboBox(row.box);
     row.method->setObjectName(QStringLiteral("caixa_pay_method_") + QString::number(index));
+    row.method->setAccessibleName(QStringLiteral("Forma ") + n);
     for (const CaixaPaymentMethodOption& option : CaixaFinancialModel::offeredMethods(s.caixaAberto))
         row.method->addItem(option.label, option.key);
     methodBox->addWidget(row.method);
@@ -475,6 +486,7 @@ void CaixaFinancialConfirmationDialog::addPartRow() {
     row.value = new QLineEdit(row.box);
     row.value->setObjectName(QStringLiteral("caixa_pay_value_") + QString::number(index));
     row.value->setPlaceholderText(QStringLiteral("Valor ") + n);
+    row.value->setAccessibleName(QStringLiteral("Valor ") + n);
     row.value->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     valueBox->addWidget(row.value);
     row.help = caption(QString(), row.box);
@@ -494,9 +506,11 @@ void CaixaFinancialConfirmationDialog::addPartRow() {
         row.sender = new QLineEdit(row.box);
         row.sender->setObjectName(QStringLiteral("caixa_pay_sender_") + QString::number(index));
         row.sender->setPlaceholderText(QStringLiteral("Quem enviou (opcional)"));
+        row.sender->setAccessibleName(QStringLiteral("Quem enviou ") + n);
         row.note = new QLineEdit(row.box);
         row.note->setObjectName(QStringLiteral("caixa_pay_note_") + QString::number(index));
         row.note->setPlaceholderText(QStringLiteral("Observação (opcional)"));
+        row.note->setAccessibleName(QStringLiteral("Observação ") + n);
         extra->addWidget(row.sender, 1);
         extra->addWidget(row.note, 1);
         box->addLayout(extra);
@@ -512,6 +526,7 @@ void CaixaFinancialConfirmationDialog::addPartRow() {
 QWidget* CaixaFinancialConfirmationDialog::buildFooter() {
     const CaixaFinancialConfirmationState& s = m_controller->state();
     auto* footer = new QWidget(this);
+    footer->setObjectName(QStringLiteral("caixaFinancialFooter"));
     auto* layout = new QHBoxLayout(footer);
     layout->setContentsMargins(0, 8, 0, 0);
     m_readingProof = new QLabel(QStringLiteral("Lendo o arquivo..."), footer);
@@ -522,6 +537,7 @@ QWidget* CaixaFinancialConfirmationDialog::buildFooter() {
     if (s.isCompra && !s.orderNumberHint.isEmpty()) {
         m_termo = new QPushButton(QStringLiteral("✎  Termo digital"), footer);
         m_termo->setObjectName(QStringLiteral("caixaTermoDigital"));
+        m_termo->setAccessibleName(QStringLiteral("Termo digital"));  // the pencil is not read aloud
         m_termo->setFlat(true);
         layout->addWidget(m_termo);
         if (m_args.onTermoDigital)
@@ -538,7 +554,9 @@ QWidget* CaixaFinancialConfirmationDialog::buildFooter() {
     m_confirm->setObjectName(QStringLiteral("caixaFinancialConfirm"));
     m_confirm->setProperty("caixaConfirm", true);
     m_confirm->setMinimumWidth(120);
-    m_confirm->setAutoDefault(false);
+    // Enter confirms from wherever the dialog has it (a field keeps a scanner's Enter, see
+    // keyPressEvent); a card's "Trocar" takes it only while it holds the focus.
+    m_confirm->setDefault(true);
     m_confirmRing = new QProgressBar(m_confirm);
     m_confirmRing->setObjectName(QStringLiteral("caixaConfirmProgress"));
     m_confirmRing->setRange(0, 0);
@@ -554,23 +572,32 @@ QWidget* CaixaFinancialConfirmationDialog::buildFooter() {
 }
 
 void CaixaFinancialConfirmationDialog::applyStyle() {
+    using caixa_financial_confirmation_dialog_detail::kConfirmGreen;
     const bool dark = isDarkPalette(palette());
     const ResolvedTheme theme = themeOf(this);
     QColor surface = theme.colors.surfaceContainerHighest;
     if (!surface.isValid()) surface = palette().color(QPalette::Base);
     const QString danger = dark ? QStringLiteral("#EF9A9A") : QStringLiteral("#C62828");
     const QString border = dark ? QStringLiteral("#5A6068") : QStringLiteral("#C9CED4");
+    const QColor window = palette().color(QPalette::Window);
     setStyleSheet(
         QStringLiteral("#caixaCalculationSummary { background: %1; border-radius: 8px; }"
                        "#caixaCalculationSummary QLabel { background: transparent; }"
-                       "QPushButton[caixaConfirm=\"true\"] { background: #2E7D32; color: white;"
+                       "QPushButton[caixaConfirm=\"true\"] { background: %4; color: white;"
                        " border: none; border-radius: 8px; padding: 8px 20px; font-weight: 600; }"
                        "QPushButton[caixaConfirm=\"true\"]:disabled { background: rgba(46,125,50,0.45); }"
                        "QPushButton[caixaDanger=\"true\"] { color: %2; border: none; padding: 8px 16px; }"
                        "QPushButton[caixaOutlined=\"true\"] { border: 1px solid %3; border-radius: 8px;"
                        " padding: 6px 12px; background: transparent; }"
                        "#caixaFinancialError, #caixaClosedWarning { color: %2; }")
-            .arg(surface.name(), danger, border));
+            .arg(surface.name(), danger, border, kConfirmGreen.name()) +
+        // The buttons' own borders hide the application's ring; the padding gives way to it.
+        focusRingRule(QStringLiteral("QPushButton[caixaConfirm=\"true\"]"), window, kConfirmGreen,
+                      QStringLiteral("6px 18px"), 8) +
+        focusRingRule(QStringLiteral("QPushButton[caixaOutlined=\"true\"]"), window, QColor(),
+                      QStringLiteral("5px 11px"), 8) +
+        focusRingRule(QStringLiteral("QPushButton[caixaDanger=\"true\"]"), window, QColor(),
+                      QStringLiteral("6px 14px")));
 }
 
 void CaixaFinancialConfirmationDialog::renderSummary(QVBoxLayout* box, const QList<CaixaTextLine>& lines) {
@@ -667,6 +694,8 @@ void CaixaFinancialConfirmationDialog::render() {
     m_confirm->setText(s.submitting ? QString() : QStringLiteral("Confirmar"));
     m_confirmRing->setVisible(s.submitting);
     if (m_termo) m_termo->setEnabled(!s.submitting);
+    // The parties' card and the payment section are rebuilt as answers come.
+    chainTabsInReadingOrder(this);
 }
 
 void CaixaFinancialConfirmationDialog::renderOrderInfo() {
