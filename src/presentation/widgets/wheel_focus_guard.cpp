@@ -50,7 +50,18 @@ WheelFocusGuard* WheelFocusGuard::installOnApplication() {
 }
 
 bool WheelFocusGuard::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Wheel) return false;
+    const QEvent::Type type = event->type();
+    // Qt hands the focus to a wheel-focus control under the pointer before any filter sees a
+    // window system's wheel, so the guard must decide earlier: a box inside a scroll area takes
+    // the focus from a click or Tab only. Polished, shown, moved or entered, it is checked again.
+    if (type == QEvent::Polish || type == QEvent::Show || type == QEvent::ParentChange ||
+        type == QEvent::Enter) {
+        if (QWidget* control = valueControl(watched);
+            control && control->focusPolicy() == Qt::WheelFocus && scrollAreaAround(control))
+            control->setFocusPolicy(Qt::StrongFocus);
+        return false;
+    }
+    if (type != QEvent::Wheel) return false;
     QWidget* control = valueControl(watched);
     if (!control || holdsFocus(control)) return false;
     QAbstractScrollArea* area = scrollAreaAround(control);

@@ -25,14 +25,19 @@ class WheelFocusGuardTest : public QObject {
     QSpinBox* m_spin = nullptr;
     QWidget* m_first = nullptr;
 
-    // One notch down over the widget's centre, delivered as the window system would.
+    // One notch down over the widget's centre, delivered as the window system delivers it: to
+    // the window, marked spontaneous, so that Qt finds the widget under the pointer, gives the
+    // focus to a wheel-focus control there and only then runs the filters (sendEvent would
+    // clear the mark and skip all of that).
     static void wheelDown(QWidget* target) {
         const QPointF local(target->width() / 2.0, target->height() / 2.0);
-        QWheelEvent event(local, target->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton,
+        QWidget* window = target->window();
+        const QPointF inWindow = target->mapTo(window, local);
+        QWheelEvent event(inWindow, target->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
-        // Only the window system's wheel goes on to the parents of a widget that refuses it.
         QSpontaneKeyEvent::setSpontaneous(&event);
-        QApplication::sendEvent(target, &event);
+        QVERIFY(window->windowHandle());
+        QApplication::instance()->notify(window->windowHandle(), &event);
     }
 
   private Q_SLOTS:
