@@ -1,6 +1,7 @@
 #include "core/config/local_app_config_store.h"
 #include "core/refresh/app_data_refresh.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_controller.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
@@ -8,6 +9,11 @@
 #include "presentation/features/auth/auth_test_support.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/caixa/widgets/caixa_recebimentos_tab.h"
+#include "presentation/routing/route_pages.h"
+#include "presentation/routing/router.h"
+#include "presentation/shell/app_shell.h"
+#include "presentation/shell/root_view.h"
+#include "services/notifications/in_app_notification_center.h"
 #include "support/app_look.h"
 #include "support/async.h"
 #include "support/failing_read.h"
@@ -30,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSize>
 #include "core/formatting/br_format.h"
 
@@ -854,6 +861,86 @@ class CaixaScreenTest : public QObject {
         QVERIFY(test::waitFor([this] { return m_screen->controller().state().tabIndex == 1 && loaded(); }));
         faults = check(QStringLiteral("movimentacoes_%1_%2").arg(scale).arg(look));
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
+
+    // The desk as the program shows it, inside the shell's page under its bar, on a 1366 × 768
+    // screen at 150 % and a 1920 × 1080 one at 200 %: the band of cards grows with its wrapped
+    // lines and the page scrolls rather than lay the toolbar over the cards; "Abrir Caixa" is
+    // reached with Tab, whole and uncovered; nothing is cut or lies under another control.
+    void theDeskInTheShellAtLargeScales_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("look");
+        const QSize fullHd(1920 / 2, (1080 - 32) / 2);
+        for (const char* look : {"light", "dark"}) {
+            QTest::addRow("1366x768_150_%s", look) << test::windowAtScale(150) << QString::fromLatin1(look);
+            QTest::addRow("1920x1080_200_%s", look) << fullHd << QString::fromLatin1(look);
+        }
+    }
+    void theDeskInTheShellAtLargeScales() {
+        QFETCH(QSize, window);
+        QFETCH(QString, look);
+        // The shell takes its look from the theme the operator chose, as the program does.
+        test::await(ThemeController::instance().setThemeMode(
+            look == QLatin1String("dark") ? AppThemeMode::dark : AppThemeMode::light));
+        const auto restore = qScopeGuard([] { test::await(ThemeController::instance().restoreDefaults()); });
+        setConfig(true, QStringLiteral("fisico"));
+        InAppNotificationCenter notices;
+        RoutePages pages;
+        AuthController* auth = m_auth->controller.get();
+        SalesLocalDataSource* dataSource = m_auth->fx.dataSource.get();
+        pages.setShellFactory([auth, &notices, dataSource]() -> ShellHost* {
+            AppShell::Services services;
+            services.notices = &notices;
+            services.fetchReminders = [dataSource] { return dataSource->fetchEmployeeReminders(); };
+            return new AppShell(*auth, *dynamic_cast<Router*>(Navigator::instance()), services);
+        });
+        pages.setFactory(QStringLiteral("caixa"), [auth, dataSource](const RouteMatch&) -> QWidget* {
+            CaixaScreenController::Services services;
+            services.currentUser = [auth] { return auth->state().user; };
+            return new CaixaScreen(*dataSource, {}, services);
+        });
+        // Signed in once the window stands, as the program starts: the shell is built on the way.
+        RootView view(*auth, pages);
+        view.resize(window);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        login();
+        view.router().go(QStringLiteral("/caixa"));
+        CaixaScreen* desk = nullptr;
+        QVERIFY(test::waitFor([&] {
+            desk = view.findChild<CaixaScreen*>();
+            if (!desk || !desk->isVisible()) return false;
+            const CaixaScreenState& s = desk->controller().state();
+            return s.sessionStatus.has_value() && !s.loading;
+        }));
+        QCOMPARE(view.size(), window);
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        const QString name =
+            QStringLiteral("caixa_shell_%1x%2_%3").arg(window.width()).arg(window.height()).arg(look);
+        test::grabAtScale(&view, name, window.width() == 960 ? 200 : 150);
+        QStringList faults = test::misplacedControls(&view) + test::cutLabels(&view);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+        auto* abrir = desk->findChild<QPushButton*>(QStringLiteral("wideAbrirCaixa"));
+        QVERIFY(abrir && abrir->isVisible());
+        desk->findChild<QTabBar*>(QStringLiteral("caixaTabs"))->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 30 && QApplication::focusWidget() != abrir; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), abrir);
+        QCoreApplication::processEvents();
+        const QRect shown(abrir->mapTo(&view, QPoint(0, 0)), abrir->size());
+        QVERIFY2(view.rect().contains(shown), qPrintable(name));
+        QCOMPARE(abrir->visibleRegion().boundingRect(), abrir->rect());
+        // Nothing of the toolbar over it.
+        for (QPushButton* other : desk->findChildren<QPushButton*>()) {
+            if (other == abrir || !other->isVisible()) continue;
+            const QRect box(other->mapTo(&view, QPoint(0, 0)), other->size());
+            QVERIFY2(!box.intersects(shown), qPrintable(other->text()));
+        }
+        test::grabAtScale(&view, name + QStringLiteral("_abrir"), window.width() == 960 ? 200 : 150);
+        faults = test::tabChainFaults(desk);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // Each opening of the receivables tab reads the list once, whichever road opened it.

@@ -1,6 +1,7 @@
 #include "presentation/features/caixa/view/caixa_screen.h"
 
 #include "core/theme/contrast.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/varken_feedback.h"
 #include "infrastructure/sales/ops/cash_ops.h"
@@ -29,6 +30,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace vk {
@@ -48,6 +50,19 @@ void setButtonText(QPushButton* button, const QString& text) {
     else
         button->setText(text);
 }
+
+// The tabs' pages, asking the height of the page shown only: QStackedWidget asks the largest
+// page's, which would make the Caixa tab (an empty page under the band) scroll for the list of
+// another tab.
+class ShownPageStack final : public QStackedWidget {
+  public:
+    using QStackedWidget::QStackedWidget;
+    QSize sizeHint() const override {
+        const QWidget* page = currentWidget();
+        const int height = page ? page->minimumSizeHint().expandedTo(page->minimumSize()).height() : 0;
+        return {QStackedWidget::sizeHint().width(), std::max(height, minimumHeight())};
+    }
+};
 
 }  // namespace caixa_screen_detail
 
@@ -168,7 +183,7 @@ void CaixaScreen::build() {
     m_wideToolbar = buildWideToolbar();
     contentLayout->addWidget(m_wideToolbar);
 
-    m_pages = new QStackedWidget(content);
+    m_pages = new caixa_screen_detail::ShownPageStack(content);
     m_caixaPage = new QStackedWidget(m_pages);
     m_caixaPage->addWidget(new QWidget(m_caixaPage));  // wide: the band and the toolbar say it all
     m_caixaPage->addWidget(buildNarrowCaixaPage());
@@ -179,8 +194,17 @@ void CaixaScreen::build() {
     recebimentosLayout->setContentsMargins(0, 0, 0, 0);
     m_pages->addWidget(m_recebimentosHost);
     contentLayout->addWidget(m_pages, 1);
+    // On a small screen at a large scale the band's wrapped lines and the toolbar's rows need
+    // more height than the shell's page has: the page scrolls rather than lay one over the other.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("caixaPageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
+    scroll->setWidget(content);
     // The desk always shows its page; a failed read of the period's figures is said above it.
-    m_figures = new LoadStateView(content, this);
+    m_figures = new LoadStateView(scroll, this);
     m_figures->setObjectName(QStringLiteral("caixaFigures"));
     connect(m_figures, &LoadStateView::retryRequested, this,
             [this] { spawn(this, m_controller->reloadAll()); });
@@ -484,7 +508,10 @@ void CaixaScreen::applyStyle() {
             "QPushButton[caixaPrimary=\"true\"] { background: #1976D2; color: white; border: none;"
             " border-radius: 8px; padding: 6px 14px; font-weight: 600; }"
             "QPushButton[caixaPrimary=\"true\"]:disabled { background: #90CAF9; }")
-            .arg(card, border));
+            .arg(card, border) +
+        // "Abrir Caixa" sits on its card; the padding gives way to the ring.
+        focusRingRule(QStringLiteral("QPushButton[caixaPrimary=\"true\"]"), QColor(card),
+                      QColor(0x19, 0x76, 0xD2), QStringLiteral("4px 12px"), 8));
 }
 
 // ---- Rendering -------------------------------------------------------------------------------
@@ -526,6 +553,10 @@ void CaixaScreen::render() {
     }
     m_pages->setCurrentIndex(state.tabIndex);
     m_caixaPage->setCurrentIndex(narrow ? 1 : 0);
+    // The wide Caixa tab's page is empty; the others hold a list or a column to scroll.
+    const bool emptyPage = !narrow && state.tabIndex == CaixaScreenState::kCaixaTab;
+    m_pages->setMinimumHeight(emptyPage ? 0 : kPageFloor);
+    m_pages->updateGeometry();
     m_wideBand->setVisible(!narrow && state.showCaixaToolbar());
     m_wideToolbar->setVisible(!narrow && state.showPeriodFilters());
     m_wideActionsGroup->setVisible(state.showCaixaToolbar());

@@ -36,6 +36,8 @@ class CaixaScreen : public QWidget, private CaixaScreenPrompts {
     static constexpr int kNarrowBelow = 900;
     // The wide band's height, its least: it grows when its cards' lines wrap.
     static constexpr int kBandHeight = 210;
+    // The least height of a tab's list or column when the page must scroll.
+    static constexpr int kPageFloor = 240;
 
     CaixaScreen(SalesCashOps& dataSource, CaixaRouteParams params, CaixaScreenController::Services services,
                 QWidget* parent = nullptr);
