@@ -169,6 +169,28 @@ class OrdersControllerTest : public QObject {
         QCOMPARE(OrdersController::isPaidStatusValue(text), paid);
     }
 
+    // Orders whose lines could not be read are named; past five, the count and the first five,
+    // so that the message of a report over 200 orders stays a line long.
+    void unreadOrdersMessage_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one") << 1 << "Não foi possível carregar os itens do pedido 1. Tente novamente.";
+        QTest::newRow("five")
+            << 5 << "Não foi possível carregar os itens dos pedidos 1, 2, 3, 4, 5. Tente novamente.";
+        QTest::newRow("six") << 6
+                             << "Não foi possível carregar os itens de 6 pedidos (1, 2, 3, 4, 5 e outros). "
+                                "Tente novamente.";
+        QTest::newRow("two hundred") << 200
+                                     << "Não foi possível carregar os itens de 200 pedidos (1, 2, 3, 4, 5 e "
+                                        "outros). Tente novamente.";
+    }
+    void unreadOrdersMessage() {
+        QFETCH(int, count);
+        QStringList numbers;
+        for (int i = 1; i <= count; ++i) numbers << QString::number(i);
+        QTEST(OrdersController::itemsUnreadMessage(numbers), "message");
+    }
+
     void stateEquality() {
         OrdersState a;
         OrdersState b = a.copyWith({.lastPageLoadMs = 900});

@@ -678,6 +678,13 @@ QString OrdersController::itemsUnreadMessage(const QStringList& orderNumbers) {
     if (orderNumbers.size() == 1)
         return QStringLiteral("Não foi possível carregar os itens do pedido %1. Tente novamente.")
             .arg(orderNumbers.first());
+    // A long list would fill the window: the count and the first five say enough.
+    constexpr qsizetype kNamed = 5;
+    if (orderNumbers.size() > kNamed)
+        return QStringLiteral(
+                   "Não foi possível carregar os itens de %1 pedidos (%2 e outros). Tente novamente.")
+            .arg(orderNumbers.size())
+            .arg(orderNumbers.first(kNamed).join(QStringLiteral(", ")));
     return QStringLiteral("Não foi possível carregar os itens dos pedidos %1. Tente novamente.")
         .arg(orderNumbers.join(QStringLiteral(", ")));
 }
