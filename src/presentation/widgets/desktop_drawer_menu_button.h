@@ -25,6 +25,14 @@ class DesktopDrawerMenuButton : public QPushButton {
     explicit DesktopDrawerMenuButton(QWidget* parent = nullptr);
     // Opens the drawer above; answers whether there was one.
     bool openEnclosingDrawer();
+
+  protected:
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void applyLook();
+    QColor barColor() const;
+    bool m_styling = false;
 };
 
 }  // namespace vk

@@ -1,4 +1,5 @@
 #include "presentation/features/caixa/widgets/caixa_materiais_sheet.h"
+#include "core/theme/focus_ring_rule.h"
 #include "presentation/widgets/clear_layout.h"
 
 #include "core/async/guarded_spawn.h"
@@ -112,10 +113,12 @@ CaixaMateriaisSheet::CaixaMateriaisSheet(CaixaFinancialConfirmationController& c
     m_apply->setObjectName(QStringLiteral("caixaAplicarRevisao"));
     m_apply->setAutoDefault(false);
     m_apply->setIcon(appIcon(AppIcon::checklist, QColor(Qt::white), 18));
-    m_apply->setStyleSheet(
-        QStringLiteral("QPushButton { background: #2E7D32; color: white; border: none;"
-                       " border-radius: 8px; padding: 9px 16px; font-weight: 600; }"
-                       "QPushButton:disabled { background: rgba(46,125,50,0.45); }"));
+    m_apply->setStyleSheet(QStringLiteral("QPushButton { background: #2E7D32; color: white; border: none;"
+                                          " border-radius: 8px; padding: 9px 16px; font-weight: 600; }"
+                                          "QPushButton:disabled { background: rgba(46,125,50,0.45); }") +
+                           focusRingRule(QStringLiteral("QPushButton"),
+                                         m_reviewBox->palette().color(QPalette::Window),
+                                         QColor(0x2E, 0x7D, 0x32), QStringLiteral("7px 14px"), 8));
     review->addWidget(m_apply);
     root->addWidget(m_reviewBox);
 

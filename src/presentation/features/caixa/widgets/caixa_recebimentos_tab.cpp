@@ -1,4 +1,5 @@
 #include "presentation/features/caixa/widgets/caixa_recebimentos_tab.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
@@ -208,6 +209,7 @@ void CaixaRecebimentosTab::build() {
 
     m_table = new QTableView(m_list);
     m_table->setObjectName(QStringLiteral("recebimentosTable"));
+    m_table->setAccessibleName(QStringLiteral("Recebimentos"));
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -220,6 +222,7 @@ void CaixaRecebimentosTab::build() {
 
     m_cards = new QListView(m_list);
     m_cards->setObjectName(QStringLiteral("recebimentosCards"));
+    m_cards->setAccessibleName(QStringLiteral("Recebimentos"));
     m_cards->setUniformItemSizes(true);
     m_cards->setResizeMode(QListView::Adjust);
     m_cards->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -340,7 +343,9 @@ void CaixaRecebimentosTab::applyStyle() {
                        " padding: 5px 14px; }"
                        "QPushButton[recebimentosChip=\"true\"]:checked { background: %2; color: %3;"
                        " border-color: %3; }")
-            .arg(border, checked, checkedText));
+            .arg(border, checked, checkedText) +
+        focusRingRule(QStringLiteral("QPushButton[recebimentosChip=\"true\"]"),
+                      palette().color(QPalette::Window), QColor(), QStringLiteral("4px 13px"), 14));
     // A style sheet colour: the cash desk's own sheet would override a palette one.
     m_total->setStyleSheet(QStringLiteral("color: %1;").arg(palette().color(QPalette::Highlight).name()));
     m_cardDelegate->setDark(dark);

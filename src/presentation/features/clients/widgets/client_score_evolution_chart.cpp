@@ -1,4 +1,5 @@
 #include "presentation/features/clients/widgets/client_score_evolution_chart.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "core/formatting/br_format.h"
 #include "presentation/widgets/flow_layout.h"
@@ -66,10 +67,13 @@ ClientScoreEvolutionChart::ClientScoreEvolutionChart(QList<ClientEvolutionPeriod
         chip->setCheckable(true);
         chip->setChecked(f == m_filter);
         chip->setProperty("filter", static_cast<int>(f));
-        chip->setStyleSheet(QStringLiteral(
-            "QPushButton { border: 1px solid palette(mid); border-radius: 14px; padding: 4px 12px; }"
-            "QPushButton:checked { background: palette(highlight); color: palette(highlighted-text); "
-            "border-color: palette(highlight); }"));
+        chip->setStyleSheet(
+            QStringLiteral(
+                "QPushButton { border: 1px solid palette(mid); border-radius: 14px; padding: 4px 12px; }"
+                "QPushButton:checked { background: palette(highlight); color: "
+                "palette(highlighted-text); border-color: palette(highlight); }") +
+            focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window), QColor(),
+                          QStringLiteral("3px 11px"), 14));
         m_chips->addButton(chip, static_cast<int>(f));
         flow->addWidget(chip);
     }

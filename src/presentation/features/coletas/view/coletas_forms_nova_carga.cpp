@@ -1,6 +1,7 @@
 // The collection wizard's materials step, its items sheet and the photos step.
 #include "core/async/guarded_spawn.h"
 #include "core/io/picked_file_read.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/theme/resolved_theme.h"
 #include "core/time/clock.h"
 #include "core/ui/theme_apply.h"
@@ -62,7 +63,9 @@ void styleChip(QPushButton* chip, const QWidget* ctx) {
                        "font-weight: 600; }")
             .arg(theme.colors.outline.name(), theme.colors.onSurface.name(),
                  withOpacity(coletasAccent(), 0.16).name(QColor::HexArgb), coletasAccent().name(),
-                 coletasAccentText(ctx).name()));
+                 coletasAccentText(ctx).name()) +
+        focusRingRule(QStringLiteral("QPushButton"), ctx->palette().color(QPalette::Window), QColor(),
+                      QStringLiteral("0 13px"), 10));
 }
 
 QString qtdTexto(const ItemLinha& l) {

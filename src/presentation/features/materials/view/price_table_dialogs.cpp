@@ -1,4 +1,5 @@
 #include "presentation/features/materials/view/price_table_dialogs.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
@@ -513,7 +514,9 @@ void PriceTableScreen::pickColor() {
               self->m_color = chosen;
               self->m_swatch->setStyleSheet(
                   QStringLiteral("QToolButton { background: %1; border: 1px solid #000000; }")
-                      .arg(cssRgba(*chosen)));
+                      .arg(cssRgba(*chosen)) +
+                  focusRingRule(QStringLiteral("QToolButton"), self->palette().color(QPalette::Window),
+                                *chosen));
           });
 }
 

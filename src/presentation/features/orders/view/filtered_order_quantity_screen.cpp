@@ -1,4 +1,5 @@
 #include "presentation/features/orders/view/filtered_order_quantity_screen.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
@@ -482,10 +483,13 @@ void FilteredOrderQuantityScreen::applyLook() {
     m_pickButton->setIcon(
         appIcon(AppIcon::dateRange, dark ? QColor(0xBB, 0xDE, 0xFB) : QColor(0x0D, 0x47, 0xA1), 18));
     m_pickButton->setStyleSheet(
-        dark ? QStringLiteral("QPushButton{background:#0D3C61;color:#BBDEFB;border:none;border-radius:18px;"
-                              "padding:8px 16px;font-weight:600;}QPushButton:hover{background:#12507F;}")
-             : QStringLiteral("QPushButton{background:#E3F2FD;color:#0D47A1;border:none;border-radius:18px;"
-                              "padding:8px 16px;font-weight:600;}QPushButton:hover{background:#BBDEFB;}"));
+        (dark ? QStringLiteral("QPushButton{background:#0D3C61;color:#BBDEFB;border:none;border-radius:18px;"
+                               "padding:8px 16px;font-weight:600;}QPushButton:hover{background:#12507F;}")
+              : QStringLiteral("QPushButton{background:#E3F2FD;color:#0D47A1;border:none;border-radius:18px;"
+                               "padding:8px 16px;font-weight:600;}QPushButton:hover{background:#BBDEFB;}")) +
+        focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window),
+                      dark ? QColor(0x0D, 0x3C, 0x61) : QColor(0xE3, 0xF2, 0xFD), QStringLiteral("6px 14px"),
+                      18));
     const QColor ink = palette().color(QPalette::Text);
     m_sortButton->setIcon(appIcon(AppIcon::sort, ink, 18));
     m_menuButton->setIcon(appIcon(AppIcon::menu, ink, 18));

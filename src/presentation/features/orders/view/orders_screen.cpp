@@ -2,6 +2,7 @@
 // the paging, the events and the style, and the filter's date range. The row actions live in
 // orders_screen_row_actions.cpp.
 #include "presentation/features/orders/view/orders_screen.h"
+#include "core/theme/focus_ring_rule.h"
 #include "presentation/features/orders/view/orders_screen_internal.h"
 #include "presentation/widgets/missing_wiring.h"
 
@@ -890,7 +891,9 @@ void OrdersScreen::applyStyle() {
             "border-color:%1;}"
             "#filteredCountBar{border-radius:12px;background:palette(alternate-base);}"
             "#filteredCountText{font-weight:600;}")
-            .arg(accent));
+            .arg(accent) +
+        focusRingRule(QStringLiteral("#desktopOrdersLayout QPushButton:checkable"),
+                      palette().color(QPalette::Window), QColor(), QStringLiteral("4px 11px"), 12));
 }
 
 QString OrdersScreen::filteredOrdersUnreadMessage() {

@@ -1,5 +1,6 @@
 // The order list's narrow layout, its marking of orders and its exports: the detailed PDF of the
 // marked or filtered orders and the fiscal package of the filter's purchases.
+#include "core/theme/focus_ring_rule.h"
 #include "presentation/features/orders/view/orders_screen.h"
 
 #include "core/async/guarded_spawn.h"
@@ -276,11 +277,13 @@ void OrdersScreen::openMobileFilters() {
     refresh->setObjectName(QStringLiteral("mobileFiltersRefresh"));
     connect(refresh, &QPushButton::clicked, this, [this] { spawn(this, m_orders.load()); });
     actions->addWidget(refresh);
-    sheet->setStyleSheet(
-        QStringLiteral("QPushButton:checkable{padding:5px 12px;border-radius:12px;"
-                       "border:1px solid palette(mid);}"
-                       "QPushButton:checked{background:palette(highlight);"
-                       "color:palette(highlighted-text);border-color:palette(highlight);}"));
+    sheet->setStyleSheet(QStringLiteral("QPushButton:checkable{padding:5px 12px;border-radius:12px;"
+                                        "border:1px solid palette(mid);}"
+                                        "QPushButton:checked{background:palette(highlight);"
+                                        "color:palette(highlighted-text);border-color:palette(highlight);}") +
+                         focusRingRule(QStringLiteral("QPushButton:checkable"),
+                                       sheet->palette().color(QPalette::Window), QColor(),
+                                       QStringLiteral("4px 11px"), 12));
     // A sheet across the bottom of the window.
     const QWidget* host = window();
     sheet->adjustSize();

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/features/quick_notes/controller/quick_notes_controller.h"
@@ -235,9 +236,12 @@ void QuickNotesOverlay::render() {
     const QColor container = c.primaryContainer.isValid() ? c.primaryContainer : c.primary;
     m_button->setVisible(s.loaded);
     m_button->setIcon(appIcon(AppIcon::editNote, c.onPrimaryContainer, 24));
+    // The button floats over the page: its ring reads on the page's own background.
     m_button->setStyleSheet(QStringLiteral("QToolButton#quickNotesButton { background: %1; border: none;"
                                            " border-radius: 24px; }")
-                                .arg(container.name()));
+                                .arg(container.name()) +
+                            focusRingRule(QStringLiteral("QToolButton#quickNotesButton"),
+                                          theme.components.scaffoldBackground, container, QString(), 24));
     m_dot->setVisible(s.hasNote);
     m_dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(c.primary.name()));
     m_buttonOpacity->setOpacity(m_hovered || s.open ? 1.0 : 0.42);

@@ -1,6 +1,7 @@
 // The allocation of a skip, the allocated cards with their time on site, the pick-up and the
 // finalised history with its search and date range.
 #include "core/async/guarded_spawn.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
@@ -13,6 +14,7 @@
 #include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/search_field_icon.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -235,9 +237,12 @@ AlocarCacambaDialog::AlocarCacambaDialog(CacambasLogistica& logistica, AlocacaoF
     m_alocar = new QPushButton(QStringLiteral("Alocar"));
     m_alocar->setObjectName(QStringLiteral("alocarConfirmar"));
     m_alocar->setDefault(true);
-    m_alocar->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #BF360C; color: white; border-radius: 6px;"
-        " padding: 8px 18px; font-weight: 700; } QPushButton:disabled { background: #9E9E9E; }"));
+    m_alocar->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { background: #BF360C; color: white; border-radius: 6px;"
+            " padding: 8px 18px; font-weight: 700; } QPushButton:disabled { background: #9E9E9E; }") +
+        focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window),
+                      QColor(0xBF, 0x36, 0x0C), QStringLiteral("6px 16px"), 6));
     buttons->addWidget(m_cancelar);
     buttons->addWidget(m_alocar);
     column->addLayout(buttons);
@@ -309,7 +314,9 @@ QPushButton* CacambasLogistica::botaoAlocarCacamba(bool larguraTotal) {
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: #BF360C; color: white; border-radius: 6px;"
                        " padding: 8px 16px; font-weight: 700; }"
-                       "QPushButton:disabled { background: #9E9E9E; }"));
+                       "QPushButton:disabled { background: #9E9E9E; }") +
+        focusRingRule(QStringLiteral("QPushButton"), QApplication::palette().color(QPalette::Window),
+                      QColor(0xBF, 0x36, 0x0C), QStringLiteral("6px 14px"), 6));
     if (larguraTotal) button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setEnabled(!m_screen.state().carregando);
     connect(&m_screen.controller(), &CacambasController::stateChanged, button,

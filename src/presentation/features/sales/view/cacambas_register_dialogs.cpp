@@ -1,6 +1,7 @@
 // The register of the yard's skips: the list, its cards and the dialogs that change a skip.
 #include "presentation/features/sales/view/cacambas_register_dialogs.h"
 #include "core/async/guarded_spawn.h"
+#include "core/theme/focus_ring_rule.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
 #include "presentation/features/sales/utils/cacamba_marker_color_prefs.h"
 #include "presentation/features/sales/view/cacambas_cadastradas_lista.h"
@@ -85,7 +86,10 @@ void CacambaSwatches::restyle() {
         const QString fill = QColor::fromRgba(palette[i]).name();
         m_buttons[i]->setStyleSheet(
             QStringLiteral("QToolButton { background: %1; border-radius: 17px; border: %2; }")
-                .arg(fill, selected ? QStringLiteral("3px solid black") : QStringLiteral("1px solid white")));
+                .arg(fill, selected ? QStringLiteral("3px solid black") : QStringLiteral("1px solid white")) +
+            focusRingRule(QStringLiteral("QToolButton"),
+                          m_buttons[i]->parentWidget()->palette().color(QPalette::Window), QColor(fill),
+                          QString(), 17));
         m_buttons[i]->setIcon(selected ? appIcon(AppIcon::check, Qt::white, 18) : QIcon());
     }
 }

@@ -1,4 +1,5 @@
 #include "presentation/features/sales/view/cacambas_screen.h"
+#include "core/theme/focus_ring_rule.h"
 #include "presentation/widgets/clear_layout.h"
 
 #include "core/theme/contrast.h"
@@ -15,6 +16,7 @@
 #include "presentation/widgets/load_state_view.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,7 +117,9 @@ QPushButton* botaoPrimarioCacambas(const QString& text) {
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: #BF360C; color: white; border-radius: 6px;"
                        " padding: 8px 18px; font-weight: 700; }"
-                       "QPushButton:disabled { background: #9E9E9E; }"));
+                       "QPushButton:disabled { background: #9E9E9E; }") +
+        focusRingRule(QStringLiteral("QPushButton"), QApplication::palette().color(QPalette::Window),
+                      QColor(0xBF, 0x36, 0x0C), QStringLiteral("6px 16px"), 6));
     return button;
 }
 
@@ -315,7 +319,9 @@ void CacambasScreen::buildDesktop() {
                 QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px;"
                                " padding: 8px 16px; font-weight: 700; }"
                                "QPushButton:disabled { background: #9E9E9E; }")
-                    .arg(d::kLaranjaBotao.name()));
+                    .arg(d::kLaranjaBotao.name()) +
+                focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window),
+                              d::kLaranjaBotao, QStringLiteral("6px 14px"), 6));
         connect(button, &QPushButton::clicked, this, std::move(run));
         flow->addWidget(button);
         m_acoesDesktop.append(button);

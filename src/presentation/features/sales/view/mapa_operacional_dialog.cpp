@@ -1,5 +1,6 @@
 // The operational skips map's window and the routines that open it.
 #include "presentation/features/sales/view/mapa_operacional_dialog.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
@@ -16,6 +17,7 @@
 #include "presentation/widgets/finance_kit.h"
 #include "presentation/widgets/tile_map_view.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -74,14 +76,17 @@ QPushButton* botaoAcaoMapaPainel(const QColor& cor, const QColor& corTexto, cons
     b->setIcon(appIconNamed(ocupado ? QStringLiteral("schedule") : icone, corTexto, 18));
     // Outlined: the border in the colour, the text in the panel's own (a pin colour may be light).
     b->setStyleSheet(
-        contorno ? QStringLiteral("QPushButton { background: transparent; color: %2; border: 2px solid %1;"
-                                  " border-radius: 8px; padding: 6px 10px; font-weight: 700; }"
-                                  "QPushButton:disabled { color: #9E9E9E; border-color: #9E9E9E; }")
-                       .arg(cor.name(), corTexto.name())
-                 : QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px;"
-                                  " padding: 6px 10px; font-weight: 700; }"
-                                  "QPushButton:disabled { background: #9E9E9E; }")
-                       .arg(cor.name(), corTexto.name()));
+        (contorno ? QStringLiteral("QPushButton { background: transparent; color: %2; border: 2px solid %1;"
+                                   " border-radius: 8px; padding: 6px 10px; font-weight: 700; }"
+                                   "QPushButton:disabled { color: #9E9E9E; border-color: #9E9E9E; }")
+                        .arg(cor.name(), corTexto.name())
+                  : QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px;"
+                                   " padding: 6px 10px; font-weight: 700; }"
+                                   "QPushButton:disabled { background: #9E9E9E; }")
+                        .arg(cor.name(), corTexto.name())) +
+        focusRingRule(QStringLiteral("QPushButton"), QApplication::palette().color(QPalette::Window),
+                      contorno ? QColor() : cor,
+                      contorno ? QStringLiteral("6px 10px") : QStringLiteral("4px 8px"), 8));
     return b;
 }
 

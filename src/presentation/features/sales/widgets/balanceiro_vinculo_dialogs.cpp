@@ -297,16 +297,18 @@ void BalanceiroOrdenacaoSheet::render() {
         QColor tint = primary;
         tint.setAlpha(46);
         row->setStyleSheet(
-            numero ? QStringLiteral("QPushButton{text-align:left;padding:8px 14px;border-radius:10px;"
-                                    "border:2px solid %1;background:rgba(%2,%3,%4,%5);font-weight:600;}")
-                         .arg(primary.name())
-                         .arg(tint.red())
-                         .arg(tint.green())
-                         .arg(tint.blue())
-                         .arg(tint.alpha())
-                   : QStringLiteral("QPushButton{text-align:left;padding:8px 14px;border-radius:10px;"
-                                    "border:1px solid %1;}")
-                         .arg(neutral.name()));
+            (numero ? QStringLiteral("QPushButton{text-align:left;padding:8px 14px;border-radius:10px;"
+                                     "border:2px solid %1;background:rgba(%2,%3,%4,%5);font-weight:600;}")
+                          .arg(primary.name())
+                          .arg(tint.red())
+                          .arg(tint.green())
+                          .arg(tint.blue())
+                          .arg(tint.alpha())
+                    : QStringLiteral("QPushButton{text-align:left;padding:8px 14px;border-radius:10px;"
+                                     "border:1px solid %1;}")
+                          .arg(neutral.name())) +
+            focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window), QColor(),
+                          numero ? QStringLiteral("8px 14px") : QStringLiteral("7px 13px"), 10));
     }
     m_limpar->setEnabled(m_ordem.marcados() > 0);
     m_confirmar->setEnabled(m_ordem.completo());

@@ -1,5 +1,6 @@
 #include "presentation/features/sales/widgets/incomplete_beneficiario_confirm.h"
 
+#include "core/theme/focus_ring_rule.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -100,6 +101,7 @@ IncompleteBeneficiarioDialog::IncompleteBeneficiarioDialog(const QString& name, 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // its field shows the focus; the frame would show none
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(24, 20, 24, 20);
@@ -193,12 +195,16 @@ IncompleteBeneficiarioDialog::IncompleteBeneficiarioDialog(const QString& name, 
     m_correct->setObjectName(QStringLiteral("incompleteCorrect"));
     m_continue = new QPushButton(QStringLiteral("Continuar mesmo assim"), footer);
     m_continue->setObjectName(QStringLiteral("incompleteContinue"));
+    // On the footer, of the dialog's window colour; the padding gives way to the ring.
+    const QColor surround = palette().color(QPalette::Window);
     m_continue->setStyleSheet(
         QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;"
                        "padding:10px;font-weight:600;}")
-            .arg(error.name()));
+            .arg(error.name()) +
+        focusRingRule(QStringLiteral("QPushButton"), surround, error, QStringLiteral("8px"), 8));
     m_correct->setStyleSheet(
-        QStringLiteral("QPushButton{border:1px solid palette(mid);border-radius:8px;padding:10px;}"));
+        QStringLiteral("QPushButton{border:1px solid palette(mid);border-radius:8px;padding:10px;}") +
+        focusRingRule(QStringLiteral("QPushButton"), surround, QColor(), QStringLiteral("9px"), 8));
     for (QPushButton* b : {m_correct, m_continue}) {
         b->setMinimumHeight(44);
         b->setAutoDefault(false);

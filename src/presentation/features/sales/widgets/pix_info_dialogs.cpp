@@ -1,4 +1,5 @@
 #include "presentation/features/sales/widgets/pix_info_dialogs.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
@@ -330,7 +331,9 @@ void PixInfoDialogContent::updateSections() {
     m_pixButton->setChecked(!bank);
     // The chosen form of payment in the accent, the other as a plain button.
     const QString on =
-        QStringLiteral("QPushButton{background:#2E7D32;color:white;border-radius:6px;padding:4px 12px;}");
+        QStringLiteral("QPushButton{background:#2E7D32;color:white;border-radius:6px;padding:4px 12px;}") +
+        focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window),
+                      QColor(0x2E, 0x7D, 0x32), QStringLiteral("2px 10px"), 6);
     m_pixButton->setStyleSheet(bank ? QString() : on);
     m_contaButton->setStyleSheet(bank ? on : QString());
     m_contaButton->setChecked(bank);

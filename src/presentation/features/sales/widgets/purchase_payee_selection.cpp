@@ -2,6 +2,7 @@
 #include "presentation/widgets/app_icon.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/theme/contrast.h"
 #include "core/theme/focus_ring_rule.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
@@ -126,10 +127,15 @@ class PayeeRowButton final : public QPushButton {
         setCursor(Qt::PointingHandCursor);
         setFlat(true);
         setMinimumHeight(52);
-        setStyleSheet(
-            QStringLiteral("QPushButton#payeeRow{text-align:left;border:none;border-radius:8px;"
-                           "padding:0px;}QPushButton#payeeRow:hover,QPushButton#payeeRow:focus{"
-                           "background:palette(alternate-base);}"));
+        // Read aloud as the row shows it: the key (or the bank) and its kind.
+        setAccessibleName(subtitle.isEmpty() ? title : title + QStringLiteral(", ") + subtitle);
+        // The rows lie on the dialog's card, of the look's window colour.
+        const QColor card = QApplication::palette().color(QPalette::Window);
+        setStyleSheet(QStringLiteral("QPushButton#payeeRow{text-align:left;border:none;border-radius:8px;"
+                                     "padding:0px;}QPushButton#payeeRow:hover,QPushButton#payeeRow:focus{"
+                                     "background:palette(alternate-base);}") +
+                      focusRingRule(QStringLiteral("QPushButton#payeeRow"), card,
+                                    QApplication::palette().color(QPalette::AlternateBase), QString(), 8));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(10, 6, 6, 6);
         row->setSpacing(10);
@@ -305,6 +311,9 @@ QCoro::Task<std::optional<PixInfo>> showPaymentOptionDialog(PurchasePaymentConte
             });
         }
         layout->addWidget(row);
+        // The hands go to the first key, not to "Cancelar": Enter after adding a key picks it
+        // instead of starting the purchase over.
+        if (layout->count() == 1) row->setFocus(Qt::OtherFocusReason);
     }
     owned->open();
     VarkenDialog* raw = owned.release();
@@ -881,9 +890,12 @@ PurchasePaymentButtons::PurchasePaymentButtons(PurchasePaymentContext context,
         payeeInstrumentIcon(PayeeInstrumentGlyph::wallet, purchase_payee_selection_detail::kGreen, 18),
         QStringLiteral("Cadastro PIX/Conta"), this);
     registerButton->setObjectName(QStringLiteral("paymentRegister"));
+    // Green 800 reads on the light page; on the dark one green 400 (800 gave 3.6:1).
+    const QString green = isDarkPalette(palette()) ? QStringLiteral("#66BB6A") : QStringLiteral("#2E7D32");
     registerButton->setStyleSheet(
-        QStringLiteral("QPushButton#paymentRegister{color:#2E7D32;border:1px solid #2E7D32;"
-                       "border-radius:6px;padding:4px 10px;background:transparent;}") +
+        QStringLiteral("QPushButton#paymentRegister{color:%1;border:1px solid %1;"
+                       "border-radius:6px;padding:4px 10px;background:transparent;}")
+            .arg(green) +
         focusRingRule(QStringLiteral("QPushButton#paymentRegister"),
                       themeOf(this).components.scaffoldBackground, QColor(), QStringLiteral("3px 9px"), 6));
     registerButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);

@@ -1,4 +1,5 @@
 #include "presentation/features/sales/widgets/sale_confirm_dialog.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
@@ -164,7 +165,9 @@ SaleConfirmDialog::SaleConfirmDialog(Fields fields, QWidget* parent) : QDialog(p
     m_confirm->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 6px 18px; }"
                        "QPushButton:disabled { background: #9e9e9e; }")
-            .arg(d::kSaleAccent.name()));
+            .arg(d::kSaleAccent.name()) +
+        focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window), d::kSaleAccent,
+                      QStringLiteral("4px 16px"), 6));
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_confirm);
     outer->addLayout(buttons);

@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/navigation/navigator.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/focus_ring_rule.h"
 #include "core/theme/system_color_scheme.h"
 #include "core/theme/theme_controller.h"
 #include "core/ui/snack_bar.h"
@@ -349,7 +350,10 @@ void SalesTopBarCluster::refreshUpdater() {
                        "QPushButton:disabled { background: %3; color: %4; }")
             .arg(look.background.name(), look.foreground.name(QColor::HexArgb),
                  withOpacity(look.background, 0.6).name(QColor::HexArgb),
-                 withOpacity(look.foreground, 0.8).name(QColor::HexArgb)));
+                 withOpacity(look.foreground, 0.8).name(QColor::HexArgb)) +
+        // On the desk's top bar; the padding gives way to the ring.
+        focusRingRule(QStringLiteral("QPushButton"), d::currentTheme().colors.surfaceContainerLow,
+                      look.background, QStringLiteral("4px 14px"), 18));
     // The bold face of the sheet widens the text: the bar lays the action out again for the label
     // shown now, so no label ("Sem conexão", "Atualização crítica") is cut.
     m_updateAction->ensurePolished();

@@ -1,4 +1,5 @@
 #include "presentation/features/settings/view/company_profile_settings_screen.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/quiet_text.h"
@@ -247,7 +248,9 @@ void CompanyProfileSettingsScreen::buildForm(QWidget* content) {
     m_save->setStyleSheet(
         QStringLiteral("QPushButton { background: #1976D2; color: white; border: none; border-radius: 8px; "
                        "padding: 6px 18px; font-weight: 600; } QPushButton:disabled { background: #90CAF9; "
-                       "color: #0D47A1; }"));
+                       "color: #0D47A1; }") +
+        focusRingRule(QStringLiteral("QPushButton"), content->palette().color(QPalette::Window),
+                      QColor(0x19, 0x76, 0xD2), QStringLiteral("4px 16px"), 8));
     actions->addWidget(m_import);
     actions->addWidget(m_save);
     auto* actionsHost = new QWidget(content);

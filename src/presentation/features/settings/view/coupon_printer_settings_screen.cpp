@@ -1,4 +1,5 @@
 #include "presentation/features/settings/view/coupon_printer_settings_screen.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/product_identity.h"
@@ -13,6 +14,7 @@
 #include "presentation/widgets/settings_app_bar.h"
 #include "presentation/widgets/settings_card_parts.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,7 +101,9 @@ QPushButton* filledButton(const QString& text, AppIcon icon) {
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: #1976D2; color: white; border: none; border-radius: 8px; "
                        "padding: 6px 16px; font-weight: 600; } QPushButton:disabled { background: #90CAF9; "
-                       "color: #0D47A1; }"));
+                       "color: #0D47A1; }") +
+        focusRingRule(QStringLiteral("QPushButton"), QApplication::palette().color(QPalette::Window),
+                      QColor(0x19, 0x76, 0xD2), QStringLiteral("4px 14px"), 8));
     return button;
 }
 

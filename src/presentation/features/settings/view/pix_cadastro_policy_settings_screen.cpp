@@ -1,4 +1,5 @@
 #include "presentation/features/settings/view/pix_cadastro_policy_settings_screen.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/varken_dialog.h"
@@ -109,7 +110,9 @@ PixCadastroPolicySettingsScreen::PixCadastroPolicySettingsScreen(
     m_save->setStyleSheet(
         QStringLiteral("QPushButton { background: #1976D2; color: white; border: none; border-radius: 8px; "
                        "padding: 6px 18px; font-weight: 600; } QPushButton:disabled { background: #90CAF9; "
-                       "color: #0D47A1; }"));
+                       "color: #0D47A1; }") +
+        focusRingRule(QStringLiteral("QPushButton"), content->palette().color(QPalette::Window),
+                      QColor(0x19, 0x76, 0xD2), QStringLiteral("4px 16px"), 8));
     m_saving = new QProgressBar(content);
     m_saving->setRange(0, 0);
     m_saving->setTextVisible(false);

@@ -1,4 +1,5 @@
 #include "presentation/features/settings/view/theme_customization_settings_screen.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/theme/theme_controller.h"
@@ -356,7 +357,8 @@ void ThemeCustomizationSettingsScreen::applyLook() {
             QStringLiteral("QPushButton:checked { background-color: rgba(%1, %2, %3, 0.25); }")
                 .arg(seed->red())
                 .arg(seed->green())
-                .arg(seed->blue()));
+                .arg(seed->blue()) +
+            focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window)));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "presentation/features/settings/widgets/coupon_header_card.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "core/async/guarded_spawn.h"
 #include "presentation/features/settings/controller/coupon_printer_settings_controller.h"
@@ -210,9 +211,12 @@ void CouponHeaderCard::build() {
         button->setIcon(appIcon(AppIcon::sort, ink, 18));
         button->setMinimumHeight(36);
         button->setMinimumWidth(120);
-        button->setStyleSheet(QStringLiteral(
-            "QToolButton { border: 1px solid palette(mid); padding: 6px 12px; } "
-            "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text); }"));
+        button->setStyleSheet(
+            QStringLiteral("QToolButton { border: 1px solid palette(mid); padding: 6px 12px; } "
+                           "QToolButton:checked { background: palette(highlight); color: "
+                           "palette(highlighted-text); }") +
+            focusRingRule(QStringLiteral("QToolButton"), palette().color(QPalette::Window), QColor(),
+                          QStringLiteral("5px 11px")));
         segmentGroup->addButton(button);
         segments->addWidget(button);
         m_alignment.insert(static_cast<int>(a.value), button);

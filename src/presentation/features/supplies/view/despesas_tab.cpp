@@ -1,4 +1,5 @@
 #include "presentation/features/supplies/view/despesas_tab.h"
+#include "core/theme/focus_ring_rule.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/theme/css_color.h"
@@ -328,12 +329,14 @@ void DespesasTab::restyle() {
     const std::optional<ButtonColors> monoTonal = MonochromeFilledButtons::tonalStyleIfMono(theme);
     for (QPushButton* button : m_presetButtons) {
         if (monoTonal)
-            button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
-                                                 "border-radius: 18px; padding: 8px 16px; }"
-                                                 "QPushButton:disabled { background: %3; color: %4; }")
-                                      .arg(cssRgba(monoTonal->background), cssRgba(monoTonal->foreground),
-                                           cssRgba(monoTonal->disabledBackground),
-                                           cssRgba(monoTonal->disabledForeground)));
+            button->setStyleSheet(
+                QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
+                               "border-radius: 18px; padding: 8px 16px; }"
+                               "QPushButton:disabled { background: %3; color: %4; }")
+                    .arg(cssRgba(monoTonal->background), cssRgba(monoTonal->foreground),
+                         cssRgba(monoTonal->disabledBackground), cssRgba(monoTonal->disabledForeground)) +
+                focusRingRule(QStringLiteral("QPushButton"), palette().color(QPalette::Window),
+                              monoTonal->background, QStringLiteral("6px 14px"), 18));
         else
             button->setStyleSheet(QString());
     }
