@@ -212,9 +212,11 @@ AuditoriaTab::AuditoriaTab(AuditoriaController& controller, AbrirDetalhe abrirDe
 
     m_area = new QComboBox;
     m_area->setObjectName(QStringLiteral("auditoriaArea"));
+    m_area->setAccessibleName(QStringLiteral("Área"));
     for (const auditoria::OpcaoFiltro& o : auditoria::opcoesArea()) m_area->addItem(o.rotulo, o.valor);
     m_tipo = new QComboBox;
     m_tipo->setObjectName(QStringLiteral("auditoriaTipo"));
+    m_tipo->setAccessibleName(QStringLiteral("Tipo"));
     for (const auditoria::OpcaoFiltro& o : auditoria::opcoesTipo()) m_tipo->addItem(o.rotulo, o.valor);
     m_numero = new QLineEdit;
     m_numero->setObjectName(QStringLiteral("auditoriaNumero"));

@@ -245,6 +245,7 @@ SigvelRemotoAssinaturasScreen::SigvelRemotoAssinaturasScreen(Services services, 
 
     auto* chipsArea = new QScrollArea(topo);
     chipsArea->setFrameShape(QFrame::NoFrame);
+    chipsArea->setFocusPolicy(Qt::NoFocus);  // its chips show the focus; it scrolls to them
     chipsArea->setWidgetResizable(true);
     chipsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -1,5 +1,8 @@
 #include "presentation/features/auth/view/portal_page_frame.h"
 
+#include "core/theme/resolved_theme.h"
+#include "core/ui/theme_apply.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +35,11 @@ PortalPageFrame buildPortalPageFrame(QWidget* page, const QString& title, const 
             "#portalCard QPushButton[vkButton=\"text\"] { color: #69F0AE; background: transparent;"
             " border: none; }"
             "#portalCard QPushButton[vkButton=\"text\"]:disabled { color: #6F8F7B; }")
-            .arg(id));
+            .arg(id) +
+        // The rings read against the page's and the card's greens (the card's come last: they
+        // win inside it), as on the sign-in page.
+        themeOf(page).focusRingSheet(QStringLiteral("#") + id, QColor(0x0B, 0x2E, 0x1C)) +
+        themeOf(page).focusRingSheet(QStringLiteral("#portalCard"), QColor(0x12, 0x3D, 0x27)));
 
     auto* outer = new QVBoxLayout(page);
     outer->addStretch();

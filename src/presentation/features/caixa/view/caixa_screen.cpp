@@ -370,6 +370,7 @@ QWidget* CaixaScreen::buildWideToolbar() {
 QWidget* CaixaScreen::buildNarrowCaixaPage() {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("caixaNarrowScroll"));
+    scroll->setFocusPolicy(Qt::NoFocus);  // its stops show the focus; it scrolls to them
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* column = new QWidget;

@@ -203,6 +203,7 @@ void OfflineSummaryPanel::setData(const Data& data) {
     m_eye->setIcon(appIcon(data.showValues ? AppIcon::visibility : AppIcon::visibilityOff, Qt::white, 20));
     m_eye->setToolTip(data.showValues ? QStringLiteral("Ocultar valores")
                                       : QStringLiteral("Mostrar valores"));
+    m_eye->setAccessibleName(m_eye->toolTip());  // an eye alone says nothing aloud
     m_total->setText(data.restricted ? QString()
                                      : (data.showValues ? data.totalText : QStringLiteral(".....")));
     m_items->setText(QStringLiteral("Itens: ") + QString::number(data.lineCount));

@@ -66,6 +66,7 @@ QScrollArea* scrollingPage(QWidget* content, const QString& name) {
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFocusPolicy(Qt::NoFocus);  // its cards show the focus; it scrolls to them
     area->setWidget(content);
     return area;
 }
