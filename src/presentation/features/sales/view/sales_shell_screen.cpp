@@ -498,15 +498,17 @@ QWidget* SalesShellScreen::withPageStorageKey(QWidget* content, const QString& k
 
 void SalesShellScreen::crossFade(QWidget* previous, QWidget* next) {
     namespace d = sales_shell_screen_detail;
-    if (m_fadingOut) {
-        m_fadingOut->hide();
-        m_fadingOut->deleteLater();
+    for (QWidget* left : {m_fadingOut.data(), m_fadeSnapshot.data()}) {
+        if (!left) continue;
+        left->hide();
+        left->deleteLater();
     }
+    // The page left behind stays (hidden) until the fade ends, as its picture does.
     auto* snapshot = new d::FadingSnapshot(previous->grab(), m_contentHost);
     previous->hide();
-    previous->deleteLater();
     m_contentLayout->addWidget(snapshot, 0, 0);
-    m_fadingOut = snapshot;
+    m_fadingOut = previous;
+    m_fadeSnapshot = snapshot;
     m_fading = true;
     m_fadeStartMs = Clock::instance().monotonicMs();
     next->show();
@@ -517,8 +519,9 @@ void SalesShellScreen::crossFade(QWidget* previous, QWidget* next) {
         if (!self) return;
         const qint64 elapsed = Clock::instance().monotonicMs() - self->m_fadeStartMs;
         const double t = std::clamp(static_cast<double>(elapsed) / kCrossFadeMs, 0.0, 1.0);
-        if (auto* fading = static_cast<sales_shell_screen_detail::FadingSnapshot*>(self->m_fadingOut.data()))
-            fading->setOpacity(1.0 - t);
+        if (auto* picture =
+                static_cast<sales_shell_screen_detail::FadingSnapshot*>(self->m_fadeSnapshot.data()))
+            picture->setOpacity(1.0 - t);
         if (t >= 1.0) self->finishFade();
     });
 }
@@ -526,11 +529,13 @@ void SalesShellScreen::crossFade(QWidget* previous, QWidget* next) {
 void SalesShellScreen::finishFade() {
     m_fadeTicker.stop();
     m_fading = false;
-    if (m_fadingOut) {
-        m_fadingOut->hide();
-        m_fadingOut->deleteLater();
+    for (QWidget* left : {m_fadingOut.data(), m_fadeSnapshot.data()}) {
+        if (!left) continue;
+        left->hide();
+        left->deleteLater();
     }
     m_fadingOut.clear();
+    m_fadeSnapshot.clear();
 }
 
 void SalesShellScreen::showMessage(const QString& text) {

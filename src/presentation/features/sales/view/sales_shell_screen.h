@@ -169,6 +169,7 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider, public Sh
     QGridLayout* m_contentLayout = nullptr;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_fadingOut;
+    QPointer<QWidget> m_fadeSnapshot;  // the picture of m_fadingOut fading over the new page
     QString m_contentKey;
     QString m_storageKey;
     bool m_fading = false;
