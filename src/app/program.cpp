@@ -14,6 +14,7 @@
 #include "core/theme/theme_controller.h"
 #include "core/ui/dialog_stacking.h"
 #include "core/ui/icon_read_on_use.h"
+#include "platform/heap_release.h"
 #include "platform/local_time_zone.h"
 #include "platform/program_module.h"
 #include "platform/qt_widgets/qt_file_picker.h"
@@ -90,6 +91,7 @@ class AfterFirstPaint : public QObject {
 }  // namespace
 
 int runVarkendal(int argc, char** argv, const ProgramHooks& hooks) {
+    useOneHeapArena();
     pinLocalTimeZone();
     // The program draws with Fusion. Chosen before the application exists, the platform's
     // default style is never made, and the theme finds Fusion in place instead of installing it

@@ -14,6 +14,12 @@ void releaseFreedHeapMemory() {
 #endif
 }
 
+void useOneHeapArena() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 HeapRelease::HeapRelease(int quietMs, std::function<void()> release, QObject* parent)
     : QObject(parent), m_release(std::move(release)) {
     m_timer.setSingleShot(true);

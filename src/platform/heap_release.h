@@ -14,6 +14,12 @@ namespace vk {
 // Nothing where the allocator offers no way to do it.
 void releaseFreedHeapMemory();
 
+// Makes every thread allocate from the one heap arena of the C library. A thread otherwise
+// gets an arena of its own on its first allocation, which keeps its freed pages for the rest of
+// the day: the network, the pool and the writer threads of a desk at rest each held one. Called
+// first thing in the process, before any thread. Nothing where the allocator has no such knob.
+void useOneHeapArena();
+
 // Releases once things have settled: quietMs after the last settle() call, so that a run of
 // page changes costs one release.
 class HeapRelease : public QObject {
