@@ -93,7 +93,7 @@ struct Patio {
           respostaClientes(clientes()),
           server([this](const vk::bench::HttpRequest& request) {
               vk::bench::HttpReply reply;
-              const QByteArray path = request.path.left(request.path.indexOf('?'));
+              const QByteArray path = request.pathOnly();
               if (path == "/api/cacambas")
                   reply.body = respostaCacambas;
               else if (path == "/api/enderecos")

@@ -58,7 +58,7 @@ void clientsRegisterFill(benchmark::State& state) {
     vk::bench::SignedInDesk desk;
     vk::bench::LoopbackHttpServer server([&answer](const vk::bench::HttpRequest& request) {
         vk::bench::HttpReply reply;
-        const QByteArray path = request.path.left(request.path.indexOf('?'));
+        const QByteArray path = request.pathOnly();
         if (path == "/api/clients")
             reply.body = answer;
         else if (path == "/api/price-tables/assignments")

@@ -144,3 +144,36 @@ void punchListMonthAfterActionFullRebuild(benchmark::State& state) {
 BENCHMARK(punchListMonthAfterActionFullRebuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace bench_ponto_punch_list_detail
+
+namespace bench_ponto_punch_list_detail {
+
+// The month of 100 and of 500 employees (12,400 and 62,000 punches) first shown in the list:
+// analysed, its rows built and the cards in view painted. "ns_per_punch": the goal holds it at
+// 500 employees within 15 % of its cost at 100.
+void punchListMonth(benchmark::State& state) {
+    if (!vk::bench::ensureApplication()) {
+        state.SkipWithError("a QApplication is needed");
+        return;
+    }
+    const int pessoas = int(state.range(0));
+    const QList<vk::PontoRegistro> registros =
+        vk::PontoRegistro::fromJsonList(mesDePonto(124 * pessoas, pessoas));
+    vk::PontoRegistrosList lista;
+    lista.resize(1300, 560);
+    lista.show();
+    QCoreApplication::processEvents();
+    qint64 spent = 0;
+    for (auto _ : state) {
+        const qint64 start = vk::bench::threadCpuNs();
+        mostrar(lista, registros);
+        spent += vk::bench::threadCpuNs() - start;
+        state.PauseTiming();
+        lista.setLinhas({});
+        state.ResumeTiming();
+    }
+    state.counters["punches"] = double(registros.size());
+    state.counters["ns_per_punch"] = double(spent) / (double(registros.size()) * double(state.iterations()));
+}
+BENCHMARK(punchListMonth)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+}  // namespace bench_ponto_punch_list_detail

@@ -8,6 +8,11 @@
 
 #include "bench_child_home.h"
 #include "bench_http_server.h"
+#include "filled_yard.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace bench_startup_memory_detail {
 
@@ -40,11 +45,12 @@ void runEventsUntil(QEventLoop& loop, int ms) {
 // Starts program on a 1366 × 768 screen (see childEnvironment), in a home of its own, reads its memory 5 s
 // after it is ready and ends it. Ready is at once, or when it prints readyLine (at most 60 s:
 // zeros when it never does).
-Resident settled(const QString& program, const QStringList& arguments = {},
-                 const QByteArray& readyLine = {}) {
+Resident settled(const QString& program, const QStringList& arguments = {}, const QByteArray& readyLine = {},
+                 const QString& authorityFile = {}) {
     QTemporaryDir home;
-    const std::optional<QProcessEnvironment> env = vk::bench::childEnvironment(home);
+    std::optional<QProcessEnvironment> env = vk::bench::childEnvironment(home);
     if (!env) return {};
+    if (!authorityFile.isEmpty()) env->insert(QStringLiteral("VARKENDAL_BENCH_CA"), authorityFile);
     QProcess process;
     process.setProcessEnvironment(*env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -74,64 +80,67 @@ Resident settled(const QString& program, const QStringList& arguments = {},
     return resident;
 }
 
-// The server a freshly signed-in yard meets: the login, the ping and the connection probes
-// answer, every list is empty.
-vk::bench::HttpReply emptyYard(const vk::bench::HttpRequest& request) {
-    if (request.path.startsWith("/acesso_remoto_login"))
-        return {200, "application/json",
-                R"({"status":"ok","id":21,"usuario":"joao","nome":"João","sobrenome":"Souza",)"
-                R"("privilegio":"gerente","token":"tok-bench","api_key":"key-bench"})"};
-    if (request.path.startsWith("/api/ping")) return {200, "application/json", R"({"status":"ok"})"};
-    if (request.path.startsWith("/generate_204")) return {204, "text/plain", {}};
-    if (request.path.startsWith("/site")) return {200, "text/html", {}};
-    return {200, "application/json", "[]"};
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values.at(values.size() / 2);
 }
 
-void report(benchmark::State& state, const Resident& program, const Resident& empty) {
-    if (program.total <= 0 || empty.total <= 0 || empty.anonymous <= 0) {
-        state.SkipWithError("a process did not start, ended early or never got ready");
-        return;
+// Pairs of the program and the empty window, one after the other; each pair's ratio is taken on
+// its own and the medians reported. "ratio" is the figure to hold.
+void pairedWithEmptyWindow(benchmark::State& state, int pairs, const std::function<Resident()>& program) {
+    std::vector<double> programMiB;
+    std::vector<double> emptyMiB;
+    std::vector<double> ratios;
+    std::vector<double> anonymousRatios;
+    for (auto _ : state) {
+        for (int pair = 0; pair < pairs; ++pair) {
+            const Resident p = program();
+            const Resident e = settled(QStringLiteral(VARKENDAL_EMPTY_WINDOW_PATH));
+            if (p.total <= 0 || e.total <= 0 || e.anonymous <= 0) {
+                state.SkipWithError("a process did not start, ended early or never got ready");
+                return;
+            }
+            programMiB.push_back(double(p.total) / 1024.0);
+            emptyMiB.push_back(double(e.total) / 1024.0);
+            ratios.push_back(double(p.total) / double(e.total));
+            anonymousRatios.push_back(double(p.anonymous) / double(e.anonymous));
+        }
     }
-    state.counters["program_MiB"] = double(program.total) / 1024.0;
-    state.counters["empty_window_MiB"] = double(empty.total) / 1024.0;
-    state.counters["ratio"] = double(program.total) / double(empty.total);
-    state.counters["anonymous_ratio"] = double(program.anonymous) / double(empty.anonymous);
+    state.counters["program_MiB"] = median(programMiB);
+    state.counters["empty_window_MiB"] = median(emptyMiB);
+    state.counters["ratio"] = median(ratios);
+    state.counters["anonymous_ratio"] = median(anonymousRatios);
 }
 
 }  // namespace bench_startup_memory_detail
 
 // The program at rest on its first screen (the sign-in, there being no session in a new home)
-// against an empty window of the same size, both on the same screen and read 5 s after they start.
-// "ratio" is the figure to hold (the goal is at most 2); "anonymous_ratio" leaves out the pages
-// of the program's and Qt's files, which the system shares and can drop.
+// against an empty window of the same size, both on the same screen and read 5 s after they start,
+// three pairs. "ratio" is the figure to hold (the goal is at most 2); "anonymous_ratio" leaves
+// out the pages of the program's and Qt's files, which the system shares and can drop.
 void startupMemoryOverEmptyWindow(benchmark::State& state) {
-    using bench_startup_memory_detail::Resident;
-    Resident program;
-    Resident empty;
-    for (auto _ : state) {
-        program = bench_startup_memory_detail::settled(QStringLiteral(VARKENDAL_PROGRAM_PATH));
-        empty = bench_startup_memory_detail::settled(QStringLiteral(VARKENDAL_EMPTY_WINDOW_PATH));
-    }
-    bench_startup_memory_detail::report(state, program, empty);
+    bench_startup_memory_detail::pairedWithEmptyWindow(state, 3, [] {
+        return bench_startup_memory_detail::settled(QStringLiteral(VARKENDAL_PROGRAM_PATH));
+    });
 }
 BENCHMARK(startupMemoryOverEmptyWindow)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The program signed in, 5 s after its desk opened, against the same empty window. The server
-// is a loopback peer in this process that answers the login and gives empty lists.
+// The program signed in over HTTPS on the desk of a filled yard (bench/filled_yard.h), 5 s after
+// its desk opened, against the same empty window, five pairs. The server is a loopback TLS
+// peer in this process; the probe trusts its authority through VARKENDAL_BENCH_CA.
 void deskMemoryOverEmptyWindow(benchmark::State& state) {
-    using bench_startup_memory_detail::Resident;
-    vk::bench::LoopbackHttpServer server(&bench_startup_memory_detail::emptyYard);
+    const vk::bench::FilledYard yard;
+    vk::bench::LoopbackHttpsServer server([&yard](const vk::bench::HttpRequest& request) {
+        const vk::bench::FilledYard::Answer a = yard.answer(request.path);
+        return vk::bench::HttpReply{a.status, a.contentType, a.body};
+    });
     if (!server.start()) {
-        state.SkipWithError("the loopback server did not start");
+        state.SkipWithError("the loopback TLS server did not start");
         return;
     }
-    Resident program;
-    Resident empty;
-    for (auto _ : state) {
-        program = bench_startup_memory_detail::settled(QStringLiteral(VARKENDAL_DESK_PROBE_PATH),
-                                                       {server.baseUrl()}, "desk");
-        empty = bench_startup_memory_detail::settled(QStringLiteral(VARKENDAL_EMPTY_WINDOW_PATH));
-    }
-    bench_startup_memory_detail::report(state, program, empty);
+    bench_startup_memory_detail::pairedWithEmptyWindow(state, 5, [&server] {
+        return bench_startup_memory_detail::settled(QStringLiteral(VARKENDAL_DESK_PROBE_PATH),
+                                                    {server.baseUrl()}, "desk", server.authorityFile());
+    });
 }
 BENCHMARK(deskMemoryOverEmptyWindow)->Iterations(1)->Unit(benchmark::kSecond);

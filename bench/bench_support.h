@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <ctime>
 #include <optional>
 #include <utility>
 
@@ -38,6 +39,14 @@ inline void paintNow(QWidget& widget) {
     const QPixmap painted = widget.grab();
     volatile qint64 sink = painted.cacheKey();
     (void)sink;
+}
+
+// The CPU time of the calling thread, in ns: a cost a piece compared across sizes on a shared
+// machine is read from it, not from the wall clock, which counts the other processes' turns.
+inline qint64 threadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
 // Runs the event loop until the task has its value and hands it back.

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     vk::ProgramHooks hooks;
     hooks.applicationCreated = [login] {
         if (login) {
-            vk::setApiBaseUrlForTests(QStringLiteral("http://127.0.0.1:9"));
+            vk::setApiBaseUrlForTests(QStringLiteral("https://127.0.0.1:9"));
         }
         FirstFrameReporter::install(login ? QStringLiteral("loginPage") : QString());
         QTimer::singleShot(120'000, QCoreApplication::instance(), &QCoreApplication::quit);
