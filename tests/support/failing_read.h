@@ -15,6 +15,10 @@ namespace vk::test {
 // The ways a server read fails in the failed-read tables: a status the fake server answers, or
 // kTimeOut for an answer that never comes (the client's receive time-out ends the wait).
 inline constexpr int kTimeOut = 0;
+// A proxy's own page sent with 200 (a sign-in or error page): markup where JSON was asked for.
+inline constexpr int kProxyPage = -200;
+// The control row's status: the server answers as it should.
+inline constexpr int kAnswered = 200;
 
 inline FakeResponse failingAnswer(int status) {
     if (status == kTimeOut) {
@@ -24,6 +28,9 @@ inline FakeResponse failingAnswer(int status) {
     }
     // A 503 as a proxy sends it (a markup page), a 500 as the server does.
     if (status == 503) return FakeResponse{503, "<html><body>Service Unavailable</body></html>", "text/html"};
+    if (status == kProxyPage)
+        return FakeResponse{200, "<html><body>Acesso temporariamente bloqueado pelo proxy</body></html>",
+                            "text/html"};
     return FakeResponse::json(status, R"({"error":"falha interna"})");
 }
 
@@ -33,6 +40,20 @@ inline void addFailureRows(const char* prefix = nullptr) {
     QTest::newRow(QByteArray(p + "500").constData()) << 500;
     QTest::newRow(QByteArray(p + "503").constData()) << 503;
     QTest::newRow(QByteArray(p + "time-out").constData()) << kTimeOut;
+}
+
+// The rows of a read's table: the three failures, a proxy's 200 page and the control row "200",
+// where the flow answers as it does when the server works (`status == kAnswered`).
+inline void addReadRows(const char* prefix = nullptr) {
+    addFailureRows(prefix);
+    const QByteArray p = prefix ? QByteArray(prefix) + ' ' : QByteArray();
+    QTest::newRow(QByteArray(p + "proxy 200 page").constData()) << kProxyPage;
+    QTest::newRow(QByteArray(p + "200").constData()) << kAnswered;
+}
+
+// The status a failure of that row carries: the proxy page came with 200.
+inline int failedStatusOf(int status) {
+    return status == kProxyPage ? 200 : status;
 }
 
 // A task without a value as one that answers true when it ends (for startTask).

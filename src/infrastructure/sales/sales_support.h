@@ -107,7 +107,8 @@ void logReadFailure(const char* read, std::exception_ptr error);
 // The checked read every server read shares: GET `path`; a 200 whose body `read` turns into a
 // value (`std::optional<T>(const Json&)`, none when the body is not what was asked) answers that
 // value; a 404 answers `notFound` when the read has one ("the server says there is none"); any
-// other status, a body that does not read, a time-out or a lost connection answer the failure
+// other status, a body that does not read (a proxy's markup page sent with 200 among them: it
+// never reaches `read`), a time-out or a lost connection answer the failure
 // "Não foi possível consultar <what>. Tente novamente." with the status.
 //
 //   co_return co_await sales::checkedGet<QList<JsonObject>>(
@@ -126,8 +127,10 @@ QCoro::Task<ReadResult<T>> checkedGet(http::HttpClient& client, QString path,
         const http::HttpResponse response =
             co_await client.get(std::move(path), std::move(query), std::move(options));
         if (response.statusCode == 404 && notFound) co_return std::move(*notFound);
-        if (response.statusCode == 200) {
-            std::optional<T> value = read(bodyJson(response));
+        // A 200 whose body is no JSON at all is a proxy's page, not the server's answer.
+        const Json body = bodyJson(response);
+        if (response.statusCode == 200 && (!body.is_discarded() || response.body.trimmed().isEmpty())) {
+            std::optional<T> value = read(body);
             if (value) co_return std::move(*value);
         }
         co_return readFailure(response.statusCode, what);

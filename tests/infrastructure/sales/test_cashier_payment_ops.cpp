@@ -2,6 +2,7 @@
 #include "domain/errors/api_error.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
 
@@ -292,8 +293,10 @@ class CashierPaymentOpsTest : public QObject {
         QTest::newRow("blank message") << 500 << QByteArray(R"({"message":" ","error":"y"})")
                                        << test_cashier_payment_detail::kNoConnection;
         QTest::newRow("no JSON") << 503 << QByteArray("<html>") << test_cashier_payment_detail::kNoConnection;
-        QTest::newRow("list answer") << 200 << QByteArray("[]") << "Código não encontrado";
-        QTest::newRow("201 answer") << 201 << QByteArray(R"({"number":"1"})") << "Código não encontrado";
+        QTest::newRow("list answer") << 200 << QByteArray("[]")
+                                     << "Não foi possível consultar o pagamento. Tente novamente.";
+        QTest::newRow("201 answer") << 201 << QByteArray(R"({"number":"1"})")
+                                    << "Não foi possível consultar o pagamento. Tente novamente.";
         QTest::newRow("parts not a list") << 200 << QByteArray(R"({"paymentParts":{"method":"pix"}})")
                                           << "Resposta inesperada do servidor.";
         QTest::newRow("item id not a number")
@@ -313,6 +316,45 @@ class CashierPaymentOpsTest : public QObject {
         // Only a connection failure earns a second attempt.
         QCOMPARE(fx.server.requestsTo("GET", test_cashier_payment_detail::kLookupPath).size(), 1);
         QVERIFY(!clock.delays.contains(450));
+    }
+
+    // Only the server's own 404 is "Código não encontrado": an unanswered lookup, or a proxy's
+    // page sent with 200, is told as a lookup that could not be made.
+    void lookupUnansweredIsNoUnknownCode_data() {
+        QTest::addColumn<int>("status");
+        vk::test::addReadRows();
+    }
+    void lookupUnansweredIsNoUnknownCode() {
+        QFETCH(int, status);
+        test_cashier_payment_detail::RecordingClock clock;
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.on("GET", test_cashier_payment_detail::kLookupPath, [status](const RecordedRequest&) {
+            if (status == vk::test::kAnswered) return FakeResponse::json(200, R"({"number":"A-9"})");
+            return vk::test::failingAnswer(status);
+        });
+        auto out = std::make_shared<test_cashier_payment_detail::Outcome<CashPaymentLookup>>();
+        auto task = test_cashier_payment_detail::collect(fx.dataSource->lookupPaymentByAuthCode("AB12"), out);
+        if (status == vk::test::kTimeOut) {
+            // Both attempts go unanswered: the first's limit, the pause, the second's limit.
+            QTRY_COMPARE(clock.receiveLimitsArmed(), 1);
+            clock.advance(30000);
+            QTRY_COMPARE(clock.delays.count(450), 1);
+            clock.advance(450);
+            QTRY_COMPARE(clock.receiveLimitsArmed(), 2);
+            clock.advance(30000);
+        }
+        QTRY_VERIFY(out->done);
+        if (status == vk::test::kAnswered) {
+            QCOMPARE(out->value->number, QStringLiteral("A-9"));
+            return;
+        }
+        QVERIFY(!out->value);
+        QVERIFY(!out->apiError.isEmpty());
+        QVERIFY(out->apiError != QStringLiteral("Código não encontrado"));
+        if (status == vk::test::kProxyPage)
+            QCOMPARE(out->apiError,
+                     QStringLiteral("Não foi possível consultar o pagamento. Tente novamente."));
     }
 
     void lookupRetriesOnceAfterConnectionFailure_data() {

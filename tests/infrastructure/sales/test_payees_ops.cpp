@@ -3,6 +3,9 @@
 #include "infrastructure/sales/usuario_pagamento_types.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
+#include "support/fake_clock.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -150,8 +153,6 @@ class SalesPayeesOpsTest : public QObject {
             << 409 << QByteArray(R"({"error":"documento_duplicado","match":{"id":5,"nome_completo":"ANA"}})")
             << false << "" << qint64(5) << "ANA"
             << "Conta/PIX";
-        QTest::newRow("other success shape") << 200 << QByteArray(R"([1])") << false << "" << qint64(0) << ""
-                                             << "Conta/PIX";
     }
     void verificarDocumento() {
         QFETCH(int, status);
@@ -173,6 +174,45 @@ class SalesPayeesOpsTest : public QObject {
         QCOMPARE(check.moduloLabel, modulo);
         QCOMPARE(fx.server.requests.first().query.toString(QUrl::FullyDecoded),
                  QStringLiteral("cpf_cnpj=98765432100&ignorar_id=12"));
+    }
+
+    // A check the server did not answer, or an answer that is no check (a proxy's page sent
+    // with 200, another 2xx, a list), is an error, never "not a duplicate": the payee would be
+    // registered a second time.
+    void verificarDocumentoUnanswered_data() {
+        QTest::addColumn<int>("status");
+        vk::test::addReadRows();
+        QTest::newRow("204") << 204;
+        QTest::newRow("a list") << 1;
+    }
+    void verificarDocumentoUnanswered() {
+        QFETCH(int, status);
+        vk::test::FakeClock clock;
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.on("GET", "/api/usuarios-pagamento/verificar-documento", [status](const RecordedRequest&) {
+            if (status == vk::test::kAnswered) return FakeResponse::json(200, R"({"duplicado":false})");
+            if (status == 204) return FakeResponse::json(204, "");
+            if (status == 1) return FakeResponse::json(200, "[1]");
+            return vk::test::failingAnswer(status);
+        });
+        const auto check =
+            [](SalesLocalDataSource* ds) -> QCoro::Task<std::optional<UsuarioPagamentoDocumentoCheck>> {
+            try {
+                co_return co_await ds->verificarDocumentoUsuarioPagamento(QStringLiteral("98765432100"), 0);
+            } catch (...) {
+            }
+            co_return std::nullopt;
+        };
+        auto read = vk::test::startTask(check(fx.dataSource.get()));
+        QVERIFY(vk::test::finishAfterTimeOuts(
+            clock, [&] { return read->done; },
+            [&] {
+                return int(fx.server.requestsTo("GET", "/api/usuarios-pagamento/verificar-documento").size());
+            },
+            status == 204 || status == 1 ? vk::test::kAnswered : status));
+        QCOMPARE(read->result->has_value(), status == vk::test::kAnswered);
+        if (status == vk::test::kAnswered) QVERIFY(!(*read->result)->duplicado);
     }
 
     void verificarDocumentoGuardsAndErrors() {

@@ -2,6 +2,9 @@
 #include "infrastructure/sales/usuario_pagamento_types.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
+#include "support/fake_clock.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 
 #include <QTcpServer>
@@ -31,6 +34,11 @@ struct PublicFixture {
     DataSourceFixture fx;
     FakeApiServer publicServer;
 };
+
+// The record a lookup answered; none when it answered none or could not be made.
+std::optional<CnpjDadosBeneficiario> answered(const ReadResult<std::optional<CnpjDadosBeneficiario>>& read) {
+    return read ? read.value() : std::nullopt;
+}
 
 bool sortedByLowerCase(const QStringList& names) {
     return std::is_sorted(names.begin(), names.end(),
@@ -159,8 +167,8 @@ class SalesPublicRegistryOpsTest : public QObject {
             "ddd_telefone_1":"11 3333","telefone_1":"44","ddd_telefone_2":"(11) 3333-4444",
             "cep":"01001000","logradouro":"PRACA DA SE","numero":12,"complemento":"",
             "bairro":"SE","municipio":"SAO PAULO","uf":"SP"})");
-        const auto dados =
-            vk::test::await(p.fx.dataSource->consultarDadosCnpj(QStringLiteral(" 11.222.333/0001-81 ")));
+        const auto dados = answered(
+            vk::test::await(p.fx.dataSource->consultarDadosCnpj(QStringLiteral(" 11.222.333/0001-81 "))));
         QVERIFY(dados);
         QCOMPARE(p.publicServer.requests.first().path, QStringLiteral("/api/cnpj/v1/11222333000181"));
         QCOMPARE(dados->nome, QStringLiteral("ACME RECICLAGEM LTDA"));
@@ -210,7 +218,7 @@ class SalesPublicRegistryOpsTest : public QObject {
         PublicFixture p;
         p.publicServer.onJson("GET", "/api/cnpj/v1/11222333000181", 200, body);
         const auto dados =
-            vk::test::await(p.fx.dataSource->consultarDadosCnpj(QStringLiteral("11222333000181")));
+            answered(vk::test::await(p.fx.dataSource->consultarDadosCnpj(QStringLiteral("11222333000181"))));
         QVERIFY(dados);
         QCOMPARE(dados->nome, nome);
         QCOMPARE(dados->telefone.value_or(QStringLiteral("-")), telefone);
@@ -243,13 +251,49 @@ class SalesPublicRegistryOpsTest : public QObject {
         QFETCH(bool, emptyRecord);
         PublicFixture p;
         p.publicServer.onJson("GET", "/api/cnpj/v1/*", status, body);
-        const auto dados = vk::test::await(p.fx.dataSource->consultarDadosCnpj(cnpj));
+        const auto dados = answered(vk::test::await(p.fx.dataSource->consultarDadosCnpj(cnpj)));
         QCOMPARE(p.publicServer.requests.size(), requests);
         if (requests)
             QCOMPARE(p.publicServer.requests.first().path,
                      QStringLiteral("/api/cnpj/v1/") + normalizeCnpjForTest(cnpj));
         QCOMPARE(dados.has_value(), emptyRecord);
         if (emptyRecord) QVERIFY(*dados == CnpjDadosBeneficiario{});
+    }
+
+    // A numeric CNPJ the registry did not answer is a failure, never "no such company": the
+    // number is not blamed for an outage. An alphanumeric one is typed by hand either way.
+    void cnpjLookupUnanswered_data() {
+        QTest::addColumn<int>("status");
+        vk::test::addReadRows();
+    }
+    void cnpjLookupUnanswered() {
+        QFETCH(int, status);
+        vk::test::FakeClock clock;
+        PublicFixture p;
+        p.publicServer.on("GET", "/api/cnpj/v1/*", [status](const RecordedRequest&) {
+            if (status == vk::test::kAnswered) return FakeResponse::json(200, R"({"razao_social":"ACME"})");
+            return vk::test::failingAnswer(status);
+        });
+        auto read =
+            vk::test::startTask(p.fx.dataSource->consultarDadosCnpj(QStringLiteral("11222333000181")));
+        QVERIFY(vk::test::finishAfterTimeOuts(
+            clock, [&] { return read->done; }, [&] { return int(p.publicServer.requests.size()); }, status));
+        if (status == vk::test::kAnswered) {
+            QVERIFY(*read->result);
+            QCOMPARE(read->result->value()->nome, QStringLiteral("ACME"));
+            return;
+        }
+        QVERIFY(!*read->result);
+        QCOMPARE(read->result->error(),
+                 QStringLiteral("Não foi possível consultar o CNPJ na Receita Federal. Tente novamente."));
+        QCOMPARE(read->result->failure().statusCode, vk::test::failedStatusOf(status));
+        auto typed =
+            vk::test::startTask(p.fx.dataSource->consultarDadosCnpj(QStringLiteral("12ABC34501DE35")));
+        QVERIFY(vk::test::finishAfterTimeOuts(
+            clock, [&] { return typed->done; }, [&] { return int(p.publicServer.requests.size()) - 1; },
+            status));
+        QVERIFY(*typed->result);
+        QVERIFY(*typed->result->value() == CnpjDadosBeneficiario{});
     }
 
     void cnpjLookupWithoutService() {

@@ -208,7 +208,8 @@ class SalesSavedPixOpsTest : public QObject {
                          R"({"status":"CONCLUIDA","valor_recebido":"a@b.c"})");
         fx.server.onJson("POST", "/api/sessao-clientes/*", 200, R"({"status":"CANCELADA"})");
         QCOMPARE(test_payees_saved_pix_detail::dumped(
-                     vk::test::await(fx.dataSource->consultarSessaoClientePix(QStringLiteral(" a/b c?d ")))),
+                     vk::test::await(fx.dataSource->consultarSessaoClientePix(QStringLiteral(" a/b c?d ")))
+                         .value()),
                  QByteArray(R"({"status":"CONCLUIDA","valor_recebido":"a@b.c"})"));
         QCOMPARE(fx.server.requests.first().rawPath, QStringLiteral("/api/sessao-clientes/a%2Fb%20c%3Fd"));
         QVERIFY(fx.server.requests.first().query.isEmpty());
@@ -218,12 +219,13 @@ class SalesSavedPixOpsTest : public QObject {
         QCOMPARE(fx.server.requests.last().rawPath, QStringLiteral("/api/sessao-clientes/a%2Fb/cancelar"));
         QCOMPARE(fx.server.requests.last().method, QStringLiteral("POST"));
         QVERIFY(fx.server.requests.last().body.isEmpty());
-        QVERIFY(!vk::test::await(fx.dataSource->consultarSessaoClientePix(QStringLiteral("  "))));
+        QVERIFY(!vk::test::await(fx.dataSource->consultarSessaoClientePix(QStringLiteral("  "))).value());
         QVERIFY(!vk::test::await(fx.dataSource->cancelarSessaoClientePix(QString())));
         QCOMPARE(fx.server.requests.size(), 2);
 
+        // A session the server no longer has is no "nothing received yet" either.
         fx.server.onJson("GET", "/api/sessao-clientes/*", 404, R"({"status":"x"})");
-        QVERIFY(!vk::test::await(fx.dataSource->consultarSessaoClientePix(QStringLiteral("t"))));
+        QVERIFY(!vk::test::await(fx.dataSource->consultarSessaoClientePix(QStringLiteral("t"))).ok());
         fx.server.onJson("POST", "/api/sessao-clientes/*", 201, R"({"status":"x"})");
         QVERIFY(!vk::test::await(fx.dataSource->cancelarSessaoClientePix(QStringLiteral("t"))));
     }

@@ -332,8 +332,10 @@ QCoro::Task<CashPaymentLookup> SalesCashierPaymentOps::lookupPaymentByAuthCode(Q
     }
 
     const Json body = sales::bodyJson(*response);
+    // Only the server's 404 says the code is unknown; another answer (a proxy's page sent with
+    // 200, another 2xx) says nothing about it.
     if (response->statusCode != 200 || !body.is_object())
-        throw ApiError(cashier_payment_detail::kCodeNotFound, response->statusCode);
+        throw ApiError(readFailedMessage(QStringLiteral("o pagamento")), response->statusCode);
     co_return cashier_payment_detail::paymentLookupFrom(body);
 }
 

@@ -161,6 +161,18 @@ QCoro::Task<QList<JsonObject>> SalesPayeesOps::listUsuariosPagamento(int limit, 
     co_return result.items;
 }
 
+QCoro::Task<ReadResult<QList<JsonObject>>> SalesPayeesOps::listUsuariosPagamentoResult(
+    int limit, QString query, bool includeAllPayments) {
+    std::exception_ptr error;
+    try {
+        co_return co_await listUsuariosPagamento(limit, std::move(query), includeAllPayments);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    sales::logReadFailure("listUsuariosPagamentoResult", error);
+    co_return sales::readFailure(error, QStringLiteral("os cadastros Conta/PIX"));
+}
+
 QCoro::Task<UsuarioPagamentoDocumentoCheck> SalesPayeesOps::verificarDocumentoUsuarioPagamento(
     QString cpfCnpj, qint64 ignorarId) {
     const QString documento = normalizeCpfOrCnpj(cpfCnpj);
@@ -184,7 +196,10 @@ QCoro::Task<UsuarioPagamentoDocumentoCheck> SalesPayeesOps::verificarDocumentoUs
     const Json body = sales::bodyJson(response);
     if (response.statusCode == 200 && body.is_object())
         co_return UsuarioPagamentoDocumentoCheck::fromApiMap(body);
-    co_return UsuarioPagamentoDocumentoCheck{};
+    // Any other answer (another 2xx, a proxy's page) says nothing about the document: taking it
+    // for "free" would let the payee be registered twice.
+    throw ApiError(readFailedMessage(QStringLiteral("o documento no cadastro Conta/PIX")),
+                   response.statusCode);
 }
 
 // --- Creating, updating, deleting ----------------------------------------------------------

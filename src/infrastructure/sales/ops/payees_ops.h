@@ -40,8 +40,14 @@ class SalesPayeesOps : public virtual SalesDataSourceCore {
                                                                             bool includeAllPayments = false);
     QCoro::Task<QList<JsonObject>> listUsuariosPagamento(int limit, QString query = {},
                                                          bool includeAllPayments = false);
+    // The same rows, or why they could not be read ("os cadastros Conta/PIX"): a search the
+    // server did not answer is never "nobody matches".
+    QCoro::Task<ReadResult<QList<JsonObject>>> listUsuariosPagamentoResult(int limit, QString query = {},
+                                                                           bool includeAllPayments = false);
     // A duplicate answer (also as a refused request) is a check with duplicado true; other
-    // request errors are thrown. ignorarId: the payee being edited (0: none).
+    // request errors are thrown, and so is an answer that is no check (ApiError "Não foi
+    // possível consultar o documento no cadastro Conta/PIX. Tente novamente."): it is never
+    // "not a duplicate". ignorarId: the payee being edited (0: none).
     QCoro::Task<UsuarioPagamentoDocumentoCheck> verificarDocumentoUsuarioPagamento(QString cpfCnpj,
                                                                                    qint64 ignorarId = 0);
     // A refused save throws UsuarioPagamentoDocumentoDuplicadoException,
@@ -94,16 +100,21 @@ class SalesPayeesOps : public virtual SalesDataSourceCore {
     QCoro::Task<bool> savePixCadastroPolicy(JsonObject policy);
     // Throws ApiError with the server's "error", or http::HttpError as it came.
     QCoro::Task<std::optional<JsonObject>> criarSessaoClientePix(qint64 usuarioPagamentoId = 0);
-    QCoro::Task<std::optional<JsonObject>> consultarSessaoClientePix(QString token);
+    // The session as the server keeps it (none for a blank token), or why it could not be read
+    // ("a sessão PIX"): a poll that went unanswered is no "nothing received yet".
+    QCoro::Task<ReadResult<std::optional<JsonObject>>> consultarSessaoClientePix(QString token);
     QCoro::Task<std::optional<JsonObject>> cancelarSessaoClientePix(QString token);
 
     // --- Public bank list and company registry (own plain client, never the session) --------
     // Never fails: the merged public list, or the built-in names when the service fails; kept
     // for the life of the process.
     QCoro::Task<QStringList> fetchRegisteredBanks();
-    // Never fails: none for an invalid CNPJ or a failed lookup of a numeric one; a record with
-    // an empty name for a failed lookup of an alphanumeric one.
-    QCoro::Task<std::optional<CnpjDadosBeneficiario>> consultarDadosCnpj(QString cnpj);
+    // The registry's record; none for an invalid CNPJ or a numeric one the registry answers it
+    // does not know (a 404, a record without a name); a record with an empty name for an
+    // alphanumeric one it does not give (its name is typed by hand). A numeric lookup the
+    // registry did not answer is a failure ("o CNPJ na Receita Federal"): the number is not to
+    // blame for an outage.
+    QCoro::Task<ReadResult<std::optional<CnpjDadosBeneficiario>>> consultarDadosCnpj(QString cnpj);
 
     static QString bankDisplayNameFromRaw(const QString& raw);
     static QStringList builtInBankNames();

@@ -241,7 +241,8 @@ QCoro::Task<QStringList> SalesPayeesOps::fetchRegisteredBanks() {
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_array()) merged = mergeBanks(body);
     } catch (const std::exception&) {
-        // The built-in names below stand in for the service.
+        // read-default: the built-in bank names stand in for the service; they are only the
+        // choices of a list, the operator picks the bank.
     }
     // A failed service is not asked again while the program runs.
     const QStringList banks = merged.value_or(builtInBankNames());
@@ -249,24 +250,36 @@ QCoro::Task<QStringList> SalesPayeesOps::fetchRegisteredBanks() {
     co_return banks;
 }
 
-QCoro::Task<std::optional<CnpjDadosBeneficiario>> SalesPayeesOps::consultarDadosCnpj(QString cnpj) {
+QCoro::Task<ReadResult<std::optional<CnpjDadosBeneficiario>>> SalesPayeesOps::consultarDadosCnpj(
+    QString cnpj) {
     const QString key = normalizeCnpj(cnpj);
-    if (!isValidCnpj(key)) co_return std::nullopt;
+    if (!isValidCnpj(key)) co_return std::optional<CnpjDadosBeneficiario>();
+    std::exception_ptr error;
+    int status = 0;
     try {
         const QString baseUrl = co_await publicServiceBaseUrl();
         const std::unique_ptr<http::HttpClient> publicClient = makePublicClient(baseUrl);
         http::RequestOptions options = publicGet(QStringLiteral("/api/cnpj/v1/") + key);
         const http::HttpResponse response = co_await publicClient->fetch(std::move(options));
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200) {
+        status = response.statusCode;
+        // The registry's word: a record with a name, or one without (it has none to give).
+        if (response.statusCode == 200 && body.is_object()) {
             if (std::optional<CnpjDadosBeneficiario> dados = dadosFromRegistryRow(body)) co_return dados;
+            status = 404;
         }
-    } catch (const std::exception&) {
-        // Answered below like any other lookup that gave no name.
+    } catch (...) {
+        error = std::current_exception();
     }
-    // A valid alphanumeric CNPJ the registry does not know yet: the name is typed by hand.
-    if (isAlphanumericCnpj(key)) co_return CnpjDadosBeneficiario{};
-    co_return std::nullopt;
+    // A valid alphanumeric CNPJ the registry does not give: the name is typed by hand, whether
+    // the registry said so or could not be asked.
+    if (isAlphanumericCnpj(key)) co_return std::optional<CnpjDadosBeneficiario>(CnpjDadosBeneficiario{});
+    const ReadFailure failure = error
+                                    ? sales::readFailure(error, QStringLiteral("o CNPJ na Receita Federal"))
+                                    : sales::readFailure(status, QStringLiteral("o CNPJ na Receita Federal"));
+    if (failure.statusCode == 404) co_return std::optional<CnpjDadosBeneficiario>();
+    if (error) sales::logReadFailure("consultarDadosCnpj", error);
+    co_return failure;
 }
 
 }  // namespace vk

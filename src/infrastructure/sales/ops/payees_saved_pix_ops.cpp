@@ -127,20 +127,20 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::criarSessaoClientePix(qin
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::consultarSessaoClientePix(QString token) {
+QCoro::Task<ReadResult<std::optional<JsonObject>>> SalesPayeesOps::consultarSessaoClientePix(QString token) {
     const QString trimmed = token.trimmed();
-    if (trimmed.isEmpty()) co_return std::nullopt;
-    try {
-        // The token is outside text: one path segment, whatever it holds.
-        http::RequestOptions options =
-            request(QStringLiteral("GET"), kSessions + QLatin1Char('/') + json::pathSegment(trimmed));
-        options.receiveTimeoutMs = 15000;
-        const http::HttpResponse response = co_await client().fetch(std::move(options));
-        if (response.statusCode == 200) co_return objectBody(response);
-    } catch (const std::exception& e) {
-        payees::logFailure("consultarSessaoClientePix", e);
-    }
-    co_return std::nullopt;
+    if (trimmed.isEmpty()) co_return std::optional<JsonObject>();
+    http::RequestOptions options;
+    options.receiveTimeoutMs = 15000;
+    const auto session = [](const Json& body) -> std::optional<std::optional<JsonObject>> {
+        if (!body.is_object()) return std::nullopt;
+        return std::optional<JsonObject>(JsonObject(body));
+    };
+    // The token is outside text: one path segment, whatever it holds.
+    co_return co_await sales::checkedGet<std::optional<JsonObject>>(
+        client(), kSessions + QLatin1Char('/') + json::pathSegment(trimmed), {},
+        QStringLiteral("a sessão PIX"), "consultarSessaoClientePix", session, std::nullopt,
+        std::move(options));
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::cancelarSessaoClientePix(QString token) {

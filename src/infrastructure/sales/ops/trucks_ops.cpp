@@ -148,12 +148,13 @@ QCoro::Task<std::optional<JsonObject>> SalesTrucksOps::consultarVeiculoPorPlaca(
     const http::RequestOptions defaults;
     try {
         const http::HttpResponse response = co_await client().get(path, noQuery, defaults);
-        // A refusal arrives as an error (below); an answer without a vehicle means none found.
-        if (response.statusCode == 200) {
-            const auto answer = sales::yard::answerObject(response);
-            const auto item = answer ? answer->find("item") : Json::const_iterator();
-            if (answer && item != answer->end() && item->is_object()) co_return JsonObject(*item);
-        }
+        // A refusal arrives as an error (below); an answer without a vehicle means none found,
+        // and anything that is no answer (another 2xx, a proxy's page) is a failure.
+        const auto answer = sales::yard::answerObject(response);
+        if (response.statusCode != 200 || !answer)
+            throw ApiError(readFailedMessage(QStringLiteral("os dados do veículo")), response.statusCode);
+        const auto item = answer->find("item");
+        if (item != answer->end() && item->is_object()) co_return JsonObject(*item);
         co_return std::nullopt;
     } catch (const http::HttpError& e) {
         sales::yard::logFailure("consultarVeiculoPorPlaca", e);

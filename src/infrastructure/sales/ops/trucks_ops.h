@@ -49,7 +49,8 @@ class SalesTrucksOps : public virtual SalesDataSourceCore {
     // Vehicle data the server finds for a plate; nothing when it has none. Throws ApiError
     // "Informe uma placa válida." for a plate key under 6 characters (nothing is sent), and
     // the server's text for a refusal with a JSON body, prefixed "FIPE_SUGERIDA|" when the
-    // server suggests choosing from the price table instead.
+    // server suggests choosing from the price table instead; an answer that is no JSON object
+    // throws ApiError "Não foi possível consultar os dados do veículo. Tente novamente.".
     QCoro::Task<std::optional<JsonObject>> consultarVeiculoPorPlaca(QString placa);
 
     // Price-table lists for a vehicle type ("caminhoes", "carros"); a failed request throws

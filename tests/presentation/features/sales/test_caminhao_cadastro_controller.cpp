@@ -3,6 +3,9 @@
 #include "presentation/features/sales/controller/caminhao_cadastro_controller.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
+#include "support/fake_clock.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 
 #include <QJsonDocument>
@@ -209,6 +212,38 @@ class CaminhaoCadastroControllerTest : public QObject {
         QCOMPARE(s().descricao, QStringLiteral("Meu texto"));
         QCOMPARE(s().capacidadeKg, QStringLiteral("30000"));
         QVERIFY(!s().ocupado);
+    }
+
+    // "Buscar dados" over a register that could not be read: the failure is said and nothing is
+    // filled in for a truck that may already be registered; the plate lookup is not even asked.
+    void lookupOverAnUnreadRegister_data() {
+        QTest::addColumn<int>("status");
+        test::addReadRows();
+    }
+    void lookupOverAnUnreadRegister() {
+        using namespace test_caminhao_cadastro_detail;
+        QFETCH(int, status);
+        test::FakeClock clock;
+        server().on("GET", kCaminhoes, [status](const test::RecordedRequest&) {
+            if (status == test::kAnswered) return test::FakeResponse::json(200, R"({"items":[]})");
+            return test::failingAnswer(status);
+        });
+        server().onJson("GET", kPlaca + "ABC1D23", 200, R"({"item":{"marca":"Volvo","modelo":"FH"}})");
+        m_c->setCampo(Campo::placa, QStringLiteral("ABC1D23"));
+        auto run = test::startTask(test::finished(QCoro::Task<void>(m_c->buscarDados())));
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return run->done; },
+            [&] { return int(server().requestsTo("GET", kCaminhoes).size()); }, status));
+        QVERIFY(!s().ocupado);
+        if (status == test::kAnswered) {
+            QCOMPARE(m_messages, QStringList{QStringLiteral("Dados do veículo preenchidos.")});
+            QCOMPARE(s().marca, QStringLiteral("Volvo"));
+            return;
+        }
+        QCOMPARE(m_messages,
+                 QStringList{QStringLiteral("Não foi possível consultar os caminhões. Tente novamente.")});
+        QVERIFY(s().marca.isEmpty());
+        QVERIFY(server().requestsTo("GET", kPlaca + "ABC1D23").isEmpty());
     }
 
     void aShortPlateIsNotLookedUp() {

@@ -57,8 +57,8 @@ class FinalizePurchaseControllerTest : public QObject {
         const auto second = c.beginSearch(QStringLiteral(" ana "));
         QVERIFY(first && second);
         QVERIFY(c.state().searching);
-        QVERIFY(c.applySearch(*second, {d::someone(1, QStringLiteral("Ana"))}));
-        QVERIFY(!c.applySearch(*first, {d::someone(2, QStringLiteral("Antônio"))}));
+        QVERIFY(c.applySearch(*second, QList<PixInfo>{d::someone(1, QStringLiteral("Ana"))}));
+        QVERIFY(!c.applySearch(*first, QList<PixInfo>{d::someone(2, QStringLiteral("Antônio"))}));
         QCOMPARE(c.state().results.size(), 1);
         QCOMPARE(c.state().results[0].name, QStringLiteral("Ana"));
         QVERIFY(!c.state().searching);
@@ -67,12 +67,12 @@ class FinalizePurchaseControllerTest : public QObject {
         QVERIFY(!c.beginSearch(QStringLiteral("   ")));
         QVERIFY(c.state().results.isEmpty());
         QVERIFY(!c.state().searching);
-        QVERIFY(!c.applySearch(*pending, {d::someone(5, QStringLiteral("Bruno"))}));
+        QVERIFY(!c.applySearch(*pending, QList<PixInfo>{d::someone(5, QStringLiteral("Bruno"))}));
 
         const auto late = c.beginSearch(QStringLiteral("carla"));
         QVERIFY(c.close());
         QVERIFY(!c.close());
-        QVERIFY(!c.applySearch(*late, {d::someone(6, QStringLiteral("Carla"))}));
+        QVERIFY(!c.applySearch(*late, QList<PixInfo>{d::someone(6, QStringLiteral("Carla"))}));
         QVERIFY(c.state().results.isEmpty());
         QVERIFY(!c.beginSearch(QStringLiteral("carla")));
     }
@@ -83,11 +83,11 @@ class FinalizePurchaseControllerTest : public QObject {
         namespace d = test_finalize_purchase_controller_detail;
         FinalizePurchaseController c(ReceiptPreference::viewOnly, std::nullopt, d::kNow);
         const auto ticket = c.beginSearch(QStringLiteral("ana"));
-        QVERIFY(c.applySearch(*ticket, {d::someone(1, QStringLiteral("Ana"))}));
+        QVERIFY(c.applySearch(*ticket, QList<PixInfo>{d::someone(1, QStringLiteral("Ana"))}));
         c.setPayeeError(FinalizePurchaseController::kMsgRequirePix);
         const auto again = c.beginSearch(QStringLiteral("ana s"));
         c.pickPayee(d::someone(1, QStringLiteral("Ana")));
-        QVERIFY(!c.applySearch(*again, {d::someone(9, QStringLiteral("Ana Souza"))}));
+        QVERIFY(!c.applySearch(*again, QList<PixInfo>{d::someone(9, QStringLiteral("Ana Souza"))}));
         QVERIFY(c.state().results.isEmpty());
         QVERIFY(!c.state().payeeError);
         QCOMPARE(c.state().payee->id, std::optional<qint64>(1));
@@ -104,7 +104,7 @@ class FinalizePurchaseControllerTest : public QObject {
         c.setTrouxeOn(true);
         c.setTrouxeQuery(QStringLiteral("bru"));
         const auto ticket = c.beginTrouxeSearch(QStringLiteral("bru"));
-        QVERIFY(c.applyTrouxeSearch(*ticket, {d::someone(2, QStringLiteral("Bruno"))}));
+        QVERIFY(c.applyTrouxeSearch(*ticket, QList<PixInfo>{d::someone(2, QStringLiteral("Bruno"))}));
         c.pickBringer(c.state().trouxeResults[0]);
         QCOMPARE(c.result().trouxePixInfo->name, QStringLiteral("Bruno"));
         QVERIFY(c.state().trouxeResults.isEmpty());
@@ -112,7 +112,7 @@ class FinalizePurchaseControllerTest : public QObject {
         // Off forgets the bringer and the search; the answer carries nobody.
         const auto late = c.beginTrouxeSearch(QStringLiteral("brun"));
         c.setTrouxeOn(false);
-        QVERIFY(!c.applyTrouxeSearch(*late, {d::someone(3, QStringLiteral("Bruna"))}));
+        QVERIFY(!c.applyTrouxeSearch(*late, QList<PixInfo>{d::someone(3, QStringLiteral("Bruna"))}));
         QVERIFY(!c.state().bringer);
         QVERIFY(c.state().trouxeQuery.isEmpty());
         QVERIFY(!c.result().trouxePixInfo);
@@ -178,6 +178,29 @@ class FinalizePurchaseControllerTest : public QObject {
         QVERIFY(gone.close());
         gone.endBootstrap(d::someone(7, QStringLiteral("Conta Silva")));
         QVERIFY(!gone.state().payee);
+    }
+
+    // A search that went unanswered leaves no rows and keeps its sentence until an answer comes;
+    // an edited order whose payee could not be read does not close without a payee.
+    void unansweredReads() {
+        namespace d = test_finalize_purchase_controller_detail;
+        const QString searchFailed = readFailedMessage(QStringLiteral("os cadastros Conta/PIX"));
+        FinalizePurchaseController c(ReceiptPreference::viewOnly, std::nullopt, d::kNow);
+        const auto first = c.beginSearch(QStringLiteral("ana"));
+        QVERIFY(c.applySearch(*first, ReadResult<QList<PixInfo>>::failed(searchFailed, 503)));
+        QVERIFY(c.state().results.isEmpty());
+        QCOMPARE(c.state().searchFailure.value_or(QString()), searchFailed);
+        const auto second = c.beginSearch(QStringLiteral("ana"));
+        QVERIFY(c.applySearch(*second, QList<PixInfo>{d::someone(1, QStringLiteral("Ana"))}));
+        QVERIFY(!c.state().searchFailure);
+
+        const QString orderFailed = readFailedMessage(QStringLiteral("o pedido"));
+        c.beginBootstrap();
+        c.endBootstrap(ReadResult<std::optional<PixInfo>>::failed(orderFailed));
+        QCOMPARE(c.state().payeeError.value_or(QString()), orderFailed);
+        QVERIFY(!c.checkChoices(false));
+        c.pickPayee(d::someone(1, QStringLiteral("Ana")));
+        QVERIFY(c.checkChoices(false));
     }
 };
 

@@ -1,6 +1,8 @@
 #include "presentation/features/sales/sales_test_support.h"
 #include "presentation/features/sales/utils/purchase_finalize_rules.h"
 #include "support/async.h"
+#include "support/failing_read.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -38,9 +40,6 @@ class PurchasePixBootstrapTest : public QObject {
         QTest::newRow("edited order without a payee: no fallback") << "813"
                                                                    << "Ferro Velho Silva"
                                                                    << "" << 200 << qint64(0) << "" << 0;
-        QTest::newRow("edited order unreadable") << "812"
-                                                 << "Ferro Velho Silva"
-                                                 << "" << 500 << qint64(0) << "" << 0;
         QTest::newRow("supplier's payee") << ""
                                           << "Ferro Velho Silva"
                                           << "Ana" << 200 << qint64(5) << "silva@pagamento.com" << 1;
@@ -91,13 +90,55 @@ class PurchasePixBootstrapTest : public QObject {
         if (!editing.isEmpty()) state.editingOrderNumber = editing;
         if (!supplier.isEmpty()) state.selectedSupplier = supplier;
         if (!client.isEmpty()) state.selectedClient = client;
-        const std::optional<PixInfo> found = await(loadPurchasePixBootstrap(*h.controller, state));
+        const ReadResult<std::optional<PixInfo>> read = await(loadPurchasePixBootstrap(*h.controller, state));
+        QVERIFY(read);
+        const std::optional<PixInfo>& found = read.value();
         QCOMPARE(found.has_value(), expectedId != 0);
         if (found) {
             QCOMPARE(found->id, std::optional<qint64>(expectedId));
             QCOMPARE(found->key, expectedKey);
         }
         QCOMPARE(lookups, counterpartyLookups);
+    }
+
+    // An edited order that could not be read is a failure, never "the order had no payee": the
+    // dialog would close the purchase without the payee it had. Nothing is looked up instead.
+    void editedOrderUnread_data() {
+        QTest::addColumn<int>("status");
+        test::addReadRows();
+    }
+    void editedOrderUnread() {
+        namespace d = test_purchase_pix_bootstrap_detail;
+        QFETCH(int, status);
+        test::FakeClock clock;
+        test::SalesHarness h;
+        test::FakeApiServer& server = h.fx.server;
+        server.on("GET", "/api/orders/812", [status](const test::RecordedRequest&) {
+            if (status == test::kAnswered)
+                return test::FakeResponse::json(
+                    200, R"({"numero_pedido":812,"tipo":"compra","pagamento_id":31,"nome_pix":"Pedido Pago",)"
+                         R"("chave_pix":"pedido@pagamento.com","tipo_chave_pix":"email"})");
+            return test::failingAnswer(status);
+        });
+        server.onJson("GET", "/api/clients/*", 200,
+                      R"({"id":1,"nome":"Ferro Velho Silva","pagamento_id":5})");
+        server.onJson("GET", "/api/usuarios-pagamento/5", 200, d::record(5, "Silva", "silva@pagamento.com"));
+        SalesState state;
+        state.editingOrderNumber = QStringLiteral("812");
+        state.selectedSupplier = QStringLiteral("Ferro Velho Silva");
+        auto read = test::startTask(loadPurchasePixBootstrap(*h.controller, state));
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return read->done; },
+            [&] { return int(server.requestsTo("GET", "/api/orders/812").size()); }, status));
+        QVERIFY(server.requestsTo("GET", "/api/usuarios-pagamento/5").isEmpty());
+        if (status == test::kAnswered) {
+            QVERIFY(*read->result);
+            QCOMPARE(read->result->value()->key, QStringLiteral("pedido@pagamento.com"));
+            return;
+        }
+        QVERIFY(!*read->result);
+        QCOMPARE(read->result->error(),
+                 QStringLiteral("Não foi possível consultar o pedido 812. Tente novamente."));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/pagamentos/widgets/pix_qr_capture_dialog.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
 #include "support/fake_clock.h"
 #include "support/qr_reader.h"
 #include "support/running_task.h"
@@ -145,6 +146,52 @@ class PixQrCaptureDialogTest : public QObject {
         QVERIFY(!result->madeMain);
         QCOMPARE(result->payee->integer("id"), 7);
         QVERIFY(m_fx->server.requestsTo("POST", "/api/sessao-clientes/tk1/cancelar").isEmpty());
+    }
+
+    // A poll the server did not answer is said on the status line, never taken for "nothing
+    // received yet"; the QR code stays and the next poll that is answered takes the key.
+    void anUnansweredPollIsSaid_data() {
+        QTest::addColumn<int>("status");
+        test::addReadRows();
+    }
+    void anUnansweredPollIsSaid() {
+        namespace d = pix_qr_capture_dialog_test_detail;
+        QFETCH(int, status);
+        m_fx->server.onJson("POST", "/api/sessao-clientes", 201, d::sessionBody("tk1"));
+        bool completed = false;
+        m_fx->server.on("GET", "/api/sessao-clientes/tk1", [&](const test::RecordedRequest&) {
+            if (completed)
+                return test::FakeResponse::json(200, d::statusBody("CONCLUIDA", "ana@exemplo.com", "email"));
+            if (status == test::kAnswered) return test::FakeResponse::json(200, d::statusBody("PENDENTE"));
+            return test::failingAnswer(status);
+        });
+        m_fx->server.onJson("POST", "/api/usuarios-pagamento/7/pix", 201, d::payeeBody(false));
+        auto running = start(7);
+        PixQrCaptureDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        const QString failed = QStringLiteral("Não foi possível consultar a sessão PIX. Tente novamente.");
+        const auto polls = [&] { return m_fx->server.requestsTo("GET", "/api/sessao-clientes/tk1").size(); };
+        auto* pollFailure = test::findByName<QLabel>(dialog, QStringLiteral("pixQrPollFailure"));
+        if (status == test::kAnswered) {
+            QVERIFY(test::waitPaced([&] { return polls() >= 2; }, *m_clock));
+            QVERIFY(!pollFailure->isVisible());
+        } else {
+            QVERIFY(test::waitPaced([&] { return pollFailure->isVisible(); }, *m_clock));
+            QCOMPARE(pollFailure->text(), failed);
+            QVERIFY(dialog->statusLabel()->text().startsWith(QStringLiteral("Expira em ")));
+            test::grabToPng(dialog, QStringLiteral("pix_qr_capture_poll_failed"));
+        }
+        QVERIFY(dialog->qrLabel()->isVisible());
+        QVERIFY(!dialog->newQrButton()->isVisible());
+        completed = true;
+        VarkenDialog* question = nullptr;
+        QVERIFY(test::waitPaced(
+            [&] { return (question = test::openVarkenDialog(QStringLiteral("Chave PIX recebida"))); },
+            *m_clock));
+        test::click(question->actionButton(QStringLiteral("Nao, apenas cadastrar")));
+        QVERIFY(test::waitPaced([&] { return running->done; }, *m_clock));
+        QCOMPARE(m_fx->server.requestsTo("POST", "/api/usuarios-pagamento/7/pix").size(), 1);
+        QVERIFY(*running->result);
     }
 
     void yesMakesItTheMainKey() {

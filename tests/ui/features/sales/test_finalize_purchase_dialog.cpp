@@ -55,13 +55,13 @@ struct Script {
 
 FinalizePurchaseDialogServices services(std::shared_ptr<Script> s) {
     FinalizePurchaseDialogServices out;
-    out.search = [s](QString text) -> QCoro::Task<QList<PixInfo>> {
+    out.search = [s](QString text) -> QCoro::Task<ReadResult<QList<PixInfo>>> {
         s->searched << text;
         const qint64 delay = s->searchDelay.count(text) ? s->searchDelay[text] : 0;
         if (delay > 0) co_await Clock::instance().sleep(delay);
         co_return QList<PixInfo>{person(10 + text.size(), QStringLiteral("Resultado ") + text)};
     };
-    out.bootstrap = [s]() -> QCoro::Task<std::optional<PixInfo>> {
+    out.bootstrap = [s]() -> QCoro::Task<ReadResult<std::optional<PixInfo>>> {
         s->bootstrapRan = true;
         if (s->bootstrapDelay > 0) co_await Clock::instance().sleep(s->bootstrapDelay);
         co_return s->bootstrapAnswer;

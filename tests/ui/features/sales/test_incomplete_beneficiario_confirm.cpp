@@ -218,9 +218,15 @@ class IncompleteBeneficiarioConfirmTest : public QObject {
     void correctNotFound_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("rows");
-        QTest::newRow("no rows") << 200 << QByteArray("[]");
-        QTest::newRow("text id ends the walk") << 200 << QByteArray(R"([{"id":"12"},{"id":13}])");
-        QTest::newRow("search failed") << 500 << QByteArray("[]");
+        QTest::addColumn<QString>("said");
+        const QString notFound = QStringLiteral("Não foi possível localizar o cadastro para correção.");
+        QTest::newRow("no rows") << 200 << QByteArray("[]") << notFound;
+        QTest::newRow("text id ends the walk") << 200 << QByteArray(R"([{"id":"12"},{"id":13}])") << notFound;
+        // A search that went unanswered is said as such, not as a payee that is not there.
+        QTest::newRow("search failed") << 500 << QByteArray("[]")
+                                       << QStringLiteral(
+                                              "Não foi possível consultar os cadastros Conta/PIX. "
+                                              "Tente novamente.");
     }
     void correctNotFound() {
         QFETCH(int, status);
@@ -238,7 +244,7 @@ class IncompleteBeneficiarioConfirmTest : public QObject {
         QVERIFY(m_ui.opened.isEmpty());
         vk::SnackBar* snack = vk::SnackBar::current(m_tab.get());
         QVERIFY(snack);
-        QCOMPARE(snack->text(), QStringLiteral("Não foi possível localizar o cadastro para correção."));
+        QTEST(snack->text(), "said");
     }
 
     void registerLeftWithoutSaving() {

@@ -6,8 +6,11 @@
 #include "presentation/features/sales/sales_test_support.h"
 #include "presentation/features/sales/view/purchase_payee_mount.h"
 #include "presentation/features/sales/view/purchase_section.h"
+#include "presentation/features/sales/widgets/finalize_purchase_dialog.h"
 #include "presentation/features/sales/widgets/purchase_payee_selection.h"
 #include "support/async.h"
+#include "support/failing_read.h"
+#include "support/fake_clock.h"
 #include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -103,6 +106,8 @@ class PurchasePayeeSelectionTest : public QObject {
     QPointer<QWidget> m_banner;
     bool m_holdSupplier = false;
     bool m_holdSearch = false;
+    int m_searchStatus = test::kAnswered;  // a failing row answers the payee search so
+    std::unique_ptr<test::FakeClock> m_clock;
 
     test::FakeApiServer& server() { return m_sales->fx.server; }
 
@@ -134,6 +139,7 @@ class PurchasePayeeSelectionTest : public QObject {
         server().onJson("GET", "/api/usuarios-pagamento/5", 200, data(kSilvaPayee));
         server().onJson("GET", "/api/usuarios-pagamento/9", 200, data(kMaria));
         server().on("GET", "/api/usuarios-pagamento", [this](const test::RecordedRequest& r) {
+            if (m_searchStatus != test::kAnswered) return test::failingAnswer(m_searchStatus);
             const QString q = r.query.queryItemValue(QStringLiteral("q"));
             QByteArray rows = "[";
             // The server finds Maria by her CPF in any punctuation, and by her name.
@@ -174,6 +180,7 @@ class PurchasePayeeSelectionTest : public QObject {
     void init() {
         m_holdSupplier = false;
         m_holdSearch = false;
+        m_searchStatus = test::kAnswered;
         m_ui = {};
         m_sales = std::make_unique<test::SalesHarness>();
         serve();
@@ -199,8 +206,11 @@ class PurchasePayeeSelectionTest : public QObject {
         m_tab.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_sales.reset();
+        m_clock.reset();
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));
     }
+
+    int searches() { return int(server().requestsTo("GET", "/api/usuarios-pagamento").size()); }
 
     // On the real purchase tab: the supplier chosen on the desk brings its payee into the tab's
     // banner, the payee button stands in the tab's payee row, and clearing the supplier takes
@@ -397,6 +407,124 @@ class PurchasePayeeSelectionTest : public QObject {
         QCOMPARE(running->result->selected->id, std::optional<qint64>(77));
         QCOMPARE(running->result->selected->type, QStringLiteral("Sem chave definida"));
         QCOMPARE(m_sales->requests("GET", "/api/usuarios-pagamento/77"), 0);
+    }
+
+    // A search the server did not answer says so, with "Tentar novamente", and is never "Nenhum
+    // cadastro ...": nothing offers to register the supplier again until an answer comes.
+    void unansweredSearchOffersNoNew_data() {
+        QTest::addColumn<int>("status");
+        test::addReadRows();
+    }
+    void unansweredSearchOffersNoNew() {
+        using namespace purchase_payee_selection_test_detail;
+        QFETCH(int, status);
+        m_clock = std::make_unique<test::FakeClock>();
+        m_searchStatus = status;
+        auto running = test::startTask(showPurchasePaymentSelectionDialog(context(), std::nullopt));
+        VarkenDialog* dialog = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (dialog = openVarkenDialog(QStringLiteral("Selecionar cadastro PIX/Conta"))); }));
+        auto* content = dialog->findChild<PurchasePaymentSelectionDialog*>();
+        QTest::keyClicks(content->searchField(), QStringLiteral("mar"));
+        QVERIFY(test::finishAfterTimeOuts(
+            *m_clock, [&] { return searches() >= 3 && !content->searching(); }, [&] { return searches(); },
+            status));
+        auto* novo = test::findByName<QPushButton>(dialog, QStringLiteral("novo"));
+        if (status == test::kAnswered) {
+            QCOMPARE(content->results().size(), 3);
+            QVERIFY(content->searchFailure().isEmpty());
+            QVERIFY(novo->isEnabled());
+            return;
+        }
+        const QString failed =
+            QStringLiteral("Não foi possível consultar os cadastros Conta/PIX. Tente novamente.");
+        QCOMPARE(content->searchFailure(), failed);
+        QVERIFY(content->results().isEmpty());
+        QVERIFY(!test::findByName<QLabel>(dialog, QStringLiteral("noResults"))->isVisible());
+        QVERIFY(!test::findByName<QPushButton>(dialog, QStringLiteral("novoEmpty"))->isVisible());
+        QCOMPARE(test::findByName<QLabel>(dialog, QStringLiteral("searchFailed"))->text(), failed);
+        QVERIFY(!novo->isEnabled());
+        m_ui.creations.push_back(jsonOf(R"({"id":77,"nome_completo":"novo fornecedor"})"));
+        spawn(content, content->createPayment());
+        settle();
+        QVERIFY(!running->done);
+        QCOMPARE(m_ui.creations.size(), std::size_t(1));
+        test::grabToPng(dialog, QStringLiteral("purchase_payee_selection_failed"));
+
+        // The server answers again: "Tentar novamente" brings the rows and "Novo" back.
+        m_searchStatus = test::kAnswered;
+        test::click(test::findByName<QPushButton>(dialog, QStringLiteral("retrySearch")));
+        QVERIFY(test::waitFor([&] { return content->results().size() == 3; }));
+        QVERIFY(content->searchFailure().isEmpty());
+        QVERIFY(novo->isEnabled());
+    }
+
+    // "Finalizar compra" on the real data source: an edited order whose payee could not be read
+    // holds the close and offers the lookup again; a payee search that went unanswered shows
+    // neither "Nenhum beneficiário encontrado." nor a usable "Novo".
+    void finalizeUnansweredReads_data() {
+        QTest::addColumn<int>("status");
+        test::addReadRows();
+    }
+    void finalizeUnansweredReads() {
+        using namespace purchase_payee_selection_test_detail;
+        QFETCH(int, status);
+        m_clock = std::make_unique<test::FakeClock>();
+        m_searchStatus = status;
+        int orderStatus = status;
+        server().on("GET", "/api/orders/812", [&orderStatus](const test::RecordedRequest&) {
+            if (orderStatus == test::kAnswered)
+                return test::FakeResponse::json(
+                    200, R"({"numero_pedido":812,"tipo":"compra","pagamento_id":31,"nome_pix":"Pedido Pago",)"
+                         R"("chave_pix":"pedido@pagamento.com","tipo_chave_pix":"email"})");
+            return test::failingAnswer(orderStatus);
+        });
+        FinalizePurchaseDialogFields fields;
+        fields.context = context();
+        fields.state.editingOrderNumber = QStringLiteral("812");
+        fields.now = m_clock->now();
+        FinalizePurchaseDialogServices services;
+        services.confirm = [](QWidget*) -> QCoro::Task<bool> { co_return true; };
+        auto dialog =
+            std::make_unique<FinalizePurchaseDialog>(std::move(fields), std::move(services), m_tab.get());
+        dialog->show();
+        const auto orderReads = [&] { return int(server().requestsTo("GET", "/api/orders/812").size()); };
+        QVERIFY(test::finishAfterTimeOuts(
+            *m_clock, [&] { return !dialog->bootstrapLoading(); }, orderReads, status));
+        auto* retryBootstrap = test::findByName<QPushButton>(dialog.get(), QStringLiteral("retryBootstrap"));
+        if (status == test::kAnswered) {
+            QCOMPARE(dialog->payee()->key, QStringLiteral("pedido@pagamento.com"));
+            QVERIFY(!retryBootstrap->isVisible());
+        } else {
+            QVERIFY(!dialog->payee());
+            QCOMPARE(dialog->payeeError()->text(),
+                     QStringLiteral("Não foi possível consultar o pedido 812. Tente novamente."));
+            QVERIFY(retryBootstrap->isVisible());
+            test::click(dialog->finalizeButton());
+            settle();
+            QVERIFY(dialog->isVisible());
+            QVERIFY(!dialog->answer());
+
+            // The search of a payee by hand, unanswered too.
+            QTest::keyClicks(dialog->searchField(), QStringLiteral("mar"));
+            QVERIFY(test::finishAfterTimeOuts(
+                *m_clock, [&] { return searches() >= 3 && !dialog->searching(); }, [&] { return searches(); },
+                status));
+            QVERIFY(dialog->results().isEmpty());
+            QVERIFY(!test::findByName<QLabel>(dialog.get(), QStringLiteral("noPayeeResults"))->isVisible());
+            QCOMPARE(test::findByName<QLabel>(dialog.get(), QStringLiteral("payeeSearchFailedText"))->text(),
+                     QStringLiteral("Não foi possível consultar os cadastros Conta/PIX. Tente novamente."));
+            QVERIFY(!dialog->novoButton()->isEnabled());
+            test::grabToPng(dialog.get(), QStringLiteral("finalize_purchase_unanswered"));
+
+            // Asked again once the server answers, the order's payee comes.
+            orderStatus = test::kAnswered;
+            test::click(retryBootstrap);
+            QVERIFY(test::waitFor([&] { return dialog->payee().has_value(); }));
+            QCOMPARE(dialog->payee()->key, QStringLiteral("pedido@pagamento.com"));
+            QVERIFY(!dialog->payeeError()->isVisible());
+        }
+        dialog->cancel();
     }
 
     void closeAndClear() {

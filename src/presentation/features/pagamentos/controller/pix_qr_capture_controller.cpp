@@ -134,15 +134,16 @@ OwnedTask<void> PixQrCaptureController::pollOnce() {
     d::Self self(this);
     const std::optional<QString> token = state().token;
     if (!token || m_finishing || m_closed || !m_prompts.isShown() || computeRemainingMs() < 1000) co_return;
-    std::optional<JsonObject> answer;
-    try {
-        answer = co_await m_dataSource.consultarSessaoClientePix(*token);
-    } catch (...) {
-        co_return;
-    }
-    if (!self || m_closed || !m_prompts.isShown() || !answer) co_return;
+    const ReadResult<std::optional<JsonObject>> read =
+        co_await m_dataSource.consultarSessaoClientePix(*token);
+    if (!self || m_closed || !m_prompts.isShown()) co_return;
     // A late answer of an older session, or one that arrived after another finished it.
     if (m_finishing || state().token != token) co_return;
+    update([&](PixQrCaptureState& s) {
+        s.pollFailure = read ? std::nullopt : std::optional<QString>(read.error());
+    });
+    if (!read || !read.value()) co_return;
+    const std::optional<JsonObject>& answer = read.value();
     const QString status = answer->text("status").toUpper();
     if (status == QLatin1String("CANCELADA")) {
         stopTimers();

@@ -128,11 +128,24 @@ OwnedTask<void> UserFormController::executarConsultaCnpj(bool forcar) {
         s.consultando = true;
         s.documentoErro.reset();
     });
-    const std::optional<CnpjDadosBeneficiario> dados = co_await m_dataSource.consultarDadosCnpj(cnpj);
+    const ReadResult<std::optional<CnpjDadosBeneficiario>> lido =
+        co_await m_dataSource.consultarDadosCnpj(cnpj);
     if (!shown()) {
         update([](UserFormState& s) { s.consultando = false; });
         co_return;
     }
+    if (!lido) {
+        // The registry did not answer: the number is not blamed, and the same number is asked
+        // again on the next try.
+        Q_EMIT notice(lido.error(), true);
+        update([](UserFormState& s) {
+            s.consultando = false;
+            s.ultimoCnpj.clear();
+            s.etapa = CnpjCadastroEtapa::entrada;
+        });
+        co_return;
+    }
+    const std::optional<CnpjDadosBeneficiario>& dados = lido.value();
     std::optional<CnpjConsultado> consultado;
     if (!dados) {
         Q_EMIT notice(

@@ -14,6 +14,8 @@ struct PixQrCaptureState {
     std::optional<QString> token;
     std::optional<QString> url;  // the session's address, drawn as the QR code
     std::optional<QString> error;
+    // The last poll of the session went unanswered; the next poll asks again.
+    std::optional<QString> pollFailure;
     bool loading = true;
     bool cancelling = false;
     std::optional<QDateTime> expiresAt;

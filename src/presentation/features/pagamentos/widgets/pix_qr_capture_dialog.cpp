@@ -97,6 +97,13 @@ PixQrCaptureDialog::PixQrCaptureDialog(SalesLocalDataSource& dataSource, qint64 
     statusFont.setFamilies({statusFont.family(), QStringLiteral("DejaVu Sans Mono")});
     m_status->setFont(statusFont);
     detailsColumn->addWidget(m_status);
+    // A poll the server did not answer; the next poll asks again.
+    m_pollFailure = new QLabel(m_details);
+    m_pollFailure->setObjectName(QStringLiteral("pixQrPollFailure"));
+    m_pollFailure->setAlignment(Qt::AlignCenter);
+    m_pollFailure->setWordWrap(true);
+    m_pollFailure->hide();
+    detailsColumn->addWidget(m_pollFailure);
     auto* hint = d::smallPrint(
         QStringLiteral("O cliente deve escanear este QR Code com a camera do celular."), m_details);
     hint->setAlignment(Qt::AlignCenter);
@@ -164,6 +171,11 @@ void PixQrCaptureDialog::render() {
     statusPalette.setColor(QPalette::WindowText, m_controller->statusUrgent() ? themeOf(this).colors.error
                                                                               : QColor(0x00, 0x89, 0x7B));
     m_status->setPalette(statusPalette);
+    m_pollFailure->setText(s.pollFailure.value_or(QString()));
+    m_pollFailure->setVisible(s.pollFailure.has_value());
+    QPalette failurePalette = m_pollFailure->palette();
+    failurePalette.setColor(QPalette::WindowText, themeOf(this).colors.error);
+    m_pollFailure->setPalette(failurePalette);
     m_url->setText(s.url.value_or(QString()));
     if (QPushButton* cancel = cancelButton()) cancel->setEnabled(!s.cancelling);
     if (QPushButton* again = newQrButton()) {

@@ -56,6 +56,7 @@ class PixQrCaptureDialog : public VarkenDialog, public PixQrCaptureController::P
     QLabel* m_error = nullptr;
     QWidget* m_details = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_pollFailure = nullptr;
     QLabel* m_url = nullptr;
 };
 

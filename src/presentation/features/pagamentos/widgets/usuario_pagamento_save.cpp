@@ -325,8 +325,14 @@ QCoro::Task<std::optional<JsonObject>> prepararDocumentoBeneficiarioAntesSalvar(
     };
     if (documento.isEmpty()) co_return result(false);
     if (documento.size() == 14) {
-        const std::optional<CnpjDadosBeneficiario> dados = co_await dataSource.consultarDadosCnpj(documento);
+        const ReadResult<std::optional<CnpjDadosBeneficiario>> lido =
+            co_await dataSource.consultarDadosCnpj(documento);
         if (!host) co_return std::nullopt;
+        if (!lido) {
+            SnackBar::show(host, lido.error(), 4000, VarkenDialog::errorColor());
+            co_return std::nullopt;
+        }
+        const std::optional<CnpjDadosBeneficiario>& dados = lido.value();
         if (!dados || dados->nome.trimmed().isEmpty()) {
             SnackBar::show(
                 host,
@@ -338,9 +344,21 @@ QCoro::Task<std::optional<JsonObject>> prepararDocumentoBeneficiarioAntesSalvar(
         if (fone.isEmpty() && dados->telefone && !dados->telefone->isEmpty())
             fone = applyPaymentPhoneMask(*dados->telefone);
     }
-    const UsuarioPagamentoDocumentoCheck check =
-        co_await dataSource.verificarDocumentoUsuarioPagamento(documento, ignorarId);
+    // A check that went unanswered saves nothing: the document may well be taken.
+    std::optional<UsuarioPagamentoDocumentoCheck> answered;
+    std::exception_ptr failure;
+    try {
+        answered = co_await dataSource.verificarDocumentoUsuarioPagamento(documento, ignorarId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!host) co_return std::nullopt;
+    if (failure || !answered) {
+        SnackBar::show(host, readFailedMessage(QStringLiteral("o documento no cadastro Conta/PIX")), 4000,
+                       VarkenDialog::errorColor());
+        co_return std::nullopt;
+    }
+    const UsuarioPagamentoDocumentoCheck& check = *answered;
     if (check.duplicado) {
         const UsuarioPagamentoDocumentoDuplicadoException duplicate = check.toException();
         co_await exibirDialogoDocumentoDuplicadoPagamento(host, duplicate);

@@ -190,15 +190,14 @@ OwnedTask<void> CaminhaoCadastroController::buscarDadosVeiculoParaCadastro() {
         message(QStringLiteral("Informe a placa antes de buscar."));
         co_return;
     }
-    try {
-        // Only a notice: an unread register just goes without it.
-        const std::optional<JsonObject> registrado =
-            (co_await m_dataSource.findCaminhaoByPlaca(placa)).valueOr(std::nullopt);
-        if (registrado && aberto())
-            message(QStringLiteral("Placa ") + placa +
-                    QStringLiteral(" já está no cadastro. Use a lista ou edite o item."));
-    } catch (...) {
-    }
+    // A register that could not be read does not say the plate is new: nothing is filled in
+    // for a truck that may already be registered.
+    const ReadResult<std::optional<JsonObject>> registrado = co_await m_dataSource.findCaminhaoByPlaca(placa);
+    if (!aberto()) co_return;
+    if (failedAndTold(registrado, this, &CaminhaoCadastroController::message)) co_return;
+    if (registrado.value())
+        message(QStringLiteral("Placa ") + placa +
+                QStringLiteral(" já está no cadastro. Use a lista ou edite o item."));
     std::optional<JsonObject> dados;
     std::exception_ptr error;
     try {

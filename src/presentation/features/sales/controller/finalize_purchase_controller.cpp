@@ -43,7 +43,10 @@ std::optional<RequestTicket::Number> FinalizePurchaseController::beginSearchOf(S
     const RequestTicket::Number ticket = slot.ticket->next();
     const bool blank = text.trimmed().isEmpty();
     update([&](FinalizePurchaseDialogState& s) {
-        if (blank) (s.*slot.results).clear();
+        if (blank) {
+            (s.*slot.results).clear();
+            (s.*slot.failure).reset();
+        }
         s.*slot.searching = !blank;
     });
     if (blank) return std::nullopt;
@@ -51,10 +54,11 @@ std::optional<RequestTicket::Number> FinalizePurchaseController::beginSearchOf(S
 }
 
 bool FinalizePurchaseController::applySearchOf(SearchSlot slot, RequestTicket::Number ticket,
-                                               QList<PixInfo> rows) {
+                                               ReadResult<QList<PixInfo>> rows) {
     if (closed() || !slot.ticket->isLatest(ticket)) return false;
     update([&](FinalizePurchaseDialogState& s) {
-        s.*slot.results = std::move(rows);
+        s.*slot.failure = rows ? std::nullopt : std::optional<QString>(rows.error());
+        s.*slot.results = rows ? std::move(rows).value() : QList<PixInfo>();
         s.*slot.searching = false;
     });
     return true;
@@ -64,7 +68,7 @@ std::optional<RequestTicket::Number> FinalizePurchaseController::beginSearch(con
     return beginSearchOf(payeeSlot(), text);
 }
 
-bool FinalizePurchaseController::applySearch(RequestTicket::Number ticket, QList<PixInfo> rows) {
+bool FinalizePurchaseController::applySearch(RequestTicket::Number ticket, ReadResult<QList<PixInfo>> rows) {
     return applySearchOf(payeeSlot(), ticket, std::move(rows));
 }
 
@@ -73,6 +77,7 @@ void FinalizePurchaseController::pickPayee(PixInfo payee) {
     update([&](FinalizePurchaseDialogState& s) {
         s.results.clear();
         s.searching = false;
+        s.searchFailure.reset();
         s.payeeError.reset();
         s.payee = std::move(payee);
     });
@@ -103,6 +108,7 @@ void FinalizePurchaseController::setTrouxeOn(bool on) {
         s.trouxeResults.clear();
         s.trouxeQuery.clear();
         s.trouxeSearching = false;
+        s.trouxeSearchFailure.reset();
     });
 }
 
@@ -114,7 +120,8 @@ std::optional<RequestTicket::Number> FinalizePurchaseController::beginTrouxeSear
     return beginSearchOf(trouxeSlot(), text);
 }
 
-bool FinalizePurchaseController::applyTrouxeSearch(RequestTicket::Number ticket, QList<PixInfo> rows) {
+bool FinalizePurchaseController::applyTrouxeSearch(RequestTicket::Number ticket,
+                                                   ReadResult<QList<PixInfo>> rows) {
     return applySearchOf(trouxeSlot(), ticket, std::move(rows));
 }
 
@@ -124,6 +131,7 @@ void FinalizePurchaseController::pickBringer(PixInfo bringer) {
         s.bringer = std::move(bringer);
         s.trouxeResults.clear();
         s.trouxeSearching = false;
+        s.trouxeSearchFailure.reset();
         s.trouxeError.reset();
     });
 }
@@ -138,21 +146,35 @@ void FinalizePurchaseController::setTrouxeError(std::optional<QString> text) {
 
 void FinalizePurchaseController::beginBootstrap() {
     if (closed()) return;
-    update([](FinalizePurchaseDialogState& s) { s.bootstrapLoading = true; });
+    update([](FinalizePurchaseDialogState& s) {
+        s.bootstrapLoading = true;
+        s.bootstrapFailure.reset();
+    });
 }
 
-void FinalizePurchaseController::endBootstrap(std::optional<PixInfo> found) {
+void FinalizePurchaseController::endBootstrap(ReadResult<std::optional<PixInfo>> found) {
     if (closed()) return;
     update([&](FinalizePurchaseDialogState& s) {
         s.bootstrapLoading = false;
-        if (!found) return;
-        s.paymentKind = finalize_purchase_controller_detail::kindOf(*found);
-        if (!found->name.trimmed().isEmpty()) s.query = found->name.trimmed();
-        s.payee = std::move(found);
+        if (!found) {
+            s.bootstrapFailure = found.error();
+            if (!s.payee) s.payeeError = found.error();
+            return;
+        }
+        if (!found.value()) return;
+        PixInfo payee = *std::move(found).value();
+        s.paymentKind = finalize_purchase_controller_detail::kindOf(payee);
+        if (!payee.name.trimmed().isEmpty()) s.query = payee.name.trimmed();
+        s.payeeError.reset();
+        s.payee = std::move(payee);
     });
 }
 
 bool FinalizePurchaseController::checkChoices(bool requirePix) {
+    if (state().bootstrapFailure && !state().payee) {
+        setPayeeError(*state().bootstrapFailure);
+        return false;
+    }
     if (requirePix && !state().payee) {
         setPayeeError(kMsgRequirePix);
         return false;

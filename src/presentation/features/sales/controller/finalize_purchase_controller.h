@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/state/state_controller.h"
+#include "domain/errors/read_result.h"
 #include "presentation/features/sales/state/finalize_purchase_state.h"
 
 namespace vk {
@@ -29,10 +30,11 @@ class FinalizePurchaseController : public StateController<FinalizePurchaseDialog
     void setDateTime(QDateTime at);
 
     // The payee search. A blank text empties the list and asks for nothing (none); otherwise the
-    // ticket of the request to make, whose answer counts only while it is the latest.
+    // ticket of the request to make, whose answer counts only while it is the latest. A search
+    // that failed empties the list and keeps its sentence until the next answer.
     void setQuery(const QString& text);
     std::optional<RequestTicket::Number> beginSearch(const QString& text);
-    bool applySearch(RequestTicket::Number ticket, QList<PixInfo> rows);
+    bool applySearch(RequestTicket::Number ticket, ReadResult<QList<PixInfo>> rows);
 
     // A payee chosen from the list or created on the spot: the list and the error go.
     void pickPayee(PixInfo payee);
@@ -46,18 +48,20 @@ class FinalizePurchaseController : public StateController<FinalizePurchaseDialog
     void setTrouxeOn(bool on);
     void setTrouxeQuery(const QString& text);
     std::optional<RequestTicket::Number> beginTrouxeSearch(const QString& text);
-    bool applyTrouxeSearch(RequestTicket::Number ticket, QList<PixInfo> rows);
+    bool applyTrouxeSearch(RequestTicket::Number ticket, ReadResult<QList<PixInfo>> rows);
     void pickBringer(PixInfo bringer);
     void clearBringer();
     void setTrouxeError(std::optional<QString> text);
 
-    // The starting-payee lookup: begun, then ended by its answer (none: nothing found, failed or
-    // too late). A found payee is shown as if chosen, its name in the search field.
+    // The starting-payee lookup: begun, then ended by its answer (none: nothing found or too
+    // late). A found payee is shown as if chosen, its name in the search field; a failed one
+    // (the edited order could not be read) is shown and holds the close until a payee is there.
     void beginBootstrap();
-    void endBootstrap(std::optional<PixInfo> found = std::nullopt);
+    void endBootstrap(ReadResult<std::optional<PixInfo>> found = std::optional<PixInfo>());
 
-    // After "Deseja finalizar a compra?": false, with the error shown, while a required payee or
-    // the bringer of a switched-on "Outra pessoa trouxe o material" is missing.
+    // After "Deseja finalizar a compra?": false, with the error shown, while a required payee,
+    // the payee of an edited order that could not be read, or the bringer of a switched-on
+    // "Outra pessoa trouxe o material" is missing.
     bool checkChoices(bool requirePix);
     FinalizePurchaseResult result() const;
     // Marks the dialog closed; answers still on their way are dropped. False when it already was.
@@ -69,16 +73,19 @@ class FinalizePurchaseController : public StateController<FinalizePurchaseDialog
         RequestTicket* ticket;
         QList<PixInfo> FinalizePurchaseDialogState::*results;
         bool FinalizePurchaseDialogState::*searching;
+        std::optional<QString> FinalizePurchaseDialogState::*failure;
     };
     SearchSlot payeeSlot() {
-        return {&m_search, &FinalizePurchaseDialogState::results, &FinalizePurchaseDialogState::searching};
+        return {&m_search, &FinalizePurchaseDialogState::results, &FinalizePurchaseDialogState::searching,
+                &FinalizePurchaseDialogState::searchFailure};
     }
     SearchSlot trouxeSlot() {
         return {&m_trouxeSearch, &FinalizePurchaseDialogState::trouxeResults,
-                &FinalizePurchaseDialogState::trouxeSearching};
+                &FinalizePurchaseDialogState::trouxeSearching,
+                &FinalizePurchaseDialogState::trouxeSearchFailure};
     }
     std::optional<RequestTicket::Number> beginSearchOf(SearchSlot slot, const QString& text);
-    bool applySearchOf(SearchSlot slot, RequestTicket::Number ticket, QList<PixInfo> rows);
+    bool applySearchOf(SearchSlot slot, RequestTicket::Number ticket, ReadResult<QList<PixInfo>> rows);
 
     RequestTicket m_search;
     RequestTicket m_trouxeSearch;

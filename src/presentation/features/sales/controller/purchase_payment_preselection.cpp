@@ -41,6 +41,7 @@ QCoro::Task<std::optional<PixInfo>> loadPixInfoFromCounterpartyPagamentoId(Sales
     try {
         pagamentoId = co_await controller.resolvePagamentoIdForCounterparty(trimmed);
     } catch (...) {
+        // read-default: only a preselection; the operator chooses the payee
         co_return std::nullopt;
     }
     if (!pagamentoId || *pagamentoId <= 0) co_return std::nullopt;
@@ -79,10 +80,12 @@ QList<PixInfo> usuarioPagamentoOptionsFromRecords(const QList<JsonObject>& recor
     return rows;
 }
 
-QCoro::Task<QList<PixInfo>> searchUsuarioPagamentoOptions(SalesController& controller, QString query) {
+QCoro::Task<ReadResult<QList<PixInfo>>> searchUsuarioPagamentoOptions(SalesController& controller,
+                                                                      QString query) {
     const QString trimmed = query.trimmed();
-    const QList<JsonObject> records = co_await controller.listUsuariosPagamento(trimmed);
-    co_return usuarioPagamentoOptionsFromRecords(records);
+    const ReadResult<QList<JsonObject>> records = co_await controller.listUsuariosPagamento(trimmed);
+    if (!records) co_return records.failure();
+    co_return usuarioPagamentoOptionsFromRecords(records.value());
 }
 
 PixInfo pixInfoForCreatedPayee(const JsonObject& created) {

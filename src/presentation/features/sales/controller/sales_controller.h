@@ -131,12 +131,14 @@ class SalesController : public StateController<SalesState>, public ClientsDesk {
                                                          qint64 usuarioId);  // errors pass on
     OwnedTask<std::optional<JsonObject>> updatePixOnUsuario(QString chave, qint64 pixId,
                                                             QString tipoChave);  // errors pass on
-    OwnedTask<QList<JsonObject>> listUsuariosPagamento(QString search);          // at most 60; empty on error
+    // At most 60, or why they could not be read.
+    OwnedTask<ReadResult<QList<JsonObject>>> listUsuariosPagamento(QString search);
     // The saved PIX data of a key (none: not saved), or why it could not be read.
     OwnedTask<ReadResult<std::optional<JsonObject>>> lookupSavedPixByKey(QString chave, QString tipoChave);
     // At most 300, or why they could not be read.
     OwnedTask<ReadResult<QList<JsonObject>>> listSavedPix(QString search, QString paymentType);
-    OwnedTask<QStringList> fetchRegisteredBanks();  // empty on error
+    // The public list merged with the built-in names, or the built-in names alone.
+    OwnedTask<QStringList> fetchRegisteredBanks();
 
     // --- Purchase lines ----------------------------------------------------------------------
     // Appends the line (photos unless skipped), saves the purchase draft; the new line's id.

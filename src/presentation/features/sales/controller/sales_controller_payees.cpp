@@ -37,12 +37,8 @@ OwnedTask<std::optional<JsonObject>> SalesController::updatePixOnUsuario(QString
     co_return co_await m_dataSource.updatePixOnUsuario(pixId, std::move(chave), std::move(tipoChave));
 }
 
-OwnedTask<QList<JsonObject>> SalesController::listUsuariosPagamento(QString search) {
-    try {
-        co_return co_await m_dataSource.listUsuariosPagamento(60, std::move(search));
-    } catch (...) {
-    }
-    co_return QList<JsonObject>();
+OwnedTask<ReadResult<QList<JsonObject>>> SalesController::listUsuariosPagamento(QString search) {
+    co_return co_await m_dataSource.listUsuariosPagamentoResult(60, std::move(search));
 }
 
 OwnedTask<ReadResult<std::optional<JsonObject>>> SalesController::lookupSavedPixByKey(QString chave,
@@ -55,11 +51,7 @@ OwnedTask<ReadResult<QList<JsonObject>>> SalesController::listSavedPix(QString s
 }
 
 OwnedTask<QStringList> SalesController::fetchRegisteredBanks() {
-    try {
-        co_return co_await m_dataSource.fetchRegisteredBanks();
-    } catch (...) {
-    }
-    co_return QStringList();
+    co_return co_await m_dataSource.fetchRegisteredBanks();
 }
 
 }  // namespace vk

@@ -21,6 +21,7 @@ struct FinalizePurchaseDialogState {
     QString query;
     QList<PixInfo> results;
     bool searching = false;
+    std::optional<QString> searchFailure;  // the last search went unanswered: no "Nenhum", no "Novo"
     std::optional<QString> payeeError;
 
     bool trouxeOn = false;
@@ -28,10 +29,14 @@ struct FinalizePurchaseDialogState {
     QString trouxeQuery;
     QList<PixInfo> trouxeResults;
     bool trouxeSearching = false;
+    std::optional<QString> trouxeSearchFailure;
     std::optional<QString> trouxeError;
 
     QDateTime dateTime;
     bool bootstrapLoading = false;
+    // The edited order's payee could not be read: the purchase does not close without a payee
+    // until it is read or one is chosen.
+    std::optional<QString> bootstrapFailure;
     bool closed = false;
     bool operator==(const FinalizePurchaseDialogState&) const = default;
 };

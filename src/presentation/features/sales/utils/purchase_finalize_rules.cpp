@@ -165,23 +165,16 @@ QCoro::Task<std::optional<PixInfo>> loadPixInfoFromPurchaseCounterparty(SalesCon
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<PixInfo>> loadPurchasePixBootstrap(SalesController& controller, SalesState state) {
+QCoro::Task<ReadResult<std::optional<PixInfo>>> loadPurchasePixBootstrap(SalesController& controller,
+                                                                         SalesState state) {
     const QString editing = state.editingOrderNumber.value_or(QString()).trimmed();
-    if (!editing.isEmpty()) {
-        // A lookup that fails here only means the dialog starts without a payee: the operator
-        // picks one, nothing is chosen for him.
-        try {
-            const std::optional<JsonObject> order =
-                (co_await controller.fetchOrderForEditing(editing)).valueOr(std::nullopt);
-            if (order) {
-                if (std::optional<JsonObject> saved = purchaseBootstrapSavedMap(order->object("header")))
-                    if (std::optional<PixInfo> info = pixInfoFromSavedMap(saved)) co_return info;
-            }
-        } catch (const std::exception&) {
-        }
-        co_return std::nullopt;
-    }
-    co_return co_await loadPixInfoFromPurchaseCounterparty(controller, state);
+    if (editing.isEmpty()) co_return co_await loadPixInfoFromPurchaseCounterparty(controller, state);
+    const ReadResult<std::optional<JsonObject>> order = co_await controller.fetchOrderForEditing(editing);
+    if (!order) co_return order.failure();
+    if (!order.value()) co_return std::optional<PixInfo>();
+    const std::optional<JsonObject> saved = purchaseBootstrapSavedMap(order.value()->object("header"));
+    if (!saved) co_return std::optional<PixInfo>();
+    co_return pixInfoFromSavedMap(saved);
 }
 
 PurchaseFinalizeLock::PurchaseFinalizeLock(PurchaseSectionController& tab) : m_tab(&tab) {

@@ -65,8 +65,11 @@ QString purchaseSuccessMessage(qint64 orderNumber, const std::optional<QString>&
 // none for an empty header.
 std::optional<JsonObject> purchaseBootstrapSavedMap(const JsonObject& header);
 // The payee the finalize dialog starts with when the tab has none: the edited order's, else the
-// one the server links to the supplier, else to the sale tab's client. Never fails.
-QCoro::Task<std::optional<PixInfo>> loadPurchasePixBootstrap(SalesController& controller, SalesState state);
+// one the server links to the supplier, else to the sale tab's client. Fails only for an edited
+// order that could not be read ("o pedido"): closing it then could drop the payee it had. The
+// supplier's or client's payee is only a suggestion: one that could not be read suggests none.
+QCoro::Task<ReadResult<std::optional<PixInfo>>> loadPurchasePixBootstrap(SalesController& controller,
+                                                                         SalesState state);
 QCoro::Task<std::optional<PixInfo>> loadPixInfoFromPurchaseCounterparty(SalesController& controller,
                                                                         SalesState state);
 

@@ -68,6 +68,22 @@ QLabel* errorLabel(const QString& name) {
     return label;
 }
 
+// A search or lookup that went unanswered: its sentence and "Tentar novamente", hidden until then.
+QWidget* failedRow(const QString& name, QLabel*& text, QPushButton*& retry) {
+    auto* row = new QWidget;
+    row->setObjectName(name);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    text = errorLabel(name + QStringLiteral("Text"));
+    text->show();
+    line->addWidget(text, 1);
+    retry = new QPushButton(QStringLiteral("Tentar novamente"));
+    retry->setObjectName(name + QStringLiteral("Retry"));
+    line->addWidget(retry, 0, Qt::AlignTop);
+    row->hide();
+    return row;
+}
+
 QProgressBar* thinBar(const QString& name) {
     auto* bar = new QProgressBar;
     bar->setObjectName(name);
@@ -165,15 +181,15 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
     SalesController* controller = m_fields.context.controller;
     if (!m_services.search)
         m_services.search =
-            ownedBy(controller, [](auto controller, QString text) -> OwnedTask<QList<PixInfo>> {
+            ownedBy(controller, [](auto controller, QString text) -> OwnedTask<ReadResult<QList<PixInfo>>> {
                 if (!controller) co_return QList<PixInfo>();
                 co_return co_await searchUsuarioPagamentoOptions(*controller, text);
             });
     if (!m_services.bootstrap) {
         const SalesState state = m_fields.state;
         m_services.bootstrap =
-            ownedBy(controller, [state](auto controller) -> OwnedTask<std::optional<PixInfo>> {
-                if (!controller) co_return std::nullopt;
+            ownedBy(controller, [state](auto controller) -> OwnedTask<ReadResult<std::optional<PixInfo>>> {
+                if (!controller) co_return std::optional<PixInfo>();
                 co_return co_await loadPurchasePixBootstrap(*controller, state);
             });
     }
@@ -268,6 +284,8 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
     m_noResults = new QLabel(QStringLiteral("Nenhum beneficiário encontrado."));
     m_noResults->setObjectName(QStringLiteral("noPayeeResults"));
     searchColumn->addWidget(m_noResults);
+    m_searchFailed = d::failedRow(QStringLiteral("payeeSearchFailed"), m_searchFailedText, m_retrySearch);
+    searchColumn->addWidget(m_searchFailed);
     m_resultsScroll = new QScrollArea;
     m_resultsScroll->setWidgetResizable(true);
     m_resultsScroll->setFrameShape(QFrame::NoFrame);
@@ -285,6 +303,10 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
     column->addLayout(m_cardSlot);
     m_payeeError = d::errorLabel(QStringLiteral("payeeError"));
     column->addWidget(m_payeeError);
+    m_retryBootstrap = new QPushButton(QStringLiteral("Tentar novamente"));
+    m_retryBootstrap->setObjectName(QStringLiteral("retryBootstrap"));
+    m_retryBootstrap->hide();
+    column->addWidget(m_retryBootstrap, 0, Qt::AlignLeft);
 
     m_trouxeSwitch = new QCheckBox(QStringLiteral("Outra pessoa trouxe o material"));
     m_trouxeSwitch->setObjectName(QStringLiteral("trouxeSwitch"));
@@ -307,6 +329,8 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
     trouxeSearchColumn->addWidget(m_trouxeSearch);
     m_trouxeBar = d::thinBar(QStringLiteral("trouxeSearchProgress"));
     trouxeSearchColumn->addWidget(m_trouxeBar);
+    m_trouxeFailed = d::failedRow(QStringLiteral("trouxeSearchFailed"), m_trouxeFailedText, m_retryTrouxe);
+    trouxeSearchColumn->addWidget(m_trouxeFailed);
     m_trouxeScroll = new QScrollArea;
     m_trouxeScroll->setWidgetResizable(true);
     m_trouxeScroll->setFrameShape(QFrame::NoFrame);
@@ -391,6 +415,13 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
         if (m_services.hoverPreview) m_services.hoverPreview(std::nullopt);
     });
     connect(m_novo, &QPushButton::clicked, this, [this] { createPayee(); });
+    connect(m_retrySearch, &QPushButton::clicked, this, [this] { runQuickSearch(dialogState().query); });
+    connect(m_retryTrouxe, &QPushButton::clicked, this,
+            [this] { runTrouxeSearch(dialogState().trouxeQuery); });
+    connect(m_retryBootstrap, &QPushButton::clicked, this, [this] {
+        m_controller->beginBootstrap();
+        startBootstrap();
+    });
     connect(m_changeDate, &QPushButton::clicked, this, [this] { changeDate(); });
     connect(m_finalize, &QPushButton::clicked, this, &FinalizePurchaseDialog::finalize);
     connect(m_cancel, &QPushButton::clicked, this, &FinalizePurchaseDialog::cancel);
@@ -440,35 +471,42 @@ void FinalizePurchaseDialog::keyPressEvent(QKeyEvent* event) {
 
 void FinalizePurchaseDialog::startBootstrap() {
     if (!stillOpen()) return;
+    // An edited order's payee that did not arrive is a failure (closing without it would drop
+    // it); a supplier's suggestion that did not arrive is only no suggestion.
+    const QString editing = m_fields.state.editingOrderNumber.value_or(QString()).trimmed();
+    const auto unanswered = [editing]() -> ReadResult<std::optional<PixInfo>> {
+        if (!editing.isEmpty()) return ReadFailure{readFailedMessage(QStringLiteral("o pedido ") + editing)};
+        return std::optional<PixInfo>();
+    };
     // Whichever comes first, the answer or the limit, ends the lookup; the other is dropped.
     auto settled = std::make_shared<bool>(false);
     const Clock::TimerId limit =
-        Clock::instance().schedule(kPurchasePixBootstrapLimitMs, this, [this, settled] {
+        Clock::instance().schedule(kPurchasePixBootstrapLimitMs, this, [this, settled, unanswered] {
             if (*settled) return;
             *settled = true;
-            m_controller->endBootstrap();
+            m_controller->endBootstrap(unanswered());
         });
     spawn(
         this, m_services.bootstrap(),
-        [this, settled, limit](std::optional<PixInfo> found) {
+        [this, settled, limit](ReadResult<std::optional<PixInfo>> found) {
             if (*settled) return;
             *settled = true;
             Clock::instance().cancel(limit);
             if (!isVisible()) return;
             m_controller->endBootstrap(std::move(found));
         },
-        [this, settled, limit](std::exception_ptr) {
+        [this, settled, limit, unanswered](std::exception_ptr) {
             if (*settled) return;
             *settled = true;
             Clock::instance().cancel(limit);
-            m_controller->endBootstrap();
+            m_controller->endBootstrap(unanswered());
         });
 }
 
 void FinalizePurchaseDialog::runQuickSearch(const QString& text) {
     const std::optional<RequestTicket::Number> ticket = m_controller->beginSearch(text);
     if (!ticket) return;
-    spawn(this, m_services.search(text.trimmed()), [this, ticket = *ticket](QList<PixInfo> rows) {
+    spawn(this, m_services.search(text.trimmed()), [this, ticket = *ticket](ReadResult<QList<PixInfo>> rows) {
         if (m_fields.context.onScreen()) m_controller->applySearch(ticket, std::move(rows));
     });
 }
@@ -476,7 +514,7 @@ void FinalizePurchaseDialog::runQuickSearch(const QString& text) {
 void FinalizePurchaseDialog::runTrouxeSearch(const QString& text) {
     const std::optional<RequestTicket::Number> ticket = m_controller->beginTrouxeSearch(text);
     if (!ticket) return;
-    spawn(this, m_services.search(text.trimmed()), [this, ticket = *ticket](QList<PixInfo> rows) {
+    spawn(this, m_services.search(text.trimmed()), [this, ticket = *ticket](ReadResult<QList<PixInfo>> rows) {
         if (m_fields.context.onScreen()) m_controller->applyTrouxeSearch(ticket, std::move(rows));
     });
 }
@@ -490,7 +528,8 @@ void FinalizePurchaseDialog::choose(const PixInfo& row) {
 }
 
 void FinalizePurchaseDialog::createPayee() {
-    if (!stillOpen()) return;
+    // A search that went unanswered does not say the payee is missing.
+    if (!stillOpen() || dialogState().searchFailure) return;
     m_search->clearFocus();
     const std::shared_ptr<PayeeRegisterUi> ui = m_fields.context.ui();
     if (!ui) return;
@@ -624,7 +663,11 @@ void FinalizePurchaseDialog::render() {
     if (m_search->text() != s.query) m_search->setText(s.query);
     m_searchBox->setVisible(!s.payee);
     m_searchBar->setVisible(s.searching);
-    m_noResults->setVisible(!s.searching && !s.closed && !s.query.trimmed().isEmpty() && s.results.isEmpty());
+    m_noResults->setVisible(!s.searching && !s.closed && !s.searchFailure && !s.query.trimmed().isEmpty() &&
+                            s.results.isEmpty());
+    m_searchFailedText->setText(s.searchFailure.value_or(QString()));
+    m_searchFailed->setVisible(!s.searching && !s.closed && s.searchFailure.has_value());
+    m_novo->setEnabled(!s.searchFailure);
     d::clearRows(m_resultRows);
     for (const PixInfo& row : s.results) {
         QPushButton* button =
@@ -635,6 +678,7 @@ void FinalizePurchaseDialog::render() {
     m_resultsScroll->setVisible(!s.results.isEmpty());
     m_payeeError->setText(s.payeeError.value_or(QString()));
     m_payeeError->setVisible(s.payeeError.has_value());
+    m_retryBootstrap->setVisible(s.bootstrapFailure && !s.payee && !s.bootstrapLoading && !s.closed);
     renderTrouxe();
     m_dateLabel->setText(QStringLiteral("Data: ") + fmt::date(s.dateTime.date()) + QStringLiteral("  ") +
                          fmt::time(s.dateTime.time()));
@@ -653,6 +697,8 @@ void FinalizePurchaseDialog::renderTrouxe() {
     m_trouxeBox->setVisible(s.trouxeOn);
     m_trouxeSearchBox->setVisible(!s.bringer);
     m_trouxeBar->setVisible(s.trouxeSearching);
+    m_trouxeFailedText->setText(s.trouxeSearchFailure.value_or(QString()));
+    m_trouxeFailed->setVisible(!s.trouxeSearching && s.trouxeSearchFailure.has_value());
     d::clearRows(m_trouxeRows);
     const QColor iconColor = palette().color(QPalette::WindowText);
     for (const PixInfo& row : s.trouxeResults) {

@@ -32,10 +32,10 @@ class WheelSelector;
 
 // What the dialog asks of the rest of the program; an empty member takes the real one.
 struct FinalizePurchaseDialogServices {
-    using Search = std::function<QCoro::Task<QList<PixInfo>>(QString text)>;
+    using Search = std::function<QCoro::Task<ReadResult<QList<PixInfo>>>(QString text)>;
     using Pick = std::function<QCoro::Task<std::optional<PixInfo>>(QWidget* context, PixInfo record)>;
     Search search;  // the payee register search, for both fields
-    std::function<QCoro::Task<std::optional<PixInfo>>()> bootstrap;
+    std::function<QCoro::Task<ReadResult<std::optional<PixInfo>>>()> bootstrap;
     std::function<QCoro::Task<bool>(QWidget* context)> confirm;  // "Deseja finalizar a compra?"
     Pick chooseOption;                                           // a search row's key or account
     Pick defineInstrument;                                       // a payee with neither
@@ -133,6 +133,13 @@ class FinalizePurchaseDialog : public QDialog {
     QLineEdit* m_search = nullptr;
     QProgressBar* m_searchBar = nullptr;
     QLabel* m_noResults = nullptr;
+    QWidget* m_searchFailed = nullptr;
+    QLabel* m_searchFailedText = nullptr;
+    QPushButton* m_retrySearch = nullptr;
+    QPushButton* m_retryBootstrap = nullptr;
+    QWidget* m_trouxeFailed = nullptr;
+    QLabel* m_trouxeFailedText = nullptr;
+    QPushButton* m_retryTrouxe = nullptr;
     QScrollArea* m_resultsScroll = nullptr;
     QVBoxLayout* m_resultRows = nullptr;
     QVBoxLayout* m_cardSlot = nullptr;

@@ -246,19 +246,15 @@ void IncompleteBeneficiarioDialog::tryContinue() {
         QTimer::singleShot(0, scroll, [scroll, this] { scroll->ensureWidgetVisible(m_error); });
 }
 
-QCoro::Task<std::optional<qint64>> resolverUsuarioPagamentoIdBeneficiario(PurchasePaymentContext context,
-                                                                          PixInfo pixInfo) {
+QCoro::Task<ReadResult<std::optional<qint64>>> resolverUsuarioPagamentoIdBeneficiario(
+    PurchasePaymentContext context, PixInfo pixInfo) {
     if (pixInfo.id && *pixInfo.id > 0) co_return pixInfo.id;
     const QString name = pixInfo.name.trimmed();
-    if (name.isEmpty() || !context.controller) co_return std::nullopt;
-    try {
-        const UsuariosPagamentoListResult found =
-            co_await context.controller->dataSource().listUsuariosPagamentoComTotais(name);
-        co_return firstUsuarioPagamentoIdFromRows(found.items);
-    } catch (...) {
-        // A failed search is the same as not finding the payee.
-    }
-    co_return std::nullopt;
+    if (name.isEmpty() || !context.controller) co_return std::optional<qint64>();
+    const ReadResult<QList<JsonObject>> found =
+        co_await context.controller->dataSource().listUsuariosPagamentoResult(1000, name);
+    if (!found) co_return found.failure();
+    co_return firstUsuarioPagamentoIdFromRows(found.value());
 }
 
 QCoro::Task<IncompleteBeneficiarioConfirmResult> confirmFinalizePurchaseWithIncompleteBeneficiario(
@@ -278,11 +274,15 @@ QCoro::Task<IncompleteBeneficiarioConfirmResult> confirmFinalizePurchaseWithInco
         co_return IncompleteBeneficiarioConfirmResult{answer == IncompleteBeneficiarioDialog::confirmed,
                                                       std::nullopt};
 
-    const std::optional<qint64> id = co_await resolverUsuarioPagamentoIdBeneficiario(context, pixInfo);
+    const ReadResult<std::optional<qint64>> found =
+        co_await resolverUsuarioPagamentoIdBeneficiario(context, pixInfo);
+    const std::optional<qint64> id = found ? found.value() : std::nullopt;
     if (!id || *id <= 0) {
+        // A search that went unanswered is said as such, not as a payee that is not there.
         if (context.onScreen())
             SnackBar::show(context.screen,
-                           QStringLiteral("Não foi possível localizar o cadastro para correção."));
+                           found ? QStringLiteral("Não foi possível localizar o cadastro para correção.")
+                                 : found.error());
         co_return IncompleteBeneficiarioConfirmResult::stop();
     }
     PayeeRegisterUi::ManagementOptions options;

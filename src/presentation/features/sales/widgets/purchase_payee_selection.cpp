@@ -617,13 +617,28 @@ PurchasePaymentSelectionDialog::PurchasePaymentSelectionDialog(PurchasePaymentCo
     m_rows->addStretch();
     scroll->setWidget(m_rowsHost);
     m_area->addWidget(scroll);
+
+    auto* failed = new QWidget(m_area);
+    auto* failedLayout = new QVBoxLayout(failed);
+    failedLayout->addStretch();
+    m_failureText = new QLabel(failed);
+    m_failureText->setObjectName(QStringLiteral("searchFailed"));
+    m_failureText->setAlignment(Qt::AlignCenter);
+    m_failureText->setWordWrap(true);
+    failedLayout->addWidget(m_failureText);
+    auto* retry = new QPushButton(QStringLiteral("Tentar novamente"), failed);
+    retry->setObjectName(QStringLiteral("retrySearch"));
+    failedLayout->addWidget(retry, 0, Qt::AlignHCenter);
+    failedLayout->addStretch();
+    m_area->addWidget(failed);
+    connect(retry, &QPushButton::clicked, this, [this] { runQuickSearch(m_query); });
     layout->addWidget(m_area);
 
-    auto* novo = new QPushButton(payeeInstrumentIcon(PayeeInstrumentGlyph::wallet, color, 18),
-                                 QStringLiteral("Novo"), this);
-    novo->setObjectName(QStringLiteral("novo"));
-    layout->addWidget(novo, 0, Qt::AlignLeft);
-    connect(novo, &QPushButton::clicked, this, [this] { spawn(this, createPayment()); });
+    m_novo = new QPushButton(payeeInstrumentIcon(PayeeInstrumentGlyph::wallet, color, 18),
+                             QStringLiteral("Novo"), this);
+    m_novo->setObjectName(QStringLiteral("novo"));
+    layout->addWidget(m_novo, 0, Qt::AlignLeft);
+    connect(m_novo, &QPushButton::clicked, this, [this] { spawn(this, createPayment()); });
 
     if (!m_preselected) QTimer::singleShot(0, m_search, [search = m_search] { search->setFocus(); });
     redraw();
@@ -655,15 +670,22 @@ void PurchasePaymentSelectionDialog::runQuickSearch(const QString& text) {
         m_results.clear();
         m_searching = false;
         m_searchedNonBlank = false;
+        m_failure.reset();
         redraw();
         return;
     }
     m_searching = true;
     redraw();
     spawn(this, searchUsuarioPagamentoOptions(*m_context.controller, trimmed),
-          [this, generation](QList<PixInfo> rows) {
+          [this, generation](ReadResult<QList<PixInfo>> rows) {
               if (!m_context.onScreen() || !dialogOpen() || generation != m_generation || m_closed) return;
-              m_results = std::move(rows);
+              if (rows) {
+                  m_results = std::move(rows).value();
+                  m_failure.reset();
+              } else {
+                  m_results.clear();
+                  m_failure = rows.error();
+              }
               m_searching = false;
               m_searchedNonBlank = true;
               redraw();
@@ -674,6 +696,12 @@ void PurchasePaymentSelectionDialog::redraw() {
     namespace d = purchase_payee_selection_detail;
     m_progress->setVisible(m_searching);
     clearLayout(m_rows, ClearedWidgets::hideThenDelete, 1);
+    m_novo->setEnabled(!m_failure);
+    if (m_failure && !m_searching) {
+        m_failureText->setText(*m_failure);
+        m_area->setCurrentIndex(3);
+        return;
+    }
     if (m_results.isEmpty()) {
         m_area->setCurrentIndex(m_searchedNonBlank && !m_searching && !m_query.trimmed().isEmpty() ? 1 : 0);
         return;
@@ -712,7 +740,7 @@ OwnedTask<void> PurchasePaymentSelectionDialog::choose(PixInfo row) {
 }
 
 OwnedTask<void> PurchasePaymentSelectionDialog::createPayment() {
-    if (!dialogOpen()) co_return;
+    if (!dialogOpen() || m_failure) co_return;
     m_search->clearFocus();
     const std::shared_ptr<PayeeRegisterUi> ui = m_context.ui();
     if (!ui) co_return;

@@ -84,6 +84,8 @@ class PurchasePaymentSelectionDialog : public QWidget {
     QString query() const { return m_query; }
     const QList<PixInfo>& results() const { return m_results; }
     bool searching() const { return m_searching; }
+    // Why the last search could not be made (empty when it was answered).
+    QString searchFailure() const { return m_failure.value_or(QString()); }
     QLineEdit* searchField() const { return m_search; }
     // The row button of a result (for the pointer and the tests).
     QWidget* rowAt(int index) const;
@@ -106,6 +108,9 @@ class PurchasePaymentSelectionDialog : public QWidget {
     QList<PixInfo> m_results;
     bool m_searching = false;
     bool m_searchedNonBlank = false;  // the last finished search was for a non-blank text
+    // The last search went unanswered: its sentence and "Tentar novamente" stand where the rows
+    // would, and "Novo" waits, so nobody is registered again for want of an answer.
+    std::optional<QString> m_failure;
     quint64 m_generation = 0;
     bool m_closed = false;
     PurchasePaymentSelectionResult m_result;
@@ -114,6 +119,8 @@ class PurchasePaymentSelectionDialog : public QWidget {
     QLineEdit* m_search = nullptr;
     QProgressBar* m_progress = nullptr;
     QStackedWidget* m_area = nullptr;
+    QLabel* m_failureText = nullptr;
+    QPushButton* m_novo = nullptr;
     QWidget* m_rowsHost = nullptr;
     QVBoxLayout* m_rows = nullptr;
 };
