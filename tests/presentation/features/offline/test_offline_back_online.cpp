@@ -13,6 +13,9 @@
 #include "presentation/features/offline/view/offline_orders_sync_screen.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/failing_read.h"
+#include "support/fake_clock.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "utils/auth_preferences.h"
@@ -290,6 +293,58 @@ class OfflineBackOnlineTest : public QObject {
                  QStringList{QStringLiteral("Nao encontramos cadastro equivalente no sistema online.@4000")});
         QCOMPARE(f.dialogs.size(), 2);
         QCOMPARE(f.fx.server.requestsTo("POST", "/api/orders").size(), 2);
+    }
+
+    // "Usar cadastro online existente" over a payee search the server did not answer: the order
+    // stays queued and the failure is said; it is never "no match", so no second error dialog
+    // offers "Enviar sem pagamento" for a payee the server may well have.
+    void useExistingOverAnUnansweredSearch_data() {
+        QTest::addColumn<int>("status");
+        test::addReadRows();
+    }
+    void useExistingOverAnUnansweredSearch() {
+        QFETCH(int, status);
+        test::FakeClock clock;
+        BackOnlineFixture f;
+        OfflinePagamentoService payees(f.fx.dataSource.get(), &f.store);
+        OfflinePagamentoInput in;
+        in.nomeCompleto = QStringLiteral("Ana Souza");
+        in.cpfCnpj = QStringLiteral("52998224725");
+        const OfflinePagamentoRecord local = await(payees.createLocal(in));
+        Json payload = backOnlinePayload(1);
+        payload["pagamento_id"] = local.id;
+        await(f.store.insertOrder(JsonObject(payload), 7, QStringLiteral("Silva"), 3));
+        const QString uuid = await(f.store.listOrders()).front().uuid;
+        int posts = 0;
+        f.fx.server.on("POST", "/api/orders", [&posts](const RecordedRequest&) {
+            return ++posts == 1 ? FakeResponse::json(409, R"({"message": "Pagamento duplicado"})")
+                                : FakeResponse::json(201, R"({"orderNumber": 900})");
+        });
+        f.fx.server.on("GET", "/api/usuarios-pagamento", [status](const RecordedRequest&) {
+            if (status == test::kAnswered)
+                return FakeResponse::json(200, R"({"data": [{"id": 88, "cpf_cnpj": "529.982.247-25"}]})");
+            return test::failingAnswer(status);
+        });
+        OfflineOrdersSyncController& s = f.build();
+        f.choices = {OfflineSyncResolution::useExistingOnlineRegistration, std::nullopt};
+        auto run = test::startTask(test::finished(QCoro::Task<void>(s.syncSelected(true))));
+        QVERIFY(test::finishAfterTimeOuts(
+            clock, [&] { return run->done; },
+            [&] { return int(f.fx.server.requestsTo("GET", "/api/usuarios-pagamento").size()); }, status));
+        QCOMPARE(f.dialogs.size(), 1);
+        if (status == test::kAnswered) {
+            QCOMPARE(f.resultLines(), QStringList{QStringLiteral("ok 900")});
+            QCOMPARE(posts, 2);
+            QCOMPARE(int(await(f.store.getOrder(uuid))->status), int(OfflineOrderSyncStatus::synced));
+            return;
+        }
+        const QString failed =
+            QStringLiteral("Não foi possível consultar os cadastros Conta/PIX online. Tente novamente.");
+        QCOMPARE(f.snacks, QStringList{failed + QStringLiteral("@4000")});
+        QCOMPARE(f.resultLines(), QStringList{QStringLiteral("falha ") + failed});
+        QCOMPARE(posts, 1);
+        QVERIFY(int(await(f.store.getOrder(uuid))->status) != int(OfflineOrderSyncStatus::synced));
+        QVERIFY(await(f.store.getPagamento(local.id)));
     }
 
     void closingMidRunStopsAfterTheCurrentOrder() {

@@ -294,10 +294,21 @@ OwnedTask<OfflineSyncProgress> OfflineOrdersSyncController::syncOneInteractive(O
                 break;
             case OfflineSyncResolution::useExistingOnlineRegistration: {
                 std::optional<qint64> id;
-                if (info.existingId && *info.existingId >= 1)
+                if (info.existingId && *info.existingId >= 1) {
                     id = info.existingId;
-                else
-                    id = co_await resolveExistingOnlinePayment(order);
+                } else {
+                    const ReadResult<std::optional<qint64>> found =
+                        co_await resolveExistingOnlinePayment(order);
+                    if (!found) {
+                        // The order stays queued as it was; "Enviar sem pagamento" is not offered
+                        // for a payee the server may well have.
+                        if (m_ui.showSnack) m_ui.showSnack(found.error(), 4000);
+                        OfflineSyncProgress unanswered;
+                        unanswered.message = found.error();
+                        co_return unanswered;
+                    }
+                    id = found.value();
+                }
                 if (id && *id >= 1)
                     options.pagamentoId = id;
                 else if (m_ui.showSnack)
@@ -330,15 +341,15 @@ OwnedTask<std::optional<OfflinePagamentoRecord>> OfflineOrdersSyncController::pa
     co_return co_await m_pagamentoService->resolveForSupplierPagamentoId(id);
 }
 
-OwnedTask<std::optional<qint64>> OfflineOrdersSyncController::resolveExistingOnlinePayment(
+OwnedTask<ReadResult<std::optional<qint64>>> OfflineOrdersSyncController::resolveExistingOnlinePayment(
     OfflineOrderRow order) {
     try {
         const std::optional<OfflinePagamentoRecord> payee = co_await payeeOf(order);
-        if (!payee) co_return std::nullopt;
+        if (!payee) co_return std::optional<qint64>();
         co_return co_await m_pagamentoService->linkToExistingOnline(*payee);
     } catch (...) {
-        co_return std::nullopt;  // a failed search counts as no match
     }
+    co_return ReadFailure{readFailedMessage(QStringLiteral("os cadastros Conta/PIX online"))};
 }
 
 OwnedTask<std::optional<qint64>> OfflineOrdersSyncController::editOrderPaymentRecord(OfflineOrderRow order) {

@@ -3,6 +3,7 @@
 #include "core/async/owned_task.h"
 
 #include "core/state/state_controller.h"
+#include "domain/errors/read_result.h"
 #include "offline/models/offline_rows.h"
 #include "offline/models/offline_sync_error.h"
 #include "offline/services/offline_orders_sync_service.h"
@@ -86,7 +87,9 @@ class OfflineOrdersSyncController : public StateController<OfflineOrdersSyncStat
     // All listed orders, or the ticked ones, in list order.
     OwnedTask<void> syncSelected(bool all);
     OwnedTask<OfflineSyncProgress> syncOneInteractive(OfflineOrderRow order);
-    OwnedTask<std::optional<qint64>> resolveExistingOnlinePayment(OfflineOrderRow order);
+    // The online payee the order's payee matches (none: no match), or why the search could not
+    // be made: an unanswered search is no "no match", so no way round the payee is offered.
+    OwnedTask<ReadResult<std::optional<qint64>>> resolveExistingOnlinePayment(OfflineOrderRow order);
     OwnedTask<std::optional<qint64>> editOrderPaymentRecord(OfflineOrderRow order);
 
     OfflinePagamentoService& pagamentoService() { return *m_pagamentoService; }

@@ -4,9 +4,11 @@
 #include "core/async/spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "offline/services/offline_pagamento_service.h"
 #include "presentation/features/offline/view/offline_payment_cadastro_screen.h"
+#include "presentation/state/load_state.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "utils/coupon_preferences.h"
@@ -220,13 +222,21 @@ QCoro::Task<std::optional<OfflineFinalizePurchaseDialogResult>> showOfflineFinal
         st->requirePayee = co_await hooks.requirePayee();
     else
         st->requirePayee = co_await CouponPreferences::getRequirePixOnPurchaseFinalize();
+    std::exception_ptr falha;
     try {
         st->payees = co_await service->listLocal();
     } catch (...) {
-        st->payees.clear();
+        falha = std::current_exception();
     }
     st->chosen = request.initialPayee;
     if (!host) co_return std::nullopt;
+    // Without the stored payees the dialog would offer none and a new one for a payee that is
+    // there: the purchase stays open and the operator is told.
+    if (falha) {
+        SnackBar::show(host, loadFailedMessage(QStringLiteral("os cadastros PIX/conta deste computador")),
+                       4000, VarkenDialog::errorColor());
+        co_return std::nullopt;
+    }
 
     auto* details = new QWidget;
     auto* column = new QVBoxLayout(details);
