@@ -12,8 +12,14 @@ namespace csd = coletas_store_support;
 
 const QString ColetasNotesStore::kKey = QStringLiteral("coletas_motorista_notas_v1");
 
+namespace {
+const QString kNotesWhat = QStringLiteral("a lista de anotações");
+}  // namespace
+
 QCoro::Task<QList<JsonObject>> ColetasNotesStore::list() {
-    QList<JsonObject> notes = co_await csd::readList(kKey);
+    co_await csd::notesTurns().take();
+    const csd::Turns::Held held(csd::notesTurns());
+    QList<JsonObject> notes = co_await csd::readList(kKey, kNotesWhat);
     std::stable_sort(notes.begin(), notes.end(), [](const JsonObject& a, const JsonObject& b) {
         return csd::createdAtOf(a) > csd::createdAtOf(b);
     });
@@ -25,7 +31,7 @@ QCoro::Task<std::optional<JsonObject>> ColetasNotesStore::add(QString text) {
     if (texto.isEmpty()) co_return std::nullopt;
     co_await csd::notesTurns().take();
     const csd::Turns::Held held(csd::notesTurns());
-    QList<JsonObject> notes = co_await csd::readList(kKey);
+    QList<JsonObject> notes = co_await csd::readList(kKey, kNotesWhat);
     const QDateTime now = Clock::instance().now();
     Json note = Json::object();
     note["id"] = toStd(csd::freshId(now.toMSecsSinceEpoch() * 1000, notes));
@@ -40,7 +46,7 @@ QCoro::Task<std::optional<JsonObject>> ColetasNotesStore::add(QString text) {
 QCoro::Task<void> ColetasNotesStore::remove(QString id) {
     co_await csd::notesTurns().take();
     const csd::Turns::Held held(csd::notesTurns());
-    QList<JsonObject> notes = co_await csd::readList(kKey);
+    QList<JsonObject> notes = co_await csd::readList(kKey, kNotesWhat);
     // A note without an id is shown but never matched.
     notes.removeIf([&](const JsonObject& n) { return n.contains("id") && csd::idOf(n) == id; });
     co_await csd::writeList(kKey, notes);

@@ -10,10 +10,14 @@ namespace csd = coletas_store_support;
 
 const QString ColetasOfflineQueue::kKey = QStringLiteral("coletas_offline_queue_v1");
 
+namespace {
+const QString kQueueWhat = QStringLiteral("a fila de coletas a enviar");
+}  // namespace
+
 QCoro::Task<QString> ColetasOfflineQueue::enqueue(JsonObject payload) {
     co_await csd::queueTurns().take();
     const csd::Turns::Held held(csd::queueTurns());
-    QList<JsonObject> entries = co_await csd::readList(kKey);
+    QList<JsonObject> entries = co_await csd::readList(kKey, kQueueWhat);
     const QDateTime now = Clock::instance().now();
     const QString id = csd::freshId(now.toMSecsSinceEpoch(), entries);
     Json entry = Json::object();
@@ -26,7 +30,13 @@ QCoro::Task<QString> ColetasOfflineQueue::enqueue(JsonObject payload) {
 }
 
 QCoro::Task<QList<JsonObject>> ColetasOfflineQueue::list() {
-    co_return co_await csd::readList(kKey);
+    co_await csd::queueTurns().take();
+    const csd::Turns::Held held(csd::queueTurns());
+    co_return co_await csd::readList(kKey, kQueueWhat);
+}
+
+std::optional<QString> ColetasOfflineQueue::takeSetAsideNotice() {
+    return csd::takeSetAsideNotice();
 }
 
 QCoro::Task<int> ColetasOfflineQueue::count() {
@@ -42,7 +52,7 @@ QCoro::Task<void> ColetasOfflineQueue::save(QList<JsonObject> entries) {
 QCoro::Task<bool> ColetasOfflineQueue::replace(QString entryId, JsonObject payload) {
     co_await csd::queueTurns().take();
     const csd::Turns::Held held(csd::queueTurns());
-    QList<JsonObject> entries = co_await csd::readList(kKey);
+    QList<JsonObject> entries = co_await csd::readList(kKey, kQueueWhat);
     bool found = false;
     for (JsonObject& e : entries) {
         if (csd::idOf(e) != entryId) continue;
@@ -58,7 +68,7 @@ QCoro::Task<bool> ColetasOfflineQueue::replace(QString entryId, JsonObject paylo
 QCoro::Task<bool> ColetasOfflineQueue::remove(QString entryId) {
     co_await csd::queueTurns().take();
     const csd::Turns::Held held(csd::queueTurns());
-    QList<JsonObject> entries = co_await csd::readList(kKey);
+    QList<JsonObject> entries = co_await csd::readList(kKey, kQueueWhat);
     const qsizetype before = entries.size();
     entries.removeIf([&](const JsonObject& e) { return csd::idOf(e) == entryId; });
     if (entries.size() == before) co_return false;

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 namespace vk {
@@ -27,6 +29,9 @@ class ColetasOfflineQueue {
     static QCoro::Task<bool> replace(QString entryId, JsonObject payload);
     // False when no entry has that id.
     static QCoro::Task<bool> remove(QString entryId);
+    // The sentence of a stored list that did not read and was kept aside by the last change,
+    // once (see coletas_store_support::readList); none when nothing was.
+    static std::optional<QString> takeSetAsideNotice();
 };
 
 }  // namespace vk

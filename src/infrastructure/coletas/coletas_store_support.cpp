@@ -2,7 +2,13 @@
 
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
+#include "core/time/clock.h"
 #include "utils/preference_store.h"
+
+#include <QDebug>
+
+#include <stdexcept>
+#include <utility>
 
 namespace vk::coletas_store_support {
 Turns& queueTurns() {
@@ -15,20 +21,44 @@ Turns& notesTurns() {
     return turns;
 }
 
-QCoro::Task<QList<JsonObject>> readList(QString key) {
+namespace {
+
+std::optional<QString>& setAsideNotice() {
+    static std::optional<QString> notice;
+    return notice;
+}
+
+}  // namespace
+
+QCoro::Task<QList<JsonObject>> readList(QString key, QString what) {
     QList<JsonObject> out;
-    std::optional<QString> text;
-    try {
-        text = co_await PreferenceStore::getString(key);
-    } catch (...) {
-        co_return out;
-    }
+    const std::optional<QString> text = co_await PreferenceStore::getString(key);
     if (!text || text->trimmed().isEmpty()) co_return out;
     const Json value = parseJson(text->toUtf8());
-    if (!value.is_array()) co_return out;
+    if (!value.is_array()) {
+        // Waiting collections may be in there: the text is kept whole under a key of its own
+        // before the list starts again, so the next change cannot write over it.
+        const QString aside = key + QStringLiteral(".ilegivel.") +
+                              Clock::instance().now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        const bool kept = co_await PreferenceStore::setString(aside, *text);
+        if (!kept)
+            throw std::runtime_error("coletas: a stored list that does not read could not be kept aside");
+        const bool emptied = co_await PreferenceStore::remove(key);
+        if (!emptied) throw std::runtime_error("coletas: a stored list kept aside could not be emptied");
+        qWarning().noquote() << QStringLiteral("coletas: %1 não é uma lista; guardada em %2").arg(key, aside);
+        setAsideNotice() = QStringLiteral(
+                               "Não foi possível ler %1 guardada neste computador. "
+                               "O texto foi mantido à parte em \"%2\".")
+                               .arg(what, aside);
+        co_return out;
+    }
     for (const Json& entry : value)
         if (entry.is_object()) out.append(JsonObject(entry));
     co_return out;
+}
+
+std::optional<QString> takeSetAsideNotice() {
+    return std::exchange(setAsideNotice(), std::nullopt);
 }
 
 QCoro::Task<void> writeList(QString key, const QList<JsonObject>& entries) {

@@ -8,6 +8,7 @@
 
 #include <coroutine>
 #include <deque>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -60,8 +61,13 @@ class Turns {
 Turns& queueTurns();
 Turns& notesTurns();
 
-// The stored array's maps; no text, blanks, damaged JSON or anything but an array read as empty.
-QCoro::Task<QList<JsonObject>> readList(QString key);
+// The stored array's maps; no text or blanks read as empty. A stored text that is no array is
+// never written over: it is kept under "<key>.ilegivel.<yyyyMMdd-HHmmss-zzz>", the key starts
+// again empty, and takeSetAsideNotice() says so ("Não foi possível ler <what> guardada neste
+// computador. ..."). A store that cannot be read lets its error out. Call it in the store's turn.
+QCoro::Task<QList<JsonObject>> readList(QString key, QString what);
+// The sentence of the last stored text kept aside, once; none when nothing was.
+std::optional<QString> takeSetAsideNotice();
 QCoro::Task<void> writeList(QString key, const QList<JsonObject>& entries);
 // Local date and time without zone, to the millisecond.
 QString isoLocal(const QDateTime& at);

@@ -67,25 +67,44 @@ class ColetasLocalStoresTest : public QObject {
         QCOMPARE(test::await(ColetasOfflineQueue::count()), 1);
     }
 
-    void damagedValuesReadAsEmpty_data() {
+    // A stored text that is no list is never written over: the next change keeps it whole under
+    // a key named with its time, says so once, and adds the new entry in a list of its own.
+    // Blanks are an empty list.
+    void damagedValuesAreKeptAside_data() {
         QTest::addColumn<QString>("value");
-        QTest::newRow("damaged") << "[{\"id\":";
-        QTest::newRow("object") << "{\"id\":\"1\"}";
-        QTest::newRow("blanks") << "   ";
-        QTest::newRow("text") << "\"x\"";
+        QTest::addColumn<bool>("keptAside");
+        QTest::newRow("damaged") << "[{\"id\":" << true;
+        QTest::newRow("object") << "{\"id\":\"1\"}" << true;
+        QTest::newRow("text") << "\"x\"" << true;
+        QTest::newRow("blanks") << "   " << false;
     }
-    void damagedValuesReadAsEmpty() {
+    void damagedValuesAreKeptAside() {
         QFETCH(QString, value);
+        QFETCH(bool, keptAside);
         test::ColetasTestEnv env;
+        test::FakeClock clock(QDateTime(QDate(2026, 3, 2), QTime(8, 15, 30, 250)));
+        const QString suffix = QStringLiteral(".ilegivel.20260302-081530-250");
         test::await(PreferenceStore::setString(ColetasOfflineQueue::kKey, value));
         test::await(PreferenceStore::setString(ColetasNotesStore::kKey, value));
-        QCOMPARE(test::await(ColetasOfflineQueue::count()), 0);
-        QVERIFY(test::await(ColetasNotesStore::list()).isEmpty());
+        (void)ColetasOfflineQueue::takeSetAsideNotice();
         test::await(ColetasOfflineQueue::enqueue(JsonObject::parse(R"({"a":1})")));
+        const std::optional<QString> notice = ColetasOfflineQueue::takeSetAsideNotice();
+        QCOMPARE(notice.has_value(), keptAside);
+        QVERIFY(!ColetasOfflineQueue::takeSetAsideNotice());
         test::await(ColetasNotesStore::add(QStringLiteral("trocar pneu")));
-        QVERIFY(cst::stored(ColetasOfflineQueue::kKey).startsWith(QLatin1String("[{\"id\":")));
         QCOMPARE(test::await(ColetasOfflineQueue::count()), 1);
+        QCOMPARE(test::await(ColetasOfflineQueue::list()).first().object("payload").integer("a"), qint64(1));
         QCOMPARE(cst::textsOf(test::await(ColetasNotesStore::list())), QStringList{"trocar pneu"});
+        if (!keptAside) return;
+        QCOMPARE(cst::stored(ColetasOfflineQueue::kKey + suffix), value);
+        QCOMPARE(cst::stored(ColetasNotesStore::kKey + suffix), value);
+        QCOMPARE(*notice, QStringLiteral("Não foi possível ler a fila de coletas a enviar guardada neste "
+                                         "computador. O texto foi mantido à parte em \"") +
+                              ColetasOfflineQueue::kKey + suffix + QStringLiteral("\"."));
+        // Read again after a restart, the list and the kept text are both still there.
+        PreferenceStore::resetForTests();
+        QCOMPARE(test::await(ColetasOfflineQueue::count()), 1);
+        QCOMPARE(cst::stored(ColetasOfflineQueue::kKey + suffix), value);
     }
 
     void notesNewestFirstAndRemovedById() {

@@ -12,6 +12,7 @@
 #include "support/fake_file_picker.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "utils/preference_store.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -346,6 +347,21 @@ class ColetasNovaControllerTest : public QObject {
         QCOMPARE(w.mensagens.takeLast(),
                  QStringLiteral("Coleta COL-55 criada. Adicione materiais no local."));
         QCOMPARE(test::await(ColetasOfflineQueue::count()), 0);
+    }
+
+    // A stored queue that does not read is kept aside and the operator is told; the new
+    // collection is queued beside it.
+    void creationOfflineOverADamagedQueueTellsIt() {
+        cnt::Wizard w;
+        w.motorista.reset();
+        w.chegar(2);
+        w.semServidor();
+        test::await(PreferenceStore::setString(ColetasOfflineQueue::kKey, QStringLiteral("[{\"id\":\"7\",")));
+        w.c->setClienteTexto(QStringLiteral("Sucata Norte"));
+        test::await(w.c->criarComCliente());
+        QVERIFY(w.mensagens.takeLast().startsWith(
+            QStringLiteral("Não foi possível ler a fila de coletas a enviar guardada neste computador.")));
+        QCOMPARE(test::await(ColetasOfflineQueue::count()), 1);
     }
 
     // With the server out of reach the collection goes on locally, its record queued once.

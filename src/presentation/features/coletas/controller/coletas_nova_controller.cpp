@@ -381,6 +381,12 @@ OwnedTask<void> ColetasNovaController::criarComCliente() {
     });
     Q_EMIT mensagem(ColetasRemoteDataSource::userMessageFromError(falha) +
                     QStringLiteral(" Continuando em modo local/offline."));
+    contarFilaGuardadaAParte();
+}
+
+void ColetasNovaController::contarFilaGuardadaAParte() {
+    if (const std::optional<QString> aviso = ColetasOfflineQueue::takeSetAsideNotice())
+        Q_EMIT mensagem(*aviso);
 }
 
 // --- Client change and cancel -------------------------------------------------------------------
@@ -827,6 +833,7 @@ OwnedTask<void> ColetasNovaController::finalizarCampo() {
     }
     Q_EMIT mensagem(QStringLiteral("Coleta ") + state().codigoOperacao.value_or(QString()) +
                     QStringLiteral(" finalizada no campo (tudo carregado — sem estoque)."));
+    contarFilaGuardadaAParte();
     Q_EMIT fechar(true);
 }
 

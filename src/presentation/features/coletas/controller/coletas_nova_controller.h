@@ -130,6 +130,8 @@ class ColetasNovaController : public StateController<ColetasNovaState> {
 
   private:
     OwnedTask<void> runConfirmar();
+    // A stored queue that did not read was kept aside by the last change: the operator is told.
+    void contarFilaGuardadaAParte();
     void playItemFlash(const ItemLinha& linha, bool isEdit);
 
     MotoristaSource m_motorista;
