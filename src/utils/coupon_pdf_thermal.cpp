@@ -50,6 +50,7 @@ QCoro::Task<std::optional<QByteArray>> fetchLogo(QUrl url) {
         if (response.statusCode >= 200 && response.statusCode <= 299 && !response.body.isEmpty())
             co_return response.body;
     } catch (...) {
+        // read-default: the coupon prints without a logo that could not be fetched
     }
     co_return std::nullopt;
 }

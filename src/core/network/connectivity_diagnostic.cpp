@@ -119,12 +119,14 @@ QCoro::Task<bool> ConnectivityDiagnostic::isConfiguredServerReachable(QString se
         const http::ClientOptions options{server, 8000, 0, 8000};
         http::HttpClient client(options);
         const http::HttpResponse r = co_await client.get(QStringLiteral("/api/ping"));
+        // read-default: any answer but the ping's own is "not reachable" as well
         if (r.statusCode != 200) co_return false;
         const Json body = parseJson(r.body);
         if (!body.is_object()) co_return false;
         const auto it = body.find("status");
         co_return it != body.end() && json::textForm(*it).toLower() == QLatin1String("ok");
     } catch (...) {
+        // read-default: a probe that fails is the answer "not reachable"
         co_return false;
     }
 }

@@ -108,7 +108,8 @@ class SalesRequestPipeline : public http::Interceptor {
                     answer = co_await client.fetch(copy);
                     resent = true;
                 } catch (const http::HttpError&) {
-                    // Its own failure went through this step as a request of its own.
+                    // read-default: the retry's own failure went through this step as a request of
+                    // its own; the first error goes on below.
                 }
                 if (resent) co_return answer;
             }

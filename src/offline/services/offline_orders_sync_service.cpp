@@ -291,6 +291,7 @@ QCoro::Task<OfflineSyncProgress> OfflineOrdersSyncService::syncOne(QString uuid,
     try {
         co_await store().updateOrderStatus(uuid, OfflineOrderSyncStatus::failed, info.message);
     } catch (...) {
+        // read-default: only the failed send's status row; the answer below still carries the failure
         // The answer still carries the failure; the row stays as the store left it.
     }
     co_return d::failure(info);

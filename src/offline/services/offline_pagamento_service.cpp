@@ -176,6 +176,7 @@ QCoro::Task<OfflinePagamentoSyncResult> OfflinePagamentoService::refreshFromServ
         try {
             page = co_await ds.listUsuariosPagamentoComTotais(QString(), 1000, true);
         } catch (...) {
+            // read-default: nothing read keeps the device's copy as it is, and the answer says it was kept
             page.reset();
         }
     }

@@ -190,6 +190,8 @@ QCoro::Task<std::optional<QList<JsonObject>>> PublicGeoClient::buscar(QString ba
     try {
         response = co_await client->get(path, query, public_geo_detail::geoRequest());
     } catch (const http::HttpError& error) {
+        // read-default: a geocoder's suggestions only; none leaves the operator choosing or typing the
+        // address
         if (aceitaQualquerStatus && error.response()) response = *error.response();
     } catch (const std::exception&) {
     }
@@ -275,6 +277,7 @@ QCoro::Task<std::optional<EnderecoGeocodificado>> PublicGeoClient::reverterGeoco
                                         public_geo_detail::reverseQuery(ponto.latitude, ponto.longitude),
                                         public_geo_detail::geoRequest());
     } catch (const std::exception&) {
+        // read-default: an address suggestion for a pin only; the operator types what did not come
     }
     if (!response) co_return std::nullopt;
     const JsonObject body = JsonObject::parse(response->body);
@@ -296,6 +299,7 @@ QCoro::Task<ViaCepResposta> PublicGeoClient::consultarViaCep(QString digits) {
     try {
         response = co_await client->get(public_geo_detail::viaCepPath(digits));
     } catch (const std::exception&) {
+        // read-default: the answer keeps its kind "falha" for a lookup that failed
     }
     if (!response) co_return out;
     const JsonObject body = JsonObject::parse(response->body);

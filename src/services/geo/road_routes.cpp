@@ -83,6 +83,7 @@ QCoro::Task<std::optional<RotaMapaResultado>> tracarRota(QString baseUrl, GeoPon
     try {
         response = co_await client->get(path, query);
     } catch (const std::exception&) {
+        // read-default: a route drawn on the map only; none draws no route
         co_return std::nullopt;
     }
     if (!response || response->statusCode < 200 || response->statusCode > 299) co_return std::nullopt;

@@ -153,6 +153,7 @@ QCoro::Task<std::optional<QByteArray>> fetchBody(http::HttpClient& client, QStri
         const http::HttpResponse response = co_await client.get(url, std::move(query), std::move(request));
         co_return response.body;
     } catch (...) {
+        // read-default: an address suggestion only; the operator types what did not come
         co_return std::nullopt;
     }
 }

@@ -324,6 +324,8 @@ QCoro::Task<bool> UpdateManager::downloadAndStage(QString url, QString packagePa
         }
         co_return hasPendingUpdate(stagedFolder);
     } catch (const std::exception& e) {
+        // read-default: a download that fails stages nothing; false is "no update staged", told in the
+        // diagnostics
         umd::diagnostic(QStringLiteral("UPDATE_DOWNLOAD_FAIL ") + QString::fromUtf8(e.what()));
     }
     co_return false;

@@ -41,6 +41,8 @@ QCoro::Task<std::optional<PesagemTicketOperacional>> sendTicketRequest(http::Htt
         if (!answer) co_return std::nullopt;
         co_return sales::pesagemTicketFromJson(*answer);
     } catch (const std::exception& e) {
+        // read-default: a refused write and a reload that failed are both no ticket; the screen keeps the one
+        // it shows and says the write failed
         sales::yard::logFailure(operation, e);
     } catch (...) {
         sales::yard::logFailure(operation);

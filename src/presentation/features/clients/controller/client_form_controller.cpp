@@ -38,6 +38,7 @@ QCoro::Task<QString> newClientKey(SalesLocalDataSource& ds, QString name) {
             if (s.nome.trimmed() == name && digitsOnly(id)) co_return id;
         }
     } catch (const std::exception& e) {
+        // read-default: the name itself is the key the assignment resolves on the server
         qWarning().noquote() << QStringLiteral("ClientsScreen: cliente recém-cadastrado não encontrado: ") +
                                     QString::fromUtf8(e.what());
     }

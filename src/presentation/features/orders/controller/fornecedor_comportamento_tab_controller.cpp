@@ -138,6 +138,7 @@ OwnedTask<FornecedorComportamentoDetail> OrdersFornecedorComportamentoTabControl
         detail.serie = evolution.list("serie");
         detail.tendenciaReducao = evolution.boolean("tendenciaReducao");
     } catch (...) {
+        // read-default: only shown; the dialog opens with what was read
         // Silent: the dialog opens with what was read.
         detail.serie.clear();
         detail.tendenciaReducao = false;

@@ -439,7 +439,8 @@ OwnedTask<DeleteStockImpact> OrdersController::analyzeDeleteStockImpact(std::opt
                                   QString::number(line.quantity - *it, 'f', 2);
         }
     } catch (...) {
-        co_return DeleteStockImpact{};
+        // Nor does a stock read that failed on the way say every item is there.
+        co_return DeleteStockImpact{false, loadFailedMessage(QStringLiteral("o estoque")), true};
     }
     if (shortLines.isEmpty()) co_return DeleteStockImpact{};
     co_return DeleteStockImpact{

@@ -195,6 +195,7 @@ QCoro::Task<OrdersDetailsController::LoadOutcome> OrdersDetailsController::fetch
                            QStringLiteral(", created_at=") +
                            orders_details_controller_detail::textOf(h.value(QStringLiteral("created_at")));
             } catch (...) {
+                // read-default: only the debug log above; the outcome is not touched
             }
         }
 

@@ -229,6 +229,7 @@ OwnedTask<QList<ImagemCargaRascunho>> EntradaSaidaCargaTabController::listarFoto
         if (foto.bytes || foto.urlConteudo.trimmed().isEmpty() || !ds) continue;
         // For display: a photo that could not be fetched keeps no bytes and shows as missing.
         std::optional<QByteArray> bytes;
+        // read-default: only shown; the photo's record stays and is fetched again next time.
         try {
             bytes = (co_await ds->fetchAuthenticatedImageBytes(foto.urlConteudo)).valueOr(std::nullopt);
         } catch (...) {

@@ -40,6 +40,7 @@ QCoro::Task<std::optional<QByteArray>> baixarImagemBalanceiroComRetentativas(Sal
                 co_await dataSource.fetchBalanceiroImagemBytes(endereco);
             if (read) bytes = read.value();
         } catch (...) {
+            // read-default: asked again below; a photo the scale still does not give is not attached
             bytes.reset();
         }
         if (bytes && !bytes->isEmpty()) co_return bytes;

@@ -260,14 +260,15 @@ std::optional<QString> matchNomeNaLista(const QString& nome, const QStringList& 
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> resolverContraparteBalanceiro(SalesLocalDataSource& dataSource,
-                                                                  QStringList nomes, JsonObject operacao) {
+QCoro::Task<ReadResult<std::optional<QString>>> resolverContraparteBalanceiro(
+    SalesLocalDataSource& dataSource, QStringList nomes, JsonObject operacao) {
     const QString nomeOperacao = operacao.text("cliente_nome").trimmed();
     const bool naoIdentificado = isClienteBalanceiroNaoIdentificado(nomeOperacao);
     const qint64 clienteId = balanceiroToInt(operacao.variant("cliente_id"));
-    if (naoIdentificado && clienteId < 1) co_return std::nullopt;
+    if (naoIdentificado && clienteId < 1) co_return std::optional<QString>();
     if (clienteId > 0) {
         std::optional<QString> doResumo;
+        std::exception_ptr falha;
         try {
             const QList<ContactSummary> resumos = co_await dataSource.fetchClientSummaries(std::nullopt, 500);
             for (const ContactSummary& resumo : resumos) {
@@ -279,16 +280,18 @@ QCoro::Task<std::optional<QString>> resolverContraparteBalanceiro(SalesLocalData
                 }
             }
         } catch (...) {
-            doResumo.reset();  // the typed name decides instead
+            falha = std::current_exception();
         }
+        // The client the id names could not be looked up: the typed name may be another one.
+        if (falha) co_return ReadFailure{loadFailedMessage(QStringLiteral("os clientes"))};
         if (doResumo) {
             if (std::optional<QString> listado = matchNomeNaLista(*doResumo, nomes)) co_return listado;
             co_return doResumo;
         }
     }
-    if (naoIdentificado) co_return std::nullopt;
+    if (naoIdentificado) co_return std::optional<QString>();
     if (std::optional<QString> listado = matchNomeNaLista(nomeOperacao, nomes)) co_return listado;
-    co_return nomeOperacao;
+    co_return std::optional<QString>(nomeOperacao);
 }
 
 QCoro::Task<ReadResult<bool>> aplicarContraparteBalanceiroOperacao(SalesLocalDataSource& dataSource,
@@ -310,7 +313,10 @@ QCoro::Task<ReadResult<bool>> aplicarContraparteBalanceiroOperacao(SalesLocalDat
         if (!lidos) co_return ReadResult<bool>(lidos.failure());
         nomes = std::move(lidos).value();
     }
-    const std::optional<QString> nome = co_await resolverContraparteBalanceiro(dataSource, nomes, operacao);
+    const ReadResult<std::optional<QString>> resolvido =
+        co_await resolverContraparteBalanceiro(dataSource, nomes, operacao);
+    if (!resolvido) co_return ReadResult<bool>(resolvido.failure());
+    const std::optional<QString>& nome = resolvido.value();
     if (!nome || nome->trimmed().isEmpty()) co_return false;
     if (selecionar) selecionar(nome->trimmed());
     co_return true;

@@ -122,9 +122,11 @@ bool isClienteBalanceiroNaoIdentificado(const QString& nome);
 // it or contained in it; none for a blank name.
 std::optional<QString> matchNomeNaLista(const QString& nome, const QStringList& nomes);
 // The operation's counterparty among the names: by its client id in the first 500 client
-// summaries (a failed fetch is ignored), else by its typed name; none for an unidentified client.
-QCoro::Task<std::optional<QString>> resolverContraparteBalanceiro(SalesLocalDataSource& dataSource,
-                                                                  QStringList nomes, JsonObject operacao);
+// summaries, else by its typed name; none for an unidentified client. Summaries that could not
+// be read are a failure ("Não foi possível carregar os clientes. Tente novamente."): the typed
+// name may name another client than the id.
+QCoro::Task<ReadResult<std::optional<QString>>> resolverContraparteBalanceiro(
+    SalesLocalDataSource& dataSource, QStringList nomes, JsonObject operacao);
 
 // The register's names; a failure carries the sentence the tab shows ("Não foi possível
 // carregar os clientes. Tente novamente.").

@@ -280,11 +280,13 @@ class BalanceiroPedidoImportFlowTest : public QObject {
         QTest::newRow("id not among summaries, typed name matched")
             << QByteArray(R"({"cliente_nome":"metais","cliente_id":77})") << false
             << QStringLiteral("Metais Sul LTDA");
-        QTest::newRow("summaries fail, typed name kept")
+        // The id could not be looked up: the typed name is not taken for it.
+        QTest::newRow("summaries fail, typed name not taken")
             << QByteArray(R"({"cliente_nome":" Novo Cliente ","cliente_id":5})") << true
-            << QStringLiteral("Novo Cliente");
+            << QStringLiteral("<falha>");
         QTest::newRow("summaries fail, unidentified")
-            << QByteArray(R"({"cliente_nome":"nao identificado","cliente_id":5})") << true << QString();
+            << QByteArray(R"({"cliente_nome":"nao identificado","cliente_id":5})") << true
+            << QStringLiteral("<falha>");
     }
     void counterparty() {
         QFETCH(QByteArray, operacao);
@@ -297,9 +299,11 @@ class BalanceiroPedidoImportFlowTest : public QObject {
                 "GET", "/api/clients", 200,
                 R"([{"id":" 5 ","nome":"Metais Sul"},{"id":"6","nome":"Ana Souza"},{"id":"7","nome":""}])");
         const QStringList listed{QStringLiteral("Ana Souza"), QStringLiteral("Metais Sul LTDA")};
-        const std::optional<QString> got =
+        const ReadResult<std::optional<QString>> got =
             await(resolverContraparteBalanceiro(*m_h->fx.dataSource, listed, JsonObject::parse(operacao)));
-        QCOMPARE(got.value_or(QString()), expected);
+        QCOMPARE(got ? got.value().value_or(QString()) : QStringLiteral("<falha>"), expected);
+        if (!got)
+            QCOMPARE(got.error(), QStringLiteral("Não foi possível carregar os clientes. Tente novamente."));
         const auto summaries = m_h->fx.server.requestsTo("GET", "/api/clients");
         if (!summaries.isEmpty())
             QCOMPARE(summaries.last().query.queryItemValue("limit"), QStringLiteral("500"));
