@@ -100,6 +100,21 @@ QString compactNumber(double value, int maxDecimals) {
     return text;
 }
 
+QString quantity(double value, QStringView unit, int maxDecimals) {
+    QString text = compactNumber(value, maxDecimals);
+    const QStringView trimmed = unit.trimmed();
+    if (!trimmed.isEmpty()) text += QLatin1Char(' ') + trimmed.toString();
+    return text;
+}
+
+QString percent(double value, int decimals) {
+    return number(value, decimals) + QLatin1Char('%');
+}
+
+QString pointDecimal(double value, int decimals) {
+    return QString::number(value, 'f', decimals);
+}
+
 QString date(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }

@@ -1,9 +1,8 @@
 #include "domain/entities/recuperado_venda_linha.h"
 
+#include "core/formatting/br_format.h"
 #include "core/json/json.h"
 #include "domain/entities/material_unit_catalog.h"
-
-#include <cmath>
 
 namespace vk {
 
@@ -11,13 +10,6 @@ namespace recuperado_venda_linha_detail {
 
 QString normalized(const QString& text) {
     return text.trimmed().toUpper();
-}
-
-// Whole counts without decimals, anything else with three, always with a decimal point.
-QString countText(double value) {
-    if (std::isfinite(value) && value == std::floor(value) && std::abs(value) < 9.0e15)
-        return QString::number(static_cast<qint64>(value));
-    return QString::number(value, 'f', 3);
 }
 
 }  // namespace recuperado_venda_linha_detail
@@ -86,15 +78,15 @@ JsonObject RecuperadoVendaLinha::toVendaPayload() const {
 }
 
 QString RecuperadoVendaLinha::labelAbateEstoque() const {
-    namespace d = recuperado_venda_linha_detail;
     if (produto.isRevenda()) {
         if (isPorMedidaContinua(produto))
-            return QString::number(pesoOrigem, 'f', 3) + QLatin1Char(' ') + rotuloUnidadeVenda(produto) +
+            return fmt::quantity(pesoOrigem, rotuloUnidadeVenda(produto)) +
                    QStringLiteral(" (estoque revenda)");
-        return d::countText(quantidade) + QStringLiteral(" un. (estoque revenda)");
+        return fmt::compactNumber(quantidade) + QStringLiteral(" un. (estoque revenda)");
     }
-    if (vendaUnidadeOrigemPorContagem(produto)) return d::countText(quantidade) + QStringLiteral(" peça(s)");
-    return QString::number(pesoOrigem, 'f', 3) + QStringLiteral(" kg");
+    if (vendaUnidadeOrigemPorContagem(produto))
+        return fmt::compactNumber(quantidade) + QStringLiteral(" peça(s)");
+    return fmt::quantity(pesoOrigem, u"kg");
 }
 
 }  // namespace vk

@@ -355,9 +355,8 @@ namespace termo_digital_pdf {
 namespace tdp_d = termo_digital_pdf_detail;
 
 QString quantidadeTexto(double quantidade) {
-    if (std::isfinite(quantidade) && quantidade == std::floor(quantidade) && std::fabs(quantidade) < 1e15)
-        return QString::number(static_cast<qint64>(quantidade));
-    return QString::number(quantidade, 'f', 2);
+    const bool whole = std::isfinite(quantidade) && quantidade == std::floor(quantidade);
+    return fmt::number(quantidade, whole ? 0 : 2);
 }
 
 QString dataHoraTexto(const QDateTime& moment) {

@@ -116,6 +116,53 @@ class TypedNumberTest : public QObject {
         QCOMPARE(num::editableQuantity(std::numeric_limits<double>::quiet_NaN(), 3), QStringLiteral("0,000"));
     }
 
+    // Every text written for a person, by kind, reads back through the typed reader to the value
+    // it shows once its unit or symbol is put aside: 1.5 kg is never "1.500 kg".
+    void displayTextsReadBackToTheirValue_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<double>("value");
+        const struct {
+            double value;
+            const char* kg;
+            const char* un;
+            const char* money;
+            const char* percent;
+        } rows[] = {
+            {1.5, "1,5 kg", "1,5 un", "R$ 1,50", "1,5%"},
+            {12.5, "12,5 kg", "12,5 un", "R$ 12,50", "12,5%"},
+            {0.25, "0,25 kg", "0,25 un", "R$ 0,25", "0,3%"},
+            {1500, "1.500 kg", "1.500 un", "R$ 1.500,00", "1.500,0%"},
+            {1234.5, "1.234,5 kg", "1.234,5 un", "R$ 1.234,50", "1.234,5%"},
+        };
+        for (const auto& r : rows) {
+            QTest::addRow("%g kg", r.value)
+                << fmt::quantity(r.value, u"kg") << QString::fromUtf8(r.kg) << r.value;
+            QTest::addRow("%g un", r.value)
+                << fmt::quantity(r.value, u"un") << QString::fromUtf8(r.un) << r.value;
+            QTest::addRow("%g money", r.value)
+                << fmt::money(r.value) << QString::fromUtf8(r.money) << r.value;
+            // One decimal: 0.25 shows as 0,3 and reads back as the 0.3 it shows.
+            QTest::addRow("%g percent", r.value)
+                << fmt::percent(r.value) << QString::fromUtf8(r.percent) << std::round(r.value * 10) / 10;
+            QTest::addRow("%g fixed 3", r.value)
+                << fmt::number(r.value, 3) << fmt::number(r.value, 3) << r.value;
+        }
+        QTest::newRow("no unit") << fmt::quantity(7, u"") << QStringLiteral("7") << 7.0;
+        QTest::newRow("negative money") << fmt::money(-1500) << QStringLiteral("-R$ 1.500,00") << -1500.0;
+    }
+    void displayTextsReadBackToTheirValue() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QFETCH(double, value);
+        QCOMPARE(text, expected);
+        QString bare = text;
+        bare.remove(QStringLiteral("R$ "));
+        for (const QString suffix : {QStringLiteral(" kg"), QStringLiteral(" un"), QStringLiteral("%")})
+            if (bare.endsWith(suffix)) bare.chop(suffix.size());
+        QCOMPARE(num::readTyped(bare), std::optional<double>(value));
+    }
+
     // A value rounded through its fixed text is what that text reads back to, bit for bit.
     void roundedAsWrittenReadsItsFixedText() {
         for (int decimals : {0, 1, 2, 3, 6})

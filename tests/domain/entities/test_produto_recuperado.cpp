@@ -249,14 +249,14 @@ class ProdutoRecuperadoTest : public QObject {
             << QByteArray(
                    "{\"produto_recuperado_id\":9,\"quantidade\":1.5,"
                    "\"peso_origem\":1.5,\"valor\":2.0,\"unitPrice\":2.0}")
-            << 3.0 << "1.500 un. (estoque revenda)";
+            << 3.0 << "1,5 un. (estoque revenda)";
         QTest::newRow("resale kg") << "KG"
                                    << "REVENDA"
                                    << "" << 2.5 << 2.5 << 4.0
                                    << QByteArray(
                                           "{\"produto_recuperado_id\":9,\"quantidade\":2.5,"
                                           "\"peso_origem\":2.5,\"valor\":4.0,\"unitPrice\":4.0}")
-                                   << 10.0 << "2.500 kg (estoque revenda)";
+                                   << 10.0 << "2,5 kg (estoque revenda)";
         QTest::newRow("piece from weighed origin")
             << "UN"
             << "RECICLAVEL"
@@ -264,7 +264,7 @@ class ProdutoRecuperadoTest : public QObject {
             << QByteArray(
                    "{\"produto_recuperado_id\":9,\"quantidade\":2.0,"
                    "\"peso_origem\":3.5,\"valor\":7.0,\"unitPrice\":7.0}")
-            << 14.0 << "3.500 kg";
+            << 14.0 << "3,5 kg";
         QTest::newRow("piece from counted origin")
             << "UN"
             << "RECICLAVEL"
@@ -272,7 +272,7 @@ class ProdutoRecuperadoTest : public QObject {
             << QByteArray(
                    "{\"produto_recuperado_id\":9,\"quantidade\":2.5,"
                    "\"peso_origem\":2.5,\"valor\":2.0,\"unitPrice\":2.0}")
-            << 5.0 << "2.500 peça(s)";
+            << 5.0 << "2,5 peça(s)";
         QTest::newRow("whole pieces from counted origin")
             << "UN"
             << "RECICLAVEL"
@@ -287,7 +287,7 @@ class ProdutoRecuperadoTest : public QObject {
                             << QByteArray(
                                    "{\"produto_recuperado_id\":9,\"quantidade\":1.25,"
                                    "\"peso_origem\":1.25,\"valor\":4.0,\"unitPrice\":4.0}")
-                            << 5.0 << "1.250 kg";
+                            << 5.0 << "1,25 kg";
         // A litre product takes its amount from pesoOrigem, and its stock text is in kg.
         QTest::newRow("litre") << "LT"
                                << "RECICLAVEL"
@@ -295,7 +295,7 @@ class ProdutoRecuperadoTest : public QObject {
                                << QByteArray(
                                       "{\"produto_recuperado_id\":9,\"quantidade\":2.0,"
                                       "\"peso_origem\":2.0,\"valor\":3.0,\"unitPrice\":3.0}")
-                               << 6.0 << "2.000 kg";
+                               << 6.0 << "2 kg";
     }
     void cartLine() {
         QFETCH(QString, unidade);

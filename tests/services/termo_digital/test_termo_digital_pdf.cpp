@@ -154,7 +154,8 @@ class TermoDigitalPdfTest : public QObject {
         QCOMPARE(termo_digital_pdf::textoPdfSeguro(QString::fromUtf8("• a — b – c… “d” ‘e’ 1º 2ª §")),
                  QStringLiteral("- a - b - c... \"d\" 'e' 1o 2a par."));
         QCOMPARE(termo_digital_pdf::quantidadeTexto(10), QStringLiteral("10"));
-        QCOMPARE(termo_digital_pdf::quantidadeTexto(10.5), QStringLiteral("10.50"));
+        QCOMPARE(termo_digital_pdf::quantidadeTexto(10.5), QStringLiteral("10,50"));
+        QCOMPARE(termo_digital_pdf::quantidadeTexto(1500), QStringLiteral("1.500"));
     }
 
     // A purchase term with seven photos: the term pages, then two landscape sheets.

@@ -217,21 +217,23 @@ class AuditoriaRulesTest : public QObject {
         QTest::addColumn<QString>("dinheiro");
         QTest::addColumn<QString>("quantidade");
         QTest::newRow("integer") << QByteArray("1234") << "R$ 1.234,00"
-                                 << "1234";
+                                 << "1.234";
         QTest::newRow("real") << QByteArray("12.5") << "R$ 12,50"
-                              << "12.5";
+                              << "12,5";
         QTest::newRow("whole real") << QByteArray("12.0") << "R$ 12,00"
                                     << "12";
         QTest::newRow("three decimals") << QByteArray("0.1234") << "R$ 0,12"
-                                        << "0.123";
+                                        << "0,123";
         QTest::newRow("trailing zero") << QByteArray("\"2.10\"") << "R$ 2,10"
-                                       << "2.1";
+                                       << "2,1";
         QTest::newRow("comma text") << QByteArray("\"10,5\"") << "R$ 10,50"
-                                    << "10.5";
+                                    << "10,5";
         QTest::newRow("grouped text") << QByteArray("\"1.234,56\"") << "R$ 1.234,56"
-                                      << "1234.56";
+                                      << "1.234,56";
         QTest::newRow("words") << QByteArray("\"abc\"") << "abc"
                                << "abc";
+        QTest::newRow("three decimals kept") << QByteArray("1.125") << "R$ 1,13"
+                                             << "1,125";
         QTest::newRow("negative") << QByteArray("-3") << "-R$ 3,00"
                                   << "-3";
     }
@@ -346,7 +348,7 @@ class AuditoriaRulesTest : public QObject {
             << QByteArray(R"([{"material":"Cobre","quantidade":10},{"material":"Latão","quantidade":4},
                               {"material":"Cobre","quantidade":"2,5"}])")
             << QByteArray(R"([{"material":"Cobre","quantidade":10},{"material":"Ferro","qty":3}])")
-            << "Cobre: 12.5 → 10\nLatão removido\nFerro adicionado (3)";
+            << "Cobre: 12,5 → 10\nLatão removido\nFerro adicionado (3)";
         QTest::newRow("created order")
             << QByteArray("null") << QByteArray(R"([{"material":"Cobre","quantidade":2},{"nome":"Ferro"}])")
             << "Cobre adicionado (2)";
@@ -397,7 +399,7 @@ class AuditoriaRulesTest : public QObject {
                                      << "Valor total = R$ 120,00";
         QTest::newRow("stock adjusted") << QByteArray(R"({"dadosAntigos":{"material":"Cobre","saldo":"10,5"},
                  "dadosNovos":{"evento":"ajuste_estoque_material","material":" Cobre ","saldo":12}})")
-                                        << "Material = Cobre | Quantidade = Anterior: 10.5  →  Nova: 12";
+                                        << "Material = Cobre | Quantidade = Anterior: 10,5  →  Nova: 12";
         QTest::newRow("material created")
             << QByteArray(R"({"dadosNovos":{"nome_material":"Alumínio","quantidade":3.0}})")
             << "Material = Alumínio | Quantidade = 3";

@@ -318,7 +318,7 @@ class CaixaPurchaseReviewTest : public QObject {
         QVERIFY(CaixaPurchaseReview::prepareRemoval(s, 0));
         QCOMPARE(CaixaPurchaseReview::removalMessage(s, 0),
                  QStringLiteral(
-                     "Remover \"Cobre\" (10.000 kg) deste pedido?\n\nAo aplicar a revisão, o estoque "
+                     "Remover \"Cobre\" (10 kg) deste pedido?\n\nAo aplicar a revisão, o estoque "
                      "será recalculado (sai a entrada deste material). Esta ação exige motivo e só vale "
                      "em compra ainda não paga."));
         CaixaPurchaseReview::removeItem(s, 0);
@@ -431,7 +431,7 @@ class CaixaPurchaseReviewTest : public QObject {
         CaixaPurchaseReview::setItemPriceText(s, 1, QStringLiteral("2,555"));
         CaixaPurchaseReview::removeItem(s, 2);
         QCOMPARE(CaixaPurchaseReview::grossWeightLine(s, 0),
-                 QStringLiteral("Peso bruto: 12.000 kg • Tara: 2.000 kg"));
+                 QStringLiteral("Peso bruto: 12 kg • Tara: 2 kg"));
         const QList<CashPurchaseItem> payload = CaixaPurchaseReview::buildReviewItemsPayload(s);
         QCOMPARE(payload.size(), 2);
         QCOMPARE(payload[0].pesoBruto, std::optional<double>(12));

@@ -51,8 +51,10 @@ class OrdersDetailsReadersTest : public QObject {
         QTest::addColumn<QString>("expected");
         QTest::newRow("whole") << QVariant() << QVariant(12.0) << "12 KG";
         QTest::newRow("two decimals with unit")
-            << QVariant(QStringLiteral("un")) << QVariant(12.5) << "12.50 UN";
-        QTest::newRow("rounded to two") << QVariant() << QVariant(7.3049) << "7.30 KG";
+            << QVariant(QStringLiteral("un")) << QVariant(12.5) << "12,5 UN";
+        QTest::newRow("a weight's three decimals") << QVariant() << QVariant(1.255) << "1,255 KG";
+        QTest::newRow("rounded to three") << QVariant() << QVariant(7.3049) << "7,305 KG";
+        QTest::newRow("thousands grouped") << QVariant() << QVariant(1500.0) << "1.500 KG";
         QTest::newRow("whole with unit t")
             << QVariant(QStringLiteral("t")) << QVariant(qlonglong(3)) << "3 T";
         QTest::newRow("rounding to six decimals makes it whole")

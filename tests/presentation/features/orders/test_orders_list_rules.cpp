@@ -207,9 +207,9 @@ class OrdersListRulesTest : public QObject {
         QCOMPARE(lines.at(0).title, QStringLiteral("1. A"));
         QCOMPARE(lines.at(0).subtitle, QStringLiteral("Quantidade: 0 un · Valor unitário: R$ 4,50"));
         QCOMPARE(lines.at(1).title, QStringLiteral("2. B"));
-        QCOMPARE(lines.at(1).subtitle, QStringLiteral("Quantidade: 12.500 kg · Valor unitário: R$ 0,00"));
+        QCOMPARE(lines.at(1).subtitle, QStringLiteral("Quantidade: 12,5 kg · Valor unitário: R$ 0,00"));
         QCOMPARE(lines.at(2).title, QStringLiteral("3. Sem posição"));
-        QCOMPARE(orders_list::checkQuantityText(12), QStringLiteral("12"));
+        QCOMPARE(lines.at(2).subtitle, QStringLiteral("Quantidade: 12 kg · Valor unitário: R$ 0,00"));
     }
 
     // ---- attachments ----

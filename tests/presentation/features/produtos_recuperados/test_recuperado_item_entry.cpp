@@ -83,7 +83,7 @@ class RecuperadoItemEntryTest : public QObject {
         QTest::newRow("origem contada") << "recContada" << QStringList{"Quantidade (peças)"}
                                         << "O estoque de origem é em peças — não informe peso em kg";
         QTest::newRow("peso padrao") << "recPadrao" << QStringList{"Quantidade (peças)"}
-                                     << "Peso padrão: 2.500 kg por peça (cadastro do produto)";
+                                     << "Peso padrão: 2,5 kg por peça (cadastro do produto)";
         QTest::newRow("peso medio") << "recPesada"
                                     << QStringList{"Quantidade (peças)", "Peso médio de cada peça (kg)"}
                                     << "Quantas peças está vendendo";
@@ -122,7 +122,7 @@ class RecuperadoItemEntryTest : public QObject {
             << "2,5"
             << ""
             << "4"
-            << "Descontará 2.500 unidade(s) do estoque de revenda (disponível: 7)."
+            << "Descontará 2,5 unidade(s) do estoque de revenda (disponível: 7)."
             << "" << 2.5 << 2.5 << 4.0;
         QTest::newRow("revenda preco zero")
             << "revendaUn"
@@ -147,19 +147,19 @@ class RecuperadoItemEntryTest : public QObject {
                                         << "1"
                                         << "2"
                                         << "-1"
-                                        << "Descontará 2.000 kg do estoque de Cobre."
+                                        << "Descontará 2 kg do estoque de Cobre."
                                         << "Informe o preço." << 0.0 << 0.0 << 0.0;
         QTest::newRow("preco letras") << "recKg"
                                       << "1"
                                       << "2"
                                       << "abc"
-                                      << "Descontará 2.000 kg do estoque de Cobre."
+                                      << "Descontará 2 kg do estoque de Cobre."
                                       << "Informe o preço." << 0.0 << 0.0 << 0.0;
         QTest::newRow("revenda kg") << "revendaKg"
                                     << "1"
                                     << "2,5"
                                     << "3"
-                                    << "Descontará 2.500 kg do estoque de revenda (disponível: 12.500)."
+                                    << "Descontará 2,5 kg do estoque de revenda (disponível: 12,5)."
                                     << "" << 2.5 << 2.5 << 3.0;
         QTest::newRow("revenda kg vazio") << "revendaKg"
                                           << "1"
@@ -171,13 +171,13 @@ class RecuperadoItemEntryTest : public QObject {
                                   << "1"
                                   << "1,25"
                                   << "4"
-                                  << "Descontará 1.250 kg do estoque de Cobre."
+                                  << "Descontará 1,25 kg do estoque de Cobre."
                                   << "" << 1.25 << 1.25 << 4.0;
         QTest::newRow("kg preco zero") << "recKg"
                                        << "1"
                                        << "1"
                                        << "0"
-                                       << "Descontará 1.000 kg do estoque de Cobre."
+                                       << "Descontará 1 kg do estoque de Cobre."
                                        << "Total inválido." << 0.0 << 0.0 << 0.0;
         QTest::newRow("litro sem peso") << "recLitro"
                                         << "1"
@@ -189,7 +189,7 @@ class RecuperadoItemEntryTest : public QObject {
                                << "1"
                                << "3"
                                << "2"
-                               << "Descontará 3.000 L do estoque de origem."
+                               << "Descontará 3 L do estoque de origem."
                                << "" << 3.0 << 3.0 << 2.0;
         QTest::newRow("contada preco zero") << "recContada"
                                             << "3"
@@ -207,7 +207,7 @@ class RecuperadoItemEntryTest : public QObject {
                                      << "4"
                                      << ""
                                      << "1"
-                                     << "Descontará 10.000 kg do estoque (4 peça(s) × 2.500 kg cadastrado)."
+                                     << "Descontará 10 kg do estoque (4 peça(s) × 2,5 kg cadastrado)."
                                      << "" << 4.0 << 10.0 << 1.0;
         QTest::newRow("peso medio vazio") << "recPesada"
                                           << "3"
@@ -219,7 +219,7 @@ class RecuperadoItemEntryTest : public QObject {
                                     << "3"
                                     << "1,2"
                                     << "2"
-                                    << "Descontará 3.600 kg do estoque (3 peça(s) × 1.200 kg cada)."
+                                    << "Descontará 3,6 kg do estoque (3 peça(s) × 1,2 kg cada)."
                                     << "" << 3.0 << 3.6 << 2.0;
     }
     void confirmationPerKind() {

@@ -195,7 +195,7 @@ class CaixaReviewFlowTest : public QObject {
         CaixaMateriaisSheet* sheet = nullptr;
         QVERIFY(test::waitFor([&] { return (sheet = test::openDialog<CaixaMateriaisSheet>()) != nullptr; }));
         (void)QTest::qWaitForWindowExposed(sheet);
-        QVERIFY(test::showsLabel(sheet, QStringLiteral("10.000 KG X R$ 5,00")));
+        QVERIFY(test::showsLabel(sheet, QStringLiteral("10 KG X R$ 5,00")));
         test::click(test::findShownByName<QToolButton>(sheet, QStringLiteral("caixaMaterialEdit_0")));
         QLineEdit* qty = nullptr;
         QVERIFY(test::waitFor([&] {
@@ -232,7 +232,7 @@ class CaixaReviewFlowTest : public QObject {
         QVERIFY(test::waitFor([&] {
             return (question = test::openVarkenDialog(QStringLiteral("Confirmar revisão"))) != nullptr;
         }));
-        QVERIFY(test::showsLabel(question, QStringLiteral("Peso: 10.000 → 11.000 kg")));
+        QVERIFY(test::showsLabel(question, QStringLiteral("Peso: 10 → 11 kg")));
         QVERIFY(test::showsLabel(question, QStringLiteral("Total: R$ 60,00 → R$ 65,00")));
         shot(question, "question");
         test::click(actionOf(question, QStringLiteral("Confirmar")));
@@ -247,7 +247,7 @@ class CaixaReviewFlowTest : public QObject {
         QCOMPARE(body.value("expectedTotal").toDouble(), 60.0);
         QCOMPARE(body.value("items").toArray().first().toObject().value("quantity").toDouble(), 11.0);
         // The server's answer decides: 11 kg at R$ 4,95.
-        QVERIFY(test::showsLabel(sheet, QStringLiteral("11.000 KG X R$ 4,95")));
+        QVERIFY(test::showsLabel(sheet, QStringLiteral("11 KG X R$ 4,95")));
         QCOMPARE(test::findByName<QLabel>(dialog, QStringLiteral("caixaInfoValorOriginal"))->text(),
                  QStringLiteral("R$ 64,45"));
         QCOMPARE(part->text(), QStringLiteral("44,45"));

@@ -241,7 +241,7 @@ class OrdersDetailsScreenTest : public QObject {
         QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsLastPayment")),
                  QStringLiteral("Última data de pagamento: 05/03/2026 10:00"));
         QCOMPARE(test_orders_details_screen_detail::lineTexts(s, QStringLiteral("ordersDetailsQuantity")),
-                 (QStringList{QStringLiteral("10 KG  X  R$ 10,00"), QStringLiteral("2.50 KG  X  R$ 4,00")}));
+                 (QStringList{QStringLiteral("10 KG  X  R$ 10,00"), QStringLiteral("2,5 KG  X  R$ 4,00")}));
         // The second line has no total of its own: quantity times price, and 0 to the sum.
         QCOMPARE(test_orders_details_screen_detail::lineTexts(s, QStringLiteral("ordersDetailsLineTotal")),
                  (QStringList{QStringLiteral("Total: R$ 100,00"), QStringLiteral("Total: R$ 10,00")}));
@@ -322,7 +322,7 @@ class OrdersDetailsScreenTest : public QObject {
         QVERIFY(!test::findByName<QWidget>(s, QStringLiteral("ordersDetailsFinancialTitle")));
         QVERIFY(!test::findByName<QWidget>(s, QStringLiteral("ordersDetailsAbrirCaixa")));
         QCOMPARE(test_orders_details_screen_detail::lineTexts(s, QStringLiteral("ordersDetailsQuantity")),
-                 (QStringList{QStringLiteral("12.50 KG  X  R$ 4,00"), QStringLiteral("3 KG  X  R$ 1,00")}));
+                 (QStringList{QStringLiteral("12,5 KG  X  R$ 4,00"), QStringLiteral("3 KG  X  R$ 1,00")}));
         QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsAuthCode")),
                  QStringLiteral("PC77"));
         // A purchase reads no financial status.
@@ -425,7 +425,7 @@ class OrdersDetailsScreenTest : public QObject {
                  QStringLiteral("Total: ••••••"));
         QCOMPARE(
             test_orders_details_screen_detail::lineTexts(s, QStringLiteral("ordersDetailsQuantity")).first(),
-            QStringLiteral("12.50 KG  X  ••••••"));
+            QStringLiteral("12,5 KG  X  ••••••"));
         QCOMPARE(
             test_orders_details_screen_detail::lineTexts(s, QStringLiteral("ordersDetailsLineTotal")).first(),
             QStringLiteral("Total: ••••••"));

@@ -429,7 +429,7 @@ class ProdutosRecuperadosScreenTest : public QObject {
         QVERIFY(!dialog.resumoEstoqueCard()->isVisibleTo(&dialog));
         test::replaceText(dialog.pesoField(), QStringLiteral("1,2"));
         QCOMPARE(dialog.resumoEstoqueLabel()->text(),
-                 QStringLiteral("Descontará 3.600 kg do estoque (3 peça(s) × 1.200 kg cada)."));
+                 QStringLiteral("Descontará 3,6 kg do estoque (3 peça(s) × 1,2 kg cada)."));
         QCOMPARE(dialog.totalLabel()->text(), QStringLiteral("R$ 6,00"));
         QCOMPARE(dialog.detalheLabel()->text(), QStringLiteral("3 peça(s) × R$ 2,00"));
         test::grabToPng(&dialog, QStringLiteral("recuperados_dialogo"));

@@ -62,11 +62,7 @@ QString valorMonetario(const Json* valor) {
 }
 
 QString quantidade(double d) {
-    if (d == std::floor(d)) return QString::number(d, 'f', 0);
-    QString t = QString::number(d, 'f', 3);
-    while (t.endsWith(QLatin1Char('0'))) t.chop(1);
-    if (t.endsWith(QLatin1Char('.'))) t.chop(1);
-    return t;
+    return fmt::compactNumber(d, 3);
 }
 
 QString valorQuantidade(const Json* valor) {

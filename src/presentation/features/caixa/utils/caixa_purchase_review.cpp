@@ -1,5 +1,6 @@
 #include "presentation/features/caixa/utils/caixa_purchase_review.h"
 
+#include "core/formatting/br_format.h"
 #include "core/formatting/typed_number.h"
 #include "core/json/json_readers.h"
 #include "presentation/features/caixa/utils/caixa_financial_model.h"
@@ -90,10 +91,6 @@ qint64 CaixaPurchaseReview::itemIdOf(const CashPurchaseItem& item) {
     return item.id.value_or(0);
 }
 
-QString CaixaPurchaseReview::formatQty(double value) {
-    return QString::number(value, 'f', 3);
-}
-
 CaixaAmount CaixaPurchaseReview::sumItemsTotal(const QList<CashPurchaseItem>& items, CaixaAmount fallback) {
     if (items.isEmpty()) return fallback;
     double sum = 0;
@@ -161,9 +158,9 @@ QString CaixaPurchaseReview::removalMessage(const CaixaFinancialConfirmationStat
     if (!caixa_purchase_review_detail::inRange(s, index)) return {};
     const QString name = s.items.at(index).material.trimmed();
     return QStringLiteral("Remover \"") + (name.isEmpty() ? QStringLiteral("Material") : name) +
-           QStringLiteral("\" (") + formatQty(itemQty(s, index)) +
+           QStringLiteral("\" (") + fmt::quantity(itemQty(s, index), u"kg") +
            QStringLiteral(
-               " kg) deste pedido?\n\nAo aplicar a revisão, o estoque será recalculado (sai a entrada deste "
+               ") deste pedido?\n\nAo aplicar a revisão, o estoque será recalculado (sai a entrada deste "
                "material). Esta ação exige motivo e só vale em compra ainda não paga.");
 }
 
@@ -329,10 +326,10 @@ QList<CaixaItemEntry> CaixaPurchaseReview::checklistEntries(const CaixaFinancial
         QString name = item.material.trimmed();
         if (name.isEmpty()) name = QStringLiteral("Item ") + QString::number(i + 1);
         const double qty = itemQty(s, i);
-        const QString qtyText = qty == std::floor(qty) ? QString::number(qty, 'f', 0) : formatQty(qty);
         CaixaItemEntry entry;
         entry.title = QString::number(i + 1) + QStringLiteral(". ") + name;
-        entry.subtitle = QStringLiteral("Quantidade: ") + qtyText + QStringLiteral(" kg · Valor unitário: ") +
+        entry.subtitle = QStringLiteral("Quantidade: ") + fmt::quantity(qty, u"kg") +
+                         QStringLiteral(" · Valor unitário: ") +
                          CaixaFinancialModel::money(CaixaAmount::fromReais(itemUnitPrice(s, i)));
         entry.id = QString::number(itemIdOf(item));
         out.append(entry);
@@ -359,9 +356,9 @@ QString CaixaPurchaseReview::grossWeightLine(const CaixaFinancialConfirmationSta
     const std::optional<double> discount = itemDescontoPeso(s, index);
     if (!gross || !discount) return {};
     const bool tara = itemTipoDesconto(s, index).value_or(QString()).toUpper() == QLatin1String("TARA");
-    return QStringLiteral("Peso bruto: ") + formatQty(*gross) + QStringLiteral(" kg • ") +
+    return QStringLiteral("Peso bruto: ") + fmt::quantity(*gross, u"kg") + QStringLiteral(" • ") +
            (tara ? QStringLiteral("Tara") : QStringLiteral("Impureza")) + QStringLiteral(": ") +
-           formatQty(*discount) + QStringLiteral(" kg");
+           fmt::quantity(*discount, u"kg");
 }
 
 bool CaixaPurchaseReview::showMateriaisButton(const CaixaFinancialConfirmationState& s) {

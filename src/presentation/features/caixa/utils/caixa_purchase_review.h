@@ -65,8 +65,6 @@ class CaixaPurchaseReview {
     static std::optional<double> itemPesoBruto(const CaixaFinancialConfirmationState& s, int index);
     static qint64 itemIdOf(const CashPurchaseItem& item);
 
-    // A weight with three decimals, a point and no grouping ("12.500").
-    static QString formatQty(double value);
     // The stored line totals summed, in two decimals; the fallback for an empty list or a sum
     // of 0.009 or less.
     static CaixaAmount sumItemsTotal(const QList<CashPurchaseItem>& items, CaixaAmount fallback);

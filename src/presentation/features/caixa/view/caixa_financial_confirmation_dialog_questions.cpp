@@ -103,9 +103,8 @@ OwnedTask<std::optional<bool>> CaixaFinancialConfirmationDialog::askReviewConfir
     for (const CaixaReviewChangeLine& change : summary.changes) {
         QStringList lines{change.material};
         if (change.qtyChanged)
-            lines.append(QStringLiteral("Peso: ") + CaixaPurchaseReview::formatQty(change.qtyBefore) +
-                         QStringLiteral(" → ") + CaixaPurchaseReview::formatQty(change.qtyAfter) +
-                         QStringLiteral(" kg"));
+            lines.append(QStringLiteral("Peso: ") + fmt::compactNumber(change.qtyBefore) +
+                         QStringLiteral(" → ") + fmt::quantity(change.qtyAfter, u"kg"));
         if (change.priceChanged)
             lines.append(QStringLiteral("Preço: ") +
                          CaixaFinancialModel::money(CaixaAmount::fromReais(change.priceBefore)) +

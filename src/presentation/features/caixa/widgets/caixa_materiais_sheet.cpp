@@ -3,6 +3,7 @@
 #include "presentation/widgets/clear_layout.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
 #include "core/theme/contrast.h"
 #include "presentation/features/caixa/controller/caixa_financial_confirmation_controller.h"
 #include "presentation/features/caixa/utils/caixa_purchase_review.h"
@@ -259,8 +260,8 @@ void CaixaMateriaisSheet::render() {
         const QString total = QStringLiteral("Total: ") + money(CaixaPurchaseReview::itemTotal(s, i));
         tile.total->setText(total);
         if (tile.line)
-            tile.line->setText(CaixaPurchaseReview::formatQty(CaixaPurchaseReview::itemQty(s, i)) +
-                               QStringLiteral(" KG X ") + money(CaixaPurchaseReview::itemUnitPrice(s, i)));
+            tile.line->setText(fmt::quantity(CaixaPurchaseReview::itemQty(s, i), u"KG") +
+                               QStringLiteral(" X ") + money(CaixaPurchaseReview::itemUnitPrice(s, i)));
         setTextIfChanged(tile.qty, s.itemQtyTexts.value(i));
         setTextIfChanged(tile.price, s.itemPriceTexts.value(i));
         const QString gross = CaixaPurchaseReview::grossWeightLine(s, i);

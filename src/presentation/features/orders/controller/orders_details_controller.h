@@ -88,7 +88,6 @@ class OrdersDetailsController : public StateController<OrdersDetailsState> {
     static std::optional<qint64> parseItemPedidoId(const QVariantMap& item);
     static std::optional<QString> resolveItemUnit(const QVariantMap& item);
     static QString formatQuantityLabel(const std::optional<QString>& unit, const QVariant& quantity);
-    static QString formatEditableDouble(double value);
     static QString formatBrazilTimestamp(const QVariant& value);
     static QString formatFinancialDate(const QVariant& value);
     static QString financialStatusLabel(const QVariant& value);

@@ -199,20 +199,12 @@ std::optional<QString> OrdersDetailsController::resolveItemUnit(const QVariantMa
     return unit;
 }
 
-QString OrdersDetailsController::formatEditableDouble(double value) {
-    if (!std::isfinite(value)) return QStringLiteral("0");
-    const double rounded = num::roundedAsWritten(value, 6);
-    if (rounded == std::trunc(rounded)) return QString::number(rounded, 'f', 0);
-    return QString::number(rounded, 'f', 2);
-}
-
 QString OrdersDetailsController::formatQuantityLabel(const std::optional<QString>& unit,
                                                      const QVariant& quantity) {
-    const QString number = orders_details_readers_detail::isNumber(quantity)
-                               ? formatEditableDouble(quantity.toDouble())
-                               : QStringLiteral("0");
+    // Up to the three decimals a weight has: 1.255 kg is "1,255 KG", never "1.26 KG".
+    const double value = orders_details_readers_detail::isNumber(quantity) ? quantity.toDouble() : 0.0;
     const QString shownUnit = unit ? unit->toUpper() : QStringLiteral("KG");
-    return number + QLatin1Char(' ') + shownUnit;
+    return fmt::quantity(num::roundedAsWritten(value, 6), shownUnit);  // not finite: 0
 }
 
 QString OrdersDetailsController::formatBrazilTimestamp(const QVariant& value) {

@@ -260,12 +260,6 @@ QList<QVariantMap> sortItemsForCheck(QList<QVariantMap> items) {
     return items;
 }
 
-QString checkQuantityText(double value) {
-    if (value == static_cast<double>(static_cast<long long>(value)))
-        return QString::number(static_cast<long long>(value));
-    return QString::number(value, 'f', 3);
-}
-
 QList<ChecklistLine> checklistLines(const QList<QVariantMap>& sortedItems) {
     namespace d = orders_list_rules_detail;
     QList<ChecklistLine> lines;
@@ -279,7 +273,7 @@ QList<ChecklistLine> checklistLines(const QList<QVariantMap>& sortedItems) {
         const double quantity = d::doubleOf(item, {"quantity", "quantidade", "peso"});
         const double price = d::doubleOf(item, {"unitPrice", "valor_unitario", "preco"});
         lines.append({QString::number(i) + QStringLiteral(". ") + name,
-                      QStringLiteral("Quantidade: ") + checkQuantityText(quantity) + u' ' + unit +
+                      QStringLiteral("Quantidade: ") + fmt::quantity(quantity, unit) +
                           QStringLiteral(" · Valor unitário: ") + fmt::money(price)});
     }
     return lines;

@@ -71,7 +71,6 @@ struct ChecklistLine {
 };
 QList<QVariantMap> sortItemsForCheck(QList<QVariantMap> items);
 QList<ChecklistLine> checklistLines(const QList<QVariantMap>& sortedItems);
-QString checkQuantityText(double value);
 
 }  // namespace orders_list
 

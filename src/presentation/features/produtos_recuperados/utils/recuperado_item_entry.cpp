@@ -3,21 +3,12 @@
 #include "core/formatting/br_format.h"
 #include "core/formatting/typed_number.h"
 
-#include <cmath>
+#include <utility>
 
 namespace vk::recuperado_item {
 
 std::optional<double> parse(const QString& text) {
     return num::readTyped(text);
-}
-
-QString fixed(double value, int decimals) {
-    return QString::number(value, 'f', decimals);
-}
-
-QString countText(double value) {
-    if (std::isfinite(value) && value == std::floor(value)) return QString::number(value, 'f', 0);
-    return QString::number(value, 'f', 3);
 }
 
 RecuperadoItemEntrada valoresIniciais(const ProdutoRecuperado& produto) {
@@ -49,8 +40,8 @@ QList<RecuperadoCampoQuantidade> camposQuantidade(const ProdutoRecuperado& produ
     const double pesoPadrao = produto.pesoPadrao.value_or(0.0);
     if (pesoPadrao > 0)
         return {{C::quantidade, QStringLiteral("Quantidade (peças)"),
-                 QStringLiteral("Peso padrão: ") + fixed(pesoPadrao, 3) +
-                     QStringLiteral(" kg por peça (cadastro do produto)")}};
+                 QStringLiteral("Peso padrão: ") + fmt::quantity(pesoPadrao, u"kg") +
+                     QStringLiteral(" por peça (cadastro do produto)")}};
     return {
         {C::quantidade, QStringLiteral("Quantidade (peças)"), QStringLiteral("Quantas peças está vendendo")},
         {C::peso, QStringLiteral("Peso médio de cada peça (kg)"),
@@ -88,31 +79,32 @@ std::optional<QString> resumoEstoque(const ProdutoRecuperado& produto, const Rec
     if (produto.isRevenda()) {
         if (desconto <= 0) return std::nullopt;
         if (isPorMedidaContinua(produto))
-            return QStringLiteral("Descontará ") + fixed(desconto, 3) + QLatin1Char(' ') +
-                   rotuloUnidadeVenda(produto) + QStringLiteral(" do estoque de revenda (disponível: ") +
-                   fixed(produto.estoqueProprio, 3) + QStringLiteral(").");
-        return QStringLiteral("Descontará ") + countText(desconto) +
+            return QStringLiteral("Descontará ") + fmt::quantity(desconto, rotuloUnidadeVenda(produto)) +
+                   QStringLiteral(" do estoque de revenda (disponível: ") +
+                   fmt::compactNumber(produto.estoqueProprio) + QStringLiteral(").");
+        return QStringLiteral("Descontará ") + fmt::compactNumber(desconto) +
                QStringLiteral(" unidade(s) do estoque de revenda (disponível: ") +
-               fixed(produto.estoqueProprio, 0) + QStringLiteral(").");
+               fmt::number(produto.estoqueProprio, 0) + QStringLiteral(").");
     }
     if (isPorMedidaContinua(produto)) {
         if (peso <= 0) return std::nullopt;
-        return QStringLiteral("Descontará ") + fixed(peso, 3) + QLatin1Char(' ') +
-               rotuloUnidadeVenda(produto) + QStringLiteral(" do estoque de ") + origem + QLatin1Char('.');
+        return QStringLiteral("Descontará ") + fmt::quantity(peso, rotuloUnidadeVenda(produto)) +
+               QStringLiteral(" do estoque de ") + origem + QLatin1Char('.');
     }
     if (qtd <= 0) return std::nullopt;
     if (vendaUnidadeOrigemPorContagem(produto))
-        return QStringLiteral("Descontará ") + countText(qtd) + QStringLiteral(" peça(s) do estoque de ") +
-               origem + QLatin1Char('.');
+        return QStringLiteral("Descontará ") + fmt::compactNumber(qtd) +
+               QStringLiteral(" peça(s) do estoque de ") + origem + QLatin1Char('.');
     if (desconto <= 0) return std::nullopt;
     const double pesoPadrao = produto.pesoPadrao.value_or(0.0);
     if (pesoPadrao > 0)
-        return QStringLiteral("Descontará ") + fixed(desconto, 3) + QStringLiteral(" kg do estoque (") +
-               countText(qtd) + QStringLiteral(" peça(s) × ") + fixed(pesoPadrao, 3) +
-               QStringLiteral(" kg cadastrado).");
+        return QStringLiteral("Descontará ") + fmt::quantity(desconto, u"kg") +
+               QStringLiteral(" do estoque (") + fmt::compactNumber(qtd) + QStringLiteral(" peça(s) × ") +
+               fmt::quantity(pesoPadrao, u"kg") + QStringLiteral(" cadastrado).");
     if (peso > 0)
-        return QStringLiteral("Descontará ") + fixed(desconto, 3) + QStringLiteral(" kg do estoque (") +
-               countText(qtd) + QStringLiteral(" peça(s) × ") + fixed(peso, 3) + QStringLiteral(" kg cada).");
+        return QStringLiteral("Descontará ") + fmt::quantity(desconto, u"kg") +
+               QStringLiteral(" do estoque (") + fmt::compactNumber(qtd) + QStringLiteral(" peça(s) × ") +
+               fmt::quantity(peso, u"kg") + QStringLiteral(" cada).");
     return std::nullopt;
 }
 

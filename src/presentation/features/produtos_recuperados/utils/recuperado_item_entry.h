@@ -43,10 +43,6 @@ namespace recuperado_item {
 // A typed number (num::readTyped: "1.234,5" is 1234.5); nothing for blank, letters or any
 // other text that reads as no number.
 std::optional<double> parse(const QString& text);
-// A count: no decimals when whole, else three, with a decimal point ("3", "2.500").
-QString countText(double value);
-// A fixed-point number with a decimal point.
-QString fixed(double value, int decimals);
 
 // The texts the dialog opens with.
 RecuperadoItemEntrada valoresIniciais(const ProdutoRecuperado& produto);

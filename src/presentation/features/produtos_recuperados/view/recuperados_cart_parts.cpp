@@ -408,11 +408,10 @@ RecuperadoLinhasTable::RecuperadoLinhasTable(ProdutoThumb::Fetch imageFetch, QWi
 }
 
 QString RecuperadoLinhasTable::quantidadeTexto(const RecuperadoVendaLinha& linha) {
-    namespace r = recuperado_item;
-    if (isPorKg(linha.produto)) return r::fixed(linha.pesoOrigem, 3) + QStringLiteral(" kg");
+    if (isPorKg(linha.produto)) return fmt::quantity(linha.pesoOrigem, u"kg");
     if (vendaUnidadeOrigemPorContagem(linha.produto))
-        return r::countText(linha.quantidade) + QStringLiteral(" peça(s)");
-    return r::fixed(linha.quantidade, 0) + QStringLiteral(" un • ") + linha.labelAbateEstoque();
+        return fmt::compactNumber(linha.quantidade) + QStringLiteral(" peça(s)");
+    return fmt::quantity(linha.quantidade, u"un") + QStringLiteral(" • ") + linha.labelAbateEstoque();
 }
 
 QString RecuperadoLinhasTable::precoTexto(const RecuperadoVendaLinha& linha) {

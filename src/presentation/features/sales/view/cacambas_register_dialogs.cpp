@@ -1,6 +1,8 @@
 // The register of the yard's skips: the list, its cards and the dialogs that change a skip.
 #include "presentation/features/sales/view/cacambas_register_dialogs.h"
 #include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
+#include "core/json/json_variant.h"
 #include "core/theme/focus_ring_rule.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
 #include "presentation/features/sales/utils/cacamba_marker_color_prefs.h"
@@ -20,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace vk {
 
@@ -270,10 +273,9 @@ QList<CacambaCartao> CacambasScreen::cartoesCacambasCadastradas() const {
             {cacambas::toText(row.variant("codigo")), cacambas::toText(row.variant("modelo"))},
             QStringLiteral(" · "));
         const QString medidas = cacambas::toText(row.variant("medidas"));
-        const QString tara = row.text("tara");
+        const std::optional<double> tara = json::readNumberVariant(row.variant("tara"));
         c.medidas = QStringLiteral("Medidas: ") + (medidas.isEmpty() ? QStringLiteral("-") : medidas) +
-                    QStringLiteral(" · Tara: ") +
-                    (tara.isEmpty() ? QStringLiteral("-") : tara + QStringLiteral(" kg"));
+                    QStringLiteral(" · Tara: ") + (tara ? fmt::quantity(*tara, u"kg") : QStringLiteral("-"));
         c.situacao = QStringLiteral("Status: ") + status;
         const QString local = cacambas::toText(row.variant("endereco_descricao"));
         const QString cliente = cacambas::toText(row.variant("nome_cliente"));
