@@ -133,6 +133,71 @@ class TestRecuperadoCatalogo : public QObject {
         QCOMPARE(recuperado_catalogo::validar(v), erro);
     }
 
+    // Every number the request sends is either left empty or read by the one reader: a text that
+    // does not read is refused with the field it names, never sent as null or 0.
+    void numeroQueNaoLe_data() {
+        QTest::addColumn<bool>("revenda");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("erro");
+        QTest::addColumn<int>("apontado");
+        const QString preco = QStringLiteral("Preço sugerido inválido: informe só o número, como 12,50.");
+        const QString peso = QStringLiteral("Peso padrão inválido: informe só o número em kg, como 1,5.");
+        const QString estoque = QStringLiteral("Estoque inicial inválido: informe só o número, como 12.");
+        const int p = int(RecuperadoFormCampo::preco), w = int(RecuperadoFormCampo::pesoPadrao),
+                  e = int(RecuperadoFormCampo::estoqueInicial);
+        QTest::newRow("preço com símbolo") << false << "preco"
+                                           << "R$ 12,50" << preco << p;
+        QTest::newRow("preço em letras") << false << "preco"
+                                         << "abc" << preco << p;
+        QTest::newRow("preço agrupado") << false << "preco"
+                                        << "1.234,50"
+                                        << "" << 0;
+        QTest::newRow("preço vazio") << false << "preco"
+                                     << "  "
+                                     << "" << 0;
+        QTest::newRow("peso com unidade") << false << "peso"
+                                          << "1,5 kg" << peso << w;
+        QTest::newRow("peso com vírgula") << false << "peso"
+                                          << "1,5"
+                                          << "" << 0;
+        QTest::newRow("peso oculto da revenda") << true << "peso"
+                                                << "abc" << peso << w;
+        QTest::newRow("estoque com unidade") << true << "estoque"
+                                             << "12 un" << estoque << e;
+        QTest::newRow("estoque vazio") << true << "estoque"
+                                       << ""
+                                       << "" << 0;
+        QTest::newRow("preço de venda por kg")
+            << true << "precoKg"
+            << "12,50/kg"
+            << "Preço de venda por kg inválido: informe só o número, como 12,50." << p;
+    }
+    void numeroQueNaoLe() {
+        QFETCH(bool, revenda);
+        QFETCH(QString, campo);
+        QFETCH(QString, texto);
+        QFETCH(QString, erro);
+        QFETCH(int, apontado);
+        RecuperadoProdutoFormValores v;
+        v.nome = QStringLiteral("Motor");
+        v.revenda = revenda;
+        v.materialOrigemId = 3;
+        v.precoCompra = QStringLiteral("4");
+        if (campo.startsWith(QLatin1String("preco"))) v.precoSugerido = texto;
+        if (campo == QLatin1String("precoKg")) {
+            v.vendidoPorUnidades = false;
+            v.unidade = QStringLiteral("KG");
+        }
+        if (campo == QLatin1String("peso")) v.pesoPadrao = texto;
+        if (campo == QLatin1String("estoque")) v.estoqueInicial = texto;
+        const std::optional<RecuperadoFormRecusa> recusa = recuperado_catalogo::recusa(v);
+        QCOMPARE(recusa.has_value(), !erro.isEmpty());
+        if (!recusa) return;
+        QCOMPARE(recusa->mensagem, erro);
+        QCOMPARE(int(recusa->campo), apontado);
+    }
+
     void request_data() {
         QTest::addColumn<int>("caso");
         QTest::addColumn<QByteArray>("esperado");
@@ -172,7 +237,7 @@ class TestRecuperadoCatalogo : public QObject {
             v.nome = QStringLiteral(" Motor ");
             v.materialOrigemId = 3;
             v.precoSugerido = QStringLiteral("12,5");
-            v.pesoPadrao = QStringLiteral("x");
+            v.pesoPadrao = QStringLiteral(" ");
             v.unidade = QStringLiteral("KG");
         } else if (caso == 1) {
             v = recuperado_catalogo::valoresIniciais(std::nullopt, {});
@@ -180,7 +245,7 @@ class TestRecuperadoCatalogo : public QObject {
             v.descricao = QStringLiteral(" Grande ");
             v.revenda = true;
             v.precoCompra = QStringLiteral("0");
-            v.estoqueInicial = QStringLiteral("abc");
+            v.estoqueInicial = QString();
             v.exigirCliente = true;
         } else if (caso == 2) {
             edit = d::editado(true, " 012 ");

@@ -147,9 +147,19 @@ class CaminhaoCadastroControllerTest : public QObject {
         QCOMPARE(m_messages, QStringList{QStringLiteral("Informe o cliente dono do caminhão.")});
         m_c->setCampo(Campo::clienteDono, QStringLiteral(" Joao "));
         m_c->setProprietarioTipo(std::nullopt);  // back to the company: no owner name is sent
-        m_c->setCampo(Campo::ano, QStringLiteral("20x4"));
-        m_c->setCampo(Campo::capacidadeKg, QStringLiteral("14,5"));
         m_c->setCampo(Campo::descricao, QStringLiteral("  "));
+        // A year or a capacity that does not read is told and nothing is sent.
+        m_messages.clear();
+        m_c->setCampo(Campo::ano, QStringLiteral("20x4"));
+        QVERIFY(!await(m_c->salvar()).fechar);
+        m_c->setCampo(Campo::ano, QString());
+        m_c->setCampo(Campo::capacidadeKg, QStringLiteral("14,5 t"));
+        QVERIFY(!await(m_c->salvar()).fechar);
+        QCOMPARE(m_messages, (QStringList{QStringLiteral("Ano inválido: informe só o número, como 2015."),
+                                          QStringLiteral("Capacidade inválida: informe só o número em kg, "
+                                                         "como 14.500.")}));
+        QVERIFY(server().requestsTo("POST", kCaminhoes).isEmpty());
+        m_c->setCampo(Campo::capacidadeKg, QStringLiteral("14,5"));
         const auto saved = await(m_c->salvar());
         QVERIFY(saved.fechar);
         QCOMPARE(saved.caminhao->integer("id"), qint64(9));

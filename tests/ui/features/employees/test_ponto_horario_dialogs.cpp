@@ -105,8 +105,20 @@ class PontoHorarioDialogsTest : public QObject {
             [&] { return (dialog = test::openVarkenDialog(QStringLiteral("Horario da empresa"))); }));
         auto* tolerancia = test::findByName<QLineEdit>(dialog, QStringLiteral("semanaTolerancia"));
         QCOMPARE(tolerancia->text(), QString("10"));
-        test::replaceText(tolerancia, QStringLiteral("abc"));
+        // A tolerance that does not read is told under the field and on saving, and nothing is
+        // sent: the old value is not saved in its place.
+        auto* aviso = test::findByName<QLabel>(dialog, QStringLiteral("semanaToleranciaRecusada"));
+        for (const QString& recusado :
+             {QStringLiteral("abc"), QStringLiteral("12 min"), QStringLiteral("-5"), QString()}) {
+            test::replaceText(tolerancia, recusado);
+            QVERIFY2(aviso->isVisible(), qPrintable(recusado));
+            test::click(dialog->actionButton(QStringLiteral("Salvar")));
+            QCOMPARE(test::snackText(dialog),
+                     QStringLiteral("Tolerancia invalida: informe so os minutos, como 15."));
+            QVERIFY(m_fx->server.requestsTo("POST", "/api/ponto/jornada").isEmpty());
+        }
         test::replaceText(tolerancia, QStringLiteral("12"));
+        QVERIFY(!aviso->isVisible());
 
         phd_t::abrir(dialog, 1);
         QVERIFY(

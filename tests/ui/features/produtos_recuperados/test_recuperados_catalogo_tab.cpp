@@ -225,6 +225,89 @@ class TestRecuperadosCatalogoTab : public QObject {
         QVERIFY(!tab.saving());
     }
 
+    // A number field whose text does not read is refused on that field with the form's message,
+    // and the server receives nothing, never a null or a 0 standing for what was typed; once the
+    // text reads (or the field is emptied, which the request sends as its empty meaning) the save
+    // goes out with that value.
+    void textoQueNaoLeERecusadoNoCampo_data() {
+        QTest::addColumn<int>("produto");  // loaded product edited; -1: a new resale product
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<QString>("corrigido");
+        QTest::addColumn<QByteArray>("enviado");
+        const QString preco = QStringLiteral("Preço sugerido inválido: informe só o número, como 12,50.");
+        const QString peso = QStringLiteral("Peso padrão inválido: informe só o número em kg, como 1,5.");
+        QTest::newRow("price with its symbol")
+            << 0 << "preco"
+            << "R$ 12,50" << preco << "12,50" << QByteArray("\"preco_sugerido\":12.5,");
+        QTest::newRow("price in words") << 0 << "preco"
+                                        << "abc" << preco << "" << QByteArray("\"preco_sugerido\":null,");
+        QTest::newRow("weight with its unit")
+            << 0 << "peso"
+            << "1,5 kg" << peso << "1,5" << QByteArray("\"peso_padrao\":1.5,");
+        QTest::newRow("weight emptied") << 0 << "peso"
+                                        << "abc" << peso << "" << QByteArray("\"peso_padrao\":null,");
+        QTest::newRow("resale price")
+            << 1 << "preco"
+            << "12 un"
+            << "Preço de venda por unidade inválido: informe só o número, como 12,50."
+            << "1.500" << QByteArray("\"preco_sugerido\":1500.0,");
+        QTest::newRow("initial stock with its unit")
+            << -1 << "estoque"
+            << "12 un"
+            << "Estoque inicial inválido: informe só o número, como 12."
+            << "12" << QByteArray("\"estoque_inicial\":12.0,");
+        QTest::newRow("initial stock emptied") << -1 << "estoque"
+                                               << "abc"
+                                               << "Estoque inicial inválido: informe só o número, como 12."
+                                               << "" << QByteArray("\"estoque_inicial\":0.0,");
+    }
+    void textoQueNaoLeERecusadoNoCampo() {
+        namespace d = test_recuperados_catalogo_tab_detail;
+        QFETCH(int, produto);
+        QFETCH(QString, campo);
+        QFETCH(QString, texto);
+        QFETCH(QString, mensagem);
+        QFETCH(QString, corrigido);
+        QFETCH(QByteArray, enviado);
+        d::Catalogo c;
+        CatalogoTab tab(c.services(), d::Catalogo::todos(), {});
+        tab.show();
+        QVERIFY(test::waitFor([&] { return !tab.loading(); }));
+        if (produto >= 0) {
+            test::click(tab.tiles()[produto]);
+        } else {
+            test::click(tab.novoButton());
+        }
+        RecuperadoProdutoFormDialog* form = d::waitForm();
+        QVERIFY(form);
+        if (produto < 0) {
+            test::typeText(form->nomeField(), QStringLiteral("Bag"));
+            test::click(form->revendaSwitch());
+            test::typeText(form->precoCompraField(), QStringLiteral("4"));
+        }
+        QLineEdit* field = campo == QLatin1String("preco")  ? form->precoField()
+                           : campo == QLatin1String("peso") ? form->pesoField()
+                                                            : form->estoqueInicialField();
+        QVERIFY(field->isVisible());
+        test::replaceText(field, texto);
+        test::click(form->salvarButton());
+        QCOMPARE(d::snackText(form), mensagem);
+        QVERIFY(field->hasFocus());
+        QCOMPARE(field->selectedText(), texto);
+        QVERIFY(form->isVisible());
+        QVERIFY(c.fx.server.requestsTo("POST", "/api/produtos-recuperados/upsert").isEmpty());
+
+        test::replaceText(field, corrigido);
+        test::click(form->salvarButton());
+        QVERIFY(test::waitFor(
+            [&] { return d::snackText(&tab) == QStringLiteral("Produto salvo com sucesso."); }));
+        const auto upserts = c.fx.server.requestsTo("POST", "/api/produtos-recuperados/upsert");
+        QCOMPARE(upserts.size(), 1);
+        QVERIFY2(upserts[0].body.contains(enviado), upserts[0].body.constData());
+    }
+
     // A resale product with a picture from a local file: the product saves, then its picture goes
     // up as a bounded JPEG for the id the server answered.
     void novoProdutoRevendaComImagemLocal() {
@@ -308,7 +391,7 @@ class TestRecuperadosCatalogoTab : public QObject {
             RecuperadoEntradaEstoqueDialog* entrada = nullptr;
             QVERIFY(test::waitFor(
                 [&] { return (entrada = d::topLevel<RecuperadoEntradaEstoqueDialog>()) != nullptr; }));
-            QCOMPARE(entrada->precoField()->text(), QStringLiteral("40.00"));
+            QCOMPARE(entrada->precoField()->text(), QStringLiteral("40,00"));
             test::typeText(entrada->quantidadeField(), qtd);
             QTest::keyClick(entrada->quantidadeField(), Qt::Key_Return);
             if (qtd == QLatin1String("0")) {

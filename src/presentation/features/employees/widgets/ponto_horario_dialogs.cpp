@@ -128,13 +128,17 @@ OwnedTask<bool> mostrarDialogoJornadaEmpresa(QWidget* context, SalesTimeClockOps
                      [controller](int t) { controller->setTolerancia(t); });
     QObject::connect(copiar, &QPushButton::clicked, controller,
                      [controller] { controller->aplicarHorarioPadraoATodos(); });
-    dialog->setActionHandler([guard, controller, salvo](const VarkenDialogAction& action) {
+    dialog->setActionHandler([guard, controller, salvo, editor](const VarkenDialogAction& action) {
         if (!guard) return;
         if (action.value.toString() != phd_d::salvarValor()) {
             guard->closeWith(action);
             return;
         }
         if (controller->state().salvando) return;
+        if (!editor->toleranciaLida()) {
+            SnackBar::show(guard.data(), PontoHorarioSemanaEditor::toleranciaRecusada());
+            return;
+        }
         spawn(guard.data(), controller->salvar(), [guard, controller, salvo, action](bool ok) {
             controller->salvamentoConcluido(ok);
             if (!guard) return;

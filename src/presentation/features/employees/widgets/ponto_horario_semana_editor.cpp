@@ -85,15 +85,21 @@ PontoHorarioSemanaEditor::PontoHorarioSemanaEditor(QWidget* parent) : QWidget(pa
     QFont pequena = ajuda->font();
     pequena.setPointSizeF(pequena.pointSizeF() * 0.9);
     ajuda->setFont(pequena);
+    m_toleranciaAviso = new QLabel(toleranciaRecusada(), m_toleranciaBloco);
+    m_toleranciaAviso->setObjectName(QStringLiteral("semanaToleranciaRecusada"));
+    m_toleranciaAviso->setWordWrap(true);
+    m_toleranciaAviso->setStyleSheet(QStringLiteral("color: #d32f2f;"));
+    m_toleranciaAviso->hide();
     tol->addWidget(rotulo);
     tol->addWidget(m_tolerancia);
+    tol->addWidget(m_toleranciaAviso);
     tol->addWidget(ajuda);
     m_toleranciaBloco->hide();
     layout->addWidget(m_toleranciaBloco);
-    connect(m_tolerancia, &QLineEdit::textEdited, this, [this](const QString& text) {
-        bool ok = false;
-        const int n = text.trimmed().toInt(&ok);
-        if (ok) Q_EMIT toleranciaAlterada(n);
+    connect(m_tolerancia, &QLineEdit::textEdited, this, [this] {
+        const std::optional<int> minutos = toleranciaLida();
+        m_toleranciaAviso->setVisible(!minutos);
+        if (minutos) Q_EMIT toleranciaAlterada(*minutos);
     });
 
     m_conteudo = new QWidget(this);
@@ -106,6 +112,15 @@ PontoHorarioSemanaEditor::PontoHorarioSemanaEditor(QWidget* parent) : QWidget(pa
 void PontoHorarioSemanaEditor::mostrarTolerancia(std::optional<int> tolerancia) {
     m_toleranciaBloco->show();
     m_tolerancia->setText(QString::number(tolerancia.value_or(15)));
+}
+
+std::optional<int> PontoHorarioSemanaEditor::toleranciaLida() const {
+    const QString text = m_tolerancia->text().trimmed();
+    bool ok = false;
+    const int minutos = text.toInt(&ok);
+    // toInt takes a sign: "-5" and "+5" are no minutes a person types here.
+    if (!ok || minutos < 0 || text.startsWith(QLatin1Char('+'))) return std::nullopt;
+    return minutos;
 }
 
 void PontoHorarioSemanaEditor::setEditavel(bool editavel) {

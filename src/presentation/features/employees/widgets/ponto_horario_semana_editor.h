@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -27,6 +28,12 @@ class PontoHorarioSemanaEditor : public QWidget {
     void setEditavel(bool editavel);
     // The "Tolerancia (minutos)" field, starting at `tolerancia` (15 when none).
     void mostrarTolerancia(std::optional<int> tolerancia);
+    // The minutes the field reads (digits only, 0 or more), or nothing: a text that does not read
+    // is told under the field and must not be saved as the value it replaced.
+    std::optional<int> toleranciaLida() const;
+    static QString toleranciaRecusada() {
+        return QStringLiteral("Tolerancia invalida: informe so os minutos, como 15.");
+    }
 
   Q_SIGNALS:
     void diasAlterados(const QList<PontoJornadaDiaConfig>& dias);
@@ -43,6 +50,7 @@ class PontoHorarioSemanaEditor : public QWidget {
     bool m_editavel = true;
     QLineEdit* m_tolerancia = nullptr;
     QWidget* m_toleranciaBloco = nullptr;
+    QLabel* m_toleranciaAviso = nullptr;
     QVBoxLayout* m_cartoes = nullptr;
     QWidget* m_conteudo = nullptr;
 };

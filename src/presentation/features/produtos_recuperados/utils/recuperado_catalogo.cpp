@@ -72,13 +72,43 @@ RecuperadoProdutoFormValores valoresIniciais(const std::optional<ProdutoRecupera
     return v;
 }
 
-QString validar(const RecuperadoProdutoFormValores& v) {
-    if (v.nome.trimmed().isEmpty()) return QStringLiteral("Nome é obrigatório.");
+namespace {
+
+// A field left empty, or one whose text reads as a number.
+bool vazioOuLegivel(const QString& text) {
+    return text.trimmed().isEmpty() || lerDecimal(text).has_value();
+}
+
+}  // namespace
+
+std::optional<RecuperadoFormRecusa> recusa(const RecuperadoProdutoFormValores& v) {
+    using C = RecuperadoFormCampo;
+    if (v.nome.trimmed().isEmpty())
+        return RecuperadoFormRecusa{QStringLiteral("Nome é obrigatório."), C::nome};
     if (!v.revenda && !v.materialOrigemId)
-        return QStringLiteral("Material origem é obrigatório para reciclável.");
+        return RecuperadoFormRecusa{QStringLiteral("Material origem é obrigatório para reciclável."),
+                                    C::materialOrigem};
     if (v.revenda && lerDecimal(v.precoCompra).value_or(-1) < 0)
-        return QStringLiteral("Informe o preço de compra para revenda.");
-    return {};
+        return RecuperadoFormRecusa{QStringLiteral("Informe o preço de compra para revenda."),
+                                    C::precoCompra};
+    if (!vazioOuLegivel(v.precoSugerido)) {
+        QString campo = rotuloPreco(v);
+        if (campo.endsWith(QStringLiteral(" *"))) campo.chop(2);
+        return RecuperadoFormRecusa{campo + QStringLiteral(" inválido: informe só o número, como 12,50."),
+                                    C::preco};
+    }
+    if (v.revenda && !vazioOuLegivel(v.estoqueInicial))  // hidden and empty when editing
+        return RecuperadoFormRecusa{QStringLiteral("Estoque inicial inválido: informe só o número, como 12."),
+                                    C::estoqueInicial};
+    if (!vazioOuLegivel(v.pesoPadrao))
+        return RecuperadoFormRecusa{
+            QStringLiteral("Peso padrão inválido: informe só o número em kg, como 1,5."), C::pesoPadrao};
+    return std::nullopt;
+}
+
+QString validar(const RecuperadoProdutoFormValores& v) {
+    const std::optional<RecuperadoFormRecusa> r = recusa(v);
+    return r ? r->mensagem : QString();
 }
 
 JsonObject montarRequest(const RecuperadoProdutoFormValores& v,
@@ -128,7 +158,7 @@ QString linhaStatus(const ProdutoRecuperado& p) {
         text = origem.isEmpty() ? QStringLiteral("-") : origem;
     }
     text += p.ativo ? QStringLiteral(" • Ativo") : QStringLiteral(" • Inativo");
-    if (p.isRevenda()) text += QStringLiteral(" • Est.: ") + QString::number(p.estoqueProprio, 'f', 0);
+    if (p.isRevenda()) text += QStringLiteral(" • Est.: ") + fmt::number(p.estoqueProprio, 0);
     return text;
 }
 

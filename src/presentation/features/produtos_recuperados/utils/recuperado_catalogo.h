@@ -29,6 +29,15 @@ struct RecuperadoProdutoFormValores {
     QString codigo;  // as shown, without the "(gerado ao salvar)" suffix
 };
 
+// The form's fields a refusal points at.
+enum class RecuperadoFormCampo { nome, materialOrigem, precoCompra, preco, estoqueInicial, pesoPadrao };
+
+// Why the form may not be saved yet, and the field to send the operator back to.
+struct RecuperadoFormRecusa {
+    QString mensagem;
+    RecuperadoFormCampo campo;
+};
+
 namespace recuperado_catalogo {
 
 // "Preço não definido" without a price above 0; else the money text, with "/kg" when sold by kg.
@@ -43,9 +52,15 @@ std::optional<double> lerDecimal(const QString& text);
 // The form's starting values for a new product (no edit) or for the product being edited.
 RecuperadoProdutoFormValores valoresIniciais(const std::optional<ProdutoRecuperado>& edit,
                                              const QList<ProdutoRecuperado>& produtos);
-// The first failed check's sentence, or empty when the form may be saved.
+// The first failed check, or nothing when the form may be saved: the name, the origin of a
+// recyclable product, the purchase price of a resale product, then every other number the request
+// sends, which is left empty (sent as the Part's empty meaning) or read by num::readTyped; a text
+// that does not read ("R$ 12,50", "1,5 kg", "12 un") is refused, never sent as null or 0.
+std::optional<RecuperadoFormRecusa> recusa(const RecuperadoProdutoFormValores& valores);
+// The sentence of recusa, or empty when the form may be saved.
 QString validar(const RecuperadoProdutoFormValores& valores);
-// The upsert request, keys in the server's order.
+// The upsert request, keys in the server's order; for values recusa lets through (an empty price or
+// weight is null, an empty initial stock 0).
 JsonObject montarRequest(const RecuperadoProdutoFormValores& valores,
                          const std::optional<ProdutoRecuperado>& edit);
 // The caption of the price field for the kind and unit.

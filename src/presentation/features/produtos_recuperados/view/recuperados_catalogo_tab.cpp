@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/entities/recuperado_venda_linha.h"
@@ -162,7 +163,7 @@ RecuperadoEntradaEstoqueDialog::RecuperadoEntradaEstoqueDialog(const ProdutoRecu
     column->addWidget(title);
     m_qtd = d::decimalField(QString(), QStringLiteral("Quantidade *"), this);
     column->addWidget(d::labelled(d::caption(QStringLiteral("Quantidade *"), this), m_qtd, this));
-    m_preco = d::decimalField(produto.precoCompra ? QString::number(*produto.precoCompra, 'f', 2) : QString(),
+    m_preco = d::decimalField(produto.precoCompra ? num::editableMoney(*produto.precoCompra) : QString(),
                               QStringLiteral("Preço de compra *"), this);
     column->addWidget(d::labelled(d::caption(QStringLiteral("Preço de compra *"), this), m_preco, this));
     auto* actions = new QHBoxLayout;
@@ -400,6 +401,33 @@ RecuperadoProdutoFormValores RecuperadoProdutoFormDialog::valores() const {
     v.exigirCliente = m_exigir->isChecked();
     v.ativo = m_ativo->isChecked();
     return v;
+}
+
+void RecuperadoProdutoFormDialog::focusCampo(RecuperadoFormCampo campo) {
+    QWidget* field = nullptr;
+    switch (campo) {
+        case RecuperadoFormCampo::nome:
+            field = m_nome;
+            break;
+        case RecuperadoFormCampo::materialOrigem:
+            field = m_material ? m_material->lineEdit() : nullptr;
+            break;
+        case RecuperadoFormCampo::precoCompra:
+            field = m_precoCompra;
+            break;
+        case RecuperadoFormCampo::preco:
+            field = m_preco;
+            break;
+        case RecuperadoFormCampo::estoqueInicial:
+            field = m_estoque;
+            break;
+        case RecuperadoFormCampo::pesoPadrao:
+            field = m_peso;
+            break;
+    }
+    if (!field || !field->isVisible()) return;
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
 }
 
 void RecuperadoProdutoFormDialog::refresh() {
@@ -648,10 +676,10 @@ void CatalogoTab::abrirFormulario(std::optional<ProdutoRecuperado> edit) {
 void CatalogoTab::salvar(QPointer<RecuperadoProdutoFormDialog> form) {
     if (!form) return;
     const RecuperadoProdutoFormValores v = form->valores();
-    const QString erro = recuperado_catalogo::validar(v);
-    if (!erro.isEmpty()) {
-        // Over the form, which stays open with what was typed.
-        SnackBar::show(form, erro, 4000);
+    if (const std::optional<RecuperadoFormRecusa> recusa = recuperado_catalogo::recusa(v)) {
+        // Over the form, which stays open with what was typed; nothing is sent.
+        SnackBar::show(form, recusa->mensagem, 4000);
+        form->focusCampo(recusa->campo);
         return;
     }
     if (m_saving) return;

@@ -99,6 +99,8 @@ class RecuperadoProdutoFormDialog : public QDialog {
     QPushButton* salvarButton() const { return m_salvar; }
     QPushButton* cancelarButton() const { return m_cancelar; }
     void setSaving(bool saving);
+    // Back to the field a refusal names, its text selected to be typed over.
+    void focusCampo(RecuperadoFormCampo campo);
     void escolherImagem();
 
   private:

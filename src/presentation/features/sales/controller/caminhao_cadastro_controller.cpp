@@ -139,6 +139,15 @@ OwnedTask<CaminhaoCadastroController::Salvamento> CaminhaoCadastroController::sa
         message(QStringLiteral("Informe o cliente dono do caminhão."));
         co_return Salvamento{};
     }
+    // A typed number that does not read is told, never left out of the save as if not typed.
+    if (!state().ano.trimmed().isEmpty() && !dados.ano) {
+        message(QStringLiteral("Ano inválido: informe só o número, como 2015."));
+        co_return Salvamento{};
+    }
+    if (!state().capacidadeKg.trimmed().isEmpty() && !dados.capacidadeKg) {
+        message(QStringLiteral("Capacidade inválida: informe só o número em kg, como 14.500."));
+        co_return Salvamento{};
+    }
     std::exception_ptr error;
     try {
         if (state().editando) {
