@@ -1,5 +1,6 @@
 #include "utils/balanceiro_item_print.h"
 
+#include "core/formatting/br_format.h"
 #include "core/time/clock.h"
 #include "platform/print_service.h"
 #include "utils/balanceiro_printer_preferences.h"
@@ -7,18 +8,12 @@
 #include "utils/coupon_escpos_io.h"
 
 #include <QDebug>
-#include <QLocale>
 
 #include <algorithm>
 
 namespace vk {
 
 namespace balanceiro_item_print_detail {
-
-const QLocale& ptBr() {
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale;
-}
 
 void put(QByteArray& out, std::initializer_list<int> bytes) {
     for (const int b : bytes) out.append(static_cast<char>(b));
@@ -51,12 +46,7 @@ QString BalanceiroCargaCupomLinha::embalagemRotulo() const {
     const QString nome = embalagemNome.value_or(QString()).trimmed();
     if (nome.isEmpty()) return QString();
     // "#,##0.##": grouping, at most two decimals, no trailing zeros.
-    QString quantidade = balanceiro_item_print_detail::ptBr().toString(*embalagemQtd, 'f', 2);
-    if (quantidade.contains(QLatin1Char(','))) {
-        while (quantidade.endsWith(QLatin1Char('0'))) quantidade.chop(1);
-        if (quantidade.endsWith(QLatin1Char(','))) quantidade.chop(1);
-    }
-    return QString(quantidade + QLatin1Char(' ') + nome).trimmed().toUpper();
+    return QString(fmt::compactNumber(*embalagemQtd, 2) + QLatin1Char(' ') + nome).trimmed().toUpper();
 }
 
 namespace balanceiro_print {
@@ -122,7 +112,7 @@ QString BalanceiroEscPosWriter::linhaSeparador() const {
 }
 
 QString BalanceiroEscPosWriter::numero(double value) {
-    return balanceiro_item_print_detail::ptBr().toString(value, 'f', 2);
+    return fmt::number(value, 2);
 }
 
 QString BalanceiroEscPosWriter::dataHora(const QDateTime& value) {

@@ -56,9 +56,7 @@ QString operacaoCargaTextoEmbalagem(const OperacaoCargaPdfLinha& linha) {
     const QString nome = linha.embalagemNome.value_or(QString()).trimmed();
     if (nome.isEmpty()) return QStringLiteral("—");
     if (!linha.embalagemQtd) return nome;
-    QString n = QString::number(*linha.embalagemQtd, 'g', QLocale::FloatingPointShortest);
-    if (!n.contains(QLatin1Char('.')) && !n.contains(QLatin1Char('e'))) n += QStringLiteral(".0");
-    return nome + QStringLiteral(" × ") + n;
+    return nome + QStringLiteral(" × ") + fmt::compactNumber(*linha.embalagemQtd);
 }
 
 QCoro::Task<QByteArray> buildOperacaoCargaPdf(OperacaoCargaPdfDados dados) {

@@ -175,33 +175,33 @@ class ClientScoreAnalyticsTest : public QObject {
         QTest::newRow("no orders") << 50 << QList<double>{} << -1 << 0 << 0 << 0 << 18 << 18 << true
                                    << "Nota provisória"
                                    << "🟡" << 15
-                                   << "Historico ainda curto: 0 compra(s) / 0 ciclo(s) de credito (peso 0.0)";
+                                   << "Historico ainda curto: 0 compra(s) / 0 ciclo(s) de credito (peso 0,0)";
         QTest::newRow("thin recent activity capped")
             << 400 << QList<double>{} << 6 << 380 << 20 << 4 << 560 << 180 << false << "Atenção"
             << "🟠" << 63
-            << "Com base em 20 compras e 0 ciclo(s) de credito ao longo de 6 meses (peso 0.0)";
+            << "Com base em 20 compras e 0 ciclo(s) de credito ao longo de 6 meses (peso 0,0)";
         QTest::newRow("five recent purchases not capped")
             << 400 << QList<double>{} << 6 << 380 << 20 << 5 << 720 << 340 << false << "Bom"
             << "🟡" << 64
-            << "Com base em 20 compras e 0 ciclo(s) de credito ao longo de 6 meses (peso 0.0)";
+            << "Com base em 20 compras e 0 ciclo(s) de credito ao longo de 6 meses (peso 0,0)";
         // 9.99 of weight and 12 purchases: factor 0.99985.
         QTest::newRow("mature by purchases only")
             << 200 << QList<double>{9.99} << -1 << 100 << 12 << 0 << 300 << 200 << false << "Alto risco"
-            << "🔴" << 65 << "Com base em 12 compras e 1 ciclo(s) de credito ao longo de 0 meses (peso 10.0)";
+            << "🔴" << 65 << "Com base em 12 compras e 1 ciclo(s) de credito ao longo de 0 meses (peso 10,0)";
         QTest::newRow("factor floor 0.85 without credit")
             << 300 << QList<double>{} << 4 << 100 << 1 << 0 << 355 << 255 << false << "Alto risco"
-            << "🔴" << 59 << "Com base em 1 compras e 0 ciclo(s) de credito ao longo de 4 meses (peso 0.0)";
+            << "🔴" << 59 << "Com base em 1 compras e 0 ciclo(s) de credito ao longo de 4 meses (peso 0,0)";
         QTest::newRow("short history is provisional")
             << 200 << QList<double>{9.99} << 2 << 100 << 11 << 7 << 270 << 170 << true << "Nota provisória"
-            << "🟡" << 55 << "Historico ainda curto: 11 compra(s) / 1 ciclo(s) de credito (peso 10.0)";
+            << "🟡" << 55 << "Historico ainda curto: 11 compra(s) / 1 ciclo(s) de credito (peso 10,0)";
         QTest::newRow("provisional factor from the weight")
             << 200 << QList<double>{0.7, 0.7, 0.7, 0.7, 0.7} << 1 << 100 << 2 << 2 << 170 << 70 << true
             << "Nota provisória"
-            << "🟡" << 19 << "Historico ainda curto: 2 compra(s) / 5 ciclo(s) de credito (peso 3.5)";
+            << "🟡" << 19 << "Historico ainda curto: 2 compra(s) / 5 ciclo(s) de credito (peso 3,5)";
         QTest::newRow("mature by credit")
             << 400 << QList<double>{5.0, 5.0} << 1 << 600 << 2 << 10 << 1000 << 400 << false << "Excelente"
             << "🟣" << 71
-            << "Com base em 2 compras e 2 ciclo(s) de credito ao longo de 1 meses (peso 10.0)";
+            << "Com base em 2 compras e 2 ciclo(s) de credito ao longo de 1 meses (peso 10,0)";
     }
     void antiInflation() {
         namespace t = client_score_analytics_test_detail;

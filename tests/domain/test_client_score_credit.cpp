@@ -420,16 +420,16 @@ class ClientScoreCreditTest : public QObject {
         QTest::newRow("gap 44") << false << 0.0 << 0.0 << 44 << none << 10.0 << -15
                                 << "ficou 44 dia(s) sem comprar (pausa no histórico)";
         QTest::newRow("gone 40 of 10") << false << 0.0 << 0.0 << 0 << std::optional<int>(40) << 10.0 << -30
-                                       << "sumiu bem além do ritmo usual (40 dia(s); médio ≈ 10.0d)";
+                                       << "sumiu bem além do ritmo usual (40 dia(s); médio ≈ 10,0d)";
         QTest::newRow("26 of 10") << false << 0.0 << 0.0 << 0 << std::optional<int>(26) << 10.0 << -15
                                   << "entregas recentes abaixo do ritmo médio dos últimos 30 dias";
         QTest::newRow("no interval is 15") << false << 0.0 << 0.0 << 0 << std::optional<int>(60) << 0.0 << -30
-                                           << "sumiu bem além do ritmo usual (60 dia(s); médio ≈ 15.0d)";
+                                           << "sumiu bem além do ritmo usual (60 dia(s); médio ≈ 15,0d)";
         QTest::newRow("all at their worst")
             << true << -100.0 << 0.0 << 95 << std::optional<int>(100) << 10.0 << -80
             << "adiantamento/permuta atrasado no prazo combinado • ficou 95 dia(s) sem comprar (ausência "
                "grave no "
-               "histórico) • sumiu bem além do ritmo usual (100 dia(s); médio ≈ 10.0d)";
+               "histórico) • sumiu bem além do ritmo usual (100 dia(s); médio ≈ 10,0d)";
     }
     void behaviouralAdjustment() {
         namespace t = client_score_credit_test_detail;

@@ -30,7 +30,8 @@ QString quantity(double value, QStringView unit, int maxDecimals = 3);
 // A percentage: the given decimals, grouping on, the sign glued: 12.5 is "12,5%".
 QString percent(double value, int decimals = 1);
 // For machines only, never for a text a person reads: fixed decimals in the point notation, no
-// grouping ("1500.50"), for wire bodies, keys the program compares, coordinates and style sheets.
+// grouping ("1500.50"), for wire bodies, keys the program compares, coordinates and style sheets;
+// QLocale::FloatingPointShortest as the decimals gives the shortest text that reads back exactly.
 QString pointDecimal(double value, int decimals);
 // "dd/MM/yyyy", "dd/MM/yyyy HH:mm", "HH:mm".
 QString date(const QDate& d);

@@ -34,6 +34,10 @@ std::optional<QString> comoVeio(const Json& object, const char* key) {
 
 namespace lp_d = lembrete_pagamento_detail;
 
+std::optional<double> LembretePagamento::lerValor(const QString& texto) {
+    return json::readNumberText(texto);
+}
+
 LembretePagamento LembretePagamento::fromJson(const JsonObject& lembrete) {
     const Json& l = lembrete.json();
     LembretePagamento r;

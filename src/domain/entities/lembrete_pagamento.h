@@ -28,6 +28,9 @@ struct LembretePagamento {
     std::optional<QString> dataVencimento;
 
     static LembretePagamento fromJson(const JsonObject& lembrete);
+    // valorPrevisto (or that text handed on in a page's address) read as the server writes
+    // numbers, pt_BR or plain; none when it does not read.
+    static std::optional<double> lerValor(const QString& texto);
 
     bool operator==(const LembretePagamento&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "domain/usecases/client_score_analytics.h"
 
+#include "core/formatting/br_format.h"
 #include "core/time/api_date_time_reader.h"
 #include "domain/usecases/client_confidence_score.h"
 
@@ -36,7 +37,7 @@ QString flagText(bool value) {
 }
 
 QString decimals(double value, int places) {
-    return QString::number(value, 'f', places);
+    return fmt::number(value, places);
 }
 
 int meanRounded(const QList<int>& values) {
@@ -279,10 +280,9 @@ ClientAntiInflationResult ClientConfidenceScoreAnalytics::applyAntiInflation(
                               QStringLiteral(" compras90d=") + QString::number(purchases90) +
                               QStringLiteral(" comprasTotal=") + QString::number(totalPurchases) +
                               QStringLiteral(" ciclos=") + cycleCount + QStringLiteral(" pesoCredito=") +
-                              client_score_analytics_local::decimals(creditWeight, 2) +
-                              QStringLiteral(" nota=") + QString::number(r.score) +
-                              QStringLiteral(" class=") + r.classification + QStringLiteral(" confiab=") +
-                              r.reliability.levelLabel() + QStringLiteral(" ") +
+                              fmt::pointDecimal(creditWeight, 2) + QStringLiteral(" nota=") +
+                              QString::number(r.score) + QStringLiteral(" class=") + r.classification +
+                              QStringLiteral(" confiab=") + r.reliability.levelLabel() + QStringLiteral(" ") +
                               QString::number(r.reliability.percentage) + QStringLiteral("%");
     return r;
 }

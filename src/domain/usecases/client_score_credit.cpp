@@ -686,7 +686,7 @@ ClientScorePoints computeBehavioralAdjustments(const QList<LoanCycle>& cycles,
             points -= 30;
             reasons << QStringLiteral("sumiu bem além do ritmo usual (") +
                            QString::number(*daysSinceLastSale) + QStringLiteral(" dia(s); médio ≈ ") +
-                           QString::number(interval, 'f', 1) + QStringLiteral("d)");
+                           fmt::number(interval, 1) + QStringLiteral("d)");
         } else if (ratio >= 2.5) {
             points -= 15;
             reasons << QStringLiteral("entregas recentes abaixo do ritmo médio dos últimos 30 dias");

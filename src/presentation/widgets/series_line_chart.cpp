@@ -1,5 +1,6 @@
 #include "presentation/widgets/series_line_chart.h"
 
+#include "core/formatting/br_format.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/clipped_scroll_bar.h"
 #include "presentation/widgets/smooth_line_chart.h"
@@ -53,8 +54,8 @@ QList<double> ticks(double top, double interval) {
 
 QString valueLabel(double value) {
     const double r = std::round(value);  // halves away from zero
-    if (std::abs(value - r) < 0.01) return QString::number(static_cast<qint64>(r));
-    return QString::number(value, 'f', 1);
+    if (std::abs(value - r) < 0.01) return fmt::number(r, 0);
+    return fmt::number(value, 1);
 }
 
 bool showsAxisLabel(double y, double interval) {

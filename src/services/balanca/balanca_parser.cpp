@@ -1,5 +1,7 @@
 #include "services/balanca/balanca_parser.h"
 
+#include "core/formatting/br_format.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -176,7 +178,7 @@ std::optional<double> BalancaParser::extrairNumerico(const QString& linha) {
         int score = 0;
         for (const double baud : kBaudRates)
             if (r == baud) score -= 200;
-        if (contador.hasMatch() && digitosContador == QString::number(r, 'f', 0)) score -= 500;
+        if (contador.hasMatch() && digitosContador == fmt::pointDecimal(r, 0)) score -= 500;
         if (r >= 1000)
             score += 40;
         else if (r >= 100)

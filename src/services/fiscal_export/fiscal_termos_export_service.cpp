@@ -1,6 +1,7 @@
 #include "services/fiscal_export/fiscal_termos_export_service.h"
 
 #include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 #include "core/io/atomic_file.h"
 #include "core/io/private_files.h"
 #include "core/json/json.h"
@@ -194,7 +195,7 @@ QString FiscalTermosExportService::limparNome(const QString& name) {
 }
 
 QString FiscalTermosExportService::numeroCsv(double value, int decimals) {
-    return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+    return num::editableQuantity(value, decimals);  // a decimal comma, no grouping
 }
 
 QString FiscalTermosExportService::escapeHtml(const QString& text) {
@@ -265,8 +266,8 @@ QString FiscalTermosExportService::htmlItensSummary(const QList<JsonObject>& ite
         QString name = resolveMarkedPdfMaterialName(items[i]);
         if (name.isEmpty()) name = QStringLiteral("-");
         out += QStringLiteral("<li>") + escapeHtml(name) + QStringLiteral(" · ") +
-               QString::number(resolveMarkedPdfQuantity(items[i]), 'f', 3) + QStringLiteral(" · R$ ") +
-               QString::number(resolveMarkedPdfLineTotal(items[i]), 'f', 2) + QStringLiteral("</li>");
+               fmt::number(resolveMarkedPdfQuantity(items[i]), 3) + QStringLiteral(" · ") +
+               fmt::money(resolveMarkedPdfLineTotal(items[i])) + QStringLiteral("</li>");
     }
     if (items.size() > fted::kMaxItensResumo)
         out += QStringLiteral("<li class=\"muted\">… +") +

@@ -40,9 +40,9 @@ const Json* firstPresent(const JsonObject& item, std::initializer_list<const cha
     return nullptr;
 }
 
-// A quantity as the tables print it: three decimals and a point.
+// A quantity as the tables print it: three decimals.
 QString quantityText(double value) {
-    return QString::number(value, 'f', 3);
+    return fmt::number(value, 3);
 }
 
 struct Column {

@@ -262,8 +262,8 @@ QList<bp::PdfBlock> blocosDoTermo(const TermoDigitalSession& s, const QList<Foto
     b.linha(QStringLiteral("IP do dispositivo: ") + ouTraco(s.clientIp));
     b.linha(QStringLiteral("Identificador do dispositivo: ") + ouTraco(s.deviceId));
     b.linha(QStringLiteral("Geolocalizacao: ") +
-            (s.latitude && s.longitude ? QString::number(*s.latitude, 'f', 6) + QStringLiteral(", ") +
-                                             QString::number(*s.longitude, 'f', 6)
+            (s.latitude && s.longitude ? fmt::pointDecimal(*s.latitude, 6) + QStringLiteral(", ") +
+                                             fmt::pointDecimal(*s.longitude, 6)
                                        : QStringLiteral("Nao informada / nao autorizada")));
     b.linha(QStringLiteral("Aplicativo / plataforma: ") + ouTraco(s.userAgent));
     b.linha(QStringLiteral("Assinado em: ") +

@@ -1,5 +1,7 @@
 #include "services/termo_digital/termo_speech.h"
 
+#include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 #include "core/json/json_readers.h"
 #include "platform/speech_engine.h"
 
@@ -37,7 +39,7 @@ const char* const kCentenas[] = {"",           "",           "duzentos",   "trez
 QString quantidadeFalada(double q) {
     if (std::isfinite(q) && q == std::floor(q) && std::fabs(q) < 1e15)
         return QString::number(static_cast<qint64>(q));
-    return QString::number(q, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    return num::editableQuantity(q, 2);
 }
 
 int contarDigitos(const QString& s) {
@@ -142,7 +144,7 @@ QString TermoSpeech::secaoMateriais(const TermoDigitalPayload& payload) {
                         tsp_d::quantidadeFalada(item.quantidade) + QLatin1Char(' ') + falada;
         if (item.valorUnitario > 0)
             linha += QStringLiteral(", valor pago ") +
-                     valorMonetarioParaFala(QString::number(item.valorUnitario, 'f', 2)) +
+                     valorMonetarioParaFala(fmt::pointDecimal(item.valorUnitario, 2)) +
                      QStringLiteral(" por ") + falada;
         s += linha + QStringLiteral(".\n");
     }
@@ -168,7 +170,7 @@ QString TermoSpeech::secaoDadosCliente(const TermoDigitalPayload& payload) {
              (tsp_d::contarDigitos(chave) >= 8 ? digitosUmAUm(chave) : chave) + QStringLiteral(".\n");
     if (payload.totalPedido && *payload.totalPedido > 0)
         s += QStringLiteral("Valor total do pedido: ") +
-             valorMonetarioParaFala(QString::number(*payload.totalPedido, 'f', 2)) + QStringLiteral(".\n");
+             valorMonetarioParaFala(fmt::pointDecimal(*payload.totalPedido, 2)) + QStringLiteral(".\n");
     return limparParaFala(s);
 }
 
@@ -230,7 +232,7 @@ QString TermoSpeech::valorMonetarioParaFala(const QString& text) {
     const int centavos = std::clamp(static_cast<int>(std::lround((valor - inteiro) * 100)), 0, 99);
     QString reais;
     if (std::fabs(inteiro) >= 1e15)
-        reais = digitosUmAUm(QString::number(inteiro, 'f', 0)) + QStringLiteral(" reais");
+        reais = digitosUmAUm(fmt::pointDecimal(inteiro, 0)) + QStringLiteral(" reais");
     else if (static_cast<qint64>(inteiro) == 1)
         reais = QStringLiteral("um real");
     else

@@ -214,7 +214,7 @@ class FiscalTermosExportTest : public QObject {
         for (int i = 0; i < 15; ++i) many << ftet::obj("{'material':'A<b>&','quantity':1,'total':2}");
         const QString html = FiscalTermosExportService::htmlItensSummary(many);
         QCOMPARE(html.count(QStringLiteral("<li>")), 12);
-        QVERIFY(html.contains(QStringLiteral("A&lt;b&gt;&amp; · 1.000 · R$ 2.00")));
+        QVERIFY(html.contains(QStringLiteral("A&lt;b&gt;&amp; · 1,000 · R$ 2,00")));
         QVERIFY(html.contains(QStringLiteral("<li class=\"muted\">… +3 linha(s)</li>")));
         QCOMPARE(FiscalTermosExportService::escapeHtml(QStringLiteral("a&<>\"")),
                  QStringLiteral("a&amp;&lt;&gt;&quot;"));

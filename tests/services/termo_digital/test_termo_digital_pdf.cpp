@@ -186,7 +186,7 @@ class TermoDigitalPdfTest : public QObject {
                                   "Chave PIX: maria@pix.com",
                                   "Valor do pedido: R$ 1.234,50",
                                   "- Cobre mel: 10 kg - R$ 38,50 / kg",
-                                  "- Alumínio: 10.50 kg [emb: Bag x 2]",
+                                  "- Alumínio: 10,50 kg [emb: Bag x 2]",
                                   "proprietário - \"origem lícita\"",
                                   "Segundo parágrafo.",
                                   "IP do dispositivo: 10.0.0.7",

@@ -93,15 +93,15 @@ class SeriesLineChartTest : public QObject {
         QTest::newRow("peak 10") << QList<double>{2, 10} << 12.0 << 3.0
                                  << QStringList{"12", "9", "6", "3", "0"};
         QTest::newRow("peak 11") << QList<double>{11} << 13.2 << 3.0
-                                 << QStringList{"13.2", "10.2", "7.2", "4.2", "1.2", "0"};
+                                 << QStringList{"13,2", "10,2", "7,2", "4,2", "1,2", "0"};
         QTest::newRow("all zero") << QList<double>{0, 0} << 4.0 << 1.0
                                   << QStringList{"4", "3", "2", "1", "0"};
         QTest::newRow("all negative")
             << QList<double>{-3, -1} << 4.0 << 1.0 << QStringList{"4", "3", "2", "1", "0"};
         QTest::newRow("peak 3.4") << QList<double>{3.4} << 4.08 << 1.0
-                                  << QStringList{"4.1", "3.1", "2.1", "1.1", "0.1", "0"};
+                                  << QStringList{"4,1", "3,1", "2,1", "1,1", "0,1", "0"};
         QTest::newRow("peak 4.2") << QList<double>{4.2, 1} << 5.04 << 2.0
-                                  << QStringList{"5.0", "3.0", "1.0", "0"};
+                                  << QStringList{"5,0", "3,0", "1,0", "0"};
     }
     void topIntervalAndTicks() {
         QFETCH(QList<double>, values);
@@ -123,10 +123,10 @@ class SeriesLineChartTest : public QObject {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("label");
         QTest::newRow("3.996") << 3.996 << "4";
-        QTest::newRow("3.98") << 3.98 << "4.0";
-        QTest::newRow("13.2") << 13.2 << "13.2";
+        QTest::newRow("3.98") << 3.98 << "4,0";
+        QTest::newRow("13.2") << 13.2 << "13,2";
         QTest::newRow("0") << 0.0 << "0";
-        QTest::newRow("2.5 away from zero") << 2.5 << "2.5";
+        QTest::newRow("2.5 away from zero") << 2.5 << "2,5";
         QTest::newRow("-0.004") << -0.004 << "0";
     }
     void valueLabelsNearWholeNumbers() {
@@ -341,7 +341,7 @@ class SeriesLineChartTest : public QObject {
         QVERIFY(chart->plot()->width() >= 12 * 56);
         QVERIFY(!chart->plotShowsValueLabels());
         // Peak 16: top 19.2, interval 4.
-        QCOMPARE(chart->pinnedLabelTexts(), (QStringList{"19.2", "15.2", "11.2", "7.2", "3.2", "0"}));
+        QCOMPARE(chart->pinnedLabelTexts(), (QStringList{"19,2", "15,2", "11,2", "7,2", "3,2", "0"}));
         QCOMPARE(chart->showsHint(), hint);
         QCOMPARE(chart->plot()->tooltipsEnabled(), !hint);
         QCOMPARE(chart->scrollArea()->horizontalScrollBarPolicy(),

@@ -1,5 +1,6 @@
 #include "presentation/widgets/qt_charts/charts_module.h"
 
+#include "core/formatting/br_format.h"
 #include "platform/program_module.h"
 
 #include <QAreaSeries>
@@ -452,7 +453,7 @@ QWidget* countLine(const CountLine& spec, QWidget* parent) {
     yAxis->setLabelFormat(QStringLiteral("%.0f"));
     QStringList tickTexts;
     const double step = ticks.count > 1 ? (ticks.max - ticks.min) / (ticks.count - 1) : 0;
-    for (int k = ticks.count - 1; k >= 0; --k) tickTexts << QString::asprintf("%.0f", ticks.min + k * step);
+    for (int k = ticks.count - 1; k >= 0; --k) tickTexts << fmt::number(ticks.min + k * step, 0);
     yAxis->setLabelsColor(spec.text);
     yAxis->setGridLineColor(spec.grid);
     chart->addAxis(xAxis, Qt::AlignBottom);

@@ -336,7 +336,7 @@ class AuditoriaRulesTest : public QObject {
                 R"([{"material":" Cobre ","quantidade":12.5,"valor":30,"total":"375"},
                          {"nome":"Latão","qty":"2,0"},{"descricao":" "},"x",
                          {"material":"Ferro","peso":3,"preco":"n/d","valor_total":"abc"}])")),
-            QStringLiteral("Cobre · 12.5 · R$ 30,00/un · R$ 375,00\nLatão · 2\nFerro · 3 · n/d/un · abc"));
+            QStringLiteral("Cobre · 12,5 · R$ 30,00/un · R$ 375,00\nLatão · 2\nFerro · 3 · n/d/un · abc"));
         QCOMPARE(listaItensAmigavel(auditoriaRulesJson("null")), QString());
     }
 

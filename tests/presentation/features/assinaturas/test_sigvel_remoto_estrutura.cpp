@@ -37,7 +37,7 @@ const char* const kVendaEsperada =
     "     Quantidade: 120,5 kg\n"
     "  2. Sucata de ferro\n"
     "\n"
-    "Valor total: R$ 1234,50\n"
+    "Valor total: R$ 1.234,50\n"
     "\n"
     "Fotos anexadas: 2 (visiveis no app Sigvel e no PDF assinado).\n"
     "\n"
@@ -371,7 +371,7 @@ class SigvelRemotoNovoDocumentoControllerTest : public QObject {
         QCOMPARE(r->text("titulo"), QStringLiteral("Venda / carga de materiais"));
         QCOMPARE(r->text("tipo"), QStringLiteral("venda_materiais"));
         QVERIFY(r->json()["ttl"] == Json(120));
-        QVERIFY(r->text("texto").contains(QStringLiteral("Valor total: R$ 1234,50")));
+        QVERIFY(r->text("texto").contains(QStringLiteral("Valor total: R$ 1.234,50")));
         QVERIFY(r->text("texto").contains(QStringLiteral("Placa do caminhao: ABC1D23")));
         const JsonObject e = r->object("estrutura");
         QCOMPARE(e.list("materiais").size(), 1);  // the blank line is dropped

@@ -235,7 +235,7 @@ class ClientConfidenceScoreComputeTest : public QObject {
         // Two visit days in 15 days (0.93 a week, 108 points), a profit of 210 (55), 300 kg (48),
         // three days since the last sale on a 30-day rhythm (120).
         QCOMPARE(r.criteria[0].detail,
-                 QStringLiteral("0.9 visitas/sem (15d) • 0.5 visitas/sem (30d) • 2 dia(s) "
+                 QStringLiteral("0,9 visitas/sem (15d) • 0,5 visitas/sem (30d) • 2 dia(s) "
                                 "distintos em 90d"));
         QCOMPARE(r.criteria[0].points, 108);
         QCOMPARE(r.criteria[1].detail, QStringLiteral("R$ 210,00"));

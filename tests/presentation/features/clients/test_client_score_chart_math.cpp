@@ -16,12 +16,12 @@ class ClientScoreChartMathTest : public QObject {
         QTest::newRow("1500") << 1500.0 << "1,5k";
         QTest::newRow("2.5 million") << 2500000.0 << "2,5M";
         QTest::newRow("1049") << 1049.0 << "1k";
-        QTest::newRow("99.5") << 99.5 << "99.5";
+        QTest::newRow("99.5") << 99.5 << "99,5";
         QTest::newRow("250.75") << 250.75 << "251";
         QTest::newRow("12") << 12.0 << "12";
         QTest::newRow("-2500") << -2500.0 << "-2,5k";
         QTest::newRow("0") << 0.0 << "0";
-        QTest::newRow("999999") << 999999.0 << "1000k";
+        QTest::newRow("999999") << 999999.0 << "1.000k";
     }
     void compactMoneyTexts() {
         QFETCH(double, value);

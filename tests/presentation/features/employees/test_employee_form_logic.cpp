@@ -253,7 +253,7 @@ class EmployeeFormLogicTest : public QObject {
         e.numero = qint64(40);
         EmployeeFormInput in = employeeFormInputFrom(e);
         QCOMPARE(in.codigo, QStringLiteral("30"));
-        QCOMPARE(in.salario, QStringLiteral("1500.50"));
+        QCOMPARE(in.salario, QStringLiteral("1500,50"));
         QCOMPARE(in.numero, QStringLiteral("40"));
         QCOMPARE(in.diaPagamento, QStringLiteral("5"));
         // The code typed over is ignored: an edit never lands on another employee.

@@ -137,7 +137,7 @@ class PontoHorarioControllersTest : public QObject {
         QCOMPARE(c.state().diasEditor.first().entrada, (TimeOfDay{6, 0}));
         QCOMPARE(c.state().valoresDia.value(2).valorDiaria, std::optional<double>(80.0));
         QCOMPARE(PontoEscalaColaboradorController::textoInicialValor(c.state().valoresDia.value(2)),
-                 QString("80.00"));
+                 QString("80,00"));
         // "Usar jornada padrao da empresa".
         c.copiarPadraoEmpresa();
         QCOMPARE(c.state().escala.id, std::nullopt);

@@ -215,7 +215,7 @@ class FinanceResumoTest : public QObject {
         // "Despesas gerais" alone fills its bar.
         const auto gerais = linhasComposicaoResumo({{QStringLiteral("Despesas gerais"), 100}}, 100);
         QCOMPARE(gerais.size(), 1);
-        QCOMPARE(gerais.first().percentual, QStringLiteral("100.0%"));
+        QCOMPARE(gerais.first().percentual, QStringLiteral("100,0%"));
         QCOMPARE(gerais.first().fracao, 1.0);
         // By amount, zero entries dropped, shares clamped to the bar.
         const auto rows = linhasComposicaoResumo({{QStringLiteral("A"), 10},
@@ -225,14 +225,14 @@ class FinanceResumoTest : public QObject {
                                                  1000);
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(0).categoria, QStringLiteral("D"));
-        QCOMPARE(rows.at(1).percentual, QStringLiteral("45.3%"));
+        QCOMPARE(rows.at(1).percentual, QStringLiteral("45,3%"));
         QCOMPARE(rows.at(2).categoria, QStringLiteral("A"));
         const auto over = linhasComposicaoResumo({{QStringLiteral("X"), 150}}, 100);
         QCOMPARE(over.first().fracao, 1.0);
         // A header of 0 with entries above 0: each entry is its own base.
         const auto noBase = linhasComposicaoResumo({{QStringLiteral("X"), 5}, {QStringLiteral("Y"), 7}}, 0);
-        QCOMPARE(noBase.at(0).percentual, QStringLiteral("100.0%"));
-        QCOMPARE(noBase.at(1).percentual, QStringLiteral("100.0%"));
+        QCOMPARE(noBase.at(0).percentual, QStringLiteral("100,0%"));
+        QCOMPARE(noBase.at(1).percentual, QStringLiteral("100,0%"));
         QVERIFY(linhasComposicaoResumo({}, 0).isEmpty());
 
         QCOMPARE(subtituloDespesasResumo(0), std::optional<QString>());

@@ -195,9 +195,9 @@ class FinanceTodayTest : public QObject {
     }
 
     void percentText() {
-        QCOMPARE(financePercentText(42.5), QStringLiteral("42.5%"));
-        QCOMPARE(financePercentText(100), QStringLiteral("100.0%"));
-        QCOMPARE(financePercentText(33.333), QStringLiteral("33.3%"));
+        QCOMPARE(financePercentText(42.5), QStringLiteral("42,5%"));
+        QCOMPARE(financePercentText(100), QStringLiteral("100,0%"));
+        QCOMPARE(financePercentText(33.333), QStringLiteral("33,3%"));
     }
 
     void periodLabel() {

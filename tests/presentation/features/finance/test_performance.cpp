@@ -152,27 +152,27 @@ class PerformanceTest : public QObject {
         QTest::newRow("profit")
             << QByteArray(R"({"materialNome": "Cobre", "quantidadeEstoque": 10, "custoUnitario": 30,
             "valorVendaUnitario": 40, "lucroPotencial": 100, "margemPercentual": "12.5"})")
-            << QStringLiteral("Qtd: 10.00  |  Custo: R$ 30,00  |  Venda: R$ 40,00  |  Margem: 12.50%")
+            << QStringLiteral("Qtd: 10,00  |  Custo: R$ 30,00  |  Venda: R$ 40,00  |  Margem: 12,50%")
             << QStringLiteral("R$ 100,00") << QColor::fromRgba(0xFF43E97B);
         QTest::newRow("loss, comma margin")
             << QByteArray(R"({"materialNome": "Latão", "quantidadeEstoque": 1.5,
             "custoUnitario": 30, "valorVendaUnitario": 20, "lucroPotencial": -15, "margemPercentual": "12,5",
             "custoBaixoSuspeito": "sim"})")
             << QStringLiteral(
-                   "Qtd: 1.50  |  Custo: R$ 30,00  |  Venda: R$ 20,00  |  Margem: 12.50%"
+                   "Qtd: 1,50  |  Custo: R$ 30,00  |  Venda: R$ 20,00  |  Margem: 12,50%"
                    "  |  ⚠ Custo possivelmente incorreto")
             << QStringLiteral("-R$ 15,00") << QColor::fromRgba(0xFFFF5858);
         QTest::newRow("null cost, whatever semCusto says")
             << QByteArray(R"({"quantidadeEstoque": -3, "custoUnitario": null,
             "semCusto": "não", "estoqueNegativo": false, "valorVendaUnitario": 5})")
             << QStringLiteral(
-                   "Qtd: -3.00  |  Custo: SEM CUSTO  |  Venda: R$ 5,00"
+                   "Qtd: -3,00  |  Custo: SEM CUSTO  |  Venda: R$ 5,00"
                    "  |  ⚠ Material sem custo definido  |  ⚠ Estoque negativo")
             << QStringLiteral("SEM CUSTO") << QColor::fromRgba(0xFFFFB347);
         QTest::newRow("semCusto Sim")
             << QByteArray(R"({"materialNome": "X", "custoUnitario": 2, "semCusto": " Sim "})")
             << QStringLiteral(
-                   "Qtd: 0.00  |  Custo: SEM CUSTO  |  Venda: R$ 0,00"
+                   "Qtd: 0,00  |  Custo: SEM CUSTO  |  Venda: R$ 0,00"
                    "  |  ⚠ Material sem custo definido")
             << QStringLiteral("SEM CUSTO") << QColor::fromRgba(0xFFFFB347);
     }
@@ -201,7 +201,7 @@ class PerformanceTest : public QObject {
         QCOMPARE(cards.size(), 5);
         QCOMPARE(cards.at(0).titulo, QStringLiteral("Valor total do estoque"));
         QCOMPARE(cards.at(0).valor, QStringLiteral("R$ 5.000,00"));
-        QCOMPARE(cards.at(3).valor, QStringLiteral("18.46%"));
+        QCOMPARE(cards.at(3).valor, QStringLiteral("18,46%"));
         QCOMPARE(cards.at(4).titulo, QStringLiteral("Estoque sem custo"));
         QCOMPARE(linhasResumoMateriaisPerformance(f),
                  (QStringList{QStringLiteral("Materiais com estoque: 7"),

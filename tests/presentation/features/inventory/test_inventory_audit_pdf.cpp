@@ -36,11 +36,11 @@ class InventoryAuditPdfTest : public QObject {
         QTest::newRow("below tolerance") << 1e-10 << "kg"
                                          << "0";
         QTest::newRow("negative") << -2.5 << "kg"
-                                  << "-2.50 kg";
+                                  << "-2,50 kg";
         QTest::newRow("tiny positive") << 0.004 << "kg"
-                                       << "+0.00 kg";
+                                       << "+0,00 kg";
         QTest::newRow("blank unit") << 3.0 << " "
-                                    << "+3.00 UN";
+                                    << "+3,00 UN";
     }
     void differenceFormat() {
         QFETCH(double, value);
@@ -92,9 +92,9 @@ class InventoryAuditPdfTest : public QObject {
         QVERIFY(text.contains("Emitido em 05/03/2026 10:15"));
         QVERIFY(text.contains("Materiais Com diferenca Ajustados Total listados"));
         QVERIFY2(text.contains("3 2 1 3"), qPrintable(text));
-        QVERIFY(text.contains("CU Cobre 12.00 KG 10.00 KG -2.00 KG Sim"));
-        QVERIFY(text.contains("AL Alumínio 5.00 KG 5.00 KG 0 Sim"));
-        QVERIFY(text.contains("LT Latão 1.00 UN 2.50 UN +1.50 UN Nao"));
+        QVERIFY(text.contains("CU Cobre 12,00 KG 10,00 KG -2,00 KG Sim"));
+        QVERIFY(text.contains("AL Alumínio 5,00 KG 5,00 KG 0 Sim"));
+        QVERIFY(text.contains("LT Latão 1,00 UN 2,50 UN +1,50 UN Nao"));
         QVERIFY(text.contains("Pagina 1 de 1"));
         QVERIFY(text.contains("origem AJUSTE vinculada ao inventario."));
     }
@@ -127,7 +127,7 @@ class InventoryAuditPdfTest : public QObject {
             QVERIFY(!text.contains(" Sim"));
         }
         QVERIFY(d::flat(pages[0]).contains("150 75 0 150"));
-        QVERIFY(d::flat(pages.last()).contains("M149 Material 149 2.00 KG 3.00 KG +1.00 KG Nao"));
+        QVERIFY(d::flat(pages.last()).contains("M149 Material 149 2,00 KG 3,00 KG +1,00 KG Nao"));
     }
 
     // 10, 100 and 1,000 materials: one row each, pages that grow with them, rows on every page.

@@ -128,7 +128,7 @@ class InventoryControllerTest : public QObject {
         QTest::newRow("zero")
             << InventoryAction::zero << std::optional<double>()
             << QStringList{"warning:Zerar estoque:" + first + ":danger",
-                           "warning:Zerar estoque:Novo saldo após a operação: 0.00 KG.:danger",
+                           "warning:Zerar estoque:Novo saldo após a operação: 0,00 KG.:danger",
                            "code:Zerar estoque:CU-01"}
             << QJsonObject{{"quantity", 0},
                            {"quantidade", 0},
@@ -140,7 +140,7 @@ class InventoryControllerTest : public QObject {
         QTest::newRow("adjust")
             << InventoryAction::adjust << std::optional<double>(20.5)
             << QStringList{"quantity:Ajustar estoque:Cobre", "warning:Confirmar ajuste:" + first,
-                           "warning:Confirmar ajuste:Novo saldo após a operação: 20.50 KG.",
+                           "warning:Confirmar ajuste:Novo saldo após a operação: 20,50 KG.",
                            "code:Ajustar estoque:CU-01"}
             << QJsonObject{{"quantity", 20.5},
                            {"quantidade", 20.5},
@@ -152,7 +152,7 @@ class InventoryControllerTest : public QObject {
         QTest::newRow("add")
             << InventoryAction::add << std::optional<double>(15.0)
             << QStringList{"quantity:Adicionar quantidade:Cobre", "warning:Adicionar quantidade:" + first,
-                           "warning:Adicionar quantidade:Novo saldo após a operação: 15.00 KG.",
+                           "warning:Adicionar quantidade:Novo saldo após a operação: 15,00 KG.",
                            "code:Adicionar quantidade:CU-01"}
             << QJsonObject{{"delta_quantity", 3},
                            {"movement_type", "entrada"},
@@ -165,7 +165,7 @@ class InventoryControllerTest : public QObject {
             << InventoryAction::remove << std::optional<double>(2.0)
             << QStringList{"quantity:Retirar quantidade:Cobre",
                            "warning:Retirar quantidade:" + first + ":danger",
-                           "warning:Retirar quantidade:Novo saldo após a operação: 2.00 KG.:danger",
+                           "warning:Retirar quantidade:Novo saldo após a operação: 2,00 KG.:danger",
                            "code:Retirar quantidade:CU-01"}
             << QJsonObject{{"delta_quantity", 10},
                            {"movement_type", "saida"},

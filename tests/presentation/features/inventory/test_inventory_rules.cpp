@@ -52,8 +52,8 @@ class InventoryRulesTest : public QObject {
         QCOMPARE(t.quantity, 8.5);
         QCOMPARE(t.invested, 10 * 30 + 2.5 * 2.0);
         QCOMPARE(t.potentialSale, 10 * 35 + 2.5 * 4.0);
-        QCOMPARE(formatQuantityTotal(t.quantity), QStringLiteral("8.50 KG"));
-        QCOMPARE(formatQuantityTotal(12345.678), QStringLiteral("12345.68 KG"));
+        QCOMPARE(formatQuantityTotal(t.quantity), QStringLiteral("8,50 KG"));
+        QCOMPARE(formatQuantityTotal(12345.678), QStringLiteral("12.345,68 KG"));
         QCOMPARE(inventoryTotals({}), InventoryTotals{});
     }
 
@@ -66,15 +66,15 @@ class InventoryRulesTest : public QObject {
             d::item("C", "Alumínio", 5.5, 2, 4, " kg "), d::item("D", "Motor", 3, 10, 12, "pç")};
         const InventoryTotals t = inventoryTotals(items);
         QCOMPARE(t.quantity, 15.5);
-        QCOMPARE(formatQuantityTotal(t.quantity), QStringLiteral("15.50 KG"));
+        QCOMPARE(formatQuantityTotal(t.quantity), QStringLiteral("15,50 KG"));
         QCOMPARE(t.invested, 10 * 30 + 22 * 50 + 5.5 * 2 + 3 * 10.0);
         QCOMPARE(t.potentialSale, 10 * 35 + 22 * 60 + 5.5 * 4 + 3 * 12.0);
         QCOMPARE(buildSlices(items, t.quantity), (SliceList{{"Cobre", 10, 0}, {"Alumínio", 5.5, 2}}));
     }
 
     void quantityTexts() {
-        QCOMPARE(formatQuantityWithUnit(QStringLiteral(" kg "), 3.5), QStringLiteral("3.50 kg"));
-        QCOMPARE(formatQuantityWithUnit(QStringLiteral("  "), -2), QStringLiteral("-2.00 UN"));
+        QCOMPARE(formatQuantityWithUnit(QStringLiteral(" kg "), 3.5), QStringLiteral("3,50 kg"));
+        QCOMPARE(formatQuantityWithUnit(QStringLiteral("  "), -2), QStringLiteral("-2,00 UN"));
         InventoryItem blank = inventory_rules_test_detail::item("A", "Cobre", 1.005, 0, 0, " ");
         QCOMPARE(formatRowQuantity(blank).right(2), QStringLiteral(" —"));
         QCOMPARE(materialsBadgeText(1), QStringLiteral("1 material"));
@@ -86,9 +86,9 @@ class InventoryRulesTest : public QObject {
         QTest::addColumn<QString>("text");
         QTest::newRow("whole") << 150.0 << "150";
         QTest::newRow("almost whole") << 2 + 1e-10 << "2";
-        QTest::newRow("one decimal") << 12.5 << "12.5";
-        QTest::newRow("trailing zero") << 7.10 << "7.1";
-        QTest::newRow("two decimals") << 3.14159 << "3.14";
+        QTest::newRow("one decimal") << 12.5 << "12,5";
+        QTest::newRow("trailing zero") << 7.10 << "7,1";
+        QTest::newRow("two decimals") << 3.14159 << "3,14";
         QTest::newRow("rounds to whole") << 4.999 << "5";
     }
     void gainLabel() {
@@ -175,10 +175,10 @@ class InventoryRulesTest : public QObject {
     }
 
     void sliceTexts() {
-        QCOMPARE(slicePercentText(1, 8), QStringLiteral("12.5%"));
-        QCOMPARE(slicePercentText(12, 8), QStringLiteral("100.0%"));
-        QCOMPARE(slicePercentText(1, 0), QStringLiteral("0.0%"));
-        QCOMPARE(pieCenterValue(12.34), QStringLiteral("12.3 kg"));
+        QCOMPARE(slicePercentText(1, 8), QStringLiteral("12,5%"));
+        QCOMPARE(slicePercentText(12, 8), QStringLiteral("100,0%"));
+        QCOMPARE(slicePercentText(1, 0), QStringLiteral("0,0%"));
+        QCOMPARE(pieCenterValue(12.34), QStringLiteral("12,3 kg"));
         QCOMPARE(pieCenterSubtitle(0), QStringLiteral("Sem dados"));
         QCOMPARE(pieCenterSubtitle(3), QStringLiteral("3 materiais"));
     }
@@ -234,14 +234,14 @@ class InventoryRulesTest : public QObject {
 
     void dialogTexts() {
         InventoryItem i = inventory_rules_test_detail::item("CU", "Cobre", 12);
-        QCOMPARE(currentStockLine(i), QStringLiteral("Estoque atual de Cobre: 12.00 KG"));
+        QCOMPARE(currentStockLine(i), QStringLiteral("Estoque atual de Cobre: 12,00 KG"));
         QCOMPARE(targetFieldLabel(InventoryAction::adjust), QStringLiteral("Novo estoque (0 ou maior)"));
         QCOMPARE(targetFieldLabel(InventoryAction::add), QStringLiteral("Quantidade"));
-        QCOMPARE(targetFieldInitialText(InventoryAction::adjust, 12), QStringLiteral("12.00"));
+        QCOMPARE(targetFieldInitialText(InventoryAction::adjust, 12), QStringLiteral("12,00"));
         QCOMPARE(targetFieldInitialText(InventoryAction::remove, 12), QString());
         QCOMPARE(firstWarningText("Cobre"),
                  QStringLiteral("Você está prestes a alterar o estoque de Cobre."));
-        QCOMPARE(secondWarningText(0, "KG"), QStringLiteral("Novo saldo após a operação: 0.00 KG."));
+        QCOMPARE(secondWarningText(0, "KG"), QStringLiteral("Novo saldo após a operação: 0,00 KG."));
         QCOMPARE(inventoryWarningTitle(InventoryAction::adjust), QStringLiteral("Confirmar ajuste"));
         QCOMPARE(inventoryWarningTitle(InventoryAction::zero), QStringLiteral("Zerar estoque"));
         QVERIFY(inventoryActionIsDestructive(InventoryAction::zero));

@@ -113,7 +113,7 @@ class InventoryTraceTest : public QObject {
         QTest::newRow("divergence above, complete")
             << QJsonObject{{"divergenciaFifo", 0.06}, {"historicoMovimentacoesCompleto", true}} << true
             << 10.0 << 0.0
-            << QString("Atenção: diferença de 0.06 KG entre o total identificado e o estoque atual.") << -1;
+            << QString("Atenção: diferença de 0,06 KG entre o total identificado e o estoque atual.") << -1;
         QTest::newRow("divergence above, incomplete")
             << QJsonObject{{"divergenciaFifo", "0,06"}, {"historicoMovimentacoesCompleto", "true"}} << true
             << 10.0 << 0.0
@@ -147,12 +147,12 @@ class InventoryTraceTest : public QObject {
         const InventoryTraceOrigin t =
             d::trace(QJsonObject{{"estoqueAtual", 10}, {"unidade", " "}, {"origens", some}});
         QCOMPARE(t.shareDenominator(), 4.0);
-        QCOMPARE(traceSharePercent(t.shareOf(t.rows()[0])), QStringLiteral("75.0%"));
+        QCOMPARE(traceSharePercent(t.shareOf(t.rows()[0])), QStringLiteral("75,0%"));
         // A blank unit falls back to the item's.
-        QCOMPARE(t.summaryLine(), QStringLiteral("2 entrada(s) · total 4.00 KG"));
+        QCOMPARE(t.summaryLine(), QStringLiteral("2 entrada(s) · total 4,00 KG"));
         const InventoryTraceOrigin blank = InventoryTraceOrigin::fromAnswer(
             d::answerOf(QJsonObject{{"origens", some}}), InventoryItem{"X", "Sem unidade", " ", 4});
-        QCOMPARE(blank.summaryLine(), QStringLiteral("2 entrada(s) · total 4.00 UN"));
+        QCOMPARE(blank.summaryLine(), QStringLiteral("2 entrada(s) · total 4,00 UN"));
     }
 
     void displayNameAndPaymentLine_data() {
@@ -226,8 +226,8 @@ class InventoryTraceTest : public QObject {
         QVERIFY(first.contains("Codigo: CU-01"));
         QVERIFY(first.contains(QStringLiteral("Pagina 1 de %1").arg(pageCount)));
         QVERIFY(first.contains("Gerado em 05/03/2026 14:30"));
-        QVERIFY(first.contains("Estoque atual: 12.50 KG"));
-        QVERIFY(first.contains("Total identificado: 10.00 KG"));
+        QVERIFY(first.contains("Estoque atual: 12,50 KG"));
+        QVERIFY(first.contains("Total identificado: 10,00 KG"));
         for (int p = 0; p < pageCount; ++p) {
             const QString text = d::flat(pages[p]);
             if (p > 0) {
@@ -256,7 +256,7 @@ class InventoryTraceTest : public QObject {
         const QString text = d::flat(test::pdfText(none));
         QVERIFY(text.contains("Nenhuma entrada com saldo identificado."));
         QVERIFY(!text.contains("Codigo:"));
-        QVERIFY(text.contains("Estoque atual: 0.00 UN"));
+        QVERIFY(text.contains("Estoque atual: 0,00 UN"));
         QVERIFY(!text.contains("Total de registros"));
 
         // A row with little: dashes, the default payment method, its zero balance with "UN", and
@@ -272,8 +272,8 @@ class InventoryTraceTest : public QObject {
         InventoryTracePdfBuilder builder(QDateTime(QDate(2026, 3, 5), QTime(9, 0)), "CU-01", "Cobre",
                                          t.rows(), "", t.currentStock, t.totalIdentified);
         const QString shown = d::flat(test::pdfText(builder.render({})));
-        QVERIFY2(shown.contains("1 - - Nao informada - 05/03/2026 12:00 0.00 UN - -"), qPrintable(shown));
-        QVERIFY2(shown.contains(QStringLiteral("2 Zé - Nao informada - 05/03/2026 0.00 UN 4.00 UN 1.50 UN")),
+        QVERIFY2(shown.contains("1 - - Nao informada - 05/03/2026 12:00 0,00 UN - -"), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("2 Zé - Nao informada - 05/03/2026 0,00 UN 4,00 UN 1,50 UN")),
                  qPrintable(shown));
         QCOMPARE(t.rows()[0].purchaseDate.value_or(QString()), QStringLiteral("05/03/2026 12:00"));
     }

@@ -266,7 +266,7 @@ class InventoryTransferTest : public QObject {
         QCOMPARE(d::names(m_prompts.offeredTargets.value(0)), (QStringList{"Alumínio", "Latinha"}));
         QCOMPARE(m_prompts.authorisations.value(0).login, QStringLiteral("lembrado"));
         QCOMPARE(m_prompts.authorisations.value(0).text,
-                 QStringLiteral("Transferir 2.50 KG de Cobre para Alumínio"));
+                 QStringLiteral("Transferir 2,50 KG de Cobre para Alumínio"));
         QVERIFY(!m_prompts.authorisations.value(0).unitWarning);
         const auto posts = m_fx->server.requestsTo("POST", "/api/materials/transfer");
         QCOMPARE(posts.size(), 1);
@@ -279,7 +279,7 @@ class InventoryTransferTest : public QObject {
         QCOMPARE(body.value("usuario").toString(), QStringLiteral("maria"));
         QCOMPARE(body.value("senha").toString(), QStringLiteral("s3nha"));
         QCOMPARE(m_prompts.messages,
-                 QStringList{"Transferência de 2.50 KG de Cobre para Alumínio realizada com sucesso."});
+                 QStringList{"Transferência de 2,50 KG de Cobre para Alumínio realizada com sucesso."});
     }
 
     void failuresLeaveTheListAlone_data() {

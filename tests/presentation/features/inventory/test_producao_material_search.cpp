@@ -31,10 +31,10 @@ class ProducaoMaterialSearchTest : public QObject {
     void texts() {
         const InventoryItem cobre = producao_material_search_test_detail::item("10", "Cobre", 12.5, 3.2);
         QCOMPARE(ProducaoMaterialSearchRules::format(cobre, false), QStringLiteral("Cobre (10)"));
-        QCOMPARE(ProducaoMaterialSearchRules::format(cobre, true), QStringLiteral("Cobre (10) — est: 12.50"));
+        QCOMPARE(ProducaoMaterialSearchRules::format(cobre, true), QStringLiteral("Cobre (10) — est: 12,50"));
         QCOMPARE(ProducaoMaterialSearchRules::suggestionDetail(cobre, false), QStringLiteral("10"));
         QCOMPARE(ProducaoMaterialSearchRules::suggestionDetail(cobre, true),
-                 QStringLiteral("10 · est 12.50 · médio 3.20"));
+                 QStringLiteral("10 · est 12,50 · médio 3,20"));
     }
 
     void suggestions() {

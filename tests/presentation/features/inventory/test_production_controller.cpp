@@ -87,7 +87,7 @@ class ProductionControllerTest : public QObject {
     void remainderIsFilledOnEveryEntry() {
         ProductionController& c = dismantlingToReview();
         QCOMPARE(c.state().step, WizardStep::confirmar);
-        QCOMPARE(c.state().faltouQuantidade, QStringLiteral("14.50"));
+        QCOMPARE(c.state().faltouQuantidade, QStringLiteral("14,50"));
         QCOMPARE(c.state().saidaSearchKey, 2);
         QVERIFY(!c.state().saidaSelecionada);
         c.voltar();
@@ -95,7 +95,7 @@ class ProductionControllerTest : public QObject {
         c.go(WizardStep::confirmar);
         c.voltar();
         QCOMPARE(c.state().step, WizardStep::custosPerda);
-        QCOMPARE(c.state().faltouQuantidade, QStringLiteral("14.50"));
+        QCOMPARE(c.state().faltouQuantidade, QStringLiteral("14,50"));
         // Going back all the way keeps everything.
         c.voltar();
         c.voltar();

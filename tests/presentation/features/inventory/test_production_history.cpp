@@ -148,7 +148,7 @@ class ProductionHistoryRulesTest : public QObject {
         QCOMPARE(production_history::corLucro(-0.01, error), error);
         QCOMPARE(production_history::tipoColor(true), QColor(0xFF1976D2u));
         QCOMPARE(production_history::tipoColor(false), QColor(0xFF9C27B0u));
-        QCOMPARE(production_history::kg(12.5), QStringLiteral("12.50 kg"));
+        QCOMPARE(production_history::kg(12.5), QStringLiteral("12,50 kg"));
     }
 };
 

@@ -247,7 +247,7 @@ class ProductionRulesTest : public QObject {
         QCOMPARE(production::signedMoney(0), QStringLiteral("+R$ 0,00"));
         QCOMPARE(production::signedMoney(-0.0), QStringLiteral("+R$ 0,00"));
         QCOMPARE(production::signedMoney(-12.5), QStringLiteral("-R$ 12,50"));
-        QCOMPARE(production::kg(-0.001), QStringLiteral("0.00"));
+        QCOMPARE(production::kg(-0.001), QStringLiteral("0,00"));
         const ProductionState reclass = pt::scenario(
             QStringLiteral("qty=100;targets=20:60,30:30;faltou=10;destino=REPROCESSADA;reclass=40"));
         QCOMPARE(production::qtdReclassificada(reclass), 10.0);
@@ -298,13 +298,13 @@ class ProductionRulesTest : public QObject {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("fill");
         QTest::newRow("decimal") << "qty=100;targets=20:60,30:25.5"
-                                 << "14.50";
+                                 << "14,50";
         QTest::newRow("whole") << "qty=100;targets=20:60,30:25"
                                << "15";
         QTest::newRow("nothing left") << "qty=100;targets=20:100"
                                       << "0";
         QTest::newRow("comma origin") << "qty=10,75;targets=20:10"
-                                      << "0.75";
+                                      << "0,75";
     }
     void missingFill() {
         QFETCH(QString, setup);
@@ -409,7 +409,7 @@ class ProductionRulesTest : public QObject {
         bool excedeu = false;
         QCOMPARE(production::linhaUteisRestante(
                      pt::scenario(QStringLiteral("qty=100;targets=20:60,30:40.00005")), &excedeu),
-                 QStringLiteral("Úteis: 100.00 · Restante: 0.00 (excedeu a origem)"));
+                 QStringLiteral("Úteis: 100,00 · Restante: 0,00 (excedeu a origem)"));
         QVERIFY(excedeu);
     }
 };

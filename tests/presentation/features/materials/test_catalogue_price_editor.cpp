@@ -172,7 +172,7 @@ class CataloguePriceEditorTest : public QObject {
         // A pre-filled grouped price reads back as the row's own.
         CataloguePriceChecks::SaleRow big{rows[2].material, 0, CataloguePriceChecks::bulkFieldText(1234.5)};
         big.material.salePrice = 1234.5;
-        QCOMPARE(big.text, QStringLiteral("1.234,50"));
+        QCOMPARE(big.text, QStringLiteral("1234,50"));
         QVERIFY(!big.changed());
         // A search that matches some lists those; one that matches nothing lists all.
         m_screen->applyFilter(QStringLiteral("co"));

@@ -289,7 +289,7 @@ class MaterialActionsControllerTest : public QObject {
 
     void slowUploadReportsItsTime() {
         QCOMPARE(MaterialActionsController::uploadSuccessMessage(2340),
-                 QStringLiteral("Imagem atualizada com sucesso (2.3s)."));
+                 QStringLiteral("Imagem atualizada com sucesso (2,3s)."));
         QCOMPARE(MaterialActionsController::uploadSuccessMessage(800),
                  QStringLiteral("Imagem do material atualizada com sucesso."));
         test::FakeClock clock;

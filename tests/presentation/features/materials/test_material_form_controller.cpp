@@ -218,7 +218,7 @@ class MaterialFormControllerTest : public QObject {
         MaterialFormController& f = make(m);
         const MaterialFormState& s = f.state();
         QCOMPARE(s.name, QStringLiteral("Cabo"));
-        QCOMPARE(s.purchasePriceText, QStringLiteral("12.50"));
+        QCOMPARE(s.purchasePriceText, QStringLiteral("12,50"));
         QCOMPARE(s.salePriceText, QString());
         QCOMPARE(s.unitText(), QStringLiteral("KG — Quilograma"));
         QCOMPARE(s.categoryText(), QStringLiteral("Metais Não Ferrosos > Cobre"));

@@ -341,7 +341,7 @@ class PriceTableEditorTest : public QObject {
         const PriceTableEditorInput& shown = m_prompts->editorInputs.first();
         QCOMPARE(shown.rows.size(), 3);
         QCOMPARE(shown.rows.at(0).material.code, QStringLiteral("ALU"));  // by name, case ignored
-        QCOMPARE(shown.rows.at(1).text, QStringLiteral("28.56"));
+        QCOMPARE(shown.rows.at(1).text, QStringLiteral("28,56"));
         QVERIFY(!shown.catalogue);
         QCOMPARE(upserts().size(), 1);
         const QJsonObject body = upserts().first();

@@ -451,7 +451,7 @@ class OrdersControllerTest : public QObject {
         QVERIFY(impact.insufficient);
         QCOMPARE(impact.message,
                  QStringLiteral("Não há estoque suficiente para reverter todos os itens deste "
-                                "pedido.\n\nCobre: falta 3.50\n\nDeseja continuar mesmo assim?"));
+                                "pedido.\n\nCobre: falta 3,50\n\nDeseja continuar mesmo assim?"));
         QVariantMap sale = purchase;
         sale["header"] = QVariantMap{{"tipo", "venda"}};
         QCOMPARE(vk::test::await(h.controller.analyzeDeleteStockImpact(JsonObject::fromVariantMap(sale))),

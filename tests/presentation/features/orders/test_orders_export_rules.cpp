@@ -295,9 +295,9 @@ class OrdersExportRulesTest : public QObject {
         const int compras = text.indexOf(QStringLiteral("RESUMO POR MATERIAL - COMPRAS"));
         const int vendas = text.indexOf(QStringLiteral("RESUMO POR MATERIAL - VENDAS"));
         QVERIFY(compras >= 0 && vendas > compras);
-        QVERIFY(text.contains(QStringLiteral("Cobre 2.500 R$ 25,00")));
-        QVERIFY(text.contains(QStringLiteral("Totais das compras: 3.500 kg · R$ 32,00")));
-        QVERIFY(text.contains(QStringLiteral("Totais das vendas: 4.000 kg · R$ 40,00")));
+        QVERIFY(text.contains(QStringLiteral("Cobre 2,500 R$ 25,00")));
+        QVERIFY(text.contains(QStringLiteral("Totais das compras: 3,500 kg · R$ 32,00")));
+        QVERIFY(text.contains(QStringLiteral("Totais das vendas: 4,000 kg · R$ 40,00")));
         // Grouped: purchases, then sales, then the order of no known kind.
         const int detail = text.indexOf(QStringLiteral("DETALHAMENTO POR PEDIDO"));
         const int p502 = text.indexOf(QStringLiteral("Pedido 502"));
@@ -361,7 +361,7 @@ class OrdersExportRulesTest : public QObject {
         QVERIFY(test::pdfPageCount(pdf) > 3);
         const QString text = t::squeezed(pdf);
         QVERIFY(text.contains(QStringLiteral("Pedido 1119")));
-        QVERIFY(text.contains(QStringLiteral("Totais das compras: 360.000 kg · R$ 360,00")));
+        QVERIFY(text.contains(QStringLiteral("Totais das compras: 360,000 kg · R$ 360,00")));
     }
 
     void nfeReadiness() {

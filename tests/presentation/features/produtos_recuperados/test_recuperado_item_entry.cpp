@@ -272,7 +272,7 @@ class RecuperadoItemEntryTest : public QObject {
                  QStringLiteral("3 un. × R$ 10,00"));
         QCOMPARE(recuperado_item::detalheTotal(d::produto(QStringLiteral("recContada")),
                                                {QStringLiteral("2,5"), {}, QStringLiteral("2")}),
-                 QStringLiteral("2.500 peça(s) × R$ 2,00"));
+                 QStringLiteral("2,5 peça(s) × R$ 2,00"));
         QVERIFY(recuperado_item::linhaEstoqueOrigem(d::produto(QStringLiteral("recPadrao"))).isEmpty());
         // Without an origin name the stock texts say "origem".
         ProdutoRecuperado semNome;

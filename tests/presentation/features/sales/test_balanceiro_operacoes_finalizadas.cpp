@@ -237,7 +237,7 @@ class BalanceiroOperacoesFinalizadasTest : public QObject {
         QCOMPARE(op.subtitulo, QStringLiteral("3 item(ns) • Ana • 07/03 09:30"));
         op = linhaListaOperacao(
             d::obj(R"({"codigo_operacao":"BAL002","material_nome":"Cobre","peso":"12.34"})"));
-        QCOMPARE(op.subtitulo, QStringLiteral("12.3 kg"));
+        QCOMPARE(op.subtitulo, QStringLiteral("12,3 kg"));
         QVERIFY(!op.carga);
         const JsonObject carga = mapGrupoSaidaCargaParaOperacaoFinalizada(d::objs(
             R"([{"id":4,"numero_operacao":9,"status":"CANCELADA","cliente_nome":"Metais","responsavel_marcacao_nome":" Joana ",)"

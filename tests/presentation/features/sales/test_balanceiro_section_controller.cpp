@@ -371,13 +371,13 @@ class BalanceiroSectionControllerTest : public QObject {
         BalanceiroSectionController::RowActions none;
         m_c->carregarItemParaEdicao(s().itens[1]);
         QCOMPARE(s().editedItemId, std::optional<qint64>(s().itens[1].id));
-        QCOMPARE(s().quantityText, QStringLiteral("7.5"));
+        QCOMPARE(s().quantityText, QStringLiteral("7,5"));
         QCOMPARE(s().materialText, QStringLiteral("ALU - Alumínio"));
         QCOMPARE(m_focus.last(), Focus::quantity);
         const auto rows = m_c->buildBalanceiroLineRows(none);
         QVERIFY(!rows[0].isBeingEdited);
         QVERIFY(rows[1].isBeingEdited);
-        QCOMPARE(rows[1].quantityText, QStringLiteral("7.5 kg"));
+        QCOMPARE(rows[1].quantityText, QStringLiteral("7,5 kg"));
         QCOMPARE(rows[0].rowKey,
                  std::optional<QString>(QStringLiteral("balanceiro-") + QString::number(s().itens[0].id)));
         m_c->setQuantityText(QStringLiteral("8,25"));
@@ -569,7 +569,7 @@ class BalanceiroSectionControllerTest : public QObject {
         const auto rows = m_c->buildBalanceiroLineRows(actions);
         QCOMPARE(rows.size(), std::size_t(4));
         QCOMPARE(rows[0].material, QStringLiteral("Material #99"));
-        QCOMPARE(rows[0].quantityText, QStringLiteral("12.5 kg"));
+        QCOMPARE(rows[0].quantityText, QStringLiteral("12,5 kg"));
         QCOMPARE(rows[1].material, QStringLiteral("COB - Cobre"));
         QCOMPARE(rows[2].material, QStringLiteral("Bronze"));
         QVERIFY(rows[2].hasPhotos && rows[2].onViewPhotos);

@@ -530,8 +530,8 @@ class EntradaSaidaCargaLinhasTest : public QObject {
         EntradaSaidaCargaTabState st;
         st.itens = {a, b, c};
         QCOMPARE(st.pesoTotalItens(), 1246.5);
-        QCOMPARE(EntradaSaidaCargaTabController::textoPesoLinha(a), QStringLiteral("1234.5 kg"));
-        QCOMPARE(EntradaSaidaCargaTabController::textoPesoLinha(b), QStringLiteral("12.0 kg"));
+        QCOMPARE(EntradaSaidaCargaTabController::textoPesoLinha(a), QStringLiteral("1.234,5 kg"));
+        QCOMPARE(EntradaSaidaCargaTabController::textoPesoLinha(b), QStringLiteral("12 kg"));
         QCOMPARE(EntradaSaidaCargaTabController::textoPesoLinha(c), QStringLiteral("sem peso"));
     }
 };

@@ -472,7 +472,7 @@ class EntradaSaidaCargaRegistroTest : public QObject {
         QCOMPARE(a4.status, QStringLiteral("ATIVA"));
         QVERIFY(!a4.clienteNome);
         QCOMPARE(a4.motoristaNome.value_or(QString()), QStringLiteral("João"));
-        QCOMPARE(operacaoCargaTextoEmbalagem(a4.linhas[0]), QStringLiteral("bag × 2.0"));
+        QCOMPARE(operacaoCargaTextoEmbalagem(a4.linhas[0]), QStringLiteral("bag × 2"));
         const QString a4Text = test::pdfText(await(buildOperacaoCargaPdf(a4)));
         for (const char* part : {"Operação de carga GC-31", "Comprovante de Saída de carga", "ATIVA",
                                  "Assinatura do motorista", "1. Cobre", "Gerado em"})

@@ -115,22 +115,22 @@ class MapaOperacionalControllerTest : public QObject {
         QTest::newRow("850.4") << 850.4 << "850 m"
                                << "14 min"
                                << "14 min até chegar";
-        QTest::newRow("999.6") << 999.6 << "1000 m"
+        QTest::newRow("999.6") << 999.6 << "1.000 m"
                                << "17 min"
                                << "17 min até chegar";
-        QTest::newRow("1000") << 1000.0 << "1.0 km"
+        QTest::newRow("1000") << 1000.0 << "1,0 km"
                               << "17 min"
                               << "17 min até chegar";
-        QTest::newRow("3600") << 3600.0 << "3.6 km"
+        QTest::newRow("3600") << 3600.0 << "3,6 km"
                               << "1h"
                               << "1h até chegar";
-        QTest::newRow("3630") << 3630.0 << "3.6 km"
+        QTest::newRow("3630") << 3630.0 << "3,6 km"
                               << "1h 1min"
                               << "1h 1min até chegar";
-        QTest::newRow("5400") << 5400.0 << "5.4 km"
+        QTest::newRow("5400") << 5400.0 << "5,4 km"
                               << "1h 30min"
                               << "1h 30min até chegar";
-        QTest::newRow("huge") << 1e9 << "1000000.0 km"
+        QTest::newRow("huge") << 1e9 << "1.000.000,0 km"
                               << "1666h 39min"
                               << "1666h 39min até chegar";
     }
@@ -146,10 +146,10 @@ class MapaOperacionalControllerTest : public QObject {
 
     void summaryLines() {
         QCOMPARE(cacambas::formatResumoRota(QStringLiteral("Recicla"), 12345, 1530),
-                 QStringLiteral("Recicla · 12.3 km · 26 min até chegar"));
+                 QStringLiteral("Recicla · 12,3 km · 26 min até chegar"));
         QCOMPARE(cacambas::formatResumoRota(QStringLiteral("  "), 0, 0), QStringLiteral("destino · - · -"));
         QCOMPARE(cacambas::formatResumoRota(QStringLiteral("sua posição → caçamba"), 5000, 5000 / 11.11),
-                 QStringLiteral("sua posição → caçamba · 5.0 km · 8 min até chegar"));
+                 QStringLiteral("sua posição → caçamba · 5,0 km · 8 min até chegar"));
     }
 
     void linksAndTheShareText() {
@@ -312,7 +312,7 @@ class MapaOperacionalControllerTest : public QObject {
         QCOMPARE(s.rotaPontos.size(), 3);
         QCOMPARE(s.rotaPontos.at(1), (GeoPonto{-25.42, -49.26}));
         QCOMPARE(s.pontoEmpresa, (std::optional<GeoPonto>(GeoPonto{-25.40, -49.25})));
-        QCOMPARE(s.resumoRota, QStringLiteral("Recicla · 12.3 km · 26 min até chegar"));
+        QCOMPARE(s.resumoRota, QStringLiteral("Recicla · 12,3 km · 26 min até chegar"));
         QVERIFY(!s.erroRota);
         QCOMPARE(s.camera.zoom, 12.0);
         QCOMPARE(s.camera.centro, (GeoPonto{-25.0, -49.2733}));
@@ -368,9 +368,9 @@ class MapaOperacionalControllerTest : public QObject {
         auto c = m.abrir({d::linha(d::cacamba("A", 0.0, lon))});
         c->tracarRotaAteCacambaExterna();
         QVERIFY(test::waitFor([&] { return m.parado(*c); }));
-        QCOMPARE(c->state().resumoRota, QStringLiteral("sua posição → caçamba · 5.0 km · 8 min até chegar"));
+        QCOMPARE(c->state().resumoRota, QStringLiteral("sua posição → caçamba · 5,0 km · 8 min até chegar"));
         QCOMPARE(m.perguntas,
-                 QStringList{QStringLiteral("Traçar rota até caçamba|caçamba · 5.0 km · 8 min até "
+                 QStringList{QStringLiteral("Traçar rota até caçamba|caçamba · 5,0 km · 8 min até "
                                             "chegar\n\nAbrir a navegação externa no Google "
                                             "Maps?|Abrir Google Maps")});
         QCOMPARE(m.launcher.opened.size(), 1);
@@ -383,7 +383,7 @@ class MapaOperacionalControllerTest : public QObject {
         c->tracarRotaAteCacambaExterna();
         QVERIFY(test::waitFor([&] { return m.parado(*c) && m.perguntas.size() == 2; }));
         QCOMPARE(m.launcher.opened.size(), 1);
-        QCOMPARE(c->state().resumoRota, QStringLiteral("sua posição → caçamba · 5.0 km · 8 min até chegar"));
+        QCOMPARE(c->state().resumoRota, QStringLiteral("sua posição → caçamba · 5,0 km · 8 min até chegar"));
         QVERIFY(m.mensagens.isEmpty());
     }
 

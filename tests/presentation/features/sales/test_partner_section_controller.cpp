@@ -106,22 +106,22 @@ class PartnerSectionControllerTest : public QObject {
     }
 
     // "% do sócio" as typed and the slider's whole percent; the field shows the share with one
-    // decimal and a point.
+    // decimal and a decimal comma.
     void theShareFromTheFieldAndTheSlider_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("share");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("forty") << "40" << 0.4 << "40.0";
-        QTest::newRow("above the limit") << "150" << 1.0 << "100.0";
-        QTest::newRow("negative") << "-5" << 0.0 << "0.0";
-        QTest::newRow("decimal comma") << "37,5" << 0.375 << "37.5";
-        QTest::newRow("empty") << "" << 0.0 << "0.0";
+        QTest::newRow("forty") << "40" << 0.4 << "40,0";
+        QTest::newRow("above the limit") << "150" << 1.0 << "100,0";
+        QTest::newRow("negative") << "-5" << 0.0 << "0,0";
+        QTest::newRow("decimal comma") << "37,5" << 0.375 << "37,5";
+        QTest::newRow("empty") << "" << 0.0 << "0,0";
     }
     void theShareFromTheFieldAndTheSlider() {
         QFETCH(QString, typed);
         QFETCH(double, share);
         QFETCH(QString, shown);
-        QCOMPARE(m_tab->shareFieldText(), QStringLiteral("50.0"));
+        QCOMPARE(m_tab->shareFieldText(), QStringLiteral("50,0"));
         m_tab->applyShareText(typed);
         QCOMPARE(m_h->state().partnerShare, share);
         QCOMPARE(m_tab->shareFieldText(), shown);
@@ -328,7 +328,7 @@ class PartnerSectionControllerTest : public QObject {
         QCOMPARE(form.priceTableName(), QStringLiteral("Padrão"));
         QCOMPARE(PartnerFormController::lineCountText(2), QStringLiteral("Total de itens: 2"));
         QCOMPARE(PartnerFormController::quantityTotalText(10.5 + 2.25),
-                 QStringLiteral("Total de materiais: 12.75 KG"));
+                 QStringLiteral("Total de materiais: 12,75 KG"));
         const PartnerLineSubmission line =
             form.prepareSubmit(QStringLiteral(" Cobre "), QStringLiteral("1.234,5"), QStringLiteral("abc"),
                                QStringLiteral("7.50"));

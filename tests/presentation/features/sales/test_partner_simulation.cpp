@@ -119,8 +119,8 @@ class PartnerSimulationTest : public QObject {
     }
 
     void theShareText() {
-        QCOMPARE(partnerSharePercentText(0.5), QStringLiteral("50.0"));
-        QCOMPARE(partnerSharePercentText(0.375), QStringLiteral("37.5"));
+        QCOMPARE(partnerSharePercentText(0.5), QStringLiteral("50,0"));
+        QCOMPARE(partnerSharePercentText(0.375), QStringLiteral("37,5"));
     }
 
     void anExpenseNeedsADescriptionAndAValue_data() {

@@ -139,7 +139,7 @@ class SaleFinalizeRulesTest : public QObject {
         QCOMPARE(shortages[2], (SaleStockShortage{QStringLiteral("Ferro"), 0, std::nullopt}));
         QCOMPARE(SaleFinalizeRules::stockShortageText(shortages),
                  QStringLiteral(
-                     "- Cobre: falta 12.50\n- Material não identificado: falta 3.00\n- Ferro: falta 0.00"));
+                     "- Cobre: falta 12,50\n- Material não identificado: falta 3,00\n- Ferro: falta 0,00"));
         QVERIFY(
             SaleFinalizeRules::parseStockShortages(QVariantMap{{QStringLiteral("warnings"), 3}}).isEmpty());
     }

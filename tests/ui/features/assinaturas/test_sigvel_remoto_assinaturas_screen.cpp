@@ -440,7 +440,7 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
         QCOMPARE(corpo.text("codigo_cliente"), QStringLiteral("1012"));
         QVERIFY(corpo.text("texto").contains(QStringLiteral("Placa do caminhao: ABC1D23XYZ")));
         QVERIFY(corpo.text("texto").contains(QStringLiteral("  2. Latinha")));
-        QVERIFY(corpo.text("texto").contains(QStringLiteral("Valor total: R$ 1234,50")));
+        QVERIFY(corpo.text("texto").contains(QStringLiteral("Valor total: R$ 1.234,50")));
         const JsonObject estrutura = corpo.object("estrutura");
         QCOMPARE(estrutura.text("quantidadeModo"), QStringLiteral("aproximada"));
         QCOMPARE(estrutura.text("motoristaCpf"), QStringLiteral("12345678901"));

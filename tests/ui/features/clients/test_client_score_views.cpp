@@ -192,7 +192,7 @@ class ClientScoreViewsTest : public QObject {
         e.emoji = QStringLiteral("🟢");
         e.label = QStringLiteral("Sem crédito aberto");
         const QList<ClientScoreMetricItem> open = ClientConfidenceScoreTab::exposureItems(e);
-        QCOMPARE(open[1].value, QStringLiteral("12.3%"));  // a point, as the other percentages
+        QCOMPARE(open[1].value, QStringLiteral("12,3%"));  // a comma, as the other percentages
         QCOMPARE(open[4].value, QStringLiteral("🟢 Sem crédito aberto"));
     }
 
@@ -351,7 +351,7 @@ class ClientScoreViewsTest : public QObject {
         QTest::newRow("absent") << std::optional<double>() << QStringLiteral("—");
         QTest::newRow("tiny") << std::optional<double>(0.009) << QStringLiteral("Sem divida");
         QTest::newRow("zero") << std::optional<double>(0.0) << QStringLiteral("Sem divida");
-        QTest::newRow("normal") << std::optional<double>(1.26) << QStringLiteral("1.3x");
+        QTest::newRow("normal") << std::optional<double>(1.26) << QStringLiteral("1,3x");
     }
     void axesPanel() {
         QFETCH(std::optional<double>, divida);

@@ -508,7 +508,7 @@ class EmployeeDetailsTest : public QObject {
         QVERIFY(esperar([&] { return (f = edt_d::formulario()); }));
         QCOMPARE(f->options().title, titulo);
         QCOMPARE(test::findByName<QLineEdit>(f, QStringLiteral("pagamentoValor"))->text(),
-                 QStringLiteral("150.50"));
+                 QStringLiteral("150,50"));
         auto* data = test::findByName<QPushButton>(f, QStringLiteral("pagamentoData"));
         QCOMPARE(data->text(), comData ? QStringLiteral("2026-01-20") : QStringLiteral("-"));
         auto* combo = test::findByName<QComboBox>(f, QStringLiteral("pagamentoTipo"));
@@ -704,7 +704,7 @@ class EmployeeDetailsTest : public QObject {
         openPaymentDialogFromReminder(*m_screen, {}, link);
         QVERIFY(esperar([&] { return (f = edt_d::formulario()); }));
         QCOMPARE(test::findByName<QLineEdit>(f, QStringLiteral("pagamentoValor"))->text(),
-                 QStringLiteral("99.90"));
+                 QStringLiteral("99,90"));
         QCOMPARE(f->options().title, QStringLiteral("Registrar pagamento — Ana Souza"));
     }
 };

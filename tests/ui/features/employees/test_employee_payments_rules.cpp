@@ -244,7 +244,7 @@ class EmployeePaymentsRulesTest : public QObject {
         const ep::FormularioPagamento add =
             ep::formularioAdicionar(std::nullopt, 1234.5, QDateTime(QDate(2024, 6, 10), QTime(0, 0)));
         QCOMPARE(add.titulo, QStringLiteral("Registrar pagamento — "));
-        QCOMPARE(add.valor, QStringLiteral("1234.50"));
+        QCOMPARE(add.valor, QStringLiteral("1234,50"));
         QCOMPARE(add.dataTexto(), QStringLiteral("2024-06-10"));
         QCOMPARE(add.botao, QStringLiteral("Adicionar"));
         QVERIFY(!add.escolheHora());
@@ -280,7 +280,7 @@ class EmployeePaymentsRulesTest : public QObject {
         h.transaction = QStringLiteral("Bonus natal");
         h.date = QDateTime(QDate(2025, 1, 2), QTime(9, 5, 7));
         const ep::FormularioPagamento hist = ep::formularioEditarHistorico(h);
-        QCOMPARE(hist.valor, QStringLiteral("80.00"));
+        QCOMPARE(hist.valor, QStringLiteral("80,00"));
         QCOMPARE(hist.dataTexto(), QStringLiteral("02/01/2025 09:05:07"));
         QCOMPARE(*hist.tipo, QStringLiteral("Bônus"));
         QCOMPARE(hist.observacao, QString());

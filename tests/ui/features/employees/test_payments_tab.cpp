@@ -327,7 +327,7 @@ class PaymentsTabTest : public QObject {
             return (form = test::openVarkenDialog(QStringLiteral("Registrar pagamento — Ana Souza")));
         }));
         QCOMPARE(test::findByName<QLineEdit>(form, QStringLiteral("pagamentoValor"))->text(),
-                 QStringLiteral("1700.00"));
+                 QStringLiteral("1700,00"));
         QCOMPARE(test::findByName<QPushButton>(form, QStringLiteral("pagamentoData"))->text(),
                  QStringLiteral("2024-07-01"));
         auto* tipo = test::findByName<QComboBox>(form, QStringLiteral("pagamentoTipo"));

@@ -1,6 +1,7 @@
 #include "core/io/pending_io.h"
 #include "core/json/json_object.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/snack_bar.h"
 #include "presentation/features/employees/widgets/ponto_horario_dialogs.h"
 #include "presentation/features/employees/widgets/ponto_horario_semana_editor.h"
 #include "support/data_source_fixture.h"
@@ -105,20 +106,6 @@ class PontoHorarioDialogsTest : public QObject {
             [&] { return (dialog = test::openVarkenDialog(QStringLiteral("Horario da empresa"))); }));
         auto* tolerancia = test::findByName<QLineEdit>(dialog, QStringLiteral("semanaTolerancia"));
         QCOMPARE(tolerancia->text(), QString("10"));
-        // A tolerance that does not read is told under the field and on saving, and nothing is
-        // sent: the old value is not saved in its place.
-        auto* aviso = test::findByName<QLabel>(dialog, QStringLiteral("semanaToleranciaRecusada"));
-        for (const QString& recusado :
-             {QStringLiteral("abc"), QStringLiteral("12 min"), QStringLiteral("-5"), QString()}) {
-            test::replaceText(tolerancia, recusado);
-            QVERIFY2(aviso->isVisible(), qPrintable(recusado));
-            test::click(dialog->actionButton(QStringLiteral("Salvar")));
-            QCOMPARE(test::snackText(dialog),
-                     QStringLiteral("Tolerancia invalida: informe so os minutos, como 15."));
-            QVERIFY(m_fx->server.requestsTo("POST", "/api/ponto/jornada").isEmpty());
-        }
-        test::replaceText(tolerancia, QStringLiteral("12"));
-        QVERIFY(!aviso->isVisible());
 
         phd_t::abrir(dialog, 1);
         QVERIFY(
@@ -150,6 +137,25 @@ class PontoHorarioDialogsTest : public QObject {
         QVERIFY(!phd_t::cartao(dialog, 7)->findChild<QPushButton*>(QStringLiteral("semanaHora_entrada")));
         test::grabToPng(dialog, QStringLiteral("ponto_horario_empresa"));
 
+        // A tolerance that does not read is told under the field and on saving, and nothing is
+        // sent: the old value is not saved in its place.
+        auto* aviso = test::findByName<QLabel>(dialog, QStringLiteral("semanaToleranciaRecusada"));
+        for (const QString& recusado :
+             {QStringLiteral("abc"), QStringLiteral("12 min"), QStringLiteral("-5"), QString()}) {
+            test::replaceText(tolerancia, recusado);
+            QVERIFY2(aviso->isVisible(), qPrintable(recusado));
+            test::click(dialog->actionButton(QStringLiteral("Salvar")));
+            QCOMPARE(test::snackText(dialog),
+                     QStringLiteral("Tolerancia invalida: informe so os minutos, como 15."));
+            QVERIFY(m_fx->server.requestsTo("POST", "/api/ponto/jornada").isEmpty());
+            if (recusado == QLatin1String("abc"))
+                test::grabToPng(dialog, QStringLiteral("ponto_tolerancia_recusada"));
+            // Out of the way of the next clicks, and so the next refusal shows a snack of its own.
+            SnackBar::current(dialog)->dismiss();
+            QVERIFY(test::snackText(dialog).isEmpty());
+        }
+        test::replaceText(tolerancia, QStringLiteral("12"));
+        QVERIFY(!aviso->isVisible());
         test::click(dialog->actionButton(QStringLiteral("Salvar")));
         QVERIFY(test::waitFor([&] { return task->done; }));
         QVERIFY(*task->result);
@@ -204,7 +210,7 @@ class PontoHorarioDialogsTest : public QObject {
             return b && b->findChild<QLineEdit*>(QStringLiteral("escalaValor"));
         }));
         QWidget* terca = phd_t::blocoValor(dialog, 2);
-        QCOMPARE(terca->findChild<QLineEdit*>(QStringLiteral("escalaValor"))->text(), QString("100.00"));
+        QCOMPARE(terca->findChild<QLineEdit*>(QStringLiteral("escalaValor"))->text(), QString("100,00"));
         QCOMPARE(
             terca->findChild<QLabel*>(QStringLiteral("escalaValorHora"))->text(),
             QString::fromUtf8("Valor/hora neste dia: R$\u00a012,50").replace(QChar(0xa0), QLatin1Char(' ')));

@@ -283,7 +283,7 @@ class SalarioBaseTest : public QObject {
         const sb::Formulario f = sb::abrir(e);
         QCOMPARE(f.modeloRemun, modelo);
         QCOMPARE(f.rotuloValor(), rotulo);
-        QCOMPARE(f.salario, QStringLiteral("1234.50"));
+        QCOMPARE(f.salario, QStringLiteral("1234,50"));
         QCOMPARE(f.dia, QStringLiteral("10"));
     }
 
@@ -360,7 +360,7 @@ class SalarioBaseTest : public QObject {
         QVERIFY(test::waitFor(
             [&] { return (d = test::openVarkenDialog(QStringLiteral("Alterar salario base"))); }));
         auto* valor = test::findByName<QLineEdit>(d, QStringLiteral("salarioValor"));
-        QCOMPARE(valor->text(), QStringLiteral("2300.00"));
+        QCOMPARE(valor->text(), QStringLiteral("2300,00"));
         QVERIFY(valor->hasFocus());
         QVERIFY(test::findByName<QWidget>(d, QStringLiteral("salarioDiaBloco"))->isVisibleTo(d));
         QVERIFY(!test::findByName<QWidget>(d, QStringLiteral("salarioQuandoBloco"))->isVisibleTo(d));

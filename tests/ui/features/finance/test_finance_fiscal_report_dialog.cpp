@@ -153,8 +153,8 @@ class FinanceFiscalReportDialogTest : public QObject {
         QVERIFY(texts.contains(QStringLiteral("PIX: ana@pix")));
         QVERIFY(texts.contains(QStringLiteral("CPF/CNPJ: 10000000001")));
         // Two orders merged: 25 kg of copper, written with a point.
-        QVERIFY(texts.contains(fmt::keepMoneyTogether(QStringLiteral("25.00 · R$ 100,00"))));
-        QVERIFY(texts.contains(fmt::keepMoneyTogether(QStringLiteral("12.50 · R$ 50,00"))));
+        QVERIFY(texts.contains(fmt::keepMoneyTogether(QStringLiteral("25,00 · R$ 100,00"))));
+        QVERIFY(texts.contains(fmt::keepMoneyTogether(QStringLiteral("12,50 · R$ 50,00"))));
         QVERIFY(!button->isEnabled());
         QVERIFY(dialog->width() <= 720 && dialog->height() <= 640);
         QCOMPARE(test::cutLabels(dialog), QStringList());

@@ -115,7 +115,7 @@ class FinanceResumoScreensTest : public QObject {
         QVERIFY(d::showsText(&screen, QStringLiteral("Março 2026")));
         QVERIFY(!screen.monthSelector()->nextButton()->isEnabled());
         QVERIFY(d::showsText(&screen, QStringLiteral("Volume de compras")));
-        QCOMPARE(d::labelText(&screen, "financeResumoPesoPercentual"), QStringLiteral("1234,5% a mais"));
+        QCOMPARE(d::labelText(&screen, "financeResumoPesoPercentual"), QStringLiteral("1.234,5% a mais"));
         QCOMPARE(d::labelText(&screen, "financeResumoPesoDiferenca"),
                  QStringLiteral("1.234,5 kg a mais comprado"));
         QCOMPARE(d::labelText(&screen, "financeResumoValorPercentual"), QStringLiteral("35,0% a menos"));
@@ -134,7 +134,7 @@ class FinanceResumoScreensTest : public QObject {
         QVERIFY(d::showsText(&screen, QStringLiteral("Composição das despesas")));
         QVERIFY(d::showsText(&screen, QStringLiteral("7 compra(s) no período")));
         QVERIFY(d::showsText(&screen, QStringLiteral("4 sucata · 1 recuperados")));
-        QVERIFY(d::showsText(&screen, QStringLiteral("88.9%")));
+        QVERIFY(d::showsText(&screen, QStringLiteral("88,9%")));
         QVERIFY(d::showsText(&screen, QStringLiteral("Movimentação no período")));
         QVERIFY(d::showsText(&screen, QStringLiteral("Pedidos no intervalo")));
         // The current month offers no jump to itself.
@@ -172,7 +172,7 @@ class FinanceResumoScreensTest : public QObject {
         // Revenue under expenses: the red result; an empty breakdown stands in as "Despesas gerais".
         QVERIFY(d::showsText(&screen, QStringLiteral("-R$ 150,00")));
         QVERIFY(d::showsText(&screen, QStringLiteral("Despesas gerais")));
-        QVERIFY(d::showsText(&screen, QStringLiteral("100.0%")));
+        QVERIFY(d::showsText(&screen, QStringLiteral("100,0%")));
         QVERIFY(d::showsText(&screen, QStringLiteral("3 sucata")));
         QVERIFY(!d::showsText(&screen, QStringLiteral("0 compra(s) no período")));
         auto* resultado =
@@ -298,7 +298,7 @@ class PerformanceScreensTest : public QObject {
         QCOMPARE(screen.page(), 2);
         QVERIFY(d::showsText(&screen, QStringLiteral("Desempenho Estratégico")));
         QVERIFY(d::showsText(&screen, QStringLiteral("Valor total do estoque")));
-        QVERIFY(d::showsText(&screen, QStringLiteral("18.46%")));
+        QVERIFY(d::showsText(&screen, QStringLiteral("18,46%")));
         QVERIFY(d::showsText(&screen, QStringLiteral("Materiais com estoque: 3")));
         QVERIFY(d::showsText(&screen, QStringLiteral("Com custo: 2  |  Válido: 2  |  Baixo suspeito: 0")));
         QVERIFY(d::showsText(&screen, QStringLiteral("Detalhe por material")));

@@ -177,7 +177,7 @@ class FinanceScreensTest : public QObject {
         QVERIFY(d::showsText(&dashboard, QStringLiteral("Compras")));
         QVERIFY(d::showsText(&dashboard, QStringLiteral("Pagamento aos Colaboradores")));
         QVERIFY(d::showsText(&dashboard, QStringLiteral("Suprimentos")));
-        QVERIFY(d::showsText(&dashboard, QStringLiteral("63.3%")));
+        QVERIFY(d::showsText(&dashboard, QStringLiteral("63,3%")));
         auto* total = dashboard.findChild<QLabel*>(QStringLiteral("financeDespesasTotal"));
         QVERIFY(total);
         QCOMPARE(total->text(), QStringLiteral("R$ 190,50"));

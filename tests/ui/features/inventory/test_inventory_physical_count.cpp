@@ -273,11 +273,11 @@ class InventoryPhysicalCountTest : public QObject {
             auto* count = d::shownTopLevel<InventoryCountDialog>();
             QCOMPARE(count->windowTitle(), QStringLiteral("Inventario #7"));
             QLineEdit* cobre = count->field(QStringLiteral("M0"));
-            QCOMPARE(cobre->text(), QStringLiteral("12.00"));
+            QCOMPARE(cobre->text(), QStringLiteral("12,00"));
             cobre->selectAll();
             QTest::keyClicks(cobre, QStringLiteral("10,5"));
             QCOMPARE(count->rowSubtitle(QStringLiteral("M0")),
-                     QStringLiteral("Sistema: 12.00 KG | Real: 10.50 KG | Diferenca: -1.50 KG"));
+                     QStringLiteral("Sistema: 12,00 KG | Real: 10,50 KG | Diferenca: -1,50 KG"));
             if (road == d::countCancelled) {
                 QTest::mouseClick(count->cancelButton(), Qt::LeftButton);
             } else {
@@ -376,8 +376,8 @@ class InventoryPhysicalCountTest : public QObject {
             QTest::keyClick(field, Qt::Key_Backspace);
             QTest::keyClicks(field, typed);
         } else {
-            QCOMPARE(dialog.field(code)->text(), QStringLiteral("1.23"));
-            QVERIFY(dialog.rowSubtitle(code).endsWith(QStringLiteral("Diferenca: 0.00 KG")));
+            QCOMPARE(dialog.field(code)->text(), QStringLiteral("1,23"));
+            QVERIFY(dialog.rowSubtitle(code).endsWith(QStringLiteral("Diferenca: 0,00 KG")));
         }
         QCOMPARE(dialog.alterado(item), changed);
         QCOMPARE(dialog.contado(item), counted);
@@ -407,9 +407,9 @@ class InventoryPhysicalCountTest : public QObject {
         QCOMPARE(parseInventoryValue(QStringLiteral(" 1,5 "), 9), 1.5);
         QCOMPARE(parseInventoryValue(QStringLiteral("x"), 9), 9.0);
         QCOMPARE(parseInventoryValue(QString(), -2), -2.0);
-        QCOMPARE(inventoryCountPrefill(12.5), QStringLiteral("12.50"));
-        QCOMPARE(inventoryCountPrefill(-2), QStringLiteral("-2.00"));
-        QCOMPARE(inventoryCountPrefill(std::nan("")), QStringLiteral("NaN"));
+        QCOMPARE(inventoryCountPrefill(12.5), QStringLiteral("12,50"));
+        QCOMPARE(inventoryCountPrefill(-2), QStringLiteral("-2,00"));
+        QCOMPARE(inventoryCountPrefill(std::nan("")), QString());
     }
 
     // The search filters; "Marcar todos" marks the hidden ones too; nothing marked, no "Continuar".
@@ -472,16 +472,16 @@ class InventoryPhysicalCountTest : public QObject {
         QLineEdit* field = dialog.editor();
         QCOMPARE(QApplication::focusWidget(), field);
         QCOMPARE(dialog.currentCode(), QStringLiteral("M0"));
-        QCOMPARE(field->selectedText(), QStringLiteral("10.00"));
+        QCOMPARE(field->selectedText(), QStringLiteral("10,00"));
 
         QTest::keyClicks(field, QStringLiteral("11"));
         QCOMPARE(dialog.rowSubtitle(QStringLiteral("M0")),
-                 QStringLiteral("Sistema: 10.00 KG | Real: 11.00 KG | Diferenca: 1.00 KG"));
+                 QStringLiteral("Sistema: 10,00 KG | Real: 11,00 KG | Diferenca: 1,00 KG"));
         QCOMPARE(dialog.rowSubtitleColour(QStringLiteral("M0")),
                  dark ? QColor(0xFF81C784) : QColor(0xFF388E3C));
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(dialog.currentCode(), QStringLiteral("M1"));
-        QCOMPARE(field->selectedText(), QStringLiteral("11.00"));
+        QCOMPARE(field->selectedText(), QStringLiteral("11,00"));
         QTest::keyClicks(field, QStringLiteral("9"));
         QCOMPARE(dialog.rowSubtitleColour(QStringLiteral("M1")),
                  dark ? QColor(0xFFE57373) : QColor(0xFFD32F2F));
@@ -500,7 +500,7 @@ class InventoryPhysicalCountTest : public QObject {
         QCOMPARE(dialog.contado(items[0]), 11.0);
         QCOMPARE(dialog.contado(items[1]), 9.0);
         QVERIFY(!dialog.alterado(items[2]));
-        QCOMPARE(dialog.fieldText(QStringLiteral("M2")), QStringLiteral("12.00"));
+        QCOMPARE(dialog.fieldText(QStringLiteral("M2")), QStringLiteral("12,00"));
         QCOMPARE(dialog.rowSubtitleColour(QStringLiteral("M2")),
                  dark ? themeOf(&dialog).colors.onSurfaceVariant : QColor(0xFF616161));
         test::grabToPng(&dialog, QStringLiteral("count_rows_") +
@@ -531,7 +531,7 @@ class InventoryPhysicalCountTest : public QObject {
         QWidget* rows = field->parentWidget();
         QTest::mouseClick(rows, Qt::LeftButton, {}, rows->mapFrom(&dialog, line.center()));
         QCOMPARE(dialog.currentCode(), QStringLiteral("M20"));
-        QCOMPARE(field->selectedText(), QStringLiteral("30.00"));
+        QCOMPARE(field->selectedText(), QStringLiteral("30,00"));
         QVERIFY(rows->rect().contains(field->geometry()));
         QCOMPARE(dialog.field(QStringLiteral("nada")), nullptr);
         QCOMPARE(dialog.contagem().size(), items.size());
@@ -588,7 +588,7 @@ class InventoryPhysicalCountTest : public QObject {
         const QImage shot = count->grab().toImage();
         const QRect area = count->rowSubtitleArea(QStringLiteral("M2"));
         QVERIFY2(test::textContrast(shot, area) >= 4.5, "neutral row subtitle unreadable");
-        QVERIFY(count->rowSubtitle(QStringLiteral("M0")).endsWith(QStringLiteral("Diferenca: 1.25 KG")));
+        QVERIFY(count->rowSubtitle(QStringLiteral("M0")).endsWith(QStringLiteral("Diferenca: 1,25 KG")));
 
         QTest::mouseClick(count->pdfButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([] {
@@ -598,7 +598,7 @@ class InventoryPhysicalCountTest : public QObject {
         auto* preview = d::shownTopLevel<PdfPreviewScreen>();
         QCOMPARE(preview->title(), QStringLiteral("Inventario #7"));
         const QString sheet = d::pdfAllText(preview->document());
-        QVERIFY2(sheet.contains(QStringLiteral("13.25 KG")), qPrintable(sheet));
+        QVERIFY2(sheet.contains(QStringLiteral("13,25 KG")), qPrintable(sheet));
         QVERIFY2(sheet.contains(QStringLiteral("#7")), qPrintable(sheet));
         QVERIFY2(sheet.contains(QStringLiteral("Contagem de sexta")), qPrintable(sheet));
         QTest::mouseClick(preview->closeButton(), Qt::LeftButton);

@@ -147,7 +147,7 @@ class InventoryScreenTest : public QObject {
         QStringList shown;
         for (FinanceGradientKpiCard* card : tab->kpiCards()) shown << card->options().title;
         QCOMPARE(shown, titles);
-        QCOMPARE(tab->kpiCards().first()->valueLabel()->text(), QStringLiteral("29.00 KG"));
+        QCOMPARE(tab->kpiCards().first()->valueLabel()->text(), QStringLiteral("29,00 KG"));
         if (granted) {
             QCOMPARE(tab->kpiCards()[1]->options().value, QStringLiteral("R$ 58,00"));
             QCOMPARE(tab->kpiCards()[2]->options().value, QStringLiteral("R$ 87,00"));
@@ -351,7 +351,7 @@ class InventoryScreenTest : public QObject {
         QCOMPARE(body.value("delta_quantity").toDouble(), 3.5);
         QCOMPARE(gate.context->asked, 1);
         QCOMPARE(test::snackText(&screen), QStringLiteral("Entrada manual registrada para Cobre."));
-        QCOMPARE(screen.stockTab()->kpiCards().first()->valueLabel()->text(), QStringLiteral("32.50 KG"));
+        QCOMPARE(screen.stockTab()->kpiCards().first()->valueLabel()->text(), QStringLiteral("32,50 KG"));
     }
 
     // The page at the design size in both looks: nothing cut, readable, every button reachable.

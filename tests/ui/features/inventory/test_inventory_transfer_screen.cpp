@@ -219,7 +219,7 @@ class InventoryTransferScreenTest : public QObject {
         QCOMPARE(listed("M0"), 9.5);
         QCOMPARE(listed("M1"), 3.5);
         QCOMPARE(test::snackText(&screen),
-                 QStringLiteral("Transferência de 2.50 KG de Cobre para Alumínio realizada com sucesso."));
+                 QStringLiteral("Transferência de 2,50 KG de Cobre para Alumínio realizada com sucesso."));
     }
 
     // The eye of a row: the trace dialog with its cards, then the PDF in the preview.

@@ -242,7 +242,7 @@ class ProductionScreenTest : public QObject {
         host.show();
         (void)QTest::qWaitForWindowExposed(&host);
         pickWithKeys(search, QStringLiteral("cob"));
-        QCOMPARE(search->field()->text(), QStringLiteral("Cobre (10) — est: 12.50"));
+        QCOMPARE(search->field()->text(), QStringLiteral("Cobre (10) — est: 12,50"));
         QVERIFY(chosen);
         QVERIFY(!search->isOpen());
         // A click on the field that shows the choice opens it with nothing to suggest.
@@ -261,7 +261,7 @@ class ProductionScreenTest : public QObject {
         m_clock->advance(ProducaoMaterialSearch::kRestoreDelayMs - 1);
         QCOMPARE(search->field()->text(), QStringLiteral("Cob"));
         m_clock->advance(2);
-        QCOMPARE(search->field()->text(), QStringLiteral("Cobre (10) — est: 12.50"));
+        QCOMPARE(search->field()->text(), QStringLiteral("Cobre (10) — est: 12,50"));
         // The clear button.
         QToolButton* clear =
             production_screen_test_detail::actionButton(search->field(), search->clearAction());
@@ -305,7 +305,7 @@ class ProductionScreenTest : public QObject {
         pickWithKeys(wizard->origemSearch(), QStringLiteral("misto"));
         QCOMPARE(c.state().origem->code, QStringLiteral("CM"));
         QCOMPARE(wizard->origemInfoLabel()->text(),
-                 QStringLiteral("Estoque: 100.00 kg · Custo médio: R$ 2,0000/kg"));
+                 QStringLiteral("Estoque: 100,00 kg · Custo médio: R$ 2,0000/kg"));
         test::typeText(wizard->origemQuantidadeField(), QStringLiteral("100"));
         QTest::keyClick(wizard->origemQuantidadeField(), Qt::Key_Return);
         fade();
@@ -325,7 +325,7 @@ class ProductionScreenTest : public QObject {
         test::typeText(wizard->saidaQuantidadeField(), QStringLiteral("30"));
         QTest::keyClick(wizard->saidaQuantidadeField(), Qt::Key_Return);
         QCOMPARE(c.state().targets.size(), 2);
-        QCOMPARE(wizard->uteisLabel()->text(), QStringLiteral("Úteis: 90.00 · Restante: 10.00"));
+        QCOMPARE(wizard->uteisLabel()->text(), QStringLiteral("Úteis: 90,00 · Restante: 10,00"));
         QTest::keyClick(wizard->saidaQuantidadeField(), Qt::Key_Return, Qt::ControlModifier);
         fade();
         QCOMPARE(c.state().step, WizardStep::custosPerda);
@@ -344,8 +344,8 @@ class ProductionScreenTest : public QObject {
         for (const QString& expected :
              {QStringLiteral("Revisão final"), QStringLiteral("Preços médios (custo)"),
               QStringLiteral("Previsão de lucro"), QStringLiteral("Unitário produto: R$ 2,4444/kg"),
-              QStringLiteral("+R$ 30,00"), QStringLiteral("Restante: 10.00 kg (DESCARTADA)"),
-              QStringLiteral("Margem sobre a venda: 26.7%")})
+              QStringLiteral("+R$ 30,00"), QStringLiteral("Restante: 10,00 kg (DESCARTADA)"),
+              QStringLiteral("Margem sobre a venda: 26,7%")})
             QVERIFY2(review.contains(expected),
                      qPrintable(expected + QStringLiteral(" | ") + review.join(" | ")));
         QCOMPARE(wizard->primaryButton()->text(), QStringLiteral("Finalizar produção"));

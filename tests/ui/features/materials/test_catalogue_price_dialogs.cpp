@@ -124,8 +124,8 @@ class CataloguePriceDialogsTest : public QObject {
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->cardRect(0).center());
         CataloguePriceDialog* dialog = waitForPriceDialog(QStringLiteral("Alterar preços"));
         QVERIFY(dialog);
-        QCOMPARE(dialog->fields().at(0)->text(), QStringLiteral("30.00"));
-        QCOMPARE(dialog->fields().at(1)->text(), QStringLiteral("35.00"));
+        QCOMPARE(dialog->fields().at(0)->text(), QStringLiteral("30,00"));
+        QCOMPARE(dialog->fields().at(1)->text(), QStringLiteral("35,00"));
         QVERIFY(dialog->fields().at(0)->hasFocus());
         QLineEdit* sale = dialog->fields().at(1);
         sale->selectAll();

@@ -170,7 +170,7 @@ class PriceTableDialogsTest : public QObject {
         auto* dialog = waitForTop<CataloguePriceDialog>(QStringLiteral("Editar compra (Especial)"));
         QVERIFY(dialog);
         QLineEdit* field = dialog->fields().first();
-        QCOMPARE(field->text(), QStringLiteral("32.00"));
+        QCOMPARE(field->text(), QStringLiteral("32,00"));
         QVERIFY(field->hasFocus());
         retype(field, QStringLiteral("35,01"));
         QVERIFY(dialog->errorLabel()->isVisible());
@@ -204,7 +204,7 @@ class PriceTableDialogsTest : public QObject {
         QCOMPARE(editor->nameLabel()->text(), QStringLiteral("Ouro"));
         QList<QLineEdit*> fields = editor->fields();
         QCOMPARE(fields.size(), 3);  // Alumínio, Cobre, Ferro
-        QCOMPARE(fields.at(0)->text(), QStringLiteral("7.00"));
+        QCOMPARE(fields.at(0)->text(), QStringLiteral("7,00"));
         retype(fields.at(0), QStringLiteral("6,5"));
         retype(fields.at(2), QStringLiteral("0,9"));
         QTest::mouseClick(editor->changeColorButton(), Qt::LeftButton);

@@ -220,7 +220,7 @@ class OrdersDetailsScreenTest : public QObject {
         QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsTotal")),
                  QStringLiteral("Total: R$ 100,00"));
         QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsItemsLine")),
-                 QStringLiteral("Itens: 2 | Peso total: 12.50 kg"));
+                 QStringLiteral("Itens: 2 | Peso total: 12,50 kg"));
         QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsDate")),
                  QStringLiteral("Data: 04/03/2026 09:05:06"));
         QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsPayout")),
@@ -311,7 +311,7 @@ class OrdersDetailsScreenTest : public QObject {
         QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsTotal")),
                  QStringLiteral("Total: R$ 50,00"));
         QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsItemsLine")),
-                 QStringLiteral("Itens: 2 | Peso total: 15.50 kg"));
+                 QStringLiteral("Itens: 2 | Peso total: 15,50 kg"));
         QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsPayout")),
                  QStringLiteral("Forma de pagamento: PIX"));
         QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsTypeChip")),
@@ -534,7 +534,7 @@ class OrdersDetailsScreenTest : public QObject {
         if (falha.isEmpty()) {
             QCOMPARE(m_screen->loadView()->face(), LoadStateView::Face::content);
             QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsItemsLine")),
-                     QStringLiteral("Itens: 2 | Peso total: 15.50 kg"));
+                     QStringLiteral("Itens: 2 | Peso total: 15,50 kg"));
             return;
         }
         QCOMPARE(m_screen->loadView()->face(), LoadStateView::Face::failed);

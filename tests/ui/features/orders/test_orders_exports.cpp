@@ -301,10 +301,10 @@ class OrdersExportsTest : public QObject {
             QVERIFY(text.contains(QString::fromLatin1(n)));
         QVERIFY(text.contains(
             QStringLiteral("RESUMO POR MATERIAL - COMPRAS Material Peso total (kg) Valor total Cobre "
-                           "5.000 R$ 50,00")));
+                           "5,000 R$ 50,00")));
         QVERIFY(
             text.contains(QStringLiteral("RESUMO POR MATERIAL - VENDAS Material Peso total (kg) Valor total "
-                                         "Alumínio 2.500 R$ 25,00")));
+                                         "Alumínio 2,500 R$ 25,00")));
         // The marks outlive the export.
         QCOMPARE(m_screen->markedOrderList().size(), 3);
         test::click(

@@ -1058,7 +1058,7 @@ class OrdersScreenTest : public QObject {
             dialog = test::openDialog<VarkenDialog>();
             return dialog && dialog->options().title == QStringLiteral("Estoque insuficiente");
         }));
-        QVERIFY(dialog->options().message.contains(QStringLiteral("Cobre: falta 2.00")));
+        QVERIFY(dialog->options().message.contains(QStringLiteral("Cobre: falta 2,00")));
         QTest::mouseClick(dialog->actionButton(QStringLiteral("Continuar")), Qt::LeftButton);
         test::await(std::move(deleting));
         const auto deletes = m_fx->server.requestsTo("DELETE", "/api/orders/97");

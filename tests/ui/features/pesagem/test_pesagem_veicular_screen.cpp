@@ -384,7 +384,7 @@ class PesagemVeicularScreenTest : public QObject {
             [&] { return picker->controller().state().labels.contains(QStringLiteral("Cobre")); }));
         picker->chooseItem(0);
         QVERIFY(test::waitFor([&] { return screen.materialButton()->text() == QStringLiteral("Cobre"); }));
-        QCOMPARE(screen.valorKgField()->text(), QStringLiteral("1.50"));
+        QCOMPARE(screen.valorKgField()->text(), QStringLiteral("1,50"));
         QCOMPARE(screen.controller().state().materialId, std::optional<qint64>(12));
         const QList<RecordedRequest> materiais = m_fx->server.requestsTo("GET", "/api/materials");
         QVERIFY(!materiais.isEmpty());

@@ -296,9 +296,12 @@ class TestRecuperadosCatalogoTab : public QObject {
         QCOMPARE(d::snackText(form), mensagem);
         QVERIFY(field->hasFocus());
         QCOMPARE(field->selectedText(), texto);
+        if (produto == 0 && campo == QLatin1String("preco"))
+            test::grabToPng(form, QStringLiteral("recuperados_form_preco_recusado"));
         QVERIFY(form->isVisible());
         QVERIFY(c.fx.server.requestsTo("POST", "/api/produtos-recuperados/upsert").isEmpty());
 
+        SnackBar::current(form)->dismiss();  // out of the way of the next click
         test::replaceText(field, corrigido);
         test::click(form->salvarButton());
         QVERIFY(test::waitFor(

@@ -220,7 +220,7 @@ class BalancaQuantityFieldTest : public QObject {
         QCOMPARE(indicator->visual().cor, BalancaStatusCor::contornoVariante);
         QVERIFY(feed("US,GS,+1234.500kg"));
         QCOMPARE(indicator->visual().cor, BalancaStatusCor::vermelho);
-        QCOMPARE(indicator->pesoTexto(), QStringLiteral("1234,50"));
+        QCOMPARE(indicator->pesoTexto(), QStringLiteral("1.234,50"));
         test::grabToPng(&bar, QStringLiteral("balanca_indicador_instavel_") + look);
         // The red lasts 2 s after the unstable line; a new weight then settles in orange.
         const qint64 unstableAt = m_clock->monotonicMs();
@@ -231,7 +231,7 @@ class BalancaQuantityFieldTest : public QObject {
         while (!m_hub->estado().estavel) QVERIFY(feed("ST,GS,+1230.000kg"));
         QCOMPARE(indicator->visual().cor, BalancaStatusCor::verde);
         QCOMPARE(indicator->statusColor(BalancaStatusCor::verde), QColor(0x4C, 0xAF, 0x50));
-        QCOMPARE(indicator->pesoTexto(), QStringLiteral("1230,00"));
+        QCOMPARE(indicator->pesoTexto(), QStringLiteral("1.230,00"));
         test::grabToPng(&bar, QStringLiteral("balanca_indicador_estavel_") + look);
 
         // The scale goes away: the reader reconnects behind a spinner.

@@ -254,7 +254,7 @@ class BalanceiroOperacoesPanelTest : public QObject {
         QVERIFY(!thumbs[2]->hasBytes());  // the blank address
         QVERIFY(test::findByText<QLabel>(detail, QStringLiteral("Sem fotos")));
         QVERIFY(test::findByText<QLabel>(detail, QStringLiteral("Bag × 2")));
-        QVERIFY(test::findByText<QLabel>(detail, QStringLiteral("1234.5 kg")));
+        QVERIFY(test::findByText<QLabel>(detail, QStringLiteral("1.234,5 kg")));
         QVERIFY(test::findByText<QLabel>(detail, QStringLiteral("Sem peso")));
         test::grabToPng(detail, QStringLiteral("balanceiro_detalhe_carga"));
 

@@ -265,7 +265,7 @@ class BalanceiroSectionTest : public QObject {
         markItem(QStringLiteral("COB"), QStringLiteral("2.310,5"));
         QCOMPARE(snack(), QStringLiteral("Item salvo no balanceiro."));
         QCOMPARE(s().itens[0].peso, 2310.5);
-        QCOMPARE(tab()->linesTable()->rows()[0].quantityText, QStringLiteral("2310.5 kg"));
+        QCOMPARE(tab()->linesTable()->rows()[0].quantityText, QStringLiteral("2.310,5 kg"));
         QCOMPARE(tab()->linesTable()->rows()[0].material, QStringLiteral("COB - Cobre"));
         // An item without photos shows no photo icon, and offers nothing there; its other
         // icons keep their column.
@@ -314,7 +314,7 @@ class BalanceiroSectionTest : public QObject {
         QVERIFY(test::waitFor([this] { return s().isEditing(); }));
         QVERIFY(tab()->editingChip()->isVisible());
         QVERIFY(tab()->linesTable()->rows()[0].isBeingEdited);
-        QCOMPARE(tab()->quantityField()->text(), QStringLiteral("2310.5"));
+        QCOMPARE(tab()->quantityField()->text(), QStringLiteral("2310,5"));
         QVERIFY(test::waitFor([this] { return tab()->quantityField()->hasFocus(); }));
         test::grabToPng(m_window.get(), QStringLiteral("balanceiro_editando_") + which);
         clearField(tab()->quantityField());

@@ -199,7 +199,7 @@ class EntradaSaidaCargaRegistroTabTest : public QObject {
                  QStringLiteral("ABC1D23 · Empresa"));
         QVERIFY(m_tab->registrarButton()->isEnabled());
         QVERIFY(test::waitFor([this] { return m_tab->linhaRows().size() == 3; }));  // two lines, a divider
-        QVERIFY(test::findByText<QLabel>(m_tab, QStringLiteral("12.5 kg")));
+        QVERIFY(test::findByText<QLabel>(m_tab, QStringLiteral("12,5 kg")));
         QVERIFY(test::findByText<QLabel>(m_tab, QStringLiteral("sem peso")));
         test::grabToPng(m_window.get(), QStringLiteral("carga_linhas") + look);
 

@@ -166,7 +166,7 @@ class MapaOperacionalDialogTest : public QObject {
         // The road route to the company: a line on the map, the company pin and its summary.
         test::click(mapa->botao(QStringLiteral("Rota até a empresa")));
         QVERIFY(test::waitFor([&] { return !d::textoDe(mapa, "mapaResumoRota").isEmpty(); }));
-        QCOMPARE(d::textoDe(mapa, "mapaResumoRota"), QStringLiteral("Recicla · 12.3 km · 26 min até chegar"));
+        QCOMPARE(d::textoDe(mapa, "mapaResumoRota"), QStringLiteral("Recicla · 12,3 km · 26 min até chegar"));
         QCOMPARE(mapa->mapa()->markers().last().label, QStringLiteral("Empresa"));
         QCOMPARE(mapa->mapa()->zoom(), 12.0);
         test::grabToPng(mapa, QStringLiteral("mapa_operacional_rota"));

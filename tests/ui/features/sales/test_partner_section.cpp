@@ -256,8 +256,8 @@ class PartnerSectionTest : public QObject {
         QVERIFY(test::findWidgetByText(m_tab, QStringLiteral("Nenhuma despesa adicional cadastrada.")));
         QCOMPARE(m_tab->summary()->fields().counterpartyText, QStringLiteral("Não selecionado"));
         QCOMPARE(m_tab->summary()->fields().orderText, QStringLiteral("61"));
-        QCOMPARE(m_tab->shareLabel()->text(), QStringLiteral("Participação do sócio: 50.0%"));
-        QCOMPARE(m_tab->shareField()->text(), QStringLiteral("50.0"));
+        QCOMPARE(m_tab->shareLabel()->text(), QStringLiteral("Participação do sócio: 50,0%"));
+        QCOMPARE(m_tab->shareField()->text(), QStringLiteral("50,0"));
         test::grabToPng(m_window.get(), QStringLiteral("socio_aba_vazia_") + which);
 
         // The partner is not in the register: "Cadastrar sócio" from the picker.
@@ -310,7 +310,7 @@ class PartnerSectionTest : public QObject {
         QCOMPARE(lines()[1].purchaseUnitPrice, 0.8);
         QCOMPARE(lines()[1].saleUnitPrice, 1.1);
         QCOMPARE(form->lineCountLabel()->text(), QStringLiteral("Total de itens: 2"));
-        QCOMPARE(form->quantityTotalLabel()->text(), QStringLiteral("Total de materiais: 150.00 KG"));
+        QCOMPARE(form->quantityTotalLabel()->text(), QStringLiteral("Total de materiais: 150,00 KG"));
         QCOMPARE(m_tab->summary()->fields().totalText, d::partnerMoney(600 + 15));
         const std::vector<LineRowData>& rows = m_tab->linesTable()->rows();
         QCOMPARE(rows.size(), size_t(2));
@@ -330,12 +330,12 @@ class PartnerSectionTest : public QObject {
         typeAt(m_tab->shareField(), QStringLiteral("40"));
         QTest::keyClick(m_tab->shareField(), Qt::Key_Return);
         QCOMPARE(m_h->state().partnerShare, 0.4);
-        QCOMPARE(m_tab->shareLabel()->text(), QStringLiteral("Participação do sócio: 40.0%"));
+        QCOMPARE(m_tab->shareLabel()->text(), QStringLiteral("Participação do sócio: 40,0%"));
         QCOMPARE(m_tab->shareSlider()->value(), 40);
         m_tab->shareSlider()->setFocus();
         QTest::keyClick(m_tab->shareSlider(), Qt::Key_Right);
         QCOMPARE(m_h->state().partnerShare, 0.41);
-        QCOMPARE(m_tab->shareField()->text(), QStringLiteral("41.0"));
+        QCOMPARE(m_tab->shareField()->text(), QStringLiteral("41,0"));
         QTest::keyClick(m_tab->shareSlider(), Qt::Key_Left);
         QCOMPARE(m_h->state().partnerShare, 0.4);
 

@@ -346,7 +346,7 @@ class SaleSectionTest : public QObject {
             return stock && stock->titleLabel()->text() == QLatin1String("Estoque insuficiente");
         }));
         QCOMPARE(stock->findChild<QLabel*>(QStringLiteral("stockShortageLines"))->text(),
-                 QStringLiteral("- Cobre: falta 3.00\n- Material não identificado: falta 12.50"));
+                 QStringLiteral("- Cobre: falta 3,00\n- Material não identificado: falta 12,50"));
         test::grabToPng(stock, QStringLiteral("venda_estoque_") + look);
         QCOMPARE(m_h->state().sales.size(), 2);
         clickAction(stock, QStringLiteral("Vender mesmo assim"));

@@ -89,11 +89,11 @@ class SummaryAndButtonsTest : public QObject {
         // Three quantity decimals do not change the summary's two.
         QVERIFY(test::await(SalesMobileSpecialPreferences::setQuantityDecimalPlaces(3)));
         QCOMPARE(SummaryInfoPanel::prominentWeightText(1234.5), QStringLiteral("1.234,50 KG"));
-        QCOMPARE(SummaryInfoPanel::boxedWeightText(1234.5), QStringLiteral("Peso Total: 1234.50 KG"));
+        QCOMPARE(SummaryInfoPanel::boxedWeightText(1234.5), QStringLiteral("Peso Total: 1.234,50 KG"));
         QCOMPARE(SummaryInfoPanel::prominentWeightText(2345678.912), QStringLiteral("2.345.678,91 KG"));
         QCOMPARE(SummaryInfoPanel::boxedWeightText(std::numeric_limits<double>::quiet_NaN()),
-                 QStringLiteral("Peso Total: 0.00 KG"));
-        QCOMPARE(SummaryInfoPanel::boxedWeightText(-0.001), QStringLiteral("Peso Total: 0.00 KG"));
+                 QStringLiteral("Peso Total: 0,00 KG"));
+        QCOMPARE(SummaryInfoPanel::boxedWeightText(-0.001), QStringLiteral("Peso Total: 0,00 KG"));
 
         SummaryInfoPanel panel;
         panel.resize(1366, 60);
@@ -110,7 +110,7 @@ class SummaryAndButtonsTest : public QObject {
         panel.setFields(boxed);
         QVERIFY(test::findByName(&panel, QStringLiteral("summaryBox")));
         QCOMPARE(labelText(&panel, QStringLiteral("summaryWeightValue")),
-                 QStringLiteral("Peso Total: 1234.50 KG"));
+                 QStringLiteral("Peso Total: 1.234,50 KG"));
         QCOMPARE(labelText(&panel, QStringLiteral("summaryItemsValue")), QStringLiteral("Itens: 3"));
         // The order number can be selected and copied.
         QVERIFY(

@@ -200,7 +200,7 @@ class NovaDespesaWizardDialogTest : public QObject {
         QVERIFY(!w->findChild<QPushButton*>(QStringLiteral("novaDespesaAlterar"))->isVisibleTo(w));
         const QString resumo = w->findChild<QLabel*>(QStringLiteral("novaDespesaResumo"))->text();
         QVERIFY2(resumo.contains(QStringLiteral("Recorrente: todo dia 5 de cada mês")), qPrintable(resumo));
-        QVERIFY(resumo.contains(QStringLiteral("Total: R$ 129.90")));
+        QVERIFY(resumo.contains(QStringLiteral("Total: R$ 129,90")));
         if (SnackBar* bar = SnackBar::current(w)) bar->dismiss();
         QVERIFY(test::waitFor([&] { return !SnackBar::current(w) || !SnackBar::current(w)->isVisible(); }));
         test::grabToPng(w, QStringLiteral("nova_despesa_resumo_") + tag);
@@ -243,7 +243,7 @@ class NovaDespesaWizardDialogTest : public QObject {
         d::typeInto(w->findChild<QLineEdit*>(QStringLiteral("novaDespesaUnitario")), QStringLiteral("35,00"));
         test::click(w->findChild<QPushButton*>(QStringLiteral("novaDespesaAdicionar")));
         QVERIFY(test::findByText<QLabel>(w, QStringLiteral("Itens adicionados (1)")));
-        QVERIFY(test::findByText<QLabel>(w, QStringLiteral("Subtotal: R$ 70.00")));
+        QVERIFY(test::findByText<QLabel>(w, QStringLiteral("Subtotal: R$ 70,00")));
         QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("novaDespesaQuantidade"))->text(),
                  QStringLiteral("1"));
         test::grabToPng(w, QStringLiteral("nova_despesa_itens_") + tag);
@@ -293,24 +293,24 @@ class NovaDespesaWizardDialogTest : public QObject {
         QTest::addColumn<QString>("subtotal");
         QTest::addColumn<QByteArray>("item");
         QTest::newRow("100 L of diesel at 6,199")
-            << QStringLiteral("100") << QStringLiteral("6,199")
-            << QStringLiteral("Qtd: 100.0 • Unit.: R$ 6.20") << QStringLiteral("R$ 619.90")
+            << QStringLiteral("100") << QStringLiteral("6,199") << QStringLiteral("Qtd: 100 • Unit.: R$ 6,20")
+            << QStringLiteral("R$ 619,90")
             << QByteArray("\"quantidade\":100.0,\"valor_unitario\":6.199,\"valor_total\":619.9");
         QTest::newRow("2,125 at 6,199")
             << QStringLiteral("2,125") << QStringLiteral("6,199")
-            << QStringLiteral("Qtd: 2.125 • Unit.: R$ 6.20") << QStringLiteral("R$ 13.17")
+            << QStringLiteral("Qtd: 2,125 • Unit.: R$ 6,20") << QStringLiteral("R$ 13,17")
             << QByteArray("\"quantidade\":2.125,\"valor_unitario\":6.199,\"valor_total\":13.172875");
         QTest::newRow("2 at 1.500,00")
             << QStringLiteral("2") << QStringLiteral("1.500,00")
-            << QStringLiteral("Qtd: 2.0 • Unit.: R$ 1500.00") << QStringLiteral("R$ 3000.00")
+            << QStringLiteral("Qtd: 2 • Unit.: R$ 1.500,00") << QStringLiteral("R$ 3.000,00")
             << QByteArray("\"quantidade\":2.0,\"valor_unitario\":1500.0,\"valor_total\":3000.0");
         QTest::newRow("2,125 at 12,5")
             << QStringLiteral("2,125") << QStringLiteral("12,5")
-            << QStringLiteral("Qtd: 2.125 • Unit.: R$ 12.50") << QStringLiteral("R$ 26.56")
+            << QStringLiteral("Qtd: 2,125 • Unit.: R$ 12,50") << QStringLiteral("R$ 26,56")
             << QByteArray("\"quantidade\":2.125,\"valor_unitario\":12.5,\"valor_total\":26.5625");
         QTest::newRow("1.500 kg at 12,5")
             << QStringLiteral("1.500") << QStringLiteral("12,5")
-            << QStringLiteral("Qtd: 1500.0 • Unit.: R$ 12.50") << QStringLiteral("R$ 18750.00")
+            << QStringLiteral("Qtd: 1.500 • Unit.: R$ 12,50") << QStringLiteral("R$ 18.750,00")
             << QByteArray("\"quantidade\":1500.0,\"valor_unitario\":12.5,\"valor_total\":18750.0");
     }
     void aRowKeepsTheAmountsAsTyped() {

@@ -95,7 +95,7 @@ class QuickEpiDeliveryPanelTest : public QObject {
         QCOMPARE(panel.itemCombo()->currentText(), QStringLiteral("Luva de raspa (10)"));
         QCOMPARE(h.fx.server.requestsTo("POST", "/api/supplies/stock/saldos").size(), 1);
         QCOMPARE(panel.colaboradorCombo()->count(), 2);
-        QCOMPARE(panel.saldoLabel()->text(), QStringLiteral("Saldo atual: 10.00"));
+        QCOMPARE(panel.saldoLabel()->text(), QStringLiteral("Saldo atual: 10,00"));
         QVERIFY(!panel.variacaoCombo()->isVisibleTo(&panel));
         test::grabToPng(&panel, QStringLiteral("quick_epi_panel"));
 
@@ -155,7 +155,7 @@ class QuickEpiDeliveryPanelTest : public QObject {
         QTest::newRow("letters") << "abc" << true << "Informe uma quantidade maior que zero." << QByteArray();
         QTest::newRow("no employee") << "1" << false << "Selecione o colaborador para a entrega de EPI."
                                      << QByteArray();
-        QTest::newRow("above the balance") << "10,5" << true << "Saldo insuficiente: 10.00" << QByteArray();
+        QTest::newRow("above the balance") << "10,5" << true << "Saldo insuficiente: 10,00" << QByteArray();
         QTest::newRow("own consumption")
             << "1,5" << true << "Entrega de EPI registrada"
             << QByteArray(
@@ -184,7 +184,7 @@ class QuickEpiDeliveryPanelTest : public QObject {
             QVERIFY(test::waitFor(
                 [&] { return (pergunta = test::openVarkenDialog(QStringLiteral("Confirmar entrega"))); }));
             QCOMPARE(pergunta->messageLabel()->text(),
-                     QStringLiteral("Colaborador: Consumo proprio\nEPI: Luva de raspa\nQuantidade: 1.50"));
+                     QStringLiteral("Colaborador: Consumo proprio\nEPI: Luva de raspa\nQuantidade: 1,50"));
             test::click(pergunta->actionButton(QStringLiteral("Sim")));
         }
         QVERIFY(test::waitFor([&] { return !d::snack(&panel).isEmpty(); }));
@@ -244,7 +244,7 @@ class QuickEpiDeliveryPanelTest : public QObject {
         h.srv.variacoesStatus = 200;
         d::escolher(panel.itemCombo(), QStringLiteral("Luva de raspa (10)"));
         QVERIFY(test::waitFor(
-            [&] { return panel.saldoLabel()->text() == QStringLiteral("Saldo atual: 10.00"); }));
+            [&] { return panel.saldoLabel()->text() == QStringLiteral("Saldo atual: 10,00"); }));
     }
 
     // Nothing with a balance: the empty text.

@@ -1,5 +1,6 @@
 #include "presentation/features/assinaturas/data/sigvel_remoto_estrutura.h"
 
+#include "core/formatting/br_format.h"
 #include "core/formatting/typed_number.h"
 #include "core/json/json.h"
 
@@ -138,7 +139,7 @@ QString SigvelRemotoEstruturaBuilder::formatarTexto(const SigvelRemotoCampos& c,
 }
 
 QString SigvelRemotoEstruturaBuilder::formatarValor(double valor) {
-    return QString::number(valor, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    return fmt::number(valor, 2);
 }
 
 std::optional<double> SigvelRemotoEstruturaBuilder::lerValorTotal(const QString& texto, bool* ok) {

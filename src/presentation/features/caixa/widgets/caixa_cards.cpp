@@ -122,7 +122,7 @@ void CaixaPaymentMethodCard::setTexts(const caixa::PaymentMethodCardTexts& texts
             .arg(tint.red())
             .arg(tint.green())
             .arg(tint.blue())
-            .arg(tint.alphaF(), 0, 'f', 2)
+            .arg(fmt::pointDecimal(tint.alphaF(), 2))
             .arg(color.name());
     if (sheet != styleSheet()) setStyleSheet(sheet);
 }

@@ -33,11 +33,12 @@ ClientScoreCriterion criterion(const QString& title, int points, int maxPoints, 
 }
 
 QString oneDecimal(double value) {
-    return QString::number(value, 'f', 1);
+    return fmt::number(value, 1);
 }
 
+// For the debug log only.
 QString twoDecimals(double value) {
-    return QString::number(value, 'f', 2);
+    return fmt::pointDecimal(value, 2);
 }
 
 QString flagText(bool value) {

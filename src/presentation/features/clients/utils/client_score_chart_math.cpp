@@ -1,5 +1,7 @@
 #include "presentation/features/clients/utils/client_score_chart_math.h"
 
+#include "core/formatting/br_format.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,18 +51,14 @@ double niceYInterval(double maximum) {
 }
 
 QString trimDecimal(double value) {
-    if (value == std::floor(value)) return QString::number(static_cast<qint64>(value));
-    QString text = QString::number(value, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
-    if (text.endsWith(QLatin1String(",0"))) text.chop(2);
-    return text;
+    return fmt::compactNumber(value, 1);
 }
 
 QString compactMoney(double value) {
     const double magnitude = std::fabs(value);
     if (magnitude >= 1000000) return trimDecimal(value / 1000000) + QLatin1Char('M');
     if (magnitude >= 1000) return trimDecimal(value / 1000) + QLatin1Char('k');
-    if (magnitude >= 100 || value == std::floor(value)) return QString::number(value, 'f', 0);
-    return QString::number(value, 'f', 1);
+    return fmt::number(value, magnitude >= 100 || value == std::floor(value) ? 0 : 1);
 }
 
 int bottomLabelStep(int periods, double width, bool narrow) {

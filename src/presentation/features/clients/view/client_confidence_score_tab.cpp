@@ -88,8 +88,7 @@ QList<ClientScoreMetricItem> ClientConfidenceScoreTab::paymentItems(const Client
 QList<ClientScoreMetricItem> ClientConfidenceScoreTab::exposureItems(const ClientFinancialExposure& e) {
     return {
         {QStringLiteral("Valor em aberto agora"), fmt::money(e.openAmount), std::nullopt},
-        {QStringLiteral("% do limite já usado"),
-         QString::number(e.limitUsagePercent, 'f', 1) + QLatin1Char('%'), std::nullopt},
+        {QStringLiteral("% do limite já usado"), fmt::percent(e.limitUsagePercent, 1), std::nullopt},
         {QStringLiteral("Maior valor já emprestado"), fmt::money(e.largestCycleAmount), std::nullopt},
         {QStringLiteral("Valor médio dos empréstimos"), fmt::money(e.averageCycleAmount), std::nullopt},
         {QStringLiteral("Situação"), e.emoji + QLatin1Char(' ') + e.label, std::nullopt},

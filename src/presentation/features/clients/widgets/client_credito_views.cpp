@@ -108,7 +108,7 @@ EixoBar::EixoBar(const QString& label, qint64 value, const QColor& color, const 
 QString ClientCreditoEixosPanel::dividaRelativaText(const std::optional<double>& meses) {
     if (!meses) return QStringLiteral("—");
     if (*meses <= 0.009) return QStringLiteral("Sem divida");
-    return QString::number(*meses, 'f', 1) + QLatin1Char('x');
+    return fmt::number(*meses, 1) + QLatin1Char('x');
 }
 
 ClientCreditoEixosPanel::ClientCreditoEixosPanel(CreditoPerfilCliente p, bool modelLimitInUse,

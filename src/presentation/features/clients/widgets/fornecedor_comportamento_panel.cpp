@@ -23,7 +23,7 @@ QString rgba(QColor c, double alpha) {
         .arg(c.red())
         .arg(c.green())
         .arg(c.blue())
-        .arg(QString::number(alpha, 'f', 2));
+        .arg(fmt::pointDecimal(alpha, 2));
 }
 
 bool isServerTrue(const QVariant& v) {

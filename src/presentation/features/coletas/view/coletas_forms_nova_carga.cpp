@@ -1,5 +1,6 @@
 // The collection wizard's materials step, its items sheet and the photos step.
 #include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
 #include "core/io/picked_file_read.h"
 #include "core/theme/focus_ring_rule.h"
 #include "core/theme/resolved_theme.h"
@@ -422,7 +423,8 @@ void ColetasNovaScreen::renderMateriais() {
 
     // The summary and the flash are rebuilt only when what they show changes.
     QString chave = QString::number(teclado) + s.codigoOperacao.value_or(QString()) + QLatin1Char('|') +
-                    s.clienteNome + QLatin1Char('|') + QString::number(m_controller->totalPeso(), 'g', 12) +
+                    s.clienteNome + QLatin1Char('|') +
+                    fmt::pointDecimal(m_controller->totalPeso(), QLocale::FloatingPointShortest) +
                     QLatin1Char('|') + QString::number(s.itens.size()) + QLatin1Char('|') +
                     QString::number(s.flashItem.has_value());
     if (s.flashItem)
@@ -578,7 +580,7 @@ void ColetasNovaScreen::renderSheet() {
     QString chave = st.codigoOperacao.value_or(QString()) + QLatin1Char('|') + st.clienteNome;
     for (const ItemLinha& l : st.itens)
         chave += QLatin1Char('|') + l.materialNome + l.descricao.value_or(QString()) +
-                 QString::number(l.pesoEstimadoKg.value_or(-1), 'g', 12);
+                 fmt::pointDecimal(l.pesoEstimadoKg.value_or(-1), QLocale::FloatingPointShortest);
     if (chave == m_sheetChave) return;
     m_sheetChave = chave;
     clearLayoutWithNested(m_sheetResumo, ClearedWidgets::hideThenDelete);

@@ -173,7 +173,7 @@ void PontoEscalaColaboradorController::alterarValorTexto(int diaSemana, const QS
 
 QString PontoEscalaColaboradorController::textoInicialValor(const PontoEscalaDiaConfig& entrada) {
     if (!entrada.valorDiaria || !(*entrada.valorDiaria > 0.0)) return {};
-    return QString::number(*entrada.valorDiaria, 'f', 2);
+    return num::editableMoney(*entrada.valorDiaria);
 }
 
 std::optional<QString> PontoEscalaColaboradorController::valorPorHoraTexto(

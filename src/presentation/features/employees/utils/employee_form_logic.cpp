@@ -116,7 +116,7 @@ EmployeeFormInput employeeFormInputFrom(const std::optional<Employee>& existing)
     in.bairro = e.bairro.value_or(QString());
     in.cep = e.cep.value_or(QString());
     in.ctps = e.ctps.value_or(QString());
-    if (e.salarioBase) in.salario = QString::number(*e.salarioBase, 'f', 2);
+    if (e.salarioBase) in.salario = num::editableMoney(*e.salarioBase);
     if (e.diaPagamento) in.diaPagamento = QString::number(*e.diaPagamento);
     in.dataNascimento = e.dataNascimento;
     in.dataEfetivacao = e.dataEfetivacao;

@@ -246,7 +246,7 @@ FormularioPagamento formularioAdicionar(const std::optional<QString>& nome,
     f.uso = UsoFormularioPagamento::adicionar;
     f.titulo = QStringLiteral("Registrar pagamento — ") + nome.value_or(QString());
     f.botao = QStringLiteral("Adicionar");
-    if (valorPrevisto) f.valor = QString::number(*valorPrevisto, 'f', 2);
+    if (valorPrevisto) f.valor = num::editableMoney(*valorPrevisto);
     f.data = dataVencimento;
     return f;
 }
@@ -271,7 +271,7 @@ FormularioPagamento formularioEditarHistorico(const EmployeePaymentEntry& entrad
     f.uso = UsoFormularioPagamento::editarHistorico;
     f.titulo = QStringLiteral("Editar pagamento — ") + entrada.employeeName;
     f.botao = QStringLiteral("Salvar");
-    f.valor = QString::number(entrada.amount, 'f', 2);
+    f.valor = num::editableMoney(entrada.amount);
     f.data = entrada.paymentDate ? entrada.paymentDate : entrada.date;
     tipoDeTexto(entrada.transaction, f);
     return f;

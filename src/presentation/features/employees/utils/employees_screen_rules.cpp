@@ -1,5 +1,7 @@
 #include "presentation/features/employees/utils/employees_screen_rules.h"
 
+#include "domain/entities/lembrete_pagamento.h"
+
 #include <QStringList>
 
 namespace vk::employees_screen {
@@ -29,8 +31,8 @@ std::optional<LembretePagamentoLink> lerLembretePagamento(const RouteLocation& l
         if (ok) link.lembreteId = v;
     }
     if (const std::optional<QString> valor = esr_d::primeiro(location, "valor_previsto", "valorPrevisto")) {
-        const double v = valor->toDouble(&ok);
-        if (ok) link.valorPrevisto = v;
+        // As the server wrote it on the reminder.
+        link.valorPrevisto = LembretePagamento::lerValor(*valor);
     }
     if (const std::optional<QString> data = esr_d::primeiro(location, "data_vencimento", "dataVencimento")) {
         QDateTime dt = QDateTime::fromString(*data, Qt::ISODateWithMs);

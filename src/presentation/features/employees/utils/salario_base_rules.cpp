@@ -58,7 +58,7 @@ Formulario abrir(const Entrada& entrada) {
     Formulario f;
     f.nome = entrada.nome;
     if (entrada.salarioAtual && *entrada.salarioAtual > 0)
-        f.salario = QString::number(*entrada.salarioAtual, 'f', 2);
+        f.salario = num::editableMoney(*entrada.salarioAtual);
     if (entrada.dia) f.dia = QString::number(*entrada.dia);
     f.periodicidade = entrada.periodicidade.value_or(QString());
     f.modoRecebDiaria = entrada.modoRecebimentoDiaria;

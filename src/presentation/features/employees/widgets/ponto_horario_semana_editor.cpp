@@ -3,6 +3,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/theme_apply.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -88,7 +89,6 @@ PontoHorarioSemanaEditor::PontoHorarioSemanaEditor(QWidget* parent) : QWidget(pa
     m_toleranciaAviso = new QLabel(toleranciaRecusada(), m_toleranciaBloco);
     m_toleranciaAviso->setObjectName(QStringLiteral("semanaToleranciaRecusada"));
     m_toleranciaAviso->setWordWrap(true);
-    m_toleranciaAviso->setStyleSheet(QStringLiteral("color: #d32f2f;"));
     m_toleranciaAviso->hide();
     tol->addWidget(rotulo);
     tol->addWidget(m_tolerancia);
@@ -98,6 +98,10 @@ PontoHorarioSemanaEditor::PontoHorarioSemanaEditor(QWidget* parent) : QWidget(pa
     layout->addWidget(m_toleranciaBloco);
     connect(m_tolerancia, &QLineEdit::textEdited, this, [this] {
         const std::optional<int> minutos = toleranciaLida();
+        // In the look's own error colour, read when shown: the look may have changed meanwhile.
+        if (!minutos)
+            m_toleranciaAviso->setStyleSheet(
+                QStringLiteral("color: %1;").arg(themeOf(this).colors.error.name()));
         m_toleranciaAviso->setVisible(!minutos);
         if (minutos) Q_EMIT toleranciaAlterada(*minutos);
     });

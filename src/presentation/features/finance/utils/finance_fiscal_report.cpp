@@ -1,5 +1,6 @@
 #include "presentation/features/finance/utils/finance_fiscal_report.h"
 
+#include "core/formatting/br_format.h"
 #include "core/json/json_variant.h"
 #include "core/json/variant_kind.h"
 #include "core/time/api_date_time.h"
@@ -111,7 +112,7 @@ QString FinanceFiscalReportAssembly::textoCampo(const QVariant& value, const QSt
     if (!finance_fiscal_report_detail::present(value)) return fallback;
     QString text;
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        text = QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        text = fmt::compactNumber(value.toDouble(), 6);
     else
         text = value.toString();
     text = text.trimmed();

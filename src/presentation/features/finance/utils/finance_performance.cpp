@@ -35,7 +35,7 @@ QString textOf(const QVariant& value) {
 }
 
 QString twoDecimalsPoint(double value) {
-    return QString::number(value, 'f', 2);
+    return fmt::number(value, 2);
 }
 
 }  // namespace finance_performance_detail

@@ -28,7 +28,7 @@ QDate lastDay(const QDate& firstOfMonth) {
 }
 
 QString oneDecimalComma(double value) {
-    return QString::number(value, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+    return fmt::number(value, 1);
 }
 
 }  // namespace finance_resumo_detail

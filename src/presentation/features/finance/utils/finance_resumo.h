@@ -82,7 +82,7 @@ struct LinhaComposicaoResumo {
     QString categoria;
     double valor = 0.0;
     double fracao = 0.0;  // 0 ... 1
-    QString percentual;   // "45.3%"
+    QString percentual;   // "45,3%"
 
     bool operator==(const LinhaComposicaoResumo&) const = default;
 };

@@ -51,7 +51,7 @@ QColor corComposicaoReceita(const QString& label, int index) {
 }
 
 QString financePercentText(double percent) {
-    return QString::number(percent, 'f', 1) + QLatin1Char('%');
+    return fmt::percent(percent, 1);
 }
 
 QString financePeriodoLabel(const std::optional<QDateTime>& start, const std::optional<QDateTime>& end) {

@@ -55,9 +55,9 @@ QWidget* orderDivider(const QColor& color, QWidget* parent) {
     return box;
 }
 
-// Two decimals and a point, as the yard reads weights on its scale tickets.
+// Two decimals, as the yard reads weights on its scale tickets.
 QString quantidadeCartao(double value) {
-    return QString::number(value, 'f', 2);
+    return fmt::number(value, 2);
 }
 
 }  // namespace finance_fiscal_report_dialog_detail

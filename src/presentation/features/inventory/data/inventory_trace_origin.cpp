@@ -1,5 +1,6 @@
 #include "presentation/features/inventory/data/inventory_trace_origin.h"
 
+#include "core/formatting/br_format.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
 #include "core/json/json_variant.h"
@@ -153,7 +154,7 @@ QString InventoryTraceOrigin::quantity(double value) const {
 }
 
 QString traceSharePercent(double share) {
-    return QString::number(share * 100.0, 'f', 1) + QLatin1Char('%');
+    return fmt::percent(share * 100.0, 1);
 }
 
 }  // namespace vk

@@ -166,7 +166,7 @@ QColor corLucro(double value, const QColor& errorColor) {
 }
 
 QString kg(double value) {
-    return QString::number(value, 'f', 2) + QStringLiteral(" kg");
+    return fmt::number(value, 2) + QStringLiteral(" kg");
 }
 
 }  // namespace production_history

@@ -1,4 +1,6 @@
 #include "presentation/features/inventory/utils/inventory_rules.h"
+#include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 #include "core/json/json_readers.h"
 
 #include "core/theme/material_scheme.h"
@@ -11,7 +13,7 @@ namespace vk {
 namespace inventory_rules_detail {
 
 QString fixed2(double value) {
-    return QString::number(value, 'f', 2);
+    return fmt::number(value, 2);
 }
 
 QColor orElse(const QColor& colour, const QColor& fallback) {
@@ -57,11 +59,8 @@ QString formatRowQuantity(const InventoryItem& item) {
 
 QString formatStockGainLabel(double gain) {
     const double whole = std::round(gain);
-    if (std::abs(gain - whole) < 1e-7) return QString::number(static_cast<qint64>(whole));
-    QString text = QString::number(gain, 'f', 2);
-    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
-    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    return text;
+    if (std::abs(gain - whole) < 1e-7) return fmt::number(whole, 0);
+    return fmt::compactNumber(gain, 2);
 }
 
 std::optional<QString> stockGainLine(const InventoryItem& item) {
@@ -187,11 +186,11 @@ QString slicePercentText(double value, double quantityTotal) {
     double share = quantityTotal != 0 ? value / quantityTotal * 100.0 : 0.0;
     if (!std::isfinite(share)) share = 0.0;
     share = std::clamp(share, 0.0, 100.0);
-    return QString::number(share, 'f', 1) + QLatin1Char('%');
+    return fmt::percent(share, 1);
 }
 
 QString pieCenterValue(double quantityTotal) {
-    return QString::number(quantityTotal, 'f', 1) + QStringLiteral(" kg");
+    return fmt::number(quantityTotal, 1) + QStringLiteral(" kg");
 }
 
 QString pieCenterSubtitle(int sliceCount) {
@@ -322,7 +321,7 @@ QString targetFieldLabel(InventoryAction action) {
 }
 
 QString targetFieldInitialText(InventoryAction action, double current) {
-    return action == InventoryAction::adjust ? inventory_rules_detail::fixed2(current) : QString();
+    return action == InventoryAction::adjust ? num::editableQuantity(current, 2) : QString();
 }
 
 QString currentStockLine(const InventoryItem& item) {

@@ -74,8 +74,7 @@ InventoryTracePdfBuilder::InventoryTracePdfBuilder(QDateTime generatedAt, QStrin
 
 QString InventoryTracePdfBuilder::qtd(double quantity) const {
     const QString unit = m_unit.trimmed();
-    return QString::number(quantity, 'f', 2) + QLatin1Char(' ') +
-           (unit.isEmpty() ? QStringLiteral("UN") : unit);
+    return fmt::number(quantity, 2) + QLatin1Char(' ') + (unit.isEmpty() ? QStringLiteral("UN") : unit);
 }
 
 std::optional<QString> InventoryTracePdfBuilder::formatarData(const QVariant& value) {

@@ -1,5 +1,6 @@
 #include "presentation/features/inventory/utils/inventory_transfer_rules.h"
 
+#include "core/formatting/br_format.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
 #include "presentation/features/inventory/utils/inventory_rules.h"
@@ -12,7 +13,7 @@ namespace vk {
 namespace inventory_transfer_rules_detail {
 
 QString fixed2(double value) {
-    return QString::number(value, 'f', 2);
+    return fmt::number(value, 2);
 }
 
 // Lower-cased names compared code unit by code unit; equal names keep no particular order.

@@ -1,17 +1,19 @@
 #include "presentation/features/inventory/utils/producao_material_search_rules.h"
 
+#include "core/formatting/br_format.h"
+
 namespace vk {
 
 QString ProducaoMaterialSearchRules::format(const InventoryItem& item, bool showStock) {
     QString text = item.name + QStringLiteral(" (") + item.code + QLatin1Char(')');
-    if (showStock) text += QStringLiteral(" — est: ") + QString::number(item.quantity, 'f', 2);
+    if (showStock) text += QStringLiteral(" — est: ") + fmt::number(item.quantity, 2);
     return text;
 }
 
 QString ProducaoMaterialSearchRules::suggestionDetail(const InventoryItem& item, bool showStock) {
     if (!showStock) return item.code;
-    return item.code + QStringLiteral(" · est ") + QString::number(item.quantity, 'f', 2) +
-           QStringLiteral(" · médio ") + QString::number(item.averageCost, 'f', 2);
+    return item.code + QStringLiteral(" · est ") + fmt::number(item.quantity, 2) +
+           QStringLiteral(" · médio ") + fmt::number(item.averageCost, 2);
 }
 
 QList<InventoryItem> ProducaoMaterialSearchRules::filtered(const QList<InventoryItem>& items,

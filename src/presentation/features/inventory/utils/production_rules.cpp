@@ -67,8 +67,7 @@ double perdaParaApi(const ProductionState& s) {
 
 QString missingQuantityFill(const ProductionState& s) {
     const double rest = restante(s);
-    if (rest == std::floor(rest)) return QString::number(rest, 'f', 0);
-    return QString::number(rest, 'f', 2);
+    return num::editableQuantity(rest, rest == std::floor(rest) ? 0 : 2);
 }
 
 double custoInsumos(const ProductionState& s) {
@@ -328,9 +327,7 @@ QList<CodeLabel> tiposCusto() {
 }
 
 QString kg(double value) {
-    QString text = QString::number(value, 'f', 2);
-    if (text == QStringLiteral("-0.00")) text = QStringLiteral("0.00");
-    return text;
+    return fmt::number(value, 2);
 }
 
 QString money(double value) {

@@ -1,4 +1,6 @@
 #include "presentation/features/inventory/view/inventory_physical_count.h"
+#include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 #include "core/json/json_readers.h"
 
 #include "core/async/guarded_spawn.h"
@@ -92,9 +94,9 @@ double parseInventoryValue(const QString& text, double fallback) {
 }
 
 QString inventoryCountPrefill(double quantity) {
-    if (std::isnan(quantity)) return QStringLiteral("NaN");
-    if (std::abs(quantity) >= 1e21) return QString::number(quantity, 'g', 17);
-    return QString::number(quantity, 'f', 2);
+    // A quantity the server sent unreadable leaves the field empty rather than a count of zero.
+    if (!std::isfinite(quantity)) return QString();
+    return num::editableQuantity(quantity, 2);
 }
 
 // --- selection ------------------------------------------------------------------------------
@@ -222,8 +224,8 @@ void InventoryMaterialsSelectDialog::rebuildList() {
         check->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         auto* text = new QVBoxLayout;
         text->setSpacing(0);
-        auto* sub = new QLabel(item.code + QStringLiteral(" · Sistema: ") +
-                                   QString::number(item.quantity, 'f', 2) + QLatin1Char(' ') + item.unit,
+        auto* sub = new QLabel(item.code + QStringLiteral(" · Sistema: ") + fmt::number(item.quantity, 2) +
+                                   QLatin1Char(' ') + item.unit,
                                row);
         sub->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; margin-left: 26px;")
                                .arg(scheme.onSurfaceVariant.name()));

@@ -418,7 +418,7 @@ SecaoCard* ProductionHistoryDetailsScreen::buildComparativo(QWidget* parent) {
     card->setProperty("section", QStringLiteral("Comparativo"));
     QVBoxLayout* c = card->content();
     c->addWidget(d::label(QStringLiteral("1) Se vendesse a origem sem produzir"), card, true));
-    c->addWidget(new InfoRow(QStringLiteral("Venda (") + QString::number(p.quantidadeOrigem, 'f', 2) +
+    c->addWidget(new InfoRow(QStringLiteral("Venda (") + fmt::number(p.quantidadeOrigem, 2) +
                                  QStringLiteral(" kg × ") + d::money(p.precoVendaOrigem) +
                                  QStringLiteral("/kg)"),
                              d::money(p.quantidadeOrigem * p.precoVendaOrigem), false, {}, card));
@@ -453,7 +453,7 @@ SecaoCard* ProductionHistoryDetailsScreen::buildComparativo(QWidget* parent) {
             name->setWordWrap(true);
             c->addWidget(name);
             auto* line = new QHBoxLayout;
-            line->addWidget(d::label(QString::number(s.quantidade, 'f', 2) + QStringLiteral(" kg × ") +
+            line->addWidget(d::label(fmt::number(s.quantidade, 2) + QStringLiteral(" kg × ") +
                                          d::money(s.precoVenda) + QStringLiteral("/kg"),
                                      card, false, QStringLiteral("bodySmall")),
                             1);

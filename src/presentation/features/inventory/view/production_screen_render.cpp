@@ -1,6 +1,7 @@
 // The production wizard's drawing of its state: the confirmation page with the cost preview,
 // the average prices and the profit forecast, the review, the targets, the costs, the page of
 // each step and the whole render.
+#include "core/formatting/br_format.h"
 #include "presentation/features/inventory/view/production_screen.h"
 #include "presentation/features/inventory/view/production_screen_internal.h"
 
@@ -149,7 +150,7 @@ QWidget* ProductionScreen::buildCardPrevisaoLucro(QWidget* parent) const {
               QStringLiteral(" − recuperado ") + production::money(production::recuperadoEfetivo(s)));
     column->addWidget(d::infoLinha(box, QStringLiteral("Lucro com a produção"), production::money(p.L2),
                                    colorOf(p.L2), true));
-    secondary(QStringLiteral("Margem sobre a venda: ") + QString::number(p.M, 'f', 1) + QStringLiteral("%"));
+    secondary(QStringLiteral("Margem sobre a venda: ") + fmt::percent(p.M, 1));
     column->addWidget(d::divider(box));
     auto* ganhoRow = new QHBoxLayout;
     ganhoRow->addWidget(

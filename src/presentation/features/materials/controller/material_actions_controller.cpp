@@ -1,6 +1,7 @@
 #include "presentation/features/materials/controller/material_actions_controller.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
 #include "core/time/clock.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/file_picker.h"
@@ -139,8 +140,8 @@ OwnedTask<void> MaterialActionsController::changeMaterialImage(MaterialItem mate
 
 QString MaterialActionsController::uploadSuccessMessage(qint64 elapsedMs) {
     if (elapsedMs >= 1000)
-        return QStringLiteral("Imagem atualizada com sucesso (") +
-               QString::number(elapsedMs / 1000.0, 'f', 1) + QStringLiteral("s).");
+        return QStringLiteral("Imagem atualizada com sucesso (") + fmt::number(elapsedMs / 1000.0, 1) +
+               QStringLiteral("s).");
     return QStringLiteral("Imagem do material atualizada com sucesso.");
 }
 

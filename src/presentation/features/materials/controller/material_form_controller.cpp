@@ -1,5 +1,6 @@
 #include "presentation/features/materials/controller/material_form_controller.h"
 #include "core/async/owned_task.h"
+#include "core/formatting/typed_number.h"
 
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/file_picker.h"
@@ -117,7 +118,7 @@ QString MaterialFormController::normalizarStatusVisual(const QString& status) {
 
 QString MaterialFormController::fieldTextFor(double value) {
     if (value == 0.0) return QString();
-    return QString::number(value, 'f', 2);
+    return num::editableMoney(value);
 }
 
 QString MaterialFormController::nextCodeFrom(const QList<MaterialItem>& materials) {

@@ -1,5 +1,6 @@
 #include "presentation/features/materials/controller/material_price_rules.h"
 
+#include "core/formatting/typed_number.h"
 #include "presentation/features/sales/utils/sales_number_entry.h"
 
 #include <QRegularExpression>
@@ -29,7 +30,7 @@ std::optional<double> MaterialPriceRules::read(const QString& text) {
 }
 
 QString MaterialPriceRules::fieldText(double price) {
-    return price == 0.0 ? QString() : QString::number(price, 'f', 2);
+    return price == 0.0 ? QString() : num::editableMoney(price);
 }
 
 QString MaterialPriceRules::partialMessage(int successes, int failures) {
@@ -77,7 +78,7 @@ bool CataloguePriceChecks::pricesDialogHasChanges(const QString& purchaseText, c
 }
 
 QString CataloguePriceChecks::bulkFieldText(double salePrice) {
-    return salePrice == 0.0 ? QString() : fmt::ptBr().toString(salePrice, 'f', 2);
+    return salePrice == 0.0 ? QString() : num::editableMoney(salePrice);
 }
 
 std::optional<QString> CataloguePriceChecks::bulkError(const QList<SaleRow>& rows) {

@@ -60,13 +60,13 @@ namespace offline_orders_sync_detail {
 // What makes two purchases the same load: supplier, each line's material, quantity and price.
 QString contentKey(const OfflineOrderRow& order) {
     QStringList parts{QString::number(order.supplierId), order.supplierName.trimmed().toLower(),
-                      QString::number(order.total, 'f', 2)};
+                      fmt::pointDecimal(order.total, 2)};
     const std::optional<JsonObject> payload = order.decodedPayload();
     if (!payload) return QString();
     for (const JsonObject& item : payload->list("items")) {
         parts << item.text("material_id") + QLatin1Char('|') + item.text("material").trimmed().toLower() +
-                     QLatin1Char('|') + QString::number(item.number("quantity"), 'f', 3) + QLatin1Char('|') +
-                     QString::number(item.number({"unitPrice", "unit_price"}), 'f', 4);
+                     QLatin1Char('|') + fmt::pointDecimal(item.number("quantity"), 3) + QLatin1Char('|') +
+                     fmt::pointDecimal(item.number({"unitPrice", "unit_price"}), 4);
     }
     return parts.join(QLatin1Char(';'));
 }

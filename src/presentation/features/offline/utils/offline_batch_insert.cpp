@@ -12,11 +12,7 @@ double parseOfflineBatchInput(const QString& text) {
 }
 
 QString formatOfflineBatchCurrency(double value) {
-    if (!std::isfinite(value)) return QStringLiteral("0,00");
-    QString text = QString::number(value, 'f', 2);
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
-    if (text == QStringLiteral("-0,00")) text = QStringLiteral("0,00");
-    return text;
+    return num::editableMoney(value);
 }
 
 bool OfflineBatchInsertDraft::addOrUpdate(const QString& quantityText, const QString& unitPriceText) {

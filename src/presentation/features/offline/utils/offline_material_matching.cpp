@@ -1,4 +1,5 @@
 #include "presentation/features/offline/utils/offline_material_matching.h"
+#include "core/formatting/typed_number.h"
 #include "core/json/json_readers.h"
 
 #include <QStringList>
@@ -10,7 +11,7 @@ double parseOfflineDecimal(const QString& text) {
 }
 
 QString formatOfflinePrice(double value) {
-    return QString::number(value, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    return num::editableMoney(value);
 }
 
 QList<OfflineMaterialRow> filterOfflineMaterials(const QList<OfflineMaterialRow>& materials,

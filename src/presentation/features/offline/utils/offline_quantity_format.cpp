@@ -51,9 +51,7 @@ QString formatOfflineQuantity(double value) {
 QString formatOfflineQuantityEditable(double value) {
     const int places = offlineQuantityDecimalPlaces();
     if (!std::isfinite(value)) return offline_quantity_detail::zeroText(places);
-    QString text = QString::number(offline_quantity_detail::reduceAndRound(value, places), 'f', places);
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
-    return text;
+    return num::editableQuantity(offline_quantity_detail::reduceAndRound(value, places), places);
 }
 
 QString formatOfflineQuantityWithUnit(const QString& unit, double value) {

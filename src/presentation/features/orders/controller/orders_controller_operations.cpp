@@ -1,6 +1,7 @@
 // The operations of the order list besides paging: filters and periods, the next page, the
 // paid status with its two lookup slots, the lock check, deletion and reopening.
 #include "core/async/owned_task.h"
+#include "core/formatting/br_format.h"
 #include "core/http/http_error.h"
 #include "core/http/http_types.h"
 #include "core/json/json_object.h"
@@ -436,7 +437,7 @@ OwnedTask<DeleteStockImpact> OrdersController::analyzeDeleteStockImpact(std::opt
             if (it == byName.constEnd()) continue;
             if (line.quantity > *it + 0.000001)
                 shortLines << line.material + QStringLiteral(": falta ") +
-                                  QString::number(line.quantity - *it, 'f', 2);
+                                  fmt::number(line.quantity - *it, 2);
         }
     } catch (...) {
         // Nor does a stock read that failed on the way say every item is there.

@@ -342,7 +342,7 @@ OrdersDetailsView OrdersDetailsController::view() const {
     double weight = 0.0;
     for (const QVariantMap& item : s.items) weight += resolveItemQuantity(item);
     v.itemsLine = QStringLiteral("Itens: ") + QString::number(s.items.size()) +
-                  QStringLiteral(" | Peso total: ") + QString::number(weight, 'f', 2) + QStringLiteral(" kg");
+                  QStringLiteral(" | Peso total: ") + fmt::number(weight, 2) + QStringLiteral(" kg");
 
     v.dateLine = QStringLiteral("Data: ") +
                  formatBrazilTimestamp(

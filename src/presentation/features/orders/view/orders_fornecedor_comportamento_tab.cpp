@@ -1,5 +1,6 @@
 #include "presentation/features/orders/view/orders_fornecedor_comportamento_tab.h"
 
+#include "core/formatting/br_format.h"
 #include "core/theme/contrast.h"
 
 #include "core/async/guarded_spawn.h"
@@ -102,7 +103,7 @@ QString rgba(QColor c, double alpha) {
         .arg(c.red())
         .arg(c.green())
         .arg(c.blue())
-        .arg(QString::number(alpha, 'f', 2));
+        .arg(fmt::pointDecimal(alpha, 2));
 }
 
 // A status colour dark enough to read on the window's colour.

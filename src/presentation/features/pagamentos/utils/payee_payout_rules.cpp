@@ -1,5 +1,7 @@
 #include "presentation/features/pagamentos/utils/payee_payout_rules.h"
 
+#include "core/formatting/br_format.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -58,7 +60,7 @@ QString valueText(const QVariant& value) {
             const double d = value.toDouble();
             if (d == static_cast<double>(static_cast<qint64>(d)))
                 return QString::number(static_cast<qint64>(d));
-            return QString::number(d, 'g', 15);
+            return fmt::pointDecimal(d, QLocale::FloatingPointShortest);
         }
         default:
             return value.toString();

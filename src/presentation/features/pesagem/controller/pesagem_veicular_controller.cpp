@@ -724,7 +724,7 @@ void PesagemVeicularController::aplicarMaterial(const MaterialItem& material) {
         s.materialNome = material.name;
         s.materialId = pesagem_veicular_controller_detail::idInteiro(material.id);
         if (s.form.valorKg.trimmed().isEmpty() && material.purchasePrice > 0)
-            s.form.valorKg = QString::number(material.purchasePrice, 'f', 2);
+            s.form.valorKg = num::editableMoney(material.purchasePrice);
     });
 }
 

@@ -135,7 +135,7 @@ QString detalheTotal(const ProdutoRecuperado& produto, const RecuperadoItemEntra
     if (isPorMedidaContinua(produto)) return {};
     const double qtd = quantidade(entrada);
     if (qtd <= 0 || totalPreview(produto, entrada) <= 0) return {};
-    return countText(qtd) + QLatin1Char(' ') +
+    return fmt::compactNumber(qtd) + QLatin1Char(' ') +
            (produto.isRevenda() ? QStringLiteral("un.") : QStringLiteral("peça(s)")) + QStringLiteral(" × ") +
            fmt::money(parse(entrada.preco).value_or(0.0));
 }

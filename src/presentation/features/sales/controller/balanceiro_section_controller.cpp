@@ -1,6 +1,8 @@
 #include "presentation/features/sales/controller/balanceiro_section_controller.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 #include "core/machine_id.h"
 #include "core/time/clock.h"
 #include "domain/errors/api_error.h"
@@ -860,7 +862,7 @@ QCoro::Task<void> BalanceiroSectionController::imprimirCupomItemBalanceiro(int n
 }
 
 QString BalanceiroSectionController::pesoLinhaTexto(double peso) {
-    return QString::number(peso, 'f', 1) + QStringLiteral(" kg");
+    return fmt::number(peso, 1) + QStringLiteral(" kg");
 }
 
 std::vector<LineRowData> BalanceiroSectionController::buildBalanceiroLineRows(
@@ -892,7 +894,7 @@ void BalanceiroSectionController::carregarItemParaEdicao(const BalanceiroItem& i
         s.editedItemId = item.id;
         s.selectedMaterial = material;
         if (material) s.materialText = material->displayLabel();
-        s.quantityText = QString::number(item.peso, 'f', 1);
+        s.quantityText = num::editableQuantity(item.peso, 1);
     });
     focus(Focus::quantity);
 }

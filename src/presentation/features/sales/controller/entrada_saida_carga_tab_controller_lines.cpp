@@ -2,6 +2,7 @@
 // the server, a line's packaging and the packaging dialog's checks, the lines' texts, and the
 // material field (the catalogue, its suggestions and their keys).
 #include "core/async/owned_task.h"
+#include "core/formatting/br_format.h"
 #include "core/formatting/typed_number.h"
 #include "presentation/features/sales/controller/entrada_saida_carga_tab_controller.h"
 
@@ -23,9 +24,7 @@ std::optional<double> EntradaSaidaCargaTabController::lerQuantidade(const QStrin
 
 QString EntradaSaidaCargaTabController::textoPesoLinha(const ItemCargaRascunho& item) {
     if (!item.pesado || !item.pesoEmKg) return QStringLiteral("sem peso");
-    QString n = QString::number(*item.pesoEmKg, 'g', QLocale::FloatingPointShortest);
-    if (!n.contains(QLatin1Char('.')) && !n.contains(QLatin1Char('e'))) n += QStringLiteral(".0");
-    return n + QStringLiteral(" kg");
+    return fmt::quantity(*item.pesoEmKg, u"kg");
 }
 
 QString EntradaSaidaCargaTabController::textoEmbalagemLinha(const ItemCargaRascunho& item) {

@@ -1,5 +1,6 @@
 #include "presentation/features/sales/controller/partner_form_controller.h"
 
+#include "core/formatting/br_format.h"
 #include "presentation/features/sales/state/sales_state.h"
 #include "presentation/features/sales/utils/sale_pricing.h"
 #include "presentation/features/sales/utils/sales_number_entry.h"
@@ -95,7 +96,7 @@ QString PartnerFormController::lineCountText(int lines) {
 }
 
 QString PartnerFormController::quantityTotalText(double quantity) {
-    return QStringLiteral("Total de materiais: ") + QString::number(quantity, 'f', 2) + QStringLiteral(" KG");
+    return QStringLiteral("Total de materiais: ") + fmt::number(quantity, 2) + QStringLiteral(" KG");
 }
 
 }  // namespace vk

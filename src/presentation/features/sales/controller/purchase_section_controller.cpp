@@ -129,8 +129,8 @@ QString PurchaseSectionController::finalizeChecklistFingerprint(const QString& l
                                                                 double quantity, double unitPrice) {
     const QString what = materialId && *materialId >= 1 ? QStringLiteral("m") + QString::number(*materialId)
                                                         : material.trimmed();
-    return lineId + QLatin1Char('|') + what + QLatin1Char('|') + QString::number(quantity, 'f', 6) +
-           QLatin1Char('|') + QString::number(unitPrice, 'f', 4);
+    return lineId + QLatin1Char('|') + what + QLatin1Char('|') + fmt::pointDecimal(quantity, 6) +
+           QLatin1Char('|') + fmt::pointDecimal(unitPrice, 4);
 }
 
 QString PurchaseSectionController::checklistSubtitle(const SalesState& sales, const PurchaseLine& line,

@@ -1,5 +1,6 @@
 #include "presentation/features/sales/utils/balanceiro_operacoes_finalizadas.h"
 
+#include "core/formatting/br_format.h"
 #include "core/json/json.h"
 #include "core/json/json_variant.h"
 #include "core/time/api_date_time.h"
@@ -301,7 +302,7 @@ LinhaListaOperacao linhaListaOperacao(const JsonObject& entry) {
             sub = QString::number(itens) + QStringLiteral(" item(ns)");
         } else {
             const double peso = json::readNumberVariant(entry.variant("peso")).value_or(0.0);
-            sub = QString::number(peso, 'f', 1) + QStringLiteral(" kg");
+            sub = fmt::number(peso, 1) + QStringLiteral(" kg");
         }
         if (!cliente.isEmpty()) sub += QStringLiteral(" • ") + cliente;
         if (data && !data->isEmpty()) sub += QStringLiteral(" • ") + *data;

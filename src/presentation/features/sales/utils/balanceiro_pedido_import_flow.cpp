@@ -180,7 +180,7 @@ BalanceiroEdicaoManualLeitura lerEdicaoManualBalanceiro(const QList<BalanceiroIt
 }
 
 QString pesoEdicaoManualTexto(double peso) {
-    return QString::number(peso, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+    return num::editableQuantity(peso, 1);
 }
 
 BalanceiroTablePriceResolver balanceiroPrecoTabelaCompra() {

@@ -1,5 +1,6 @@
 #include "presentation/features/sales/utils/cacamba_marker_color_prefs.h"
 
+#include "core/formatting/br_format.h"
 #include "utils/preference_store.h"
 
 #include <QJsonDocument>
@@ -55,7 +56,7 @@ QCoro::Task<QMap<qint64, cacambas::Cor>> CacambaMarkerColorPrefs::carregarTodas(
         if (value.isString())
             text = value.toString();
         else if (value.isDouble())
-            text = QString::number(value.toDouble(), 'g', 17);
+            text = fmt::pointDecimal(value.toDouble(), QLocale::FloatingPointShortest);
         const std::optional<cacambas::Cor> cor = corDeHex(text);
         if (cor) out.insert(id, *cor);
     }

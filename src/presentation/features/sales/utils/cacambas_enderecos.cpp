@@ -1,5 +1,6 @@
 #include "presentation/features/sales/utils/cacambas_enderecos.h"
 
+#include "core/formatting/br_format.h"
 #include "presentation/features/sales/utils/cacambas_rows.h"
 
 #include <QHash>
@@ -153,7 +154,7 @@ QString linhaCoordenadas(const EnderecoCampos& c) {
 }
 
 QString coordenadaTexto(double value) {
-    return QString::number(value, 'f', 6);
+    return fmt::pointDecimal(value, 6);
 }
 
 QList<QPair<qint64, QString>> clientesOferecidos(const QList<ContactSummary>& clientes) {

@@ -1,6 +1,7 @@
 #include "presentation/features/sales/utils/cacambas_rotas.h"
 
 #include "core/config/local_app_config_store.h"
+#include "core/formatting/br_format.h"
 #include "core/http/address_text.h"
 #include "presentation/features/sales/utils/cacambas_rows.h"
 
@@ -20,8 +21,8 @@ MapaRotasConfig::MapaRotasConfig()
 namespace cacambas {
 
 QString formatDistance(double metros) {
-    if (metros >= 1000) return QString::number(metros / 1000.0, 'f', 1) + QStringLiteral(" km");
-    return QString::number(metros, 'f', 0) + QStringLiteral(" m");
+    if (metros >= 1000) return fmt::number(metros / 1000.0, 1) + QStringLiteral(" km");
+    return fmt::number(metros, 0) + QStringLiteral(" m");
 }
 
 QString formatDistanciaRota(double metros) {
@@ -72,7 +73,7 @@ double distanciaHaversine(const GeoPonto& a, const GeoPonto& b) {
 }
 
 QString pontoParaLink(const GeoPonto& p) {
-    return QString::number(p.latitude, 'f', 6) + QLatin1Char(',') + QString::number(p.longitude, 'f', 6);
+    return fmt::pointDecimal(p.latitude, 6) + QLatin1Char(',') + fmt::pointDecimal(p.longitude, 6);
 }
 
 QUrl googleMapsRouteUri(const QString& base, const GeoPonto& destino, const GeoPonto& origem) {

@@ -1,5 +1,6 @@
 #include "presentation/features/sales/utils/cacambas_rows.h"
 
+#include "core/formatting/br_format.h"
 #include "core/json/json_variant.h"
 
 #include <QLocale>
@@ -62,7 +63,7 @@ const QList<Cor>& paletaCores() {
 QString toText(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return QString();
     if (cacambas_rows_detail::ehReal(value)) {
-        return QString::number(value.toDouble(), 'g', 15);
+        return fmt::pointDecimal(value.toDouble(), QLocale::FloatingPointShortest);
     }
     return value.toString().trimmed();
 }

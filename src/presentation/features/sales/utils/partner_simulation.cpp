@@ -1,4 +1,6 @@
 #include "presentation/features/sales/utils/partner_simulation.h"
+#include "core/formatting/br_format.h"
+#include "core/formatting/typed_number.h"
 #include "services/cupom/coupon_builder.h"
 
 #include "core/json/json.h"
@@ -127,7 +129,7 @@ JsonObject buildPartnerSimulationPayload(double share, const QList<PartnerExpens
 }
 
 QString partnerSharePercentText(double share) {
-    return QString::number(share * 100, 'f', 1);
+    return num::editableQuantity(share * 100, 1);
 }
 
 double partnerShareFromPercentText(const QString& text) {

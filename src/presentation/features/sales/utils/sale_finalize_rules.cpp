@@ -1,5 +1,6 @@
 #include "presentation/features/sales/utils/sale_finalize_rules.h"
 
+#include "core/formatting/br_format.h"
 #include "core/json/json_variant.h"
 #include "presentation/features/sales/state/sales_state.h"
 
@@ -94,7 +95,7 @@ QString stockShortageText(const QList<SaleStockShortage>& shortages) {
     QStringList lines;
     for (const SaleStockShortage& s : shortages)
         lines.append(QStringLiteral("- ") + s.material + QStringLiteral(": falta ") +
-                     QString::number(s.missing, 'f', 2));
+                     fmt::number(s.missing, 2));
     return lines.join(QLatin1Char('\n'));
 }
 

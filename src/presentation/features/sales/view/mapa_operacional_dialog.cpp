@@ -1,5 +1,6 @@
 // The operational skips map's window and the routines that open it.
 #include "presentation/features/sales/view/mapa_operacional_dialog.h"
+#include "core/formatting/br_format.h"
 #include "core/theme/focus_ring_rule.h"
 
 #include "core/async/guarded_spawn.h"
@@ -50,8 +51,8 @@ QString seVazio(const QString& text, const QString& vazio = QStringLiteral("-"))
 QString coordenadasTexto(const JsonObject& row) {
     const auto lat = cacambas::toDouble(row.variant("latitude"));
     const auto lon = cacambas::toDouble(row.variant("longitude"));
-    return QStringLiteral("Lat ") + (lat ? QString::number(*lat, 'f', 6) : QStringLiteral("-")) +
-           QStringLiteral(" · Lng ") + (lon ? QString::number(*lon, 'f', 6) : QStringLiteral("-"));
+    return QStringLiteral("Lat ") + (lat ? fmt::pointDecimal(*lat, 6) : QStringLiteral("-")) +
+           QStringLiteral(" · Lng ") + (lon ? fmt::pointDecimal(*lon, 6) : QStringLiteral("-"));
 }
 
 QString ruaDaLinha(const JsonObject& row) {

@@ -1,6 +1,7 @@
 // The map pin picker's window and the coroutine that opens it.
 #include "presentation/features/sales/view/mapa_pino_dialog.h"
 #include "core/async/owned_task.h"
+#include "core/formatting/br_format.h"
 #include "presentation/widgets/clear_layout.h"
 
 #include "core/ui/varken_dialog.h"
@@ -76,7 +77,7 @@ QWidget* janelaPrincipal(QWidget* context) {
 }
 
 QString numero6(double value) {
-    return QString::number(value, 'f', 6);
+    return fmt::pointDecimal(value, 6);  // a coordinate
 }
 
 }  // namespace mapa_pino_dialog_detail

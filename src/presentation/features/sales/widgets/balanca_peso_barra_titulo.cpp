@@ -1,5 +1,6 @@
 #include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
 
+#include "core/formatting/br_format.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/theme_apply.h"
 #include "utils/sales_mobile_special_preferences.h"
@@ -107,7 +108,7 @@ QColor BalancaPesoBarraTitulo::statusColor(BalancaStatusCor cor) const {
 
 QString BalancaPesoBarraTitulo::formatPeso(double pesoKg) {
     if (!std::isfinite(pesoKg)) pesoKg = 0.0;
-    return QString::number(pesoKg, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    return fmt::number(pesoKg, 2);
 }
 
 void BalancaPesoBarraTitulo::aoPublicar() {

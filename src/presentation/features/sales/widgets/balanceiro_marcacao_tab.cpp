@@ -1,4 +1,5 @@
 #include "presentation/features/sales/widgets/balanceiro_marcacao_tab.h"
+#include "core/formatting/br_format.h"
 #include "presentation/widgets/app_icon.h"
 
 #include "core/async/guarded_spawn.h"
@@ -42,8 +43,9 @@ QString rowsKey(const BalanceiroSectionState& s, int catalogueSize) {
                   QLatin1Char('|') + QString::number(s.editedItemId.value_or(0));
     for (const BalanceiroItem& item : s.itens)
         key += QLatin1Char(';') + QString::number(item.id) + QLatin1Char(':') + item.materialId +
-               QLatin1Char(':') + item.materialNome + QLatin1Char(':') + QString::number(item.peso, 'g', 12) +
-               QLatin1Char(':') + QString::number(item.imagens);
+               QLatin1Char(':') + item.materialNome + QLatin1Char(':') +
+               fmt::pointDecimal(item.peso, QLocale::FloatingPointShortest) + QLatin1Char(':') +
+               QString::number(item.imagens);
     return key;
 }
 

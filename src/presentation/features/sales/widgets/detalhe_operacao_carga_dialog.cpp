@@ -1,6 +1,7 @@
 #include "presentation/features/sales/widgets/detalhe_operacao_carga_dialog.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/entities/balanceiro_operacao.h"
 #include "presentation/features/sales/widgets/carga_fotos_dialogs.h"
@@ -184,10 +185,10 @@ DetalheOperacaoCargaBody::DetalheOperacaoCargaBody(const DetalheOperacaoCargaDad
                                  .arg(VarkenDialog::errorColor().name()));
             top->addWidget(m);
         }
-        auto* peso = new QLabel(linhaCargaPesada(linha)
-                                    ? QString::number(pesoLinhaCarga(linha), 'f', 1) + QStringLiteral(" kg")
-                                    : QStringLiteral("Sem peso"),
-                                card);
+        auto* peso =
+            new QLabel(linhaCargaPesada(linha) ? fmt::number(pesoLinhaCarga(linha), 1) + QStringLiteral(" kg")
+                                               : QStringLiteral("Sem peso"),
+                       card);
         peso->setObjectName(QStringLiteral("detalheCargaLinhaPeso"));
         peso->setFont(bold);
         top->addWidget(peso, 0, Qt::AlignTop);

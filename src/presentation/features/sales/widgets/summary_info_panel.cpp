@@ -272,7 +272,7 @@ QString SummaryInfoPanel::prominentWeightText(double totalWeight) {
 QString SummaryInfoPanel::boxedWeightText(double totalWeight) {
     double w = std::isfinite(totalWeight) ? totalWeight : 0.0;
     if (std::round(std::fabs(w) * 100.0) == 0.0) w = 0.0;  // never "-0.00"
-    return QStringLiteral("Peso Total: ") + QString::number(w, 'f', 2) + QStringLiteral(" KG");
+    return QStringLiteral("Peso Total: ") + fmt::number(w, 2) + QStringLiteral(" KG");
 }
 
 void SummaryInfoPanel::setFields(Fields fields) {

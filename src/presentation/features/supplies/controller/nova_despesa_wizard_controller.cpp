@@ -127,10 +127,6 @@ double NovaDespesaWizardController::lerValor(const QString& text) {
     return num::readTyped(text).value_or(0.0);
 }
 
-QString NovaDespesaWizardController::textoDecimal(double value) {
-    return QString::fromStdString(Json(value).dump());
-}
-
 QList<JsonObject> NovaDespesaWizardController::subcategoriasDaCategoria() const {
     if (!state().categoryId) return {};
     for (const JsonObject& category : state().categories)

@@ -53,9 +53,6 @@ class NovaDespesaWizardController : public StateController<NovaDespesaWizardStat
     static QString badgesDaSubcategoria(const JsonObject& subtipo);
     // A typed amount (num::readTyped: "12,50", "1.500,00", "12.5"); what does not read is 0.
     static double lerValor(const QString& text);
-    // A row's quantity as the row shows it: the shortest text that reads back to the value,
-    // always with a decimal part (2 is "2.0", 2.125 is "2.125").
-    static QString textoDecimal(double value);
 
     QList<JsonObject> subcategoriasDaCategoria() const;
     std::optional<JsonObject> selectedSubcategoria() const;

@@ -1,5 +1,6 @@
 #include "presentation/features/supplies/utils/supplies_helpers.h"
 
+#include "core/formatting/typed_number.h"
 #include "core/json/json_readers.h"
 #include "core/theme/finance_palette.h"
 #include "core/theme/monochrome_theme.h"
@@ -162,7 +163,7 @@ void appendSuppliesMoeda(QString& out, double amount) {
         out += QLatin1StringView(first, end - first);
         return;
     }
-    out += QString::number(amount, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    out += num::editableMoney(amount);  // ungrouped, as the fast path above
 }
 
 QString formatSuppliesQuantidade(double quantity) {
@@ -179,7 +180,7 @@ void appendSuppliesQuantidade(QString& out, double quantity) {
         out += QLatin1StringView(first, end - first);
         return;
     }
-    out += QString::number(quantity, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    out += num::editableQuantity(quantity, 2);
 }
 
 QString rotuloUnidadeSuprimentos(const std::optional<QString>& unit) {

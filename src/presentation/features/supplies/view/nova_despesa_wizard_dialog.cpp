@@ -1,6 +1,7 @@
 #include "presentation/features/supplies/view/nova_despesa_wizard_dialog.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/snack_bar.h"
 #include "presentation/features/supplies/utils/despesa_icone.h"
@@ -31,7 +32,7 @@ namespace nova_despesa_dialog_detail {
 const char* const kStepNames[] = {"Tipo de despesa", "Subtipo", "Itens ou valor", "Dados e confirmação"};
 
 QString money(double value) {
-    return QStringLiteral("R$ ") + QString::number(value, 'f', 2);
+    return fmt::money(value);
 }
 
 QLabel* title(const QString& text, QWidget* parent) {
@@ -675,8 +676,7 @@ void NovaDespesaWizardDialog::renderRows() {
         card->setFrameShape(QFrame::StyledPanel);
         auto* line = new QHBoxLayout(card);
         auto* text = new QLabel(m_controller->tituloDaLinha(row) + QStringLiteral("\nQtd: ") +
-                                NovaDespesaWizardController::textoDecimal(q) + QStringLiteral(" • Unit.: ") +
-                                d::money(u));
+                                fmt::compactNumber(q, 3) + QStringLiteral(" • Unit.: ") + d::money(u));
         line->addWidget(text, 1);
         line->addWidget(new QLabel(d::money(q * u)));
         auto* remove = new QPushButton;

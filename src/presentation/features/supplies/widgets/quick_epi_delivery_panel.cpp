@@ -1,6 +1,7 @@
 #include "presentation/features/supplies/widgets/quick_epi_delivery_panel.h"
 #include "core/async/guarded_spawn.h"
 #include "core/async/owned_task.h"
+#include "core/formatting/br_format.h"
 
 #include "core/auth/access_control.h"
 #include "core/formatting/typed_number.h"
@@ -53,7 +54,7 @@ std::optional<qint64> inteiro(const JsonObject& record, const char* key) {
 }
 
 QString duasCasas(double v) {
-    return QString::number(v, 'f', 2);
+    return fmt::number(v, 2);
 }
 
 }  // namespace quick_epi_panel_detail
