@@ -243,9 +243,10 @@ QCoro::Task<bool> abrirTermoDigitalParaPedido(TermoLauncherUi& ui, TermoSource& 
         itens.append(item);
     }
 
-    // 5. Who receives the payment.
-    QString beneficiario =
-        tl::pick(header, {"nome_pix", "pixBeneficiaryName", "beneficiario", "nome_completo"});
+    // 5. Who receives the payment: the payee's own fields and record only. The header's
+    //    "nome_completo" is the operator who made the order; a term that named the yard's own
+    //    staff as the one paid (and, below, as the one who brought) would be a false declaration.
+    QString beneficiario = tl::pick(header, {"nome_pix", "pixBeneficiaryName", "beneficiario"});
     QString documentoBeneficiario = tl::pick(header, {"cpf_cnpj", "cpfCnpj", "documento", "document"});
     QString chavePix = tl::pick(header, {"chave_pix", "pixKey", "pix"});
     std::optional<QString> unread =

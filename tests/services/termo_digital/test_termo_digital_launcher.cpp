@@ -1,7 +1,9 @@
 #include "services/termo_digital/termo_digital_launcher.h"
+#include "services/termo_digital/termo_digital_pdf.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/failing_read.h"
+#include "support/pdf_reader.h"
 #include "support/running_task.h"
 #include "support/test_registry.h"
 #include "utils/coupon_preferences.h"
@@ -187,13 +189,18 @@ class TermoDigitalLauncherTest : public QObject {
         QVERIFY(!p.nomeEmpresa.isEmpty());
     }
 
+    // The term names only the order's own people: the payee from its record or the header's
+    // payee fields, who brought from the who-brought fields, then the payee, then the supplier.
+    // The header carries the operator who made the order under "nome_completo" (as the server
+    // and the receipt printing write it): never the one paid nor the one who brought.
     void whoBroughtTheMaterialAndThePayee_data() {
         QTest::addColumn<QByteArray>("header");
         QTest::addColumn<QString>("quem");
         QTest::addColumn<QString>("documento");
         QTest::addColumn<QString>("beneficiario");
         QTest::newRow("payee record 7")
-            << QByteArray("{\"orderNumber\":\"5521\",\"pagamento_id\":7}") << "Pagador Sete"
+            << QByteArray("{\"orderNumber\":\"5521\",\"pagamento_id\":7,\"nome_completo\":\"Gerente Ana\"}")
+            << "Pagador Sete"
             << "111.222.333-44"
             << "Pagador Sete";
         QTest::newRow("who brought, from record 9")
@@ -203,11 +210,27 @@ class TermoDigitalLauncherTest : public QObject {
             << "Zeca"
             << "999.888.777-66"
             << "";
+        QTest::newRow("who brought and the header's payee")
+            << QByteArray(
+                   "{\"orderNumber\":\"5521\",\"responsavel_trouxe_nome\":\"Zeca\","
+                   "\"nome_pix\":\"Maria Souza\",\"nome_completo\":\"Gerente Ana\",\"supplier\":\"Ferro "
+                   "Velho Sul\"}")
+            << "Zeca"
+            << "-"
+            << "Maria Souza";
         QTest::newRow("supplier") << QByteArray("{\"orderNumber\":\"5521\",\"supplier\":\"Ferro Velho Sul\"}")
                                   << "Ferro Velho Sul"
                                   << "-"
                                   << "";
-        QTest::newRow("nobody") << QByteArray("{\"orderNumber\":\"5521\"}") << "Nao informado"
+        QTest::newRow("no payee, the operator under nome_completo")
+            << QByteArray(
+                   "{\"orderNumber\":\"5521\",\"supplier\":\"Ferro Velho Sul\",\"nome_pix\":\"\","
+                   "\"nome\":\"Ana\",\"nome_completo\":\"Gerente Ana\",\"usuario\":\"ana\"}")
+            << "Ferro Velho Sul"
+            << "-"
+            << "";
+        QTest::newRow("nobody") << QByteArray("{\"orderNumber\":\"5521\",\"nome_completo\":\"Gerente Ana\"}")
+                                << "Nao informado"
                                 << "-"
                                 << "";
     }
@@ -225,6 +248,18 @@ class TermoDigitalLauncherTest : public QObject {
         QCOMPARE(m_ui.sessao->payload.nomeQuemTrouxe, quem);
         QCOMPARE(m_ui.sessao->payload.documentoQuemTrouxe, documento);
         QCOMPARE(m_ui.sessao->payload.nomeBeneficiario, beneficiario);
+        // The signed paper, read back: the same people, and the operator nowhere.
+        const TermoDigitalPdfResult pdf =
+            termo_digital_pdf::gerar(*m_ui.sessao, std::nullopt, std::nullopt, QDateTime::currentDateTime());
+        const QString texto = test::pdfText(pdf.pdfBytes).simplified();
+        QVERIFY2(texto.contains(QStringLiteral("Quem trouxe: ") + quem +
+                                QStringLiteral(" Documento (quem trouxe): ") + documento),
+                 qPrintable(texto));
+        QCOMPARE(texto.contains(QStringLiteral("Beneficiario / recebedor PIX: ") + beneficiario +
+                                QStringLiteral(" Documento (beneficiario)")),
+                 !beneficiario.isEmpty());
+        QCOMPARE(texto.contains(QStringLiteral("Beneficiario / recebedor PIX")), !beneficiario.isEmpty());
+        QVERIFY2(!texto.contains(QStringLiteral("Gerente Ana")), qPrintable(texto));
     }
 
     void anOrderNobodyFinds() {
