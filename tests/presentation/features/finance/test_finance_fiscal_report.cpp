@@ -144,9 +144,12 @@ class FinanceFiscalReportTest : public QObject {
         QTest::newRow("name trimmed, lower case") << 0 << "  ANA Souza "
                                                   << "1"
                                                   << "nome:ana souza";
-        QTest::newRow("blank name: the order") << 0 << "   "
-                                               << "77"
-                                               << "ped:77";
+        QTest::newRow("blank name: the supplier") << 0 << "   "
+                                                  << "77"
+                                                  << "nome:metais ltda";
+        QTest::newRow("blank name and no supplier: the order") << 0 << "   "
+                                                               << "78"
+                                                               << "ped:78";
         QTest::newRow("nothing at all") << 0 << ""
                                         << ""
                                         << "ped:desconhecido";
@@ -157,7 +160,9 @@ class FinanceFiscalReportTest : public QObject {
         QFETCH(QString, nome);
         QFETCH(QString, numero);
         QFETCH(QString, key);
-        QCOMPARE(A::chaveAgrupamentoPagamentoRelatorioFiscal(d::linha(pid, nome, numero)), key);
+        FinanceFiscalPedidoLinha l = d::linha(pid, nome, numero);
+        if (numero == QLatin1String("77")) l.fornecedor = QStringLiteral(" Metais LTDA ");
+        QCOMPARE(A::chaveAgrupamentoPagamentoRelatorioFiscal(l), key);
     }
 
     void mergingLinesOfOnePayee() {
@@ -646,6 +651,55 @@ class FinanceFiscalReportTest : public QObject {
                  QStringLiteral("Não foi possível carregar os itens dos pedidos 202, 203. Tente novamente."));
         QCOMPARE(A::pedidosNaoLidosMensagem({QStringLiteral("7")}),
                  QStringLiteral("Não foi possível carregar os itens do pedido 7. Tente novamente."));
+    }
+
+    // Cash purchases of the desk: no payee id, a header whose "nome_pix" is blank and whose
+    // "nome_completo" and "nome" name the operator. Each supplier is one row, named after it,
+    // and the operator is nobody's payee.
+    void cashPurchasesGroupBySupplierNeverByTheOperator() {
+        namespace d = finance_fiscal_report_test_detail;
+        d::Server s;
+        QJsonArray rows;
+        const QStringList suppliers{"Metais Ltda", "João Pereira", "Metais Ltda", "João Pereira",
+                                    "João Pereira"};
+        for (int i = 0; i < suppliers.size(); ++i) {
+            QJsonObject o = d::order(QString::number(401 + i), 0, 10 + i);
+            o.insert("clientName", suppliers[i]);
+            o.insert("nome_completo", "Gerente Ana");
+            rows.append(o);
+        }
+        s.fx.server.onJson("GET", "/api/orders", 200, d::json(QJsonObject{{"data", rows}}));
+        s.fx.server.onJson("POST", "/api/orders/items-batch", 404, "{}");
+        s.fx.server.on("GET", "/api/orders/*", [&](const test::RecordedRequest& r) {
+            const QString number = r.path.split('/').value(3);
+            if (r.path.endsWith("/details"))
+                return test::FakeResponse::json(200,
+                                                R"([{"material": "Cobre", "quantity": 1, "unitPrice": 10}])");
+            if (r.path.endsWith("/payment")) return test::FakeResponse::json(404, "{}");
+            QJsonObject header;
+            for (const QJsonValue& row : rows)
+                if (row.toObject().value("orderNumber").toString() == number) header = row.toObject();
+            header.insert("nome", "Ana");
+            header.insert("usuario", "ana");
+            return test::FakeResponse::json(200, d::json(header));
+        });
+        FinanceDashboardController controller(*s.fx.dataSource);
+        controller.definirPeriodoHoje();
+        test::await(controller.garantirComprasHojeCarregadas());
+        const QList<FinanceFiscalFornecedorGrupo> grupos =
+            test::await(controller.montarGruposRelatorioFiscal());
+        QStringList names;
+        QStringList payees;
+        for (const auto& g : grupos) {
+            names << g.nome;
+            payees << g.linhas.first().nomePix;
+        }
+        QCOMPARE(names, (QStringList{QString::fromUtf8("João Pereira"), "Metais Ltda"}));
+        QCOMPARE(payees, names);
+        QCOMPARE(grupos[0].linhas.first().rotuloPedidos(), QStringLiteral("#402, #404, #405"));
+        QCOMPARE(grupos[0].total(), 11.0 + 13 + 14);
+        QCOMPARE(grupos[1].linhas.first().rotuloPedidos(), QStringLiteral("#401, #403"));
+        QCOMPARE(grupos[1].total(), 10.0 + 12);
     }
 
     void noPurchasesNoRequests() {

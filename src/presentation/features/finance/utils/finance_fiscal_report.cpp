@@ -26,12 +26,14 @@ bool present(const QVariant& v) {
     return v.isValid() && !v.isNull();
 }
 
-bool hasAny(const QVariantMap& map, std::initializer_list<const char*> keys) {
-    return present(A::valor(map, keys));
-}
-
 QString texto(const QVariantMap& map, std::initializer_list<const char*> keys) {
     return A::textoCampo(A::valor(map, keys));
+}
+
+// The payee's name an order carries (its payee record's, once completed). Only "nome_pix":
+// the order's "nome_completo" and "nome" name the operator who made it.
+QString nomeDoRecebedor(const QVariantMap& pedido) {
+    return texto(pedido, {"nome_pix"});
 }
 
 // The main entry of a list of accounts or PIX keys.
@@ -197,7 +199,7 @@ QVariantMap FinanceFiscalReportAssembly::completarComRegistro(const QVariantMap&
                                                               const QVariantMap& registro) {
     namespace d = finance_fiscal_report_detail;
     if (registro.isEmpty()) return pedido;
-    const bool hasName = !d::texto(pedido, {"nome_pix", "nome_completo", "nome"}).isEmpty();
+    const bool hasName = !d::nomeDoRecebedor(pedido).isEmpty();
     const bool hasForm = !d::texto(pedido, {"tipo_pagamento", "paymentType", "formaPagamento"}).isEmpty();
     QVariantMap copy = pedido;
     if (!hasName) {
@@ -241,7 +243,7 @@ QVariantMap FinanceFiscalReportAssembly::completarComRegistro(const QVariantMap&
 QCoro::Task<QVariantMap> FinanceFiscalReportAssembly::enriquecerDadosPagamentoRelatorioFiscal(
     SalesLocalDataSource& dataSource, QVariantMap pedido, QHash<int, QVariantMap>& cachePagamentos) {
     namespace d = finance_fiscal_report_detail;
-    const bool hasName = !d::texto(pedido, {"nome_pix", "nome_completo", "nome"}).isEmpty();
+    const bool hasName = !d::nomeDoRecebedor(pedido).isEmpty();
     const bool hasForm = !d::texto(pedido, {"tipo_pagamento", "paymentType", "formaPagamento"}).isEmpty();
     if (hasName && hasForm) co_return pedido;
     const int id = pagamentoIdPedido(pedido);
@@ -318,6 +320,9 @@ QString FinanceFiscalReportAssembly::chaveAgrupamentoPagamentoRelatorioFiscal(
     if (linha.pagamentoId > 0) return QStringLiteral("pid:") + QString::number(linha.pagamentoId);
     const QString name = linha.nomePix.trimmed().toLower();
     if (!name.isEmpty()) return QStringLiteral("nome:") + name;
+    // No payee named: the supplier was paid, and all its orders are one row on paper.
+    const QString supplier = linha.fornecedor.trimmed().toLower();
+    if (!supplier.isEmpty()) return QStringLiteral("nome:") + supplier;
     if (!linha.pedidos.isEmpty()) return QStringLiteral("ped:") + linha.pedidos.first();
     return QStringLiteral("ped:desconhecido");
 }
@@ -363,9 +368,10 @@ FinanceFiscalPedidoLinha FinanceFiscalReportAssembly::linhaDoPedido(const QStrin
     line.horas = {horaPedido(pedido)};
     line.fornecedor = nomeFornecedorPedido(pedido);
     line.total = numero(pedido.value(QStringLiteral("total")));
-    line.nomePix = d::hasAny(pedido, {"nome_pix", "nome_completo", "nome"})
-                       ? d::texto(pedido, {"nome_pix", "nome_completo", "nome"})
-                       : line.fornecedor;
+    // Who was paid: the payee's name, else the supplier (a cash purchase names no payee). The
+    // order's "nome_completo" and "nome" are the operator who made it, never the one paid.
+    const QString payee = d::nomeDoRecebedor(pedido);
+    line.nomePix = payee.isEmpty() ? line.fornecedor : payee;
     line.cpfCnpj = d::texto(pedido, {"cpf_cnpj", "cpfCnpj"});
     line.contato = d::texto(pedido, {"contato_pix", "telefone", "telefoneContato"});
     line.formaPagamento = textoCampo(valor(pedido, {"tipo_pagamento", "paymentType", "formaPagamento"}),
