@@ -405,6 +405,7 @@ class SalesShellControllerTest : public QObject {
                                                "Balanceiro",
                                                "Caçambas",
                                                "RH",
+                                               "Coletas",
                                                "Assinaturas remotas",
                                                "Administração",
                                                "Configurações"};
@@ -450,6 +451,11 @@ class SalesShellControllerTest : public QObject {
             if (entry.title == QStringLiteral("Operações"))
                 QVERIFY(desk.controller->activateDrawerEntry(entry));
         QCOMPARE(desk.navigator.gone.last(), QStringLiteral("/sales?submenu=purchase"));
+        // The operations' entry is the one drawn highlighted once they are shown.
+        desk.navigator.moveTo(QStringLiteral("/sales?submenu=purchase"));
+        desk.controller->syncWithRoute();
+        QCOMPARE(desk.state().currentView, vk::SalesView::operations);
+        QCOMPARE(desk.controller->drawerHighlightedPath(), QStringLiteral("/sales?submenu=purchase"));
     }
 
     void shortVersionText_data() {

@@ -2,6 +2,7 @@
 #include "core/auth/permission_service.h"
 #include "core/config/local_app_config_store.h"
 #include "core/json/json.h"
+#include "core/network/connection_health.h"
 #include "core/routing/route_table.h"
 #include "core/theme/theme_controller.h"
 #include "core/ui/snack_bar.h"
@@ -9,12 +10,14 @@
 #include "presentation/features/pagamentos/controller/payee_register_ui.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_shell_controller.h"
+#include "presentation/features/sales/state/sales_top_bar_state.h"
 #include "presentation/features/sales/view/sale_form_mobile.h"
 #include "presentation/features/sales/view/sale_section.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
 #include "presentation/features/sales/widgets/sales_top_bar_cluster.h"
+#include "presentation/routing/data_source_callbacks.h"
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_drawer.h"
@@ -217,6 +220,17 @@ class SalesShellScreenTest : public QObject {
         QVERIFY(!first->liveWeightSlot()->findChild<vk::BalancaPesoBarraTitulo*>()->indicadorVisivel());
         QVERIFY(!frame()->appBar()->isVisible());
         sales_shell_screen_test_detail::saveShot(m_view.get(), QStringLiteral("operations_light"));
+
+        // The desk's drawer is the shell's own list: a manager finds "Coletas" on it too, and the
+        // operations' entry is the one highlighted.
+        QTest::mouseClick(first->findChild<vk::DesktopDrawerMenuButton*>(), Qt::LeftButton);
+        QVERIFY(frame()->isDrawerOpen());
+        const QStringList offered = frame()->drawer()->entryTitles();
+        QVERIFY2(offered.contains(QStringLiteral("Coletas")), qPrintable(offered.join(QLatin1Char(','))));
+        QVERIFY(
+            frame()->drawer()->entryButton(QStringLiteral("Operações"))->property("highlighted").toBool());
+        sales_shell_screen_test_detail::saveShot(m_view.get(), QStringLiteral("drawer_manager"));
+        frame()->closeDrawer();
 
         chooseInDrawer(QStringLiteral("Pedidos"));
         QCOMPARE(router().currentLocation(), QStringLiteral("/sales/orders"));
@@ -457,6 +471,41 @@ class SalesShellScreenTest : public QObject {
         QVERIFY(!router().currentLocation().startsWith(QStringLiteral("/sales")));
     }
 
+    // The server stops while the desk is open: the desk's own reads fail, the session wavers
+    // (the banner says the server is slow to answer), and the bar no longer shows the server
+    // online nor the program "Atualizado" from the updater's last good check.
+    void anOutageNeverLeavesTheBarUpToDate() {
+        loginAs(QStringLiteral("gerente"),
+                vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
+        go(QStringLiteral("/sales"));
+        vk::installDataSourceCallbacks(m_auth->fx.events, *m_auth->controller);
+        vk::ConnectionHealth::resetForTests();
+        vk::test::fakeConnectivity().kind = vk::ConnectivityKind::serverUnavailable;
+        vk::SalesTopBarCluster* cluster = desk()->topBarCluster();
+        vk::UpdateUiState checked;
+        checked.serverOnline = true;
+        m_updates->publish(checked);
+        QCOMPARE(cluster->updateAction()->text(), QStringLiteral("Atualizado"));
+        QCOMPARE(cluster->serverStatusIcon()->property("statusKind").toInt(),
+                 int(vk::ServerStatusKind::online));
+
+        m_auth->fx.server.stop();
+        for (int i = 0; i < 2; ++i) QVERIFY(!vk::test::await(m_auth->fx.dataSource->fetchMaterialsResult()));
+        QVERIFY(vk::test::waitFor([this] { return m_auth->state().isConnectionUnstable; }));
+        QVERIFY(!m_auth->state().isConnectionDegraded);
+        QCOMPARE(cluster->updateAction()->text(), QString::fromUtf8("Sem conexão"));
+        QCOMPARE(cluster->serverStatusIcon()->property("statusKind").toInt(),
+                 int(vk::ServerStatusKind::offline));
+        QCOMPARE(cluster->serverStatusIcon()->toolTip(), QStringLiteral("Status da conexao: offline"));
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        sales_shell_screen_test_detail::saveShot(m_view.get(), QStringLiteral("outage_unstable"));
+
+        // Back: the first answer clears the alert and the last check shows again.
+        m_auth->controller->connectionRecovered();
+        QCOMPARE(cluster->updateAction()->text(), QStringLiteral("Atualizado"));
+        vk::ConnectionHealth::resetForTests();
+    }
+
     void theSaleSectionOpensThePayeeRegisterAndClientsCloseToOperations() {
         std::function<void()> openPayees;
         m_tables->views.setSectionFactory(vk::SalesSubmenu::sale,
@@ -521,7 +570,8 @@ class SalesShellScreenTest : public QObject {
         const QStringList titles = frame()->drawer()->entryTitles();
         QVERIFY(titles.contains(QStringLiteral("Operações")));
         QVERIFY(!titles.contains(QStringLiteral("Pesagem veículos")));
-        QVERIFY(!titles.contains(QStringLiteral("Coletas")));
+        // The shell's own list on the desk too: a manager's "Coletas" is there.
+        QVERIFY(titles.contains(QStringLiteral("Coletas")));
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
         sales_shell_screen_test_detail::saveShot(m_view.get(), QStringLiteral("drawer_dark"));
         frame()->closeDrawer();

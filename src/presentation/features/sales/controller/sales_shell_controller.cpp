@@ -6,6 +6,7 @@
 #include "core/feature_switch.h"
 #include "core/navigation/navigator.h"
 #include "core/routing/route_location.h"
+#include "presentation/features/app_shell/controller/app_shell_controller.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 
 #include <QDebug>
@@ -24,9 +25,6 @@ template <class Fn>
 void queue(QObject* owner, Fn&& fn) {
     QMetaObject::invokeMethod(owner, std::forward<Fn>(fn), Qt::QueuedConnection);
 }
-
-const QColor kEntryColor(0xFF, 0x98, 0x00);
-const QColor kStoreColor(0x00, 0x96, 0x88);
 
 }  // namespace sales_shell_controller_detail
 
@@ -130,60 +128,14 @@ SalesShellContent SalesShellController::content() const {
 }
 
 QList<DrawerEntry> SalesShellController::drawerEntriesFor(const std::optional<UserAccount>& user) {
-    namespace d = sales_shell_controller_detail;
-    const bool weigherOnly = AccessControl::isBalanceiroLike(user);
-    const bool orderTaker = AccessControl::isUsuarioLike(user);
-    const bool neither = !weigherOnly && !orderTaker;
-    QList<DrawerEntry> entries;
-    // Every entry also needs the rights that open its page, so the drawer never lists a module
-    // the router would refuse.
-    const auto add = [&entries, &user](bool shown, const char* title, DrawerIcon icon, const QString& path,
-                                       const char* subtitle = "") {
-        if (!shown || !AccessControl::isRouteAllowed(RouteLocation(path).path(), user)) return;
-        DrawerEntry entry;
-        entry.title = QString::fromUtf8(title);
-        entry.subtitle = QString::fromUtf8(subtitle);
-        entry.icon = icon;
-        entry.path = path;
-        entry.label = entry.title;
-        entry.ownColor = d::kEntryColor;
-        entries.append(entry);
-    };
-    const auto view = [](SalesView v) { return salesViewPath(v); };
-    add(!weigherOnly && AccessControl::canAccessDashboard(user), "Dashboard", DrawerIcon::dashboard,
-        view(SalesView::dashboard));
-    add(!weigherOnly && AccessControl::canAccessCompraScreen(user), "Operações", DrawerIcon::briefcase,
-        view(SalesView::operations));
-    add(!weigherOnly && AccessControl::canAccessPedidosScreen(user), "Pedidos", DrawerIcon::list,
-        view(SalesView::orders));
-    add(neither && AccessControl::canAccessFinance(user), "Financeiro", DrawerIcon::wallet,
-        view(SalesView::finance));
-    add(neither, "Materiais", DrawerIcon::boxes, view(SalesView::materials));
-    add(neither, "Clientes", DrawerIcon::people, view(SalesView::clients));
-    add(neither, "Estoque", DrawerIcon::warehouse, view(SalesView::inventory));
-    add(!weigherOnly && AccessControl::canAccessCaixa(user), "Caixa", DrawerIcon::pointOfSale,
-        QStringLiteral("/caixa"));
-    add(neither && AccessControl::canAccessSupplies(user), "Suprimentos / Despesas", DrawerIcon::boxes,
-        QStringLiteral("/supplies"));
-    if (AccessControl::canShowLojaMenu(user)) {
-        add(true, "Loja de recuperados", DrawerIcon::recycling, QStringLiteral("/produtos-recuperados"));
-        entries.last().ownColor = d::kStoreColor;
-        entries.last().betaSeal = true;
-    }
-    add(PermissionService::has(QStringLiteral("nav.balanceiro")) &&
-            !d::underDevelopment(AppFeature::balanceiro),
-        "Balanceiro", DrawerIcon::scale, view(SalesView::balanceiro));
-    add(!d::underDevelopment(AppFeature::pesagemVeicular), "Pesagem veículos", DrawerIcon::truck,
-        view(SalesView::pesagemVeicular), "Ticket entrada/saída sucata");
-    add(neither, "Caçambas", DrawerIcon::truck, view(SalesView::cacambas));
-    add(neither, "RH", DrawerIcon::badge, view(SalesView::employees), "Recursos Humanos");
-    add(neither && (AccessControl::canGenerateOrderTermo(user) || AccessControl::isMasterOrGerente(user)),
-        "Assinaturas remotas", DrawerIcon::pen, QStringLiteral("/assinaturas-remotas"),
-        "Código para cliente assinar no Sigvel");
-    add(neither && AccessControl::canAdministration(user), "Administração", DrawerIcon::shield,
-        view(SalesView::administracao), "Usuários · Auditoria · Perfis");
-    add(neither, "Configurações", DrawerIcon::gear, view(SalesView::settings));
-    return entries;
+    // One drawer, whichever page holds it: the desk lists the shell's own entries, so a module
+    // reached from a page outside "/sales" is never missing on the desk.
+    return AppShellController::drawerEntriesFor(user);
+}
+
+QString SalesShellController::drawerHighlightedPath() const {
+    const SalesView view = state().currentView;
+    return view == SalesView::operations ? locationFor(view, SalesSubmenu::purchase) : salesViewPath(view);
 }
 
 bool SalesShellController::activateDrawerEntry(const DrawerEntry& entry) {

@@ -81,11 +81,12 @@ class SalesShellController : public StateController<SalesShellState> {
     OwnedTask<bool> handleOrderReopen(QString orderNumber, std::optional<JsonObject> order);
 
     // --- The drawer ----------------------------------------------------------------------------
-    // The desk's drawer entries for the user, in order. A view's entry carries the view's path
-    // ("/sales" for the operations); the others the route they leave for.
+    // The desk's drawer entries for the user, in order: the shell's own list (a view's entry
+    // carries the view's path, "/sales?submenu=purchase" for the operations; the others the
+    // route they leave for).
     static QList<DrawerEntry> drawerEntriesFor(const std::optional<UserAccount>& user);
     // The path of the entry of the view shown (the entries that leave the desk never are).
-    QString drawerHighlightedPath() const { return salesViewPath(state().currentView); }
+    QString drawerHighlightedPath() const;
     // A view entry asks for its view; false for an entry that leaves the desk.
     bool activateDrawerEntry(const DrawerEntry& entry);
 
