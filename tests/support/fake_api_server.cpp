@@ -75,6 +75,11 @@ void FakeApiServer::enableTls(const QSslConfiguration& configuration) {
     m_tls = true;
 }
 
+void FakeApiServer::stop() {
+    for (QTcpServer* s : servers()) s->close();
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>()) socket->abort();
+}
+
 QList<RecordedRequest> FakeApiServer::requestsTo(const QString& method, const QString& path) const {
     QList<RecordedRequest> out;
     for (const auto& r : requests)

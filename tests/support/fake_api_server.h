@@ -70,6 +70,10 @@ class FakeApiServer : public QAbstractHttpServer {
     void on(const QString& method, const QString& path, Handler handler);
     void onJson(const QString& method, const QString& path, int status, const QByteArray& body);
 
+    // The server as stopped: nothing listens on its port any more and the connections open to it
+    // are cut, so every request from now on fails to connect.
+    void stop();
+
     // Serve HTTPS from now on (the port changes).
     void enableTls(const QSslConfiguration& configuration);
 

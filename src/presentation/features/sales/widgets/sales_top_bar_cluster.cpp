@@ -330,7 +330,10 @@ void SalesTopBarCluster::refreshUpdater() {
     applyVisibility();
 
     const ResolvedTheme theme = d::currentTheme();
-    const bool lost = m_auth.state().isConnectionDegraded;
+    // Lost (hard alert) or wavering (soft alert): either way the program's own requests just failed
+    // to reach the server, so nothing on the bar says it is online or that the program is current.
+    const AuthState& session = m_auth.state();
+    const bool lost = session.isConnectionDegraded || session.isConnectionUnstable;
     const ServerStatusLook status = serverStatusLookFor(serverOnlineShown(s, lost));
     const QColor outline = theme.colors.outline.isValid() ? theme.colors.outline : theme.colors.onSurface;
     const QColor statusColor = status.color.value_or(outline);
