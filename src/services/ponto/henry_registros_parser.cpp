@@ -152,41 +152,59 @@ int lineScore(const QString& line) {
     return punch->matriculaPonto ? 2 : 1;
 }
 
-// The width of the last field the other lines of a block write (their identification mode) and
-// how many fields they have, when they all agree; a block of one line has none.
+// What the block's other records say of the last field: how many fields they have and how wide
+// they write their identification mode, each when they all agree. Lines that read as no record
+// (noise) and records written without a mode say nothing; `separador`: every record that says
+// anything ends in a separator.
 struct CampoFinal {
-    qsizetype campos = 0;
-    int largura = 0;
+    std::optional<qsizetype> campos;
+    std::optional<int> largura;
+    bool separador = false;
 };
 
-std::optional<CampoFinal> campoFinalDosOutros(const QStringList& lines) {
-    std::optional<CampoFinal> agreed;
+CampoFinal campoFinalDosOutros(const QStringList& lines) {
+    CampoFinal agreed;
+    bool first = true;
+    bool camposIguais = true;
+    bool largurasIguais = true;
+    bool todosComSeparador = true;
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        const QStringList pieces = lines.at(i).trimmed().split(QLatin1Char(']'));
-        const CampoFinal here{pieces.size(), int(pieces.last().trimmed().size())};
-        if (!agreed) {
-            agreed = here;
-        } else if (agreed->campos != here.campos || agreed->largura != here.largura) {
-            return std::nullopt;
+        const QString line = lines.at(i).trimmed();
+        const QStringList pieces = line.split(QLatin1Char(']'));
+        // Number, badge, time and mode at least; anything shorter carries no mode to compare.
+        if (pieces.size() < 4 || lineScore(line) != 2) continue;
+        const int largura = int(pieces.last().trimmed().size());
+        if (largura > 0) todosComSeparador = false;
+        if (first) {
+            agreed.campos = pieces.size();
+            agreed.largura = largura;
+            first = false;
+            continue;
         }
+        if (agreed.campos != pieces.size()) camposIguais = false;
+        if (agreed.largura != largura) largurasIguais = false;
     }
+    if (first) return CampoFinal{};
+    agreed.separador = todosComSeparador;
+    if (!camposIguais) agreed.campos.reset();
+    if (!largurasIguais || agreed.largura == 0) agreed.largura.reset();
     return agreed;
 }
 
 // The padding strip ran into a field separator: the "0"s it took after it were the last record's
 // own last field (a password punch's mode "0" or "00"), since a record does not end in an empty
-// field. They go back as wide as the block's other lines write that field (one without them),
-// when that leaves the record with as many fields as theirs (or, alone, a mode field at all).
+// field. The clock pads with the same character, so the bytes do not tell "]0" followed by one
+// more padding zero from "]00": the mode goes back as wide as the block's other records write
+// theirs when they agree, one zero otherwise (never more than the strip took), when that leaves
+// the record with as many fields as theirs (four, when they do not say).
 int zerosDoCampoFinal(const HenryResposta& resposta, const QStringList& lines) {
     if (resposta.zerosRetirados <= 0 || !resposta.bruto.endsWith(QLatin1Char(']'))) return 0;
     const qsizetype campos = lines.last().trimmed().split(QLatin1Char(']')).size();
-    const std::optional<CampoFinal> outros = campoFinalDosOutros(lines);
+    const CampoFinal outros = campoFinalDosOutros(lines);
     // A clock that ends every record with a separator wrote this one's the same way.
-    if (outros && outros->largura == 0) return 0;
-    const qsizetype esperados = outros ? outros->campos : 4;
-    if (campos + 1 != esperados) return 0;
-    const int largura = outros && outros->largura > 0 ? outros->largura : 1;
-    return std::min(largura, resposta.zerosRetirados);
+    if (outros.separador) return 0;
+    if (campos + 1 != outros.campos.value_or(4)) return 0;
+    return std::min(outros.largura.value_or(1), resposta.zerosRetirados);
 }
 
 }  // namespace henry_registros_parser_detail

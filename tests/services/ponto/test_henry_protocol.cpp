@@ -1,6 +1,7 @@
 #include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "domain/entities/ponto_data_hora.h"
+#include "services/ponto/henry_crypto.h"
 #include "services/ponto/henry_protocol.h"
 #include "services/ponto/henry_registros_parser.h"
 #include "support/test_registry.h"
@@ -278,6 +279,57 @@ class HenryProtocolTest : public QObject {
         // Expected maps are written with single quotes.
         QCOMPARE(test_henry_protocol_detail::dump(HenryRegistrosParser::parseResposta(text)),
                  punches.replace(QLatin1Char('\''), QLatin1Char('"')));
+    }
+
+    // A listing whose last record is a password punch (mode "0" or "00") ends the clock's text in
+    // zeros, as its padding does: the record comes back as the clock wrote it, its mode and its
+    // whole line, whatever the block's other lines are (records without a mode, noise). The
+    // padding hides whether "]0" or "]00" was written only where the zeros do not reach a
+    // block's end; where they do, the bytes say it, beside modes of either width.
+    void aBlocksLastModeComesBackWhole_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("modo");
+        const QString last = QStringLiteral("3]3003]05/03/2024 08:02:07]");
+        QTest::newRow("one-digit modes")
+            << QStringList{"1]3001]05/03/2024 08:00:07]3", "2]3002]05/03/2024 08:01:07]1", last + "0"} << "0";
+        QTest::newRow("two-digit modes")
+            << QStringList{"1]3001]05/03/2024 08:00:07]03", "2]3002]05/03/2024 08:01:07]01", last + "00"}
+            << "00";
+        QTest::newRow("alone") << QStringList{last + "0"} << "0";
+        QTest::newRow("others without a mode")
+            << QStringList{"1]3001]05/03/2024 08:00:07", "2]3002]05/03/2024 08:01:07", last + "0"} << "0";
+        QTest::newRow("after a noise line") << QStringList{"ruido do relogio", last + "0"} << "0";
+        QTest::newRow("noise among two-digit modes")
+            << QStringList{"1]3001]05/03/2024 08:00:07]01", "lixo]x", last + "00"} << "00";
+        QTest::newRow("modes of both widths")
+            << QStringList{"1]3001]05/03/2024 08:00:07]1", "2]3002]05/03/2024 08:01:07]03", last + "0"}
+            << "0";
+        // The text up to the separator ends one short of a block: "00" runs past its end, "0"
+        // fills it with no padding at all.
+        QTest::newRow("00 past a block's end beside mode 1")
+            << QStringList{"1001]3001234]05/03/2024 08:00:07]1", "1002]3001234]05/03/2024 08:01:07]00"}
+            << "00";
+        QTest::newRow("0 at a block's end beside mode 03")
+            << QStringList{"1001]300123]05/03/2024 08:00:07]03", "1002]3002234]05/03/2024 08:01:07]0"} << "0";
+    }
+    void aBlocksLastModeComesBackWhole() {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, modo);
+        // The reply as the session reads it: padded with "0"s to whole blocks, the padding strip's
+        // zeros counted, then read into its parts.
+        const QString padded = QString::fromLatin1(
+            HenryCrypto::padComZerosAscii(QStringLiteral("01+RR+000+") + lines.join(QStringLiteral("\r\n"))));
+        const QString kept = HenryCrypto::removerPadding(padded);
+        std::optional<HenryResposta> reply = HenryProtocol::interpretar(kept);
+        QVERIFY(reply);
+        reply->zerosRetirados = int(padded.size() - kept.size());
+        const HenryRegistrosParser::Listagem read = HenryRegistrosParser::parseListagem(*reply);
+        QCOMPARE(read.linhas, qint64(lines.size()));
+        QVERIFY(!read.registros.isEmpty());
+        const PontoRegistro& punch = read.registros.last();
+        QCOMPARE(punch.rawPayload.value_or(QString()), lines.last());
+        QCOMPARE(punch.modoIdentificacao.value_or(QString()), modo);
+        QCOMPARE(punch.matriculaPonto.value_or(QString()), lines.last().split(QLatin1Char(']')).at(1));
     }
 
     void punchTimes() {
