@@ -18,6 +18,7 @@
 #include <coroutine>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
 namespace vk::http {
 
@@ -433,7 +434,9 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptio
     }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         raw, [](QNetworkReply* r) { r->deleteLater(); });
-    const PendingIo::Scope onTheWire;  // from the hand-over to the network until this frame ends
+    // From the hand-over to the network until this frame ends, or until the reply goes with its
+    // client before answering (a screen closed meanwhile): nothing resumes the exchange then.
+    std::optional<PendingIo::Scope> onTheWire(std::in_place);
 
     std::optional<HttpErrorKind> abortedAs;
     // Why a refused certificate was refused, when the refusal said.
@@ -450,6 +453,10 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptio
     const int receiveMs = options.receiveTimeoutMs.value_or(clientOptions.receiveTimeoutMs);
     ExchangeTimers timers;
     QObject context;  // receiver of the reply's signals below; they die with this frame
+    QObject::connect(raw, &QObject::destroyed, &context, [&] {
+        timers.stopAll();
+        onTheWire.reset();
+    });
     bool connected = false;
     bool sent = false;
     auto armReceive = [&] {

@@ -323,6 +323,32 @@ class ColetasVeiculoScreensTest : public QObject {
         QVERIFY(!body.contains("placa"));
     }
 
+    // The driver leaves the fuel log while its truck list is on its way: the request ends with
+    // the screen and nothing of it is still counted as work out.
+    void closingWhileTheTrucksLoadLeavesNoWorkOut() {
+        test::DataSourceFixture fx;
+        fx.signIn();
+        cvt::VeiculoServer coletas(fx.server.baseUrl());
+        fx.server.on("GET", "/api/coletas/veiculos", [](const test::RecordedRequest&) {
+            test::FakeResponse held = test::FakeResponse::json(200, R"({"items":[]})");
+            held.held = true;
+            return held;
+        });
+        QCOMPARE(PendingIo::count(), 0);
+        {
+            ColetasAbastecimentoScreen page([] {}, coletas.api);
+            page.show();
+            QVERIFY(test::waitFor([&] { return fx.server.heldCount() == 1; }));
+            QVERIFY(page.controller().state().loading);
+            QVERIFY(PendingIo::count() > 0);
+        }
+        QVERIFY(test::waitFor([] { return PendingIo::count() == 0; }));
+        // An answer that comes after all finds nobody waiting for it.
+        fx.server.releaseHeld(0);
+        QVERIFY(test::waitFor([&] { return fx.server.openHeldCount() == 0; }));
+        QCOMPARE(PendingIo::count(), 0);
+    }
+
     void aFailedTruckListOffersOnlyNoTruckAndAFailedSaveKeepsTheInput() {
         test::DataSourceFixture fx;
         fx.signIn();
