@@ -113,7 +113,9 @@ AnswerReader::Progress AnswerReader::step() {
                     m_stage = Stage::done;
                     continue;
                 }
-                if (m_body.size() + size > m_maxBody) return fail();
+                // Compared before anything is added: a recorder's size near the largest number
+                // would overflow the sum (and `m_left + 2` below) and pass for a small one.
+                if (size > m_maxBody - m_body.size()) return fail();
                 m_left = size;
                 m_stage = Stage::chunkData;
                 continue;

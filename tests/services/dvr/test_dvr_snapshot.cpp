@@ -207,6 +207,20 @@ class DvrSnapshotTest : public QObject {
         QTest::newRow("a chunk past the limit")
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n41\r\n") << false << "failed"
             << 200 << QByteArray();
+        QTest::newRow("chunks up to the limit exactly")
+            << (QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n3f\r\n") +
+                QByteArray(63, 'x') + QByteArray("\r\n0\r\n\r\n"))
+            << false << "done" << 200 << QByteArray(64, 'x');
+        // A size that the body read so far would carry past the largest number: refused, never
+        // wrapped round to a small one.
+        QTest::newRow("the largest chunk size after a first chunk")
+            << QByteArray(
+                   "HTTP/1.1 200 OK\r\nTransfer-Encoding: "
+                   "chunked\r\n\r\n3\r\nabc\r\n7fffffffffffffff\r\nxyz\r\n")
+            << false << "failed" << 200 << QByteArray();
+        QTest::newRow("a chunk size past 64 bits")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1ffffffffffffffff\r\n")
+            << false << "failed" << 200 << QByteArray();
         QTest::newRow("endless body past the limit")
             << (QByteArray("HTTP/1.1 200 OK\r\n\r\n") + QByteArray(65, 'x')) << false << "failed" << 200
             << QByteArray();
