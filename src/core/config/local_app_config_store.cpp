@@ -42,7 +42,12 @@ QCoro::Task<bool> save() {
     // Named, not a temporary inside co_await: GCC 12 destroys such a capturing lambda twice.
     const auto job = [path, bytes] {
         QString error;
-        // The settings name the company's devices and addresses: this user's eyes only.
+        // The settings name the company's devices and addresses: this user's eyes only, the
+        // folder that holds them too (made, or one an earlier version left open, closed).
+        if (!io::ensureOwnerOnlyFolder(QFileInfo(path).absolutePath())) {
+            qDebug().noquote() << "LocalAppConfigStore.save: não foi possível criar a pasta de" << path;
+            return false;
+        }
         io::AtomicWriteOptions options;
         options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         if (io::writeFileAtomically(path, bytes, &error, options)) return true;

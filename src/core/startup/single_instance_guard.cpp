@@ -4,6 +4,7 @@
 #include "platform/system_commands.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -116,7 +117,19 @@ bool SingleInstanceGuard::bindLocalSocket() {
             probe.abort();
             return false;
         }
-        QLocalServer::removeServer(path);
+        // Qt's own removal asks whether the name exists through a link, so a link that leads
+        // nowhere would stay and every later start would pass for a second one: the entry itself
+        // goes, and the log says what it was.
+        const QFileInfo found(path);
+        if (found.isSymLink()) {
+            qWarning().noquote() << QStringLiteral("Single instance: a symbolic link to \"") +
+                                        found.symLinkTarget() +
+                                        QStringLiteral("\" stood at the socket path \"") + path +
+                                        QStringLiteral("\"; it was removed.");
+            if (!QFile::remove(path)) return false;
+        } else {
+            QLocalServer::removeServer(path);
+        }
         if (!server->listen(path)) return false;
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -80,6 +80,8 @@ class LocalAppConfigStoreTest : public QObject {
         }
         await(LocalAppConfigStore::writeString(QStringLiteral("ui_mode"), QStringLiteral("compacto")));
         QCOMPARE(test::modeOf(configPath()), 0600);
+        // Its folder ("~/.varkendal") too, made now or left open before.
+        QCOMPARE(test::modeOf(QFileInfo(configPath()).absolutePath()), 0700);
         QCOMPARE(readFile(configPath()), QByteArray("{\n  \"ui_mode\": \"compacto\"\n}"));
     }
 

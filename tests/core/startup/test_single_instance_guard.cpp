@@ -2,6 +2,7 @@
 #include "support/async.h"
 #include "support/fake_clock.h"
 #include "support/fake_system_commands.h"
+#include "support/log_capture.h"
 #include "support/test_registry.h"
 #include "utils/order_deep_link.h"
 
@@ -346,6 +347,46 @@ class SingleInstanceGuardTest : public QObject {
         QSignalSpy focus(&guard, &SingleInstanceGuard::focusRequested);
         await(sendFocusMessageTo(endpoint));
         QTRY_COMPARE(focus.count(), 1);
+    }
+
+    // A symbolic link at the socket's name, leading nowhere or to a file of its own: the link
+    // itself goes (whatever it leads to stays as it was), the log says what was found, and the
+    // start goes on as the only one.
+    void aLinkAtTheSocketsNameIsRemovedAndTold_data() {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("leading nowhere") << true;
+        QTest::newRow("to a file of its own") << false;
+    }
+    void aLinkAtTheSocketsNameIsRemovedAndTold() {
+        QFETCH(bool, dangling);
+        FakeSystemCommands commands;
+        QTemporaryDir runtime;
+        QTemporaryDir elsewhere;
+        const InstanceEndpoint endpoint = InstanceEndpoint::inFolder(runtime.path());
+        const QString target = elsewhere.filePath(QStringLiteral("alvo"));
+        if (!dangling) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("conteudo");
+        }
+        QVERIFY(QFile::link(target, endpoint.socketPath));
+        test::LogCapture log;
+        SingleInstanceGuard guard(endpoint);
+        QVERIFY(await(guard.ensureSingleInstanceOrExit()));
+        QVERIFY(guard.isListening());
+        QVERIFY2(log.contains(QStringLiteral("symbolic link to \"") + target),
+                 qPrintable(log.lines().join('\n')));
+        QVERIFY(!QFileInfo(endpoint.socketPath).isSymLink());
+        QCOMPARE(QFileInfo::exists(target), !dangling);
+        if (!dangling) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("conteudo"));
+        }
+        QSignalSpy focus(&guard, &SingleInstanceGuard::focusRequested);
+        await(sendFocusMessageTo(endpoint));
+        QTRY_COMPARE(focus.count(), 1);
+        QVERIFY(commands.calls.isEmpty());
     }
 
     // The kernel's word on a peer: a socket of this program's own user is this user's.
