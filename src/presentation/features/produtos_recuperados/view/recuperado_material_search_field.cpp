@@ -2,6 +2,7 @@
 
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/clear_layout.h"
 #include "presentation/widgets/load_state_view.h"
 
 #include <QEvent>
@@ -14,6 +15,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vk {
 
@@ -60,7 +63,10 @@ RecuperadoMaterialSearchField::RecuperadoMaterialSearchField(Search search, std:
     m_rowsLayout = new QVBoxLayout(m_rowsHost);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(0);
+    // Rows keep their own height; the box below is as tall as they are, up to its limit.
+    m_rowsLayout->setAlignment(Qt::AlignTop);
     m_box->setWidget(m_rowsHost);
+    m_rowsHost->installEventFilter(this);
     // A search that could not be made says so, with "Tentar novamente", instead of passing for
     // one that found nothing.
     m_load = new LoadStateView(m_box, this);
@@ -186,7 +192,9 @@ void RecuperadoMaterialSearchField::renderTrailing() {
 }
 
 void RecuperadoMaterialSearchField::renderResults() {
-    for (QWidget* row : m_rows) row->deleteLater();
+    // Out of the layout at once, so the box is measured without them (a row may be the one
+    // whose press chose it: deleted later).
+    clearLayout(m_rowsLayout, ClearedWidgets::detachThenDelete);
     m_rows.clear();
     for (int i = 0; i < m_results.size(); ++i) {
         const MaterialItem& material = m_results[i];
@@ -215,6 +223,7 @@ void RecuperadoMaterialSearchField::renderResults() {
         m_rowsLayout->addWidget(row);
         m_rows.append(row);
     }
+    fitBox();
     LoadState load;
     if (m_failed)
         load.fail(loadFailedMessage(QStringLiteral("os materiais")));
@@ -222,9 +231,30 @@ void RecuperadoMaterialSearchField::renderResults() {
         load.succeed(m_results.isEmpty());
     m_load->setState(load);
     m_load->setVisible(m_failed || !m_results.isEmpty());
+    fitBox();
+}
+
+void RecuperadoMaterialSearchField::fitBox() {
+    // The box is as tall as its rows (a single suggestion is one row high), scrolling past the
+    // limit; measured once the rows wear their style, and again whenever their layout changes.
+    m_rowsHost->ensurePolished();
+    const int rows = m_rowsLayout->sizeHint().height() + 2 * m_box->frameWidth();
+    m_box->setFixedHeight(std::min(rows, kMaxResultsHeight));
+    // The frame around it is as tall as its tallest face (the failed one, with its button): the
+    // rows take only their box, and the failed face its own height.
+    if (m_failed) {
+        m_load->setMinimumHeight(0);
+        m_load->setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        // Its faces sit inside room of its own (the notice's margins): that room comes on top.
+        const QWidget* faces = m_box->parentWidget();
+        const int around = faces ? m_load->minimumSizeHint().height() - faces->minimumSizeHint().height() : 0;
+        m_load->setFixedHeight(m_box->height() + std::max(0, around));
+    }
 }
 
 bool RecuperadoMaterialSearchField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_rowsHost && event->type() == QEvent::LayoutRequest) fitBox();
     // A row is chosen as soon as the pointer goes down on it, before the field loses focus.
     if (event->type() == QEvent::MouseButtonPress) {
         const QVariant index = watched->property("materialIndex");

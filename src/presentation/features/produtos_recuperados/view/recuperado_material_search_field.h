@@ -63,6 +63,7 @@ class RecuperadoMaterialSearchField : public QWidget {
 
   private:
     void renderResults();
+    void fitBox();
     void renderTrailing();
     void runSearch(QString texto);
 

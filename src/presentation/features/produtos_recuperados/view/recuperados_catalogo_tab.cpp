@@ -235,7 +235,7 @@ RecuperadoProdutoFormDialog::RecuperadoProdutoFormDialog(CatalogoTab* tab,
     m_materialBox = new QWidget(content);
     m_materialHost = new QVBoxLayout(m_materialBox);
     m_materialHost->setContentsMargins(0, 0, 0, 0);
-    m_materialHost->addWidget(d::caption(QStringLiteral("Material origem *"), m_materialBox));
+    // The search field brings its own "Material origem *" caption.
     column->addWidget(m_materialBox);
     rebuildMaterialField();
 
