@@ -310,260 +310,255 @@ class TestRecuperadosCatalogoTab : public QObject {
         const auto upserts = c.fx.server.requestsTo("POST", "/api/produtos-recuperados/upsert");
         QCOMPARE(upserts.size(), 1);
         QVERIFY2(upserts[0].body.contains(enviado), upserts[0].body.constData());
+    }
 
-        // The origin material of a recyclable product: its caption once, and a single suggestion one
-        // row high under the field, not spread over the results' whole height.
-        void umaSugestaoDeMaterialNumaLinha() {
-            namespace d = test_recuperados_catalogo_tab_detail;
-            d::Catalogo c;
-            RecuperadosCatalogoServices services = c.services();
-            services.fetchMateriais = [](QString) -> QCoro::Task<QList<MaterialItem>> {
-                MaterialItem cobre;
-                cobre.id = QStringLiteral("12");
-                cobre.code = QStringLiteral("12");
-                cobre.name = QStringLiteral("Cobre mel");
-                co_return QList<MaterialItem>{cobre};
-            };
-            CatalogoTab tab(services, d::Catalogo::todos(), {});
-            tab.resize(1366, 768);
-            tab.show();
-            QVERIFY(test::waitFor([&] { return !tab.loading(); }));
-            test::click(tab.novoButton());
-            RecuperadoProdutoFormDialog* form = d::waitForm();
-            QVERIFY(form);
-            int captions = 0;
-            for (const QLabel* label : form->findChildren<QLabel*>())
-                if (label->isVisibleTo(form) && label->text() == QStringLiteral("Material origem *"))
-                    ++captions;
-            QCOMPARE(captions, 1);
-            RecuperadoMaterialSearchField* field = form->materialField();
-            QVERIFY(field);
-            test::typeText(field->lineEdit(), QStringLiteral("cob"));
-            QVERIFY(test::waitFor([&] { return field->resultRows().size() == 1; }));
-            QWidget* row = field->resultRows().first();
-            QVERIFY(test::waitFor([&] { return row->isVisible() && row->height() > 0; }));
-            // As painted: the rows wear their style by then.
-            form->grab();
-            QCoreApplication::processEvents();
-            QVERIFY2(row->height() <= row->sizeHint().height() + 2,
-                     qPrintable(QString::number(row->height()) + QLatin1Char('/') +
-                                QString::number(row->sizeHint().height())));
-            const QWidget* box = row->parentWidget()->parentWidget()->parentWidget();  // rows, viewport, box
-            QVERIFY2(box->height() <= row->height() + 8, qPrintable(QString::number(box->height())));
-            // The whole row in sight: its code line is not cut under the box's edge.
-            const auto* scroll = qobject_cast<const QScrollArea*>(box);
-            QVERIFY(scroll);
-            QVERIFY2(scroll->viewport()->height() >= row->geometry().bottom() + 1,
-                     qPrintable(QString::number(scroll->viewport()->height())));
-            for (const QLabel* line : row->findChildren<QLabel*>())
-                QVERIFY2(
-                    line->height() >= line->sizeHint().height() && line->geometry().bottom() < row->height(),
-                    qPrintable(line->text() + QLatin1Char(' ') + QString::number(line->height()) +
-                               QLatin1Char('/') + QString::number(line->sizeHint().height()) +
-                               QLatin1Char(' ') + QString::number(row->height()) + QLatin1Char(' ') +
-                               QString::number(scroll->viewport()->height())));
-            // Nor does the results' frame keep the room of its other faces under the row, nor cut
-            // the box at its bottom.
-            QVERIFY2(field->loadView()->height() <= box->height() + 16,
-                     qPrintable(QString::number(field->loadView()->height())));
-            const QRect boxInFrame(box->mapTo(field->loadView(), QPoint(0, 0)), box->size());
-            QVERIFY2(field->loadView()->rect().contains(boxInFrame),
-                     qPrintable(QString::number(boxInFrame.bottom()) + QLatin1Char('/') +
-                                QString::number(field->loadView()->rect().bottom())));
-            test::grabToPng(form, QStringLiteral("recuperados_catalogo_form_material"));
-            test::grabToPng(field, QStringLiteral("recuperados_material_uma_sugestao"));
-        }
+    // The origin material of a recyclable product: its caption once, and a single suggestion one
+    // row high under the field, not spread over the results' whole height.
+    void umaSugestaoDeMaterialNumaLinha() {
+        namespace d = test_recuperados_catalogo_tab_detail;
+        d::Catalogo c;
+        RecuperadosCatalogoServices services = c.services();
+        services.fetchMateriais = [](QString) -> QCoro::Task<QList<MaterialItem>> {
+            MaterialItem cobre;
+            cobre.id = QStringLiteral("12");
+            cobre.code = QStringLiteral("12");
+            cobre.name = QStringLiteral("Cobre mel");
+            co_return QList<MaterialItem>{cobre};
+        };
+        CatalogoTab tab(services, d::Catalogo::todos(), {});
+        tab.resize(1366, 768);
+        tab.show();
+        QVERIFY(test::waitFor([&] { return !tab.loading(); }));
+        test::click(tab.novoButton());
+        RecuperadoProdutoFormDialog* form = d::waitForm();
+        QVERIFY(form);
+        int captions = 0;
+        for (const QLabel* label : form->findChildren<QLabel*>())
+            if (label->isVisibleTo(form) && label->text() == QStringLiteral("Material origem *")) ++captions;
+        QCOMPARE(captions, 1);
+        RecuperadoMaterialSearchField* field = form->materialField();
+        QVERIFY(field);
+        test::typeText(field->lineEdit(), QStringLiteral("cob"));
+        QVERIFY(test::waitFor([&] { return field->resultRows().size() == 1; }));
+        QWidget* row = field->resultRows().first();
+        QVERIFY(test::waitFor([&] { return row->isVisible() && row->height() > 0; }));
+        // As painted: the rows wear their style by then.
+        form->grab();
+        QCoreApplication::processEvents();
+        QVERIFY2(row->height() <= row->sizeHint().height() + 2,
+                 qPrintable(QString::number(row->height()) + QLatin1Char('/') +
+                            QString::number(row->sizeHint().height())));
+        const QWidget* box = row->parentWidget()->parentWidget()->parentWidget();  // rows, viewport, box
+        QVERIFY2(box->height() <= row->height() + 8, qPrintable(QString::number(box->height())));
+        // The whole row in sight: its code line is not cut under the box's edge.
+        const auto* scroll = qobject_cast<const QScrollArea*>(box);
+        QVERIFY(scroll);
+        QVERIFY2(scroll->viewport()->height() >= row->geometry().bottom() + 1,
+                 qPrintable(QString::number(scroll->viewport()->height())));
+        for (const QLabel* line : row->findChildren<QLabel*>())
+            QVERIFY2(line->height() >= line->sizeHint().height() && line->geometry().bottom() < row->height(),
+                     qPrintable(line->text() + QLatin1Char(' ') + QString::number(line->height()) +
+                                QLatin1Char('/') + QString::number(line->sizeHint().height()) +
+                                QLatin1Char(' ') + QString::number(row->height()) + QLatin1Char(' ') +
+                                QString::number(scroll->viewport()->height())));
+        // Nor does the results' frame keep the room of its other faces under the row, nor cut
+        // the box at its bottom.
+        QVERIFY2(field->loadView()->height() <= box->height() + 16,
+                 qPrintable(QString::number(field->loadView()->height())));
+        const QRect boxInFrame(box->mapTo(field->loadView(), QPoint(0, 0)), box->size());
+        QVERIFY2(field->loadView()->rect().contains(boxInFrame),
+                 qPrintable(QString::number(boxInFrame.bottom()) + QLatin1Char('/') +
+                            QString::number(field->loadView()->rect().bottom())));
+        test::grabToPng(form, QStringLiteral("recuperados_catalogo_form_material"));
+        test::grabToPng(field, QStringLiteral("recuperados_material_uma_sugestao"));
+    }
 
-        // A resale product with a picture from a local file: the product saves, then its picture goes
-        // up as a bounded JPEG for the id the server answered.
-        void novoProdutoRevendaComImagemLocal() {
-            namespace d = test_recuperados_catalogo_tab_detail;
-            d::Catalogo c;
-            d::Catalogo::queries.clear();
-            CatalogoTab tab(c.services(), d::Catalogo::todos(), [&c] { ++c.reloads; });
-            tab.resize(1366, 700);
-            tab.show();
-            QVERIFY(test::waitFor([&] { return !tab.loading(); }));
-            test::click(tab.novoButton());
-            RecuperadoProdutoFormDialog* form = d::waitForm();
-            QVERIFY(form);
-            test::typeText(form->nomeField(), QStringLiteral("Bag reforçado"));
-            test::click(form->revendaSwitch());
-            test::click(form->medidaSegment());
-            QCOMPARE(form->precoCaption()->text(), QStringLiteral("Preço de venda por kg *"));
-            test::click(form->unidadesSegment());
-            test::typeText(form->precoCompraField(), QStringLiteral("12,5"));
-            test::typeText(form->precoField(), QStringLiteral("30"));
-            test::typeText(form->estoqueInicialField(), QStringLiteral("4"));
-            test::click(form->imagemButton());
-            QVERIFY(test::waitFor([&] { return form->selecao().has_value(); }));
-            QCOMPARE(d::Catalogo::queries, QStringList{QStringLiteral("Bag reforçado")});
-            QCOMPARE(form->imagemButton()->text(), QStringLiteral("Imagem selecionada"));
-            QVERIFY(form->imagemPreview()->isVisible());
-            test::grabToPng(form, QStringLiteral("recuperados_catalogo_form"));
-            test::click(form->salvarButton());
+    // A resale product with a picture from a local file: the product saves, then its picture goes
+    // up as a bounded JPEG for the id the server answered.
+    void novoProdutoRevendaComImagemLocal() {
+        namespace d = test_recuperados_catalogo_tab_detail;
+        d::Catalogo c;
+        d::Catalogo::queries.clear();
+        CatalogoTab tab(c.services(), d::Catalogo::todos(), [&c] { ++c.reloads; });
+        tab.resize(1366, 700);
+        tab.show();
+        QVERIFY(test::waitFor([&] { return !tab.loading(); }));
+        test::click(tab.novoButton());
+        RecuperadoProdutoFormDialog* form = d::waitForm();
+        QVERIFY(form);
+        test::typeText(form->nomeField(), QStringLiteral("Bag reforçado"));
+        test::click(form->revendaSwitch());
+        test::click(form->medidaSegment());
+        QCOMPARE(form->precoCaption()->text(), QStringLiteral("Preço de venda por kg *"));
+        test::click(form->unidadesSegment());
+        test::typeText(form->precoCompraField(), QStringLiteral("12,5"));
+        test::typeText(form->precoField(), QStringLiteral("30"));
+        test::typeText(form->estoqueInicialField(), QStringLiteral("4"));
+        test::click(form->imagemButton());
+        QVERIFY(test::waitFor([&] { return form->selecao().has_value(); }));
+        QCOMPARE(d::Catalogo::queries, QStringList{QStringLiteral("Bag reforçado")});
+        QCOMPARE(form->imagemButton()->text(), QStringLiteral("Imagem selecionada"));
+        QVERIFY(form->imagemPreview()->isVisible());
+        test::grabToPng(form, QStringLiteral("recuperados_catalogo_form"));
+        test::click(form->salvarButton());
+        QVERIFY(test::waitFor(
+            [&] { return d::snackText(&tab) == QStringLiteral("Produto salvo com sucesso."); }));
+        QVERIFY(!d::topLevel<RecuperadoProdutoFormDialog>());
+        QCOMPARE(c.reloads, 1);
+
+        const auto upserts = c.fx.server.requestsTo("POST", "/api/produtos-recuperados/upsert");
+        QCOMPARE(upserts.size(), 1);
+        QCOMPARE(upserts[0].body,
+                 d::js("{'nome':'Bag reforçado','descricao':'','tipo_estoque':'REVENDA','preco_compra':12.5,"
+                       "'preco_sugerido':30.0,'estoque_inicial':4.0,'peso_padrao':null,'unidade_medida':'UN',"
+                       "'exigir_cliente':false,'ativo':true}"));
+        const auto uploads = c.fx.server.requestsTo("POST", "/api/produtos-recuperados/imagem");
+        QCOMPARE(uploads.size(), 1);
+        QMap<QString, test::ReceivedPart> parts;
+        for (const test::ReceivedPart& part : test::multipartParts(uploads[0])) parts.insert(part.name, part);
+        QCOMPARE(parts.value(QStringLiteral("produto_id")).data, QByteArray("42"));
+        QCOMPARE(parts.value(QStringLiteral("categoria")).data, QByteArray("Bag reforçado"));
+        QCOMPARE(parts.value(QStringLiteral("source")).data, QByteArray("local"));
+        const test::ReceivedPart file = parts.value(QStringLiteral("file"));
+        QCOMPARE(file.fileName, QStringLiteral("Foto.Bag.jpg"));
+        QBuffer buffer;
+        buffer.setData(file.data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        QCOMPARE(reader.size(), QSize(1600, 800));
+        QVERIFY(c.fx.server.requestsTo("GET", "/api/produtos-recuperados").size() >= 2);
+    }
+
+    void entradaDeEstoque() {
+        namespace d = test_recuperados_catalogo_tab_detail;
+        d::Catalogo c;
+        CatalogoTab tab(c.services(), d::Catalogo::todos(), [&c] { ++c.reloads; });
+        tab.show();
+        QVERIFY(test::waitFor([&] { return !tab.loading(); }));
+        QVERIFY(tab.tiles()[0]->focusPolicy() & Qt::TabFocus);
+        test::click(tab.tiles()[0]);
+        RecuperadoProdutoFormDialog* reciclavel = d::waitForm();
+        QVERIFY(reciclavel);
+        QVERIFY(!reciclavel->entradaButton());  // only resale products have a stock of their own
+        QCOMPARE(reciclavel->codigoLabel()->text(), QStringLiteral("007"));
+        test::click(reciclavel->cancelarButton());
+        QVERIFY(test::waitFor([] { return !d::topLevel<RecuperadoProdutoFormDialog>(); }));
+
+        tab.tiles()[1]->setFocus();
+        QTest::keyClick(tab.tiles()[1], Qt::Key_Return);
+        RecuperadoProdutoFormDialog* form = d::waitForm();
+        QVERIFY(form && form->entradaButton());
+        QVERIFY(!form->estoqueInicialField()->isVisible());
+        QPointer<RecuperadoProdutoFormDialog> guard(form);
+        for (const QString& qtd : {QStringLiteral("0"), QStringLiteral("3")}) {
+            test::click(form->entradaButton());
+            RecuperadoEntradaEstoqueDialog* entrada = nullptr;
             QVERIFY(test::waitFor(
-                [&] { return d::snackText(&tab) == QStringLiteral("Produto salvo com sucesso."); }));
-            QVERIFY(!d::topLevel<RecuperadoProdutoFormDialog>());
-            QCOMPARE(c.reloads, 1);
-
-            const auto upserts = c.fx.server.requestsTo("POST", "/api/produtos-recuperados/upsert");
-            QCOMPARE(upserts.size(), 1);
-            QCOMPARE(
-                upserts[0].body,
-                d::js("{'nome':'Bag reforçado','descricao':'','tipo_estoque':'REVENDA','preco_compra':12.5,"
-                      "'preco_sugerido':30.0,'estoque_inicial':4.0,'peso_padrao':null,'unidade_medida':'UN',"
-                      "'exigir_cliente':false,'ativo':true}"));
-            const auto uploads = c.fx.server.requestsTo("POST", "/api/produtos-recuperados/imagem");
-            QCOMPARE(uploads.size(), 1);
-            QMap<QString, test::ReceivedPart> parts;
-            for (const test::ReceivedPart& part : test::multipartParts(uploads[0]))
-                parts.insert(part.name, part);
-            QCOMPARE(parts.value(QStringLiteral("produto_id")).data, QByteArray("42"));
-            QCOMPARE(parts.value(QStringLiteral("categoria")).data, QByteArray("Bag reforçado"));
-            QCOMPARE(parts.value(QStringLiteral("source")).data, QByteArray("local"));
-            const test::ReceivedPart file = parts.value(QStringLiteral("file"));
-            QCOMPARE(file.fileName, QStringLiteral("Foto.Bag.jpg"));
-            QBuffer buffer;
-            buffer.setData(file.data);
-            buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer);
-            QCOMPARE(reader.format(), QByteArray("jpeg"));
-            QCOMPARE(reader.size(), QSize(1600, 800));
-            QVERIFY(c.fx.server.requestsTo("GET", "/api/produtos-recuperados").size() >= 2);
-        }
-
-        void entradaDeEstoque() {
-            namespace d = test_recuperados_catalogo_tab_detail;
-            d::Catalogo c;
-            CatalogoTab tab(c.services(), d::Catalogo::todos(), [&c] { ++c.reloads; });
-            tab.show();
-            QVERIFY(test::waitFor([&] { return !tab.loading(); }));
-            QVERIFY(tab.tiles()[0]->focusPolicy() & Qt::TabFocus);
-            test::click(tab.tiles()[0]);
-            RecuperadoProdutoFormDialog* reciclavel = d::waitForm();
-            QVERIFY(reciclavel);
-            QVERIFY(!reciclavel->entradaButton());  // only resale products have a stock of their own
-            QCOMPARE(reciclavel->codigoLabel()->text(), QStringLiteral("007"));
-            test::click(reciclavel->cancelarButton());
-            QVERIFY(test::waitFor([] { return !d::topLevel<RecuperadoProdutoFormDialog>(); }));
-
-            tab.tiles()[1]->setFocus();
-            QTest::keyClick(tab.tiles()[1], Qt::Key_Return);
-            RecuperadoProdutoFormDialog* form = d::waitForm();
-            QVERIFY(form && form->entradaButton());
-            QVERIFY(!form->estoqueInicialField()->isVisible());
-            QPointer<RecuperadoProdutoFormDialog> guard(form);
-            for (const QString& qtd : {QStringLiteral("0"), QStringLiteral("3")}) {
-                test::click(form->entradaButton());
-                RecuperadoEntradaEstoqueDialog* entrada = nullptr;
-                QVERIFY(test::waitFor(
-                    [&] { return (entrada = d::topLevel<RecuperadoEntradaEstoqueDialog>()) != nullptr; }));
-                QCOMPARE(entrada->precoField()->text(), QStringLiteral("40,00"));
-                test::typeText(entrada->quantidadeField(), qtd);
-                QTest::keyClick(entrada->quantidadeField(), Qt::Key_Return);
-                if (qtd == QLatin1String("0")) {
-                    QVERIFY(test::waitFor([&] {
-                        return d::snackText(form) ==
-                               QStringLiteral("Quantidade e preço de compra inválidos.");
-                    }));
-                    QVERIFY(form->isVisible());
-                }
-            }
-            QVERIFY(test::waitFor(
-                [&] { return d::snackText(&tab) == QStringLiteral("Entrada registrada. Estoque: 8"); }));
-            QVERIFY(test::waitFor([&] { return !guard || !guard->isVisible(); }));
-            const auto entradas = c.fx.server.requestsTo("POST", "/api/produtos-recuperados/estoque/entrada");
-            QCOMPARE(entradas.size(), 1);
-            QVERIFY(entradas[0].body.contains("\"quantidade\":3"));
-            QVERIFY(entradas[0].body.contains("\"produto_recuperado_id\":2"));
-            QVERIFY(c.fx.server.requestsTo("POST", "/api/produtos-recuperados/upsert").isEmpty());
-            QVERIFY(test::waitFor([&] { return c.reloads == 1; }));
-        }
-
-        void catalogoLongoCresceAoRolar() {
-            namespace d = test_recuperados_catalogo_tab_detail;
-            d::Catalogo c(200);
-            CatalogoTab tab(c.services(), d::Catalogo::todos(), {});
-            tab.resize(1366, 768);
-            tab.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&tab));
-            QVERIFY(test::waitFor([&] { return !tab.loading(); }));
-            QCOMPARE(tab.produtos().size(), 200);
-            QScrollBar* bar = tab.scrollArea()->verticalScrollBar();
-            QVERIFY(test::waitFor([&] { return bar->maximum() > 0; }));
-            QTest::qWait(0);
-            // A screenful and more, not the whole catalogue.
-            QCOMPARE(tab.tiles().size(), CatalogoTab::kCardsPorLote);
-            QVERIFY(bar->maximum() > CatalogoTab::kMargemNovoLotePx);
-            test::grabToPng(&tab, QStringLiteral("recuperados_catalogo_longo"));
-
-            // Tab walks the cards in order, the view following the focus, and reaches the cards
-            // built once the view neared the end.
-            tab.activateWindow();
-            tab.tiles()[0]->setFocus();
-            for (int i = 1; i <= CatalogoTab::kCardsPorLote; ++i) {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                QCoreApplication::processEvents();
-                QVERIFY(i < tab.tiles().size());
-                QCOMPARE(QApplication::focusWidget(), tab.tiles()[i]);
-            }
-
-            int antes = int(tab.tiles().size());
-            while (tab.tiles().size() < 200) {
-                // The user keeps dragging to the end while the grid lays out what came.
+                [&] { return (entrada = d::topLevel<RecuperadoEntradaEstoqueDialog>()) != nullptr; }));
+            QCOMPARE(entrada->precoField()->text(), QStringLiteral("40,00"));
+            test::typeText(entrada->quantidadeField(), qtd);
+            QTest::keyClick(entrada->quantidadeField(), Qt::Key_Return);
+            if (qtd == QLatin1String("0")) {
                 QVERIFY(test::waitFor([&] {
-                    bar->triggerAction(QAbstractSlider::SliderToMaximum);
-                    return tab.tiles().size() > antes;
+                    return d::snackText(form) == QStringLiteral("Quantidade e preço de compra inválidos.");
                 }));
-                QVERIFY(tab.tiles().size() - antes <= CatalogoTab::kCardsPorLote);
-                antes = int(tab.tiles().size());
+                QVERIFY(form->isVisible());
             }
-            QCOMPARE(tab.tiles().size(), 200);
-            for (int i = 0; i < 200; ++i)
-                QCOMPARE(tab.tiles()[i]->accessibleName(), QStringLiteral("Produto %1").arg(i + 1));
-            // The last card answers a click as the first did.
-            QTest::qWait(0);
-            tab.tiles().last()->setFocus();
-            QTest::keyClick(tab.tiles().last(), Qt::Key_Return);
-            RecuperadoProdutoFormDialog* form = d::waitForm();
-            QVERIFY(form);
-            QCOMPARE(form->nomeField()->text(), QStringLiteral("Produto 200"));
-            form->reject();
+        }
+        QVERIFY(test::waitFor(
+            [&] { return d::snackText(&tab) == QStringLiteral("Entrada registrada. Estoque: 8"); }));
+        QVERIFY(test::waitFor([&] { return !guard || !guard->isVisible(); }));
+        const auto entradas = c.fx.server.requestsTo("POST", "/api/produtos-recuperados/estoque/entrada");
+        QCOMPARE(entradas.size(), 1);
+        QVERIFY(entradas[0].body.contains("\"quantidade\":3"));
+        QVERIFY(entradas[0].body.contains("\"produto_recuperado_id\":2"));
+        QVERIFY(c.fx.server.requestsTo("POST", "/api/produtos-recuperados/upsert").isEmpty());
+        QVERIFY(test::waitFor([&] { return c.reloads == 1; }));
+    }
+
+    void catalogoLongoCresceAoRolar() {
+        namespace d = test_recuperados_catalogo_tab_detail;
+        d::Catalogo c(200);
+        CatalogoTab tab(c.services(), d::Catalogo::todos(), {});
+        tab.resize(1366, 768);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QVERIFY(test::waitFor([&] { return !tab.loading(); }));
+        QCOMPARE(tab.produtos().size(), 200);
+        QScrollBar* bar = tab.scrollArea()->verticalScrollBar();
+        QVERIFY(test::waitFor([&] { return bar->maximum() > 0; }));
+        QTest::qWait(0);
+        // A screenful and more, not the whole catalogue.
+        QCOMPARE(tab.tiles().size(), CatalogoTab::kCardsPorLote);
+        QVERIFY(bar->maximum() > CatalogoTab::kMargemNovoLotePx);
+        test::grabToPng(&tab, QStringLiteral("recuperados_catalogo_longo"));
+
+        // Tab walks the cards in order, the view following the focus, and reaches the cards
+        // built once the view neared the end.
+        tab.activateWindow();
+        tab.tiles()[0]->setFocus();
+        for (int i = 1; i <= CatalogoTab::kCardsPorLote; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            QVERIFY(i < tab.tiles().size());
+            QCOMPARE(QApplication::focusWidget(), tab.tiles()[i]);
         }
 
-        void looks_data() {
-            QTest::addColumn<int>("brilho");
-            QTest::newRow("claro") << 0;
-            QTest::newRow("escuro") << 1;
+        int antes = int(tab.tiles().size());
+        while (tab.tiles().size() < 200) {
+            // The user keeps dragging to the end while the grid lays out what came.
+            QVERIFY(test::waitFor([&] {
+                bar->triggerAction(QAbstractSlider::SliderToMaximum);
+                return tab.tiles().size() > antes;
+            }));
+            QVERIFY(tab.tiles().size() - antes <= CatalogoTab::kCardsPorLote);
+            antes = int(tab.tiles().size());
         }
-        void looks() {
-            namespace d = test_recuperados_catalogo_tab_detail;
-            QFETCH(int, brilho);
-            applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{},
-                                                   brilho ? ThemeBrightness::dark : ThemeBrightness::light));
-            d::Catalogo c;
-            CatalogoTab tab(c.services(), d::Catalogo::todos(), {});
-            tab.resize(1366, 768);
-            tab.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&tab));
-            QVERIFY(test::waitFor([&] { return !tab.loading(); }));
-            QTest::qWait(0);
-            const QString suffix = brilho ? QStringLiteral("escuro") : QStringLiteral("claro");
-            test::grabToPng(&tab, QStringLiteral("recuperados_catalogo_") + suffix);
-            QVERIFY2(test::cutLabels(&tab).isEmpty(),
-                     qPrintable(test::cutLabels(&tab).join(QLatin1Char('\n'))));
-            test::click(tab.tiles()[1]);
-            RecuperadoProdutoFormDialog* form = d::waitForm();
-            QVERIFY(form);
-            QVERIFY(QTest::qWaitForWindowExposed(form));
-            test::grabToPng(form, QStringLiteral("recuperados_catalogo_form_") + suffix);
-            const QImage shot = form->grab().toImage();
-            const QRect area = form->nomeField()->geometry().translated(
-                form->nomeField()->parentWidget()->mapTo(form, QPoint()));
-            QVERIFY(test::textContrast(shot, area) >= 3.0);
-        }
-    };
+        QCOMPARE(tab.tiles().size(), 200);
+        for (int i = 0; i < 200; ++i)
+            QCOMPARE(tab.tiles()[i]->accessibleName(), QStringLiteral("Produto %1").arg(i + 1));
+        // The last card answers a click as the first did.
+        QTest::qWait(0);
+        tab.tiles().last()->setFocus();
+        QTest::keyClick(tab.tiles().last(), Qt::Key_Return);
+        RecuperadoProdutoFormDialog* form = d::waitForm();
+        QVERIFY(form);
+        QCOMPARE(form->nomeField()->text(), QStringLiteral("Produto 200"));
+        form->reject();
+    }
 
-    VK_TEST_CLASS(TestRecuperadosCatalogoTab)
+    void looks_data() {
+        QTest::addColumn<int>("brilho");
+        QTest::newRow("claro") << 0;
+        QTest::newRow("escuro") << 1;
+    }
+    void looks() {
+        namespace d = test_recuperados_catalogo_tab_detail;
+        QFETCH(int, brilho);
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{},
+                                               brilho ? ThemeBrightness::dark : ThemeBrightness::light));
+        d::Catalogo c;
+        CatalogoTab tab(c.services(), d::Catalogo::todos(), {});
+        tab.resize(1366, 768);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QVERIFY(test::waitFor([&] { return !tab.loading(); }));
+        QTest::qWait(0);
+        const QString suffix = brilho ? QStringLiteral("escuro") : QStringLiteral("claro");
+        test::grabToPng(&tab, QStringLiteral("recuperados_catalogo_") + suffix);
+        QVERIFY2(test::cutLabels(&tab).isEmpty(), qPrintable(test::cutLabels(&tab).join(QLatin1Char('\n'))));
+        test::click(tab.tiles()[1]);
+        RecuperadoProdutoFormDialog* form = d::waitForm();
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        test::grabToPng(form, QStringLiteral("recuperados_catalogo_form_") + suffix);
+        const QImage shot = form->grab().toImage();
+        const QRect area = form->nomeField()->geometry().translated(
+            form->nomeField()->parentWidget()->mapTo(form, QPoint()));
+        QVERIFY(test::textContrast(shot, area) >= 3.0);
+    }
+};
+
+VK_TEST_CLASS(TestRecuperadosCatalogoTab)
 #include "test_recuperados_catalogo_tab.moc"
