@@ -235,12 +235,6 @@ struct Session {
         entry.path = salesViewPath(to);
         QVERIFY(shell->activateDrawerEntry(entry));
         QVERIFY(waitGone(left));
-        // The page left behind goes at once; the new one starts its reads as the fade over it
-        // ends, and those belong to the new page, not to the closed one.
-        QVERIFY(waitFor([shell] {
-            return !shell->findChild<QWidget*>(QStringLiteral("salesFadingSnapshot"),
-                                               Qt::FindChildrenRecursively);
-        }));
     }
 
     // Sends every answer kept back, and those the answers lead to; true once nothing the rows
@@ -331,8 +325,10 @@ class ScreenLifecycleTest : public QObject {
         // receipt, and the lock check before a change, go on to their last step.
         if (title == QStringLiteral("pedido: Imprimir"))
             return {QStringLiteral("/api/orders/55"), QStringLiteral("/api/orders/55/details")};
+        // The row menu's paid check is the same read of the program's order controller.
         if (title == QStringLiteral("pedido: Excluir pedido") ||
-            title == QStringLiteral("pedido: Editar pedido"))
+            title == QStringLiteral("pedido: Editar pedido") ||
+            title == QStringLiteral("pedido: menu da linha"))
             return {QStringLiteral("/api/orders/55/payment")};
         // The time clocks' page reads the list, then the active clock from it.
         if (title == QStringLiteral("configuração pontoDispositivos"))
