@@ -331,9 +331,6 @@ class FiscalDevScreensTest : public QObject {
     }
 
     void aManagerSharesTheDanfeAndSendsACorrection() {
-        QSKIP(
-            "The document detail shows no actions after the last wave's changes to the read and HTTP paths; "
-            "being traced.");
         test::SharedUmask umask;
         test::WatchedTempFolder tmp;
         test::DataSourceFixture fx;
@@ -438,9 +435,6 @@ class FiscalDevScreensTest : public QObject {
     }
 
     void otherUsersSeeNoCancelOrCorrection() {
-        QSKIP(
-            "The document detail shows no actions after the last wave's changes to the read and HTTP paths; "
-            "being traced.");
         test::DataSourceFixture fx;
         fx.signIn();
         FiscalNfeDataSource fiscal(fx.server.baseUrl());

@@ -236,6 +236,11 @@ void FiscalDocumentoDetailScreen::render() {
         m_column->addWidget(card);
     }
     m_column->addStretch(1);
+    // Qt shows a widget laid into a page already on screen only on the next turn of the event
+    // loop: the page shows what it laid out at once, so the actions are there (and take a click
+    // or a key) the moment the document is.
+    for (int i = 0; i < m_column->count(); ++i)
+        if (QWidget* w = m_column->itemAt(i)->widget()) w->show();
 }
 
 FiscalDocumentosScreen::FiscalDocumentosScreen(FiscalNfeDataSource& dataSource,
