@@ -508,10 +508,6 @@ class LoadFailureFacesTest : public QObject {
         QFETCH(bool, fail);
         QFETCH(QString, shown);
         QFETCH(QStringList, absent);
-        if (screen == QLatin1String("despesas de hoje") && fail)
-            QSKIP(
-                "The dashboard shows \"Nenhuma despesa\" beside the failed payments read since the "
-                "owned-task change; being traced.");
         test::DataSourceFixture fx;
         fx.signIn();
         d::serve(fx.server, screen, fail);

@@ -25,8 +25,15 @@ FinanceHojePageView::~FinanceHojePageView() {
 }
 
 void FinanceHojePageView::setPages(const QList<QWidget*>& pages) {
+    // A page left behind is hidden and taken out at once: until it is deleted it would still show,
+    // and be found, beside the new one (the day's empty composition beside a failed payments
+    // read). Deleted later: a click on it may be what asked for the new pages.
     for (const QPointer<QWidget>& page : m_pages)
-        if (page && !pages.contains(page.data())) page->deleteLater();
+        if (page && !pages.contains(page.data())) {
+            page->hide();
+            page->setParent(nullptr);
+            page->deleteLater();
+        }
     m_pages.clear();
     for (QWidget* page : pages) {
         page->setParent(this);
