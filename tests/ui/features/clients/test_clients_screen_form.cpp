@@ -151,10 +151,6 @@ class ClientsScreenFormTest : public ClientsScreenFixture {
         namespace d = clients_screen_test_detail;
         QFETCH(QString, look);
         QFETCH(bool, narrow);
-        if (narrow)
-            QSKIP(
-                "The narrow form's \"Voltar\" leaves the reading order since the owned-task change; being "
-                "traced.");
         test::ScopedAppLook keep;
         test::applyLook(look);
         ClientsScreen& screen = narrow ? open(600, 700) : open();
@@ -164,6 +160,8 @@ class ClientsScreenFormTest : public ClientsScreenFixture {
         ClientFormDialog* form = d::openDialog<ClientFormDialog>();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
+        // The form opens on its name: the walk starts once that focus is given.
+        QVERIFY(test::waitFor([form] { return QApplication::focusWidget() == form->nameField(); }));
         QCOMPARE(form->tableBox()->accessibleName(), QStringLiteral("Tabela de preços"));
         // The first stop as the eyes go: "Voltar" in the narrow shape's top bar, else the name.
         QWidget* first = narrow ? static_cast<QWidget*>(form->backButton()) : form->nameField();

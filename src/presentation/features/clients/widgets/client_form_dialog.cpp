@@ -328,9 +328,9 @@ ClientFormDialog::ClientFormDialog(ClientFormController& form, bool narrow, Pick
     } else {
         resize(720 + 48, std::min(760, parent ? parent->window()->height() - 40 : 760));
     }
-    QTimer::singleShot(0, m_nome, [f = QPointer<QLineEdit>(m_nome)] {
-        if (f) f->setFocus(Qt::OtherFocusReason);
-    });
+    // The name takes the focus as the form shows, not a turn later: a focus given meanwhile (a
+    // click, a Tab from "Voltar") is never taken back.
+    m_nome->setFocus(Qt::OtherFocusReason);
 }
 
 void ClientFormDialog::reject() {
