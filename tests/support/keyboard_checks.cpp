@@ -188,7 +188,12 @@ QStringList tabChainFaults(QWidget* root, const QList<QWidget*>& regions, QWidge
         QCoreApplication::processEvents();
         QWidget* next = QApplication::focusWidget();
         if (next == stop) {
-            faults << name + QStringLiteral(": keeps the Tab key, the focus cannot leave it");
+            // The window's only stop takes Tab back, as it should; any other holds it.
+            bool alone = true;
+            for (QWidget* w = stop->nextInFocusChain(); w && w != stop && alone; w = w->nextInFocusChain())
+                alone = !(w->window() == stop->window() && (w->focusPolicy() & Qt::TabFocus) &&
+                          w->isVisible() && w->isEnabled());
+            if (!alone) faults << name + QStringLiteral(": keeps the Tab key, the focus cannot leave it");
             break;
         }
         stop = next;
