@@ -11,6 +11,7 @@
 #include "support/ui_driver.h"
 #include "utils/preference_store.h"
 
+#include "core/async/disk_writer.h"
 #include "core/io/pending_io.h"
 
 #include <QBuffer>
@@ -18,7 +19,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QSemaphore>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 
@@ -194,6 +197,32 @@ class BalanceiroDvrPerfilCapturaControllerTest : public QObject {
         QVERIFY(!running->done);
         QVERIFY(test::waitFor([&] { return PendingIo::count() == 0; }));
         QVERIFY(tempFiles().isEmpty());
+    }
+
+    // Closed while the first photo is being written (the disk writer busy with something else):
+    // the photo written once nobody takes it is removed, and the second is never written.
+    void closedWhileWritingLeavesNoPicture() {
+        storeRecorder(QStringLiteral("segredo"));
+        storeProfiles();
+        auto controller = makeController();
+        controller->selecionar(QStringLiteral("p1"));
+        auto busy = std::make_shared<QSemaphore>();
+        QFuture<void> blocker = QtConcurrent::run(&diskWriterPool(), [busy] { busy->acquire(); });
+        auto running = test::startTask(controller->confirmar());
+        // Both snapshots answered, nothing but the blocker at work: the first write waits behind it.
+        QVERIFY(test::waitFor([&] { return m_recorder->requests.size() >= 2 && PendingIo::count() == 1; },
+                              m_clock.get(), 30000));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        controller.reset();
+        busy->release();
+        QVERIFY(test::waitFor([&] { return running->ownerGone; }, m_clock.get(), 30000));
+        QVERIFY(!running->done);
+        // The ended capture goes once its caller lets go of it, as the picker's start does.
+        running.reset();
+        QVERIFY(test::waitFor([&] { return PendingIo::count() == 0; }));
+        QVERIFY2(test::waitFor([&] { return tempFiles().isEmpty(); }),
+                 qPrintable(tempFiles().join(QStringLiteral(", "))));
+        blocker.waitForFinished();
     }
 };
 

@@ -1,5 +1,6 @@
 #include "presentation/features/pesagem/controller/balanceiro_dvr_perfil_captura_controller.h"
 #include "core/async/owned_task.h"
+#include "core/async/spawn.h"
 
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "services/dvr/dvr_preferences.h"
@@ -7,10 +8,55 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QStringList>
 
 #include <exception>
+#include <optional>
+#include <utility>
 
 namespace vk {
+
+namespace balanceiro_dvr_perfil_captura_detail {
+
+QCoro::Task<void> removeOnceWritten(QCoro::Task<QString> writing) {
+    try {
+        const QString path = co_await std::move(writing);
+        if (!path.isEmpty()) QFile::remove(path);
+    } catch (...) {
+        // Nothing was written.
+    }
+}
+
+// The scratch pictures of one capture until they are handed over. A capture that ends without
+// handing them (a failure, or the picker closed while one was being written: the capture then
+// ends where it waits) removes those written, and the one being written once it is.
+class ScratchPictures {
+  public:
+    ScratchPictures() = default;
+    ScratchPictures(const ScratchPictures&) = delete;
+    ScratchPictures& operator=(const ScratchPictures&) = delete;
+    ~ScratchPictures() {
+        for (const QString& path : m_written) QFile::remove(path);
+        if (m_writing) spawn(removeOnceWritten(std::move(*m_writing)));
+    }
+
+    // The write to wait on; kept here until it is taken back by written().
+    QCoro::Task<QString>& writing(QCoro::Task<QString> write) {
+        m_writing.emplace(std::move(write));
+        return *m_writing;
+    }
+    void written(const QString& path) {
+        m_writing.reset();
+        m_written << path;
+    }
+    void handOver() { m_written.clear(); }
+
+  private:
+    std::optional<QCoro::Task<QString>> m_writing;
+    QStringList m_written;
+};
+
+}  // namespace balanceiro_dvr_perfil_captura_detail
 
 BalanceiroDvrPerfilCapturaController::BalanceiroDvrPerfilCapturaController(QList<BalancaDvrPerfil> perfis,
                                                                            QObject* parent)
@@ -63,18 +109,16 @@ OwnedTask<std::optional<BalanceiroDvrPerfilCapturaResult>> BalanceiroDvrPerfilCa
             mensagem(kFalhaFotos, 4000);
             co_return std::nullopt;
         }
-        const QString arquivoPainel =
-            co_await BalanceiroDvrCaptura::salvarJpegTemporario(QStringLiteral("balanceiro_painel"), *painel);
-        QString arquivoPlataforma;
-        try {
-            arquivoPlataforma = co_await BalanceiroDvrCaptura::salvarJpegTemporario(
-                QStringLiteral("balanceiro_plataforma"), *plataforma);
-        } catch (...) {
-            // No half pair is left behind.
-            QFile::remove(arquivoPainel);
-            throw;
-        }
+        // No half pair is left behind, nor a pair nobody takes.
+        balanceiro_dvr_perfil_captura_detail::ScratchPictures scratch;
+        const QString arquivoPainel = co_await scratch.writing(
+            BalanceiroDvrCaptura::salvarJpegTemporario(QStringLiteral("balanceiro_painel"), *painel));
+        scratch.written(arquivoPainel);
+        const QString arquivoPlataforma = co_await scratch.writing(
+            BalanceiroDvrCaptura::salvarJpegTemporario(QStringLiteral("balanceiro_plataforma"), *plataforma));
+        scratch.written(arquivoPlataforma);
         update([](BalanceiroDvrPerfilCapturaState& s) { s.capturando = false; });
+        scratch.handOver();
         co_return BalanceiroDvrPerfilCapturaResult{*perfil, arquivoPainel, arquivoPlataforma};
     } catch (...) {
         erro = std::current_exception();
