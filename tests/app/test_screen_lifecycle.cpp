@@ -9,6 +9,7 @@
 #include "core/routing/route_table.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/ops/payees_ops.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/administracao/view/administracao_screen.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/clients/view/client_confidence_score_tab.h"
@@ -17,6 +18,7 @@
 #include "presentation/features/orders/state/orders_state.h"
 #include "presentation/features/orders/view/order_attachments_sheet.h"
 #include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/pagamentos/widgets/usuario_pagamento_save.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_shell_controller.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
@@ -30,6 +32,7 @@
 #include "support/closed_address.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "utils/company_preferences.h"
@@ -66,6 +69,7 @@ enum class Kind {
     orderMenu,     // the row's "⋮" of the order list, the list left while the paid status is asked
     orderKind,     // "Compra"/"Venda" of the order list, the list left while it loads again
     pageCut,       // a dialog or menu open over a desk view when a 401 sends the router to the login
+    dialogHelper,  // a dialog helper over a screen, the screen destroyed while the server has its request
 };
 
 using test::kLogin;
@@ -389,6 +393,50 @@ class ScreenLifecycleTest : public QObject {
         QVERIFY(s.waitGone(page));
     }
 
+    // A dialog helper started over a screen of the window; the screen is destroyed, as the router
+    // destroys a page it leaves, while the server holds the helper's request. The helper answers
+    // nothing (its owner is gone) and its next step is never sent: the payee's document check after
+    // the CNPJ lookup, or anything after the new payee's creation.
+    static void closeDialogHelper(Session& s, const QString& what) {
+        auto* screen = new QWidget(s.window.get());
+        QPointer<QWidget> guard(screen);
+        screen->resize(600, 400);
+        screen->show();
+        const QString cnpj = QStringLiteral("11222333000181");
+        const QString answeredPath = what == QLatin1String("documento")
+                                         ? QStringLiteral("/api/cnpj/v1/") + cnpj
+                                         : QStringLiteral("/api/usuarios-pagamento");
+        const QByteArray answer = what == QLatin1String("documento")
+                                      ? QByteArray(R"({"razao_social":"RECICLA SUL LTDA"})")
+                                      : QByteArray(R"({"data":{"id":9,"nome_completo":"MARIA SOUZA"}})");
+        s.fx.server.on(what == QLatin1String("documento") ? QStringLiteral("GET") : QStringLiteral("POST"),
+                       answeredPath, [answer](const test::RecordedRequest&) {
+                           test::FakeResponse response = test::FakeResponse::json(200, answer);
+                           response.held = true;
+                           return response;
+                       });
+        SalesLocalDataSource& ds = s.app->salesLocalDataSource();
+        const int before = s.heldCount();
+        std::unique_ptr<test::RunningTask<std::optional<JsonObject>>> running;
+        if (what == QLatin1String("documento"))
+            running = test::startTask(prepararDocumentoBeneficiarioAntesSalvar(
+                screen, cnpj, ds, 0, QStringLiteral("Recicla Sul"), QString()));
+        else
+            running = test::startTask(salvarUsuarioPagamentoComDesafio(
+                screen, std::nullopt, ds, false, QStringLiteral("Maria Souza"), std::nullopt));
+        QVERIFY(s.waitFor([&s, before] { return s.heldCount() > before; }));
+        s.settle();
+        screen->hide();
+        screen->deleteLater();
+        QVERIFY(s.waitGone(guard));
+        QVERIFY(s.releaseEverything());
+        QVERIFY(running->ownerGone);
+        QVERIFY(!running->done);
+        QCOMPARE(s.requestsTo("GET", QStringLiteral("/api/usuarios-pagamento/verificar-documento")), 0);
+        QCOMPARE(s.requestsTo("POST", QStringLiteral("/api/usuarios-pagamento")),
+                 what == QLatin1String("documento") ? 0 : 1);
+    }
+
     // "Controle de Ponto" in the RH view: the journey asked for its dialog, then the view left.
     static void closePontoTab(Session& s) {
         SalesShellScreen* desk = s.openDesk(salesViewPath(SalesView::employees));
@@ -448,6 +496,10 @@ class ScreenLifecycleTest : public QObject {
                QStringLiteral("criterios"));
         addRow(QStringLiteral("usuários: menu Ações, página trocada"), Kind::pageCut, {},
                QStringLiteral("usuarios"));
+        addRow(QStringLiteral("beneficiário: CNPJ consultado, tela destruída"), Kind::dialogHelper, {},
+               QStringLiteral("documento"));
+        addRow(QStringLiteral("beneficiário: novo cadastro gravado, tela destruída"), Kind::dialogHelper, {},
+               QStringLiteral("novo"));
     }
 
     void answersAfterTheCloseTouchNothing() {
@@ -489,6 +541,9 @@ class ScreenLifecycleTest : public QObject {
                 break;
             case Kind::pageCut:
                 cutPage(s, action);
+                break;
+            case Kind::dialogHelper:
+                closeDialogHelper(s, action);
                 break;
         }
         if (QTest::currentTestFailed()) return;

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -337,21 +338,36 @@ class PixQrCaptureDialogTest : public QObject {
         QVERIFY(dialog->newQrButton()->isVisible());
     }
 
-    // The dialog taken away mid-poll cancels the session on the server.
+    // The screen that asked taken away mid-poll: the dialog goes with it, the session is cancelled
+    // on the server, and the helper answers nothing (its owner is gone). Either the window itself
+    // goes, or only the screen inside it while the window stays.
+    void closedMidPollCancelsTheSession_data() {
+        QTest::addColumn<bool>("windowStays");
+        QTest::newRow("the window goes") << false;
+        QTest::newRow("the screen goes, the window stays") << true;
+    }
     void closedMidPollCancelsTheSession() {
         namespace d = pix_qr_capture_dialog_test_detail;
+        QFETCH(bool, windowStays);
         m_fx->server.onJson("POST", "/api/sessao-clientes", 201, d::sessionBody("tk1"));
         m_fx->server.onJson("GET", "/api/sessao-clientes/tk1", 200, d::statusBody("PENDENTE"));
         m_fx->server.onJson("POST", "/api/sessao-clientes/tk1/cancelar", 200, R"({"ok":true})");
-        auto running = start(7);
-        PixQrCaptureDialog* dialog = openDialog();
+        QPointer<QWidget> screen = windowStays ? new QWidget(m_window.get()) : m_window.get();
+        auto running = test::startTask(
+            showPixQrCaptureDialog(QStringLiteral("12345678909"), screen, *m_fx->dataSource, 7));
+        QPointer<PixQrCaptureDialog> dialog = openDialog();
+        QVERIFY(dialog);
         QVERIFY(test::waitPaced([&] { return dialog->qrLabel()->isVisible(); }, *m_clock));
-        m_window.reset();
+        if (windowStays)
+            delete screen.data();
+        else
+            m_window.reset();
         QVERIFY(test::waitPaced(
             [&] { return !m_fx->server.requestsTo("POST", "/api/sessao-clientes/tk1/cancelar").isEmpty(); },
             *m_clock));
-        QVERIFY(test::waitPaced([&] { return running->done; }, *m_clock));
-        QVERIFY(!*running->result);
+        QVERIFY(test::waitPaced([&] { return running->ownerGone; }, *m_clock));
+        QVERIFY(!running->done);
+        QVERIFY(test::waitPaced([&] { return dialog.isNull(); }, *m_clock));
         // A later request on the same client comes back after the cancel's answer was read.
         auto probe = test::startTask(m_fx->dataSource->consultarSessaoClientePix(QStringLiteral("tk1")));
         QVERIFY(test::waitPaced([&] { return probe->done; }, *m_clock));

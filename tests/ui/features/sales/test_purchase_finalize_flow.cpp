@@ -8,9 +8,12 @@
 #include "presentation/features/sales/view/purchase_finalize_flow.h"
 #include "presentation/features/sales/view/purchase_section.h"
 #include "presentation/features/sales/widgets/pix_cadastro_gate.h"
+#include "support/async.h"
+#include "support/fake_api_server.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
+#include "utils/preference_store.h"
 
 #include <QApplication>
 #include <QTest>
@@ -41,6 +44,7 @@ struct Run {
     std::function<void()> duringSubmit;
     std::optional<QString> headerCode;
     bool holdChecklist = false;  // the checklist answers on a later turn of the event loop
+    bool realSubmit = false;     // the purchase goes to the server through the trading controller
 };
 
 PurchaseFinalizeFlowServices scripted(std::shared_ptr<Run> run) {
@@ -76,20 +80,21 @@ PurchaseFinalizeFlowServices scripted(std::shared_ptr<Run> run) {
         if (run->stopAt == QLatin1String("gate failed")) co_return PixCadastroGateOutcome::failed;
         co_return PixCadastroGateOutcome::proceed;
     };
-    s.submit = [run](FinalizePurchaseInput input) -> QCoro::Task<OrderSubmissionResult> {
-        run->steps << QStringLiteral("submit");
-        run->submitted << input;
-        if (run->duringSubmit) run->duringSubmit();
-        if (run->stopAt == QLatin1String("refused"))
-            throw SalesSubmissionException(QStringLiteral("Servidor recusou."));
-        if (run->stopAt == QLatin1String("crash")) throw std::runtime_error("boom");
-        OrderSubmissionResult r;
-        r.orderNumber = 77;
-        r.total = 70;
-        r.itemCount = 1;
-        r.type = QStringLiteral("purchase");
-        co_return r;
-    };
+    if (!run->realSubmit)
+        s.submit = [run](FinalizePurchaseInput input) -> QCoro::Task<OrderSubmissionResult> {
+            run->steps << QStringLiteral("submit");
+            run->submitted << input;
+            if (run->duringSubmit) run->duringSubmit();
+            if (run->stopAt == QLatin1String("refused"))
+                throw SalesSubmissionException(QStringLiteral("Servidor recusou."));
+            if (run->stopAt == QLatin1String("crash")) throw std::runtime_error("boom");
+            OrderSubmissionResult r;
+            r.orderNumber = 77;
+            r.total = 70;
+            r.itemCount = 1;
+            r.type = QStringLiteral("purchase");
+            co_return r;
+        };
     s.extras = [run](qint64) -> QCoro::Task<CouponExtras> {
         if (run->extrasFail) throw std::runtime_error("cabeçalho");
         CouponExtras e;
@@ -322,6 +327,40 @@ class PurchaseFinalizeFlowTest : public QObject {
         test_purchase_finalize_flow_detail::settle();
         QVERIFY(m_run->printed.isEmpty());
         QCOMPARE(m_tab->controller().state().linkedWeigherCode, std::optional<QString>());
+    }
+
+    // The tab destroyed, as a page change destroys it, while the server holds the purchase's
+    // answer: once the purchase is stored, the weigher link is forgotten all the same (it would
+    // ride on the next purchase), the desk's lines go, and nothing is printed or said for the
+    // gone tab.
+    void tabDestroyedWhileThePurchaseIsOutStillForgetsTheWeigherLink() {
+        const QString key = PurchaseSectionController::kWeigherCodeKey;
+        m_h->serveDesk();
+        m_h->fx.server.onJson("GET", "/api/clients", 200, R"([{"id":"7","nome":"Joao"}])");
+        m_h->fx.server.onJson("GET", "/api/clients/7", 200, R"({"id":7,"nome":"Joao","pagamento_id":31})");
+        m_h->fx.server.onJson("POST", "/api/clients/upsert", 200, "{}");
+        m_h->fx.server.on("POST", "/api/orders", [](const test::RecordedRequest&) {
+            test::FakeResponse stored = test::FakeResponse::json(
+                201, R"({"orderNumber":700,"authCode":"Z9","insertedItems":[{"id":91,"ordem_item":1}]})");
+            stored.held = true;
+            return stored;
+        });
+        (void)test::await(m_h->controller->loadInitialData());
+        m_h->controller->selectSupplier(QStringLiteral("Joao"));
+        m_h->controller->addPurchaseLine(QStringLiteral("Cobre"), 10, 2, 35);
+        m_tab->controller().setLinkedWeigherCode(QStringLiteral("BA-3"));
+        QVERIFY(test::waitFor([&] { return test::await(PreferenceStore::getString(key)) == u"BA-3"; }));
+        m_run->payee = test_purchase_finalize_flow_detail::payee();
+        m_run->realSubmit = true;
+        press();
+        QVERIFY(test::waitFor([&] { return m_h->fx.server.heldCount() == 1; }));
+        m_window.reset();
+        m_tab = nullptr;
+        m_h->fx.server.releaseHeld(0);
+        QVERIFY(test::waitFor([&] { return m_h->controller->state().purchases.isEmpty(); }));
+        QVERIFY(test::waitFor([&] { return !test::await(PreferenceStore::getString(key)).has_value(); }));
+        QVERIFY(!m_h->controller->isFinalizing());
+        QVERIFY(m_run->printed.isEmpty());
     }
 };
 

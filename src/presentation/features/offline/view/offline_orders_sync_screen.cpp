@@ -259,7 +259,7 @@ QWidget* OfflineOrdersSyncScreen::buildOrderRow(const OfflineOrderRow& order) {
     return frame;
 }
 
-QCoro::Task<void> openOfflineOrdersSync(QWidget* context, SalesLocalDataSource* dataSource) {
+OwnedTask<void> openOfflineOrdersSync(QWidget* context, SalesLocalDataSource* dataSource) {
     OfflineOrdersSyncScreen::Services services;
     services.dataSource = dataSource;
     QPointer<OfflineOrdersSyncScreen> screen = new OfflineOrdersSyncScreen(std::move(services), context);

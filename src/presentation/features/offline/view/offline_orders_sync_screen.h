@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/offline/controller/offline_orders_sync_controller.h"
 
 #include <QDialog>
@@ -80,6 +82,6 @@ class OfflineOrdersSyncScreen : public QDialog {
 // Opens the page over the context's window and waits until it closes.
 // dataSource: the one the session and the connection are told through (the program's own);
 // none builds one that tells nobody, as the tests do.
-QCoro::Task<void> openOfflineOrdersSync(QWidget* context, SalesLocalDataSource* dataSource);
+OwnedTask<void> openOfflineOrdersSync(QWidget* context, SalesLocalDataSource* dataSource);
 
 }  // namespace vk

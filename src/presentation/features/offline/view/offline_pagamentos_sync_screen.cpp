@@ -205,7 +205,7 @@ void OfflinePagamentosSyncScreen::naoImportar(const OfflinePagamentoRecord& paye
           });
 }
 
-QCoro::Task<void> openOfflinePagamentosSync(QWidget* context, SalesLocalDataSource* dataSource) {
+OwnedTask<void> openOfflinePagamentosSync(QWidget* context, SalesLocalDataSource* dataSource) {
     QPointer<OfflinePagamentosSyncScreen> screen =
         new OfflinePagamentosSyncScreen(dataSource, context ? context->window() : nullptr);
     screen->open();

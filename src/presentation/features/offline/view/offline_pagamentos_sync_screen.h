@@ -72,6 +72,6 @@ class OfflinePagamentosSyncScreen : public QDialog {
 
 // Opens the page over the context and waits until it closes.
 // dataSource: as openOfflineOrdersSync's.
-QCoro::Task<void> openOfflinePagamentosSync(QWidget* context, SalesLocalDataSource* dataSource);
+OwnedTask<void> openOfflinePagamentosSync(QWidget* context, SalesLocalDataSource* dataSource);
 
 }  // namespace vk

@@ -209,7 +209,7 @@ void OfflinePaymentCadastroScreen::synchronize() {
         failed);
 }
 
-QCoro::Task<std::optional<OfflinePagamentoRecord>> openOfflinePaymentCadastro(
+OwnedTask<std::optional<OfflinePagamentoRecord>> openOfflinePaymentCadastro(
     QWidget* context, std::optional<qint64> supplierId,
     std::function<void(const OfflinePagamentoRecord&)> onSelected) {
     QPointer<OfflinePaymentCadastroScreen> screen = new OfflinePaymentCadastroScreen(

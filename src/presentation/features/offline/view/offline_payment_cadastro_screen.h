@@ -73,7 +73,7 @@ class OfflinePaymentCadastroScreen : public QDialog {
 };
 
 // Opens the page over the context and answers the payee it closed with.
-QCoro::Task<std::optional<OfflinePagamentoRecord>> openOfflinePaymentCadastro(
+OwnedTask<std::optional<OfflinePagamentoRecord>> openOfflinePaymentCadastro(
     QWidget* context, std::optional<qint64> supplierId,
     std::function<void(const OfflinePagamentoRecord&)> onSelected);
 

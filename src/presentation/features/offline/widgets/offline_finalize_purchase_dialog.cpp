@@ -104,8 +104,8 @@ struct DialogState {
     }
 };
 
-QCoro::Task<std::optional<OfflinePagamentoRecord>> defaultPick(QPointer<QWidget> host,
-                                                               QList<OfflinePagamentoRecord> payees) {
+OwnedTask<std::optional<OfflinePagamentoRecord>> defaultPick(QPointer<QWidget> host,
+                                                             QList<OfflinePagamentoRecord> payees) {
     if (!host) co_return std::nullopt;
     SelectionDialogOptions<OfflinePagamentoRecord> options;
     options.pageSize = 50;
@@ -148,23 +148,21 @@ OwnedTask<void> pickPayment(QPointer<VarkenDialog> dialog, std::shared_ptr<Dialo
         chosen = co_await hooks.pick(st->payees);
     else
         chosen = co_await defaultPick(QPointer<QWidget>(dialog.data()), st->payees);
-    if (!dialog || !chosen) co_return;
+    if (!chosen) co_return;
     st->chosen = chosen;
     st->error.clear();
     st->redraw();
 }
 
-QCoro::Task<void> openCadastro(QPointer<VarkenDialog> dialog, std::shared_ptr<DialogState> st,
-                               OfflineFinalizeDialogHooks hooks,
-                               std::shared_ptr<OfflinePagamentoService> service, qint64 supplierId) {
+OwnedTask<void> openCadastro(QPointer<VarkenDialog> dialog, std::shared_ptr<DialogState> st,
+                             OfflineFinalizeDialogHooks hooks,
+                             std::shared_ptr<OfflinePagamentoService> service, qint64 supplierId) {
     std::optional<OfflinePagamentoRecord> returned;
     if (hooks.openCadastro)
         returned = co_await hooks.openCadastro(supplierId);
     else
         returned = co_await openOfflinePaymentCadastro(dialog.data(), supplierId, {});
-    if (!dialog) co_return;
     co_await refreshPagamentos(st, service);
-    if (!dialog) co_return;
     if (returned) {
         st->chosen = returned;
         st->error.clear();
@@ -172,8 +170,8 @@ QCoro::Task<void> openCadastro(QPointer<VarkenDialog> dialog, std::shared_ptr<Di
     st->redraw();
 }
 
-QCoro::Task<void> confirmFinalize(QPointer<VarkenDialog> dialog, std::shared_ptr<DialogState> st,
-                                  OfflineFinalizeDialogHooks hooks, OfflineFinalizeDialogRequest request) {
+OwnedTask<void> confirmFinalize(QPointer<VarkenDialog> dialog, std::shared_ptr<DialogState> st,
+                                OfflineFinalizeDialogHooks hooks, OfflineFinalizeDialogRequest request) {
     const bool hasPayee = st->chosen && (st->chosen->hasPix() || st->chosen->hasConta());
     if (st->requirePayee && !hasPayee) {
         st->error = QStringLiteral("Selecione PIX ou conta bancaria para finalizar a compra.");
@@ -190,7 +188,6 @@ QCoro::Task<void> confirmFinalize(QPointer<VarkenDialog> dialog, std::shared_ptr
     else
         yes = co_await showConfirmActionDialog(dialog.data(), title, message,
                                                QStringLiteral("Sim, finalizar"), QStringLiteral("Não"));
-    if (!dialog) co_return;
     st->busy = false;
     if (!yes) co_return;
     VarkenDialogAction done;
@@ -208,7 +205,7 @@ QString offlineFinalizeConfirmMessage(const OfflineFinalizeDialogRequest& reques
     return text;
 }
 
-QCoro::Task<std::optional<OfflineFinalizePurchaseDialogResult>> showOfflineFinalizePurchaseDialog(
+OwnedTask<std::optional<OfflineFinalizePurchaseDialogResult>> showOfflineFinalizePurchaseDialog(
     QWidget* context, OfflineFinalizeDialogRequest request, OfflineFinalizeDialogHooks hooks) {
     namespace d = offline_finalize_dialog_detail;
     // Kept alive by the buttons' handlers as long as they may run.
@@ -216,7 +213,7 @@ QCoro::Task<std::optional<OfflineFinalizePurchaseDialogResult>> showOfflineFinal
         request.pagamentoService ? std::shared_ptr<OfflinePagamentoService>(request.pagamentoService,
                                                                             [](OfflinePagamentoService*) {})
                                  : std::make_shared<OfflinePagamentoService>();
-    QPointer<QWidget> host(context);
+    if (!context) co_return std::nullopt;  // nothing to show it over
     auto st = std::make_shared<d::DialogState>();
     if (hooks.requirePayee)
         st->requirePayee = co_await hooks.requirePayee();
@@ -229,11 +226,10 @@ QCoro::Task<std::optional<OfflineFinalizePurchaseDialogResult>> showOfflineFinal
         falha = std::current_exception();
     }
     st->chosen = request.initialPayee;
-    if (!host) co_return std::nullopt;
     // Without the stored payees the dialog would offer none and a new one for a payee that is
     // there: the purchase stays open and the operator is told.
     if (falha) {
-        SnackBar::show(host, loadFailedMessage(QStringLiteral("os cadastros PIX/conta deste computador")),
+        SnackBar::show(context, loadFailedMessage(QStringLiteral("os cadastros PIX/conta deste computador")),
                        4000, VarkenDialog::errorColor());
         co_return std::nullopt;
     }
@@ -309,17 +305,17 @@ QCoro::Task<std::optional<OfflineFinalizePurchaseDialogResult>> showOfflineFinal
     options.type = VarkenDialogType::payment;
     options.title = QStringLiteral("Finalizar compra");
     options.icon = appIcon(AppIcon::shoppingCart,
-                           VarkenDialog::defaultAccent(VarkenDialogType::payment, host->palette()),
+                           VarkenDialog::defaultAccent(VarkenDialogType::payment, context->palette()),
                            VarkenDialog::iconSize(VarkenDialogType::payment));
     options.details = details;
     // Scrolls on a short screen instead of pushing the actions off it.
-    if (const QScreen* screen = host->screen())
+    if (const QScreen* screen = context->screen())
         options.detailsMaxHeight = std::max(240, screen->availableGeometry().height() - 260);
     options.actions = {
         VarkenDialogAction{QStringLiteral("Cancelar"), QVariant(), false, false},
         VarkenDialogAction{QStringLiteral("Finalizar"), QStringLiteral("finalize"), true, false}};
 
-    auto* dialog = new VarkenDialog(options, host.data());
+    auto* dialog = new VarkenDialog(options, context);
     if (auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("varkenDialogDetailsScroll")))
         new d::DetailsHeightFollower(scroll, details, options.detailsMaxHeight.value_or(QWIDGETSIZE_MAX));
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/owned_task.h"
 #include "presentation/features/offline/state/offline_finalize_types.h"
 
 #include <QList>
@@ -31,7 +32,7 @@ struct OfflineFinalizeDialogHooks {
 
 // The finalize dialog: the order, its supplier and items, the payee with "Selecionar PIX/Conta"
 // and "Cadastro PIX/Conta", then "Finalizar" behind the confirmation. None when cancelled.
-QCoro::Task<std::optional<OfflineFinalizePurchaseDialogResult>> showOfflineFinalizePurchaseDialog(
+OwnedTask<std::optional<OfflineFinalizePurchaseDialogResult>> showOfflineFinalizePurchaseDialog(
     QWidget* context, OfflineFinalizeDialogRequest request, OfflineFinalizeDialogHooks hooks = {});
 
 // The confirmation's text: the question, the supplier and, outside restricted mode, the total.

@@ -120,9 +120,9 @@ class ChallengeDialog : public QDialog {
 
 namespace send_detail = offline_send_flow_detail;
 
-QCoro::Task<std::optional<QString>> pedirCodigoDesafioCadastroSimilar(QWidget* context, QString code,
-                                                                      QList<QVariantMap> similar,
-                                                                      QString message) {
+OwnedTask<std::optional<QString>> pedirCodigoDesafioCadastroSimilar(QWidget* context, QString code,
+                                                                    QList<QVariantMap> similar,
+                                                                    QString message) {
     QPointer<send_detail::ChallengeDialog> dialog =
         new send_detail::ChallengeDialog(code, similar, message, context ? context->window() : nullptr);
     dialog->open();
@@ -135,10 +135,9 @@ QCoro::Task<std::optional<QString>> pedirCodigoDesafioCadastroSimilar(QWidget* c
     co_return typed;
 }
 
-QCoro::Task<std::optional<qint64>> vincularExistente(QWidget* context, OfflinePagamentoRecord payee,
-                                                     OfflinePagamentoService& service,
-                                                     OfflineSyncErrorInfo info) {
-    QPointer<QWidget> host(context);
+OwnedTask<std::optional<qint64>> vincularExistente(QWidget* context, OfflinePagamentoRecord payee,
+                                                   OfflinePagamentoService& service,
+                                                   OfflineSyncErrorInfo info) {
     std::optional<qint64> id = info.existingId && *info.existingId >= 1 ? info.existingId : std::nullopt;
     if (!id) {
         for (const QVariantMap& row : info.similar) {
@@ -155,20 +154,20 @@ QCoro::Task<std::optional<qint64>> vincularExistente(QWidget* context, OfflinePa
         if (found.id && *found.id > 0) id = found.id;
     }
     if (!id) {
-        send_detail::snack(host, QStringLiteral("Nao encontramos cadastro equivalente no sistema online."));
+        send_detail::snack(context,
+                           QStringLiteral("Nao encontramos cadastro equivalente no sistema online."));
         co_return std::nullopt;
     }
     co_await service.linkToExistingOnline(payee, id);
     co_return id;
 }
 
-QCoro::Task<EnvioPagamentoResult> tentarEnviarComResolucao(QWidget* context, OfflinePagamentoRecord payee,
-                                                           OfflinePagamentoService& service) {
-    QPointer<QWidget> host(context);
+OwnedTask<EnvioPagamentoResult> tentarEnviarComResolucao(QWidget* context, OfflinePagamentoRecord payee,
+                                                         OfflinePagamentoService& service) {
     std::optional<QString> challengeId;
     std::optional<QString> codigo;
     const QString contextName = payee.nomeCompleto;
-    while (host) {
+    while (true) {
         std::exception_ptr failure;
         std::optional<qint64> id;
         try {
@@ -176,11 +175,11 @@ QCoro::Task<EnvioPagamentoResult> tentarEnviarComResolucao(QWidget* context, Off
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!host) break;
         if (!failure) {
             if (!id || *id < 1) {
                 send_detail::snack(
-                    host, QStringLiteral("Nao foi possivel enviar o cadastro. Tente de novo com internet."));
+                    context,
+                    QStringLiteral("Nao foi possivel enviar o cadastro. Tente de novo com internet."));
                 co_return EnvioPagamentoResult{std::nullopt, true};
             }
             co_return EnvioPagamentoResult{id, false};
@@ -193,13 +192,13 @@ QCoro::Task<EnvioPagamentoResult> tentarEnviarComResolucao(QWidget* context, Off
         } catch (...) {
         }
         if (!isSyncFailure) {
-            send_detail::snack(host, userFacingError(failure));
+            send_detail::snack(context, userFacingError(failure));
             co_return EnvioPagamentoResult{};
         }
         const OfflineSyncErrorInfo info = OfflineSyncErrorInfo::fromException(failure);
         const std::optional<OfflineSyncResolution> choice =
-            co_await showOfflineSyncErrorDialog(host, info, contextName, true);
-        if (!host || !choice) co_return EnvioPagamentoResult{};
+            co_await showOfflineSyncErrorDialog(context, info, contextName, true);
+        if (!choice) co_return EnvioPagamentoResult{};
         switch (*choice) {
             case OfflineSyncResolution::retry:
                 challengeId.reset();
@@ -209,7 +208,8 @@ QCoro::Task<EnvioPagamentoResult> tentarEnviarComResolucao(QWidget* context, Off
                 co_await service.dismissFromSyncQueue(payee);
                 co_return EnvioPagamentoResult{};
             case OfflineSyncResolution::useExistingOnlineRegistration: {
-                const std::optional<qint64> linked = co_await vincularExistente(host, payee, service, info);
+                const std::optional<qint64> linked =
+                    co_await vincularExistente(context, payee, service, info);
                 if (linked && *linked > 0) co_return EnvioPagamentoResult{linked, false};
                 co_return EnvioPagamentoResult{std::nullopt, true};
             }
@@ -220,13 +220,14 @@ QCoro::Task<EnvioPagamentoResult> tentarEnviarComResolucao(QWidget* context, Off
                                           info.challengeCode && !info.challengeCode->isEmpty();
                 if (!hasChallenge) {
                     send_detail::snack(
-                        host, QStringLiteral("Nao foi possivel obter o codigo de confirmacao. Tente corrigir "
-                                             "os dados ou usar o cadastro existente."));
+                        context,
+                        QStringLiteral("Nao foi possivel obter o codigo de confirmacao. Tente corrigir "
+                                       "os dados ou usar o cadastro existente."));
                     co_return EnvioPagamentoResult{std::nullopt, true};
                 }
                 const std::optional<QString> typed = co_await pedirCodigoDesafioCadastroSimilar(
-                    host, *info.challengeCode, info.similar, info.message);
-                if (!host || !typed) co_return EnvioPagamentoResult{};
+                    context, *info.challengeCode, info.similar, info.message);
+                if (!typed) co_return EnvioPagamentoResult{};
                 challengeId = info.challengeId;
                 codigo = typed;
                 continue;
@@ -238,25 +239,22 @@ QCoro::Task<EnvioPagamentoResult> tentarEnviarComResolucao(QWidget* context, Off
         }
         co_return EnvioPagamentoResult{};
     }
-    co_return EnvioPagamentoResult{};
 }
 
-QCoro::Task<std::optional<qint64>> revisarEEnviarPagamentoOffline(QWidget* context,
-                                                                  OfflinePagamentoRecord payee,
-                                                                  OfflinePagamentoService& service,
-                                                                  QString title) {
-    QPointer<QWidget> host(context);
+OwnedTask<std::optional<qint64>> revisarEEnviarPagamentoOffline(QWidget* context,
+                                                                OfflinePagamentoRecord payee,
+                                                                OfflinePagamentoService& service,
+                                                                QString title) {
     OfflinePagamentoRecord current = payee;
-    while (host) {
+    while (true) {
         const std::optional<OfflinePagamentoRecord> saved =
-            co_await OfflinePaymentFormDialog::ask(host, service, current, title);
-        if (!host || !saved) co_return std::nullopt;
+            co_await OfflinePaymentFormDialog::ask(context, service, current, title);
+        if (!saved) co_return std::nullopt;
         current = *saved;
-        const EnvioPagamentoResult result = co_await tentarEnviarComResolucao(host, current, service);
+        const EnvioPagamentoResult result = co_await tentarEnviarComResolucao(context, current, service);
         if (result.serverId && *result.serverId > 0) co_return result.serverId;
         if (!result.reopenForm) co_return std::nullopt;
     }
-    co_return std::nullopt;
 }
 
 }  // namespace vk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "offline/models/offline_rows.h"
 #include "offline/models/offline_sync_error.h"
 
@@ -27,25 +29,25 @@ struct EnvioPagamentoResult {
 
 // Form, push, error dialog and the operator's choice, again until the payee is sent or linked
 // (its server id) or the operator stops (nothing). Every correction is stored before the push.
-QCoro::Task<std::optional<qint64>> revisarEEnviarPagamentoOffline(QWidget* context,
-                                                                  OfflinePagamentoRecord payee,
-                                                                  OfflinePagamentoService& service,
-                                                                  QString title);
+OwnedTask<std::optional<qint64>> revisarEEnviarPagamentoOffline(QWidget* context,
+                                                                OfflinePagamentoRecord payee,
+                                                                OfflinePagamentoService& service,
+                                                                QString title);
 
 // One push with the error dialog's way out of a failure.
-QCoro::Task<EnvioPagamentoResult> tentarEnviarComResolucao(QWidget* context, OfflinePagamentoRecord payee,
-                                                           OfflinePagamentoService& service);
+OwnedTask<EnvioPagamentoResult> tentarEnviarComResolucao(QWidget* context, OfflinePagamentoRecord payee,
+                                                         OfflinePagamentoService& service);
 
 // Links the payee to the online payee the error names, else the first similar one with an id,
 // else the one the search finds; nothing (with a message) when none.
-QCoro::Task<std::optional<qint64>> vincularExistente(QWidget* context, OfflinePagamentoRecord payee,
-                                                     OfflinePagamentoService& service,
-                                                     OfflineSyncErrorInfo info);
+OwnedTask<std::optional<qint64>> vincularExistente(QWidget* context, OfflinePagamentoRecord payee,
+                                                   OfflinePagamentoService& service,
+                                                   OfflineSyncErrorInfo info);
 
 // "Confirmação de segurança": the code the server sent, shown for the operator to type; the
 // trimmed text typed, or nothing when cancelled.
-QCoro::Task<std::optional<QString>> pedirCodigoDesafioCadastroSimilar(QWidget* context, QString code,
-                                                                      QList<QVariantMap> similar,
-                                                                      QString message);
+OwnedTask<std::optional<QString>> pedirCodigoDesafioCadastroSimilar(QWidget* context, QString code,
+                                                                    QList<QVariantMap> similar,
+                                                                    QString message);
 
 }  // namespace vk

@@ -110,7 +110,7 @@ OwnedTask<std::optional<QString>> showOfflinePasswordDialog(QWidget* context) {
     co_return result;
 }
 
-QCoro::Task<void> promptOfflineEntry(QWidget* context, std::function<void(const QString&)> onMessage) {
+OwnedTask<void> promptOfflineEntry(QWidget* context, std::function<void(const QString&)> onMessage) {
     QPointer<QWidget> screen(context);
     OfflineAccessLauncher::Prompt prompt;
     prompt.askPassword = [screen]() -> QCoro::Task<std::optional<QString>> {

@@ -41,7 +41,7 @@ OwnedTask<std::optional<QString>> showOfflinePasswordDialog(QWidget* context);
 
 // The offline entry over a screen: the password dialog above it, the refusals to onMessage while
 // the screen lives.
-QCoro::Task<void> promptOfflineEntry(QWidget* context, std::function<void(const QString&)> onMessage);
+OwnedTask<void> promptOfflineEntry(QWidget* context, std::function<void(const QString&)> onMessage);
 OfflineAccessLauncher::EntryHook offlineEntryHookFor(QWidget* screen);
 
 }  // namespace vk

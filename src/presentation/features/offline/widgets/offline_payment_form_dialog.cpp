@@ -299,7 +299,7 @@ void OfflinePaymentFormDialog::startSave() {
         spawn(this, m_service.createLocal(in), saved, failed);
 }
 
-QCoro::Task<std::optional<OfflinePagamentoRecord>> OfflinePaymentFormDialog::ask(
+OwnedTask<std::optional<OfflinePagamentoRecord>> OfflinePaymentFormDialog::ask(
     QWidget* context, OfflinePagamentoService& service, std::optional<OfflinePagamentoRecord> payment,
     std::optional<QString> title) {
     QPointer<OfflinePaymentFormDialog> dialog = new OfflinePaymentFormDialog(

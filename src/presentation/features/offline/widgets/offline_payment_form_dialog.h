@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "offline/models/offline_rows.h"
 
 #include <QDialog>
@@ -46,9 +48,10 @@ class OfflinePaymentFormDialog : public QDialog {
     ~OfflinePaymentFormDialog() override;
 
     // Shows the dialog over the context and answers the saved payee; nothing when cancelled.
-    static QCoro::Task<std::optional<OfflinePagamentoRecord>> ask(
-        QWidget* context, OfflinePagamentoService& service, std::optional<OfflinePagamentoRecord> payment,
-        std::optional<QString> title = std::nullopt);
+    static OwnedTask<std::optional<OfflinePagamentoRecord>> ask(QWidget* context,
+                                                                OfflinePagamentoService& service,
+                                                                std::optional<OfflinePagamentoRecord> payment,
+                                                                std::optional<QString> title = std::nullopt);
 
     const std::optional<OfflinePagamentoRecord>& saved() const { return m_saved; }
     OfflinePaymentKind kind() const { return m_kind; }

@@ -627,7 +627,7 @@ bool PaymentUserManagementScreen::isShown() const {
     return !m_closed;
 }
 
-QCoro::Task<std::optional<JsonObject>> openPaymentUserManagementPage(
+OwnedTask<std::optional<JsonObject>> openPaymentUserManagementPage(
     QWidget* from, SalesLocalDataSource& dataSource, PaymentUserManagementScreen::Options options) {
     QWidget* window = from ? from->window() : nullptr;
     QPointer<QDialog> host = new QDialog(window);

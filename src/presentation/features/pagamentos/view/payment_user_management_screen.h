@@ -127,7 +127,7 @@ class PaymentUserManagementScreen : public QWidget, public PaymentUserManagement
 
 // The register as a page over the whole window of `from` (its own app bar), deleted when it
 // closes; the record it handed back, or nothing.
-QCoro::Task<std::optional<JsonObject>> openPaymentUserManagementPage(
+OwnedTask<std::optional<JsonObject>> openPaymentUserManagementPage(
     QWidget* from, SalesLocalDataSource& dataSource, PaymentUserManagementScreen::Options options);
 
 // "Excluir cadastro": the code shown, typed back; true only when typed right and confirmed.

@@ -20,15 +20,15 @@ QStringList PayeeRegisterDialogs::offeredApiKeyTypes(const QString& cpfCnpj, boo
 
 QCoro::Task<std::optional<JsonObject>> PayeeRegisterDialogs::showPixForm(QWidget* context,
                                                                          PixFormRequest request) {
-    co_return co_await showPixFormDialog(context, m_dataSource, std::move(request));
+    return showPixFormDialog(context, m_dataSource, std::move(request));
 }
 
 QCoro::Task<std::optional<JsonObject>> PayeeRegisterDialogs::showContaForm(QWidget* context) {
-    co_return co_await showContaFormDialog(context, m_dataSource);
+    return showContaFormDialog(context, m_dataSource);
 }
 
 QCoro::Task<std::optional<JsonObject>> PayeeRegisterDialogs::quickCreate(QWidget* context) {
-    co_return co_await showPurchasePixQuickCreateFlow(context, m_dataSource);
+    return showPurchasePixQuickCreateFlow(context, m_dataSource);
 }
 
 QCoro::Task<std::optional<JsonObject>> PayeeRegisterDialogs::openManagementScreen(QWidget* context,
@@ -40,7 +40,7 @@ QCoro::Task<std::optional<JsonObject>> PayeeRegisterDialogs::openManagementScree
     page.controller.initialOpenUserEditMode = options.initialOpenUserEditMode;
     page.controller.closeAfterInitialOpen = options.closeAfterInitialOpen;
     page.canViewDocuments = m_canViewDocuments;
-    co_return co_await openPaymentUserManagementPage(context, m_dataSource, std::move(page));
+    return openPaymentUserManagementPage(context, m_dataSource, std::move(page));
 }
 
 }  // namespace vk

@@ -231,12 +231,16 @@ bool PixQrCaptureDialog::isShown() const {
     return isVisible();
 }
 
-QCoro::Task<std::optional<PixQrCaptureResult>> showPixQrCaptureDialog(QString documento, QWidget* context,
-                                                                      SalesLocalDataSource& dataSource,
-                                                                      qint64 usuarioId) {
+OwnedTask<std::optional<PixQrCaptureResult>> showPixQrCaptureDialog(QString documento, QWidget* context,
+                                                                    SalesLocalDataSource& dataSource,
+                                                                    qint64 usuarioId) {
     QPointer<PixQrCaptureDialog> dialog =
         new PixQrCaptureDialog(dataSource, usuarioId, std::move(documento), context);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The dialog sits on the context's window, which may outlive the context: once the screen
+    // that asked is gone, nobody waits for the key, so the dialog goes too and its destructor
+    // ends the session on the server.
+    if (context) QObject::connect(context, &QObject::destroyed, dialog.data(), &QObject::deleteLater);
     dialog->open();
     const bool finished = co_await awaitDialogFinished(dialog.data());
     std::optional<PixQrCaptureResult> result;

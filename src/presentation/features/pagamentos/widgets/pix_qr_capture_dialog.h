@@ -60,9 +60,10 @@ class PixQrCaptureDialog : public VarkenDialog, public PixQrCaptureController::P
     QLabel* m_url = nullptr;
 };
 
-// Shows the dialog over the context's window; none when the operator cancelled.
-QCoro::Task<std::optional<PixQrCaptureResult>> showPixQrCaptureDialog(QString documento, QWidget* context,
-                                                                      SalesLocalDataSource& dataSource,
-                                                                      qint64 usuarioId);
+// Shows the dialog over the context's window; none when the operator cancelled. Owned by the
+// context: once it goes, the dialog closes, its session is cancelled and nothing is answered.
+OwnedTask<std::optional<PixQrCaptureResult>> showPixQrCaptureDialog(QString documento, QWidget* context,
+                                                                    SalesLocalDataSource& dataSource,
+                                                                    qint64 usuarioId);
 
 }  // namespace vk

@@ -309,10 +309,9 @@ OwnedTask<void> exibirDialogoConflitoCadastroPagamento(QWidget* context, QString
     co_await showVarkenDialog(context, std::move(options), VarkenDialogPriority::important);
 }
 
-QCoro::Task<std::optional<JsonObject>> prepararDocumentoBeneficiarioAntesSalvar(
+OwnedTask<std::optional<JsonObject>> prepararDocumentoBeneficiarioAntesSalvar(
     QWidget* context, QString cpfCnpj, SalesLocalDataSource& dataSource, qint64 ignorarId,
     QString nomeCompleto, QString telefone) {
-    QPointer<QWidget> host = context;
     QString nome = PaymentBeneficiaryRules::normalizeNameForSave(nomeCompleto);
     QString fone = telefone.trimmed();
     const QString documento = normalizeCpfOrCnpj(cpfCnpj);
@@ -327,15 +326,14 @@ QCoro::Task<std::optional<JsonObject>> prepararDocumentoBeneficiarioAntesSalvar(
     if (documento.size() == 14) {
         const ReadResult<std::optional<CnpjDadosBeneficiario>> lido =
             co_await dataSource.consultarDadosCnpj(documento);
-        if (!host) co_return std::nullopt;
         if (!lido) {
-            SnackBar::show(host, lido.error(), 4000, VarkenDialog::errorColor());
+            SnackBar::show(context, lido.error(), 4000, VarkenDialog::errorColor());
             co_return std::nullopt;
         }
         const std::optional<CnpjDadosBeneficiario>& dados = lido.value();
         if (!dados || dados->nome.trimmed().isEmpty()) {
             SnackBar::show(
-                host,
+                context,
                 QStringLiteral("Não foi possível consultar o CNPJ. Verifique o número e tente novamente."),
                 4000, VarkenDialog::errorColor());
             co_return std::nullopt;
@@ -352,26 +350,24 @@ QCoro::Task<std::optional<JsonObject>> prepararDocumentoBeneficiarioAntesSalvar(
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!host) co_return std::nullopt;
     if (failure || !answered) {
-        SnackBar::show(host, readFailedMessage(QStringLiteral("o documento no cadastro Conta/PIX")), 4000,
+        SnackBar::show(context, readFailedMessage(QStringLiteral("o documento no cadastro Conta/PIX")), 4000,
                        VarkenDialog::errorColor());
         co_return std::nullopt;
     }
     const UsuarioPagamentoDocumentoCheck& check = *answered;
     if (check.duplicado) {
         const UsuarioPagamentoDocumentoDuplicadoException duplicate = check.toException();
-        co_await exibirDialogoDocumentoDuplicadoPagamento(host, duplicate);
+        co_await exibirDialogoDocumentoDuplicadoPagamento(context, duplicate);
         co_return std::nullopt;
     }
     co_return result(true);
 }
 
-QCoro::Task<std::optional<JsonObject>> salvarUsuarioPagamentoComDesafio(
+OwnedTask<std::optional<JsonObject>> salvarUsuarioPagamentoComDesafio(
     QWidget* context, std::optional<QString> cpfCnpj, SalesLocalDataSource& dataSource, bool editMode,
     QString nomeCompleto, std::optional<QString> telefone, qint64 usuarioId) {
     namespace d = usuario_pagamento_save_detail;
-    QPointer<QWidget> host = context;
     const QString documento = cpfCnpj.value_or(QString());
     const QString fone = telefone.value_or(QString());
 
@@ -386,19 +382,19 @@ QCoro::Task<std::optional<JsonObject>> salvarUsuarioPagamentoComDesafio(
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!d::shown(host)) co_return std::nullopt;
+        if (!d::shown(context)) co_return std::nullopt;
         if (duplicate) {
-            co_await exibirDialogoDocumentoDuplicadoPagamento(host, *duplicate);
+            co_await exibirDialogoDocumentoDuplicadoPagamento(context, *duplicate);
             co_return std::nullopt;
         }
-        showPagamentoErrorSnack(host, QStringLiteral("Erro: ") + mensagemErroCadastroPagamento(failure));
+        showPagamentoErrorSnack(context, QStringLiteral("Erro: ") + mensagemErroCadastroPagamento(failure));
         co_return std::nullopt;
     }
 
     QString challengeId;
     QString codigo;
     bool challengeShown = false;
-    while (d::shown(host)) {
+    while (d::shown(context)) {
         std::exception_ptr failure;
         std::optional<UsuarioPagamentoDocumentoDuplicadoException> duplicate;
         std::optional<UsuarioPagamentoSuspectDuplicateException> challenge;
@@ -415,9 +411,9 @@ QCoro::Task<std::optional<JsonObject>> salvarUsuarioPagamentoComDesafio(
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!d::shown(host)) co_return std::nullopt;
+        if (!d::shown(context)) co_return std::nullopt;
         if (duplicate) {
-            co_await exibirDialogoDocumentoDuplicadoPagamento(host, *duplicate);
+            co_await exibirDialogoDocumentoDuplicadoPagamento(context, *duplicate);
             co_return std::nullopt;
         }
         if (invalidChallenge) {
@@ -429,16 +425,16 @@ QCoro::Task<std::optional<JsonObject>> salvarUsuarioPagamentoComDesafio(
         if (challenge) {
             std::optional<QString> typed;
             if (challengeShown)
-                typed = co_await exibirDesafioCodigoCadastroPagamento(host, *challenge);
+                typed = co_await exibirDesafioCodigoCadastroPagamento(context, *challenge);
             else
-                typed = co_await exibirFluxoSuspeitaCadastroPagamento(host, *challenge);
-            if (!typed || !d::shown(host)) co_return std::nullopt;
+                typed = co_await exibirFluxoSuspeitaCadastroPagamento(context, *challenge);
+            if (!typed || !d::shown(context)) co_return std::nullopt;
             challengeId = challenge->challengeId();
             codigo = *typed;
             challengeShown = true;
             continue;
         }
-        showPagamentoErrorSnack(host, userFacingError(failure));
+        showPagamentoErrorSnack(context, userFacingError(failure));
         co_return std::nullopt;
     }
     co_return std::nullopt;

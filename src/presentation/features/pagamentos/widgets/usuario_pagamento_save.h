@@ -24,7 +24,7 @@ class UsuarioPagamentoDocumentoDuplicadoException;
 
 // Never throws. The payee record the server saved, or none: the operator gave up, a dialog or
 // message bar already told him why, or the screen is gone. Editing needs a positive usuarioId.
-QCoro::Task<std::optional<JsonObject>> salvarUsuarioPagamentoComDesafio(
+OwnedTask<std::optional<JsonObject>> salvarUsuarioPagamentoComDesafio(
     QWidget* context, std::optional<QString> cpfCnpj, SalesLocalDataSource& dataSource, bool editMode,
     QString nomeCompleto, std::optional<QString> telefone, qint64 usuarioId = 0);
 
@@ -32,7 +32,7 @@ QCoro::Task<std::optional<JsonObject>> salvarUsuarioPagamentoComDesafio(
 // its phone fills an empty one) and the server is asked whether another payee holds the
 // document. The fields to save ("nome_completo", "cpf_cnpj", "telefone"), or none when the save
 // must not go on (already told). A network failure of the server's check is passed on.
-QCoro::Task<std::optional<JsonObject>> prepararDocumentoBeneficiarioAntesSalvar(
+OwnedTask<std::optional<JsonObject>> prepararDocumentoBeneficiarioAntesSalvar(
     QWidget* context, QString cpfCnpj, SalesLocalDataSource& dataSource, qint64 ignorarId,
     QString nomeCompleto, QString telefone);
 

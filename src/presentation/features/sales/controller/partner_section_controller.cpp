@@ -21,7 +21,7 @@ std::optional<qint64> partnerMaterialId(const QString& id) {
 }
 
 // The desk's data once more after a partner was picked; a failure only leaves it as it was.
-QCoro::Task<void> reloadAfterPartnerPicked(SalesController* sales) {
+OwnedTask<void> reloadAfterPartnerPicked(SalesController* sales) {
     try {
         co_await sales->loadInitialData(true);
     } catch (const std::exception& e) {

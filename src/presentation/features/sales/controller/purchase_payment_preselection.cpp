@@ -32,8 +32,8 @@ PixInfo withoutKey(qint64 id, const QString& name, const JsonObject& usuario) {
 
 }  // namespace purchase_payment_preselection_detail
 
-QCoro::Task<std::optional<PixInfo>> loadPixInfoFromCounterpartyPagamentoId(SalesController& controller,
-                                                                           QString name) {
+OwnedTask<std::optional<PixInfo>> loadPixInfoFromCounterpartyPagamentoId(SalesController& controller,
+                                                                         QString name) {
     namespace d = purchase_payment_preselection_detail;
     const QString trimmed = name.trimmed();
     if (isUnknownCounterparty(trimmed)) co_return std::nullopt;
@@ -80,8 +80,8 @@ QList<PixInfo> usuarioPagamentoOptionsFromRecords(const QList<JsonObject>& recor
     return rows;
 }
 
-QCoro::Task<ReadResult<QList<PixInfo>>> searchUsuarioPagamentoOptions(SalesController& controller,
-                                                                      QString query) {
+OwnedTask<ReadResult<QList<PixInfo>>> searchUsuarioPagamentoOptions(SalesController& controller,
+                                                                    QString query) {
     const QString trimmed = query.trimmed();
     const ReadResult<QList<JsonObject>> records = co_await controller.listUsuariosPagamento(trimmed);
     if (!records) co_return records.failure();

@@ -5,6 +5,7 @@
 // supplier selected now: every load of a supplier's payee carries a generation and an answer
 // for a supplier no longer selected is dropped, so a slow answer never pre-selects someone else.
 #include "core/async/guarded_spawn.h"
+#include "core/async/owned_task.h"
 #include "domain/errors/read_result.h"
 #include "presentation/features/sales/utils/purchase_pix_info.h"
 
@@ -36,13 +37,13 @@ struct PurchasePaymentSelectionResult {
 bool isUnknownCounterparty(const QString& name);
 
 // The payment record of the payee linked to a client or supplier, or none (also on failure).
-QCoro::Task<std::optional<PixInfo>> loadPixInfoFromCounterpartyPagamentoId(SalesController& controller,
-                                                                           QString name);
+OwnedTask<std::optional<PixInfo>> loadPixInfoFromCounterpartyPagamentoId(SalesController& controller,
+                                                                         QString name);
 
 // At most 30 rows for the payee search, one per payee id, in the server's order, or why the
 // search could not be made.
-QCoro::Task<ReadResult<QList<PixInfo>>> searchUsuarioPagamentoOptions(SalesController& controller,
-                                                                      QString query);
+OwnedTask<ReadResult<QList<PixInfo>>> searchUsuarioPagamentoOptions(SalesController& controller,
+                                                                    QString query);
 // The rows of a search answer (kept apart for the tests of repeated and unnamed payees).
 QList<PixInfo> usuarioPagamentoOptionsFromRecords(const QList<JsonObject>& records);
 

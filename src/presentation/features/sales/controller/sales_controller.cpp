@@ -347,13 +347,15 @@ void SalesController::queue(std::function<void()> fn) {
 }
 
 namespace sales_controller_detail {
-QCoro::Task<void> runCounted(QPointer<SalesController> owner, int* counter, QCoro::Task<void> task) {
+// Owned by the controller: once it is gone, neither the count nor the report concern anyone.
+OwnedTask<void> runCounted([[maybe_unused]] QPointer<SalesController> owner, int* counter,
+                           QCoro::Task<void> task) {
     try {
         co_await std::move(task);
     } catch (...) {
         reportUnhandledError(std::current_exception());
     }
-    if (owner) --*counter;
+    --*counter;
 }
 }  // namespace sales_controller_detail
 

@@ -364,19 +364,17 @@ QCoro::Task<void> restaurarCodigoBalanceiroPersistido(SalesLocalDataSource& data
 
 // --- The import ----------------------------------------------------------------------------------
 
-QCoro::Task<int> executarFluxoImportacaoBalanceiroPedido(SalesController& controllerRef,
-                                                         SalesLocalDataSource& dataSource,
-                                                         JsonObject operacao,
-                                                         BalanceiroTableNameResolver tableName,
-                                                         BalanceiroTablePriceResolver tablePrice,
-                                                         BalanceiroImportUi ui, BalanceiroPedidoTipo tipo) {
+OwnedTask<int> executarFluxoImportacaoBalanceiroPedido(SalesController& controller,
+                                                       SalesLocalDataSource& dataSource, JsonObject operacao,
+                                                       BalanceiroTableNameResolver tableName,
+                                                       BalanceiroTablePriceResolver tablePrice,
+                                                       BalanceiroImportUi ui, BalanceiroPedidoTipo tipo) {
     namespace d = balanceiro_import_flow_detail;
-    QPointer<SalesController> controller(&controllerRef);
     auto message = [&ui](const QString& text) {
         if (ui.showMessage) ui.showMessage(text);
     };
     QList<BalanceiroItemImportavel> itens =
-        resolverItensBalanceiroImportaveis(controller->state().materials, operacao);
+        resolverItensBalanceiroImportaveis(controller.state().materials, operacao);
     if (itens.isEmpty()) {
         message(QStringLiteral("O código informado não possui itens de pesagem para importar."));
         co_return 0;
@@ -384,16 +382,15 @@ QCoro::Task<int> executarFluxoImportacaoBalanceiroPedido(SalesController& contro
     if (itens.size() >= 2) {
         if (!ui.ordenar) co_return 0;
         std::optional<QList<BalanceiroItemImportavel>> ordenados = co_await ui.ordenar(itens, tipo);
-        if (!ordenados || !controller) co_return 0;
+        if (!ordenados) co_return 0;
         itens = std::move(*ordenados);
     }
     BalanceiroEscolhaPreco escolha = BalanceiroEscolhaPreco::tabela;
     if (ui.perguntarUsarTabelaPrecos) escolha = co_await ui.perguntarUsarTabelaPrecos(tipo);
-    if (!controller || escolha == BalanceiroEscolhaPreco::cancelar) co_return 0;
+    if (escolha == BalanceiroEscolhaPreco::cancelar) co_return 0;
     if (escolha == BalanceiroEscolhaPreco::tabela) {
         BalanceiroPrecosTabela precos =
-            co_await aplicarPrecosTabelaBalanceiro(itens, controller->state(), tipo, tableName, tablePrice);
-        if (!controller) co_return 0;
+            co_await aplicarPrecosTabelaBalanceiro(itens, controller.state(), tipo, tableName, tablePrice);
         if (precos.falha) {
             message(*precos.falha);
             co_return 0;
@@ -406,7 +403,7 @@ QCoro::Task<int> executarFluxoImportacaoBalanceiroPedido(SalesController& contro
     } else {
         if (!ui.edicaoManual) co_return 0;
         const std::optional<QList<BalanceiroItemEdicaoManual>> editados = co_await ui.edicaoManual(itens);
-        if (!editados || !controller || editados->size() != itens.size()) co_return 0;
+        if (!editados || editados->size() != itens.size()) co_return 0;
         for (int i = 0; i < itens.size(); ++i)
             itens[i] = itens[i].copyWith((*editados)[i].precoUnitario, (*editados)[i].peso);
     }
@@ -415,12 +412,10 @@ QCoro::Task<int> executarFluxoImportacaoBalanceiroPedido(SalesController& contro
     int count = 0;
     bool interrompido = false;
     for (const BalanceiroItemImportavel& item : itens) {
-        if (!controller) co_return count;
         const double preco = item.precoUnitario.value_or(0.0);
         if (!(preco > 0)) continue;
         if (tipo == BalanceiroPedidoTipo::venda && ui.confirmSaleBelowCost) {
             const bool ok = co_await ui.confirmSaleBelowCost(item.material, preco);
-            if (!controller) co_return count;
             if (!ok) {
                 message(QStringLiteral("Importação interrompida: venda abaixo do custo médio em ") +
                         item.material.name + QStringLiteral("."));
@@ -441,9 +436,9 @@ QCoro::Task<int> executarFluxoImportacaoBalanceiroPedido(SalesController& contro
         QString lineId;
         if (tipo == BalanceiroPedidoTipo::compra) {
             options.saleUnitPrice = item.material.salePrice;
-            lineId = controller->addPurchaseLine(item.material.name, materialId, item.peso, preco, options);
+            lineId = controller.addPurchaseLine(item.material.name, materialId, item.peso, preco, options);
         } else {
-            lineId = controller->addSaleLine(item.material.name, materialId, item.peso, preco, options);
+            lineId = controller.addSaleLine(item.material.name, materialId, item.peso, preco, options);
         }
         try {
             (void)co_await importarImagensBalanceiroParaLinhaPedido(d::idDoItem(item.dadosItem), dataSource,
@@ -452,8 +447,7 @@ QCoro::Task<int> executarFluxoImportacaoBalanceiroPedido(SalesController& contro
         } catch (...) {
             // A photo that cannot be kept never costs the line.
         }
-        if (!controller) co_return count + 1;
-        controller->raiseOfflineImagensTick();
+        controller.raiseOfflineImagensTick();
         ++count;
     }
     if (!interrompido && count == 0)
@@ -464,12 +458,11 @@ QCoro::Task<int> executarFluxoImportacaoBalanceiroPedido(SalesController& contro
 
 // --- The tab's link ------------------------------------------------------------------------------
 
-QCoro::Task<void> vincularCodigoBalanceiro(std::optional<QString> resposta, SalesController& controllerRef,
-                                           SalesLocalDataSource& dataSource,
-                                           BalanceiroTableNameResolver tableName,
-                                           BalanceiroTablePriceResolver tablePrice, BalanceiroImportUi ui,
-                                           BalanceiroVinculoTab tab) {
-    QPointer<SalesController> controller(&controllerRef);
+OwnedTask<void> vincularCodigoBalanceiro(std::optional<QString> resposta, SalesController& controller,
+                                         SalesLocalDataSource& dataSource,
+                                         BalanceiroTableNameResolver tableName,
+                                         BalanceiroTablePriceResolver tablePrice, BalanceiroImportUi ui,
+                                         BalanceiroVinculoTab tab) {
     auto shown = [&tab] { return !tab.shown || tab.shown(); };
     auto message = [&ui](const QString& text) {
         if (ui.showMessage) ui.showMessage(text);
@@ -495,7 +488,7 @@ QCoro::Task<void> vincularCodigoBalanceiro(std::optional<QString> resposta, Sale
         if (shown()) message(userFacingError(std::current_exception()));
         co_return;
     }
-    if (!controller || !shown()) co_return;
+    if (!shown()) co_return;
     if (!operacao) {
         message(QStringLiteral("Código do balanceiro não encontrado: ") + codigo);
         co_return;
@@ -504,10 +497,10 @@ QCoro::Task<void> vincularCodigoBalanceiro(std::optional<QString> resposta, Sale
     // nothing is imported and the code is not linked.
     const ReadResult<bool> contraparte =
         co_await aplicarContraparteBalanceiroOperacao(dataSource, tab.fetchNomes, *operacao, tab.selecionar);
-    if (!controller || !shown()) co_return;
+    if (!shown()) co_return;
     if (failedAndTold(contraparte, message)) co_return;
     const int count = co_await executarFluxoImportacaoBalanceiroPedido(
-        *controller, dataSource, *operacao, std::move(tableName), std::move(tablePrice), ui, tab.tipo);
+        controller, dataSource, *operacao, std::move(tableName), std::move(tablePrice), ui, tab.tipo);
     if (count <= 0 || !shown()) co_return;
     const QString upper = codigo.toUpper();
     if (tab.setCodigo) tab.setCodigo(upper);

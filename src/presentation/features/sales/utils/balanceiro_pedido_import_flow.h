@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/owned_task.h"
 #include "core/json/json_object.h"
 #include "domain/entities/material_item.h"
 #include "domain/errors/read_result.h"
@@ -171,12 +172,11 @@ struct BalanceiroImportUi {
 // Turns the operation's items into order lines of the kind, in the order the operator gives, at
 // table or typed prices, each with the photos of its weighing queued for the order; the number
 // of lines added. Lines added before a refused price check stay.
-QCoro::Task<int> executarFluxoImportacaoBalanceiroPedido(SalesController& controller,
-                                                         SalesLocalDataSource& dataSource,
-                                                         JsonObject operacao,
-                                                         BalanceiroTableNameResolver tableName,
-                                                         BalanceiroTablePriceResolver tablePrice,
-                                                         BalanceiroImportUi ui, BalanceiroPedidoTipo tipo);
+OwnedTask<int> executarFluxoImportacaoBalanceiroPedido(SalesController& controller,
+                                                       SalesLocalDataSource& dataSource, JsonObject operacao,
+                                                       BalanceiroTableNameResolver tableName,
+                                                       BalanceiroTablePriceResolver tablePrice,
+                                                       BalanceiroImportUi ui, BalanceiroPedidoTipo tipo);
 
 // The tab's side of the link: what it reads and changes.
 struct BalanceiroVinculoTab {
@@ -192,11 +192,11 @@ struct BalanceiroVinculoTab {
 // The link dialog's answer handled: "__REMOVER__" forgets the code, a blank one does nothing,
 // a code is fetched for import, its counterparty selected and its items imported; the code is
 // linked when at least one line was added.
-QCoro::Task<void> vincularCodigoBalanceiro(std::optional<QString> resposta, SalesController& controller,
-                                           SalesLocalDataSource& dataSource,
-                                           BalanceiroTableNameResolver tableName,
-                                           BalanceiroTablePriceResolver tablePrice, BalanceiroImportUi ui,
-                                           BalanceiroVinculoTab tab);
+OwnedTask<void> vincularCodigoBalanceiro(std::optional<QString> resposta, SalesController& controller,
+                                         SalesLocalDataSource& dataSource,
+                                         BalanceiroTableNameResolver tableName,
+                                         BalanceiroTablePriceResolver tablePrice, BalanceiroImportUi ui,
+                                         BalanceiroVinculoTab tab);
 
 inline const QString kBalanceiroRemoverVinculo = QStringLiteral("__REMOVER__");
 

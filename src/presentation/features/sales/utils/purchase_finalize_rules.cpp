@@ -152,8 +152,8 @@ std::optional<JsonObject> purchaseBootstrapSavedMap(const JsonObject& header) {
     return saved;
 }
 
-QCoro::Task<std::optional<PixInfo>> loadPixInfoFromPurchaseCounterparty(SalesController& controller,
-                                                                        SalesState state) {
+OwnedTask<std::optional<PixInfo>> loadPixInfoFromPurchaseCounterparty(SalesController& controller,
+                                                                      SalesState state) {
     const QString supplier = state.selectedSupplier.value_or(QString()).trimmed();
     if (!isUnknownCounterparty(supplier)) {
         std::optional<PixInfo> found = co_await loadPixInfoFromCounterpartyPagamentoId(controller, supplier);
@@ -165,8 +165,8 @@ QCoro::Task<std::optional<PixInfo>> loadPixInfoFromPurchaseCounterparty(SalesCon
     co_return std::nullopt;
 }
 
-QCoro::Task<ReadResult<std::optional<PixInfo>>> loadPurchasePixBootstrap(SalesController& controller,
-                                                                         SalesState state) {
+OwnedTask<ReadResult<std::optional<PixInfo>>> loadPurchasePixBootstrap(SalesController& controller,
+                                                                       SalesState state) {
     const QString editing = state.editingOrderNumber.value_or(QString()).trimmed();
     if (editing.isEmpty()) co_return co_await loadPixInfoFromPurchaseCounterparty(controller, state);
     const ReadResult<std::optional<JsonObject>> order = co_await controller.fetchOrderForEditing(editing);

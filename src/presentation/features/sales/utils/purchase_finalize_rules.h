@@ -3,6 +3,7 @@
 // The rules of finalizing a purchase that need no screen: who may begin, the question asked when
 // the sale tab has another client, the values handed to the submission, the success message,
 // and the finalize lock that every way out of the flow releases.
+#include "core/async/owned_task.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/state/sales_state.h"
 #include "presentation/features/sales/utils/purchase_pix_info.h"
@@ -68,10 +69,10 @@ std::optional<JsonObject> purchaseBootstrapSavedMap(const JsonObject& header);
 // one the server links to the supplier, else to the sale tab's client. Fails only for an edited
 // order that could not be read ("o pedido"): closing it then could drop the payee it had. The
 // supplier's or client's payee is only a suggestion: one that could not be read suggests none.
-QCoro::Task<ReadResult<std::optional<PixInfo>>> loadPurchasePixBootstrap(SalesController& controller,
-                                                                         SalesState state);
-QCoro::Task<std::optional<PixInfo>> loadPixInfoFromPurchaseCounterparty(SalesController& controller,
-                                                                        SalesState state);
+OwnedTask<ReadResult<std::optional<PixInfo>>> loadPurchasePixBootstrap(SalesController& controller,
+                                                                       SalesState state);
+OwnedTask<std::optional<PixInfo>> loadPixInfoFromPurchaseCounterparty(SalesController& controller,
+                                                                      SalesState state);
 
 // Holds the tab's finalize flag for one run of the flow and clears it however the run ends (also
 // when the tab is gone by then).

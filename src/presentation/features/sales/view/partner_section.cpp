@@ -98,7 +98,7 @@ QCoro::Task<ReadResult<QList<QString>>> partnerNamesReady(ReadResult<QStringList
 
 }  // namespace partner_section_detail
 
-QCoro::Task<void> openPartnerReceiptPreview(QWidget* context, CupomResolved prepared, QString title) {
+OwnedTask<void> openPartnerReceiptPreview(QWidget* context, CupomResolved prepared, QString title) {
     PdfPreviewScreen::Options options;
     options.data = std::move(prepared.data);
     options.initialFormat = prepared.format;

@@ -117,7 +117,7 @@ class PartnerSection : public QWidget {
 
 // The partner receipt in the program's PDF preview, on the prepared format and layout, with
 // the format and template choices; completes when it is closed.
-QCoro::Task<void> openPartnerReceiptPreview(QWidget* context, CupomResolved prepared, QString title);
+OwnedTask<void> openPartnerReceiptPreview(QWidget* context, CupomResolved prepared, QString title);
 
 // The partner tab's factory for the desk's partner slot.
 QWidget* createPartnerSection(SalesShellScreen* shell, SalesController* sales);

@@ -17,6 +17,7 @@
 #include "presentation/features/sales/widgets/pix_cadastro_gate.h"
 #include "presentation/features/sales/widgets/purchase_price_dialogs.h"
 #include "presentation/features/sales/widgets/receipt_choice_dialogs.h"
+#include "presentation/state/write_follow_ups.h"
 #include "presentation/widgets/coupon_receipt_preview_screen.h"
 #include "services/cupom/cupom_service.h"
 #include "utils/company_preferences.h"
@@ -93,11 +94,28 @@ void say(const QPointer<PurchaseSection>& tab, const QString& text) {
     if (tab && tab->isVisible()) tab->showMessage(text);
 }
 
+// The purchase sent and, once the server stored it, the weigher link forgotten, whether or not
+// the tab is still there, so that it cannot ride on the next purchase. Owned by the write
+// follow-ups: a tab closed while the purchase is out still has its link forgotten.
+OwnedTask<OrderSubmissionResult> submitAndForgetWeigher(
+    [[maybe_unused]] WriteFollowUps* owner, QPointer<PurchaseSection> tab,
+    std::function<QCoro::Task<OrderSubmissionResult>(FinalizePurchaseInput)> submit,
+    FinalizePurchaseInput input) {
+    const OrderSubmissionResult result = co_await submit(std::move(input));
+    if (tab) {
+        tab->controller().setSubmitting(false);
+        tab->controller().setLinkedWeigherCode(std::nullopt);
+    } else {
+        co_await PurchaseSectionController::persistirCodigoBalanceiro(std::nullopt);
+    }
+    co_return result;
+}
+
 }  // namespace purchase_finalize_flow_detail
 
-QCoro::Task<void> finalizePurchase(QPointer<PurchaseSection> tab,
-                                   QPointer<PurchasePaymentPreselection> preselection,
-                                   PurchaseFinalizeFlowServices services) {
+OwnedTask<void> finalizePurchase(QPointer<PurchaseSection> tab,
+                                 QPointer<PurchasePaymentPreselection> preselection,
+                                 PurchaseFinalizeFlowServices services) {
     namespace d = purchase_finalize_flow_detail;
     if (!tab) co_return;
     PurchaseSectionController& tabState = tab->controller();
@@ -132,12 +150,11 @@ QCoro::Task<void> finalizePurchase(QPointer<PurchaseSection> tab,
         if (const std::optional<QString> mix =
                 purchaseMixWarningMessage(snapshot.selectedClient, snapshot.selectedSupplier)) {
             const bool go = co_await services.confirmMix(tab, *mix);
-            if (!tab || !go) co_return;
+            if (!go) co_return;
         }
         SalesState divergenceState = snapshot;
         if (!restricted) {
             const bool confirmed = co_await services.confirmDivergence(tab, divergenceState);
-            if (!tab) co_return;
             if (!confirmed) {
                 d::say(tab, QStringLiteral(
                                 "Finalização cancelada. Confirme a divergência de preços para continuar."));
@@ -146,7 +163,6 @@ QCoro::Task<void> finalizePurchase(QPointer<PurchaseSection> tab,
             }
         }
         const bool checked = co_await services.checklist(*tab);
-        if (!tab) co_return;
         if (!checked) {
             d::say(tab, QStringLiteral("Finalização cancelada na etapa de conferência."));
             d::focus(tab);
@@ -156,7 +172,6 @@ QCoro::Task<void> finalizePurchase(QPointer<PurchaseSection> tab,
             preselection ? preselection->selected() : std::optional<PixInfo>();
         const std::optional<FinalizePurchaseResult> chosen =
             co_await services.dialog(*tab, snapshot, preselected);
-        if (!tab) co_return;
         if (!chosen) {
             d::say(tab, QStringLiteral("Finalização cancelada."));
             d::focus(tab);
@@ -165,7 +180,6 @@ QCoro::Task<void> finalizePurchase(QPointer<PurchaseSection> tab,
         if (purchaseNeedsPixCadastroGate(*chosen)) {
             const FinalizePurchaseResult forGate = *chosen;
             const PixCadastroGateOutcome outcome = co_await services.gate(*tab, forGate);
-            if (!tab) co_return;
             std::optional<QString> stop;
             if (outcome == PixCadastroGateOutcome::cancelled)
                 stop = QStringLiteral("Finalização cancelada: atualize o cadastro Conta/PIX.");
@@ -182,23 +196,16 @@ QCoro::Task<void> finalizePurchase(QPointer<PurchaseSection> tab,
         }
         const QString receiptName = receiptPreferenceName(chosen->receiptPreference);
         (void)co_await CouponPreferences::setLastPurchaseReceiptAction(receiptName);
-        if (!tab) co_return;
         const std::optional<QString> weigher = tab->controller().state().linkedWeigherCode;
         const FinalizePurchaseInput input = purchaseSubmissionValues(weigher, *chosen, restricted);
         if (tab->isVisible()) tab->controller().setSubmitting(true);
 
-        const OrderSubmissionResult result = co_await services.submit(input);
+        // Once sent, the purchase and the weigher link's end run past the tab; the receipt
+        // below needs the tab and ends with it.
+        const OrderSubmissionResult result =
+            co_await d::submitAndForgetWeigher(&WriteFollowUps::instance(), tab, services.submit, input);
         registered = result;
-
-        // Registered: the weigher link goes now, whether or not the tab is still there, so
-        // that it cannot ride on the next purchase.
-        if (tab) {
-            tab->controller().setSubmitting(false);
-            tab->controller().setLinkedWeigherCode(std::nullopt);
-        } else {
-            co_await PurchaseSectionController::persistirCodigoBalanceiro(std::nullopt);
-        }
-        if (!tab || !tab->isVisible()) co_return;
+        if (!tab->isVisible()) co_return;
 
         PurchaseReceiptSettings settings;
         settings.printing = chosen->receiptPreference == ReceiptPreference::printReceipt;
@@ -211,7 +218,6 @@ QCoro::Task<void> finalizePurchase(QPointer<PurchaseSection> tab,
         if (restricted)
             settings.restrictedPrintEssentials = co_await CouponPreferences::getRestrictedPrintEssentials();
         settings.printAuthQrOnly = co_await CouponPreferences::getPrintAuthQrOnly();
-        if (!tab) co_return;
         const std::optional<QString> operatorName = resolveCouponOperatorName(services.currentUser());
         const std::optional<QString> code =
             extras.authenticationCode ? extras.authenticationCode : result.authenticationCode;
@@ -242,9 +248,9 @@ QCoro::Task<void> finalizePurchase(QPointer<PurchaseSection> tab,
                 break;
             }
             case ReceiptPreference::viewOnly: {
-                if (!tab || !tab->isVisible()) co_return;
+                if (!tab->isVisible()) co_return;
                 const std::optional<PreviewReceiptChoice> answer = co_await services.askPreview(tab);
-                if (!tab || !tab->isVisible() || !answer) break;
+                if (!tab->isVisible() || !answer) break;
                 if (*answer == PreviewReceiptChoice::whatsappText) {
                     co_await services.shareText(tab, request);
                     message += QStringLiteral(" Texto preparado para compartilhamento.");
@@ -259,7 +265,7 @@ QCoro::Task<void> finalizePurchase(QPointer<PurchaseSection> tab,
             case ReceiptPreference::none:
                 break;
         }
-        if (!tab || !tab->isVisible()) co_return;
+        if (!tab->isVisible()) co_return;
         if (preselection) preselection->applyOperatorChoice(std::nullopt);
         tab->showMessage(message);
         tab->sales().resetPurchase();
@@ -273,7 +279,7 @@ QCoro::Task<void> finalizePurchase(QPointer<PurchaseSection> tab,
         } else {
             // A stored purchase with its lines left on screen would invite a second one.
             qWarning().noquote() << "Purchase receipt error:" << e.what();
-            if (tab && tab->isVisible()) {
+            if (tab->isVisible()) {
                 QString message =
                     purchaseSuccessMessage(registered->orderNumber, registered->authenticationCode) +
                     QStringLiteral(" Não foi possível preparar o comprovante.");

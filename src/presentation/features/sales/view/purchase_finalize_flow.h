@@ -3,6 +3,7 @@
 // "Compra": from the lines on the purchase tab to a registered order and its receipt. Each step
 // can end the run; every end leaves the lines as they were, says why, and releases the
 // finalize lock.
+#include "core/async/owned_task.h"
 #include "core/auth/user_account.h"
 #include "presentation/features/sales/utils/operation_receipt.h"
 #include "presentation/features/sales/utils/pix_cadastro_gate_rules.h"
@@ -46,11 +47,12 @@ struct PurchaseFinalizeFlowServices {
     std::function<QCoro::Task<void>(QWidget* context, CupomRequest request, QString title)> previewA4;
 };
 
-// One run of the flow over the tab. The preselection is the tab's payee (none when the tab has
-// no payee pieces).
-QCoro::Task<void> finalizePurchase(QPointer<PurchaseSection> tab,
-                                   QPointer<PurchasePaymentPreselection> preselection,
-                                   PurchaseFinalizeFlowServices services = {});
+// One run of the flow over the tab, owned by the tab. The preselection is the tab's payee (none
+// when the tab has no payee pieces). Once the purchase is sent, its answer and the weigher
+// link's end finish on the write follow-ups even when the tab closes meanwhile.
+OwnedTask<void> finalizePurchase(QPointer<PurchaseSection> tab,
+                                 QPointer<PurchasePaymentPreselection> preselection,
+                                 PurchaseFinalizeFlowServices services = {});
 
 // The tab's finalize hook: runs the flow with the tab's payee pieces, when it has them.
 std::function<void(PurchaseSection&)> purchaseFinalizeHook(PurchaseFinalizeFlowServices services = {});

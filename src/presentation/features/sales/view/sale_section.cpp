@@ -84,7 +84,7 @@ QString unitOf(const SalesState& state, const SaleLine& line) {
     return resolveMaterialUnitFromCatalog(catalogueOf(state), intId(line.materialId), line.material);
 }
 
-QCoro::Task<bool> runChecklistDialog(QWidget* context, QList<FinalizeChecklistEntry> entries) {
+OwnedTask<bool> runChecklistDialog(QWidget* context, QList<FinalizeChecklistEntry> entries) {
     // The desk asks both operations the same way.
     const QString description = PurchaseSectionController::purchaseChecklistDescription();
     const bool confirmed = co_await showFinalizeChecklistDialog(
@@ -94,7 +94,7 @@ QCoro::Task<bool> runChecklistDialog(QWidget* context, QList<FinalizeChecklistEn
 
 }  // namespace sale_section_detail
 
-QCoro::Task<void> openSaleReceiptPreview(QWidget* context, CupomResolved prepared, QString title) {
+OwnedTask<void> openSaleReceiptPreview(QWidget* context, CupomResolved prepared, QString title) {
     // In the program, never through the desktop: a machine without a PDF viewer shows it too.
     co_await openCouponPreview(context, std::move(prepared.data), CouponFormat::mm80, std::move(title),
                                std::move(prepared.layout));

@@ -148,7 +148,7 @@ class SaleSection : public QWidget {
 // The sale tab's factory for the desk: the section of the shell's sale slot.
 // The sale's "Visualizar": the prepared receipt in the program's own receipt preview, first
 // on 80 mm with the prepared layout; completes when it is closed.
-QCoro::Task<void> openSaleReceiptPreview(QWidget* context, CupomResolved prepared, QString title);
+OwnedTask<void> openSaleReceiptPreview(QWidget* context, CupomResolved prepared, QString title);
 
 QWidget* createSaleSection(SalesShellScreen* shell, SalesController* sales,
                            std::function<void()> showPixManagement);

@@ -235,9 +235,8 @@ CargaImpressaoDialog::CargaImpressaoDialog(const QString& texto, QWidget* parent
     pdfButton()->setObjectName(QStringLiteral("cargaImpressaoPdf"));
 }
 
-QCoro::Task<std::optional<EntradaSaidaCargaTabController::ConfirmacaoRegistro>>
-mostrarConfirmacaoRegistroCarga(QWidget* context, EntradaSaidaCargaTabController& controller,
-                                bool termoDisponivel) {
+OwnedTask<std::optional<EntradaSaidaCargaTabController::ConfirmacaoRegistro>> mostrarConfirmacaoRegistroCarga(
+    QWidget* context, EntradaSaidaCargaTabController& controller, bool termoDisponivel) {
     QPointer<CargaConfirmacaoRegistroDialog> dialog =
         new CargaConfirmacaoRegistroDialog(controller, termoDisponivel, context);
     dialog->setModal(true);

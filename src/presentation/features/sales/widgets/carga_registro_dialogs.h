@@ -65,9 +65,8 @@ class CargaImpressaoDialog : public VarkenDialog {
     std::optional<EntradaSaidaCargaTabController::EscolhaImpressao> m_escolha;
 };
 
-QCoro::Task<std::optional<EntradaSaidaCargaTabController::ConfirmacaoRegistro>>
-mostrarConfirmacaoRegistroCarga(QWidget* context, EntradaSaidaCargaTabController& controller,
-                                bool termoDisponivel);
+OwnedTask<std::optional<EntradaSaidaCargaTabController::ConfirmacaoRegistro>> mostrarConfirmacaoRegistroCarga(
+    QWidget* context, EntradaSaidaCargaTabController& controller, bool termoDisponivel);
 OwnedTask<std::optional<EntradaSaidaCargaTabController::EscolhaImpressao>> mostrarImpressaoCarga(
     QWidget* context, QString texto);
 

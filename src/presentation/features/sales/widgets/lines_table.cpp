@@ -462,8 +462,8 @@ bool LineRow::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyle
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
-QCoro::Task<bool> LineRow::confirmAction(QWidget* context, QString title, QString message,
-                                         QString confirmLabel) {
+OwnedTask<bool> LineRow::confirmAction(QWidget* context, QString title, QString message,
+                                       QString confirmLabel) {
     const bool destructive = confirmLabel.toLower().contains(QStringLiteral("excluir"));
     const QString cancel = QStringLiteral("Cancelar");
     const bool yes =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/models/record_list_model.h"
 #include "core/time/clock.h"
 #include "presentation/features/sales/state/line_row_data.h"
@@ -80,8 +82,8 @@ class LineRow : public QStyledItemDelegate {
 
     // The shared yes/no question, destructive when the confirm label says "excluir"; true only
     // when the user confirmed.
-    static QCoro::Task<bool> confirmAction(QWidget* context, QString title, QString message,
-                                           QString confirmLabel);
+    static OwnedTask<bool> confirmAction(QWidget* context, QString title, QString message,
+                                         QString confirmLabel);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

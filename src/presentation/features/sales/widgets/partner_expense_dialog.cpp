@@ -102,7 +102,7 @@ void PartnerExpenseDialog::save() {
     accept();
 }
 
-QCoro::Task<std::optional<PartnerExpenseEntry>> openPartnerExpenseDialog(
+OwnedTask<std::optional<PartnerExpenseEntry>> openPartnerExpenseDialog(
     QWidget* context, std::optional<PartnerExpenseEntry> expense) {
     QPointer<PartnerExpenseDialog> dialog = new PartnerExpenseDialog(std::move(expense), context);
     dialog->open();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/owned_task.h"
 #include "presentation/features/sales/utils/partner_simulation.h"
 
 #include <QDialog>
@@ -47,7 +48,7 @@ class PartnerExpenseDialog : public QDialog {
 };
 
 // The expense as saved (the edited one keeps its id), or none when cancelled.
-QCoro::Task<std::optional<PartnerExpenseEntry>> openPartnerExpenseDialog(
+OwnedTask<std::optional<PartnerExpenseEntry>> openPartnerExpenseDialog(
     QWidget* context, std::optional<PartnerExpenseEntry> expense);
 
 }  // namespace vk

@@ -201,9 +201,9 @@ namespace pix_cadastro_gate_detail {
 
 // The party as registered; a failure when its register could not be read (it is then no
 // register lacking everything: the gate neither blocks nor passes on it).
-QCoro::Task<ReadResult<std::optional<PixCadastroGateParty>>> loadParty(SalesController& controller,
-                                                                       PixCadastroPolicy policy,
-                                                                       PixCadastroGateTarget target) {
+OwnedTask<ReadResult<std::optional<PixCadastroGateParty>>> loadParty(SalesController& controller,
+                                                                     PixCadastroPolicy policy,
+                                                                     PixCadastroGateTarget target) {
     if (target.id <= 0) co_return std::optional<PixCadastroGateParty>();
     ReadResult<std::optional<JsonObject>> read =
         co_await controller.dataSource().getUsuarioPagamentoResult(target.id);

@@ -221,8 +221,8 @@ std::unique_ptr<VarkenDialog> makeDialog(QWidget* parent, const QString& title, 
 }
 
 // The entries of the option dialog, and the key edit of an editable one.
-QCoro::Task<void> editOption(PurchasePaymentContext context, QPointer<VarkenDialog> dialog, PixInfo listed,
-                             PixInfo option, std::shared_ptr<std::optional<PixInfo>> chosen) {
+OwnedTask<void> editOption(PurchasePaymentContext context, QPointer<VarkenDialog> dialog, PixInfo listed,
+                           PixInfo option, std::shared_ptr<std::optional<PixInfo>> chosen) {
     try {
         const std::shared_ptr<PayeeRegisterUi> ui = context.ui();
         if (!ui) co_return;
@@ -235,12 +235,12 @@ QCoro::Task<void> editOption(PurchasePaymentContext context, QPointer<VarkenDial
         request.currentApiType = purchaseMapPixTypeToApi(option.type);
         QWidget* formContext = dialog.data();
         const std::optional<JsonObject> form = co_await ui->showPixForm(formContext, request);
-        if (!form || !dialog || !dialog->isVisible()) co_return;
+        if (!form || !dialog->isVisible()) co_return;
         const QString typed = form->text("chave_pix");
         const QString tipo = form->text("tipo_chave_pix");
         const std::optional<JsonObject> updated =
             co_await context.controller->updatePixOnUsuario(typed, option.pixId.value_or(0), tipo);
-        if (!updated || !dialog || !dialog->isVisible()) co_return;
+        if (!updated || !dialog->isVisible()) co_return;
         QList<PixInfo> keys;
         for (const JsonObject& pix : updated->list("pix"))
             if (auto info = pixInfoFromUsuarioPrincipalPix(*updated, pix)) keys.append(*info);
@@ -255,7 +255,7 @@ QCoro::Task<void> editOption(PurchasePaymentContext context, QPointer<VarkenDial
             }
         }
         if (!pick) pick = keys.front();
-        if (!dialog || !dialog->isVisible()) co_return;
+        if (!dialog->isVisible()) co_return;
         *chosen = pick;
         dialog->closeWith({QString(), QVariant(true)});
     } catch (...) {
@@ -791,13 +791,13 @@ QCoro::Task<PurchasePaymentSelectionResult> showPurchasePaymentSelectionDialog(
     co_return result;
 }
 
-QCoro::Task<void> selectPurchasePaymentBeforeFinalize(PurchasePaymentContext context,
-                                                      QPointer<PurchasePaymentPreselection> preselection) {
+OwnedTask<void> selectPurchasePaymentBeforeFinalize(PurchasePaymentContext context,
+                                                    QPointer<PurchasePaymentPreselection> preselection) {
     if (!preselection) co_return;
     const std::optional<PixInfo> current = preselection->selected();
     const PurchasePaymentSelectionResult result =
         co_await showPurchasePaymentSelectionDialog(context, current);
-    if (!context.onScreen() || !preselection || !result.changed) co_return;
+    if (!context.onScreen() || !result.changed) co_return;
     preselection->applyOperatorChoice(result.selected);
     if (!result.selected)
         SnackBar::show(context.screen, QStringLiteral("Pré-seleção de pagamento removida."));

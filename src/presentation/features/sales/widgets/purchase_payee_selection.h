@@ -128,8 +128,8 @@ class PurchasePaymentSelectionDialog : public QWidget {
 QCoro::Task<PurchasePaymentSelectionResult> showPurchasePaymentSelectionDialog(
     PurchasePaymentContext context, std::optional<PixInfo> preselected);
 // The payee button: opens the dialog and applies its answer with a message.
-QCoro::Task<void> selectPurchasePaymentBeforeFinalize(PurchasePaymentContext context,
-                                                      QPointer<PurchasePaymentPreselection> preselection);
+OwnedTask<void> selectPurchasePaymentBeforeFinalize(PurchasePaymentContext context,
+                                                    QPointer<PurchasePaymentPreselection> preselection);
 
 // --- The banner and the buttons of the tab -----------------------------------------------
 // A round avatar: the first letter of the name ("?" for none) in the accent colour; reports

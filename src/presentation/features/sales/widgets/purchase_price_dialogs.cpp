@@ -53,7 +53,7 @@ VarkenDialog* PurchasePriceDialogs::showPurchasePriceConflictDialog(QWidget* con
     return dialog;
 }
 
-QCoro::Task<bool> PurchasePriceDialogs::confirmPurchasePriceDivergence(
+OwnedTask<bool> PurchasePriceDialogs::confirmPurchasePriceDivergence(
     QWidget* context, const SalesState& state, QList<PurchasePriceDivergence> divergences,
     MoneyFormat money) {
     namespace d = purchase_price_dialogs_detail;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/owned_task.h"
 #include "domain/entities/material_item.h"
 #include "presentation/features/sales/utils/purchase_pricing.h"
 
@@ -33,9 +34,9 @@ class PurchasePriceDialogs {
                                                          double purchasePrice, double saleReference,
                                                          const MoneyFormat& money = {});
     // True at once for no divergences; otherwise only when "Confirmar e continuar" was chosen.
-    static QCoro::Task<bool> confirmPurchasePriceDivergence(QWidget* context, const SalesState& state,
-                                                            QList<PurchasePriceDivergence> divergences,
-                                                            MoneyFormat money = {});
+    static OwnedTask<bool> confirmPurchasePriceDivergence(QWidget* context, const SalesState& state,
+                                                          QList<PurchasePriceDivergence> divergences,
+                                                          MoneyFormat money = {});
 };
 
 }  // namespace vk

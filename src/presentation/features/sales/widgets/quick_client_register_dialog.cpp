@@ -202,9 +202,9 @@ void QuickClientRegisterDialog::render() {
     showQuickRegisterSaving(m_cancel, m_save, m_saveSpinner, s.saving);
 }
 
-QCoro::Task<std::optional<QString>> openCounterpartyRegistrationModal(QWidget* context,
-                                                                      SalesLocalDataSource& dataSource,
-                                                                      SalesController& sales) {
+OwnedTask<std::optional<QString>> openCounterpartyRegistrationModal(QWidget* context,
+                                                                    SalesLocalDataSource& dataSource,
+                                                                    SalesController& sales) {
     co_return co_await registeredNameOf(new QuickClientRegisterDialog(dataSource, sales, context));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -74,8 +76,8 @@ class QuickClientRegisterDialog : public QDialog {
 
 // The "Cadastrar novo" action of the counterparty pickers: the registered name, or none when
 // the operator cancelled. The new counterparty's table is already in force for that name.
-QCoro::Task<std::optional<QString>> openCounterpartyRegistrationModal(QWidget* context,
-                                                                      SalesLocalDataSource& dataSource,
-                                                                      SalesController& sales);
+OwnedTask<std::optional<QString>> openCounterpartyRegistrationModal(QWidget* context,
+                                                                    SalesLocalDataSource& dataSource,
+                                                                    SalesController& sales);
 
 }  // namespace vk

@@ -89,8 +89,8 @@ void QuickPartnerRegisterDialog::render() {
     adjustSize();
 }
 
-QCoro::Task<std::optional<QString>> openPartnerRegistrationModal(QWidget* context,
-                                                                 SalesOrderSubmitOps& dataSource) {
+OwnedTask<std::optional<QString>> openPartnerRegistrationModal(QWidget* context,
+                                                               SalesOrderSubmitOps& dataSource) {
     co_return co_await registeredNameOf(new QuickPartnerRegisterDialog(dataSource, context));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -48,7 +50,7 @@ class QuickPartnerRegisterDialog : public QDialog {
 };
 
 // The partner picker's "Cadastrar sócio": the registered name (trimmed), or none when cancelled.
-QCoro::Task<std::optional<QString>> openPartnerRegistrationModal(QWidget* context,
-                                                                 SalesOrderSubmitOps& dataSource);
+OwnedTask<std::optional<QString>> openPartnerRegistrationModal(QWidget* context,
+                                                               SalesOrderSubmitOps& dataSource);
 
 }  // namespace vk

@@ -139,10 +139,9 @@ OwnedTask<std::optional<double>> perguntarValorDescontoPeso(QWidget* context, QS
     co_return *amount;
 }
 
-QCoro::Task<WeightDiscountResult> aplicarDescontoPesoNaLinha(QWidget* context, SalesController& controller,
-                                                             SaleFlowType flow, QString lineId) {
+OwnedTask<WeightDiscountResult> aplicarDescontoPesoNaLinha(QWidget* context, SalesController& controller,
+                                                           SaleFlowType flow, QString lineId) {
     namespace d = weight_discount_dialogs_detail;
-    QPointer<QWidget> host(context);
     QPointer<SalesController> guardedController(&controller);
     const std::optional<d::LineFigures> before = d::findLine(controller.state(), flow, lineId);
     if (!before) co_return WeightDiscountResult::cancelled;
@@ -154,10 +153,10 @@ QCoro::Task<WeightDiscountResult> aplicarDescontoPesoNaLinha(QWidget* context, S
 
     const std::optional<ItemPesoDescontoTipo> tipo =
         co_await perguntarTipoDescontoPeso(context, before->material, unit, before->quantity);
-    if (!tipo || !host || !guardedController) co_return WeightDiscountResult::cancelled;
+    if (!tipo || !guardedController) co_return WeightDiscountResult::cancelled;
     const std::optional<double> amount =
         co_await perguntarValorDescontoPeso(context, before->material, unit, *tipo, before->quantity);
-    if (!amount || !host || !guardedController) co_return WeightDiscountResult::cancelled;
+    if (!amount || !guardedController) co_return WeightDiscountResult::cancelled;
 
     // The line as it stands now: the questions may have taken a while.
     const std::optional<d::LineFigures> line = d::findLine(controller.state(), flow, lineId);
@@ -166,7 +165,7 @@ QCoro::Task<WeightDiscountResult> aplicarDescontoPesoNaLinha(QWidget* context, S
         WeightDiscountLine{line->quantity, line->pesoBruto, line->descontoPeso, line->tipoDesconto}, *amount,
         *tipo, unit);
     if (outcome.refusal) {
-        SnackBar::show(host, *outcome.refusal);
+        SnackBar::show(context, *outcome.refusal);
         co_return WeightDiscountResult::refused;
     }
     SalesLineUpdateOptions changes;
@@ -179,7 +178,7 @@ QCoro::Task<WeightDiscountResult> aplicarDescontoPesoNaLinha(QWidget* context, S
     else
         controller.updateSaleLine(lineId, line->material, line->materialId, false, outcome.quantity,
                                   line->unitPrice, changes);
-    SnackBar::show(host, outcome.message);
+    SnackBar::show(context, outcome.message);
     co_return WeightDiscountResult::applied;
 }
 

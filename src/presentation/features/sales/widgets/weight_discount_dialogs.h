@@ -31,7 +31,7 @@ enum class WeightDiscountResult { cancelled, refused, applied };
 // The whole sequence of a line's "Tara (descontar peso)" action, for the purchase and the sale
 // tabs: both questions, the checks, the line's update through the trading controller and the
 // message. The line is read again after the questions; a line gone meanwhile is left alone.
-QCoro::Task<WeightDiscountResult> aplicarDescontoPesoNaLinha(QWidget* context, SalesController& controller,
-                                                             SaleFlowType flow, QString lineId);
+OwnedTask<WeightDiscountResult> aplicarDescontoPesoNaLinha(QWidget* context, SalesController& controller,
+                                                           SaleFlowType flow, QString lineId);
 
 }  // namespace vk
