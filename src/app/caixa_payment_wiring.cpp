@@ -1,6 +1,7 @@
 #include "app/caixa_payment_wiring.h"
 
 #include "app/app_context.h"
+#include "core/async/owned_task.h"
 #include "core/async/spawn.h"
 #include "core/navigation/navigator.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -40,7 +41,11 @@ QCoro::Task<void> openScannedCode(std::shared_ptr<const CaixaPaymentByCodeContai
     CaixaPaymentByCodeOptions options;
     options.ref = std::move(container);
     QWidget* context = dialogContext();
-    co_await openCaixaPaymentByCode(context, std::move(code), std::move(options));
+    try {
+        co_await openCaixaPaymentByCode(context, std::move(code), std::move(options));
+    } catch (const OwnerGone&) {
+        // The window it showed over went: the road answers nothing further.
+    }
 }
 
 // The scanners' payment road: the payment flow over the current screen, awaited to its end so
@@ -130,7 +135,11 @@ std::shared_ptr<const CaixaPaymentByCodeContainer> registerCaixaPaymentByCode(Ap
 std::function<QCoro::Task<void>()> cupomScanOpener(std::shared_ptr<const CaixaPaymentByCodeContainer> ref) {
     return [ref]() -> QCoro::Task<void> {
         QWidget* where = caixa_payment_wiring_detail::dialogContext();
-        co_await openCupomScanToCaixa(where, ref);
+        try {
+            co_await openCupomScanToCaixa(where, ref);
+        } catch (const OwnerGone&) {
+            // The window it showed over went: nothing further to answer.
+        }
     };
 }
 

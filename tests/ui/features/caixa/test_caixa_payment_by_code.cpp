@@ -3,7 +3,12 @@
 // sale, the refused confirmation, and the reads that supersede one another.
 #include "ui/features/caixa/caixa_payment_by_code_fixture.h"
 
+#include "core/io/pending_io.h"
+#include "presentation/state/write_follow_ups.h"
+#include "services/notifications/in_app_notification_center.h"
 #include "support/test_registry.h"
+
+#include <QScopeGuard>
 
 using namespace vk;
 using vk::test::CaixaPaymentByCodeFixture;
@@ -351,6 +356,90 @@ class CaixaPaymentByCodeTest : public CaixaPaymentByCodeFixture {
                                                     "enviado. Anexe-o nos detalhes do recebimento.")));
         QVERIFY(caixaPaymentConfirmedCodesThisSession().contains(QStringLiteral("777")));
         QVERIFY(m_trace->events.contains(QStringLiteral("refresh")));
+    }
+
+    // The screen that asked is destroyed, as its page drops it, while the server holds the
+    // confirmation, or while the receipt question is open: the confirmed payment's follow-up
+    // finishes all the same (the credit request linked and the proof uploaded once, the code
+    // remembered, the paid mark, the refresh and the caller's step once), the outcome reaches the
+    // bell when the screen was gone by then, nothing is said on the gone screen and nothing printed.
+    void screenGoneAfterTheConfirmationWasSent_data() {
+        QTest::addColumn<bool>("atTheQuestion");
+        QTest::newRow("while the server holds the confirmation") << false;
+        QTest::newRow("while the receipt question is open") << true;
+    }
+    void screenGoneAfterTheConfirmationWasSent() {
+        QFETCH(bool, atTheQuestion);
+        using namespace test_caixa_payment_by_code_detail;
+        InAppNotificationCenter notices;
+        WriteFollowUps followUps;
+        followUps.setNotices(&notices);
+        WriteFollowUps::setInstance(&followUps);
+        const auto restore = qScopeGuard([] { WriteFollowUps::setInstance(nullptr); });
+        CaixaFinancialConfirmPayload payload;
+        payload.paymentParts = {CashConfirmationPart{QStringLiteral("pix"), 300, {}, {}, {}}};
+        payload.dataPagamento = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
+        payload.creditoSolicitacaoId = 31;
+        payload.comprovantesPendentes = {
+            CaixaPendingComprovante{QStringLiteral("pix"), QByteArray("%PDF-1.4\n"),
+                                    QStringLiteral("pix.pdf"), QStringLiteral("application/pdf"), 0}};
+        m_scripted = payload;
+        m_fx->server.onJson("GET", kLookup, 200, saleJson(QStringLiteral("777")));
+        m_fx->server.on("POST", kConfirm, [atTheQuestion](const test::RecordedRequest&) {
+            test::FakeResponse response =
+                test::FakeResponse::json(200, R"({"status":"confirmed","creditoConcessaoMovimentoId":55})");
+            response.held = !atTheQuestion;
+            return response;
+        });
+        m_fx->server.onJson("GET", "/api/caixa/recebimentos/90/detalhes", 200, R"({"partes":[{"parte":1}]})");
+        m_fx->server.onJson("POST", "/api/orders/777/attachments", 201, R"({"name":"pix.pdf"})");
+        const QString link = QStringLiteral("/api/clients/12/credito/solicitacoes/31/vincular");
+        auto* screen = new QWidget(m_host.get());
+        screen->resize(800, 600);
+        screen->show();
+        const QPointer<QWidget> guard(screen);
+        int after = 0;
+        CaixaPaymentByCodeOptions options;
+        options.container = container();
+        options.onAfterConfirmed = [&after] { ++after; };
+        auto out = std::make_shared<std::optional<R>>();
+        m_running.push_back(runInto(screen, QStringLiteral("777"), std::move(options), out));
+        VarkenDialog* question = nullptr;
+        if (atTheQuestion)
+            QVERIFY(question = waitVarken(QStringLiteral("Imprimir cupom")));
+        else
+            QVERIFY(waitFor([&] { return m_fx->server.heldCount() == 1; }));
+        const qsizetype snacksAtClose = m_trace->snacks.size();
+        screen->hide();
+        screen->deleteLater();
+        QVERIFY(waitFor([&] { return guard.isNull(); }));
+        if (atTheQuestion)
+            test::click(question->actionButton(QStringLiteral("Imprimir")));  // left on the window
+        else
+            m_fx->server.releaseHeld(0);
+        QVERIFY(waitFor([&] {
+            return after == 1 && requestsTo("POST", QStringLiteral("/api/orders/777/attachments")) == 1 &&
+                   PendingIo::count() == 0;
+        }));
+        QCOMPARE(after, 1);
+        QCOMPARE(m_trace->events.count(QStringLiteral("refresh")), 1);
+        QCOMPARE(m_trace->events.count(QStringLiteral("paidCache:777")), 1);
+        QCOMPARE(requestsTo("POST", link), 1);
+        QCOMPARE(requestsTo("POST", QStringLiteral("/api/orders/777/attachments")), 1);
+        QVERIFY(caixaPaymentConfirmedCodesThisSession().contains(QStringLiteral("777")));
+        QVERIFY(!out->has_value());  // the road answers nothing once its screen is gone
+        QCOMPARE(m_printer->received(), QByteArray());
+        if (atTheQuestion) {
+            // Said on the screen while it was there, before it went.
+            QCOMPARE(m_trace->snacks.value(snacksAtClose - 1),
+                     QStringLiteral("Pagamento confirmado com sucesso"));
+            QVERIFY(notices.items().isEmpty());
+        } else {
+            QCOMPARE(m_trace->snacks.size(), snacksAtClose);
+            QCOMPARE(notices.items().size(), 1);
+            QCOMPARE(notices.items().first().body, QStringLiteral("Pagamento confirmado com sucesso"));
+            QCOMPARE(notices.items().first().kind, InAppNotificationKind::writeFollowUp);
+        }
     }
 
     void confirmationRefused_data() {

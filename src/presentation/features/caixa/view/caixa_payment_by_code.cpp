@@ -22,7 +22,10 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <exception>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace vk {
 
@@ -123,8 +126,8 @@ std::optional<QString> refusalMessage(std::exception_ptr failure) {
 
 // The purchase's digital term over the confirmation window; its outcome is the dialog's own
 // message.
-QCoro::Task<void> termoDigital(QWidget* where, SalesLocalDataSource* dataSource, QString login,
-                               QString orderNumber) {
+OwnedTask<void> termoDigital(QWidget* where, SalesLocalDataSource* dataSource, QString login,
+                             QString orderNumber) {
     co_await abrirTermoDigitalDoPedidoNaTela(where, dataSource, std::move(login), std::move(orderNumber));
 }
 
@@ -190,13 +193,148 @@ QCoro::Task<void> dismissActiveCaixaPaymentDialog() {
     co_await Clock::instance().sleep(caixa_payment_by_code::kDismissWaitMs);
 }
 
-QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWidget, QString code,
-                                                             CaixaPaymentByCodeOptions options) {
+namespace caixa_payment_by_code_detail {
+
+// What a confirmation by code sends and what follows it, handed to the program's follow-ups.
+struct ConfirmationByCode {
+    SalesLocalDataSource* dataSource = nullptr;
+    QString working;
+    QString orderNumber;
+    bool isCompra = false;
+    CashPaymentLookup lookup;
+    QVariantMap lookupMap;
+    CaixaFinancialConfirmPayload payload;
+    qint64 confirmerId = 0;
+    QString operatorName;
+    // The screen that asked and its snack bar; once it is gone the outcome reaches the bell.
+    QPointer<QObject> asker;
+    std::function<void(const QString&)> snack;
+    // The paid mark, the refresh and the caller's own step.
+    std::function<void()> afterConfirmed;
+};
+
+// What came of it: the confirmation's failure, else the order as its receipt shows it.
+struct ConfirmedByCode {
+    std::exception_ptr failure;
+    QVariantMap lookupMap;
+};
+
+// What the screen says of a confirmation that failed, but for the notice of one paid before.
+QString failureText(std::exception_ptr failure) {
+    if (const std::optional<QString> refused = refusalMessage(failure))
+        return refused->isEmpty() ? QStringLiteral("Erro ao confirmar pagamento") : *refused;
+    return caixa_payment_by_code::mensagemErroCaixaPagamento(failure);
+}
+
+// The paid mark, the refresh and the caller's step after a confirmed payment, once: after the
+// receipt question, or when the road ends before (its screen gone while the question is open).
+class AfterConfirmed {
+  public:
+    explicit AfterConfirmed(std::function<void()> run) : m_run(std::move(run)) {}
+    AfterConfirmed(const AfterConfirmed&) = delete;
+    AfterConfirmed& operator=(const AfterConfirmed&) = delete;
+    ~AfterConfirmed() { now(); }
+    void now() {
+        if (const std::function<void()> run = std::exchange(m_run, {})) run();
+    }
+
+  private:
+    std::function<void()> m_run;
+};
+
+// The confirmation of a payment by code and what follows it. Owned by the program's follow-ups,
+// not by the screen: once the POST is out, the credit request is linked, the picked proofs
+// uploaded and the code remembered whether or not the screen is still there. The outcome is told
+// on the screen while it is there, else through the bell; with the screen gone the paid mark, the
+// refresh and the caller's step run here too (the screen runs them after its receipt question).
+OwnedTask<ConfirmedByCode> confirmAndFollowUp(WriteFollowUps* owner, ConfirmationByCode c) {
+    const QString title = QStringLiteral("Pagamento no caixa");
+    const CaixaFinancialConfirmPayload& payload = c.payload;
+    SalesLocalDataSource* dataSource = c.dataSource;
+    ConfirmedByCode out;
+    out.lookupMap = c.lookupMap;
+    const QString reasonText = payload.motivoDesconto.trimmed();
+    const std::optional<QString> reason =
+        reasonText.isEmpty() ? std::nullopt : std::optional<QString>(reasonText);
+    JsonObject answer;
+    try {
+        answer = co_await dataSource->confirmCashPayment(
+            c.working, payload.creditoSolicitacaoId, payload.dataPagamento, reason, payload.paymentParts,
+            payload.abatimentoDivida, payload.descontoComercial, payload.valorCreditoUtilizado, c.confirmerId,
+            payload.utilizarCredito);
+    } catch (...) {
+        out.failure = std::current_exception();
+    }
+    if (out.failure) {
+        // The screen says why itself; once it is gone, the bell does.
+        if (!c.asker) owner->tell(nullptr, {}, title, failureText(out.failure));
+        co_return out;
+    }
+
+    // The server accepted the payment: from here on it is confirmed whatever else fails.
+    if (payload.creditoSolicitacaoId && *payload.creditoSolicitacaoId > 0) {
+        try {
+            std::optional<QVariantMap> account;
+            if (c.lookup.clientAccount) account = c.lookup.clientAccount->toVariantMap();
+            if (const std::optional<QString> key =
+                    CreditoConcessaoFlow::resolveClientKey(account, c.lookup)) {
+                co_await CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(*key, answer, *dataSource,
+                                                                            payload.creditoSolicitacaoId);
+            }
+        } catch (...) {
+            logTiming(QStringLiteral("vinculo do credito falhou apos confirmacao"));
+        }
+    }
+    const QVariant remaining = answer.variant({"saldoDevedorRestante", "saldo_devedor_restante"});
+    if (remaining.isValid() && !remaining.isNull()) {
+        out.lookupMap.insert(QStringLiteral("saldoDevedorRestante"), remaining);
+        out.lookupMap.insert(QStringLiteral("saldo_devedor_restante"), remaining);
+    }
+    if (payload.abatimentoDivida > 0.009)
+        out.lookupMap.insert(QStringLiteral("abatimentoDivida"), payload.abatimentoDivida);
+
+    bool proofMissing = false;
+    const qint64 paymentId = static_cast<qint64>(c.lookup.paymentId);
+    if (!c.isCompra && paymentId > 0 && !c.orderNumber.isEmpty() &&
+        !payload.comprovantesPendentes.isEmpty()) {
+        try {
+            const CaixaComprovanteUploadOutcome uploaded =
+                co_await CaixaRecebimentoComprovante::uploadPendingAfterConfirm(
+                    *dataSource, *dataSource, c.orderNumber, paymentId,
+                    static_cast<int>(payload.paymentParts.size()), payload.comprovantesPendentes);
+            proofMissing = !uploaded.notUploaded.isEmpty() || uploaded.detailsError.has_value();
+        } catch (...) {
+            proofMissing = true;
+        }
+    }
+
+    // Only a settled order is answered from memory; a partly received sale can be received
+    // again in this run.
+    if (caixa_payment_by_code::settlesOrder(c.lookup, payload))
+        caixaPaymentConfirmedCodesThisSession().insert(c.working);
+    if (!c.operatorName.isEmpty()) caixaPaymentConfirmedByThisSession().insert(c.working, c.operatorName);
+    logTiming(QStringLiteral("pagamento confirmado pedido=") + c.orderNumber + QStringLiteral(" code=") +
+              c.working + QStringLiteral(" mounted=") +
+              (c.asker ? QStringLiteral("true") : QStringLiteral("false")));
+
+    owner->tell(c.asker, c.snack, title,
+                proofMissing ? caixa_confirmation::proofNotSentText()
+                             : QStringLiteral("Pagamento confirmado com sucesso"));
+    if (!c.asker) {
+        logTiming(QStringLiteral("contexto desmontado apos confirm — impressao de cupom ignorada"));
+        AfterConfirmed(std::move(c.afterConfirmed)).now();
+    }
+    co_return out;
+}
+
+}  // namespace caixa_payment_by_code_detail
+
+OwnedTask<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWidget, QString code,
+                                                           CaixaPaymentByCodeOptions options) {
     using namespace caixa_payment_by_code_detail;
     using R = CaixaPaymentByCodeResult;
     const int callNumber = ++counter();
     const auto isCurrent = [callNumber] { return callNumber == counter(); };
-    const QPointer<QWidget> context(contextWidget);
 
     try {
         co_await dismissActiveCaixaPaymentDialog();
@@ -207,8 +345,9 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
         options.ref ? options.ref : options.container;
     if (!given) throw std::logic_error("openCaixaPaymentByCode: informe ref ou container");
     const CaixaPaymentByCodeContainer services = completed(*given);
-    const auto snack = [&services, &context](const QString& message) {
-        if (context) services.snack(context.data(), message);
+    // The screen is there whenever the road runs on (the road ends with it), or was never given.
+    const auto snack = [&services, contextWidget](const QString& message) {
+        if (contextWidget) services.snack(contextWidget, message);
     };
     const auto readUser = [&services]() -> std::optional<UserAccount> {
         return services.currentUser ? services.currentUser() : std::nullopt;
@@ -262,7 +401,7 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
         const QVariantMap info{
             {QStringLiteral("confirmedBy"), caixaPaymentConfirmedByThisSession().value(working)}};
         const std::optional<QString> noMessage;
-        co_await showCaixaAlreadyPaidDialog(context.data(), noMessage, info);
+        co_await showCaixaAlreadyPaidDialog(contextWidget, noMessage, info);
         co_return R::alreadyPaid;
     }
 
@@ -308,21 +447,21 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
         if (lookup.blocked || lookup.alreadyPaid) {
             const std::optional<QString> message =
                 lookup.blockedMessage.isEmpty() ? kAlreadyProcessed : lookup.blockedMessage;
-            co_await showCaixaAlreadyPaidDialog(context.data(), message, lookupMap);
+            co_await showCaixaAlreadyPaidDialog(contextWidget, message, lookupMap);
             co_return R::alreadyPaid;
         }
-        if (!context) co_return R::error;
+        // Without a screen (none was given) no dialog can be shown.
+        if (!contextWidget) co_return R::error;
         const bool isCompra = lookup.kind.trimmed().toLower() == QLatin1String("compra");
         if (isCompra && caixaPaymentHasPriceDivergence(lookupMap)) {
-            co_await showCaixaPriceDivergenceDialog(context.data(), lookupMap);
-            if (!context) co_return R::error;
+            co_await showCaixaPriceDivergenceDialog(contextWidget, lookupMap);
         }
         if (!isCurrent()) {
             logTiming(QStringLiteral("abertura supersedida por bip mais recente"));
             co_return R::cancelled;
         }
         co_await dismissActiveCaixaPaymentDialog();
-        if (!context || !isCurrent()) co_return R::cancelled;
+        if (!isCurrent()) co_return R::cancelled;
         logTiming(QStringLiteral("dialog confirmacao apos ") + QString::number(nowMs() - started) +
                   QStringLiteral("ms (lookup=") + QString::number(lookupOutcome.ms) + QStringLiteral("ms)"));
         const QString orderNumber = lookup.number.trimmed();
@@ -339,8 +478,9 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
         };
         if (!orderNumber.isEmpty() && services.showOrderImages) {
             auto images = services.showOrderImages;
-            args.onShowOrderImages = [images, context, orderNumber]() -> QCoro::Task<void> {
-                return images(context.data(), orderNumber);
+            const QPointer<QWidget> where(contextWidget);
+            args.onShowOrderImages = [images, where, orderNumber]() -> QCoro::Task<void> {
+                return images(where.data(), orderNumber);
             };
         }
         if (isCompra && !orderNumber.isEmpty()) {
@@ -358,7 +498,7 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
         args.payees = services.payees;
         auto showDialog = services.showFinancialDialog;
         const std::optional<CaixaFinancialConfirmPayload> payload =
-            co_await showDialog(context.data(), lookup, std::move(args));
+            co_await showDialog(contextWidget, lookup, std::move(args));
         if (isCurrent()) activeDialog().clear();
         if (!payload) {
             snack(QStringLiteral("Confirmação cancelada."));
@@ -371,111 +511,73 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
             snack(QStringLiteral("Usuário inválido para confirmar pagamento"));
             co_return R::error;
         }
-        const QString reasonText = payload->motivoDesconto.trimmed();
-        const std::optional<QString> reason =
-            reasonText.isEmpty() ? std::nullopt : std::optional<QString>(reasonText);
-        const JsonObject answer = co_await dataSource->confirmCashPayment(
-            working, payload->creditoSolicitacaoId, payload->dataPagamento, reason, payload->paymentParts,
-            payload->abatimentoDivida, payload->descontoComercial, payload->valorCreditoUtilizado,
-            confirmerId, payload->utilizarCredito);
-
-        // The server accepted the payment: from here on it is confirmed whatever else fails.
-        if (payload->creditoSolicitacaoId && *payload->creditoSolicitacaoId > 0) {
+        const QString orderLabel = orderNumber;
+        const auto invalidate = services.invalidateOrderPaidCache;
+        const auto bump = services.bumpRefresh;
+        const auto afterCaller = options.onAfterConfirmed;
+        std::function<void()> afterConfirmed = [invalidate, bump, afterCaller, orderLabel] {
             try {
-                std::optional<QVariantMap> account;
-                if (lookup.clientAccount) account = lookup.clientAccount->toVariantMap();
-                if (const std::optional<QString> key =
-                        CreditoConcessaoFlow::resolveClientKey(account, lookup)) {
-                    co_await CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(
-                        *key, answer, *dataSource, payload->creditoSolicitacaoId);
-                }
+                if (invalidate)
+                    invalidate(orderLabel.isEmpty() ? std::nullopt : std::optional<QString>(orderLabel));
             } catch (...) {
-                logTiming(QStringLiteral("vinculo do credito falhou apos confirmacao"));
             }
-        }
-        const QVariant remaining = answer.variant({"saldoDevedorRestante", "saldo_devedor_restante"});
-        if (remaining.isValid() && !remaining.isNull()) {
-            lookupMap.insert(QStringLiteral("saldoDevedorRestante"), remaining);
-            lookupMap.insert(QStringLiteral("saldo_devedor_restante"), remaining);
-        }
-        if (payload->abatimentoDivida > 0.009)
-            lookupMap.insert(QStringLiteral("abatimentoDivida"), payload->abatimentoDivida);
-
-        bool proofMissing = false;
-        const qint64 paymentId = static_cast<qint64>(lookup.paymentId);
-        if (!isCompra && paymentId > 0 && !orderNumber.isEmpty() &&
-            !payload->comprovantesPendentes.isEmpty()) {
-            try {
-                const CaixaComprovanteUploadOutcome uploaded =
-                    co_await CaixaRecebimentoComprovante::uploadPendingAfterConfirm(
-                        *dataSource, *dataSource, orderNumber, paymentId,
-                        static_cast<int>(payload->paymentParts.size()), payload->comprovantesPendentes);
-                proofMissing = !uploaded.notUploaded.isEmpty() || uploaded.detailsError.has_value();
-            } catch (...) {
-                proofMissing = true;
-            }
-        }
-
+            if (bump) bump();
+            if (afterCaller) afterCaller();
+        };
         const QString operatorName = confirmer ? confirmer->displayName().trimmed() : QString();
-        // Only a settled order is answered from memory; a partly received sale can be received
-        // again in this run.
-        if (caixa_payment_by_code::settlesOrder(lookup, *payload))
-            caixaPaymentConfirmedCodesThisSession().insert(working);
-        if (!operatorName.isEmpty()) caixaPaymentConfirmedByThisSession().insert(working, operatorName);
-        logTiming(QStringLiteral("pagamento confirmado pedido=") + orderNumber + QStringLiteral(" code=") +
-                  working + QStringLiteral(" mounted=") +
-                  (context ? QStringLiteral("true") : QStringLiteral("false")));
-
-        if (!context) {
-            logTiming(QStringLiteral("contexto desmontado apos confirm — impressao de cupom ignorada"));
-            // The screen that asked is gone: the outcome reaches the bell.
-            WriteFollowUps::instance().tell(nullptr, {}, QStringLiteral("Pagamento no caixa"),
-                                            proofMissing
-                                                ? caixa_confirmation::proofNotSentText()
-                                                : QStringLiteral("Pagamento confirmado com sucesso"));
-        } else {
-            snack(proofMissing ? caixa_confirmation::proofNotSentText()
-                               : QStringLiteral("Pagamento confirmado com sucesso"));
-            CaixaPaymentReceiptInputs inputs =
-                caixa_confirmation::receiptInputs(*payload, orderNumber, lookupMap, operatorName);
-            std::exception_ptr receiptFailure;
-            try {
-                co_await offerCaixaPaymentReceiptPrint(context.data(), std::move(inputs), *dataSource,
-                                                       services.receipt);
-            } catch (...) {
-                receiptFailure = std::current_exception();
-            }
-            if (receiptFailure) {
-                const QString text =
-                    userFacingError(receiptFailure, QStringLiteral("Falha ao imprimir o cupom do pedido."));
-                logTiming(QStringLiteral("impressao pos-pagamento falhou: ") + text);
-                qDebug().noquote() << QStringLiteral("_offerPaymentReceiptPrint outer: ") + text;
-                snack(text);
-            }
-        }
+        const auto snackTo = services.snack;
+        const QPointer<QWidget> asker(contextWidget);
+        std::function<void(const QString&)> tellHere = [snackTo, asker](const QString& text) {
+            if (asker) snackTo(asker.data(), text);
+        };
+        ConfirmationByCode confirmation;
+        confirmation.dataSource = dataSource;
+        confirmation.working = working;
+        confirmation.orderNumber = orderNumber;
+        confirmation.isCompra = isCompra;
+        confirmation.lookup = lookup;
+        confirmation.lookupMap = lookupMap;
+        confirmation.payload = *payload;
+        confirmation.confirmerId = confirmerId;
+        confirmation.operatorName = operatorName;
+        confirmation.asker = contextWidget;
+        confirmation.snack = std::move(tellHere);
+        confirmation.afterConfirmed = afterConfirmed;
+        // Once sent, the confirmation and what follows it run past this screen; the receipt
+        // question below needs the screen and ends with it.
+        const ConfirmedByCode confirmed =
+            co_await confirmAndFollowUp(&WriteFollowUps::instance(), std::move(confirmation));
+        if (confirmed.failure) std::rethrow_exception(confirmed.failure);
+        AfterConfirmed aftermath(std::move(afterConfirmed));
+        CaixaPaymentReceiptInputs inputs =
+            caixa_confirmation::receiptInputs(*payload, orderNumber, confirmed.lookupMap, operatorName);
+        std::exception_ptr receiptFailure;
         try {
-            if (services.invalidateOrderPaidCache)
-                services.invalidateOrderPaidCache(
-                    orderNumber.isEmpty() ? std::nullopt : std::optional<QString>(orderNumber));
+            co_await offerCaixaPaymentReceiptPrint(contextWidget, std::move(inputs), *dataSource,
+                                                   services.receipt);
         } catch (...) {
+            receiptFailure = std::current_exception();
         }
+        if (receiptFailure) {
+            const QString text =
+                userFacingError(receiptFailure, QStringLiteral("Falha ao imprimir o cupom do pedido."));
+            logTiming(QStringLiteral("impressao pos-pagamento falhou: ") + text);
+            qDebug().noquote() << QStringLiteral("_offerPaymentReceiptPrint outer: ") + text;
+            snack(text);
+        }
+        aftermath.now();
         outcome = R::confirmed;
     } catch (...) {
         failure = std::current_exception();
     }
 
-    if (outcome == R::confirmed) {
-        services.bumpRefresh();
-        if (options.onAfterConfirmed) options.onAfterConfirmed();
-        co_return R::confirmed;
-    }
+    if (outcome == R::confirmed) co_return R::confirmed;
     if (!failure) co_return R::error;
     if (const std::optional<QString> refused = refusalMessage(failure)) {
-        if (!context) co_return R::error;
         const QString lower = refused->toLower();
         if (lower.contains(QStringLiteral("já foi")) || lower.contains(QLatin1String("processada"))) {
             const QVariantMap noInfo;
-            co_await showCaixaAlreadyPaidDialog(context.data(), refused, noInfo);
+            co_await showCaixaAlreadyPaidDialog(contextWidget, refused, noInfo);
             co_return R::alreadyPaid;
         }
         snack(refused->isEmpty() ? QStringLiteral("Erro ao confirmar pagamento") : *refused);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/owned_task.h"
 #include "core/auth/user_account.h"
 #include "presentation/features/caixa/state/caixa_financial_confirm_payload.h"
 #include "presentation/features/caixa/utils/caixa_payment_code.h"
@@ -63,9 +64,11 @@ struct CaixaPaymentByCodeOptions {
 // lookup, the notices, the financial confirmation dialog, the confirmation, the credit link,
 // the proofs, the receipt and the refresh of the rest of the program. Shows every message
 // itself. A newer call closes the older call's dialog, which then ends cancelled. Without
-// ref or container it fails with std::logic_error.
-QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* context, QString code,
-                                                             CaixaPaymentByCodeOptions options = {});
+// ref or container it fails with std::logic_error. Owned by the context: once it goes the road
+// ends where it waits, but a confirmation already sent finishes on the program's follow-ups
+// (the credit link, the proofs, the paid mark, the refresh) and tells its outcome through the bell.
+OwnedTask<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* context, QString code,
+                                                           CaixaPaymentByCodeOptions options = {});
 
 // Closes the confirmation dialog of an older call (then waits 80 ms on the clock).
 QCoro::Task<void> dismissActiveCaixaPaymentDialog();

@@ -117,19 +117,19 @@ OwnedTask<std::optional<QString>> showCupomScanToCaixaDialog(QWidget* context) {
     co_return answer;
 }
 
-QCoro::Task<void> openCupomScanToCaixa(QWidget* contextWidget,
-                                       std::shared_ptr<const CaixaPaymentByCodeContainer> ref) {
-    const QPointer<QWidget> context(contextWidget);
+OwnedTask<void> openCupomScanToCaixa(QWidget* contextWidget,
+                                     std::shared_ptr<const CaixaPaymentByCodeContainer> ref) {
+    // Held to the end, also when the road ends with its screen.
     const cupom_scan_to_caixa_dialog_detail::PauseGuard pause;
-    const std::optional<QString> answer = co_await showCupomScanToCaixaDialog(context.data());
-    if (!context || !answer || answer->trimmed().isEmpty()) co_return;
+    const std::optional<QString> answer = co_await showCupomScanToCaixaDialog(contextWidget);
+    if (!contextWidget || !answer || answer->trimmed().isEmpty()) co_return;
     if (!ref) {
-        co_await navigateCupomScanToCaixa(context.data(), *answer);
+        co_await navigateCupomScanToCaixa(contextWidget, *answer);
         co_return;
     }
     CaixaPaymentByCodeOptions options;
     options.ref = std::move(ref);
-    co_await openCaixaPaymentByCode(context.data(), *answer, std::move(options));
+    co_await openCaixaPaymentByCode(contextWidget, *answer, std::move(options));
 }
 
 QString cupomScanCaixaLocation(const QString& code, qint64 nowMs) {

@@ -45,8 +45,8 @@ OwnedTask<std::optional<QString>> showCupomScanToCaixaDialog(QWidget* context);
 
 // The dialog with the scanners paused, then the payment over the current screen (with ref) or
 // the cash desk route (without). The pause is lifted however it ends.
-QCoro::Task<void> openCupomScanToCaixa(QWidget* context,
-                                       std::shared_ptr<const CaixaPaymentByCodeContainer> ref = {});
+OwnedTask<void> openCupomScanToCaixa(QWidget* context,
+                                     std::shared_ptr<const CaixaPaymentByCodeContainer> ref = {});
 
 // The cash desk route of a code with a fresh "_scan", so even the same code opens a new cash
 // desk screen; empty when the code is not recognised.
