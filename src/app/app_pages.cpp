@@ -178,7 +178,7 @@ void registerAppPages(AppContext& context) {
         };
         installEmployeeDetailsSeams(rh, app->salesLocalDataSource());
         const SettingsPages* settings = &context.settingsPages();
-        rh.openPontoDispositivos = [settings](QWidget* from) {
+        rh.openPontoDispositivos = [settings](QWidget* from) -> QCoro::Task<void> {
             return settings->open(from, SettingsPage::pontoDispositivos);
         };
         registerEmployeesView(views, app->salesLocalDataSource(), std::move(rh));

@@ -1,4 +1,5 @@
 #include "presentation/routing/data_source_callbacks.h"
+#include "core/async/owned_task.h"
 
 #include "core/async/spawn.h"
 #include "core/network/connection_events.h"
@@ -12,7 +13,8 @@ namespace vk {
 
 namespace {
 
-QCoro::Task<void> swallow(QPointer<AuthController> controller, int which) {
+// Owned by the session's controller.
+OwnedTask<void> swallow(QPointer<AuthController> controller, int which) {
     if (!controller) co_return;
     try {
         if (which == 0) {

@@ -55,10 +55,11 @@ QCoro::Task<void> runGuarded(QCoro::Task<void> task) {
     }
 }
 
-QCoro::Task<void> exitWhenAllowed(QPointer<RootView> view) {
+// Owned by the window it closes.
+OwnedTask<void> exitWhenAllowed(QPointer<RootView> view) {
     if (!view) co_return;
     const bool exit = co_await view->exitGuard().requestAppExit();
-    if (exit && view) view->close();
+    if (exit) view->close();
 }
 
 }  // namespace

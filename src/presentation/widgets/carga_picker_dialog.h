@@ -16,13 +16,13 @@
 namespace vk {
 
 namespace carga_picker_detail {
-// Runs one row action, then reads the list again when it asks for it.
+// Runs one row action, then reads the list again when it asks for it. Owned by the row: a
+// picker closed meanwhile has nothing to redraw.
 template <class T>
-QCoro::Task<void> runAction(std::function<QCoro::Task<bool>(T)> run, T item, std::function<void()> reload,
-                            QPointer<QObject> row) {
+OwnedTask<void> runAction(std::function<QCoro::Task<bool>(T)> run, T item, std::function<void()> reload,
+                          QPointer<QObject> row) {
     const bool again = co_await run(std::move(item));
-    // The picker may have closed meanwhile: its reload then has nothing to redraw.
-    if (again && reload && row) reload();
+    if (again && reload) reload();
 }
 }  // namespace carga_picker_detail
 

@@ -225,8 +225,8 @@ void CouponReceiptPreviewScreen::apply() {
     m_body->setCurrentWidget(m_a4);
 }
 
-QCoro::Task<void> openCouponPreview(QWidget* context, CouponData data, CouponFormat format, QString title,
-                                    std::optional<CouponLayoutSettings> layoutOverride) {
+OwnedTask<void> openCouponPreview(QWidget* context, CouponData data, CouponFormat format, QString title,
+                                  std::optional<CouponLayoutSettings> layoutOverride) {
     CouponReceiptPreviewScreen::Options options;
     options.data = std::move(data);
     const QList<CouponFormat> formats{CouponFormat::mm58, CouponFormat::mm80, CouponFormat::a4};

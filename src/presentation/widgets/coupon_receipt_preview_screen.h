@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "utils/coupon_layout_settings.h"
 #include "utils/coupon_preview_helpers.h"
 #include "utils/coupon_shared.h"
@@ -88,7 +90,7 @@ class CouponReceiptPreviewScreen : public QDialog {
 // Shows the receipt after an operation, over the whole window: first on the format (58 mm,
 // 80 mm or A4, else the first of them), the three formats offered, no PIX tools, QR codes on.
 // Completes when the preview is closed.
-QCoro::Task<void> openCouponPreview(QWidget* context, CouponData data, CouponFormat format, QString title,
-                                    std::optional<CouponLayoutSettings> layoutOverride = std::nullopt);
+OwnedTask<void> openCouponPreview(QWidget* context, CouponData data, CouponFormat format, QString title,
+                                  std::optional<CouponLayoutSettings> layoutOverride = std::nullopt);
 
 }  // namespace vk

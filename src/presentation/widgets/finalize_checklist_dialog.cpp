@@ -552,7 +552,7 @@ void FinalizeChecklistDialog::reject() {
     // A click outside or Escape does not close it; only "Cancelar" does.
 }
 
-QCoro::Task<bool> showFinalizeChecklistDialog(
+OwnedTask<bool> showFinalizeChecklistDialog(
     QWidget* context, QString confirmLabel, QString description, QList<FinalizeChecklistEntry> entries,
     QString operationLabel, bool allowRecheckAll, FinalizeChecklistProgress initialCheckedByEntryId,
     std::function<void(FinalizeChecklistProgress)> onProgressChanged) {

@@ -186,7 +186,7 @@ class FinalizeChecklistDialog : public QDialog {
 
 // The conference checklist: true only when the confirm button was pressed; an empty list
 // answers true at once and shows nothing.
-QCoro::Task<bool> showFinalizeChecklistDialog(
+OwnedTask<bool> showFinalizeChecklistDialog(
     QWidget* context, QString confirmLabel, QString description, QList<FinalizeChecklistEntry> entries,
     QString operationLabel, bool allowRecheckAll = false,
     FinalizeChecklistProgress initialCheckedByEntryId = {},

@@ -236,7 +236,7 @@ QList<std::pair<QString, QString>> AuditoriaDetalheDialog::rowsShown() const {
     return out;
 }
 
-QCoro::Task<void> abrirDetalheAuditoria(QWidget* context, JsonObject item) {
+OwnedTask<void> abrirDetalheAuditoria(QWidget* context, JsonObject item) {
     const bool narrow = varkenHostWidth(context) <= 768;
     QPointer<AuditoriaDetalheDialog> dialog = new AuditoriaDetalheDialog(std::move(item), narrow, context);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

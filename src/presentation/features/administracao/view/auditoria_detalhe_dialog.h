@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "core/json/json_object.h"
 
 #include <QDialog>
@@ -41,6 +43,6 @@ class AuditoriaDetalheDialog : public QDialog {
 };
 
 // Shows the entry's detail over the context's window and waits until it is closed.
-QCoro::Task<void> abrirDetalheAuditoria(QWidget* context, JsonObject item);
+OwnedTask<void> abrirDetalheAuditoria(QWidget* context, JsonObject item);
 
 }  // namespace vk

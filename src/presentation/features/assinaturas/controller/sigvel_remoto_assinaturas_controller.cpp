@@ -1,4 +1,5 @@
 #include "presentation/features/assinaturas/controller/sigvel_remoto_assinaturas_controller.h"
+#include "core/async/owned_task.h"
 
 #include "core/auth/access_control.h"
 #include "core/json/json.h"
@@ -34,8 +35,9 @@ QCoro::Task<JsonObject> lerDetalhe(std::shared_ptr<SigvelRemoteClient> client, q
     co_return doc;
 }
 
-QCoro::Task<void> compartilharPdf(std::shared_ptr<SigvelRemoteClient> client, QPointer<QObject> contexto,
-                                  qint64 id, QString titulo) {
+// Owned by the screen it shares over: a screen closed while the PDF downloads shares nothing.
+OwnedTask<void> compartilharPdf(std::shared_ptr<SigvelRemoteClient> client, QPointer<QObject> contexto,
+                                qint64 id, QString titulo) {
     const QByteArray bytes = co_await client->baixarPdfRemoto(id);
     // The share takes the bytes themselves: no copy of a signed document is left on disk, and
     // the one the user saves goes where the user chose.

@@ -54,22 +54,24 @@ namespace vk {
 
 namespace clients_screen_detail {
 
-// The register's list read again with the search as typed (the detail dialog's reload).
-QCoro::Task<void> reloadList(QPointer<ClientsScreen> screen) {
+// The register's list read again with the search as typed (the detail dialog's reload). Owned by
+// the screen: a screen closed meanwhile ends it, and the detail's own wait hears OwnerGone.
+OwnedTask<void> reloadList(QPointer<ClientsScreen> screen) {
     if (!screen) co_return;
     ClientsScreenController& controller = screen->controller();
     const QString search = controller.searchText();
     co_await controller.loadClients(search);
 }
 
-// The client form opened over the detail dialog for the client, until it closes.
-QCoro::Task<void> editFromDetail(QPointer<ClientsScreen> screen, QWidget* host, ContactSummary client) {
+// The client form opened over the detail dialog for the client, until it closes. Owned by the
+// screen, which is there again after the form's wait.
+OwnedTask<void> editFromDetail(QPointer<ClientsScreen> screen, QWidget* host, ContactSummary client) {
     if (!screen) co_return;
     screen->setFormHost(host);
     ClientsScreenController& controller = screen->controller();
     const std::optional<ContactSummary> existing = std::move(client);
     co_await controller.openForm(existing);
-    if (screen) screen->setFormHost(nullptr);
+    screen->setFormHost(nullptr);
 }
 
 }  // namespace clients_screen_detail

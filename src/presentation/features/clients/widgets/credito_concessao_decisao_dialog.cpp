@@ -43,8 +43,8 @@ QString CreditoConcessaoDecisaoDialog::primaryLabel(const CreditoConcessaoSimula
                                             : QStringLiteral("Confirmar concessao");
 }
 
-QCoro::Task<std::optional<bool>> CreditoConcessaoDecisaoDialog::show(QWidget* context,
-                                                                     CreditoConcessaoSimulacao simulation) {
+OwnedTask<std::optional<bool>> CreditoConcessaoDecisaoDialog::show(QWidget* context,
+                                                                   CreditoConcessaoSimulacao simulation) {
     auto* content = new QWidget;
     content->setMinimumWidth(520);
     auto* layout = new QVBoxLayout(content);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "domain/entities/credit_records.h"
 
 #include <QList>
@@ -26,7 +28,7 @@ class CreditoConcessaoDecisaoDialog {
     static QString primaryLabel(const CreditoConcessaoSimulacao& simulation);
 
     // Yes for the main button, no for "Cancelar", nothing when closed otherwise.
-    static QCoro::Task<std::optional<bool>> show(QWidget* context, CreditoConcessaoSimulacao simulation);
+    static OwnedTask<std::optional<bool>> show(QWidget* context, CreditoConcessaoSimulacao simulation);
 };
 
 }  // namespace vk

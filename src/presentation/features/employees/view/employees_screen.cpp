@@ -94,24 +94,27 @@ class EmployeeRowDelegate : public QStyledItemDelegate {
     RecordListModel<Employee>& m_rows;
 };
 
-QCoro::Task<bool> salvarFuncionario(QPointer<EmployeesController> c, EmployeeCampos campos,
-                                    std::optional<qint64> codigo) {
+// Owned by the controller that saves.
+OwnedTask<bool> salvarFuncionario(QPointer<EmployeesController> c, EmployeeCampos campos,
+                                  std::optional<qint64> codigo) {
     if (!c) co_return false;
     co_return co_await c->upsertEmployee(codigo, std::move(campos));
 }
 
-QCoro::Task<void> abrirFormulario(QPointer<EmployeesScreen> screen, SalesLocalDataSource& dataSource,
-                                  QPointer<EmployeesController> c, std::optional<Employee> existing) {
+// Owned by the screen: closed while the clocks are read, no form opens.
+OwnedTask<void> abrirFormulario(QPointer<EmployeesScreen> screen, SalesLocalDataSource& dataSource,
+                                QPointer<EmployeesController> c, std::optional<Employee> existing) {
     // Any failure reading the clocks opens the form without them.
     PontoDispositivoService devices(dataSource);
     const QList<PontoDispositivoConfig> lista = co_await devices.carregarLista();
-    if (!screen || !c) co_return;
-    const EmployeeSaveAction salvar = [c](EmployeeCampos campos, std::optional<qint64> codigo) {
+    if (!c) co_return;
+    const EmployeeSaveAction salvar = [c](EmployeeCampos campos,
+                                          std::optional<qint64> codigo) -> QCoro::Task<bool> {
         return salvarFuncionario(c, std::move(campos), codigo);
     };
     const bool salvo = co_await showEmployeeColaboradorFormDialog(screen, lista, salvar, std::move(existing),
                                                                   c->state().employees);
-    if (salvo && screen) screen->reload();
+    if (salvo) screen->reload();
 }
 
 }  // namespace employees_screen_detail

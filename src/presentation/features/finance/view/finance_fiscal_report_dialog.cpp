@@ -257,10 +257,9 @@ OwnedTask<void> mostrarDialogoRelatorioFiscal(QWidget* context, QDateTime dataRe
     co_await awaitDialogFinished(dialog.data());
 }
 
-QCoro::Task<void> exportarRelatorioFiscalPdf(QWidget* dialog, QDateTime dataRelatorio,
-                                             QList<FinanceFiscalFornecedorGrupo> grupos) {
-    QPointer<QWidget> shown(dialog);
-    if (!shown || !shown->isVisible()) co_return;
+OwnedTask<void> exportarRelatorioFiscalPdf(QWidget* dialog, QDateTime dataRelatorio,
+                                           QList<FinanceFiscalFornecedorGrupo> grupos) {
+    if (!dialog || !dialog->isVisible()) co_return;
     const QDateTime geradoEm = Clock::instance().now();
     PdfPreviewScreen::Options options;
     options.title = QStringLiteral("Relatório fiscal — ") + fmt::date(dataRelatorio.date());
@@ -273,8 +272,8 @@ QCoro::Task<void> exportarRelatorioFiscalPdf(QWidget* dialog, QDateTime dataRela
     } catch (...) {
         qDebug().noquote() << QStringLiteral("FinanceDashboard: falha PDF relatório fiscal: ") +
                                   describeError(std::current_exception());
-        if (shown && shown->isVisible())
-            SnackBar::show(shown, QStringLiteral("Não foi possível gerar o PDF. Tente novamente."), 4000);
+        if (dialog->isVisible())
+            SnackBar::show(dialog, QStringLiteral("Não foi possível gerar o PDF. Tente novamente."), 4000);
     }
 }
 

@@ -65,7 +65,7 @@ OwnedTask<void> mostrarDialogoRelatorioFiscal(QWidget* context, QDateTime dataRe
 
 // The report in the PDF preview above the dialog; completes when the preview is closed. A
 // failure to open it is logged and told in a snack bar on the dialog.
-QCoro::Task<void> exportarRelatorioFiscalPdf(QWidget* dialog, QDateTime dataRelatorio,
-                                             QList<FinanceFiscalFornecedorGrupo> grupos);
+OwnedTask<void> exportarRelatorioFiscalPdf(QWidget* dialog, QDateTime dataRelatorio,
+                                           QList<FinanceFiscalFornecedorGrupo> grupos);
 
 }  // namespace vk

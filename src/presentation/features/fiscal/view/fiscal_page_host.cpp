@@ -74,20 +74,20 @@ QTableView* makeFiscalTable(QWidget* parent) {
     return table;
 }
 
-QCoro::Task<void> shareFiscalFile(QWidget* context, QString fileName, std::optional<QByteArray> bytes) {
-    const QPointer<QWidget> guard(context);
+OwnedTask<void> shareFiscalFile(QWidget* context, QString fileName, std::optional<QByteArray> bytes) {
+    if (!context) co_return;
     if (!bytes || bytes->isEmpty()) {
-        if (guard) SnackBar::show(guard, QStringLiteral("Arquivo indisponivel."), 4000);
+        SnackBar::show(context, QStringLiteral("Arquivo indisponivel."), 4000);
         co_return;
     }
     FilePicker* picker = FilePicker::instance();
-    if (!picker || !guard) co_return;
+    if (!picker) co_return;
     // The chooser comes first and the file is written only where the user chose: a cancelled
     // save leaves nothing behind, and no copy ever waits in a shared temporary folder.
     const QString extension = QFileInfo(fileName).suffix();
     QStringList extensions;
     extensions << extension;
-    const std::optional<QString> target = co_await picker->saveOne(guard, fileName, fileName, extensions);
+    const std::optional<QString> target = co_await picker->saveOne(context, fileName, fileName, extensions);
     if (!target || target->trimmed().isEmpty()) co_return;
     const QString path = *target;
     const QByteArray content = *bytes;
@@ -100,12 +100,12 @@ QCoro::Task<void> shareFiscalFile(QWidget* context, QString fileName, std::optio
         return io::writeFileAtomically(path, content, nullptr, options);
     };
     QFuture<bool> writing = QtConcurrent::run(job);
+    // A screen closed meanwhile leaves the file written, unannounced.
     const bool saved = co_await writing;
-    if (guard)
-        SnackBar::show(guard,
-                       saved ? QStringLiteral("Arquivo salvo: ") + QFileInfo(path).fileName()
-                             : QStringLiteral("Não foi possível salvar o arquivo."),
-                       4000);
+    SnackBar::show(context,
+                   saved ? QStringLiteral("Arquivo salvo: ") + QFileInfo(path).fileName()
+                         : QStringLiteral("Não foi possível salvar o arquivo."),
+                   4000);
 }
 
 }  // namespace vk

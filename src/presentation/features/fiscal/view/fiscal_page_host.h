@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -40,6 +42,6 @@ QTableView* makeFiscalTable(QWidget* parent);
 // stand-in for a share sheet), then written owner-only, off the UI thread, where the user chose
 // only. Nothing is written before the choice, so a cancelled save leaves nothing anywhere.
 // No bytes, or empty ones, show "Arquivo indisponivel." and write nothing.
-QCoro::Task<void> shareFiscalFile(QWidget* context, QString fileName, std::optional<QByteArray> bytes);
+OwnedTask<void> shareFiscalFile(QWidget* context, QString fileName, std::optional<QByteArray> bytes);
 
 }  // namespace vk

@@ -129,9 +129,8 @@ struct ProgressCloser {
 
 }  // namespace inventory_count_history_detail
 
-QCoro::Task<void> abrirHistoricoInventarios(InventoryScreen& screen) {
+OwnedTask<void> abrirHistoricoInventarios(InventoryScreen& screen) {
     namespace d = inventory_count_history_detail;
-    const QPointer<InventoryScreen> shown(&screen);
     SalesLocalDataSource* ds = screen.dataSource();
     if (!ds) co_return;
     std::optional<ReadResult<QList<JsonObject>>> answer;
@@ -139,28 +138,26 @@ QCoro::Task<void> abrirHistoricoInventarios(InventoryScreen& screen) {
         d::ProgressCloser progress{openSelectionLoadingDialog(&screen)};
         answer = co_await ds->fetchInventorySessionsResult();
     }
-    if (!shown) co_return;
     // Sessions that could not be read are no empty history: the dialog does not open on them.
     if (!*answer) {
-        SnackBar::show(shown, loadFailedMessage(QStringLiteral("os inventários")), 4000);
+        SnackBar::show(&screen, loadFailedMessage(QStringLiteral("os inventários")), 4000);
         co_return;
     }
     QList<InventoryCountSession> sessions;
     for (const JsonObject& o : answer->value()) sessions.append(InventoryCountSession::fromJson(o));
     QPointer<InventoryCountHistoryDialog> dialog =
-        new InventoryCountHistoryDialog(std::move(sessions), shown);
+        new InventoryCountHistoryDialog(std::move(sessions), &screen);
     dialog->open();
     co_await awaitDialogFinished(dialog.data());
     if (!dialog) co_return;
     const std::optional<qint64> chosen = dialog->chosenId();
     dialog->deleteLater();
-    if (!shown || !chosen) co_return;
-    co_await exportarPdfInventarioHistorico(*shown, *chosen);
+    if (!chosen) co_return;
+    co_await exportarPdfInventarioHistorico(screen, *chosen);
 }
 
-QCoro::Task<void> exportarPdfInventarioHistorico(InventoryScreen& screen, qint64 id) {
+OwnedTask<void> exportarPdfInventarioHistorico(InventoryScreen& screen, qint64 id) {
     namespace d = inventory_count_history_detail;
-    const QPointer<InventoryScreen> shown(&screen);
     SalesLocalDataSource* ds = screen.dataSource();
     if (!ds) co_return;
     try {
@@ -169,15 +166,14 @@ QCoro::Task<void> exportarPdfInventarioHistorico(InventoryScreen& screen, qint64
             d::ProgressCloser progress{openSelectionLoadingDialog(&screen)};
             read = co_await ds->fetchInventorySessionDetail(id);
         }
-        if (!shown) co_return;
         // A count that could not be read is told as such; one the server does not know, as before.
         if (!*read) {
-            SnackBar::show(shown, read->error(), 4000);
+            SnackBar::show(&screen, read->error(), 4000);
             co_return;
         }
         const std::optional<JsonObject>& detail = read->value();
         if (!detail) {
-            SnackBar::show(shown, QStringLiteral("Nao foi possivel carregar o inventario."), 4000);
+            SnackBar::show(&screen, QStringLiteral("Nao foi possivel carregar o inventario."), 4000);
             co_return;
         }
         const QVariant status = detail->variant("status");
@@ -192,10 +188,11 @@ QCoro::Task<void> exportarPdfInventarioHistorico(InventoryScreen& screen, qint64
                                                            : std::nullopt,
             parseDt(detail->variant("data_inicio")), parseDt(detail->variant("data_fim")),
             InventoryAuditPdfBuilder::linhasFromSessionDetail(*detail));
-        co_await showPdfPreviewScreen(shown, std::move(options));
+        co_await showPdfPreviewScreen(&screen, std::move(options));
+    } catch (const OwnerGone&) {
+        throw;
     } catch (const std::exception& e) {
-        if (shown)
-            SnackBar::show(shown, QStringLiteral("Falha ao gerar PDF: ") + QString::fromUtf8(e.what()), 4000);
+        SnackBar::show(&screen, QStringLiteral("Falha ao gerar PDF: ") + QString::fromUtf8(e.what()), 4000);
     }
 }
 

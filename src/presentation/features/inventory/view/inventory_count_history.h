@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/inventory/data/inventory_count_session.h"
 
 #include <QDialog>
@@ -34,8 +36,8 @@ class InventoryCountHistoryDialog : public QDialog {
 };
 
 // The actions bar's "Historico inventarios": the sessions, then the PDF of the one chosen.
-QCoro::Task<void> abrirHistoricoInventarios(InventoryScreen& screen);
+OwnedTask<void> abrirHistoricoInventarios(InventoryScreen& screen);
 // A past count's conference sheet in the preview.
-QCoro::Task<void> exportarPdfInventarioHistorico(InventoryScreen& screen, qint64 id);
+OwnedTask<void> exportarPdfInventarioHistorico(InventoryScreen& screen, qint64 id);
 
 }  // namespace vk

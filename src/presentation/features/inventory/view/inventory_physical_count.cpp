@@ -773,7 +773,7 @@ OwnedTask<std::optional<QString>> askStart(QWidget* context) {
     co_return observation;
 }
 
-QCoro::Task<QString> userName(const InventoryScreen& screen) {
+OwnedTask<QString> userName(const InventoryScreen& screen) {
     const AuthStoredCredentials stored = co_await AuthPreferences::load();
     const QString remembered = trimmedLogin(stored.username);
     if (!remembered.isEmpty()) co_return remembered;
@@ -802,16 +802,15 @@ int movementsOf(const std::optional<JsonObject>& answer) {
 
 }  // namespace inventory_physical_count_detail
 
-QCoro::Task<void> exportarPdfInventarioAtivo(InventoryScreen& screen,
-                                             QList<QPair<double, InventoryItem>> contagem, qint64 id,
-                                             std::optional<QString> observacao, QString usuario) {
-    const QPointer<InventoryScreen> shown(&screen);
+OwnedTask<void> exportarPdfInventarioAtivo(InventoryScreen& screen,
+                                           QList<QPair<double, InventoryItem>> contagem, qint64 id,
+                                           std::optional<QString> observacao, QString usuario) {
     PdfPreviewScreen::Options options;
     options.title = QStringLiteral("Inventario #") + QString::number(id);
     options.build = inventoryAuditPdfLayout(id, QStringLiteral("aberto"), std::move(usuario),
                                             std::move(observacao), QDateTime::currentDateTime(), std::nullopt,
                                             InventoryAuditPdfBuilder::linhasFromContagem(contagem));
-    co_await showPdfPreviewScreen(shown, std::move(options));
+    co_await showPdfPreviewScreen(&screen, std::move(options));
 }
 
 QCoro::Task<void> runPhysicalInventoryAudit(InventoryScreen& screen) {

@@ -144,8 +144,8 @@ class InventoryCountDialog : public QDialog {
 // materials, record the counted differences, apply them, close the session or keep it open.
 QCoro::Task<void> runPhysicalInventoryAudit(InventoryScreen& screen);
 // The conference sheet of the count still open, with the values typed so far.
-QCoro::Task<void> exportarPdfInventarioAtivo(InventoryScreen& screen,
-                                             QList<QPair<double, InventoryItem>> contagem, qint64 id,
-                                             std::optional<QString> observacao, QString usuario);
+OwnedTask<void> exportarPdfInventarioAtivo(InventoryScreen& screen,
+                                           QList<QPair<double, InventoryItem>> contagem, qint64 id,
+                                           std::optional<QString> observacao, QString usuario);
 
 }  // namespace vk

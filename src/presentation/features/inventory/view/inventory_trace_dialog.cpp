@@ -284,8 +284,7 @@ QWidget* InventoryTraceOriginDialog::buildTraceOrigemRow(const InventoryTraceOri
     return card;
 }
 
-QCoro::Task<void> exportTraceOriginPdf(QWidget* context, InventoryTraceOrigin trace) {
-    const QPointer<QWidget> guard(context);
+OwnedTask<void> exportTraceOriginPdf(QWidget* context, InventoryTraceOrigin trace) {
     const QList<InventoryTraceOriginRow> rows = trace.rows();
     if (rows.isEmpty()) {
         SnackBar::show(context, QStringLiteral("Não há entradas para exportar no PDF."), 4000);
@@ -301,8 +300,7 @@ QCoro::Task<void> exportTraceOriginPdf(QWidget* context, InventoryTraceOrigin tr
     } catch (const std::exception& e) {
         qWarning().noquote() << QStringLiteral("InventoryScreen: falha ao exportar PDF de rastreio: ") +
                                     QString::fromUtf8(e.what());
-        if (guard)
-            SnackBar::show(guard, QStringLiteral("Não foi possível gerar o PDF. Tente novamente."), 4000);
+        SnackBar::show(context, QStringLiteral("Não foi possível gerar o PDF. Tente novamente."), 4000);
     }
 }
 

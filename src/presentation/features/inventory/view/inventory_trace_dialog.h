@@ -49,6 +49,6 @@ class InventoryTraceOriginDialog : public QDialog {
 // failure message). The waiting dialog closes on every way out.
 OwnedTask<void> showTraceOriginDialog(InventoryScreen& screen, InventoryItem item);
 // "Exportar PDF": the trace in the shared preview, titled "Rastreio — " and the material.
-QCoro::Task<void> exportTraceOriginPdf(QWidget* context, InventoryTraceOrigin trace);
+OwnedTask<void> exportTraceOriginPdf(QWidget* context, InventoryTraceOrigin trace);
 
 }  // namespace vk

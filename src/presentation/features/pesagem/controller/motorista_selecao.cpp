@@ -26,12 +26,12 @@ QCoro::Task<std::optional<MotoristaItem>> novo(MotoristaSelecao::Cadastro cadast
     co_return co_await cadastro(std::nullopt);
 }
 
-QCoro::Task<bool> editar(QPointer<QObject> dono, MotoristaSelecao selecao, MotoristaItem motorista) {
+OwnedTask<bool> editar(QPointer<QObject> dono, MotoristaSelecao selecao, MotoristaItem motorista) {
     if (!dono) co_return false;
     co_return co_await editarMotorista(dono.data(), std::move(selecao), std::move(motorista));
 }
 
-QCoro::Task<bool> excluir(QPointer<QObject> dono, MotoristaSelecao selecao, MotoristaItem motorista) {
+OwnedTask<bool> excluir(QPointer<QObject> dono, MotoristaSelecao selecao, MotoristaItem motorista) {
     if (!dono) co_return false;
     co_return co_await excluirMotorista(dono.data(), std::move(selecao), std::move(motorista));
 }

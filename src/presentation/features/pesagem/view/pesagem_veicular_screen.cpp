@@ -1,4 +1,5 @@
 #include "presentation/features/pesagem/view/pesagem_veicular_screen.h"
+#include "core/async/owned_task.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
@@ -109,7 +110,7 @@ QLabel* titulo(const QString& texto) {
 }
 
 // The cancel question: the reason typed, or none for "Voltar".
-QCoro::Task<std::optional<QString>> pedirMotivo(QWidget* context) {
+OwnedTask<std::optional<QString>> pedirMotivo(QWidget* context) {
     auto* motivo = new QPlainTextEdit;
     motivo->setObjectName(QStringLiteral("pesagemMotivo"));
     motivo->setPlaceholderText(QStringLiteral("Motivo (opcional)"));

@@ -120,9 +120,9 @@ OwnedTask<std::optional<MotoristaItem>> mostrarDialogoCadastroMotorista(
 namespace motorista_cadastro_dialog_detail {
 
 // Its arguments are its own: the hook that started it may be gone before the dialog closes.
-QCoro::Task<std::optional<MotoristaItem>> abrirSobre(QPointer<QWidget> context,
-                                                     SalesVehicleTicketsOps* dataSource,
-                                                     std::optional<MotoristaItem> existente) {
+OwnedTask<std::optional<MotoristaItem>> abrirSobre(QPointer<QWidget> context,
+                                                   SalesVehicleTicketsOps* dataSource,
+                                                   std::optional<MotoristaItem> existente) {
     if (!context || !dataSource) co_return std::nullopt;
     co_return co_await mostrarDialogoCadastroMotorista(context.data(), *dataSource, std::move(existente));
 }

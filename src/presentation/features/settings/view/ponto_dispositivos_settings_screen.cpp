@@ -1,4 +1,5 @@
 #include "presentation/features/settings/view/ponto_dispositivos_settings_screen.h"
+#include "core/async/owned_task.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
@@ -206,7 +207,7 @@ void PontoDispositivosSettingsScreen::render() {
 
 namespace ponto_dispositivos_screen_detail {
 
-QCoro::Task<std::optional<PontoDispositivoConfig>> abrirCadastro(
+OwnedTask<std::optional<PontoDispositivoConfig>> abrirCadastro(
     QWidget* context, std::optional<PontoDispositivoConfig> existente, PontoDispositivoService* service,
     PontoTcpService::OpcoesBusca busca) {
     co_return co_await mostrarDialogoCadastroPonto(context, std::move(existente), *service, std::move(busca));

@@ -99,8 +99,8 @@ QDialog* SettingsPages::push(QWidget* from, SettingsPage page, std::function<QWi
     return host;
 }
 
-QCoro::Task<void> SettingsPages::open(QWidget* from, SettingsPage page,
-                                      std::function<QWidget*()> makeBell) const {
+OwnedTask<void> SettingsPages::open(QWidget* from, SettingsPage page,
+                                    std::function<QWidget*()> makeBell) const {
     const QPointer<QDialog> host = push(from, page, std::move(makeBell));
     if (!host) co_return;
     co_await qCoro(host.data(), &QDialog::finished);

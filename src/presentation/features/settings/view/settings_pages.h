@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/owned_task.h"
+
 #include "presentation/features/settings/state/settings_hub_cards.h"
 
 #include <QString>
@@ -55,7 +57,7 @@ class SettingsPages {
     // closes). makeBell defaults to the bell of the app frame around `from`, when there is one.
     QDialog* push(QWidget* from, SettingsPage page, std::function<QWidget*()> makeBell = {}) const;
     // The same, completing when the page is closed.
-    QCoro::Task<void> open(QWidget* from, SettingsPage page, std::function<QWidget*()> makeBell = {}) const;
+    OwnedTask<void> open(QWidget* from, SettingsPage page, std::function<QWidget*()> makeBell = {}) const;
     // A bell from the app frame around `from`; null outside it.
     static QWidget* bellFromFrame(QWidget* from);
 

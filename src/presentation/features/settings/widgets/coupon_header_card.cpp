@@ -1,4 +1,5 @@
 #include "presentation/features/settings/widgets/coupon_header_card.h"
+#include "core/async/owned_task.h"
 #include "core/theme/focus_ring_rule.h"
 
 #include "core/async/guarded_spawn.h"
@@ -38,11 +39,12 @@ QString pointsText(double value) {
     return QString::number(static_cast<int>(std::lround(value))) + QStringLiteral(" pt");
 }
 
-// "Exibir logotipo no cupom": stored and awaited; turned on, the logo is read again.
-QCoro::Task<void> storeShowLogo(QPointer<CouponPrinterSettingsController> controller, CouponCompanyStyle next,
-                                bool on) {
+// "Exibir logotipo no cupom": stored and awaited; turned on, the logo is read again. Owned by the
+// settings' controller.
+OwnedTask<void> storeShowLogo(QPointer<CouponPrinterSettingsController> controller, CouponCompanyStyle next,
+                              bool on) {
     co_await controller->setCompanyStyle(next);
-    if (on && controller) co_await controller->refreshLogoPreview();
+    if (on) co_await controller->refreshLogoPreview();
 }
 
 }  // namespace coupon_header_card_detail
