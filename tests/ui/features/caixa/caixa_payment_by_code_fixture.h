@@ -240,6 +240,18 @@ class CaixaPaymentByCodeFixture : public QObject {
         vk::test::grabToPng(widget, QStringLiteral("caixa_payment_") + name);
     }
 
+    // A sale received by PIX that uses credit request 31 and carries a picked PDF proof.
+    static CaixaFinancialConfirmPayload saleWithCreditAndProof(double paid = 300) {
+        CaixaFinancialConfirmPayload payload;
+        payload.paymentParts = {CashConfirmationPart{QStringLiteral("pix"), paid, {}, {}, {}}};
+        payload.dataPagamento = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
+        payload.creditoSolicitacaoId = 31;
+        payload.comprovantesPendentes = {
+            CaixaPendingComprovante{QStringLiteral("pix"), QByteArray("%PDF-1.4\n"),
+                                    QStringLiteral("pix.pdf"), QStringLiteral("application/pdf"), 0}};
+        return payload;
+    }
+
     // The purchase as the dialog confirms it: one PIX part of the full value.
     static CaixaFinancialConfirmPayload purchasePayload(double value = 1000) {
         CaixaFinancialConfirmPayload p;

@@ -265,14 +265,7 @@ class CaixaPaymentByCodeTest : public CaixaPaymentByCodeFixture {
         QFETCH(double, paid);
         QFETCH(bool, remembered);
         using namespace test_caixa_payment_by_code_detail;
-        CaixaFinancialConfirmPayload payload;
-        payload.paymentParts = {CashConfirmationPart{QStringLiteral("pix"), paid, {}, {}, {}}};
-        payload.dataPagamento = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
-        payload.creditoSolicitacaoId = 31;
-        payload.comprovantesPendentes = {
-            CaixaPendingComprovante{QStringLiteral("pix"), QByteArray("%PDF-1.4\n"),
-                                    QStringLiteral("pix.pdf"), QStringLiteral("application/pdf"), 0}};
-        m_scripted = payload;
+        m_scripted = saleWithCreditAndProof(paid);
         m_fx->server.onJson("GET", kLookup, 200, saleJson(QStringLiteral("777")));
         m_fx->server.onJson("GET", "/api/caixa/recebimentos/90/detalhes", 200, R"({"partes":[{"parte":1}]})");
         m_fx->server.onJson("POST", "/api/orders/777/attachments", 201, R"({"name":"pix.pdf"})");
@@ -335,14 +328,7 @@ class CaixaPaymentByCodeTest : public CaixaPaymentByCodeFixture {
     // leave it confirmed.
     void confirmedEvenWhenTheAftermathFails() {
         using namespace test_caixa_payment_by_code_detail;
-        CaixaFinancialConfirmPayload payload;
-        payload.paymentParts = {CashConfirmationPart{QStringLiteral("pix"), 300, {}, {}, {}}};
-        payload.dataPagamento = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
-        payload.creditoSolicitacaoId = 31;
-        payload.comprovantesPendentes = {
-            CaixaPendingComprovante{QStringLiteral("pix"), QByteArray("%PDF-1.4\n"),
-                                    QStringLiteral("pix.pdf"), QStringLiteral("application/pdf"), 0}};
-        m_scripted = payload;
+        m_scripted = saleWithCreditAndProof(300);
         m_fx->server.onJson("GET", kLookup, 200, saleJson(QStringLiteral("777")));
         m_fx->server.onJson("POST", "/api/clients/*", 500, R"({"message":"falhou"})");
         m_fx->server.onJson("GET", "/api/caixa/recebimentos/90/detalhes", 200, R"({"partes":[{"parte":1}]})");
@@ -376,14 +362,7 @@ class CaixaPaymentByCodeTest : public CaixaPaymentByCodeFixture {
         followUps.setNotices(&notices);
         WriteFollowUps::setInstance(&followUps);
         const auto restore = qScopeGuard([] { WriteFollowUps::setInstance(nullptr); });
-        CaixaFinancialConfirmPayload payload;
-        payload.paymentParts = {CashConfirmationPart{QStringLiteral("pix"), 300, {}, {}, {}}};
-        payload.dataPagamento = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
-        payload.creditoSolicitacaoId = 31;
-        payload.comprovantesPendentes = {
-            CaixaPendingComprovante{QStringLiteral("pix"), QByteArray("%PDF-1.4\n"),
-                                    QStringLiteral("pix.pdf"), QStringLiteral("application/pdf"), 0}};
-        m_scripted = payload;
+        m_scripted = saleWithCreditAndProof(300);
         m_fx->server.onJson("GET", kLookup, 200, saleJson(QStringLiteral("777")));
         m_fx->server.on("POST", kConfirm, [atTheQuestion](const test::RecordedRequest&) {
             test::FakeResponse response =

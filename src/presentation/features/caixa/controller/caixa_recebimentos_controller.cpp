@@ -8,7 +8,6 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/caixa/utils/caixa_confirmation_support.h"
 #include "presentation/features/caixa/utils/caixa_payment_code.h"
-#include "presentation/features/caixa/utils/caixa_recebimento_comprovante.h"
 #include "presentation/features/caixa/utils/caixa_recebimentos_rules.h"
 #include "presentation/features/clients/utils/credito_concessao_flow.h"
 #include "presentation/state/write_follow_ups.h"
@@ -124,18 +123,8 @@ OwnedTask<bool> confirmAndFollowUp(WriteFollowUps* owner, ConfirmedReceipt recei
             logFailure("vinculo do credito", std::current_exception());
         }
     }
-    bool proofMissing = false;
-    if (receipt.paymentId > 0 && !payload.comprovantesPendentes.isEmpty()) {
-        try {
-            const CaixaComprovanteUploadOutcome uploaded =
-                co_await CaixaRecebimentoComprovante::uploadPendingAfterConfirm(
-                    *dataSource, *dataSource, receipt.orderNumber, receipt.paymentId,
-                    static_cast<int>(payload.paymentParts.size()), payload.comprovantesPendentes);
-            proofMissing = !uploaded.notUploaded.isEmpty() || uploaded.detailsError.has_value();
-        } catch (...) {
-            proofMissing = true;
-        }
-    }
+    const bool proofMissing = co_await caixa_confirmation::uploadProofsAfterConfirm(
+        *dataSource, receipt.orderNumber, receipt.paymentId, payload);
     // Told through the bell too once the tab is gone: the cashier who closed it mid-request
     // learns that the payment went through.
     owner->tell(receipt.asker, receipt.snack, title,

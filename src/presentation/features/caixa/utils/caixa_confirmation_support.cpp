@@ -3,7 +3,9 @@
 #include "core/http/http_error.h"
 #include "domain/entities/cashier_payment.h"
 #include "domain/errors/api_error.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/caixa/state/caixa_financial_confirm_payload.h"
+#include "presentation/features/caixa/utils/caixa_recebimento_comprovante.h"
 
 namespace vk::caixa_confirmation {
 
@@ -46,6 +48,20 @@ QString failureMessage(std::exception_ptr failure) {
         return QString::fromUtf8(e.what());
     } catch (...) {
         return {};
+    }
+}
+
+QCoro::Task<bool> uploadProofsAfterConfirm(SalesLocalDataSource& dataSource, QString orderNumber,
+                                           qint64 paymentId, CaixaFinancialConfirmPayload payload) {
+    if (paymentId <= 0 || payload.comprovantesPendentes.isEmpty()) co_return false;
+    try {
+        const CaixaComprovanteUploadOutcome uploaded =
+            co_await CaixaRecebimentoComprovante::uploadPendingAfterConfirm(
+                dataSource, dataSource, orderNumber, paymentId, static_cast<int>(payload.paymentParts.size()),
+                payload.comprovantesPendentes);
+        co_return !uploaded.notUploaded.isEmpty() || uploaded.detailsError.has_value();
+    } catch (...) {
+        co_return true;
     }
 }
 

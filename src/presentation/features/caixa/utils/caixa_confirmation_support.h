@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/features/caixa/state/caixa_financial_confirm_payload.h"
 #include "presentation/features/caixa/utils/caixa_payment_receipt.h"
 
 #include <QList>
@@ -8,10 +9,11 @@
 
 #include <exception>
 
+#include <qcoro/qcorotask.h>
+
 namespace vk {
 
-struct CashConfirmationPart;
-struct CaixaFinancialConfirmPayload;
+class SalesLocalDataSource;
 
 // What the cash desk's two ways of confirming a payment (the receivables tab and the payment by
 // code) share: the notice of a proof that did not reach the server, the parts as the confirmation
@@ -28,6 +30,11 @@ CaixaPaymentReceiptInputs receiptInputs(const CaixaFinancialConfirmPayload& payl
                                         const QString& operatorName);
 // A state error's message, else the failure's text form; "" for an unknown one.
 QString failureMessage(std::exception_ptr failure);
+
+// After the server confirmed a payment, each step failing on its own: the proofs the cashier
+// picked, uploaded to the order; true when one did not reach the server.
+QCoro::Task<bool> uploadProofsAfterConfirm(SalesLocalDataSource& dataSource, QString orderNumber,
+                                           qint64 paymentId, CaixaFinancialConfirmPayload payload);
 
 }  // namespace caixa_confirmation
 

@@ -10,7 +10,6 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/caixa/utils/caixa_confirmation_support.h"
 #include "presentation/features/caixa/utils/caixa_payment_receipt.h"
-#include "presentation/features/caixa/utils/caixa_recebimento_comprovante.h"
 #include "presentation/features/caixa/widgets/caixa_payment_notices.h"
 #include "presentation/features/clients/utils/credito_concessao_flow.h"
 #include "presentation/state/write_follow_ups.h"
@@ -276,11 +275,9 @@ OwnedTask<ConfirmedByCode> confirmAndFollowUp(WriteFollowUps* owner, Confirmatio
         try {
             std::optional<QVariantMap> account;
             if (c.lookup.clientAccount) account = c.lookup.clientAccount->toVariantMap();
-            if (const std::optional<QString> key =
-                    CreditoConcessaoFlow::resolveClientKey(account, c.lookup)) {
+            if (const std::optional<QString> key = CreditoConcessaoFlow::resolveClientKey(account, c.lookup))
                 co_await CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(*key, answer, *dataSource,
                                                                             payload.creditoSolicitacaoId);
-            }
         } catch (...) {
             logTiming(QStringLiteral("vinculo do credito falhou apos confirmacao"));
         }
@@ -294,19 +291,9 @@ OwnedTask<ConfirmedByCode> confirmAndFollowUp(WriteFollowUps* owner, Confirmatio
         out.lookupMap.insert(QStringLiteral("abatimentoDivida"), payload.abatimentoDivida);
 
     bool proofMissing = false;
-    const qint64 paymentId = static_cast<qint64>(c.lookup.paymentId);
-    if (!c.isCompra && paymentId > 0 && !c.orderNumber.isEmpty() &&
-        !payload.comprovantesPendentes.isEmpty()) {
-        try {
-            const CaixaComprovanteUploadOutcome uploaded =
-                co_await CaixaRecebimentoComprovante::uploadPendingAfterConfirm(
-                    *dataSource, *dataSource, c.orderNumber, paymentId,
-                    static_cast<int>(payload.paymentParts.size()), payload.comprovantesPendentes);
-            proofMissing = !uploaded.notUploaded.isEmpty() || uploaded.detailsError.has_value();
-        } catch (...) {
-            proofMissing = true;
-        }
-    }
+    if (!c.isCompra && !c.orderNumber.isEmpty())
+        proofMissing = co_await caixa_confirmation::uploadProofsAfterConfirm(
+            *dataSource, c.orderNumber, static_cast<qint64>(c.lookup.paymentId), payload);
 
     // Only a settled order is answered from memory; a partly received sale can be received
     // again in this run.
