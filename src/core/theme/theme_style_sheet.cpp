@@ -369,6 +369,30 @@ QString ResolvedTheme::focusRingSheet(const QString& scope, const QColor& surrou
     focusRing(QStringLiteral("QToolButton:focus"), QColor(), QStringLiteral("2px"));
     w.rule(within(scope, QStringLiteral("QCheckBox:focus, QRadioButton:focus")),
            {{"border", border(focusRingColor(surround))}});
+    if (scope.isEmpty()) return w.text();
+    // A container of a colour of its own: the boxes' edges and ticked fills are chosen against
+    // that colour too, since the application's (text colour, accent) may vanish on it (the
+    // light look's dark text on the login's dark green read 1.4:1).
+    const auto against = [&](const QColor& wanted) {
+        return contrastRatio(wanted, surround) >= 3.0 ? wanted : focusRingColor(surround);
+    };
+    const QColor edge = against(text.body);
+    const QColor tick = against(c.filledButton.background);
+    const QString mark = contrastRatio(Qt::white, tick) >= contrastRatio(Qt::black, tick)
+                             ? QStringLiteral("url(:/ui/check_white.svg)")
+                             : QStringLiteral("url(:/ui/check_black.svg)");
+    const QString disabledEdge = QStringLiteral("1px solid ") + css(withOpacity(colors.onSurface, 0.12));
+    w.rule(within(scope, QStringLiteral("QCheckBox::indicator, QRadioButton::indicator")),
+           {{"border", border(edge)}});
+    w.rule(within(scope, QStringLiteral("QCheckBox::indicator:checked")),
+           {{"background-color", css(tick)}, {"border", border(tick)}, {"image", mark}});
+    w.rule(within(scope, QStringLiteral("QRadioButton::indicator:checked")),
+           {{"border", border(tick)},
+            {"background-color", QStringLiteral("qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, "
+                                                "stop:0 %1, stop:0.55 %1, stop:0.6 transparent)")
+                                     .arg(css(tick))}});
+    w.rule(within(scope, QStringLiteral("QCheckBox::indicator:disabled, QRadioButton::indicator:disabled")),
+           {{"border", disabledEdge}});
     return w.text();
 }
 

@@ -109,6 +109,52 @@ class ChoiceBoxLooksTest : public QObject {
         }
     }
 
+    // On a container of a colour of its own (the login's dark green card) that carries the
+    // rings chosen against it, the box's edge and its ticked fill still stand out at 3:1 in
+    // both looks: the application's edge is the text colour, dark in the light look.
+    void boxStandsOutOnAContainerOfItsOwn_data() {
+        QTest::addColumn<ResolvedTheme>("theme");
+        QTest::addColumn<bool>("checked");
+        const ResolvedTheme light = AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light);
+        const ResolvedTheme dark = AppTheme::resolve(ThemeSettings{}, ThemeBrightness::dark);
+        QTest::newRow("light") << light << false;
+        QTest::newRow("light, ticked") << light << true;
+        QTest::newRow("dark") << dark << false;
+        QTest::newRow("dark, ticked") << dark << true;
+    }
+    void boxStandsOutOnAContainerOfItsOwn() {
+        using namespace test_choice_box_looks_detail;
+        QFETCH(ResolvedTheme, theme);
+        QFETCH(bool, checked);
+        applyAppTheme(*qApp, theme);
+        const QColor green(0x12, 0x3D, 0x27);
+        QWidget page;
+        page.setObjectName(QStringLiteral("greenCard"));
+        page.setAttribute(Qt::WA_StyledBackground);
+        page.setStyleSheet(QStringLiteral("#greenCard { background-color: #123D27; }"
+                                          "#greenCard QCheckBox { color: #E8F5E9; }") +
+                           theme.focusRingSheet(QStringLiteral("#greenCard"), green));
+        auto* layout = new QVBoxLayout(&page);
+        auto* box = new QCheckBox(QStringLiteral("Lembrar usuário e senha"), &page);
+        layout->addWidget(box);
+        box->setChecked(checked);
+        page.resize(260, 60);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        test::grabToPng(&page, QStringLiteral("choice_box_on_green_") + QTest::currentDataTag());
+
+        const QImage image = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect indicator = indicatorOf(*box, false);
+        QVERIFY(!indicator.isEmpty());
+        QVERIFY2(strongestAgainst(image, indicator, green) >= 3.0, QTest::currentDataTag());
+        if (checked) {
+            const QColor fill(image.pixel(indicator.left() + 3, indicator.top() + 3));
+            QVERIFY2(contrastRatio(fill, green) >= 3.0, QTest::currentDataTag());
+            QVERIFY2(strongestAgainst(image, indicator.adjusted(3, 3, -3, -3), fill) >= 3.0,
+                     QTest::currentDataTag());
+        }
+    }
+
     // A switch shows its state by where its thumb stands: on the left when off, on the right
     // when on, readable on the track in every look.
     void switchThumbShowsTheState_data() {

@@ -16,12 +16,16 @@
 #include "presentation/shell/app_shell.h"
 #include "presentation/shell/root_view.h"
 #include "presentation/widgets/selection_dialog.h"
+#include "services/balanca/balanca_peso_ao_vivo_hub.h"
+#include "services/balanca/balanca_preferences.h"
 #include "services/notifications/in_app_notification_center.h"
 #include "services/update/update_manager.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
+#include "support/keyboard_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "support/yard_scale.h"
 #include "ui/core/ui/dialog_test_helpers.h"
 #include "ui/features/sales/sales_desk_pages.h"
 #include "utils/balanceiro_printer_preferences.h"
@@ -30,6 +34,7 @@
 #include "utils/sales_mobile_special_preferences.h"
 #include "utils/scanner_enter_guard.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
@@ -57,6 +62,7 @@ class PurchaseTabOnDeskTest : public QObject {
     std::unique_ptr<vk::UpdateManager> m_updates;
     std::unique_ptr<vk::test::DeskTables> m_tables;
     std::unique_ptr<vk::RootView> m_view;
+    int m_finalized = 0;
 
     vk::Router& router() { return m_view->router(); }
     vk::SalesShellScreen* desk() { return qobject_cast<vk::SalesShellScreen*>(router().currentPage()); }
@@ -71,13 +77,15 @@ class PurchaseTabOnDeskTest : public QObject {
         vk::test::installDeskPages(*m_tables, m_auth->controller.get(), m_sales.get(), m_updates.get(),
                                    m_notices.get(), m_notices.get());
         // As the program puts the tab on the desk.
-        m_tables->views.setSectionFactory(vk::SalesSubmenu::purchase,
-                                          [](const vk::SalesSectionContext& section) -> QWidget* {
-                                              vk::PurchaseSection::Services services;
-                                              services.sales = section.sales;
-                                              services.shell = section.shell;
-                                              return new vk::PurchaseSection(std::move(services));
-                                          });
+        int* finalized = &m_finalized;
+        m_tables->views.setSectionFactory(
+            vk::SalesSubmenu::purchase, [finalized](const vk::SalesSectionContext& section) -> QWidget* {
+                vk::PurchaseSection::Services services;
+                services.sales = section.sales;
+                services.shell = section.shell;
+                services.finalize = [finalized](vk::PurchaseSection&) { ++*finalized; };
+                return new vk::PurchaseSection(std::move(services));
+            });
     }
 
     void resetAll() {
@@ -93,6 +101,7 @@ class PurchaseTabOnDeskTest : public QObject {
   private Q_SLOTS:
     void init() {
         resetAll();
+        m_finalized = 0;
         m_clock = std::make_unique<vk::test::FakeClock>();
         m_auth = std::make_unique<vk::test::AuthHarness>();
         m_auth->fx.signIn();
@@ -194,6 +203,169 @@ class PurchaseTabOnDeskTest : public QObject {
         QVERIFY(vk::test::waitFor([&] { return QApplication::focusWidget() == material; }));
         QCOMPARE(m_view->router().currentLocation(), QStringLiteral("/sales?submenu=purchase"));
         vk::test::grabToPng(m_view.get(), QStringLiteral("compra_no_balcao_") + (dark ? "dark" : "light"));
+    }
+
+    // Every key of the desk leaves the focus on a control where the next key means something:
+    // after F3, wherever it came from, the material field has the keys and F9 finalizes the
+    // purchase without a click.
+    void f9FinalizesAfterF3FromAnywhere_data() {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("on the tab") << "tab";
+        QTest::newRow("from the orders (F4)") << "orders";
+        QTest::newRow("from the cash desk") << "caixa";
+        QTest::newRow("from the open drawer") << "drawer";
+        QTest::newRow("from the supplier picker (F1)") << "picker";
+    }
+    void f9FinalizesAfterF3FromAnywhere() {
+        namespace d = test_purchase_tab_on_desk_detail;
+        QFETCH(QString, from);
+        router().go(QStringLiteral("/sales"));
+        vk::test::settleDesk(m_clock.get());
+        QVERIFY(vk::test::waitFor([this] { return tab() != nullptr; }));
+        QVERIFY(vk::test::waitFor([&] { return m_sales->isLoaded() && m_sales->pendingTasks() == 0; }));
+        m_sales->addPurchaseLine(QStringLiteral("Cobre mel"), 10, 12.5, 30);
+        vk::test::settleDesk(m_clock.get());
+        m_view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        QVERIFY(tab()->finalizeButton()->isEnabled());
+        tab()->finalizeButton()->setFocus(Qt::TabFocusReason);
+        QWidget* pressAt = tab()->finalizeButton();
+        if (from == QLatin1String("orders")) {
+            QTest::keyClick(pressAt, Qt::Key_F4);
+            vk::test::settleDesk(m_clock.get());
+            QVERIFY(vk::test::waitFor([this] { return !tab(); }));
+        } else if (from == QLatin1String("caixa")) {
+            router().go(QStringLiteral("/caixa"));
+            vk::test::settleDesk(m_clock.get());
+        } else if (from == QLatin1String("drawer")) {
+            auto* shell = m_view->findChild<vk::AppShell*>();
+            QVERIFY(shell);
+            shell->openDrawer();
+            vk::test::settleDesk(m_clock.get());
+            QVERIFY(shell->isDrawerOpen());
+        } else if (from == QLatin1String("picker")) {
+            QTest::keyClick(pressAt, Qt::Key_F1);
+            QVERIFY(vk::test::waitFor([] { return d::openDialog<vk::SelectionDialog>() != nullptr; }));
+            vk::test::settleDesk(m_clock.get());
+        }
+        if (QApplication::focusWidget()) pressAt = QApplication::focusWidget();
+        QTest::keyClick(pressAt, Qt::Key_F3);
+        vk::test::settleDesk(m_clock.get());
+        // The picker closed: the window manager gives the window back its activation.
+        if (from == QLatin1String("picker")) {
+            QVERIFY(vk::test::waitFor([] { return !d::openDialog<vk::SelectionDialog>(); }));
+            m_view->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        }
+        QVERIFY(vk::test::waitFor([this] { return tab() != nullptr; }));
+        QVERIFY(vk::test::waitFor([this] {
+            return QApplication::focusWidget() == tab()->form()->materialField() && m_view->isActiveWindow();
+        }));
+        QVERIFY(QApplication::focusWidget()->isVisible());
+        vk::test::grabToPng(m_view.get(),
+                            QStringLiteral("compra_f3_") + QString::fromLatin1(QTest::currentDataTag()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        QCOMPARE(m_finalized, 1);
+        // F9 is the window's while the tab shows: from the desk's own tab bar too.
+        desk()->tabBar()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), desk()->tabBar());
+        QTest::keyClick(desk()->tabBar(), Qt::Key_F9);
+        QCOMPARE(m_finalized, 2);
+    }
+
+    // With the yard's scale registered, the first line's quantity by the keys alone: the material
+    // and Enter bring the keys to "Quantidade"; in "Manual e balança" F6 there, or anywhere on the
+    // form, reads the scale or lets the weight be typed as the entry style says, and digits type
+    // it once typing is allowed; in "Somente balança" the settled weight fills it by itself. The
+    // scale's mark inside the field says in words what it does.
+    void firstLineQuantityByKeysWithAScale_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("emptyUntilF6");
+        QTest::addColumn<bool>("f6FromMaterial");
+        const int both = int(vk::SalesQuantityInputMode::manualAndScale);
+        QTest::newRow("manual and scale, follows the scale") << both << false << false;
+        QTest::newRow("manual and scale, follows the scale, F6 on the material") << both << false << true;
+        QTest::newRow("manual and scale, empty until F6") << both << true << false;
+        QTest::newRow("scale only") << int(vk::SalesQuantityInputMode::scaleOnly) << false << false;
+    }
+    void firstLineQuantityByKeysWithAScale() {
+        QFETCH(int, mode);
+        QFETCH(bool, emptyUntilF6);
+        QFETCH(bool, f6FromMaterial);
+        vk::test::PtyPair scale;
+        QVERIFY(scale.isValid());
+        vk::test::await(vk::BalancaPreferences::upsert(vk::test::yardSerialScale(scale.slavePath())));
+        vk::test::await(vk::SalesMobileSpecialPreferences::setQuantityInputMode(
+            static_cast<vk::SalesQuantityInputMode>(mode)));
+        if (emptyUntilF6)
+            vk::test::await(vk::SalesMobileSpecialPreferences::setManualAndScaleEntryStyle(
+                vk::SalesManualAndScaleEntryStyle::emptyUntilF6));
+        // The tab is built anew with the mode, as after the settings view.
+        router().go(QStringLiteral("/sales/orders"));
+        vk::test::settleDesk(m_clock.get());
+        router().go(QStringLiteral("/sales"));
+        vk::test::settleDesk(m_clock.get());
+        QVERIFY(vk::test::waitFor([this] { return tab() != nullptr; }));
+        QVERIFY(vk::test::waitFor([&] { return m_sales->isLoaded() && m_sales->pendingTasks() == 0; }));
+        vk::test::settleDesk(m_clock.get());
+        m_view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        vk::PurchaseFormMobile* form = tab()->form();
+        QVERIFY(vk::test::waitFor([&] { return form->balancaReady(); }));
+        vk::ScannerEnterGuard::instance().ensureAttached();
+        QLineEdit* material = form->materialField();
+        QLineEdit* quantity = form->quantityField();
+        QVERIFY(vk::test::waitFor([&] { return QApplication::focusWidget() == material; }));
+        vk::BalancaPesoAoVivoHub& hub = vk::BalancaPesoAoVivoHub::instancia();
+        for (int i = 0; i < 4; ++i) QVERIFY(vk::test::feedScale(scale, hub, *m_clock, "ST,GS,+025.400kg"));
+
+        vk::test::typeAtPace(material, QStringLiteral("COB"), *m_clock);
+        vk::test::enterAfterPause(material, *m_clock);
+        QVERIFY(vk::test::waitFor([&] { return form->controller().state().selectedMaterial.has_value(); }));
+        vk::test::settleDesk(m_clock.get());
+        QCOMPARE(QApplication::focusWidget(), quantity);
+        const QStringList unnamed = vk::test::unnamedControls(form);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
+        auto* mark = quantity->findChild<QAction*>(QStringLiteral("quantidadeBalancaIcone"));
+        QVERIFY(mark && mark->isVisible());
+        vk::test::grabToPng(m_view.get(), QStringLiteral("compra_quantidade_balanca_") +
+                                              QString::fromLatin1(QTest::currentDataTag()));
+
+        if (mode == int(vk::SalesQuantityInputMode::scaleOnly)) {
+            QVERIFY(quantity->isReadOnly());
+            QCOMPARE(mark->text(), QStringLiteral("Peso da balança"));
+            for (int i = 0; i < 30 && quantity->text().isEmpty(); ++i)
+                QVERIFY(vk::test::feedScale(scale, hub, *m_clock, "ST,GS,+025.400kg"));
+            QCOMPARE(quantity->text(), QStringLiteral("25,40"));
+            return;
+        }
+        if (!emptyUntilF6) {
+            // The field follows the scale and takes no digits until F6 lets them in.
+            QCOMPARE(quantity->text(), QStringLiteral("25,40"));
+            QVERIFY(quantity->isReadOnly());
+            QCOMPARE(mark->text(), QStringLiteral("Digitar a quantidade (F6)"));
+            QWidget* at = quantity;
+            if (f6FromMaterial) {
+                QTest::keyClick(quantity, Qt::Key_Backtab);
+                QCOMPARE(QApplication::focusWidget(), material);
+                at = material;
+            }
+            QTest::keyClick(at, Qt::Key_F6);
+            QCOMPARE(QApplication::focusWidget(), quantity);
+            QVERIFY(!quantity->isReadOnly());
+            QCOMPARE(quantity->text(), QString());
+            QCOMPARE(mark->text(), QStringLiteral("Ler o peso da balança (F6)"));
+        } else {
+            QVERIFY(!quantity->isReadOnly());
+            QCOMPARE(quantity->text(), QString());
+            QCOMPARE(mark->text(), QStringLiteral("Ler o peso da balança (F6)"));
+        }
+        vk::test::typeAtPace(quantity, QStringLiteral("12"), *m_clock);
+        QCOMPARE(quantity->text(), QStringLiteral("12"));
+        // F6 again takes the scale's weight over the typed one.
+        quantity->selectAll();
+        QTest::keyClick(quantity, Qt::Key_F6);
+        QVERIFY(vk::test::waitFor([&] { return quantity->text() == QLatin1String("25,40"); }));
     }
 };
 

@@ -186,9 +186,11 @@ PurchaseSection::PurchaseSection(Services services, QWidget* parent)
             this, sync);
     // "Compra" has a key of its own, shown on it, so a purchase ends without the mouse; F9 is
     // free everywhere on the desk (F1 and F2 pick the counterpart and the camera, F3 and F4 go to
-    // the purchase and the orders, F5 reloads, F6 takes the scale's weight).
+    // the purchase and the orders, F5 reloads, F6 takes the scale's weight). It is the whole
+    // window's key while the tab shows: wherever a desk key left the focus (the top bar, the
+    // tab bar, nowhere once a dialog closed), F9 still finalizes.
     auto* finalizeKey = new QShortcut(QKeySequence(Qt::Key_F9), this);
-    finalizeKey->setContext(Qt::WidgetWithChildrenShortcut);
+    finalizeKey->setContext(Qt::WindowShortcut);
     connect(finalizeKey, &QShortcut::activated, this, [this] {
         QPushButton* finalize = finalizeButton();
         if (finalize && finalize->isEnabled() && finalize->isVisible()) finalize->click();

@@ -17,7 +17,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -80,6 +82,12 @@ void TradeLineFormMobile::buildEntry(EntrySetup setup) {
         if (onSubmitted) onSubmitted();
     };
     m_quantity = new BalancaQuantityField(std::move(quantity));
+    // F6 wherever the keys are while the form shows takes them to "Quantidade" and does there
+    // what F6 does (reads the scale, or lets the weight be typed): the weight never waits for a
+    // click on the field.
+    auto* scaleKey = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    scaleKey->setContext(Qt::WindowShortcut);
+    connect(scaleKey, &QShortcut::activated, m_quantity, &BalancaQuantityField::teclaF6);
 
     // Valor unitário (or the form's own label).
     m_priceEdit = new QLineEdit;

@@ -28,6 +28,8 @@ BalancaQuantityField::BalancaQuantityField(Options options, QWidget* parent)
     m_icone = m_field->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_icone->setObjectName(QStringLiteral("quantidadeBalancaIcone"));
     m_icone->setVisible(false);
+    // The scale's mark is a button too: a click does what F6 does, with the focus on the field.
+    connect(m_icone, &QAction::triggered, this, &BalancaQuantityField::teclaF6);
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textChanged, this, &BalancaQuantityField::aoMudarTexto);
     setHelper(m_options.helper);
@@ -82,7 +84,20 @@ void BalancaQuantityField::atualizar() {
             break;
     }
     m_icone->setIcon(QIcon(balancaPixmap(cor, 20, decoracao.icone == BalancaIconeQuantidade::preenchido)));
+    // Named for what it does now, as a screen reader and the tooltip say it.
+    const QString name = nomeDoBotaoBalanca();
+    m_icone->setText(name);
+    m_icone->setToolTip(name);
     m_icone->setVisible(true);
+}
+
+QString BalancaQuantityField::nomeDoBotaoBalanca() const {
+    if (!m_helper || m_helper->modo() != SalesQuantityInputMode::manualAndScale)
+        return QStringLiteral("Peso da balança");
+    const bool vazioAteF6 = SalesMobileSpecialPreferences::manualAndScaleEntryStyle() ==
+                            SalesManualAndScaleEntryStyle::emptyUntilF6;
+    if (vazioAteF6 || m_helper->entradaManualLiberada()) return QStringLiteral("Ler o peso da balança (F6)");
+    return QStringLiteral("Digitar a quantidade (F6)");
 }
 
 void BalancaQuantityField::aoMudarTexto() {
@@ -139,6 +154,13 @@ bool BalancaQuantityField::eventFilter(QObject* watched, QEvent* event) {
             break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void BalancaQuantityField::teclaF6() {
+    if (!m_helper || m_helper->modo() != SalesQuantityInputMode::manualAndScale || !m_field->isVisible())
+        return;
+    if (!m_field->hasFocus()) m_field->setFocus(Qt::ShortcutFocusReason);
+    capturarBalanca();
 }
 
 void BalancaQuantityField::capturarBalanca() {

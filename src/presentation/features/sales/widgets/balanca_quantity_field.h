@@ -58,6 +58,9 @@ class BalancaQuantityField : public QWidget {
     bool validate();
     // Redraws from the helper: hint, scale mark and read-only state.
     void atualizar();
+    // F6 from anywhere on the form: the focus comes to the field, which then does what F6 does
+    // there (only in the manual-and-scale mode; nothing otherwise).
+    void teclaF6();
     // What the scale mark shows now (nenhum without a helper or in the manual mode).
     DecoracaoQuantidade decoracaoAtual() const { return m_decoracao; }
 
@@ -67,6 +70,8 @@ class BalancaQuantityField : public QWidget {
   private:
     void capturarBalanca();
     void aoMudarTexto();
+    // What the scale's mark inside the field does when clicked, which is what F6 does.
+    QString nomeDoBotaoBalanca() const;
 
     Options m_options;
     QLineEdit* m_field = nullptr;
