@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -344,6 +345,50 @@ class OfflinePagamentoSendFlowTest : public QObject {
             QVERIFY(await(f.store.getPagamento(local.id))->pendingSync);
         }
         QCOMPARE(f.creates().size(), 1);
+    }
+
+    // "Usar cadastro online existente", and the screen destroyed (as its window drops it) while the
+    // server holds the online search: the payee it finds is not linked, the local one stays waiting.
+    void screenGoneWhileTheOnlineSearchIsHeld() {
+        offline_send_flow_test::SendFlowFixture f;
+        const OfflinePagamentoRecord local = f.addPayee(
+            QStringLiteral("Ana Souza"), offline_send_flow_test::kAnaCpf, QStringLiteral("ana@exemplo.com"));
+        f.fx.server.onJson("POST", "/api/usuarios-pagamento", 409,
+                           R"({"error": "documento_duplicado", "message": "CPF já cadastrado."})");
+        // The searches after the refusal find nobody; the one "Usar cadastro online existente" makes
+        // is held, with the payee it would find.
+        bool holding = false;
+        f.fx.server.on("GET", "/api/usuarios-pagamento", [&holding](const RecordedRequest&) {
+            if (!holding) return FakeResponse::json(200, R"({"data": []})");
+            FakeResponse response =
+                FakeResponse::json(200, R"({"data": [{"id": 88, "cpf_cnpj": "529.982.247-25"}]})");
+            response.held = true;
+            return response;
+        });
+        f.fx.server.onJson("GET", "/api/pagamentos-dados/lookup", 404, "{}");
+        OfflinePagamentosSyncScreen& screen = f.open();
+        test::click(test::findByText<QPushButton>(&screen, QStringLiteral("Revisar e enviar")));
+        OfflinePaymentFormDialog* form = offline_send_flow_test::waitForForm();
+        QVERIFY(form);
+        test::click(test::findByName<QPushButton>(form, QStringLiteral("save")));
+        VarkenDialog* error = offline_send_flow_test::waitForErrorDialog();
+        QVERIFY(error);
+        holding = true;
+        test::click(error->actionButton(QStringLiteral("Usar cadastro online existente")));
+        QVERIFY(test::waitFor([&] { return f.fx.server.heldCount() == 1; }));
+
+        const QPointer<OfflinePagamentosSyncScreen> gone(f.screen.release());
+        gone->hide();
+        gone->deleteLater();
+        QVERIFY(test::waitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return gone.isNull();
+        }));
+        f.fx.server.releaseHeld(0);
+        QVERIFY(test::waitFor([] { return PendingIo::count() == 0; }));
+        QVERIFY(!await(f.store.getPagamento(88)));
+        QVERIFY(await(f.store.getPagamento(local.id))->pendingSync);
+        QVERIFY(!offline_send_flow_test::shownWindow<OfflinePaymentFormDialog>());
     }
 
     void reviewAllStopsAtThePayeeStillWaiting() {
