@@ -1,6 +1,7 @@
 #include "presentation/widgets/app_icon.h"
 
 #include "core/theme/resolved_theme.h"
+#include "core/ui/icon_drawn_on_use.h"
 #include "core/ui/theme_apply.h"
 
 #include <QApplication>
@@ -271,10 +272,8 @@ QPixmap appIconPixmap(AppIcon icon, const QColor& color, int size, qreal deviceP
 }
 
 QIcon appIcon(AppIcon icon, const QColor& color, int size) {
-    QIcon result;
-    result.addPixmap(appIconPixmap(icon, color, size, 1.0));
-    result.addPixmap(appIconPixmap(icon, color, size, 2.0));
-    return result;
+    return iconDrawnOnUse(
+        size, [icon, color, size](qreal scale) { return appIconPixmap(icon, color, size, scale); });
 }
 
 namespace app_icon_detail {
@@ -330,10 +329,9 @@ QPixmap appIconPixmapNamed(const QString& materialName, const QColor& color, int
 }
 
 QIcon appIconNamed(const QString& materialName, const QColor& color, int size) {
-    QIcon result;
-    result.addPixmap(appIconPixmapNamed(materialName, color, size, 1.0));
-    result.addPixmap(appIconPixmapNamed(materialName, color, size, 2.0));
-    return result;
+    return iconDrawnOnUse(size, [materialName, color, size](qreal scale) {
+        return appIconPixmapNamed(materialName, color, size, scale);
+    });
 }
 
 QPixmap bellPixmap(const QColor& color, int size, qreal devicePixelRatio) {

@@ -122,7 +122,7 @@ QString appIconResource(AppIcon icon);
 // The icon drawn in one colour on a transparent square of `size` device-independent pixels.
 // A resource that cannot be read gives a transparent square (and a warning in the log).
 QPixmap appIconPixmap(AppIcon icon, const QColor& color, int size, qreal devicePixelRatio = 1.0);
-// The same, sharp at one and two device pixels per pixel.
+// The same, sharp at one and two device pixels per pixel (each drawn when first shown).
 QIcon appIcon(AppIcon icon, const QColor& color, int size);
 
 // An icon chosen by data (an expense category's stored icon), by its Material name: drawn from

@@ -1,5 +1,7 @@
 #include "presentation/widgets/material_icon.h"
 
+#include "core/ui/icon_drawn_on_use.h"
+
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -167,10 +169,8 @@ QPixmap materialPixmap(const QString& name, const QColor& color, int size, qreal
 }
 
 QIcon materialIcon(const QString& name, const QColor& color, int size) {
-    QIcon icon;
-    icon.addPixmap(materialPixmap(name, color, size, 1.0));
-    icon.addPixmap(materialPixmap(name, color, size, 2.0));
-    return icon;
+    return iconDrawnOnUse(
+        size, [name, color, size](qreal scale) { return materialPixmap(name, color, size, scale); });
 }
 
 }  // namespace vk
