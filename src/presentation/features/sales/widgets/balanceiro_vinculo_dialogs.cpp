@@ -6,8 +6,8 @@
 #include "core/theme/focus_ring_rule.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
+#include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/bottom_sheet.h"
-#include "presentation/widgets/material_icon.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -118,7 +118,9 @@ void BalanceiroVinculoButton::apply() {
     // The tab's accent as it reads on the current look: the sale orange is too light on the
     // light background and the purchase green too dark on the dark one.
     const QColor color = readableOn(m_codigo ? kVinculado : m_accent, palette().color(QPalette::Window));
-    setIcon(materialIcon(m_codigo ? QStringLiteral("link") : QStringLiteral("scale"), color, 18));
+    // Drawn from the program's own pictures as every other icon: the icon font would be loaded,
+    // whole, for this one glyph, and is not on every machine.
+    setIcon(appIcon(m_codigo ? AppIcon::link : AppIcon::scale, color, 18));
     setToolTip(m_codigo ? QStringLiteral("Código vinculado: ") + *m_codigo
                         : QStringLiteral("Vincular código do balanceiro"));
     const QString sheet =
@@ -148,7 +150,7 @@ OwnedTask<std::optional<QString>> showBalanceiroCodigoVinculoDialog(std::optiona
     field->setObjectName(QStringLiteral("balanceiroCodigoField"));
     field->setPlaceholderText(QStringLiteral("Ex: A1B2C3"));
     field->setText(codigoAtual.value_or(QString()));
-    field->addAction(materialIcon(QStringLiteral("scale"), field->palette().color(QPalette::Text), 18),
+    field->addAction(appIcon(AppIcon::scale, field->palette().color(QPalette::Text), 18),
                      QLineEdit::LeadingPosition);
     // Typed letters are shown in upper case, as the code is printed.
     QFont font = field->font();
