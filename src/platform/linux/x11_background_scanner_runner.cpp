@@ -70,6 +70,14 @@ int xiOpcode(Display* display) {
     return opcode;
 }
 
+// Whether the server has the XInput extension at all. Its version 2 needs libXi to ask, and is
+// asked when the reader starts (xiOpcode), so that a desk that never reads in the background
+// maps neither libXi nor libXext.
+bool hasXInput(Display* display) {
+    int opcode = 0, event = 0, error = 0;
+    return XQueryExtension(display, "XInputExtension", &opcode, &event, &error);
+}
+
 bool isModifierSym(KeySym sym) {
     return (sym >= XK_Shift_L && sym <= XK_Hyper_R) || sym == XK_ISO_Level3_Shift || sym == XK_Mode_switch;
 }
@@ -99,7 +107,7 @@ bool X11BackgroundScannerRunner::available(const QString& displayName) {
     if (displayName.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY")) return false;
     Display* display = d::openDisplay(displayName);
     if (!display) return false;
-    const bool ok = d::xiOpcode(display) >= 0;
+    const bool ok = d::hasXInput(display);
     XCloseDisplay(display);
     return ok;
 }

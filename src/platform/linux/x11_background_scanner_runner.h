@@ -16,7 +16,7 @@ class NativeChannel;
 // keymap), collects a reader's burst with the program's timing rule and, for a burst that
 // carries the program's PIX transaction id, calls "onScan" on the channel
 // "varkendal/background_scanner". It answers "start", "stop" and "setPaused"; "bringToFront"
-// is left to the window manager. Elsewhere (Wayland, no display, no XInput 2) it installs
+// is left to the window manager. Elsewhere (Wayland, no display, no XInput) it installs
 // nothing, as a runner without the hook. Keys are never logged nor kept past a burst.
 class X11BackgroundScannerRunner : public QObject {
     Q_OBJECT
@@ -41,7 +41,8 @@ class X11BackgroundScannerRunner : public QObject {
                                QObject* parent = nullptr);
     ~X11BackgroundScannerRunner() override;
 
-    // Whether an X11 display with XInput 2 can be opened (DISPLAY, or the given name).
+    // Whether an X11 display with XInput can be opened (DISPLAY, or the given name). XInput 2 is
+    // asked for when the reader starts, which fails without it.
     static bool available(const QString& displayName = {});
     // Installs the channel's methods when available; the runner then lives as long as parent.
     static X11BackgroundScannerRunner* installIfAvailable(NativeChannel& channel, Rules rules,
