@@ -138,9 +138,10 @@ bool VarkendalHttp::certMatchesPin(const QSslCertificate& certificate, const QSt
     return pins.contains(fingerprint);
 }
 
-std::unique_ptr<http::HttpClient> VarkendalHttp::createClient(const QString& baseUrl, int connectTimeoutMs,
-                                                              int receiveTimeoutMs,
-                                                              const PinningConfig& pinning) {
+std::unique_ptr<http::HttpClient> VarkendalHttp::createPinnedClient(const QString& baseUrl,
+                                                                    int connectTimeoutMs,
+                                                                    int receiveTimeoutMs,
+                                                                    const PinningConfig& pinning) {
     http::ClientOptions options;
     options.baseUrl = baseUrl;
     options.connectTimeoutMs = connectTimeoutMs;
@@ -160,6 +161,13 @@ std::unique_ptr<http::HttpClient> VarkendalHttp::createClient(const QString& bas
     auto client = std::make_unique<http::HttpClient>(std::move(options));
     if (!pinning.domain.isEmpty())
         client->addInterceptor(std::make_shared<PinnedSchemeGuard>(pinning.domain));
+    return client;
+}
+
+std::unique_ptr<http::HttpClient> VarkendalHttp::createClient(const QString& baseUrl, int connectTimeoutMs,
+                                                              int receiveTimeoutMs,
+                                                              const PinningConfig& pinning) {
+    auto client = createPinnedClient(baseUrl, connectTimeoutMs, receiveTimeoutMs, pinning);
     client->addInterceptor(errorWordingInterceptor());
     return client;
 }

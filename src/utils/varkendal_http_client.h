@@ -27,6 +27,11 @@ class VarkendalHttp {
     static std::unique_ptr<http::HttpClient> createClient(
         const QString& baseUrl, int connectTimeoutMs = 30000, int receiveTimeoutMs = 60000,
         const PinningConfig& pinning = PinningConfig::fromBuild());
+    // The same client with no step but the pin's, for a client that adds its own steps (and its
+    // wording, if any): every client of the program's server is pinned the same way.
+    static std::unique_ptr<http::HttpClient> createPinnedClient(
+        const QString& baseUrl, int connectTimeoutMs, int receiveTimeoutMs,
+        const PinningConfig& pinning = PinningConfig::fromBuild());
 
     // The error step of those clients: every failure goes on with its message replaced by the
     // sentence the operator reads. It never swallows an error and never retries. Clients built

@@ -44,11 +44,8 @@ class SessionHeadersStep : public http::Interceptor {
 std::unique_ptr<http::HttpClient> makeSessionApiClient(
     const QString& baseUrl, int connectTimeoutMs, int receiveTimeoutMs,
     std::vector<std::shared_ptr<http::Interceptor>> leading) {
-    http::ClientOptions options;
-    options.baseUrl = baseUrl;
-    options.connectTimeoutMs = connectTimeoutMs;
-    options.receiveTimeoutMs = receiveTimeoutMs;
-    auto client = std::make_unique<http::HttpClient>(std::move(options));
+    // Pinned as every client of the program's server is.
+    auto client = VarkendalHttp::createPinnedClient(baseUrl, connectTimeoutMs, receiveTimeoutMs);
     WriteConfirmationGate::attachTo(*client);
     for (auto& interceptor : leading) client->addInterceptor(std::move(interceptor));
     client->addInterceptor(std::make_shared<SessionHeadersStep>());

@@ -11,10 +11,11 @@
 
 namespace vk {
 
-// The HTTP client of the administration APIs that carry only the session (profiles, users):
-// the write confirmation gate first, then `leading` in order, then the step that adds the bearer
-// token, the machine id (resolved once, tried again while unresolved) and the tenant code, and
-// last the user-facing wording of failures.
+// The HTTP client of the administration APIs that carry only the session (profiles, users),
+// pinned as every client of the program's server: the pin's own step, the write confirmation
+// gate, then `leading` in order, then the step that adds the bearer token, the machine id
+// (resolved once, tried again while unresolved) and the tenant code, and last the user-facing
+// wording of failures.
 std::unique_ptr<http::HttpClient> makeSessionApiClient(
     const QString& baseUrl, int connectTimeoutMs, int receiveTimeoutMs,
     std::vector<std::shared_ptr<http::Interceptor>> leading);

@@ -3,16 +3,14 @@
 #include "core/http/base_url.h"
 #include "core/machine_id.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
+#include "utils/varkendal_http_client.h"
 
 namespace vk {
 
 namespace {
+// Pinned as every client of the program's server is.
 std::unique_ptr<http::HttpClient> makeClient(const QString& baseUrl) {
-    http::ClientOptions options;
-    options.baseUrl = baseUrl;
-    options.connectTimeoutMs = 12000;
-    options.receiveTimeoutMs = 30000;
-    return std::make_unique<http::HttpClient>(std::move(options));
+    return VarkendalHttp::createPinnedClient(baseUrl, 12000, 30000);
 }
 }  // namespace
 

@@ -1,6 +1,9 @@
 #include "core/crypto/crypto.h"
+#include "infrastructure/auth/session_api_client.h"
+#include "infrastructure/sales/sales_data_source_core.h"
 #include "support/async.h"
 #include "support/fake_api_server.h"
+#include "support/sales_data_source_access.h"
 #include "support/test_certificates.h"
 #include "support/test_registry.h"
 #include "utils/user_facing_error.h"
@@ -87,6 +90,54 @@ class VarkendalHttpTest : public QObject {
         auto client = VarkendalHttp::createClient(base, 5000, 5000, pinning);
         QCOMPARE(outcome(*client), expected);
         QCOMPARE(server.requests.size(), expected == "ok" ? 1 : 0);
+    }
+
+    // The sales data source and the administration APIs' client are pinned as the other clients
+    // of the program's server: a host of the pinned domain must show the pinned key, never gets a
+    // request over plain http (refused before anything leaves), and other hosts are checked as
+    // before.
+    void everyClientOfTheServerIsPinned_data() {
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<bool>("pinned");
+        const QString pinnedHost = QStringLiteral("api.") + PinningConfig::fromBuild().domain;
+        for (const char* client : {"sales", "session"}) {
+            QTest::addRow("%s, pinned host", client)
+                << client << QStringLiteral("https://") + pinnedHost << true;
+            QTest::addRow("%s, other host", client)
+                << client << QStringLiteral("https://127.0.0.1:1") << false;
+        }
+    }
+    void everyClientOfTheServerIsPinned() {
+        QFETCH(QString, client);
+        QFETCH(QString, base);
+        QFETCH(bool, pinned);
+        QVERIFY(!PinningConfig::fromBuild().domain.isEmpty());
+        const auto made = [&client](const QString& at) {
+            struct Made {
+                std::unique_ptr<SalesDataSourceCore> core;
+                std::unique_ptr<http::HttpClient> own;
+                http::HttpClient& wire() { return core ? SalesDataSourceTestAccess::client(*core) : *own; }
+            } m;
+            if (client == QLatin1String("sales"))
+                m.core = std::make_unique<SalesDataSourceCore>(at);
+            else
+                m.own = makeSessionApiClient(at, 5000, 5000, {});
+            return m;
+        };
+        auto overTls = made(base);
+        QCOMPARE(bool(overTls.wire().options().validateCertificate), pinned);
+        QCOMPARE(bool(overTls.wire().options().badCertificateCallback), pinned);
+        if (!pinned) return;
+        QString plain = base;
+        plain.replace(QStringLiteral("https://"), QStringLiteral("http://"));
+        auto overPlain = made(plain);
+        try {
+            vk::test::await(overPlain.wire().get(QStringLiteral("/api/ping")));
+            QFAIL("a plain http request to a pinned host went out");
+        } catch (const HttpError& e) {
+            QCOMPARE(e.kind(), HttpErrorKind::badCertificate);
+        }
     }
 
     void pinList() {
