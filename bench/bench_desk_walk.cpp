@@ -81,11 +81,7 @@ std::string counterName(const QString& title) {
 // goal at most 150 ms). Each figure is the median of the launches.
 void deskWalkOnFilledYard(benchmark::State& state) {
     namespace d = bench_desk_walk_detail;
-    const vk::bench::FilledYard yard;
-    vk::bench::LoopbackHttpsServer server([&yard](const vk::bench::HttpRequest& request) {
-        const vk::bench::FilledYard::Answer a = yard.answer(request.path);
-        return vk::bench::HttpReply{a.status, a.contentType, a.body};
-    });
+    vk::bench::FilledYardServer server;
     if (!server.start()) {
         state.SkipWithError("the loopback TLS server did not start");
         return;

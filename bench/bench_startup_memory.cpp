@@ -7,7 +7,6 @@
 #include <QTimer>
 
 #include "bench_child_home.h"
-#include "bench_http_server.h"
 #include "filled_yard.h"
 
 #include <algorithm>
@@ -129,11 +128,7 @@ BENCHMARK(startupMemoryOverEmptyWindow)->Iterations(1)->Unit(benchmark::kSecond)
 // its desk opened, against the same empty window, five pairs. The server is a loopback TLS
 // peer in this process; the probe trusts its authority through VARKENDAL_BENCH_CA.
 void deskMemoryOverEmptyWindow(benchmark::State& state) {
-    const vk::bench::FilledYard yard;
-    vk::bench::LoopbackHttpsServer server([&yard](const vk::bench::HttpRequest& request) {
-        const vk::bench::FilledYard::Answer a = yard.answer(request.path);
-        return vk::bench::HttpReply{a.status, a.contentType, a.body};
-    });
+    vk::bench::FilledYardServer server;
     if (!server.start()) {
         state.SkipWithError("the loopback TLS server did not start");
         return;

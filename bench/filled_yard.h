@@ -6,10 +6,13 @@
 // them). Any other list is empty. Used by the desk's memory and walk benchmarks and by
 // scripts/startup-order (through varkendal_yard_server), so that what they measure and what the
 // start-up order is recorded against are the same yard.
+#include "bench_http_server.h"
+
 #include <QByteArray>
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <memory>
 
 namespace vk::bench {
 
@@ -107,6 +110,17 @@ class FilledYard {
 
     QByteArray m_materials;
     QByteArray m_clients;
+};
+
+// The filled yard served over TLS on a loopback port: the server the desk benchmarks and
+// varkendal_yard_server start.
+class FilledYardServer : public LoopbackHttpsServer {
+  public:
+    FilledYardServer()
+        : LoopbackHttpsServer([yard = std::make_shared<const FilledYard>()](const HttpRequest& request) {
+              const FilledYard::Answer a = yard->answer(request.path);
+              return HttpReply{a.status, a.contentType, a.body};
+          }) {}
 };
 
 }  // namespace vk::bench

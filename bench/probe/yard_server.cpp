@@ -1,7 +1,6 @@
 // The filled yard of the desk benchmarks (bench/filled_yard.h) as a server of its own, over TLS
 // on a loopback port: scripts/startup-order records the start-up order against it. Prints
 // "PORT AUTHORITY_FILE" once it listens and serves until it is ended.
-#include "bench_http_server.h"
 #include "filled_yard.h"
 
 #include <QCoreApplication>
@@ -10,11 +9,7 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const vk::bench::FilledYard yard;
-    vk::bench::LoopbackHttpsServer server([&yard](const vk::bench::HttpRequest& request) {
-        const vk::bench::FilledYard::Answer a = yard.answer(request.path);
-        return vk::bench::HttpReply{a.status, a.contentType, a.body};
-    });
+    vk::bench::FilledYardServer server;
     if (!server.start()) {
         std::fputs("varkendal_yard_server: the loopback TLS server did not start\n", stderr);
         return 1;
