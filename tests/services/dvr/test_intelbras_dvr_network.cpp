@@ -4,6 +4,7 @@
 #include "support/async.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
+#include "support/port_reservation.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
 
@@ -20,7 +21,9 @@ using namespace vk;
 using vk::test::await;
 using vk::test::FakeApiServer;
 using vk::test::FakeResponse;
+using vk::test::PortReservation;
 using vk::test::RecordedRequest;
+using vk::test::reservedFreePort;
 
 namespace test_intelbras_dvr_network_detail {
 
@@ -85,31 +88,6 @@ class EndlessPeer : public QObject {
     QTcpServer m_server;
     QByteArray m_start;
 };
-
-// Holds a port of 127.0.0.1 bound but not listening, without sharing it: a probe there is refused
-// and no other process of a loaded machine (another test's fake server) can listen on it, on
-// 127.0.0.1 or on every address, while the scan runs.
-class PortReservation {
-  public:
-    explicit PortReservation(quint16 port) {
-        m_held = m_socket.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress);
-    }
-    bool held() const { return m_held; }
-    quint16 port() const { return m_socket.localPort(); }
-
-  private:
-    QTcpSocket m_socket;
-    bool m_held = false;
-};
-
-// A port nothing listens on at 127.0.0.1, kept so for as long as the reservation lives.
-std::unique_ptr<PortReservation> reservedFreePort() {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        auto reservation = std::make_unique<PortReservation>(0);
-        if (reservation->held()) return reservation;
-    }
-    return nullptr;
-}
 
 }  // namespace test_intelbras_dvr_network_detail
 

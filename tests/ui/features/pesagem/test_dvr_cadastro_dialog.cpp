@@ -7,6 +7,7 @@
 #include "services/dvr/intelbras_dvr_service.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/port_reservation.h"
 #include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -44,9 +45,13 @@ DvrConfig dvr(const QString& id, const QString& nome, const QString& ip) {
     return c;
 }
 
-// The machine's own address, on loopback: no search leaves this machine.
+// The machine's own address, on loopback: no search leaves this machine. Every probe there is
+// answered at once, accepted or refused, so the limits are only a net: the program's 180 ms per
+// connection would fail a listener that already accepted when a loaded machine starves the run.
 DvrVarreduraOpcoes onLoopback() {
     DvrVarreduraOpcoes opcoes;
+    opcoes.conexaoMs = 30000;
+    opcoes.limiteMs = 60000;
     opcoes.detectorIpLocal = []() -> QCoro::Task<std::optional<QString>> {
         co_return QStringLiteral("127.0.0.40");
     };
@@ -163,7 +168,9 @@ class DvrCadastroDialogTest : public QObject {
     // A search over the loopback /24 finds the listener and puts its address in the form.
     void aSearchFillsTheAddress() {
         QTcpServer recorder;
-        QVERIFY(recorder.listen(QHostAddress(QStringLiteral("127.0.0.77")), 0));
+        const QHostAddress at(QStringLiteral("127.0.0.77"));
+        const std::unique_ptr<test::PortReservation> onLocalHost = test::listenAloneOnLoopback(recorder, at);
+        QVERIFY(onLocalHost);
         test::RunningTask<std::optional<DvrCadastroResultado>>* running = nullptr;
         DvrVarreduraOpcoes opcoes = test_dvr_cadastro_dialog_detail::onLoopback();
         opcoes.porta = recorder.serverPort();
@@ -181,8 +188,12 @@ class DvrCadastroDialogTest : public QObject {
         test::click(dialog->descobertoChips().first());
         QCOMPARE(dialog->ipField()->text(), QStringLiteral("127.0.0.77"));
 
-        // Nothing there: the notice, and the address stays.
+        // Nothing there: the notice, and the address stays. The port stays held, so that another
+        // run's listener cannot take it meanwhile.
+        const quint16 port = recorder.serverPort();
         recorder.close();
+        const test::PortReservation closed(port, at);
+        QVERIFY(closed.held());
         await(dialog->controller().buscarNaRede());
         QCOMPARE(dialog->ipField()->text(), QStringLiteral("127.0.0.77"));
         QVERIFY(dialog->descobertosSection()->isHidden());
