@@ -207,8 +207,14 @@ int SalesTopBarCluster::widthFor(int dropped) const {
     if (m_showsUpdateCluster) shown << m_updateColumn;
     if (dropped < 3) shown << m_personIcon << m_user->parentWidget();
     shown << m_logout;
+    // What the row's layout gives each part: its hint, but never under its minimum (the gap
+    // has no hint, only its fixed width; the logout button is wider than its icon asks).
+    const auto laidOut = [](const QWidget* w) {
+        const int hint = std::max(w->sizeHint().width(), w->minimumSizeHint().width());
+        return std::clamp(hint, w->minimumWidth(), w->maximumWidth());
+    };
     int width = 0;
-    for (const QWidget* w : shown) width += w->sizeHint().width();
+    for (const QWidget* w : shown) width += laidOut(w);
     int parts = int(shown.size());
     if (m_bellSlot->count() > 0) {
         width += m_bellSlot->sizeHint().width();
