@@ -9,7 +9,7 @@
 #include "support/ui_driver.h"
 
 #include <QApplication>
-#include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QStackedWidget>
@@ -21,55 +21,34 @@ using namespace vk;
 
 namespace test_screen_keys_and_layout_detail {
 
-// The pages this table found faults on that are not mended yet, and what stays, by route (and
-// look, where only one fails). A failing row of theirs is an expected failure that says why (and
-// prints the faults); one that passes says so, to take the page off the list.
-QString knownFaults(const QString& name, const QString& look) {
-    static const QString topBar =
-        QStringLiteral("the desk's top bar cuts the user's name under the login beside it");
-    static const QHash<QString, QString> everyLook = {
-        {QStringLiteral("splash"), QStringLiteral("the desk's version badge is cut; at 200 % the summary's "
-                                                  "\"Fornecedor\" and \"Não selecionado\" too")},
-        {QStringLiteral("sales"), QStringLiteral("the summary's money eye comes out of reading order; the "
-                                                 "version badge is cut")},
-        {QStringLiteral("offline"), QStringLiteral("the offline header's tabs and the insertion fields show "
-                                                   "no ring; the summary's eye is out of reading order")},
-        {QStringLiteral("sales_dashboard"), topBar + QStringLiteral("; the page and its list are Tab stops "
-                                                                    "that show nothing")},
-        {QStringLiteral("sales_orders"), topBar + QStringLiteral("; the kind filter's chips show no ring")},
-        {QStringLiteral("sales_order_details"), QStringLiteral("the page and its scroll area are Tab stops "
-                                                               "that show nothing")},
-        {QStringLiteral("sales_materials"), topBar},
-        {QStringLiteral("sales_clients"), topBar},
-        {QStringLiteral("sales_employees"), topBar},
-        {QStringLiteral("sales_cacambas"), topBar},
-        {QStringLiteral("sales_inventory"), topBar + QStringLiteral("; at 200 % its list handle is a stop "
-                                                                    "that shows nothing")},
-        {QStringLiteral("sales_finance"), topBar + QStringLiteral("; its tab bar and pages show no ring")},
-        {QStringLiteral("sales_settings"),
-         QStringLiteral("the settings hub's shortcut cards show no ring and "
-                        "come out of reading order")},
-        {QStringLiteral("sales_balanceiro"),
-         topBar + QStringLiteral("; \"Cliente\" comes out of reading order")},
-        {QStringLiteral("sales_administracao"),
-         topBar + QStringLiteral("; the order number's icon has no name")},
-        {QStringLiteral("GestaoSuprimentos"), QStringLiteral("its tab bar shows no ring")},
-        {QStringLiteral("ProdutosRecuperados"), QStringLiteral("its product list shows no ring")},
-        {QStringLiteral("caixa"),
-         QStringLiteral("the figures' \"Tentar novamente\" comes after the page in "
-                        "the Tab chain; at 200 % the narrow period buttons show no ring")},
+// The rows this table found faults on that are not mended yet, and what stays, by route and
+// the scales (percent) where they fail, in both looks. A failing row of theirs is an expected
+// failure that says why (and prints the faults); one that passes says so, to take it off the list.
+struct KnownFault {
+    const char* route;
+    QList<int> scales;  // empty: every scale
+    const char* what;
+};
+
+QString knownFaults(const QString& name, int scale) {
+    static const QList<KnownFault> known = {
+        {"sales", {}, "the summary's money eye comes out of reading order"},
+        {"offline", {}, "the summary's eye comes out of reading order"},
+        {"sales_orders",
+         {},
+         "the checked kind chip shows no ring; at 200 % the search comes out of reading order"},
+        {"sales_clients", {200}, "\"Atualizar\" comes out of reading order"},
+        {"sales_inventory", {200}, "its narrow scroll area and list handle are stops that show nothing"},
+        {"sales_settings", {}, "the shortcut cards come out of reading order as the hub scrolls to them"},
+        {"sales_balanceiro", {}, "\"Cliente\" comes out of reading order"},
+        {"ProdutosRecuperados", {200}, "\"Não selecionado\" is cut"},
+        {"caixa",
+         {200},
+         "the narrow period buttons show no ring; the actions' header is a stop that shows nothing"},
     };
-    // The portal pages' filled button on the dark card: no ring reads 3:1 both on the card's
-    // green and beside the button's light fill.
-    static const QHash<QString, QString> darkOnly = {
-        {QStringLiteral("login"), QStringLiteral("\"Entrar\" shows a 2.7:1 ring on the dark card")},
-        {QStringLiteral("esqueci-senha"),
-         QStringLiteral("\"Enviar link\" shows a 2.7:1 ring on the dark card")},
-        {QStringLiteral("redefinir-senha"),
-         QStringLiteral("\"Voltar ao login\" shows a 2.7:1 ring on the dark card")},
-    };
-    if (everyLook.contains(name)) return everyLook.value(name);
-    if (look == QLatin1String("dark")) return darkOnly.value(name);
+    for (const KnownFault& fault : known)
+        if (name == QLatin1String(fault.route) && (fault.scales.isEmpty() || fault.scales.contains(scale)))
+            return QString::fromUtf8(fault.what);
     return {};
 }
 
@@ -130,7 +109,7 @@ class ScreenKeysAndLayoutTest : public QObject {
             return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
         });
         if (operable) faults += test::tabChainFaults(page);
-        if (const QString known = test_screen_keys_and_layout_detail::knownFaults(name, look);
+        if (const QString known = test_screen_keys_and_layout_detail::knownFaults(name, scale);
             !known.isEmpty()) {
             if (faults.isEmpty())
                 qInfo("%s now passes: take it off the list of known faults", qPrintable(name));

@@ -30,6 +30,17 @@ FinancePalette financePaletteOf(const QWidget* widget) {
     return FinancePalette::of(themeOf(widget));
 }
 
+QString financeTabsSheet(const FinancePalette& p, const QColor& surround) {
+    return QStringLiteral(
+               "QTabBar::tab { background: transparent; color: %1; padding: 12px 18px; border: none; "
+               "border-bottom: 3px solid transparent; font-size: 14px; font-weight: 600; }"
+               "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %3; }"
+               "QTabBar::tab:focus { border: 2px solid %4; border-bottom: 3px solid %3; border-radius: 4px; "
+               "padding: 10px 16px; }")
+        .arg(cssRgba(p.textSecondary), cssRgba(p.text), cssRgba(p.accent),
+             focusRingColor(surround).name(QColor::HexRgb));
+}
+
 namespace finance_kit_detail {
 
 // A label whose text is cut with an ellipsis at its last allowed line.

@@ -36,6 +36,10 @@ void applyFinanceTextStyle(QLabel* label, const FinanceTextStyle& style);
 QLabel* financeLabel(const QString& text, const QColor& color, int pixelSize, int weight,
                      QWidget* parent = nullptr);
 void styleFinanceLabel(QLabel* label, const QColor& color, int pixelSize, int weight);
+// The tabs of a finance tab bar standing on `surround`: the labels in the secondary text colour,
+// the current one in the text colour over the accent's 3 px line and, while the bar has the
+// keyboard, ringed (the padding gives the ring's width back, so nothing moves).
+QString financeTabsSheet(const FinancePalette& p, const QColor& surround);
 
 class FinanceDashboardTheme {
   public:

@@ -227,6 +227,10 @@ QPushButton* LoadStateView::retryButton() const {
     return m_state.isFailed() && m_state.hasContent ? m_noticeRetry : m_failedRetry;
 }
 
+void LoadStateView::placeNoticeAfter(QWidget* above) {
+    QWidget::setTabOrder(above, m_noticeRetry);
+}
+
 void LoadStateView::refresh() {
     const bool failed = m_state.isFailed();
     const bool keep = m_state.hasContent;

@@ -55,6 +55,10 @@ class LoadStateView : public QWidget {
 
     QWidget* content() const { return m_content; }
     QPushButton* retryButton() const;
+    // Puts the retry of the notice above kept content right after `above` in the Tab chain:
+    // content built before this view would otherwise come first, though the notice stands
+    // above it.
+    void placeNoticeAfter(QWidget* above);
 
   Q_SIGNALS:
     void retryRequested();

@@ -60,7 +60,9 @@ void OperationFieldDecoration::applyLook() {
     const AppColorScheme& c = theme.colors;
     const auto css = [](const QColor& colour) { return colour.name(QColor::HexArgb); };
     const bool invalid = m_field->property("vkInvalid").toBool();
-    const QColor rest = invalid ? c.error : c.outline;
+    // A look whose outline is its accent (the black-and-white one) draws the line at rest in its
+    // dimmer outline, so the focus still changes the line's colour, not only its width.
+    const QColor rest = invalid ? c.error : c.outline == c.primary ? c.outlineVariant : c.outline;
     const QColor focus = invalid ? c.error : c.primary;
     // Style sheets are costly to set again: only when the colours changed.
     const QString look =

@@ -318,8 +318,12 @@ AuditoriaTab::AuditoriaTab(AuditoriaController& controller, AbrirDetalhe abrirDe
     connect(m_numero, &QLineEdit::returnPressed, this, [this] {
         if (m_controller) m_controller->submeterNumero();
     });
+    // The magnifier searches (as Enter does); once a number is typed the cross clears it.
     connect(m_numeroAcao, &QAction::triggered, this, [this] {
-        if (!m_numero->text().trimmed().isEmpty()) limparNumero();
+        if (!m_numero->text().trimmed().isEmpty())
+            limparNumero();
+        else if (m_controller)
+            m_controller->submeterNumero();
     });
     connect(m_dataInicial, &QPushButton::clicked, this, [this] {
         if (m_controller) spawn(this, m_controller->selecionarData(true));
@@ -427,8 +431,9 @@ void AuditoriaTab::render() {
         m_ignorarDigitacao = false;
     }
     const bool temNumero = !s.numero.trimmed().isEmpty();
-    m_numeroAcao->setToolTip(temNumero ? QStringLiteral("Limpar número") : QString());
-    m_numeroAcao->setText(temNumero ? QStringLiteral("Limpar número") : QString());
+    const QString acao = temNumero ? QStringLiteral("Limpar número") : QStringLiteral("Buscar número");
+    m_numeroAcao->setToolTip(acao);
+    m_numeroAcao->setText(acao);
     m_numeroAcao->setIcon(
         appIcon(temNumero ? AppIcon::close : AppIcon::search, themeOf(this).colors.onSurfaceVariant, 18));
     m_dataInicial->setText(s.dataInicial ? s.dataInicial->toString(QStringLiteral("dd/MM/yyyy"))

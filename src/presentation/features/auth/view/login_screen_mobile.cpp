@@ -3,6 +3,7 @@
 #include "core/async/spawn.h"
 #include "core/theme/theme_controller.h"
 #include "core/ui/theme_apply.h"
+#include "presentation/features/auth/view/portal_page_frame.h"
 #include "presentation/features/offline/widgets/offline_password_dialog.h"
 #include "presentation/features/offline/widgets/offline_post_login_prompt_dialogs.h"
 #include "presentation/widgets/connectivity_icon.h"
@@ -59,7 +60,8 @@ void LoginScreenMobile::applyPageSheet() {
         // colour the application's rings are chosen for (the card's rules come last: they win
         // inside it).
         + themeOf(this).focusRingSheet(QStringLiteral("#loginPage"), kPageGreen) +
-        themeOf(this).focusRingSheet(QStringLiteral("#loginCard"), kCardGreen);
+        themeOf(this).focusRingSheet(QStringLiteral("#loginCard"), kCardGreen) +
+        portalCardFilledButtons(QStringLiteral("#loginCard"), kCardGreen, this);
     if (styleSheet() != sheet) setStyleSheet(sheet);
 }
 

@@ -1,6 +1,9 @@
 #include "presentation/features/auth/view/portal_page_frame.h"
 
+#include "core/theme/app_theme.h"
+#include "core/theme/contrast.h"
 #include "core/theme/resolved_theme.h"
+#include "core/theme/theme_controller.h"
 #include "core/ui/theme_apply.h"
 
 #include <QHBoxLayout>
@@ -17,6 +20,24 @@ const QColor kAccentGreen(0x4C, 0xD9, 0x64);
 const QColor kLightRed(0xFF, 0x8A, 0x80);
 const QColor kSuccessGreen(0x69, 0xF0, 0xAE);
 }  // namespace portal_page_frame_detail
+
+QString portalCardFilledButtons(const QString& scope, const QColor& card, const QWidget* context) {
+    const ButtonColors lit = AppTheme::resolve(ThemeController::instance().state(), ThemeBrightness::light)
+                                 .components.filledButton;
+    // Disabled, the look's own colours: the light look's greys vanish on the dark card.
+    const ButtonColors own = themeOf(context).components.filledButton;
+    const auto css = [](const QColor& colour) { return colour.name(QColor::HexArgb); };
+    return QStringLiteral(
+               "%1 { background-color: %2; color: %3; }"
+               "%1:hover { background-color: %4; }"
+               "%1:pressed { background-color: %5; }"
+               "%1:disabled { background-color: %6; color: %7; }"
+               "%1:focus { border: 2px solid %8; }")
+        .arg(scope + QStringLiteral(" QPushButton[vkButton=\"filled\"]"), css(lit.background),
+             css(lit.foreground), css(lit.background.lighter(104)), css(lit.background.darker(108)),
+             css(own.disabledBackground), css(own.disabledForeground),
+             css(focusRingColor(card, lit.background)));
+}
 
 PortalPageFrame buildPortalPageFrame(QWidget* page, const QString& title, const QString& line) {
     namespace d = portal_page_frame_detail;
@@ -39,7 +60,8 @@ PortalPageFrame buildPortalPageFrame(QWidget* page, const QString& title, const 
         // The rings read against the page's and the card's greens (the card's come last: they
         // win inside it), as on the sign-in page.
         themeOf(page).focusRingSheet(QStringLiteral("#") + id, QColor(0x0B, 0x2E, 0x1C)) +
-        themeOf(page).focusRingSheet(QStringLiteral("#portalCard"), QColor(0x12, 0x3D, 0x27)));
+        themeOf(page).focusRingSheet(QStringLiteral("#portalCard"), QColor(0x12, 0x3D, 0x27)) +
+        portalCardFilledButtons(QStringLiteral("#portalCard"), QColor(0x12, 0x3D, 0x27), page));
 
     auto* outer = new QVBoxLayout(page);
     outer->addStretch();

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QColor;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -18,6 +19,12 @@ struct PortalPageFrame {
     QVBoxLayout* body = nullptr;  // where the page puts its own parts, under the line
 };
 PortalPageFrame buildPortalPageFrame(QWidget* page, const QString& title, const QString& line);
+
+// The rules of the filled buttons inside scope, a card of colour `card` that is dark green in
+// every look (the sign-in page's and the password pages'): the light look's fill in either
+// look, and the ring chosen against it. The dark look's light fill left no ring reading 3:1
+// both on the card and beside the fill. Appended after the card's focusRingSheet.
+QString portalCardFilledButtons(const QString& scope, const QColor& card, const QWidget* context);
 
 // A field label, the field and its error line under it (hidden while empty).
 QLineEdit* addPortalField(QVBoxLayout* layout, const QString& label, const char* objectName, QLabel** error);

@@ -208,6 +208,8 @@ void CaixaScreen::build() {
     m_figures->setObjectName(QStringLiteral("caixaFigures"));
     connect(m_figures, &LoadStateView::retryRequested, this,
             [this] { spawn(this, m_controller->reloadAll()); });
+    // The notice stands under the tabs, above the page built before it.
+    m_figures->placeNoticeAfter(m_tabs);
     root->addWidget(m_figures, 1);
     applyStyle();
 }

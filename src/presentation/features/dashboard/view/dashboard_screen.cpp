@@ -311,6 +311,7 @@ DashboardScreen::DashboardScreen(DashboardController::Services services, QWidget
     // 1: the header and the body, one scrolling column.
     m_scroll = d::verticalScroll(m_pages);
     m_scroll->setObjectName(QStringLiteral("dashboardLista"));
+    m_scroll->setFocusPolicy(Qt::NoFocus);  // the desk's keys scroll it; its controls show the focus
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("dashboardConteudo"));
     content->setStyleSheet(QStringLiteral("#dashboardConteudo { background: transparent; }"));
@@ -349,7 +350,8 @@ DashboardScreen::DashboardScreen(DashboardController::Services services, QWidget
     });
 
     connect(m_controller, &DashboardController::stateChanged, this, &DashboardScreen::render);
-    setFocusPolicy(Qt::StrongFocus);
+    // Takes the focus for F5 when clicked, but is no Tab stop: it would show nothing.
+    setFocusPolicy(Qt::ClickFocus);
     restyle();
     render();
 }

@@ -1,8 +1,12 @@
 #include "presentation/features/finance/view/finance_page_view.h"
 
+#include "core/theme/contrast.h"
+#include "presentation/widgets/finance_kit.h"
+
 #include <QApplication>
 #include <QEasingCurve>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +17,8 @@ namespace finance_page_view_detail {
 // A drag of a fifth of the width towards a page goes there; less comes back.
 constexpr double kTurnFraction = 0.2;
 constexpr qint64 kFrameMs = 16;
+// The band around the pages where the keyboard's ring is drawn (Left/Right turn the pages).
+constexpr int kRingBand = 3;
 }  // namespace finance_page_view_detail
 
 FinanceHojePageView::FinanceHojePageView(QWidget* parent) : QWidget(parent) {
@@ -53,12 +59,13 @@ int FinanceHojePageView::clampPage(int page) const {
 }
 
 void FinanceHojePageView::placePages() {
+    namespace d = finance_page_view_detail;
     const int w = width();
     for (int i = 0; i < m_pages.size(); ++i) {
         QWidget* page = m_pages.at(i);
         if (!page) continue;
         const int x = static_cast<int>(std::lround((i - m_position) * w));
-        page->setGeometry(x, 0, w, height());
+        page->setGeometry(x + d::kRingBand, d::kRingBand, w - 2 * d::kRingBand, height() - 2 * d::kRingBand);
         // Pages wholly out of sight are hidden so that focus and clicks never reach them.
         page->setVisible(x > -w && x < w);
     }
@@ -67,6 +74,24 @@ void FinanceHojePageView::placePages() {
 void FinanceHojePageView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placePages();
+}
+
+void FinanceHojePageView::paintEvent(QPaintEvent*) {
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(focusRingColor(financePaletteOf(this).background), 2));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+}
+
+void FinanceHojePageView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void FinanceHojePageView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void FinanceHojePageView::jumpToPage(int page) {

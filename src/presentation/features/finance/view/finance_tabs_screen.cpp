@@ -176,13 +176,9 @@ void FinanceTabsScreen::restyle() {
     styleFinanceLabel(m_title, p.text, 20, QFont::Bold);
     m_titleBar->setStyleSheet(
         QStringLiteral("#financeTitleBar { background: %1; }").arg(cssRgba(p.background)));
-    m_tabBar->setStyleSheet(
-        QStringLiteral("QTabBar { background: %1; border-bottom: 1px solid %2; }"
-                       "QTabBar::tab { background: transparent; color: %3; padding: 12px 18px; border: none; "
-                       "border-bottom: 3px solid transparent; font-size: 14px; font-weight: 600; }"
-                       "QTabBar::tab:selected { color: %4; border-bottom: 3px solid %5; }")
-            .arg(cssRgba(p.background), cssRgba(p.border), cssRgba(p.textSecondary), cssRgba(p.text),
-                 cssRgba(p.accent)));
+    m_tabBar->setStyleSheet(QStringLiteral("QTabBar { background: %1; border-bottom: 1px solid %2; }")
+                                .arg(cssRgba(p.background), cssRgba(p.border)) +
+                            financeTabsSheet(p, p.background));
 }
 
 }  // namespace vk

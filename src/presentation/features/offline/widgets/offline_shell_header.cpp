@@ -52,14 +52,17 @@ void OfflineHeaderTabButton::setSelected(bool selected) {
 void OfflineHeaderTabButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
-    const double width = m_selected ? 2.0 : 1.35;
+    // The focus: the edge drawn 3 wide in full white (the selected tab's is 2), and a dotted
+    // line inside it.
+    const bool focused = hasFocus();
+    const double width = focused ? 3.0 : m_selected ? 2.0 : 1.35;
     const QRectF r = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
     QPainterPath path;
     path.addRoundedRect(r, 8, 8);
     if (m_fill > 0) p.fillPath(path, QColor(255, 255, 255, static_cast<int>(255 * m_fill)));
-    p.setPen(QPen(m_selected ? QColor(Qt::white) : QColor(255, 255, 255, 0x8C), width));
+    p.setPen(QPen(m_selected || focused ? QColor(Qt::white) : QColor(255, 255, 255, 0x8C), width));
     p.drawPath(path);
-    if (hasFocus()) {
+    if (focused) {
         p.setPen(QPen(QColor(255, 255, 255, 0xCC), 1, Qt::DotLine));
         p.drawRoundedRect(r.adjusted(3, 3, -3, -3), 6, 6);
     }

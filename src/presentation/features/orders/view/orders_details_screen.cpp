@@ -131,7 +131,8 @@ OrdersDetailsScreen::OrdersDetailsScreen(SalesLocalDataSource& dataSource, QStri
                                          Services services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("ordersDetailsScreen"));
-    setFocusPolicy(Qt::StrongFocus);
+    // Takes the focus for Escape when clicked, but is no Tab stop: it would show nothing.
+    setFocusPolicy(Qt::ClickFocus);
     m_controller =
         new OrdersDetailsController(dataSource, std::move(orderNumber), m_services.controller, this);
     buildFrame();
@@ -191,6 +192,7 @@ void OrdersDetailsScreen::buildFrame() {
 
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("ordersDetailsScroll"));
+    m_scroll->setFocusPolicy(Qt::NoFocus);  // its controls show the focus; it scrolls to them
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     // An order that could not be read shows the failed face, never an empty order.

@@ -317,6 +317,12 @@ void setUpPaintedRowList(QListView* list, const QString& objectName, const QStri
     list->setMouseTracking(true);
     list->setAutoFillBackground(false);
     list->viewport()->setAutoFillBackground(false);
+    // The rows are painted: the list itself shows the keyboard's focus, a ring round it (the
+    // transparent border at rest keeps the rows where they are).
+    // In the window's text colour, which follows a change of look by itself.
+    list->setStyleSheet(
+        QStringLiteral("QListView { border: 2px solid transparent; border-radius: 8px; }"
+                       "QListView:focus { border-color: palette(window-text); }"));
 }
 
 bool chooseFirstRowOnFocus(QListView* list, QEvent* event) {

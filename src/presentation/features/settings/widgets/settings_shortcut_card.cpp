@@ -1,5 +1,6 @@
 #include "presentation/features/settings/widgets/settings_shortcut_card.h"
 
+#include "core/theme/contrast.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/app_icon.h"
 
@@ -116,6 +117,14 @@ void SettingsShortcutCard::applyLook() {
             .arg(tint.alphaF())
             .arg(d::kBadge / 2));
     m_badge->setPixmap(appIconPixmap(iconFor(m_shortcut.icon), primary, 22, devicePixelRatioF()));
+    // The card is the Tab stop: its edge carries the keyboard's ring, against the page around it
+    // and the card's fill (the transparent border at rest keeps the contents where they are).
+    const QString sheet =
+        QStringLiteral(
+            "[vkRole=\"card\"] { border: 2px solid transparent; }"
+            "[vkRole=\"card\"]:focus { border-color: %1; }")
+            .arg(focusRingColor(theme.components.scaffoldBackground, theme.components.card).name());
+    if (styleSheet() != sheet) setStyleSheet(sheet);
 }
 
 void SettingsShortcutCard::mousePressEvent(QMouseEvent* event) {

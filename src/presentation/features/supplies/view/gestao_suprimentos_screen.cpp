@@ -138,12 +138,8 @@ void GestaoSuprimentosScreen::restyle() {
     m_strip->setStyleSheet(
         QStringLiteral("#suppliesTabStrip { background: %1; border-bottom: 1px solid %2; }")
             .arg(cssRgba(p.panel), cssRgba(p.border)));
-    m_tabBar->setStyleSheet(
-        QStringLiteral("QTabBar { background: transparent; }"
-                       "QTabBar::tab { background: transparent; color: %1; padding: 12px 18px; border: none; "
-                       "border-bottom: 3px solid transparent; font-size: 14px; font-weight: 600; }"
-                       "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %3; }")
-            .arg(cssRgba(p.textSecondary), cssRgba(p.text), cssRgba(p.accent)));
+    m_tabBar->setStyleSheet(QStringLiteral("QTabBar { background: transparent; }") +
+                            financeTabsSheet(p, p.panel));
 }
 
 }  // namespace vk
